@@ -1,0 +1,3 @@
+#include "platform/resources/Resources.h"
+
+bool AfxLoadResourceString(UINT, std::string&) { return false; }
