@@ -1,0 +1,5 @@
+#include "app/HSEAOptions.h"
+
+IMPLEMENT_DYNCREATE(CHSEAOptions, CCmdTarget)
+
+CHSEAOptions::CHSEAOptions() { EnableAutomation(); }

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/MElement.h"
+
+namespace {
+
+// An element that counts how many of its kind are alive, to see destructions.
+class CLiveElement : public CMElement {
+public:
+    static int s_alive;
+    CLiveElement(LPCTSTR name, CMElement* parent, int id) : CMElement(name, parent, id) { ++s_alive; }
+    ~CLiveElement() override { --s_alive; }
+};
+int CLiveElement::s_alive = 0;
+
+CMElement* Attach(CMElement* parent, LPCTSTR name, int id) {
+    auto* p = new CLiveElement(name, parent, id);
+    parent->AddChild(p);
+    return p;
+}
+
+// Model(0) -> Plate(3) -> Beam(4); Model -> Cavity(5) -> Air(4)
+struct Tree {
+    CMElement* root = new CLiveElement("Model", nullptr, 0);
+    CMElement* plate = Attach(root, "Plate", 3);
+    CMElement* beam = Attach(plate, "Beam", 4);
+    CMElement* cavity = Attach(root, "Cavity", 5);
+    CMElement* air = Attach(cavity, "Air", 4);
+    ~Tree() { root->ExternalRelease(); }
+};
+
+class ElementTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(CLiveElement::s_alive, 0) << "elements leaked"; }
+};
+
+std::string Names(const CMElementList& list) {
+    std::string s;
+    for (int i = 0; i < list.GetCount(); i++) {
+        if (i) s += ",";
+        s += list.GetAt(i) ? list.GetAt(i)->GetName().GetString() : "null";
+    }
+    return s;
+}
+
+std::string ChildNames(const CMElement* e) { return Names(e->GetChildList()); }
+
+TEST_F(ElementTest, FindByNameFollowsMatchRulesAndDepth) {
+    Tree t;
+    struct Case {
+        const char* text;
+        int depth;
+        BOOL exact;
+        const char* expected;  // null: no match
+    } cases[] = {
+        {"plate", -1, TRUE, "Plate"},   // exact ignores case
+        {"PLATE", -1, TRUE, "Plate"},
+        {"Pla", -1, TRUE, nullptr},     // exact is not a prefix test
+        {"late", -1, FALSE, "Plate"},   // substring is case-sensitive
+        {"LATE", -1, FALSE, nullptr},
+        {"", -1, FALSE, "Model"},       // empty text is in every name; the element itself first
+        {"model", 0, TRUE, "Model"},    // depth 0 tests the element alone
+        {"Plate", 0, TRUE, nullptr},
+        {"Beam", 1, TRUE, nullptr},
+        {"Beam", 2, TRUE, "Beam"},
+        {"Air", -1, TRUE, "Air"},
+    };
+    for (const auto& c : cases) {
+        CMElement* found = t.root->FindByName(c.text, c.depth, c.exact);
+        SCOPED_TRACE(std::string(c.text) + " depth " + std::to_string(c.depth));
+        if (c.expected) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_STREQ(found->GetName(), c.expected);
+        } else {
+            EXPECT_EQ(found, nullptr);
+        }
+    }
+}
+
+TEST_F(ElementTest, CollectAndFindAllWalkPreOrder) {
+    Tree t;
+    CMElementList list;
+    t.root->CollectByName("", list, -1, FALSE);
+    EXPECT_EQ(Names(list), "Model,Plate,Beam,Cavity,Air");
+    list.RemoveAll();
+    t.root->CollectByID(4, list);
+    EXPECT_EQ(Names(list), "Beam,Air");
+    list.RemoveAll();
+    t.root->CollectByID(4, list, 1);
+    EXPECT_EQ(Names(list), "");
+    list.RemoveAll();
+    t.root->CollectByClass(RUNTIME_CLASS(CMElement), list, 1);
+    EXPECT_EQ(Names(list), "Model,Plate,Cavity");
+    list.RemoveAll();
+
+    EXPECT_EQ(t.root->FindByID(4), t.beam);
+    EXPECT_EQ(t.root->FindByClass(RUNTIME_CLASS(CMElement)), t.root);
+    EXPECT_EQ(t.root->FindByClass(RUNTIME_CLASS(CMElementList)), nullptr);
+
+    EXPECT_EQ(Names(t.root->FindAllByName("a", -1, 0)), "Plate,Beam,Cavity");
+    EXPECT_EQ(Names(t.root->FindAllByName("AIR", -1, 1)), "Air");
+    EXPECT_EQ(Names(t.root->FindAllByName("", -1, 2)), "");  // unknown mode matches nothing
+}
+
+TEST_F(ElementTest, AncestorsRootAndContains) {
+    Tree t;
+    EXPECT_EQ(t.beam->GetRoot(), t.root);
+    EXPECT_EQ(t.root->GetRoot(), t.root);
+    EXPECT_EQ(t.beam->FindAncestorByName("Model"), t.root);
+    EXPECT_EQ(t.beam->FindAncestorByName("model"), nullptr);  // byte for byte
+    EXPECT_EQ(t.beam->FindAncestorByID(4), nullptr);          // never the element itself
+    EXPECT_EQ(t.beam->FindAncestorByID(0), t.root);
+    EXPECT_EQ(t.air->FindAncestorByClass(RUNTIME_CLASS(CMElement)), t.cavity);
+    EXPECT_TRUE(t.root->Contains(t.air));
+    EXPECT_FALSE(t.plate->Contains(t.air));
+}
+
+TEST_F(ElementTest, MakeUniqueName) {
+    struct Case {
+        const char* self;
+        std::vector<const char*> children;
+        const char* grandchild;
+        const char* expected;
+    } cases[] = {
+        {"Root", {"Data", "Data~1"}, nullptr, "Data~2"},
+        {"Root", {"Other"}, "Data", "Data"},  // grandchildren do not count
+        {"Data", {}, nullptr, "Data~1"},       // the element itself counts
+        {"Root", {"DATA"}, nullptr, "Data~1"}, // exact test ignores case
+    };
+    for (const auto& c : cases) {
+        CMElement* root = new CLiveElement(c.self, nullptr, 0);
+        CMElement* last = nullptr;
+        for (const char* n : c.children) last = Attach(root, n, 1);
+        if (c.grandchild) Attach(last, c.grandchild, 1);
+        CString name = "Data";
+        root->MakeUniqueName(name);
+        EXPECT_STREQ(name, c.expected);
+        root->ExternalRelease();
+    }
+}
+
+TEST_F(ElementTest, Sorts) {
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    Attach(root, "b", 2);
+    Attach(root, "a", 1);
+    Attach(root, "B", 2);
+    Attach(root, "c", 1);
+    root->SortByID();  // equal IDs by name, byte order
+    EXPECT_EQ(ChildNames(root), "a,c,B,b");
+    root->SortByName();
+    EXPECT_EQ(ChildNames(root), "B,a,b,c");
+    root->ExternalRelease();
+
+    CMElement* one = new CLiveElement("One", nullptr, 0);
+    Attach(one, "x", 9);
+    one->SortByID();
+    EXPECT_EQ(ChildNames(one), "x");
+    one->ExternalRelease();
+}
+
+TEST_F(ElementTest, AddChildRefusesDuplicatesAndLoops) {
+    Tree t;
+    t.root->AddChild(t.plate);
+    EXPECT_EQ(ChildNames(t.root), "Plate,Cavity");
+    t.root->AddChild(t.root);
+    t.beam->AddChild(t.root);   // an ancestor through Parent and the child lists
+    t.plate->AddChild(t.plate);
+    EXPECT_EQ(t.root->GetChildCount(), 2);
+    EXPECT_EQ(t.beam->GetChildCount(), 0);
+    EXPECT_EQ(t.plate->GetChildCount(), 1);
+    EXPECT_TRUE(t.beam->WouldCreateCycle(t.plate));
+    EXPECT_FALSE(t.beam->WouldCreateCycle(t.air));
+}
+
+TEST_F(ElementTest, RemovalReleasesOnlyWhenAsked) {
+    Tree t;
+    EXPECT_FALSE(t.root->RemoveChildAt(2, TRUE));
+    EXPECT_FALSE(t.root->RemoveChildAt(-1, TRUE));
+    EXPECT_EQ(CLiveElement::s_alive, 5);
+
+    EXPECT_TRUE(t.root->RemoveChildAt(1, FALSE));  // the caller now owns Cavity's reference
+    EXPECT_EQ(CLiveElement::s_alive, 5);
+    EXPECT_EQ(t.cavity->GetRefCount(), 1u);
+    EXPECT_FALSE(t.root->RemoveChild(t.cavity, TRUE));
+    t.cavity->ExternalRelease();
+    EXPECT_EQ(CLiveElement::s_alive, 3);
+
+    EXPECT_TRUE(t.root->RemoveChild(t.plate, TRUE));  // takes Beam with it
+    EXPECT_EQ(CLiveElement::s_alive, 1);
+    EXPECT_EQ(t.root->GetChildCount(), 0);
+}
+
+TEST_F(ElementTest, ChildOutlivingItsParentLosesTheLink) {
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    CMElement* child = Attach(root, "Child", 1);
+    CMElement* detached = new CLiveElement("Copy", root, 1);  // points at root, not attached
+    child->ExternalAddRef();
+    root->ExternalRelease();
+    EXPECT_EQ(child->GetParent(), nullptr);
+    EXPECT_EQ(detached->GetParent(), nullptr);
+    EXPECT_EQ(child->GetRoot(), child);
+    child->ExternalRelease();
+    detached->ExternalRelease();
+}
+
+TEST_F(ElementTest, MoveChild) {
+    Tree t;
+    EXPECT_FALSE(t.root->MoveChild(t.plate));   // already its parent
+    CMElement* loose = new CLiveElement("Loose", nullptr, 1);
+    EXPECT_FALSE(t.root->MoveChild(loose));     // no parent
+    EXPECT_EQ(t.root->GetChildCount(), 2);
+    EXPECT_FALSE(t.beam->MoveChild(t.plate));   // would be its own ancestor
+    EXPECT_EQ(t.plate->GetParent(), t.root);
+
+    EXPECT_TRUE(t.cavity->MoveChild(t.beam));
+    EXPECT_EQ(t.beam->GetParent(), t.cavity);
+    EXPECT_EQ(ChildNames(t.cavity), "Air,Beam");
+    EXPECT_EQ(t.plate->GetChildCount(), 0);
+    EXPECT_EQ(t.beam->GetRefCount(), 1u);
+    loose->ExternalRelease();
+}
+
+TEST_F(ElementTest, ListOperations) {
+    Tree t;
+    CMElementList list;
+    list.Add(t.plate);
+    list.Add(t.beam);
+    list.Add(t.air);
+    EXPECT_EQ(list.Append(list), 3);
+    EXPECT_EQ(Names(list), "Plate,Beam,Air,Plate,Beam,Air");
+    list.RemoveAt(1, FALSE);
+    EXPECT_EQ(list.FindIndex(t.air), 1);
+    EXPECT_EQ(list.FindIndex(t.root), -1);
+    list.InsertAt(7, t.root);
+    EXPECT_EQ(Names(list), "Plate,Air,Plate,Beam,Air,null,null,Model");
+    list.InsertAt(0, t.cavity);
+    EXPECT_EQ(list.GetAt(0), t.cavity);
+    list.SetSize(2);
+    EXPECT_EQ(Names(list), "Cavity,Plate");
+    list.Swap(0, 1);
+    EXPECT_EQ(Names(list), "Plate,Cavity");
+
+    CMElementList sized(3);
+    EXPECT_EQ(Names(sized), "null,null,null");
+}
+
+TEST_F(ElementTest, CountedListGivesItsReferencesBack) {
+    CMElement* e = new CLiveElement("E", nullptr, 1);
+    {
+        CMElementList list;
+        list.SetHoldsReferences(TRUE);
+        list.AddCounted(e);
+        list.AddCounted(nullptr);
+        EXPECT_EQ(e->GetRefCount(), 2u);
+    }
+    EXPECT_EQ(e->GetRefCount(), 1u);
+    e->ExternalRelease();
+}
+
+TEST_F(ElementTest, RefCountAndSafeHelpers) {
+    CMElement* e = new CLiveElement("E", nullptr, 1);
+    EXPECT_EQ(SafeExternalAddRef(e), 2);
+    EXPECT_EQ(e->GetRefCount(), 2u);
+    EXPECT_EQ(SafeExternalRelease(e), 1);
+    EXPECT_EQ(SafeExternalAddRef(nullptr), -1);
+    EXPECT_EQ(SafeExternalRelease(nullptr), -1);
+    EXPECT_EQ(SafeExternalRelease(e), 0);
+}
+
+TEST(LockedObjects, DumpOfEmptyRegistersIsTheTwoHeaderBlocks) {
+    std::string path = ::testing::TempDir() + "locked_objects.txt";
+    ClearLockedObjects();
+    DumpLockedObjects(path.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(),
+              "[g_saLockedObjects]\r\n[INDEX]\t[CLASS NAME]\r\n"
+              "\r\n[g_oaLockedObjects]\r\n[INDEX]\t[CLASS NAME]\r\n");
+    std::remove(path.c_str());
+    DumpLockedObjects("/nonexistent-folder/x/locked.txt");  // fails silently
+}
+
+} // namespace
