@@ -96,6 +96,9 @@ public:
     BOOL LoadString(UINT nID);
 
     std::u16string ToUtf16() const;
+    // A new automation string (BSTR) holding the text; SetSysString frees *pbstr first.
+    char16_t* AllocSysString() const;
+    char16_t* SetSysString(char16_t** pbstr) const;
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
     friend CString operator+(const CString& a, const char* b) { return CString(a.m_str + (b ? b : "")); }
