@@ -6,6 +6,7 @@ IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 
 BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
     if (pnHelpContext) *pnHelpContext = 0;
@@ -27,5 +28,6 @@ const char* CException::what() const noexcept {
 }
 
 void AfxThrowMemoryException() { throw CMemoryException(); }
+void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
 void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
 void AfxThrowUserException() { throw CUserException(); }

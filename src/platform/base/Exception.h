@@ -42,6 +42,13 @@ public:
     std::string ErrorText() const override { return "Operation cancelled."; }
 };
 
+class CInvalidArgException : public CException {
+    DECLARE_DYNAMIC(CInvalidArgException)
+public:
+    std::string ErrorText() const override { return "Invalid argument."; }
+};
+
 [[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowUserException();

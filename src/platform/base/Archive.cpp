@@ -1,0 +1,605 @@
+#include "platform/base/Archive.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/base/CmdTarget.h"
+#include "platform/base/File.h"
+
+namespace {
+constexpr WORD wNullTag = 0;
+constexpr WORD wNewClassTag = 0xFFFF;
+constexpr WORD wClassTag = 0x8000;
+constexpr DWORD dwBigClassTag = 0x80000000;
+constexpr WORD wBigObjectTag = 0x7FFF;
+constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
+// Objects nest through their Serialize; a damaged archive must not recurse without end.
+constexpr int nMaxObjectDepth = 2000;
+// Bytes read per step when the size of the data that remains is not known.
+constexpr std::size_t nReadChunk = 1 << 20;
+} // namespace
+
+// ---- CArchiveException --------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CArchiveException, CException)
+
+CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName)
+    : m_cause(cause), m_strFileName(lpszArchiveName) {}
+
+std::string CArchiveException::ErrorText() const {
+    std::string name = m_strFileName.IsEmpty() ? std::string("the archive") : m_strFileName.str();
+    switch (m_cause) {
+    case none:
+        return "No error occurred.";
+    case readOnly:
+        return "Tried to write to " + name + " while it was open for reading.";
+    case endOfFile:
+        return "Unexpected end of file while reading " + name + ".";
+    case writeOnly:
+        return "Tried to read from " + name + " while it was open for writing.";
+    case badIndex:
+        return "Invalid file format: a bad object reference in " + name + ".";
+    case badClass:
+        return "Invalid file format: an unexpected object in " + name + ".";
+    case badSchema:
+        return "Invalid file format: an unsupported object version in " + name + ".";
+    default:
+        return "An unknown error occurred while accessing " + name + ".";
+    }
+}
+
+void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {
+    throw CArchiveException(cause, lpszArchiveName);
+}
+
+// ---- CRuntimeClass tags -------------------------------------------------------------------------
+
+void CRuntimeClass::Store(CArchive& ar) const {
+    const std::size_t nLen = std::strlen(m_lpszClassName);
+    ar << static_cast<WORD>(m_wSchema) << static_cast<WORD>(nLen);
+    ar.Write(m_lpszClassName, static_cast<UINT>(nLen));
+}
+
+CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
+    WORD wSchema, nLen;
+    ar >> wSchema >> nLen;
+    ar.EnsureAvailable(nLen);
+    std::string name(nLen, '\0');
+    if (ar.Read(name.data(), nLen) != nLen)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    if (pwSchemaNum) *pwSchemaNum = wSchema;
+    if (name.find('\0') != std::string::npos) return nullptr;
+    return FromName(name.c_str());
+}
+
+// ---- CArchive -----------------------------------------------------------------------------------
+
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
+    : m_pFile(pFile), m_bLoading((nMode & load) != 0), m_nMode(nMode) {
+    m_nBufSize = static_cast<std::size_t>(std::max(nBufSize, 128));
+    if (lpBuf && nBufSize >= 128) {
+        m_lpBufStart = static_cast<BYTE*>(lpBuf);
+    } else {
+        m_ownBuf = std::make_unique<BYTE[]>(m_nBufSize);
+        m_lpBufStart = m_ownBuf.get();
+    }
+    if (m_bLoading) {
+        m_lpBufCur = m_lpBufMax = m_lpBufStart;
+        m_loadArray.push_back({nullptr, 0, false}); // index 0: the null object
+    } else {
+        m_lpBufCur = m_lpBufStart;
+        m_lpBufMax = m_lpBufStart + m_nBufSize;
+    }
+    if (m_pFile) m_strFileName = m_pFile->GetFilePath();
+}
+
+CArchive::~CArchive() {
+    if (!m_pFile) return;
+    if (m_nMode & bNoFlushOnDelete) {
+        Abort();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+        Abort();
+    }
+}
+
+void CArchive::Throw(int cause) const {
+    AfxThrowArchiveException(cause, m_strFileName);
+}
+void CArchive::ThrowNotStoring() const {
+    Throw(CArchiveException::readOnly);
+}
+void CArchive::ThrowNotLoading() const {
+    Throw(CArchiveException::writeOnly);
+}
+
+void CArchive::FlushBuffer() {
+    if (m_lpBufCur != m_lpBufStart) {
+        if (!m_pFile) Throw(CArchiveException::genericException);
+        m_pFile->Write(m_lpBufStart, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
+    }
+    m_lpBufCur = m_lpBufStart;
+}
+
+std::size_t CArchive::ReadFromFile(BYTE* p, std::size_t n) {
+    if (!m_pFile) return 0;
+    std::size_t nDone = 0;
+    while (nDone < n) {
+        UINT nStep = static_cast<UINT>(std::min<std::size_t>(n - nDone, 0x40000000));
+        UINT nGot = m_pFile->Read(p + nDone, nStep);
+        if (nGot == 0) break;
+        nDone += nGot;
+    }
+    return nDone;
+}
+
+void CArchive::FillBuffer(std::size_t nNeeded) {
+    std::size_t nHave = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
+    if (nHave && m_lpBufCur != m_lpBufStart) std::memmove(m_lpBufStart, m_lpBufCur, nHave);
+    m_lpBufCur = m_lpBufStart;
+    m_lpBufMax = m_lpBufStart + nHave;
+    while (nHave < nNeeded) {
+        UINT nGot = m_pFile ? m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - nHave)) : 0;
+        if (nGot == 0) Throw(CArchiveException::endOfFile);
+        nHave += nGot;
+        m_lpBufMax += nGot;
+    }
+}
+
+BOOL CArchive::IsBufferEmpty() {
+    if (!m_bLoading) return m_lpBufCur == m_lpBufStart;
+    if (m_lpBufCur != m_lpBufMax) return FALSE;
+    m_lpBufCur = m_lpBufMax = m_lpBufStart;
+    UINT nGot = m_pFile ? m_pFile->Read(m_lpBufStart, static_cast<UINT>(m_nBufSize)) : 0;
+    m_lpBufMax += nGot;
+    return nGot == 0;
+}
+
+UINT CArchive::GetObjectSchema() {
+    UINT n = m_nObjectSchema;
+    m_nObjectSchema = static_cast<UINT>(-1);
+    return n;
+}
+
+UINT CArchive::Read(void* lpBuf, UINT nMax) {
+    if (!m_bLoading) ThrowNotLoading();
+    BYTE* p = static_cast<BYTE*>(lpBuf);
+    std::size_t n = nMax;
+    std::size_t nAvail = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
+    std::size_t nCopy = std::min(n, nAvail);
+    if (nCopy) {
+        std::memcpy(p, m_lpBufCur, nCopy);
+        m_lpBufCur += nCopy;
+        p += nCopy;
+        n -= nCopy;
+    }
+    if (n == 0) return nMax;
+    if (n >= m_nBufSize) {
+        // Large reads go straight from the file into the caller's memory.
+        std::size_t nGot = ReadFromFile(p, n);
+        return static_cast<UINT>(nMax - (n - nGot));
+    }
+    m_lpBufCur = m_lpBufMax = m_lpBufStart;
+    while (static_cast<std::size_t>(m_lpBufMax - m_lpBufStart) < n) {
+        UINT nGot =
+            m_pFile ? m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - (m_lpBufMax - m_lpBufStart)))
+                    : 0;
+        if (nGot == 0) break;
+        m_lpBufMax += nGot;
+    }
+    std::size_t nTake = std::min<std::size_t>(n, static_cast<std::size_t>(m_lpBufMax - m_lpBufCur));
+    std::memcpy(p, m_lpBufCur, nTake);
+    m_lpBufCur += nTake;
+    return static_cast<UINT>(nMax - (n - nTake));
+}
+
+void CArchive::ReadExact(void* p, std::size_t n) {
+    while (n) {
+        UINT nStep = static_cast<UINT>(std::min<std::size_t>(n, 0x40000000));
+        if (Read(p, nStep) != nStep) Throw(CArchiveException::endOfFile);
+        p = static_cast<BYTE*>(p) + nStep;
+        n -= nStep;
+    }
+}
+
+void CArchive::Write(const void* lpBuf, UINT nMax) {
+    if (m_bLoading) ThrowNotStoring();
+    const BYTE* p = static_cast<const BYTE*>(lpBuf);
+    std::size_t n = nMax;
+    std::size_t nRoom = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
+    if (n <= nRoom) {
+        std::memcpy(m_lpBufCur, p, n);
+        m_lpBufCur += n;
+        return;
+    }
+    std::memcpy(m_lpBufCur, p, nRoom);
+    m_lpBufCur += nRoom;
+    p += nRoom;
+    n -= nRoom;
+    FlushBuffer();
+    if (n >= m_nBufSize) {
+        m_pFile->Write(p, static_cast<UINT>(n));
+        return;
+    }
+    std::memcpy(m_lpBufCur, p, n);
+    m_lpBufCur += n;
+}
+
+void CArchive::Flush() {
+    if (!m_pFile) return;
+    if (m_bLoading) {
+        if (m_lpBufMax != m_lpBufCur)
+            m_pFile->Seek(-static_cast<LONGLONG>(m_lpBufMax - m_lpBufCur), CFile::current);
+        m_lpBufCur = m_lpBufMax = m_lpBufStart;
+    } else {
+        FlushBuffer();
+    }
+}
+
+void CArchive::Close() {
+    if (!m_pFile) return;
+    Flush();
+    m_pFile = nullptr;
+}
+
+void CArchive::Abort() {
+    m_pFile = nullptr;
+    m_lpBufCur = m_bLoading ? m_lpBufMax : m_lpBufStart;
+}
+
+BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
+    if (!m_bLoading) ThrowNotLoading();
+    ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
+    if (nBytes <= nBuffered) return TRUE;
+    if (!m_pFile) Throw(CArchiveException::endOfFile);
+    ULONGLONG nLength, nPos;
+    try {
+        nLength = m_pFile->GetLength();
+        nPos = m_pFile->GetPosition();
+    } catch (CException&) {
+        return FALSE; // a stream of unknown length: readers fall back to bounded steps
+    }
+    ULONGLONG nLeft = nLength > nPos ? nLength - nPos : 0;
+    if (nBytes - nBuffered > nLeft) Throw(CArchiveException::endOfFile);
+    return TRUE;
+}
+
+// ---- strings --------------------------------------------------------------------------------------
+
+CArchive& CArchive::operator<<(const CString& s) {
+    const ULONGLONG n = static_cast<ULONGLONG>(s.GetLength());
+    if (n < 0xFF) {
+        *this << static_cast<BYTE>(n);
+    } else if (n < 0xFFFE) {
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(n);
+    } else if (n < 0xFFFFFFFF) {
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(n);
+    } else {
+        *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFF) << static_cast<DWORD>(0xFFFFFFFF) << n;
+    }
+    const char* p = s.GetString();
+    for (ULONGLONG nLeft = n; nLeft;) {
+        UINT nStep = static_cast<UINT>(std::min<ULONGLONG>(nLeft, 0x40000000));
+        Write(p, nStep);
+        p += nStep;
+        nLeft -= nStep;
+    }
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const char* psz) {
+    return *this << CString(psz);
+}
+
+ULONGLONG CArchive::ReadStringLength(bool& bWide) {
+    bWide = false;
+    BYTE bLen;
+    *this >> bLen;
+    if (bLen < 0xFF) return bLen;
+    WORD wLen;
+    *this >> wLen;
+    if (wLen == 0xFFFE) {
+        // A string written by a wide-character build: the length follows again, in UTF-16 units.
+        bWide = true;
+        *this >> bLen;
+        if (bLen < 0xFF) return bLen;
+        *this >> wLen;
+    }
+    if (wLen < 0xFFFF) return wLen;
+    DWORD dwLen;
+    *this >> dwLen;
+    if (dwLen < 0xFFFFFFFF) return dwLen;
+    ULONGLONG qwLen;
+    *this >> qwLen;
+    return qwLen;
+}
+
+void CArchive::ReadBytesInto(std::string& s, ULONGLONG nBytes) {
+    s.clear();
+    const ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
+    if (nBytes <= nBuffered) {
+        s.assign(reinterpret_cast<const char*>(m_lpBufCur), static_cast<std::size_t>(nBytes));
+        m_lpBufCur += nBytes;
+        return;
+    }
+    const bool bKnown = EnsureAvailable(nBytes);
+    if (nBytes > s.max_size()) Throw(CArchiveException::endOfFile);
+    if (bKnown) {
+        s.resize(static_cast<std::size_t>(nBytes));
+        ReadExact(s.data(), s.size());
+        return;
+    }
+    // Grow with the data actually read, so that a length the file cannot hold costs nothing
+    // even where the file's size is unknown.
+    std::size_t nDone = 0;
+    while (nDone < nBytes) {
+        std::size_t nStep =
+            static_cast<std::size_t>(std::min<ULONGLONG>(nBytes - nDone, std::max(nDone, nReadChunk)));
+        s.resize(nDone + nStep);
+        ReadExact(s.data() + nDone, nStep);
+        nDone += nStep;
+    }
+}
+
+CArchive& CArchive::operator>>(CString& s) {
+    if (!m_bLoading) ThrowNotLoading();
+    bool bWide;
+    ULONGLONG n = ReadStringLength(bWide);
+    if (!bWide) {
+        ReadBytesInto(s.str(), n);
+        return *this;
+    }
+    if (n > std::numeric_limits<ULONGLONG>::max() / 2) Throw(CArchiveException::endOfFile);
+    std::string raw;
+    ReadBytesInto(raw, n * 2);
+    std::u16string wide(static_cast<std::size_t>(n), u'\0');
+    std::memcpy(wide.data(), raw.data(), raw.size());
+    s = CString(Utf16ToUtf8(wide));
+    return *this;
+}
+
+void CArchive::WriteString(LPCTSTR lpsz) {
+    if (lpsz) Write(lpsz, static_cast<UINT>(std::strlen(lpsz)));
+}
+
+BOOL CArchive::ReadString(CString& rString) {
+    if (!m_bLoading) ThrowNotLoading();
+    std::string& s = rString.str();
+    s.clear();
+    bool bAny = false;
+    for (;;) {
+        if (m_lpBufCur == m_lpBufMax && IsBufferEmpty()) break;
+        bAny = true;
+        const BYTE* pStart = m_lpBufCur;
+        const BYTE* pEnd = m_lpBufMax;
+        const BYTE* p = pStart;
+        while (p != pEnd && *p != '\n' && *p != '\r')
+            ++p;
+        s.append(reinterpret_cast<const char*>(pStart), static_cast<std::size_t>(p - pStart));
+        m_lpBufCur = const_cast<BYTE*>(p);
+        if (p == pEnd) continue;
+        BYTE ch = *m_lpBufCur++;
+        if (ch == '\r' && !(m_lpBufCur == m_lpBufMax && IsBufferEmpty()) && *m_lpBufCur == '\n') ++m_lpBufCur;
+        break;
+    }
+    // The text ends at a NUL, as it did for the C-string reader (zero-filled clipboard memory).
+    std::size_t nNul = s.find('\0');
+    if (nNul != std::string::npos) s.resize(nNul);
+    return bAny;
+}
+
+LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
+    if (!m_bLoading) ThrowNotLoading();
+    if (!lpsz || nMax == 0) return nullptr;
+    UINT nRead = 0;
+    const UINT nStop = nMax - 1;
+    bool bAny = false;
+    while (nRead < nStop) {
+        if (m_lpBufCur == m_lpBufMax && IsBufferEmpty()) break;
+        bAny = true;
+        char ch = static_cast<char>(*m_lpBufCur++);
+        if (ch == '\n' || ch == '\r') {
+            if (ch == '\r' && !(m_lpBufCur == m_lpBufMax && IsBufferEmpty()) && *m_lpBufCur == '\n')
+                ++m_lpBufCur;
+            lpsz[nRead++] = '\n';
+            break;
+        }
+        lpsz[nRead++] = ch;
+    }
+    lpsz[nRead] = '\0';
+    return bAny ? lpsz : nullptr;
+}
+
+// ---- counts -------------------------------------------------------------------------------------
+
+DWORD_PTR CArchive::ReadCount() {
+    WORD wCount;
+    *this >> wCount;
+    if (wCount != 0xFFFF) return wCount;
+    DWORD dwCount;
+    *this >> dwCount;
+    if (dwCount != 0xFFFFFFFF) return dwCount;
+    ULONGLONG qwCount;
+    *this >> qwCount;
+    return static_cast<DWORD_PTR>(qwCount);
+}
+
+void CArchive::WriteCount(DWORD_PTR dwCount) {
+    if (dwCount < 0xFFFF) {
+        *this << static_cast<WORD>(dwCount);
+        return;
+    }
+    *this << static_cast<WORD>(0xFFFF);
+    if (dwCount < 0xFFFFFFFF) {
+        *this << static_cast<DWORD>(dwCount);
+        return;
+    }
+    *this << static_cast<DWORD>(0xFFFFFFFF) << static_cast<ULONGLONG>(dwCount);
+}
+
+// ---- objects ------------------------------------------------------------------------------------
+
+void CArchive::CheckCount() const {
+    if (m_nMapCount >= nMaxMapCount) Throw(CArchiveException::badIndex);
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
+    if (m_bLoading) ThrowNotStoring();
+    if (!pClassRef || pClassRef->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass);
+    auto it = m_storeMap.find(pClassRef);
+    if (it != m_storeMap.end()) {
+        DWORD nIndex = it->second;
+        if (nIndex < wBigObjectTag) {
+            *this << static_cast<WORD>(wClassTag | nIndex);
+        } else {
+            *this << wBigObjectTag << static_cast<DWORD>(dwBigClassTag | nIndex);
+        }
+        return;
+    }
+    CheckCount();
+    m_storeMap.emplace(pClassRef, m_nMapCount++);
+    *this << wNewClassTag;
+    pClassRef->Store(*this);
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
+    if (IsStoring())
+        WriteClass(pClassRef);
+    else
+        ReadClass(pClassRef);
+}
+
+void CArchive::WriteObject(const CObject* pOb) {
+    if (m_bLoading) ThrowNotStoring();
+    if (!pOb) {
+        *this << wNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(pOb);
+    if (it != m_storeMap.end()) {
+        DWORD nIndex = it->second;
+        if (nIndex < wBigObjectTag) {
+            *this << static_cast<WORD>(nIndex);
+        } else {
+            *this << wBigObjectTag << nIndex;
+        }
+        return;
+    }
+    WriteClass(pOb->GetRuntimeClass());
+    CheckCount();
+    m_storeMap.emplace(pOb, m_nMapCount++);
+    const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+void CArchive::MapObject(const CObject* pOb) {
+    if (m_bLoading) {
+        CheckCount();
+        m_loadArray.push_back({const_cast<CObject*>(pOb), 0, false});
+        ++m_nMapCount;
+    } else if (pOb && m_storeMap.find(pOb) == m_storeMap.end()) {
+        CheckCount();
+        m_storeMap.emplace(pOb, m_nMapCount++);
+    }
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
+    if (!m_bLoading) ThrowNotLoading();
+    WORD wTag;
+    *this >> wTag;
+    DWORD obTag;
+    if (wTag == wBigObjectTag)
+        *this >> obTag;
+    else
+        obTag = (static_cast<DWORD>(wTag & wClassTag) << 16) | (wTag & ~wClassTag);
+
+    if (!(obTag & dwBigClassTag)) {
+        if (!pObTag) Throw(CArchiveException::badIndex);
+        *pObTag = obTag;
+        return nullptr;
+    }
+
+    CRuntimeClass* pClassRef;
+    UINT nSchema;
+    if (wTag == wNewClassTag) {
+        pClassRef = CRuntimeClass::Load(*this, &nSchema);
+        // Only classes made for archiving may be created from a file.
+        if (!pClassRef || pClassRef->m_wSchema == 0xFFFF || !pClassRef->m_pfnCreateObject)
+            Throw(CArchiveException::badClass);
+        if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema &&
+            !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
+            Throw(CArchiveException::badSchema);
+        CheckCount();
+        m_loadArray.push_back({pClassRef, nSchema, true});
+        ++m_nMapCount;
+    } else {
+        DWORD nIndex = obTag & ~dwBigClassTag;
+        if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass)
+            Throw(CArchiveException::badIndex);
+        pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
+        nSchema = m_loadArray[nIndex].nSchema;
+    }
+
+    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
+        Throw(CArchiveException::badClass);
+    if (pSchema)
+        *pSchema = nSchema;
+    else
+        m_nObjectSchema = nSchema;
+    if (pObTag) *pObTag = obTag;
+    return pClassRef;
+}
+
+void CArchive::ReleaseLoaded(CObject* pOb) noexcept {
+    if (pOb->IsKindOf(RUNTIME_CLASS(CCmdTarget)))
+        static_cast<CCmdTarget*>(pOb)->InternalRelease();
+    else
+        delete pOb;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+    UINT nSchema;
+    DWORD obTag;
+    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+
+    if (!pClassRef) {
+        if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
+        CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
+        if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
+            Throw(CArchiveException::badClass);
+        return pOb;
+    }
+
+    if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
+    CObject* pOb = pClassRef->CreateObject();
+    if (!pOb) Throw(CArchiveException::badClass);
+    const std::size_t nIndex = m_loadArray.size();
+    try {
+        CheckCount();
+        // Mapped before its data is read, so that the data can refer back to it.
+        m_loadArray.push_back({pOb, 0, false});
+        ++m_nMapCount;
+    } catch (...) {
+        ReleaseLoaded(pOb);
+        throw;
+    }
+    const UINT nSchemaSave = m_nObjectSchema;
+    m_nObjectSchema = nSchema;
+    ++m_nObjectDepth;
+    try {
+        pOb->Serialize(*this);
+    } catch (...) {
+        --m_nObjectDepth;
+        m_nObjectSchema = nSchemaSave;
+        // Forget everything mapped from this object on: those entries are gone with it.
+        m_loadArray.resize(nIndex);
+        m_nMapCount = static_cast<DWORD>(nIndex);
+        ReleaseLoaded(pOb);
+        throw;
+    }
+    --m_nObjectDepth;
+    m_nObjectSchema = nSchemaSave;
+    return pOb;
+}

@@ -1,0 +1,218 @@
+// CArchive: the class library's binary archive, byte for byte. Little-endian primitives,
+// length-prefixed strings, WORD counts with a DWORD escape, and the persistent-object format:
+//   WORD 0                         null object
+//   WORD 0xFFFF, WORD schema, WORD name length, name      a class seen for the first time
+//   WORD 0x8000 | index            a class seen before
+//   WORD index                     an object seen before
+//   WORD 0x7FFF, DWORD index       either of the last two when the index is 0x7FFF or more
+//                                  (0x80000000 set for a class)
+// Classes and objects share one index space that starts at 1.
+//
+// Damaged input never crashes the reader: every malformed tag, length or count throws
+// CArchiveException, and lengths read from the archive are checked against the data that
+// remains before anything is allocated for them.
+#pragma once
+
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/base/Object.h"
+#include "platform/base/String.h"
+
+class CFile;
+class CDocument;
+
+static_assert(std::endian::native == std::endian::little, "the archive format is little-endian");
+
+class CArchiveException : public CException {
+    DECLARE_DYNAMIC(CArchiveException)
+public:
+    enum {
+        none,
+        genericException,
+        readOnly, // write to an archive opened for loading
+        endOfFile,
+        writeOnly, // read from an archive opened for storing
+        badIndex,
+        badClass,
+        badSchema,
+    };
+    explicit CArchiveException(int cause = none, LPCTSTR lpszArchiveName = nullptr);
+    std::string ErrorText() const override;
+
+    int m_cause;
+    CString m_strFileName;
+};
+
+[[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = nullptr);
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
+
+    // nBufSize: size of the archive's buffer; lpBuf: a caller's buffer of that size, or null.
+    CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    BOOL IsLoading() const { return m_bLoading; }
+    BOOL IsStoring() const { return !m_bLoading; }
+    BOOL IsByteSwapping() const { return FALSE; }
+    // Loading: TRUE when no data is left to read. Storing: TRUE when nothing waits to be written.
+    BOOL IsBufferEmpty();
+    CFile* GetFile() const { return m_pFile; }
+
+    // The stored schema of the object being read, once; (UINT)-1 afterwards and outside the
+    // object reader. SetObjectSchema puts it back for a derived class's Serialize.
+    UINT GetObjectSchema();
+    void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
+
+    // Raw bytes. Read returns how many were read (fewer only at the end of the data).
+    UINT Read(void* lpBuf, UINT nMax);
+    void Write(const void* lpBuf, UINT nMax);
+    // Storing: writes the buffer to the file. Loading: gives unread buffered bytes back to the file.
+    void Flush();
+    void Close();
+    // Detaches from the file without writing or throwing.
+    void Abort();
+
+    // Text lines. WriteString writes the text as it is (no line end is added).
+    void WriteString(LPCTSTR lpsz);
+    // Reads up to nMax - 1 characters of a line; a line end is kept as "\n". Null at the end.
+    LPTSTR ReadString(LPTSTR lpsz, UINT nMax);
+    // Reads one line without its end (LF, CR LF or CR); FALSE at the end of the data.
+    BOOL ReadString(CString& rString);
+
+    // Objects.
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    void WriteObject(const CObject* pOb);
+    // Reads a class tag. Without pSchema the schema becomes the one GetObjectSchema answers.
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
+                             DWORD* pObTag = nullptr);
+    void WriteClass(const CRuntimeClass* pClassRef);
+    void SerializeClass(const CRuntimeClass* pClassRef);
+    // Gives an object an index without writing it (objects the reader and writer both know).
+    void MapObject(const CObject* pOb);
+
+    // Element counts of the class library's collections: WORD, or 0xFFFF + DWORD.
+    DWORD_PTR ReadCount();
+    void WriteCount(DWORD_PTR dwCount);
+
+    // Throws CArchiveException(endOfFile) when the archive is known to hold fewer than nBytes
+    // unread bytes; TRUE when they are known to be there, FALSE when the file's size is unknown
+    // (then read in bounded steps). Loaders call it with (count x smallest element size) before
+    // they allocate for a count read from the archive.
+    BOOL EnsureAvailable(ULONGLONG nBytes);
+
+    // Primitives. LONG is 32 bits; note that a plain `long` is 64 bits on this platform and
+    // is stored as LONGLONG.
+    CArchive& operator<<(BYTE v) { return Put(v); }
+    CArchive& operator<<(WORD v) { return Put(v); }
+    CArchive& operator<<(DWORD v) { return Put(v); }
+    CArchive& operator<<(int v) { return Put(v); }
+    CArchive& operator<<(short v) { return Put(v); }
+    CArchive& operator<<(char v) { return Put(v); }
+    CArchive& operator<<(signed char v) { return Put(v); }
+    CArchive& operator<<(bool v) { return Put(static_cast<BYTE>(v ? 1 : 0)); }
+    CArchive& operator<<(float v) { return Put(v); }
+    CArchive& operator<<(double v) { return Put(v); }
+    CArchive& operator<<(LONGLONG v) { return Put(v); }
+    CArchive& operator<<(ULONGLONG v) { return Put(v); }
+    CArchive& operator<<(const CString& s);
+    CArchive& operator<<(const char* psz);
+
+    CArchive& operator>>(BYTE& v) { return Get(v); }
+    CArchive& operator>>(WORD& v) { return Get(v); }
+    CArchive& operator>>(DWORD& v) { return Get(v); }
+    CArchive& operator>>(int& v) { return Get(v); }
+    CArchive& operator>>(short& v) { return Get(v); }
+    CArchive& operator>>(char& v) { return Get(v); }
+    CArchive& operator>>(signed char& v) { return Get(v); }
+    CArchive& operator>>(bool& v) {
+        BYTE b;
+        Get(b);
+        v = b != 0;
+        return *this;
+    }
+    CArchive& operator>>(float& v) { return Get(v); }
+    CArchive& operator>>(double& v) { return Get(v); }
+    CArchive& operator>>(LONGLONG& v) { return Get(v); }
+    CArchive& operator>>(ULONGLONG& v) { return Get(v); }
+    CArchive& operator>>(CString& s);
+
+    // Pointers other than objects cannot be archived.
+    template <class T>
+    requires(!std::is_base_of_v<CObject, T> && !std::is_same_v<std::remove_cv_t<T>, char>) CArchive&
+    operator<<(const T*) = delete;
+
+    CDocument* m_pDocument = nullptr; // context set by the caller (the document being saved)
+    CString m_strFileName;            // the file's path, for error messages
+
+private:
+    template <class T> CArchive& Put(T v) {
+        if (m_bLoading) ThrowNotStoring();
+        if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FlushBuffer();
+        std::memcpy(m_lpBufCur, &v, sizeof(T));
+        m_lpBufCur += sizeof(T);
+        return *this;
+    }
+    template <class T> CArchive& Get(T& v) {
+        if (!m_bLoading) ThrowNotLoading();
+        if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FillBuffer(sizeof(T));
+        std::memcpy(&v, m_lpBufCur, sizeof(T));
+        m_lpBufCur += sizeof(T);
+        return *this;
+    }
+
+    [[noreturn]] void ThrowNotStoring() const;
+    [[noreturn]] void ThrowNotLoading() const;
+    [[noreturn]] void Throw(int cause) const;
+    void FlushBuffer();                   // storing: empties the buffer into the file
+    void FillBuffer(std::size_t nNeeded); // loading: at least nNeeded bytes buffered, or endOfFile
+    std::size_t ReadFromFile(BYTE* p, std::size_t n);
+    void ReadExact(void* p, std::size_t n);
+    void ReadBytesInto(std::string& s, ULONGLONG nBytes);
+    ULONGLONG ReadStringLength(bool& bWide);
+    void CheckCount() const;
+    void ReleaseLoaded(CObject* pOb) noexcept;
+
+    struct LoadEntry {
+        void* p;      // CRuntimeClass* or CObject*
+        UINT nSchema; // stored schema, for classes
+        bool bClass;
+    };
+
+    CFile* m_pFile;
+    bool m_bLoading;
+    UINT m_nMode;
+    UINT m_nObjectSchema = static_cast<UINT>(-1);
+    int m_nObjectDepth = 0;
+    std::unique_ptr<BYTE[]> m_ownBuf;
+    BYTE* m_lpBufStart;
+    BYTE* m_lpBufCur;
+    BYTE* m_lpBufMax;
+    std::size_t m_nBufSize;
+
+    DWORD m_nMapCount = 1;
+    std::vector<LoadEntry> m_loadArray;                // index -> class or object
+    std::unordered_map<const void*, DWORD> m_storeMap; // class or object -> index
+};
+
+inline CArchive& operator<<(CArchive& ar, const CObject* pOb) {
+    ar.WriteObject(pOb);
+    return ar;
+}
+inline CArchive& operator>>(CArchive& ar, CObject*& pOb) {
+    pOb = ar.ReadObject(nullptr);
+    return ar;
+}
+inline CArchive& operator>>(CArchive& ar, const CObject*& pOb) {
+    pOb = ar.ReadObject(nullptr);
+    return ar;
+}
