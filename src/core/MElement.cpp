@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/com/Unknown.h"
+
 // ---------------------------------------------------------------------------------------------
 // CMElementList
 
@@ -302,6 +304,8 @@ DWORD CMElement::GetRefCount() {
 
 // ---------------------------------------------------------------------------------------------
 // Reference helpers and locked-object registers
+
+LONG SafeRelease(IUnknown* pUnknown) { return pUnknown ? static_cast<LONG>(pUnknown->Release()) : -1; }
 
 LONG SafeExternalAddRef(CCmdTarget* pTarget) { return pTarget ? static_cast<LONG>(pTarget->ExternalAddRef()) : -1; }
 

@@ -16,6 +16,7 @@
 
 class CArchive;
 class CMElement;
+class IUnknown;
 
 // ---------------------------------------------------------------------------------------------
 class CMElementList : public CCmdTarget {
@@ -74,6 +75,7 @@ public:
     void SetID(int nID) { m_nID = nID; }
     const CString& GetName() const { return m_strName; }
     void SetName(LPCTSTR lpszName) { m_strName = lpszName; }
+    void SetElementName(LPCTSTR lpszName) { m_strName = lpszName; }
     CMElement* GetParent() const { return m_pParent; }
     // A plain back pointer that holds no reference; it is cleared when the parent is destroyed.
     void SetParent(CMElement* pParent);
@@ -159,6 +161,7 @@ private:
 };
 
 // Null-tolerant reference helpers; -1 for null.
+LONG SafeRelease(IUnknown* pUnknown);
 LONG SafeExternalAddRef(CCmdTarget* pTarget);
 LONG SafeExternalRelease(CCmdTarget* pTarget);
 
