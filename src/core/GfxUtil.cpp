@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/OctaveManager.h"
 #include "platform/base/Path.h"
 
 namespace {
@@ -226,6 +227,17 @@ int CGfxUtil::ExtractQuotedText(LPCTSTR lpszText, CString& strOut) {
         p = pClose + 1;
     }
     return 1;
+}
+
+// ---- bands ----------------------------------------------------------------------------------
+
+int CGfxUtil::FindBandIndex(double dFrequency, const COctaveManager* pBands) {
+    if (!pBands)
+        return -1;
+    for (int i = 0; i < pBands->GetCount(); ++i)
+        if (pBands->GetLowerFrequency(i) <= dFrequency && dFrequency < pBands->GetUpperFrequency(i))
+            return i;
+    return -1;
 }
 
 // ---- lock -----------------------------------------------------------------------------------

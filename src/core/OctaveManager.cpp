@@ -1,0 +1,250 @@
+#include "core/OctaveManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+
+namespace {
+
+const double kThirdCentres[43] = {
+    1.25, 1.6,  2.0,  2.5,  3.15, 4.0,  5.0,  6.3,  8.0,  10,    12.5,  16,    20,    25,    31.5,
+    40,   50,   63,   80,   100,  125,  160,  200,  250,  315,   400,   500,   630,   800,   1000,
+    1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+const double kThirdEdges[44] = {
+    1.12, 1.4,  1.8,  2.24, 2.8,  3.55, 4.5,  5.6,  7.1,  9.0,   11.2,  14.1,  17.8,  22.4,  28.2,
+    35.5, 44.7, 56.2, 70.8, 89.1, 112,  141,  178,  224,  282,   355,   447,   562,   708,   891,
+    1122, 1413, 1778, 2239, 2818, 3548, 4467, 5623, 7079, 8913, 11220, 14130, 17780, 22390};
+const double kOctaveCentres[14] = {2, 4, 8, 16, 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+const double kOctaveEdges[15] = {1, 3, 6, 11, 22, 44, 88, 177, 355, 710, 1420, 2840, 5680, 11360, 22720};
+
+struct StandardTable {
+    const double* centres;
+    const double* edges;
+    int count;  // bands; edges hold count + 1 values
+};
+
+bool GetTable(int nDomainType, StandardTable& t) {
+    if (nDomainType == 0) {
+        t = {kThirdCentres, kThirdEdges, 43};
+        return true;
+    }
+    if (nDomainType == 1) {
+        t = {kOctaveCentres, kOctaveEdges, 14};
+        return true;
+    }
+    return false;
+}
+
+enum class Pick { Centre, Lower, Upper };
+
+// The selection rule shared by the standard-table functions.
+BOOL SelectStandard(int nDomainType, double dStart, double dEnd, std::vector<double>& out, Pick pick,
+                    BOOL bOtherDomains) {
+    out.clear();
+    if (nDomainType == -1 || dStart > dEnd)
+        return FALSE;
+    StandardTable t;
+    if (!GetTable(nDomainType, t))
+        return bOtherDomains;
+    const bool bAll = dStart == 0.0 && dEnd == 0.0;
+    for (int i = 0; i < t.count; ++i) {
+        const double c = t.centres[i];
+        if (!bAll) {
+            if (c > dEnd)
+                break;
+            if (c < dStart)
+                continue;
+        }
+        out.push_back(pick == Pick::Centre ? c : pick == Pick::Lower ? t.edges[i] : t.edges[i + 1]);
+    }
+    return TRUE;
+}
+
+bool InRange(int nIndex, const std::vector<double>& v) {
+    return nIndex >= 0 && static_cast<std::size_t>(nIndex) < v.size();
+}
+
+// The merge of two ascending sequences into the values only in a and only in b.
+template <class A, class B>
+BOOL Merge(const A& a, std::size_t na, const B& b, std::size_t nb, std::vector<double>& onlyA,
+           std::vector<double>& onlyB) {
+    onlyA.clear();
+    onlyB.clear();
+    std::size_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        if (a[i] < b[j])
+            onlyA.push_back(a[i++]);
+        else if (a[i] > b[j])
+            onlyB.push_back(b[j++]);
+        else {
+            ++i;
+            ++j;
+        }
+    }
+    for (; i < na; ++i)
+        onlyA.push_back(a[i]);
+    for (; j < nb; ++j)
+        onlyB.push_back(b[j]);
+    return !onlyA.empty() || !onlyB.empty();
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(COctaveManager, CCmdTarget)
+
+COctaveManager::COctaveManager() { EnableAutomation(); }
+
+COctaveManager::COctaveManager(const COctaveManager& other) : COctaveManager() { Copy(other); }
+
+COctaveManager::~COctaveManager() = default;
+
+double COctaveManager::GetFrequency(int nIndex) const {
+    return InRange(nIndex, m_Centres) ? m_Centres[static_cast<std::size_t>(nIndex)] : 0.0;
+}
+
+double COctaveManager::GetLowerFrequency(int nIndex) const {
+    return InRange(nIndex, m_Lowers) ? m_Lowers[static_cast<std::size_t>(nIndex)] : 0.0;
+}
+
+double COctaveManager::GetUpperFrequency(int nIndex) const {
+    return InRange(nIndex, m_Uppers) ? m_Uppers[static_cast<std::size_t>(nIndex)] : 0.0;
+}
+
+double COctaveManager::GetBandWidth(int nIndex) const { return GetUpperFrequency(nIndex) - GetLowerFrequency(nIndex); }
+
+CString COctaveManager::GetFrequencyText(int nIndex) const {
+    if (!InRange(nIndex, m_Centres))
+        return CString();
+    return CGfxUtil::FormatFrequency(m_Centres[static_cast<std::size_t>(nIndex)]);
+}
+
+int COctaveManager::FindFrequency(double dFrequency) const {
+    for (std::size_t i = 0; i < m_Centres.size(); ++i)
+        if (m_Centres[i] == dFrequency)
+            return static_cast<int>(i);
+    return -1;
+}
+
+double COctaveManager::GetStartFrequency() const { return m_Centres.empty() ? CGfxCalc::NoValue : m_Centres.front(); }
+
+double COctaveManager::GetEndFrequency() const { return m_Centres.empty() ? CGfxCalc::NoValue : m_Centres.back(); }
+
+int COctaveManager::AddBand(double dCentre, double dLower, double dUpper) {
+    m_Centres.push_back(dCentre);
+    m_Lowers.push_back(dLower);
+    m_Uppers.push_back(dUpper);
+    return GetCount() - 1;
+}
+
+void COctaveManager::RemoveBand(int nIndex) {
+    auto erase = [nIndex](std::vector<double>& v) {
+        if (InRange(nIndex, v))
+            v.erase(v.begin() + nIndex);
+    };
+    erase(m_Centres);
+    erase(m_Lowers);
+    erase(m_Uppers);
+}
+
+void COctaveManager::RemoveAll() {
+    std::vector<double>().swap(m_Centres);
+    std::vector<double>().swap(m_Lowers);
+    std::vector<double>().swap(m_Uppers);
+}
+
+void COctaveManager::SetBands(int nDomainType, const std::vector<double>& centres, const std::vector<double>& lowers,
+                              const std::vector<double>& uppers) {
+    m_nDomainType = nDomainType;
+    RemoveAll();
+    for (std::size_t k = 0; k < centres.size(); ++k)
+        AddBand(centres[k], k < lowers.size() ? lowers[k] : 0.0, k < uppers.size() ? uppers[k] : 0.0);
+}
+
+void COctaveManager::Copy(const COctaveManager& other) {
+    if (&other == this)
+        return;
+    m_nDomainType = other.m_nDomainType;
+    m_Centres = other.m_Centres;
+    m_Lowers = other.m_Lowers;
+    m_Uppers = other.m_Uppers;
+}
+
+BOOL COctaveManager::IsEqual(const COctaveManager& other) const {
+    return m_nDomainType == other.m_nDomainType && m_Centres == other.m_Centres && m_Lowers == other.m_Lowers &&
+           m_Uppers == other.m_Uppers;
+}
+
+BOOL COctaveManager::DiffBands(const COctaveManager& other, std::vector<double>& onlyInOther,
+                               std::vector<double>& onlyInThis) const {
+    return Merge(m_Centres, m_Centres.size(), other.m_Centres, other.m_Centres.size(), onlyInThis, onlyInOther);
+}
+
+BOOL COctaveManager::DiffFrequencies(const double* pFrequencies, int n, std::vector<double>& noBand,
+                                     std::vector<double>& missingBands) const {
+    const std::size_t count = n > 0 && pFrequencies ? static_cast<std::size_t>(n) : 0;
+    return Merge(m_Centres, m_Centres.size(), pFrequencies, count, missingBands, noBand);
+}
+
+// ---- standard tables ------------------------------------------------------------------------
+
+BOOL GetStandardCentres(int nDomainType, double dStart, double dEnd, std::vector<double>& centres) {
+    return SelectStandard(nDomainType, dStart, dEnd, centres, Pick::Centre, TRUE);
+}
+
+BOOL GetStandardCentreList(int nDomainType, double dStart, double dEnd, std::vector<double>& centres) {
+    return SelectStandard(nDomainType, dStart, dEnd, centres, Pick::Centre, FALSE);
+}
+
+BOOL GetStandardLowerEdges(int nDomainType, double dStart, double dEnd, std::vector<double>& lowers) {
+    return SelectStandard(nDomainType, dStart, dEnd, lowers, Pick::Lower, TRUE);
+}
+
+BOOL GetStandardUpperEdges(int nDomainType, double dStart, double dEnd, std::vector<double>& uppers) {
+    return SelectStandard(nDomainType, dStart, dEnd, uppers, Pick::Upper, TRUE);
+}
+
+BOOL BuildStandardBands(int nDomainType, double dStart, double dEnd, std::vector<double>& centres,
+                        std::vector<double>& lowers, std::vector<double>& uppers) {
+    const BOOL b1 = GetStandardCentres(nDomainType, dStart, dEnd, centres);
+    const BOOL b2 = GetStandardLowerEdges(nDomainType, dStart, dEnd, lowers);
+    const BOOL b3 = GetStandardUpperEdges(nDomainType, dStart, dEnd, uppers);
+    return b1 && b2 && b3;
+}
+
+double NominalCentreFrequency(int nDomainType, double dFrequency) {
+    StandardTable t;
+    if (!GetTable(nDomainType, t))
+        return -1.0;
+    if (!(dFrequency >= t.edges[0]))  // below the table, or not a number
+        return t.centres[0];
+    if (dFrequency >= t.edges[t.count])
+        return t.centres[t.count - 1];
+    for (int i = 0; i < t.count; ++i)
+        if (t.edges[i] <= dFrequency && dFrequency < t.edges[i + 1])
+            return t.centres[i];
+    return t.centres[t.count - 1];
+}
+
+int StandardBandIndex(int nDomainType, double dFrequency) {
+    StandardTable t;
+    if (!GetTable(nDomainType, t))
+        return -1;
+    for (int i = 0; i < t.count; ++i)
+        if (t.centres[i] == dFrequency)
+            return i;
+    return -1;
+}
+
+const double* GetStandardEdges(int nDomainType, int* pnCount) {
+    StandardTable t;
+    if (!GetTable(nDomainType, t)) {
+        if (pnCount)
+            *pnCount = 0;
+        return nullptr;
+    }
+    if (pnCount)
+        *pnCount = t.count + 1;
+    return t.edges;
+}
