@@ -1,8 +1,11 @@
 #include "core/GfxUtil.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "core/OctaveManager.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
 #include "platform/base/Path.h"
 
 namespace {
@@ -227,6 +230,89 @@ int CGfxUtil::ExtractQuotedText(LPCTSTR lpszText, CString& strOut) {
         p = pClose + 1;
     }
     return 1;
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+CObject* CGfxUtil::CloneObject(CObject* pObject) {
+    if (!pObject)
+        return nullptr;
+    try {
+        CSharedFile file(GMEM_DDESHARE | GMEM_MOVEABLE, 4096);
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteObject(pObject);
+            ar.Close();
+        }
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load, 4096);
+        CObject* pCopy = ar.ReadObject(nullptr);
+        ar.Close();
+        return pCopy;
+    } catch (CArchiveException&) {
+        return nullptr;
+    } catch (CFileException&) {
+        return nullptr;
+    }
+}
+
+CObject* CGfxUtil::CloneObjectViaFile(CObject* pObject) {
+    if (!pObject)
+        return nullptr;
+    const CString strPath = CreateTempFile("end");
+    if (strPath.IsEmpty())
+        return nullptr;
+    CObject* pCopy = SaveObjectToFile(pObject, strPath) ? LoadObjectFromFile(strPath) : nullptr;
+    std::remove(strPath);
+    return pCopy;
+}
+
+BOOL CGfxUtil::SaveObjectToFile(CObject* pObject, LPCTSTR lpszPath) {
+    if (!pObject || !lpszPath || !*lpszPath)
+        return FALSE;
+    // Written beside the target and renamed over it, so that a failed write never leaves the
+    // only copy half written.
+    const CString strPart = CString(lpszPath) + ".part";
+    try {
+        CFile file;
+        if (!file.Open(strPart, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+            return FALSE;
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteObject(pObject);
+            ar.Close();
+        }
+        file.Close();
+    } catch (CArchiveException&) {
+        std::remove(strPart);
+        return FALSE;
+    } catch (CFileException&) {
+        std::remove(strPart);
+        return FALSE;
+    }
+    if (std::rename(strPart, lpszPath) != 0) {
+        std::remove(strPart);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CObject* CGfxUtil::LoadObjectFromFile(LPCTSTR lpszPath) {
+    if (!FileExists(lpszPath))
+        return nullptr;
+    try {
+        CFile file;
+        if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite))
+            return nullptr;
+        CArchive ar(&file, CArchive::load, 4096);
+        CObject* pObject = ar.ReadObject(nullptr);
+        ar.Close();
+        return pObject;
+    } catch (CArchiveException&) {
+        return nullptr;
+    } catch (CFileException&) {
+        return nullptr;
+    }
 }
 
 // ---- bands ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
+#include "platform/base/Archive.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ BOOL Merge(const A& a, std::size_t na, const B& b, std::size_t nb, std::vector<d
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(COctaveManager, CCmdTarget)
+IMPLEMENT_SERIAL(COctaveManager, CCmdTarget, 1 | VERSIONABLE_SCHEMA)
 
 COctaveManager::COctaveManager() { EnableAutomation(); }
 
@@ -185,6 +186,49 @@ BOOL COctaveManager::DiffFrequencies(const double* pFrequencies, int n, std::vec
                                      std::vector<double>& missingBands) const {
     const std::size_t count = n > 0 && pFrequencies ? static_cast<std::size_t>(n) : 0;
     return Merge(m_Centres, m_Centres.size(), pFrequencies, count, missingBands, noBand);
+}
+
+namespace {
+
+void StoreArray(CArchive& ar, const std::vector<double>& v) {
+    ar.WriteCount(v.size());
+    for (double d : v)
+        ar << d;
+}
+
+void LoadArray(CArchive& ar, std::vector<double>& v) {
+    const DWORD_PTR n = ar.ReadCount();
+    ar.EnsureAvailable(static_cast<ULONGLONG>(n) * sizeof(double));
+    std::vector<double> loaded;
+    loaded.reserve(std::min<DWORD_PTR>(n, 1 << 16));
+    for (DWORD_PTR i = 0; i < n; ++i) {
+        double d;
+        ar >> d;
+        loaded.push_back(d);
+    }
+    v.swap(loaded);
+}
+
+}  // namespace
+
+void COctaveManager::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(m_nDomainType);
+        StoreArray(ar, m_Centres);
+        StoreArray(ar, m_Lowers);
+        StoreArray(ar, m_Uppers);
+    } else {
+        DWORD dwDomain = 0;
+        ar >> dwDomain;
+        std::vector<double> centres, lowers, uppers;
+        LoadArray(ar, centres);
+        LoadArray(ar, lowers);
+        LoadArray(ar, uppers);
+        m_nDomainType = static_cast<int>(dwDomain);
+        m_Centres.swap(centres);
+        m_Lowers.swap(lowers);
+        m_Uppers.swap(uppers);
+    }
 }
 
 // ---- standard tables ------------------------------------------------------------------------

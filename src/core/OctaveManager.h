@@ -12,8 +12,10 @@
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 
+class CArchive;
+
 class COctaveManager : public CCmdTarget {
-    DECLARE_DYNCREATE(COctaveManager)
+    DECLARE_SERIAL(COctaveManager)
 public:
     // An empty band set of domain 3 (user-defined): bands added one by one are no standard
     // table until a domain is set.
@@ -65,6 +67,10 @@ public:
     // band centres missing among the frequencies.
     BOOL DiffFrequencies(const double* pFrequencies, int n, std::vector<double>& noBand,
                          std::vector<double>& missingBands) const;
+
+    // DWORD domain type, then the centres, the lower and the upper limits, each as a WORD count
+    // (0xFFFF + DWORD when larger) followed by the doubles.
+    void Serialize(CArchive& ar) override;
 
 private:
     int m_nDomainType = 3;

@@ -181,3 +181,113 @@ TEST(MOctaveManager, ExtendsToTheStandardTable) {
     CM1OctaveManager emptyOctave(&empty);
     EXPECT_EQ(emptyOctave.BandIndex(100, 0), 0);  // the first edge is above no band: last + 1
 }
+
+// ---- archive form and copies ----------------------------------------------------------------
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/Path.h"
+
+namespace {
+
+std::vector<BYTE> Store(const CObject* pObject) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(pObject);
+        ar.Close();
+    }
+    const auto n = static_cast<std::size_t>(file.GetLength());
+    return std::vector<BYTE>(file.GetData(), file.GetData() + n);
+}
+
+CObject* Load(std::vector<BYTE> bytes) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    return ar.ReadObject(RUNTIME_CLASS(COctaveManager));
+}
+
+std::vector<BYTE> Le(double d) {
+    std::vector<BYTE> b(8);
+    std::memcpy(b.data(), &d, 8);
+    return b;
+}
+
+}  // namespace
+
+TEST(OctaveManager, ArchiveFormAndRoundTrip) {
+    COctaveManager bands;
+    bands.SetDomainType(1);
+    bands.AddBand(1000, 710, 1420);
+    std::vector<BYTE> expected = {0xFF, 0xFF, 0x01, 0x00, 14, 0};  // new class, schema 1
+    for (char ch : std::string("COctaveManager"))
+        expected.push_back(static_cast<BYTE>(ch));
+    for (BYTE b : {1, 0, 0, 0})
+        expected.push_back(b);  // domain
+    for (double d : {1000.0, 710.0, 1420.0}) {
+        expected.push_back(1);  // WORD count
+        expected.push_back(0);
+        for (BYTE b : Le(d))
+            expected.push_back(b);
+    }
+    const auto bytes = Store(&bands);
+    EXPECT_EQ(bytes, expected);
+
+    BandsPtr loaded(static_cast<COctaveManager*>(Load(bytes)));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->IsEqual(bands));
+
+    COctaveManager empty;
+    empty.SetDomainType(0);
+    BandsPtr loadedEmpty(static_cast<COctaveManager*>(Load(Store(&empty))));
+    ASSERT_TRUE(loadedEmpty);
+    EXPECT_EQ(loadedEmpty->GetCount(), 0);
+    EXPECT_EQ(loadedEmpty->GetDomainType(), 0);
+
+    // 70,000 bands take the WORD 0xFFFF escape and a DWORD count.
+    COctaveManager large;
+    for (int i = 0; i < 70000; ++i)
+        large.AddBand(i, i - 0.5, i + 0.5);
+    const auto big = Store(&large);
+    const std::size_t countAt = 6 + 14 + 4;
+    EXPECT_EQ(std::vector<BYTE>(big.begin() + countAt, big.begin() + countAt + 6),
+              (std::vector<BYTE>{0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}));
+    BandsPtr loadedLarge(static_cast<COctaveManager*>(Load(big)));
+    EXPECT_TRUE(loadedLarge->IsEqual(large));
+
+    // A count larger than the data throws instead of allocating.
+    auto damaged = bytes;
+    damaged[countAt] = 0xFE;
+    damaged[countAt + 1] = 0xFF;
+    EXPECT_THROW(Load(damaged), CArchiveException);
+}
+
+TEST(GfxUtil, DeepCopies) {
+    BandsPtr bands(ThirdOctave(100, 200));
+    BandsPtr copy(static_cast<COctaveManager*>(CGfxUtil::CloneObject(bands.get())));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), bands.get());
+    EXPECT_TRUE(copy->IsEqual(*bands));
+    EXPECT_EQ(CGfxUtil::CloneObject(nullptr), nullptr);
+
+    BandsPtr viaFile(static_cast<COctaveManager*>(CGfxUtil::CloneObjectViaFile(bands.get())));
+    ASSERT_TRUE(viaFile);
+    EXPECT_TRUE(viaFile->IsEqual(*bands));
+
+    const CString folder = GetPrivateTempFolder();
+    const CString path = folder + "bands.bin";
+    EXPECT_FALSE(CGfxUtil::SaveObjectToFile(nullptr, path));
+    ASSERT_TRUE(CGfxUtil::SaveObjectToFile(bands.get(), path));
+    EXPECT_TRUE(CGfxUtil::FileExists(path));
+    EXPECT_FALSE(CGfxUtil::FileExists(folder));
+    BandsPtr fromFile(static_cast<COctaveManager*>(CGfxUtil::LoadObjectFromFile(path)));
+    ASSERT_TRUE(fromFile);
+    EXPECT_TRUE(fromFile->IsEqual(*bands));
+    EXPECT_FALSE(CGfxUtil::FileExists(path + ".part"));
+    std::remove(path);
+    EXPECT_EQ(CGfxUtil::LoadObjectFromFile(path), nullptr);
+    EXPECT_FALSE(CGfxUtil::SaveObjectToFile(bands.get(), folder + "no/such/folder/x.bin"));
+}
