@@ -7,13 +7,12 @@
 
 #include <unistd.h>
 
+#include "ArchiveBytes.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/base/File.h"
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
 
 // Every test object registers itself, so that tests can see what a load left alive and free it.
 std::set<CObject*>& Live() {
@@ -23,45 +22,6 @@ std::set<CObject*>& Live() {
 void FreeLive() {
     while (!Live().empty())
         delete *Live().begin();
-}
-
-Bytes Store(const std::function<void(CArchive&)>& fn) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        fn(ar);
-        ar.Close();
-    }
-    const ULONGLONG n = file.GetLength();
-    return Bytes(file.GetData(), file.GetData() + n);
-}
-
-void Load(Bytes bytes, const std::function<void(CArchive&)>& fn) {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    fn(ar);
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-Bytes Text(const char* s) {
-    return Bytes(s, s + std::strlen(s));
-}
-Bytes Dword(DWORD v) {
-    return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)};
-}
-
-int CauseOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (CArchiveException& e) {
-        return e.m_cause;
-    }
-    return -1;
 }
 
 } // namespace
