@@ -223,7 +223,7 @@ bool CRcTokenizer::SymbolValue(const std::string& name, long long& value) {
     if (it == m_macros.end() || it->second.empty() || depth > kMaxMacroDepth) return false;
     ++depth;
     try {
-        ListStream ls{it->second};
+        ListStream ls{it->second, 0, {}};
         Evaluator<ListStream> ev(ls, *this, false, depth);
         value = ev.Expr();
         bool whole = ls.pos == it->second.size();
@@ -403,7 +403,7 @@ void CRcTokenizer::Directive(Source& s, const std::string& line, int lineNo) {
     };
     auto condition = [&]() {
         std::vector<RcToken> list = tokens(rest);
-        ListStream ls{list};
+        ListStream ls{list, 0, {}};
         ls.end.file = s.path;
         ls.end.line = lineNo;
         Evaluator<ListStream> ev(ls, *this, true, 0);
