@@ -1,0 +1,3 @@
+#include "app/EditLogWnd.h"
+
+void CEditLogWnd::AppendText(LPCTSTR lpszText) { m_strText += lpszText; }
