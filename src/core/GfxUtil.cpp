@@ -5,6 +5,7 @@
 
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
+#include "platform/base/Collections.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 
@@ -193,6 +194,19 @@ void CGfxUtil::FormatNumber(CString& strText, double dValue, int nPrecision) {
 // ---- files ----------------------------------------------------------------------------------
 
 BOOL CGfxUtil::FileExists(LPCTSTR lpszPath) { return lpszPath && *lpszPath && ::FileExists(lpszPath); }
+
+BOOL CGfxUtil::FindFiles(LPCTSTR lpszFolder, LPCTSTR lpszPattern, CStringList& list, int nDepth) {
+    if (!lpszFolder || !*lpszFolder || !lpszPattern || !*lpszPattern)
+        return FALSE;
+    // Folders written on Windows may end in (and hold) backslashes.
+    const CString strFolder = PathWithoutTrailingSeparator(PathFromWindows(lpszFolder));
+    std::vector<CString> found;
+    if (!::FindFiles(strFolder, lpszPattern, found, nDepth))
+        return FALSE;
+    for (const CString& strPath : found)
+        list.AddTail(strPath);
+    return TRUE;
+}
 
 void CGfxUtil::CleanFileName(CString& strText, BOOL bReplace) {
     static const char kUnusable[] = " \\/:*?\"<>|";

@@ -161,3 +161,33 @@ TEST(GfxUtil, GlobalLockCounts) {
     EXPECT_TRUE(CGlobalLock::IsUnlocked());
     EXPECT_FALSE(CGlobalLock::IsLocked());
 }
+
+#include <fstream>
+
+#include "platform/base/Collections.h"
+#include "platform/base/Path.h"
+
+TEST(GfxUtil, FindFilesByDepth) {
+    const CString root = GetPrivateTempFolder() + "find";
+    ASSERT_TRUE(CreateFolderTree(root + "/sub/deeper"));
+    for (const char* name : {"/a.daq", "/b.txt", "/sub/c.DAQ", "/sub/deeper/d.daq"})
+        std::ofstream(CString(root + name).GetString()) << "x";
+
+    CStringList top;
+    EXPECT_TRUE(CGfxUtil::FindFiles(root + "\\", "*.daq", top, 0));
+    ASSERT_EQ(top.GetCount(), 1);
+    EXPECT_EQ(top.GetHead(), root + "/a.daq");
+
+    CStringList all;
+    EXPECT_TRUE(CGfxUtil::FindFiles(root, "*.daq", all, -1));
+    EXPECT_EQ(all.GetCount(), 3);
+    CStringList one;
+    EXPECT_TRUE(CGfxUtil::FindFiles(root, "*.daq", one, 1));
+    EXPECT_EQ(one.GetCount(), 2);
+
+    CStringList none;
+    EXPECT_FALSE(CGfxUtil::FindFiles(root, "*.xls", none, -1));
+    EXPECT_FALSE(CGfxUtil::FindFiles(nullptr, "*.daq", none, -1));
+    EXPECT_FALSE(CGfxUtil::FindFiles(root, "", none, -1));
+    EXPECT_EQ(none.GetCount(), 0);
+}
