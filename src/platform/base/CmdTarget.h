@@ -9,6 +9,23 @@
 
 #include "platform/base/Object.h"
 
+// Automation types (platform/com/).
+struct GUID;
+class IUnknown;
+class IDispatch;
+class CCmdTargetDispatch;
+struct AFX_DISPMAP;
+struct AFX_INTERFACEMAP;
+
+// Owner of a command target's IDispatch part.
+struct AFX_DISPATCH_PART {
+    CCmdTargetDispatch* m_pPart = nullptr;
+    AFX_DISPATCH_PART() = default;
+    AFX_DISPATCH_PART(const AFX_DISPATCH_PART&) = delete;
+    AFX_DISPATCH_PART& operator=(const AFX_DISPATCH_PART&) = delete;
+    ~AFX_DISPATCH_PART();
+};
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
@@ -26,12 +43,34 @@ public:
     // ---- automation (com/) ------------------------------------------------------------------
     void EnableAutomation() { m_bAutomationEnabled = TRUE; }
     BOOL IsAutomationEnabled() const { return m_bAutomationEnabled; }
+    // The object's IDispatch, driven by its dispatch map; null unless automation is enabled.
+    // bAddRef adds a reference for the caller.
+    IDispatch* GetIDispatch(BOOL bAddRef);
+    // The object behind an IDispatch that GetIDispatch handed out; null for any other pointer.
+    static CCmdTarget* FromIDispatch(IDispatch* lpDispatch);
+    // The interface answering *iid (no reference added), from the interface maps, IDispatch
+    // and IUnknown; null when the object has none.
+    IUnknown* GetInterface(const GUID* iid);
+    HRESULT InternalQueryInterface(const GUID* iid, void** ppvObj);
+    HRESULT ExternalQueryInterface(const GUID* iid, void** ppvObj);
+    // Stand-ins for a missing getter or setter in a dispatch map: they raise the dispatch
+    // error the class library raises for them.
+    void GetNotSupported();
+    void SetNotSupported();
+
+    virtual const AFX_DISPMAP* GetDispatchMap() const;
+    virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;
+    static const AFX_DISPMAP* GetThisDispatchMap();
+    static const AFX_INTERFACEMAP* GetThisInterfaceMap();
 
     // ---- command routing (ui/) --------------------------------------------------------------
 
 protected:
     std::atomic<LONG> m_dwRef{1};
     BOOL m_bAutomationEnabled = FALSE;
+    AFX_DISPATCH_PART m_xDispatch;  // the IDispatch part, made on first use
+    static const AFX_DISPMAP dispatchMap;
+    static const AFX_INTERFACEMAP interfaceMap;
 };
 
 // Application lock count: held while automation objects that keep the program alive exist.
