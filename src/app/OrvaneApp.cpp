@@ -1,5 +1,11 @@
 #include "app/OrvaneApp.h"
 
+#include <cstdio>
+
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/Path.h"
+
 COrvaneApp theApp;
 DWORD DataSetSerialCounter = 0;
 
@@ -7,5 +13,26 @@ CHSEAProject* GetCurrentProject() { return theApp.GetCurrentProject(); }
 
 CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName) { return CRuntimeClass::FromName(lpszClassName); }
 
-// TEMP until the archive lands
-CObject* CloneObjectThroughArchive(CObject*) { return nullptr; }
+CObject* CloneObjectThroughArchive(CObject* pObject) {
+    if (!pObject) return nullptr;
+    CString strPath = CreateTempFile("kelvor2");
+    if (strPath.IsEmpty()) return nullptr;
+    CObject* pCopy = nullptr;
+    try {
+        {
+            CFile file(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteObject(pObject);
+            ar.Close();
+            file.Close();
+        }
+        CFile file(strPath, CFile::modeRead);
+        CArchive ar(&file, CArchive::load, 4096);
+        pCopy = ar.ReadObject(nullptr);
+        ar.Close();
+    } catch (CException&) {
+        pCopy = nullptr;
+    }
+    std::remove(strPath);
+    return pCopy;
+}

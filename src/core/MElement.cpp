@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/com/Unknown.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -291,11 +294,61 @@ void CMElement::MakeUniqueName(CString& strName) {
 
 CString CMElement::GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
 
-// TEMP until the archive lands
-IMPLEMENT_DYNCREATE(CMElement, CCmdTarget)
-void CMElement::Serialize(CArchive&) {}
-void CMElement::SerializeChildren(CArchive&) {}
-CMElement* CMElement::Duplicate(CMElement*) { return nullptr; }
+// ---- archive -----------------------------------------------------------------------------------
+
+IMPLEMENT_SERIAL(CMElement, CCmdTarget, VERSIONABLE_SCHEMA | 1)
+
+void CMElement::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+        ar << m_strName << m_nID << m_nChildCount;
+    } else {
+        ar >> m_strName >> m_nID >> m_nChildCount;
+    }
+}
+
+void CMElement::SerializeChildren(CArchive& ar) {
+    if (ar.IsStoring()) {
+        for (int i = 0; i < m_Children.GetCount(); i++) ar.WriteObject(m_Children.GetAt(i));
+        return;
+    }
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_bReadingChildren = true};
+    DWORD nStored = m_nChildCount;
+    for (DWORD i = 0; i < nStored; i++) {
+        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CMElement));
+        if (!pOb) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        auto* pChild = static_cast<CMElement*>(pOb);
+        // A child must be an element read here for the first time: a reference back to an
+        // element that already has a place (or is still being read) would put one element
+        // under two parents or make it its own ancestor.
+        if (pChild == this || pChild->m_pParent || pChild->m_bReadingChildren || m_Children.FindIndex(pChild) >= 0)
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        pChild->SetParent(this);
+        AddChild(pChild);
+    }
+    m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
+}
+
+CMElement* CMElement::Duplicate(CMElement* pParent) {
+    CSharedFile file(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, 4096);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.WriteObject(this);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load, 4096);
+    auto* pCopy = static_cast<CMElement*>(ar.ReadObject(RUNTIME_CLASS(CMElement)));
+    ar.Close();
+    if (!pCopy) return nullptr;
+    pCopy->SetParent(pParent ? pParent : m_pParent);
+    // A class that stores no children leaves the stored count behind; the copy has none.
+    pCopy->m_nChildCount = static_cast<DWORD>(pCopy->m_Children.GetCount());
+    return pCopy;
+}
 
 DWORD CMElement::GetRefCount() {
     ExternalAddRef();

@@ -64,7 +64,7 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 class CMElement : public CCmdTarget {
-    DECLARE_DYNCREATE(CMElement)
+    DECLARE_SERIAL(CMElement)
 public:
     CMElement();  // for loading: empty name, no parent, kind -1
     CMElement(LPCTSTR lpszName, CMElement* pParent, int nID);
@@ -155,6 +155,9 @@ private:
 
     CMElementList m_Children;
     CMElement* m_pParent = nullptr;
+    // Set while this element reads its children, so that a damaged archive cannot make an
+    // element that is still being read a child of its own descendant.
+    bool m_bReadingChildren = false;
     // Elements whose parent link points here; their links are cleared when this one goes.
     std::vector<CMElement*> m_backLinks;
     CMElementList m_SearchList;

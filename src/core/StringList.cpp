@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-IMPLEMENT_DYNCREATE(CHSEAStringList, CCmdTarget)
+#include "platform/base/Archive.h"
+
+IMPLEMENT_SERIAL(CHSEAStringList, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
 // The list does not enable automation and is not registered as a locked object.
 CHSEAStringList::CHSEAStringList() = default;
@@ -82,5 +84,19 @@ void CHSEAStringList::Copy(const CHSEAStringList& other) {
     for (int i = 0; i < n; i++) Add(other.ElementAt(i));
 }
 
-// TEMP until the archive lands
-void CHSEAStringList::Serialize(CArchive&) {}
+void CHSEAStringList::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        DWORD n = static_cast<DWORD>(GetCount());
+        ar << n;
+        for (DWORD i = 0; i < n; i++) ar << GetAt(static_cast<int>(i));
+    } else {
+        RemoveAll();
+        DWORD n = 0;
+        ar >> n;
+        for (DWORD i = 0; i < n; i++) {
+            auto text = std::make_unique<CString>();
+            ar >> *text;
+            m_strings.push_back(std::move(text));
+        }
+    }
+}

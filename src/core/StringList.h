@@ -11,7 +11,7 @@
 class CArchive;
 
 class CHSEAStringList : public CCmdTarget {
-    DECLARE_DYNCREATE(CHSEAStringList)
+    DECLARE_SERIAL(CHSEAStringList)
 public:
     CHSEAStringList();
     ~CHSEAStringList() override;

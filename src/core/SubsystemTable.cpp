@@ -1,8 +1,9 @@
 #include "core/SubsystemTable.h"
 
 #include "core/MElement.h"
+#include "platform/base/Archive.h"
 
-IMPLEMENT_DYNCREATE(CHSEASubsystemTable, CCmdTarget)
+IMPLEMENT_SERIAL(CHSEASubsystemTable, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 // What GetName answers for an index out of range; nothing may change it.
@@ -80,8 +81,22 @@ void CHSEASubsystemTable::Sort() {
             if (GetAt(i).Compare(GetAt(j)) > 0) Swap(i, j);
 }
 
-// TEMP until the archive lands
-void CHSEASubsystemTable::Serialize(CArchive&) {}
+void CHSEASubsystemTable::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        DWORD n = static_cast<DWORD>(GetCount());
+        ar << n;
+        for (DWORD i = 0; i < n; i++) ar << GetAt(static_cast<int>(i));
+    } else {
+        RemoveAll();
+        DWORD n = 0;
+        ar >> n;
+        for (DWORD i = 0; i < n; i++) {
+            auto name = std::make_unique<CString>();
+            ar >> *name;
+            m_names.push_back(std::move(name));
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // CSSTbl1D

@@ -11,7 +11,7 @@
 class CArchive;
 
 class CHSEASubsystemTable : public CCmdTarget {
-    DECLARE_DYNCREATE(CHSEASubsystemTable)
+    DECLARE_SERIAL(CHSEASubsystemTable)
 public:
     CHSEASubsystemTable();
     ~CHSEASubsystemTable() override;

@@ -9,6 +9,8 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/SubsystemTable.h"
+#include "platform/base/Path.h"
 
 namespace {
 
@@ -62,6 +64,30 @@ TEST(App, AddCommandLogAddsRowAndTemporaryLine) {
     std::remove(path.c_str());
 
     AddCommandLog(nullptr, 0, 1, "ignored");  // no window: nothing to record into
+}
+
+TEST(App, CloneObjectThroughArchive) {
+    auto* table = new CHSEASubsystemTable;
+    table->Add("Plate");
+    table->Add("Cavity");
+    CObject* copy = CloneObjectThroughArchive(table);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetRuntimeClass(), RUNTIME_CLASS(CHSEASubsystemTable));
+    auto* tableCopy = static_cast<CHSEASubsystemTable*>(copy);
+    EXPECT_NE(tableCopy, table);
+    EXPECT_EQ(tableCopy->GetCount(), 2);
+    EXPECT_STREQ(tableCopy->GetName(1), "Cavity");
+    EXPECT_EQ(tableCopy->GetRefCount(), 1u);
+    tableCopy->ExternalRelease();
+    table->ExternalRelease();
+
+    EXPECT_EQ(CloneObjectThroughArchive(nullptr), nullptr);
+    CHSEAOptions notSerializable;
+    EXPECT_EQ(CloneObjectThroughArchive(&notSerializable), nullptr);
+
+    std::vector<CString> left;
+    FindFiles(GetPrivateTempFolder(), "kelvor2*", left, 0);
+    EXPECT_TRUE(left.empty());
 }
 
 } // namespace
