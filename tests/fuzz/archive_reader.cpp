@@ -38,7 +38,8 @@ public:
             ar << m_name << m_id;
             m_bands.Serialize(ar);
             ar << static_cast<DWORD>(m_children.size());
-            for (CObject* c : m_children) ar << c;
+            for (CObject* c : m_children)
+                ar << c;
             ar << m_pParent;
             m_names.Serialize(ar);
             return;
@@ -50,14 +51,15 @@ public:
         DWORD n;
         ar >> n;
         ar.EnsureAvailable(static_cast<ULONGLONG>(n) * 2);
-        for (DWORD i = 0; i < n; ++i) m_children.push_back(ar.ReadObject(nullptr));
+        for (DWORD i = 0; i < n; ++i)
+            m_children.push_back(ar.ReadObject(nullptr));
         m_pParent = static_cast<CFuzzNode*>(ar.ReadObject(RUNTIME_CLASS(CFuzzNode)));
         m_names.Serialize(ar);
     }
     CString m_name;
     int m_id = -1;
     CArray<double, double> m_bands;
-    std::vector<CObject*> m_children;   // not owned: the harness frees every object
+    std::vector<CObject*> m_children; // not owned: the harness frees every object
     CFuzzNode* m_pParent = nullptr;
     CStringArray m_names;
 };
@@ -134,7 +136,8 @@ void WriteSeed(const char* path) {
     ar << root << leaf;
     ar.WriteString("line one\r\nline two\n");
     ar.Close();
-    while (!Live().empty()) delete *Live().begin();
+    while (!Live().empty())
+        delete *Live().begin();
 }
 
 } // namespace
@@ -159,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (CArchiveException&) {
     }
-    while (!Live().empty()) delete *Live().begin();
+    while (!Live().empty())
+        delete *Live().begin();
     return 0;
 }

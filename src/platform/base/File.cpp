@@ -318,6 +318,35 @@ void CFile::Abort() {
     m_strFileName.Empty();
 }
 
+namespace {
+BOOL FillStatus(int dirfd, const char* path, int flags, const CString& fullName, CFileStatus& rStatus) {
+    struct statx sx;
+    if (::statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return FALSE;
+    rStatus.m_mtime = CTime(sx.stx_mtime.tv_sec);
+    rStatus.m_atime = CTime(sx.stx_atime.tv_sec);
+    rStatus.m_ctime = CTime((sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec);
+    rStatus.m_size = sx.stx_size;
+    BYTE attr = 0;
+    if (S_ISDIR(sx.stx_mode)) attr |= CFile::directory;
+    if (!(sx.stx_mode & S_IWUSR)) attr |= CFile::readOnly;
+    CString name = fullName.Mid(fullName.ReverseFind('/') + 1);
+    if (name.GetLength() > 1 && name[0] == '.' && name != "..") attr |= CFile::hidden;
+    rStatus.m_attribute = attr;
+    rStatus.m_szFullName = fullName;
+    return TRUE;
+}
+} // namespace
+
+BOOL CFile::GetStatus(CFileStatus& rStatus) const {
+    if (m_hFile == hFileNull) return FALSE;
+    return FillStatus(m_hFile, "", AT_EMPTY_PATH, m_strFileName, rStatus);
+}
+
+BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
+    if (!lpszFileName || !*lpszFileName) return FALSE;
+    return FillStatus(AT_FDCWD, lpszFileName, 0, FullPath(lpszFileName), rStatus);
+}
+
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
     if (::renameat2(AT_FDCWD, lpszOldName, AT_FDCWD, lpszNewName, RENAME_NOREPLACE) == 0) return;
     int e = errno;

@@ -12,6 +12,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/String.h"
+#include "platform/base/Time.h"
 
 class CFileException : public CException {
     DECLARE_DYNAMIC(CFileException)
@@ -49,6 +50,17 @@ public:
 
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);
 
+// What CFile::GetStatus reports. m_ctime is the creation time where the file system records
+// one, else the time of the last status change.
+struct CFileStatus {
+    CTime m_ctime;
+    CTime m_mtime;
+    CTime m_atime;
+    ULONGLONG m_size = 0;
+    BYTE m_attribute = 0; // CFile::Attribute flags
+    CString m_szFullName;
+};
+
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
 public:
@@ -70,6 +82,15 @@ public:
         osWriteThrough = 0x20000,
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000,
+    };
+    enum Attribute : BYTE {
+        normal = 0x00,
+        readOnly = 0x01, // no write permission for the owner
+        hidden = 0x02,   // the name starts with '.'
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20,
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
     static constexpr int hFileNull = -1;
@@ -104,6 +125,10 @@ public:
     virtual void Close();
     // Closes without throwing.
     virtual void Abort();
+
+    BOOL GetStatus(CFileStatus& rStatus) const;
+    // FALSE when there is no such file or folder.
+    static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
 
     // A file that exists is not replaced: Rename fails with accessDenied.
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);

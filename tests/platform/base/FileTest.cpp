@@ -185,6 +185,31 @@ TEST_F(FileTest, RenameDoesNotReplace) {
     EXPECT_FALSE(std::filesystem::exists(c));
 }
 
+TEST_F(FileTest, StatusGivesTimesSizeAndAttributes) {
+    std::string path = Path("status.dat");
+    Put(path, "12345");
+    CTime before = CTime::GetCurrentTime() - CTimeSpan(5);
+    CFileStatus st;
+    ASSERT_TRUE(CFile::GetStatus(path.c_str(), st));
+    EXPECT_EQ(st.m_size, 5u);
+    EXPECT_EQ(st.m_szFullName, path);
+    EXPECT_GE(st.m_mtime, before);
+    EXPECT_LE(st.m_mtime, CTime::GetCurrentTime());
+    EXPECT_EQ(st.m_attribute, CFile::normal);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    CFile f(path.c_str(), CFile::modeRead);
+    CFileStatus st2;
+    ASSERT_TRUE(f.GetStatus(st2));
+    EXPECT_EQ(st2.m_size, 5u);
+    EXPECT_EQ(st2.m_attribute, CFile::readOnly);
+    EXPECT_EQ(st2.m_mtime, st.m_mtime);
+
+    ASSERT_TRUE(CFile::GetStatus(m_dir.c_str(), st));
+    EXPECT_TRUE(st.m_attribute & CFile::directory);
+    EXPECT_FALSE(CFile::GetStatus(Path("none").c_str(), st));
+}
+
 TEST_F(FileTest, SharingModes) {
     std::string path = Path("shared.orv");
     Put(path, "data");
