@@ -160,12 +160,14 @@ void BitReverse(T* x, std::size_t n, unsigned log2n) {
         for (std::size_t a = 0; a < kSide; ++a) {
             const std::size_t iBase = (a << highShift) | (mid << kTile);
             const std::size_t jBase = (rmid << kTile) | rev[a];
-            for (std::size_t c = 0; c < kSide; ++c) {
-                const std::size_t i = iBase | c;
-                const std::size_t j = jBase | (rev[c] << highShift);
-                // A middle value that is its own reverse meets each pair twice.
-                if (mid != rmid || i < j)
-                    SwapPoints(x, i, j);
+            if (mid != rmid) {
+                for (std::size_t c = 0; c < kSide; ++c)
+                    SwapPoints(x, iBase | c, jBase | (rev[c] << highShift));
+            } else {
+                // A middle value that is its own reverse: each pair once, taking the low
+                // bits c whose reverse lies above a (c = rev[a] maps onto itself).
+                for (std::size_t r = a + 1; r < kSide; ++r)
+                    SwapPoints(x, iBase | rev[r], jBase | (r << highShift));
             }
         }
     }
@@ -182,16 +184,25 @@ void FirstStages(T* __restrict x, std::size_t n) {
     }
     for (std::size_t g = 0; g < n; g += 4) {
         T* p = x + 2 * g;
-        const T s0r = p[0] + p[2], s0i = p[1] + p[3];
-        const T d0r = p[0] - p[2], d0i = p[1] - p[3];
-        const T s1r = p[4] + p[6], s1i = p[5] + p[7];
-        const T d1r = p[4] - p[6], d1i = p[5] - p[7];
-        const T tr = Neg ? d1i : -d1i;
-        const T ti = Neg ? -d1r : d1r;
-        p[0] = s0r + s1r; p[1] = s0i + s1i;
-        p[4] = s0r - s1r; p[5] = s0i - s1i;
-        p[2] = d0r + tr;  p[3] = d0i + ti;
-        p[6] = d0r - tr;  p[7] = d0i - ti;
+        if constexpr (Lanes<T>::P == 2) {
+            const Vec<T> v0 = Load(p), v1 = Load(p + 4);                         // 0 1 | 2 3
+            const Vec<T> a = __builtin_shufflevector(v0, v1, 0, 1, 4, 5);        // 0 2
+            const Vec<T> b = __builtin_shufflevector(v0, v1, 2, 3, 6, 7);        // 1 3
+            const Vec<T> sum = a + b, dif = a - b;                               // s0 s1, d0 d1
+            const Vec<T> turned = QuarterTurn<T, Neg>(dif);
+            const Vec<T> t = __builtin_shufflevector(sum, dif, 0, 1, 4, 5);      // s0 d0
+            const Vec<T> u = __builtin_shufflevector(sum, turned, 2, 3, 6, 7);   // s1 (-+i)d1
+            Store(p, t + u);
+            Store(p + 4, t - u);
+        } else {
+            const Vec<T> x0 = Load(p), x1 = Load(p + 2), x2 = Load(p + 4), x3 = Load(p + 6);
+            const Vec<T> s0 = x0 + x1, d0 = x0 - x1, s1 = x2 + x3;
+            const Vec<T> d1 = QuarterTurn<T, Neg>(x2 - x3);
+            Store(p, s0 + s1);
+            Store(p + 4, s0 - s1);
+            Store(p + 2, d0 + d1);
+            Store(p + 6, d0 - d1);
+        }
     }
 }
 
