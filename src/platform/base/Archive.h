@@ -99,6 +99,9 @@ public:
     void SerializeClass(const CRuntimeClass* pClassRef);
     // Gives an object an index without writing it (objects the reader and writer both know).
     void MapObject(const CObject* pOb);
+    // The number of classes and objects met so far, plus one. ReadObject raises it exactly when
+    // it creates an object, so a reader can tell a new object from a back reference.
+    DWORD GetMapCount() const { return m_nMapCount; }
 
     // Element counts of the class library's collections: WORD, or 0xFFFF + DWORD.
     DWORD_PTR ReadCount();

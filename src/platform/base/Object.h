@@ -88,9 +88,10 @@ public:                                                                         
         return ar;                                                                                      \
     }
 
-template <class T>
-T* DYNAMIC_DOWNCAST_IMPL(CObject* p) {
-    return (p && p->IsKindOf(RUNTIME_CLASS(T))) ? static_cast<T*>(p) : nullptr;
+// The object when it is of that class or derived from it, else null.
+inline CObject* AfxDynamicDownCast(const CRuntimeClass* pClass, CObject* p) {
+    return (p && p->IsKindOf(pClass)) ? p : nullptr;
 }
-#define DYNAMIC_DOWNCAST(class_name, object) DYNAMIC_DOWNCAST_IMPL<class_name>(object)
+#define DYNAMIC_DOWNCAST(class_name, object)                                                            \
+    (static_cast<class_name*>(AfxDynamicDownCast(RUNTIME_CLASS(class_name), (object))))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))
