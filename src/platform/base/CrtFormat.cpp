@@ -183,16 +183,16 @@ std::string Flags(const Spec& sp, bool withWidth) {
     return f;
 }
 
-std::string Snprintf(const std::string& f, ...) {
+std::string Snprintf(const char* f, ...) {
     va_list ap, ap2;
     va_start(ap, f);
     va_copy(ap2, ap);
-    int n = std::vsnprintf(nullptr, 0, f.c_str(), ap);
+    int n = std::vsnprintf(nullptr, 0, f, ap);
     va_end(ap);
     std::string r;
     if (n > 0) {
         r.resize(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(r.data(), r.size(), f.c_str(), ap2);
+        std::vsnprintf(r.data(), r.size(), f, ap2);
         r.resize(static_cast<std::size_t>(n));
     }
     va_end(ap2);
@@ -289,7 +289,7 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Spec::Iptr: case Spec::z: case Spec::t: v = va_arg(args, std::ptrdiff_t); break;
             default: v = va_arg(args, int); break;
             }
-            Pad(out, Snprintf(Flags(sp, false) + "lld", v), sp, sp.precision < 0);
+            Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
             break;
         }
         case 'u': case 'o': case 'x': case 'X': {
@@ -302,12 +302,12 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Spec::Iptr: case Spec::z: case Spec::t: v = va_arg(args, std::size_t); break;
             default: v = va_arg(args, unsigned); break;
             }
-            Pad(out, Snprintf(Flags(sp, false) + "ll" + sp.conv, v), sp, sp.precision < 0);
+            Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
             double v = sp.len == Spec::L ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
-            std::string body = (sp.conv == 'a' || sp.conv == 'A') ? Snprintf(Flags(sp, false) + sp.conv, v)
+            std::string body = (sp.conv == 'a' || sp.conv == 'A') ? Snprintf((Flags(sp, false) + sp.conv).c_str(), v)
                                                                   : MsvcFloat(v, sp);
             Pad(out, std::move(body), sp, std::isfinite(v));
             break;

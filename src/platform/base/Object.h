@@ -56,7 +56,7 @@ protected:
 #define DECLARE_DYNAMIC(class_name)                                                                     \
 public:                                                                                                 \
     static CRuntimeClass class##class_name;                                                             \
-    virtual CRuntimeClass* GetRuntimeClass() const;
+    CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name)                                                                   \
     DECLARE_DYNAMIC(class_name)                                                                         \
@@ -83,7 +83,7 @@ public:                                                                         
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                          \
     CObject* class_name::CreateObject() { return new class_name; }                                     \
     KV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)           \
-    CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                              \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                                              \
         pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));                       \
         return ar;                                                                                      \
     }

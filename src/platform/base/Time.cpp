@@ -1,5 +1,7 @@
 #include "platform/base/Time.h"
 
+#include "platform/base/Archive.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -178,4 +180,13 @@ CString CTime::Format(UINT nFormatID) const {
     CString fmt;
     fmt.LoadString(nFormatID);
     return Format(fmt.GetString());
+}
+
+CArchive& operator<<(CArchive& ar, CTime t) { return ar << static_cast<DWORD>(t.GetTime()); }
+
+CArchive& operator>>(CArchive& ar, CTime& t) {
+    DWORD v = 0;
+    ar >> v;
+    t = CTime(static_cast<LONGLONG>(v));
+    return ar;
 }

@@ -74,6 +74,11 @@ private:
     LONGLONG m_time = 0;
 };
 
+class CArchive;
+// Archived as a DWORD of seconds since 1970 UTC, as the project files hold it.
+CArchive& operator<<(CArchive& ar, CTime t);
+CArchive& operator>>(CArchive& ar, CTime& t);
+
 // strftime with the codes and C-locale output of the Windows C run time: %a %A %b %B %c %d %H
 // %I %j %m %M %p %S %U %w %W %x %X %y %Y %z %Z %%, and the '#' flag (no leading zeros; long
 // date form for %#c and %#x). Unknown codes are copied as they stand.

@@ -224,3 +224,13 @@ TEST(CrtRand, ReproducesTheWindowsSequencePerThread) {
 }
 
 } // namespace
+
+#include "ArchiveBytes.h"
+
+TEST(CTimeArchive, StoredAsDwordSeconds) {
+    Bytes b = Store([](CArchive& ar) { ar << CTime(0x01020304); });
+    EXPECT_EQ(b, Dword(0x01020304));
+    CTime t;
+    Load(b, [&](CArchive& ar) { ar >> t; });
+    EXPECT_EQ(t.GetTime(), 0x01020304);
+}
