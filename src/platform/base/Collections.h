@@ -93,6 +93,19 @@ template <class ARG_KEY> UINT HashKey(ARG_KEY key) {
 
 // ---- CArray -------------------------------------------------------------------------------------
 
+namespace kvcoll {
+// A bool kept as a real bool: std::vector<bool> packs bits and hands out proxies, which
+// CArray<bool, bool>'s references could not bind to.
+struct BoolSlot {
+    bool value = false;
+    BoolSlot() = default;
+    BoolSlot(bool b) : value(b) {}
+    operator bool&() { return value; }
+    operator const bool&() const { return value; }
+};
+template <class T> using ArraySlot = std::conditional_t<std::is_same_v<T, bool>, BoolSlot, T>;
+} // namespace kvcoll
+
 template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
 public:
     CArray() = default;
@@ -104,7 +117,7 @@ public:
     // New elements are value-initialized (zero for plain types).
     void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1);
     void FreeExtra() { m_data.shrink_to_fit(); }
-    void RemoveAll() { std::vector<TYPE>().swap(m_data); }
+    void RemoveAll() { decltype(m_data)().swap(m_data); }
 
     const TYPE& GetAt(INT_PTR nIndex) const { return m_data[Check(nIndex)]; }
     TYPE& GetAt(INT_PTR nIndex) { return m_data[Check(nIndex)]; }
@@ -113,8 +126,8 @@ public:
     TYPE& ElementAt(INT_PTR nIndex) { return m_data[Check(nIndex)]; }
     const TYPE& operator[](INT_PTR nIndex) const { return m_data[Check(nIndex)]; }
     TYPE& operator[](INT_PTR nIndex) { return m_data[Check(nIndex)]; }
-    const TYPE* GetData() const { return m_data.data(); }
-    TYPE* GetData() { return m_data.data(); }
+    const TYPE* GetData() const { return reinterpret_cast<const TYPE*>(m_data.data()); }
+    TYPE* GetData() { return reinterpret_cast<TYPE*>(m_data.data()); }
 
     void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement);
     INT_PTR Add(ARG_TYPE newElement) {
@@ -144,7 +157,7 @@ protected:
         m_data.reserve(std::max(n, m_data.capacity() + step));
     }
 
-    std::vector<TYPE> m_data;
+    std::vector<kvcoll::ArraySlot<TYPE>> m_data;
     INT_PTR m_nGrowBy = -1;
 };
 
@@ -203,7 +216,7 @@ template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::InsertAt(INT_PTR nStartIndex, const CArray* pNewArray) {
     if (!pNewArray || nStartIndex < 0) AfxThrowInvalidArgException();
     if (pNewArray->IsEmpty()) return;
-    std::vector<TYPE> items(pNewArray->m_data);
+    decltype(m_data) items(pNewArray->m_data);
     if (nStartIndex > GetSize()) SetSize(nStartIndex);
     Reserve(m_data.size() + items.size());
     m_data.insert(m_data.begin() + nStartIndex, items.begin(), items.end());
@@ -217,7 +230,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::RemoveAt(INT_
 template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
     if (kvcoll::IsStoring(ar)) {
         kvcoll::WriteCount(ar, m_data.size());
-        SerializeElements(ar, m_data.data(), GetSize());
+        SerializeElements(ar, GetData(), GetSize());
         return;
     }
     bool bKnown;
@@ -226,7 +239,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
     if (bKnown && std::is_trivially_copyable_v<TYPE>) {
         // The file holds every byte of these elements.
         SetSize(static_cast<INT_PTR>(n));
-        SerializeElements(ar, m_data.data(), GetSize());
+        SerializeElements(ar, GetData(), GetSize());
         return;
     }
     // Grow with the data actually read, so a damaged count costs no more than the data.
@@ -234,7 +247,7 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
         std::size_t nOld = m_data.size();
         std::size_t nStep = std::min<std::size_t>(n - nOld, std::max<std::size_t>(nOld, 4096));
         m_data.resize(nOld + nStep);
-        SerializeElements(ar, m_data.data() + nOld, static_cast<INT_PTR>(nStep));
+        SerializeElements(ar, GetData() + nOld, static_cast<INT_PTR>(nStep));
     }
 }
 
