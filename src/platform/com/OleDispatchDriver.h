@@ -142,6 +142,20 @@ VARIANT COleDispatchDriver::MakeArg(unsigned char code, T&& value, bool& owned) 
         return ArgFromReal(vt, static_cast<double>(value));
     } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
         return ArgFromInteger(vt, static_cast<LONGLONG>(value));
+    } else if constexpr (std::is_base_of_v<VARIANT, D> || std::is_same_v<D, VARIANT*> || std::is_same_v<D, const VARIANT*>) {
+        // A VARIANT for a typed parameter: converted to the parameter's type.
+        const VARIANT* src;
+        if constexpr (std::is_pointer_v<D>)
+            src = value;
+        else
+            src = &static_cast<const VARIANT&>(value);
+        if (!src) AfxThrowOleException(E_INVALIDARG);
+        HRESULT hr = VariantChangeType(&v, src, 0, vt);
+        if (FAILED(hr)) AfxThrowOleException(hr);
+        owned = true;
+        return v;
+    } else if constexpr (std::is_pointer_v<D>) {
+        AfxThrowOleException(DISP_E_TYPEMISMATCH);  // a pointer for a by-value parameter
     } else {
         static_assert(std::is_integral_v<D>, "no automation form for this argument type");
     }
@@ -212,6 +226,7 @@ void COleDispatchDriver::InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRe
         owned.push_back(own);
     };
     (add(std::forward<Args>(args)), ...);
+    (void)add;
     VARIANT result;
     VariantInit(&result);
     InvokeRaw(dwDispID, wFlags, vtRet, argv.data(), static_cast<UINT>(argv.size()), &result);
