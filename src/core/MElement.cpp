@@ -7,6 +7,10 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/GlobalMemory.h"
+#include "app/OrvaneApp.h"
+#include "core/ExceptionToHResult.h"
+#include "core/VariantConvert.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/Unknown.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -292,7 +296,7 @@ void CMElement::MakeUniqueName(CString& strName) {
     strName = strCandidate;
 }
 
-CString CMElement::GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
+BSTR CMElement::GetClassName() { return AfxAllocBstr(GetRuntimeClass()->m_lpszClassName); }
 
 // ---- archive -----------------------------------------------------------------------------------
 
@@ -392,3 +396,646 @@ void DumpLockedObjects(LPCTSTR lpszPath) {
     std::fwrite(text.GetString(), 1, static_cast<std::size_t>(text.GetLength()), f);
     std::fclose(f);
 }
+
+// =============================================================================================
+// Automation
+
+namespace {
+
+// Dispatch error codes and their message resources.
+enum : WORD { kErrNoObject = 1, kErrBadValue = 2, kErrRange = 3, kErrNull = 4, kErrConvert = 5, kErrNotSupported = 6 };
+constexpr UINT ResourceOf(WORD code) {
+    switch (code) {
+        case kErrNoObject: return 7612;
+        case kErrBadValue: return 7607;
+        case kErrRange: return 7608;
+        case kErrNull: return 7609;
+        case kErrConvert: return 7610;
+        default: return 7611;
+    }
+}
+
+[[noreturn]] void Fail(WORD code) { ThrowDispatchError(code, ResourceOf(code), 0); }
+[[noreturn]] void Fail(WORD code, int nArgument) { ThrowDispatchError(code, ResourceOf(code), 0, nArgument); }
+
+bool IsGiven(const VARIANT& v) { return !(v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
+
+bool ToLong(const VARIANT& v, LONG& n) { return SUCCEEDED(VariantToLong(&v, &n, TRUE)); }
+bool ToBool(const VARIANT& v, bool& b) { return SUCCEEDED(VariantToBool(&v, &b, TRUE)); }
+bool ToText(const VARIANT& v, CString& s) { return SUCCEEDED(VariantToString(&v, &s, TRUE)); }
+bool ToDispatch(const VARIANT& v, IDispatch*& p) { return SUCCEEDED(VariantToDispatch(&v, &p, TRUE)); }
+
+// An optional argument: its default when it is not given, else converted or error 5.
+LONG OptionalLong(const VARIANT& v, LONG nDefault, int nArgument) {
+    if (!IsGiven(v)) return nDefault;
+    LONG n = 0;
+    if (!ToLong(v, n)) Fail(kErrConvert, nArgument);
+    return n;
+}
+bool OptionalBool(const VARIANT& v, bool bDefault, int nArgument) {
+    if (!IsGiven(v)) return bDefault;
+    bool b = false;
+    if (!ToBool(v, b)) Fail(kErrConvert, nArgument);
+    return b;
+}
+
+CCmdTarget* TargetFromDispatch(IDispatch* pDispatch) {
+    if (!pDispatch) return nullptr;
+    if (CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch)) return p;
+    // A dual pointer of one of our objects leads to the object's own IDispatch.
+    IDispatch* pOwn = nullptr;
+    if (FAILED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) || !pOwn) return nullptr;
+    CCmdTarget* p = CCmdTarget::FromIDispatch(pOwn);
+    pOwn->Release();
+    return p;
+}
+
+IDispatch* AddRefDispatch(CMElement* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
+
+CString FromBstr(BSTR b) { return BstrToString(b); }
+
+// What FindChildren, FindChild and FindParent look for.
+struct SearchSpec {
+    LONG nType = 0;
+    CString strText;
+    LONG nID = 0;
+    CRuntimeClass* pClass = nullptr;
+};
+
+// Converts the value for the search type; the value is argument 2, the type argument 1.
+SearchSpec ParseSearch(LONG nType, const VARIANT& value) {
+    SearchSpec spec;
+    spec.nType = nType;
+    switch (nType) {
+        case 0:
+            if (!ToText(value, spec.strText)) Fail(kErrConvert, 2);
+            spec.pClass = FindRuntimeClass(spec.strText);
+            if (!spec.pClass) Fail(kErrBadValue, 2);
+            break;
+        case 1:
+        case 2:
+            if (!ToText(value, spec.strText)) Fail(kErrConvert, 2);
+            break;
+        case 3:
+            if (!ToLong(value, spec.nID)) Fail(kErrConvert, 2);
+            break;
+        default:
+            Fail(kErrRange, 1);
+    }
+    return spec;
+}
+
+// A new result list for a client: it holds a reference on each entry.
+CMElementList* NewResultList() {
+    CMElementList* pList = nullptr;
+    try {
+        pList = new CMElementList;
+    } catch (std::bad_alloc&) {
+        Fail(kErrNoObject);
+    }
+    pList->SetHoldsReferences(TRUE);
+    return pList;
+}
+
+// Moves the entries of a plain search result into a (possibly counted) list.
+void AddAllCounted(CMElementList& target, const CMElementList& found) {
+    for (int i = 0; i < found.GetCount(); i++) target.AddCounted(found.GetAt(i));
+}
+
+} // namespace
+
+void QueryResult(IDispatch* pDispatch, REFIID iid, void** ppOut) {
+    if (!ppOut) {
+        if (pDispatch) pDispatch->Release();
+        return;
+    }
+    *ppOut = nullptr;
+    if (!pDispatch) return;
+    if (FAILED(pDispatch->QueryInterface(iid, ppOut))) *ppOut = nullptr;
+    pDispatch->Release();
+}
+
+CMElement* CMElement::FromDispatch(IDispatch* pDispatch) {
+    return DYNAMIC_DOWNCAST(CMElement, TargetFromDispatch(pDispatch));
+}
+
+CMElementList* CMElementList::FromDispatch(IDispatch* pDispatch) {
+    return DYNAMIC_DOWNCAST(CMElementList, TargetFromDispatch(pDispatch));
+}
+
+VARIANT CMElement::Do(LPCTSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                      VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                      VARIANT*, VARIANT*, VARIANT*) {
+    Fail(kErrNotSupported);
+}
+
+// ---- CMElement members ------------------------------------------------------------------------
+
+LONG CMElement::AutoGetRefCount() { return static_cast<LONG>(GetRefCount()); }
+CString CMElement::AutoGetName() { return m_strName; }
+void CMElement::AutoSetName(LPCTSTR lpszName) { m_strName = lpszName; }
+LONG CMElement::AutoGetID() { return m_nID; }
+void CMElement::AutoSetID(LONG nID) { m_nID = nID; }
+IDispatch* CMElement::AutoGetRoot() { return AddRefDispatch(GetRoot()); }
+IDispatch* CMElement::AutoGetParent() { return AddRefDispatch(m_pParent); }
+
+void CMElement::AutoSetParent(IDispatch* pParent) {
+    if (!pParent) {
+        SetParent(nullptr);
+        return;
+    }
+    CMElement* pElement = FromDispatch(pParent);
+    // The new parent must not be this element or lie below it.
+    if (!pElement || pElement->WouldCreateCycle(this)) Fail(kErrBadValue, 1);
+    SetParent(pElement);
+}
+
+IDispatch* CMElement::AutoGetChild(LONG nIndex) {
+    if (nIndex < 0 || nIndex >= GetChildCount()) Fail(kErrRange, 1);
+    return AddRefDispatch(GetChild(nIndex));
+}
+
+LONG CMElement::AutoGetChildCount() { return GetChildCount(); }
+BOOL CMElement::AutoGetCanEditName() { return m_bCanEditName; }
+BOOL CMElement::AutoGetCanDelete() { return m_bCanDelete; }
+
+IDispatch* CMElement::AutoGetApplication() {
+    CCmdTarget* pApp = theApp.GetAppProxy();
+    return pApp ? pApp->GetIDispatch(TRUE) : nullptr;
+}
+
+void CMElement::AutoAddChild(IDispatch* pChild) {
+    if (!pChild) Fail(kErrNull, 1);
+    CMElement* pElement = FromDispatch(pChild);
+    if (!pElement || WouldCreateCycle(pElement)) Fail(kErrBadValue, 1);
+    if (m_Children.FindIndex(pElement) >= 0) return;  // already a child: nothing changes
+    // The client keeps its own reference; the child list gets one of its own.
+    pElement->ExternalAddRef();
+    AddChild(pElement);
+    if (m_Children.FindIndex(pElement) < 0) pElement->ExternalRelease();
+}
+
+void CMElement::AutoDeleteChild(const VARIANT& item) {
+    IDispatch* pDispatch = nullptr;
+    LONG nIndex = 0;
+    if (ToDispatch(item, pDispatch)) {
+        if (!pDispatch) Fail(kErrNull, 1);
+        CMElement* pElement = FromDispatch(pDispatch);
+        if (!pElement) Fail(kErrBadValue, 1);
+        RemoveChild(pElement, TRUE);
+    } else if (ToLong(item, nIndex)) {
+        if (nIndex < 0 || nIndex >= GetChildCount()) Fail(kErrRange, 1);
+        RemoveChildAt(nIndex, TRUE);
+    } else {
+        Fail(kErrBadValue, 1);
+    }
+}
+
+void CMElement::AutoDeleteAll() { RemoveAllChildren(); }
+
+IDispatch* CMElement::AutoFindChildren(LONG nType, const VARIANT& value, const VARIANT& depth) {
+    LONG nDepth = OptionalLong(depth, -1, 3);
+    SearchSpec spec = ParseSearch(nType, value);
+    CMElementList* pResult = NewResultList();
+    CMElementList found;
+    switch (spec.nType) {
+        case 0: CollectByClass(spec.pClass, found, nDepth); break;
+        case 1: CollectByName(spec.strText, found, nDepth, TRUE); break;
+        case 2: CollectByName(spec.strText, found, nDepth, FALSE); break;
+        default: CollectByID(spec.nID, found, nDepth); break;
+    }
+    AddAllCounted(*pResult, found);
+    return pResult->GetIDispatch(FALSE);  // the list's one reference goes to the client
+}
+
+IDispatch* CMElement::AutoFindChild(LONG nType, const VARIANT& value, const VARIANT& depth) {
+    LONG nDepth = OptionalLong(depth, -1, 3);
+    SearchSpec spec = ParseSearch(nType, value);
+    switch (spec.nType) {
+        case 0: return AddRefDispatch(FindByClass(spec.pClass, nDepth));
+        case 1: return AddRefDispatch(FindByName(spec.strText, nDepth, TRUE));
+        case 2: return AddRefDispatch(FindByName(spec.strText, nDepth, FALSE));
+        default: return AddRefDispatch(FindByID(spec.nID, nDepth));
+    }
+}
+
+IDispatch* CMElement::AutoFindParent(LONG nType, const VARIANT& value) {
+    SearchSpec spec = ParseSearch(nType, value);
+    switch (spec.nType) {
+        case 0: return AddRefDispatch(FindAncestorByClass(spec.pClass));
+        case 1: return AddRefDispatch(FindAncestorByName(spec.strText));
+        case 2:
+            for (CMElement* p = m_pParent; p; p = p->m_pParent)
+                if (MatchName(p->m_strName, spec.strText, FALSE)) return AddRefDispatch(p);
+            return nullptr;
+        default: return AddRefDispatch(FindAncestorByID(spec.nID));
+    }
+}
+
+void CMElement::AutoSortChildren(LONG nKind) {
+    if (nKind == 1)
+        SortByName();
+    else if (nKind == 2)
+        SortByID();
+    else
+        Fail(kErrBadValue, 1);
+}
+
+IDispatch* CMElement::AutoDuplicate(const VARIANT& parent) {
+    CMElement* pParent = nullptr;
+    IDispatch* pDispatch = nullptr;
+    if (IsGiven(parent) && ToDispatch(parent, pDispatch)) {
+        pParent = FromDispatch(pDispatch);
+        if (!pParent) Fail(kErrConvert, 1);
+    }
+    CMElement* pCopy = Duplicate(pParent);
+    return pCopy ? pCopy->GetIDispatch(FALSE) : nullptr;  // the copy's one reference goes to the client
+}
+
+IDispatch* CMElement::AutoFindOneName(LPCTSTR lpszName, const VARIANT& depth, const VARIANT& exact) {
+    LONG nDepth = OptionalLong(depth, -1, 2);
+    bool bExact = OptionalBool(exact, true, 3);
+    return AddRefDispatch(FindByName(lpszName, nDepth, bExact));
+}
+
+IDispatch* CMElement::AutoFindOneID(LONG nID, const VARIANT& depth) {
+    return AddRefDispatch(FindByID(nID, OptionalLong(depth, -1, 2)));
+}
+
+LONG CMElement::AutoFindName(LPCTSTR lpszName, IDispatch* pList, const VARIANT& depth, const VARIANT& exact) {
+    if (!pList) Fail(kErrNull, 2);
+    CMElementList* pTarget = CMElementList::FromDispatch(pList);
+    if (!pTarget) Fail(kErrConvert, 2);
+    LONG nDepth = OptionalLong(depth, -1, 3);
+    bool bExact = OptionalBool(exact, true, 4);
+    CMElementList found;
+    CollectByName(lpszName, found, nDepth, bExact);
+    AddAllCounted(*pTarget, found);
+    return pTarget->GetCount();
+}
+
+LONG CMElement::AutoFindID(LONG nID, IDispatch* pList, const VARIANT& depth) {
+    if (!pList) Fail(kErrNull, 2);
+    CMElementList* pTarget = CMElementList::FromDispatch(pList);
+    if (!pTarget) Fail(kErrConvert, 2);
+    LONG nDepth = OptionalLong(depth, -1, 3);
+    CMElementList found;
+    CollectByID(nID, found, nDepth);
+    AddAllCounted(*pTarget, found);
+    return pTarget->GetCount();
+}
+
+IDispatch* CMElement::AutoFindName2(LPCTSTR lpszName, const VARIANT& depth, const VARIANT& exact) {
+    LONG nDepth = OptionalLong(depth, -1, 2);
+    bool bExact = OptionalBool(exact, true, 3);
+    CMElementList* pResult = NewResultList();
+    CMElementList found;
+    CollectByName(lpszName, found, nDepth, bExact);
+    AddAllCounted(*pResult, found);
+    return pResult->GetIDispatch(FALSE);
+}
+
+IDispatch* CMElement::AutoFindID2(LONG nID, const VARIANT& depth) {
+    LONG nDepth = OptionalLong(depth, -1, 2);
+    CMElementList* pResult = NewResultList();
+    CMElementList found;
+    CollectByID(nID, found, nDepth);
+    AddAllCounted(*pResult, found);
+    return pResult->GetIDispatch(FALSE);
+}
+
+void CMElement::AutoSortByID() { SortByID(); }
+void CMElement::AutoSortByName() { SortByName(); }
+
+// A client cannot hold a reference without an object pointer, so a removal without release
+// gives the child list's reference back as well: a client that holds the child keeps it alive
+// through its own reference, and nothing is left that nobody owns.
+BOOL CMElement::AutoRemove(const VARIANT& item, const VARIANT& release) {
+    bool bRelease = OptionalBool(release, true, 2);
+    LONG nIndex = 0;
+    IDispatch* pDispatch = nullptr;
+    CMElement* pChild = nullptr;
+    if (ToLong(item, nIndex)) {
+        if (nIndex < 0 || nIndex >= GetChildCount()) return FALSE;
+        pChild = GetChild(nIndex);
+        pChild->ExternalAddRef();
+        BOOL bDone = RemoveChildAt(nIndex, bRelease);
+        if (bDone && !bRelease) pChild->ExternalRelease();
+        pChild->ExternalRelease();
+        return bDone;
+    }
+    if (!ToDispatch(item, pDispatch)) Fail(kErrConvert, 1);
+    pChild = FromDispatch(pDispatch);
+    if (!pChild) Fail(kErrConvert, 1);
+    pChild->ExternalAddRef();
+    BOOL bDone = RemoveChild(pChild, bRelease);
+    if (bDone && !bRelease) pChild->ExternalRelease();
+    pChild->ExternalRelease();
+    return bDone;
+}
+
+void CMElement::AutoRemoveAll(const VARIANT& release) {
+    OptionalBool(release, true, 1);
+    RemoveAllChildren();
+}
+
+BEGIN_DISPATCH_MAP(CMElement, CCmdTarget)
+    DISP_PROPERTY_EX(CMElement, "ClassName", GetClassName, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CMElement, "RefCount", AutoGetRefCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CMElement, "Name", AutoGetName, AutoSetName, VT_BSTR)
+    DISP_PROPERTY_EX(CMElement, "ID", AutoGetID, AutoSetID, VT_I4)
+    DISP_PROPERTY_EX(CMElement, "Root", AutoGetRoot, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CMElement, "Parent", AutoGetParent, AutoSetParent, VT_DISPATCH)
+    DISP_PROPERTY_PARAM(CMElement, "Child", AutoGetChild, SetNotSupported, VT_DISPATCH, VTS_I4)
+    DISP_PROPERTY_EX(CMElement, "ChildCount", AutoGetChildCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CMElement, "CanEditName", AutoGetCanEditName, SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX(CMElement, "CanDelete", AutoGetCanDelete, SetNotSupported, VT_BOOL)
+    DISP_PROPERTY_EX(CMElement, "Application", AutoGetApplication, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CMElement, "AddChild", AutoAddChild, VT_EMPTY, VTS_DISPATCH)
+    DISP_FUNCTION(CMElement, "Add", AutoAddChild, VT_EMPTY, VTS_DISPATCH)
+    DISP_FUNCTION(CMElement, "DeleteChild", AutoDeleteChild, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "DeleteAll", AutoDeleteAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CMElement, "FindChildren", AutoFindChildren, VT_DISPATCH, VTS_I4 VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindChild", AutoFindChild, VT_DISPATCH, VTS_I4 VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindParent", AutoFindParent, VT_DISPATCH, VTS_I4 VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "SortChildren", AutoSortChildren, VT_EMPTY, VTS_I4)
+    DISP_FUNCTION(CMElement, "Duplicate", AutoDuplicate, VT_DISPATCH, VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "Do", Do, VT_VARIANT,
+                  VTS_BSTR VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT
+                      VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT
+                          VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindOneName", AutoFindOneName, VT_DISPATCH, VTS_BSTR VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindOneID", AutoFindOneID, VT_DISPATCH, VTS_I4 VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindName", AutoFindName, VT_I4, VTS_BSTR VTS_DISPATCH VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindID", AutoFindID, VT_I4, VTS_I4 VTS_DISPATCH VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindName2", AutoFindName2, VT_DISPATCH, VTS_BSTR VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "FindID2", AutoFindID2, VT_DISPATCH, VTS_I4 VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "SortByID", AutoSortByID, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CMElement, "SortByName", AutoSortByName, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CMElement, "Remove", AutoRemove, VT_BOOL, VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(CMElement, "RemoveAll", AutoRemoveAll, VT_EMPTY, VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CMElement, CCmdTarget)
+    INTERFACE_PART(CMElement, DIID_Element, Dispatch)
+    INTERFACE_PART(CMElement, IID_IElement, DualMElement)
+    INTERFACE_PART(CMElement, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+// ---- IElement ---------------------------------------------------------------------------------
+
+#define ELEMENT_DUAL(body)                                                                                     \
+    METHOD_PROLOGUE(CMElement, DualMElement)                                                                   \
+    return DualCall(IID_IElement, [&] { body; })
+
+STDMETHODIMP CMElement::XDualMElement::get_Name(BSTR* pName) { ELEMENT_DUAL(*pName = AfxAllocBstr(pThis->AutoGetName())); }
+STDMETHODIMP CMElement::XDualMElement::put_Name(BSTR name) { ELEMENT_DUAL(pThis->AutoSetName(FromBstr(name))); }
+STDMETHODIMP CMElement::XDualMElement::get_ID(LONG* pID) { ELEMENT_DUAL(*pID = pThis->AutoGetID()); }
+STDMETHODIMP CMElement::XDualMElement::put_ID(LONG id) { ELEMENT_DUAL(pThis->AutoSetID(id)); }
+STDMETHODIMP CMElement::XDualMElement::get_Root(IElement** ppRoot) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoGetRoot(), IID_IElement, reinterpret_cast<void**>(ppRoot)));
+}
+STDMETHODIMP CMElement::XDualMElement::get_Parent(IElement** ppParent) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoGetParent(), IID_IElement, reinterpret_cast<void**>(ppParent)));
+}
+STDMETHODIMP CMElement::XDualMElement::put_Parent(IDispatch* pParent) { ELEMENT_DUAL(pThis->AutoSetParent(pParent)); }
+STDMETHODIMP CMElement::XDualMElement::get_Child(LONG index, IElement** ppChild) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoGetChild(index), IID_IElement, reinterpret_cast<void**>(ppChild)));
+}
+STDMETHODIMP CMElement::XDualMElement::get_ChildCount(LONG* pCount) { ELEMENT_DUAL(*pCount = pThis->AutoGetChildCount()); }
+STDMETHODIMP CMElement::XDualMElement::get_CanEditName(VARIANT_BOOL* pCan) {
+    ELEMENT_DUAL(*pCan = pThis->AutoGetCanEditName() ? VARIANT_TRUE : VARIANT_FALSE);
+}
+STDMETHODIMP CMElement::XDualMElement::get_CanDelete(VARIANT_BOOL* pCan) {
+    ELEMENT_DUAL(*pCan = pThis->AutoGetCanDelete() ? VARIANT_TRUE : VARIANT_FALSE);
+}
+STDMETHODIMP CMElement::XDualMElement::get_Application(IApplication** ppApp) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoGetApplication(), IID_IApplication, reinterpret_cast<void**>(ppApp)));
+}
+STDMETHODIMP CMElement::XDualMElement::AddChild(IDispatch* pChild) { ELEMENT_DUAL(pThis->AutoAddChild(pChild)); }
+STDMETHODIMP CMElement::XDualMElement::DeleteChild(VARIANT item) { ELEMENT_DUAL(pThis->AutoDeleteChild(item)); }
+STDMETHODIMP CMElement::XDualMElement::DeleteAll() { ELEMENT_DUAL(pThis->AutoDeleteAll()); }
+STDMETHODIMP CMElement::XDualMElement::FindChildren(LONG type, VARIANT value, VARIANT depth, IElementList** ppList) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoFindChildren(type, value, depth), IID_IElementList,
+                             reinterpret_cast<void**>(ppList)));
+}
+STDMETHODIMP CMElement::XDualMElement::FindChild(LONG type, VARIANT value, VARIANT depth, IElement** ppElement) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoFindChild(type, value, depth), IID_IElement,
+                             reinterpret_cast<void**>(ppElement)));
+}
+STDMETHODIMP CMElement::XDualMElement::FindParent(LONG type, VARIANT value, IElement** ppElement) {
+    ELEMENT_DUAL(QueryResult(pThis->AutoFindParent(type, value), IID_IElement, reinterpret_cast<void**>(ppElement)));
+}
+STDMETHODIMP CMElement::XDualMElement::SortChildren(LONG kind) { ELEMENT_DUAL(pThis->AutoSortChildren(kind)); }
+STDMETHODIMP CMElement::XDualMElement::Duplicate(IElement** ppCopy) {
+    ELEMENT_DUAL({
+        CMElement* pCopy = pThis->Duplicate(nullptr);
+        QueryResult(pCopy ? pCopy->GetIDispatch(FALSE) : nullptr, IID_IElement, reinterpret_cast<void**>(ppCopy));
+    });
+}
+STDMETHODIMP CMElement::XDualMElement::Do(BSTR command, VARIANT p1, VARIANT p2, VARIANT p3, VARIANT p4, VARIANT p5,
+                                          VARIANT p6, VARIANT p7, VARIANT p8, VARIANT p9, VARIANT p10, VARIANT p11,
+                                          VARIANT p12, VARIANT p13, VARIANT p14, VARIANT p15, VARIANT p16,
+                                          VARIANT p17, VARIANT p18, VARIANT p19, VARIANT p20, VARIANT* pResult) {
+    ELEMENT_DUAL({
+        if (pResult) VariantInit(pResult);
+        VARIANT result = pThis->Do(FromBstr(command), &p1, &p2, &p3, &p4, &p5, &p6, &p7, &p8, &p9, &p10, &p11, &p12,
+                                   &p13, &p14, &p15, &p16, &p17, &p18, &p19, &p20);
+        if (pResult)
+            *pResult = result;
+        else
+            VariantClear(&result);
+    });
+}
+
+#undef ELEMENT_DUAL
+
+// ---- CMElementList members --------------------------------------------------------------------
+
+BSTR CMElementList::GetClassName() { return AfxAllocBstr("CMElementList"); }
+
+void CMElementList::DropAt(int nIndex) {
+    CMElement* p = GetAt(nIndex);
+    m_array.erase(m_array.begin() + nIndex);
+    if (m_bHoldsRefs) SafeExternalRelease(p);
+}
+
+LONG CMElementList::AutoGetCount() { return GetCount(); }
+
+void CMElementList::AutoSetCount(LONG nCount) {
+    if (nCount < 0) Fail(kErrBadValue, 1);
+    if (m_bHoldsRefs) {
+        while (GetCount() > nCount) DropAt(GetCount() - 1);
+    }
+    SetSize(nCount);
+}
+
+IDispatch* CMElementList::AutoGetItem(LONG nIndex) {
+    if (nIndex < 0 || nIndex >= GetCount()) Fail(kErrRange, 1);
+    return AddRefDispatch(GetAt(nIndex));
+}
+
+void CMElementList::AutoSetItem(LONG nIndex, IDispatch* pElement) {
+    if (nIndex < 0 || nIndex >= GetCount()) Fail(kErrRange, 1);
+    if (!pElement) Fail(kErrNull, 2);
+    CMElement* p = CMElement::FromDispatch(pElement);
+    if (!p) Fail(kErrBadValue, 2);
+    CMElement* pOld = GetAt(nIndex);
+    if (m_bHoldsRefs) p->ExternalAddRef();
+    SetAt(nIndex, p);
+    if (m_bHoldsRefs) SafeExternalRelease(pOld);
+}
+
+IUnknown* CMElementList::AutoGetNewEnum() { Fail(kErrNotSupported); }
+
+LONG CMElementList::AutoAdd(IDispatch* pElement) {
+    if (!pElement) Fail(kErrNull, 1);
+    CMElement* p = CMElement::FromDispatch(pElement);
+    if (!p) Fail(kErrBadValue, 1);
+    return AddCounted(p);
+}
+
+LONG CMElementList::AutoAppend(IDispatch* pList) {
+    if (!pList) Fail(kErrNull, 1);
+    CMElementList* pOther = FromDispatch(pList);
+    if (!pOther) Fail(kErrBadValue, 1);
+    int nOld = GetCount();
+    std::vector<CMElement*> entries(pOther->m_array);
+    for (CMElement* p : entries) AddCounted(p);
+    return nOld;
+}
+
+void CMElementList::AutoInsert(LONG nIndex, IDispatch* pElement) {
+    if (nIndex < 0 || nIndex > GetCount()) Fail(kErrRange, 1);
+    if (!pElement) Fail(kErrNull, 2);
+    CMElement* p = CMElement::FromDispatch(pElement);
+    if (!p) Fail(kErrBadValue, 2);
+    if (m_bHoldsRefs) p->ExternalAddRef();
+    InsertAt(nIndex, p);
+}
+
+void CMElementList::AutoDelete(const VARIANT& item) {
+    IDispatch* pDispatch = nullptr;
+    LONG nIndex = 0;
+    if (ToDispatch(item, pDispatch)) {
+        if (!pDispatch) Fail(kErrNull, 1);
+        CMElement* p = CMElement::FromDispatch(pDispatch);
+        int nAt = p ? FindIndex(p) : -1;
+        if (nAt < 0) Fail(kErrBadValue, 1);
+        DropAt(nAt);
+    } else if (ToLong(item, nIndex)) {
+        if (nIndex < 0 || nIndex >= GetCount()) Fail(kErrBadValue, 1);
+        DropAt(nIndex);
+    } else {
+        Fail(kErrConvert, 1);
+    }
+}
+
+void CMElementList::AutoDeleteAll() {
+    std::vector<CMElement*> entries;
+    entries.swap(m_array);
+    if (m_bHoldsRefs)
+        for (CMElement* p : entries) SafeExternalRelease(p);
+}
+
+LONG CMElementList::AutoFind(LONG nType, const VARIANT& value, const VARIANT& start) {
+    LONG nStart = 0;
+    if (IsGiven(start)) {
+        if (!ToLong(start, nStart)) Fail(kErrConvert, 3);
+        if (nStart < 0) Fail(kErrRange, 3);
+    }
+    CString strText;
+    LONG nID = 0;
+    CMElement* pWanted = nullptr;
+    switch (nType) {
+        case 0:
+        case 1:
+        case 2:
+            if (!ToText(value, strText)) Fail(kErrConvert, 2);
+            break;
+        case 3:
+            if (!ToLong(value, nID)) Fail(kErrConvert, 2);
+            break;
+        case 4: {
+            IDispatch* pDispatch = nullptr;
+            if (!ToDispatch(value, pDispatch)) Fail(kErrConvert, 2);
+            if (!pDispatch) Fail(kErrNull, 2);
+            pWanted = CMElement::FromDispatch(pDispatch);
+            if (!pWanted) Fail(kErrBadValue, 2);
+            break;
+        }
+        default:
+            Fail(kErrRange, 1);
+    }
+    for (int i = nStart; i < GetCount(); i++) {
+        CMElement* p = GetAt(i);
+        if (!p) continue;
+        bool bMatch = false;
+        switch (nType) {
+            case 0: bMatch = std::strcmp(p->GetRuntimeClass()->m_lpszClassName, strText) == 0; break;
+            case 1: bMatch = p->GetName() == strText; break;
+            case 2: bMatch = CMElement::MatchName(p->GetName(), strText, FALSE); break;
+            case 3: bMatch = p->GetID() == nID; break;
+            default: bMatch = p == pWanted; break;
+        }
+        if (bMatch) return i;
+    }
+    return -1;
+}
+
+BEGIN_DISPATCH_MAP(CMElementList, CCmdTarget)
+    DISP_PROPERTY_EX(CMElementList, "ClassName", GetClassName, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CMElementList, "Count", AutoGetCount, AutoSetCount, VT_I4)
+    DISP_PROPERTY_EX(CMElementList, "Size", AutoGetCount, AutoSetCount, VT_I4)
+    DISP_PROPERTY_PARAM(CMElementList, "Item", AutoGetItem, AutoSetItem, VT_DISPATCH, VTS_I4)
+    DISP_PROPERTY_EX(CMElementList, "_NewEnum", AutoGetNewEnum, SetNotSupported, VT_UNKNOWN)
+    DISP_FUNCTION(CMElementList, "Add", AutoAdd, VT_I4, VTS_DISPATCH)
+    DISP_FUNCTION(CMElementList, "Append", AutoAppend, VT_I4, VTS_DISPATCH)
+    DISP_FUNCTION(CMElementList, "Insert", AutoInsert, VT_EMPTY, VTS_I4 VTS_DISPATCH)
+    DISP_FUNCTION(CMElementList, "Delete", AutoDelete, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION(CMElementList, "DeleteAll", AutoDeleteAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CMElementList, "Find", AutoFind, VT_I4, VTS_I4 VTS_VARIANT VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CMElementList, CCmdTarget)
+    INTERFACE_PART(CMElementList, DIID_ElementList, Dispatch)
+    INTERFACE_PART(CMElementList, IID_IElementList, DualMElementList)
+    INTERFACE_PART(CMElementList, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+// ---- IElementList -----------------------------------------------------------------------------
+
+#define LIST_DUAL(body)                                                                                        \
+    METHOD_PROLOGUE(CMElementList, DualMElementList)                                                           \
+    return DualCall(IID_IElementList, [&] { body; })
+
+STDMETHODIMP CMElementList::XDualMElementList::get_Count(LONG* pCount) { LIST_DUAL(*pCount = pThis->AutoGetCount()); }
+STDMETHODIMP CMElementList::XDualMElementList::put_Count(LONG count) { LIST_DUAL(pThis->AutoSetCount(count)); }
+STDMETHODIMP CMElementList::XDualMElementList::get_Item(LONG index, IElement** ppElement) {
+    LIST_DUAL(QueryResult(pThis->AutoGetItem(index), IID_IElement, reinterpret_cast<void**>(ppElement)));
+}
+STDMETHODIMP CMElementList::XDualMElementList::put_Item(LONG index, IDispatch* pElement) {
+    LIST_DUAL(pThis->AutoSetItem(index, pElement));
+}
+STDMETHODIMP CMElementList::XDualMElementList::get__NewEnum(IUnknown** ppEnum) {
+    LIST_DUAL({
+        if (ppEnum) *ppEnum = nullptr;
+        pThis->AutoGetNewEnum();
+    });
+}
+STDMETHODIMP CMElementList::XDualMElementList::Add(IDispatch* pElement, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoAdd(pElement));
+}
+STDMETHODIMP CMElementList::XDualMElementList::Append(IDispatch* pList, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoAppend(pList));
+}
+STDMETHODIMP CMElementList::XDualMElementList::Insert(LONG index, IDispatch* pElement) {
+    LIST_DUAL(pThis->AutoInsert(index, pElement));
+}
+STDMETHODIMP CMElementList::XDualMElementList::Delete(VARIANT item) { LIST_DUAL(pThis->AutoDelete(item)); }
+STDMETHODIMP CMElementList::XDualMElementList::DeleteAll() { LIST_DUAL(pThis->AutoDeleteAll()); }
+STDMETHODIMP CMElementList::XDualMElementList::Find(LONG type, VARIANT value, VARIANT start, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoFind(type, value, start));
+}
+
+#undef LIST_DUAL

@@ -13,14 +13,77 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/Variant.h"
 
 class CArchive;
 class CMElement;
-class IUnknown;
+class IApplication;
+class IElementList;
+
+// ---- dual interfaces --------------------------------------------------------------------------
+
+inline constexpr IID IID_IElement = MakeGuid("{20FBA927-F79C-46FF-AA1E-E1D89A2AAD82}");
+inline constexpr IID DIID_Element = MakeGuid("{CE850782-CFA8-40AD-A937-CAC1346A71F2}");
+inline constexpr IID IID_IElementList = MakeGuid("{EA981361-B8B0-41FF-BF22-1E3DC413426E}");
+inline constexpr IID DIID_ElementList = MakeGuid("{F114E31D-A7B6-4198-B5C9-13BDAE4FF592}");
+inline constexpr IID IID_IApplication = MakeGuid("{1FF5E992-BF26-4DA7-A730-C1F88B8458A4}");
+
+// Object parameters are taken as IDispatch; an IElement or IElementList pointer may be passed.
+class IElement : public IDispatch {
+public:
+    STDMETHOD(get_Name)(BSTR* pName) PURE;
+    STDMETHOD(put_Name)(BSTR name) PURE;
+    STDMETHOD(get_ID)(LONG* pID) PURE;
+    STDMETHOD(put_ID)(LONG id) PURE;
+    STDMETHOD(get_Root)(IElement** ppRoot) PURE;
+    STDMETHOD(get_Parent)(IElement** ppParent) PURE;
+    STDMETHOD(put_Parent)(IDispatch* pParent) PURE;
+    STDMETHOD(get_Child)(LONG index, IElement** ppChild) PURE;
+    STDMETHOD(get_ChildCount)(LONG* pCount) PURE;
+    STDMETHOD(get_CanEditName)(VARIANT_BOOL* pCan) PURE;
+    STDMETHOD(get_CanDelete)(VARIANT_BOOL* pCan) PURE;
+    STDMETHOD(get_Application)(IApplication** ppApp) PURE;
+    STDMETHOD(AddChild)(IDispatch* pChild) PURE;
+    STDMETHOD(DeleteChild)(VARIANT item) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(FindChildren)(LONG type, VARIANT value, VARIANT depth, IElementList** ppList) PURE;
+    STDMETHOD(FindChild)(LONG type, VARIANT value, VARIANT depth, IElement** ppElement) PURE;
+    STDMETHOD(FindParent)(LONG type, VARIANT value, IElement** ppElement) PURE;
+    STDMETHOD(SortChildren)(LONG kind) PURE;
+    STDMETHOD(Duplicate)(IElement** ppCopy) PURE;
+    STDMETHOD(Do)(BSTR command, VARIANT p1, VARIANT p2, VARIANT p3, VARIANT p4, VARIANT p5, VARIANT p6, VARIANT p7,
+                  VARIANT p8, VARIANT p9, VARIANT p10, VARIANT p11, VARIANT p12, VARIANT p13, VARIANT p14,
+                  VARIANT p15, VARIANT p16, VARIANT p17, VARIANT p18, VARIANT p19, VARIANT p20,
+                  VARIANT* pResult) PURE;
+
+protected:
+    ~IElement() = default;
+};
+
+class IElementList : public IDispatch {
+public:
+    STDMETHOD(get_Count)(LONG* pCount) PURE;
+    STDMETHOD(put_Count)(LONG count) PURE;
+    STDMETHOD(get_Item)(LONG index, IElement** ppElement) PURE;
+    STDMETHOD(put_Item)(LONG index, IDispatch* pElement) PURE;
+    STDMETHOD(get__NewEnum)(IUnknown** ppEnum) PURE;
+    STDMETHOD(Add)(IDispatch* pElement, LONG* pIndex) PURE;
+    STDMETHOD(Append)(IDispatch* pList, LONG* pIndex) PURE;
+    STDMETHOD(Insert)(LONG index, IDispatch* pElement) PURE;
+    STDMETHOD(Delete)(VARIANT item) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Find)(LONG type, VARIANT value, VARIANT start, LONG* pIndex) PURE;
+
+protected:
+    ~IElementList() = default;
+};
 
 // ---------------------------------------------------------------------------------------------
 class CMElementList : public CCmdTarget {
     DECLARE_DYNCREATE(CMElementList)
+    friend class CMElement;
 public:
     explicit CMElementList(int nInitialSize = 0);
     ~CMElementList() override;
@@ -55,9 +118,46 @@ public:
     // Appends with a reference added when the list is counted.
     int AddCounted(CMElement* pElement);
 
-    virtual CString GetClassNameText() const { return "CMElementList"; }
+    virtual BSTR GetClassName();
+
+    // The list behind an IDispatch (or a dual pointer) of this program; null for any other.
+    static CMElementList* FromDispatch(IDispatch* pDispatch);
+
+protected:
+    // ---- automation ---------------------------------------------------------------------------
+    LONG AutoGetCount();
+    void AutoSetCount(LONG nCount);
+    IDispatch* AutoGetItem(LONG nIndex);
+    void AutoSetItem(LONG nIndex, IDispatch* pElement);
+    IUnknown* AutoGetNewEnum();
+    LONG AutoAdd(IDispatch* pElement);
+    LONG AutoAppend(IDispatch* pList);
+    void AutoInsert(LONG nIndex, IDispatch* pElement);
+    void AutoDelete(const VARIANT& item);
+    void AutoDeleteAll();
+    LONG AutoFind(LONG nType, const VARIANT& value, const VARIANT& start);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualMElementList, IElementList)
+        STDMETHOD(get_Count)(LONG* pCount) override;
+        STDMETHOD(put_Count)(LONG count) override;
+        STDMETHOD(get_Item)(LONG index, IElement** ppElement) override;
+        STDMETHOD(put_Item)(LONG index, IDispatch* pElement) override;
+        STDMETHOD(get__NewEnum)(IUnknown** ppEnum) override;
+        STDMETHOD(Add)(IDispatch* pElement, LONG* pIndex) override;
+        STDMETHOD(Append)(IDispatch* pList, LONG* pIndex) override;
+        STDMETHOD(Insert)(LONG index, IDispatch* pElement) override;
+        STDMETHOD(Delete)(VARIANT item) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Find)(LONG type, VARIANT value, VARIANT start, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualMElementList)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IElementList)
 
 private:
+    // Removes entry nIndex, giving its reference back when the list is counted.
+    void DropAt(int nIndex);
+
     std::vector<CMElement*> m_array;
     BOOL m_bHoldsRefs = FALSE;
 };
@@ -127,17 +227,89 @@ public:
     virtual CMElement* Duplicate(CMElement* pParent);
     void MakeUniqueName(CString& strName);
 
-    virtual CString GetClassNameText() const;
+    // The runtime class name as a new automation string.
+    virtual BSTR GetClassName();
     // Adds a reference and gives it back: the count held before the call.
     using CCmdTarget::GetRefCount;
     virtual DWORD GetRefCount();
+    // The generic command of automation clients; the base class supports none.
+    virtual VARIANT Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT* p2, VARIANT* p3, VARIANT* p4, VARIANT* p5,
+                       VARIANT* p6, VARIANT* p7, VARIANT* p8, VARIANT* p9, VARIANT* p10, VARIANT* p11, VARIANT* p12,
+                       VARIANT* p13, VARIANT* p14, VARIANT* p15, VARIANT* p16, VARIANT* p17, VARIANT* p18,
+                       VARIANT* p19, VARIANT* p20);
 
     void Serialize(CArchive& ar) override;
+
+    // The element behind an IDispatch (or a dual pointer) of this program; null for any other.
+    static CMElement* FromDispatch(IDispatch* pDispatch);
 
 protected:
     // For classes that keep children: stores each child as an object record, or loads the
     // stored number of children, sets their parent and attaches them.
     void SerializeChildren(CArchive& ar);
+
+    // ---- automation -----------------------------------------------------------------------------
+    LONG AutoGetRefCount();
+    CString AutoGetName();
+    void AutoSetName(LPCTSTR lpszName);
+    LONG AutoGetID();
+    void AutoSetID(LONG nID);
+    IDispatch* AutoGetRoot();
+    IDispatch* AutoGetParent();
+    void AutoSetParent(IDispatch* pParent);
+    IDispatch* AutoGetChild(LONG nIndex);
+    LONG AutoGetChildCount();
+    BOOL AutoGetCanEditName();
+    BOOL AutoGetCanDelete();
+    IDispatch* AutoGetApplication();
+    void AutoAddChild(IDispatch* pChild);
+    void AutoDeleteChild(const VARIANT& item);
+    void AutoDeleteAll();
+    IDispatch* AutoFindChildren(LONG nType, const VARIANT& value, const VARIANT& depth);
+    IDispatch* AutoFindChild(LONG nType, const VARIANT& value, const VARIANT& depth);
+    IDispatch* AutoFindParent(LONG nType, const VARIANT& value);
+    void AutoSortChildren(LONG nKind);
+    IDispatch* AutoDuplicate(const VARIANT& parent);
+    IDispatch* AutoFindOneName(LPCTSTR lpszName, const VARIANT& depth, const VARIANT& exact);
+    IDispatch* AutoFindOneID(LONG nID, const VARIANT& depth);
+    LONG AutoFindName(LPCTSTR lpszName, IDispatch* pList, const VARIANT& depth, const VARIANT& exact);
+    LONG AutoFindID(LONG nID, IDispatch* pList, const VARIANT& depth);
+    IDispatch* AutoFindName2(LPCTSTR lpszName, const VARIANT& depth, const VARIANT& exact);
+    IDispatch* AutoFindID2(LONG nID, const VARIANT& depth);
+    void AutoSortByID();
+    void AutoSortByName();
+    BOOL AutoRemove(const VARIANT& item, const VARIANT& release);
+    void AutoRemoveAll(const VARIANT& release);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualMElement, IElement)
+        STDMETHOD(get_Name)(BSTR* pName) override;
+        STDMETHOD(put_Name)(BSTR name) override;
+        STDMETHOD(get_ID)(LONG* pID) override;
+        STDMETHOD(put_ID)(LONG id) override;
+        STDMETHOD(get_Root)(IElement** ppRoot) override;
+        STDMETHOD(get_Parent)(IElement** ppParent) override;
+        STDMETHOD(put_Parent)(IDispatch* pParent) override;
+        STDMETHOD(get_Child)(LONG index, IElement** ppChild) override;
+        STDMETHOD(get_ChildCount)(LONG* pCount) override;
+        STDMETHOD(get_CanEditName)(VARIANT_BOOL* pCan) override;
+        STDMETHOD(get_CanDelete)(VARIANT_BOOL* pCan) override;
+        STDMETHOD(get_Application)(IApplication** ppApp) override;
+        STDMETHOD(AddChild)(IDispatch* pChild) override;
+        STDMETHOD(DeleteChild)(VARIANT item) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(FindChildren)(LONG type, VARIANT value, VARIANT depth, IElementList** ppList) override;
+        STDMETHOD(FindChild)(LONG type, VARIANT value, VARIANT depth, IElement** ppElement) override;
+        STDMETHOD(FindParent)(LONG type, VARIANT value, IElement** ppElement) override;
+        STDMETHOD(SortChildren)(LONG kind) override;
+        STDMETHOD(Duplicate)(IElement** ppCopy) override;
+        STDMETHOD(Do)(BSTR command, VARIANT p1, VARIANT p2, VARIANT p3, VARIANT p4, VARIANT p5, VARIANT p6,
+                      VARIANT p7, VARIANT p8, VARIANT p9, VARIANT p10, VARIANT p11, VARIANT p12, VARIANT p13,
+                      VARIANT p14, VARIANT p15, VARIANT p16, VARIANT p17, VARIANT p18, VARIANT p19, VARIANT p20,
+                      VARIANT* pResult) override;
+    END_DUAL_INTERFACE_PART(DualMElement)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IElement)
 
     int m_nID = -1;
     CString m_strName;
@@ -162,6 +334,10 @@ private:
     std::vector<CMElement*> m_backLinks;
     CMElementList m_SearchList;
 };
+
+// Sets *ppOut to pDispatch queried for iid (null when pDispatch is null or lacks it) and
+// releases pDispatch: how dual methods hand out the objects their members return.
+void QueryResult(IDispatch* pDispatch, REFIID iid, void** ppOut);
 
 // Null-tolerant reference helpers; -1 for null.
 LONG SafeRelease(IUnknown* pUnknown);

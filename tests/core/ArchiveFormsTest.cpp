@@ -10,10 +10,6 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 
-namespace {
-
-using Bytes = std::vector<BYTE>;
-
 // An element class that keeps its children in the archive, as owners of children do.
 class CTestFolder : public CMElement {
     DECLARE_SERIAL(CTestFolder)
@@ -26,6 +22,10 @@ public:
     }
 };
 IMPLEMENT_SERIAL(CTestFolder, CMElement, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
 
 template <class Fn>
 Bytes Store(Fn fn) {

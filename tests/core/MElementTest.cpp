@@ -5,24 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/MElement.h"
+#include "TestElements.h"
 
 namespace {
-
-// An element that counts how many of its kind are alive, to see destructions.
-class CLiveElement : public CMElement {
-public:
-    static int s_alive;
-    CLiveElement(LPCTSTR name, CMElement* parent, int id) : CMElement(name, parent, id) { ++s_alive; }
-    ~CLiveElement() override { --s_alive; }
-};
-int CLiveElement::s_alive = 0;
-
-CMElement* Attach(CMElement* parent, LPCTSTR name, int id) {
-    auto* p = new CLiveElement(name, parent, id);
-    parent->AddChild(p);
-    return p;
-}
 
 // Model(0) -> Plate(3) -> Beam(4); Model -> Cavity(5) -> Air(4)
 struct Tree {

@@ -1,0 +1,71 @@
+// A late-bound caller for tests: calls a member by name through IDispatch::Invoke and keeps
+// the status, the result and the dispatch error code.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/com/Bstr.h"
+#include "platform/com/OleVariant.h"
+#include "platform/com/Unknown.h"
+
+struct CallResult {
+    HRESULT hr = S_OK;
+    COleVariant result;
+    WORD wCode = 0;           // the dispatch error code when hr is DISP_E_EXCEPTION
+    std::string description;
+
+    IDispatch* Dispatch() const { return result.vt == VT_DISPATCH ? result.pdispVal : nullptr; }
+    LONG Long() const { return result.lVal; }
+};
+
+// A VARIANT holding an IDispatch without a reference of its own (the caller keeps it alive).
+inline COleVariant Obj(IDispatch* p) {
+    COleVariant v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = p;
+    if (p) p->AddRef();
+    return v;
+}
+
+inline COleVariant L(LONG n) { return COleVariant(n); }
+inline COleVariant B(bool b) { return COleVariant(static_cast<short>(b ? VARIANT_TRUE : VARIANT_FALSE), VT_BOOL); }
+
+// An omitted optional argument.
+inline COleVariant Missing() { return COleVariant(static_cast<LONG>(DISP_E_PARAMNOTFOUND), VT_ERROR); }
+
+// args in the order of the member's parameters. kind: DISPATCH_METHOD, DISPATCH_PROPERTYGET or
+// DISPATCH_PROPERTYPUT (the value to put comes last).
+inline CallResult Invoke(IDispatch* p, const char* name, WORD kind, std::vector<COleVariant> args = {}) {
+    CallResult r;
+    std::u16string wname = CString(name).ToUtf16();
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(wname.c_str())};
+    DISPID id = DISPID_UNKNOWN;
+    r.hr = p->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(r.hr)) return r;
+    std::vector<VARIANT> rev;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) rev.push_back(*it);
+    DISPID putId = DISPID_PROPERTYPUT;
+    DISPPARAMS params{rev.data(), kind == DISPATCH_PROPERTYPUT ? &putId : nullptr, static_cast<UINT>(rev.size()),
+                      kind == DISPATCH_PROPERTYPUT ? 1u : 0u};
+    EXCEPINFO info{};
+    UINT argErr = 0;
+    r.hr = p->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &r.result, &info, &argErr);
+    if (r.hr == DISP_E_EXCEPTION) {
+        r.wCode = info.wCode;
+        r.description = BstrToString(info.bstrDescription).str();
+        AfxClearExcepInfo(&info);
+    }
+    return r;
+}
+
+inline CallResult Call(IDispatch* p, const char* name, std::vector<COleVariant> args = {}) {
+    return Invoke(p, name, DISPATCH_METHOD, std::move(args));
+}
+inline CallResult Get(IDispatch* p, const char* name, std::vector<COleVariant> args = {}) {
+    return Invoke(p, name, DISPATCH_PROPERTYGET, std::move(args));
+}
+inline CallResult Put(IDispatch* p, const char* name, std::vector<COleVariant> args) {
+    return Invoke(p, name, DISPATCH_PROPERTYPUT, std::move(args));
+}
