@@ -1,0 +1,37 @@
+// The messages of the model import: a text of the language resources, formatted with its
+// arguments and shown in a message box with an OK button.
+#pragma once
+
+#include "platform/base/String.h"
+
+// Message ids of the import.
+enum : UINT {
+    IDS_MODEL_SUBSYSTEM_NOT_FOUND = 1096,   // %s: subsystem name
+    IDS_MODEL_JUNCTION_NOT_FOUND = 7258,    // %s: junction name
+    IDS_NTF_NO_AUTOSEA_VERSION = 7363,
+    IDS_NTF_OPTIONS_NOT_SUPPORTED = 7364,
+    IDS_NTF_NODES_UNREADABLE = 7365,
+    IDS_NTF_SUBSYSTEM_NOT_SUPPORTED = 7366,
+    IDS_MODEL_NO_SUBSYSTEM_SET = 7539,
+    IDS_MODEL_NO_JUNCTION_SET = 7540,
+    IDS_MODEL_NO_NODE_SET = 7541,
+    IDS_NTF_DEFAULT_TITLE = 7602,
+    IDS_NTF_NO_END_OF_FILE = 8042,          // %s: path
+    IDS_NTF_CANNOT_OPEN = 8053,             // %s: path
+    IDS_NTF_BAD_MATERIAL = 8059,            // %s: material name
+    IDS_NTF_BAD_XSECTION = 8060,            // %s: cross-section name
+    IDS_NTF_BAD_SUBSYSTEM = 8061,           // %s: subsystem name
+    IDS_NTF_BAD_FUNCTION = 8062,            // %s: spectrum or junction name
+    IDS_MODEL_NODE_NOT_FOUND = 8064,        // %d: node id
+    IDS_NTF_BAD_BANDS = 8450,               // %g %g %g: start, end, bandwidth
+};
+
+// Loads the text of nID, formats it printf-style with the arguments and shows it.
+void ShowImportMessage(UINT nID, ...);
+// Shows a text as it stands.
+void ShowImportMessageText(const CString& strText);
+
+// Where the messages go: the window system's message box unless a handler is set. A handler
+// receives the id (0 for a plain text) and the formatted text. Returns the previous handler.
+using ImportMessageHandler = void (*)(UINT nID, const CString& strText);
+ImportMessageHandler SetImportMessageHandler(ImportMessageHandler pHandler);

@@ -1,0 +1,89 @@
+// The text neutral file of the outside SEA program: its tokenizer and the scanning routines over
+// the stored lines that every element reader uses.
+//
+// A line splits into tokens at blanks, tabs, line feeds, commas, "(" and ")". A double quote
+// starts a quoted token: the quote is dropped, separators inside the quotes belong to the token,
+// and the closing quote ends the token and is skipped. A token also ends at the end of the line,
+// inside quotes too. An empty token (the end of the line, or an empty pair of quotes) ends the
+// line's tokens. Tokens have no length limit.
+//
+// The stored lines are a CHSEAStringList; its read position is the cursor: the index of the line
+// that the next read returns.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CHSEAStringList;
+
+// Tokenizes one line from its start; the line must outlive the tokenizer.
+class CNeutralLineTokenizer {
+public:
+    explicit CNeutralLineTokenizer(std::string_view line, std::size_t nPos = 0) : m_line(line), m_nPos(nPos) {}
+
+    // The next token into strToken; FALSE (and the position back at the line's start) when the
+    // line has no further token.
+    BOOL Next(CString& strToken);
+    void Reset() { m_nPos = 0; }
+    std::size_t GetPosition() const { return m_nPos; }
+
+private:
+    std::string_view m_line;
+    std::size_t m_nPos = 0;
+};
+
+// The tokens of one line. The storage of the tokens is kept between lines, so that reading many
+// lines allocates little.
+class CNeutralTokenList {
+public:
+    int GetCount() const { return m_nCount; }
+    BOOL IsEmpty() const { return m_nCount == 0; }
+    // No range check beyond the debug assertion of the vector.
+    const CString& GetAt(int nIndex) const { return m_tokens[static_cast<std::size_t>(nIndex)]; }
+    const CString& operator[](int nIndex) const { return GetAt(nIndex); }
+    // The first and last token; the empty text when there is none.
+    const CString& First() const { return m_nCount > 0 ? m_tokens[0] : Empty(); }
+    const CString& Last() const { return m_nCount > 0 ? m_tokens[static_cast<std::size_t>(m_nCount - 1)] : Empty(); }
+    // True when the line has exactly n tokens and the first one is the keyword.
+    BOOL Is(LPCTSTR lpszKeyword, int nCount) const { return m_nCount == nCount && First() == lpszKeyword; }
+
+    void RemoveAll() { m_nCount = 0; }
+    // Splits the line into this list; returns the count.
+    int Tokenize(std::string_view line);
+
+private:
+    static const CString& Empty();
+    std::vector<CString> m_tokens;
+    int m_nCount = 0;
+};
+
+// The next token of the line, or null at its end. The position is kept per thread between
+// calls on the same line and returns to the line's start after its last token; the token stays
+// valid until the next call.
+LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine);
+
+// From the cursor, the first line with a token equal to the keyword: the value is the token after
+// the keyword, and the cursor stands after that line. FALSE with an empty value when no line from
+// the cursor on has the keyword, or when the keyword is its line's last token.
+BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strValue);
+// The same, converted; the number is left unchanged (and the result FALSE) when the keyword is
+// missing or its value is no number.
+BOOL NeutralLinesFindInteger(CHSEAStringList& lines, LPCTSTR lpszKeyword, int& nValue);
+BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double& dValue);
+// From the cursor, the keyword followed by an optional name and "{", possibly over several
+// lines; a "}" after the keyword abandons the match. TRUE with the cursor after the line of the
+// "{" (the name empty when "{" follows the keyword directly); FALSE at the end of the lines.
+BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName);
+// The tokens of the next line into the list: their number (0 for an empty line), or -1 (and an
+// empty list) when there is no next line.
+int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);
+
+// Strict number texts: the whole token must be the number. The C library's conversions, in the
+// C locale.
+BOOL NeutralParseInteger(const CString& strText, int& nValue);
+BOOL NeutralParseDouble(const CString& strText, double& dValue);
+// atoi and atof of a token: text that is no number gives 0.
+int NeutralAtoi(const CString& strText);
+double NeutralAtof(const CString& strText);
