@@ -9,6 +9,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "app/OrvaneApp.h"
 #include "core/ExceptionToHResult.h"
+#include "core/AutomationArgs.h"
 #include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Unknown.h"
@@ -402,23 +403,13 @@ void DumpLockedObjects(LPCTSTR lpszPath) {
 
 namespace {
 
-// Dispatch error codes and their message resources.
-enum : WORD { kErrNoObject = 1, kErrBadValue = 2, kErrRange = 3, kErrNull = 4, kErrConvert = 5, kErrNotSupported = 6 };
-constexpr UINT ResourceOf(WORD code) {
-    switch (code) {
-        case kErrNoObject: return 7612;
-        case kErrBadValue: return 7607;
-        case kErrRange: return 7608;
-        case kErrNull: return 7609;
-        case kErrConvert: return 7610;
-        default: return 7611;
-    }
-}
+constexpr WORD kErrNoObject = kDispErrNoObject, kErrBadValue = kDispErrBadValue, kErrRange = kDispErrRange,
+               kErrNull = kDispErrNull, kErrConvert = kDispErrConvert, kErrNotSupported = kDispErrNotSupported;
 
-[[noreturn]] void Fail(WORD code) { ThrowDispatchError(code, ResourceOf(code), 0); }
-[[noreturn]] void Fail(WORD code, int nArgument) { ThrowDispatchError(code, ResourceOf(code), 0, nArgument); }
+[[noreturn]] void Fail(WORD code) { ThrowArgumentError(code); }
+[[noreturn]] void Fail(WORD code, int nArgument) { ThrowArgumentError(code, nArgument); }
 
-bool IsGiven(const VARIANT& v) { return !(v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
+bool IsGiven(const VARIANT& v) { return IsArgumentGiven(v); }
 
 bool ToLong(const VARIANT& v, LONG& n) { return SUCCEEDED(VariantToLong(&v, &n, TRUE)); }
 bool ToBool(const VARIANT& v, bool& b) { return SUCCEEDED(VariantToBool(&v, &b, TRUE)); }

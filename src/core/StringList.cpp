@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "platform/base/Archive.h"
+#include "platform/com/Bstr.h"
 
 IMPLEMENT_SERIAL(CHSEAStringList, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
@@ -100,3 +103,118 @@ void CHSEAStringList::Serialize(CArchive& ar) {
         }
     }
 }
+
+// ---- automation --------------------------------------------------------------------------------
+
+CHSEAStringList* CHSEAStringList::FromDispatch(IDispatch* pDispatch) {
+    if (!pDispatch) return nullptr;
+    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
+    if (!p) {
+        IDispatch* pOwn = nullptr;
+        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
+            p = CCmdTarget::FromIDispatch(pOwn);
+            pOwn->Release();
+        }
+    }
+    return DYNAMIC_DOWNCAST(CHSEAStringList, p);
+}
+
+CString CHSEAStringList::AutoGetItem(LONG nIndex) {
+    if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    return GetAt(nIndex);
+}
+
+void CHSEAStringList::AutoSetItem(LONG nIndex, LPCTSTR lpszText) {
+    if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    GetAt(nIndex) = lpszText;
+}
+
+LONG CHSEAStringList::AutoGetCount() { return GetCount(); }
+
+LONG CHSEAStringList::AutoAdd(LPCTSTR lpszText) { return Add(lpszText); }
+
+LONG CHSEAStringList::AutoAppend(IDispatch* pList) {
+    if (!pList) ThrowArgumentError(kDispErrNull, 1);
+    CHSEAStringList* pOther = FromDispatch(pList);
+    if (!pOther) ThrowArgumentError(kDispErrBadValue, 1);
+    return Append(*pOther);
+}
+
+void CHSEAStringList::AutoInsert(LONG nIndex, LPCTSTR lpszText) {
+    if (nIndex < 0 || nIndex > GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    InsertAt(nIndex, lpszText);
+}
+
+// An integer is an index, a text the string to remove; an index removes the first string
+// equal to the one stored there.
+void CHSEAStringList::AutoDelete(const VARIANT& item) {
+    LONG nIndex = 0;
+    CString strText;
+    if (SUCCEEDED(VariantToLong(&item, &nIndex, TRUE))) {
+        if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+        strText = GetAt(nIndex);
+        Remove(strText);
+    } else if (SUCCEEDED(VariantToString(&item, &strText, TRUE))) {
+        Remove(strText);
+    } else {
+        ThrowArgumentError(kDispErrConvert, 1);
+    }
+}
+
+void CHSEAStringList::AutoDeleteAll() { RemoveAll(); }
+
+LONG CHSEAStringList::AutoFind(LPCTSTR lpszText, const VARIANT& start) {
+    LONG nStart = 0;
+    if (IsArgumentGiven(start)) {
+        if (FAILED(VariantToLong(&start, &nStart, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
+        if (nStart < 0) ThrowArgumentError(kDispErrRange, 2);
+    }
+    return Index(lpszText, nStart);
+}
+
+BEGIN_DISPATCH_MAP(CHSEAStringList, CCmdTarget)
+    DISP_PROPERTY_PARAM(CHSEAStringList, "Item", AutoGetItem, AutoSetItem, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_EX(CHSEAStringList, "Count", AutoGetCount, SetNotSupported, VT_I4)
+    DISP_FUNCTION(CHSEAStringList, "Add", AutoAdd, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAStringList, "Append", AutoAppend, VT_I4, VTS_DISPATCH)
+    DISP_FUNCTION(CHSEAStringList, "Insert", AutoInsert, VT_EMPTY, VTS_I4 VTS_BSTR)
+    DISP_FUNCTION(CHSEAStringList, "Delete", AutoDelete, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION(CHSEAStringList, "DeleteAll", AutoDeleteAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CHSEAStringList, "Find", AutoFind, VT_I4, VTS_BSTR VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAStringList, CCmdTarget)
+    INTERFACE_PART(CHSEAStringList, DIID_StringArray, Dispatch)
+    INTERFACE_PART(CHSEAStringList, IID_IStringArray, DualHSEAStringList)
+    INTERFACE_PART(CHSEAStringList, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define LIST_DUAL(body)                                                                                        \
+    METHOD_PROLOGUE(CHSEAStringList, DualHSEAStringList)                                                       \
+    return DualCall(IID_IStringArray, [&] { body; })
+
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::get_Item(LONG index, BSTR* pText) {
+    LIST_DUAL(*pText = AfxAllocBstr(pThis->AutoGetItem(index)));
+}
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::put_Item(LONG index, BSTR text) {
+    LIST_DUAL(pThis->AutoSetItem(index, BstrToString(text)));
+}
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::get_Count(LONG* pCount) { LIST_DUAL(*pCount = pThis->AutoGetCount()); }
+// The count cannot be set: the call is accepted and changes nothing.
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::put_Count(LONG) { return S_OK; }
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::Add(BSTR text, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoAdd(BstrToString(text)));
+}
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::Append(IDispatch* pList, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoAppend(pList));
+}
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::Insert(LONG index, BSTR text) {
+    LIST_DUAL(pThis->AutoInsert(index, BstrToString(text)));
+}
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::Delete(VARIANT item) { LIST_DUAL(pThis->AutoDelete(item)); }
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::DeleteAll() { LIST_DUAL(pThis->AutoDeleteAll()); }
+STDMETHODIMP CHSEAStringList::XDualHSEAStringList::Find(BSTR text, VARIANT start, LONG* pIndex) {
+    LIST_DUAL(*pIndex = pThis->AutoFind(BstrToString(text), start));
+}
+
+#undef LIST_DUAL

@@ -7,8 +7,31 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/Variant.h"
 
 class CArchive;
+
+inline constexpr IID IID_IStringArray = MakeGuid("{8E2D6E17-13F0-4524-8CDB-41836266DEB4}");
+inline constexpr IID DIID_StringArray = MakeGuid("{587B2E5C-02B4-462C-AA0E-770FD20A49CB}");
+
+class IStringArray : public IDispatch {
+public:
+    STDMETHOD(get_Item)(LONG index, BSTR* pText) PURE;
+    STDMETHOD(put_Item)(LONG index, BSTR text) PURE;
+    STDMETHOD(get_Count)(LONG* pCount) PURE;
+    STDMETHOD(put_Count)(LONG count) PURE;
+    STDMETHOD(Add)(BSTR text, LONG* pIndex) PURE;
+    STDMETHOD(Append)(IDispatch* pList, LONG* pIndex) PURE;
+    STDMETHOD(Insert)(LONG index, BSTR text) PURE;
+    STDMETHOD(Delete)(VARIANT item) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Find)(BSTR text, VARIANT start, LONG* pIndex) PURE;
+
+protected:
+    ~IStringArray() = default;
+};
 
 class CHSEAStringList : public CCmdTarget {
     DECLARE_SERIAL(CHSEAStringList)
@@ -38,7 +61,37 @@ public:
     void Copy(const CHSEAStringList& other);
     void Serialize(CArchive& ar) override;
 
+    // The list behind an IDispatch (or a dual pointer) of this program; null for any other.
+    static CHSEAStringList* FromDispatch(IDispatch* pDispatch);
+
 protected:
+    // ---- automation (its owner enables it before handing the list out) ------------------------
+    CString AutoGetItem(LONG nIndex);
+    void AutoSetItem(LONG nIndex, LPCTSTR lpszText);
+    LONG AutoGetCount();
+    LONG AutoAdd(LPCTSTR lpszText);
+    LONG AutoAppend(IDispatch* pList);
+    void AutoInsert(LONG nIndex, LPCTSTR lpszText);
+    void AutoDelete(const VARIANT& item);
+    void AutoDeleteAll();
+    LONG AutoFind(LPCTSTR lpszText, const VARIANT& start);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAStringList, IStringArray)
+        STDMETHOD(get_Item)(LONG index, BSTR* pText) override;
+        STDMETHOD(put_Item)(LONG index, BSTR text) override;
+        STDMETHOD(get_Count)(LONG* pCount) override;
+        STDMETHOD(put_Count)(LONG count) override;
+        STDMETHOD(Add)(BSTR text, LONG* pIndex) override;
+        STDMETHOD(Append)(IDispatch* pList, LONG* pIndex) override;
+        STDMETHOD(Insert)(LONG index, BSTR text) override;
+        STDMETHOD(Delete)(VARIANT item) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Find)(BSTR text, VARIANT start, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualHSEAStringList)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IStringArray)
+
     std::vector<std::unique_ptr<CString>> m_strings;
     UINT m_nPosition = 0;
 };

@@ -1,9 +1,14 @@
 #include "core/SubsystemTable.h"
 
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/MElement.h"
+#include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CHSEASubsystemTable, CCmdTarget, VERSIONABLE_SCHEMA | 1)
+// Creatable by clients: a new table for every request.
+IMPLEMENT_OLECREATE(CHSEASubsystemTable, "KELVOR.SubsystemTable", "{8F36929F-3B63-4143-8EBA-159615401272}")
 
 namespace {
 // What GetName answers for an index out of range; nothing may change it.
@@ -58,7 +63,7 @@ const CString& CHSEASubsystemTable::GetName(int nIndex) const {
     return *m_names[static_cast<std::size_t>(nIndex)];
 }
 
-CString CHSEASubsystemTable::GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
+BSTR CHSEASubsystemTable::GetClassName() { return AfxAllocBstr(GetRuntimeClass()->m_lpszClassName); }
 
 void CHSEASubsystemTable::Copy(const CHSEASubsystemTable& other) {
     m_names.clear();
@@ -97,6 +102,128 @@ void CHSEASubsystemTable::Serialize(CArchive& ar) {
         }
     }
 }
+
+// ---- automation --------------------------------------------------------------------------------
+
+CHSEASubsystemTable* CHSEASubsystemTable::FromDispatch(IDispatch* pDispatch) {
+    if (!pDispatch) return nullptr;
+    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
+    if (!p) {
+        IDispatch* pOwn = nullptr;
+        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
+            p = CCmdTarget::FromIDispatch(pOwn);
+            pOwn->Release();
+        }
+    }
+    return DYNAMIC_DOWNCAST(CHSEASubsystemTable, p);
+}
+
+LONG CHSEASubsystemTable::AutoGetCount() { return GetCount(); }
+
+CString CHSEASubsystemTable::AutoGetItem(LONG nIndex) {
+    if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    return GetAt(nIndex);
+}
+
+void CHSEASubsystemTable::AutoSetItem(LONG nIndex, LPCTSTR lpszName) {
+    if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    GetAt(nIndex) = lpszName;
+}
+
+IUnknown* CHSEASubsystemTable::AutoGetNewEnum() { ThrowArgumentError(kDispErrNotSupported); }
+
+void CHSEASubsystemTable::AutoAdd(LPCTSTR lpszName) { Add(lpszName); }
+
+void CHSEASubsystemTable::AutoDelete(const VARIANT& item) {
+    CString strName;
+    LONG nIndex = 0;
+    if (SUCCEEDED(VariantToString(&item, &strName, TRUE))) {
+        Remove(strName);
+    } else if (SUCCEEDED(VariantToLong(&item, &nIndex, TRUE))) {
+        if (nIndex < 0 || nIndex >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+        CString strAt = GetAt(nIndex);  // the first entry bearing this name goes
+        Remove(strAt);
+    } else {
+        ThrowArgumentError(kDispErrConvert, 1);
+    }
+}
+
+void CHSEASubsystemTable::AutoDeleteAll() { RemoveAll(); }
+
+LONG CHSEASubsystemTable::AutoIndex(LPCTSTR lpszName, const VARIANT& start) {
+    LONG nStart = 0;
+    if (IsArgumentGiven(start)) {
+        if (FAILED(VariantToLong(&start, &nStart, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
+        if (nStart < 0) ThrowArgumentError(kDispErrRange, 2);
+    }
+    return Index(lpszName, nStart);
+}
+
+void CHSEASubsystemTable::AutoCopy(IDispatch* pTable) {
+    if (!pTable) ThrowArgumentError(kDispErrNull, 1);
+    CHSEASubsystemTable* pOther = FromDispatch(pTable);
+    if (!pOther) ThrowArgumentError(kDispErrBadValue, 1);
+    Copy(*pOther);
+}
+
+void CHSEASubsystemTable::AutoSwap(LONG i, LONG j) {
+    if (i < 0 || i >= GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    if (j < 0 || j >= GetCount()) ThrowArgumentError(kDispErrRange, 2);
+    Swap(i, j);
+}
+
+void CHSEASubsystemTable::AutoSort() { Sort(); }
+
+BEGIN_DISPATCH_MAP(CHSEASubsystemTable, CCmdTarget)
+    DISP_PROPERTY_EX(CHSEASubsystemTable, "ClassName", GetClassName, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CHSEASubsystemTable, "Count", AutoGetCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEASubsystemTable, "Item", AutoGetItem, AutoSetItem, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_EX(CHSEASubsystemTable, "_NewEnum", AutoGetNewEnum, SetNotSupported, VT_UNKNOWN)
+    DISP_FUNCTION(CHSEASubsystemTable, "Add", AutoAdd, VT_EMPTY, VTS_BSTR)
+    DISP_FUNCTION(CHSEASubsystemTable, "Delete", AutoDelete, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION(CHSEASubsystemTable, "DeleteAll", AutoDeleteAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CHSEASubsystemTable, "Index", AutoIndex, VT_I4, VTS_BSTR VTS_VARIANT)
+    DISP_FUNCTION(CHSEASubsystemTable, "Copy", AutoCopy, VT_EMPTY, VTS_DISPATCH)
+    DISP_FUNCTION(CHSEASubsystemTable, "Swap", AutoSwap, VT_EMPTY, VTS_I4 VTS_I4)
+    DISP_FUNCTION(CHSEASubsystemTable, "Sort", AutoSort, VT_EMPTY, VTS_NONE)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEASubsystemTable, CCmdTarget)
+    INTERFACE_PART(CHSEASubsystemTable, DIID_SubsystemTable, Dispatch)
+    INTERFACE_PART(CHSEASubsystemTable, IID_ISubsystemTable, DualHSEASubsystemTable)
+    INTERFACE_PART(CHSEASubsystemTable, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define TABLE_DUAL(body)                                                                                       \
+    METHOD_PROLOGUE(CHSEASubsystemTable, DualHSEASubsystemTable)                                               \
+    return DualCall(IID_ISubsystemTable, [&] { body; })
+
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::get_Count(LONG* pCount) {
+    TABLE_DUAL(*pCount = pThis->AutoGetCount());
+}
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::get_Item(LONG index, BSTR* pName) {
+    TABLE_DUAL(*pName = AfxAllocBstr(pThis->AutoGetItem(index)));
+}
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::put_Item(LONG index, BSTR name) {
+    TABLE_DUAL(pThis->AutoSetItem(index, BstrToString(name)));
+}
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::get__NewEnum(IUnknown** ppEnum) {
+    TABLE_DUAL({
+        if (ppEnum) *ppEnum = nullptr;
+        pThis->AutoGetNewEnum();
+    });
+}
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Add(BSTR name) { TABLE_DUAL(pThis->AutoAdd(BstrToString(name))); }
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Delete(VARIANT item) { TABLE_DUAL(pThis->AutoDelete(item)); }
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::DeleteAll() { TABLE_DUAL(pThis->AutoDeleteAll()); }
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Index(BSTR name, VARIANT start, LONG* pIndex) {
+    TABLE_DUAL(*pIndex = pThis->AutoIndex(BstrToString(name), start));
+}
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Copy(IDispatch* pTable) { TABLE_DUAL(pThis->AutoCopy(pTable)); }
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Swap(LONG i, LONG j) { TABLE_DUAL(pThis->AutoSwap(i, j)); }
+STDMETHODIMP CHSEASubsystemTable::XDualHSEASubsystemTable::Sort() { TABLE_DUAL(pThis->AutoSort()); }
+
+#undef TABLE_DUAL
 
 // ---------------------------------------------------------------------------------------------
 // CSSTbl1D

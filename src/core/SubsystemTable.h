@@ -7,11 +7,37 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/com/Variant.h"
 
 class CArchive;
 
+inline constexpr IID IID_ISubsystemTable = MakeGuid("{0B711F78-F456-4EF4-BC5A-637FC3DEC7E8}");
+inline constexpr IID DIID_SubsystemTable = MakeGuid("{C3C58BF9-9E34-4699-A9EA-F564AC0BAAC2}");
+
+class ISubsystemTable : public IDispatch {
+public:
+    STDMETHOD(get_Count)(LONG* pCount) PURE;
+    STDMETHOD(get_Item)(LONG index, BSTR* pName) PURE;
+    STDMETHOD(put_Item)(LONG index, BSTR name) PURE;
+    STDMETHOD(get__NewEnum)(IUnknown** ppEnum) PURE;
+    STDMETHOD(Add)(BSTR name) PURE;
+    STDMETHOD(Delete)(VARIANT item) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Index)(BSTR name, VARIANT start, LONG* pIndex) PURE;
+    STDMETHOD(Copy)(IDispatch* pTable) PURE;
+    STDMETHOD(Swap)(LONG i, LONG j) PURE;
+    STDMETHOD(Sort)() PURE;
+
+protected:
+    ~ISubsystemTable() = default;
+};
+
 class CHSEASubsystemTable : public CCmdTarget {
     DECLARE_SERIAL(CHSEASubsystemTable)
+    DECLARE_OLECREATE(CHSEASubsystemTable)
 public:
     CHSEASubsystemTable();
     ~CHSEASubsystemTable() override;
@@ -29,7 +55,7 @@ public:
     virtual int Find(LPCTSTR lpszName) const;
     // The name, or a shared empty string for an index out of range.
     virtual const CString& GetName(int nIndex) const;
-    virtual CString GetClassNameText() const;
+    virtual BSTR GetClassName();
 
     void Copy(const CHSEASubsystemTable& other);
     void Sort();
@@ -38,7 +64,40 @@ public:
     void Serialize(CArchive& ar) override;
     void OnFinalRelease() override;
 
+    // The table behind an IDispatch (or a dual pointer) of this program; null for any other.
+    static CHSEASubsystemTable* FromDispatch(IDispatch* pDispatch);
+
 protected:
+    // ---- automation -----------------------------------------------------------------------------
+    LONG AutoGetCount();
+    CString AutoGetItem(LONG nIndex);
+    void AutoSetItem(LONG nIndex, LPCTSTR lpszName);
+    IUnknown* AutoGetNewEnum();
+    void AutoAdd(LPCTSTR lpszName);
+    void AutoDelete(const VARIANT& item);
+    void AutoDeleteAll();
+    LONG AutoIndex(LPCTSTR lpszName, const VARIANT& start);
+    void AutoCopy(IDispatch* pTable);
+    void AutoSwap(LONG i, LONG j);
+    void AutoSort();
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEASubsystemTable, ISubsystemTable)
+        STDMETHOD(get_Count)(LONG* pCount) override;
+        STDMETHOD(get_Item)(LONG index, BSTR* pName) override;
+        STDMETHOD(put_Item)(LONG index, BSTR name) override;
+        STDMETHOD(get__NewEnum)(IUnknown** ppEnum) override;
+        STDMETHOD(Add)(BSTR name) override;
+        STDMETHOD(Delete)(VARIANT item) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Index)(BSTR name, VARIANT start, LONG* pIndex) override;
+        STDMETHOD(Copy)(IDispatch* pTable) override;
+        STDMETHOD(Swap)(LONG i, LONG j) override;
+        STDMETHOD(Sort)() override;
+    END_DUAL_INTERFACE_PART(DualHSEASubsystemTable)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ISubsystemTable)
+
     // Lets a table that keeps data per name move it with the name.
     virtual void OnSwapEntries(int i, int j) {}
     void RemoveNameAt(int nIndex);

@@ -1,0 +1,34 @@
+// Small helpers of the automation members: the dispatch errors of bad arguments by code (with
+// the message resource each code uses) and the test for an omitted optional argument.
+#pragma once
+
+#include "core/VariantConvert.h"
+
+enum : WORD {
+    kDispErrNoObject = 1,      // 7612: a needed object is not available
+    kDispErrBadValue = 2,      // 7607: unacceptable value or wrong class (+ position)
+    kDispErrRange = 3,         // 7608: index out of range (+ position)
+    kDispErrNull = 4,          // 7609: null object (+ position)
+    kDispErrConvert = 5,       // 7610: not convertible (+ position)
+    kDispErrNotSupported = 6,  // 7611: not supported
+};
+
+constexpr UINT DispatchErrorResource(WORD wCode) {
+    switch (wCode) {
+        case kDispErrNoObject: return 7612;
+        case kDispErrBadValue: return 7607;
+        case kDispErrRange: return 7608;
+        case kDispErrNull: return 7609;
+        case kDispErrConvert: return 7610;
+        default: return 7611;
+    }
+}
+
+// Codes 1 and 6 name no argument.
+[[noreturn]] inline void ThrowArgumentError(WORD wCode) { ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0); }
+[[noreturn]] inline void ThrowArgumentError(WORD wCode, int nPosition) {
+    ThrowDispatchError(wCode, DispatchErrorResource(wCode), 0, nPosition);
+}
+
+// An optional argument the client left out arrives as VT_ERROR holding DISP_E_PARAMNOTFOUND.
+inline bool IsArgumentGiven(const VARIANT& v) { return !(v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
