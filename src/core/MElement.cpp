@@ -116,12 +116,18 @@ CMElement::~CMElement() {
 void CMElement::SetParent(CMElement* pParent) {
     if (pParent == m_pParent) return;
     if (m_pParent) {
+        // The order of the links does not matter: the last one takes this one's slot.
         auto& links = m_pParent->m_backLinks;
-        auto it = std::find(links.begin(), links.end(), this);
-        if (it != links.end()) links.erase(it);
+        CMElement* pLast = links.back();
+        links[m_nLinkSlot] = pLast;
+        pLast->m_nLinkSlot = m_nLinkSlot;
+        links.pop_back();
     }
     m_pParent = pParent;
-    if (pParent) pParent->m_backLinks.push_back(this);
+    if (pParent) {
+        m_nLinkSlot = pParent->m_backLinks.size();
+        pParent->m_backLinks.push_back(this);
+    }
 }
 
 BOOL CMElement::WouldCreateCycle(const CMElement* pElement) const {

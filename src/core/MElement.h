@@ -332,6 +332,7 @@ private:
     bool m_bReadingChildren = false;
     // Elements whose parent link points here; their links are cleared when this one goes.
     std::vector<CMElement*> m_backLinks;
+    std::size_t m_nLinkSlot = 0;  // this element's place in its parent's m_backLinks
     CMElementList m_SearchList;
 };
 

@@ -115,7 +115,9 @@ TEST_F(ElementAutomation, ArgumentErrors) {
         CallResult r = Invoke(D(root), c.member, c.kind, c.args);
         EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.what;
         EXPECT_EQ(r.wCode, c.code) << c.what;
-        if (c.argument) EXPECT_NE(r.description.find(std::to_string(c.argument)), std::string::npos) << c.what;
+        if (c.argument) {
+            EXPECT_NE(r.description.find(std::to_string(c.argument)), std::string::npos) << c.what;
+        }
     }
     // Nothing changed.
     EXPECT_EQ(root->GetChildCount(), 2);
