@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "core/GfxCalc.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
 
 namespace {
 
@@ -230,6 +233,155 @@ void COctaveManager::Serialize(CArchive& ar) {
         m_Uppers.swap(uppers);
     }
 }
+
+// ---- automation -----------------------------------------------------------------------------
+
+namespace {
+
+// Dispatch errors: code and message resource; the message names the argument's position.
+struct DispError {
+    WORD wCode;
+    UINT nMessage;
+};
+constexpr DispError kErrBadValue{2, 7607};
+constexpr DispError kErrIndex{3, 7608};
+constexpr DispError kErrNullObject{4, 7609};
+constexpr DispError kErrConvert{5, 7610};
+
+[[noreturn]] void Fail(DispError e, int nArgument) { ThrowDispatchError(e.wCode, e.nMessage, 0, nArgument); }
+
+// The band set behind an IDispatch or a dual pointer of one; null for any other object.
+COctaveManager* BandsFromDispatch(IDispatch* pDispatch) {
+    CCmdTarget* pTarget = CCmdTarget::FromIDispatch(pDispatch);
+    if (!pTarget) {
+        IDispatch* pOwn = nullptr;
+        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
+            pTarget = CCmdTarget::FromIDispatch(pOwn);
+            pOwn->Release();
+        }
+    }
+    return DYNAMIC_DOWNCAST(COctaveManager, pTarget);
+}
+
+}  // namespace
+
+IMPLEMENT_OLECREATE(COctaveManager, "KELVOR.OctaveManager", "{0CB311AE-844E-4C38-B50F-8A33CF530097}")
+
+BEGIN_DISPATCH_MAP(COctaveManager, CCmdTarget)
+    DISP_PROPERTY_EX(COctaveManager, "FreqCount", GetFreqCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(COctaveManager, "Freq", GetFreq, SetNotSupported, VT_R8, VTS_I4)
+    DISP_PROPERTY_PARAM(COctaveManager, "LowerFreq", GetLowerFreq, SetNotSupported, VT_R8, VTS_I4)
+    DISP_PROPERTY_PARAM(COctaveManager, "UpperFreq", GetUpperFreq, SetNotSupported, VT_R8, VTS_I4)
+    DISP_PROPERTY_PARAM(COctaveManager, "BandWidth", GetBandWidthAt, SetNotSupported, VT_R8, VTS_I4)
+    DISP_PROPERTY_EX(COctaveManager, "DomainType", GetDomainTypeProp, SetDomainTypeProp, VT_I4)
+    DISP_PROPERTY_EX(COctaveManager, "StartFreq", GetStartFreq, SetNotSupported, VT_R8)
+    DISP_PROPERTY_EX(COctaveManager, "EndFreq", GetEndFreq, SetNotSupported, VT_R8)
+    DISP_FUNCTION(COctaveManager, "AddFreq", AddFreq, VT_I4, VTS_R8 VTS_R8 VTS_R8)
+    DISP_FUNCTION(COctaveManager, "DeleteFreq", DeleteFreq, VT_EMPTY, VTS_VARIANT)
+    DISP_FUNCTION(COctaveManager, "DeleteAll", DeleteAll, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COctaveManager, "Index", Index, VT_I4, VTS_R8)
+    DISP_FUNCTION(COctaveManager, "Copy", CopyFrom, VT_EMPTY, VTS_DISPATCH)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(COctaveManager, CCmdTarget)
+    INTERFACE_PART(COctaveManager, IID_IOctaveManager, DualOctaveManager)
+    INTERFACE_PART(COctaveManager, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+LONG COctaveManager::CheckedIndex(LONG nIndex) const {
+    if (nIndex < 0 || nIndex >= GetCount())
+        Fail(kErrIndex, 1);
+    return nIndex;
+}
+
+LONG COctaveManager::GetFreqCount() { return GetCount(); }
+double COctaveManager::GetFreq(LONG nIndex) { return GetFrequency(CheckedIndex(nIndex)); }
+double COctaveManager::GetLowerFreq(LONG nIndex) { return GetLowerFrequency(CheckedIndex(nIndex)); }
+double COctaveManager::GetUpperFreq(LONG nIndex) { return GetUpperFrequency(CheckedIndex(nIndex)); }
+double COctaveManager::GetBandWidthAt(LONG nIndex) { return GetBandWidth(CheckedIndex(nIndex)); }
+LONG COctaveManager::GetDomainTypeProp() { return m_nDomainType; }
+void COctaveManager::SetDomainTypeProp(LONG nDomainType) { m_nDomainType = nDomainType; }
+double COctaveManager::GetStartFreq() { return GetStartFrequency(); }
+double COctaveManager::GetEndFreq() { return GetEndFrequency(); }
+LONG COctaveManager::AddFreq(double dCentre, double dLower, double dUpper) { return AddBand(dCentre, dLower, dUpper); }
+
+void COctaveManager::DeleteFreq(const VARIANT& item) {
+    double dFrequency = 0.0;
+    if (SUCCEEDED(VariantToDouble(&item, &dFrequency, TRUE))) {
+        const int nIndex = FindFrequency(dFrequency);
+        if (nIndex < 0)
+            Fail(kErrBadValue, 1);
+        RemoveBand(nIndex);
+        return;
+    }
+    LONG nIndex = 0;
+    if (SUCCEEDED(VariantToLong(&item, &nIndex, TRUE))) {
+        RemoveBand(CheckedIndex(nIndex));
+        return;
+    }
+    Fail(kErrConvert, 1);
+}
+
+void COctaveManager::DeleteAll() { RemoveAll(); }
+LONG COctaveManager::Index(double dFrequency) { return FindFrequency(dFrequency); }
+
+void COctaveManager::CopyFrom(LPDISPATCH pBands) {
+    if (!pBands)
+        Fail(kErrNullObject, 1);
+    COctaveManager* pOther = BandsFromDispatch(pBands);
+    if (!pOther)
+        Fail(kErrConvert, 1);
+    Copy(*pOther);
+}
+
+#define KV_OCTAVE_DUAL(body)                                                                                \
+    METHOD_PROLOGUE(COctaveManager, DualOctaveManager)                                                     \
+    return DualCall(IID_IOctaveManager, [&] { body; })
+
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_FreqCount(LONG* pCount) {
+    KV_OCTAVE_DUAL(*pCount = pThis->GetFreqCount());
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_Freq(LONG index, double* pFreq) {
+    KV_OCTAVE_DUAL(*pFreq = pThis->GetFreq(index));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_LowerFreq(LONG index, double* pFreq) {
+    KV_OCTAVE_DUAL(*pFreq = pThis->GetLowerFreq(index));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_UpperFreq(LONG index, double* pFreq) {
+    KV_OCTAVE_DUAL(*pFreq = pThis->GetUpperFreq(index));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_BandWidth(LONG index, double* pWidth) {
+    KV_OCTAVE_DUAL(*pWidth = pThis->GetBandWidthAt(index));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_DomainType(LONG* pType) {
+    KV_OCTAVE_DUAL(*pType = pThis->GetDomainTypeProp());
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::put_DomainType(LONG type) {
+    KV_OCTAVE_DUAL(pThis->SetDomainTypeProp(type));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_StartFreq(double* pFreq) {
+    KV_OCTAVE_DUAL(*pFreq = pThis->GetStartFreq());
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::get_EndFreq(double* pFreq) {
+    KV_OCTAVE_DUAL(*pFreq = pThis->GetEndFreq());
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::AddFreq(double centre, double lower, double upper, LONG* pIndex) {
+    KV_OCTAVE_DUAL(*pIndex = pThis->AddFreq(centre, lower, upper));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::DeleteFreq(VARIANT item) {
+    KV_OCTAVE_DUAL(pThis->DeleteFreq(item));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::DeleteAll() {
+    KV_OCTAVE_DUAL(pThis->DeleteAll());
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::Index(double freq, LONG* pIndex) {
+    KV_OCTAVE_DUAL(*pIndex = pThis->Index(freq));
+}
+STDMETHODIMP COctaveManager::XDualOctaveManager::Copy(IDispatch* pBands) {
+    KV_OCTAVE_DUAL(pThis->CopyFrom(pBands));
+}
+
+#undef KV_OCTAVE_DUAL
 
 // ---- standard tables ------------------------------------------------------------------------
 

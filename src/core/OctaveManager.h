@@ -11,6 +11,35 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/com/Variant.h"
+
+// The band set's dual interface: after the IDispatch methods, the members of its dispatch map
+// in order, a property as get, then put where there is one.
+inline constexpr IID IID_IOctaveManager = MakeGuid("{78FA9F6A-4F9A-43B8-A029-A904A0D0F4CC}");
+
+class IOctaveManager : public IDispatch {
+public:
+    STDMETHOD(get_FreqCount)(LONG* pCount) PURE;
+    STDMETHOD(get_Freq)(LONG index, double* pFreq) PURE;
+    STDMETHOD(get_LowerFreq)(LONG index, double* pFreq) PURE;
+    STDMETHOD(get_UpperFreq)(LONG index, double* pFreq) PURE;
+    STDMETHOD(get_BandWidth)(LONG index, double* pWidth) PURE;
+    STDMETHOD(get_DomainType)(LONG* pType) PURE;
+    STDMETHOD(put_DomainType)(LONG type) PURE;
+    STDMETHOD(get_StartFreq)(double* pFreq) PURE;
+    STDMETHOD(get_EndFreq)(double* pFreq) PURE;
+    STDMETHOD(AddFreq)(double centre, double lower, double upper, LONG* pIndex) PURE;
+    STDMETHOD(DeleteFreq)(VARIANT item) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Index)(double freq, LONG* pIndex) PURE;
+    STDMETHOD(Copy)(IDispatch* pBands) PURE;
+
+protected:
+    ~IOctaveManager() = default;
+};
 
 class CArchive;
 
@@ -72,7 +101,50 @@ public:
     // (0xFFFF + DWORD when larger) followed by the doubles.
     void Serialize(CArchive& ar) override;
 
+    // ---- automation: "KELVOR.OctaveManager" -------------------------------------------------
+    // Index arguments out of range raise dispatch error 3; "DeleteFreq" takes a centre
+    // frequency (a real) or a band index (an integer); "Copy" takes another band set.
+    LONG GetFreqCount();
+    double GetFreq(LONG nIndex);
+    double GetLowerFreq(LONG nIndex);
+    double GetUpperFreq(LONG nIndex);
+    double GetBandWidthAt(LONG nIndex);
+    LONG GetDomainTypeProp();
+    void SetDomainTypeProp(LONG nDomainType);
+    double GetStartFreq();
+    double GetEndFreq();
+    LONG AddFreq(double dCentre, double dLower, double dUpper);
+    void DeleteFreq(const VARIANT& item);
+    void DeleteAll();
+    LONG Index(double dFrequency);
+    void CopyFrom(LPDISPATCH pBands);
+
+    DECLARE_OLECREATE(COctaveManager)
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+    BEGIN_DUAL_INTERFACE_PART(DualOctaveManager, IOctaveManager)
+        STDMETHOD(get_FreqCount)(LONG* pCount) override;
+        STDMETHOD(get_Freq)(LONG index, double* pFreq) override;
+        STDMETHOD(get_LowerFreq)(LONG index, double* pFreq) override;
+        STDMETHOD(get_UpperFreq)(LONG index, double* pFreq) override;
+        STDMETHOD(get_BandWidth)(LONG index, double* pWidth) override;
+        STDMETHOD(get_DomainType)(LONG* pType) override;
+        STDMETHOD(put_DomainType)(LONG type) override;
+        STDMETHOD(get_StartFreq)(double* pFreq) override;
+        STDMETHOD(get_EndFreq)(double* pFreq) override;
+        STDMETHOD(AddFreq)(double centre, double lower, double upper, LONG* pIndex) override;
+        STDMETHOD(DeleteFreq)(VARIANT item) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Index)(double freq, LONG* pIndex) override;
+        STDMETHOD(Copy)(IDispatch* pBands) override;
+    END_DUAL_INTERFACE_PART(DualOctaveManager)
+
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IOctaveManager)
+
 private:
+    LONG CheckedIndex(LONG nIndex) const;
+
     int m_nDomainType = 3;
     std::vector<double> m_Centres;
     std::vector<double> m_Lowers;
