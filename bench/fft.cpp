@@ -78,16 +78,24 @@ BENCHMARK(BM_fftwf)->Name("fftwf")->RangeMultiplier(4)->Range(kMin, kMax);
 BENCHMARK(BM_four1<double>)->Name("four1_double")->RangeMultiplier(4)->Range(kMin, kMax);
 BENCHMARK(BM_fftw)->Name("fftw")->RangeMultiplier(4)->Range(kMin, kMax);
 
-// Keeps the time per iteration of every run so that the ratios can be printed at the end.
+// Keeps the time per iteration of every benchmark so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median is taken, otherwise the single run.
+        for (const auto& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name))
+                times[name] = run.GetAdjustedRealTime();
+        }
+        for (const auto& [name, t] : medians)
+            times[name] = t;
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace
