@@ -18,10 +18,65 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 
 class CArchive;
 class CTreeNode;
 class CTvDataList;
+
+// The dual interfaces of the nodes and node lists.
+class ITreeNodeList;
+class ITreeNode : public IDispatch {
+public:
+    STDMETHOD(get_ClassName)(BSTR* pVal) PURE;
+    STDMETHOD(get_Key)(BSTR* pVal) PURE;
+    STDMETHOD(put_Key)(BSTR newVal) PURE;
+    STDMETHOD(get_Value)(BSTR* pVal) PURE;
+    STDMETHOD(put_Value)(BSTR newVal) PURE;
+    STDMETHOD(get_Parent)(ITreeNode** ppVal) PURE;
+    STDMETHOD(put_Parent)(ITreeNode* newVal) PURE;
+    STDMETHOD(get_ChildCount)(LONG* pVal) PURE;
+    STDMETHOD(get_Child)(VARIANT item, VARIANT ignoreCase, ITreeNode** ppVal) PURE;
+    STDMETHOD(get_Root)(ITreeNode** ppVal) PURE;
+    STDMETHOD(AddChild)(VARIANT item, VARIANT value, VARIANT className, VARIANT* pResult) PURE;
+    STDMETHOD(DeleteChild)(VARIANT item, VARIANT ignoreCase, VARIANT* pResult) PURE;
+    STDMETHOD(DeleteAllChildren)() PURE;
+    STDMETHOD(Compare)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(CompareWithKey)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(CompareWithValue)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(FindParent)(VARIANT key, VARIANT ignoreCase, ITreeNode** ppVal) PURE;
+    STDMETHOD(FindChild)(VARIANT key, VARIANT ignoreCase, VARIANT depth, ITreeNode** ppVal) PURE;
+    STDMETHOD(FindChildren)(VARIANT key, VARIANT ignoreCase, VARIANT depth, ITreeNodeList** ppVal) PURE;
+    STDMETHOD(GetNode)(VARIANT path, VARIANT ignoreCase, VARIANT create, VARIANT className, ITreeNode** ppVal) PURE;
+    STDMETHOD(SortChildren)(VARIANT_BOOL ascending, VARIANT ignoreCase, VARIANT recursive) PURE;
+
+protected:
+    ~ITreeNode() = default;
+};
+
+class ITreeNodeList : public IDispatch {
+public:
+    STDMETHOD(get_ClassName)(BSTR* pVal) PURE;
+    STDMETHOD(get_Count)(LONG* pVal) PURE;
+    STDMETHOD(get_Item)(LONG index, ITreeNode** ppVal) PURE;
+    STDMETHOD(put_Item)(LONG index, ITreeNode* newVal) PURE;
+    STDMETHOD(get__NewEnum)(IUnknown** ppVal) PURE;
+    STDMETHOD(Add)(VARIANT node, LONG* pIndex) PURE;
+    STDMETHOD(Insert)(LONG index, VARIANT node) PURE;
+    STDMETHOD(Delete)(VARIANT item, VARIANT ignoreCase, VARIANT* pResult) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Find)(VARIANT item, VARIANT ignoreCase, VARIANT start, LONG* pIndex) PURE;
+    STDMETHOD(GetNode)(VARIANT key, VARIANT ignoreCase, VARIANT start, ITreeNode** ppVal) PURE;
+
+protected:
+    ~ITreeNodeList() = default;
+};
+
+inline constexpr IID IID_ITreeNode = MakeGuid("{273DC8B0-9D3A-49B8-9A6D-EC5D3564CE73}");
+inline constexpr IID DIID_TreeNode = MakeGuid("{B088B4AB-5B1A-4AF6-B28D-DD40CED290DC}");
+inline constexpr IID IID_ITreeNodeList = MakeGuid("{B6121942-99B1-4CA5-B7F7-0B283F039788}");
+inline constexpr IID DIID_TreeNodeList = MakeGuid("{ADE3E8BE-08CF-423C-9268-371D07A4EF5D}");
 
 // ---------------------------------------------------------------------------------------------
 class CTreeNodeList : public CCmdTarget {
@@ -57,11 +112,45 @@ public:
     // per entry and refuses entries that would close a loop.
     void Serialize(CArchive& ar) override;
 
+    // ---- automation (arguments are checked before anything changes; object results carry a
+    // reference for the client; the list keeps one reference per entry it is given) -------------
+    CString GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
+    IDispatch* DispGetItem(LONG nIndex);
+    void DispSetItem(LONG nIndex, IDispatch* pNode);
+    IUnknown* DispGetNewEnum();
+    LONG DispAdd(const VARIANT& node);
+    void DispInsert(LONG nIndex, const VARIANT& node);
+    VARIANT DispDelete(const VARIANT& item, const VARIANT& ignoreCase);
+    LONG DispFind(const VARIANT& item, const VARIANT& ignoreCase, const VARIANT& start);
+    IDispatch* DispGetNode(const VARIANT& key, const VARIANT& ignoreCase, const VARIANT& start);
+
 private:
+    // Makes the list hold a reference on each entry (automation members store with one).
+    void EnsureCounted();
+
     std::vector<CTreeNode*> m_nodes;
     BOOL m_bHoldsRefs = FALSE;
     bool m_bLoading = false;
     friend class CTreeNode;
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+    BEGIN_DUAL_INTERFACE_PART(DualTreeNodeList, ITreeNodeList)
+        STDMETHOD(get_ClassName)(BSTR* pVal) override;
+        STDMETHOD(get_Count)(LONG* pVal) override;
+        STDMETHOD(get_Item)(LONG index, ITreeNode** ppVal) override;
+        STDMETHOD(put_Item)(LONG index, ITreeNode* newVal) override;
+        STDMETHOD(get__NewEnum)(IUnknown** ppVal) override;
+        STDMETHOD(Add)(VARIANT node, LONG* pIndex) override;
+        STDMETHOD(Insert)(LONG index, VARIANT node) override;
+        STDMETHOD(Delete)(VARIANT item, VARIANT ignoreCase, VARIANT* pResult) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Find)(VARIANT item, VARIANT ignoreCase, VARIANT start, LONG* pIndex) override;
+        STDMETHOD(GetNode)(VARIANT key, VARIANT ignoreCase, VARIANT start, ITreeNode** ppVal) override;
+    END_DUAL_INTERFACE_PART(DualTreeNodeList)
+
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ITreeNodeList)
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -135,7 +224,37 @@ public:
 
     static BOOL KeysEqual(const CString& a, LPCTSTR b, BOOL bIgnoreCase);
 
+    // ---- automation (arguments are checked first to last before anything changes; object
+    // results carry a reference for the client) ---------------------------------------------------
+    CString GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
+    CString DispGetKey() { return GetKey(); }
+    void DispSetKey(LPCTSTR lpszKey) { SetKey(lpszKey); }
+    CString DispGetValue() { return GetValue(); }
+    void DispSetValue(LPCTSTR lpszValue) { SetValue(lpszValue); }
+    IDispatch* DispGetParent();
+    // Links the node as parent (no list changes, no reference: the link is cleared when the
+    // parent goes); a link that would make this node its own ancestor is refused.
+    void DispSetParent(IDispatch* pParent);
+    IDispatch* DispGetChild(const VARIANT& item, const VARIANT& ignoreCase);
+    IDispatch* DispGetRoot();
+    VARIANT DispAddChild(const VARIANT& item, const VARIANT& value, const VARIANT& className);
+    VARIANT DispDeleteChild(const VARIANT& item, const VARIANT& ignoreCase);
+    BOOL DispCompare(const VARIANT& node, const VARIANT& ignoreCase);
+    BOOL DispCompareWithKey(const VARIANT& node, const VARIANT& ignoreCase);
+    BOOL DispCompareWithValue(const VARIANT& node, const VARIANT& ignoreCase);
+    IDispatch* DispFindParent(const VARIANT& key, const VARIANT& ignoreCase);
+    IDispatch* DispFindChild(const VARIANT& key, const VARIANT& ignoreCase, const VARIANT& depth);
+    // A new list holding a reference on each node it lists.
+    IDispatch* DispFindChildren(const VARIANT& key, const VARIANT& ignoreCase, const VARIANT& depth);
+    IDispatch* DispGetNode(const VARIANT& path, const VARIANT& ignoreCase, const VARIANT& create, const VARIANT& className);
+    void DispSortChildren(BOOL bAscending, const VARIANT& ignoreCase, const VARIANT& recursive);
+
 private:
+    // The node an argument names, after the null and class tests at nPos; the argument is
+    // no object at all when bIsObject comes back false.
+    static CTreeNode* NodeArgument(const VARIANT& arg, int nPos, BOOL& bIsObject);
+    static CTreeNode* RequiredNode(const VARIANT& arg, int nPos);
+
     void LinkParent(CTreeNode* pParent);
     CTreeNodeList* EnsureChildList();
     void ReleaseChildListIfEmpty();
@@ -153,6 +272,35 @@ private:
     bool m_bLoading = false;
     bool m_bStoring = false;
     friend class CTreeNodeList;
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+    BEGIN_DUAL_INTERFACE_PART(DualTreeNode, ITreeNode)
+        STDMETHOD(get_ClassName)(BSTR* pVal) override;
+        STDMETHOD(get_Key)(BSTR* pVal) override;
+        STDMETHOD(put_Key)(BSTR newVal) override;
+        STDMETHOD(get_Value)(BSTR* pVal) override;
+        STDMETHOD(put_Value)(BSTR newVal) override;
+        STDMETHOD(get_Parent)(ITreeNode** ppVal) override;
+        STDMETHOD(put_Parent)(ITreeNode* newVal) override;
+        STDMETHOD(get_ChildCount)(LONG* pVal) override;
+        STDMETHOD(get_Child)(VARIANT item, VARIANT ignoreCase, ITreeNode** ppVal) override;
+        STDMETHOD(get_Root)(ITreeNode** ppVal) override;
+        STDMETHOD(AddChild)(VARIANT item, VARIANT value, VARIANT className, VARIANT* pResult) override;
+        STDMETHOD(DeleteChild)(VARIANT item, VARIANT ignoreCase, VARIANT* pResult) override;
+        STDMETHOD(DeleteAllChildren)() override;
+        STDMETHOD(Compare)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) override;
+        STDMETHOD(CompareWithKey)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) override;
+        STDMETHOD(CompareWithValue)(VARIANT node, VARIANT ignoreCase, VARIANT_BOOL* pResult) override;
+        STDMETHOD(FindParent)(VARIANT key, VARIANT ignoreCase, ITreeNode** ppVal) override;
+        STDMETHOD(FindChild)(VARIANT key, VARIANT ignoreCase, VARIANT depth, ITreeNode** ppVal) override;
+        STDMETHOD(FindChildren)(VARIANT key, VARIANT ignoreCase, VARIANT depth, ITreeNodeList** ppVal) override;
+        STDMETHOD(GetNode)(VARIANT path, VARIANT ignoreCase, VARIANT create, VARIANT className, ITreeNode** ppVal) override;
+        STDMETHOD(SortChildren)(VARIANT_BOOL ascending, VARIANT ignoreCase, VARIANT recursive) override;
+    END_DUAL_INTERFACE_PART(DualTreeNode)
+
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ITreeNode)
 };
 
 // Gives access to an owner's information tree.

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/AttrAutomation.h"
+#include "core/ExceptionToHResult.h"
 #include "core/MElement.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/Unknown.h"
 
 namespace {
@@ -112,6 +116,97 @@ bool IsSelfContainedVariantType(VARTYPE vt) {
     }
 }
 
+[[noreturn]] void ThrowNoVariantForm() { ThrowDispatchError(10, 7620, 0); }
+[[noreturn]] void ThrowNotConvertible() { ThrowDispatchError(5, 7610, 0, 1); }
+
+// The VARIANT form of a number kind.
+template <class T>
+VARIANT NumberVariant(T v) {
+    VARIANT var;
+    VariantInit(&var);
+    if constexpr (std::is_same_v<T, bool>) {
+        var.vt = VT_BOOL;
+        var.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if constexpr (std::is_same_v<T, char>) {
+        var.vt = VT_I1;
+        var.cVal = v;
+    } else if constexpr (std::is_same_v<T, short>) {
+        var.vt = VT_I2;
+        var.iVal = v;
+    } else if constexpr (std::is_same_v<T, int>) {
+        var.vt = VT_INT;
+        var.intVal = v;
+    } else if constexpr (std::is_same_v<T, long>) {
+        var.vt = VT_I4;
+        var.lVal = static_cast<LONG>(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        var.vt = VT_R4;
+        var.fltVal = v;
+    } else if constexpr (std::is_same_v<T, double>) {
+        var.vt = VT_R8;
+        var.dblVal = v;
+    } else if constexpr (std::is_same_v<T, unsigned char>) {
+        var.vt = VT_UI1;
+        var.bVal = v;
+    } else if constexpr (std::is_same_v<T, unsigned short>) {
+        var.vt = VT_UI2;
+        var.uiVal = v;
+    } else if constexpr (std::is_same_v<T, unsigned int>) {
+        var.vt = VT_UINT;
+        var.uintVal = v;
+    } else {
+        static_assert(std::is_same_v<T, unsigned long>);
+        var.vt = VT_UI4;
+        var.ulVal = static_cast<ULONG>(v);
+    }
+    return var;
+}
+
+// Converts with the kind's converter; false when the VARIANT does not fit the kind.
+template <class T>
+bool NumberFromVariant(const VARIANT& var, T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return SUCCEEDED(VariantToBool(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, char>) {
+        return SUCCEEDED(VariantToChar(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, short>) {
+        return SUCCEEDED(VariantToShort(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, int>) {
+        return SUCCEEDED(VariantToInt(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, long>) {
+        return SUCCEEDED(VariantToLong(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return SUCCEEDED(VariantToFloat(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return SUCCEEDED(VariantToDouble(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, long long>) {
+        // A 32-bit integer, extended with its sign.
+        LONG n;
+        if (FAILED(VariantToLong(&var, &n, TRUE))) return false;
+        v = n;
+        return true;
+    } else if constexpr (std::is_same_v<T, unsigned char>) {
+        return SUCCEEDED(VariantToUChar(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, unsigned short>) {
+        return SUCCEEDED(VariantToUShort(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, unsigned int>) {
+        return SUCCEEDED(VariantToUInt(&var, &v, TRUE));
+    } else if constexpr (std::is_same_v<T, unsigned long>) {
+        return SUCCEEDED(VariantToULong(&var, &v, TRUE));
+    } else {
+        static_assert(std::is_same_v<T, unsigned long long>);
+        // 32 bits taken as unsigned, the upper half zero.
+        ULONG n;
+        if (FAILED(VariantToULong(&var, &n, TRUE))) return false;
+        v = n;
+        return true;
+    }
+}
+
+template <class T>
+constexpr bool kHasVariantForm = std::is_arithmetic_v<T> && !std::is_same_v<T, long long> &&
+                                 !std::is_same_v<T, unsigned long long>;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -137,6 +232,146 @@ BOOL CTvData::IsSerializable() const { return FALSE; }
 CTvData* CTvData::Duplicate() const { return nullptr; }
 int CTvData::GetType() const { return 0; }
 CString CTvData::FormatValueText() const { return kUnknownText; }
+
+VARIANT CTvData::GetVariant() { ThrowNoVariantForm(); }
+
+void CTvData::SetVariant(const VARIANT& var) {
+    // Hands the VARIANT's value to the SetValue overload of its type: the base holds no value
+    // and so only checks the type; a new value of the matching kind (AddData of the lists)
+    // takes it.
+    if (KindOfVariant(var) <= 0) ThrowDispatchError(2, 7607, 0, 1);
+    const VARIANT* p = FollowVariantRef(var);
+    const bool bByRef = (p->vt & VT_BYREF) != 0;
+    switch (p->vt & ~VT_BYREF) {
+    case VT_I2: { short v = 0; VariantToShort(p, &v, TRUE); SetValue(v); break; }
+    case VT_I4: { long v = 0; VariantToLong(p, &v, TRUE); SetValue(v); break; }
+    case VT_R4: { float v = 0; VariantToFloat(p, &v, TRUE); SetValue(v); break; }
+    case VT_R8: { double v = 0; VariantToDouble(p, &v, TRUE); SetValue(v); break; }
+    case VT_CY: SetValue(bByRef ? *p->pcyVal : p->cyVal); break;
+    case VT_BSTR: {
+        CString v;
+        VariantToString(p, &v, TRUE);
+        SetValue(v.GetString());
+        break;
+    }
+    case VT_BOOL: { bool v = false; VariantToBool(p, &v, TRUE); SetValue(v); break; }
+    case VT_I1: { char v = 0; VariantToChar(p, &v, TRUE); SetValue(v); break; }
+    case VT_UI1: { unsigned char v = 0; VariantToUChar(p, &v, TRUE); SetValue(v); break; }
+    case VT_UI2: { unsigned short v = 0; VariantToUShort(p, &v, TRUE); SetValue(v); break; }
+    case VT_UI4: { unsigned long v = 0; VariantToULong(p, &v, TRUE); SetValue(v); break; }
+    case VT_INT: { int v = 0; VariantToInt(p, &v, TRUE); SetValue(v); break; }
+    case VT_UINT: { unsigned int v = 0; VariantToUInt(p, &v, TRUE); SetValue(v); break; }
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        // Only the interface kinds keep the pointer, with a reference of their own.
+        if (GetType() == 36 || GetType() == 37) SetVariant(*p);
+        break;
+    }
+}
+
+const VARIANT* CTvData::FollowVariantRef(const VARIANT& var) {
+    const VARIANT* p = &var;
+    // A chain of references is followed to its end; a loop counts as a null reference.
+    for (int nDepth = 0; p && p->vt == (VT_BYREF | VT_VARIANT); nDepth++) {
+        if (nDepth >= 64) return nullptr;
+        p = p->pvarVal;
+    }
+    return p;
+}
+
+int CTvData::KindOfVariant(const VARIANT& var) {
+    const VARIANT* p = FollowVariantRef(var);
+    if (!p) return -1;
+    if ((p->vt & VT_BYREF) && !p->byref) return -1;
+    switch (p->vt & ~VT_BYREF) {
+    case VT_I2: return 3;
+    case VT_I4: return 5;
+    case VT_R4: return 6;
+    case VT_R8: return 7;
+    case VT_CY: return 28;
+    case VT_BSTR: return 38;
+    case VT_DISPATCH: return 37;
+    case VT_BOOL: return 1;
+    case VT_UNKNOWN: return 36;
+    case VT_I1: return 2;
+    case VT_UI1: return 9;
+    case VT_UI2: return 10;
+    case VT_UI4: return 12;
+    case VT_INT: return 4;
+    case VT_UINT: return 11;
+    default: return 0;
+    }
+}
+
+IDispatch* CTvData::DispDuplicate() {
+    CTvData* pCopy = Duplicate();
+    // The copy's one reference goes to the client with its IDispatch.
+    return pCopy ? pCopy->GetIDispatch(FALSE) : nullptr;
+}
+
+BEGIN_DISPATCH_MAP(CTvData, CCmdTarget)
+    DISP_PROPERTY_EX(CTvData, "ClassName", GetClassNameText, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CTvData, "Type", GetType, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CTvData, "ID", GetID, SetID, VT_I4)
+    DISP_PROPERTY_EX(CTvData, "Value", GetVariant, SetVariant, VT_VARIANT)
+    DISP_FUNCTION(CTvData, "IsSerializable", IsSerializable, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(CTvData, "Duplicate", DispDuplicate, VT_DISPATCH, VTS_NONE)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CTvData, CCmdTarget)
+    INTERFACE_PART(CTvData, DIID_TvData, Dispatch)
+    INTERFACE_PART(CTvData, IID_ITvData, DualTvData)
+    INTERFACE_PART(CTvData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+STDMETHODIMP CTvData::XDualTvData::get_ClassName(BSTR* pVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!pVal) return E_POINTER;
+    return DualCall(IID_ITvData, [&] { *pVal = AfxAllocBstr(pThis->GetClassNameText()); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::get_Type(LONG* pVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!pVal) return E_POINTER;
+    return DualCall(IID_ITvData, [&] { *pVal = pThis->GetType(); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::get_ID(LONG* pVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!pVal) return E_POINTER;
+    return DualCall(IID_ITvData, [&] { *pVal = pThis->GetID(); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::put_ID(LONG newVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    return DualCall(IID_ITvData, [&] { pThis->SetID(newVal); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::get_Value(VARIANT* pVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!pVal) return E_POINTER;
+    return DualCall(IID_ITvData, [&] { *pVal = pThis->GetVariant(); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::put_Value(VARIANT newVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    return DualCall(IID_ITvData, [&] { pThis->SetVariant(newVal); });
+}
+
+STDMETHODIMP CTvData::XDualTvData::IsSerializable(VARIANT_BOOL* pVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!pVal) return E_POINTER;
+    return DualCall(IID_ITvData, [&] { *pVal = pThis->IsSerializable() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+STDMETHODIMP CTvData::XDualTvData::Duplicate(ITvData** ppVal) {
+    METHOD_PROLOGUE(CTvData, DualTvData)
+    if (!ppVal) return E_POINTER;
+    *ppVal = nullptr;
+    return DualCall(IID_ITvData, [&] {
+        return AttrDualResult(pThis->DispDuplicate(), IID_ITvData, reinterpret_cast<void**>(ppVal));
+    });
+}
 
 #define KV_TV_DATA_ACCESS(code, type, cls)                                                           \
     void CTvData::SetValue(type) {}                                                                  \
@@ -192,6 +427,25 @@ void CTvDataT<D, T, K>::SetValue(T value) {
 template <class D, class T, int K>
 void CTvDataT<D, T, K>::GetValue(T& value) {
     value = m_value;
+}
+
+template <class D, class T, int K>
+VARIANT CTvDataT<D, T, K>::GetVariant() {
+    if constexpr (kHasVariantForm<T>)
+        return NumberVariant(m_value);
+    else
+        ThrowNoVariantForm();
+}
+
+template <class D, class T, int K>
+void CTvDataT<D, T, K>::SetVariant(const VARIANT& var) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        T value;
+        if (!NumberFromVariant(var, value)) ThrowNotConvertible();
+        SetValue(value);
+    } else {
+        ThrowNoVariantForm();
+    }
 }
 
 template <class D, class T, int K>
@@ -284,6 +538,8 @@ CTvData* CTvVariantData::Duplicate() const {
 }
 
 CString CTvVariantData::FormatValueText() const { return kVariantText; }
+VARIANT CTvVariantData::GetVariant() { ThrowNoVariantForm(); }
+void CTvVariantData::SetVariant(const VARIANT&) { ThrowNoVariantForm(); }
 
 // ---------------------------------------------------------------------------------------------
 // CTvObjectPtrData
@@ -324,6 +580,8 @@ void CTvObjectPtrData::Serialize(CArchive& ar) {
 CTvData* CTvObjectPtrData::Duplicate() const { return new CTvObjectPtrData(GetID(), m_value); }
 
 CString CTvObjectPtrData::FormatValueText() const { return PointerText(m_value); }
+VARIANT CTvObjectPtrData::GetVariant() { ThrowNoVariantForm(); }
+void CTvObjectPtrData::SetVariant(const VARIANT&) { ThrowNoVariantForm(); }
 
 // ---------------------------------------------------------------------------------------------
 // CTvUnknownPtrData, CTvDispatchPtrData
@@ -347,6 +605,28 @@ CTvData* CTvUnknownPtrData::Duplicate() const { return new CTvUnknownPtrData(Get
 
 CString CTvUnknownPtrData::FormatValueText() const { return PointerText(m_value); }
 
+VARIANT CTvUnknownPtrData::GetVariant() {
+    VARIANT var;
+    VariantInit(&var);
+    var.vt = VT_UNKNOWN;
+    var.punkVal = m_value;
+    if (m_value) m_value->AddRef();
+    return var;
+}
+
+void CTvUnknownPtrData::SetVariant(const VARIANT& var) {
+    IDispatch* pDispatch = nullptr;
+    IUnknown* pUnknown = nullptr;
+    if (SUCCEEDED(VariantToDispatch(&var, &pDispatch, TRUE)))
+        pUnknown = pDispatch;
+    else if (FAILED(VariantToUnknown(&var, &pUnknown, TRUE)))
+        ThrowNotConvertible();
+    // The value keeps the reference it adds here and gives it back when it lets go.
+    if (pUnknown) pUnknown->AddRef();
+    SetValue(pUnknown);
+    m_bOwnsRef = pUnknown != nullptr;
+}
+
 IMPLEMENT_SERIAL(CTvDispatchPtrData, CTvData, VERSIONABLE_SCHEMA | 0)
 
 CTvDispatchPtrData::CTvDispatchPtrData(int nID, IDispatch* pValue) : CTvData(nID), m_value(pValue) {}
@@ -366,6 +646,30 @@ CTvData* CTvDispatchPtrData::Duplicate() const { return new CTvDispatchPtrData(G
 
 CString CTvDispatchPtrData::FormatValueText() const { return PointerText(m_value); }
 
+VARIANT CTvDispatchPtrData::GetVariant() {
+    VARIANT var;
+    VariantInit(&var);
+    var.vt = VT_DISPATCH;
+    var.pdispVal = m_value;
+    if (m_value) m_value->AddRef();
+    return var;
+}
+
+void CTvDispatchPtrData::SetVariant(const VARIANT& var) {
+    IDispatch* pDispatch = nullptr;
+    if (SUCCEEDED(VariantToDispatch(&var, &pDispatch, TRUE))) {
+        if (pDispatch) pDispatch->AddRef();
+    } else {
+        IUnknown* pUnknown = nullptr;
+        if (FAILED(VariantToUnknown(&var, &pUnknown, TRUE)) || !pUnknown) ThrowNotConvertible();
+        // The query adds the reference the value keeps.
+        if (FAILED(pUnknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pDispatch))) || !pDispatch)
+            ThrowNotConvertible();
+    }
+    SetValue(pDispatch);
+    m_bOwnsRef = pDispatch != nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CTvStringData
 
@@ -382,6 +686,20 @@ void CTvStringData::Serialize(CArchive& ar) {
 }
 
 CTvData* CTvStringData::Duplicate() const { return new CTvStringData(GetID(), m_value); }
+
+VARIANT CTvStringData::GetVariant() {
+    VARIANT var;
+    VariantInit(&var);
+    var.vt = VT_BSTR;
+    var.bstrVal = AfxAllocBstr(m_value);
+    return var;
+}
+
+void CTvStringData::SetVariant(const VARIANT& var) {
+    CString value;
+    if (FAILED(VariantToString(&var, &value, TRUE))) ThrowNotConvertible();
+    m_value = value;
+}
 
 // ---------------------------------------------------------------------------------------------
 

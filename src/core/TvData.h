@@ -17,9 +17,30 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/Variant.h"
 
 class CArchive;
+
+// The dual interface of the attribute values.
+class ITvData : public IDispatch {
+public:
+    STDMETHOD(get_ClassName)(BSTR* pVal) PURE;
+    STDMETHOD(get_Type)(LONG* pVal) PURE;
+    STDMETHOD(get_ID)(LONG* pVal) PURE;
+    STDMETHOD(put_ID)(LONG newVal) PURE;
+    STDMETHOD(get_Value)(VARIANT* pVal) PURE;
+    STDMETHOD(put_Value)(VARIANT newVal) PURE;
+    STDMETHOD(IsSerializable)(VARIANT_BOOL* pVal) PURE;
+    STDMETHOD(Duplicate)(ITvData** ppVal) PURE;
+
+protected:
+    ~ITvData() = default;
+};
+
+inline constexpr IID IID_ITvData = MakeGuid("{980305D8-B974-4687-9E5E-088F7BB707F5}");
+inline constexpr IID DIID_TvData = MakeGuid("{7F9DA07F-C191-434B-8ED8-570C5E96E423}");
 
 // X(code, type, class) for the 38 kinds, in the order of the overloads.
 #define KV_TV_DATA_KINDS(X)                                                                          \
@@ -88,14 +109,51 @@ public:
 
     // The kind code (0 for the base).
     virtual int GetType() const;
+    // The value as a VARIANT the caller owns. Throws the dispatch error 10 for a kind without a
+    // VARIANT form.
+    virtual VARIANT GetVariant();
+    // Sets the value from a VARIANT (by-reference forms are read through). The base checks the
+    // VARIANT type (dispatch error 2 for parameter 1) and hands the value to the SetValue
+    // overload of that type, which only a value of the matching kind keeps. The kinds convert
+    // with their own rules: dispatch error 5 for parameter 1 when the VARIANT does not fit, 10
+    // for a kind without a VARIANT form.
+    virtual void SetVariant(const VARIANT& var);
+
+    // The kind that a VARIANT of this type makes (AddData of the attribute lists), following
+    // VT_BYREF | VT_VARIANT; 0 for a type without a kind, -1 for a null reference.
+    static int KindOfVariant(const VARIANT& var);
+    // The VARIANT that VT_BYREF | VT_VARIANT leads to (var itself for other types); null for
+    // a null reference.
+    static const VARIANT* FollowVariantRef(const VARIANT& var);
     // A new, empty value of that kind (null for codes outside 1 to 38).
     static CTvData* CreateOfKind(int nKind, int nID = 0);
+
+    // ---- automation ----------------------------------------------------------------------
+    CString GetClassNameText() const { return GetRuntimeClass()->m_lpszClassName; }
+    // Duplicate for automation clients: the copy's IDispatch with its one reference, or null.
+    IDispatch* DispDuplicate();
 
 protected:
     friend CString FormatTvDataValue(CTvData* pData);
     virtual CString FormatValueText() const;
 
     int m_nID = 0;
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+    BEGIN_DUAL_INTERFACE_PART(DualTvData, ITvData)
+        STDMETHOD(get_ClassName)(BSTR* pVal) override;
+        STDMETHOD(get_Type)(LONG* pVal) override;
+        STDMETHOD(get_ID)(LONG* pVal) override;
+        STDMETHOD(put_ID)(LONG newVal) override;
+        STDMETHOD(get_Value)(VARIANT* pVal) override;
+        STDMETHOD(put_Value)(VARIANT newVal) override;
+        STDMETHOD(IsSerializable)(VARIANT_BOOL* pVal) override;
+        STDMETHOD(Duplicate)(ITvData** ppVal) override;
+    END_DUAL_INTERFACE_PART(DualTvData)
+
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ITvData)
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -113,6 +171,8 @@ public:
     void SetValue(T value) override;
     void GetValue(T& value) override;
     int GetType() const override { return KIND; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
 
 protected:
     CString FormatValueText() const override;
@@ -178,6 +238,8 @@ public:
     void SetValue(VARIANT value) override { m_value = value; }
     void GetValue(VARIANT& value) override { value = m_value; }
     int GetType() const override { return 27; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
 
 protected:
     CString FormatValueText() const override;
@@ -200,6 +262,8 @@ public:
     void SetValue(CObject* value) override;
     void GetValue(CObject*& value) override { value = m_value; }
     int GetType() const override { return 30; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
     // Whether the object belongs to this value (it was read from an archive).
     BOOL OwnsObject() const { return m_bOwned; }
 
@@ -226,6 +290,8 @@ public:
     void SetValue(IUnknown* value) override;
     void GetValue(IUnknown*& value) override { value = m_value; }
     int GetType() const override { return 36; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
 
 protected:
     CString FormatValueText() const override;
@@ -248,6 +314,8 @@ public:
     void SetValue(IDispatch* value) override;
     void GetValue(IDispatch*& value) override { value = m_value; }
     int GetType() const override { return 37; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
 
 protected:
     CString FormatValueText() const override;
@@ -272,6 +340,8 @@ public:
     // Points into the value's own string: valid while the value lives and is not changed.
     void GetValue(const char*& value) override { value = m_value.GetString(); }
     int GetType() const override { return 38; }
+    VARIANT GetVariant() override;
+    void SetVariant(const VARIANT& var) override;
 
 protected:
     CString FormatValueText() const override { return m_value; }

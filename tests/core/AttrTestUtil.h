@@ -68,3 +68,125 @@ template <class T>
 using Ref = std::unique_ptr<T, Releaser>;
 
 }  // namespace attrtest
+
+// ---- automation calls --------------------------------------------------------------------------
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleVariant.h"
+#include "platform/com/Unknown.h"
+
+namespace attrtest {
+
+inline DISPID IdOf(IDispatch* p, const char* name) {
+    std::u16string w = Utf8ToUtf16(name);
+    LPOLESTR names[] = {w.data()};
+    DISPID id = DISPID_UNKNOWN;
+    p->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    return id;
+}
+
+// A late-bound call: its status, result and the dispatch error it raised.
+struct Call {
+    HRESULT hr = S_OK;
+    COleVariant result;
+    EXCEPINFO info{};
+    Call() = default;
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+    Call(Call&& o) noexcept : hr(o.hr), result(std::move(o.result)), info(o.info) { o.info = EXCEPINFO{}; }
+    ~Call() { AfxClearExcepInfo(&info); }
+    WORD code() const { return hr == DISP_E_EXCEPTION ? info.wCode : 0; }
+    std::string text() const { return info.bstrDescription ? BstrToString(info.bstrDescription).GetString() : ""; }
+};
+
+// Calls a member by name with arguments in source order. The arguments are the caller's: they
+// are cleared afterwards (an object argument gives back the reference it was made with).
+inline Call Invoke(IDispatch* p, const char* name, WORD flags, std::vector<VARIANT> args = {}) {
+    Call c;
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS dp{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    if (flags & DISPATCH_PROPERTYPUT) {
+        dp.rgdispidNamedArgs = &put;
+        dp.cNamedArgs = 1;
+    }
+    UINT argErr = 0;
+    c.hr = p->Invoke(IdOf(p, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &dp, &c.result, &c.info, &argErr);
+    for (VARIANT& v : args) VariantClear(&v);
+    return c;
+}
+inline Call Method(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
+    return Invoke(p, name, DISPATCH_METHOD, std::move(args));
+}
+inline Call Get(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
+    return Invoke(p, name, DISPATCH_PROPERTYGET, std::move(args));
+}
+inline Call Put(IDispatch* p, const char* name, std::vector<VARIANT> args) {
+    return Invoke(p, name, DISPATCH_PROPERTYPUT, std::move(args));
+}
+
+inline VARIANT VI4(LONG v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_I4;
+    x.lVal = v;
+    return x;
+}
+inline VARIANT VR8(double v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_R8;
+    x.dblVal = v;
+    return x;
+}
+inline VARIANT VBool(bool v) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BOOL;
+    x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    return x;
+}
+inline VARIANT VStr(const char* s) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BSTR;
+    x.bstrVal = AfxAllocBstr(s);
+    return x;
+}
+inline VARIANT VOfType(VARTYPE vt) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = vt;
+    return x;
+}
+// An object argument: holds a reference of its own, which the call's cleanup gives back.
+inline VARIANT VObj(CCmdTarget* p) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_DISPATCH;
+    x.pdispVal = p ? p->GetIDispatch(TRUE) : nullptr;
+    return x;
+}
+inline VARIANT VRef(VARIANT* target) {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_BYREF | VT_VARIANT;
+    x.pvarVal = target;
+    return x;
+}
+inline VARIANT VMissing() {
+    VARIANT x;
+    VariantInit(&x);
+    x.vt = VT_ERROR;
+    x.scode = DISP_E_PARAMNOTFOUND;
+    return x;
+}
+
+// The object of a VT_DISPATCH result (no reference taken: the result holds it).
+template <class T>
+T* ObjectOf(const Call& c) {
+    if (c.result.vt != VT_DISPATCH || !c.result.pdispVal) return nullptr;
+    return static_cast<T*>(CCmdTarget::FromIDispatch(c.result.pdispVal));
+}
+
+}  // namespace attrtest

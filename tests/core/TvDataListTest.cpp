@@ -3,6 +3,7 @@
 #include "AttrTestUtil.h"
 #include "core/TvData.h"
 #include "core/TvDataList.h"
+#include "platform/com/Bstr.h"
 
 using namespace attrtest;
 
@@ -102,4 +103,189 @@ TEST(TvDataList, ListLocksTheApplication) {
         EXPECT_EQ(AfxOleGetLockCount(), before + 1);
     }
     EXPECT_EQ(AfxOleGetLockCount(), before);
+}
+
+// ---- automation ----------------------------------------------------------------------------------
+
+TEST(TvDataList, EmptyListThroughAutomation) {
+    Ref<CTvDataList> list(new CTvDataList);
+    IDispatch* d = list->GetIDispatch(FALSE);
+    EXPECT_EQ(BstrToString(Get(d, "ClassName").result.bstrVal), "CTvDataList");
+    EXPECT_EQ(Get(d, "Count").result.lVal, 0);
+    EXPECT_EQ(Get(d, "UpperBound").result.lVal, -1);
+    EXPECT_EQ(Method(d, "Find", {VI4(1)}).result.lVal, -1);
+    Call data = Method(d, "GetData", {VI4(1)});
+    EXPECT_EQ(data.hr, S_OK);
+    EXPECT_EQ(data.result.vt, VT_DISPATCH);
+    EXPECT_EQ(data.result.pdispVal, nullptr);
+    Call item = Get(d, "Item", {VI4(0)});
+    EXPECT_EQ(item.code(), 3);
+    EXPECT_EQ(item.text(), "Argument 1 is out of range.");
+    EXPECT_EQ(IdOf(d, "CreateData"), 13);
+}
+
+TEST(TvDataList, MembersCheckTheirArguments) {
+    Ref<CTvDataList> list(new CTvDataList);
+    IDispatch* d = list->GetIDispatch(FALSE);
+    Ref<CTvData> a(new CTvLongData(5, 1L));
+    Ref<CTvData> b(new CTvLongData(5, 2L));
+    Ref<CTvData> c(new CTvStringData(7, "c"));
+    Ref<CTvDataList> notAValue(new CTvDataList);
+
+    EXPECT_EQ(Method(d, "Add", {VObj(a.get())}).result.lVal, 0);
+    EXPECT_EQ(Method(d, "Add", {VObj(b.get())}).result.lVal, 1);
+    EXPECT_EQ(a->GetRefCount(), 2u);  // the list's own reference
+
+    struct Case {
+        const char* what;
+        Call call;
+        WORD code;
+        std::string text;
+    };
+    Case cases[] = {
+        {"Insert at the end", Method(d, "Insert", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
+        {"Insert null", Method(d, "Insert", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Insert a list", Method(d, "Insert", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
+        {"Insert a number", Method(d, "Insert", {VI4(0), VI4(3)}), 5, "Argument 2 cannot be converted to the required type."},
+        {"Add a number", Method(d, "Add", {VI4(3)}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Add null", Method(d, "Add", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
+        {"Item put null", Put(d, "Item", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Item put a list", Put(d, "Item", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
+        {"Item put out of range", Put(d, "Item", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
+        {"Delete out of range", Method(d, "Delete", {VI4(2)}), 3, "Argument 1 is out of range."},
+        {"Delete a text", Method(d, "Delete", {VStr("x")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Find negative start", Method(d, "Find", {VI4(5), VI4(-1)}), 3, "Argument 2 is out of range."},
+        {"GetData text start", Method(d, "GetData", {VI4(5), VStr("0")}), 5, "Argument 2 cannot be converted to the required type."},
+        {"Find a text", Method(d, "Find", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"GetDataList a text", Method(d, "GetDataList", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"AddData a date", Method(d, "AddData", {VI4(3), VOfType(VT_DATE)}), 2, "Argument 2 has a value that cannot be used."},
+        {"CreateData", Method(d, "CreateData", {VI4(3), VI4(1), VI4(2)}), 6, "This operation is not supported."},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.call.code(), k.code) << k.what;
+        EXPECT_EQ(k.call.text(), k.text) << k.what;
+    }
+    // Nothing changed.
+    EXPECT_EQ(list->GetSize(), 2);
+    EXPECT_EQ(list->GetAt(0), a.get());
+    EXPECT_EQ(c->GetRefCount(), 1u);
+    EXPECT_EQ(notAValue->GetRefCount(), 1u);
+}
+
+TEST(TvDataList, FindDeleteAndCollectThroughAutomation) {
+    Ref<CTvDataList> list(new CTvDataList);
+    IDispatch* d = list->GetIDispatch(FALSE);
+    Ref<CTvData> a(new CTvLongData(5, 1L));
+    Ref<CTvData> seven(new CTvLongData(0, 7L));
+    Ref<CTvData> b(new CTvLongData(5, 2L));
+    for (CTvData* p : {a.get(), seven.get(), b.get()}) Method(d, "Add", {VObj(p)});
+
+    // An integer finds by attribute ID, an object by identity.
+    EXPECT_EQ(Method(d, "Find", {VI4(5)}).result.lVal, 0);
+    EXPECT_EQ(Method(d, "Find", {VI4(5), VI4(1)}).result.lVal, 2);
+    EXPECT_EQ(Method(d, "Find", {VI4(7)}).result.lVal, -1);
+    EXPECT_EQ(Method(d, "Find", {VObj(b.get())}).result.lVal, 2);
+    EXPECT_EQ(Method(d, "Find", {VI4(5), VI4(9)}).result.lVal, -1);
+    EXPECT_EQ(ObjectOf<CTvData>(Method(d, "GetData", {VI4(5)})), a.get());
+    {
+        Call all = Method(d, "GetDataList", {VI4(5)});
+        auto* found = ObjectOf<CTvDataList>(all);
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->GetSize(), 2);
+        EXPECT_EQ(found->GetAt(1), b.get());
+        EXPECT_EQ(b->GetRefCount(), 3u);  // ours, the list's and the result list's
+    }
+    EXPECT_EQ(b->GetRefCount(), 2u);
+
+    // The Item property hands out a reference and replaces with one.
+    {
+        Call item = Get(d, "Item", {VI4(1)});
+        EXPECT_EQ(ObjectOf<CTvData>(item), seven.get());
+        EXPECT_EQ(seven->GetRefCount(), 3u);
+    }
+    EXPECT_EQ(Put(d, "Item", {VI4(1), VObj(a.get())}).hr, S_OK);
+    EXPECT_EQ(seven->GetRefCount(), 1u);
+    EXPECT_EQ(a->GetRefCount(), 3u);
+
+    // Deleting a value the list does not hold does nothing.
+    EXPECT_EQ(Method(d, "Delete", {VObj(seven.get())}).hr, S_OK);
+    EXPECT_EQ(list->GetSize(), 3);
+    EXPECT_EQ(Method(d, "Delete", {VObj(a.get())}).hr, S_OK);  // the first of two entries
+    EXPECT_EQ(list->GetAt(0), a.get());
+    EXPECT_EQ(list->GetAt(1), b.get());
+    EXPECT_EQ(Method(d, "Delete", {VI4(0)}).hr, S_OK);
+    EXPECT_EQ(a->GetRefCount(), 1u);
+    EXPECT_EQ(Method(d, "DeleteAll").hr, S_OK);
+    EXPECT_EQ(b->GetRefCount(), 1u);
+    EXPECT_EQ(list->GetSize(), 0);
+}
+
+TEST(TvDataList, AddDataMakesTheKindOfTheVariant) {
+    Ref<CTvDataList> list(new CTvDataList);
+    IDispatch* d = list->GetIDispatch(FALSE);
+    {
+        Call text = Method(d, "AddData", {VI4(3), VStr("ab")});
+        auto* p = ObjectOf<CTvData>(text);
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, "CTvStringData");
+        EXPECT_EQ(p->GetID(), 3);
+        EXPECT_EQ(FormatTvDataValue(p), "ab");
+        EXPECT_EQ(p->GetRefCount(), 2u);  // the list's and the client's
+    }
+    VARIANT inner = VI4(42);
+    Call byRef = Method(d, "AddData", {VI4(8), VRef(&inner)});
+    auto* p = ObjectOf<CTvData>(byRef);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, "CTvLongData");
+    EXPECT_EQ(FormatTvDataValue(p), "0x0000002a");
+    EXPECT_EQ(list->GetSize(), 2);
+
+    const std::pair<VARIANT, const char*> kinds[] = {
+        {VOfType(VT_I2), "CTvShortData"}, {VR8(1), "CTvDoubleData"},    {VOfType(VT_R4), "CTvFloatData"},
+        {VOfType(VT_CY), "CTvCyData"},    {VBool(true), "CTvBoolData"}, {VOfType(VT_I1), "CTvCharData"},
+        {VOfType(VT_UI1), "CTvUCharData"}, {VOfType(VT_UI2), "CTvUShortData"}, {VOfType(VT_UI4), "CTvULongData"},
+        {VOfType(VT_INT), "CTvIntData"},  {VOfType(VT_UINT), "CTvUIntData"}, {VOfType(VT_UNKNOWN), "CTvUnknownPtrData"},
+        {VOfType(VT_DISPATCH), "CTvDispatchPtrData"},
+    };
+    for (const auto& [var, name] : kinds) {
+        Call c = Method(d, "AddData", {VI4(1), var});
+        ASSERT_NE(ObjectOf<CTvData>(c), nullptr) << name << " " << c.code() << " " << c.text();
+        EXPECT_STREQ(ObjectOf<CTvData>(c)->GetRuntimeClass()->m_lpszClassName, name);
+    }
+    EXPECT_EQ(list->GetSize(), 15);
+
+    // The kinds without a Value write of their own still take what AddData gives them.
+    VARIANT cy = VOfType(VT_CY);
+    cy.cyVal.int64 = 50000;
+    Call c = Method(d, "AddData", {VI4(4), cy});
+    CY out{};
+    ObjectOf<CTvData>(c)->GetValue(out);
+    EXPECT_EQ(out.int64, 50000);
+}
+
+TEST(TvDataList, DualInterface) {
+    Ref<CTvDataList> list(new CTvDataList);
+    ITvDataList* dual = nullptr;
+    ASSERT_EQ(list->ExternalQueryInterface(&IID_ITvDataList, reinterpret_cast<void**>(&dual)), S_OK);
+    ITvData* item = nullptr;
+    EXPECT_EQ(dual->get_Item(0, &item), static_cast<HRESULT>(0x80040203));
+    ITvData* added = nullptr;
+    ASSERT_EQ(dual->AddData(2, VI4(5), &added), S_OK);
+    ASSERT_NE(added, nullptr);
+    // A dual interface pointer is accepted as the object it belongs to.
+    LONG index = -1;
+    VARIANT asObject = VOfType(VT_DISPATCH);
+    asObject.pdispVal = added;
+    EXPECT_EQ(dual->Find(asObject, VMissing(), &index), S_OK);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(dual->put_Item(0, added), S_OK);
+    ITvDataList* found = nullptr;
+    ASSERT_EQ(dual->GetDataList(VI4(2), &found), S_OK);
+    LONG count = 0;
+    found->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    found->Release();
+    added->Release();
+    EXPECT_EQ(list->GetAt(0)->GetRefCount(), 1u);
+    dual->Release();
 }

@@ -148,9 +148,38 @@ std::vector<KindRow> Rows() {
     };
 }
 
+// The Value property of a kind: the VARIANT type it reads as (0: no VARIANT form, error 10) and
+// a type its write refuses with error 5 (0: writing is not supported, error 10).
+struct ValueColumns {
+    VARTYPE readVt;
+    VARTYPE refusedVt;
+};
+
+ValueColumns ValueColumnsOf(int kind) {
+    switch (kind) {
+    case 1: return {VT_BOOL, VT_I4};
+    case 2: return {VT_I1, VT_BSTR};
+    case 3: return {VT_I2, VT_R8};
+    case 4: return {VT_INT, VT_BOOL};
+    case 5: return {VT_I4, VT_BSTR};
+    case 6: return {VT_R4, VT_I4};
+    case 7: return {VT_R8, VT_I4};
+    case 8: return {0, VT_R8};
+    case 9: return {VT_UI1, VT_BSTR};
+    case 10: return {VT_UI2, VT_BSTR};
+    case 11: return {VT_UINT, VT_BSTR};
+    case 12: return {VT_UI4, VT_BSTR};
+    case 13: return {0, VT_BSTR};
+    case 36: return {VT_UNKNOWN, VT_I4};
+    case 37: return {VT_DISPATCH, VT_I4};
+    case 38: return {VT_BSTR, VT_I4};
+    default: return {0, 0};
+    }
+}
+
 }  // namespace
 
-// Every kind: class name, code, archive form, restore, copy and text form.
+// Every kind: class name, code, archive form, restore, copy, text form and Value property.
 TEST(TvData, EveryKindStoresRestoresCopiesAndFormats) {
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 38u);
@@ -189,6 +218,30 @@ TEST(TvData, EveryKindStoresRestoresCopiesAndFormats) {
         EXPECT_EQ(copy->GetID(), 7);
         EXPECT_TRUE(row.same(copy.get(), value.get()));
         EXPECT_EQ(copy->GetRefCount(), 1u);
+
+        // Through automation: ClassName, Type, and the Value property read and written back.
+        IDispatch* disp = value->GetIDispatch(FALSE);
+        EXPECT_EQ(BstrToString(Get(disp, "ClassName").result.bstrVal), row.className);
+        EXPECT_EQ(Get(disp, "Type").result.lVal, row.kind);
+        const ValueColumns cols = ValueColumnsOf(row.kind);
+        Call read = Get(disp, "Value");
+        if (cols.readVt) {
+            ASSERT_EQ(read.hr, S_OK);
+            EXPECT_EQ(read.result.vt, cols.readVt);
+            VARIANT back;
+            VariantInit(&back);
+            VariantCopy(&back, &read.result);
+            EXPECT_EQ(Put(disp, "Value", {back}).hr, S_OK);
+            EXPECT_EQ(FormatTvDataValue(value.get()).str(), row.text);
+        } else {
+            EXPECT_EQ(read.code(), 10);
+        }
+        Call refused = Put(disp, "Value", {cols.refusedVt == VT_BSTR ? VStr("1") : VOfType(cols.refusedVt ? cols.refusedVt : VARTYPE(VT_I4))});
+        EXPECT_EQ(refused.code(), cols.refusedVt ? 5 : 10);
+        if (cols.refusedVt) {
+            EXPECT_EQ(refused.text(), "Argument 1 cannot be converted to the required type.");
+        }
+        EXPECT_EQ(FormatTvDataValue(value.get()).str(), row.text);
     }
 }
 
@@ -317,4 +370,122 @@ TEST(TvData, IdNames) {
     EXPECT_EQ(TvDataIdName(40), "USER DATA ID(40)");
     EXPECT_EQ(TvDataIdName(257), "USER DATA ID(257)");
     EXPECT_EQ(TvDataIdName(-1), "INVALID DATA ID(-1)");
+}
+
+TEST(TvData, ValueThroughAutomation) {
+    // The base only checks the VARIANT type, and has no value to read.
+    Ref<CTvData> base(new CTvData);
+    IDispatch* d = base->GetIDispatch(FALSE);
+    EXPECT_EQ(Put(d, "Value", {VR8(1.0)}).hr, S_OK);
+    Call date = Put(d, "Value", {VOfType(VT_DATE)});
+    EXPECT_EQ(date.code(), 2);
+    EXPECT_EQ(date.text(), "Argument 1 has a value that cannot be used.");
+    VARIANT* nullRef = nullptr;
+    VARIANT byNull = VRef(nullRef);
+    EXPECT_EQ(Put(d, "Value", {byNull}).code(), 2);
+    EXPECT_EQ(Get(d, "Value").code(), 10);
+    EXPECT_EQ(BstrToString(Get(d, "ClassName").result.bstrVal), "CTvData");
+    EXPECT_EQ(Method(d, "Duplicate").result.vt, VT_DISPATCH);
+    EXPECT_EQ(Method(d, "Duplicate").result.pdispVal, nullptr);
+    EXPECT_EQ(IdOf(d, "ClassName"), 1);
+    EXPECT_EQ(IdOf(d, "Duplicate"), 6);
+
+    // The 64-bit kinds take a 32-bit integer, signed or not.
+    Ref<CTvData> s64(new CTvInt64Data(1));
+    Ref<CTvData> u64(new CTvUInt64Data(1));
+    EXPECT_EQ(Put(s64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
+    EXPECT_EQ(Put(u64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
+    long long sv = 0;
+    unsigned long long uv = 0;
+    s64->GetValue(sv);
+    u64->GetValue(uv);
+    EXPECT_EQ(sv, -1);
+    EXPECT_EQ(uv, 4294967295ULL);
+
+    // By-reference arguments are read through.
+    Ref<CTvData> lv(new CTvLongData(1));
+    VARIANT inner = VI4(77);
+    EXPECT_EQ(Put(lv->GetIDispatch(FALSE), "Value", {VRef(&inner)}).hr, S_OK);
+    EXPECT_EQ(FormatTvDataValue(lv.get()), "0x0000004d");
+
+    // ID through automation, Duplicate hands out a copy with its one reference.
+    EXPECT_EQ(Put(lv->GetIDispatch(FALSE), "ID", {VI4(9)}).hr, S_OK);
+    EXPECT_EQ(lv->GetID(), 9);
+    Call dup = Method(lv->GetIDispatch(FALSE), "Duplicate");
+    auto* copy = ObjectOf<CTvData>(dup);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetID(), 9);
+    EXPECT_EQ(copy->GetRefCount(), 1u);
+    EXPECT_TRUE(Method(lv->GetIDispatch(FALSE), "IsSerializable").result.boolVal);
+}
+
+TEST(TvData, InterfaceKindsBalanceTheirReferences) {
+    Ref<CTvData> target(new CTvStringData(1, "t"));
+    Ref<CTvData> holder(new CTvDispatchPtrData(2));
+    IDispatch* d = holder->GetIDispatch(FALSE);
+    ASSERT_EQ(Put(d, "Value", {VObj(target.get())}).hr, S_OK);
+    EXPECT_EQ(target->GetRefCount(), 2u);  // the value's own reference
+    {
+        Call read = Get(d, "Value");
+        EXPECT_EQ(read.result.pdispVal, target->GetIDispatch(FALSE));
+        EXPECT_EQ(target->GetRefCount(), 3u);
+    }
+    // A copy shares the pointer and adds nothing.
+    Ref<CTvData> copy(holder->Duplicate());
+    EXPECT_EQ(target->GetRefCount(), 2u);
+    IDispatch* p = nullptr;
+    copy->GetValue(p);
+    EXPECT_EQ(p, target->GetIDispatch(FALSE));
+    // Replacing the value gives its reference back.
+    ASSERT_EQ(Put(d, "Value", {VOfType(VT_DISPATCH)}).hr, S_OK);
+    EXPECT_EQ(target->GetRefCount(), 1u);
+
+    // The IUnknown kind takes an IDispatch or an IUnknown; the IDispatch kind asks an IUnknown
+    // for IDispatch and refuses a null one.
+    Ref<CTvData> unk(new CTvUnknownPtrData(3));
+    VARIANT asUnknown = VOfType(VT_UNKNOWN);
+    asUnknown.punkVal = target->GetIDispatch(TRUE);
+    ASSERT_EQ(Put(unk->GetIDispatch(FALSE), "Value", {asUnknown}).hr, S_OK);
+    EXPECT_EQ(target->GetRefCount(), 2u);
+    VARIANT asUnknown2 = VOfType(VT_UNKNOWN);
+    asUnknown2.punkVal = target->GetIDispatch(TRUE);
+    ASSERT_EQ(Put(d, "Value", {asUnknown2}).hr, S_OK);
+    EXPECT_EQ(target->GetRefCount(), 3u);
+    EXPECT_EQ(Put(d, "Value", {VOfType(VT_UNKNOWN)}).code(), 5);
+    EXPECT_EQ(target->GetRefCount(), 3u);  // a refused value changes nothing
+    holder.reset();
+    unk.reset();
+    EXPECT_EQ(target->GetRefCount(), 1u);
+}
+
+TEST(TvData, DualInterfaceReportsErrors) {
+    Ref<CTvData> value(new CTvFloatData(4, 2.0f));
+    ITvData* dual = nullptr;
+    ASSERT_EQ(value->ExternalQueryInterface(&IID_ITvData, reinterpret_cast<void**>(&dual)), S_OK);
+    LONG type = 0;
+    EXPECT_EQ(dual->get_Type(&type), S_OK);
+    EXPECT_EQ(type, 6);
+    EXPECT_EQ(dual->put_Value(VI4(1)), static_cast<HRESULT>(0x80040205));
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    GUID guid{};
+    info->GetGUID(&guid);
+    EXPECT_TRUE(guid == IID_ITvData);
+    info->Release();
+    VARIANT v;
+    EXPECT_EQ(dual->get_Value(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_R4);
+    ITvData* copy = nullptr;
+    EXPECT_EQ(dual->Duplicate(&copy), S_OK);
+    ASSERT_NE(copy, nullptr);
+    LONG id = 0;
+    copy->get_ID(&id);
+    EXPECT_EQ(id, 4);
+    copy->Release();
+    ISupportErrorInfo* sei = nullptr;
+    ASSERT_EQ(value->ExternalQueryInterface(&IID_ISupportErrorInfo, reinterpret_cast<void**>(&sei)), S_OK);
+    EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_ITvData), S_OK);
+    EXPECT_EQ(sei->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+    sei->Release();
+    dual->Release();
 }
