@@ -4,8 +4,8 @@
 // it was. The run-time class names are stored in project files.
 //
 // Types of the overloads: `long` and `unsigned long` are the 32-bit kinds 5 and 12 (they hold
-// 32 bits, as stored); the 64-bit kinds take `long long` and `unsigned long long` (the LONGLONG
-// typedef is `long` on this platform and reaches kind 5). Kind 2 takes `char`, kind 15 a
+// 32 bits, as stored); the 64-bit kinds take `long long` and `unsigned long long` (LONGLONG and
+// ULONGLONG). Kind 2 takes `char`, kind 15 a
 // modifiable `char*` and kind 38 (text) a `const char*`.
 //
 // Ownership: the text kind owns its string, the VARIANT kind copies the 16 bytes it is given
