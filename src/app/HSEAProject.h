@@ -3,6 +3,7 @@
 // while it exists.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/MElement.h"
@@ -21,9 +22,26 @@ public:
     // The subsystem names of the imported model, handed to every data set.
     CHSEASubsystemTable& GetSubsystemTable() { return m_SubsystemTable; }
 
+    // The imported model answers for its subsystems through this lookup (exact name, without
+    // wave suffix; TRUE with the subsystem type when the model has it). The model installs it
+    // when the project takes it and removes it (an empty lookup) when it goes.
+    using ModelSubsystemLookup = std::function<BOOL(const CString& strName, int& nType)>;
+    void SetModelSubsystemLookup(ModelSubsystemLookup lookup) { m_ModelSubsystemLookup = std::move(lookup); }
+    // Whether the imported model has a subsystem of that name; its type in *pnType.
+    BOOL FindModelSubsystem(LPCTSTR lpszName, int* pnType = nullptr) const;
+
 private:
     void Construct();
 
     std::unique_ptr<CHSEAOptions> m_pOptions;
     CHSEASubsystemTable m_SubsystemTable;
+    ModelSubsystemLookup m_ModelSubsystemLookup;
 };
+
+// Whether the name, with any wave suffix removed, is a subsystem of the current project's
+// imported model.
+BOOL IsProjectSubsystem(LPCTSTR lpszName);
+// The name with the wave sign the project gives the subsystem ("-F" for subsystem types below
+// 5, "-" for the others); the name itself when it has a wave suffix already or names no
+// subsystem of the current project.
+CString GetNameWithWaveSign(LPCTSTR lpszName);
