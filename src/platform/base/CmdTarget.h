@@ -26,6 +26,10 @@ struct AFX_DISPATCH_PART {
     ~AFX_DISPATCH_PART();
 };
 
+// Command routing (platform/ui/).
+struct AFX_MSGMAP;
+struct AFX_CMDHANDLERINFO;
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
@@ -64,8 +68,16 @@ public:
     static const AFX_INTERFACEMAP* GetThisInterfaceMap();
 
     // ---- command routing (ui/) --------------------------------------------------------------
+    // Routes a command (CN_COMMAND), an update request (CN_UPDATE_COMMAND_UI, pExtra is the
+    // CCmdUI) or a notification (MAKELONG(code, WM_NOTIFY), pExtra is an AFX_NOTIFY) through
+    // this object's message map and its base classes' maps. With pHandlerInfo, only tells
+    // whether a handler exists. Defined in ui/.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
 protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+
     std::atomic<LONG> m_dwRef{1};
     BOOL m_bAutomationEnabled = FALSE;
     AFX_DISPATCH_PART m_xDispatch;  // the IDispatch part, made on first use

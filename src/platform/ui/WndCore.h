@@ -1,0 +1,97 @@
+// Internal to ui/: the state behind a window handle. Every live window has one core, reached by
+// its handle; the C++ object bound to it (the "permanent" CWnd) may change when a member object
+// subclasses a control made from a dialog template. Only the window's own thread touches a core,
+// except for the handle table lookups PostMessage and IsWindow make.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/ui/UiDefs.h"
+#include "platform/ui/UiTypes.h"
+
+class CWnd;
+
+namespace kv_ui {
+
+// The class procedure of a control kind (button, edit, list view ...): its state and the
+// messages it answers before the generic defaults.
+class CtlState {
+public:
+    virtual ~CtlState() = default;
+    // Handles a message addressed to the control; sets bHandled when it did.
+    virtual LRESULT WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& bHandled) = 0;
+    // What a user does, with the notifications Windows sends for it; false when the control
+    // cannot take it (no such item, read-only ...).
+    virtual bool UserSetText(CWnd* pWnd, const CString& text) { return false; }
+    virtual bool UserSelect(CWnd* pWnd, int nIndex) { return false; }
+    virtual bool UserCheck(CWnd* pWnd, int nIndex, bool bChecked) { return false; }
+    virtual bool UserDoubleClick(CWnd* pWnd, int nIndex) { return false; }
+};
+
+struct WndCore {
+    HWND hWnd = nullptr;
+    CWnd* pWnd = nullptr;                       // the permanent object
+    std::unique_ptr<CWnd> owned;                // object the window system made for the window
+    std::vector<std::unique_ptr<CWnd>> retired; // objects replaced by subclassing, freed with the window
+    std::thread::id thread;
+    CString className;
+    CString text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT nID = 0;
+    HWND hParent = nullptr;                     // child windows
+    HWND hOwner = nullptr;                      // top-level windows
+    std::vector<HWND> children;                 // creation (tab) order
+    CRect rect;                                 // child: parent client coordinates; top-level: screen
+    HFONT hFont = nullptr;
+    HMENU hMenu = nullptr;
+    HICON hIconBig = nullptr;
+    HICON hIconSmall = nullptr;
+    bool bRedraw = true;
+    bool bDestroying = false;
+    LONG_PTR userData = 0;
+    SCROLLINFO scroll[2] = {};                  // SB_HORZ, SB_VERT
+    std::unique_ptr<CtlState> ctl;
+};
+
+// The core of a live handle on this thread (nullptr when the handle is not a live window).
+WndCore* CoreFromHandle(HWND hWnd);
+// The core of an attached object (nullptr when the object has no window).
+WndCore* Core(const CWnd* pWnd);
+// Thread that owns a live window; false when the handle is not a live window.
+bool WindowThread(HWND hWnd, std::thread::id& id);
+
+// The control kinds: a class name, its state factory and the object made for a template control.
+struct ControlClass {
+    const char* name;
+    std::function<std::unique_ptr<CtlState>()> makeState;
+    std::function<CWnd*()> makeObject;
+};
+void RegisterControlClass(ControlClass cls);
+const ControlClass* FindControlClass(const char* name);
+
+template <class T>
+T* CtlOf(const CWnd* pWnd) {
+    WndCore* c = Core(pWnd);
+    return c ? dynamic_cast<T*>(c->ctl.get()) : nullptr;
+}
+
+// Sends a WM_COMMAND notification (code) from a control to its parent.
+void NotifyParent(CWnd* pCtl, UINT nCode);
+// Sends a WM_NOTIFY from a control to its parent; fills the header's sender fields.
+LRESULT SendNotify(CWnd* pCtl, NMHDR& hdr, UINT nCode);
+// Tells the host that a window's visible state changed (text, items, check, selection ...).
+void Changed(const CWnd* pWnd);
+
+// Creates a window for pObject, or, when pObject is null, for an object of the window's class
+// that the window system makes and owns. Null when creation failed.
+HWND CreateWindowCore(CWnd* pObject, CREATESTRUCT& cs);
+
+// Non-client insets of a window of these styles (caption, frame, borders, scroll bars).
+CRect NonClientInsets(DWORD style, DWORD exStyle, bool bHasMenu);
+
+} // namespace kv_ui
