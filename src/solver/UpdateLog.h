@@ -1,0 +1,103 @@
+// CUpdateLog: one update step of an SEA model, an ordered list of UPDATE records (a change of
+// one loss factor, modal density or eta-matrix entry in one band). The updating tools build a
+// log and hand it to the model, which applies the records, keeps the log with the next serial
+// number, stores it with itself and appends its text form to the project's "_upd.log".
+//
+// A log is reference counted (its automation clients and the model's list of kept logs hold
+// references). Its owner model, the model it was made for, is a weak link: it is cleared when
+// that model goes, so a client that outlives the model gets the "no owner" error, not a crash.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/CmdTarget.h"
+#include "platform/base/String.h"
+#include "platform/base/Time.h"
+
+class CArchive;
+class COctaveManager;
+class CSEAModelData;
+
+// The kinds of change a record makes.
+enum : int {
+    UPDATE_DIRECT_CLF = 0,
+    UPDATE_GLOBAL_CLF = 1,
+    UPDATE_TOTAL_DLF = 2,
+    UPDATE_UNUSED = 3,
+    UPDATE_INTERNAL_CLF = 4,
+    UPDATE_MODAL_DENSITY = 5,
+    UPDATE_WAVE_NUMBER = 6,
+    UPDATE_ETA_MATRIX = 7,
+    UPDATE_GLOBAL_CLF_OF_SOURCE = 8,  // the input-power source in the third name
+    UPDATE_TYPE_COUNT = 9,
+};
+
+// One change. The first and second names are the pair (both the subsystem itself for the
+// per-subsystem kinds); the third names the input-power source of a type-8 global CLF.
+struct UPDATE {
+    CString Name1;
+    CString Name2;
+    CString Name3;
+    int Type = -1;
+    int Band = 0;
+    double OldValue = 0.0;  // filled in by the model when it applies the record
+    double NewValue = 0.0;
+};
+
+// The label of an update type in the update log file; "---" for codes without one.
+LPCTSTR GetUpdateTypeName(int nType);
+
+class CUpdateLog : public CCmdTarget {
+    DECLARE_SERIAL(CUpdateLog)
+public:
+    CUpdateLog();
+    explicit CUpdateLog(CSEAModelData* pOwnerModel);
+    ~CUpdateLog() override;
+
+    // ---- fields ---------------------------------------------------------------------------------
+    int GetUpdateNumber() const { return m_nUpdateNumber; }
+    void SetUpdateNumber(int nNumber) { m_nUpdateNumber = nNumber; }
+    const CTime& GetTime() const { return m_Time; }
+    void SetTime(const CTime& time) { m_Time = time; }
+    CString GetComments() const { return m_strComments; }
+    void SetComments(LPCTSTR lpszComments) { m_strComments = lpszComments; }
+    // The model the log was made for; null for a loaded log, one made without owner, or when
+    // the owner is gone.
+    CSEAModelData* GetOwnerModel() const { return m_pOwnerModel; }
+    void SetOwnerModel(CSEAModelData* pModel);
+
+    // ---- records --------------------------------------------------------------------------------
+    int GetUpdateCount() const { return static_cast<int>(m_Updates.size()); }
+    // Null when the index is out of range.
+    UPDATE* GetUpdate(int nIndex) const;
+    // Appends the record, which the log owns from now on; returns its index.
+    int AddUpdate(std::unique_ptr<UPDATE> pUpdate);
+    // Appends a new record (old value 0); returns it.
+    UPDATE* AddUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nType, int nBand, double dNewValue,
+                      LPCTSTR lpszName3 = "");
+    // Deletes the record and closes the gap; FALSE (nothing done) out of range.
+    BOOL RemoveUpdate(int nIndex);
+    void RemoveAllUpdates();
+    // Whether a record changes that band.
+    BOOL HasUpdateOfBand(int nBand) const;
+
+    virtual CString GetClassName();
+
+    // ---- text form ----------------------------------------------------------------------------------
+    // The block this log adds to the update log file, with "\n" line ends: header, column line
+    // and one line per record (band centre from the band set, 0 for a band it lacks).
+    CString FormatText(LPCTSTR lpszModelName, const COctaveManager* pBands) const;
+
+    void Serialize(CArchive& ar) override;
+
+    // Clears the owner link of every log made for the model; the model calls it as it goes.
+    static void OwnerModelDestroyed(const CSEAModelData* pModel);
+
+private:
+    int m_nUpdateNumber = 0;
+    CTime m_Time;
+    CString m_strComments;
+    std::vector<std::unique_ptr<UPDATE>> m_Updates;
+    CSEAModelData* m_pOwnerModel = nullptr;  // weak, see OwnerModelDestroyed
+};

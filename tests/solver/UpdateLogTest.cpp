@@ -1,0 +1,264 @@
+// Update logs: records, archive form (schemas 9 and 10) and the text block of the update log file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/LogFile.h"
+#include "core/OctaveManager.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/Path.h"
+#include "solver/UpdateLog.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Little helpers to write the expected bytes by hand.
+struct ByteWriter {
+    Bytes b;
+    ByteWriter& u16(unsigned v) {
+        b.push_back(static_cast<BYTE>(v));
+        b.push_back(static_cast<BYTE>(v >> 8));
+        return *this;
+    }
+    ByteWriter& u32(unsigned long v) {
+        for (int i = 0; i < 4; i++) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+        return *this;
+    }
+    ByteWriter& f64(double d) {
+        BYTE raw[8];
+        std::memcpy(raw, &d, 8);
+        b.insert(b.end(), raw, raw + 8);
+        return *this;
+    }
+    ByteWriter& str(const std::string& s) {  // short strings: one length byte
+        b.push_back(static_cast<BYTE>(s.size()));
+        b.insert(b.end(), s.begin(), s.end());
+        return *this;
+    }
+    ByteWriter& classTag(unsigned schema, const std::string& name) {
+        u16(0xFFFF).u16(schema).u16(static_cast<unsigned>(name.size()));
+        b.insert(b.end(), name.begin(), name.end());
+        return *this;
+    }
+};
+
+Bytes StoreObject(const CObject* p) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(p);
+        ar.Close();
+    }
+    const BYTE* data = file.GetData();
+    return Bytes(data, data + file.GetLength());
+}
+
+CUpdateLog* LoadLog(Bytes bytes) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    return static_cast<CUpdateLog*>(ar.ReadObject(RUNTIME_CLASS(CUpdateLog)));
+}
+
+struct LogRelease {
+    void operator()(CUpdateLog* p) const {
+        if (p) p->InternalRelease();
+    }
+};
+using LogPtr = std::unique_ptr<CUpdateLog, LogRelease>;
+
+constexpr long kStamp = 1000000000;  // 2001-09-09 01:46:40 UTC
+
+// Time stamp 1000000000, serial 3, "Model Adjustment", then the records as given.
+ByteWriter LogBody(unsigned schema, unsigned count) {
+    ByteWriter w;
+    w.classTag(schema, "CUpdateLog").u32(kStamp).u32(3).str("Model Adjustment").u32(count);
+    return w;
+}
+
+TEST(UpdateLog, NewLogAndRecords) {
+    LogPtr log(new CUpdateLog);
+    EXPECT_EQ(log->GetUpdateNumber(), 0);
+    EXPECT_EQ(log->GetUpdateCount(), 0);
+    EXPECT_EQ(log->GetOwnerModel(), nullptr);
+    EXPECT_LE(std::labs(static_cast<long>(log->GetTime().GetTime() - CTime::GetCurrentTime().GetTime())), 2);
+    EXPECT_EQ(log->GetClassName(), "CUpdateLog");
+
+    UPDATE fresh;
+    EXPECT_EQ(fresh.Type, -1);
+    EXPECT_EQ(fresh.Band, 0);
+
+    log->AddUpdate("P1-F", "P2-F", UPDATE_DIRECT_CLF, 2, 0.01);
+    log->AddUpdate("P2-F", "P2-F", UPDATE_TOTAL_DLF, 3, 0.02);
+    log->AddUpdate("P3-F", "P3-F", UPDATE_MODAL_DENSITY, 4, 0.5);
+    EXPECT_EQ(log->GetUpdate(3), nullptr);
+    EXPECT_EQ(log->GetUpdate(-1), nullptr);
+    EXPECT_FALSE(log->RemoveUpdate(3));
+    EXPECT_FALSE(log->RemoveUpdate(-1));
+    EXPECT_EQ(log->GetUpdateCount(), 3);
+    EXPECT_TRUE(log->HasUpdateOfBand(3));
+    EXPECT_FALSE(log->HasUpdateOfBand(5));
+
+    // Removal closes the gap and keeps the order.
+    EXPECT_TRUE(log->RemoveUpdate(1));
+    ASSERT_EQ(log->GetUpdateCount(), 2);
+    EXPECT_EQ(log->GetUpdate(0)->Name1, "P1-F");
+    EXPECT_EQ(log->GetUpdate(1)->Name1, "P3-F");
+    EXPECT_EQ(log->GetUpdate(1)->OldValue, 0.0);
+    log->RemoveAllUpdates();
+    EXPECT_EQ(log->GetUpdateCount(), 0);
+}
+
+TEST(UpdateLog, TypeLabels) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Direct CLF"}, {1, "Global CLF"},    {2, "Total DLF"},   {3, "---"}, {4, "Internal CLF"},
+        {5, "Modal Density"}, {6, "Wave Number"}, {7, "Eta Matrix"}, {8, "---"}, {-1, "---"}, {9, "---"},
+    };
+    for (auto [type, label] : cases) EXPECT_STREQ(GetUpdateTypeName(type), label) << type;
+}
+
+TEST(UpdateLogArchive, StoresTheHandMadeBytes) {
+    LogPtr log(new CUpdateLog);
+    log->SetTime(CTime(kStamp));
+    log->SetUpdateNumber(3);
+    log->SetComments("Model Adjustment");
+    UPDATE* u = log->AddUpdate("Plate1-F", "Cav1-", UPDATE_GLOBAL_CLF_OF_SOURCE, 12, 1e-3, "Plate2");
+    u->OldValue = 0.5;
+    log->AddUpdate("Cav1-", "Cav1-", UPDATE_TOTAL_DLF, 0, 0.25);
+
+    ByteWriter w = LogBody(10, 2);
+    w.str("Plate1-F").str("Cav1-").str("Plate2").u32(8).u32(12).f64(0.5).f64(1e-3);
+    w.str("Cav1-").str("Cav1-").str("").u32(2).u32(0).f64(0.0).f64(0.25);
+    EXPECT_EQ(StoreObject(log.get()), w.b);
+
+    // And back: every field of every record.
+    LogPtr back(LoadLog(w.b));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetTime().GetTime(), kStamp);
+    EXPECT_EQ(back->GetUpdateNumber(), 3);
+    EXPECT_EQ(back->GetComments(), "Model Adjustment");
+    EXPECT_EQ(back->GetOwnerModel(), nullptr);
+    ASSERT_EQ(back->GetUpdateCount(), 2);
+    const UPDATE* r = back->GetUpdate(0);
+    EXPECT_EQ(r->Name1, "Plate1-F");
+    EXPECT_EQ(r->Name2, "Cav1-");
+    EXPECT_EQ(r->Name3, "Plate2");
+    EXPECT_EQ(r->Type, 8);
+    EXPECT_EQ(r->Band, 12);
+    EXPECT_EQ(r->OldValue, 0.5);
+    EXPECT_EQ(r->NewValue, 1e-3);
+}
+
+TEST(UpdateLogArchive, SchemaNineLoadsWithEmptyThirdNamesAndStoresAsTen) {
+    ByteWriter old = LogBody(9, 2);
+    old.str("P1-F").str("P2-F").u32(0).u32(5).f64(0.001).f64(0.002);
+    old.str("P2-F").str("P2-F").u32(2).u32(6).f64(0.01).f64(0.03);
+    LogPtr log(LoadLog(old.b));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->GetUpdateCount(), 2);
+    for (int i = 0; i < 2; i++) EXPECT_EQ(log->GetUpdate(i)->Name3, "");
+    EXPECT_EQ(log->GetUpdate(1)->Band, 6);
+    EXPECT_EQ(log->GetUpdate(1)->NewValue, 0.03);
+
+    ByteWriter now = LogBody(10, 2);
+    now.str("P1-F").str("P2-F").str("").u32(0).u32(5).f64(0.001).f64(0.002);
+    now.str("P2-F").str("P2-F").str("").u32(2).u32(6).f64(0.01).f64(0.03);
+    EXPECT_EQ(StoreObject(log.get()), now.b);
+}
+
+TEST(UpdateLogArchive, LoadingAppendsToTheRecordsHeld) {
+    ByteWriter w = LogBody(10, 1);
+    w.str("A-F").str("B-F").str("").u32(0).u32(1).f64(0).f64(1);
+    LogPtr log(new CUpdateLog);
+    log->AddUpdate("X-F", "Y-F", 0, 0, 1.0);
+    CMemFile file(w.b.data(), static_cast<UINT>(w.b.size()));
+    CArchive ar(&file, CArchive::load);
+    UINT schema = 0;
+    ar.ReadClass(RUNTIME_CLASS(CUpdateLog), &schema);
+    ar.SetObjectSchema(schema);
+    log->Serialize(ar);
+    ASSERT_EQ(log->GetUpdateCount(), 2);
+    EXPECT_EQ(log->GetUpdate(0)->Name1, "X-F");
+    EXPECT_EQ(log->GetUpdate(1)->Name1, "A-F");
+    EXPECT_EQ(log->GetUpdateNumber(), 3);
+}
+
+TEST(UpdateLogArchive, DamagedCountsAreRefused) {
+    // A record count far beyond the bytes that follow, and a log cut inside a record.
+    ByteWriter huge = LogBody(10, 0x7FFFFFFF);
+    EXPECT_THROW(LogPtr(LoadLog(huge.b)), CArchiveException);
+    ByteWriter cut = LogBody(10, 2);
+    cut.str("A-F").str("B-F").str("").u32(0).u32(1).f64(0).f64(1).str("C-F");
+    EXPECT_THROW(LogPtr(LoadLog(cut.b)), CArchiveException);
+}
+
+// Runs the body with the local time zone set to UTC, so that the logged dates are fixed.
+class UtcClock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        m_hadTz = tz != nullptr;
+        if (tz) m_oldTz = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (m_hadTz)
+            setenv("TZ", m_oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using UpdateLogText = UtcClock;
+
+TEST_F(UpdateLogText, ThreeLogsMatchTheExpectedFile) {
+    COctaveManager bands;
+    bands.AddBand(400.0, 355.0, 447.0);
+    bands.AddBand(500.0, 447.0, 562.0);
+    bands.AddBand(630.0, 562.0, 708.0);
+
+    std::vector<LogPtr> logs;
+    for (int i = 0; i < 3; i++) {
+        logs.emplace_back(new CUpdateLog);
+        logs.back()->SetUpdateNumber(i + 1);
+        logs.back()->SetTime(CTime(kStamp + 3600L * i));
+    }
+    logs[0]->SetComments("Model Adjustment");
+    logs[0]->AddUpdate("Plate1-F", "Cav1-", UPDATE_ETA_MATRIX, 1, 1.5e-10);
+    logs[1]->SetComments("Manual (MIP)");
+    UPDATE* u = logs[1]->AddUpdate("Plate1-F", "Plate2-F", UPDATE_DIRECT_CLF, 2, 0.002);
+    u->OldValue = 0.001;
+    logs[1]->AddUpdate("Plate2-F", "Plate2-F", UPDATE_TOTAL_DLF, 0, 0.0125);
+    logs[1]->AddUpdate("Cav1-", "Cav1-", UPDATE_MODAL_DENSITY, 7, 12.5);  // band out of range
+    logs[2]->AddUpdate("Plate1-F", "Cav1-", UPDATE_GLOBAL_CLF_OF_SOURCE, 0, 3e-4, "Plate2");
+    logs[2]->AddUpdate("Plate1-F", "Cav1-", UPDATE_UNUSED, -1, 1.0);
+
+    CString path = CreateTempFile("upd");
+    {
+        CLogFile file(path, nullptr);
+        file.SeekToEnd();
+        for (auto& log : logs) file.WriteString(log->FormatText("SEA Model 1", &bands));
+    }
+    EXPECT_EQ(ReadAll(path.str()), ReadAll(KV_FIXTURES_DIR "/update_log_three.txt"));
+    CFile::Remove(path);
+}
+
+} // namespace
