@@ -3,6 +3,7 @@
 #include "app/HSEAOptions.h"
 #include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
 
 IMPLEMENT_DYNCREATE(CHSEAProject, CMElement)
 
@@ -17,10 +18,12 @@ CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr,
 void CHSEAProject::Construct() {
     theApp.SetCurrentProject(this);
     m_pOptions = std::make_unique<CHSEAOptions>();
+    m_pOctaveManager = new COctaveManager;
 }
 
 CHSEAProject::~CHSEAProject() {
     if (theApp.GetCurrentProject() == this) theApp.SetCurrentProject(nullptr);
+    if (m_pOctaveManager) m_pOctaveManager->ExternalRelease();
 }
 
 BOOL CHSEAProject::FindModelSubsystem(LPCTSTR lpszName, int* pnType) const {

@@ -10,6 +10,7 @@
 #include "core/SubsystemTable.h"
 
 class CHSEAOptions;
+class COctaveManager;
 
 class CHSEAProject : public CMElement {
     DECLARE_DYNCREATE(CHSEAProject)
@@ -21,6 +22,9 @@ public:
     CHSEAOptions* GetOptions() const { return m_pOptions.get(); }
     // The subsystem names of the imported model, handed to every data set.
     CHSEASubsystemTable& GetSubsystemTable() { return m_SubsystemTable; }
+    // The band set of the project's model, which the spectra follow. Held by the project until
+    // the imported model keeps it.
+    COctaveManager* GetOctaveManager() const { return m_pOctaveManager; }
 
     // The imported model answers for its subsystems through this lookup (exact name, without
     // wave suffix; TRUE with the subsystem type when the model has it). The model installs it
@@ -36,6 +40,7 @@ private:
     std::unique_ptr<CHSEAOptions> m_pOptions;
     CHSEASubsystemTable m_SubsystemTable;
     ModelSubsystemLookup m_ModelSubsystemLookup;
+    COctaveManager* m_pOctaveManager = nullptr;  // one reference held
 };
 
 // Whether the name, with any wave suffix removed, is a subsystem of the current project's

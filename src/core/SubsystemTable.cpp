@@ -1,5 +1,7 @@
 #include "core/SubsystemTable.h"
 
+#include <algorithm>
+
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/MElement.h"
@@ -22,29 +24,63 @@ CHSEASubsystemTable::CHSEASubsystemTable() {
 }
 
 CHSEASubsystemTable::~CHSEASubsystemTable() {
+    Notify(CSubsystemTableObserver::destroyed);
+    m_observers.clear();
     m_names.clear();
     UnregisterLockedObject(this);
 }
 
-void CHSEASubsystemTable::OnFinalRelease() {
-    m_names.clear();
-    delete this;
+void CHSEASubsystemTable::OnFinalRelease() { delete this; }
+
+void CHSEASubsystemTable::AddObserver(CSubsystemTableObserver* pObserver) {
+    if (pObserver && std::find(m_observers.begin(), m_observers.end(), pObserver) == m_observers.end())
+        m_observers.push_back(pObserver);
+}
+
+void CHSEASubsystemTable::RemoveObserver(CSubsystemTableObserver* pObserver) {
+    auto it = std::find(m_observers.begin(), m_observers.end(), pObserver);
+    if (it != m_observers.end()) m_observers.erase(it);
+}
+
+void CHSEASubsystemTable::BeginReset() {
+    if (m_nResetDepth++ == 0) Notify(CSubsystemTableObserver::resetting);
+}
+
+void CHSEASubsystemTable::EndReset() {
+    if (m_nResetDepth > 0 && --m_nResetDepth == 0) Notify(CSubsystemTableObserver::reset);
+}
+
+void CHSEASubsystemTable::Notify(int nChange, int i, int j) {
+    if (m_nResetDepth > 0 && nChange != CSubsystemTableObserver::resetting) return;
+    // An observer may remove itself (or another) while it is told.
+    std::vector<CSubsystemTableObserver*> observers = m_observers;
+    for (CSubsystemTableObserver* pObserver : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), pObserver) != m_observers.end())
+            pObserver->OnSubsystemTableChange(this, nChange, i, j);
 }
 
 int CHSEASubsystemTable::GetCount() const { return static_cast<int>(m_names.size()); }
 
-void CHSEASubsystemTable::Add(LPCTSTR lpszName) { m_names.push_back(std::make_unique<CString>(lpszName)); }
+void CHSEASubsystemTable::Add(LPCTSTR lpszName) {
+    m_names.push_back(std::make_unique<CString>(lpszName));
+    Notify(CSubsystemTableObserver::inserted, GetCount() - 1);
+}
 
 void CHSEASubsystemTable::RemoveNameAt(int nIndex) {
     if (nIndex < 0 || nIndex >= GetCount()) return;
     m_names.erase(m_names.begin() + nIndex);
+    Notify(CSubsystemTableObserver::removed, nIndex);
 }
 
 void CHSEASubsystemTable::RemoveAt(int nIndex) { RemoveNameAt(nIndex); }
 
 void CHSEASubsystemTable::Remove(LPCTSTR lpszName) { RemoveNameAt(Index(lpszName, 0)); }
 
-void CHSEASubsystemTable::RemoveAll() { m_names.clear(); }
+void CHSEASubsystemTable::RemoveAll() {
+    BeginReset();
+    m_names.clear();
+    EndReset();
+}
 
 int CHSEASubsystemTable::Index(LPCTSTR lpszName, int nStart) const {
     int n = GetCount();
@@ -66,9 +102,11 @@ const CString& CHSEASubsystemTable::GetName(int nIndex) const {
 BSTR CHSEASubsystemTable::GetClassName() { return AfxAllocBstr(GetRuntimeClass()->m_lpszClassName); }
 
 void CHSEASubsystemTable::Copy(const CHSEASubsystemTable& other) {
+    BeginReset();
     m_names.clear();
     int n = other.GetCount();
     for (int i = 0; i < n; i++) Add(other.GetAt(i));
+    EndReset();
 }
 
 void CHSEASubsystemTable::Swap(int i, int j) {
@@ -77,6 +115,7 @@ void CHSEASubsystemTable::Swap(int i, int j) {
         return;
     std::swap(m_names[static_cast<std::size_t>(i)], m_names[static_cast<std::size_t>(j)]);
     OnSwapEntries(i, j);
+    if (i != j) Notify(CSubsystemTableObserver::swapped, i, j);
 }
 
 void CHSEASubsystemTable::Sort() {
@@ -274,6 +313,7 @@ BOOL CSSTbl1D::GetValue(LPCTSTR lpszName, double& dValue) const { return GetValu
 void CSSTbl1D::Copy(const CSSTbl1D& other) {
     // Read the other table before emptying this one, so that a copy from itself is harmless
     // to memory (and, as for the base class, leaves the table empty).
+    BeginReset();
     RemoveAll();
     int n = other.GetCount();
     for (int i = 0; i < n; i++) {
@@ -283,6 +323,7 @@ void CSSTbl1D::Copy(const CSSTbl1D& other) {
         Add(name);
         SetValue(name, d);
     }
+    EndReset();
 }
 
 void CSSTbl1D::OnSwapEntries(int i, int j) {

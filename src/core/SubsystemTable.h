@@ -13,6 +13,25 @@
 #include "platform/com/Variant.h"
 
 class CArchive;
+class CHSEASubsystemTable;
+
+// Told of every change of the order of a table's names, so that values laid out against the
+// table can move with them. Renaming an entry in place changes no position and is not told.
+class CSubsystemTableObserver {
+public:
+    enum {
+        inserted,   // a name now at position i
+        removed,    // the name that was at position i
+        swapped,    // positions i and j exchanged
+        resetting,  // the names are about to be replaced as a whole (still the old ones)
+        reset,      // ... and have been replaced
+        destroyed,  // the table is going; its names are still readable
+    };
+    virtual void OnSubsystemTableChange(CHSEASubsystemTable* pTable, int nChange, int i, int j) = 0;
+
+protected:
+    ~CSubsystemTableObserver() = default;
+};
 
 inline constexpr IID IID_ISubsystemTable = MakeGuid("{0B711F78-F456-4EF4-BC5A-637FC3DEC7E8}");
 inline constexpr IID DIID_SubsystemTable = MakeGuid("{C3C58BF9-9E34-4699-A9EA-F564AC0BAAC2}");
@@ -67,7 +86,17 @@ public:
     // The table behind an IDispatch (or a dual pointer) of this program; null for any other.
     static CHSEASubsystemTable* FromDispatch(IDispatch* pDispatch);
 
+    // Observers are not owned and must remove themselves before they go.
+    void AddObserver(CSubsystemTableObserver* pObserver);
+    void RemoveObserver(CSubsystemTableObserver* pObserver);
+
 protected:
+    // Brackets a change of the whole list: observers hear one resetting before and one reset
+    // after it, and nothing in between. Brackets nest.
+    void BeginReset();
+    void EndReset();
+    void Notify(int nChange, int i = -1, int j = -1);
+
     // ---- automation -----------------------------------------------------------------------------
     LONG AutoGetCount();
     CString AutoGetItem(LONG nIndex);
@@ -103,6 +132,10 @@ protected:
     void RemoveNameAt(int nIndex);
 
     std::vector<std::unique_ptr<CString>> m_names;
+
+private:
+    std::vector<CSubsystemTableObserver*> m_observers;
+    int m_nResetDepth = 0;
 };
 
 // A subsystem table with one value per name (default 3.0). It reports and stores itself as a

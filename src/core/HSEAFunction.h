@@ -1,0 +1,55 @@
+// CHSEAFunction: the plain spectrum, one value per frequency point (a modal density, a loss
+// factor, an input power, a measured or computed curve). As a table it has a frequency column
+// and a value column; edits are logged and can be undone.
+//
+// Keyed spectra: a process-wide register that gives an owner object one spectrum that belongs
+// to it without being one of its children.
+#pragma once
+
+#include "core/HSEAFunctionElement.h"
+
+class CHSEAFunction : public CHSEAFunctionElement {
+    DECLARE_SERIAL(CHSEAFunction)
+public:
+    CHSEAFunction();
+    // nCount zeroed points and values.
+    CHSEAFunction(LPCTSTR lpszName, UINT nCount, CMElement* pParent, int nID);
+    ~CHSEAFunction() override;
+
+    virtual double* GetValuePtr(int i);  // no range check
+    // The values, point 0 first; null when there are none.
+    virtual double* GetValueArray();
+
+    // ---- table interface: one page, rows are points, column 1 the value -----------------------
+    void GetCellSubsystems(int nRow, int nColumn, int nPage, CHSEASubsystemTable* pTable) override;
+    void SetCellValue(int nPage, int nRow, int nColumn, double dValue, BOOL bRecordUndo, BOOL bLog) override;
+    void WriteTableText(CArchive& ar, BOOL bHeadings, int nPage, const RECT* pRange) override;
+    void ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) override;
+    CString GetPageText(int nPage) override;
+    CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
+    int GetTableRowCount(int nPage) override;
+    int GetTableColCount(int nPage) override;
+    int GetPageCount() override;
+
+    void SyncFrequencies(COctaveManager* pBands) override;
+    // The function element part, then one double per point.
+    void Serialize(CArchive& ar) override;
+
+protected:
+    CString FormatValue(double dValue, int nPrecision);
+
+    // For the spectra of one subsystem or a pair (nNames names): cell texts that show values not
+    // above 0 as "---", and the text block of the header line and one line "name[\tname]" with
+    // the values. Reading takes the names from the line's first fields.
+    CString GetPositiveCellText(int nRow, int nColumn, int nPage, int nPrecision);
+    int WriteNamedText(CStdioFile& file, const CString* pNames, int nNames);
+    int ReadNamedText(CStdioFile& file, CString* pNames, int nNames);
+
+    std::vector<double> m_Values;
+};
+
+// Null (and nothing created) when the key already has a spectrum.
+CHSEAFunction* CreateKeyedFunction(const void* pKey, LPCTSTR lpszName, UINT nCount, CMElement* pParent, int nID);
+CHSEAFunction* FindKeyedFunction(const void* pKey);
+// Deletes the key's spectrum, if any, and frees the key.
+void DeleteKeyedFunction(const void* pKey);

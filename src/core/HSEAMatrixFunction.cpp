@@ -1,0 +1,437 @@
+#include "core/HSEAMatrixFunction.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/GfxUtil.h"
+#include "core/SubsystemTable.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/ui/UiTypes.h"
+
+IMPLEMENT_SERIAL(CHSEAMatrixFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+constexpr DWORD kEndMarker = 0xFFFFFFFF;
+constexpr double kUncoupledMark = -1e-20;
+} // namespace
+
+CHSEAMatrixFunction::CHSEAMatrixFunction()
+    : m_ColTable([this](const std::vector<int>& map) { RemapColumns(map); }, [this](int i, int j) { SwapColumns(i, j); }),
+      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }) {
+    m_nTableDataType = typePaged;
+}
+
+CHSEAMatrixFunction::CHSEAMatrixFunction(LPCTSTR lpszName, CHSEASubsystemTable* pColTable,
+                                         CHSEASubsystemTable* pRowTable, UINT nBands, CMElement* pParent, int nID)
+    : CHSEAFunctionElement(lpszName, nBands, pParent, nID),
+      m_ColTable([this](const std::vector<int>& map) { RemapColumns(map); }, [this](int i, int j) { SwapColumns(i, j); }),
+      m_RowTable([this](const std::vector<int>& map) { RemapRows(map); }, [this](int i, int j) { SwapRows(i, j); }) {
+    m_nTableDataType = typePaged;
+    m_ColTable.Bind(pColTable);
+    m_RowTable.Bind(pRowTable);
+    m_nCols = static_cast<UINT>(m_ColTable.GetTableCount());
+    m_nRows = static_cast<UINT>(m_RowTable.GetTableCount());
+    AllocateValues();
+}
+
+CHSEAMatrixFunction::~CHSEAMatrixFunction() {
+    m_ColTable.Bind(nullptr);
+    m_RowTable.Bind(nullptr);
+}
+
+// ---- tables -----------------------------------------------------------------------------------
+
+CHSEASubsystemTable* CHSEAMatrixFunction::GetColTable() { return m_ColTable.GetTable(); }
+
+CHSEASubsystemTable* CHSEAMatrixFunction::GetRowTable() { return m_RowTable.GetTable(); }
+
+void CHSEAMatrixFunction::SetTables(CHSEASubsystemTable* pRowTable, CHSEASubsystemTable* pColTable) {
+    FreeValues();
+    m_RowTable.Bind(pRowTable);
+    m_ColTable.Bind(pColTable);
+    m_nRows = static_cast<UINT>(m_RowTable.GetTableCount());
+    m_nCols = static_cast<UINT>(m_ColTable.GetTableCount());
+    AllocateValues();
+    ClearUndoRecords();
+}
+
+int CHSEAMatrixFunction::GetColIndex(LPCTSTR lpszName) { return m_ColTable.Index(lpszName); }
+
+int CHSEAMatrixFunction::GetRowIndex(LPCTSTR lpszName) { return m_RowTable.Index(lpszName); }
+
+namespace {
+std::vector<int> Identity(int n) {
+    std::vector<int> map(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; k++) map[static_cast<std::size_t>(k)] = k;
+    return map;
+}
+} // namespace
+
+void CHSEAMatrixFunction::AttachColTable(CHSEASubsystemTable* pTable) {
+    m_ColTable.Bind(pTable);
+    if (static_cast<UINT>(m_ColTable.GetTableCount()) != m_nCols) RemapColumns(Identity(m_ColTable.GetTableCount()));
+}
+
+void CHSEAMatrixFunction::AttachRowTable(CHSEASubsystemTable* pTable) {
+    m_RowTable.Bind(pTable);
+    if (static_cast<UINT>(m_RowTable.GetTableCount()) != m_nRows) RemapRows(Identity(m_RowTable.GetTableCount()));
+}
+
+CString CHSEAMatrixFunction::GetRowSubsystem(int i) { return m_RowTable.GetName(i); }
+
+CString CHSEAMatrixFunction::GetColSubsystem(int i) { return m_ColTable.GetName(i); }
+
+UINT CHSEAMatrixFunction::GetRowCount() { return m_nRows; }
+
+UINT CHSEAMatrixFunction::GetColCount() { return m_nCols; }
+
+double* CHSEAMatrixFunction::GetValuePtr(int nBand, int nRow, int nColumn) {
+    return m_Values.data() + (static_cast<std::ptrdiff_t>(nBand) * m_nRows + nRow) * m_nCols + nColumn;
+}
+
+bool CHSEAMatrixFunction::HasValues() const {
+    return m_Values.size() == m_Frequencies.size() * m_nRows * m_nCols;
+}
+
+double* CHSEAMatrixFunction::Cell(int nBand, int nRow, int nColumn) {
+    if (nBand < 0 || nRow < 0 || nColumn < 0 || static_cast<std::size_t>(nBand) >= m_Frequencies.size() ||
+        static_cast<UINT>(nRow) >= m_nRows || static_cast<UINT>(nColumn) >= m_nCols || !HasValues())
+        return nullptr;
+    return GetValuePtr(nBand, nRow, nColumn);
+}
+
+void CHSEAMatrixFunction::RemapRows(const std::vector<int>& newToOld) {
+    const std::size_t nBands = m_Frequencies.size(), nOld = m_nRows, nNew = newToOld.size(), nCols = m_nCols;
+    const bool bHad = HasValues();
+    std::vector<double> values(nBands * nNew * nCols, 0.0);
+    if (bHad)
+        for (std::size_t b = 0; b < nBands; b++)
+            for (std::size_t k = 0; k < nNew; k++) {
+                int nFrom = newToOld[k];
+                if (nFrom < 0 || static_cast<std::size_t>(nFrom) >= nOld) continue;
+                std::copy_n(m_Values.begin() + static_cast<std::ptrdiff_t>((b * nOld + static_cast<std::size_t>(nFrom)) * nCols),
+                            nCols, values.begin() + static_cast<std::ptrdiff_t>((b * nNew + k) * nCols));
+            }
+    m_Values.swap(values);
+    m_nRows = static_cast<UINT>(nNew);
+    ClearUndoRecords();
+}
+
+void CHSEAMatrixFunction::RemapColumns(const std::vector<int>& newToOld) {
+    const std::size_t nBands = m_Frequencies.size(), nRows = m_nRows, nOld = m_nCols, nNew = newToOld.size();
+    const bool bHad = HasValues();
+    std::vector<double> values(nBands * nRows * nNew, 0.0);
+    if (bHad)
+        for (std::size_t br = 0; br < nBands * nRows; br++)
+            for (std::size_t k = 0; k < nNew; k++) {
+                int nFrom = newToOld[k];
+                if (nFrom >= 0 && static_cast<std::size_t>(nFrom) < nOld)
+                    values[br * nNew + k] = m_Values[br * nOld + static_cast<std::size_t>(nFrom)];
+            }
+    m_Values.swap(values);
+    m_nCols = static_cast<UINT>(nNew);
+    ClearUndoRecords();
+}
+
+void CHSEAMatrixFunction::SwapRows(int i, int j) {
+    if (static_cast<UINT>(i) >= m_nRows || static_cast<UINT>(j) >= m_nRows) return;
+    if (HasValues())
+        for (std::size_t b = 0; b < m_Frequencies.size(); b++)
+            std::swap_ranges(GetValuePtr(static_cast<int>(b), i, 0), GetValuePtr(static_cast<int>(b), i, 0) + m_nCols,
+                             GetValuePtr(static_cast<int>(b), j, 0));
+    ClearUndoRecords();
+}
+
+void CHSEAMatrixFunction::SwapColumns(int i, int j) {
+    if (static_cast<UINT>(i) >= m_nCols || static_cast<UINT>(j) >= m_nCols) return;
+    if (HasValues())
+        for (std::size_t br = 0; br < m_Frequencies.size() * m_nRows; br++)
+            std::swap(m_Values[br * m_nCols + static_cast<std::size_t>(i)], m_Values[br * m_nCols + static_cast<std::size_t>(j)]);
+    ClearUndoRecords();
+}
+
+void CHSEAMatrixFunction::RemoveNames(CHSEASubsystemTable* pTable, CHSEASubsystemTable* pNames) {
+    if (!pTable || !pNames) return;
+    std::vector<CString> names;  // pNames may be the table itself
+    for (int i = 0; i < pNames->GetCount(); i++) names.push_back(pNames->GetAt(i));
+    for (const CString& name : names) {
+        int nPos = pTable->Index(name, 0);
+        if (nPos >= 0) pTable->RemoveAt(nPos);
+    }
+}
+
+void CHSEAMatrixFunction::RemoveRows(CHSEASubsystemTable* pNames) { RemoveNames(m_RowTable.GetTable(), pNames); }
+
+void CHSEAMatrixFunction::RemoveColumns(CHSEASubsystemTable* pNames) { RemoveNames(m_ColTable.GetTable(), pNames); }
+
+// ---- values -----------------------------------------------------------------------------------
+
+void CHSEAMatrixFunction::AllocateValues() {
+    if (m_Values.empty() && !m_Frequencies.empty())
+        m_Values.assign(m_Frequencies.size() * m_nRows * m_nCols, 0.0);
+}
+
+void CHSEAMatrixFunction::FreeValues() {
+    m_Values.clear();
+    m_Values.shrink_to_fit();
+}
+
+CHSEAMatrixFunction* CHSEAMatrixFunction::CopyValues(CHSEAMatrixFunction* pOther) {
+    if (!pOther || pOther == this) return this;
+    UINT nBands = std::min(GetFrequencyCount(), pOther->GetFrequencyCount());
+    for (UINT b = 0; b < nBands; b++) {
+        m_Frequencies[b] = pOther->m_Frequencies[b];
+        CopyBandValues(pOther, static_cast<int>(b));
+    }
+    return this;
+}
+
+void CHSEAMatrixFunction::CopyBandValues(CHSEAMatrixFunction* pOther, int nBand) {
+    if (!pOther || pOther == this) return;
+    int nRows = static_cast<int>(std::min(m_nRows, pOther->m_nRows));
+    int nCols = static_cast<int>(std::min(m_nCols, pOther->m_nCols));
+    for (int r = 0; r < nRows; r++)
+        for (int c = 0; c < nCols; c++) {
+            double* pTo = Cell(nBand, r, c);
+            double* pFrom = pOther->Cell(nBand, r, c);
+            if (pTo && pFrom) *pTo = *pFrom;
+        }
+}
+
+// Without bMerge every pair both matrices have takes the other's value. With bMerge the
+// other's values go in only where both agree that the pair is coupled, since this matrix
+// decides which pairs are coupled:
+//  - both name the pair, diagonal: the other's value;
+//  - both name the pair, off the diagonal: this 0.0 stays 0.0; a nonzero value that the other
+//    has at 0.0 becomes -1e-20 (coupled, value unknown); otherwise the other's value;
+//  - the other lacks a name: the diagonal stays; off it a nonzero value becomes -1e-20.
+// Names are looked up once per row and column rather than once per cell and band; the results
+// are those of a lookup per cell.
+int CHSEAMatrixFunction::MergeValuesByName(CHSEAMatrixFunction* pOther, BOOL bMerge) {
+    if (!pOther || pOther == this) return 1;
+    std::vector<int> rowMap(m_nRows), colMap(m_nCols);
+    for (UINT r = 0; r < m_nRows; r++) rowMap[r] = pOther->GetRowIndex(GetRowSubsystem(static_cast<int>(r)));
+    for (UINT c = 0; c < m_nCols; c++) colMap[c] = pOther->GetColIndex(GetColSubsystem(static_cast<int>(c)));
+    const bool bOtherHas = pOther->HasValues();
+    for (UINT b = 0; b < GetFrequencyCount(); b++) {
+        int ob = pOther->FindFrequency(m_Frequencies[b]);
+        if (ob < 0 || !HasValues()) continue;
+        for (UINT r = 0; r < m_nRows; r++) {
+            double* pRow = GetValuePtr(static_cast<int>(b), static_cast<int>(r), 0);
+            const int oi = rowMap[r];
+            const double* pOtherRow = (oi >= 0 && bOtherHas) ? pOther->GetValuePtr(ob, oi, 0) : nullptr;
+            for (UINT c = 0; c < m_nCols; c++) {
+                double& v = pRow[c];
+                const int oj = colMap[c];
+                const bool bBoth = pOtherRow && oj >= 0;
+                if (!bMerge) {
+                    if (bBoth) v = pOtherRow[oj];
+                    continue;
+                }
+                if (bBoth) {
+                    const double ov = pOtherRow[oj];
+                    if (r == c)
+                        v = ov;
+                    else if (v == 0.0 && ov != 0.0)
+                        v = 0.0;
+                    else if (v != 0.0 && ov == 0.0)
+                        v = kUncoupledMark;
+                    else
+                        v = ov;
+                } else if (r != c && v != 0.0) {
+                    v = kUncoupledMark;
+                }
+            }
+        }
+    }
+    return 1;
+}
+
+// ---- table interface --------------------------------------------------------------------------
+
+void CHSEAMatrixFunction::GetCellSubsystems(int nRow, int nColumn, int, CHSEASubsystemTable* pTable) {
+    if (!pTable) return;
+    pTable->Add(GetColSubsystem(nColumn - 1));
+    pTable->Add(GetRowSubsystem(nRow - 1));
+}
+
+void CHSEAMatrixFunction::SetCellValue(int nPage, int nRow, int nColumn, double dValue, BOOL bRecordUndo, BOOL bLog) {
+    double* pCell = Cell(nPage, nRow, nColumn);
+    if (!pCell || *pCell == dValue) return;
+    if (bLog)
+        LogValueChange(m_Frequencies[static_cast<std::size_t>(nPage)], GetColSubsystem(nColumn), GetRowSubsystem(nRow),
+                       *pCell, dValue);
+    if (bRecordUndo) AddUndoRecord(nPage, nRow, nColumn, *pCell);
+    *pCell = dValue;
+}
+
+void CHSEAMatrixFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int nPage, const RECT* pRange) {
+    int nLeft, nRight, nTop, nBottom, nFirstPage = nPage, nLastPage = nPage;
+    GetRangeColumns(pRange, 1, static_cast<int>(m_nCols), nLeft, nRight);
+    GetRangeRows(pRange, 1, static_cast<int>(m_nRows), nTop, nBottom);
+    if (!pRange) {
+        nFirstPage = 0;
+        nLastPage = GetPageCount() - 1;
+    }
+    CString strLine;
+    for (int p = nFirstPage; p <= nLastPage; p++) {
+        if (p > nFirstPage) ar.WriteString("\r\n");
+        if (bHeadings) {
+            strLine = GetCellText(0, 0, p, 0);
+            for (int c = nLeft; c <= nRight; c++) strLine.AppendFormat("\t%s", GetCellText(0, c, p, 0).GetString());
+            strLine += "\r\n";
+            ar.WriteString(strLine);
+        }
+        for (int r = nTop; r <= nBottom; r++) {
+            strLine.Empty();
+            if (bHeadings) strLine.Format("%s\t", GetCellText(r, 0, p, 0).GetString());
+            for (int c = nLeft; c <= nRight; c++) {
+                if (c > nLeft) strLine += "\t";
+                strLine += GetCellText(r, c, p, 0);
+            }
+            strLine += "\r\n";
+            ar.WriteString(strLine);
+        }
+    }
+}
+
+void CHSEAMatrixFunction::ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) {
+    PasteTableText(ar, nPage, ptStart, [this, nPage](int nRow, int nCol, double d) {
+        SetCellValue(nPage, nRow - 1, nCol - 1, d, TRUE, TRUE);
+    });
+}
+
+CString CHSEAMatrixFunction::GetPageText(int nPage) {
+    if (nPage < 0 || static_cast<std::size_t>(nPage) >= m_Frequencies.size()) return CString();
+    return CGfxUtil::FormatFrequency(m_Frequencies[static_cast<std::size_t>(nPage)]);
+}
+
+CString CHSEAMatrixFunction::GetCellText(int nRow, int nColumn, int nPage, int nPrecision) {
+    if (nRow < 0 || nColumn < 0) return CString();
+    if (nRow == 0 && nColumn == 0) return GetPageText(nPage);
+    if (nRow == 0) return static_cast<UINT>(nColumn - 1) < m_nCols ? GetColSubsystem(nColumn - 1) : CString();
+    if (nColumn == 0) return static_cast<UINT>(nRow - 1) < m_nRows ? GetRowSubsystem(nRow - 1) : CString();
+    double* pCell = Cell(nPage, nRow - 1, nColumn - 1);
+    if (!pCell) return CString();
+    if (*pCell == 0.0) return "0";
+    CString strText;
+    if (GetID() == 62)
+        CGfxUtil::FormatNumber(strText, *pCell, nPrecision);
+    else
+        CGfxUtil::FormatExponent(strText, *pCell, nPrecision);
+    return strText;
+}
+
+int CHSEAMatrixFunction::GetTableRowCount(int) { return static_cast<int>(m_nRows) + 1; }
+
+int CHSEAMatrixFunction::GetTableColCount(int) { return static_cast<int>(m_nCols) + 1; }
+
+int CHSEAMatrixFunction::GetPageCount() { return m_Frequencies.empty() ? 1 : static_cast<int>(m_Frequencies.size()); }
+
+// ---- text blocks ------------------------------------------------------------------------------
+
+int CHSEAMatrixFunction::WriteText(CStdioFile& file) {
+    if (!CHSEAFunctionElement::WriteText(file)) return 0;
+    try {
+        const CString strFormat = GetValueFormat();
+        const UINT nBands = HasValues() ? GetFrequencyCount() : 0;
+        for (UINT c = 0; c < m_nCols; c++)
+            for (UINT r = 0; r < m_nRows; r++) {
+                bool bAny = false;
+                for (UINT b = 0; b < nBands && !bAny; b++)
+                    bAny = *GetValuePtr(static_cast<int>(b), static_cast<int>(r), static_cast<int>(c)) != 0.0;
+                if (!bAny) continue;
+                CString strLine;
+                strLine.Format("%s\t%s", GetColSubsystem(static_cast<int>(c)).GetString(),
+                               GetRowSubsystem(static_cast<int>(r)).GetString());
+                for (UINT b = 0; b < nBands; b++)
+                    strLine.AppendFormat(strFormat, *GetValuePtr(static_cast<int>(b), static_cast<int>(r), static_cast<int>(c)));
+                strLine += "\n";
+                file.WriteString(strLine);
+            }
+        file.WriteString("\n");
+        return 1;
+    } catch (CFileException&) {
+        return 0;
+    }
+}
+
+int CHSEAMatrixFunction::ReadText(CStdioFile& file) {
+    if (!CHSEAFunctionElement::ReadText(file)) return 0;
+    try {
+        CString strLine;
+        std::vector<CString> fields;
+        const UINT nBands = GetFrequencyCount();
+        for (;;) {
+            if (!ReadTextLine(file, strLine)) {
+                FailReadText("The block ends without its closing empty line.");
+                return 0;
+            }
+            if (strLine.IsEmpty()) return 1;
+            SplitFields(strLine, fields);
+            const CString strCol = fields[0];
+            const CString strRow = fields.size() > 1 ? fields[1] : CString();
+            int c = GetColIndex(strCol);
+            int r = GetRowIndex(strRow);
+            if (c < 0 || r < 0) {
+                if (c < 0) SkipName(strCol);
+                if (r < 0) SkipName(strRow);
+                continue;
+            }
+            for (UINT b = 0; b < nBands; b++)
+                if (double* p = Cell(static_cast<int>(b), r, c)) *p = b + 2 < fields.size() ? std::atof(fields[b + 2]) : 0.0;
+        }
+    } catch (CFileException& e) {
+        FailReadText(e.ErrorText().c_str());
+        return 0;
+    }
+}
+
+void CHSEAMatrixFunction::SyncFrequencies(COctaveManager* pBands) {
+    if (!HasValues()) m_Values.assign(m_Frequencies.size() * m_nRows * m_nCols, 0.0);
+    SyncBandBlocks(pBands, m_Values, static_cast<std::size_t>(m_nRows) * m_nCols);
+}
+
+// ---- archive ----------------------------------------------------------------------------------
+
+void CHSEAMatrixFunction::Serialize(CArchive& ar) {
+    CHSEAFunctionElement::Serialize(ar);
+    const UINT nBands = GetFrequencyCount();
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(m_nRows) << static_cast<DWORD>(m_nCols);
+        const bool bHas = HasValues();
+        std::vector<double> band(nBands);
+        for (UINT c = 0; c < m_nCols && bHas; c++)
+            for (UINT r = 0; r < m_nRows; r++) {
+                bool bAny = false;
+                for (UINT b = 0; b < nBands; b++) {
+                    band[b] = *GetValuePtr(static_cast<int>(b), static_cast<int>(r), static_cast<int>(c));
+                    bAny = bAny || band[b] != 0.0;
+                }
+                if (!bAny) continue;
+                ar << static_cast<DWORD>(c) << static_cast<DWORD>(r);
+                ar.Write(band.data(), static_cast<UINT>(nBands * sizeof(double)));
+            }
+        ar << kEndMarker << kEndMarker;
+    } else {
+        DWORD nRows, nCols;
+        ar >> nRows >> nCols;
+        CheckStoredShape(nRows, nCols, nBands);
+        std::vector<double> values(static_cast<std::size_t>(nBands) * nRows * nCols, 0.0);
+        std::vector<double> band;
+        for (;;) {
+            DWORD c, r;
+            ar >> c >> r;
+            if (c == kEndMarker && r == kEndMarker) break;
+            if (c >= nCols || r >= nRows) AfxThrowArchiveException(CArchiveException::badIndex);
+            ReadDoubleArray(ar, band, nBands);
+            for (UINT b = 0; b < nBands; b++)
+                values[(static_cast<std::size_t>(b) * nRows + r) * nCols + c] = band[b];
+        }
+        m_Values.swap(values);
+        m_nRows = nRows;
+        m_nCols = nCols;
+        ClearUndoRecords();
+    }
+}
