@@ -131,14 +131,22 @@ void CHSEASubsystemTable::Serialize(CArchive& ar) {
         ar << n;
         for (DWORD i = 0; i < n; i++) ar << GetAt(static_cast<int>(i));
     } else {
-        RemoveAll();
-        DWORD n = 0;
-        ar >> n;
-        for (DWORD i = 0; i < n; i++) {
-            auto name = std::make_unique<CString>();
-            ar >> *name;
-            m_names.push_back(std::move(name));
+        // Spectra bound to the table hear the whole load as one change (also when it fails).
+        BeginReset();
+        try {
+            RemoveAll();
+            DWORD n = 0;
+            ar >> n;
+            for (DWORD i = 0; i < n; i++) {
+                auto name = std::make_unique<CString>();
+                ar >> *name;
+                m_names.push_back(std::move(name));
+            }
+        } catch (...) {
+            EndReset();
+            throw;
         }
+        EndReset();
     }
 }
 
