@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/HSEAProject.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/com/Bstr.h"
 #include "platform/ui/UiTypes.h"
 
 IMPLEMENT_SERIAL(CHSEAClfFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)
@@ -213,4 +217,68 @@ void CHSEAClfFunction::Serialize(CArchive& ar) {
             m_Values[nBands + b] = pairs[2 * b + 1];
         }
     }
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+CString CHSEAClfFunction::AutoGetSubsystem(LONG nIndex) {
+    if (nIndex != 0 && nIndex != 1) ThrowArgumentError(kDispErrRange, 1);
+    return m_strNames[nIndex];
+}
+
+void CHSEAClfFunction::AutoSetSubsystem(LONG nIndex, LPCTSTR lpszName) {
+    if (nIndex != 0 && nIndex != 1) ThrowArgumentError(kDispErrRange, 1);
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 2);
+    m_strNames[nIndex] = lpszName;
+}
+
+double CHSEAClfFunction::AutoGetValue(LONG nBand, LONG nDirection) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    if (nDirection != 0 && nDirection != 1) ThrowArgumentError(kDispErrRange, 2);
+    double* p = Cell(nBand, nDirection);
+    return p ? *p : 0.0;
+}
+
+void CHSEAClfFunction::AutoSetValue(LONG nBand, LONG nDirection, double dValue) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    if (nDirection != 0 && nDirection != 1) ThrowArgumentError(kDispErrRange, 2);
+    if (double* p = Cell(nBand, nDirection)) *p = dValue;
+}
+
+LONG CHSEAClfFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    return GetSubsystemIndex(lpszName);
+}
+
+BEGIN_DISPATCH_MAP(CHSEAClfFunction, CHSEAFunctionElement)
+    DISP_PROPERTY_PARAM(CHSEAClfFunction, "Subsystem", AutoGetSubsystem, AutoSetSubsystem, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CHSEAClfFunction, "Value", AutoGetValue, AutoSetValue, VT_R8, VTS_I4 VTS_I4)
+    DISP_FUNCTION(CHSEAClfFunction, "SubsystemIndex", AutoGetSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAClfFunction, "GetSubsystemIndex", AutoGetSubsystemIndex, VT_I4, VTS_BSTR)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAClfFunction, CHSEAFunctionElement)
+    INTERFACE_PART(CHSEAClfFunction, DIID_ClfFunc, Dispatch)
+    INTERFACE_PART(CHSEAClfFunction, IID_IClfFunc, DualHSEAClfFunction)
+    INTERFACE_PART(CHSEAClfFunction, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define CLF_DUAL(body)                                                                                         \
+    METHOD_PROLOGUE(CHSEAClfFunction, DualHSEAClfFunction)                                                     \
+    return DualCall(IID_IClfFunc, [&] { body; })
+
+STDMETHODIMP CHSEAClfFunction::XDualHSEAClfFunction::get_Subsystem(LONG index, BSTR* pName) {
+    CLF_DUAL(*pName = AfxAllocBstr(pThis->AutoGetSubsystem(index)));
+}
+STDMETHODIMP CHSEAClfFunction::XDualHSEAClfFunction::put_Subsystem(LONG index, BSTR name) {
+    CLF_DUAL(pThis->AutoSetSubsystem(index, BstrToString(name)));
+}
+STDMETHODIMP CHSEAClfFunction::XDualHSEAClfFunction::get_Value(LONG band, LONG direction, double* pValue) {
+    CLF_DUAL(*pValue = pThis->AutoGetValue(band, direction));
+}
+STDMETHODIMP CHSEAClfFunction::XDualHSEAClfFunction::put_Value(LONG band, LONG direction, double value) {
+    CLF_DUAL(pThis->AutoSetValue(band, direction, value));
+}
+STDMETHODIMP CHSEAClfFunction::XDualHSEAClfFunction::GetSubsystemIndex(BSTR name, LONG* pIndex) {
+    CLF_DUAL(*pIndex = pThis->AutoGetSubsystemIndex(BstrToString(name)));
 }

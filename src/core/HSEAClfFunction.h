@@ -5,6 +5,21 @@
 
 #include "core/HSEAFunctionElement.h"
 
+inline constexpr IID IID_IClfFunc = MakeGuid("{84ACD384-28AD-4631-8F9C-E67DBC880B4F}");
+inline constexpr IID DIID_ClfFunc = MakeGuid("{D5F24FB0-D814-49F6-A8E1-D2402839B55F}");
+
+class IClfFunc : public IDispatch {
+public:
+    STDMETHOD(get_Subsystem)(LONG index, BSTR* pName) PURE;
+    STDMETHOD(put_Subsystem)(LONG index, BSTR name) PURE;
+    STDMETHOD(get_Value)(LONG band, LONG direction, double* pValue) PURE;
+    STDMETHOD(put_Value)(LONG band, LONG direction, double value) PURE;
+    STDMETHOD(GetSubsystemIndex)(BSTR name, LONG* pIndex) PURE;
+
+protected:
+    ~IClfFunc() = default;
+};
+
 class CHSEAClfFunction : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAClfFunction)
 public:
@@ -44,6 +59,26 @@ public:
 
     // The function element part, the two names, then per band both directions' doubles.
     void Serialize(CArchive& ar) override;
+
+protected:
+    // ---- automation (IClfFunc) ------------------------------------------------------------------
+    CString AutoGetSubsystem(LONG nIndex);
+    // The name must be a subsystem of the current project.
+    void AutoSetSubsystem(LONG nIndex, LPCTSTR lpszName);
+    double AutoGetValue(LONG nBand, LONG nDirection);
+    void AutoSetValue(LONG nBand, LONG nDirection, double dValue);
+    LONG AutoGetSubsystemIndex(LPCTSTR lpszName);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAClfFunction, IClfFunc)
+        STDMETHOD(get_Subsystem)(LONG index, BSTR* pName) override;
+        STDMETHOD(put_Subsystem)(LONG index, BSTR name) override;
+        STDMETHOD(get_Value)(LONG band, LONG direction, double* pValue) override;
+        STDMETHOD(put_Value)(LONG band, LONG direction, double value) override;
+        STDMETHOD(GetSubsystemIndex)(BSTR name, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualHSEAClfFunction)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IClfFunc)
 
 private:
     double* Cell(int nBand, int nDirection);

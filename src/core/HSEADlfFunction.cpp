@@ -64,3 +64,11 @@ void CHSEAInputPowerFunction::Serialize(CArchive& ar) {
     else
         ar >> m_strSubsystem;
 }
+
+CString CHSEAInputPowerFunction::AutoGetSubsystem() { return m_strSubsystem; }
+
+void CHSEAInputPowerFunction::AutoSetSubsystem(LPCTSTR lpszName) { m_strSubsystem = lpszName; }
+
+BEGIN_DISPATCH_MAP(CHSEAInputPowerFunction, CHSEAFunction)
+    DISP_PROPERTY_EX(CHSEAInputPowerFunction, "Subsystem", AutoGetSubsystem, AutoSetSubsystem, VT_BSTR)
+END_DISPATCH_MAP()

@@ -50,5 +50,10 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // Automation, through IDispatch only: the property Subsystem.
+    CString AutoGetSubsystem();
+    void AutoSetSubsystem(LPCTSTR lpszName);
+    DECLARE_DISPATCH_MAP()
+
     CString m_strSubsystem;
 };

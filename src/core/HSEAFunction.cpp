@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
@@ -194,4 +196,37 @@ void DeleteKeyedFunction(const void* pKey) {
     CHSEAFunction* pFunction = it->second;
     map.erase(it);
     pFunction->ExternalRelease();
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+double CHSEAFunction::AutoGetValue(LONG nIndex) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= GetFrequencyCount() || static_cast<std::size_t>(nIndex) >= m_Values.size())
+        ThrowArgumentError(kDispErrRange, 1);
+    return m_Values[static_cast<std::size_t>(nIndex)];
+}
+
+void CHSEAFunction::AutoSetValue(LONG nIndex, double dValue) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= GetFrequencyCount() || static_cast<std::size_t>(nIndex) >= m_Values.size())
+        ThrowArgumentError(kDispErrRange, 1);
+    m_Values[static_cast<std::size_t>(nIndex)] = dValue;
+}
+
+BEGIN_DISPATCH_MAP(CHSEAFunction, CHSEAFunctionElement)
+    DISP_PROPERTY_PARAM(CHSEAFunction, "Value", AutoGetValue, AutoSetValue, VT_R8, VTS_I4)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAFunction, CHSEAFunctionElement)
+    INTERFACE_PART(CHSEAFunction, DIID_Func, Dispatch)
+    INTERFACE_PART(CHSEAFunction, IID_IFunc, DualHSEAFunction)
+    INTERFACE_PART(CHSEAFunction, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+STDMETHODIMP CHSEAFunction::XDualHSEAFunction::get_Value(LONG index, double* pValue) {
+    METHOD_PROLOGUE(CHSEAFunction, DualHSEAFunction)
+    return DualCall(IID_IFunc, [&] { *pValue = pThis->AutoGetValue(index); });
+}
+STDMETHODIMP CHSEAFunction::XDualHSEAFunction::put_Value(LONG index, double value) {
+    METHOD_PROLOGUE(CHSEAFunction, DualHSEAFunction)
+    return DualCall(IID_IFunc, [&] { pThis->AutoSetValue(index, value); });
 }

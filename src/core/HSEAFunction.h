@@ -8,6 +8,18 @@
 
 #include "core/HSEAFunctionElement.h"
 
+inline constexpr IID IID_IFunc = MakeGuid("{F154F309-C5C0-4967-9E46-20A66D1E6EB5}");
+inline constexpr IID DIID_Func = MakeGuid("{3CD925FB-5591-4FFF-9440-6058927C89F5}");
+
+class IFunc : public IDispatch {
+public:
+    STDMETHOD(get_Value)(LONG index, double* pValue) PURE;
+    STDMETHOD(put_Value)(LONG index, double value) PURE;
+
+protected:
+    ~IFunc() = default;
+};
+
 class CHSEAFunction : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAFunction)
 public:
@@ -36,6 +48,19 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // ---- automation (IFunc) -------------------------------------------------------------------
+    double AutoGetValue(LONG nIndex);
+    // Stores directly, without log or undo.
+    void AutoSetValue(LONG nIndex, double dValue);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAFunction, IFunc)
+        STDMETHOD(get_Value)(LONG index, double* pValue) override;
+        STDMETHOD(put_Value)(LONG index, double value) override;
+    END_DUAL_INTERFACE_PART(DualHSEAFunction)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IFunc)
+
     CString FormatValue(double dValue, int nPrecision);
 
     // For the spectra of one subsystem or a pair (nNames names): cell texts that show values not

@@ -6,6 +6,8 @@
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -351,4 +353,49 @@ BOOL CHSEAFunctionElement::FitPowerLawCurve(const double* pFrequencies, const do
     for (std::size_t i = 0; i < n; i++)
         fitted[i] = pFrequencies[i] > 0 ? std::exp(a + b * std::log(pFrequencies[i])) : pValues[i];
     return TRUE;
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+LONG CHSEAFunctionElement::AutoGetDataCount() { return static_cast<LONG>(GetFrequencyCount()); }
+
+double CHSEAFunctionElement::AutoGetDataIndex(LONG nIndex) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    return m_Frequencies[static_cast<std::size_t>(nIndex)];
+}
+
+void CHSEAFunctionElement::AutoSetDataIndex(LONG nIndex, double dFrequency) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    m_Frequencies[static_cast<std::size_t>(nIndex)] = dFrequency;
+}
+
+LONG CHSEAFunctionElement::AutoFindDataIndex(double dFrequency) { return FindFrequency(dFrequency); }
+
+BEGIN_DISPATCH_MAP(CHSEAFunctionElement, CHSEATableData)
+    DISP_PROPERTY_EX(CHSEAFunctionElement, "DataCount", AutoGetDataCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEAFunctionElement, "DataIndex", AutoGetDataIndex, AutoSetDataIndex, VT_R8, VTS_I4)
+    DISP_FUNCTION(CHSEAFunctionElement, "FindDataIndex", AutoFindDataIndex, VT_I4, VTS_R8)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAFunctionElement, CHSEATableData)
+    INTERFACE_PART(CHSEAFunctionElement, DIID_FuncElement, Dispatch)
+    INTERFACE_PART(CHSEAFunctionElement, IID_IFuncElement, DualHSEAFunctionElement)
+    INTERFACE_PART(CHSEAFunctionElement, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define FUNC_ELEMENT_DUAL(body)                                                                                \
+    METHOD_PROLOGUE(CHSEAFunctionElement, DualHSEAFunctionElement)                                             \
+    return DualCall(IID_IFuncElement, [&] { body; })
+
+STDMETHODIMP CHSEAFunctionElement::XDualHSEAFunctionElement::get_DataCount(LONG* pCount) {
+    FUNC_ELEMENT_DUAL(*pCount = pThis->AutoGetDataCount());
+}
+STDMETHODIMP CHSEAFunctionElement::XDualHSEAFunctionElement::get_DataIndex(LONG index, double* pFrequency) {
+    FUNC_ELEMENT_DUAL(*pFrequency = pThis->AutoGetDataIndex(index));
+}
+STDMETHODIMP CHSEAFunctionElement::XDualHSEAFunctionElement::put_DataIndex(LONG index, double frequency) {
+    FUNC_ELEMENT_DUAL(pThis->AutoSetDataIndex(index, frequency));
+}
+STDMETHODIMP CHSEAFunctionElement::XDualHSEAFunctionElement::FindDataIndex(double frequency, LONG* pIndex) {
+    FUNC_ELEMENT_DUAL(*pIndex = pThis->AutoFindDataIndex(frequency));
 }

@@ -17,6 +17,20 @@ class CArchive;
 class COctaveManager;
 class CStdioFile;
 
+inline constexpr IID IID_IFuncElement = MakeGuid("{3DDE837B-C888-4284-B511-B27BAE267DD0}");
+inline constexpr IID DIID_FuncElement = MakeGuid("{52BC2350-7814-490B-822D-94B3375248C7}");
+
+class IFuncElement : public IDispatch {
+public:
+    STDMETHOD(get_DataCount)(LONG* pCount) PURE;
+    STDMETHOD(get_DataIndex)(LONG index, double* pFrequency) PURE;
+    STDMETHOD(put_DataIndex)(LONG index, double frequency) PURE;
+    STDMETHOD(FindDataIndex)(double frequency, LONG* pIndex) PURE;
+
+protected:
+    ~IFuncElement() = default;
+};
+
 class CHSEAFunctionElement : public CHSEATableData {
     DECLARE_SERIAL(CHSEAFunctionElement)
 public:
@@ -76,6 +90,23 @@ public:
     static constexpr ULONGLONG nMaxStoredValues = ULONGLONG(1) << 28;
 
 protected:
+    // ---- automation (IFuncElement) --------------------------------------------------------------
+    LONG AutoGetDataCount();
+    double AutoGetDataIndex(LONG nIndex);
+    // Stores the frequency without any order check.
+    void AutoSetDataIndex(LONG nIndex, double dFrequency);
+    LONG AutoFindDataIndex(double dFrequency);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAFunctionElement, IFuncElement)
+        STDMETHOD(get_DataCount)(LONG* pCount) override;
+        STDMETHOD(get_DataIndex)(LONG index, double* pFrequency) override;
+        STDMETHOD(put_DataIndex)(LONG index, double frequency) override;
+        STDMETHOD(FindDataIndex)(double frequency, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualHSEAFunctionElement)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IFuncElement)
+
     // Band synchronisation of values kept as one block of nWidth doubles per point, in point
     // order: blocks of removed points go, a new point takes a copy of its source point's block
     // (zeros when there is none), then the points themselves are synchronised.

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/HSEAProject.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/SafeArray.h"
 #include "platform/ui/UiTypes.h"
 
 IMPLEMENT_SERIAL(CHSEAMatrixFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)
@@ -434,4 +439,165 @@ void CHSEAMatrixFunction::Serialize(CArchive& ar) {
         m_nCols = nCols;
         ClearUndoRecords();
     }
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+LONG CHSEAMatrixFunction::AutoGetRowSubsystemCount() { return static_cast<LONG>(m_nRows); }
+
+LONG CHSEAMatrixFunction::AutoGetColSubsystemCount() { return static_cast<LONG>(m_nCols); }
+
+CString CHSEAMatrixFunction::AutoGetRowSubsystem(LONG nIndex) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= m_nRows) ThrowArgumentError(kDispErrRange, 1);
+    return GetRowSubsystem(nIndex);
+}
+
+CString CHSEAMatrixFunction::AutoGetColSubsystem(LONG nIndex) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= m_nCols) ThrowArgumentError(kDispErrRange, 1);
+    return GetColSubsystem(nIndex);
+}
+
+namespace {
+void CheckCell(LONG nBand, LONG nRow, LONG nColumn, UINT nBands, UINT nRows, UINT nCols) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= nBands) ThrowArgumentError(kDispErrRange, 1);
+    if (nRow < 0 || static_cast<UINT>(nRow) >= nRows) ThrowArgumentError(kDispErrRange, 2);
+    if (nColumn < 0 || static_cast<UINT>(nColumn) >= nCols) ThrowArgumentError(kDispErrRange, 3);
+}
+
+// The array of doubles a VARIANT holds, directly or by reference; null for anything else.
+SAFEARRAY* DoubleArrayOf(const VARIANT& value) {
+    const VARIANT* p = &value;
+    for (int nDepth = 0; nDepth < 64 && p && p->vt == (VT_BYREF | VT_VARIANT); nDepth++) p = p->pvarVal;
+    if (!p) return nullptr;
+    if (p->vt == (VT_ARRAY | VT_R8)) return p->parray;
+    if (p->vt == (VT_ARRAY | VT_R8 | VT_BYREF)) return p->pparray ? *p->pparray : nullptr;
+    return nullptr;
+}
+} // namespace
+
+double CHSEAMatrixFunction::AutoGetValue(LONG nBand, LONG nRow, LONG nColumn) {
+    CheckCell(nBand, nRow, nColumn, GetFrequencyCount(), m_nRows, m_nCols);
+    double* p = Cell(nBand, nRow, nColumn);
+    return p ? *p : 0.0;
+}
+
+void CHSEAMatrixFunction::AutoSetValue(LONG nBand, LONG nRow, LONG nColumn, double dValue) {
+    CheckCell(nBand, nRow, nColumn, GetFrequencyCount(), m_nRows, m_nCols);
+    if (double* p = Cell(nBand, nRow, nColumn)) *p = dValue;
+}
+
+IDispatch* CHSEAMatrixFunction::AutoGetRowSubsystems() {
+    CHSEASubsystemTable* pTable = m_RowTable.GetTable();
+    return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
+}
+
+IDispatch* CHSEAMatrixFunction::AutoGetColSubsystems() {
+    CHSEASubsystemTable* pTable = m_ColTable.GetTable();
+    return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
+}
+
+LONG CHSEAMatrixFunction::AutoGetRowSubsystemIndex(LPCTSTR lpszName) {
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    return GetRowIndex(lpszName);
+}
+
+LONG CHSEAMatrixFunction::AutoGetColSubsystemIndex(LPCTSTR lpszName) {
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    return GetColIndex(lpszName);
+}
+
+VARIANT CHSEAMatrixFunction::AutoGetArrayValue(LONG nBand) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    SAFEARRAYBOUND bounds[2] = {{m_nRows, 0}, {m_nCols, 0}};
+    SAFEARRAY* psa = SafeArrayCreate(VT_R8, 2, bounds);
+    if (!psa) AfxThrowMemoryException();
+    for (LONG r = 0; r < static_cast<LONG>(m_nRows); r++)
+        for (LONG c = 0; c < static_cast<LONG>(m_nCols); c++) {
+            LONG index[2] = {r, c};
+            double* p = Cell(nBand, r, c);
+            double d = p ? *p : 0.0;
+            SafeArrayPutElement(psa, index, &d);
+        }
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = psa;
+    return v;
+}
+
+void CHSEAMatrixFunction::AutoSetArrayValue(LONG nBand, const VARIANT& value) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    SAFEARRAY* psa = DoubleArrayOf(value);
+    if (!psa || SafeArrayGetDim(psa) != 2) ThrowArgumentError(kDispErrBadValue, 2);
+    LONG lower[2], upper[2];
+    for (UINT d = 0; d < 2; d++) {
+        SafeArrayGetLBound(psa, d + 1, &lower[d]);
+        SafeArrayGetUBound(psa, d + 1, &upper[d]);
+    }
+    const LONG limit[2] = {static_cast<LONG>(m_nRows), static_cast<LONG>(m_nCols)};
+    for (UINT d = 0; d < 2; d++)
+        if (lower[d] < 0 || upper[d] >= limit[d]) ThrowArgumentError(kDispErrBadValue, 2);
+    for (LONG i = lower[0]; i <= upper[0]; i++)
+        for (LONG j = lower[1]; j <= upper[1]; j++) {
+            LONG index[2] = {i, j};
+            double d = 0;
+            if (SUCCEEDED(SafeArrayGetElement(psa, index, &d)))
+                if (double* p = Cell(nBand, i, j)) *p = d;
+        }
+}
+
+BEGIN_DISPATCH_MAP(CHSEAMatrixFunction, CHSEAFunctionElement)
+    DISP_PROPERTY_EX(CHSEAMatrixFunction, "RowSubsystemCount", AutoGetRowSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CHSEAMatrixFunction, "ColSubsystemCount", AutoGetColSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEAMatrixFunction, "RowSubsystem", AutoGetRowSubsystem, SetNotSupported, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CHSEAMatrixFunction, "ColSubsystem", AutoGetColSubsystem, SetNotSupported, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CHSEAMatrixFunction, "Value", AutoGetValue, AutoSetValue, VT_R8, VTS_I4 VTS_I4 VTS_I4)
+    DISP_PROPERTY_EX(CHSEAMatrixFunction, "RowSubsystems", AutoGetRowSubsystems, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEAMatrixFunction, "ColSubsystems", AutoGetColSubsystems, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CHSEAMatrixFunction, "RowSubsystemIndex", AutoGetRowSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAMatrixFunction, "GetRowSubsystemIndex", AutoGetRowSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAMatrixFunction, "ColSubsystemIndex", AutoGetColSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAMatrixFunction, "GetColSubsystemIndex", AutoGetColSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_PROPERTY_PARAM(CHSEAMatrixFunction, "ArrayValue", AutoGetArrayValue, AutoSetArrayValue, VT_VARIANT, VTS_I4)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAMatrixFunction, CHSEAFunctionElement)
+    INTERFACE_PART(CHSEAMatrixFunction, DIID_MatrixFunc, Dispatch)
+    INTERFACE_PART(CHSEAMatrixFunction, IID_IMatrixFunc, DualHSEAMatrixFunction)
+    INTERFACE_PART(CHSEAMatrixFunction, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define MATRIX_DUAL(body)                                                                                      \
+    METHOD_PROLOGUE(CHSEAMatrixFunction, DualHSEAMatrixFunction)                                               \
+    return DualCall(IID_IMatrixFunc, [&] { body; })
+
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_RowSubsystemCount(LONG* pCount) {
+    MATRIX_DUAL(*pCount = pThis->AutoGetRowSubsystemCount());
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_ColSubsystemCount(LONG* pCount) {
+    MATRIX_DUAL(*pCount = pThis->AutoGetColSubsystemCount());
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_RowSubsystem(LONG index, BSTR* pName) {
+    MATRIX_DUAL(*pName = AfxAllocBstr(pThis->AutoGetRowSubsystem(index)));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_ColSubsystem(LONG index, BSTR* pName) {
+    MATRIX_DUAL(*pName = AfxAllocBstr(pThis->AutoGetColSubsystem(index)));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_Value(LONG band, LONG row, LONG column, double* pValue) {
+    MATRIX_DUAL(*pValue = pThis->AutoGetValue(band, row, column));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::put_Value(LONG band, LONG row, LONG column, double value) {
+    MATRIX_DUAL(pThis->AutoSetValue(band, row, column, value));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_RowSubsystems(ISubsystemTable** ppTable) {
+    MATRIX_DUAL(QueryResult(pThis->AutoGetRowSubsystems(), IID_ISubsystemTable, reinterpret_cast<void**>(ppTable)));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::get_ColSubsystems(ISubsystemTable** ppTable) {
+    MATRIX_DUAL(QueryResult(pThis->AutoGetColSubsystems(), IID_ISubsystemTable, reinterpret_cast<void**>(ppTable)));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::GetRowSubsystemIndex(BSTR name, LONG* pIndex) {
+    MATRIX_DUAL(*pIndex = pThis->AutoGetRowSubsystemIndex(BstrToString(name)));
+}
+STDMETHODIMP CHSEAMatrixFunction::XDualHSEAMatrixFunction::GetColSubsystemIndex(BSTR name, LONG* pIndex) {
+    MATRIX_DUAL(*pIndex = pThis->AutoGetColSubsystemIndex(BstrToString(name)));
 }

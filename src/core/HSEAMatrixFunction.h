@@ -12,6 +12,28 @@
 #include "core/SubsystemTableBinding.h"
 
 class CHSEASubsystemTable;
+class ISubsystemTable;
+
+inline constexpr IID IID_IMatrixFunc = MakeGuid("{59723831-57F4-4FB1-AA6F-0255342307D1}");
+inline constexpr IID DIID_MatrixFunc = MakeGuid("{26A7BCDD-58EE-4311-92C0-60DC74E32ED1}");
+
+// ArrayValue and the short index members are reached through IDispatch only.
+class IMatrixFunc : public IDispatch {
+public:
+    STDMETHOD(get_RowSubsystemCount)(LONG* pCount) PURE;
+    STDMETHOD(get_ColSubsystemCount)(LONG* pCount) PURE;
+    STDMETHOD(get_RowSubsystem)(LONG index, BSTR* pName) PURE;
+    STDMETHOD(get_ColSubsystem)(LONG index, BSTR* pName) PURE;
+    STDMETHOD(get_Value)(LONG band, LONG row, LONG column, double* pValue) PURE;
+    STDMETHOD(put_Value)(LONG band, LONG row, LONG column, double value) PURE;
+    STDMETHOD(get_RowSubsystems)(ISubsystemTable** ppTable) PURE;
+    STDMETHOD(get_ColSubsystems)(ISubsystemTable** ppTable) PURE;
+    STDMETHOD(GetRowSubsystemIndex)(BSTR name, LONG* pIndex) PURE;
+    STDMETHOD(GetColSubsystemIndex)(BSTR name, LONG* pIndex) PURE;
+
+protected:
+    ~IMatrixFunc() = default;
+};
 
 class CHSEAMatrixFunction : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAMatrixFunction)
@@ -80,6 +102,38 @@ public:
     double* Cell(int nBand, int nRow, int nColumn);
 
 protected:
+    // ---- automation (IMatrixFunc) ---------------------------------------------------------------
+    LONG AutoGetRowSubsystemCount();
+    LONG AutoGetColSubsystemCount();
+    CString AutoGetRowSubsystem(LONG nIndex);
+    CString AutoGetColSubsystem(LONG nIndex);
+    double AutoGetValue(LONG nBand, LONG nRow, LONG nColumn);
+    // Stores directly, without log or undo.
+    void AutoSetValue(LONG nBand, LONG nRow, LONG nColumn, double dValue);
+    IDispatch* AutoGetRowSubsystems();
+    IDispatch* AutoGetColSubsystems();
+    LONG AutoGetRowSubsystemIndex(LPCTSTR lpszName);
+    LONG AutoGetColSubsystemIndex(LPCTSTR lpszName);
+    // A two-dimensional VT_R8 array, rows x columns, lower bounds 0.
+    VARIANT AutoGetArrayValue(LONG nBand);
+    void AutoSetArrayValue(LONG nBand, const VARIANT& value);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAMatrixFunction, IMatrixFunc)
+        STDMETHOD(get_RowSubsystemCount)(LONG* pCount) override;
+        STDMETHOD(get_ColSubsystemCount)(LONG* pCount) override;
+        STDMETHOD(get_RowSubsystem)(LONG index, BSTR* pName) override;
+        STDMETHOD(get_ColSubsystem)(LONG index, BSTR* pName) override;
+        STDMETHOD(get_Value)(LONG band, LONG row, LONG column, double* pValue) override;
+        STDMETHOD(put_Value)(LONG band, LONG row, LONG column, double value) override;
+        STDMETHOD(get_RowSubsystems)(ISubsystemTable** ppTable) override;
+        STDMETHOD(get_ColSubsystems)(ISubsystemTable** ppTable) override;
+        STDMETHOD(GetRowSubsystemIndex)(BSTR name, LONG* pIndex) override;
+        STDMETHOD(GetColSubsystemIndex)(BSTR name, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualHSEAMatrixFunction)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IMatrixFunc)
+
     bool HasValues() const;
     void RemapRows(const std::vector<int>& newToOld);
     void RemapColumns(const std::vector<int>& newToOld);

@@ -1,7 +1,10 @@
 #include "core/HSEATableData.h"
 
-#include "app/OrvaneApp.h"
 #include "app/CommandLogWnd.h"
+#include "app/OrvaneApp.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
+#include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
 #if __has_include("platform/ui/Wnd.h")
 #include "platform/ui/Wnd.h"
@@ -92,4 +95,89 @@ void CHSEATableData::LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCT
     AddCommandLog(theApp.GetCommandLogWnd(), 2, 7, GetName().GetString(), strParent.GetString(),
                   strFrequency.GetString(), lpszRowText ? lpszRowText : "", lpszColText ? lpszColText : "",
                   strOld.GetString(), strNew.GetString());
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+namespace {
+LONG OptionalNonNegative(const VARIANT& v, LONG nDefault, int nPosition) {
+    if (!IsArgumentGiven(v)) return nDefault;
+    LONG n = 0;
+    if (FAILED(VariantToLong(&v, &n, TRUE))) ThrowArgumentError(kDispErrConvert, nPosition);
+    if (n < 0) ThrowArgumentError(kDispErrRange, nPosition);
+    return n;
+}
+
+void CheckNonNegative(LONG n, int nPosition) {
+    if (n < 0) ThrowArgumentError(kDispErrRange, nPosition);
+}
+} // namespace
+
+LONG CHSEATableData::AutoGetTableDataType() { return GetTableDataType(); }
+
+void CHSEATableData::AutoSetTableDataType(LONG nType) {
+    if (nType < typePlain || nType > typeClf) ThrowArgumentError(kDispErrBadValue, 1);
+    SetTableDataType(nType);
+}
+
+LONG CHSEATableData::AutoGetTableIndexCount() { return GetPageCount(); }
+
+LONG CHSEATableData::AutoGetTableRowCount(const VARIANT& page) { return GetTableRowCount(OptionalNonNegative(page, 0, 1)); }
+
+LONG CHSEATableData::AutoGetTableColCount(const VARIANT& page) { return GetTableColCount(OptionalNonNegative(page, 0, 1)); }
+
+CString CHSEATableData::AutoGetTableIndexText(LONG nPage) {
+    CheckNonNegative(nPage, 1);
+    return GetPageText(nPage);
+}
+
+CString CHSEATableData::AutoGetTableCellText(LONG nRow, LONG nColumn, const VARIANT& page, const VARIANT& precision) {
+    CheckNonNegative(nRow, 1);
+    CheckNonNegative(nColumn, 2);
+    LONG nPage = OptionalNonNegative(page, 0, 3);
+    LONG nPrecision = OptionalNonNegative(precision, 2, 4);
+    return GetCellText(nRow, nColumn, nPage, nPrecision);
+}
+
+BEGIN_DISPATCH_MAP(CHSEATableData, CMElement)
+    DISP_PROPERTY_EX(CHSEATableData, "TableDataType", AutoGetTableDataType, AutoSetTableDataType, VT_I4)
+    DISP_PROPERTY_EX(CHSEATableData, "TableIndexCount", AutoGetTableIndexCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEATableData, "TableRowCount", AutoGetTableRowCount, SetNotSupported, VT_I4, VTS_VARIANT)
+    DISP_PROPERTY_PARAM(CHSEATableData, "TableColCount", AutoGetTableColCount, SetNotSupported, VT_I4, VTS_VARIANT)
+    DISP_PROPERTY_PARAM(CHSEATableData, "TableIndexText", AutoGetTableIndexText, SetNotSupported, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CHSEATableData, "TableCellText", AutoGetTableCellText, SetNotSupported, VT_BSTR,
+                        VTS_I4 VTS_I4 VTS_VARIANT VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEATableData, CMElement)
+    INTERFACE_PART(CHSEATableData, DIID_TableData, Dispatch)
+    INTERFACE_PART(CHSEATableData, IID_ITableData, DualHSEATableData)
+    INTERFACE_PART(CHSEATableData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define TABLE_DUAL(body)                                                                                       \
+    METHOD_PROLOGUE(CHSEATableData, DualHSEATableData)                                                         \
+    return DualCall(IID_ITableData, [&] { body; })
+
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableDataType(LONG* pType) {
+    TABLE_DUAL(*pType = pThis->AutoGetTableDataType());
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::put_TableDataType(LONG type) {
+    TABLE_DUAL(pThis->AutoSetTableDataType(type));
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableIndexCount(LONG* pCount) {
+    TABLE_DUAL(*pCount = pThis->AutoGetTableIndexCount());
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableRowCount(VARIANT page, LONG* pCount) {
+    TABLE_DUAL(*pCount = pThis->AutoGetTableRowCount(page));
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableColCount(VARIANT page, LONG* pCount) {
+    TABLE_DUAL(*pCount = pThis->AutoGetTableColCount(page));
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableIndexText(LONG page, BSTR* pText) {
+    TABLE_DUAL(*pText = AfxAllocBstr(pThis->AutoGetTableIndexText(page)));
+}
+STDMETHODIMP CHSEATableData::XDualHSEATableData::get_TableCellText(LONG row, LONG column, VARIANT page,
+                                                                   VARIANT precision, BSTR* pText) {
+    TABLE_DUAL(*pText = AfxAllocBstr(pThis->AutoGetTableCellText(row, column, page, precision)));
 }

@@ -18,6 +18,23 @@ class CWnd;
 struct POINT;
 struct RECT;
 
+inline constexpr IID IID_ITableData = MakeGuid("{46B3974F-ECE7-4374-BAC5-DD8699A75952}");
+inline constexpr IID DIID_TableData = MakeGuid("{8F94DF93-1B8A-4E52-9C28-82C2483B7837}");
+
+class ITableData : public IDispatch {
+public:
+    STDMETHOD(get_TableDataType)(LONG* pType) PURE;
+    STDMETHOD(put_TableDataType)(LONG type) PURE;
+    STDMETHOD(get_TableIndexCount)(LONG* pCount) PURE;
+    STDMETHOD(get_TableRowCount)(VARIANT page, LONG* pCount) PURE;
+    STDMETHOD(get_TableColCount)(VARIANT page, LONG* pCount) PURE;
+    STDMETHOD(get_TableIndexText)(LONG page, BSTR* pText) PURE;
+    STDMETHOD(get_TableCellText)(LONG row, LONG column, VARIANT page, VARIANT precision, BSTR* pText) PURE;
+
+protected:
+    ~ITableData() = default;
+};
+
 // One edited cell and the value it held before the edit.
 class CHSEAUndoData {
 public:
@@ -93,6 +110,29 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // ---- automation (ITableData) ----------------------------------------------------------------
+    // Optional page and precision: omitted 0 and 2; a given one must be a non-negative integer.
+    LONG AutoGetTableDataType();
+    void AutoSetTableDataType(LONG nType);
+    LONG AutoGetTableIndexCount();
+    LONG AutoGetTableRowCount(const VARIANT& page);
+    LONG AutoGetTableColCount(const VARIANT& page);
+    CString AutoGetTableIndexText(LONG nPage);
+    CString AutoGetTableCellText(LONG nRow, LONG nColumn, const VARIANT& page, const VARIANT& precision);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEATableData, ITableData)
+        STDMETHOD(get_TableDataType)(LONG* pType) override;
+        STDMETHOD(put_TableDataType)(LONG type) override;
+        STDMETHOD(get_TableIndexCount)(LONG* pCount) override;
+        STDMETHOD(get_TableRowCount)(VARIANT page, LONG* pCount) override;
+        STDMETHOD(get_TableColCount)(VARIANT page, LONG* pCount) override;
+        STDMETHOD(get_TableIndexText)(LONG page, BSTR* pText) override;
+        STDMETHOD(get_TableCellText)(LONG row, LONG column, VARIANT page, VARIANT precision, BSTR* pText) override;
+    END_DUAL_INTERFACE_PART(DualHSEATableData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ITableData)
+
     // The "Change value" line of the command log: element and parent names, the band
     // frequency as "%9.2f", the row and column subsystem texts, old and new value as "%e".
     void LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCTSTR lpszColText, double dOld, double dNew);

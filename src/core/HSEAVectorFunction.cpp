@@ -8,11 +8,14 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/com/Bstr.h"
 #include "platform/ui/UiTypes.h"
 
 IMPLEMENT_SERIAL(CHSEAVectorFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)
@@ -411,4 +414,74 @@ void DeleteKeyedVectorFunction(const void* pKey) {
     CHSEAVectorFunction* pVector = it->second;
     map.erase(it);
     pVector->ExternalRelease();
+}
+
+// ---- automation -------------------------------------------------------------------------------
+
+LONG CHSEAVectorFunction::AutoGetSubsystemCount() { return static_cast<LONG>(m_nSubsystems); }
+
+CString CHSEAVectorFunction::AutoGetSubsystem(LONG nIndex) {
+    if (nIndex < 0 || static_cast<UINT>(nIndex) >= m_nSubsystems) ThrowArgumentError(kDispErrRange, 1);
+    return GetSubsystemName(nIndex);
+}
+
+double CHSEAVectorFunction::AutoGetValue(LONG nBand, LONG nSubsystem) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    if (nSubsystem < 0 || static_cast<UINT>(nSubsystem) >= m_nSubsystems) ThrowArgumentError(kDispErrRange, 2);
+    double* p = Cell(nBand, nSubsystem);
+    return p ? *p : 0.0;
+}
+
+void CHSEAVectorFunction::AutoSetValue(LONG nBand, LONG nSubsystem, double dValue) {
+    if (nBand < 0 || static_cast<UINT>(nBand) >= GetFrequencyCount()) ThrowArgumentError(kDispErrRange, 1);
+    if (nSubsystem < 0 || static_cast<UINT>(nSubsystem) >= m_nSubsystems) ThrowArgumentError(kDispErrRange, 2);
+    if (double* p = Cell(nBand, nSubsystem)) *p = dValue;
+}
+
+IDispatch* CHSEAVectorFunction::AutoGetSubsystems() {
+    CHSEASubsystemTable* pTable = m_Table.GetTable();
+    return pTable ? pTable->GetIDispatch(TRUE) : nullptr;
+}
+
+LONG CHSEAVectorFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    return GetSubsystemIndex(lpszName);
+}
+
+BEGIN_DISPATCH_MAP(CHSEAVectorFunction, CHSEAFunctionElement)
+    DISP_PROPERTY_EX(CHSEAVectorFunction, "SubsystemCount", AutoGetSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEAVectorFunction, "Subsystem", AutoGetSubsystem, SetNotSupported, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CHSEAVectorFunction, "Value", AutoGetValue, AutoSetValue, VT_R8, VTS_I4 VTS_I4)
+    DISP_PROPERTY_EX(CHSEAVectorFunction, "Subsystems", AutoGetSubsystems, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CHSEAVectorFunction, "SubsystemIndex", AutoGetSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CHSEAVectorFunction, "GetSubsystemIndex", AutoGetSubsystemIndex, VT_I4, VTS_BSTR)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAVectorFunction, CHSEAFunctionElement)
+    INTERFACE_PART(CHSEAVectorFunction, DIID_VectorFunc, Dispatch)
+    INTERFACE_PART(CHSEAVectorFunction, IID_IVectorFunc, DualHSEAVectorFunction)
+    INTERFACE_PART(CHSEAVectorFunction, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define VECTOR_DUAL(body)                                                                                      \
+    METHOD_PROLOGUE(CHSEAVectorFunction, DualHSEAVectorFunction)                                               \
+    return DualCall(IID_IVectorFunc, [&] { body; })
+
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::get_SubsystemCount(LONG* pCount) {
+    VECTOR_DUAL(*pCount = pThis->AutoGetSubsystemCount());
+}
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::get_Subsystem(LONG index, BSTR* pName) {
+    VECTOR_DUAL(*pName = AfxAllocBstr(pThis->AutoGetSubsystem(index)));
+}
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::get_Value(LONG band, LONG subsystem, double* pValue) {
+    VECTOR_DUAL(*pValue = pThis->AutoGetValue(band, subsystem));
+}
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::put_Value(LONG band, LONG subsystem, double value) {
+    VECTOR_DUAL(pThis->AutoSetValue(band, subsystem, value));
+}
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::get_Subsystems(ISubsystemTable** ppTable) {
+    VECTOR_DUAL(QueryResult(pThis->AutoGetSubsystems(), IID_ISubsystemTable, reinterpret_cast<void**>(ppTable)));
+}
+STDMETHODIMP CHSEAVectorFunction::XDualHSEAVectorFunction::GetSubsystemIndex(BSTR name, LONG* pIndex) {
+    VECTOR_DUAL(*pIndex = pThis->AutoGetSubsystemIndex(BstrToString(name)));
 }

@@ -15,6 +15,23 @@
 #include "core/SubsystemTableBinding.h"
 
 class CHSEASubsystemTable;
+class ISubsystemTable;
+
+inline constexpr IID IID_IVectorFunc = MakeGuid("{4B129149-FCDA-42D2-B24A-AC7B892EA587}");
+inline constexpr IID DIID_VectorFunc = MakeGuid("{3BEF4F46-65B7-4586-967C-2C13A8CE6F95}");
+
+class IVectorFunc : public IDispatch {
+public:
+    STDMETHOD(get_SubsystemCount)(LONG* pCount) PURE;
+    STDMETHOD(get_Subsystem)(LONG index, BSTR* pName) PURE;
+    STDMETHOD(get_Value)(LONG band, LONG subsystem, double* pValue) PURE;
+    STDMETHOD(put_Value)(LONG band, LONG subsystem, double value) PURE;
+    STDMETHOD(get_Subsystems)(ISubsystemTable** ppTable) PURE;
+    STDMETHOD(GetSubsystemIndex)(BSTR name, LONG* pIndex) PURE;
+
+protected:
+    ~IVectorFunc() = default;
+};
 
 class CHSEAVectorFunction : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAVectorFunction)
@@ -77,6 +94,29 @@ public:
     double* Cell(int nBand, int nSubsystem);
 
 protected:
+    // ---- automation (IVectorFunc) ---------------------------------------------------------------
+    LONG AutoGetSubsystemCount();
+    CString AutoGetSubsystem(LONG nIndex);
+    double AutoGetValue(LONG nBand, LONG nSubsystem);
+    // Stores directly, without log or undo.
+    void AutoSetValue(LONG nBand, LONG nSubsystem, double dValue);
+    // The bound table with a reference for the client; null when none.
+    IDispatch* AutoGetSubsystems();
+    // The name must be a subsystem of the current project.
+    LONG AutoGetSubsystemIndex(LPCTSTR lpszName);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAVectorFunction, IVectorFunc)
+        STDMETHOD(get_SubsystemCount)(LONG* pCount) override;
+        STDMETHOD(get_Subsystem)(LONG index, BSTR* pName) override;
+        STDMETHOD(get_Value)(LONG band, LONG subsystem, double* pValue) override;
+        STDMETHOD(put_Value)(LONG band, LONG subsystem, double value) override;
+        STDMETHOD(get_Subsystems)(ISubsystemTable** ppTable) override;
+        STDMETHOD(GetSubsystemIndex)(BSTR name, LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualHSEAVectorFunction)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IVectorFunc)
+
     // Moves the values with the table's names (see CSubsystemTableBinding).
     void RemapSubsystems(const std::vector<int>& newToOld);
     void SwapSubsystems(int i, int j);
