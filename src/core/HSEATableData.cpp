@@ -82,7 +82,10 @@ void CHSEATableData::AddUndoRecord(int nPage, int nRow, int nColumn, double dOld
 
 void CHSEATableData::ClearUndoRecords() { m_UndoList.clear(); }
 
-void CHSEATableData::Serialize(CArchive& ar) { CMElement::Serialize(ar); }
+void CHSEATableData::Serialize(CArchive& ar) {
+    CMElement::Serialize(ar);
+    if (ar.IsLoading()) ClearUndoRecords();
+}
 
 void CHSEATableData::LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCTSTR lpszColText, double dOld,
                                     double dNew) {
