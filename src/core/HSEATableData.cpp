@@ -6,10 +6,7 @@
 #include "core/ExceptionToHResult.h"
 #include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
-#if __has_include("platform/ui/Wnd.h")
 #include "platform/ui/Wnd.h"
-#define KV_HAS_WND 1
-#endif
 
 IMPLEMENT_SERIAL(CHSEATableData, CMElement, VERSIONABLE_SCHEMA | 1)
 
@@ -18,9 +15,7 @@ CHSEATableData::CHSEATableData() = default;
 CHSEATableData::CHSEATableData(LPCTSTR lpszName, CMElement* pParent, int nID) : CMElement(lpszName, pParent, nID) {}
 
 CHSEATableData::~CHSEATableData() {
-#ifdef KV_HAS_WND
     if (m_pViewWnd) m_pViewWnd->SendMessage(WM_CLOSE);
-#endif
     m_pViewWnd = nullptr;
     m_UndoList.clear();
 }

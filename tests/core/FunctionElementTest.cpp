@@ -6,6 +6,8 @@
 #include "core/HSEAComplexFunction.h"
 #include "core/HSEAFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "platform/ui/Wnd.h"
+#include "support/ScriptedHost.h"
 
 using namespace spectra_test;
 
@@ -23,6 +25,21 @@ TEST_F(FunctionElement, PlainTableDataIsAnEmptyTable) {
     EXPECT_STREQ(t.GetCellText(0, 0, 0, 2), "");
     EXPECT_EQ(t.SetTableDataType(2), 2);
     EXPECT_EQ(t.GetTableDataType(), 2);
+}
+
+TEST_F(FunctionElement, DeletingAnElementClosesItsTableWindow) {
+    CScriptedHost host;
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "table", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
+    auto* f = new CHSEAFunction("F", 1, nullptr, 5);
+    EXPECT_EQ(f->SetViewWindow(&frame), &frame);
+    EXPECT_EQ(f->GetViewWindow(), &frame);
+    f->ExternalRelease();
+    EXPECT_EQ(frame.m_hWnd, nullptr);
+
+    auto* g = new CHSEAFunction("G", 1, nullptr, 5);
+    g->SetViewWindow(nullptr);  // the window's document closed first
+    g->ExternalRelease();
 }
 
 TEST_F(FunctionElement, ThreeEditsThreeUndosAndTheLogLines) {
