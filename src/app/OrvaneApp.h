@@ -28,6 +28,14 @@ public:
     CCmdTarget* GetAppProxy() const { return m_pAppProxy; }
     void SetAppProxy(CCmdTarget* pProxy) { m_pAppProxy = pProxy; }
 
+    // The maker's key below HKEY_CURRENT_USER\Software (empty until start-up sets it).
+    CString GetRegistryKey() const { return m_strRegistryKey; }
+    void SetRegistryKey(LPCTSTR lpszKey) { m_strRegistryKey = lpszKey; }
+
+    // The project's log-files folder: the solver log is written there.
+    CString GetLogFilesFolder() const { return m_strLogFilesFolder; }
+    void SetLogFilesFolder(LPCTSTR lpszFolder) { m_strLogFilesFolder = lpszFolder; }
+
     // The temporal files folder: where the command log's temporary copy is written.
     CString GetLogFolder() const { return m_strTemporalFilesFolder; }
     void SetTemporalFilesFolder(LPCTSTR lpszFolder) { m_strTemporalFilesFolder = lpszFolder; }
@@ -37,6 +45,8 @@ private:
     CCommandLogWnd* m_pCommandLogWnd = nullptr;
     CCmdTarget* m_pAppProxy = nullptr;
     CString m_strTemporalFilesFolder;
+    CString m_strRegistryKey;
+    CString m_strLogFilesFolder;
 };
 
 // The single application object.

@@ -1,0 +1,148 @@
+#include "solver/CGMSolver.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "app/OrvaneApp.h"
+#include "core/HSEAVectorFunction.h"
+#include "platform/base/CrtFormat.h"
+#include "platform/base/File.h"
+#include "platform/base/Time.h"
+#include "platform/settings/Registry.h"
+#include "solver/BiCGWork.h"
+
+std::atomic<int> SolverLogSerialNumber{0};
+
+namespace {
+
+constexpr double dPi2 = 2 * 3.14159265358979;
+
+bool CancelThunk(void* pContext) {
+    auto* pWork = static_cast<CMatrixSolver::CBandWork*>(pContext);
+    return pWork->pSolver->IsCancelledFor(*pWork);
+}
+
+}  // namespace
+
+CCGMSolver::CCGMSolver(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pInput, CHSEAVectorFunction* pOutput,
+                       BOOL bDirect)
+    : CMatrixSolver(pMatrix, pInput, pOutput, bDirect) {}
+
+CCGMSolver::~CCGMSolver() = default;
+
+void CCGMSolver::SetTolerance(double dTolerance) {
+    if (dTolerance > 0.0 && dTolerance < 1.0)
+        m_dTolerance = dTolerance;
+}
+
+double CCGMSolver::GetResidual(int nBand) const {
+    if (nBand < 0 || nBand >= static_cast<int>(m_Residuals.size()))
+        return 0.0;
+    return m_Residuals[static_cast<std::size_t>(nBand)];
+}
+
+BOOL CCGMSolver::Begin() {
+    m_Residuals.assign(static_cast<std::size_t>(m_nBands), 0.0);
+    return CMatrixSolver::Begin();
+}
+
+void CCGMSolver::End() { CMatrixSolver::End(); }
+
+void CCGMSolver::StoreBand(int nBand, double* x) {
+    const double f = GetBandFrequency(nBand);
+    for (int j = 0; j < m_nSize; ++j)
+        x[j] /= dPi2 * f;
+    CMatrixSolver::StoreBand(nBand, x);
+}
+
+int CCGMSolver::BiCG(CBandWork& work, double t) {
+    double dRatio = 0.0;
+    const CBiCGWork::EResult result = work.system->Solve(work.b.data(), work.x.data(), t, m_nIterationLimit,
+                                                         &CancelThunk, &work, dRatio);
+    if (result == CBiCGWork::resultBreakdown)
+        m_Residuals[static_cast<std::size_t>(work.nBand)] = dRatio;
+    return result;
+}
+
+BOOL CCGMSolver::SolveMatrix(CBandWork& work) {
+    double t = m_dTolerance;
+    for (;;) {
+        const int result = BiCG(work, t);
+        if (result == CBiCGWork::resultConverged)
+            return TRUE;
+        if (result == CBiCGWork::resultAborted)
+            return FALSE;
+        if (t >= 1e-30) {
+            AddBandError(work, CString(CrtFormat("ERROR: CCGMSolver::SolveMatrix\nTolerance=%e", t)));
+            return FALSE;
+        }
+        t = t * 1e10;
+        if (t > 1e-30)
+            t = 1e-30;
+    }
+}
+
+double GetMatrixSolverTolerance() {
+    const double dDefault = 1e-50;
+    const CString strKey = theApp.GetRegistryKey();
+    if (strKey.IsEmpty())
+        return dDefault;
+    CString strName;
+    strName.LoadString(7601);
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CString(CrtFormat("Software\\%s\\MatrixSolver", strKey.GetString())),
+                     0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return dDefault;
+    double dResult = dDefault;
+    BYTE buffer[256] = {};
+    DWORD nType = 0;
+    DWORD nSize = sizeof(buffer) - 1;  // keeps a terminating 0
+    // Only a text value is read as a number.
+    if (RegQueryValueEx(hKey, strName, nullptr, &nType, buffer, &nSize) == ERROR_SUCCESS && nType == REG_SZ)
+        dResult = std::atof(reinterpret_cast<const char*>(buffer));
+    RegCloseKey(hKey);
+    return dResult;
+}
+
+void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
+    if (!pSolver)
+        return;
+    CString strDetail;
+    if (lpszFormat) {
+        va_list ap;
+        va_start(ap, lpszFormat);
+        strDetail = CString(CrtFormatV(lpszFormat, ap));
+        va_end(ap);
+    }
+    CHSEAVectorFunction* pOutput = pSolver->GetOutput();
+    const int nBands = pOutput ? static_cast<int>(pOutput->GetFrequencyCount()) : 0;
+    CStdioFile file;
+    bool bOpen = false;
+    CString strTime;
+    for (int i = 0; i < nBands; ++i) {
+        const double dResidual = pSolver->GetResidual(i);
+        if (!(dResidual > 0.0))
+            continue;
+        try {
+            if (!bOpen) {
+                CString strPath = theApp.GetLogFilesFolder() + "/solver_error.log";
+                if (!file.Open(strPath, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
+                                            CFile::shareDenyNone | CFile::typeText))
+                    continue;
+                bOpen = true;
+                file.SeekToEnd();
+                if (file.GetLength() == 0)
+                    file.WriteString("[TIME]\t[AHP SN]\t[FREQ]\t[ERROR]\t[TOLERANCE]\t[DETAIL]\n");
+                strTime = CTime::GetCurrentTime().Format("%y/%m/%d[%H:%M:%S]");
+            }
+            const int nSerial = SolverLogSerialNumber.fetch_add(1);
+            file.WriteString(CString(CrtFormat("%s\t%08x\t%g\t%e\t%e\t%s\n", strTime.GetString(),
+                                               static_cast<unsigned>(nSerial), *pOutput->GetFrequencyPtr(i),
+                                               dResidual, pSolver->GetTolerance(), strDetail.GetString())));
+        } catch (CException&) {
+            // The log never fails a solve; the lines of this call are lost.
+            bOpen = false;
+            break;
+        }
+    }
+}

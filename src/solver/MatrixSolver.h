@@ -1,0 +1,134 @@
+// CMatrixSolver: solves the SEA power balance M·x = P of a model band by band and stores the
+// modal energies into an output vector. The band matrices come from a matrix function (rows and
+// columns named by subsystems), the input powers from a vector function; neither is owned.
+//
+// Only subsystems of wave class 2 (names ending "-F", "-XX", "-YY" or "-") are solved: their
+// rows and columns are gathered from the band matrix and the other subsystems get 0. With the
+// direct flag the first n rows and columns are solved as they stand, n being the input vector's
+// subsystem count. The solver works in place on the functions' storage (direct mode) when every
+// subsystem of the input vector is of wave class 2 and the matrix holds exactly those rows and
+// columns; the results are the same either way.
+//
+// Solve runs independent bands on several threads when the system is large enough to gain.
+// Results, failure and cancel behave as in a band loop in order: the bands are stored in band
+// order up to the first band that failed; that band and later ones keep their output values.
+// A failure is reported as message boxes when the solve runs on the user-interface thread;
+// elsewhere it is only kept for the caller (GetErrors).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CHSEAMatrixFunction;
+class CHSEAVectorFunction;
+class CWnd;
+class CBiCGWork;
+
+// The progress window of a solve, supplied by the window system through a factory. The solver
+// tells it the band before each band; polling it processes the pending window messages and
+// gives (and clears) a cancel request.
+class CSolveProgress {
+public:
+    virtual ~CSolveProgress() = default;
+    virtual void SetBand(int nBand, double dFrequency) = 0;  // nBand is 1-based
+    virtual BOOL PumpMessages() = 0;
+};
+// Makes the progress window of a solve (band count, parent window, cancel enabled); null when
+// none can be shown. Without a factory no progress is shown.
+using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
+SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
+
+class CMatrixSolver {
+public:
+    // One band in work: the gathered rows, b and x, and the band system of the iteration.
+    struct CBandWork {
+        CBandWork();
+        ~CBandWork();
+        std::vector<const double*> rows;
+        std::vector<double> b;
+        std::vector<double> x;
+        std::unique_ptr<CBiCGWork> system;
+        int nBand = -1;
+        CMatrixSolver* pSolver = nullptr;
+    };
+
+    CMatrixSolver(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pInput, CHSEAVectorFunction* pOutput,
+                  BOOL bDirect);
+    virtual ~CMatrixSolver();
+    CMatrixSolver(const CMatrixSolver&) = delete;
+    CMatrixSolver& operator=(const CMatrixSolver&) = delete;
+
+    void SetProgressOptions(int nShow, int nCancelFlag, CWnd* pParent);
+    // Copies nCount entries (at most the band count); 1 solves a band.
+    void SetBandMask(const int* pMask, int nCount);
+
+    // TRUE when every enabled band was solved or had no input.
+    virtual BOOL Solve();
+
+    int GetSize() const { return m_nSize; }
+    int GetBandCount() const { return m_nBands; }
+    BOOL IsDirectMode() const { return m_bDirectMode; }
+    // The failure texts of the last Solve, in the order they were reported.
+    const std::vector<CString>& GetErrors() const { return m_Errors; }
+    CHSEAMatrixFunction* GetMatrix() const { return m_pMatrix; }
+    CHSEAVectorFunction* GetInput() const { return m_pInput; }
+    CHSEAVectorFunction* GetOutput() const { return m_pOutput; }
+
+    // Asked by the band system before every iteration of a band: true ends it as aborted (a
+    // cancel from the progress window, or an earlier band that failed).
+    bool IsCancelledFor(CBandWork& work);
+
+    // Largest number of threads a solve uses (0: one per processor, the default).
+    static void SetMaxThreads(int nThreads);
+    static int GetMaxThreads();
+
+protected:
+    virtual BOOL PrepareBand(CBandWork& work, int nBand);
+    // x holds the band's n solution values; it may be changed.
+    virtual void StoreBand(int nBand, double* x);
+    virtual BOOL FrequencyLoop();
+    virtual BOOL SolveMatrix(CBandWork& work);
+    virtual BOOL Begin();
+    virtual void End();
+
+    // A failure text of the band being solved; reported with the band's failure.
+    void AddBandError(CBandWork& work, const CString& strText);
+    double GetBandFrequency(int nBand) const;
+
+    CHSEAMatrixFunction* m_pMatrix;
+    CHSEAVectorFunction* m_pInput;
+    CHSEAVectorFunction* m_pOutput;
+    std::vector<int> m_BandMask;
+    int m_nSize = 0;
+    int m_nBands = 0;
+    int m_nCurrentBand = -1;
+    CSolveProgress* m_pProgress = nullptr;
+    CWnd* m_pProgressParent = nullptr;
+    int m_nShowProgress = 1;
+    int m_nCancelFlag = 1;
+    BOOL m_bDirectFlag;
+    BOOL m_bDirectMode = FALSE;
+    // Matrix rows and columns, and output subsystems, that take part (gather lists).
+    std::vector<int> m_RowIndex;
+    std::vector<int> m_ColIndex;
+    BOOL m_bValidShape = FALSE;
+    int m_nIterationLimit = 0;
+
+private:
+    enum EBandState : int { statePending, stateMasked, stateNoInput, stateSolved, stateFailed };
+    void AllocateBuffers();
+    void RunBand(CBandWork& work, int nBand);
+    void ReportFailure(int nBand);
+
+    std::vector<std::unique_ptr<CBandWork>> m_Work;
+    std::vector<double> m_Solutions;              // band × n
+    std::vector<int> m_BandState;
+    std::vector<std::vector<CString>> m_BandErrors;
+    std::vector<CString> m_Errors;
+    std::atomic<bool> m_bAbort{false};
+    std::atomic<int> m_nFirstFailed{0};
+    bool m_bSerialProgress = false;  // the progress is polled from the band loop itself
+};

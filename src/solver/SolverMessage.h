@@ -1,0 +1,24 @@
+// The messages of the SEA models and the solver: a text of the language resources, formatted
+// with its arguments and shown in a message box with an OK button.
+#pragma once
+
+#include "platform/base/String.h"
+
+// Message ids of the SEA models and the solver.
+enum : UINT {
+    IDS_SEA_NAME_NOT_IN_MATRIX = 8029,    // %s: subsystem name
+    IDS_SEA_NO_LOSS_MATRIX = 8068,        // %s: data-set name
+    IDS_SEA_NO_MODAL_DENSITY = 8069,      // %s: data-set name
+    IDS_SEA_NO_WAVE_NUMBER = 8070,        // %s: data-set name
+};
+
+// Loads the text of nID, formats it printf-style with the arguments and shows it.
+void ShowSolverMessage(UINT nID, ...);
+// Shows a text as it stands.
+void ShowSolverMessageText(const CString& strText);
+
+// Where the messages go: the window system's message box unless a handler is set. Callers show
+// messages only on the user-interface thread. A handler
+// receives the id (0 for a plain text) and the formatted text. Returns the previous handler.
+using SolverMessageHandler = void (*)(UINT nID, const CString& strText);
+SolverMessageHandler SetSolverMessageHandler(SolverMessageHandler pHandler);
