@@ -1,0 +1,236 @@
+#include "solver/MaxClfData.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/HSEAProject.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAClfFunction.h"
+#include "core/OctaveManager.h"
+#include "platform/base/Archive.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/OleSafeArray.h"
+#include "platform/com/OleVariant.h"
+
+IMPLEMENT_SERIAL(CMaxClfData, CMElement, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+constexpr int kClfFunctionID = 36;
+constexpr UINT kIdsMaxClfName = 8146;
+
+// A real number argument, also behind a reference: a frequency rather than a band index.
+bool IsRealVariant(const VARIANT& v) {
+    const VARIANT* p = &v;
+    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
+    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
+    return vt == VT_R4 || vt == VT_R8;
+}
+
+VARIANT MakeDoubleArray(const std::vector<double>& values) {
+    COleSafeArray array;
+    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
+    return array.Detach();
+}
+
+// A subsystem name argument: a project subsystem, given its wave sign.
+CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
+    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    return GetNameWithWaveSign(lpszName);
+}
+
+} // namespace
+
+CMaxClfData::CMaxClfData() : CMElement("Max CLFs", nullptr, kID) {}
+
+CMaxClfData::CMaxClfData(const COctaveManager* pBands, CMElement* pParent) : CMElement("Max CLFs", pParent, kID) {
+    if (pBands) m_pBands = new COctaveManager(*pBands);
+}
+
+CMaxClfData::~CMaxClfData() {
+    if (m_pBands) m_pBands->InternalRelease();
+}
+
+int CMaxClfData::GetBandCount() const { return m_pBands ? m_pBands->GetCount() : 0; }
+
+void CMaxClfData::SortByID() { SortByName(); }
+
+void CMaxClfData::AddChild(CMElement* pElement) {
+    CMElementList& children = GetChildList();
+    if (!pElement || children.FindIndex(pElement) >= 0 || WouldCreateCycle(pElement)) return;
+    int nIndex = IndexOfName(pElement->GetName());
+    if (nIndex < 0) nIndex = ~nIndex;
+    children.InsertAt(nIndex, pElement);
+    m_nChildCount = static_cast<DWORD>(children.GetCount());
+}
+
+int CMaxClfData::IndexOfName(LPCTSTR lpszName) const {
+    int nLow = 0;
+    int nHigh = GetChildCount() - 1;
+    while (nLow <= nHigh) {
+        int nMid = nLow + (nHigh - nLow) / 2;
+        int nCompare = GetChild(nMid)->GetName().Compare(lpszName);
+        if (nCompare == 0) return nMid;
+        if (nCompare < 0)
+            nLow = nMid + 1;
+        else
+            nHigh = nMid - 1;
+    }
+    return ~nLow;
+}
+
+CString CMaxClfData::BaseName(LPCTSTR lpszName) {
+    CString strName(lpszName);
+    if (CGfxUtil::GetWaveType(strName, TRUE) >= 0) CGfxUtil::RemoveWaveSuffix(strName);
+    return strName;
+}
+
+void CMaxClfData::PairKey(LPCTSTR lpszA, LPCTSTR lpszB, CString& strFirst, CString& strSecond) {
+    strFirst = BaseName(lpszA);
+    strSecond = BaseName(lpszB);
+    if (strFirst.Compare(strSecond) > 0) std::swap(strFirst, strSecond);
+}
+
+int CMaxClfData::IndexOfPair(LPCTSTR lpszA, LPCTSTR lpszB) const {
+    CString strFirst, strSecond;
+    PairKey(lpszA, lpszB, strFirst, strSecond);
+    CString strName;
+    strName.Format(kIdsMaxClfName, static_cast<LPCTSTR>(strFirst), static_cast<LPCTSTR>(strSecond));
+    return IndexOfName(strName);
+}
+
+CHSEAClfFunction* CMaxClfData::FindMaxClfFunction(LPCTSTR lpszA, LPCTSTR lpszB) const {
+    int nIndex = IndexOfPair(lpszA, lpszB);
+    if (nIndex < 0) return nullptr;
+    return DYNAMIC_DOWNCAST(CHSEAClfFunction, GetChild(nIndex));
+}
+
+double* CMaxClfData::DirectionValue(CHSEAClfFunction* pFunction, LPCTSTR lpszA, int nBand) const {
+    if (!pFunction || nBand < 0 || static_cast<UINT>(nBand) >= pFunction->GetFrequencyCount()) return nullptr;
+    int nDirection = pFunction->GetSubsystemIndex(BaseName(lpszA));
+    if (nDirection < 0) return nullptr;
+    return pFunction->GetClfValuePtr(nBand, nDirection);
+}
+
+double CMaxClfData::GetMaxClf(LPCTSTR lpszA, LPCTSTR lpszB, int nBand) const {
+    const double* p = DirectionValue(FindMaxClfFunction(lpszA, lpszB), lpszA, nBand);
+    return p ? *p : 0.0;
+}
+
+int CMaxClfData::GetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, double* pValues, int nCount) const {
+    CHSEAClfFunction* pFunction = FindMaxClfFunction(lpszA, lpszB);
+    for (int i = 0; i < nCount; i++) {
+        const double* p = DirectionValue(pFunction, lpszA, i);
+        pValues[i] = p ? *p : 0.0;
+    }
+    return pFunction ? 1 : 0;
+}
+
+CHSEAClfFunction* CMaxClfData::SetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, const double* pValues, int nCount) {
+    CHSEAClfFunction* pFunction = FindMaxClfFunction(lpszA, lpszB);
+    if (!pFunction) {
+        CString strFirst, strSecond, strName;
+        PairKey(lpszA, lpszB, strFirst, strSecond);
+        strName.Format(kIdsMaxClfName, static_cast<LPCTSTR>(strFirst), static_cast<LPCTSTR>(strSecond));
+        int nBands = GetBandCount();
+        pFunction = new CHSEAClfFunction(strName, strFirst, strSecond, static_cast<UINT>(nBands), this,
+                                         kClfFunctionID);
+        AddChild(pFunction);
+        for (int i = 0; i < nBands; i++) *pFunction->GetFrequencyPtr(static_cast<UINT>(i)) = m_pBands->GetFrequency(i);
+    }
+    if (pValues) {
+        for (int i = 0; i < nCount; i++) {
+            double* p = DirectionValue(pFunction, lpszA, i);
+            if (p) *p = pValues[i];
+        }
+    }
+    return pFunction;
+}
+
+void CMaxClfData::Serialize(CArchive& ar) {
+    CMElement::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteObject(m_pBands);
+    } else {
+        if (m_pBands) m_pBands->InternalRelease();
+        m_pBands = nullptr;
+        m_pBands = static_cast<COctaveManager*>(ar.ReadObject(RUNTIME_CLASS(COctaveManager)));
+    }
+    SerializeChildren(ar);
+}
+
+// ---- automation ------------------------------------------------------------------------------
+
+IDispatch* CMaxClfData::AutoGetOctaveManager() { return m_pBands ? m_pBands->GetIDispatch(TRUE) : nullptr; }
+
+VARIANT CMaxClfData::AutoMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& band) {
+    CString strSource = CheckSubsystemName(lpszSource, 1);
+    CString strReceiver = CheckSubsystemName(lpszReceiver, 2);
+    int nBands = GetBandCount();
+    int nBand = -1;
+    if (IsArgumentGiven(band)) {
+        if (IsRealVariant(band)) {
+            double dFrequency = 0;
+            VariantToDouble(&band, &dFrequency, TRUE);
+            nBand = m_pBands ? m_pBands->FindFrequency(dFrequency) : -1;
+            if (nBand < 0) ThrowArgumentError(kDispErrBadValue, 3);
+        } else {
+            LONG nIndex = 0;
+            if (FAILED(VariantToLong(&band, &nIndex, TRUE))) ThrowArgumentError(kDispErrConvert, 3);
+            if (nIndex >= nBands) ThrowArgumentError(kDispErrRange, 3);
+            nBand = nIndex < 0 ? -1 : static_cast<int>(nIndex);
+        }
+    }
+    if (nBand < 0) {
+        std::vector<double> values(static_cast<std::size_t>(nBands));
+        GetMaxClfs(strSource, strReceiver, values.data(), nBands);
+        return MakeDoubleArray(values);
+    }
+    return COleVariant(GetMaxClf(strSource, strReceiver, nBand)).Detach();
+}
+
+IDispatch* CMaxClfData::AutoAdd(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& values) {
+    CString strSource = CheckSubsystemName(lpszSource, 1);
+    CString strReceiver = CheckSubsystemName(lpszReceiver, 2);
+    CArray<double, double> array;
+    bool bValues = IsArgumentGiven(values);
+    if (bValues) {
+        if (FAILED(VariantToDoubleArray(&values, &array, TRUE))) ThrowArgumentError(kDispErrConvert, 3);
+        if (array.GetSize() != GetBandCount()) ThrowArgumentError(kDispErrBadValue, 3);
+        for (INT_PTR i = 0; i < array.GetSize(); i++)
+            if (!(array[i] >= 0.0)) ThrowArgumentError(kDispErrBadValue, 3);  // NaN too
+    }
+    CHSEAClfFunction* pFunction = SetMaxClfs(strSource, strReceiver, bValues ? array.GetData() : nullptr,
+                                             bValues ? static_cast<int>(array.GetSize()) : 0);
+    return pFunction->GetIDispatch(TRUE);
+}
+
+BEGIN_DISPATCH_MAP(CMaxClfData, CMElement)
+    DISP_PROPERTY_EX(CMaxClfData, "OctaveManager", AutoGetOctaveManager, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CMaxClfData, "MaxClf", AutoMaxClf, VT_VARIANT, VTS_BSTR VTS_BSTR VTS_VARIANT)
+    DISP_FUNCTION(CMaxClfData, "Add", AutoAdd, VT_DISPATCH, VTS_BSTR VTS_BSTR VTS_VARIANT)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CMaxClfData, CMElement)
+    INTERFACE_PART(CMaxClfData, IID_IMaxClfData, DualMaxClfData)
+    INTERFACE_PART(CMaxClfData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define MAXCLF_DUAL(body)                                                                                      \
+    METHOD_PROLOGUE(CMaxClfData, DualMaxClfData)                                                               \
+    return DualCall(IID_IMaxClfData, [&] { body; })
+
+STDMETHODIMP CMaxClfData::XDualMaxClfData::get_OctaveManager(IOctaveManager** ppBands) {
+    MAXCLF_DUAL(QueryResult(pThis->AutoGetOctaveManager(), IID_IOctaveManager, reinterpret_cast<void**>(ppBands)));
+}
+STDMETHODIMP CMaxClfData::XDualMaxClfData::MaxClf(BSTR source, BSTR receiver, VARIANT band, VARIANT* pResult) {
+    MAXCLF_DUAL(*pResult = pThis->AutoMaxClf(BstrToString(source), BstrToString(receiver), band));
+}
+STDMETHODIMP CMaxClfData::XDualMaxClfData::Add(BSTR source, BSTR receiver, VARIANT values, IClfFunc** ppFunction) {
+    MAXCLF_DUAL(QueryResult(pThis->AutoAdd(BstrToString(source), BstrToString(receiver), values), IID_IClfFunc,
+                            reinterpret_cast<void**>(ppFunction)));
+}
+
+#undef MAXCLF_DUAL

@@ -1,0 +1,88 @@
+// Helpers of the SEA model tests: a current project whose imported model knows a few plates
+// and cavities, third-octave band sets, and checks of automation errors.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "core/AutomationClient.h"
+#include "core/OctaveManager.h"
+#include "platform/com/OleSafeArray.h"
+
+namespace model_test {
+
+// A project for the time of a test. Its imported model knows Plate1..Plate3 (type 1,
+// structures) and Cav1, Cav2 (type 8, acoustic spaces).
+class ProjectFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        project = new CHSEAProject("Project");
+        project->SetModelSubsystemLookup([](const CString& strName, int& nType) {
+            static const std::map<std::string, int> types = {
+                {"Plate1", 1}, {"Plate2", 1}, {"Plate3", 1}, {"Cav1", 8}, {"Cav2", 8}};
+            auto it = types.find(strName.str());
+            if (it == types.end()) return FALSE;
+            nType = it->second;
+            return TRUE;
+        });
+    }
+    void TearDown() override {
+        project->InternalRelease();
+        EXPECT_EQ(theApp.GetCurrentProject(), nullptr);
+    }
+    CHSEAProject* project = nullptr;
+};
+
+// Third-octave bands with the given centres (limits at the sixth-octave points).
+inline void SetThirdOctaveBands(COctaveManager& bands, std::initializer_list<double> centres) {
+    bands.RemoveAll();
+    for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
+    bands.SetDomainType(0);
+}
+
+struct ErrorCase {
+    const char* what;
+    const char* member;
+    WORD kind;
+    std::vector<COleVariant> args;
+    WORD code;
+    int argument;  // the position the message names, 0 for none
+};
+
+inline void ExpectErrors(IDispatch* p, const std::vector<ErrorCase>& cases) {
+    for (const auto& c : cases) {
+        CallResult r = Invoke(p, c.member, c.kind, c.args);
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION) << c.what;
+        EXPECT_EQ(r.wCode, c.code) << c.what;
+        if (c.argument) {
+            EXPECT_NE(r.description.find("Argument " + std::to_string(c.argument)), std::string::npos)
+                << c.what << ": " << r.description;
+        }
+    }
+}
+
+inline COleVariant D(double d) { return COleVariant(d); }
+inline COleVariant S(const char* s) { return COleVariant(s); }
+
+inline std::vector<double> DoubleArray(const VARIANT& v) {
+    std::vector<double> values;
+    if (v.vt != (VT_ARRAY | VT_R8)) return values;
+    COleSafeArray array(v);
+    LONG lower = 0, upper = -1;
+    array.GetLBound(1, &lower);
+    array.GetUBound(1, &upper);
+    for (LONG i = lower; i <= upper; i++) {
+        double d = 0;
+        array.GetElement(&i, &d);
+        values.push_back(d);
+    }
+    return values;
+}
+
+} // namespace model_test
