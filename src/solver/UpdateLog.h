@@ -16,6 +16,9 @@
 #include "platform/base/Time.h"
 
 class CArchive;
+class CHSEAMatrixFunction;
+class CHSEAVectorFunction;
+class CMElement;
 class COctaveManager;
 class CSEAModelData;
 
@@ -83,6 +86,18 @@ public:
     BOOL HasUpdateOfBand(int nBand) const;
 
     virtual CString GetClassName();
+
+    // ---- building from spectra ----------------------------------------------------------------
+    // One record (old value 0) for every value strictly above 0, appended in the order given.
+    // Vector: per subsystem, per band; both names the subsystem.
+    BOOL AddFromVector(CHSEAVectorFunction* pVector, int nType);
+    // Matrix: per row, per column, per band; "Total DLF" on the diagonal (equal names), else
+    // "Direct CLF" from the row subsystem to the column subsystem.
+    BOOL AddFromMatrix(CHSEAMatrixFunction* pMatrix);
+    // The CLF spectra among the group's children: direction 0, then 1, per band.
+    BOOL AddFromClfFunctions(CMElement* pGroup, int nType);
+    // The DLF spectra among the group's children: per band, "Total DLF".
+    BOOL AddFromDlfFunctions(CMElement* pGroup);
 
     // ---- text form ----------------------------------------------------------------------------------
     // The block this log adds to the update log file, with "\n" line ends: header, column line

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/LogFile.h"
+#include "core/SubsystemTable.h"
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -197,6 +202,66 @@ TEST(UpdateLogArchive, DamagedCountsAreRefused) {
     ByteWriter cut = LogBody(10, 2);
     cut.str("A-F").str("B-F").str("").u32(0).u32(1).f64(0).f64(1).str("C-F");
     EXPECT_THROW(LogPtr(LoadLog(cut.b)), CArchiveException);
+}
+
+// The records of a log as "name1>name2 type band value" lines.
+std::vector<std::string> Records(const CUpdateLog& log) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < log.GetUpdateCount(); i++) {
+        const UPDATE* u = log.GetUpdate(i);
+        CString line;
+        line.Format("%s>%s %d %d %g", static_cast<LPCTSTR>(u->Name1), static_cast<LPCTSTR>(u->Name2), u->Type,
+                    u->Band, u->NewValue);
+        lines.push_back(line.str());
+        EXPECT_EQ(u->OldValue, 0.0);
+        EXPECT_EQ(u->Name3, "");
+    }
+    return lines;
+}
+
+TEST(UpdateLogBuild, RecordsForPositiveValuesInWalkOrder) {
+    CHSEASubsystemTable table;
+    table.Add("A-F");
+    table.Add("B-");
+    LogPtr log(new CUpdateLog);
+
+    // Matrix: row by row, column by column, band by band; 0 and negative values make none.
+    CHSEAMatrixFunction matrix("M", &table, &table, 2, nullptr, 31);
+    *matrix.GetValuePtr(0, 0, 0) = 0.01;   // A diagonal, band 0
+    *matrix.GetValuePtr(1, 0, 1) = 0.002;  // A to B, band 1
+    *matrix.GetValuePtr(0, 1, 0) = -0.5;
+    *matrix.GetValuePtr(1, 1, 1) = 0.0;
+    *matrix.GetValuePtr(0, 1, 1) = 0.03;
+    EXPECT_TRUE(log->AddFromMatrix(&matrix));
+    EXPECT_EQ(Records(*log), (std::vector<std::string>{"A-F>A-F 2 0 0.01", "A-F>B- 0 1 0.002", "B->B- 2 0 0.03"}));
+
+    // Vector: subsystem by subsystem, band by band, with the type given.
+    log->RemoveAllUpdates();
+    CHSEAVectorFunction vector("n", &table, 2, nullptr, 4);
+    *vector.GetValuePtr(1, 0) = 5.0;
+    *vector.GetValuePtr(0, 1) = 7.0;
+    *vector.GetValuePtr(1, 1) = 8.0;
+    EXPECT_TRUE(log->AddFromVector(&vector, UPDATE_MODAL_DENSITY));
+    EXPECT_EQ(Records(*log), (std::vector<std::string>{"A-F>A-F 5 1 5", "B->B- 5 0 7", "B->B- 5 1 8"}));
+
+    // A group of spectra: CLF spectra give both directions, direction 0 first; DLF spectra
+    // give total DLFs; other children are skipped.
+    log->RemoveAllUpdates();
+    CMElement group("G", nullptr, 0);
+    auto* clf = new CHSEAClfFunction("CLF", "P1-F", "P2-F", 2, &group, 36);
+    group.AddChild(clf);
+    *clf->GetClfValuePtr(1, 0) = 0.1;
+    *clf->GetClfValuePtr(0, 1) = 0.2;
+    *clf->GetClfValuePtr(1, 1) = 0.3;
+    auto* dlf = new CHSEADlfFunction("DLF", "P3-F", 2, &group, 42);
+    group.AddChild(dlf);
+    *dlf->GetValuePtr(0) = 0.04;
+    group.AddChild(new CMElement("other", &group, 7));
+    EXPECT_TRUE(log->AddFromClfFunctions(&group, UPDATE_GLOBAL_CLF));
+    EXPECT_TRUE(log->AddFromDlfFunctions(&group));
+    EXPECT_EQ(Records(*log), (std::vector<std::string>{"P1-F>P2-F 1 1 0.1", "P2-F>P1-F 1 0 0.2", "P2-F>P1-F 1 1 0.3",
+                                                      "P3-F>P3-F 2 0 0.04"}));
+    EXPECT_FALSE(log->AddFromMatrix(nullptr));
 }
 
 // Runs the body with the local time zone set to UTC, so that the logged dates are fixed.
