@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/DlgWarningBox.h"
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
@@ -338,6 +339,26 @@ int CGfxUtil::FindBandIndex(double dFrequency, const COctaveManager* pBands) {
         if (pBands->GetLowerFrequency(i) <= dFrequency && dFrequency < pBands->GetUpperFrequency(i))
             return i;
     return -1;
+}
+
+// ---- messages -------------------------------------------------------------------------------
+
+int CGfxUtil::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) {
+    CDlgWarningBox dlg(AfxGetMainWnd());
+    dlg.SetText(lpszMessage ? lpszMessage : "");
+    dlg.SetShowCancel(bWithCancel ? 1 : 0);
+    if (lpszCaption)
+        dlg.SetCaption(lpszCaption);
+    return static_cast<int>(dlg.DoModal());
+}
+
+int CGfxUtil::ShowWarningBoxRes(UINT nMessageID, BOOL bWithCancel, UINT nCaptionID) {
+    CString strMessage;
+    if (!strMessage.LoadString(nMessageID))
+        return -1;
+    CString strCaption;
+    const bool bCaption = nCaptionID != 0 && strCaption.LoadString(nCaptionID);
+    return ShowWarningBox(strMessage, bWithCancel, bCaption ? strCaption.GetString() : nullptr);
 }
 
 // ---- lock -----------------------------------------------------------------------------------
