@@ -119,10 +119,13 @@ void CHSEASubsystemTable::Swap(int i, int j) {
 }
 
 void CHSEASubsystemTable::Sort() {
+    // Observers hear one reordering, not every exchange.
+    BeginReset();
     int n = GetCount();
     for (int i = 0; i < n - 1; i++)
         for (int j = i + 1; j < n; j++)
             if (GetAt(i).Compare(GetAt(j)) > 0) Swap(i, j);
+    EndReset();
 }
 
 void CHSEASubsystemTable::Serialize(CArchive& ar) {

@@ -192,6 +192,11 @@ TEST_F(VectorMatrix, SharedTableChangesReachEverySpectrum) {
     EXPECT_STREQ(v2.GetCellText(0, 1, 0, 0), "C");
     EXPECT_EQ(*m.GetValuePtr(1, 1, 1), 200);
 
+    table->Sort();  // B, C, D: one reordering
+    EXPECT_EQ(*v2.GetValuePtr(0, 0), 20);
+    EXPECT_EQ(*v2.GetValuePtr(0, 1), 30);
+    EXPECT_EQ(*m.GetValuePtr(1, 0, 0), 200);
+
     CHSEASubsystemTable* other = Table({"D", "C", "X"});
     table->Copy(*other);  // replaced as a whole: values follow their names
     other->ExternalRelease();
