@@ -335,6 +335,11 @@ void CScriptedHost::SetWaitCursor(BOOL bWait) {
     ++m_waitChanges;
 }
 
+BOOL CScriptedHost::OpenClipboard() {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    return !m_clipFails;
+}
+
 BOOL CScriptedHost::SetClipboardText(const CString& strText) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_clipFails) return FALSE;

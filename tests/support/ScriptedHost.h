@@ -85,6 +85,7 @@ public:
     BOOL ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF& clr, DWORD dwFlags) override;
     UINT TrackPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner) override;
     void SetWaitCursor(BOOL bWait) override;
+    BOOL OpenClipboard() override;
     BOOL SetClipboardText(const CString& strText) override;
     BOOL GetClipboardText(CString& strText) override;
     void MessageBeep(UINT nType) override;

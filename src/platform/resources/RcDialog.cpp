@@ -127,7 +127,14 @@ RcDialogItem ReadControl(CRcTokenizer& tok, const RcToken& kw, bool bExtended) {
         } else {
             ReadRect(tok, item);
         }
-        ReadTail(tok, item, true, bExtended);
+        if (kw.IsKeyword("COMBOBOX")) {
+            // The kind of combo box given replaces the default kind (simple).
+            item.style &= ~static_cast<DWORD>(0x3);
+            ReadTail(tok, item, true, bExtended);
+            if ((item.style & 0x3) == 0) item.style |= CBS_SIMPLE;
+        } else {
+            ReadTail(tok, item, true, bExtended);
+        }
         return item;
     }
     tok.Fail(kw, "unknown dialog control '" + kw.text + "'");

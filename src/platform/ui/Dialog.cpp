@@ -5,6 +5,7 @@
 
 #include "platform/resources/RcDialog.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WndCore.h"
@@ -47,8 +48,9 @@ CSize AfxDialogBaseUnits(int nPointSize) {
 }
 
 UINT AfxGetTemplateID(CWnd* pWnd) {
-    auto* dlg = dynamic_cast<CDialog*>(pWnd);
-    return dlg ? dlg->GetTemplateID() : 0;
+    if (auto* dlg = dynamic_cast<CDialog*>(pWnd)) return dlg->GetTemplateID();
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(pWnd)) return sheet->GetCaptionID();
+    return 0;
 }
 
 CDialog::CDialog() = default;

@@ -73,7 +73,9 @@ public:
     virtual void SetWaitCursor(BOOL bWait) {}
     virtual void SetCursor(HCURSOR hCursor) {}
     virtual void SetCursorPos(int x, int y) {}
-    // FALSE when the clipboard cannot be opened.
+    // FALSE when the clipboard cannot be opened (another program holds it).
+    virtual BOOL OpenClipboard() { return TRUE; }
+    // FALSE when the clipboard cannot be written.
     virtual BOOL SetClipboardText(const CString& strText) = 0;
     // FALSE when the clipboard holds no text.
     virtual BOOL GetClipboardText(CString& strText) = 0;

@@ -27,5 +27,6 @@ BOOL AfxUserKey(CWnd* pTarget, UINT nVirtKey);
 // The close box of a top-level window.
 BOOL AfxUserClose(CWnd* pWnd);
 
-// The dialog template id of a dialog window, 0 for other windows.
+// The dialog template id of a dialog window, the caption string id of a property sheet, 0 for
+// other windows.
 UINT AfxGetTemplateID(CWnd* pWnd);

@@ -534,7 +534,8 @@ void CWnd::GetDlgItem(int nID, HWND* phWnd) const {
 }
 
 namespace {
-bool IsNavigable(CWnd* w) { return w && w->IsWindowVisible() && w->IsWindowEnabled(); }
+// A control the keyboard can reach: shown and enabled itself (the dialog may not be shown yet).
+bool IsNavigable(CWnd* w) { return w && (w->GetStyle() & WS_VISIBLE) && !(w->GetStyle() & WS_DISABLED); }
 } // namespace
 
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
