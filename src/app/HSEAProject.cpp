@@ -4,6 +4,7 @@
 #include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
+#include "solver/SEAModelData.h"
 
 IMPLEMENT_DYNCREATE(CHSEAProject, CMElement)
 
@@ -31,6 +32,25 @@ BOOL CHSEAProject::FindModelSubsystem(LPCTSTR lpszName, int* pnType) const {
     if (!m_ModelSubsystemLookup || !m_ModelSubsystemLookup(CString(lpszName), nType)) return FALSE;
     if (pnType) *pnType = nType;
     return TRUE;
+}
+
+int CHSEAProject::GetSubsystemType(CString& strName, BOOL bAppend) const {
+    CString strBare = strName;
+    CGfxUtil::RemoveWaveSuffix(strBare);
+    int nType = -1;
+    if (!FindModelSubsystem(strBare, &nType)) return -1;
+    if (bAppend) strName = strBare + (nType < 5 ? "-F" : "-");
+    return nType;
+}
+
+BOOL CHSEAProject::UsesFlexuralWaveNames() {
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pModel = dynamic_cast<CSEAModelData*>(GetChild(i));
+        if (!pModel) continue;
+        CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+        return pTable->GetCount() > 0 && CGfxUtil::GetWaveType(pTable->GetName(0), FALSE) == 2;
+    }
+    return FALSE;
 }
 
 BOOL IsProjectSubsystem(LPCTSTR lpszName) {

@@ -33,6 +33,13 @@ public:
     void SetModelSubsystemLookup(ModelSubsystemLookup lookup) { m_ModelSubsystemLookup = std::move(lookup); }
     // Whether the imported model has a subsystem of that name; its type in *pnType.
     BOOL FindModelSubsystem(LPCTSTR lpszName, int* pnType = nullptr) const;
+    // The type of the imported model's subsystem of that name (any wave suffix removed), -1
+    // when there is none (the name is then left alone). With bAppend the name becomes the
+    // subsystem's name with its wave sign ("-F" below type 5, "-" from 5 on).
+    int GetSubsystemType(CString& strName, BOOL bAppend) const;
+    // TRUE when the first subsystem of the project's first SEA model is of wave class 2: the
+    // project's models then name flexural and acoustic waves only.
+    BOOL UsesFlexuralWaveNames();
 
 private:
     void Construct();
