@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 
 #include "platform/base/CrtFormat.h"
+#include "platform/ui/UiHost.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void Deliver(UINT nID, const CString& strText) {
         pHandler(nID, strText);
         return;
     }
-    std::fprintf(stderr, "%s\n", strText.GetString());
+    AfxMessageBox(strText, MB_OK);
 }
 
 }  // namespace

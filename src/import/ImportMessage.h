@@ -31,7 +31,7 @@ void ShowImportMessage(UINT nID, ...);
 // Shows a text as it stands.
 void ShowImportMessageText(const CString& strText);
 
-// Where the messages go: the window system's message box unless a handler is set. A handler
+// Where the messages go: the window system's message box (AfxMessageBox) unless a handler is set. A handler
 // receives the id (0 for a plain text) and the formatted text. Returns the previous handler.
 using ImportMessageHandler = void (*)(UINT nID, const CString& strText);
 ImportMessageHandler SetImportMessageHandler(ImportMessageHandler pHandler);

@@ -132,11 +132,30 @@ int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     return tokens.Tokenize(line.str());
 }
 
+BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
+    const UINT nCount = static_cast<UINT>(lines.GetCount());
+    UINT nPos = lines.GetPosition();
+    const std::string_view text(lpszText ? lpszText : "");
+    for (; nPos < nCount; nPos++) {
+        const std::string& line = lines.GetAt(static_cast<int>(nPos)).str();
+        if (text.size() == 1 ? line.find(text[0]) != std::string::npos : line.find(text) != std::string::npos) break;
+    }
+    lines.SetPosition(nPos);
+    return nPos < nCount;
+}
+
+BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+    while (NeutralLinesSkipLinesWithout(lines, "{"))
+        if (NeutralLinesReadTokens(lines, tokens) == 3 && tokens[2] == "{") return TRUE;
+    tokens.RemoveAll();
+    return FALSE;
+}
+
 BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strValue) {
     strValue.Empty();
     CNeutralTokenList tokens;
     int n;
-    while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
+    while (NeutralLinesSkipLinesWithout(lines, lpszKeyword) && (n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         for (int i = 0; i < n; i++) {
             if (tokens[i] != lpszKeyword) continue;
             // The value is the token after the keyword: a unit word after the number is never
@@ -168,7 +187,10 @@ BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString&
     int nState = 0;
     CNeutralTokenList tokens;
     int n;
-    while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
+    for (;;) {
+        // Before the keyword, lines without it are of no interest.
+        if (nState == 0 && !NeutralLinesSkipLinesWithout(lines, lpszKeyword)) break;
+        if ((n = NeutralLinesReadTokens(lines, tokens)) < 0) break;
         for (int i = 0; i < n; i++) {
             const CString& token = tokens[i];
             switch (nState) {

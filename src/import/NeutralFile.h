@@ -80,6 +80,14 @@ BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString&
 // empty list) when there is no next line.
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);
 
+// Moves the cursor to the next line that contains the text: the lines passed over cannot hold a
+// token equal to it (nor one that contains it). FALSE at the end of the lines. Scans that look
+// for one keyword use it to pass over the bulk of a large file without tokenizing it.
+BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText);
+// From the cursor, the next block start: a line of exactly three tokens whose third is "{". TRUE
+// with its tokens and the cursor after it; FALSE at the end of the lines.
+BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens);
+
 // Strict number texts: the whole token must be the number. The C library's conversions, in the
 // C locale.
 BOOL NeutralParseInteger(const CString& strText, int& nValue);

@@ -1,0 +1,230 @@
+// The imported model's neutral file: reading it into the stored lines and the element sets, and
+// writing the stored lines back.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/OctaveManager.h"
+#include "import/ImportMessage.h"
+#include "import/ModelData.h"
+#include "import/ModelFunction.h"
+#include "import/ModelJunction.h"
+#include "import/ModelMaterial.h"
+#include "import/ModelSubsystem.h"
+#include "import/ModelXSection.h"
+#include "import/NeutralFile.h"
+#include "platform/base/File.h"
+#include "platform/base/Path.h"
+
+namespace {
+
+// Splits the bytes into lines as text-mode reading does: a line ends at a line feed, a carriage
+// return just before it is dropped, and the last line needs no line feed.
+void SplitLines(const std::string& data, CHSEAStringList& lines) {
+    std::size_t nStart = 0;
+    const std::size_t n = data.size();
+    std::string line;
+    while (nStart < n) {
+        std::size_t nEnd = data.find('\n', nStart);
+        std::size_t nNext = nEnd == std::string::npos ? n : nEnd + 1;
+        if (nEnd == std::string::npos) nEnd = n;
+        std::size_t nLen = nEnd - nStart;
+        if (nLen > 0 && data[nStart + nLen - 1] == '\r' && nEnd < n) nLen--;
+        line.assign(data, nStart, nLen);
+        lines.Add(line.c_str());
+        nStart = nNext;
+    }
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t nDone = 0;
+    while (nDone < data.size()) {
+        ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
+    std::string data;
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(lpszPath, CFile::modeRead | CFile::shareExclusive, &error)) {
+            ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
+            return FALSE;
+        }
+        char buffer[65536];
+        UINT n;
+        while ((n = file.Read(buffer, sizeof buffer)) > 0) data.append(buffer, n);
+        file.Close();
+    } catch (CFileException&) {
+        ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
+        return FALSE;
+    }
+    SplitLines(data, lines);
+    for (int i = lines.GetCount() - 1; i >= 0; i--)
+        if (lines.GetAt(i).Find("END_OF_FILE") >= 0) return TRUE;
+    ShowImportMessage(IDS_NTF_NO_END_OF_FILE, lpszPath);
+    return FALSE;
+}
+
+BOOL CModelData::CheckOptions() {
+    m_NeutralLines.ResetPosition();
+    CString strName;
+    if (!NeutralLinesFindBlock(m_NeutralLines, "OPTIONS", strName)) return TRUE;
+    static const char* const s_flags[] = {"SYMMETRIC_PBE", "SHELL_EXTEN", "SHELL_SHEAR", "SHELL_FLEX", "ACOUSTIC"};
+    CString values[5];
+    for (CString& v : values) v = "kfalse";
+    CNeutralTokenList tokens;
+    int n;
+    while ((n = NeutralLinesReadTokens(m_NeutralLines, tokens)) >= 0) {
+        if (n == 0) continue;
+        if (tokens.First() == "}") {
+            for (const CString& v : values)
+                if (v != "ktrue") {
+                    ShowImportMessage(IDS_NTF_OPTIONS_NOT_SUPPORTED);
+                    return FALSE;
+                }
+            return TRUE;
+        }
+        if (n != 2) continue;
+        for (int i = 0; i < 5; i++)
+            if (tokens[0] == s_flags[i]) values[i] = tokens[1];
+    }
+    return FALSE;
+}
+
+BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
+    // A model reads one file: whatever an earlier read left goes.
+    RemoveAllChildren();
+    m_NeutralLines.RemoveAll();
+    m_NeutralLines.ResetPosition();
+    if (!LoadNeutralLines(lpszPath, m_NeutralLines)) return FALSE;
+    m_strPath = lpszPath;
+
+    CString strTitle;
+    if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetAt(0).Left(2) == "#@")
+        strTitle = m_NeutralLines.GetAt(0).Mid(2);
+    else
+        strTitle.LoadString(IDS_NTF_DEFAULT_TITLE);
+    SetTitle(strTitle);
+
+    m_NeutralLines.ResetPosition();
+    if (!NeutralLinesFindInteger(m_NeutralLines, "NEUTRAL_FILE_REVISION", m_nNtfRevision)) return FALSE;
+
+    m_NeutralLines.ResetPosition();
+    CString strVersion;
+    if (!NeutralLinesFindKeywordValue(m_NeutralLines, "AUTOSEA_VERSION", strVersion)) {
+        ShowImportMessage(IDS_NTF_NO_AUTOSEA_VERSION);
+        return FALSE;
+    }
+    m_nMajorVersion = m_nMinorVersion = m_nRevisionVersion = -1;
+    std::sscanf(strVersion.GetString(), "%d.%d.%d", &m_nMajorVersion, &m_nMinorVersion, &m_nRevisionVersion);
+
+    // The first line naming a frequency domain; its limits follow it.
+    int nDomain = -1;
+    int nLine = 0;
+    for (; nLine < m_NeutralLines.GetCount() && nDomain < 0; nLine++) {
+        const CString& line = m_NeutralLines.GetAt(nLine);
+        if (line.Find("THIRD_OCTAVE_FREQUENCY_DOMAIN") >= 0)
+            nDomain = 0;
+        else if (line.Find("OCTAVE_FREQUENCY_DOMAIN") >= 0)
+            nDomain = 1;
+        else if (line.Find("CONSTANTBW_FREQUENCY_DOMAIN") >= 0)
+            nDomain = 2;
+    }
+    m_nDomain = -1;
+    if (nDomain < 0) return FALSE;
+    m_NeutralLines.SetPosition(static_cast<UINT>(nLine));
+    double dStart = 0.0, dEnd = 0.0, dBandwidth = 0.0;
+    if (!NeutralLinesFindDouble(m_NeutralLines, "START_FREQ", dStart)) return FALSE;
+    if (!NeutralLinesFindDouble(m_NeutralLines, "END_FREQ", dEnd)) return FALSE;
+    if (nDomain == 2 && !NeutralLinesFindDouble(m_NeutralLines, "BANDWIDTH", dBandwidth)) return FALSE;
+    // The bands are built before the sets are read, so that a domain without bands stops the
+    // import at once (message 8450).
+    if (!SetFrequencyDomain(nDomain, dStart, dEnd, dBandwidth)) return FALSE;
+
+    if (!CheckOptions()) return FALSE;
+
+    auto* pNodes = new CModelNodeSet(this);
+    AddChild(pNodes);
+    if (!pNodes->ReadNeutralBlock(m_NeutralLines)) {
+        ShowImportMessage(IDS_NTF_NODES_UNREADABLE);
+        return FALSE;
+    }
+    auto* pFunctions = new CModelFunctionSet(this);
+    AddChild(pFunctions);
+    if (!pFunctions->ReadNeutral(m_NeutralLines)) return FALSE;
+    auto* pMaterials = new CModelMaterialSet(this);
+    AddChild(pMaterials);
+    if (!pMaterials->ReadNeutral(m_NeutralLines)) return FALSE;
+    auto* pXSections = new CModelXSectionSet(this);
+    AddChild(pXSections);
+    if (!pXSections->ReadNeutral(m_NeutralLines)) return FALSE;
+    auto* pSubsystems = new CModelSubsystemSet(this);
+    AddChild(pSubsystems);
+    if (!pSubsystems->ReadNeutral(m_NeutralLines)) return FALSE;
+    auto* pJunctions = new CModelJunctionSet(this);
+    AddChild(pJunctions);
+    if (!pJunctions->ReadNeutral(m_NeutralLines)) return FALSE;
+
+    m_nFileType = fileNeutral;
+    return TRUE;
+}
+
+BOOL CModelData::WriteNeutralFile(LPCTSTR lpszPath) {
+    CMElementList elements;
+    CollectModelElements(elements);
+    for (int i = 0; i < elements.GetCount(); i++) {
+        auto* pElement = static_cast<CModelElement*>(elements[i]);
+        if (!pElement->IsModified()) continue;
+        if (!pElement->WriteBack(m_NeutralLines)) return FALSE;
+        pElement->SetModified(FALSE);
+    }
+    elements.RemoveAll();
+
+    std::string data;
+    for (int i = 0; i < m_NeutralLines.GetCount(); i++) {
+        data += m_NeutralLines.GetAt(i).str();
+        data += "\r\n";
+    }
+
+    // The lines go to a new file beside the target, which then replaces the target in one step:
+    // a failed write never leaves the only copy of a model half-written.
+    // A link is followed, so that the file it names is the one replaced.
+    CString strPath(lpszPath);
+    if (char* pszReal = ::realpath(lpszPath, nullptr)) {
+        strPath = pszReal;
+        std::free(pszReal);
+    }
+    CString strFolder = GetFolderOf(strPath);
+    if (strFolder.IsEmpty()) strFolder = strPath.Left(1) == "/" ? "/" : ".";
+    std::string strTemp = PathJoin(strFolder, "." + GetFileName(strPath) + ".XXXXXX").str();
+    int fd = ::mkstemp(strTemp.data());
+    if (fd < 0) return FALSE;
+    mode_t nMode = 0666;
+    struct stat st {};
+    if (::stat(strPath, &st) == 0) {
+        nMode = st.st_mode & 07777;
+    } else {
+        mode_t nMask = ::umask(0);
+        ::umask(nMask);
+        nMode &= ~nMask;
+    }
+    bool bOk = ::fchmod(fd, nMode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    bOk = (::close(fd) == 0) && bOk;
+    if (bOk) bOk = ::rename(strTemp.c_str(), strPath) == 0;
+    if (!bOk) ::unlink(strTemp.c_str());
+    return bOk ? TRUE : FALSE;
+}

@@ -1,0 +1,45 @@
+// CModelElement: the base of every element of the imported model (spectral functions,
+// materials, cross sections, subsystems, junctions, the node set). Each is also a table that
+// the data table window shows, reads its own block of the neutral file and carries a modified
+// flag that the neutral writer consults and clears.
+#pragma once
+
+#include "core/HSEATableData.h"
+
+class CHSEAStringList;
+
+class CModelElement : public CHSEATableData {
+    DECLARE_SERIAL(CModelElement)
+public:
+    CModelElement();  // empty name, no parent, kind -1
+    CModelElement(LPCTSTR lpszName, CMElement* pParent, int nID);
+    ~CModelElement() override;
+
+    BOOL IsModified() const { return m_bModified; }
+    void SetModified(BOOL bModified) { m_bModified = bModified != FALSE; }
+
+    // Reads the element's block from the stored lines, the cursor just after the block's first
+    // line, and leaves the cursor after the block's closing line. The node set gets the lines
+    // with any cursor and makes its own pass.
+    virtual BOOL ReadNeutralBlock(CHSEAStringList& lines);
+    // Rewrites the element's block in the stored lines; 1 when there was nothing to rewrite.
+    virtual BOOL WriteBack(CHSEAStringList& lines);
+
+    // The table-data part only; the modified flag is not stored.
+    void Serialize(CArchive& ar) override;
+
+protected:
+    BOOL m_bModified = FALSE;
+};
+
+// Runs the element's reader for the class of a stored object and puts the stored schema back,
+// so that the derived parts of a layered class see it as well.
+UINT ModelObjectSchema(CArchive& ar);
+
+// Reads an archived object that must be new (not a reference to one read before) and of the
+// class; throws CArchiveException otherwise. The caller owns the result.
+CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass);
+
+// Reads a DWORD count of items of at least nItemSize bytes each, checked against the data that
+// remains in the archive.
+DWORD ReadCheckedCount(CArchive& ar, UINT nItemSize);

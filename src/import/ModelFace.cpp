@@ -1,0 +1,144 @@
+#include "import/ModelFace.h"
+
+#include "core/StringList.h"
+#include "import/ModelElement.h"
+#include "import/NeutralFile.h"
+#include "platform/base/Archive.h"
+
+IMPLEMENT_SERIAL(CModelFacet, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CModelFace, CObject, VERSIONABLE_SCHEMA | 2)
+
+void SerializeIDList(CArchive& ar, std::vector<int>& ids) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(ids.size());
+        for (int id : ids) ar << static_cast<DWORD>(id);
+        return;
+    }
+    ids.clear();
+    DWORD n = ReadCheckedCount(ar, 4);
+    ids.reserve(n);
+    for (DWORD i = 0; i < n; i++) {
+        DWORD dw;
+        ar >> dw;
+        ids.push_back(static_cast<int>(dw));
+    }
+}
+
+int ShellTypeFromKeyword(const CString& strKeyword) {
+    if (strKeyword == "FLAT_PLATE") return 1;
+    if (strKeyword == "OPEN_CYLINDER") return 2;
+    if (strKeyword == "SPHEROIDAL_CAP") return 3;
+    if (strKeyword == "CLOSED_CYLINDER") return 4;
+    return 0;
+}
+
+// ---- CModelFacet --------------------------------------------------------------------------------
+
+CModelFacet::CModelFacet() = default;
+
+CString CModelFacet::GetTypeTag(int nType) {
+    switch (nType) {
+    case typePolygon: return "PolygonFacet";
+    case typeStrip: return "StripFacet";
+    case typeFan: return "FanFacet";
+    default: return CString();
+    }
+}
+
+int CModelFacet::TypeFromTag(LPCTSTR lpszTag) {
+    for (int nType = typePolygon; nType <= typeFan; nType++)
+        if (GetTypeTag(nType) == lpszTag) return nType;
+    return typeUnknown;
+}
+
+void CModelFacet::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(m_nID) << static_cast<DWORD>(m_nType);
+    } else {
+        DWORD dwID, dwType;
+        ar >> dwID >> dwType;
+        m_nID = static_cast<int>(dwID);
+        m_nType = static_cast<int>(dwType);
+    }
+    SerializeIDList(ar, m_nodeIDs);
+}
+
+// ---- CModelFace ---------------------------------------------------------------------------------
+
+CModelFace::CModelFace() = default;
+
+CString CModelFace::GetTrimName(int nSide) const {
+    if (nSide == 0) return m_strPositiveTrim;
+    if (nSide == 1) return m_strNegativeTrim;
+    return CString();
+}
+
+BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
+    int nDepth = 1;
+    CString strSection;
+    CNeutralTokenList tokens;
+    int n;
+    while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
+        if (n == 0) continue;
+        const CString& first = tokens.First();
+        if (tokens.Last() == "{") {
+            nDepth++;
+        } else if (first == "}") {
+            nDepth--;
+            strSection.Empty();
+        }
+        if (int nShape = ShellTypeFromKeyword(first)) {
+            m_nShape = nShape;
+        } else if (first == "NODES_LIST" || first == "POSITIVE_FACE" || first == "NEGATIVE_FACE") {
+            strSection = first;
+        } else if (first == "CORNER_INDICES") {
+            if (n == 4) SetCornerIndices(NeutralAtoi(tokens[1]), NeutralAtoi(tokens[2]), NeutralAtoi(tokens[3]));
+        } else if (first == "NUMBER_OF_RINGS") {
+            if (n == 2) m_nRings = NeutralAtoi(tokens[1]);
+        } else if (first == "TRIM") {
+            if (n == 2) {
+                if (strSection == "POSITIVE_FACE")
+                    m_strPositiveTrim = tokens[1];
+                else if (strSection == "NEGATIVE_FACE")
+                    m_strNegativeTrim = tokens[1];
+            }
+        } else if (strSection == "NODES_LIST" && first != "}") {
+            m_nodeIDs.push_back(NeutralAtoi(first));
+        }
+        if (nDepth < 1) return TRUE;
+    }
+    return FALSE;
+}
+
+void CModelFace::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(m_nID) << static_cast<DWORD>(m_nShape) << m_dArea << m_dPerimeter;
+        ar << m_strPositiveTrim << m_strNegativeTrim << static_cast<DWORD>(m_nRings);
+        for (int c : m_corners) ar << static_cast<DWORD>(c);
+        SerializeIDList(ar, m_nodeIDs);
+        SerializeIDList(ar, m_facetIDs);
+        return;
+    }
+    UINT nSchema = ar.GetObjectSchema();
+    DWORD dwID, dwShape, dwRings;
+    ar >> dwID >> dwShape;
+    m_nID = static_cast<int>(dwID);
+    m_nShape = static_cast<int>(dwShape);
+    if (nSchema >= 2 && nSchema != static_cast<UINT>(-1)) {
+        ar >> m_dArea >> m_dPerimeter;
+    } else {
+        m_dArea = m_dPerimeter = 0.0;
+    }
+    ar >> m_strPositiveTrim >> m_strNegativeTrim >> dwRings;
+    m_nRings = static_cast<int>(dwRings);
+    for (int& c : m_corners) {
+        DWORD dw;
+        ar >> dw;
+        c = static_cast<int>(dw);
+    }
+    SerializeIDList(ar, m_nodeIDs);
+    if (nSchema >= 2 && nSchema != static_cast<UINT>(-1))
+        SerializeIDList(ar, m_facetIDs);
+    else
+        m_facetIDs.clear();
+}

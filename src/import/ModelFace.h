@@ -1,0 +1,99 @@
+// Faces and facets of the imported model, kept by the subsystem set. A face is a numbered
+// surface: an ordered list of node ids with its shape, area, perimeter, trims and the facets
+// that tessellate it. A facet is a numbered polygon, strip or fan of node ids.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/base/Object.h"
+#include "platform/base/String.h"
+
+class CArchive;
+class CHSEAStringList;
+
+class CModelFacet : public CObject {
+    DECLARE_SERIAL(CModelFacet)
+public:
+    enum { typeUnknown = -1, typePolygon = 0, typeStrip = 1, typeFan = 2 };
+
+    CModelFacet();  // for the archive: id 0, type -1
+    CModelFacet(int nID, int nType) : m_nID(nID), m_nType(nType) {}
+
+    int GetID() const { return m_nID; }
+    int GetType() const { return m_nType; }
+    const std::vector<int>& GetNodeIDs() const { return m_nodeIDs; }
+    std::vector<int>& GetNodeIDs() { return m_nodeIDs; }
+
+    // "PolygonFacet", "StripFacet", "FanFacet"; empty for other types.
+    static CString GetTypeTag(int nType);
+    // The type of a tag (exact, case-sensitive); -1 for any other.
+    static int TypeFromTag(LPCTSTR lpszTag);
+
+    // DWORD id, DWORD type, DWORD count, the node ids.
+    void Serialize(CArchive& ar) override;
+
+private:
+    int m_nID = 0;
+    int m_nType = typeUnknown;
+    std::vector<int> m_nodeIDs;
+};
+
+class CModelFace : public CObject {
+    DECLARE_SERIAL(CModelFace)
+public:
+    CModelFace();  // for the archive: id 0
+    explicit CModelFace(int nID) : m_nID(nID) {}
+
+    int GetID() const { return m_nID; }
+    // -1 unknown, 1 flat plate, 2 open cylinder, 3 spheroidal cap, 4 closed cylinder.
+    int GetShape() const { return m_nShape; }
+    void SetShape(int nShape) { m_nShape = nShape; }
+    double GetArea() const { return m_dArea; }
+    void SetArea(double d) { m_dArea = d; }
+    double GetPerimeter() const { return m_dPerimeter; }
+    void SetPerimeter(double d) { m_dPerimeter = d; }
+    const CString& GetPositiveTrimName() const { return m_strPositiveTrim; }
+    const CString& GetNegativeTrimName() const { return m_strNegativeTrim; }
+    void SetPositiveTrimName(LPCTSTR lpszName) { m_strPositiveTrim = lpszName; }
+    void SetNegativeTrimName(LPCTSTR lpszName) { m_strNegativeTrim = lpszName; }
+    // Side 0 the positive, side 1 the negative trim; empty for any other side.
+    CString GetTrimName(int nSide) const;
+    int GetNumberOfRings() const { return m_nRings; }
+    void SetNumberOfRings(int n) { m_nRings = n; }
+    const std::array<int, 3>& GetCornerIndices() const { return m_corners; }
+    void SetCornerIndices(int i, int j, int k) { m_corners = {i, j, k}; }
+    const std::vector<int>& GetNodeIDs() const { return m_nodeIDs; }
+    std::vector<int>& GetNodeIDs() { return m_nodeIDs; }
+    const std::vector<int>& GetFacetIDs() const { return m_facetIDs; }
+    std::vector<int>& GetFacetIDs() { return m_facetIDs; }
+
+    // The FACE block after its opening line: shape keywords, "NODES_LIST" (one node id per
+    // line, its first token), "CORNER_INDICES" i j k, "NUMBER_OF_RINGS" n, and "TRIM" name in
+    // the "POSITIVE_FACE" and "NEGATIVE_FACE" sections; nested blocks only count depth. FALSE
+    // when the lines end before the block does.
+    BOOL ReadNeutral(CHSEAStringList& lines);
+
+    // Schema 2: id, shape, area, perimeter, the trims, rings, corners, node ids, facet ids.
+    // Schema 1 lacks area, perimeter and facet ids.
+    void Serialize(CArchive& ar) override;
+
+private:
+    int m_nID = 0;
+    int m_nShape = -1;
+    double m_dArea = 0.0;
+    double m_dPerimeter = 0.0;
+    CString m_strPositiveTrim;
+    CString m_strNegativeTrim;
+    int m_nRings = 0;
+    std::array<int, 3> m_corners{};
+    std::vector<int> m_nodeIDs;
+    std::vector<int> m_facetIDs;
+};
+
+// Shell types of the neutral keywords ("FLAT_PLATE" 1, "OPEN_CYLINDER" 2, "SPHEROIDAL_CAP" 3,
+// "CLOSED_CYLINDER" 4); 0 for any other text.
+int ShellTypeFromKeyword(const CString& strKeyword);
+
+// Archive helpers for lists of ids: DWORD count (checked against the data left), DWORD ids.
+void SerializeIDList(CArchive& ar, std::vector<int>& ids);

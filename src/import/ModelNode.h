@@ -1,0 +1,77 @@
+// Nodes of the imported model: CModelNode (an id and a position) and CModelNodeSet, the
+// model's element "Nodes" that owns them in file order and finds them by id.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "import/ModelElement.h"
+
+// A point or vector in model units (metres).
+struct CModelPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+class CModelNode : public CObject {
+    DECLARE_SERIAL(CModelNode)
+public:
+    CModelNode() = default;
+    CModelNode(int nID, double x, double y, double z) : m_nID(nID), m_pos{x, y, z} {}
+
+    int GetID() const { return m_nID; }
+    const CModelPoint& GetPosition() const { return m_pos; }
+    // Only before the node is added to a set: the set indexes its nodes by id.
+    void SetID(int nID) { m_nID = nID; }
+    void SetPosition(double x, double y, double z) { m_pos = {x, y, z}; }
+
+    // The NODE block, the cursor after its "NODE {" line: "NODE_ID" id and "POSITION" x y z,
+    // up to a line that starts with "}". FALSE when the lines end first.
+    BOOL ReadNeutral(CHSEAStringList& lines);
+    // DWORD id, then x, y and z as doubles.
+    void Serialize(CArchive& ar) override;
+
+private:
+    int m_nID = 0;
+    CModelPoint m_pos;
+};
+
+class CModelNodeSet : public CModelElement {
+    DECLARE_SERIAL(CModelNodeSet)
+public:
+    enum { nKind = 76 };
+    explicit CModelNodeSet(CMElement* pModel = nullptr);
+    ~CModelNodeSet() override;
+
+    int GetNodeCount() const { return static_cast<int>(m_nodes.size()); }
+    CModelNode* GetNode(int nIndex) const;  // null out of range
+    // Takes ownership; ids need not be unique (lookups find the first).
+    void AddNode(CModelNode* pNode);
+    void RemoveAllNodes();
+
+    // The first node with the id; null (and message 8064 with the id when bReport) when none.
+    CModelNode* FindNode(int nID, BOOL bReport = FALSE) const;
+    // The position of the first node with the id; (0, 0, 0) when none.
+    const CModelPoint& GetNodePosition(int nID) const;
+
+    // Reads the NODES block from the first line on; no NODES block leaves the set empty.
+    BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+
+    CString GetPageText(int nPage) override;
+    CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
+    int GetTableRowCount(int nPage) override;
+    int GetTableColCount(int nPage) override;
+    int GetPageCount() override;
+
+    // The table-data part, DWORD node count, then each node's fields without class tag.
+    void Serialize(CArchive& ar) override;
+
+private:
+    int IndexOf(int nID) const;
+
+    std::vector<std::unique_ptr<CModelNode>> m_nodes;
+    std::unordered_map<int, int> m_index;  // id -> first position
+    CModelPoint m_zero;
+};

@@ -1,0 +1,291 @@
+// Importing the example neutral files: what each gives, and the failures of broken variants.
+#include <cmath>
+
+#include "ImportTestUtil.h"
+#include "core/OctaveManager.h"
+#include "core/TreeNode.h"
+#include "import/ModelData.h"
+#include "import/ModelFace.h"
+#include "import/ModelFunction.h"
+#include "import/ModelJunction.h"
+#include "import/ModelMaterial.h"
+#include "import/ModelSubsystem.h"
+#include "import/ModelXSection.h"
+
+using namespace kvtest;
+
+namespace {
+
+std::vector<std::string> ChildNames(CMElement* pSet) {
+    std::vector<std::string> names;
+    for (int i = 0; pSet && i < pSet->GetChildCount(); i++) names.push_back(pSet->GetChild(i)->GetName().str());
+    return names;
+}
+
+template <class T>
+T* Child(CMElement* pSet, const char* name) {
+    CMElement* p = pSet ? pSet->FindByName(name, 1, TRUE) : nullptr;
+    return p && p != pSet ? dynamic_cast<T*>(p) : nullptr;
+}
+
+using Names = std::vector<std::string>;
+using Ids = std::vector<int>;
+
+TEST(ModelImport, TwoPlatesAndTheRoom) {
+    MessageRecorder messages;
+    ModelHolder model;
+    ASSERT_TRUE(model->ReadModelFile(ExamplePath("two_plates_room.ntf").c_str()));
+    EXPECT_TRUE(messages.Ids().empty());
+
+    EXPECT_EQ(model->GetNtfRevision(), 3);
+    EXPECT_EQ(model->GetMajorVersion(), 2);
+    EXPECT_EQ(model->GetMinorVersion(), 6);
+    EXPECT_EQ(model->GetRevisionVersion(), 0);
+    EXPECT_EQ(model->GetDomainType(), 0);
+    EXPECT_EQ(model->GetStartFrequency(), 100);
+    EXPECT_EQ(model->GetEndFrequency(), 1000);
+    ASSERT_NE(model->GetOctaveManager(), nullptr);
+    EXPECT_EQ(model->GetOctaveManager()->GetCount(), 11);
+    EXPECT_EQ(model->GetFileType(), 0);
+    EXPECT_EQ(ChildNames(model.p),
+              (Names{"Nodes", "Spectral Functions", "Materials", "Cross Sections", "Subsystems", "Junctions"}));
+    CTreeNode* pVersion = model->GetTreeNode()->GetNode("IMPORTED FILE\\UNKNOWN\\IMPORTED FILE VERSION", TRUE, FALSE, nullptr);
+    ASSERT_NE(pVersion, nullptr);
+    EXPECT_EQ(pVersion->GetValue(), " Two steel plates joined along one edge, and the room they bound");
+
+    CModelNodeSet* pNodes = model->GetNodeSet(FALSE);
+    ASSERT_NE(pNodes, nullptr);
+    EXPECT_EQ(pNodes->GetNodeCount(), 8);
+    const CModelPoint& p7 = pNodes->GetNodePosition(7);
+    EXPECT_EQ((std::vector<double>{p7.x, p7.y, p7.z}), (std::vector<double>{1, 1, 1}));
+
+    CModelFunctionSet* pFunctions = model->GetFunctionSet();
+    EXPECT_EQ(ChildNames(pFunctions), (Names{"Engine power", "Floor damping", "Mount mobility"}));
+    auto* pEngine = Child<CModelSpectrum>(pFunctions, "Engine power");
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_EQ(pEngine->GetID(), 62);
+    EXPECT_EQ(pEngine->m_nSpectrumType, 1);
+    EXPECT_EQ(pEngine->GetBandCount(), 11);
+    EXPECT_EQ(pEngine->GetValues().front(), 0.01);
+    EXPECT_EQ(pEngine->GetValues().back(), 0.006);
+    auto* pMobility = Child<CModelComplexSpectrum>(pFunctions, "Mount mobility");
+    ASSERT_NE(pMobility, nullptr);
+    EXPECT_EQ(pMobility->m_nSpectrumForm, 1);
+    ASSERT_EQ(pMobility->GetValues().size(), 4u);
+    EXPECT_EQ(pMobility->GetValues()[3], std::complex<double>(0.002, 0.0001));
+
+    CModelMaterialSet* pMaterials = model->GetMaterialSet(FALSE);
+    EXPECT_EQ(ChildNames(pMaterials), (Names{"Air", "Steel", "Melamine"}));
+    auto* pAir = Child<CModelFluid>(pMaterials, "air");
+    ASSERT_NE(pAir, nullptr);
+    EXPECT_EQ(pAir->m_dSoundSpeed, 343);
+    EXPECT_EQ(pAir->m_dDensity, 1.21);
+    EXPECT_EQ(pAir->m_dKinematicViscosity, 1.5e-5);
+    EXPECT_EQ(pAir->m_fRed, 0.0f);
+    auto* pFoam = Child<CModelFoam>(pMaterials, "Melamine");
+    ASSERT_NE(pFoam, nullptr);
+    EXPECT_EQ(pFoam->m_dFlowResistivity, 11000);
+    EXPECT_EQ(model->FindMaterial("STEEL", FALSE)->m_nMaterialType, 1);
+
+    CModelXSectionSet* pXSections = model->GetXSectionSet(FALSE);
+    EXPECT_EQ(ChildNames(pXSections), (Names{"Steel 2mm", "Floor carpet"}));
+    auto* pTrim = Child<CModelTrimXSection>(pXSections, "Floor carpet");
+    ASSERT_NE(pTrim, nullptr);
+    ASSERT_EQ(pTrim->GetLayerCount(), 2);
+    EXPECT_EQ(pTrim->GetLayer(1)->m_nType, CModelLayer::typeGap);
+    EXPECT_EQ(pTrim->GetLayer(1)->m_strFluid, "Air");
+    EXPECT_DOUBLE_EQ(pTrim->GetThickness(), 0.03);
+
+    CModelSubsystemSet* pSubsystems = model->GetSubsystemSet(FALSE);
+    EXPECT_EQ(ChildNames(pSubsystems), (Names{"FLOOR", "WALL", "ROOM"}));
+    EXPECT_EQ(pSubsystems->GetFaceCount(), 6);
+    CModelFace* pFace1 = pSubsystems->FindFace(1);
+    ASSERT_NE(pFace1, nullptr);
+    EXPECT_EQ(pFace1->GetShape(), 1);
+    EXPECT_EQ(pFace1->GetNodeIDs(), (Ids{1, 2, 3, 4}));
+    EXPECT_EQ(pFace1->GetPositiveTrimName(), "Floor carpet");
+    EXPECT_EQ(pFace1->GetNumberOfRings(), 1);
+    EXPECT_EQ(pFace1->GetCornerIndices()[2], 2);
+    auto* pFloor = Child<CModelShell>(pSubsystems, "FLOOR");
+    ASSERT_NE(pFloor, nullptr);
+    EXPECT_EQ(pFloor->GetID(), 13);
+    EXPECT_EQ(pFloor->GetSubsystemType(), 1);
+    EXPECT_EQ(pFloor->GetXSectionName(), "Steel 2mm");
+    EXPECT_EQ(pFloor->GetFaceIDs(), (Ids{1}));
+    auto* pRoom = Child<CModelCavity>(pSubsystems, "ROOM");
+    ASSERT_NE(pRoom, nullptr);
+    EXPECT_EQ(pRoom->GetFluidName(), "Air");
+    EXPECT_EQ(pRoom->GetFaceIDs(), (Ids{3, 4, 5, 6, 1, 2}));
+    EXPECT_EQ(model->GetSubsystemCount(1), 2);
+    EXPECT_EQ(model->GetSubsystemCount(6), 1);
+
+    CModelJunctionSet* pJunctions = model->GetJunctionSet(FALSE);
+    EXPECT_EQ(ChildNames(pJunctions), (Names{"J_EDGE", "J_CORNER", "J_FLOOR_ROOM", "J_WALL_ROOM"}));
+    auto* pEdge = Child<CModelLineJunction>(pJunctions, "J_EDGE");
+    ASSERT_NE(pEdge, nullptr);
+    EXPECT_EQ(pEdge->m_nodeIDs, (Ids{1, 2}));
+    EXPECT_EQ(pEdge->GetConnectedSubsystems().GetCount(), 2);
+    EXPECT_EQ(Child<CModelPointJunction>(pJunctions, "J_CORNER")->m_nNodeID, 1);
+    auto* pFloorRoom = Child<CModelAreaJunction>(pJunctions, "J_FLOOR_ROOM");
+    ASSERT_NE(pFloorRoom, nullptr);
+    EXPECT_EQ(pFloorRoom->m_nFaceID, 1);
+    EXPECT_EQ(pFloorRoom->GetConnectedSubsystems().GetName(0), "FLOOR");
+    EXPECT_EQ(pFloorRoom->GetConnectedSubsystems().GetName(1), "ROOM");
+    EXPECT_EQ(Child<CModelAreaJunction>(pJunctions, "J_WALL_ROOM")->m_nFaceID, 2);
+}
+
+TEST(ModelImport, DeckLidAndDrum) {
+    MessageRecorder messages;
+    ModelHolder model;
+    ASSERT_TRUE(model->ReadModelFile(ExamplePath("deck_lid_drum.ntf").c_str()));
+    EXPECT_TRUE(messages.Ids().empty());
+    EXPECT_EQ(model->GetDomainType(), 1);
+    EXPECT_EQ(model->GetOctaveManager()->GetCount(), 7);
+    EXPECT_EQ(model->GetRevisionVersion(), 1);
+    // No "#@" title line: the title is the default text.
+    CTreeNode* pVersion = model->GetTreeNode()->GetNode("IMPORTED FILE\\UNKNOWN\\IMPORTED FILE VERSION", TRUE, FALSE, nullptr);
+    ASSERT_NE(pVersion, nullptr);
+    CString strDefault;
+    strDefault.LoadString(IDS_NTF_DEFAULT_TITLE);
+    EXPECT_EQ(pVersion->GetValue(), strDefault);
+
+    EXPECT_EQ(model->GetNodeSet(FALSE)->GetNodeCount(), 12);
+    auto* pCarbon = dynamic_cast<CModelOrthotropicSolid*>(model->FindMaterial("Carbon", FALSE));
+    ASSERT_NE(pCarbon, nullptr);
+    EXPECT_EQ(pCarbon->m_dG23, 3.5e9);
+    EXPECT_EQ(pCarbon->m_dNu31, 0.02);
+    EXPECT_EQ(dynamic_cast<CModelFiber*>(model->FindMaterial("Glass wool", FALSE))->m_dFlowResistivity, 9000);
+
+    auto* pRib = dynamic_cast<CModelBeamXSection*>(model->FindXSection("Rib", FALSE));
+    ASSERT_NE(pRib, nullptr);
+    EXPECT_EQ(pRib->m_dShearOffsetX, 0.001);
+    EXPECT_EQ(pRib->m_dShearOffsetY, 0.002);
+    EXPECT_EQ(pRib->m_dTorsionalConstant, 1.5e-8);
+    EXPECT_DOUBLE_EQ(model->FindXSection("Lid sandwich", FALSE)->GetThickness(), 0.012);
+    auto* pWall = dynamic_cast<CModelCompositPlateXSection*>(model->FindXSection("Composite wall", FALSE));
+    ASSERT_NE(pWall, nullptr);
+    ASSERT_EQ(pWall->GetLayerCount(), 3);
+    EXPECT_EQ(pWall->GetLayer(2)->m_dAngle, 45);
+    auto* pDeck = dynamic_cast<CModelRibbedPlateXSection*>(model->FindXSection("Ribbed deck", FALSE));
+    ASSERT_NE(pDeck, nullptr);
+    EXPECT_EQ(pDeck->GetBasePlateName(), "Aluminium 3mm");
+    EXPECT_EQ(pDeck->m_ribs[0].m_nOrientation, 3);
+    EXPECT_EQ(pDeck->m_ribs[1].m_nOrientation, 1);
+    EXPECT_EQ(pDeck->m_ribs[1].m_dSpacing, 0.5);
+
+    // Shells define their faces: numbered after the faces held, shaped by the shell type.
+    CModelSubsystemSet* pSubsystems = model->GetSubsystemSet(FALSE);
+    EXPECT_EQ(pSubsystems->GetFaceCount(), 4);
+    auto* pDrum = Child<CModelShell>(pSubsystems, "DRUM");
+    ASSERT_NE(pDrum, nullptr);
+    EXPECT_EQ(pDrum->GetSubsystemType(), 4);
+    EXPECT_EQ(pDrum->GetFaceIDs(), (Ids{3}));
+    EXPECT_EQ(pSubsystems->FindFace(3)->GetShape(), 4);
+    EXPECT_EQ(pSubsystems->FindFace(3)->GetNumberOfRings(), 4);
+    EXPECT_EQ(pSubsystems->FindFace(1)->GetPositiveTrimName(), "Deck mat");
+    EXPECT_EQ(Child<CModelCavity>(pSubsystems, "BOX")->GetFaceIDs(), (Ids{4, 1, 2}));
+    EXPECT_EQ(pSubsystems->FindFace(4)->GetNodeIDs(), (Ids{1, 5, 6, 2}));
+
+    CModelJunctionSet* pJunctions = model->GetJunctionSet(FALSE);
+    auto* pLidEdge = Child<CModelLineJunction>(pJunctions, "J_LID_EDGE");
+    ASSERT_NE(pLidEdge, nullptr);
+    EXPECT_EQ(pLidEdge->m_nodeIDs, (Ids{5, 6, 7}));  // the nested block after the list adds nothing
+    EXPECT_EQ(Child<CModelAreaJunction>(pJunctions, "J_LID_BOX")->m_nFaceID, 2);
+    EXPECT_EQ(pLidEdge->GetConnectedSubsystems().GetName(1), "DRUM");
+}
+
+TEST(ModelImport, ConstantBandwidthModelGetsItsBands) {
+    ModelHolder model;
+    ASSERT_TRUE(model->ReadModelFile(ExamplePath("plate_constant_bandwidth.ntf").c_str()));
+    EXPECT_EQ(model->GetDomainType(), 2);
+    EXPECT_EQ(model->GetBandWidth(), 100);
+    COctaveManager* pBands = model->GetOctaveManager();
+    ASSERT_NE(pBands, nullptr);
+    EXPECT_EQ(pBands->GetDomainType(), 2);
+    EXPECT_EQ(pBands->GetCentres(), (std::vector<double>{100, 200, 300, 400, 500}));
+    EXPECT_EQ(pBands->GetLowerFrequency(0), 50);
+    EXPECT_EQ(pBands->GetUpperFrequency(4), 550);
+    auto* pForce = Child<CModelSpectrum>(model->GetFunctionSet(), "Shaker force");
+    ASSERT_NE(pForce, nullptr);
+    EXPECT_EQ(pForce->GetValues(), (std::vector<double>{1, 0.9, 0.8, 0.7, 0.6}));
+}
+
+// Broken and edge variants of the first example, each with what the import gives.
+TEST(ModelImport, VariantsFailWithTheirMessages) {
+    const std::string base = ReadText(ExamplePath("two_plates_room.ntf"));
+    struct Case {
+        const char* what;
+        std::string text;
+        BOOL ok;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {"acoustic off", Replace(base, "ACOUSTIC\tktrue", "ACOUSTIC\tkfalse"), FALSE, {IDS_NTF_OPTIONS_NOT_SUPPORTED}},
+        {"flag missing", Replace(base, "\tSHELL_FLEX\tktrue\r\n", ""), FALSE, {IDS_NTF_OPTIONS_NOT_SUPPORTED}},
+        {"options open", Replace(Replace(base, "OPTIONS\t{", "OTHER\t{"), "END_OF_FILE", "OPTIONS {\r\n# END_OF_FILE"),
+         FALSE, {}},
+        {"no end marker", Replace(base, "END_OF_FILE", "END"), FALSE, {IDS_NTF_NO_END_OF_FILE}},
+        {"end marker in a comment", Replace(base, "END_OF_FILE", "# END_OF_FILE here"), TRUE, {}},
+        {"no revision", Replace(base, "NEUTRAL_FILE_REVISION\t3", "REVISION\t3"), FALSE, {}},
+        {"revision not a number", Replace(base, "NEUTRAL_FILE_REVISION\t3", "NEUTRAL_FILE_REVISION\tthree"), FALSE, {}},
+        {"no version", Replace(base, "AUTOSEA_VERSION\t2.6.0", "VERSION\t2.6.0"), FALSE, {IDS_NTF_NO_AUTOSEA_VERSION}},
+        {"version without value", Replace(base, "AUTOSEA_VERSION\t2.6.0", "AUTOSEA_VERSION"), FALSE,
+         {IDS_NTF_NO_AUTOSEA_VERSION}},
+        {"no domain", Replace(Replace(Replace(Replace(base, "THIRD_OCTAVE_FREQUENCY_DOMAIN", "X"), "THIRD_OCTAVE_FREQUENCY_DOMAIN", "X"),
+                                      "OCTAVE_FREQUENCY_DOMAIN", "X"), "OCTAVE_FREQUENCY_DOMAIN", "X"),
+         FALSE, {}},
+        {"unit after the number", Replace(base, "START_FREQ\t100\r\n\tEND_FREQ\t1000", "START_FREQ\t100 Hz\r\n\tEND_FREQ\t1000 Hz"),
+         TRUE, {}},
+        {"unit instead of the number", Replace(base, "START_FREQ\t100\r\n\tEND_FREQ\t1000", "START_FREQ\tHz 100\r\n\tEND_FREQ\t1000"),
+         FALSE, {}},
+        {"beam before valid shells", Replace(base, "FLAT_PLATE\t\"FLOOR\"\t{", "BEAM\t\"RAIL\"\t{\r\n}\r\nFLAT_PLATE\t\"FLOOR\"\t{"),
+         FALSE, {IDS_NTF_SUBSYSTEM_NOT_SUPPORTED}},
+        {"duct", Replace(base, "CAVITY\t\"ROOM\"\t{", "DUCT\t\"VENT\"\t{"), FALSE, {IDS_NTF_SUBSYSTEM_NOT_SUPPORTED}},
+        {"node cut off", base.substr(0, base.find("\t\tNODE_ID\t8")), FALSE, {IDS_NTF_NO_END_OF_FILE}},
+        {"too few values", Replace(base, "\t0.008\r\n\t0.006\r\n", ""), FALSE, {IDS_NTF_BAD_FUNCTION}},
+        {"complex too few", Replace(base, "\t( 0.002, 0.0001)\r\n", ""), FALSE, {IDS_NTF_BAD_FUNCTION}},
+        {"extra values", Replace(base, "\t0.006\r\n", "\t0.006\r\n\t7\r\n\t8\r\n"), TRUE, {}},
+        {"shell of an area junction missing", Replace(base, "SHELL\t\"FLOOR\"\r\n}", "SHELL\t\"CEILING\"\r\n}"), FALSE,
+         {IDS_NTF_BAD_FUNCTION}},
+        {"connection to nothing", Replace(base, "CONNECTED_TO\t\"J_FLOOR_ROOM\"\r\n}", "CONNECTED_TO\t\"NOWHERE\"\r\n}"), TRUE, {}},
+        {"unknown blocks are skipped", Replace(base, "FLUID\t\"Air\"\t{", "GAS\t\"Argon\"\t{\r\n\tDENSITY\t1.7\r\n}\r\nFLUID\t\"Air\"\t{"),
+         TRUE, {}},
+        {"bad bandwidth", Replace(base, "THIRD_OCTAVE_FREQUENCY_DOMAIN\t{\r\n\tSTART_FREQ\t100\r\n\tEND_FREQ\t1000",
+                                  "CONSTANTBW_FREQUENCY_DOMAIN\t{\r\n\tSTART_FREQ\t100\r\n\tEND_FREQ\t1000\r\n\tBANDWIDTH\t0.5"),
+         FALSE, {IDS_NTF_BAD_BANDS}},
+        {"bandwidth missing", Replace(base, "THIRD_OCTAVE_FREQUENCY_DOMAIN\t{\r\n\tSTART_FREQ", "CONSTANTBW_FREQUENCY_DOMAIN\t{\r\n\tSTART_FREQ"),
+         FALSE, {}},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder messages;
+        ModelHolder model;
+        std::string path = WriteTemp(c.text);
+        EXPECT_EQ(model->ReadModelFile(path.c_str()), c.ok) << c.what;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.what;
+    }
+}
+
+TEST(ModelImport, BrokenFixtures) {
+    struct Case {
+        const char* file;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {"options_acoustic_off.ntf", {IDS_NTF_OPTIONS_NOT_SUPPORTED}},
+        {"beam_before_shells.ntf", {IDS_NTF_SUBSYSTEM_NOT_SUPPORTED}},
+        {"spectrum_too_few_values.ntf", {IDS_NTF_BAD_FUNCTION}},
+        {"node_block_open.ntf", {IDS_NTF_NODES_UNREADABLE}},
+        {"missing.ntf", {IDS_NTF_CANNOT_OPEN}},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder messages;
+        ModelHolder model;
+        EXPECT_FALSE(model->ReadModelFile(FixturePath(c.file).c_str())) << c.file;
+        EXPECT_EQ(messages.Ids(), c.messages) << c.file;
+    }
+    // The beam stops the import although valid shells follow it; the shells before it stay.
+    ModelHolder model;
+    MessageRecorder messages;
+    model->ReadModelFile(FixturePath("beam_before_shells.ntf").c_str());
+    EXPECT_EQ(ChildNames(model->GetSubsystemSet(FALSE)), (Names{"FIRST"}));
+}
+
+}  // namespace
