@@ -53,6 +53,11 @@ UINT AfxGetTemplateID(CWnd* pWnd) {
     return 0;
 }
 
+BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
+    auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandle(hDlg));
+    return dlg && lpMsg && dlg->IsDialogMessage(lpMsg);
+}
+
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)

@@ -37,6 +37,9 @@ public:
     DWORD GetDefID() const;
     UINT GetTemplateID() const { return m_nIDTemplate; }
 
+    // Handles the dialog keys (Enter, Escape, Tab) of pMsg for this dialog; TRUE when taken.
+    BOOL IsDialogMessage(MSG* pMsg);
+
     // Overridables
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -51,8 +54,6 @@ public:
 protected:
     // Creates the window and its controls from the template, then sends WM_INITDIALOG.
     BOOL CreateDlgIndirect(const RcDialogTemplate& dialogTemplate, CWnd* pParentWnd);
-    // Handles the dialog keys (Enter, Escape, Tab) of pMsg for this dialog.
-    BOOL IsDialogMessage(MSG* pMsg);
     afx_msg LRESULT HandleInitDialog(WPARAM, LPARAM);
 
     UINT m_nIDTemplate = 0;
@@ -67,3 +68,6 @@ protected:
 // of the Windows default dialog font at 96 pixels per inch, and other sizes scale from it; the
 // face does not matter.
 CSize AfxDialogBaseUnits(int nPointSize);
+
+// The dialog keys of lpMsg for the dialog hDlg (used by message loops that pump by hand).
+BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);

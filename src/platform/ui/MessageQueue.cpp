@@ -376,7 +376,48 @@ void PostQuitMessage(int nExitCode) {
 
 void AfxSetPreTranslateHook(BOOL (*pfnHook)(MSG*)) { g_preTranslateHook = pfnHook; }
 
+// ---- keyboard hooks ----------------------------------------------------------------------------
+
+namespace {
+struct Hook {
+    HHOOK h;
+    HOOKPROC proc;
+};
+thread_local std::vector<Hook> t_hooks;  // newest last
+std::atomic<ULONG_PTR> g_nextHook{0x60000};
+
+// Runs the hooks from the newest; true when one discarded the message.
+bool RunKeyboardHooks(const MSG& msg) {
+    if (t_hooks.empty() || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
+    LPARAM flags = msg.lParam;
+    if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) flags |= static_cast<LPARAM>(0x80000000u);
+    auto hooks = t_hooks;
+    return !hooks.empty() && hooks.back().proc(HC_ACTION, msg.wParam, flags) != 0;
+}
+} // namespace
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD) {
+    if (idHook != WH_KEYBOARD || !lpfn) return nullptr;
+    HHOOK h = reinterpret_cast<HHOOK>(g_nextHook.fetch_add(4));
+    t_hooks.push_back(Hook{h, lpfn});
+    return h;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hhk) {
+    auto it = std::find_if(t_hooks.begin(), t_hooks.end(), [&](const Hook& k) { return k.h == hhk; });
+    if (it == t_hooks.end()) return FALSE;
+    t_hooks.erase(it);
+    return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
+    auto it = std::find_if(t_hooks.begin(), t_hooks.end(), [&](const Hook& k) { return k.h == hhk; });
+    if (it == t_hooks.end() || it == t_hooks.begin()) return 0;
+    return std::prev(it)->proc(nCode, wParam, lParam);
+}
+
 BOOL AfxPreTranslateMessage(MSG* pMsg) {
+    if (RunKeyboardHooks(*pMsg)) return TRUE;
     if (CWnd::WalkPreTranslateTree(nullptr, pMsg)) return TRUE;
     if (auto hook = g_preTranslateHook.load()) return hook(pMsg);
     return FALSE;

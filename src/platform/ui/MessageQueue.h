@@ -30,6 +30,17 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 // The application's PreTranslateMessage, asked after the window tree.
 void AfxSetPreTranslateHook(BOOL (*pfnHook)(MSG* pMsg));
 
+// Thread hooks: a WH_KEYBOARD hook of the calling thread sees every key message its queue
+// hands out (code HC_ACTION, wParam the key, lParam the key flags, bit 31 set for a release)
+// before the windows do; a non-zero answer discards the message.
+#define WH_KEYBOARD 2
+#define HC_ACTION 0
+using HHOOK = struct HHOOK__*;
+using HOOKPROC = LRESULT (*)(int nCode, WPARAM wParam, LPARAM lParam);
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId);
+BOOL UnhookWindowsHookEx(HHOOK hhk);
+LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+
 // The UI thread: set explicitly, or else the first thread that creates a window.
 void AfxSetUiThread();
 BOOL AfxIsUiThread();

@@ -306,6 +306,11 @@ void DestroyTree(HWND hWnd) { DestroyOne(hWnd); }
 
 // ---- CWnd: binding ----------------------------------------------------------------------------------
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {

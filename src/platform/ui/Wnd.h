@@ -29,6 +29,12 @@ class CWnd : public CCmdTarget {
 public:
     HWND m_hWnd = nullptr;
 
+    // Places in the z-order for SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     CWnd();
     // Destroys the window when it is still attached.
     ~CWnd() override;
@@ -256,6 +262,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    explicit CWnd(HWND hWndPlace) : m_hWnd(hWndPlace) {}
     friend kv_ui::WndCore* kv_ui::Core(const CWnd*);
     friend struct CWndAccess;
     kv_ui::WndCore* m_pCore = nullptr;
@@ -265,6 +272,11 @@ private:
 #define WF_CONTINUEMODAL 0x0080
 #define WF_MODALLOOP 0x0100
 
+
+#define HWND_TOP (reinterpret_cast<HWND>(0))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(1))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(-2))
 
 // Index values of GetWindowLongPtr
 #define GWL_STYLE (-16)

@@ -189,3 +189,80 @@ TEST(HostServices, FolderColourFontClipboardWaitCursorAndBeep) {
 }
 
 } // namespace
+
+#include <filesystem>
+#include <regex>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ToolTipCtrl.h"
+
+namespace {
+
+TEST(WindowSystem, IncludesNoToolkitHeader) {
+    const std::regex toolkit(R"(#\s*include\s*[<"](Q[A-Za-z]|qt|gtk|gdk|X11/|xcb|wx/|SDL))");
+    int files = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(KV_SOURCE_DIR "/src/platform/ui")) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path());
+        std::string line;
+        while (std::getline(in, line)) EXPECT_FALSE(std::regex_search(line, toolkit)) << e.path() << ": " << line;
+        ++files;
+    }
+    EXPECT_GT(files, 20);
+}
+
+int g_hookKeys = 0;
+LRESULT KeyHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    ++g_hookKeys;
+    return wParam == VK_F9;  // discards F9
+}
+
+class CTipOwner : public CWnd {
+public:
+    afx_msg void OnNeedText(NMHDR* pNMHDR, LRESULT*) {
+        auto* di = reinterpret_cast<NMTTDISPINFO*>(pNMHDR);
+        di->lpszText = const_cast<LPSTR>("from owner");
+    }
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { keys.push_back(nChar); }
+    std::vector<UINT> keys;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTipOwner, CWnd)
+    ON_NOTIFY(TTN_GETDISPINFO, 5, &CTipOwner::OnNeedText)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST(WindowSystem, KeyboardHooksAndToolTips) {
+    CScriptedHost host;
+    CTipOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+    HHOOK hook = SetWindowsHookEx(WH_KEYBOARD, KeyHook, nullptr, 0);
+    ASSERT_NE(nullptr, hook);
+    owner.PostMessage(WM_KEYDOWN, VK_F9);
+    owner.PostMessage(WM_KEYDOWN, 'Q');
+    AfxPumpMessages();
+    EXPECT_EQ(2, g_hookKeys);
+    EXPECT_EQ((std::vector<UINT>{'Q'}), owner.keys);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    owner.PostMessage(WM_KEYDOWN, VK_F9);
+    AfxPumpMessages();
+    EXPECT_EQ(2, g_hookKeys);
+    EXPECT_EQ(2u, owner.keys.size());
+
+    CToolTipCtrl tips;
+    ASSERT_TRUE(tips.Create(&owner));
+    CWnd button;
+    ASSERT_TRUE(button.Create(WC_BUTTON, "b", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &owner, 3));
+    tips.AddTool(&button, "Press me");
+    tips.AddTool(&owner, LPSTR_TEXTCALLBACK, nullptr, 5);
+    EXPECT_EQ(2, tips.GetToolCount());
+    EXPECT_EQ(CString("Press me"), tips.GetToolText(&button));
+    EXPECT_EQ(CString("from owner"), tips.GetToolText(&owner, 5));
+    tips.UpdateTipText("Changed", &button);
+    EXPECT_EQ(CString("Changed"), tips.GetToolText(&button));
+    EXPECT_EQ(CWnd::wndTop.m_hWnd, HWND_TOP);
+    EXPECT_TRUE(owner.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+}
+
+} // namespace
