@@ -28,6 +28,43 @@ class CModelTrimXSection;
 class CModelXSection;
 class CModelXSectionSet;
 
+inline constexpr IID IID_IModelData = MakeGuid("{9604E1C5-B088-460C-A7CF-9EFBED306D2D}");
+inline constexpr IID DIID_ModelData = MakeGuid("{12A88BEE-53FA-427D-B714-97ED86B451D5}");
+
+// The imported model's dual interface: one get method per automation property, in the order of
+// the dispatch map. Element results are IDispatch pointers with one reference for the caller.
+class IModelData : public IDispatch {
+public:
+    STDMETHOD(get_FileName)(BSTR* pName) PURE;
+    STDMETHOD(get_NTFRevesion)(LONG* pRevision) PURE;
+    STDMETHOD(get_MajorVersion)(LONG* pVersion) PURE;
+    STDMETHOD(get_MinorVersion)(LONG* pVersion) PURE;
+    STDMETHOD(get_RevisionVersion)(LONG* pVersion) PURE;
+    STDMETHOD(get_OctaveManager)(IDispatch** ppBands) PURE;
+    STDMETHOD(get_DomainType)(LONG* pDomain) PURE;
+    STDMETHOD(get_StartFreq)(double* pFrequency) PURE;
+    STDMETHOD(get_EndFreq)(double* pFrequency) PURE;
+    STDMETHOD(get_BandWidth)(double* pBandwidth) PURE;
+    STDMETHOD(get_Material)(BSTR name, IDispatch** ppMaterial) PURE;
+    STDMETHOD(get_MaterialSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_XSection)(BSTR name, IDispatch** ppXSection) PURE;
+    STDMETHOD(get_XSectionSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_Junction)(BSTR name, IDispatch** ppJunction) PURE;
+    STDMETHOD(get_JunctionSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_Subsystem)(BSTR name, IDispatch** ppSubsystem) PURE;
+    STDMETHOD(get_SubsystemSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_NodeSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_FunctionSet)(IDispatch** ppSet) PURE;
+    STDMETHOD(get_SubsystemCount)(LONG type, LONG* pCount) PURE;
+    STDMETHOD(get_MassLawPlates)(BSTR name1, BSTR name2, IDispatch** ppTable) PURE;
+    STDMETHOD(get_TrimName)(BSTR subsystem, LONG side, BSTR* pName) PURE;
+    STDMETHOD(get_Trim)(BSTR subsystem, LONG side, IDispatch** ppTrim) PURE;
+    STDMETHOD(get_TreeNode)(IDispatch** ppNode) PURE;
+
+protected:
+    ~IModelData() = default;
+};
+
 class CModelData : public CMElement, public ITreeNodeAccessor {
     DECLARE_SERIAL(CModelData)
 public:
@@ -121,6 +158,65 @@ public:
     // Schema 6: the element part, path, versions, file type, xml_ver, offset, symmetry, domain,
     // the band set, the children, the neutral lines and the tree node.
     void Serialize(CArchive& ar) override;
+
+protected:
+    // ---- automation (read-only properties; lookups through them show no messages) ------------
+    CString AutoGetFileName();
+    LONG AutoGetNtfRevision();
+    LONG AutoGetMajorVersion();
+    LONG AutoGetMinorVersion();
+    LONG AutoGetRevisionVersion();
+    IDispatch* AutoGetOctaveManager();
+    LONG AutoGetDomainType();
+    double AutoGetStartFreq();
+    double AutoGetEndFreq();
+    double AutoGetBandWidth();
+    IDispatch* AutoGetMaterial(LPCTSTR lpszName);
+    IDispatch* AutoGetMaterialSet();
+    IDispatch* AutoGetXSection(LPCTSTR lpszName);
+    IDispatch* AutoGetXSectionSet();
+    IDispatch* AutoGetJunction(LPCTSTR lpszName);
+    IDispatch* AutoGetJunctionSet();
+    IDispatch* AutoGetSubsystem(LPCTSTR lpszName);
+    IDispatch* AutoGetSubsystemSet();
+    IDispatch* AutoGetNodeSet();
+    IDispatch* AutoGetFunctionSet();
+    LONG AutoGetSubsystemCount(LONG nType);
+    IDispatch* AutoGetMassLawPlates(LPCTSTR lpszName1, LPCTSTR lpszName2);
+    CString AutoGetTrimName(LPCTSTR lpszSubsystem, LONG nSide);
+    IDispatch* AutoGetTrim(LPCTSTR lpszSubsystem, LONG nSide);
+    IDispatch* AutoGetTreeNode();
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualModelData, IModelData)
+        STDMETHOD(get_FileName)(BSTR* pName) override;
+        STDMETHOD(get_NTFRevesion)(LONG* pRevision) override;
+        STDMETHOD(get_MajorVersion)(LONG* pVersion) override;
+        STDMETHOD(get_MinorVersion)(LONG* pVersion) override;
+        STDMETHOD(get_RevisionVersion)(LONG* pVersion) override;
+        STDMETHOD(get_OctaveManager)(IDispatch** ppBands) override;
+        STDMETHOD(get_DomainType)(LONG* pDomain) override;
+        STDMETHOD(get_StartFreq)(double* pFrequency) override;
+        STDMETHOD(get_EndFreq)(double* pFrequency) override;
+        STDMETHOD(get_BandWidth)(double* pBandwidth) override;
+        STDMETHOD(get_Material)(BSTR name, IDispatch** ppMaterial) override;
+        STDMETHOD(get_MaterialSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_XSection)(BSTR name, IDispatch** ppXSection) override;
+        STDMETHOD(get_XSectionSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_Junction)(BSTR name, IDispatch** ppJunction) override;
+        STDMETHOD(get_JunctionSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_Subsystem)(BSTR name, IDispatch** ppSubsystem) override;
+        STDMETHOD(get_SubsystemSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_NodeSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_FunctionSet)(IDispatch** ppSet) override;
+        STDMETHOD(get_SubsystemCount)(LONG type, LONG* pCount) override;
+        STDMETHOD(get_MassLawPlates)(BSTR name1, BSTR name2, IDispatch** ppTable) override;
+        STDMETHOD(get_TrimName)(BSTR subsystem, LONG side, BSTR* pName) override;
+        STDMETHOD(get_Trim)(BSTR subsystem, LONG side, IDispatch** ppTrim) override;
+        STDMETHOD(get_TreeNode)(IDispatch** ppNode) override;
+    END_DUAL_INTERFACE_PART(DualModelData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IModelData)
 
 private:
     BOOL CheckOptions();

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "ImportTestUtil.h"
 #include "core/OctaveManager.h"
@@ -86,6 +87,31 @@ TEST(ModelWrite, NeverDestroysTheTargetOnFailure) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ModelWrite, SpectrumBlocksReadBack) {
+    ModelHolder model(ExamplePath("two_plates_room.ntf"));
+    std::string path = WriteTemp("", "spectra.txt");
+    {
+        CStdioFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        ASSERT_TRUE(model->GetFunctionSet()->WriteNeutral(file));
+    }
+    std::string text = ReadText(path);
+    EXPECT_NE(text.find("SPECTRUM\t\"Engine power\"\t{\r\nSPECTRUM_TYPE\t1\r\nSPECTRUM_FORM\t0\r\nDIMENSIONS\t( 1,1,1 )\r\n"
+                        "THIRD_OCTAVE_FREQUENCY_DOMAIN\t{\r\nSTART_FREQ\t100\r\nEND_FREQ\t1000\r\n}\r\n0.01\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("# Complex SpectralFunctions\r\nCOMPLEX_SPECTRUM\t\"Mount mobility\"\t{"), std::string::npos);
+    EXPECT_NE(text.find("( 0.002, 0.0001)\r\n}"), std::string::npos);
+
+    CHSEAStringList lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.Add(line.substr(0, line.size() - 1).c_str());
+    auto* pSet = new CModelFunctionSet;
+    ASSERT_TRUE(pSet->ReadNeutral(lines));
+    ASSERT_EQ(pSet->GetChildCount(), 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(StoreObject(pSet->GetChild(i)), StoreObject(model->GetFunctionSet()->GetChild(i))) << i;
+    pSet->ExternalRelease();
 }
 
 TEST(ModelArchive, KeepsDomainLinesTreeAndEveryElement) {
