@@ -32,8 +32,8 @@ protected:
     BOOL m_bModified = FALSE;
 };
 
-// Runs the element's reader for the class of a stored object and puts the stored schema back,
-// so that the derived parts of a layered class see it as well.
+// The stored schema of the object being loaded, put back at once, so that the other layers of
+// a layered class can ask for it as well.
 UINT ModelObjectSchema(CArchive& ar);
 
 // Reads an archived object that must be new (not a reference to one read before) and of the

@@ -8,7 +8,6 @@
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
 
-class CNeutralTokenList;
 
 class CModelMaterial : public CModelElement {
     DECLARE_SERIAL(CModelMaterial)

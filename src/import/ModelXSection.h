@@ -11,7 +11,6 @@
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
 
-class CNeutralTokenList;
 
 class CModelLayer : public CObject {
     DECLARE_SERIAL(CModelLayer)
