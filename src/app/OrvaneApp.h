@@ -8,6 +8,7 @@
 
 class CHSEAProject;
 class CCommandLogWnd;
+class CEditLogWnd;
 
 class COrvaneApp {
 public:
@@ -22,6 +23,10 @@ public:
     // Set by the output bar when it is created. Not owned.
     CCommandLogWnd* GetCommandLogWnd() const { return m_pCommandLogWnd; }
     void SetCommandLogWnd(CCommandLogWnd* pWnd) { m_pCommandLogWnd = pWnd; }
+
+    // The output bar's "Output" pane; set by the main frame. Not owned.
+    CEditLogWnd* GetOutputWnd() const { return m_pOutputWnd; }
+    void SetOutputWnd(CEditLogWnd* pWnd) { m_pOutputWnd = pWnd; }
 
     // The application automation object (null before start-up made it); held through its
     // reference.
@@ -43,6 +48,7 @@ public:
 private:
     CHSEAProject* m_pCurrentProject = nullptr;
     CCommandLogWnd* m_pCommandLogWnd = nullptr;
+    CEditLogWnd* m_pOutputWnd = nullptr;
     CCmdTarget* m_pAppProxy = nullptr;
     CString m_strTemporalFilesFolder;
     CString m_strRegistryKey;

@@ -1,0 +1,289 @@
+#include "solver/ASEAModelData.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "app/EditLogWnd.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
+#include "import/ModelData.h"
+#include "platform/base/Archive.h"
+#include "platform/base/CrtFormat.h"
+#include "platform/ui/UiHost.h"
+#include "solver/HSEAAnalyticalDataFiles.h"
+#include "solver/SolverMessage.h"
+
+IMPLEMENT_SERIAL(CASEAModelData, CSEAModelData, VERSIONABLE_SCHEMA | 71)
+
+namespace {
+
+constexpr UINT IDS_MODEL_FILE_UNREADABLE = 7548;
+constexpr UINT IDS_LEGACY_NEUTRAL_FILE = 7368;
+constexpr UINT IDS_NO_IMPORTED_MODEL = 7520;
+constexpr UINT IDS_BAND_KIND_DIFFERS = 8153;
+constexpr UINT IDS_START_DIFFERS = 8154;
+constexpr UINT IDS_END_DIFFERS = 8155;
+constexpr UINT IDS_ASYMMETRIC_SUBSYSTEMS = 7379;
+
+std::mutex g_presetMutex;
+std::unique_ptr<CPresetModelSource> g_pPreset;
+std::atomic<ModelInformationDialog> g_modelInformationDialog{nullptr};
+std::atomic<ResultFileWizard> g_resultFileWizard{nullptr};
+
+}  // namespace
+
+const CPresetModelSource* GetPresetModelSource() {
+    std::lock_guard<std::mutex> lock(g_presetMutex);
+    return g_pPreset.get();
+}
+
+void SetPresetModelSource(const CPresetModelSource& source) {
+    std::lock_guard<std::mutex> lock(g_presetMutex);
+    g_pPreset = std::make_unique<CPresetModelSource>(source);
+}
+
+void ClearPresetModelSource() {
+    std::lock_guard<std::mutex> lock(g_presetMutex);
+    g_pPreset.reset();
+}
+
+ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog) {
+    return g_modelInformationDialog.exchange(pDialog);
+}
+
+ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard) { return g_resultFileWizard.exchange(pWizard); }
+ResultFileWizard GetResultFileWizard() { return g_resultFileWizard.load(); }
+
+// ---------------------------------------------------------------------------------------------
+
+CASEAModelData::CASEAModelData() = default;
+
+CASEAModelData::CASEAModelData(CMElement* pOwner) : CSEAModelData("Analytical SEA Model", pOwner, nKind, nullptr) {}
+
+CASEAModelData::~CASEAModelData() = default;
+
+CString CASEAModelData::GetBandKindName(int nDomainType) {
+    switch (nDomainType) {
+    case -1: return "Unknown";
+    case 0: return "1/3 Octave";
+    case 1: return "1/1 Octave";
+    case 2: return "Constant";
+    default: return CString(CrtFormat("Band kind %d", nDomainType));
+    }
+}
+
+CModelData* CASEAModelData::GetModelData(BOOL bReport) {
+    for (int i = 0; i < GetChildCount(); ++i) {
+        CMElement* pChild = GetChild(i);
+        if (pChild->GetID() != CModelData::nKind)
+            continue;
+        if (pChild->IsKindOf(RUNTIME_CLASS(CModelData)))
+            return static_cast<CModelData*>(pChild);
+        if (strcmp(pChild->GetRuntimeClass()->m_lpszClassName, "CHSEANeutralFile") == 0) {
+            ShowSolverMessage(IDS_LEGACY_NEUTRAL_FILE);
+            return nullptr;
+        }
+    }
+    if (bReport)
+        ShowSolverMessage(IDS_NO_IMPORTED_MODEL);
+    return nullptr;
+}
+
+CModelData* CASEAModelData::LoadModelData(LPCTSTR lpszPath) {
+    CWaitCursor wait;
+    auto* pModel = new CModelData(this);
+    if (!pModel->ReadModelFile(lpszPath)) {
+        ShowSolverMessage(IDS_MODEL_FILE_UNREADABLE);
+        pModel->ExternalRelease();
+        return nullptr;
+    }
+    AddChild(pModel);
+    return pModel;
+}
+
+void CASEAModelData::BuildBands(CModelData* pModel) {
+    std::vector<double> centres, lowers, uppers;
+    if (BuildStandardBands(pModel->GetDomainType(), pModel->GetStartFrequency(), pModel->GetEndFrequency(), centres,
+                           lowers, uppers) &&
+        !centres.empty()) {
+        ReplaceBands(pModel->GetDomainType(), centres, lowers, uppers);
+    } else if (pModel->GetOctaveManager()) {
+        // Bands without a standard table (constant bandwidth): the imported model's own.
+        CHSEAData::CopyBands(pModel->GetOctaveManager());
+    }
+}
+
+int CASEAModelData::CreateFromModelData() {
+    // 1. The source: preset, or the model-information dialog.
+    CPresetModelSource source;
+    if (const CPresetModelSource* pPreset = GetPresetModelSource()) {
+        source = *pPreset;
+    } else {
+        ModelInformationDialog pDialog = g_modelInformationDialog.load();
+        if (!pDialog || pDialog(source) != IDOK)
+            return 0;
+    }
+    // A sibling application's project cannot be opened from here.
+    if (source.nKind != CPresetModelSource::sourceModelFile || source.strPath.IsEmpty())
+        return 0;
+
+    // 2. The model file.
+    CModelData* pModel = LoadModelData(source.strPath);
+    if (!pModel)
+        return 0;
+
+    // 3. The bands against the project's data sets.
+    if (CHSEAProject* pProject = GetCurrentProject()) {
+        CHSEAData* pData = nullptr;
+        for (int i = 0; i < pProject->GetChildCount() && !pData; ++i)
+            if (pProject->GetChild(i) != this)
+                pData = dynamic_cast<CHSEAData*>(pProject->GetChild(i));
+        COctaveManager* pBands = pData ? pData->GetOctaveManager() : nullptr;
+        if (pBands) {
+            bool bMismatch = true;
+            const int nCount = pBands->GetCount();
+            if (pBands->GetDomainType() != pModel->GetDomainType())
+                ShowSolverMessage(IDS_BAND_KIND_DIFFERS, GetBandKindName(pBands->GetDomainType()).GetString(),
+                                  GetBandKindName(pModel->GetDomainType()).GetString());
+            else if (nCount == 0 || pBands->GetFrequency(0) != pModel->GetStartFrequency())
+                ShowSolverMessage(IDS_START_DIFFERS, nCount ? pBands->GetFrequency(0) : 0.0, pModel->GetStartFrequency());
+            else if (pBands->GetFrequency(nCount - 1) != pModel->GetEndFrequency())
+                ShowSolverMessage(IDS_END_DIFFERS, pBands->GetFrequency(nCount - 1), pModel->GetEndFrequency());
+            else
+                bMismatch = false;
+            if (bMismatch) {
+                RemoveChild(pModel, TRUE);
+                return 0;
+            }
+        }
+    }
+
+    // 4. The bands; 5. the values; 6. the report.
+    BuildBands(pModel);
+    const int nFilled = source.bResultFiles ? ImportResultFiles(pModel, source.pDataFiles.get())
+                                            : ReadQuickScript(pModel);
+    if (!nFilled)
+        return 0;
+    if (source.bReport && !ReportAsymmetricSubsystems())
+        return 0;
+    return 1;
+}
+
+int CASEAModelData::ReportAsymmetricSubsystems() {
+    CHSEAMatrixFunction* M = GetEtaMatrix(FALSE);
+    if (!M)
+        return 0;
+    CEditLogWnd* pOutput = theApp.GetOutputWnd();
+    auto append = [&](const CString& strText) {
+        if (pOutput)
+            pOutput->AppendText(strText);
+    };
+    append("#=============================================\r\n# Left-Right Asymmetric Subsystems\r\n\r\n");
+    CHSEASubsystemTable* pTable = GetSubsystemTable();
+    const int n = pTable->GetCount();
+    if (n < 2)
+        return 1;
+    if (M->GetFrequencyCount() == 0)
+        return 1;
+    int nFound = 0;
+    for (int i = 0; i < n - 1; ++i) {
+        const CString& strI = pTable->GetName(i);
+        if (CGfxUtil::GetWaveType(strI, FALSE) != 2 || CGfxUtil::GetSide(strI) != 0)
+            continue;
+        for (int j = i + 1; j < n; ++j) {
+            const CString& strJ = pTable->GetName(j);
+            if (CGfxUtil::GetWaveType(strJ, FALSE) != 2)
+                continue;
+            CString strMirrorI = strI, strMirrorJ = strJ;
+            if (!CGfxUtil::MirrorNamePairNoCross(strMirrorI, strMirrorJ))
+                continue;
+            const int mi = pTable->Find(strMirrorI), mj = pTable->Find(strMirrorJ);
+            if (mi < 0 || mj < 0)
+                continue;
+            const bool bZero = *M->GetValuePtr(0, i, j) == 0.0;
+            const bool bMirrorZero = *M->GetValuePtr(0, mi, mj) == 0.0;
+            if (bZero != bMirrorZero) {
+                append(CString(CrtFormat("%s - %s <=> %s - %s\r\n", strI.GetString(), strJ.GetString(),
+                                         strMirrorI.GetString(), strMirrorJ.GetString())));
+                ++nFound;
+            }
+        }
+    }
+    if (nFound == 0)
+        return 1;
+    ShowSolverMessage(IDS_ASYMMETRIC_SUBSYSTEMS);
+    return 0;
+}
+
+void CASEAModelData::ShowAnalyticalDataFiles() {
+    ResultFileWizard pWizard = g_resultFileWizard.load();
+    if (!pWizard || !m_pDataFiles)
+        return;
+    CHSEAAnalyticalDataFiles copy(*m_pDataFiles);
+    CModelData* pModel = GetModelData(FALSE);
+    pWizard(copy, pModel ? pModel->GetFilePath() : CString(), TRUE);
+}
+
+COctaveManager* CASEAModelData::CopyBands(COctaveManager* pBands) {
+    if (CModelData* pModel = GetModelData(FALSE))
+        if (pModel->GetOctaveManager() && pBands)
+            pModel->GetOctaveManager()->Copy(*pBands);
+    return CSEAModelData::CopyBands(pBands);
+}
+
+int CASEAModelData::IsSameStructure(CSEAModelData* pOther) {
+    if (auto* pAnalytical = dynamic_cast<CASEAModelData*>(pOther)) {
+        CModelData* pMine = GetModelData(FALSE);
+        CModelData* pTheirs = pAnalytical->GetModelData(FALSE);
+        if (pMine && pTheirs)
+            pMine->UpdateFrom(pTheirs);
+    }
+    return CSEAModelData::IsSameStructure(pOther);
+}
+
+int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR, CModelData*, CMassLawClfFunction*) {
+    // The trim database and the radiation calculator are not part of this program yet.
+    return 0;
+}
+
+void CASEAModelData::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CSEAModelData::Serialize(ar);
+        ar.WriteObject(m_pDataFiles.get());
+        return;
+    }
+    CSEAModelData::Serialize(ar);
+    const UINT nSchema = ar.GetObjectSchema();
+    ar.SetObjectSchema(nSchema);
+    const int nStoredChildren = GetChildCount();
+    m_pDataFiles.reset();
+    CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CHSEAAnalyticalDataFiles));
+    if (pOb)
+        m_pDataFiles.reset(static_cast<CHSEAAnalyticalDataFiles*>(pOb));
+    if (nSchema == 1) {
+        for (int i = 0; i < 9; ++i) {
+            DWORD nSkipped = 0;
+            ar >> nSkipped;
+        }
+    }
+    if (nSchema <= 11) {
+        for (int i = 0; i < nStoredChildren; ++i) {
+            CObject* pChild = ar.ReadObject(RUNTIME_CLASS(CMElement));
+            if (!pChild)
+                AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+            auto* pElement = static_cast<CMElement*>(pChild);
+            if (pElement->GetParent() || pElement == this)
+                AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+            if (pElement->GetID() == 63 && pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
+                pElement->SetID(35);
+            pElement->SetParent(this);
+            AddChild(pElement);
+        }
+        AttachChildTables();
+    }
+    ar.SetObjectSchema(nSchema);
+}

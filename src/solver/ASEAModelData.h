@@ -1,0 +1,128 @@
+// CASEAModelData: the analytical SEA model (kind 1, "Analytical SEA Model"), the SEA model that
+// the program builds from an imported model. It owns the imported model (kind 21) and fills its
+// loss-factor matrix, modal densities and wave numbers from the quick-script file beside the
+// model file or from the result files of the outside SEA program, whose names it keeps in an
+// analytical data-file set. Update logs are never applied to it.
+//
+// The quick-script file (".dat") is line-oriented text with tab-separated fields; a line is
+// classified by its tag: "#@" version, "<Shell>", "<Cavity>", "<Modal Density", "<Wave Number>",
+// "<Intrinsic DLF", "<CLF>"; other lines are ignored. Each CLF line enters the coupling of a
+// pair in both directions with the consistency rule, f = n_s·η_sr on both off-diagonal and both
+// diagonal entries.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "solver/SEAModelData.h"
+
+class CHSEAAnalyticalDataFiles;
+class CModelData;
+class CStdioFile;
+
+// Where the model comes from when no dialog is asked: set by automation before a new project or
+// a model replacement (and by tests). The import then runs without the model-information dialog
+// and, for the result-file route, without the result-file wizard.
+struct CPresetModelSource {
+    enum { sourceSiblingProject = 0, sourceModelFile = 1 };
+    CString strPath;
+    int nKind = sourceModelFile;
+    BOOL bReport = FALSE;
+    // Read the result files named in the data-file set instead of the quick-script file. The
+    // set's names stand as given; its enable flags are set from the imported model.
+    BOOL bResultFiles = FALSE;
+    std::shared_ptr<CHSEAAnalyticalDataFiles> pDataFiles;
+};
+// The application's preset source; null when none is set.
+const CPresetModelSource* GetPresetModelSource();
+void SetPresetModelSource(const CPresetModelSource& source);
+void ClearPresetModelSource();
+
+// The dialogs of the import, installed by the window system. The model-information dialog gives
+// the source (IDOK) or cancels; the wizard fills the data-file set for a model file (IDOK).
+using ModelInformationDialog = int (*)(CPresetModelSource& source);
+using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
+ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
+ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
+ResultFileWizard GetResultFileWizard();
+
+class CASEAModelData : public CSEAModelData {
+    DECLARE_SERIAL(CASEAModelData)
+public:
+    enum { nKind = 1 };
+    CASEAModelData();  // for loading
+    explicit CASEAModelData(CMElement* pOwner);
+    ~CASEAModelData() override;
+
+    // The imported model (the direct child of kind 21); null, with message 7520 when asked, when
+    // there is none, and with message 7368 whatever was asked when it is a legacy root.
+    CModelData* GetModelData(BOOL bReport);
+    // The import: source, model file, band check against the project, bands, values, report. 1
+    // on success; after a failure the caller deletes the model.
+    int CreateFromModelData();
+    // Reads the model file into a new imported model added as a child; null (message 7548) when
+    // it cannot be read.
+    CModelData* LoadModelData(LPCTSTR lpszPath);
+    // 1 when no left/right asymmetry was found in the first band's couplings.
+    int ReportAsymmetricSubsystems();
+    // Shows the stored data-file set in the result-file wizard, view only.
+    void ShowAnalyticalDataFiles();
+    CHSEAAnalyticalDataFiles* GetAnalyticalDataFiles() const { return m_pDataFiles.get(); }
+
+    // ---- quick-script file ----------------------------------------------------------------------
+    int ReadQuickScript(CModelData* pModel);
+    int PrepareFromModelData(CModelData* pModel);
+    // The quick-script path of a model file: its extension, compared without regard to case,
+    // replaced by ".dat"; empty when the path has no extension or is a ".dat" file itself.
+    static CString GetQuickScriptPath(const CString& strModelPath);
+    int ReadShellLine(const std::vector<CString>& fields, CModelData* pModel);
+    int ReadCavityLine(const std::vector<CString>& fields, CModelData* pModel);
+    int ReadSpectrumLine(const std::vector<CString>& fields, CHSEAVectorFunction* pVector);
+    int ReadIntrinsicDlfLine(const std::vector<CString>& fields, CHSEAMatrixFunction* pMatrix,
+                             CHSEAVectorFunction* pDensity);
+    int ReadClfLine(const std::vector<CString>& fields, CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pDensity);
+    // The text output: the quick-script sections, then the imported model file of the same base
+    // name. Always 1.
+    BOOL WriteTextHeader(CStdioFile& file) override;
+
+    // ---- result files ---------------------------------------------------------------------------
+    int ImportResultFiles(CModelData* pModel, const CHSEAAnalyticalDataFiles* pPreset = nullptr);
+    int ReadResultFiles(CHSEAAnalyticalDataFiles* pFiles);
+    CHSEAMatrixFunction* ReadEtaMatrixFile(CHSEAAnalyticalDataFiles* pFiles);
+    int ParseEtaHeader(const CString& strLine, CHSEASubsystemTable* pTable);
+    CHSEAVectorFunction* ReadModalDensityFiles(CHSEAAnalyticalDataFiles* pFiles, int nBands);
+    CHSEAVectorFunction* ReadWaveNumberFiles(CHSEAAnalyticalDataFiles* pFiles, int nBands);
+    int ReadMassVolumeFiles(CHSEAAnalyticalDataFiles* pFiles);
+
+    // ---- overrides ------------------------------------------------------------------------------
+    COctaveManager* CopyBands(COctaveManager* pBands) override;
+    int IsSameStructure(CSEAModelData* pOther) override;
+    int CalcRadiationClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CModelData* pModel,
+                          CMassLawClfFunction* pFunction) override;
+    // The SEA model part, then the data-file set (or null).
+    void Serialize(CArchive& ar) override;
+
+    // The band-kind name of a domain type for messages.
+    static CString GetBandKindName(int nDomainType);
+
+private:
+    struct CSpectrumBand {
+        double dFrequency = 0.0;
+        std::vector<double> values;
+    };
+    CHSEAVectorFunction* ReadSpectrumFiles(CHSEAAnalyticalDataFiles* pFiles, int nBands, BOOL bWaveNumbers);
+    int ReadSpectrumFile(const CString& strPath, CStdioFile& file, std::vector<CSpectrumBand>& bands,
+                         CHSEASubsystemTable& names, int nKind);
+    int ParseSpectrumHeader(const CString& strPath, const CString& strLine, CHSEASubsystemTable& names, int nKind);
+    int ReadMassVolumeFile(const CString& strPath, CHSEASubsystemTable& names, std::vector<char>& found);
+    void BuildBands(CModelData* pModel);
+
+    std::unique_ptr<CHSEAAnalyticalDataFiles> m_pDataFiles;
+};
+
+// Writers of the quick-script sections (also used by the model text output).
+void WriteShellSection(CStdioFile& file, CModelData* pModel);
+void WriteCavitySection(CStdioFile& file, CModelData* pModel);
+void WriteSpectrumSection(CStdioFile& file, LPCTSTR lpszTag, CHSEAVectorFunction* pVector);
+void WriteIntrinsicDlfSection(CStdioFile& file, CSEAModelData* pModel);
+void WriteClfSection(CStdioFile& file, CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pDensity);

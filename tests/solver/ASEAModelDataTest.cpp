@@ -1,0 +1,476 @@
+// The analytical SEA model: import of every example from its neutral file and quick-script file,
+// the loss matrix against hand-computed values, solves against LU, the exported quick-script
+// file read back, the quick-script file's pairing and failures, the band check against the
+// project, the archive form and the result-file route.
+#include "solver/ASEAModelData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DenseReference.h"
+#include "app/HSEAProject.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
+#include "import/ImportMessage.h"
+#include "import/ModelData.h"
+#include "import/ModelSubsystem.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "solver/CGMSolver.h"
+#include "solver/HSEAAnalyticalDataFiles.h"
+#include "solver/SolverMessage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<CString> g_messages;
+void CollectMessage(UINT, const CString& strText) { g_messages.push_back(strText); }
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, sep))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == sep)
+        fields.push_back("");
+    return fields;
+}
+
+// The loss matrix a quick-script file stands for, worked out here from its lines: modal
+// densities first, then each intrinsic DLF and each CLF entered in file order.
+struct ExpectedMatrix {
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<double>> density;
+    std::vector<std::vector<double>> M;  // [band][r * n + c]
+    int Index(const std::string& s) const {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == s)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+ExpectedMatrix Expect(const std::string& path, const std::vector<std::string>& names, int nBands) {
+    ExpectedMatrix e;
+    e.names = names;
+    const std::size_t n = names.size();
+    e.M.assign(static_cast<std::size_t>(nBands), std::vector<double>(n * n, 0.0));
+    std::ifstream in(path);
+    std::string line;
+    std::vector<std::vector<std::string>> lines;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(Split(line, '\t'));
+    }
+    auto values = [&](const std::vector<std::string>& f) {
+        std::vector<double> v(static_cast<std::size_t>(nBands), 0.0);
+        for (int k = 0; k < nBands && 3 + static_cast<std::size_t>(k) < f.size(); ++k)
+            v[static_cast<std::size_t>(k)] = std::atof(f[3 + static_cast<std::size_t>(k)].c_str());
+        return v;
+    };
+    for (const auto& f : lines)
+        if (!f.empty() && f[0] == "<Modal Density>")
+            e.density[f[1]] = values(f);
+    for (const auto& f : lines) {
+        if (f.empty())
+            continue;
+        if (f[0] == "<Intrinsic DLF>") {
+            const int s = e.Index(f[1]);
+            const auto eta = values(f);
+            for (int k = 0; k < nBands; ++k)
+                e.M[k][static_cast<std::size_t>(s) * n + s] += eta[k] * e.density[f[1]][k];
+        } else if (f[0] == "<CLF>") {
+            const int s = e.Index(f[1]), r = e.Index(f[2]);
+            auto eta = values(f);
+            for (int k = nBands - 2; k >= 0; --k)
+                if (eta[k] == 0.0)
+                    eta[k] = eta[k + 1];
+            for (int k = 1; k < nBands; ++k)
+                if (eta[k] == 0.0)
+                    eta[k] = eta[k - 1];
+            for (int k = 0; k < nBands; ++k) {
+                const double x = e.density[f[1]][k] * eta[k];
+                e.M[k][static_cast<std::size_t>(s) * n + r] -= x;
+                e.M[k][static_cast<std::size_t>(r) * n + s] -= x;
+                e.M[k][static_cast<std::size_t>(s) * n + s] += x;
+                e.M[k][static_cast<std::size_t>(r) * n + r] += x;
+            }
+        }
+    }
+    return e;
+}
+
+std::vector<std::string> ExampleModels() {
+    std::vector<std::string> paths;
+    const fs::path dir = fs::path(KV_SOURCE_DIR) / "examples";
+    if (fs::exists(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".ntf")
+                paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class AnalyticalModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_messages.clear();
+        m_previous = SetSolverMessageHandler(&CollectMessage);
+        m_previousImport = SetImportMessageHandler(&CollectMessage);
+        m_pProject = new CHSEAProject("p.hsea");
+        m_dir = fs::path(testing::TempDir()) / ("kv_asea_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        ClearPresetModelSource();
+        m_pProject->ExternalRelease();
+        SetSolverMessageHandler(m_previous);
+        SetImportMessageHandler(m_previousImport);
+        fs::remove_all(m_dir);
+    }
+    // A new analytical model imported from the file (quick-script route unless files given).
+    CASEAModelData* Import(const std::string& path, std::shared_ptr<CHSEAAnalyticalDataFiles> pFiles = nullptr,
+                           int* pResult = nullptr) {
+        CPresetModelSource source;
+        source.strPath = path.c_str();
+        source.bResultFiles = pFiles != nullptr;
+        source.pDataFiles = pFiles;
+        SetPresetModelSource(source);
+        auto* pModel = new CASEAModelData(m_pProject);
+        const int nResult = pModel->CreateFromModelData();
+        if (pResult)
+            *pResult = nResult;
+        if (!nResult) {
+            pModel->ExternalRelease();
+            return nullptr;
+        }
+        return pModel;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    std::string Example(const std::string& name) { return (fs::path(KV_SOURCE_DIR) / "examples" / name).string(); }
+
+    SolverMessageHandler m_previous = nullptr;
+    ImportMessageHandler m_previousImport = nullptr;
+    CHSEAProject* m_pProject = nullptr;
+    fs::path m_dir;
+};
+
+}  // namespace
+
+TEST(QuickScriptPath, OnlyTheExtensionChanges) {
+    EXPECT_EQ(CString("/m/CAR.dat"), CASEAModelData::GetQuickScriptPath("/m/CAR.NTF"));
+    EXPECT_EQ(CString("/a.ntf.b/model.dat"), CASEAModelData::GetQuickScriptPath("/a.ntf.b/model.ntf"));
+    EXPECT_EQ(CString("/x/model.xml.dat"), CASEAModelData::GetQuickScriptPath("/x/model.xml.ntf"));
+    EXPECT_EQ(CString("/x/model.dat"), CASEAModelData::GetQuickScriptPath("/x/model.dat"));
+}
+
+// Every example imports, its loss matrix is the one its quick-script file stands for, it solves
+// to the LU solution, and its exported quick-script file imports back to the same matrix.
+TEST_F(AnalyticalModelTest, ExamplesImportSolveAndExport) {
+    const std::vector<std::string> examples = ExampleModels();
+    if (examples.empty())
+        GTEST_SKIP() << "no example models";
+    for (const std::string& path : examples) {
+        SCOPED_TRACE(path);
+        CASEAModelData* pModel = Import(path);
+        ASSERT_NE(nullptr, pModel);
+        EXPECT_TRUE(g_messages.empty());
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        CHSEAVectorFunction* n = pModel->GetModalDensityFunction(FALSE);
+        ASSERT_NE(nullptr, M);
+        const int nBands = pModel->GetBandCount();
+        const int N = pModel->GetSubsystemTable()->GetCount();
+        ASSERT_GT(nBands, 0);
+        ASSERT_GT(N, 0);
+        std::vector<std::string> names;
+        for (int i = 0; i < N; ++i)
+            names.push_back(pModel->GetSubsystemTable()->GetName(i).GetString());
+        const ExpectedMatrix expected = Expect(CASEAModelData::GetQuickScriptPath(path.c_str()).GetString(), names, nBands);
+        for (int k = 0; k < nBands; ++k)
+            for (int r = 0; r < N; ++r)
+                for (int c = 0; c < N; ++c)
+                    EXPECT_DOUBLE_EQ(expected.M[k][static_cast<std::size_t>(r) * N + c], *M->GetValuePtr(k, r, c))
+                        << k << " " << r << " " << c;
+
+        // Solve with 1 W everywhere against LU.
+        CHSEAVectorFunction input("P", pModel->GetSubsystemTable(), nBands, nullptr, 3);
+        CHSEAVectorFunction energy("E", pModel->GetSubsystemTable(), nBands, nullptr, 52);
+        for (int k = 0; k < nBands; ++k) {
+            *input.GetFrequencyPtr(k) = *energy.GetFrequencyPtr(k) = *M->GetFrequencyPtr(k);
+            for (int i = 0; i < N; ++i)
+                *input.GetValuePtr(k, i) = 1.0;
+        }
+        CCGMSolver solver(M, &input, &energy, FALSE);
+        ASSERT_TRUE(solver.Solve());
+        for (int k = 0; k < nBands; ++k) {
+            std::vector<double> A(static_cast<std::size_t>(N) * N), x;
+            for (int r = 0; r < N; ++r)
+                for (int c = 0; c < N; ++c)
+                    A[static_cast<std::size_t>(r) * N + c] = *M->GetValuePtr(k, r, c);
+            ASSERT_TRUE(kvtest::SolveLU(A, std::vector<double>(N, 1.0), x, N));
+            for (int i = 0; i < N; ++i)
+                EXPECT_NEAR(x[i] / (6.28318530717959 * *M->GetFrequencyPtr(k)), *energy.GetValuePtr(k, i),
+                            1e-9 * std::fabs(*energy.GetValuePtr(k, i)));
+        }
+
+        // Export, then import the exported pair.
+        const std::string out = (m_dir / "exported.dat").string();
+        {
+            CStdioFile file;
+            ASSERT_TRUE(file.Open(out.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+            EXPECT_TRUE(pModel->WriteTextHeader(file));
+        }
+        CASEAModelData* pBack = Import((m_dir / "exported.ntf").string());
+        ASSERT_NE(nullptr, pBack);
+        CHSEAMatrixFunction* M2 = pBack->GetEtaMatrix(FALSE);
+        for (int k = 0; k < nBands; ++k)
+            for (int r = 0; r < N; ++r)
+                for (int c = 0; c < N; ++c)
+                    EXPECT_DOUBLE_EQ(*M->GetValuePtr(k, r, c), *M2->GetValuePtr(k, r, c)) << k << " " << r << " " << c;
+        EXPECT_EQ(*n->GetValuePtr(nBands - 1, N - 1), *pBack->GetModalDensityFunction(FALSE)->GetValuePtr(nBands - 1, N - 1));
+        pBack->ExternalRelease();
+        pModel->ExternalRelease();
+    }
+}
+
+// Cells of the two-plate example worked out by hand from its quick-script file.
+TEST_F(AnalyticalModelTest, HandComputedCells) {
+    const std::string path = Example("two_plates_room.ntf");
+    if (!fs::exists(path))
+        GTEST_SKIP();
+    CASEAModelData* pModel = Import(path);
+    ASSERT_NE(nullptr, pModel);
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    const int floor = M->GetRowIndex("FLOOR-F"), wall = M->GetRowIndex("WALL-F"), room = M->GetRowIndex("ROOM-");
+    ASSERT_EQ(0, floor);
+    ASSERT_EQ(1, wall);
+    ASSERT_EQ(2, room);
+    // 100 Hz: n_FLOOR = 0.0253401, IDLF 0.02, CLF to WALL 0.004, CLF to ROOM 0 filled from 200 Hz: 0.0012.
+    EXPECT_NEAR(-0.0253401 * 0.004, *M->GetValuePtr(0, wall, floor), 1e-18);
+    EXPECT_NEAR(-0.0253401 * 0.0012, *M->GetValuePtr(0, room, floor), 1e-18);
+    EXPECT_NEAR(0.0253401 * (0.02 + 0.004 + 0.0012), *M->GetValuePtr(0, floor, floor), 1e-17);
+    // ROOM at 1 kHz: n = 0.0559368, IDLF 0.00501187, plus both plates' couplings (n_plate·η).
+    EXPECT_NEAR(0.0559368 * 0.00501187 + 0.0253401 * 0.00165568 + 0.0253401 * 0.00177828,
+                *M->GetValuePtr(10, room, room), 1e-17);
+    EXPECT_EQ(CString("Two steel plates and a room, quick-script 1.0"),
+              pModel->GetTreeNode()
+                  ->GetNode("IMPORTED FILE\\ASEA MODEL BY QUICK SCRIPT\\IMPORTED FILE VERSION", TRUE, FALSE, nullptr)
+                  ->GetValue());
+    pModel->ExternalRelease();
+}
+
+// A model file named ".dat", a quick-script file without data lines, and a missing one fail.
+TEST_F(AnalyticalModelTest, QuickScriptFailures) {
+    const std::string ntf = Example("plate_constant_bandwidth.ntf");
+    if (!fs::exists(ntf))
+        GTEST_SKIP();
+    std::ifstream in(ntf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    int nResult = -1;
+    EXPECT_EQ(nullptr, Import(Write("pane.dat", text.str()), nullptr, &nResult));
+    EXPECT_EQ(0, nResult);
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("pane.dat"));
+
+    g_messages.clear();
+    Write("empty.ntf", text.str());
+    Write("empty.dat", "#@1.0\r\n# nothing here\r\n\r\n");
+    EXPECT_EQ(nullptr, Import((m_dir / "empty.ntf").string()));
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("no data lines"));
+
+    g_messages.clear();
+    Write("missing.ntf", text.str());
+    EXPECT_EQ(nullptr, Import((m_dir / "missing.ntf").string()));
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("cannot be opened"));
+
+    // A shell line naming a subsystem the model lacks stops the reading.
+    g_messages.clear();
+    Write("wrong.ntf", text.str());
+    Write("wrong.dat", "<Shell>\tNOPE\tx\t1\t0\t1\t1\r\n");
+    EXPECT_EQ(nullptr, Import((m_dir / "wrong.ntf").string()));
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("NOPE"));
+}
+
+// Zero bands of a CLF line are filled from their neighbours; in-plane lines are ignored.
+TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
+    const std::string ntf = Example("plate_constant_bandwidth.ntf");
+    if (!fs::exists(ntf))
+        GTEST_SKIP();
+    std::ifstream in(ntf, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Write("pane.ntf", text.str());
+    Write("pane.dat", "<Modal Density>\tPANE-F\t\t1\t1\t1\t1\t1\r\n"
+                      "<Modal Density>\tPANE-E\t\t9\t9\t9\t9\t9\r\n"
+                      "<Intrinsic DLF>\tPANE-F\t\t0.01\t0.01\t0.01\t0.01\t0.01\r\n");
+    CASEAModelData* pModel = Import((m_dir / "pane.ntf").string());
+    ASSERT_NE(nullptr, pModel);
+    ASSERT_EQ(5, pModel->GetBandCount());
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    CHSEAVectorFunction* n = pModel->GetModalDensityFunction(FALSE);
+    pModel->GetSubsystemTable()->Add("OTHER-F");
+    auto line = [](const char* values) {
+        std::vector<CString> fields;
+        for (const std::string& f : Split(std::string("<CLF>\tPANE-F\tOTHER-F\t") + values, '\t'))
+            fields.push_back(CString(f.c_str()));
+        return fields;
+    };
+    *n->GetValuePtr(0, 1) = 0.0;
+    ASSERT_EQ(1, pModel->ReadClfLine(line("0\t0\t3e-3\t0\t0"), M, n));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_DOUBLE_EQ(-3e-3, *M->GetValuePtr(k, 1, 0)) << k;
+    ASSERT_EQ(1, pModel->ReadClfLine(line("1e-3\t0\t0\t2e-3\t0"), M, n));
+    const double expected[] = {-4e-3, -5e-3, -5e-3, -5e-3, -5e-3};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_DOUBLE_EQ(expected[k], *M->GetValuePtr(k, 0, 1)) << k;
+    const double diagonal = *M->GetValuePtr(2, 0, 0);
+    ASSERT_EQ(1, pModel->ReadClfLine(line("0\t0\t0\t0\t0"), M, n));
+    EXPECT_EQ(diagonal, *M->GetValuePtr(2, 0, 0));
+    // A wave-class-2 name the model lacks fails the line; an in-plane one is ignored.
+    std::vector<CString> unknown = line("1\t1\t1\t1\t1");
+    unknown[2] = "GONE-F";
+    EXPECT_EQ(0, pModel->ReadClfLine(unknown, M, n));
+    unknown[2] = "GONE-E";
+    EXPECT_EQ(1, pModel->ReadClfLine(unknown, M, n));
+    pModel->ExternalRelease();
+}
+
+// A project whose data sets have other bands refuses the model and keeps nothing of it.
+TEST_F(AnalyticalModelTest, BandsMustMatchTheProject) {
+    const std::string room = Example("two_plates_room.ntf"), drum = Example("deck_lid_drum.ntf");
+    if (!fs::exists(room) || !fs::exists(drum))
+        GTEST_SKIP();
+    CASEAModelData* pFirst = Import(room);
+    ASSERT_NE(nullptr, pFirst);
+    m_pProject->AddChild(pFirst);
+    int nResult = -1;
+    EXPECT_EQ(nullptr, Import(drum, nullptr, &nResult));
+    EXPECT_EQ(0, nResult);
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("(1/3 Octave)"));
+    EXPECT_NE(-1, g_messages[0].Find("(1/1 Octave)"));
+    // The same bands are taken.
+    g_messages.clear();
+    CASEAModelData* pSecond = Import(room);
+    ASSERT_NE(nullptr, pSecond);
+    pSecond->ExternalRelease();
+}
+
+// Store, load and store: the same bytes, with the data-file set; a schema-1 model skips nine
+// words after it.
+TEST_F(AnalyticalModelTest, ArchiveForm) {
+    const std::string path = Example("two_plates_room.ntf");
+    if (!fs::exists(path))
+        GTEST_SKIP();
+    CASEAModelData* pModel = Import(path);
+    ASSERT_NE(nullptr, pModel);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(pModel);
+        ar.Close();
+    }
+    const std::string bytes(reinterpret_cast<const char*>(file.GetData()), static_cast<std::size_t>(file.GetLength()));
+    auto load = [](const std::string& b) {
+        CMemFile f;
+        f.Write(b.data(), static_cast<UINT>(b.size()));
+        f.SeekToBegin();
+        CArchive ar(&f, CArchive::load);
+        return static_cast<CASEAModelData*>(ar.ReadObject(RUNTIME_CLASS(CASEAModelData)));
+    };
+    CASEAModelData* pCopy = load(bytes);
+    ASSERT_NE(nullptr, pCopy);
+    CMemFile again;
+    {
+        CArchive ar(&again, CArchive::store);
+        ar.WriteObject(pCopy);
+        ar.Close();
+    }
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(again.GetData()), static_cast<std::size_t>(again.GetLength())));
+    ASSERT_NE(nullptr, pCopy->GetModelData(FALSE));
+    EXPECT_EQ(pCopy->GetSubsystemTable(), pCopy->GetEtaMatrix(FALSE)->GetRowTable());
+    pCopy->ExternalRelease();
+    pModel->ExternalRelease();
+}
+
+// The result-file route: an Eta file with a trailing empty line and a "-XX" column, modal
+// density, wave number and mass/volume files of the two kinds of the two-plate model.
+TEST_F(AnalyticalModelTest, ResultFiles) {
+    const std::string path = Example("two_plates_room.ntf");
+    if (!fs::exists(path))
+        GTEST_SKIP();
+    // Two blocks (bands 100 and 125 Hz): FLOOR-F, WALL-F, ROOM, then Power.
+    std::string eta;
+    for (int b = 0; b < 2; ++b) {
+        eta += "Eta\tFLOOR-F\tWALL-F\tROOM\tPower\n";
+        eta += "FLOOR-F\t0.03\t-0.001\t-0.002\t1\n";
+        eta += "WALL-F\t-0.001\t0.04\t-0.003\t0\n";
+        eta += "ROOM\t-0.002\t-0.003\t0.05\t0\n";
+    }
+    eta += "\n";
+    auto files = std::make_shared<CHSEAAnalyticalDataFiles>();
+    for (int i = 0; i < 8; ++i)
+        files->SetEnabled(i, TRUE);
+    files->SetEtaFile(Write("eta.txt", eta).c_str());
+    files->SetModalDensityFile(1, Write("md_fp.txt", "Hz\tF FLOOR\tF WALL\n90\t9\t9\n100\t0.5\t0.6\n125\t0.7\t0.8\n").c_str());
+    files->SetModalDensityFile(6, Write("md_ca.txt", "Hz\tValue\n100\t0.01\n125\t0.02\n").c_str());
+    files->SetWaveNumberFile(1, Write("wn_fp.txt", "Hz\tF FLOOR\tF WALL\n100\t10\t11\n125\t12\t13\n").c_str());
+    files->SetWaveNumberFile(6, Write("wn_ca.txt", "Hz\t ROOM\n100\t1.8\n125\t2.3\n").c_str());
+    files->SetMassVolumeFile(1, Write("mv_fp.txt", "Name\tArea [ m2]\tPerimeter [ m]\tMass [ kg]\nFLOOR\t1.5\t5\t20\nWALL\t1\t4\t15\n").c_str());
+    files->SetMassVolumeFile(6, Write("mv_ca.txt", "Name\tSurface Area [ m2]\tVolume [ m3]\nROOM\t6\t1\n\n").c_str());
+
+    // The model's bands are third octaves 100 to 1000 Hz: the files hold two of them, so the
+    // modal densities hold as many bands as the Eta file.
+    CASEAModelData* pModel = Import(path, files);
+    ASSERT_NE(nullptr, pModel) << (g_messages.empty() ? "" : g_messages[0].GetString());
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    ASSERT_EQ(2u, M->GetFrequencyCount());
+    EXPECT_EQ(125.0, *M->GetFrequencyPtr(1));
+    EXPECT_EQ(-0.003, *M->GetValuePtr(1, 2, 1));
+    EXPECT_EQ(CString("ROOM-"), pModel->GetSubsystemTable()->GetName(2));
+    EXPECT_EQ(0.02, pModel->GetModalDensity("ROOM-", 1));
+    EXPECT_EQ(13.0, pModel->GetWaveNumber("WALL-F", 1));
+    CModelShell* pFloor = CModelData::FindShell(pModel->GetModelData(FALSE)->GetSubsystemSet(FALSE), "FLOOR");
+    ASSERT_NE(nullptr, pFloor);
+    EXPECT_EQ(20.0, pFloor->m_dMass);
+    ASSERT_NE(nullptr, pModel->GetAnalyticalDataFiles());
+    EXPECT_EQ(files->GetMassVolumeFile(6), pModel->GetAnalyticalDataFiles()->GetMassVolumeFile(6));
+    pModel->ExternalRelease();
+
+    // A -F value of 0 is refused.
+    g_messages.clear();
+    files->SetModalDensityFile(1, Write("md_bad.txt", "Hz\tF FLOOR\tF WALL\n100\t0\t0.6\n125\t0.7\t0.8\n").c_str());
+    EXPECT_EQ(nullptr, Import(path, files));
+    ASSERT_FALSE(g_messages.empty());
+    EXPECT_NE(-1, g_messages.back().Find("md_bad.txt"));
+}
+
+TEST(EtaHeader, WaveSuffixesStand) {
+    CASEAModelData model(nullptr);
+    CHSEASubsystemTable* pTable = model.GetSubsystemTable();
+    EXPECT_EQ(4, model.ParseEtaHeader("Eta\tPlate1-F\tRoom\tBox-XX\tRoom\tPower\tExtra", pTable));
+    ASSERT_EQ(3, pTable->GetCount());
+    EXPECT_EQ(CString("Plate1-F"), pTable->GetName(0));
+    EXPECT_EQ(CString("Room-"), pTable->GetName(1));
+    EXPECT_EQ(CString("Box-XX"), pTable->GetName(2));
+}
