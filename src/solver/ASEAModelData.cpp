@@ -6,7 +6,9 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
+#include "core/VariantConvert.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
@@ -286,4 +288,24 @@ void CASEAModelData::Serialize(CArchive& ar) {
         AttachChildTables();
     }
     ar.SetObjectSchema(nSchema);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automation
+
+IDispatch* CASEAModelData::AutoGetModelData() { ThrowDispatchError(6, 7611, 0); }
+
+BEGIN_DISPATCH_MAP(CASEAModelData, CSEAModelData)
+DISP_PROPERTY_EX(CASEAModelData, "ModelData", AutoGetModelData, SetNotSupported, VT_DISPATCH)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CASEAModelData, CSEAModelData)
+INTERFACE_PART(CASEAModelData, DIID_ASEAModelData, Dispatch)
+INTERFACE_PART(CASEAModelData, IID_IASEAModelData, DualASEAModelData)
+INTERFACE_PART(CASEAModelData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+STDMETHODIMP CASEAModelData::XDualASEAModelData::get_ModelData(IDispatch** ppModel) {
+    METHOD_PROLOGUE(CASEAModelData, DualASEAModelData)
+    return DualCall(IID_IASEAModelData, [&] { *ppModel = pThis->AutoGetModelData(); });
 }

@@ -46,6 +46,19 @@ ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog)
 ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
 ResultFileWizard GetResultFileWizard();
 
+inline constexpr IID DIID_ASEAModelData = MakeGuid("{1E25F4A8-B673-44D5-9799-A7740F5133BC}");
+inline constexpr IID IID_IASEAModelData = MakeGuid("{911772F1-D98F-4883-A117-C11D0D88D89B}");
+
+// The analytical model's own dual interface: its IDispatch members are those of the object.
+class IASEAModelData : public IDispatch {
+public:
+    // Not supported: always the dispatch error 6.
+    STDMETHOD(get_ModelData)(IDispatch** ppModel) PURE;
+
+protected:
+    ~IASEAModelData() = default;
+};
+
 class CASEAModelData : public CSEAModelData {
     DECLARE_SERIAL(CASEAModelData)
 public:
@@ -104,6 +117,16 @@ public:
 
     // The band-kind name of a domain type for messages.
     static CString GetBandKindName(int nDomainType);
+
+protected:
+    // ---- automation: "ModelData", whose getter always raises dispatch error 6 ------------------
+    IDispatch* AutoGetModelData();
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualASEAModelData, IASEAModelData)
+    STDMETHOD(get_ModelData)(IDispatch** ppModel) override;
+    END_DUAL_INTERFACE_PART(DualASEAModelData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IASEAModelData)
 
 private:
     struct CSpectrumBand {

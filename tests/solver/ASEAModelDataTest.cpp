@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "../core/AutomationClient.h"
 #include "DenseReference.h"
+#include "app/EditLogWnd.h"
+#include "app/OrvaneApp.h"
+#include "core/TvDataList.h"
+#include "platform/com/ErrorInfo.h"
 #include "app/HSEAProject.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -473,4 +478,109 @@ TEST(EtaHeader, WaveSuffixesStand) {
     EXPECT_EQ(CString("Plate1-F"), pTable->GetName(0));
     EXPECT_EQ(CString("Room-"), pTable->GetName(1));
     EXPECT_EQ(CString("Box-XX"), pTable->GetName(2));
+}
+
+namespace {
+
+// An analytical model over the names with a one-band loss matrix.
+CASEAModelData* MakeMatrixModel(const std::vector<CString>& names) {
+    auto* pModel = new CASEAModelData(nullptr);
+    CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+    for (const CString& s : names)
+        pTable->Add(s);
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, 1, pModel, 2);
+    *M->GetFrequencyPtr(0) = 100.0;
+    pModel->AddChild(M);
+    return pModel;
+}
+
+}  // namespace
+
+// Left-right pairs coupled on one side only in the first band are listed and fail the check.
+TEST_F(AnalyticalModelTest, AsymmetryReport) {
+    CEditLogWnd output;
+    theApp.SetOutputWnd(&output);
+    CASEAModelData* pModel = MakeMatrixModel({"P1-L-F", "P2-L-F", "P1-R-F", "P2-R-F", "C-C-F", "P1-L-E"});
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    *M->GetValuePtr(0, 0, 1) = -1e-3;
+    *M->GetValuePtr(0, 2, 3) = -2e-3;
+    EXPECT_EQ(1, pModel->ReportAsymmetricSubsystems());
+    EXPECT_NE(-1, output.GetText().Find("# Left-Right Asymmetric Subsystems"));
+    *M->GetValuePtr(0, 2, 3) = 0.0;
+    *M->GetValuePtr(0, 0, 5) = -1e-3;  // in-plane names are never looked at
+    EXPECT_EQ(0, pModel->ReportAsymmetricSubsystems());
+    EXPECT_NE(-1, output.GetText().Find("P1-L-F - P2-L-F <=> P1-R-F - P2-R-F\r\n"));
+    EXPECT_EQ(-1, output.GetText().Find("P1-L-E"));
+    EXPECT_EQ(1u, g_messages.size());
+    theApp.SetOutputWnd(nullptr);
+    pModel->ExternalRelease();
+
+    CASEAModelData* pSingle = MakeMatrixModel({"P1-L-F"});
+    EXPECT_EQ(1, pSingle->ReportAsymmetricSubsystems());
+    pSingle->ExternalRelease();
+}
+
+// A schema-1 model: the old data-set layout, the data-file set, nine words that are skipped and
+// as many further element objects as the element part counts (none here).
+TEST_F(AnalyticalModelTest, SchemaOneSkipsNineWords) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        const char szClass[] = "CASEAModelData";
+        ar << static_cast<WORD>(0xFFFF) << static_cast<WORD>(1) << static_cast<WORD>(sizeof(szClass) - 1);
+        ar.Write(szClass, sizeof(szClass) - 1);
+        ar << CString("Analytical SEA Model") << static_cast<DWORD>(1) << static_cast<DWORD>(0);
+        CHSEASubsystemTable* pTable = new CHSEASubsystemTable;
+        pTable->Add("A-F");
+        ar.WriteObject(pTable);
+        pTable->ExternalRelease();
+        ar << static_cast<DWORD>(0) << 100.0 << 125.0;  // merge order, start, end
+        ar << static_cast<WORD>(0);                     // no data-file set
+        for (int i = 0; i < 9; ++i)
+            ar << static_cast<DWORD>(0xDEADBEEF);
+        CTvDataList after;
+        ar.WriteObject(&after);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CASEAModelData));
+    ASSERT_NE(nullptr, pOb);
+    auto* pModel = static_cast<CASEAModelData*>(pOb);
+    EXPECT_EQ(2, pModel->GetBandCount());
+    EXPECT_EQ(nullptr, pModel->GetAnalyticalDataFiles());
+    CObject* pAfter = ar.ReadObject(RUNTIME_CLASS(CTvDataList));
+    EXPECT_NE(nullptr, pAfter);
+    if (pAfter)
+        static_cast<CTvDataList*>(pAfter)->ExternalRelease();
+    pModel->ExternalRelease();
+}
+
+// "ModelData" is not supported, late-bound and through the dual interface; the base members stay.
+TEST_F(AnalyticalModelTest, ModelDataPropertyIsNotSupported) {
+    CASEAModelData* pModel = MakeMatrixModel({"A-F"});
+    IDispatch* pDispatch = pModel->GetIDispatch(FALSE);
+    ASSERT_NE(nullptr, pDispatch);
+    const CallResult r = Get(pDispatch, "ModelData");
+    EXPECT_EQ(DISP_E_EXCEPTION, r.hr);
+    EXPECT_EQ(6, r.wCode);
+    const CallResult eta = Get(pDispatch, "EtaMatrix");
+    EXPECT_EQ(S_OK, eta.hr);
+    EXPECT_NE(nullptr, eta.Dispatch());
+
+    IASEAModelData* pDual = nullptr;
+    ASSERT_EQ(S_OK, pDispatch->QueryInterface(IID_IASEAModelData, reinterpret_cast<void**>(&pDual)));
+    IDispatch* pOut = nullptr;
+    EXPECT_EQ(static_cast<HRESULT>(0x80040206), pDual->get_ModelData(&pOut));
+    EXPECT_EQ(nullptr, pOut);
+    pDual->Release();
+    ISupportErrorInfo* pInfo = nullptr;
+    ASSERT_EQ(S_OK, pDispatch->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&pInfo)));
+    EXPECT_EQ(S_OK, pInfo->InterfaceSupportsErrorInfo(IID_IASEAModelData));
+    EXPECT_EQ(S_FALSE, pInfo->InterfaceSupportsErrorInfo(IID_IData));
+    pInfo->Release();
+    IDispatch* pDisp = nullptr;
+    ASSERT_EQ(S_OK, pDispatch->QueryInterface(DIID_ASEAModelData, reinterpret_cast<void**>(&pDisp)));
+    pDisp->Release();
+    pModel->ExternalRelease();
 }
