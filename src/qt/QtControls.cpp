@@ -1,0 +1,861 @@
+// The standard controls: each mirrored by the Qt widget closest to it. Signals become the
+// window system's user input (AfxUserClick, AfxUserSetText, ...), which sends the notifications.
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/ScrollBar.h"
+#include "platform/ui/SliderCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UserInput.h"
+#include "platform/ui/WndCore.h"
+#include "qt/QtMirror.h"
+
+namespace kvqt {
+namespace {
+
+bool IsClass(CWnd* w, const char* name) { return w->GetClassName().CompareNoCase(name) == 0; }
+
+// Runs a user action on the window of h, if it still lives.
+template <class F>
+void Act(HWND h, F&& fn) {
+    UserAction([&] {
+        if (CWnd* w = CWnd::FromHandlePermanent(h)) fn(w);
+    });
+}
+
+// After a user action the widget shows the window's state again (the window may have refused).
+void Resync(HWND h) {
+    Mirror* m = FindMirror(h);
+    CWnd* w = m ? m->Wnd() : nullptr;
+    if (w && !m->Batched()) m->Sync(w);
+}
+
+bool Ignoring(HWND h) {
+    Mirror* m = FindMirror(h);
+    return !m || m->syncing;
+}
+
+// ---- buttons ------------------------------------------------------------------------------------------
+
+class ButtonMirror : public Mirror {
+public:
+    ButtonMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        DWORD style = pWnd->GetStyle();
+        m_type = style & BS_TYPEMASK;
+        HWND h = hWnd;
+        if (m_type == BS_GROUPBOX) {
+            auto* g = new QGroupBox(parent);
+            g->setAttribute(Qt::WA_TransparentForMouseEvents);
+            outer = g;
+            return;
+        }
+        QAbstractButton* b;
+        if ((m_type == BS_CHECKBOX || m_type == BS_AUTOCHECKBOX || m_type == BS_3STATE || m_type == BS_AUTO3STATE) &&
+            !(style & BS_PUSHLIKE)) {
+            auto* c = new QCheckBox(parent);
+            c->setTristate(m_type == BS_3STATE || m_type == BS_AUTO3STATE);
+            b = c;
+        } else if ((m_type == BS_RADIOBUTTON || m_type == BS_AUTORADIOBUTTON) && !(style & BS_PUSHLIKE)) {
+            auto* r = new QRadioButton(parent);
+            r->setAutoExclusive(false);  // the window system keeps the group
+            b = r;
+        } else {
+            auto* p = new QPushButton(parent);
+            p->setAutoDefault(false);
+            p->setCheckable(m_type != BS_PUSHBUTTON && m_type != BS_DEFPUSHBUTTON && m_type != BS_OWNERDRAW &&
+                            m_type != BS_USERBUTTON && m_type != BS_PUSHBOX);
+            b = p;
+        }
+        outer = b;
+        QObject::connect(b, &QAbstractButton::clicked, b, [h] {
+            if (Ignoring(h)) return;
+            Act(h, [](CWnd* w) { AfxUserClick(w); });
+            Resync(h);
+        });
+    }
+    void SyncState(CWnd* pWnd) override {
+        QString text = ToQ([&] {
+            CString s;
+            pWnd->GetWindowText(s);
+            return s;
+        }());
+        if (auto* g = qobject_cast<QGroupBox*>(outer.data())) {
+            g->setTitle(text);
+            g->lower();  // controls inside the box stay clickable
+            return;
+        }
+        auto* b = static_cast<QAbstractButton*>(outer.data());
+        if (b->text() != text) b->setText(text);
+        auto* btn = static_cast<CButton*>(pWnd);
+        DWORD style = pWnd->GetStyle();
+        if (style & (BS_ICON | BS_BITMAP)) {
+            QPixmap pm = PixmapOf((style & BS_ICON) ? static_cast<HANDLE>(btn->GetIcon()) : static_cast<HANDLE>(btn->GetBitmap()));
+            b->setIcon(QIcon(pm));
+            if (!pm.isNull()) b->setIconSize(pm.size());
+        }
+        int check = static_cast<int>(pWnd->SendMessage(BM_GETCHECK));
+        if (auto* c = qobject_cast<QCheckBox*>(b)) {
+            Qt::CheckState st = check == BST_CHECKED ? Qt::Checked : check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked;
+            if (c->checkState() != st) c->setCheckState(st);
+        } else if (b->isCheckable()) {
+            if (b->isChecked() != (check == BST_CHECKED)) b->setChecked(check == BST_CHECKED);
+        }
+        if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    }
+
+private:
+    DWORD m_type;
+};
+
+// ---- statics -------------------------------------------------------------------------------------------
+
+class StaticLabel : public QLabel {
+public:
+    StaticLabel(QWidget* parent, HWND h) : QLabel(parent), m_hWnd(h) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        HWND h = m_hWnd;
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (e->button() == Qt::LeftButton && w && (w->GetStyle() & SS_NOTIFY)) Act(h, [](CWnd* x) { AfxUserClick(x); });
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+class StaticMirror : public Mirror {
+public:
+    StaticMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        auto* l = new StaticLabel(parent, hWnd);
+        l->setTextFormat(Qt::PlainText);
+        outer = l;
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* l = static_cast<QLabel*>(outer.data());
+        DWORD style = pWnd->GetStyle();
+        DWORD type = style & SS_TYPEMASK;
+        l->setFrameStyle(QFrame::NoFrame);
+        l->setAutoFillBackground(false);
+        switch (type) {
+        case SS_ICON:
+        case SS_BITMAP: {
+            auto* st = static_cast<CStatic*>(pWnd);
+            QPixmap pm = PixmapOf(type == SS_ICON ? static_cast<HANDLE>(st->GetIcon()) : static_cast<HANDLE>(st->GetBitmap()));
+            l->setPixmap(pm);
+            l->setAlignment((style & SS_CENTERIMAGE) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+            break;
+        }
+        case SS_BLACKRECT:
+        case SS_GRAYRECT:
+        case SS_WHITERECT: {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, type == SS_BLACKRECT ? Qt::black : type == SS_GRAYRECT ? Qt::gray : Qt::white);
+            l->setPalette(pal);
+            l->setAutoFillBackground(true);
+            l->clear();
+            break;
+        }
+        case SS_BLACKFRAME:
+        case SS_GRAYFRAME:
+        case SS_WHITEFRAME: l->setFrameStyle(QFrame::Box | QFrame::Plain); l->clear(); break;
+        case SS_ETCHEDHORZ: l->setFrameStyle(QFrame::HLine | QFrame::Sunken); l->clear(); break;
+        case SS_ETCHEDVERT: l->setFrameStyle(QFrame::VLine | QFrame::Sunken); l->clear(); break;
+        case SS_ETCHEDFRAME: l->setFrameStyle(QFrame::Box | QFrame::Sunken); l->clear(); break;
+        default: {
+            CString s;
+            pWnd->GetWindowText(s);
+            QString text = (style & SS_NOPREFIX) ? ToQ(s) : StripMnemonic(ToQ(s));
+            if (l->text() != text) l->setText(text);
+            Qt::Alignment a = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+            a |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+            l->setAlignment(a);
+            l->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+            break;
+        }
+        }
+        if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+};
+
+// ---- edits ---------------------------------------------------------------------------------------------
+
+class EditMirror : public Mirror {
+public:
+    EditMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        if (pWnd->GetStyle() & ES_MULTILINE) {
+            auto* e = new QPlainTextEdit(parent);
+            e->setTabChangesFocus(!(pWnd->GetStyle() & ES_WANTRETURN));
+            outer = e;
+            QObject::connect(e, &QPlainTextEdit::textChanged, e, [h, e] {
+                if (Ignoring(h)) return;
+                QString text = ToWindowsLines(e->toPlainText());
+                Act(h, [&](CWnd* w) { AfxUserSetText(w, FromQ(text)); });
+            });
+        } else {
+            auto* e = new QLineEdit(parent);
+            outer = e;
+            QObject::connect(e, &QLineEdit::textEdited, e, [h](const QString& text) {
+                if (Ignoring(h)) return;
+                Act(h, [&](CWnd* w) { AfxUserSetText(w, FromQ(text)); });
+                Resync(h);
+            });
+        }
+    }
+    void SyncState(CWnd* pWnd) override {
+        CString s;
+        pWnd->GetWindowText(s);
+        DWORD style = pWnd->GetStyle();
+        bool readOnly = (style & ES_READONLY) != 0;
+        bool framed = (style & WS_BORDER) || (pWnd->GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        if (auto* e = qobject_cast<QPlainTextEdit*>(outer.data())) {
+            QString text = FromWindowsLines(ToQ(s));
+            if (e->toPlainText() != text) e->setPlainText(text);
+            e->setReadOnly(readOnly);
+            e->setFrameStyle(framed ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+            e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            e->setLineWrapMode((style & (WS_HSCROLL | ES_AUTOHSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            return;
+        }
+        auto* e = static_cast<QLineEdit*>(outer.data());
+        QString text = ToQ(s);
+        if (e->text() != text) {
+            int cursor = e->cursorPosition();
+            e->setText(text);
+            if (e->hasFocus()) e->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+        }
+        e->setReadOnly(readOnly);
+        e->setFrame(framed);
+        TCHAR pw = static_cast<TCHAR>(pWnd->SendMessage(EM_GETPASSWORDCHAR));
+        e->setEchoMode(((style & ES_PASSWORD) || pw) ? QLineEdit::Password : QLineEdit::Normal);
+        e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+        UINT limit = static_cast<UINT>(pWnd->SendMessage(EM_GETLIMITTEXT));
+        e->setMaxLength(limit > 0 && limit < 32767 ? static_cast<int>(limit) : 32767);
+    }
+};
+
+// ---- combo boxes ---------------------------------------------------------------------------------------
+
+class ComboMirror : public Mirror {
+public:
+    ComboMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* c = new QComboBox(parent);
+        DWORD type = pWnd->GetStyle() & 0x3;
+        c->setEditable(type == CBS_DROPDOWN || type == CBS_SIMPLE);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        outer = c;
+        QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [h](int index) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) { AfxUserSelect(w, index); });
+            Resync(h);
+        });
+        if (c->lineEdit()) {
+            QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [h](const QString& text) {
+                if (Ignoring(h)) return;
+                Act(h, [&](CWnd* w) { AfxUserSetText(w, FromQ(text)); });
+            });
+        }
+    }
+    QRect Placement(CWnd*, const QRect& rc) const override {
+        // The window's height includes the dropped list.
+        int hgt = std::min(rc.height(), outer->sizeHint().height());
+        return QRect(rc.x(), rc.y(), rc.width(), hgt);
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* c = static_cast<QComboBox*>(outer.data());
+        auto* cb = static_cast<CComboBox*>(pWnd);
+        int n = cb->GetCount();
+        bool same = c->count() == n;
+        for (int i = 0; same && i < n; ++i) {
+            CString t;
+            cb->GetLBText(i, t);
+            same = c->itemText(i) == ToQ(t);
+        }
+        if (!same) {
+            QStringList items;
+            for (int i = 0; i < n; ++i) {
+                CString t;
+                cb->GetLBText(i, t);
+                items << ToQ(t);
+            }
+            c->clear();
+            c->addItems(items);
+        }
+        int sel = cb->GetCurSel();
+        if (c->currentIndex() != sel) c->setCurrentIndex(sel);
+        if (c->isEditable()) {
+            CString s;
+            pWnd->GetWindowText(s);
+            if (c->lineEdit()->text() != ToQ(s)) c->lineEdit()->setText(ToQ(s));
+        }
+    }
+};
+
+// ---- list boxes ----------------------------------------------------------------------------------------
+
+class ListBoxMirror : public Mirror {
+public:
+    ListBoxMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* l = new QListWidget(parent);
+        l->setUniformItemSizes(true);
+        outer = l;
+        QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int row) {
+            if (Ignoring(h) || row < 0) return;
+            CWnd* w = CWnd::FromHandlePermanent(h);
+            if (!w || (w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
+            if (static_cast<CListBox*>(w)->GetCurSel() == row) return;
+            Act(h, [&](CWnd* x) { AfxUserSelect(x, row); });
+        });
+        QObject::connect(l, &QListWidget::itemPressed, l, [h, l](QListWidgetItem* item) {
+            if (Ignoring(h)) return;
+            CWnd* w = CWnd::FromHandlePermanent(h);
+            if (!w || !(w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
+            int row = l->row(item);
+            Act(h, [&](CWnd* x) { AfxUserSelect(x, row); });
+        });
+        QObject::connect(l, &QListWidget::itemDoubleClicked, l, [h, l](QListWidgetItem* item) {
+            if (Ignoring(h)) return;
+            int row = l->row(item);
+            Act(h, [&](CWnd* x) { AfxUserDoubleClick(x, row); });
+        });
+        QObject::connect(l, &QListWidget::itemChanged, l, [h, l](QListWidgetItem* item) {
+            if (Ignoring(h)) return;
+            int row = l->row(item);
+            bool checked = item->checkState() == Qt::Checked;
+            Act(h, [&](CWnd* x) { AfxUserCheck(x, row, checked); });
+        });
+    }
+    bool Batched() const override { return true; }
+    void SyncState(CWnd* pWnd) override {
+        auto* l = static_cast<QListWidget*>(outer.data());
+        auto* lb = static_cast<CListBox*>(pWnd);
+        DWORD style = pWnd->GetStyle();
+        bool multi = (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+        l->setSelectionMode((style & LBS_NOSEL) ? QAbstractItemView::NoSelection
+                            : multi                ? QAbstractItemView::MultiSelection
+                                                   : QAbstractItemView::SingleSelection);
+        auto* check = dynamic_cast<CCheckListBox*>(pWnd);
+        int n = lb->GetCount();
+        while (l->count() > n) delete l->takeItem(l->count() - 1);
+        while (l->count() < n) l->addItem(QString());
+        for (int i = 0; i < n; ++i) {
+            CString t;
+            lb->GetText(i, t);
+            QListWidgetItem* it = l->item(i);
+            if (it->text() != ToQ(t)) it->setText(ToQ(t));
+            if (check) {
+                it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                Qt::CheckState st = check->GetCheck(i) == 1 ? Qt::Checked : check->GetCheck(i) == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+                if (it->checkState() != st) it->setCheckState(st);
+            }
+            bool sel = multi ? lb->GetSel(i) > 0 : lb->GetCurSel() == i;
+            if (it->isSelected() != sel) it->setSelected(sel);
+        }
+        if (!multi) {
+            int cur = lb->GetCurSel();
+            if (l->currentRow() != cur) l->setCurrentRow(cur, cur < 0 ? QItemSelectionModel::Clear : QItemSelectionModel::ClearAndSelect);
+        }
+    }
+};
+
+// ---- list controls (report view) ------------------------------------------------------------------
+
+class ListModel : public QAbstractTableModel {
+public:
+    explicit ListModel(HWND h) : m_hWnd(h) {}
+    CListCtrl* List() const { return dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(m_hWnd)); }
+    void Refresh() {
+        beginResetModel();
+        CListCtrl* l = List();
+        m_rows = l ? l->GetItemCount() : 0;
+        m_cols = 0;
+        if (l) {
+            LVCOLUMN col{};
+            col.mask = LVCF_WIDTH;
+            while (l->GetColumn(m_cols, &col)) ++m_cols;
+        }
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::max(1, m_cols); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        CListCtrl* l = List();
+        if (!l || index.row() >= l->GetItemCount()) return {};
+        int row = index.row(), col = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return ToQ(l->GetItemText(row, col));
+        case Qt::CheckStateRole:
+            if (col == 0 && (l->GetExtendedStyle() & LVS_EX_CHECKBOXES)) return l->GetCheck(row) ? Qt::Checked : Qt::Unchecked;
+            return {};
+        case Qt::DecorationRole: {
+            if (col != 0) return {};
+            CImageList* il = l->GetImageList(LVSIL_SMALL);
+            if (!il) return {};
+            LVITEM it{};
+            it.mask = LVIF_IMAGE;
+            it.iItem = row;
+            if (!l->GetItem(&it) || it.iImage < 0) return {};
+            QPixmap pm = ImageListPixmap(il->m_hImageList, it.iImage);
+            return pm.isNull() ? QVariant() : QVariant(pm);
+        }
+        case Qt::ForegroundRole:
+        case Qt::BackgroundRole: {
+            COLORREF text = 0, bk = 0;
+            kv_ui::ListItemColors(l, row, col, text, bk);
+            COLORREF c = role == Qt::ForegroundRole ? text : bk;
+            COLORREF def = role == Qt::ForegroundRole ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_WINDOW);
+            if (c == CLR_NONE || c == CLR_DEFAULT || c == def) return {};
+            return QBrush(ToQColor(c));
+        }
+        case Qt::TextAlignmentRole: {
+            LVCOLUMN c{};
+            c.mask = LVCF_FMT;
+            if (!l->GetColumn(col, &c)) return {};
+            int fmt = c.fmt & LVCFMT_JUSTIFYMASK;
+            return static_cast<int>((fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                    Qt::AlignVCenter);
+        }
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        CListCtrl* l = List();
+        if (!l || o != Qt::Horizontal) return {};
+        char buf[260] = {};
+        LVCOLUMN c{};
+        c.mask = LVCF_TEXT | LVCF_FMT;
+        c.pszText = buf;
+        c.cchTextMax = sizeof(buf);
+        if (!l->GetColumn(section, &c)) return {};
+        if (role == Qt::DisplayRole) return ToQ(buf);
+        if (role == Qt::TextAlignmentRole) {
+            int fmt = c.fmt & LVCFMT_JUSTIFYMASK;
+            return static_cast<int>((fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                    Qt::AlignVCenter);
+        }
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        CListCtrl* l = List();
+        if (l && index.column() == 0) {
+            if (l->GetExtendedStyle() & LVS_EX_CHECKBOXES) f |= Qt::ItemIsUserCheckable;
+            if (l->GetStyle() & LVS_EDITLABELS) f |= Qt::ItemIsEditable;
+        }
+        return f;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        HWND h = m_hWnd;
+        int row = index.row();
+        if (role == Qt::CheckStateRole) {
+            bool checked = value.toInt() == Qt::Checked;
+            Act(h, [&](CWnd* w) { AfxUserCheck(w, row, checked); });
+            return true;
+        }
+        if (role == Qt::EditRole) {
+            CString text = FromQ(value.toString());
+            Act(h, [&](CWnd* w) {
+                auto* l = static_cast<CListCtrl*>(w);
+                if (l->EditLabel(row)) kv_ui::ListEndLabelEdit(l, text);
+            });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    HWND m_hWnd;
+    int m_rows = 0;
+    int m_cols = 0;
+};
+
+class ListViewMirror : public Mirror {
+public:
+    ListViewMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* v = new QTreeView(parent);
+        m_model = new ListModel(h);
+        v->setModel(m_model);
+        m_model->setParent(v);
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        v->header()->setStretchLastSection(false);
+        v->header()->setSectionsClickable(true);
+        outer = v;
+        QObject::connect(v, &QTreeView::clicked, v, [h](const QModelIndex& i) {
+            if (Ignoring(h)) return;
+            int row = i.row();
+            Act(h, [&](CWnd* w) { AfxUserSelect(w, row); });
+        });
+        QObject::connect(v, &QTreeView::doubleClicked, v, [h](const QModelIndex& i) {
+            if (Ignoring(h)) return;
+            int row = i.row();
+            Act(h, [&](CWnd* w) { AfxUserDoubleClick(w, row); });
+        });
+        QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h](int col) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) { kv_ui::ListColumnClick(static_cast<CListCtrl*>(w), col); });
+        });
+    }
+    bool Batched() const override { return true; }
+    void SyncState(CWnd* pWnd) override {
+        auto* v = static_cast<QTreeView*>(outer.data());
+        auto* l = static_cast<CListCtrl*>(pWnd);
+        int scroll = v->verticalScrollBar()->value();
+        m_model->Refresh();
+        v->setHeaderHidden((pWnd->GetStyle() & LVS_NOCOLUMNHEADER) != 0);
+        v->setSelectionMode((pWnd->GetStyle() & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                                : QAbstractItemView::ExtendedSelection);
+        int cols = m_model->columnCount({});
+        for (int c = 0; c < cols; ++c) {
+            int w = l->GetColumnWidth(c);
+            if (w > 0 && v->columnWidth(c) != w) v->setColumnWidth(c, w);
+        }
+        QItemSelection sel;
+        int n = l->GetItemCount();
+        for (int i = l->GetNextItem(-1, LVNI_SELECTED); i >= 0 && i < n; i = l->GetNextItem(i, LVNI_SELECTED))
+            sel.select(m_model->index(i, 0), m_model->index(i, std::max(0, cols - 1)));
+        v->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        int focus = l->GetNextItem(-1, LVNI_FOCUSED);
+        if (focus >= 0) v->selectionModel()->setCurrentIndex(m_model->index(focus, 0), QItemSelectionModel::NoUpdate);
+        v->verticalScrollBar()->setValue(scroll);
+    }
+
+private:
+    ListModel* m_model;
+};
+
+// ---- tree controls -------------------------------------------------------------------------------------
+
+class TreeMirror : public Mirror {
+public:
+    TreeMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* t = new QTreeWidget(parent);
+        t->setHeaderHidden(true);
+        t->setColumnCount(1);
+        t->setUniformRowHeights(true);
+        outer = t;
+        auto itemOf = [](QTreeWidgetItem* it) { return reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>()); };
+        QObject::connect(t, &QTreeWidget::itemExpanded, t, [h, itemOf](QTreeWidgetItem* it) {
+            if (Ignoring(h)) return;
+            HTREEITEM hi = itemOf(it);
+            Act(h, [&](CWnd* w) { kv_ui::TreeUserExpand(static_cast<CTreeCtrl*>(w), hi, true); });
+        });
+        QObject::connect(t, &QTreeWidget::itemCollapsed, t, [h, itemOf](QTreeWidgetItem* it) {
+            if (Ignoring(h)) return;
+            HTREEITEM hi = itemOf(it);
+            Act(h, [&](CWnd* w) { kv_ui::TreeUserExpand(static_cast<CTreeCtrl*>(w), hi, false); });
+        });
+        QObject::connect(t, &QTreeWidget::currentItemChanged, t, [h, itemOf](QTreeWidgetItem* it, QTreeWidgetItem*) {
+            if (Ignoring(h) || !it) return;
+            HTREEITEM hi = itemOf(it);
+            Act(h, [&](CWnd* w) {
+                if (static_cast<CTreeCtrl*>(w)->GetSelectedItem() != hi) kv_ui::TreeUserSelect(static_cast<CTreeCtrl*>(w), hi);
+            });
+        });
+        QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h, itemOf](QTreeWidgetItem* it, int) {
+            if (Ignoring(h)) return;
+            HTREEITEM hi = itemOf(it);
+            Act(h, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
+        });
+        QObject::connect(t, &QTreeWidget::itemChanged, t, [h, itemOf](QTreeWidgetItem* it, int) {
+            if (Ignoring(h)) return;
+            HTREEITEM hi = itemOf(it);
+            bool checked = it->checkState(0) == Qt::Checked;
+            QString text = it->text(0);
+            Act(h, [&](CWnd* w) {
+                auto* tc = static_cast<CTreeCtrl*>(w);
+                if ((tc->GetStyle() & TVS_CHECKBOXES) && (tc->GetCheck(hi) != 0) != checked) kv_ui::TreeUserCheck(tc, hi, checked);
+                if (ToQ(tc->GetItemText(hi)) != text && (tc->GetStyle() & TVS_EDITLABELS) && tc->EditLabel(hi))
+                    kv_ui::TreeEndLabelEdit(tc, FromQ(text));
+            });
+        });
+    }
+    bool Batched() const override { return true; }
+    void SyncState(CWnd* pWnd) override {
+        auto* t = static_cast<QTreeWidget*>(outer.data());
+        auto* tc = static_cast<CTreeCtrl*>(pWnd);
+        int scroll = t->verticalScrollBar()->value();
+        t->clear();
+        DWORD style = pWnd->GetStyle();
+        t->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
+        t->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                                    : QAbstractItemView::NoEditTriggers);
+        CImageList* il = tc->GetImageList(TVSIL_NORMAL);
+        HTREEITEM sel = tc->GetSelectedItem();
+        QTreeWidgetItem* selItem = nullptr;
+        std::function<void(HTREEITEM, QTreeWidgetItem*)> add = [&](HTREEITEM first, QTreeWidgetItem* parent) {
+            for (HTREEITEM hi = first; hi; hi = tc->GetNextSiblingItem(hi)) {
+                auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t);
+                it->setText(0, ToQ(tc->GetItemText(hi)));
+                it->setData(0, Qt::UserRole, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hi)));
+                Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                if (style & TVS_CHECKBOXES) {
+                    f |= Qt::ItemIsUserCheckable;
+                    it->setCheckState(0, tc->GetCheck(hi) ? Qt::Checked : Qt::Unchecked);
+                }
+                if (style & TVS_EDITLABELS) f |= Qt::ItemIsEditable;
+                it->setFlags(f);
+                UINT state = tc->GetItemState(hi, TVIS_BOLD | TVIS_EXPANDED);
+                if (state & TVIS_BOLD) {
+                    QFont fb = t->font();
+                    fb.setBold(true);
+                    it->setFont(0, fb);
+                }
+                if (il) {
+                    int img = 0, selImg = 0;
+                    tc->GetItemImage(hi, img, selImg);
+                    QPixmap pm = ImageListPixmap(il->m_hImageList, hi == sel ? selImg : img);
+                    if (!pm.isNull()) it->setIcon(0, QIcon(pm));
+                }
+                if (hi == sel) selItem = it;
+                HTREEITEM child = tc->GetChildItem(hi);
+                if (child) add(child, it);
+                else if (tc->ItemHasChildren(hi))
+                    it->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+                it->setExpanded((state & TVIS_EXPANDED) != 0);
+            }
+        };
+        add(tc->GetRootItem(), nullptr);
+        if (selItem) t->setCurrentItem(selItem);
+        t->verticalScrollBar()->setValue(scroll);
+    }
+};
+
+// ---- tabs, progress bars, sliders, spin buttons, scroll bars -------------------------------------------
+
+class TabPanel : public QWidget {
+public:
+    explicit TabPanel(QWidget* parent) : QWidget(parent) {
+        bar = new QTabBar(this);
+        bar->setExpanding(false);
+        bar->setDrawBase(false);
+        panel = new QFrame(this);
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        panel->lower();
+    }
+    QTabBar* bar;
+    QFrame* panel;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        bar->setGeometry(0, 0, width(), KV_TAB_HEIGHT);
+        panel->setGeometry(0, KV_TAB_HEIGHT - 1, width(), std::max(0, height() - KV_TAB_HEIGHT + 1));
+    }
+};
+
+class TabMirror : public Mirror {
+public:
+    TabMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* p = new TabPanel(parent);
+        outer = p;
+        inside = p;
+        QObject::connect(p->bar, &QTabBar::currentChanged, p, [h](int index) {
+            if (Ignoring(h) || index < 0) return;
+            Act(h, [&](CWnd* w) {
+                if (static_cast<CTabCtrl*>(w)->GetCurSel() != index) AfxUserSelect(w, index);
+            });
+            Resync(h);
+        });
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* p = static_cast<TabPanel*>(outer.data());
+        auto* tc = static_cast<CTabCtrl*>(pWnd);
+        int n = tc->GetItemCount();
+        while (p->bar->count() > n) p->bar->removeTab(p->bar->count() - 1);
+        CImageList* il = tc->GetImageList();
+        for (int i = 0; i < n; ++i) {
+            char buf[260] = {};
+            TCITEM it{};
+            it.mask = TCIF_TEXT | TCIF_IMAGE;
+            it.pszText = buf;
+            it.cchTextMax = sizeof(buf);
+            tc->GetItem(i, &it);
+            QString text = StripMnemonic(ToQ(buf));
+            if (i >= p->bar->count()) p->bar->addTab(text);
+            else if (p->bar->tabText(i) != text) p->bar->setTabText(i, text);
+            if (il && it.iImage >= 0) p->bar->setTabIcon(i, QIcon(ImageListPixmap(il->m_hImageList, it.iImage)));
+        }
+        int sel = tc->GetCurSel();
+        if (p->bar->currentIndex() != sel) p->bar->setCurrentIndex(sel);
+    }
+};
+
+class ProgressMirror : public Mirror {
+public:
+    ProgressMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        auto* p = new QProgressBar(parent);
+        p->setTextVisible(false);
+        outer = p;
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* p = static_cast<QProgressBar*>(outer.data());
+        auto* pc = static_cast<CProgressCtrl*>(pWnd);
+        int lo = 0, hi = 0;
+        pc->GetRange(lo, hi);
+        p->setOrientation((pWnd->GetStyle() & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
+        p->setRange(std::min(lo, hi), std::max(lo, hi));
+        p->setValue(pc->GetPos());
+    }
+};
+
+class SliderMirror : public Mirror {
+public:
+    SliderMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* s = new QSlider((pWnd->GetStyle() & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+        outer = s;
+        QObject::connect(s, &QSlider::valueChanged, s, [h](int value) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) {
+                if (static_cast<CSliderCtrl*>(w)->GetPos() != value) AfxUserSelect(w, value);
+            });
+        });
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* s = static_cast<QSlider*>(outer.data());
+        auto* sc = static_cast<CSliderCtrl*>(pWnd);
+        int lo = 0, hi = 0;
+        sc->GetRange(lo, hi);
+        s->setRange(lo, hi);
+        s->setPageStep(std::max(1, sc->GetPageSize()));
+        s->setSingleStep(std::max(1, sc->GetLineSize()));
+        s->setTickPosition((pWnd->GetStyle() & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
+        if (!s->isSliderDown()) s->setValue(sc->GetPos());
+    }
+};
+
+class SpinWidget : public QWidget {
+public:
+    SpinWidget(QWidget* parent, HWND h, bool horizontal) : QWidget(parent), m_horizontal(horizontal) {
+        up = new QToolButton(this);
+        down = new QToolButton(this);
+        up->setArrowType(horizontal ? Qt::RightArrow : Qt::UpArrow);
+        down->setArrowType(horizontal ? Qt::LeftArrow : Qt::DownArrow);
+        up->setAutoRepeat(true);
+        down->setAutoRepeat(true);
+        up->setFocusPolicy(Qt::NoFocus);
+        down->setFocusPolicy(Qt::NoFocus);
+        auto step = [h](int dir) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) {
+                auto* sp = static_cast<CSpinButtonCtrl*>(w);
+                int lo = 0, hi = 0;
+                sp->GetRange32(lo, hi);
+                // The up arrow moves towards the upper end of the range, whichever way it runs.
+                kv_ui::SpinUserClick(w, hi >= lo ? dir : -dir);
+            });
+        };
+        QObject::connect(up, &QToolButton::clicked, this, [step] { step(+1); });
+        QObject::connect(down, &QToolButton::clicked, this, [step] { step(-1); });
+    }
+    QToolButton* up;
+    QToolButton* down;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (m_horizontal) {
+            down->setGeometry(0, 0, width() / 2, height());
+            up->setGeometry(width() / 2, 0, width() - width() / 2, height());
+        } else {
+            up->setGeometry(0, 0, width(), height() / 2);
+            down->setGeometry(0, height() / 2, width(), height() - height() / 2);
+        }
+    }
+
+private:
+    bool m_horizontal;
+};
+
+class SpinMirror : public Mirror {
+public:
+    SpinMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        outer = new SpinWidget(parent, hWnd, (pWnd->GetStyle() & UDS_HORZ) != 0);
+    }
+};
+
+class ScrollBarMirror : public Mirror {
+public:
+    ScrollBarMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
+        HWND h = hWnd;
+        auto* b = new QScrollBar((pWnd->GetStyle() & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+        outer = b;
+        QObject::connect(b, &QScrollBar::valueChanged, b, [h](int value) {
+            if (Ignoring(h)) return;
+            Act(h, [&](CWnd* w) {
+                if (static_cast<CScrollBar*>(w)->GetScrollPos() != value) AfxUserSelect(w, value);
+            });
+        });
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* b = static_cast<QScrollBar*>(outer.data());
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_ALL;
+        static_cast<CScrollBar*>(pWnd)->GetScrollInfo(&si, SIF_ALL);
+        b->setRange(si.nMin, std::max(si.nMin, si.nMax - std::max(0, static_cast<int>(si.nPage) - 1)));
+        b->setPageStep(std::max(1, static_cast<int>(si.nPage)));
+        if (!b->isSliderDown()) b->setValue(si.nPos);
+    }
+};
+
+} // namespace
+
+void RegisterControlMirrors() {
+    RegisterMirrorFactory([](CWnd* pWnd, QWidget* parent) -> std::unique_ptr<Mirror> {
+        if (!parent) return nullptr;
+        if (IsClass(pWnd, WC_BUTTON)) return std::make_unique<ButtonMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_STATIC)) return std::make_unique<StaticMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_EDIT)) return std::make_unique<EditMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_COMBOBOX)) return std::make_unique<ComboMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_LISTBOX)) return std::make_unique<ListBoxMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_LISTVIEW)) return std::make_unique<ListViewMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_TREEVIEW)) return std::make_unique<TreeMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_TABCONTROL)) return std::make_unique<TabMirror>(pWnd, parent);
+        if (IsClass(pWnd, PROGRESS_CLASS)) return std::make_unique<ProgressMirror>(pWnd, parent);
+        if (IsClass(pWnd, TRACKBAR_CLASS)) return std::make_unique<SliderMirror>(pWnd, parent);
+        if (IsClass(pWnd, UPDOWN_CLASS)) return std::make_unique<SpinMirror>(pWnd, parent);
+        if (IsClass(pWnd, WC_SCROLLBAR)) return std::make_unique<ScrollBarMirror>(pWnd, parent);
+        return nullptr;
+    });
+}
+
+} // namespace kvqt

@@ -1,0 +1,588 @@
+#include "qt/QtHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCursor>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <atomic>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UserInput.h"
+#include "platform/ui/WndCore.h"
+#include "qt/QtMirror.h"
+
+using kvqt::FromQ;
+using kvqt::Mirror;
+using kvqt::ToQ;
+
+namespace {
+
+// Flags of the file dialog request (the common dialog's OFN_ values).
+constexpr DWORD kOfnOverwritePrompt = 0x00000002;
+constexpr DWORD kOfnAllowMultiSelect = 0x00000200;
+constexpr DWORD kOfnPathMustExist = 0x00000800;
+constexpr DWORD kOfnFileMustExist = 0x00001000;
+
+CQtHost* g_host = nullptr;
+
+// Sees key presses and focus changes of every widget: keys that the window system takes before
+// the control (dialog keys, accelerators) and the focus, which the window system keeps too.
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+};
+
+} // namespace
+
+struct CQtHost::Impl {
+    QObject context;  // queued calls run on the UI thread through it
+    QTimer timer;     // the next window-system timer
+    QTimer batch;     // batched widget updates
+    InputFilter filter;
+    std::atomic<bool> wakeQueued{false};
+    std::unordered_map<HWND, std::unique_ptr<Mirror>> mirrors;
+    std::vector<kvqt::MirrorFactory> factories;
+    std::unordered_set<HWND> dirty;
+    int waitCursor = 0;
+    bool quitting = false;
+    int inputDepth = 0;
+
+    void Pump();
+    void ScheduleTimer() {
+        LONG delay = AfxNextTimerDelay();
+        if (delay < 0)
+            timer.stop();
+        else
+            timer.start(static_cast<int>(delay));
+    }
+    void FlushBatched() {
+        if (dirty.empty()) return;
+        auto handles = std::move(dirty);
+        dirty.clear();
+        for (HWND h : handles) {
+            auto it = mirrors.find(h);
+            if (it == mirrors.end()) continue;
+            Mirror* m = it->second.get();
+            m->pending = false;
+            if (CWnd* w = m->Wnd()) m->Sync(w);
+        }
+    }
+    // Gives the Qt focus to the widget of the window-system focus, when they differ.
+    void SyncFocus() {
+        CWnd* focus = CWnd::GetFocus();
+        if (!focus) return;
+        auto it = mirrors.find(focus->m_hWnd);
+        if (it == mirrors.end() || !it->second->outer) return;
+        QWidget* w = it->second->outer;
+        if (!w->isVisible() || !w->window()->isActiveWindow()) return;
+        QWidget* qfocus = QApplication::focusWidget();
+        if (qfocus && (qfocus == w || w->isAncestorOf(qfocus))) return;
+        if (w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::OtherFocusReason);
+    }
+    Mirror* Make(CWnd* pWnd);
+    QWidget* OwnerWidget(CWnd* pOwner) {
+        CWnd* top = pOwner ? pOwner->GetTopLevelParent() : AfxGetMainWnd();
+        if (!top) return QApplication::activeWindow();
+        auto it = mirrors.find(top->m_hWnd);
+        QWidget* w = it == mirrors.end() ? nullptr : it->second->outer.data();
+        return w && w->isVisible() ? w->window() : QApplication::activeWindow();
+    }
+};
+
+namespace {
+CQtHost::Impl* g_impl = nullptr;
+} // namespace
+
+// ---- mirrors ---------------------------------------------------------------------------------------
+
+namespace kvqt {
+
+Mirror::~Mirror() {
+    if (outer) {
+        // The widget may be inside one of its own signals: it goes later, silent meanwhile.
+        outer->hide();
+        outer->blockSignals(true);
+        for (QObject* o : outer->findChildren<QObject*>()) o->blockSignals(true);
+        outer->deleteLater();
+    }
+}
+
+void Mirror::Sync(CWnd* pWnd) {
+    kv_ui::WndCore* c = kv_ui::Core(pWnd);
+    if (!c || !outer) return;
+    SyncGuard guard(*this);
+    if (!IsTopLevel()) {
+        QRect rc(c->rect.left, c->rect.top, c->rect.Width(), c->rect.Height());
+        QRect place = Placement(pWnd, rc);
+        if (outer->geometry() != place) outer->setGeometry(place);
+        bool visible = (c->style & WS_VISIBLE) != 0;
+        if (outer->isVisibleTo(outer->parentWidget()) != visible) outer->setVisible(visible);
+    }
+    bool enabled = !(c->style & WS_DISABLED);
+    if (outer->isEnabled() != enabled && !IsTopLevel()) outer->setEnabled(enabled);
+    if (c->hFont) {
+        QFont f = WindowFont(pWnd);
+        if (outer->font() != f) outer->setFont(f);
+    }
+    SyncState(pWnd);
+}
+
+void RegisterMirrorFactory(MirrorFactory factory) {
+    if (g_impl) g_impl->factories.push_back(std::move(factory));
+}
+
+Mirror* FindMirror(HWND hWnd) {
+    if (!g_impl || !hWnd) return nullptr;
+    auto it = g_impl->mirrors.find(hWnd);
+    return it == g_impl->mirrors.end() ? nullptr : it->second.get();
+}
+
+Mirror* MirrorOf(CWnd* pWnd) {
+    if (!g_impl || !pWnd || !pWnd->m_hWnd) return nullptr;
+    if (Mirror* m = FindMirror(pWnd->m_hWnd)) return m;
+    return g_impl->Make(pWnd);
+}
+
+void Tag(QWidget* pWidget, HWND hWnd) {
+    pWidget->setProperty("kvHwnd", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(hWnd)));
+}
+
+HWND TagOf(const QWidget* pWidget) {
+    for (const QWidget* w = pWidget; w; w = w->parentWidget()) {
+        QVariant v = w->property("kvHwnd");
+        if (v.isValid()) return reinterpret_cast<HWND>(v.value<quintptr>());
+    }
+    return nullptr;
+}
+
+void UserAction(const std::function<void()>& fn) {
+    if (!g_impl) {
+        fn();
+        return;
+    }
+    ++g_impl->inputDepth;
+    fn();
+    // Batched widgets are refreshed from the event loop, never inside a widget's own signal.
+    if (--g_impl->inputDepth == 0) {
+        g_impl->Pump();
+        g_impl->SyncFocus();
+    }
+}
+
+} // namespace kvqt
+
+Mirror* CQtHost::Impl::Make(CWnd* pWnd) {
+    kv_ui::WndCore* c = kv_ui::Core(pWnd);
+    if (!c || c->bDestroying) return nullptr;
+    QWidget* parentInside = nullptr;
+    if (c->style & WS_CHILD) {
+        CWnd* parent = pWnd->GetParent();
+        Mirror* pm = parent ? kvqt::MirrorOf(parent) : nullptr;
+        if (!pm || !pm->inside) return nullptr;
+        parentInside = pm->inside;
+        // The parent's mirror may have made this window's mirror already.
+        auto again = mirrors.find(pWnd->m_hWnd);
+        if (again != mirrors.end()) return again->second.get();
+    }
+    for (auto it = factories.rbegin(); it != factories.rend(); ++it) {
+        std::unique_ptr<Mirror> m = (*it)(pWnd, parentInside);
+        if (!m) continue;
+        Mirror* raw = m.get();
+        mirrors[pWnd->m_hWnd] = std::move(m);
+        if (raw->outer) kvqt::Tag(raw->outer, pWnd->m_hWnd);
+        raw->Sync(pWnd);
+        return raw;
+    }
+    return nullptr;
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool InputFilter::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::FocusIn) return false;
+    auto* widget = qobject_cast<QWidget*>(obj);
+    if (!widget) return false;
+    HWND h = kvqt::TagOf(widget);
+    if (!h || !IsWindow(h)) return false;
+    kvqt::Mirror* m = kvqt::FindMirror(h);
+    if (!m) return false;
+    if (ev->type() == QEvent::FocusIn) {
+        // A widget inside a plain window (a view) gives the focus to that window.
+        CWnd* w = CWnd::FromHandle(h);
+        if (w && CWnd::GetFocus() != w && (w->GetStyle() & WS_CHILD)) kvqt::UserAction([&] { w->SetFocus(); });
+        return false;
+    }
+    if (widget->property("kvOwnKeys").toBool()) return false;  // plain windows send their keys themselves
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    UINT vk = kvqt::VirtualKeyOf(ke->key(), ke->text());
+    if (!vk) return false;
+    bool special = vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || (vk >= VK_F1 && vk <= VK_F12) ||
+                   (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!special) return false;
+    BOOL taken = FALSE;
+    kvqt::UserAction([&] { taken = kvqt::PreTranslateKey(h, WM_KEYDOWN, vk); });
+    return taken != FALSE;
+}
+
+} // namespace
+
+// ---- the host ------------------------------------------------------------------------------------
+
+CQtHost::CQtHost() : d(std::make_unique<Impl>()) {
+    g_host = this;
+    g_impl = d.get();
+    m_pPrevious = AfxSetUiHost(this);
+    AfxSetUiThread();
+    d->timer.setSingleShot(true);
+    QObject::connect(&d->timer, &QTimer::timeout, &d->context, [this] { d->Pump(); });
+    d->batch.setSingleShot(true);
+    QObject::connect(&d->batch, &QTimer::timeout, &d->context, [this] { d->FlushBatched(); });
+    qApp->installEventFilter(&d->filter);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect g = s->geometry();
+        AfxSetSystemMetrics(SM_CXSCREEN, g.width());
+        AfxSetSystemMetrics(SM_CYSCREEN, g.height());
+        QRect a = s->availableGeometry();
+        AfxSetSystemMetrics(SM_CXFULLSCREEN, a.width());
+        AfxSetSystemMetrics(SM_CYFULLSCREEN, a.height());
+    }
+    kvqt::RegisterWindowMirrors();
+    kvqt::RegisterControlMirrors();
+    // Windows made before the host came are shown too.
+    WakeUp();
+}
+
+CQtHost::~CQtHost() {
+    qApp->removeEventFilter(&d->filter);
+    d->mirrors.clear();
+    while (d->waitCursor-- > 0) QGuiApplication::restoreOverrideCursor();
+    AfxSetUiHost(m_pPrevious);
+    g_host = nullptr;
+    g_impl = nullptr;
+}
+
+CQtHost* CQtHost::Get() { return g_host; }
+
+void CQtHost::SetUpApplication() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    // The templates' 8-point dialog font is 11 pixels high at 96 dots per inch.
+    QFont f("DejaVu Sans");
+    f.setPixelSize(11);
+    QApplication::setFont(f);
+}
+
+void CQtHost::Impl::Pump() {
+    AfxPumpMessages();
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && msg.message == WM_QUIT && !quitting) {
+        PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        quitting = true;
+        QCoreApplication::exit(static_cast<int>(msg.wParam));
+    }
+    ScheduleTimer();
+}
+
+void CQtHost::WakeUp() {
+    // Any thread: one queued pump at a time.
+    if (d->wakeQueued.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &d->context,
+        [this] {
+            d->wakeQueued = false;
+            d->Pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void CQtHost::Flush() {
+    d->Pump();
+    d->FlushBatched();
+    d->SyncFocus();
+}
+
+int CQtHost::Run() {
+    d->quitting = false;
+    WakeUp();
+    return QApplication::exec();
+}
+
+void CQtHost::WindowCreated(CWnd* pWnd) {
+    if (kvqt::Mirror* m = kvqt::FindMirror(pWnd->m_hWnd))
+        m->Sync(pWnd);
+    else
+        d->Make(pWnd);
+}
+
+void CQtHost::WindowDestroyed(CWnd* pWnd) {
+    if (!pWnd || !pWnd->m_hWnd) return;
+    d->dirty.erase(pWnd->m_hWnd);
+    auto it = d->mirrors.find(pWnd->m_hWnd);
+    if (it == d->mirrors.end()) return;
+    auto m = std::move(it->second);
+    d->mirrors.erase(it);
+    m.reset();
+}
+
+void CQtHost::WindowChanged(CWnd* pWnd) {
+    kvqt::Mirror* m = kvqt::FindMirror(pWnd->m_hWnd);
+    if (!m) {
+        d->Make(pWnd);
+        return;
+    }
+    if (m->Batched()) {
+        if (!m->pending) {
+            m->pending = true;
+            d->dirty.insert(pWnd->m_hWnd);
+            if (!d->batch.isActive()) d->batch.start(0);
+        }
+        return;
+    }
+    m->Sync(pWnd);
+}
+
+void CQtHost::RunModalLoop(CWnd* pWnd) {
+    HWND h = pWnd->m_hWnd;
+    kvqt::Mirror* m = kvqt::MirrorOf(pWnd);
+    if (m && m->outer) {
+        QWidget* w = m->outer;
+        if (!w->isVisible()) {
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+        }
+        w->raise();
+        w->activateWindow();
+    }
+    Flush();
+    while (IsWindow(h) && !d->quitting) {
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (!w || !w->ContinueModal()) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        if (QCoreApplication::closingDown()) break;
+    }
+}
+
+// ---- requests --------------------------------------------------------------------------------------
+
+int CQtHost::MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) {
+    QMessageBox box(d->OwnerWidget(pOwner));
+    box.setObjectName("kvMessageBox");
+    box.setWindowTitle(ToQ(strCaption));
+    box.setText(ToQ(strText));
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int id;
+    };
+    std::vector<Choice> choices;
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        choices = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (auto& c : choices) buttons |= c.button;
+    box.setStandardButtons(buttons);
+    std::size_t def = 0;
+    if ((nType & MB_DEFMASK) == MB_DEFBUTTON2) def = 1;
+    if ((nType & MB_DEFMASK) == MB_DEFBUTTON3) def = 2;
+    if (def < choices.size()) box.setDefaultButton(choices[def].button);
+    // Escape answers Cancel where there is one; a lone OK is answered by Escape too.
+    int escape = 0;
+    for (auto& c : choices)
+        if (c.id == IDCANCEL) escape = IDCANCEL;
+    if (choices.size() == 1) escape = IDOK;
+    if (escape) box.setEscapeButton(escape == IDOK ? QMessageBox::Ok : QMessageBox::Cancel);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (auto& c : choices)
+        if (clicked && clicked == box.button(c.button)) return c.id;
+    return escape ? escape : choices.front().id;
+}
+
+INT_PTR CQtHost::FileDialog(CFileDialogRequest& req) {
+    QFileDialog dlg(d->OwnerWidget(req.pOwner));
+    dlg.setObjectName("kvFileDialog");
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setWindowTitle(ToQ(req.strTitle.IsEmpty() ? CString(req.bOpenFileDialog ? "Open" : "Save As") : req.strTitle));
+    if (req.bOpenFileDialog) {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode((req.dwFlags & kOfnAllowMultiSelect) ? QFileDialog::ExistingFiles
+                        : (req.dwFlags & (kOfnFileMustExist | kOfnPathMustExist)) ? QFileDialog::ExistingFile
+                                                                                  : QFileDialog::AnyFile);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(req.dwFlags & kOfnOverwritePrompt));
+    }
+    QStringList filters;
+    for (auto& [desc, patterns] : req.filters) {
+        QString p = ToQ(patterns);
+        p.replace(';', ' ');
+        filters << ToQ(desc) + " (" + p.simplified() + ")";
+    }
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        int idx = req.nFilterIndex >= 1 && req.nFilterIndex <= filters.size() ? req.nFilterIndex - 1 : 0;
+        dlg.selectNameFilter(filters[idx]);
+    }
+    if (!req.strDefExt.IsEmpty()) dlg.setDefaultSuffix(ToQ(req.strDefExt));
+    if (!req.strInitialDir.IsEmpty()) dlg.setDirectory(ToQ(req.strInitialDir));
+    if (!req.strFileName.IsEmpty()) dlg.selectFile(ToQ(req.strFileName));
+    if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
+    req.paths.clear();
+    for (const QString& f : dlg.selectedFiles()) req.paths.push_back(FromQ(f));
+    if (req.paths.empty()) return IDCANCEL;
+    int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
+    if (chosen >= 0) req.nFilterIndex = chosen + 1;
+    return IDOK;
+}
+
+BOOL CQtHost::BrowseForFolder(CFolderRequest& req) {
+    QFileDialog dlg(d->OwnerWidget(req.pOwner));
+    dlg.setObjectName("kvFolderDialog");
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setWindowTitle(ToQ(req.strTitle));
+    if (!req.strInitialFolder.IsEmpty())
+        dlg.setDirectory(ToQ(req.strInitialFolder));
+    else if (!req.strRoot.IsEmpty())
+        dlg.setDirectory(ToQ(req.strRoot));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return FALSE;
+    QString folder = dlg.selectedFiles().front();
+    // A root limits the choice to folders below it.
+    if (!req.strRoot.IsEmpty()) {
+        QString root = QDir(ToQ(req.strRoot)).absolutePath();
+        QString abs = QDir(folder).absolutePath();
+        if (abs != root && !abs.startsWith(root.endsWith('/') ? root : root + '/')) return FALSE;
+    }
+    req.strFolder = FromQ(folder);
+    return TRUE;
+}
+
+BOOL CQtHost::ChooseColor(CWnd* pOwner, COLORREF& clr, DWORD) {
+    QColorDialog dlg(kvqt::ToQColor(clr), d->OwnerWidget(pOwner));
+    dlg.setObjectName("kvColorDialog");
+    dlg.setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dlg.exec() != QDialog::Accepted) return FALSE;
+    clr = kvqt::FromQColor(dlg.selectedColor());
+    return TRUE;
+}
+
+BOOL CQtHost::ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF&, DWORD) {
+    QFontDialog dlg(kvqt::ToQFont(lf), d->OwnerWidget(pOwner));
+    dlg.setObjectName("kvFontDialog");
+    dlg.setOption(QFontDialog::DontUseNativeDialog, true);
+    if (dlg.exec() != QDialog::Accepted) return FALSE;
+    lf = kvqt::FromQFont(dlg.selectedFont());
+    return TRUE;
+}
+
+UINT CQtHost::TrackPopupMenu(CMenu* pMenu, UINT, int x, int y, CWnd* pOwner) {
+    if (!pMenu) return 0;
+    QMenu menu(d->OwnerWidget(pOwner));
+    menu.setObjectName("kvPopupMenu");
+    UINT chosen = 0;
+    kvqt::FillMenu(&menu, pMenu, pOwner ? pOwner->m_hWnd : nullptr, [&](UINT id) { chosen = id; });
+    menu.exec(QPoint(x, y));
+    return chosen;
+}
+
+void CQtHost::SetWaitCursor(BOOL bWait) {
+    if (bWait) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ++d->waitCursor;
+    } else if (d->waitCursor > 0) {
+        QGuiApplication::restoreOverrideCursor();
+        --d->waitCursor;
+    }
+}
+
+void CQtHost::SetCursor(HCURSOR hCursor) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    kv_ui::ImageInfo info;
+    if (hCursor && kv_ui::GetImageInfo(hCursor, info) && info.path.IsEmpty()) {
+        switch (info.nResourceID) {
+        case 32513: shape = Qt::IBeamCursor; break;
+        case 32514: shape = Qt::WaitCursor; break;
+        case 32515: shape = Qt::CrossCursor; break;
+        case 32516: shape = Qt::UpArrowCursor; break;
+        case 32642: shape = Qt::SizeFDiagCursor; break;
+        case 32643: shape = Qt::SizeBDiagCursor; break;
+        case 32644: shape = Qt::SizeHorCursor; break;
+        case 32645: shape = Qt::SizeVerCursor; break;
+        case 32646: shape = Qt::SizeAllCursor; break;
+        case 32648: shape = Qt::ForbiddenCursor; break;
+        case 32649: shape = Qt::PointingHandCursor; break;
+        case 32650: shape = Qt::BusyCursor; break;
+        default: break;
+        }
+    }
+    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(shape);
+}
+
+void CQtHost::SetCursorPos(int x, int y) { QCursor::setPos(x, y); }
+
+BOOL CQtHost::SetClipboardText(const CString& strText) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb) return FALSE;
+    cb->setText(ToQ(strText));
+    return TRUE;
+}
+
+BOOL CQtHost::GetClipboardText(CString& strText) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (!md || !md->hasText()) return FALSE;
+    strText = FromQ(md->text());
+    return TRUE;
+}
+
+void CQtHost::MessageBeep(UINT) { QApplication::beep(); }
+
+// ---- widgets of windows ----------------------------------------------------------------------------
+
+QWidget* KvQtWidget(const CWnd* pWnd) {
+    if (!pWnd) return nullptr;
+    kvqt::Mirror* m = kvqt::FindMirror(pWnd->m_hWnd);
+    return m ? m->outer.data() : nullptr;
+}
+
+CWnd* KvQtWindowOf(const QWidget* pWidget) {
+    HWND h = kvqt::TagOf(pWidget);
+    return h ? CWnd::FromHandle(h) : nullptr;
+}

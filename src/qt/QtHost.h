@@ -1,0 +1,69 @@
+// The Qt 6 host of the window system: it shows every headless window, dialog and control as a
+// widget, keeps the widget in step with the window's state, and turns what a person does into
+// the messages the class library would send. Requests that need a person (message boxes, file
+// and folder choosers, colour and font choosers, popup menus) open Qt dialogs; posted messages
+// and timers are handled from the Qt event loop.
+//
+// This header stays free of Qt so that the program's other folders can install the host.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/UiHost.h"
+
+class QWidget;
+
+class CQtHost : public CUiHost {
+public:
+    // Needs a QApplication. Installs itself as the UI host and makes this thread the UI thread;
+    // the previous host is put back on destruction.
+    CQtHost();
+    ~CQtHost() override;
+    CQtHost(const CQtHost&) = delete;
+    CQtHost& operator=(const CQtHost&) = delete;
+
+    // The host, while one is installed; nullptr otherwise.
+    static CQtHost* Get();
+    // Gives the QApplication the look the dialog templates were laid out for: one style and
+    // one dialog font on every machine. Call after making the QApplication.
+    static void SetUpApplication();
+
+    // Brings every widget up to date now (lists, trees and grids are refreshed in batches from
+    // the event loop) and pumps the window system's queue.
+    void Flush();
+
+    // Runs the Qt event loop until WM_QUIT arrives (PostQuitMessage) or QApplication quits;
+    // returns the exit code.
+    int Run();
+
+    // ---- CUiHost ---------------------------------------------------------------------------
+    void WindowCreated(CWnd* pWnd) override;
+    void WindowDestroyed(CWnd* pWnd) override;
+    void WindowChanged(CWnd* pWnd) override;
+    void RunModalLoop(CWnd* pWnd) override;
+    void WakeUp() override;
+    int MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) override;
+    INT_PTR FileDialog(CFileDialogRequest& req) override;
+    BOOL BrowseForFolder(CFolderRequest& req) override;
+    BOOL ChooseColor(CWnd* pOwner, COLORREF& clr, DWORD dwFlags) override;
+    BOOL ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF& clr, DWORD dwFlags) override;
+    UINT TrackPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner) override;
+    void SetWaitCursor(BOOL bWait) override;
+    void SetCursor(HCURSOR hCursor) override;
+    void SetCursorPos(int x, int y) override;
+    BOOL SetClipboardText(const CString& strText) override;
+    BOOL GetClipboardText(CString& strText) override;
+    void MessageBeep(UINT nType) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+    CUiHost* m_pPrevious = nullptr;
+};
+
+// The widget that shows pWnd (a control's own widget; for other windows the widget whose
+// inside is the window's client area); nullptr when the window is not shown by a Qt host.
+QWidget* KvQtWidget(const CWnd* pWnd);
+// The window a widget shows (the widget or one of its ancestors), nullptr for none.
+CWnd* KvQtWindowOf(const QWidget* pWidget);

@@ -1,0 +1,646 @@
+// Top-level windows, plain child windows (views and other windows that draw themselves), menus,
+// keys and the conversions the mirrors share.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/UserInput.h"
+#include "platform/ui/WndCore.h"
+#include "qt/QtHost.h"
+#include "qt/QtMirror.h"
+
+namespace kvqt {
+
+// ---- conversions ------------------------------------------------------------------------------------
+
+QString StripMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QString FromWindowsLines(const QString& text) {
+    QString s = text;
+    s.replace("\r\n", "\n");
+    return s;
+}
+
+QString ToWindowsLines(const QString& text) {
+    QString s = FromWindowsLines(text);
+    s.replace("\n", "\r\n");
+    return s;
+}
+
+namespace {
+
+// Faces the resource scripts name that this platform does not have.
+QString FaceFor(const char* face) {
+    QString f = QString::fromUtf8(face);
+    if (f.isEmpty() || f.startsWith("MS ", Qt::CaseInsensitive) || f.compare("System", Qt::CaseInsensitive) == 0 ||
+        f.compare("Tahoma", Qt::CaseInsensitive) == 0 || f.compare("Arial", Qt::CaseInsensitive) == 0 ||
+        f.compare("Segoe UI", Qt::CaseInsensitive) == 0)
+        return QApplication::font().family();
+    if (f.compare("Courier New", Qt::CaseInsensitive) == 0 || f.compare("Courier", Qt::CaseInsensitive) == 0)
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return f;
+}
+
+} // namespace
+
+QFont ToQFont(const LOGFONT& lf) {
+    QFont f(FaceFor(lf.lfFaceName));
+    // Negative heights are character heights, positive ones cell heights; both in pixels.
+    int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight * 4 / 5 : 0);
+    if (px > 0) f.setPixelSize(px);
+    if (lf.lfWeight) f.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : lf.lfWeight >= FW_SEMIBOLD ? QFont::DemiBold : QFont::Normal);
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH) f.setFixedPitch(true);
+    return f;
+}
+
+LOGFONT FromQFont(const QFont& font) {
+    LOGFONT lf{};
+    int px = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(font.pointSizeF() * KV_SCREEN_DPI / 72.0 + 0.5);
+    lf.lfHeight = -px;
+    lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = font.italic();
+    lf.lfUnderline = font.underline();
+    lf.lfStrikeOut = font.strikeOut();
+    lf.lfCharSet = DEFAULT_CHARSET;
+    QByteArray face = font.family().toUtf8();
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(face.size()), LF_FACESIZE - 1);
+    std::memcpy(lf.lfFaceName, face.constData(), n);
+    return lf;
+}
+
+QFont WindowFont(CWnd* pWnd) {
+    HFONT h = pWnd ? reinterpret_cast<HFONT>(pWnd->SendMessage(WM_GETFONT)) : nullptr;
+    LOGFONT lf;
+    if (h && kv_ui::FontInfo(h, lf)) return ToQFont(lf);
+    return QApplication::font();
+}
+
+namespace {
+
+QPixmap LoadPicture(const CString& path) {
+    QString key = "kv:" + ToQ(path);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm)) return pm;
+    if (pm.load(ToQ(path))) QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+QPixmap StandardIcon(UINT id) {
+    QStyle* st = QApplication::style();
+    switch (id) {
+    case 32513: return st->standardPixmap(QStyle::SP_MessageBoxCritical);
+    case 32514: return st->standardPixmap(QStyle::SP_MessageBoxQuestion);
+    case 32515: return st->standardPixmap(QStyle::SP_MessageBoxWarning);
+    case 32516: return st->standardPixmap(QStyle::SP_MessageBoxInformation);
+    default: return st->standardPixmap(QStyle::SP_ComputerIcon);
+    }
+}
+
+} // namespace
+
+QPixmap PixmapOf(HANDLE hImage) {
+    kv_ui::ImageInfo info;
+    if (!hImage || !kv_ui::GetImageInfo(hImage, info)) return {};
+    if (info.path.IsEmpty()) return info.nType == IMAGE_ICON ? StandardIcon(info.nResourceID) : QPixmap();
+    QPixmap pm = LoadPicture(info.path);
+    if (!pm.isNull() && info.cx > 0 && info.cy > 0 && (pm.width() != info.cx || pm.height() != info.cy))
+        pm = pm.scaled(info.cx, info.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pm;
+}
+
+QPixmap ImageListPixmap(HIMAGELIST hList, int nImage) {
+    kv_ui::ImageListImage img;
+    if (!hList || !kv_ui::ImageOf(hList, nImage, img)) return {};
+    QPixmap pm = LoadPicture(img.path);
+    if (pm.isNull()) return {};
+    const CRect& r = img.rcSource;
+    if (r.Width() > 0 && r.Height() > 0) pm = pm.copy(r.left, r.top, r.Width(), r.Height());
+    return pm;
+}
+
+// ---- keys -------------------------------------------------------------------------------------------
+
+UINT VirtualKeyOf(int key, const QString& text) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: break;
+    }
+    (void)text;
+    return 0;
+}
+
+namespace {
+
+void NoteModifiers(Qt::KeyboardModifiers mods) {
+    AfxSetKeyState(VK_SHIFT, (mods & Qt::ShiftModifier) ? TRUE : FALSE);
+    AfxSetKeyState(VK_CONTROL, (mods & Qt::ControlModifier) ? TRUE : FALSE);
+    AfxSetKeyState(VK_MENU, (mods & Qt::AltModifier) ? TRUE : FALSE);
+}
+
+} // namespace
+
+BOOL PreTranslateKey(HWND hWnd, UINT message, UINT nVirtKey) {
+    NoteModifiers(QApplication::keyboardModifiers());
+    MSG msg{hWnd, message, nVirtKey, message == WM_KEYDOWN ? 1 : static_cast<LPARAM>(0xC0000001u), 0, {0, 0}};
+    return AfxPreTranslateMessage(&msg);
+}
+
+// ---- painting -----------------------------------------------------------------------------------------
+
+namespace {
+PaintHook& Hook() {
+    static PaintHook h;
+    return h;
+}
+} // namespace
+
+void SetPaintHook(PaintHook hook) { Hook() = std::move(hook); }
+
+void PaintWindow(CWnd* pWnd, QPainter& painter, const QRect& dirty) {
+    if (Hook()) {
+        Hook()(pWnd, painter, dirty);
+        return;
+    }
+    QColor bk = pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) ? QApplication::palette().color(QPalette::Window)
+                                                               : ToQColor(GetSysColor(COLOR_WINDOW));
+    painter.fillRect(dirty, bk);
+}
+
+// ---- menus --------------------------------------------------------------------------------------------
+
+void FillMenu(QMenu* pQMenu, CMenu* pMenu, HWND hOwner, const std::function<void(UINT)>& onCommand) {
+    pQMenu->clear();
+    if (!pMenu || !IsMenu(pMenu->m_hMenu)) return;
+    HMENU hMenu = pMenu->m_hMenu;
+    int n = pMenu->GetMenuItemCount();
+    for (int i = 0; i < n; ++i) {
+        UINT state = pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            pQMenu->addSeparator();
+            continue;
+        }
+        CString text;
+        pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        bool disabled = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+        if (state & MF_POPUP) {
+            QMenu* sub = pQMenu->addMenu(ToQ(text));
+            sub->setEnabled(!disabled);
+            HMENU hSub = pMenu->GetSubMenu(i) ? pMenu->GetSubMenu(i)->m_hMenu : nullptr;
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, hOwner, i, onCommand] {
+                if (!IsMenu(hSub)) return;
+                if (hOwner && IsWindow(hOwner))
+                    UserAction([&] {
+                        ::SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub),
+                                      MAKELPARAM(static_cast<WORD>(i), 0));
+                    });
+                FillMenu(sub, CMenu::FromHandle(hSub), hOwner, onCommand);
+            });
+            continue;
+        }
+        UINT id = pMenu->GetMenuItemID(i);
+        QAction* a = pQMenu->addAction(ToQ(text));
+        a->setEnabled(!disabled);
+        if (state & MF_CHECKED) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        QObject::connect(a, &QAction::triggered, pQMenu, [id, onCommand] { onCommand(id); });
+    }
+    (void)hMenu;
+}
+
+// ---- top-level windows ------------------------------------------------------------------------------
+
+namespace {
+
+class TopWidget;
+
+class TopMirror : public Mirror {
+public:
+    explicit TopMirror(HWND h) : Mirror(h) {}
+    void SyncState(CWnd* pWnd) override;
+    bool IsTopLevel() const override { return true; }
+    TopWidget* Top() const;
+    CString menuSignature;
+    bool shownOnce = false;
+};
+
+class TopWidget : public QWidget {
+public:
+    explicit TopWidget(HWND h) : QWidget(nullptr, Qt::Window), m_hWnd(h) {
+        m_client = new QWidget(this);
+        m_client->setAutoFillBackground(false);
+    }
+    QWidget* Client() const { return m_client; }
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QMenuBar* EnsureMenuBar() {
+        if (!m_menuBar) {
+            m_menuBar = new QMenuBar(this);
+            m_menuBar->setNativeMenuBar(false);
+            m_menuBar->show();
+        }
+        return m_menuBar;
+    }
+    void DropMenuBar() {
+        delete m_menuBar;
+        m_menuBar = nullptr;
+    }
+    int MenuHeight() const { return m_menuBar ? m_menuBar->sizeHint().height() : 0; }
+    void LayOut() {
+        int mh = MenuHeight();
+        if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), mh);
+        m_client->setGeometry(0, mh, width(), std::max(0, height() - mh));
+    }
+    HWND m_hWnd;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        LayOut();
+        Mirror* m = FindMirror(m_hWnd);
+        if (!m || m->syncing) return;
+        CWnd* w = m->Wnd();
+        if (!w) return;
+        CRect rc;
+        w->GetClientRect(&rc);
+        QSize client = m_client->size();
+        if (rc.Width() == client.width() && rc.Height() == client.height()) return;
+        // The user resized the window: the window system lays out its children.
+        kv_ui::WndCore* c = kv_ui::Core(w);
+        CRect in = kv_ui::NonClientInsets(c->style, c->exStyle, c->hMenu != nullptr);
+        HWND h = w->m_hWnd;
+        UserAction([&] {
+            if (IsWindow(h))
+                w->SetWindowPos(nullptr, 0, 0, client.width() + in.left + in.right, client.height() + in.top + in.bottom,
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+    }
+    void closeEvent(QCloseEvent* e) override {
+        // The window system decides: WM_CLOSE destroys the window (and with it this widget).
+        e->ignore();
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        if (w) UserAction([&] { AfxUserClose(w); });
+    }
+
+private:
+    QWidget* m_client = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+};
+
+TopWidget* TopMirror::Top() const { return static_cast<TopWidget*>(outer.data()); }
+
+CString MenuSignature(CMenu* pMenu) {
+    CString sig;
+    if (!pMenu) return sig;
+    sig.Format("%p:", static_cast<void*>(pMenu->m_hMenu));
+    int n = pMenu->GetMenuItemCount();
+    for (int i = 0; i < n; ++i) {
+        CString t;
+        pMenu->GetMenuString(static_cast<UINT>(i), t, MF_BYPOSITION);
+        CString one;
+        one.Format("%u|", static_cast<unsigned>(pMenu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_POPUP)));
+        sig += one + t + "\n";
+    }
+    return sig;
+}
+
+void TopMirror::SyncState(CWnd* pWnd) {
+    TopWidget* top = Top();
+    kv_ui::WndCore* c = kv_ui::Core(pWnd);
+    top->setWindowTitle(ToQ(c->text));
+    // Menu bar, rebuilt only when its items changed (a menu may be open).
+    CMenu* menu = c->hMenu ? CMenu::FromHandle(c->hMenu) : nullptr;
+    CString sig = MenuSignature(menu);
+    if (sig != menuSignature) {
+        menuSignature = sig;
+        if (!menu) {
+            top->DropMenuBar();
+        } else {
+            QMenuBar* bar = top->EnsureMenuBar();
+            bar->clear();
+            HWND h = hWnd;
+            int n = menu->GetMenuItemCount();
+            for (int i = 0; i < n; ++i) {
+                CString text;
+                menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+                UINT state = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+                bool disabled = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+                auto command = [h](UINT id) {
+                    UserAction([&] {
+                        if (IsWindow(h)) ::SendMessage(h, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+                    });
+                };
+                if (state & MF_POPUP) {
+                    QMenu* sub = bar->addMenu(ToQ(text));
+                    sub->setEnabled(!disabled);
+                    HMENU hSub = menu->GetSubMenu(i) ? menu->GetSubMenu(i)->m_hMenu : nullptr;
+                    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, h, i, command] {
+                        if (!IsMenu(hSub) || !IsWindow(h)) return;
+                        UserAction([&] {
+                            ::SendMessage(h, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(static_cast<WORD>(i), 0));
+                        });
+                        FillMenu(sub, CMenu::FromHandle(hSub), h, command);
+                    });
+                } else {
+                    UINT id = menu->GetMenuItemID(i);
+                    QAction* a = bar->addAction(ToQ(text));
+                    a->setEnabled(!disabled);
+                    QObject::connect(a, &QAction::triggered, bar, [id, command] { command(id); });
+                }
+            }
+        }
+    }
+    // Size and place: the widget's inside is the client area.
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    QSize want(rc.Width(), rc.Height() + top->MenuHeight());
+    if (top->size() != want) top->resize(want);
+    top->LayOut();
+    QPoint pos(c->rect.left, c->rect.top);
+    if (top->pos() != pos) top->move(pos);
+    bool visible = (c->style & WS_VISIBLE) != 0;
+    if (visible && !top->isVisible()) {
+        if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
+        shownOnce = true;
+        if (c->style & WS_MAXIMIZE)
+            top->showMaximized();
+        else if (c->style & WS_MINIMIZE)
+            top->showMinimized();
+        else
+            top->show();
+    } else if (!visible && top->isVisible()) {
+        top->hide();
+    }
+}
+
+// ---- plain child windows ----------------------------------------------------------------------------
+
+class PlainMirror;
+
+// The client area of a plain window: painted by the window, input sent to it as messages.
+class ClientWidget : public QWidget {
+public:
+    explicit ClientWidget(QWidget* parent, HWND h) : QWidget(parent), m_hWnd(h) {
+        setProperty("kvOwnKeys", true);
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        if (w) PaintWindow(w, p, e->rect());
+    }
+    static WPARAM Keys(Qt::MouseButtons b, Qt::KeyboardModifiers mods) {
+        WPARAM k = 0;
+        if (b & Qt::LeftButton) k |= MK_LBUTTON;
+        if (b & Qt::RightButton) k |= MK_RBUTTON;
+        if (b & Qt::MiddleButton) k |= MK_MBUTTON;
+        if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+        if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+        return k;
+    }
+    void Deliver(UINT msg, WPARAM wParam, LPARAM lParam) {
+        HWND h = m_hWnd;
+        UserAction([&] {
+            if (IsWindow(h)) ::PostMessage(h, msg, wParam, lParam);
+        });
+    }
+    static LPARAM Point(const QPointF& p) {
+        return MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x())), static_cast<WORD>(static_cast<short>(p.y())));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        NoteModifiers(e->modifiers());
+        UINT msg = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        Deliver(msg, Keys(e->buttons(), e->modifiers()), Point(e->position()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        NoteModifiers(e->modifiers());
+        UINT msg = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+        Deliver(msg, Keys(e->buttons(), e->modifiers()), Point(e->position()));
+        if (e->button() == Qt::RightButton) {
+            QPoint g = e->globalPosition().toPoint();
+            Deliver(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(static_cast<WORD>(g.x()), static_cast<WORD>(g.y())));
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        UINT msg = e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : e->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
+        Deliver(msg, Keys(e->buttons(), e->modifiers()), Point(e->position()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QPoint g = e->globalPosition().toPoint();
+        AfxSetCursorPosState(g.x(), g.y());
+        Deliver(WM_MOUSEMOVE, Keys(e->buttons(), e->modifiers()), Point(e->position()));
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        QPoint g = e->globalPosition().toPoint();
+        int delta = e->angleDelta().y();
+        Deliver(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(Keys(e->buttons(), e->modifiers())), static_cast<WORD>(static_cast<short>(delta))),
+                MAKELPARAM(static_cast<WORD>(g.x()), static_cast<WORD>(g.y())));
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        NoteModifiers(e->modifiers());
+        UINT vk = VirtualKeyOf(e->key(), e->text());
+        if (vk) Deliver(WM_KEYDOWN, vk, e->isAutoRepeat() ? 0x40000001 : 1);
+        QString t = e->text();
+        if (!t.isEmpty() && !(e->modifiers() & Qt::ControlModifier) && t[0].unicode() >= 0x20)
+            for (QChar ch : t) Deliver(WM_CHAR, ch.unicode(), 1);
+        else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
+            Deliver(WM_CHAR, vk, 1);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        NoteModifiers(e->modifiers());
+        UINT vk = VirtualKeyOf(e->key(), e->text());
+        if (vk) Deliver(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    }
+    bool focusNextPrevChild(bool) override { return false; }  // Tab goes to the window
+
+private:
+    HWND m_hWnd;
+};
+
+// A plain window: its frame (border, window scroll bars) around the client widget.
+class FrameWidget : public QWidget {
+public:
+    explicit FrameWidget(QWidget* parent) : QWidget(parent) {}
+    int border = 0;
+    bool sunken = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (border <= 0) return;
+        QPainter p(this);
+        QRect r = rect().adjusted(0, 0, -1, -1);
+        p.setPen(sunken ? palette().color(QPalette::Dark) : palette().color(QPalette::Shadow));
+        p.drawRect(r);
+    }
+};
+
+class PlainMirror : public Mirror {
+public:
+    PlainMirror(HWND h, QWidget* parentInside) : Mirror(h) {
+        auto* frame = new FrameWidget(parentInside);
+        m_frame = frame;
+        m_client = new ClientWidget(frame, h);
+        outer = frame;
+        inside = m_client;
+        Tag(m_client, h);
+    }
+    void SyncState(CWnd* pWnd) override {
+        kv_ui::WndCore* c = kv_ui::Core(pWnd);
+        CRect in = kv_ui::NonClientInsets(c->style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), c->exStyle, false);
+        m_frame->border = in.left;
+        m_frame->sunken = (c->exStyle & WS_EX_CLIENTEDGE) != 0;
+        int sbw = (c->style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        int sbh = (c->style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+        QRect all(in.left, in.top, std::max(0, c->rect.Width() - in.left - in.right), std::max(0, c->rect.Height() - in.top - in.bottom));
+        QRect client(all.left(), all.top(), std::max(0, all.width() - sbw), std::max(0, all.height() - sbh));
+        if (m_client->geometry() != client) m_client->setGeometry(client);
+        SyncBar(pWnd, SB_VERT, sbw > 0, QRect(client.right() + 1, all.top(), sbw, client.height()));
+        SyncBar(pWnd, SB_HORZ, sbh > 0, QRect(all.left(), client.bottom() + 1, client.width(), sbh));
+        m_client->update();
+    }
+
+private:
+    void SyncBar(CWnd* pWnd, int nBar, bool shown, const QRect& place) {
+        QScrollBar*& bar = nBar == SB_VERT ? m_vbar : m_hbar;
+        if (!shown) {
+            if (bar) bar->hide();
+            return;
+        }
+        if (!bar) {
+            bar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, m_frame);
+            bar->setFocusPolicy(Qt::NoFocus);
+            QScrollBar* b = bar;
+            HWND h = hWnd;
+            UINT msg = nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+            QObject::connect(b, &QAbstractSlider::actionTriggered, b, [b, h, msg, nBar](int action) {
+                Mirror* self = FindMirror(h);
+                if (!self || self->syncing) return;
+                UINT code;
+                int pos = b->sliderPosition();
+                switch (action) {
+                case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+                case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+                case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+                case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+                case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+                case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+                case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+                default: return;
+                }
+                UserAction([&] {
+                    if (!IsWindow(h)) return;
+                    ::SendMessage(h, msg, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+                    if (code != SB_THUMBTRACK && IsWindow(h)) ::SendMessage(h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+                });
+                // The window decides where the bar stands.
+                if (CWnd* w = CWnd::FromHandlePermanent(h)) b->setSliderPosition(w->GetScrollPos(nBar));
+            });
+            QObject::connect(b, &QAbstractSlider::sliderReleased, b, [b, h, msg, nBar] {
+                Mirror* self = FindMirror(h);
+                if (!self || self->syncing) return;
+                int pos = b->sliderPosition();
+                UserAction([&] {
+                    if (!IsWindow(h)) return;
+                    ::SendMessage(h, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(pos)), 0);
+                    if (IsWindow(h)) ::SendMessage(h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+                });
+                if (CWnd* w = CWnd::FromHandlePermanent(h)) b->setSliderPosition(w->GetScrollPos(nBar));
+            });
+        }
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_ALL;
+        pWnd->GetScrollInfo(nBar, &si, SIF_ALL);
+        int maxPos = std::max(si.nMin, si.nMax - std::max(0, static_cast<int>(si.nPage) - 1));
+        bar->setRange(si.nMin, maxPos);
+        bar->setPageStep(std::max(1, static_cast<int>(si.nPage)));
+        bar->setSingleStep(1);
+        if (!bar->isSliderDown()) bar->setValue(si.nPos);
+        bar->setGeometry(place);
+        bar->show();
+    }
+
+    FrameWidget* m_frame = nullptr;
+    ClientWidget* m_client = nullptr;
+    QScrollBar* m_vbar = nullptr;
+    QScrollBar* m_hbar = nullptr;
+};
+
+} // namespace
+
+void RegisterWindowMirrors() {
+    RegisterMirrorFactory([](CWnd* pWnd, QWidget* parentInside) -> std::unique_ptr<Mirror> {
+        if (parentInside) return std::make_unique<PlainMirror>(pWnd->m_hWnd, parentInside);
+        auto m = std::make_unique<TopMirror>(pWnd->m_hWnd);
+        auto* top = new TopWidget(pWnd->m_hWnd);
+        m->outer = top;
+        m->inside = top->Client();
+        return m;
+    });
+}
+
+} // namespace kvqt
