@@ -4,7 +4,8 @@
 #include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
-#include "solver/SEAModelData.h"
+#include "solver/ASEAModelData.h"
+#include "solver/SolverMessage.h"
 
 IMPLEMENT_DYNCREATE(CHSEAProject, CMElement)
 
@@ -41,6 +42,19 @@ int CHSEAProject::GetSubsystemType(CString& strName, BOOL bAppend) const {
     if (!FindModelSubsystem(strBare, &nType)) return -1;
     if (bAppend) strName = strBare + (nType < 5 ? "-F" : "-");
     return nType;
+}
+
+CASEAModelData* CHSEAProject::GetASEAModelData(BOOL bReport) {
+    for (int i = 0; i < GetChildCount(); i++)
+        if (GetChild(i)->GetID() == CASEAModelData::nKind)
+            if (auto* pModel = dynamic_cast<CASEAModelData*>(GetChild(i))) return pModel;
+    if (bReport) ShowSolverMessage(IDS_NO_ANALYTICAL_MODEL);
+    return nullptr;
+}
+
+CModelData* CHSEAProject::GetModelData(BOOL bReport) {
+    CASEAModelData* pModel = GetASEAModelData(bReport);
+    return pModel ? pModel->GetModelData(bReport) : nullptr;
 }
 
 BOOL CHSEAProject::UsesFlexuralWaveNames() {

@@ -9,7 +9,9 @@
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
 
+class CASEAModelData;
 class CHSEAOptions;
+class CModelData;
 class COctaveManager;
 
 class CHSEAProject : public CMElement {
@@ -37,6 +39,11 @@ public:
     // when there is none (the name is then left alone). With bAppend the name becomes the
     // subsystem's name with its wave sign ("-F" below type 5, "-" from 5 on).
     int GetSubsystemType(CString& strName, BOOL bAppend) const;
+    // The analytical SEA model (the child of kind 1); null, with message 7016 when asked, when
+    // there is none.
+    CASEAModelData* GetASEAModelData(BOOL bReport);
+    // The imported model under the analytical model, with the analytical model's messages.
+    CModelData* GetModelData(BOOL bReport);
     // TRUE when the first subsystem of the project's first SEA model is of wave class 2: the
     // project's models then name flexural and acoustic waves only.
     BOOL UsesFlexuralWaveNames();

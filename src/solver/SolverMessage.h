@@ -6,6 +6,7 @@
 
 // Message ids of the SEA models and the solver.
 enum : UINT {
+    IDS_NO_ANALYTICAL_MODEL = 7016,
     IDS_SEA_NAME_NOT_IN_MATRIX = 8029,    // %s: subsystem name
     IDS_SEA_NO_LOSS_MATRIX = 8068,        // %s: data-set name
     IDS_SEA_NO_MODAL_DENSITY = 8069,      // %s: data-set name

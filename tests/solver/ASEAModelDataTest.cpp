@@ -584,3 +584,18 @@ TEST_F(AnalyticalModelTest, ModelDataPropertyIsNotSupported) {
     pDisp->Release();
     pModel->ExternalRelease();
 }
+
+TEST_F(AnalyticalModelTest, ProjectFindsItsAnalyticalModel) {
+    EXPECT_EQ(nullptr, m_pProject->GetASEAModelData(TRUE));
+    ASSERT_EQ(1u, g_messages.size());
+    EXPECT_NE(-1, g_messages[0].Find("no analytical SEA model"));
+    const std::string path = Example("two_plates_room.ntf");
+    if (!fs::exists(path))
+        GTEST_SKIP();
+    CASEAModelData* pModel = Import(path);
+    ASSERT_NE(nullptr, pModel);
+    m_pProject->AddChild(pModel);
+    EXPECT_EQ(pModel, m_pProject->GetASEAModelData(FALSE));
+    EXPECT_EQ(pModel->GetModelData(FALSE), m_pProject->GetModelData(FALSE));
+    EXPECT_TRUE(m_pProject->UsesFlexuralWaveNames());
+}
