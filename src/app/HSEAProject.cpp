@@ -35,6 +35,25 @@ BOOL CHSEAProject::FindModelSubsystem(LPCTSTR lpszName, int* pnType) const {
     return TRUE;
 }
 
+BOOL CHSEAProject::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const {
+    if (!m_ModelConnectionLookup) return FALSE;
+    CString strFirst(lpszFirst), strSecond(lpszSecond);
+    CGfxUtil::RemoveWaveSuffix(strFirst);
+    CGfxUtil::RemoveWaveSuffix(strSecond);
+    return m_ModelConnectionLookup(strFirst, strSecond);
+}
+
+BOOL CHSEAProject::IsInputSubsystem(LPCTSTR lpszName) const {
+    CString strName(lpszName);
+    CGfxUtil::RemoveWaveSuffix(strName);
+    for (int i = 0; i < m_InputSubsystems.GetCount(); i++) {
+        CString strInput = m_InputSubsystems.GetName(i);
+        CGfxUtil::RemoveWaveSuffix(strInput);
+        if (strInput == strName) return TRUE;
+    }
+    return FALSE;
+}
+
 int CHSEAProject::GetSubsystemType(CString& strName, BOOL bAppend) const {
     CString strBare = strName;
     CGfxUtil::RemoveWaveSuffix(strBare);

@@ -35,6 +35,16 @@ public:
     void SetModelSubsystemLookup(ModelSubsystemLookup lookup) { m_ModelSubsystemLookup = std::move(lookup); }
     // Whether the imported model has a subsystem of that name; its type in *pnType.
     BOOL FindModelSubsystem(LPCTSTR lpszName, int* pnType = nullptr) const;
+    // The imported model answers whether it joins two subsystems (names without wave suffix)
+    // through this lookup, installed as the subsystem lookup is.
+    using ModelConnectionLookup = std::function<BOOL(const CString& strFirst, const CString& strSecond)>;
+    void SetModelConnectionLookup(ModelConnectionLookup lookup) { m_ModelConnectionLookup = std::move(lookup); }
+    // Whether the imported model joins the two subsystems (wave suffixes ignored).
+    BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // The input subsystems of the project (names without wave suffix).
+    CHSEASubsystemTable& GetInputSubsystemTable() { return m_InputSubsystems; }
+    // Whether the subsystem (wave suffix ignored) is one of the project's input subsystems.
+    BOOL IsInputSubsystem(LPCTSTR lpszName) const;
     // The type of the imported model's subsystem of that name (any wave suffix removed), -1
     // when there is none (the name is then left alone). With bAppend the name becomes the
     // subsystem's name with its wave sign ("-F" below type 5, "-" from 5 on).
@@ -54,6 +64,8 @@ private:
     std::unique_ptr<CHSEAOptions> m_pOptions;
     CHSEASubsystemTable m_SubsystemTable;
     ModelSubsystemLookup m_ModelSubsystemLookup;
+    ModelConnectionLookup m_ModelConnectionLookup;
+    CHSEASubsystemTable m_InputSubsystems;
     COctaveManager* m_pOctaveManager = nullptr;  // one reference held
 };
 

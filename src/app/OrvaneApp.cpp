@@ -11,6 +11,20 @@ DWORD DataSetSerialCounter = 0;
 
 CHSEAProject* GetCurrentProject() { return theApp.GetCurrentProject(); }
 
+namespace {
+ProjectViewsNotifier g_pViewsNotifier = nullptr;
+}
+
+void UpdateProjectViews(LPARAM lHint, CObject* pHint) {
+    if (g_pViewsNotifier) g_pViewsNotifier(lHint, pHint);
+}
+
+ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier) {
+    ProjectViewsNotifier pPrevious = g_pViewsNotifier;
+    g_pViewsNotifier = pNotifier;
+    return pPrevious;
+}
+
 CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName) { return CRuntimeClass::FromName(lpszClassName); }
 
 CObject* CloneObjectThroughArchive(CObject* pObject) {

@@ -65,6 +65,13 @@ CHSEAProject* GetCurrentProject();
 // the new value; a new project sets it to 0 and a loaded project restores it.
 extern DWORD DataSetSerialCounter;
 
+// Tells the views of the project document of a change (UpdateAllViews with the hint and the
+// object). Until the project document installs its notifier nothing is told.
+using ProjectViewsNotifier = void (*)(LPARAM lHint, CObject* pHint);
+void UpdateProjectViews(LPARAM lHint, CObject* pHint);
+// Installs the notifier (null: none); returns the previous one.
+ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier);
+
 // The runtime class whose name equals the text exactly (case counts); null when none.
 CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName);
 
