@@ -4,7 +4,10 @@
 #include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
+#include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
 
 IMPLEMENT_DYNCREATE(CHSEAProject, CMElement)
@@ -84,6 +87,16 @@ BOOL CHSEAProject::UsesFlexuralWaveNames() {
         return pTable->GetCount() > 0 && CGfxUtil::GetWaveType(pTable->GetName(0), FALSE) == 2;
     }
     return FALSE;
+}
+
+CHSEADaqData* CHSEAProject::GetDAQData(BOOL bReport) const {
+    for (int i = 0; i < GetChildCount(); i++) {
+        CMElement* pChild = GetChild(i);
+        if (pChild->GetID() == CHSEADaqData::kID && pChild->IsKindOf(RUNTIME_CLASS(CHSEADaqData)))
+            return static_cast<CHSEADaqData*>(pChild);
+    }
+    if (bReport) AfxMessageBox(7257, MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
 }
 
 BOOL IsProjectSubsystem(LPCTSTR lpszName) {

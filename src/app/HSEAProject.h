@@ -10,6 +10,7 @@
 #include "core/SubsystemTable.h"
 
 class CASEAModelData;
+class CHSEADaqData;
 class CHSEAOptions;
 class CModelData;
 class COctaveManager;
@@ -57,6 +58,9 @@ public:
     // TRUE when the first subsystem of the project's first SEA model is of wave class 2: the
     // project's models then name flexural and acoustic waves only.
     BOOL UsesFlexuralWaveNames();
+    // The experimental SEA data (child of kind 6); null when there is none, with message 7257
+    // when bReport.
+    CHSEADaqData* GetDAQData(BOOL bReport) const;
 
 private:
     void Construct();

@@ -25,6 +25,8 @@ ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier) {
     return pPrevious;
 }
 
+CString COrvaneApp::GetUpdateLogPath() const { return m_strLogFilesFolder + "/" + m_strProjectName + "_upd.log"; }
+
 CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName) { return CRuntimeClass::FromName(lpszClassName); }
 
 CObject* CloneObjectThroughArchive(CObject* pObject) {

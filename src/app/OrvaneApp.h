@@ -41,6 +41,13 @@ public:
     CString GetLogFilesFolder() const { return m_strLogFilesFolder; }
     void SetLogFilesFolder(LPCTSTR lpszFolder) { m_strLogFilesFolder = lpszFolder; }
 
+    // The project's name (the project file's title).
+    CString GetProjectName() const { return m_strProjectName; }
+    void SetProjectName(LPCTSTR lpszName) { m_strProjectName = lpszName; }
+    // The update log of the project: the log-files folder, "/", the project name and
+    // "_upd.log". The folder is not checked.
+    CString GetUpdateLogPath() const;
+
     // The temporal files folder: where the command log's temporary copy is written.
     CString GetLogFolder() const { return m_strTemporalFilesFolder; }
     void SetTemporalFilesFolder(LPCTSTR lpszFolder) { m_strTemporalFilesFolder = lpszFolder; }
@@ -53,6 +60,7 @@ private:
     CString m_strTemporalFilesFolder;
     CString m_strRegistryKey;
     CString m_strLogFilesFolder;
+    CString m_strProjectName;
 };
 
 // The single application object.

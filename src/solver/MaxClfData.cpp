@@ -1,5 +1,6 @@
 #include "solver/MaxClfData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
+#include "solver/SEAModelData.h"
 
 IMPLEMENT_SERIAL(CMaxClfData, CMElement, VERSIONABLE_SCHEMA | 1)
 
@@ -147,6 +149,43 @@ CHSEAClfFunction* CMaxClfData::SetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, const do
         }
     }
     return pFunction;
+}
+
+int CMaxClfData::Build(BOOL bUseMeasured) {
+    auto* pModel = DYNAMIC_DOWNCAST(CSEAModelData, GetParent());
+    if (!pModel) return 0;
+    // The model's subsystems by base name, each once, in table order.
+    std::vector<CString> names;
+    CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+    for (int i = 0; pTable && i < pTable->GetCount(); i++) {
+        CString strName = BaseName(pTable->GetName(i));
+        if (std::find(names.begin(), names.end(), strName) == names.end()) names.push_back(strName);
+    }
+    int nBands = GetBandCount();
+    std::vector<double> values(static_cast<std::size_t>(nBands));
+    // One direction: the estimate, or limits of 0 in an existing spectrum when it fails.
+    // Gives whether it failed while the pair had a spectrum.
+    auto direction = [&](const CString& strFrom, const CString& strTo) {
+        if (pModel->EstimateMaxClfs(strFrom, strTo, values.data(), nBands, bUseMeasured)) {
+            SetMaxClfs(strFrom, strTo, values.data(), nBands);
+            return false;
+        }
+        if (!FindMaxClfFunction(strFrom, strTo)) return false;
+        std::fill(values.begin(), values.end(), 0.0);
+        SetMaxClfs(strFrom, strTo, values.data(), nBands);
+        return true;
+    };
+    for (std::size_t i = 0; i < names.size(); i++)
+        for (std::size_t j = i + 1; j < names.size(); j++) {
+            bool bZeroed = direction(names[i], names[j]);
+            bZeroed = direction(names[j], names[i]) || bZeroed;
+            if (!bZeroed) continue;
+            CHSEAClfFunction* pFunction = FindMaxClfFunction(names[i], names[j]);
+            if (pFunction && nBands > 0 && !(*pFunction->GetClfValuePtr(0, 0) > 0.0) &&
+                !(*pFunction->GetClfValuePtr(0, 1) > 0.0))
+                RemoveChild(pFunction, TRUE);
+        }
+    return 1;
 }
 
 void CMaxClfData::Serialize(CArchive& ar) {

@@ -58,6 +58,11 @@ public:
     // given values are stored as the limits from a to b for the bands below count.
     CHSEAClfFunction* SetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, const double* pValues, int nCount);
 
+    // Fills the limits from the parent model's estimates for every pair of its subsystems (base
+    // names, each once, in table order): a failed estimate leaves 0 in a spectrum the pair has,
+    // and such a spectrum goes when neither of its first-band limits is positive.
+    int Build(BOOL bUseMeasured);
+
     void Serialize(CArchive& ar) override;
 
     // The key of a pair: both base names, the smaller (byte order) first.

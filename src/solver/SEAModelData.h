@@ -17,7 +17,9 @@
 #include "core/HSEAData.h"
 #include "core/TreeNode.h"
 
+class CHSEADaqData;
 class CHSEAMatrixFunction;
+class CHSEAProject;
 class CHSEAVectorFunction;
 class CModClfList;
 class CModelData;
@@ -26,6 +28,31 @@ class CUpdateLog;
 class CDlgUpdateLog;
 class C1WModalEnergyGroup;
 struct UPDATE;
+class IMatrixFunc;
+class IUpdateLog;
+
+inline constexpr IID IID_ISEAModelData = MakeGuid("{669452F3-6545-4452-BA6A-C6E6DE26807C}");
+
+// The dual interface carries the first members only; the others are reached through IDispatch.
+class ISEAModelData : public IDispatch {
+public:
+    STDMETHOD(get_UpdateFlag)(VARIANT_BOOL* pFlag) PURE;
+    STDMETHOD(put_UpdateFlag)(VARIANT_BOOL flag) PURE;
+    STDMETHOD(get_SolverMatrix)(IMatrixFunc** ppMatrix) PURE;
+    // A slot kept for the interface's layout: null and E_NOINTERFACE.
+    STDMETHOD(get_Reserved)(IDispatch** ppResult) PURE;
+    STDMETHOD(get_UpdateModelType)(LONG* pType) PURE;
+    STDMETHOD(put_UpdateModelType)(LONG type) PURE;
+    STDMETHOD(get_TreeNode)(ITreeNode** ppNode) PURE;
+    STDMETHOD(GetMaxClf)(BSTR source, BSTR target, VARIANT frequency, VARIANT flag, VARIANT* pResult) PURE;
+    STDMETHOD(UpdateModel1)(BSTR name1, BSTR name2, VARIANT frequency, LONG type, double value, VARIANT comment,
+                            VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(UpdateModel2)(IDispatch* pLog, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(CreateUpdateLog)(IUpdateLog** ppLog) PURE;
+
+protected:
+    ~ISEAModelData() = default;
+};
 
 class CSEAModelData : public CHSEAData, public ITreeNodeAccessor {
     DECLARE_SERIAL(CSEAModelData)
@@ -78,6 +105,52 @@ public:
     // 0 when a part is missing or the band counts differ.
     virtual int IsSameStructure(CSEAModelData* pOther);
 
+    // ---- model changes ----------------------------------------------------------------------------
+    // Gives every pair that the other model couples and this one does not a tiny coupling, one
+    // update log per band that needs one; 0 when the models differ in shape or a log is refused.
+    virtual int AdjustToModel(CSEAModelData* pOther);
+    // Zeroes the couplings of the two subsystems (with the "-E" and "-S" waves of a structure
+    // of a three-wave model) in both directions, in one band or all (-1); the diagonal stays.
+    virtual int Disconnect(LPCTSTR lpszA, LPCTSTR lpszB, int nBand);
+    // Takes the other model's subsystems and coupling topology, keeping this model's loss
+    // factors where both have them; a pair coupled only in the other gets a CLF of 1e-20.
+    virtual int MergeModel(CSEAModelData* pOther, int nFlag);
+    // The maximum CLFs from a to b (base names) estimated from the project's experimental data:
+    // count values and 1, or zeros and 0 when no estimate can be made.
+    virtual int EstimateMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, double* pValues, int nCount, BOOL bUseMeasured);
+    // One band of that estimate; 0.0 when it fails.
+    virtual double EstimateMaxClf(LPCTSTR lpszA, LPCTSTR lpszB, int nBand, BOOL bUseMeasured);
+    // One record (band -1 for all) applied through a new log, then the connections recomputed;
+    // TRUE when the model kept the log.
+    virtual BOOL UpdateModel(LPCTSTR lpszName1, LPCTSTR lpszName2, int nBand, int nType, double dValue,
+                             LPCTSTR lpszComments);
+    // Applies a log handed in by a client (who keeps its own reference), then recomputes the
+    // connections; the model's list takes a reference of its own when it keeps the log.
+    virtual BOOL ApplyUpdateLogObject(CUpdateLog* pLog);
+
+    // ---- update logs ------------------------------------------------------------------------------
+    // Keeps the log (with the reference it comes with) under the next update number and
+    // appends its text to the project's update log file; a file that cannot be written is
+    // reported and the log stays kept.
+    void AddUpdateLog(CUpdateLog* pLog);
+    // The newest log for a negative band, else the newest one with a record of the band.
+    CUpdateLog* FindUpdateLog(int nBand) const;
+    int GetLastUpdateNumber(int nBand) const;
+    // FALSE (reported) when the update log file cannot be opened or written.
+    BOOL WriteUpdateLogText(CUpdateLog* pLog);
+    int AdjustMatrixToModel(CHSEAMatrixFunction* pOtherMatrix, CHSEAVectorFunction* pOtherDensity);
+
+    // ---- CLF modifiers ----------------------------------------------------------------------------
+    // The names of the modifier list, each once; gives the count.
+    int FillModifySubsystemTable(CHSEASubsystemTable* pTable) const;
+    // An entry holds a as first and b as second name (names as given).
+    BOOL IsModifySubsystem(LPCTSTR lpszA, LPCTSTR lpszB) const;
+    // Mode 0x01 direct entries (either order), 0x10 global entries (a to b), 0x11 both; the
+    // names are taken without their wave suffixes.
+    BOOL IsModifyClf(LPCTSTR lpszA, LPCTSTR lpszB, BYTE nMode = 0x11) const;
+    // Every off-diagonal entry (bAll) or every non-zero one becomes -value·n of its column.
+    BOOL InitClf(double dValue, BOOL bAll);
+
     // ---- state ----------------------------------------------------------------------------------
     int GetUpdateFlag() const { return m_nUpdateFlag; }
     void SetUpdateFlag(int nFlag) { m_nUpdateFlag = nFlag; }
@@ -108,6 +181,66 @@ protected:
     void AttachChildTables();
     // Drops the cached solver matrix.
     void FreeSolverMatrix();
+
+    // The project the model belongs to: its parent, else the current project.
+    CHSEAProject* GetProjectOfModel() const;
+    // The estimate's rules and their inputs (see EstimateMaxClfs).
+    int EstimateByReceiverDlf(CHSEADaqData* pDaq, const CString& strA, const CString& strB, double* pValues,
+                              int nCount, BOOL bUseMeasured);
+    int EstimateStructureToAcoustic(CHSEADaqData* pDaq, const CString& strA, const CString& strB, double* pValues,
+                                    int nCount, BOOL bUseMeasured);
+    BOOL GetTotalDlfsForEstimate(CHSEADaqData* pDaq, const CString& strName, std::vector<double>& values,
+                                 BOOL bUseMeasured);
+    BOOL GetEnergyRatiosForEstimate(CHSEADaqData* pDaq, const CString& strA, const CString& strB,
+                                    std::vector<double>& ratios);
+
+    // ---- automation -----------------------------------------------------------------------------
+    // A frequency argument: a real number is a band centre, anything converting to a long a
+    // band index; raises the dispatch errors for the position.
+    int FrequencyArgumentToBand(const VARIANT& frequency, int nPosition);
+    BOOL ApplySingleUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nType, int nBand, double dValue,
+                           LPCTSTR lpszName3);
+    BOOL AutoGetUpdateFlag();
+    void AutoSetUpdateFlag(BOOL bFlag);
+    LONG AutoGetUpdateModelType();
+    void AutoSetUpdateModelType(LONG nType);
+    IDispatch* AutoGetSolverMatrix();
+    IDispatch* AutoGetTreeNode();
+    VARIANT AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& frequency, const VARIANT& flag);
+    BOOL AutoUpdateModel1(LPCTSTR lpszName1, LPCTSTR lpszName2, const VARIANT& frequency, LONG nType, double dValue,
+                          const VARIANT& comment);
+    BOOL AutoUpdateModel2(IDispatch* pLog);
+    IDispatch* AutoCreateUpdateLog();
+    void AutoDeleteAllModifyClfs();
+    BOOL AutoIsModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& kind);
+    BOOL AutoIsModifySubsystem(LPCTSTR lpszA, LPCTSTR lpszB);
+    BOOL AutoAddModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& kind);
+    IDispatch* AutoGetModifySubsystemList();
+    BOOL AutoDisconnect(LPCTSTR lpszA, LPCTSTR lpszB, const VARIANT& band);
+    BOOL AutoUpdateDirectClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, LONG nBand, double dValue);
+    BOOL AutoUpdateGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, LONG nBand, double dValue,
+                             const VARIANT& inputSource);
+    BOOL AutoUpdateTotalDlf(LPCTSTR lpszSubsystem, LONG nBand, double dValue);
+    BOOL AutoUpdateModalDensity(LPCTSTR lpszSubsystem, LONG nBand, double dValue);
+    BOOL AutoInitClf(double dValue, BOOL bAll);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualSEAModelData, ISEAModelData)
+        STDMETHOD(get_UpdateFlag)(VARIANT_BOOL* pFlag) override;
+        STDMETHOD(put_UpdateFlag)(VARIANT_BOOL flag) override;
+        STDMETHOD(get_SolverMatrix)(IMatrixFunc** ppMatrix) override;
+        STDMETHOD(get_Reserved)(IDispatch** ppResult) override;
+        STDMETHOD(get_UpdateModelType)(LONG* pType) override;
+        STDMETHOD(put_UpdateModelType)(LONG type) override;
+        STDMETHOD(get_TreeNode)(ITreeNode** ppNode) override;
+        STDMETHOD(GetMaxClf)(BSTR source, BSTR target, VARIANT frequency, VARIANT flag, VARIANT* pResult) override;
+        STDMETHOD(UpdateModel1)(BSTR name1, BSTR name2, VARIANT frequency, LONG type, double value, VARIANT comment,
+                                VARIANT_BOOL* pResult) override;
+        STDMETHOD(UpdateModel2)(IDispatch* pLog, VARIANT_BOOL* pResult) override;
+        STDMETHOD(CreateUpdateLog)(IUpdateLog** ppLog) override;
+    END_DUAL_INTERFACE_PART(DualSEAModelData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_ISEAModelData)
 
     int m_nUpdateFlag = 0;
     CHSEAMatrixFunction* m_pSolverMatrix = nullptr;  // owned (one reference)

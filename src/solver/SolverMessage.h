@@ -11,6 +11,7 @@ enum : UINT {
     IDS_SEA_NO_LOSS_MATRIX = 8068,        // %s: data-set name
     IDS_SEA_NO_MODAL_DENSITY = 8069,      // %s: data-set name
     IDS_SEA_NO_WAVE_NUMBER = 8070,        // %s: data-set name
+    IDS_SEA_UPDATE_LOG_NOT_WRITTEN = 8149,  // %s: file path, %s: reason
 };
 
 // Loads the text of nID, formats it printf-style with the arguments and shows it.

@@ -14,6 +14,9 @@
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 #include "platform/base/Time.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/Variant.h"
 
 class CArchive;
 class CHSEAMatrixFunction;
@@ -50,6 +53,30 @@ struct UPDATE {
 
 // The label of an update type in the update log file; "---" for codes without one.
 LPCTSTR GetUpdateTypeName(int nType);
+
+inline constexpr IID IID_IUpdateLog = MakeGuid("{6CC09DA9-1760-4BB7-91FF-A79C016B1CEF}");
+
+class IUpdateLog : public IDispatch {
+public:
+    STDMETHOD(get_ClassName)(BSTR* pName) PURE;
+    STDMETHOD(get_SerialNumber)(LONG* pNumber) PURE;
+    STDMETHOD(put_SerialNumber)(LONG number) PURE;
+    STDMETHOD(get_Time)(DATE* pTime) PURE;
+    STDMETHOD(put_Time)(DATE time) PURE;
+    STDMETHOD(get_Comment)(BSTR* pComment) PURE;
+    STDMETHOD(put_Comment)(BSTR comment) PURE;
+    STDMETHOD(get_Count)(LONG* pCount) PURE;
+    STDMETHOD(get_Item)(LONG field, LONG index, VARIANT* pValue) PURE;
+    STDMETHOD(put_Item)(LONG field, LONG index, VARIANT value) PURE;
+    STDMETHOD(Add)(BSTR name1, BSTR name2, LONG type, LONG band, double value, LONG* pIndex) PURE;
+    STDMETHOD(Delete)(LONG index) PURE;
+    STDMETHOD(DeleteAll)() PURE;
+    STDMETHOD(Index)(VARIANT name1, VARIANT name2, VARIANT type, VARIANT band, VARIANT value, VARIANT start,
+                     LONG* pIndex) PURE;
+
+protected:
+    ~IUpdateLog() = default;
+};
 
 class CUpdateLog : public CCmdTarget {
     DECLARE_SERIAL(CUpdateLog)
@@ -106,10 +133,54 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // The log behind an IDispatch (or an IUpdateLog) of this program; null for any other.
+    static CUpdateLog* FromDispatch(IDispatch* pDispatch);
     // Clears the owner link of every log made for the model; the model calls it as it goes.
     static void OwnerModelDestroyed(const CSEAModelData* pModel);
 
+protected:
+    // ---- automation -----------------------------------------------------------------------------
+    CString AutoGetClassName();
+    LONG AutoGetSerialNumber();
+    void AutoSetSerialNumber(LONG nNumber);
+    DATE AutoGetTime();
+    void AutoSetTime(DATE time);
+    CString AutoGetComment();
+    void AutoSetComment(LPCTSTR lpszComment);
+    LONG AutoGetCount();
+    VARIANT AutoGetItem(LONG nField, LONG nIndex);
+    void AutoSetItem(LONG nField, LONG nIndex, const VARIANT& value);
+    LONG AutoAdd(LPCTSTR lpszName1, LPCTSTR lpszName2, LONG nType, LONG nBand, double dValue);
+    void AutoDelete(LONG nIndex);
+    void AutoDeleteAll();
+    LONG AutoIndex(const VARIANT& name1, const VARIANT& name2, const VARIANT& type, const VARIANT& band,
+                   const VARIANT& value, const VARIANT& start);
+
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualUpdateLog, IUpdateLog)
+        STDMETHOD(get_ClassName)(BSTR* pName) override;
+        STDMETHOD(get_SerialNumber)(LONG* pNumber) override;
+        STDMETHOD(put_SerialNumber)(LONG number) override;
+        STDMETHOD(get_Time)(DATE* pTime) override;
+        STDMETHOD(put_Time)(DATE time) override;
+        STDMETHOD(get_Comment)(BSTR* pComment) override;
+        STDMETHOD(put_Comment)(BSTR comment) override;
+        STDMETHOD(get_Count)(LONG* pCount) override;
+        STDMETHOD(get_Item)(LONG field, LONG index, VARIANT* pValue) override;
+        STDMETHOD(put_Item)(LONG field, LONG index, VARIANT value) override;
+        STDMETHOD(Add)(BSTR name1, BSTR name2, LONG type, LONG band, double value, LONG* pIndex) override;
+        STDMETHOD(Delete)(LONG index) override;
+        STDMETHOD(DeleteAll)() override;
+        STDMETHOD(Index)(VARIANT name1, VARIANT name2, VARIANT type, VARIANT band, VARIANT value, VARIANT start,
+                         LONG* pIndex) override;
+    END_DUAL_INTERFACE_PART(DualUpdateLog)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IUpdateLog)
+
 private:
+    // The owner's band count; raises error 10 without an owner.
+    int OwnerBandCount() const;
+
     int m_nUpdateNumber = 0;
     CTime m_Time;
     CString m_strComments;

@@ -12,7 +12,10 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/AutomationClient.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "solver/SEAModelData.h"
 #include "platform/com/OleSafeArray.h"
 
 namespace model_test {
@@ -44,6 +47,57 @@ inline void SetThirdOctaveBands(COctaveManager& bands, std::initializer_list<dou
     bands.RemoveAll();
     for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
     bands.SetDomainType(0);
+}
+
+// A model (kind 48) over the names, with M, n and wave numbers over third-octave bands at the
+// centres; attached to the parent when one is given. n is 1 + i/10 for subsystem i in every band.
+inline CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
+                                std::initializer_list<double> centres) {
+    COctaveManager bands;
+    SetThirdOctaveBands(bands, centres);
+    auto* pModel = new CSEAModelData(pszName, pParent, 48, &bands);
+    if (pParent) pParent->AddChild(pModel);
+    CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+    for (const char* name : names) pTable->Add(name);
+    UINT nBands = static_cast<UINT>(centres.size());
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, 2);
+    auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, 4);
+    auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, 35);
+    UINT b = 0;
+    for (double f : centres) {
+        *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b) = *k->GetFrequencyPtr(b) = f;
+        for (int i = 0; i < pTable->GetCount(); i++) {
+            *n->GetValuePtr(static_cast<int>(b), i) = 1.0 + i / 10.0;
+            *k->GetValuePtr(static_cast<int>(b), i) = 2.0 + i;
+        }
+        b++;
+    }
+    pModel->AddChild(M);
+    pModel->AddChild(n);
+    pModel->AddChild(k);
+    return pModel;
+}
+
+// Enters a coupling of a to b (and the reciprocal one) in every band by the consistency rule,
+// and a damping loss factor on the diagonal when given.
+inline void Couple(CSEAModelData* pModel, const char* a, const char* b, double dClf) {
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    CHSEAVectorFunction* n = pModel->GetModalDensityFunction(FALSE);
+    int i = M->GetColIndex(a), j = M->GetColIndex(b);
+    for (int band = 0; band < static_cast<int>(M->GetFrequencyCount()); band++) {
+        double f = *n->GetValuePtr(band, i) * dClf;
+        *M->GetValuePtr(band, i, j) -= f;
+        *M->GetValuePtr(band, j, i) -= f;
+        *M->GetValuePtr(band, i, i) += f;
+        *M->GetValuePtr(band, j, j) += f;
+    }
+}
+inline void Damp(CSEAModelData* pModel, const char* a, double dDlf) {
+    CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+    CHSEAVectorFunction* n = pModel->GetModalDensityFunction(FALSE);
+    int i = M->GetColIndex(a);
+    for (int band = 0; band < static_cast<int>(M->GetFrequencyCount()); band++)
+        *M->GetValuePtr(band, i, i) += *n->GetValuePtr(band, i) * dDlf;
 }
 
 struct ErrorCase {
