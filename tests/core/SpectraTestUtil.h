@@ -19,6 +19,7 @@
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/base/Path.h"
 #include "platform/ui/UiTypes.h"
 
 namespace spectra_test {
@@ -63,7 +64,8 @@ void Paste(T& table, const std::string& text, int nCol, int nRow, int nPage = 0)
     table.ReadTableText(ar, nPage, pt);
 }
 
-inline std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+// In the process's own temporary folder: test binaries of several builds may run at once.
+inline std::string TempPath(const char* name) { return (GetPrivateTempFolder() + name).str(); }
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
