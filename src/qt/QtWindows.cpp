@@ -474,6 +474,18 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         NoteModifiers(e->modifiers());
         UINT msg = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        // As on Windows, the window may activate its frame first, and may eat the click.
+        constexpr WORD kHitClient = 1;
+        constexpr LRESULT kActivateAndEat = 2, kNoActivateAndEat = 4;
+        HWND h = m_hWnd;
+        LRESULT answer = 0;
+        UserAction([&] {
+            CWnd* w = CWnd::FromHandlePermanent(h);
+            CWnd* top = w ? w->GetTopLevelParent() : nullptr;
+            if (w) answer = w->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top ? top->m_hWnd : nullptr),
+                                           MAKELPARAM(kHitClient, static_cast<WORD>(msg)));
+        });
+        if (answer == kActivateAndEat || answer == kNoActivateAndEat) return;
         Deliver(msg, Keys(e->buttons(), e->modifiers()), Point(e->position()));
     }
     void mouseReleaseEvent(QMouseEvent* e) override {

@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -20,7 +24,12 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/SliderCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiHost.h"
@@ -287,4 +296,95 @@ TEST(QtDialogHost, PostedMessagesAndTimersArriveThroughTheEventLoop) {
     sink.SetTimer(1, 15, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return sink.ticks == 3; })) << sink.ticks;
     sink.DestroyWindow();
+}
+
+namespace {
+
+class CGallery : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> scrolls;  // (code, position) of WM_HSCROLL from the slider
+    std::vector<UINT> tabChanges;
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { scrolls.emplace_back(nSBCode, nPos); }
+    afx_msg void OnTabChange(NMHDR*, LRESULT*) { tabChanges.push_back(1); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CGallery, CWnd)
+    ON_WM_HSCROLL()
+    ON_NOTIFY(TCN_SELCHANGE, 2001, &CGallery::OnTabChange)
+END_MESSAGE_MAP()
+
+} // namespace
+
+// Controls made in code: tabs, progress bar, slider, spin button with its buddy, group box and
+// a black rectangle, shown where the window system put them; moving the slider and choosing a
+// tab send their notifications.
+TEST(QtDialogHost, ControlsMadeInCodeShowTheirStateAndNotify) {
+    CGallery gallery;
+    ASSERT_TRUE(gallery.CreateEx(0, nullptr, "Gallery", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(60, 60, 420, 300),
+                                 nullptr, 0));
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 340, 90), &gallery, 2001));
+    tabs.InsertItem(0, "Bands");
+    tabs.InsertItem(1, "Levels");
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 340, 116), &gallery, 2002));
+    progress.SetRange32(0, 200);
+    progress.SetPos(100);
+    CSliderCtrl slider;
+    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_NOTICKS, CRect(10, 126, 200, 150), &gallery, 2003));
+    slider.SetRange(0, 10);
+    slider.SetPos(3);
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(210, 126, 260, 148), &gallery, 2004));
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(260, 126, 276, 148), &gallery, 2005));
+    spin.SetBuddy(&buddy);
+    spin.SetRange32(0, 20);
+    spin.SetPos32(4);
+    CButton group;
+    ASSERT_TRUE(group.Create("Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(10, 156, 200, 220), &gallery, 2006));
+    CStatic black;
+    ASSERT_TRUE(black.Create("", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, CRect(220, 170, 260, 210), &gallery, 2007));
+    Settle();
+
+    auto* bar = qobject_cast<QTabBar*>(KvQtWidget(&tabs)->findChild<QTabBar*>());
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(2, bar->count());
+    EXPECT_EQ("Levels", bar->tabText(1).toStdString());
+    auto* pb = qobject_cast<QProgressBar*>(KvQtWidget(&progress));
+    ASSERT_NE(nullptr, pb);
+    EXPECT_EQ(100, pb->value());
+    EXPECT_EQ(200, pb->maximum());
+    auto* edit = qobject_cast<QLineEdit*>(KvQtWidget(&buddy));
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ("4", edit->text().toStdString());
+
+    QWidget* top = KvQtWidget(&gallery);
+    QImage img = Screenshot(top->window(), "controls_gallery");
+    EXPECT_GT(DistinctColours(img), 8);
+    QRgb rect = PixelAt(img, top->window(), top, QPoint(240, 190));
+    EXPECT_TRUE(Near(rect, Qt::black, 8)) << "black rectangle " << Hex(rect);
+    QRgb filled = PixelAt(img, top->window(), pb, QPoint(pb->width() / 4, pb->height() / 2));
+    EXPECT_TRUE(Near(filled, pb->palette().color(QPalette::Highlight), 60)) << "progress " << Hex(filled);
+
+    // The user: the slider moves, the second tab is chosen, the spin button goes up.
+    auto* sl = qobject_cast<QSlider*>(KvQtWidget(&slider));
+    ASSERT_NE(nullptr, sl);
+    QTest::keyClick(sl, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(4, slider.GetPos());
+    ASSERT_FALSE(gallery.scrolls.empty());
+    EXPECT_EQ(std::make_pair(static_cast<UINT>(TB_THUMBPOSITION), 4u), gallery.scrolls.front());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    Settle();
+    EXPECT_EQ(1, tabs.GetCurSel());
+    EXPECT_EQ(1u, gallery.tabChanges.size());
+    auto* up = KvQtWidget(&spin)->findChildren<QToolButton*>().value(0);
+    ASSERT_NE(nullptr, up);
+    QTest::mouseClick(up, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(5, spin.GetPos32());
+    EXPECT_EQ("5", edit->text().toStdString());
+    gallery.DestroyWindow();
 }
