@@ -24,6 +24,7 @@ enum : UINT {
     IDS_NTF_BAD_FUNCTION = 8062,            // %s: spectrum or junction name
     IDS_MODEL_NODE_NOT_FOUND = 8064,        // %d: node id
     IDS_NTF_BAD_BANDS = 8450,               // %g %g %g: start, end, bandwidth
+    IDS_XML_NOT_WRITTEN = 8451,             // %s %s: path, the items the XML model file cannot hold
 };
 
 // Loads the text of nID, formats it printf-style with the arguments and shows it.

@@ -413,9 +413,3 @@ void CModelData::Serialize(CArchive& ar) {
         list.ReleaseAll();
     }
 }
-
-// ---- the XML model file ---------------------------------------------------------------------------
-// Read and written with the XML layer; until that is in place the XML model file cannot be used.
-
-BOOL CModelData::ReadXmlFile(LPCTSTR /*lpszPath*/) { return FALSE; }
-BOOL CModelData::WriteXmlFile(LPCTSTR /*lpszPath*/) { return FALSE; }

@@ -27,6 +27,7 @@ class CModelSubsystemSet;
 class CModelTrimXSection;
 class CModelXSection;
 class CModelXSectionSet;
+class CTvXMLDoc;
 
 inline constexpr IID IID_IModelData = MakeGuid("{9604E1C5-B088-460C-A7CF-9EFBED306D2D}");
 inline constexpr IID DIID_ModelData = MakeGuid("{12A88BEE-53FA-427D-B714-97ED86B451D5}");
@@ -86,6 +87,9 @@ public:
     BOOL LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines);
     BOOL ReadXmlFile(LPCTSTR lpszPath);
     BOOL WriteXmlFile(LPCTSTR lpszPath);
+    // The content of the XML model file below its root element "Model".
+    BOOL WriteXmlModel(CTvXMLDoc* pDoc);
+    BOOL ReadXmlModel(CTvXMLDoc* pDoc);
 
     // ---- fields --------------------------------------------------------------------------------
     CString GetFilePath() const { return m_strPath; }

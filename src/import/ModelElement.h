@@ -7,6 +7,8 @@
 #include "core/HSEATableData.h"
 
 class CHSEAStringList;
+class CTvXMLDoc;
+class CXmlNode;
 
 class CModelElement : public CHSEATableData {
     DECLARE_SERIAL(CModelElement)
@@ -24,6 +26,10 @@ public:
     virtual BOOL ReadNeutralBlock(CHSEAStringList& lines);
     // Rewrites the element's block in the stored lines; 1 when there was nothing to rewrite.
     virtual BOOL WriteBack(CHSEAStringList& lines);
+    // Appends the element's XML form to the parent (the document element when null); the base
+    // has none and writes nothing (FALSE). ReadXml reads it from the element's XML element.
+    virtual BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    virtual BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
 
     // The table-data part only; the modified flag is not stored.
     void Serialize(CArchive& ar) override;

@@ -11,6 +11,8 @@
 
 class CArchive;
 class CHSEAStringList;
+class CTvXMLDoc;
+class CXmlNode;
 
 class CModelFacet : public CObject {
     DECLARE_SERIAL(CModelFacet)
@@ -29,6 +31,10 @@ public:
     static CString GetTypeTag(int nType);
     // The type of a tag (exact, case-sensitive); -1 for any other.
     static int TypeFromTag(LPCTSTR lpszTag);
+
+    // The facet element of the type's tag with its "VertexRef" children.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
 
     // DWORD id, DWORD type, DWORD count, the node ids.
     void Serialize(CArchive& ar) override;
@@ -73,6 +79,9 @@ public:
     // the "POSITIVE_FACE" and "NEGATIVE_FACE" sections; nested blocks only count depth. FALSE
     // when the lines end before the block does.
     BOOL ReadNeutral(CHSEAStringList& lines);
+    // A "Surface" element: area, perimeter, the "Frame" of node ids and the "FacetRef"s.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
 
     // Schema 2: id, shape, area, perimeter, the trims, rings, corners, node ids, facet ids.
     // Schema 1 lacks area, perimeter and facet ids.

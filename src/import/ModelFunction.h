@@ -76,6 +76,9 @@ public:
     // ignored, too few fail the read.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
     BOOL WriteNeutralBlock(CStdioFile& file) override;
+    // A "RealSpectrum" element with one "Real" per band.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     int GetTableColCount(int nPage) override;
     // Schema 2: one double per band. Schema 1 stored none for the constant-bandwidth domain.
@@ -118,6 +121,9 @@ public:
     BOOL ReadNeutral(CHSEAStringList& lines);
     // The blocks of the real, then of the complex spectra, each group under its comment line.
     BOOL WriteNeutral(CStdioFile& file);
+    // "SpectralFunctions" with the real spectra; reading takes the first such element.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc);
     void Serialize(CArchive& ar) override;
 };
 

@@ -34,6 +34,13 @@ public:
     // The "Connections" page: "No." and "Subsystem", then one row per connected subsystem.
     CString GetConnectionCellText(int nRow, int nColumn);
 
+    // The junction's element under "Junctions" and its connection elements under "Connections";
+    // junctions without XML form write nothing (FALSE).
+    virtual BOOL WriteJunctionXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    virtual BOOL WriteConnectionXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    // The id of the junction in the XML file: the name without the class's prefix.
+    virtual CString GetXmlID() const;
+
     CString GetPageText(int nPage) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     int GetTableRowCount(int nPage) override;
@@ -76,6 +83,10 @@ public:
 
     // The lines of the "NODES_LIST" sub-block add one node id each; nested blocks count depth.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteJunctionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL WriteConnectionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
+    CString GetXmlID() const override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     void Serialize(CArchive& ar) override;
 
@@ -97,6 +108,10 @@ public:
     // "FACE" n, or "SHELL" name (the shell's first face); a shell that is missing or has no
     // faces fails the read.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteJunctionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL WriteConnectionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
+    CString GetXmlID() const override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     void Serialize(CArchive& ar) override;
 
@@ -108,6 +123,10 @@ class CModelUserDefinedJunction : public CModelJunction {
 public:
     CModelUserDefinedJunction();
     CModelUserDefinedJunction(LPCTSTR lpszName, CMElement* pParent, int nID = CModelPointJunction::nKind);
+    BOOL WriteJunctionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL WriteConnectionXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
+    CString GetXmlID() const override;
     void Serialize(CArchive& ar) override;
 
     std::vector<int> m_vertexIDs;
@@ -135,6 +154,11 @@ public:
     BOOL ReadJunctionBlocks(CHSEAStringList& lines);
     BOOL ReadConnectionBlocks(CHSEAStringList& lines);
     BOOL ReadConnectionBlock(CHSEAStringList& lines);
+
+    // "Junctions" with the line, area and user-defined junctions, then "Connections" with one
+    // element per connected subsystem. Reading takes the first of each.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc);
 
     void Serialize(CArchive& ar) override;
 

@@ -49,6 +49,8 @@ public:
     CModelFluid();
     CModelFluid(LPCTSTR lpszName, CMElement* pParent);
     // Schema 2 adds the colour, which a fluid of schema 1 reads as 0.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     void Serialize(CArchive& ar) override;
 
     double m_dSoundSpeed = 0.0;          // m/s
@@ -70,6 +72,8 @@ class CModelIsotropicSolid : public CModelMaterial {
 public:
     CModelIsotropicSolid();
     CModelIsotropicSolid(LPCTSTR lpszName, CMElement* pParent);
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     void Serialize(CArchive& ar) override;
 
     double m_dTensileModulus = 0.0;  // Pa
@@ -108,6 +112,8 @@ class CModelFoam : public CModelMaterial {
 public:
     CModelFoam();
     CModelFoam(LPCTSTR lpszName, CMElement* pParent);
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     void Serialize(CArchive& ar) override;
 
     double m_dTensileModulus = 0.0;
@@ -131,6 +137,8 @@ class CModelFiber : public CModelMaterial {
 public:
     CModelFiber();
     CModelFiber(LPCTSTR lpszName, CMElement* pParent);
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     void Serialize(CArchive& ar) override;
 
     double m_dFlowResistivity = 0.0;
@@ -159,6 +167,10 @@ public:
 
     // Every material block of the file; a block that cannot be read gives message 8059.
     BOOL ReadNeutral(CHSEAStringList& lines);
+    // "Materials" with one element per material that has an XML form; reading takes the first
+    // "Materials" element (a material that cannot be read gives message 8059).
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc);
     void Serialize(CArchive& ar) override;
 
 private:

@@ -30,6 +30,8 @@ public:
     // The NODE block, the cursor after its "NODE {" line: "NODE_ID" id and "POSITION" x y z,
     // up to a line that starts with "}". FALSE when the lines end first.
     BOOL ReadNeutral(CHSEAStringList& lines);
+    // "id", "x", "y" and "z" of a "Vertex" element (absent: 0).
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element);
     // DWORD id, then x, y and z as doubles.
     void Serialize(CArchive& ar) override;
 
@@ -58,6 +60,10 @@ public:
 
     // Reads the NODES block from the first line on; no NODES block leaves the set empty.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    // "Vertices" with one "Vertex" per node; reading takes every "Vertex" of the document.
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    using CModelElement::ReadXml;
+    BOOL ReadXml(CTvXMLDoc* pDoc);
 
     CString GetPageText(int nPage) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;

@@ -60,6 +60,8 @@ public:
     // The shell block after its opening line: "XSECTION", "FACE" ids, and "NODES_LIST"
     // sections that define new faces of the set with their corners, rings and trims.
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
 
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     int GetTableRowCount(int nPage) override;
@@ -88,6 +90,8 @@ public:
     // The cavity block after its opening line: "FLUID", "FACES_LIST" (face ids), "SHELLS_LIST"
     // (the first faces of shells read before) and "NODES_LIST" sections (new faces).
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
 
     CString GetPageText(int nPage) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
@@ -136,6 +140,12 @@ public:
     BOOL ReadNeutral(CHSEAStringList& lines);
     BOOL ReadNeutralFaces(CHSEAStringList& lines);
     BOOL ReadNeutralSubsystems(CHSEAStringList& lines);
+
+    // ---- XML model file ----------------------------------------------------------------------
+    // "Facets", "Surfaces" and "Subsystems"; reading takes the first "Facets", every "Surface"
+    // and the first "Subsystems" element (a subsystem that cannot be read gives message 8061).
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc);
 
     // Schema 2: the element part, the facets, the faces, then the subsystems; schema 1 has no
     // facets.

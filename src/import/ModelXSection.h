@@ -99,6 +99,8 @@ public:
     double GetThickness() const override { return m_dThickness; }
 
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     int GetTableRowCount(int nPage) override;
     int GetPageCount() override;
@@ -161,6 +163,8 @@ public:
     void CopyValues(const CModelCompositPlateXSection& other);
 
     BOOL ReadNeutralBlock(CHSEAStringList& lines) override;
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) override;
+    BOOL ReadXml(CTvXMLDoc* pDoc, CXmlNode element) override;
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     int GetTableRowCount(int nPage) override;
     // Schema 2 adds the colour.
@@ -232,6 +236,10 @@ public:
 
     // Every cross-section block of the file; a block that cannot be read gives message 8060.
     BOOL ReadNeutral(CHSEAStringList& lines);
+    // "XSections" with the uniform and composite plates; reading takes the first "XSections"
+    // element (a cross section that cannot be read gives message 8060).
+    BOOL WriteXml(CTvXMLDoc* pDoc, CXmlNode parent);
+    BOOL ReadXml(CTvXMLDoc* pDoc);
     // The element part, then the cross sections.
     void Serialize(CArchive& ar) override;
 
