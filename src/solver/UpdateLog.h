@@ -19,9 +19,12 @@
 #include "platform/com/Variant.h"
 
 class CArchive;
+class CHSEAData;
+class CHSEAGeneralData;
 class CHSEAMatrixFunction;
 class CHSEAVectorFunction;
 class CMElement;
+class CMElementList;
 class COctaveManager;
 class CSEAModelData;
 
@@ -113,6 +116,15 @@ public:
     BOOL HasUpdateOfBand(int nBand) const;
 
     virtual CString GetClassName();
+
+    // ---- building from data sets --------------------------------------------------------------
+    // The list holds the model at 0 and the data sets from 1 on. Stops with FALSE at the first
+    // element that is no data set or whose data cannot be taken; the records made so far stay.
+    BOOL AddFromDataSets(CMElementList* pList);
+    // General data sets so far: kind 1 its CLF/DLF matrix, 2 its CLF spectra (direct CLFs), 3
+    // its total-DLF spectra. Any other data set gives FALSE.
+    BOOL AddFromDataSet(CHSEAData* pData);
+    BOOL AddFromGeneralData(CHSEAGeneralData* pData);
 
     // ---- building from spectra ----------------------------------------------------------------
     // One record (old value 0) for every value strictly above 0, appended in the order given.

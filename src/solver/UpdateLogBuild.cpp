@@ -1,9 +1,39 @@
-// Update records built from spectra: a record for every positive value.
+// Update records built from data sets and spectra: a record for every positive value.
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "solver/HSEAGeneralData.h"
 #include "solver/UpdateLog.h"
+
+BOOL CUpdateLog::AddFromDataSets(CMElementList* pList) {
+    if (!pList) return FALSE;
+    for (int i = 1; i < pList->GetCount(); i++) {
+        auto* pData = DYNAMIC_DOWNCAST(CHSEAData, pList->GetAt(i));
+        if (!pData || !AddFromDataSet(pData)) return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUpdateLog::AddFromDataSet(CHSEAData* pData) {
+    if (auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, pData)) return AddFromGeneralData(pGeneral);
+    // The experimental data and the self-adjusting CLF and DLF databases give records once
+    // their data sets (and the global-CLF generator) are part of the program.
+    return FALSE;
+}
+
+BOOL CUpdateLog::AddFromGeneralData(CHSEAGeneralData* pData) {
+    switch (pData->GetDataType()) {
+        case 1: {
+            CHSEAMatrixFunction* pMatrix = pData->GetClfDlfMatrix(FALSE);
+            return pMatrix ? AddFromMatrix(pMatrix) : FALSE;
+        }
+        case 2: return AddFromClfFunctions(pData, UPDATE_DIRECT_CLF);
+        case 3: return AddFromDlfFunctions(pData);
+        default: return FALSE;
+    }
+}
 
 BOOL CUpdateLog::AddFromVector(CHSEAVectorFunction* pVector, int nType) {
     if (!pVector) return FALSE;

@@ -19,6 +19,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
+#include "solver/HSEAGeneralData.h"
 #include "solver/UpdateLog.h"
 
 namespace {
@@ -262,6 +263,55 @@ TEST(UpdateLogBuild, RecordsForPositiveValuesInWalkOrder) {
     EXPECT_EQ(Records(*log), (std::vector<std::string>{"P1-F>P2-F 1 1 0.1", "P2-F>P1-F 1 0 0.2", "P2-F>P1-F 1 1 0.3",
                                                       "P3-F>P3-F 2 0 0.04"}));
     EXPECT_FALSE(log->AddFromMatrix(nullptr));
+}
+
+TEST(UpdateLogBuild, DataSetsUntilOneCannotBeTaken) {
+    CHSEASubsystemTable table;
+    table.Add("A-F");
+    auto release = [](CMElement* p) { p->InternalRelease(); };
+    std::unique_ptr<CMElement, decltype(release)> model(new CMElement("model", nullptr, 48), release);
+
+    // Kind 2: CLF spectra as direct CLFs; kind 3: total DLFs; kind 1: its CLF/DLF matrix.
+    std::unique_ptr<CHSEAGeneralData, decltype(release)> clfs(new CHSEAGeneralData("clfs", nullptr, 7, nullptr), release);
+    clfs->SetDataType(2);
+    auto* clf = new CHSEAClfFunction("CLF", "A-F", "B-F", 1, clfs.get(), 36);
+    *clf->GetClfValuePtr(0, 1) = 0.5;
+    clfs->AddChild(clf);
+    std::unique_ptr<CHSEAGeneralData, decltype(release)> dlfs(new CHSEAGeneralData("dlfs", nullptr, 7, nullptr), release);
+    dlfs->SetDataType(3);
+    auto* dlf = new CHSEADlfFunction("DLF", "B-F", 1, dlfs.get(), 42);
+    *dlf->GetValuePtr(0) = 0.25;
+    dlfs->AddChild(dlf);
+    std::unique_ptr<CHSEAGeneralData, decltype(release)> matrix(new CHSEAGeneralData("m", nullptr, 7, nullptr), release);
+    matrix->SetDataType(1);
+    auto* m = new CHSEAMatrixFunction("M", &table, &table, 1, matrix.get(), 31);
+    *m->GetValuePtr(0, 0, 0) = 0.125;
+    matrix->AddChild(m);
+    std::unique_ptr<CHSEAGeneralData, decltype(release)> other(new CHSEAGeneralData("o", nullptr, 7, nullptr), release);
+    other->SetDataType(5);
+    std::unique_ptr<CHSEAGeneralData, decltype(release)> noMatrix(new CHSEAGeneralData("e", nullptr, 7, nullptr), release);
+    noMatrix->SetDataType(1);
+
+    CMElementList list;
+    for (CMElement* p : {model.get(), static_cast<CMElement*>(clfs.get()), static_cast<CMElement*>(dlfs.get()),
+                         static_cast<CMElement*>(matrix.get())})
+        list.Add(p);
+    LogPtr log(new CUpdateLog);
+    EXPECT_TRUE(log->AddFromDataSets(&list));
+    EXPECT_EQ(Records(*log), (std::vector<std::string>{"B-F>A-F 0 0 0.5", "B-F>B-F 2 0 0.25", "A-F>A-F 2 0 0.125"}));
+
+    // A data set of another kind, a general set without its matrix or an element that is no
+    // data set stops the walk; what was made before stays.
+    for (CMElement* stop : {static_cast<CMElement*>(other.get()), static_cast<CMElement*>(noMatrix.get()), model.get()}) {
+        CMElementList stopped;
+        stopped.Add(model.get());
+        stopped.Add(clfs.get());
+        stopped.Add(stop);
+        stopped.Add(dlfs.get());
+        log->RemoveAllUpdates();
+        EXPECT_FALSE(log->AddFromDataSets(&stopped));
+        EXPECT_EQ(Records(*log), (std::vector<std::string>{"B-F>A-F 0 0 0.5"}));
+    }
 }
 
 // Runs the body with the local time zone set to UTC, so that the logged dates are fixed.
