@@ -437,6 +437,8 @@ void TopMirror::SyncState(CWnd* pWnd) {
 
 class PlainMirror;
 
+thread_local HWND t_painting = nullptr;
+
 // The client area of a plain window: painted by the window, input sent to it as messages.
 class ClientWidget : public QWidget {
 public:
@@ -451,7 +453,12 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
-        if (w) PaintWindow(w, p, e->rect());
+        if (!w) return;
+        // Changes the window reports while it paints do not ask for another paint.
+        HWND outerPaint = t_painting;
+        t_painting = m_hWnd;
+        PaintWindow(w, p, e->rect());
+        t_painting = outerPaint;
     }
     static WPARAM Keys(Qt::MouseButtons b, Qt::KeyboardModifiers mods) {
         WPARAM k = 0;
@@ -572,7 +579,7 @@ public:
         if (m_client->geometry() != client) m_client->setGeometry(client);
         SyncBar(pWnd, SB_VERT, sbw > 0, QRect(client.right() + 1, all.top(), sbw, client.height()));
         SyncBar(pWnd, SB_HORZ, sbh > 0, QRect(all.left(), client.bottom() + 1, client.width(), sbh));
-        m_client->update();
+        if (t_painting != hWnd) m_client->update();
     }
 
 private:
