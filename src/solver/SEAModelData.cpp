@@ -682,9 +682,14 @@ void CSEAModelData::Serialize(CArchive& ar) {
         DWORD nLogs = 0;
         ar >> nLogs;
         for (DWORD i = 0; i < nLogs; ++i) {
+            const DWORD nMapCount = ar.GetMapCount();
             CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CUpdateLog));
             if (!pOb)
                 AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+            // A log that another model of the archive keeps too comes back as a reference to
+            // the object read before: this list needs a reference of its own.
+            if (ar.GetMapCount() == nMapCount)
+                static_cast<CUpdateLog*>(pOb)->ExternalAddRef();
             m_UpdateLogs.push_back(static_cast<CUpdateLog*>(pOb));
         }
     }

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "core/HSEAClfFunction.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
@@ -372,6 +374,45 @@ TEST_F(ModelChanges, ModifierQueries) {
     EXPECT_EQ(table.GetName(0), "P1");
     EXPECT_EQ(table.GetName(1), "P2");
     EXPECT_EQ(table.GetName(2), "P3");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModelChanges, ALogKeptByTwoModelsLoadsWithAReferenceForEach) {
+    CSEAModelData* first = MakeModel(nullptr, "A", {"Plate1-F"}, {500});
+    CSEAModelData* second = MakeModel(nullptr, "B", {"Plate1-F"}, {500});
+    auto* log = new CUpdateLog;
+    log->AddUpdate("Plate1-F", "Plate1-F", UPDATE_TOTAL_DLF, 0, 0.01);
+    first->AddUpdateLog(log);
+    log->ExternalAddRef();
+    second->AddUpdateLog(log);
+    log->AddUpdate("Plate1-F", "Plate1-F", UPDATE_TOTAL_DLF, 0, 0.02);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(first);
+        ar.WriteObject(second);
+        ar.Close();
+    }
+    first->InternalRelease();
+    second->InternalRelease();
+
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    auto* a = static_cast<CSEAModelData*>(ar.ReadObject(RUNTIME_CLASS(CSEAModelData)));
+    auto* b = static_cast<CSEAModelData*>(ar.ReadObject(RUNTIME_CLASS(CSEAModelData)));
+    ar.Close();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetUpdateLogCount(), 1);
+    ASSERT_EQ(b->GetUpdateLog(0), a->GetUpdateLog(0));
+    CUpdateLog* loaded = a->GetUpdateLog(0);
+    EXPECT_EQ(loaded->GetRefCount(), 2u);
+    EXPECT_EQ(loaded->GetUpdateCount(), 2);
+    a->InternalRelease();
+    EXPECT_EQ(b->GetUpdateLog(0)->GetUpdateCount(), 2);  // still alive for the other model
+    b->InternalRelease();
 }
 
 } // namespace

@@ -258,3 +258,115 @@ TEST_F(ModelAutomation, DualInterface) {
 }
 
 } // namespace
+
+namespace {
+
+// The update log's own members, on a log made for the model.
+class LogAutomation : public ModelAutomation {
+protected:
+    void SetUp() override {
+        ModelAutomation::SetUp();
+        CallResult r = Call(p, "CreateUpdateLog");
+        log = r.Dispatch();
+        log->AddRef();
+        Call(log, "Add", {S("Plate1"), S("Cav1"), L(7), L(1), D(-2e-3)});
+        Call(log, "Add", {S("Plate2-F"), S("Plate2"), L(2), L(0), D(0.01)});
+        Call(log, "Add", {S("Plate1"), S("Cav1"), L(7), L(2), D(-2e-3)});
+    }
+    void TearDown() override {
+        log->Release();
+        ModelAutomation::TearDown();
+    }
+    IDispatch* log = nullptr;
+};
+
+TEST_F(LogAutomation, PropertiesAndItems) {
+    EXPECT_EQ(IdOf(log, "ClassName"), 1);
+    EXPECT_EQ(IdOf(log, "Index"), 10);
+    EXPECT_EQ(BstrToString(Get(log, "ClassName").result.bstrVal), "CUpdateLog");
+    EXPECT_EQ(Get(log, "Count").Long(), 3);
+    EXPECT_EQ(Put(log, "SerialNumber", {L(4)}).hr, S_OK);
+    EXPECT_EQ(Get(log, "SerialNumber").Long(), 4);
+    EXPECT_EQ(Put(log, "Comment", {S("note")}).hr, S_OK);
+    EXPECT_EQ(BstrToString(Get(log, "Comment").result.bstrVal), "note");
+
+    // The date goes through local time and back.
+    CUpdateLog* pLog = CUpdateLog::FromDispatch(log);
+    pLog->SetTime(CTime(1000000000LL));
+    CallResult t = Get(log, "Time");
+    EXPECT_EQ(t.result.vt, VT_DATE);
+    pLog->SetTime(CTime(0LL));
+    EXPECT_EQ(Put(log, "Time", {t.result}).hr, S_OK);
+    EXPECT_EQ(pLog->GetTime().GetTime(), 1000000000LL);
+
+    CallResult item = Get(log, "Item", {L(4), L(0)});
+    EXPECT_EQ(item.result.vt, VT_R8);
+    EXPECT_EQ(item.result.dblVal, -2e-3);
+    EXPECT_EQ(BstrToString(Get(log, "Item", {L(0), L(1)}).result.bstrVal), "Plate2-F");
+    EXPECT_EQ(BstrToString(Get(log, "Item", {L(1), L(1)}).result.bstrVal), "Plate2-F");
+    EXPECT_EQ(Get(log, "Item", {L(2), L(0)}).Long(), 7);
+    EXPECT_EQ(Get(log, "Item", {L(3), L(2)}).Long(), 2);
+
+    EXPECT_EQ(Put(log, "Item", {L(3), L(0), L(99)}).hr, S_OK);  // no range check of the band
+    EXPECT_EQ(pLog->GetUpdate(0)->Band, 99);
+    EXPECT_EQ(Put(log, "Item", {L(0), L(0), S("Anything")}).hr, S_OK);
+    EXPECT_EQ(pLog->GetUpdate(0)->Name1, "Anything");
+    EXPECT_EQ(Put(log, "Item", {L(4), L(0), D(0.5)}).hr, S_OK);
+    EXPECT_EQ(pLog->GetUpdate(0)->NewValue, 0.5);
+
+    ExpectErrors(log, {
+        {"negative serial", "SerialNumber", DISPATCH_PROPERTYPUT, {L(-1)}, 2, 1},
+        {"index past the end", "Item", DISPATCH_PROPERTYGET, {L(0), L(3)}, 3, 2},
+        {"negative field", "Item", DISPATCH_PROPERTYGET, {L(-1), L(0)}, 2, 1},
+        {"field 5", "Item", DISPATCH_PROPERTYPUT, {L(5), L(0), D(1)}, 2, 1},
+        {"value of a name field", "Item", DISPATCH_PROPERTYPUT, {L(1), L(0), D(1)}, 5, 3},
+        {"text for the value", "Item", DISPATCH_PROPERTYPUT, {L(4), L(0), S("1")}, 5, 3},
+        {"unknown name", "Add", DISPATCH_METHOD, {S("Plate1"), S("Nothing"), L(0), L(0), D(1)}, 2, 2},
+        {"type 9", "Add", DISPATCH_METHOD, {S("Plate1"), S("Cav1"), L(9), L(0), D(1)}, 2, 3},
+        {"band 3", "Add", DISPATCH_METHOD, {S("Plate1"), S("Cav1"), L(0), L(3), D(1)}, 3, 4},
+        {"delete past the end", "Delete", DISPATCH_METHOD, {L(3)}, 3, 1},
+    });
+    EXPECT_EQ(Get(log, "Count").Long(), 3);
+    EXPECT_EQ(Call(log, "Delete", {L(1)}).hr, S_OK);
+    EXPECT_EQ(pLog->GetUpdate(1)->Band, 2);
+    EXPECT_EQ(Call(log, "DeleteAll").hr, S_OK);
+    EXPECT_EQ(Get(log, "Count").Long(), 0);
+}
+
+TEST_F(LogAutomation, IndexNarrowsByEveryGivenCriterion) {
+    struct Case {
+        const char* what;
+        std::vector<COleVariant> args;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"no criterion", {}, 0},
+        {"names get their wave sign", {S("Plate2"), S("Plate2")}, 1},
+        {"type", {Missing(), Missing(), L(7)}, 0},
+        {"type from the start", {Missing(), Missing(), L(7), Missing(), Missing(), L(1)}, 2},
+        {"band", {Missing(), Missing(), Missing(), L(2)}, 2},
+        {"value exactly", {Missing(), Missing(), Missing(), Missing(), D(0.01)}, 1},
+        {"value not held", {Missing(), Missing(), Missing(), Missing(), D(0.011)}, -1},
+        {"all together", {S("Plate1-F"), S("Cav1-"), L(7), L(2), D(-2e-3), L(0)}, 2},
+        {"start at the count", {Missing(), Missing(), Missing(), Missing(), Missing(), L(3)}, -1},
+    };
+    for (const Case& c : cases) {
+        CallResult r = Call(log, "Index", c.args);
+        ASSERT_EQ(r.hr, S_OK) << c.what;
+        EXPECT_EQ(r.Long(), c.expected) << c.what;
+    }
+    ExpectErrors(log, {
+        {"negative start", "Index", DISPATCH_METHOD, {Missing(), Missing(), Missing(), Missing(), Missing(), L(-1)}, 3, 6},
+        {"start as text", "Index", DISPATCH_METHOD, {Missing(), Missing(), Missing(), Missing(), Missing(), S("0")}, 2, 6},
+        {"name as number", "Index", DISPATCH_METHOD, {L(1)}, 5, 1},
+        {"unknown name", "Index", DISPATCH_METHOD, {Missing(), S("Nope")}, 2, 2},
+        {"type 9", "Index", DISPATCH_METHOD, {Missing(), Missing(), L(9)}, 2, 3},
+        {"type as real", "Index", DISPATCH_METHOD, {Missing(), Missing(), D(1.0)}, 5, 3},
+        {"band past the owner's", "Index", DISPATCH_METHOD, {Missing(), Missing(), Missing(), L(3)}, 3, 4},
+        {"value as text", "Index", DISPATCH_METHOD, {Missing(), Missing(), Missing(), Missing(), S("x")}, 5, 5},
+    });
+    Call(log, "DeleteAll");
+    EXPECT_EQ(Call(log, "Index").Long(), -1);
+}
+
+} // namespace
