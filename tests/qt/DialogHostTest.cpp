@@ -388,3 +388,41 @@ TEST(QtDialogHost, ControlsMadeInCodeShowTheirStateAndNotify) {
     EXPECT_EQ("5", edit->text().toStdString());
     gallery.DestroyWindow();
 }
+
+namespace {
+
+class CPickerDlg : public CDialog {
+public:
+    CPickerDlg() : CDialog(IDD_PICKER) {}
+    CString m_strPick;
+    int m_closed = 0;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_CBString(pDX, IDC_PICK, m_strPick); }
+    void OnCancel() override {
+        ++m_closed;
+        DestroyWindow();
+    }
+};
+
+} // namespace
+
+// A modeless dialog: text typed into its drop-down combo box reaches the data exchange, and the
+// close box of its window goes to the dialog, which destroys itself.
+TEST(QtDialogHost, ModelessDialogTakesTypingAndItsCloseBox) {
+    SampleResources res;
+    CPickerDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_PICKER));
+    dlg.ShowWindow(SW_SHOW);
+    Settle();
+    auto* combo = WidgetOf<QComboBox>(dlg, IDC_PICK);
+    ASSERT_NE(nullptr, combo);
+    ASSERT_TRUE(combo->isEditable());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(combo->window()));
+    QTest::keyClicks(combo->lineEdit(), "1/3 octave");
+    Settle();
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(CString("1/3 octave"), dlg.m_strPick);
+    combo->window()->close();
+    Settle();
+    EXPECT_EQ(1, dlg.m_closed);
+    EXPECT_EQ(nullptr, dlg.m_hWnd);
+}
