@@ -15,6 +15,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
+#include "solver/SEAModelData.h"
 
 IMPLEMENT_SERIAL(CGClfGroup, CMElement, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CGClfData, CMElement, VERSIONABLE_SCHEMA | 2)
@@ -580,7 +581,7 @@ IDispatch* CGClfData::AutoAddClfData(LPCTSTR lpszSource, LPCTSTR lpszReceiver, c
     const CString strReceiver = GetNameWithWaveSign(lpszReceiver);
     CHSEAClfFunction* pFunction = FindClf(strSource, strReceiver, -1, strGroup, FALSE);
     if (!pFunction) {
-        auto* pModel = DYNAMIC_DOWNCAST(CHSEAData, GetParent());
+        auto* pModel = DYNAMIC_DOWNCAST(CSEAModelData, GetParent());
         if (!pModel) return nullptr;
         BYTE nConnection = pModel->IsConnected(lpszSource, lpszReceiver, 0);
         pFunction = NewClf(strSource, strReceiver, this, GetBandCount(), m_pBands);
