@@ -11,6 +11,7 @@
 // diagonal entries.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,15 @@ private:
                          CHSEASubsystemTable& names, int nKind);
     int ParseSpectrumHeader(const CString& strPath, const CString& strLine, CHSEASubsystemTable& names, int nKind);
     int ReadMassVolumeFile(const CString& strPath, CHSEASubsystemTable& names, std::vector<char>& found);
+
+    // The CLF lines of the quick-script read so far, by pair (smaller index first): the source
+    // index and the values entered, so that a pair given again replaces its coupling.
+    struct CClfLineRead {
+        int nSource = -1;
+        std::vector<double> eta;
+    };
+    std::map<std::pair<int, int>, CClfLineRead> m_ClfLinesRead;
+    std::vector<CString> m_RepeatedClfPairs;
     void BuildBands(CModelData* pModel);
 
     std::unique_ptr<CHSEAAnalyticalDataFiles> m_pDataFiles;

@@ -1,4 +1,5 @@
 // The analytical model's quick-script file: reading with the loss-matrix assembly, and writing.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/GfxUtil.h"
@@ -24,6 +25,7 @@ constexpr UINT IDS_UNKNOWN_VERSION = 7602;
 constexpr UINT IDS_CANNOT_OPEN = 8053;
 constexpr UINT IDS_QUICK_SCRIPT_IS_MODEL = 8460;
 constexpr UINT IDS_QUICK_SCRIPT_EMPTY = 8461;
+constexpr UINT IDS_QUICK_SCRIPT_REPEATED_CLFS = 8472;  // %s: path, %s: the pairs
 
 enum ELineKind { lineIgnored, lineVersion, lineShell, lineCavity, lineModalDensity, lineWaveNumber, lineDlf, lineClf };
 
@@ -191,13 +193,25 @@ int CASEAModelData::ReadClfLine(const std::vector<CString>& fields, CHSEAMatrixF
     for (int k = 1; k < b; ++k)
         if (eta[static_cast<std::size_t>(k)] == 0.0)
             eta[static_cast<std::size_t>(k)] = eta[static_cast<std::size_t>(k) - 1];
-    for (int k = 0; k < b; ++k) {
-        const double f = *pDensity->GetValuePtr(k, s) * eta[static_cast<std::size_t>(k)];
-        *pMatrix->GetValuePtr(k, s, r) -= f;
-        *pMatrix->GetValuePtr(k, r, s) -= f;
-        *pMatrix->GetValuePtr(k, s, s) += f;
-        *pMatrix->GetValuePtr(k, r, r) += f;
+    // A pair given again (in either order) replaces the coupling of its earlier line instead of
+    // adding to it; the pairs are reported when the file has been read.
+    auto enter = [&](int nSource, int nReceiver, const std::vector<double>& values, double dSign) {
+        for (int k = 0; k < b; ++k) {
+            const double f = dSign * *pDensity->GetValuePtr(k, nSource) * values[static_cast<std::size_t>(k)];
+            *pMatrix->GetValuePtr(k, nSource, nReceiver) -= f;
+            *pMatrix->GetValuePtr(k, nReceiver, nSource) -= f;
+            *pMatrix->GetValuePtr(k, nSource, nSource) += f;
+            *pMatrix->GetValuePtr(k, nReceiver, nReceiver) += f;
+        }
+    };
+    CClfLineRead& read = m_ClfLinesRead[{std::min(s, r), std::max(s, r)}];
+    if (read.nSource >= 0) {
+        enter(read.nSource, read.nSource == s ? r : s, read.eta, -1.0);
+        m_RepeatedClfPairs.push_back(strSource + "\t" + strReceiver);
     }
+    enter(s, r, eta, 1.0);
+    read.nSource = s;
+    read.eta = eta;
     return 1;
 }
 
@@ -229,6 +243,8 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
         }
         CString strLine;
         std::vector<CString> fields;
+        m_ClfLinesRead.clear();
+        m_RepeatedClfPairs.clear();
         while (file.ReadString(strLine)) {
             const ELineKind kind = ClassifyLine(strLine);
             if (kind == lineIgnored)
@@ -260,6 +276,13 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
         ShowSolverMessage(IDS_QUICK_SCRIPT_EMPTY, strPath.GetString());
         return 0;
     }
+    if (!m_RepeatedClfPairs.empty()) {
+        CString strPairs;
+        for (const CString& strPair : m_RepeatedClfPairs) strPairs += "\n" + strPair;
+        ShowSolverMessage(IDS_QUICK_SCRIPT_REPEATED_CLFS, strPath.GetString(), strPairs.GetString());
+    }
+    m_ClfLinesRead.clear();
+    m_RepeatedClfPairs.clear();
     CTreeNode* pNode = GetTreeNode()->GetNode("IMPORTED FILE\\ASEA MODEL BY QUICK SCRIPT", TRUE, TRUE, nullptr);
     pNode->DeleteAllChildren();
     pNode->AddChild("IMPORTED FILE VERSION", strVersion, nullptr);

@@ -344,13 +344,23 @@ TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
     ASSERT_EQ(1, pModel->ReadClfLine(line("0\t0\t3e-3\t0\t0"), M, n));
     for (int k = 0; k < 5; ++k)
         EXPECT_DOUBLE_EQ(-3e-3, *M->GetValuePtr(k, 1, 0)) << k;
-    ASSERT_EQ(1, pModel->ReadClfLine(line("1e-3\t0\t0\t2e-3\t0"), M, n));
-    const double expected[] = {-4e-3, -5e-3, -5e-3, -5e-3, -5e-3};
-    for (int k = 0; k < 5; ++k)
-        EXPECT_DOUBLE_EQ(expected[k], *M->GetValuePtr(k, 0, 1)) << k;
+    // The pair given again replaces its coupling (both directions and the diagonal), it does
+    // not add to it.
     const double diagonal = *M->GetValuePtr(2, 0, 0);
-    ASSERT_EQ(1, pModel->ReadClfLine(line("0\t0\t0\t0\t0"), M, n));
-    EXPECT_EQ(diagonal, *M->GetValuePtr(2, 0, 0));
+    ASSERT_EQ(1, pModel->ReadClfLine(line("1e-3\t0\t0\t2e-3\t0"), M, n));
+    const double expected[] = {-1e-3, -2e-3, -2e-3, -2e-3, -2e-3};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_DOUBLE_EQ(expected[k], *M->GetValuePtr(k, 0, 1)) << k;
+        EXPECT_DOUBLE_EQ(expected[k], *M->GetValuePtr(k, 1, 0)) << k;
+    }
+    EXPECT_DOUBLE_EQ(diagonal - 3e-3 + 2e-3, *M->GetValuePtr(2, 0, 0));
+    // An all-zero line of a new pair adds nothing.
+    pModel->GetSubsystemTable()->Add("THIRD-F");
+    const double third = *M->GetValuePtr(2, 0, 0);
+    std::vector<CString> zeros = line("0\t0\t0\t0\t0");
+    zeros[2] = "THIRD-F";
+    ASSERT_EQ(1, pModel->ReadClfLine(zeros, M, n));
+    EXPECT_EQ(third, *M->GetValuePtr(2, 0, 0));
     // A wave-class-2 name the model lacks fails the line; an in-plane one is ignored.
     std::vector<CString> unknown = line("1\t1\t1\t1\t1");
     unknown[2] = "GONE-F";
@@ -358,6 +368,49 @@ TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
     unknown[2] = "GONE-E";
     EXPECT_EQ(1, pModel->ReadClfLine(unknown, M, n));
     pModel->ExternalRelease();
+}
+
+// A CLF pair that a quick-script gives again, reversed, replaces the first line and is reported.
+TEST_F(AnalyticalModelTest, RepeatedClfPairReplacesAndIsReported) {
+    const std::string ntf = Example("two_plates_room.ntf");
+    if (!fs::exists(ntf))
+        GTEST_SKIP();
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    Write("room.ntf", read(ntf));
+    const std::string dat = read(Example("two_plates_room.dat"));
+    std::vector<double> once;
+    for (bool repeated : {false, true}) {
+        g_messages.clear();
+        // Both plates have the same modal densities, so the reversed line means the same CLFs.
+        Write("room.dat", dat + (repeated ? "<CLF>\tWALL-F\tFLOOR-F\t0.004\t0.00357771\t0.00316228\t0.00282843"
+                                           "\t0.00252982\t0.00225374\t0.002\t0.00178885\t0.00159364"
+                                           "\t0.00141421\t0.00126491\r\n"
+                                         : ""));
+        CASEAModelData* pModel = Import((m_dir / "room.ntf").string());
+        ASSERT_NE(nullptr, pModel);
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        std::vector<double> values;
+        for (UINT k = 0; k < M->GetFrequencyCount(); ++k)
+            for (UINT r = 0; r < M->GetRowCount(); ++r)
+                for (UINT c = 0; c < M->GetColCount(); ++c)
+                    values.push_back(*M->GetValuePtr(static_cast<int>(k), static_cast<int>(r), static_cast<int>(c)));
+        if (!repeated) {
+            once = values;
+            EXPECT_TRUE(g_messages.empty());
+        } else {
+            ASSERT_EQ(once.size(), values.size());
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_NEAR(once[i], values[i], 1e-12 * std::fabs(once[i])) << i;
+            ASSERT_EQ(1u, g_messages.size());
+            EXPECT_NE(-1, g_messages[0].Find("WALL-F\tFLOOR-F"));
+        }
+        pModel->ExternalRelease();
+    }
 }
 
 // A project whose data sets have other bands refuses the model and keeps nothing of it.
