@@ -724,15 +724,12 @@ void CHSEAData::AutoUpdateOctaveManager(IDispatch* pBands) {
     if (!pBands) ThrowArgumentError(kDispErrNull, 1);
     auto* pSource = DYNAMIC_DOWNCAST(COctaveManager, TargetFromDispatch(pBands));
     if (!pSource) ThrowArgumentError(kDispErrConvert, 1);
-    if (!m_pBands) {
-        try {
-            m_pBands = new COctaveManager;
-        } catch (std::bad_alloc&) {
-            ThrowArgumentError(kDispErrRange, 1);
-        }
+    try {
+        // The data set's own band-set change (results carry their error logs along).
+        CopyBands(pSource);
+    } catch (std::bad_alloc&) {
+        ThrowArgumentError(kDispErrRange, 1);
     }
-    if (pSource != m_pBands) m_pBands->Copy(*pSource);
-    OnBandsChanged();
 }
 
 BEGIN_DISPATCH_MAP(CHSEAData, CMElement)

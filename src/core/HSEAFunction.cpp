@@ -6,6 +6,7 @@
 
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
+#include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
@@ -73,6 +74,8 @@ CString CHSEAFunction::FormatValue(double dValue, int nPrecision) {
     int nKind = GetID();
     if (nKind == 53 || nKind == 54) {
         if (dValue == HUGE_VAL) return "---";
+        // A level of a subsystem without energy has no value.
+        if (dValue == CGfxCalc::NoValue) return CString();
         CGfxUtil::FormatNumber(strText, dValue, nPrecision);
     } else {
         CGfxUtil::FormatExponent(strText, dValue, nPrecision);

@@ -59,8 +59,12 @@ int CCGMSolver::BiCG(CBandWork& work, double t) {
     double dRatio = 0.0;
     const CBiCGWork::EResult result = work.system->Solve(work.b.data(), work.x.data(), t, m_nIterationLimit,
                                                          &CancelThunk, &work, dRatio);
-    if (result == CBiCGWork::resultBreakdown)
+    // A breakdown, and a band that reached the iteration limit without its ratio falling below
+    // the tolerance, leave their last ratio for the solver log.
+    if (result == CBiCGWork::resultBreakdown || (result == CBiCGWork::resultConverged && !(dRatio < t)))
         m_Residuals[static_cast<std::size_t>(work.nBand)] = dRatio;
+    else if (result == CBiCGWork::resultConverged)
+        m_Residuals[static_cast<std::size_t>(work.nBand)] = 0.0;
     return result;
 }
 

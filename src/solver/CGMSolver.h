@@ -16,7 +16,8 @@ public:
     // Taken only when 0 < dTolerance < 1.
     void SetTolerance(double dTolerance);
     double GetTolerance() const { return m_dTolerance; }
-    // The residual ratio of the band's last breakdown, 0 when it had none.
+    // The residual ratio of the band's last breakdown, or the final ratio of a band that reached
+    // the iteration limit above the tolerance; 0 when the band converged.
     double GetResidual(int nBand) const;
 
 protected:

@@ -85,14 +85,15 @@ CUpdateLog* CSEAModelData::GetUpdateLog(int nIndex) const {
 C1WModalEnergyGroup* CSEAModelData::FindModalEnergyGroup() {
     for (int i = 0; i < GetChildCount(); ++i) {
         CMElement* pChild = GetChild(i);
-        if (pChild->GetID() == 70 && pChild->IsKindOf(RUNTIME_CLASS(C1WModalEnergyGroup)) &&
-            CMElement::MatchName(pChild->GetName(), C1WModalEnergyGroup::GetGroupName(), TRUE))
+        // Found by its class, not by its name: the name is a text of the loaded language.
+        if (pChild->GetID() == 70 && pChild->IsKindOf(RUNTIME_CLASS(C1WModalEnergyGroup)))
             return static_cast<C1WModalEnergyGroup*>(pChild);
     }
     return nullptr;
 }
 
 C1WModalEnergyGroup* CSEAModelData::GetModalEnergyGroup() {
+    auto lock = Lock1WModalEnergies();
     if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup())
         return pGroup;
     auto* pGroup = new C1WModalEnergyGroup(this);

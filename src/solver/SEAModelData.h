@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/HSEAData.h"
@@ -163,6 +164,22 @@ public:
     // The 1 W modal-energy cache; created and added when the model has none.
     C1WModalEnergyGroup* GetModalEnergyGroup();
     C1WModalEnergyGroup* FindModalEnergyGroup();
+    // The cached 1 W solutions (one vector of kind 52 per source, named with the source's full
+    // name), safe to use from the worker thread and the user-interface thread: every operation
+    // holds the cache lock (Lock1WModalEnergies), also around the group's creation. The vectors
+    // stay until their owner removes them.
+    int Get1WModalEnergyCount();
+    // Null out of range or for a child of another class.
+    CHSEAVectorFunction* Get1WModalEnergy(int nIndex);
+    // The vector of the source (name compared without regard to case); null when none.
+    CHSEAVectorFunction* Find1WModalEnergy(LPCTSTR lpszSource);
+    // The found vector, or a new zeroed one over the model's table and bands, added.
+    CHSEAVectorFunction* FindOrAdd1WModalEnergy(LPCTSTR lpszSource);
+    // Copies the vector's values into the source's cached vector: 1 on success, 0 for a null
+    // name or vector or when the subsystem counts differ.
+    int Store1WModalEnergy(LPCTSTR lpszSource, CHSEAVectorFunction* pVector);
+    // The lock of every model's 1 W cache; hold it while reading cached vectors.
+    static std::unique_lock<std::recursive_mutex> Lock1WModalEnergies();
 
     // Copies by subsystem names, every band: 0 when the band counts differ.
     static int CopyMatrixValuesByName(CHSEAMatrixFunction* pTarget, CHSEAMatrixFunction* pSource);

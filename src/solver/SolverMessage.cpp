@@ -21,13 +21,16 @@ void Deliver(UINT nID, const CString& strText) {
 }  // namespace
 
 void ShowSolverMessage(UINT nID, ...) {
-    CString strFormat;
-    strFormat.LoadString(nID);  // a missing resource leaves the text empty
     va_list ap;
     va_start(ap, nID);
-    CString strText(CrtFormatV(strFormat.GetString(), ap));
+    ShowSolverMessageV(nID, ap);
     va_end(ap);
-    Deliver(nID, strText);
+}
+
+void ShowSolverMessageV(UINT nID, va_list ap) {
+    CString strFormat;
+    strFormat.LoadString(nID);  // a missing resource leaves the text empty
+    Deliver(nID, CString(CrtFormatV(strFormat.GetString(), ap)));
 }
 
 void ShowSolverMessageText(const CString& strText) { Deliver(0, strText); }

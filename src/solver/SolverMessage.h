@@ -2,6 +2,8 @@
 // with its arguments and shown in a message box with an OK button.
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/base/String.h"
 
 // Message ids of the SEA models and the solver.
@@ -16,6 +18,7 @@ enum : UINT {
 
 // Loads the text of nID, formats it printf-style with the arguments and shows it.
 void ShowSolverMessage(UINT nID, ...);
+void ShowSolverMessageV(UINT nID, va_list ap);
 // Shows a text as it stands.
 void ShowSolverMessageText(const CString& strText);
 

@@ -126,7 +126,11 @@ TEST_F(SolverTest, EnergiesEqualDenseSolves) {
                 const double* E = model.output->GetValuePtr(k, 0);
                 EXPECT_EQ(0, std::memcmp(E, xDense.data(), sizeof(double) * n));
                 EXPECT_LE(kvtest::MaxRelativeDifference(E, xLU.data(), n), 1e-9);
-                EXPECT_EQ(0.0, solver.GetResidual(k));
+                // A band that ran to the iteration limit keeps its final ratio for the solver log.
+                std::vector<double> xRatio(n);
+                double dRatio = 0.0;
+                kvtest::DenseBiCG(rows.data(), b.data(), xRatio.data(), n, 1e-50, n, dRatio);
+                EXPECT_EQ(dRatio < 1e-50 ? 0.0 : dRatio, solver.GetResidual(k));
             }
         }
     }

@@ -1,0 +1,751 @@
+// CHSEAResultData: construction, binding to the model, input powers, solving, the value queries
+// answered by the model, band-set changes and the archive form.
+#include "solver/HSEAResultData.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+#include "app/HSEAProject.h"
+#include "app/MainProgress.h"
+#include "app/OrvaneApp.h"
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "import/ModelData.h"
+#include "import/ModelElement.h"
+#include "import/ModelSubsystem.h"
+#include "platform/base/Archive.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/1WModalEnergyGroup.h"
+#include "solver/CGMSolver.h"
+#include "solver/HSEAPowerContribution.h"
+#include "solver/ResultSupport.h"
+#include "solver/SEAModelData.h"
+#include "solver/Solver.h"
+#include "solver/SolverMessage.h"
+#include "solver/UpdateLog.h"
+#include "update/ErrorLog.h"
+
+IMPLEMENT_SERIAL(CHSEAResultData, CHSEAData, VERSIONABLE_SCHEMA | 23)
+
+namespace {
+constexpr int nKindInputPower = 3;
+constexpr int nKindModalEnergy = 52;
+constexpr UINT IDS_NO_INPUT_POWER = 1005;
+constexpr UINT IDS_NO_MODAL_ENERGY = 1007;
+constexpr UINT IDS_SET_WITHOUT_SPECTRA = 1031;
+constexpr UINT IDS_NO_INPUT_POWER_SET = 7361;
+constexpr UINT IDS_NO_SEA_MODEL = 8071;
+constexpr UINT IDS_DATA_SET_NAME = 8072;
+constexpr int nGeneralInputPowerType = 5;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Helpers shared by the result's files
+
+void ReportResultMessage(UINT nID, ...) {
+    // A solve on the worker thread of the automatic hybrid process shows no message box.
+    if (!AfxIsUiThread())
+        return;
+    va_list ap;
+    va_start(ap, nID);
+    ShowSolverMessageV(nID, ap);
+    va_end(ap);
+}
+
+CSEAModelData* FindProjectSEAModel(int nSerialNumber) {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject)
+        return nullptr;
+    for (int i = 0; i < pProject->GetChildCount(); ++i) {
+        auto* pModel = dynamic_cast<CSEAModelData*>(pProject->GetChild(i));
+        if (pModel && pModel->GetSerialNumber() == nSerialNumber)
+            return pModel;
+    }
+    return nullptr;
+}
+
+CUpdateLog* FindModelUpdateLog(CSEAModelData* pModel, int nBand) {
+    if (!pModel)
+        return nullptr;
+    for (int i = pModel->GetUpdateLogCount(); i-- > 0;) {
+        CUpdateLog* pLog = pModel->GetUpdateLog(i);
+        if (nBand == -1 || (pLog && pLog->HasUpdateOfBand(nBand)))
+            return pLog;
+    }
+    return nullptr;
+}
+
+void NotifyProjectViews(LPARAM, CObject*) {
+    // Views live on the user-interface thread; a worker's solve tells them nothing.
+    if (!AfxIsUiThread())
+        return;
+}
+
+CHSEAData* GetProjectExperimentalData() {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject)
+        return nullptr;
+    for (int i = 0; i < pProject->GetChildCount(); ++i)
+        if (pProject->GetChild(i)->GetID() == 6)
+            if (auto* pData = DYNAMIC_DOWNCAST(CHSEAData, pProject->GetChild(i)))
+                return pData;
+    return nullptr;
+}
+
+CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport) {
+    CHSEAProject* pProject = GetCurrentProject();
+    auto* pModel = pProject ? static_cast<CModelData*>(pProject->FindByClass(RUNTIME_CLASS(CModelData), 2)) : nullptr;
+    if (!pModel)
+        return nullptr;
+    CString strName(lpszName);
+    return pModel->FindSubsystem(strName, bReport, FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+CHSEAResultData::CHSEAResultData() { Construct(); }
+
+CHSEAResultData::CHSEAResultData(CSEAModelData* pModel, LPCTSTR lpszMainSubsystem, LPCTSTR lpszNameText,
+                                 CMElement* pParent)
+    : CHSEAData(lpszNameText, nKind, pParent, nullptr) {
+    Construct();
+    m_strMainInputPowerSubsystem = lpszMainSubsystem;
+    CString strName;
+    strName.Format(IDS_DATA_SET_NAME, lpszNameText, GetSerialNumber());
+    SetName(strName);
+    BindToModel(pModel);
+    m_bMultiInputPowerCalc = TRUE;
+    m_bAutoRecalc = FALSE;
+}
+
+void CHSEAResultData::Construct() {
+    m_bCanEditName = TRUE;
+    m_nMergeOrder = -1;
+    m_bAutoRecalc = TRUE;
+    m_bMultiInputPowerCalc = TRUE;
+}
+
+CHSEAResultData::~CHSEAResultData() { FreeErrorLogs(); }
+
+void CHSEAResultData::FreeErrorLogs() { m_ErrorLogs.clear(); }
+
+void CHSEAResultData::ResetErrorLogs() {
+    FreeErrorLogs();
+    m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));
+}
+
+void CHSEAResultData::BindToModel(CSEAModelData* pModel) {
+    if (!pModel)
+        return;
+    CopyBands(pModel->GetOctaveManager());
+    const int nBands = GetBandCount();
+    m_UpdateDataFlags.assign(static_cast<std::size_t>(nBands), 0);
+    m_pSubsystems->Copy(*pModel->GetSubsystemTable());
+    auto* pInput = new CHSEAVectorFunction("Input Power", m_pSubsystems, static_cast<UINT>(nBands), this,
+                                           nKindInputPower);
+    auto* pEnergy = new CHSEAVectorFunction("Modal Energy", m_pSubsystems, static_cast<UINT>(nBands), this,
+                                            nKindModalEnergy);
+    for (int b = 0; b < nBands; ++b) {
+        const double f = GetOctaveManager()->GetFrequency(b);
+        *pInput->GetFrequencyPtr(static_cast<UINT>(b)) = f;
+        *pEnergy->GetFrequencyPtr(static_cast<UINT>(b)) = f;
+    }
+    AddChild(pInput);
+    AddChild(pEnergy);
+    m_nModelNumber = pModel->GetSerialNumber();
+    ResetErrorLogs();
+}
+
+CSEAModelData* CHSEAResultData::GetSEAModelData(BOOL bReport) {
+    CSEAModelData* pModel = FindProjectSEAModel(m_nModelNumber);
+    if (!pModel && bReport)
+        ReportResultMessage(IDS_NO_SEA_MODEL);
+    return pModel;
+}
+
+CHSEAMatrixFunction* CHSEAResultData::GetSolverMatrix() {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    return pModel ? pModel->GetSolverMatrix(m_strMainInputPowerSubsystem) : nullptr;
+}
+
+CHSEAVectorFunction* CHSEAResultData::GetInputPower(BOOL bReport) {
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (GetChild(i)->GetID() == nKindInputPower)
+            if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i)))
+                return pVector;
+    if (bReport)
+        ReportResultMessage(IDS_NO_INPUT_POWER);
+    return nullptr;
+}
+
+CHSEAVectorFunction* CHSEAResultData::GetModalEnergy(BOOL bReport) {
+    for (int i = 0; i < GetChildCount(); ++i)
+        if (GetChild(i)->GetID() == nKindModalEnergy)
+            if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i)))
+                return pVector;
+    if (bReport)
+        ReportResultMessage(IDS_NO_MODAL_ENERGY);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input powers
+
+BOOL CHSEAResultData::SetUnitInputPower(LPCTSTR lpszName) {
+    m_strMainInputPowerSubsystem = lpszName;
+    CHSEAVectorFunction* pInput = GetInputPower(FALSE);
+    if (!pInput)
+        return FALSE;
+    const int s = pInput->GetSubsystemIndex(lpszName);
+    if (s < 0)
+        return FALSE;
+    pInput->ClearValues();
+    for (UINT b = 0; b < pInput->GetFrequencyCount(); ++b)
+        *pInput->GetValuePtr(static_cast<int>(b), s) = 1.0;
+    m_bAutoRecalc = TRUE;
+    return TRUE;
+}
+
+void CHSEAResultData::GetInputSubsystems(CHSEASubsystemTable* pTable, BOOL bRawMain) {
+    if (!pTable)
+        return;
+    pTable->RemoveAll();
+    CHSEAVectorFunction* pInput = GetInputPower(FALSE);
+    if (!pInput)
+        return;
+    CString strMain;
+    if (!m_strMainInputPowerSubsystem.IsEmpty()) {
+        strMain = m_strMainInputPowerSubsystem;
+        if (CHSEAProject* pProject = GetCurrentProject())
+            pProject->GetSubsystemType(strMain, TRUE);
+        pTable->Add(bRawMain ? m_strMainInputPowerSubsystem : strMain);
+    }
+    const UINT nBands = pInput->GetFrequencyCount();
+    for (UINT j = 0; j < pInput->GetSubsystemCount(); ++j) {
+        const CString strName = pInput->GetSubsystemName(static_cast<int>(j));
+        if (!strMain.IsEmpty() && strName == strMain)
+            continue;
+        bool bHasPower = false;
+        for (UINT b = 0; b < nBands && !bHasPower; ++b)
+            bHasPower = *pInput->GetValuePtr(static_cast<int>(b), static_cast<int>(j)) != 0.0;
+        if (bHasPower && pTable->Find(strName) < 0)
+            pTable->Add(strName);
+    }
+}
+
+BOOL CHSEAResultData::IsSourceSubsystem(LPCTSTR lpszName) {
+    if (!m_strMainInputPowerSubsystem.IsEmpty())
+        return m_strMainInputPowerSubsystem == lpszName;
+    CHSEASubsystemTable table;
+    GetInputSubsystems(&table, TRUE);
+    return table.Find(lpszName) >= 0;
+}
+
+BOOL CHSEAResultData::MapSubsystemIndices(CHSEASubsystemTable* pTable, std::vector<int>& indices) {
+    indices.clear();
+    if (!pTable)
+        return FALSE;
+    for (int i = 0; i < pTable->GetCount(); ++i) {
+        const int j = m_pSubsystems->Find(pTable->GetName(i));
+        if (j < 0) {
+            ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, pTable->GetName(i).GetString());
+            return FALSE;
+        }
+        indices.push_back(j);
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solving
+
+void CHSEAResultData::SetUpdateDataFlag(int nBand, int nValue) {
+    if (m_UpdateDataFlags.empty())
+        m_UpdateDataFlags.assign(static_cast<std::size_t>(GetBandCount()), 0);
+    if (nBand >= 0 && nBand < static_cast<int>(m_UpdateDataFlags.size()))
+        m_UpdateDataFlags[static_cast<std::size_t>(nBand)] = nValue;
+}
+
+void CHSEAResultData::SetAllUpdateDataFlags(int nValue) {
+    m_UpdateDataFlags.assign(static_cast<std::size_t>(GetBandCount()), nValue);
+}
+
+int CHSEAResultData::GetUpdateDataFlag(int nBand) const {
+    if (nBand < 0 || nBand >= static_cast<int>(m_UpdateDataFlags.size()))
+        return 0;
+    return m_UpdateDataFlags[static_cast<std::size_t>(nBand)];
+}
+
+void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
+    const int nBands = GetBandCount();
+    mask.assign(static_cast<std::size_t>(nBands), 0);
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    for (int b = 0; b < nBands; ++b) {
+        CErrorLog* pLast = GetLastErrorLog(b);
+        CUpdateLog* pUpdate = FindModelUpdateLog(pModel, b);
+        const int nUpdate = pUpdate ? pUpdate->GetUpdateNumber() : 0;
+        mask[static_cast<std::size_t>(b)] =
+            GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate ? 1 : 0;
+    }
+}
+
+BOOL CHSEAResultData::Update(BOOL bShowProgress) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return FALSE;
+    std::vector<int> mask;
+    GetBandsToSolve(mask);
+    if (!Solve(bShowProgress, mask.data()))
+        return FALSE;
+    MakeErrorLogs(pModel, mask.data());
+    return CHSEAData::Update(nullptr, 0, nullptr);
+}
+
+BOOL CHSEAResultData::Update(CHSEAData*, int nFlag, CHSEAData*) { return Update(nFlag != 0); }
+
+BOOL CHSEAResultData::Recalc(BOOL bShowProgress) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return FALSE;
+    std::vector<int> mask;
+    GetBandsToSolve(mask);
+    m_bMultiInputPowerCalc = FALSE;
+    if (!Solve(bShowProgress, mask.data()))
+        return FALSE;
+    return CHSEAData::Update(nullptr, 0, nullptr);
+}
+
+BOOL CHSEAResultData::Solve(BOOL bShowProgress, const int* pBandMask) {
+    bool bAllBands = true;
+    if (pBandMask)
+        for (int b = 0; b < GetBandCount(); ++b)
+            bAllBands = bAllBands && pBandMask[b] != 0;
+    if (m_strMainInputPowerSubsystem.IsEmpty() || (!m_bMultiInputPowerCalc && bAllBands))
+        return SolveBySuperposition(bShowProgress);
+    return SolveDirect(bShowProgress, pBandMask);
+}
+
+BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return FALSE;
+    NotifyProjectViews(2003, pModel->GetModalEnergyGroup());
+    // The result's own input powers. (The multiple input powers that the updating tools derive
+    // for hybrid models would be written into this vector first.)
+    CHSEAVectorFunction* pInput = GetInputPower(TRUE);
+    CHSEAMatrixFunction* pMatrix = GetSolverMatrix();
+    CHSEAVectorFunction* pOutput = GetModalEnergy(TRUE);
+    BOOL bResult = FALSE;
+    if (pInput && pMatrix && pOutput) {
+        CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
+        solver.SetTolerance(GetMatrixSolverTolerance());
+        solver.SetProgressOptions(bShowProgress, 1, nullptr);
+        if (pBandMask)
+            solver.SetBandMask(pBandMask, GetBandCount());
+        bResult = solver.Solve();
+        WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", GetName().GetString(), pModel->GetName().GetString());
+    }
+    // A failed or cancelled solve leaves the bands marked for solving.
+    if (bResult)
+        SetAllUpdateDataFlags(0);
+    m_bMultiInputPowerCalc = TRUE;
+    return bResult;
+}
+
+BOOL CHSEAResultData::SolveBySuperposition(BOOL bShowProgress) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return FALSE;
+    CSolver solver;
+    solver.SetModel(pModel);
+    solver.SetResult(this);
+    solver.SetShowProgress(bShowProgress);
+    const BOOL bResult = solver.Solve();
+    if (bResult)
+        SetAllUpdateDataFlags(0);
+    m_bMultiInputPowerCalc = TRUE;
+    return bResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other
+
+int CHSEAResultData::CountNegativeModalEnergies(int nBand, CHSEASubsystemTable* pTable) {
+    if (pTable)
+        pTable->RemoveAll();
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pEnergy || nBand < 0 || nBand >= static_cast<int>(pEnergy->GetFrequencyCount()))
+        return -1;
+    int nCount = 0;
+    for (UINT j = 0; j < pEnergy->GetSubsystemCount(); ++j)
+        if (*pEnergy->GetValuePtr(nBand, static_cast<int>(j)) < 0.0) {
+            ++nCount;
+            if (pTable)
+                pTable->Add(pEnergy->GetSubsystemName(static_cast<int>(j)));
+        }
+    return nCount;
+}
+
+double CHSEAResultData::GetModalEnergyValue(LPCTSTR lpszName, int nBand) {
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pEnergy || nBand < 0 || nBand >= static_cast<int>(pEnergy->GetFrequencyCount()))
+        return CGfxCalc::NoValue;
+    const int j = pEnergy->GetSubsystemIndex(lpszName);
+    return j < 0 ? CGfxCalc::NoValue : *pEnergy->GetValuePtr(nBand, j);
+}
+
+BOOL CHSEAResultData::GetModalEnergies(LPCTSTR lpszName, double* pValues, int nCount) {
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pEnergy || !pValues || nCount != GetBandCount() || nCount > static_cast<int>(pEnergy->GetFrequencyCount()))
+        return FALSE;
+    const int j = pEnergy->GetSubsystemIndex(lpszName);
+    if (j < 0)
+        return FALSE;
+    for (int b = 0; b < nCount; ++b)
+        pValues[b] = *pEnergy->GetValuePtr(b, j);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value queries answered by the model
+
+#define RESULT_FORWARD(call, none)                                                                          \
+    CSEAModelData* pModel = GetSEAModelData(FALSE);                                                         \
+    return pModel ? pModel->call : (none)
+
+double CHSEAResultData::GetDirectClf(LPCTSTR s, LPCTSTR r, int b) {
+    RESULT_FORWARD(GetDirectClf(s, r, b), CGfxCalc::NoValue);
+}
+int CHSEAResultData::GetDirectClfs(LPCTSTR s, LPCTSTR r, double* p, int n) { RESULT_FORWARD(GetDirectClfs(s, r, p, n), 0); }
+CHSEAClfFunction* CHSEAResultData::CreateDirectClfFunction(LPCTSTR s, LPCTSTR r) {
+    RESULT_FORWARD(CreateDirectClfFunction(s, r), nullptr);
+}
+double CHSEAResultData::GetIntrinsicDlf(LPCTSTR s, int b) { RESULT_FORWARD(GetIntrinsicDlf(s, b), CGfxCalc::NoValue); }
+int CHSEAResultData::GetIntrinsicDlfs(LPCTSTR s, double* p, int n) { RESULT_FORWARD(GetIntrinsicDlfs(s, p, n), 0); }
+CHSEADlfFunction* CHSEAResultData::CreateIntrinsicDlfFunction(LPCTSTR s) {
+    RESULT_FORWARD(CreateIntrinsicDlfFunction(s), nullptr);
+}
+double CHSEAResultData::GetTotalDlf(LPCTSTR s, int b) { RESULT_FORWARD(GetTotalDlf(s, b), CGfxCalc::NoValue); }
+int CHSEAResultData::GetTotalDlfs(LPCTSTR s, double* p, int n) { RESULT_FORWARD(GetTotalDlfs(s, p, n), 0); }
+CHSEADlfFunction* CHSEAResultData::CreateTotalDlfFunction(LPCTSTR s) { RESULT_FORWARD(CreateTotalDlfFunction(s), nullptr); }
+double CHSEAResultData::GetModalDensity(LPCTSTR s, int b) { RESULT_FORWARD(GetModalDensity(s, b), CGfxCalc::NoValue); }
+int CHSEAResultData::GetModalDensities(LPCTSTR s, double* p, int n) { RESULT_FORWARD(GetModalDensities(s, p, n), 0); }
+double CHSEAResultData::GetWaveNumber(LPCTSTR s, int b) { RESULT_FORWARD(GetWaveNumber(s, b), CGfxCalc::NoValue); }
+int CHSEAResultData::GetWaveNumbers(LPCTSTR s, double* p, int n) { RESULT_FORWARD(GetWaveNumbers(s, p, n), 0); }
+CHSEAMatrixFunction* CHSEAResultData::GetEtaMatrix(BOOL bShow) { RESULT_FORWARD(GetEtaMatrix(bShow), nullptr); }
+CHSEAVectorFunction* CHSEAResultData::GetModalDensityFunction(BOOL bShow) {
+    RESULT_FORWARD(GetModalDensityFunction(bShow), nullptr);
+}
+CHSEAVectorFunction* CHSEAResultData::GetWaveNumberFunction(BOOL bShow) {
+    RESULT_FORWARD(GetWaveNumberFunction(bShow), nullptr);
+}
+int CHSEAResultData::GetMaxClfs(LPCTSTR s, LPCTSTR r, double* p, int n) { RESULT_FORWARD(GetMaxClfs(s, r, p, n, FALSE), 0); }
+
+#undef RESULT_FORWARD
+
+void CHSEAResultData::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable* pOutput, int nBand, BYTE nFlag) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (pModel)
+        pModel->GetConnectedSubsystems(lpszName, pOutput, nBand, nFlag);
+    else if (pOutput)
+        pOutput->RemoveAll();
+}
+
+BYTE CHSEAResultData::IsConnected(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return 0;
+    const BYTE nCode = pModel->IsConnected(lpszSource, lpszReceiver, nBand);
+    if (nCode != 16 && nCode != 17)
+        return nCode;
+    return IsGlobalClfApplicable(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver)) ? nCode : 0;
+}
+
+BOOL CHSEAResultData::Recompute() {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel)
+        return FALSE;
+    if (pModel->GetConnectionTable())
+        return pModel->Recompute();
+    // A model without connection information gets this result's table (its own names when the
+    // result has no connection table either), so that solving never fails on it.
+    return pModel->SetConnectionInfo(m_pConnectionTable ? m_pConnectionTable : pModel->GetSubsystemTable());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band set changes
+
+COctaveManager* CHSEAResultData::CopyBands(COctaveManager* pBands) {
+    if (!pBands)
+        return m_pBands;
+    if (!m_pBands)
+        return CHSEAData::CopyBands(pBands);
+    std::vector<double> coming, leaving;
+    if (!m_pBands->DiffBands(*pBands, coming, leaving))
+        return m_pBands;
+    struct Entry {
+        double f;
+        std::vector<std::unique_ptr<CErrorLog>> logs;
+    };
+    std::vector<Entry> entries;
+    const int nOld = m_pBands->GetCount();
+    m_ErrorLogs.resize(static_cast<std::size_t>(nOld));
+    for (int b = 0; b < nOld; ++b)
+        entries.push_back({m_pBands->GetFrequency(b), std::move(m_ErrorLogs[static_cast<std::size_t>(b)])});
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (std::find(leaving.begin(), leaving.end(), entries[i].f) != leaving.end())
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    for (double f : coming)
+        entries.push_back({f, {}});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.f < b.f; });
+    m_ErrorLogs.clear();
+    for (Entry& e : entries)
+        m_ErrorLogs.push_back(std::move(e.logs));
+    COctaveManager* pResult = CHSEAData::CopyBands(pBands);
+    // Lists and flags always match the bands that are now there.
+    m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));
+    if (!m_UpdateDataFlags.empty())
+        m_UpdateDataFlags.assign(static_cast<std::size_t>(GetBandCount()), 1);
+    return pResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error-log access
+
+int CHSEAResultData::GetErrorLogCount(int nBand) const {
+    if (nBand < 0 || nBand >= static_cast<int>(m_ErrorLogs.size()))
+        return 0;
+    return static_cast<int>(m_ErrorLogs[static_cast<std::size_t>(nBand)].size());
+}
+
+CErrorLog* CHSEAResultData::GetErrorLog(int nBand, int i) const {
+    if (i < 0 || i >= GetErrorLogCount(nBand))
+        return nullptr;
+    return m_ErrorLogs[static_cast<std::size_t>(nBand)][static_cast<std::size_t>(i)].get();
+}
+
+CErrorLog* CHSEAResultData::GetLastErrorLog(int nBand) const { return GetErrorLog(nBand, GetErrorLogCount(nBand) - 1); }
+
+CErrorLog* CHSEAResultData::FindErrorLog(int nBand, CUpdateLog* pUpdateLog) const {
+    const int nNumber = pUpdateLog ? pUpdateLog->GetUpdateNumber() : 0;
+    for (int i = 0; i < GetErrorLogCount(nBand); ++i)
+        if (CErrorLog* pLog = GetErrorLog(nBand, i); pLog->GetUpdateNumber() == nNumber)
+            return pLog;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archive
+
+void CHSEAResultData::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CHSEAData::Serialize(ar);
+        ar << static_cast<DWORD>(m_nModelNumber) << static_cast<DWORD>(m_bAutoRecalc ? 1 : 0)
+           << m_strMainInputPowerSubsystem;
+        SerializeChildren(ar);
+        m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));
+        for (auto& logs : m_ErrorLogs) {
+            ar << static_cast<DWORD>(logs.size());
+            for (auto& pLog : logs)
+                ar.WriteObject(pLog.get());
+        }
+        return;
+    }
+    CHSEAData::Serialize(ar);
+    const UINT nSchema = ar.GetObjectSchema();
+    ar.SetObjectSchema(nSchema);
+    const UINT nLayout = nSchema == static_cast<UINT>(-1) ? 23 : nSchema;
+    FreeErrorLogs();
+    m_LegacyNames.clear();
+    m_strMainInputPowerSubsystem.Empty();
+    if (nLayout <= 4) {
+        for (int i = 0; i < 9; ++i) {
+            DWORD nSkipped = 0;
+            ar >> nSkipped;
+        }
+        if (nLayout >= 2) {
+            const DWORD nNames = ReadCheckedCount(ar, 1);
+            for (DWORD i = 0; i < nNames; ++i) {
+                CString strName;
+                ar >> strName;
+                m_LegacyNames.push_back(strName);
+            }
+            DWORD nLegacy = 0, nKeep = 0, nClf = 0, nDlf = 0;
+            ar >> nLegacy >> nKeep >> nClf >> nDlf;
+            m_nLegacyValue = static_cast<int>(nLegacy);
+            m_bKeepClfReciprocity = static_cast<BOOL>(nKeep);
+            m_nClfConstraint = static_cast<int>(nClf);
+            m_nDlfConstraint = static_cast<int>(nDlf);
+        }
+        if (nLayout >= 3) {
+            DWORD nMerge = 0, nTime = 0;
+            ar >> nMerge >> nTime;
+            m_bMergeGlobalClfs = static_cast<BOOL>(nMerge);
+            m_CreationTime = CTime(static_cast<LONGLONG>(nTime));
+        }
+        if (nLayout >= 4) {
+            DWORD nCopy = 0;
+            ar >> nCopy;
+            m_bSymmetricCopy = static_cast<BOOL>(nCopy);
+        }
+    } else {
+        DWORD nModel = 0;
+        ar >> nModel;
+        m_nModelNumber = static_cast<int>(nModel);
+        if (nLayout >= 12) {
+            DWORD nAuto = 0;
+            ar >> nAuto;
+            m_bAutoRecalc = nAuto != 0;
+        }
+        if (nLayout >= 13)
+            ar >> m_strMainInputPowerSubsystem;
+    }
+    SerializeChildren(ar);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        CMElement* pChild = GetChild(i);
+        if (auto* pContribution = DYNAMIC_DOWNCAST(CHSEAPowerContribution, pChild))
+            pContribution->SetSubsystemTable(m_pSubsystems);
+        else if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, pChild)) {
+            if (!pVector->IsKindOf(RUNTIME_CLASS(CMultiVectorFunction)))
+                pVector->AttachSubsystemTable(m_pSubsystems);
+        } else if (auto* pMatrix = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, pChild)) {
+            pMatrix->AttachRowTable(m_pSubsystems);
+            pMatrix->AttachColTable(m_pSubsystems);
+        }
+    }
+    m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));
+    if (nLayout >= 11) {
+        for (auto& logs : m_ErrorLogs) {
+            const DWORD nLogs = ReadCheckedCount(ar, 2);
+            for (DWORD i = 0; i < nLogs; ++i)
+                logs.emplace_back(static_cast<CErrorLog*>(ReadOwnedObject(ar, RUNTIME_CLASS(CErrorLog))));
+        }
+    }
+    if (nLayout >= 5 && nLayout <= 12) {
+        CHSEASubsystemTable sources;
+        GetInputSubsystems(&sources, TRUE);
+        for (int i = 0; i < sources.GetCount(); ++i)
+            if (!sources.GetName(i).IsEmpty()) {
+                m_strMainInputPowerSubsystem = sources.GetName(i);
+                break;
+            }
+    }
+    m_UpdateDataFlags.clear();
+    ar.SetObjectSchema(nSchema);
+}
+
+CHSEAResultData* CHSEAResultData::FromDispatch(IDispatch* pDispatch) {
+    return DYNAMIC_DOWNCAST(CHSEAResultData, CMElement::FromDispatch(pDispatch));
+}
+
+// ---------------------------------------------------------------------------------------------
+// CSolver
+
+CSolver::CSolver() = default;
+CSolver::~CSolver() = default;
+
+int CSolver::Solve() {
+    if (!m_pModel || !m_pResult)
+        return 0;
+    m_Sources.RemoveAll();
+    m_pResult->GetInputSubsystems(&m_Sources, FALSE);
+    if (!SolveSources() || !Superpose())
+        return 0;
+    NotifyProjectViews(2002, m_pModel->GetModalEnergyGroup());
+    return 1;
+}
+
+int CSolver::SolveSources() {
+    const int nSources = m_Sources.GetCount();
+    if (m_nShowProgress) {
+        SetMainProgressRange(0, nSources);
+        BeginMainProgress();
+    }
+    for (int i = 0; i < nSources; ++i) {
+        const CString strSource = m_Sources.GetName(i);
+        if (m_nShowProgress) {
+            CString strText;
+            strText.Format("Calculating [%s]...", strSource.GetString());
+            SetMainProgressText(strText);
+            StepMainProgress();
+        }
+        if (!SolveSource(strSource)) {
+            if (m_nShowProgress)
+                EndMainProgress();
+            return 0;
+        }
+    }
+    if (m_nShowProgress)
+        EndMainProgress();
+    return 1;
+}
+
+int CSolver::SolveSource(const CString& strSource) {
+    if (strSource.IsEmpty() || !m_pModel)
+        return 0;
+    if (m_pModel->Find1WModalEnergy(strSource))
+        return 1;
+    // The temporary result is made for the model without a parent; it never joins the tree.
+    auto* pUnit = new CHSEAResultData(m_pModel, strSource, strSource, nullptr);
+    struct Release {
+        CHSEAResultData* p;
+        ~Release() { p->ExternalRelease(); }
+    } release{pUnit};
+    if (!pUnit->SetUnitInputPower(strSource))
+        return 0;
+    CString strBare = strSource;
+    CGfxUtil::RemoveWaveSuffix(strBare);
+    CHSEAMatrixFunction* pMatrix = m_pModel->GetSolverMatrix(strBare);
+    CHSEAVectorFunction* pInput = pUnit->GetInputPower(FALSE);
+    CHSEAVectorFunction* pEnergy = pUnit->GetModalEnergy(FALSE);
+    if (!pMatrix || !pInput || !pEnergy)
+        return 0;
+    CCGMSolver solver(pMatrix, pInput, pEnergy, FALSE);
+    solver.SetTolerance(GetMatrixSolverTolerance());
+    solver.SetProgressOptions(0, 1, nullptr);
+    const BOOL bSolved = solver.Solve();
+    WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", pUnit->GetName().GetString(), m_pModel->GetName().GetString());
+    if (!bSolved)
+        return 0;
+    return m_pModel->Store1WModalEnergy(strSource, pEnergy);
+}
+
+int CSolver::Superpose() {
+    CHSEAVectorFunction* pEnergy = m_pResult->GetModalEnergy(FALSE);
+    CHSEAVectorFunction* pInput = m_pResult->GetInputPower(FALSE);
+    if (!pEnergy)
+        return 0;
+    const int nBands = static_cast<int>(pEnergy->GetFrequencyCount());
+    const int nSubsystems = static_cast<int>(pEnergy->GetSubsystemCount());
+    pEnergy->ClearValues();
+    // The cached vectors are read under the cache lock, so that another thread's solve cannot
+    // change the group meanwhile.
+    auto lock = CSEAModelData::Lock1WModalEnergies();
+    for (int i = 0; i < m_Sources.GetCount(); ++i) {
+        const CString strSource = m_Sources.GetName(i);
+        CHSEAVectorFunction* pUnit = m_pModel->Find1WModalEnergy(strSource);
+        if (!pUnit)
+            return 0;
+        const int s = pInput ? pInput->GetSubsystemIndex(strSource) : -1;
+        if (s < 0)
+            continue;
+        const int nUnitBands = std::min(nBands, static_cast<int>(pUnit->GetFrequencyCount()));
+        const int nUnitSubsystems = std::min(nSubsystems, static_cast<int>(pUnit->GetSubsystemCount()));
+        for (int b = 0; b < nUnitBands; ++b) {
+            const double w = *pInput->GetValuePtr(b, s);
+            if (w == 0.0)
+                continue;
+            double* e = pEnergy->GetValuePtr(b, 0);
+            const double* u = pUnit->GetValuePtr(b, 0);
+            for (int j = 0; j < nUnitSubsystems; ++j)
+                e[j] += w * u[j];
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,276 @@
+// The quantities derived from a result's modal energies: energies, energy ratios, modal-energy
+// ratios, sound pressure and vibration levels and the comparison against measurement.
+#include <cmath>
+
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "import/ModelSubsystem.h"
+#include "solver/HSEAResultData.h"
+#include "solver/ResultSupport.h"
+#include "solver/SEAModelData.h"
+#include "solver/SolverMessage.h"
+
+namespace {
+constexpr double F = CGfxCalc::NoValue;
+constexpr int nKindEnergy = 5;
+constexpr int nKindVibrationLevel = 53;
+constexpr int nKindSoundPressureLevel = 54;
+constexpr int nKindEnergyRatio = 57;
+constexpr int nKindComparison = 90;
+constexpr int nKindIEExpSet = 28;
+constexpr UINT IDS_SPL_NAME = 8000;
+constexpr UINT IDS_ENERGY_NAME = 8003;
+constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;
+constexpr UINT IDS_VIBRATION_LEVEL_NAME = 8026;
+constexpr UINT IDS_MASS_NOT_POSITIVE = 8027;
+constexpr UINT IDS_VOLUME_NOT_POSITIVE = 8028;
+constexpr UINT IDS_COMPARISON_NAME = 8092;
+constexpr UINT IDS_NO_MEASURED_ROW = 8093;
+// ρc² of air (1.21 kg/m³, 343 m/s) and 1 / (20 µPa)².
+constexpr double dRhoC2 = 343.0 * 343.0 * 1.21;
+constexpr double dInvPref2 = 2499999999.999999;
+
+CString FormatName(UINT nID, LPCTSTR lpsz1, LPCTSTR lpsz2 = nullptr) {
+    CString strName;
+    if (lpsz2)
+        strName.Format(nID, lpsz1, lpsz2);
+    else
+        strName.Format(nID, lpsz1);
+    return strName;
+}
+
+// A level in dB of a positive quantity; the missing-value marker (shown empty) for anything
+// else, so that a silent subsystem never shows as infinitely loud.
+double LevelOf(double x) { return x > 0.0 && std::isfinite(x) ? 10.0 * std::log10(x) : F; }
+}  // namespace
+
+CHSEAFunction* CHSEAResultData::FindFunctionChild(const CString& strName) {
+    CMElement* pFound = FindByName(strName, -1, TRUE);
+    if (pFound == this)
+        pFound = nullptr;
+    return DYNAMIC_DOWNCAST(CHSEAFunction, pFound);
+}
+
+CHSEAFunction* CHSEAResultData::MakeBandFunction(const CString& strName, int nKind, BOOL bAttach) {
+    const int nBands = GetBandCount();
+    CHSEAFunction* pFunction = bAttach ? FindFunctionChild(strName) : nullptr;
+    if (pFunction && static_cast<int>(pFunction->GetFrequencyCount()) != nBands)
+        pFunction = nullptr;  // a spectrum of other bands is not reused
+    if (!pFunction) {
+        pFunction = new CHSEAFunction(strName, static_cast<UINT>(nBands), this, nKind);
+        if (bAttach)
+            AddChild(pFunction);
+    }
+    for (int b = 0; b < nBands; ++b)
+        *pFunction->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
+    return pFunction;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Energies
+
+double CHSEAResultData::GetEnergy(LPCTSTR lpszName, int nBand, BOOL bLevel) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    CHSEAVectorFunction* pDensity = pModel ? pModel->GetModalDensityFunction(FALSE) : nullptr;
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pDensity || !pEnergy || nBand < 0 || nBand >= static_cast<int>(pEnergy->GetFrequencyCount()) ||
+        nBand >= static_cast<int>(pDensity->GetFrequencyCount()))
+        return F;
+    const int i = pDensity->GetSubsystemIndex(lpszName);
+    const int j = pEnergy->GetSubsystemIndex(lpszName);
+    if (i < 0 || j < 0)
+        return F;
+    const double E = *pDensity->GetValuePtr(nBand, i) * *pEnergy->GetValuePtr(nBand, j);
+    return bLevel ? CGfxCalc::Decibel10(E) : E;
+}
+
+BOOL CHSEAResultData::GetEnergies(LPCTSTR lpszName, double* pValues, int nCount, BOOL bLevel) {
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    CHSEAVectorFunction* pDensity = pModel ? pModel->GetModalDensityFunction(FALSE) : nullptr;
+    CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
+    if (!pDensity || !pEnergy || !pValues || pDensity->GetSubsystemIndex(lpszName) < 0 ||
+        pEnergy->GetSubsystemIndex(lpszName) < 0)
+        return FALSE;
+    for (int b = 0; b < nCount; ++b)
+        pValues[b] = GetEnergy(lpszName, b, bLevel);
+    return TRUE;
+}
+
+CHSEAFunction* CHSEAResultData::CalcEnergy(LPCTSTR lpszName, BOOL bAttach) {
+    if (m_pSubsystems->Find(lpszName) < 0) {
+        ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
+        return nullptr;
+    }
+    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_ENERGY_NAME, lpszName), nKindEnergy, bAttach);
+    for (int b = 0; b < GetBandCount(); ++b)
+        *pFunction->GetValuePtr(b) = GetEnergy(lpszName, b, FALSE);
+    return pFunction;
+}
+
+double CHSEAResultData::GetEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, BOOL bLevel) {
+    const double E1 = GetEnergy(lpszFirst, nBand, FALSE);
+    if (!(E1 > 0.0))
+        return 0.0;
+    const double E2 = GetEnergy(lpszSecond, nBand, FALSE);
+    if (!(E2 > 0.0))
+        return 0.0;
+    const double r = E2 / E1;
+    return bLevel ? CGfxCalc::Decibel10(r) : r;
+}
+
+BOOL CHSEAResultData::GetEnergyRatios(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pValues, int nCount,
+                                      BOOL bLevel) {
+    std::vector<double> first(static_cast<std::size_t>(std::max(nCount, 0)));
+    std::vector<double> second(first.size());
+    if (!pValues || !GetEnergies(lpszFirst, first.data(), nCount, FALSE) ||
+        !GetEnergies(lpszSecond, second.data(), nCount, FALSE))
+        return FALSE;
+    for (int b = 0; b < nCount; ++b) {
+        const double r = second[static_cast<std::size_t>(b)] / first[static_cast<std::size_t>(b)];
+        pValues[b] = bLevel ? CGfxCalc::Decibel10(r) : r;
+    }
+    return TRUE;
+}
+
+CHSEAFunction* CHSEAResultData::CalcEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
+    for (LPCTSTR lpszName : {lpszSecond, lpszFirst})
+        if (m_pSubsystems->Find(lpszName) < 0) {
+            ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
+            return nullptr;
+        }
+    const int nBands = GetBandCount();
+    std::vector<double> ratios(static_cast<std::size_t>(nBands), 0.0);
+    if (!GetEnergyRatios(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE))
+        return nullptr;
+    CHSEAFunction* pFunction =
+        MakeBandFunction(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), nKindEnergyRatio, TRUE);
+    for (int b = 0; b < nBands; ++b)
+        *pFunction->GetValuePtr(b) = ratios[static_cast<std::size_t>(b)];
+    return pFunction;
+}
+
+double CHSEAResultData::GetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, BOOL bLevel) {
+    for (LPCTSTR lpszName : {lpszFirst, lpszSecond})
+        if (m_pSubsystems->Find(lpszName) < 0) {
+            ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
+            return F;
+        }
+    const double e1 = GetModalEnergyValue(lpszFirst, nBand);
+    const double e2 = GetModalEnergyValue(lpszSecond, nBand);
+    if (e1 == F || e2 == F || e1 == 0.0)
+        return F;
+    const double r = e2 / e1;
+    return bLevel ? CGfxCalc::Decibel10(r) : r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+CHSEAFunction* CHSEAResultData::CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL bAttach) {
+    auto* pCavity = m_pSubsystems->Find(lpszCavity) >= 0
+                        ? dynamic_cast<CModelCavity*>(FindImportedSubsystem(lpszCavity, TRUE))
+                        : nullptr;
+    if (!pCavity) {
+        ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszCavity);
+        return nullptr;
+    }
+    const double V = pCavity->m_dVolume;
+    if (!(V > 0.0)) {
+        ReportResultMessage(IDS_VOLUME_NOT_POSITIVE, lpszCavity);
+        return nullptr;
+    }
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
+        return nullptr;
+    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), nKindSoundPressureLevel, bAttach);
+    for (int b = 0; b < GetBandCount(); ++b) {
+        const double E = GetEnergy(lpszCavity, b, FALSE);
+        const double p2 = E == F ? 0.0 : dRhoC2 * E / V;
+        *pFunction->GetValuePtr(b) = LevelOf(p2 * dInvPref2);
+    }
+    return pFunction;
+}
+
+CHSEAFunction* CHSEAResultData::CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAttach) {
+    auto* pShell = m_pSubsystems->Find(lpszShell) >= 0
+                       ? dynamic_cast<CModelShell*>(FindImportedSubsystem(lpszShell, TRUE))
+                       : nullptr;
+    if (!pShell) {
+        ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszShell);
+        return nullptr;
+    }
+    const double M = pShell->m_dMass;
+    if (!(M > 0.0)) {
+        ReportResultMessage(IDS_MASS_NOT_POSITIVE, lpszShell);
+        return nullptr;
+    }
+    CSEAModelData* pModel = GetSEAModelData(FALSE);
+    if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
+        return nullptr;
+    CHSEAFunction* pFunction =
+        MakeBandFunction(FormatName(IDS_VIBRATION_LEVEL_NAME, lpszShell), nKindVibrationLevel, bAttach);
+    for (int b = 0; b < GetBandCount(); ++b) {
+        const double E = GetEnergy(lpszShell, b, FALSE);
+        *pFunction->GetValuePtr(b) = LevelOf(E == F ? 0.0 : E / M);
+    }
+    return pFunction;
+}
+
+CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
+    CString strName;
+    strName.Format("User SPL [%s]", lpszCavity);
+    for (int i = 0; i < GetChildCount(); ++i) {
+        CMElement* pChild = GetChild(i);
+        if (pChild->GetID() == nKindSoundPressureLevel && CMElement::MatchName(pChild->GetName(), strName, TRUE))
+            if (auto* pFunction = DYNAMIC_DOWNCAST(CHSEAFunction, pChild))
+                return pFunction;
+    }
+    const int nBands = GetBandCount();
+    auto* pFunction = new CHSEAFunction(strName, static_cast<UINT>(nBands), this, nKindSoundPressureLevel);
+    for (int b = 0; b < nBands; ++b)
+        *pFunction->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
+    AddChild(pFunction);
+    return pFunction;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparison against measurement
+
+CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CMElement* pExpElement) {
+    // A numbered experimental set (kind 28) holds one measured value per band and subsystem.
+    auto* pSet = pExpElement && pExpElement->GetID() == nKindIEExpSet
+                     ? DYNAMIC_DOWNCAST(CHSEAVectorFunction, pExpElement)
+                     : nullptr;
+    if (!pSet)
+        return nullptr;
+    CString strCalcLabel, strExpLabel;
+    strCalcLabel.Format("Calc (%s)", GetName().GetString());
+    strExpLabel.Format("Exp (%s)", pSet->GetName().GetString());
+    const int nRow = pSet->GetSubsystemIndex(lpszName);
+    if (nRow < 0) {
+        ReportResultMessage(IDS_NO_MEASURED_ROW, lpszName, strExpLabel.GetString());
+        return nullptr;
+    }
+    CHSEAFunction* pEnergy = CalcEnergy(lpszName, FALSE);
+    if (!pEnergy)
+        return nullptr;
+    auto* pLabels = new CHSEASubsystemTable;
+    pLabels->Add(strExpLabel);
+    pLabels->Add(strCalcLabel);
+    const int nBands = GetBandCount();
+    auto* pTable = new CMultiVectorFunction(FormatName(IDS_COMPARISON_NAME, lpszName), pLabels,
+                                            static_cast<UINT>(nBands), this, nKindComparison);
+    for (int b = 0; b < nBands; ++b) {
+        *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
+        *pTable->GetValuePtr(b, 0) =
+            b < static_cast<int>(pSet->GetFrequencyCount()) ? *pSet->GetValuePtr(b, nRow) : 0.0;
+        *pTable->GetValuePtr(b, 1) = *pEnergy->GetValuePtr(b);
+    }
+    pEnergy->ExternalRelease();
+    return pTable;
+}

@@ -1,0 +1,39 @@
+// CSolver: solves a result by superposition. For every source subsystem of the result (every
+// subsystem with input power) the model's cached 1 W modal-energy solution is used; a missing
+// one is computed once with the band solver, 1 W at the source in every band, and kept in the
+// model. The result's modal energies are then the sum over the sources of the input power
+// times the 1 W solution, band by band.
+#pragma once
+
+#include "core/SubsystemTable.h"
+
+class CHSEAResultData;
+class CSEAModelData;
+
+class CSolver {
+public:
+    CSolver();
+    ~CSolver();
+    CSolver(const CSolver&) = delete;
+    CSolver& operator=(const CSolver&) = delete;
+
+    void SetModel(CSEAModelData* pModel) { m_pModel = pModel; }
+    void SetResult(CHSEAResultData* pResult) { m_pResult = pResult; }
+    void SetShowProgress(int nShow) { m_nShowProgress = nShow; }
+
+    // 1 on success, 0 without model or result or when a step fails (the sources solved before
+    // a failing one stay cached).
+    int Solve();
+
+    // Makes sure the model caches the source's 1 W solution; 1 when it is there.
+    int SolveSource(const CString& strSource);
+
+private:
+    int SolveSources();
+    int Superpose();
+
+    CSEAModelData* m_pModel = nullptr;    // not owned
+    CHSEAResultData* m_pResult = nullptr;  // not owned
+    CHSEASubsystemTable m_Sources;
+    int m_nShowProgress = 1;
+};

@@ -1,0 +1,201 @@
+// Helpers of the result tests: a current project with an imported model of plates and rooms,
+// SEA models over it with loss-factor matrices by the consistency rule, the dense reference
+// solve of a result, the messages shown and the solver log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DenseReference.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "import/ModelData.h"
+#include "import/ModelSubsystem.h"
+#include "platform/base/Path.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+#include "solver/SolverMessage.h"
+
+namespace result_test {
+
+constexpr double d2Pi = 6.28318530717959;
+
+inline std::vector<std::pair<UINT, std::string>>& Messages() {
+    static std::vector<std::pair<UINT, std::string>> messages;
+    return messages;
+}
+inline void CollectMessage(UINT nID, const CString& strText) { Messages().emplace_back(nID, strText.str()); }
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline int CountLines(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+// A subsystem of the imported model: name (no wave sign), type (below 5 a shell, else a
+// cavity), mass of a shell or volume of a cavity.
+struct ImportedSubsystem {
+    const char* name;
+    int type;
+    double massOrVolume;
+};
+
+// A project for the time of a test, with an imported model, a private log folder and the
+// messages collected.
+class ResultFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Messages().clear();
+        previousHandler = SetSolverMessageHandler(&CollectMessage);
+        logFolder = PathJoin(GetPrivateTempFolder().GetString(),
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                        .str();
+        CreateFolderTree(logFolder.c_str());
+        std::remove((logFolder + "/solver_error.log").c_str());
+        previousLogFolder = theApp.GetLogFilesFolder();
+        theApp.SetLogFilesFolder(logFolder.c_str());
+        project = new CHSEAProject("Proj");
+        imported = new CModelData(project);
+        project->AddChild(imported);
+        set = new CModelSubsystemSet(imported);
+        imported->AddChild(set);
+        CModelData* pModel = imported;
+        project->SetModelSubsystemLookup([pModel](const CString& strName, int& nType) {
+            CString strCopy = strName;
+            CModelSubsystem* p = pModel->FindSubsystem(strCopy, FALSE, FALSE);
+            if (!p) return FALSE;
+            nType = p->GetSubsystemType();
+            return TRUE;
+        });
+    }
+    void TearDown() override {
+        project->InternalRelease();
+        theApp.SetLogFilesFolder(previousLogFolder);
+        SetSolverMessageHandler(previousHandler);
+    }
+
+    void AddImported(const std::vector<ImportedSubsystem>& subsystems) {
+        for (const auto& s : subsystems) {
+            if (s.type < 5) {
+                auto* p = new CModelShell(s.name, set, 12 + s.type);
+                p->SetSubsystemType(s.type);
+                p->m_dMass = s.massOrVolume;
+                set->AddChild(p);
+            } else {
+                auto* p = new CModelCavity(s.name, set);
+                p->SetSubsystemType(s.type);
+                p->m_dVolume = s.massOrVolume;
+                set->AddChild(p);
+            }
+            project->GetSubsystemTable().Add(s.name);
+        }
+    }
+
+    // A model under the project over the names with third-octave bands at the centres; M, n
+    // zero. The model's own names are its connection table.
+    CSEAModelData* AddModel(const std::vector<std::string>& names, const std::vector<double>& centres) {
+        COctaveManager bands;
+        for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
+        bands.SetDomainType(0);
+        auto* pModel = new CSEAModelData("Model", project, 48, &bands);
+        CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+        for (const auto& s : names) pTable->Add(s.c_str());
+        const int nBands = static_cast<int>(centres.size());
+        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, 2);
+        auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, 4);
+        auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, 35);
+        for (int b = 0; b < nBands; ++b)
+            *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b) = *k->GetFrequencyPtr(b) = centres[static_cast<std::size_t>(b)];
+        pModel->AddChild(M);
+        pModel->AddChild(n);
+        pModel->AddChild(k);
+        project->AddChild(pModel);
+        return pModel;
+    }
+
+    // Sets n, the DLF and the CLFs of a band by the consistency rule (n_s η_sr = n_r η_rs).
+    static void SetModalDensity(CSEAModelData* pModel, int b, int i, double n) {
+        *pModel->GetModalDensityFunction(FALSE)->GetValuePtr(b, i) = n;
+    }
+    static void AddDlf(CSEAModelData* pModel, int b, int i, double eta) {
+        double n = *pModel->GetModalDensityFunction(FALSE)->GetValuePtr(b, i);
+        *pModel->GetEtaMatrix(FALSE)->GetValuePtr(b, i, i) += n * eta;
+    }
+    // The CLF from s to r and the reciprocal one from r to s.
+    static void Couple(CSEAModelData* pModel, int b, int s, int r, double etaSR) {
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        const double f = *pModel->GetModalDensityFunction(FALSE)->GetValuePtr(b, s) * etaSR;
+        *M->GetValuePtr(b, r, s) -= f;
+        *M->GetValuePtr(b, s, r) -= f;
+        *M->GetValuePtr(b, s, s) += f;
+        *M->GetValuePtr(b, r, r) += f;
+    }
+    // Fills every band from the made-up SEA matrices of the solver tests.
+    static void FillRandom(CSEAModelData* pModel, unsigned nSeed) {
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        CHSEAVectorFunction* nv = pModel->GetModalDensityFunction(FALSE);
+        const int n = pModel->GetSubsystemTable()->GetCount();
+        for (int b = 0; b < pModel->GetBandCount(); ++b) {
+            std::vector<double> md;
+            const std::vector<double> A = kvtest::MakeSeaMatrix(n, nSeed + 31u * b, &md);
+            for (int i = 0; i < n; ++i) {
+                *nv->GetValuePtr(b, i) = md[static_cast<std::size_t>(i)];
+                for (int j = 0; j < n; ++j) *M->GetValuePtr(b, i, j) = A[static_cast<std::size_t>(i) * n + j];
+            }
+        }
+        pModel->SetConnectionInfo(pModel->GetSubsystemTable());
+    }
+
+    // The modal energies of the result's input powers by an LU solve of every band.
+    static std::vector<std::vector<double>> DenseModalEnergies(CSEAModelData* pModel, CHSEAResultData* pResult) {
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        CHSEAVectorFunction* P = pResult->GetInputPower(FALSE);
+        const int n = static_cast<int>(M->GetRowCount());
+        std::vector<std::vector<double>> energies;
+        for (int b = 0; b < pModel->GetBandCount(); ++b) {
+            std::vector<double> A(static_cast<std::size_t>(n) * n), rhs(n), x;
+            for (int i = 0; i < n; ++i) {
+                rhs[i] = *P->GetValuePtr(b, i);
+                for (int j = 0; j < n; ++j) A[static_cast<std::size_t>(i) * n + j] = *M->GetValuePtr(b, i, j);
+            }
+            EXPECT_TRUE(kvtest::SolveLU(A, rhs, x, n));
+            const double omega = d2Pi * pModel->GetOctaveManager()->GetFrequency(b);
+            for (double& v : x) v /= omega;
+            energies.push_back(x);
+        }
+        return energies;
+    }
+
+    static double RelativeDifference(double a, double b) {
+        const double scale = std::max(std::fabs(a), std::fabs(b));
+        return scale == 0.0 ? 0.0 : std::fabs(a - b) / scale;
+    }
+
+    std::string SolverLog() { return ReadFile(logFolder + "/solver_error.log"); }
+
+    CHSEAProject* project = nullptr;
+    CModelData* imported = nullptr;
+    CModelSubsystemSet* set = nullptr;
+    std::string logFolder;
+    CString previousLogFolder;
+    SolverMessageHandler previousHandler = nullptr;
+};
+
+} // namespace result_test
