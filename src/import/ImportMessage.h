@@ -15,14 +15,18 @@ enum : UINT {
     IDS_MODEL_NO_SUBSYSTEM_SET = 7539,
     IDS_MODEL_NO_JUNCTION_SET = 7540,
     IDS_MODEL_NO_NODE_SET = 7541,
+    IDS_IMPORT_BANDS_DIFFER = 7550,
+    IDS_IMPORT_SUBSYSTEMS_DIFFER = 7551,
     IDS_NTF_DEFAULT_TITLE = 7602,
     IDS_NTF_NO_END_OF_FILE = 8042,          // %s: path
+    IDS_FILE_NOT_READABLE = 8042,           // %s: path
     IDS_NTF_CANNOT_OPEN = 8053,             // %s: path
     IDS_NTF_BAD_MATERIAL = 8059,            // %s: material name
     IDS_NTF_BAD_XSECTION = 8060,            // %s: cross-section name
     IDS_NTF_BAD_SUBSYSTEM = 8061,           // %s: subsystem name
     IDS_NTF_BAD_FUNCTION = 8062,            // %s: spectrum or junction name
     IDS_MODEL_NODE_NOT_FOUND = 8064,        // %d: node id
+    IDS_FILE_NOT_FOUND = 8099,              // %s: path
     IDS_NTF_BAD_BANDS = 8450,               // %g %g %g: start, end, bandwidth
     IDS_XML_NOT_WRITTEN = 8451,             // %s %s: path, the items the XML model file cannot hold
 };
