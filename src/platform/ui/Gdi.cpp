@@ -103,12 +103,15 @@ HANDLE Shared(UINT nType, HINSTANCE hInstance, LPCTSTR lpName) {
 }
 
 bool DeleteEntry(HANDLE h) {
+    // Pens, brushes and regions live in the drawing layer's table (DC.cpp), which also keeps
+    // what was drawn into bitmaps.
+    bool drawingObject = kv_ui::ReleaseDrawingObject(h);
     std::unique_ptr<GdiData> dead;
     {
         auto& t = Table();
         std::lock_guard<std::mutex> g(t.m);
         auto it = t.map.find(h);
-        if (it == t.map.end()) return false;
+        if (it == t.map.end()) return drawingObject;
         for (auto& [k, v] : t.shared)
             if (v == h) return true;  // shared handles live on
         dead = std::move(it->second);

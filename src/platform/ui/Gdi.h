@@ -134,6 +134,9 @@ BOOL DestroyCursor(HCURSOR hCursor);
 #define KV_SCREEN_DPI 96
 
 namespace kv_ui {
+// Drops what the drawing layer (DC.h) keeps for a handle being deleted; true when the handle was
+// one of its objects (pen, brush, region, palette, metafile).
+bool ReleaseDrawingObject(HANDLE h);
 // The LOGFONT of a font handle; false for a dead handle.
 bool FontInfo(HFONT hFont, LOGFONT& lf);
 

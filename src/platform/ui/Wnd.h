@@ -13,6 +13,7 @@
 
 class CDataExchange;
 class CFont;
+class CFrameWnd;
 class CMenu;
 class CScrollBar;
 namespace kv_ui {
@@ -74,6 +75,9 @@ public:
     CWnd* GetOwner() const;
     void SetOwner(CWnd* pOwnerWnd);
     CWnd* GetTopLevelParent() const;
+    // The nearest frame window above this window, and the outermost one (FrameWnd.cpp).
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetTopLevelOwner() const;
     CWnd* GetParentOwner() const;
     // The first non-child ancestor of pParent (or the main window): owner of modal windows.
