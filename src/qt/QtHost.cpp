@@ -57,6 +57,9 @@ struct CQtHost::Impl {
     QObject context;  // queued calls run on the UI thread through it
     QTimer timer;     // the next window-system timer
     QTimer batch;     // batched widget updates
+    QTimer idle;      // idle processing after the queue emptied
+    std::function<BOOL(LONG)> idleHandler;
+    LONG idleCount = 0;
     InputFilter filter;
     std::atomic<bool> wakeQueued{false};
     std::unordered_map<HWND, std::unique_ptr<Mirror>> mirrors;
@@ -67,6 +70,16 @@ struct CQtHost::Impl {
     int inputDepth = 0;
 
     void Pump();
+    void StartIdle() {
+        idleCount = 0;
+        if (idleHandler && !idle.isActive()) idle.start(0);
+    }
+    void RunIdle() {
+        if (!idleHandler) return;
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;  // messages first
+        if (idleHandler(idleCount++)) idle.start(0);
+    }
     void ScheduleTimer() {
         LONG delay = AfxNextTimerDelay();
         if (delay < 0)
@@ -183,6 +196,7 @@ void UserAction(const std::function<void()>& fn) {
     fn();
     // Batched widgets are refreshed from the event loop, never inside a widget's own signal.
     if (--g_impl->inputDepth == 0) {
+        g_impl->StartIdle();
         g_impl->Pump();
         g_impl->SyncFocus();
     }
@@ -256,6 +270,8 @@ CQtHost::CQtHost() : d(std::make_unique<Impl>()) {
     AfxSetUiThread();
     d->timer.setSingleShot(true);
     QObject::connect(&d->timer, &QTimer::timeout, &d->context, [this] { d->Pump(); });
+    d->idle.setSingleShot(true);
+    QObject::connect(&d->idle, &QTimer::timeout, &d->context, [this] { d->RunIdle(); });
     d->batch.setSingleShot(true);
     QObject::connect(&d->batch, &QTimer::timeout, &d->context, [this] { d->FlushBatched(); });
     qApp->installEventFilter(&d->filter);
@@ -293,7 +309,7 @@ void CQtHost::SetUpApplication() {
 }
 
 void CQtHost::Impl::Pump() {
-    AfxPumpMessages();
+    if (AfxPumpMessages() > 0) StartIdle();
     MSG msg;
     if (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && msg.message == WM_QUIT && !quitting) {
         PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
@@ -319,6 +335,11 @@ void CQtHost::Flush() {
     d->Pump();
     d->FlushBatched();
     d->SyncFocus();
+}
+
+void CQtHost::SetIdleHandler(std::function<BOOL(LONG)> handler) {
+    d->idleHandler = std::move(handler);
+    d->StartIdle();
 }
 
 int CQtHost::Run() {
@@ -580,6 +601,12 @@ QWidget* KvQtWidget(const CWnd* pWnd) {
     if (!pWnd) return nullptr;
     kvqt::Mirror* m = kvqt::FindMirror(pWnd->m_hWnd);
     return m ? m->outer.data() : nullptr;
+}
+
+QWidget* KvQtClientWidget(const CWnd* pWnd) {
+    if (!pWnd) return nullptr;
+    kvqt::Mirror* m = kvqt::FindMirror(pWnd->m_hWnd);
+    return m ? (m->inside ? m->inside.data() : m->outer.data()) : nullptr;
 }
 
 CWnd* KvQtWindowOf(const QWidget* pWidget) {

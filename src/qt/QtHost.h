@@ -7,6 +7,7 @@
 // This header stays free of Qt so that the program's other folders can install the host.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/UiHost.h"
@@ -35,6 +36,9 @@ public:
     // Runs the Qt event loop until WM_QUIT arrives (PostQuitMessage) or QApplication quits;
     // returns the exit code.
     int Run();
+    // The application's idle processing (update handlers of menus and bars): called with a
+    // growing count after messages or input were handled, until it answers FALSE.
+    void SetIdleHandler(std::function<BOOL(LONG lCount)> handler);
 
     // ---- CUiHost ---------------------------------------------------------------------------
     void WindowCreated(CWnd* pWnd) override;
@@ -65,5 +69,7 @@ private:
 // The widget that shows pWnd (a control's own widget; for other windows the widget whose
 // inside is the window's client area); nullptr when the window is not shown by a Qt host.
 QWidget* KvQtWidget(const CWnd* pWnd);
+// The widget that is the window's client area (where it paints and its children go).
+QWidget* KvQtClientWidget(const CWnd* pWnd);
 // The window a widget shows (the widget or one of its ancestors), nullptr for none.
 CWnd* KvQtWindowOf(const QWidget* pWidget);

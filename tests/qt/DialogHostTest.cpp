@@ -426,3 +426,23 @@ TEST(QtDialogHost, ModelessDialogTakesTypingAndItsCloseBox) {
     EXPECT_EQ(1, dlg.m_closed);
     EXPECT_EQ(nullptr, dlg.m_hWnd);
 }
+
+// Idle processing runs once the queue is empty, with a growing count, until it answers FALSE,
+// and starts again after the next message.
+TEST(QtDialogHost, IdleProcessingFollowsMessages) {
+    CSink sink;
+    ASSERT_TRUE(sink.CreateEx(0, nullptr, "sink", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    std::vector<LONG> counts;
+    CQtHost::Get()->SetIdleHandler([&](LONG n) {
+        counts.push_back(n);
+        return n < 2 ? TRUE : FALSE;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return counts.size() == 3; }));
+    sink.PostMessage(WM_APP_REPORT, 1, 0);
+    EXPECT_TRUE(WaitUntil([&] { return counts.size() == 6; }));
+    QTest::qWait(30);
+    CQtHost::Get()->SetIdleHandler(nullptr);
+    EXPECT_EQ((std::vector<LONG>{0, 1, 2, 0, 1, 2}), counts);
+    EXPECT_EQ(1, sink.reports);
+    sink.DestroyWindow();
+}
