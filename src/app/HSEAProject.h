@@ -1,82 +1,183 @@
-// The project root element: kind 0, no parent, named after the project file. It owns the
-// project options and the project subsystem table, and is the application's current project
-// while it exists.
+// CHSEAProject: the project root element (kind 0, no parent, named after the project file).
+// Its children are the project's data sets: the analytical SEA model (kind 1), the experimental
+// SEA data (6), Hybrid SEA models (48), results (51), general data and databases. Besides them
+// it keeps the options, the networks, the project subsystem table, the folders of the measured
+// data, the subsystems the last model replacement added and removed, the info text of the
+// program that last wrote the file, the project history and the input and target subsystems.
+// The project is the application's current project from its construction to its destruction.
+//
+// File form (schema 15): the element part, the info text, the history, the networks, the
+// children, the options, the data-set serial counter, the folder list, the added and removed
+// subsystem tables and the input groups. Older schemas load with their conversions.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "app/OrvaneApp.h"
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
 
 class CASEAModelData;
 class CHSEADaqData;
 class CHSEAOptions;
+class CHSEANetwork;
 class CModelData;
+class CModelSubsystem;
+class CModelSubsystemSet;
 class COctaveManager;
+class CProjectHistory;
+class CSEAModelData;
 
 class CHSEAProject : public CMElement {
-    DECLARE_DYNCREATE(CHSEAProject)
+    DECLARE_SERIAL(CHSEAProject)
 public:
+    class CIPSSList;
+    enum { kSchema = 15 };
+
     CHSEAProject();
+    // The option is accepted and not used.
     explicit CHSEAProject(LPCTSTR lpszName, int nOption = 0);
     ~CHSEAProject() override;
 
     CHSEAOptions* GetOptions() const { return m_pOptions.get(); }
     // The subsystem names of the imported model, handed to every data set.
     CHSEASubsystemTable& GetSubsystemTable() { return m_SubsystemTable; }
-    // The band set of the project's model, which the spectra follow. Held by the project until
-    // the imported model keeps it.
-    COctaveManager* GetOctaveManager() const { return m_pOctaveManager; }
+    // The info text read from the file (empty in a new project): key=value pieces ended by ";".
+    const CString& GetInfoText() const { return m_strInfoText; }
+    // The current generation of the project history.
+    CProjectHistory* GetHistory() const { return m_pHistory; }
+    CIPSSList* GetInputGroups() const { return m_pInputGroups.get(); }
 
-    // The imported model answers for its subsystems through this lookup (exact name, without
-    // wave suffix; TRUE with the subsystem type when the model has it). The model installs it
-    // when the project takes it and removes it (an empty lookup) when it goes.
+    // ---- the data sets ------------------------------------------------------------------------------
+    // The analytical SEA model (child of kind 1); message 7016 when missing and bReport.
+    CASEAModelData* GetASEAModelData(BOOL bReport);
+    // The experimental SEA data (child of kind 6); message 7257 when missing and bReport.
+    CHSEADaqData* GetDAQData(BOOL bReport) const;
+    // The analytical model's imported model.
+    CModelData* GetModelData(BOOL bReport);
+    CModelSubsystemSet* GetModelSubsystemSet();
+    int GetModelSubsystemCount(int nFilter);
+    // The SEA model child with that serial number; message 8071 when missing and bReport.
+    CSEAModelData* FindSEAModel(int nSerial, BOOL bReport);
+    // Empties the list, then adds every result child (kind 51) of the model.
+    void GetResultsOfModel(CSEAModelData* pModel, CMElementList& list);
+    // Every SEA model child whose update flag is 1; gives the list's count.
+    int GetUpdatedModels(CMElementList& list);
+    void SetModelsUpdateFlag(int nValue);
+    // TRUE when the first subsystem of the project's first SEA model that has subsystems is of
+    // wave class 2: the project's models then name flexural and acoustic waves only.
+    BOOL UsesFlexuralWaveNames();
+    // Empties the list; adds the element named by string 8162 with each target subsystem.
+    BOOL FindTargetElements(CMElementList& list);
+
+    // ---- subsystems of the imported model ------------------------------------------------------
+    // The imported model's subsystem of that name (any wave suffix removed).
+    CModelSubsystem* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack);
+    // Whether the imported model has a subsystem of that name (exact, without wave suffix); its
+    // type in *pnType. Without imported model the installed lookup answers.
+    BOOL FindModelSubsystem(LPCTSTR lpszName, int* pnType = nullptr) const;
+    // Answers for the subsystems while the project has no imported model (tests and tools that
+    // build data sets without one). An empty lookup removes it.
     using ModelSubsystemLookup = std::function<BOOL(const CString& strName, int& nType)>;
     void SetModelSubsystemLookup(ModelSubsystemLookup lookup) { m_ModelSubsystemLookup = std::move(lookup); }
-    // Whether the imported model has a subsystem of that name; its type in *pnType.
-    BOOL FindModelSubsystem(LPCTSTR lpszName, int* pnType = nullptr) const;
-    // The imported model answers whether it joins two subsystems (names without wave suffix)
-    // through this lookup, installed as the subsystem lookup is.
-    using ModelConnectionLookup = std::function<BOOL(const CString& strFirst, const CString& strSecond)>;
-    void SetModelConnectionLookup(ModelConnectionLookup lookup) { m_ModelConnectionLookup = std::move(lookup); }
-    // Whether the imported model joins the two subsystems (wave suffixes ignored).
-    BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
-    // The input subsystems of the project (names without wave suffix).
-    CHSEASubsystemTable& GetInputSubsystemTable() { return m_InputSubsystems; }
-    // Whether the subsystem (wave suffix ignored) is one of the project's input subsystems.
-    BOOL IsInputSubsystem(LPCTSTR lpszName) const;
     // The type of the imported model's subsystem of that name (any wave suffix removed), -1
     // when there is none (the name is then left alone). With bAppend the name becomes the
     // subsystem's name with its wave sign ("-F" below type 5, "-" from 5 on).
     int GetSubsystemType(CString& strName, BOOL bAppend) const;
-    // The analytical SEA model (the child of kind 1); null, with message 7016 when asked, when
-    // there is none.
-    CASEAModelData* GetASEAModelData(BOOL bReport);
-    // The imported model under the analytical model, with the analytical model's messages.
-    CModelData* GetModelData(BOOL bReport);
-    // TRUE when the first subsystem of the project's first SEA model is of wave class 2: the
-    // project's models then name flexural and acoustic waves only.
-    BOOL UsesFlexuralWaveNames();
-    // The experimental SEA data (child of kind 6); null when there is none, with message 7257
-    // when bReport.
-    CHSEADaqData* GetDAQData(BOOL bReport) const;
+    BOOL IsSubsystem(LPCTSTR lpszName) const;
+    BOOL IsStructure(LPCTSTR lpszName) const;   // types 0 to 4
+    BOOL IsAcoustic(LPCTSTR lpszName) const;    // types 5 and above
+    // The connection flag of the pair in band 0 of the analytical model. Without analytical
+    // model the installed lookup answers (names without wave suffix).
+    BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    using ModelConnectionLookup = std::function<BOOL(const CString& strFirst, const CString& strSecond)>;
+    void SetModelConnectionLookup(ModelConnectionLookup lookup) { m_ModelConnectionLookup = std::move(lookup); }
+    void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table, BYTE nFlags);
+    // The connected subsystems, then by type: filter 5 drops type 6, 8 keeps type 6 only, any
+    // other value t keeps type t only.
+    void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter);
+    // The imported model's bands; the project's own band set while it has no imported model.
+    COctaveManager* GetOctaveManager() const;
+    // Domain type and first and last centre; -1, 0, 0 without bands.
+    void GetBandInfo(int& nDomain, double& dFirst, double& dLast) const;
+
+    // ---- networks (names compared exactly) ----------------------------------------------------------
+    int GetNetworkCount() const { return static_cast<int>(m_Networks.size()); }
+    CHSEANetwork* GetNetwork(int i) const { return m_Networks.at(static_cast<std::size_t>(i)); }
+    CHSEANetwork* FindNetwork(LPCTSTR lpszName) const;
+    // The network of that name, made for a subsystem of the imported model when missing; null
+    // when the name is no subsystem.
+    CHSEANetwork* AddNetwork(LPCTSTR lpszName);
+    BOOL RemoveNetwork(LPCTSTR lpszName);
+    BOOL CloseNetworkWindow(LPCTSTR lpszName);
+    void GetNetworkNames(CHSEASubsystemTable& table, BOOL bWithWaveSigns) const;
+    BOOL IsNetworkSubsystem(LPCTSTR lpszName) const;
+
+    // ---- folders of the measured data --------------------------------------------------------------
+    BOOL HasExpDataFolders() const { return !m_ExpDataFolders.empty(); }
+    int GetExpDataFolderCount() const { return static_cast<int>(m_ExpDataFolders.size()); }
+    CString GetExpDataFolder(int i) const;
+    void SetExpDataFolder(int i, LPCTSTR lpszPath);
+    void AddExpDataFolder(LPCTSTR lpszPath) { m_ExpDataFolders.emplace_back(lpszPath); }
+    void RemoveLastExpDataFolder() {
+        if (!m_ExpDataFolders.empty()) m_ExpDataFolders.pop_back();
+    }
+
+    // ---- subsystem tables -----------------------------------------------------------------------
+    void RefreshSubsystemTable();
+    void UpdateSubsystemTables();
+    CHSEASubsystemTable* GetAddedSubsystems() const { return m_pAddedSubsystems; }
+    CHSEASubsystemTable* GetRemovedSubsystems() const { return m_pRemovedSubsystems; }
+    // Copies the table (made when absent); a null table removes the member.
+    void SetAddedSubsystems(const CHSEASubsystemTable* pTable);
+    void SetRemovedSubsystems(const CHSEASubsystemTable* pTable);
+
+    // ---- input and target subsystems ----------------------------------------------------------
+    // All input subsystems; with wave signs each name gets the sign of its subsystem type.
+    void GetInputSubsystemList(CHSEASubsystemTable& table, BOOL bWithWaveSigns) const;
+    BOOL IsInputSubsystem(LPCTSTR lpszName) const;
+    BOOL IsTargetSubsystem(LPCTSTR lpszName) const;
+
+    // ---- history -------------------------------------------------------------------------------
+    // The history becomes this program's (name, kind 3, version); with a readable file its path
+    // and file times, else the times are now.
+    void InitHistory(LPCTSTR lpszPath);
+    // Saving under another base name than the current one puts a new generation on top;
+    // otherwise the current generation takes the version, the path and the time now.
+    void UpdateHistoryOnSave(LPCTSTR lpszPath);
+    // The info text that storing writes: program name, file and product version, file time.
+    static CString MakeInfoText();
+
+    void Serialize(CArchive& ar) override;
 
 private:
+    struct ReleaseTable {
+        void operator()(CHSEASubsystemTable* p) const;
+    };
+    struct ReleaseOptions {
+        void operator()(CHSEAOptions* p) const;
+    };
     void Construct();
+    void DeleteNetworks();
+    void SetTable(CHSEASubsystemTable*& pMember, const CHSEASubsystemTable* pTable);
+    void LoadFolders(CArchive& ar, UINT nSchema);
+    void LoadInputGroups(CArchive& ar, UINT nSchema);
 
-    std::unique_ptr<CHSEAOptions> m_pOptions;
+    std::unique_ptr<CHSEAOptions, ReleaseOptions> m_pOptions;
+    std::vector<CHSEANetwork*> m_Networks;          // owned
     CHSEASubsystemTable m_SubsystemTable;
+    std::vector<CString> m_ExpDataFolders;
+    CHSEASubsystemTable* m_pAddedSubsystems = nullptr;    // one reference
+    CHSEASubsystemTable* m_pRemovedSubsystems = nullptr;  // one reference
+    CString m_strInfoText;
+    CProjectHistory* m_pHistory = nullptr;          // one reference
+    std::unique_ptr<CIPSSList> m_pInputGroups;
     ModelSubsystemLookup m_ModelSubsystemLookup;
     ModelConnectionLookup m_ModelConnectionLookup;
-    CHSEASubsystemTable m_InputSubsystems;
-    COctaveManager* m_pOctaveManager = nullptr;  // one reference held
+    COctaveManager* m_pOctaveManager = nullptr;     // one reference; the bands without imported model
 };
 
-// Whether the name, with any wave suffix removed, is a subsystem of the current project's
-// imported model.
-BOOL IsProjectSubsystem(LPCTSTR lpszName);
-// The name with the wave sign the project gives the subsystem ("-F" for subsystem types below
-// 5, "-" for the others); the name itself when it has a wave suffix already or names no
-// subsystem of the current project.
-CString GetNameWithWaveSign(LPCTSTR lpszName);
+// The free functions on the current project (IsProjectSubsystem, GetNameWithWaveSign, ...) are
+// declared with the application's in OrvaneApp.h.

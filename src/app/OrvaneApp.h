@@ -1,14 +1,23 @@
-// The application object and the shared application functions that the element core and the
-// data sets reach: the current project, the command log window, the application automation
-// object, the data-set serial counter, class lookup by name and object cloning.
+// The application object and the shared application functions: the project's name and
+// folders, the current project, the command log and output windows, the application automation
+// object, the state an automation request leaves for the project document, and the free
+// functions every subsystem calls (current project, subsystem names, registry options, text
+// checks, object cloning, channel index arithmetic).
 #pragma once
+
+#include <vector>
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 
+using DATE = double;
 class CHSEAProject;
 class CCommandLogWnd;
 class CEditLogWnd;
+class CSEAModelData;
+class CStringArray;
+class CTime;
+struct IUnknown;
 
 class COrvaneApp {
 public:
@@ -16,55 +25,127 @@ public:
     COrvaneApp(const COrvaneApp&) = delete;
     COrvaneApp& operator=(const COrvaneApp&) = delete;
 
-    // The project root; the project stores itself here when it is constructed. Not owned.
+    // The project root; the project stores itself here when it is constructed and clears it
+    // when it is destroyed. Not owned.
     CHSEAProject* GetCurrentProject() const { return m_pCurrentProject; }
     void SetCurrentProject(CHSEAProject* pProject) { m_pCurrentProject = pProject; }
 
     // Set by the output bar when it is created. Not owned.
     CCommandLogWnd* GetCommandLogWnd() const { return m_pCommandLogWnd; }
     void SetCommandLogWnd(CCommandLogWnd* pWnd) { m_pCommandLogWnd = pWnd; }
-
     // The output bar's "Output" pane; set by the main frame. Not owned.
     CEditLogWnd* GetOutputWnd() const { return m_pOutputWnd; }
     void SetOutputWnd(CEditLogWnd* pWnd) { m_pOutputWnd = pWnd; }
+    // Appends the text at the end of the "Output" pane. bShow is accepted for automation and has
+    // no effect.
+    void Output(LPCTSTR lpszText, BOOL bShow = TRUE);
 
-    // The application automation object (null before start-up made it); held through its
-    // reference.
+    // The application automation object (null before start-up made it and after it was revoked);
+    // held through its reference. Start-up registers it in the running-object table with the
+    // cookie given here.
     CCmdTarget* GetAppProxy() const { return m_pAppProxy; }
-    void SetAppProxy(CCmdTarget* pProxy) { m_pAppProxy = pProxy; }
+    void SetAppProxy(CCmdTarget* pProxy, DWORD dwRegister = 0);
+    // Revokes the object from the running-object table, releases it and forgets it.
+    void RevokeAppObject();
+    // Set when start-up made the automation object (a user, not COM, started the program).
+    BOOL IsInteractive() const { return m_bInteractive; }
+    void SetInteractive(BOOL bInteractive) { m_bInteractive = bInteractive; }
+    // TRUE from construction until start-up has parsed the command line.
+    BOOL IsStartingUp() const { return m_bStartingUp; }
+    void SetStartingUp(BOOL bStartingUp) { m_bStartingUp = bStartingUp; }
 
     // The maker's key below HKEY_CURRENT_USER\Software (empty until start-up sets it).
     CString GetRegistryKey() const { return m_strRegistryKey; }
     void SetRegistryKey(LPCTSTR lpszKey) { m_strRegistryKey = lpszKey; }
 
-    // The project's log-files folder: the solver log is written there.
-    CString GetLogFilesFolder() const { return m_strLogFilesFolder; }
-    void SetLogFilesFolder(LPCTSTR lpszFolder) { m_strLogFilesFolder = lpszFolder; }
+    // The version text of the project file last loaded (four characters).
+    CString GetLoadedFileVersion() const { return m_strLoadedFileVersion; }
+    void SetLoadedFileVersion(LPCTSTR lpszVersion) { m_strLoadedFileVersion = CString(lpszVersion).Left(4); }
 
-    // The project's name (the project file's title).
+    // ---- the project's name and folders (copies in and out, unchecked) ------------------------
     CString GetProjectName() const { return m_strProjectName; }
     void SetProjectName(LPCTSTR lpszName) { m_strProjectName = lpszName; }
-    // The update log of the project: the log-files folder, "/", the project name and
-    // "_upd.log". The folder is not checked.
-    CString GetUpdateLogPath() const;
-
-    // The temporal files folder: where the command log's temporary copy is written.
+    CString GetProjectDir() const { return m_strProjectDir; }
+    void SetProjectDir(LPCTSTR lpszFolder) { m_strProjectDir = lpszFolder; }
+    // The project's log-files folder: the log files and the solver log are written there.
+    CString GetLogFilesFolder() const { return m_strLogFilesFolder; }
+    void SetLogFilesFolder(LPCTSTR lpszFolder) { m_strLogFilesFolder = lpszFolder; }
+    // Folder nIndex of the current project's measurement folders joined with string 7274; the
+    // application's own experimental data folder for -1, an index out of range or no project.
+    CString GetExpDataFolder(int nIndex = -1) const;
+    void SetExpDataFolder(LPCTSTR lpszFolder) { m_strExpDataFolder = lpszFolder; }
+    // The work files folder.
+    CString GetSystemFolder() const { return m_strWorkFilesFolder; }
+    void SetWorkFilesFolder(LPCTSTR lpszFolder) { m_strWorkFilesFolder = lpszFolder; }
+    // The temporal files folder: where the updating tools and the command log's temporary copy
+    // write their files.
     CString GetLogFolder() const { return m_strTemporalFilesFolder; }
     void SetTemporalFilesFolder(LPCTSTR lpszFolder) { m_strTemporalFilesFolder = lpszFolder; }
 
+    // The log-files folder, the project name and "_cmd.log", "_upd.log" or "_err.log".
+    CString GetCommandLogPath() const;
+    CString GetUpdateLogPath() const;
+    CString GetErrorLogPath() const;
+
+    // ---- what an automation request leaves for the project document ---------------------------
+    // While set, the project document skips its dialogs, questions and completion messages. It
+    // lasts for one automation request (CQuietRequest), not for the rest of the session.
+    BOOL IsQuiet() const { return m_nQuietDepth > 0; }
+    BOOL IsSourceForeign() const { return m_bSourceForeign; }
+    CString GetSourceFilePath() const { return m_strSourceFilePath; }
+    int GetAutomationOption() const { return m_nAutomationOption; }
+    int GetAutomationModelMode() const { return m_nAutomationModelMode; }
+    void SetAutomationModelMode(int nMode) { m_nAutomationModelMode = nMode; }
+    // Stores the source file of a request: its path and whether its extension is other than
+    // ".qvr" (compared with case).
+    void SetSourceFile(LPCTSTR lpszPath, int nOption, int nMode);
+
+    // A new project from a model or data file (automation). Within one quiet request: the
+    // project folder and name from the project path, the source file, option and mode stored,
+    // then the installed document opener makes the new project. Returns the new document.
+    CObject* NewProjectFromFile(LPCTSTR lpszProjectPath, LPCTSTR lpszSourcePath, int nOption, int nMode);
+    // Makes a new project document (closing the current one); installed by the document
+    // template. Null: no document can be made.
+    using NewDocumentOpener = CObject* (*)();
+    NewDocumentOpener SetNewDocumentOpener(NewDocumentOpener pOpener);
+
 private:
+    friend class CQuietRequest;
+
+    CString m_strLoadedFileVersion;
+    CCmdTarget* m_pAppProxy = nullptr;
+    DWORD m_dwAppProxyRegister = 0;
+    BOOL m_bInteractive = FALSE;
+    CString m_strProjectName;
+    CString m_strProjectDir;
+    CString m_strLogFilesFolder;
+    CString m_strExpDataFolder;
+    CString m_strWorkFilesFolder;
+    CString m_strTemporalFilesFolder;
     CHSEAProject* m_pCurrentProject = nullptr;
     CCommandLogWnd* m_pCommandLogWnd = nullptr;
     CEditLogWnd* m_pOutputWnd = nullptr;
-    CCmdTarget* m_pAppProxy = nullptr;
-    CString m_strTemporalFilesFolder;
+    int m_nQuietDepth = 0;
+    BOOL m_bSourceForeign = FALSE;
+    CString m_strSourceFilePath;
+    int m_nAutomationOption = 0;
+    int m_nAutomationModelMode = 0;
+    BOOL m_bStartingUp = TRUE;
     CString m_strRegistryKey;
-    CString m_strLogFilesFolder;
-    CString m_strProjectName;
+    NewDocumentOpener m_pNewDocumentOpener = nullptr;
 };
 
 // The single application object.
 extern COrvaneApp theApp;
+
+// Makes the application quiet for the lifetime of one automation request; nests.
+class CQuietRequest {
+public:
+    CQuietRequest() { ++theApp.m_nQuietDepth; }
+    ~CQuietRequest() { --theApp.m_nQuietDepth; }
+    CQuietRequest(const CQuietRequest&) = delete;
+    CQuietRequest& operator=(const CQuietRequest&) = delete;
+};
 
 // The application's current project (may be null).
 CHSEAProject* GetCurrentProject();
@@ -80,10 +161,68 @@ void UpdateProjectViews(LPARAM lHint, CObject* pHint);
 // Installs the notifier (null: none); returns the previous one.
 ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier);
 
+// ---- subsystems of the current project -----------------------------------------------------------
+// Whether the name, with any wave suffix removed, is a subsystem of the current project's
+// imported model.
+BOOL IsProjectSubsystem(LPCTSTR lpszName);
+// The name with the wave sign the project gives the subsystem ("-F" for subsystem types below
+// 5, "-" for the others); the name itself when it has a wave suffix already or names no
+// subsystem of the current project.
+CString GetNameWithWaveSign(LPCTSTR lpszName);
+BOOL IsStructureSubsystem(LPCTSTR lpszName);
+BOOL IsAcousticSubsystem(LPCTSTR lpszName);
+// The model's connection code of the pair at band 0; with a null model the current project's
+// analytical SEA model's (0 without one).
+int GetModelPairValue(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CSEAModelData* pModel = nullptr);
+
+// ---- folders ------------------------------------------------------------------------------------
+CString GetModuleDirectory();   // the program's folder, without trailing separator
+CString GetAppExpDataFolder();  // COrvaneApp::GetExpDataFolder(-1)
+CString GetAppLogFolder();      // the log-files folder
+CString GetAppWorkFolder();     // the work files folder
+CString GetTempFolder();        // the temporal files folder
+
+// ---- texts and numbers --------------------------------------------------------------------------
+// Non-empty and decimal digits only.
+BOOL IsIntegerText(LPCTSTR lpszText);
+// The number syntax of the C run time's conversions (12, -1.5e-3, 0x1F, 2.0f, 7L).
+BOOL IsNumberText(LPCTSTR lpszText);
+// Splits at any of the delimiters, skipping empty pieces; appends to the array and returns its
+// new size.
+int Tokenize(LPCTSTR lpszText, LPCTSTR lpszDelimiters, CStringArray& pieces);
+// A file-dialog filter: pairs of description and pattern closed by "||".
+BOOL IsDialogFilterText(LPCTSTR lpszText);
+// The text after "key" + separator up to the next line feed; "" when the separator does not
+// follow the first occurrence of the key.
+CString GetTaggedValue(LPCTSTR lpszText, LPCTSTR lpszKey, LPCTSTR lpszSeparator);
+// Every one of the first nCount values above 0 (NaN fails); TRUE for no values.
+BOOL IsAllPositive(const double* pValues, int nCount);
+BOOL IsAllPositiveArray(const std::vector<double>& values, int nCount);
+// The local calendar time of an automation date (daylight saving decided by the system).
+CTime ToCTime(DATE date);
+
+// ---- classes and objects --------------------------------------------------------------------
 // The runtime class whose name equals the text exactly (case counts); null when none.
 CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName);
-
 // A new object of the same class with the same stored content, written to and read back from a
 // temporary file; null on any failure. The copy holds the one reference of its creation.
 CObject* CloneObjectThroughArchive(CObject* pObject);
 inline CObject* CloneObject(CObject* pObject) { return CloneObjectThroughArchive(pObject); }
+// The interface's AddRef result; -1 for a null pointer.
+long SafeAddRef(IUnknown* pUnknown);
+// Whether another instance of the program has registered its application object as active.
+BOOL IsOtherInstanceRunning();
+
+// ---- the current project's options ----------------------------------------------------------
+// The band has a process method of 0, 1 or 2 (FALSE for a band without one).
+BOOL HasValidProcessMethod(int nBand);
+// The channel limit of the current project's options; the registry default ("DAQ_MaxCh", 64)
+// without a project.
+int GetDaqMaxChannels();
+// GetDaqMaxChannels divided by 8, rounded up.
+int GetDaqUnitCount();
+void SplitChannelIndex(int nIndex, int& nUnit, int& nPair, int& nOdd);
+int MakeChannelIndex(int nUnit, int nPair, int nOdd);
+
+// "%s %s" of the program's description and its build text "%d%d%dB%d".
+CString GetAppVersionText();

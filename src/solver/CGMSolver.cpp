@@ -1,6 +1,7 @@
 #include "solver/CGMSolver.h"
 
 #include <cstdarg>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/OrvaneApp.h"
@@ -101,9 +102,14 @@ double GetMatrixSolverTolerance() {
     BYTE buffer[256] = {};
     DWORD nType = 0;
     DWORD nSize = sizeof(buffer) - 1;  // keeps a terminating 0
-    // Only a text value is read as a number.
-    if (RegQueryValueEx(hKey, strName, nullptr, &nType, buffer, &nSize) == ERROR_SUCCESS && nType == REG_SZ)
-        dResult = std::atof(reinterpret_cast<const char*>(buffer));
+    // Only a text value that is wholly a finite number is taken.
+    if (RegQueryValueEx(hKey, strName, nullptr, &nType, buffer, &nSize) == ERROR_SUCCESS && nType == REG_SZ) {
+        const char* psz = reinterpret_cast<const char*>(buffer);
+        char* pEnd = nullptr;
+        const double d = std::strtod(psz, &pEnd);
+        while (pEnd && (*pEnd == ' ' || *pEnd == '\t')) ++pEnd;
+        if (pEnd != psz && pEnd && *pEnd == '\0' && std::isfinite(d)) dResult = d;
+    }
     RegCloseKey(hKey);
     return dResult;
 }

@@ -82,7 +82,7 @@ TEST(App, CloneObjectThroughArchive) {
     table->ExternalRelease();
 
     EXPECT_EQ(CloneObjectThroughArchive(nullptr), nullptr);
-    CHSEAOptions notSerializable;
+    CCmdTarget notSerializable;
     EXPECT_EQ(CloneObjectThroughArchive(&notSerializable), nullptr);
 
     std::vector<CString> left;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/HSEAOptions.h"
+#include "app/IPSSList.h"
 #include "core/DataSetTestUtil.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
@@ -39,6 +40,7 @@ protected:
         ProjectFixture::SetUp();
         g_messages.clear();
         m_previous = SetSolverMessageHandler(&CollectMessage);
+        project->GetOptions()->ResetProcessMethods(3);
         project->GetOptions()->SetProcessMethod(1, 3);
         CSEAModelData* source = MakeModel(nullptr, "A", {"P1-L-F", "P2-L-F", "P1-R-F", "P2-R-F", "P3-F", "P3-E"},
                                           {500, 630, 800});
@@ -225,8 +227,10 @@ TEST_F(Hybrid, SolverMatrixFoldsInTheGlobalClfs) {
     EXPECT_EQ(Values(), own);
 
     // The source is an input subsystem other than the solve's: nothing at that band.
-    project->GetInputSubsystemTable().Add("P3");
-    project->GetInputSubsystemTable().Add("P2-L");
+    CHSEASubsystemTable inputs;
+    inputs.Add("P3");
+    inputs.Add("P2-L");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
     S = model->GetSolverMatrix("P2-L-F");
     EXPECT_EQ(at(1, "P1-L-F", "P3-F"), s_r);
     EXPECT_EQ(at(1, "P3-F", "P1-L-F"), r_s);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -132,7 +133,21 @@ CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int
     m_time = static_cast<LONGLONG>(r);
 }
 
+namespace {
+std::mutex g_clockMutex;
+std::function<LONGLONG()> g_clock;
+} // namespace
+
+void AfxSetTimeClock(std::function<LONGLONG()> clock) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clock = std::move(clock);
+}
+
 CTime CTime::GetCurrentTime() {
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        if (g_clock) return CTime(g_clock());
+    }
     return CTime(static_cast<LONGLONG>(std::chrono::duration_cast<std::chrono::seconds>(
                                            std::chrono::system_clock::now().time_since_epoch())
                                            .count()));

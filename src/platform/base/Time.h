@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 
 #include "platform/base/String.h"
 
@@ -43,6 +44,7 @@ public:
     // are normalised as mktime does (month 13 is January of the next year).
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
 
+    // The system clock, or the clock installed by AfxSetTimeClock.
     static CTime GetCurrentTime();
 
     LONGLONG GetTime() const { return m_time; }
@@ -73,6 +75,10 @@ public:
 private:
     LONGLONG m_time = 0;
 };
+
+// Replaces the clock of CTime::GetCurrentTime (seconds since 1970); an empty function puts the
+// system clock back. Tests install a fixed clock so that stored times repeat.
+void AfxSetTimeClock(std::function<LONGLONG()> clock);
 
 class CArchive;
 // Archived as a DWORD of seconds since 1970 UTC, as the project files hold it.
