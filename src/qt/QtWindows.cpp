@@ -656,6 +656,10 @@ void RegisterWindowMirrors() {
         if (parentInside) return std::make_unique<PlainMirror>(pWnd->m_hWnd, parentInside);
         auto m = std::make_unique<TopMirror>(pWnd->m_hWnd);
         auto* top = new TopWidget(pWnd->m_hWnd);
+        // Pop-up windows without a caption (tips, drop-downs, splash windows) have no frame.
+        DWORD style = pWnd->GetStyle();
+        if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
+            top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         m->outer = top;
         m->inside = top->Client();
         return m;
