@@ -373,11 +373,7 @@ int CHSEAGeneralData::EliminateSubsystems(CHSEASubsystemTable* pKept, CHSEASubsy
     return pOutput->GetCount();
 }
 
-BOOL CHSEAGeneralData::CalcInputPower(CSEAModelData* pModel) {
-    // The calculation from measured responses comes with the result data.
-    (void)pModel;
-    return FALSE;
-}
+// CalcInputPower: GeneralDataInputPower.cpp.
 
 // ---- CHSEAData -------------------------------------------------------------------------------
 

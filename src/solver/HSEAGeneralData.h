@@ -108,7 +108,8 @@ public:
     // listed in pOutput. The matrix is never cut. Returns the number removed.
     int EliminateSubsystems(CHSEASubsystemTable* pKept, CHSEASubsystemTable* pOutput);
 
-    // The input powers that reproduce the measured responses on the model (not built yet: 0).
+    // The input powers that reproduce the measured responses (energies, cavity pressures, shell
+    // velocities) on the model, stored as input-power spectra; FALSE (nothing stored) on failure.
     BOOL CalcInputPower(CSEAModelData* pModel);
 
     // ---- CHSEAData -----------------------------------------------------------------------------

@@ -11,10 +11,12 @@
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "expsea/HSEADaqData.h"
 #include "import/ModelData.h"
 #include "import/ModelElement.h"
 #include "import/ModelSubsystem.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
+#include "solver/HSEAGeneralData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
@@ -69,32 +72,15 @@ CSEAModelData* FindProjectSEAModel(int nSerialNumber) {
     return nullptr;
 }
 
-CUpdateLog* FindModelUpdateLog(CSEAModelData* pModel, int nBand) {
-    if (!pModel)
-        return nullptr;
-    for (int i = pModel->GetUpdateLogCount(); i-- > 0;) {
-        CUpdateLog* pLog = pModel->GetUpdateLog(i);
-        if (nBand == -1 || (pLog && pLog->HasUpdateOfBand(nBand)))
-            return pLog;
-    }
-    return nullptr;
-}
-
-void NotifyProjectViews(LPARAM, CObject*) {
+void NotifyProjectViews(LPARAM lHint, CObject* pObject) {
     // Views live on the user-interface thread; a worker's solve tells them nothing.
-    if (!AfxIsUiThread())
-        return;
+    if (AfxIsUiThread())
+        UpdateProjectViews(lHint, pObject);
 }
 
-CHSEAData* GetProjectExperimentalData() {
+CHSEADaqData* GetProjectExperimentalData() {
     CHSEAProject* pProject = GetCurrentProject();
-    if (!pProject)
-        return nullptr;
-    for (int i = 0; i < pProject->GetChildCount(); ++i)
-        if (pProject->GetChild(i)->GetID() == 6)
-            if (auto* pData = DYNAMIC_DOWNCAST(CHSEAData, pProject->GetChild(i)))
-                return pData;
-    return nullptr;
+    return pProject ? pProject->GetDAQData(FALSE) : nullptr;
 }
 
 CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport) {
@@ -197,6 +183,59 @@ CHSEAVectorFunction* CHSEAResultData::GetModalEnergy(BOOL bReport) {
 // ---------------------------------------------------------------------------------------------
 // Input powers
 
+BOOL CHSEAResultData::SetInputPowerFromGeneralSet(CHSEAGeneralData* pSet) {
+    if (!pSet || pSet->GetDataType() != nGeneralInputPowerType)
+        return FALSE;
+    if (pSet->GetChildCount() == 0) {
+        ReportResultMessage(IDS_SET_WITHOUT_SPECTRA, pSet->GetName().GetString());
+        return FALSE;
+    }
+    CHSEAVectorFunction* pInput = GetInputPower(FALSE);
+    if (!pInput)
+        return FALSE;
+    CHSEASubsystemTable* pSetTable = pSet->GetSubsystemTable();
+    std::vector<int> indices;
+    if (!MapSubsystemIndices(pSetTable, indices))
+        return FALSE;
+    COctaveManager* pSetBands = pSet->GetOctaveManager();
+    int nUsed = 0;
+    for (int k = 0; k < pSet->GetChildCount(); ++k) {
+        auto* pFunction = DYNAMIC_DOWNCAST(CHSEAInputPowerFunction, pSet->GetChild(k));
+        if (!pFunction || pFunction->GetID() != nKindInputPower)
+            continue;
+        const int s = pSetTable->Find(pFunction->GetSubsystemName());
+        if (s < 0)
+            continue;
+        const int j = indices[static_cast<std::size_t>(s)];
+        for (UINT b = 0; b < pInput->GetFrequencyCount(); ++b) {
+            // The set's band of the same centre frequency; 0 W where the set has none.
+            const int nSetBand = pSetBands ? pSetBands->FindFrequency(*pInput->GetFrequencyPtr(b)) : -1;
+            *pInput->GetValuePtr(static_cast<int>(b), j) =
+                nSetBand >= 0 && nSetBand < static_cast<int>(pFunction->GetFrequencyCount())
+                    ? *pFunction->GetValuePtr(nSetBand)
+                    : 0.0;
+        }
+        ++nUsed;
+    }
+    return nUsed > 0;
+}
+
+BOOL CHSEAResultData::SetInputPowerFromGeneralData(CMElementList* pList) {
+    CHSEAVectorFunction* pInput = GetInputPower(FALSE);
+    if (!pInput) {
+        ReportResultMessage(IDS_NO_INPUT_POWER);
+        return FALSE;
+    }
+    pInput->ClearValues();
+    BOOL bAny = FALSE;
+    for (int i = 0; pList && i < pList->GetCount(); ++i)
+        if (auto* pSet = DYNAMIC_DOWNCAST(CHSEAGeneralData, pList->GetAt(i)))
+            bAny = SetInputPowerFromGeneralSet(pSet) || bAny;
+    if (!bAny)
+        ReportResultMessage(IDS_NO_INPUT_POWER_SET);
+    return bAny;
+}
+
 BOOL CHSEAResultData::SetUnitInputPower(LPCTSTR lpszName) {
     m_strMainInputPowerSubsystem = lpszName;
     CHSEAVectorFunction* pInput = GetInputPower(FALSE);
@@ -288,7 +327,7 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     for (int b = 0; b < nBands; ++b) {
         CErrorLog* pLast = GetLastErrorLog(b);
-        CUpdateLog* pUpdate = FindModelUpdateLog(pModel, b);
+        CUpdateLog* pUpdate = pModel ? pModel->FindUpdateLog(b) : nullptr;
         const int nUpdate = pUpdate ? pUpdate->GetUpdateNumber() : 0;
         mask[static_cast<std::size_t>(b)] =
             GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate ? 1 : 0;

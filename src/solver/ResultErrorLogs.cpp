@@ -28,18 +28,13 @@ CString SeaName(const CString& strName) {
     return strSea;
 }
 
-CString ErrorLogPath() {
-    const CString strFolder = theApp.GetLogFilesFolder();
-    CHSEAProject* pProject = GetCurrentProject();
-    if (strFolder.IsEmpty() || !pProject)
-        return CString();
-    return strFolder + "/" + pProject->GetName() + "_err.log";
-}
+// Without a project's log folder there is no error log file to append to.
+CString ErrorLogPath() { return theApp.GetLogFilesFolder().IsEmpty() ? CString() : theApp.GetErrorLogPath(); }
 }  // namespace
 
 void CHSEAResultData::CalcModalEnergyError(LPCTSTR lpszSource, CHSEASubsystemTable* pTargets, int nBand,
                                            double* pCalc, double* pExp, double* pErr) {
-    CHSEAData* pExpData = GetProjectExperimentalData();
+    CHSEADaqData* pExpData = GetProjectExperimentalData();
     if (!pExpData || !pTargets)
         return;
     const CString strSource(lpszSource);
@@ -71,7 +66,7 @@ void CHSEAResultData::MakeErrorLogs(CSEAModelData* pModel, const int* pBandMask)
         if (pBandMask && !pBandMask[b])
             continue;
         CalcModalEnergyError(strSource, &targets, b, calc.data(), exp.data(), err.data());
-        CUpdateLog* pUpdate = FindModelUpdateLog(pModel, b);
+        CUpdateLog* pUpdate = pModel ? pModel->FindUpdateLog(b) : nullptr;
         auto pLog = std::make_unique<CErrorLog>(pUpdate ? pUpdate->GetUpdateNumber() : 0, err.data(),
                                                 static_cast<int>(n));
         CErrorLog* pKept = pLog.get();

@@ -1,6 +1,7 @@
 // The quantities derived from a result's modal energies: energies, energy ratios, modal-energy
 // ratios, sound pressure and vibration levels and the comparison against measurement.
 #include <cmath>
+#include <vector>
 
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -9,6 +10,7 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
 #include "solver/HSEAResultData.h"
 #include "solver/ResultSupport.h"
@@ -273,4 +275,23 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     }
     pEnergy->ExternalRelease();
     return pTable;
+}
+
+double CHSEAResultData::GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEADaqData* pExpData,
+                                               int nBand, BOOL bLevel) {
+    const int nBands = GetBandCount();
+    if (!pExpData || nBand < 0 || nBand >= nBands)
+        return F;
+    std::vector<double> ratios(static_cast<std::size_t>(nBands), 0.0);
+    if (!pExpData->GetEnergyRatio(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE, 0) ||
+        ratios[static_cast<std::size_t>(nBand)] == 0.0)
+        return F;
+    std::vector<double> n1(ratios.size(), 0.0), n2(ratios.size(), 0.0);
+    if (!GetModalDensities(lpszFirst, n1.data(), nBands) || !GetModalDensities(lpszSecond, n2.data(), nBands))
+        return F;
+    const double r = ratios[static_cast<std::size_t>(nBand)] * n1[static_cast<std::size_t>(nBand)] /
+                     n2[static_cast<std::size_t>(nBand)];
+    if (!std::isfinite(r))
+        return F;
+    return bLevel ? CGfxCalc::Decibel10(r) : r;
 }

@@ -3,23 +3,20 @@
 
 #include "platform/base/String.h"
 
-class CHSEAData;
+class CHSEADaqData;
 class CModelSubsystem;
 class CObject;
 class CSEAModelData;
-class CUpdateLog;
 
 // A message of the language resources, formatted and shown on the user-interface thread only
 // (a solve on the worker thread of the automatic hybrid process shows nothing).
 void ReportResultMessage(UINT nID, ...);
 // The current project's SEA model of that serial number; null when none.
 CSEAModelData* FindProjectSEAModel(int nSerialNumber);
-// The model's latest update log that changes the band (the last log for -1); null when none.
-CUpdateLog* FindModelUpdateLog(CSEAModelData* pModel, int nBand);
 // Tells the project's views of a change, from the user-interface thread only.
 void NotifyProjectViews(LPARAM lHint, CObject* pObject);
 // The imported model's subsystem of the name (wave suffix removed); null when there is no
 // imported model or no such subsystem (reported when asked).
 CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport);
-// The current project's experimental SEA data (kind 6); null when it has none.
-CHSEAData* GetProjectExperimentalData();
+// The current project's experimental SEA data; null when it has none.
+CHSEADaqData* GetProjectExperimentalData();
