@@ -202,9 +202,6 @@ HGDIOBJ Stock(int nIndex) {
     return h;
 }
 
-bool IsStockObject(HANDLE h) {
-    return WithObject(h, [](ObjData* d) { return d && d->stock; });
-}
 
 } // namespace
 
@@ -663,12 +660,6 @@ HDC NewDC(CDC* owner, std::shared_ptr<CDC::State> state) {
     return h;
 }
 
-std::shared_ptr<CDC::State> StateOf(HDC h) {
-    auto& t = Dcs();
-    std::lock_guard<std::mutex> g(t.m);
-    auto it = t.map.find(h);
-    return it == t.map.end() ? nullptr : it->second.state;
-}
 
 // Rounded a*b/c as the window system's MulDiv (half away from zero).
 long MulDiv(long long a, long long b, long long c) {

@@ -32,6 +32,7 @@ struct CWndAccess {
         pWnd->m_pCore = pCore;
         pCore->pWnd = pWnd;
     }
+    static void SetCore(CWnd* pWnd, kv_ui::WndCore* pCore) { pWnd->m_pCore = pCore; }
     static void Unbind(CWnd* pWnd) {
         pWnd->m_hWnd = nullptr;
         pWnd->m_pCore = nullptr;
@@ -235,6 +236,17 @@ HWND CreateWindowCore(CWnd* pObject, CREATESTRUCT& cs) {
     ::SendMessage(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(rcClient.Width()), static_cast<WORD>(rcClient.Height())));
     AfxGetUiHost()->WindowCreated(pObject);
     return hWnd;
+}
+
+void AttachAlias(CWnd* pAlias, HWND hWnd) {
+    WndCore* c = CoreFromHandle(hWnd);
+    if (!c || !pAlias || pAlias->m_hWnd) return;
+    pAlias->m_hWnd = hWnd;
+    CWndAccess::SetCore(pAlias, c);
+}
+
+void DetachAlias(CWnd* pAlias) {
+    if (pAlias) CWndAccess::Unbind(pAlias);
 }
 
 bool IsLockedOut(HWND hWnd) { return hWnd && t_wnd.hLockout == hWnd; }

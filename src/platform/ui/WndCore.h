@@ -91,6 +91,12 @@ void Changed(const CWnd* pWnd);
 // that the window system makes and owns. Null when creation failed.
 HWND CreateWindowCore(CWnd* pObject, CREATESTRUCT& cs);
 
+// Binds pAlias to a live window without making it the window's object (messages still go to
+// that object): a second object through which a control's members act on the window (the
+// control views). DetachAlias before the window goes.
+void AttachAlias(CWnd* pAlias, HWND hWnd);
+void DetachAlias(CWnd* pAlias);
+
 // Non-client insets of a window of these styles (caption, frame, borders, scroll bars).
 CRect NonClientInsets(DWORD style, DWORD exStyle, bool bHasMenu);
 

@@ -22,7 +22,11 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Print.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/SECEditView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitterWnd.h"
+#include "platform/ui/UserInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "support/ScriptedHost.h"
@@ -36,6 +40,9 @@
 #define ID_TEST_E 32905
 #define ID_TEST_F 32906
 #define ID_STATUS_PANE 32910
+#define IDD_FORM 5026
+#define IDC_FORM_EDIT 4096
+#define IDC_FORM_GO 4097
 
 namespace {
 
@@ -671,6 +678,189 @@ TEST_F(DocViewTest, AViewPaintsItsRecordingAndPrintsAPage) {
     ASSERT_EQ(job.pages.size(), 1u);
     EXPECT_EQ(job.pages[0]->ops.size(), 3u);
     EXPECT_EQ(job.pages[0]->size, job.setup.PrintablePixels().Size());
+}
+
+// ---- scroll, form, control and edit views ------------------------------------------------------
+
+class CTestScrollView : public CScrollView {
+    DECLARE_DYNCREATE(CTestScrollView)
+public:
+    void OnInitialUpdate() override {
+        SetScrollSizes(MM_LOMETRIC, CSize(2540, 2540));  // 10 inches, 960 pixels
+        CScrollView::OnInitialUpdate();
+    }
+    void OnDraw(CDC* pDC) override { pDC->Rectangle(0, 0, 254, -254); }
+};
+IMPLEMENT_DYNCREATE(CTestScrollView, CScrollView)
+
+class CTestFormView : public CFormView {
+    DECLARE_DYNCREATE(CTestFormView)
+public:
+    CTestFormView() : CFormView(IDD_FORM) {}
+    CString m_value = "start";
+    int m_nClicks = 0;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_FORM_EDIT, m_value); }
+    afx_msg void OnGo() {
+        ++m_nClicks;
+        UpdateData(TRUE);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestFormView, CFormView)
+BEGIN_MESSAGE_MAP(CTestFormView, CFormView)
+    ON_BN_CLICKED(IDC_FORM_GO, &CTestFormView::OnGo)
+END_MESSAGE_MAP()
+
+class CTestTreeView : public CTreeView {
+    DECLARE_DYNCREATE(CTestTreeView)
+public:
+    std::vector<HTREEITEM> m_selected;
+    afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT*) {
+        m_selected.push_back(reinterpret_cast<NMTREEVIEW*>(pNMHDR)->itemNew.hItem);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CTestTreeView, CTreeView)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CTestTreeView::OnSelChanged)
+END_MESSAGE_MAP()
+
+CView* OpenWithView(CWinApp& app, CRuntimeClass* pViewClass) {
+    auto* t = new CMultiDocTemplate(IDR_TESTDOC, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChildFrame), pViewClass);
+    app.AddDocTemplate(t);
+    CDocument* pDoc = t->OpenDocumentFile(nullptr);
+    if (!pDoc) return nullptr;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    return pDoc->GetNextView(pos);
+}
+
+TEST_F(DocViewTest, AScrollViewMovesTheOriginByItsScrollPosition) {
+    auto* pView = static_cast<CTestScrollView*>(OpenWithView(app, RUNTIME_CLASS(CTestScrollView)));
+    ASSERT_NE(pView, nullptr);
+    pView->GetParentFrame()->MoveWindow(0, 0, 400, 300);
+    EXPECT_NE(pView->GetStyle() & WS_VSCROLL, 0u);
+    EXPECT_EQ(pView->GetTotalSize(), CSize(2540, 2540));
+    pView->ScrollToPosition(CPoint(0, -254));  // one inch down
+    EXPECT_EQ(pView->GetDeviceScrollPosition(), CPoint(0, 96));
+    EXPECT_EQ(pView->GetScrollPosition(), CPoint(0, -254));
+    CDrawing d = AfxPaintWindow(pView);
+    ASSERT_EQ(d.ops.size(), 1u);
+    EXPECT_EQ(d.ops[0].rect, CRect(0, -96, 96, 0));
+    // Scrolling by lines and pages, clamped at the end.
+    pView->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(pView->GetDeviceScrollPosition().y, 96 + 9);
+    pView->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    CRect rc;
+    pView->GetClientRect(&rc);
+    EXPECT_EQ(pView->GetDeviceScrollPosition().y, 960 - rc.Height());
+}
+
+TEST_F(DocViewTest, AFormViewHasItsTemplatesControlsAndExchangesData) {
+    auto* pView = static_cast<CTestFormView*>(OpenWithView(app, RUNTIME_CLASS(CTestFormView)));
+    ASSERT_NE(pView, nullptr);
+    CWnd* pEdit = pView->GetDlgItem(IDC_FORM_EDIT);
+    ASSERT_NE(pEdit, nullptr);
+    CString text;
+    pEdit->GetWindowText(text);
+    EXPECT_EQ(text, "start");  // the first update filled the controls
+    CRect r;
+    pEdit->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 150);  // 100 dialog units of the 8-point font
+    CScriptedHost::SetText(*pView, IDC_FORM_EDIT, "typed");
+    CScriptedHost::Click(*pView, IDC_FORM_GO);
+    EXPECT_EQ(pView->m_nClicks, 1);
+    EXPECT_EQ(pView->m_value, "typed");
+    // Commands still go on to the document.
+    g_log.clear();
+    pView->SendMessage(WM_COMMAND, ID_TEST_B, 0);
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0], "doc " + std::to_string(ID_TEST_B));
+}
+
+TEST_F(DocViewTest, ATreeViewIsItsTreeAndGetsItsNotificationsReflected) {
+    auto* pView = static_cast<CTestTreeView*>(OpenWithView(app, RUNTIME_CLASS(CTestTreeView)));
+    ASSERT_NE(pView, nullptr);
+    CTreeCtrl& tree = pView->GetTreeCtrl();
+    EXPECT_EQ(tree.GetSafeHwnd(), pView->GetSafeHwnd());
+    HTREEITEM root = tree.InsertItem("root");
+    HTREEITEM child = tree.InsertItem("child", root);
+    EXPECT_EQ(tree.GetCount(), 2u);
+    EXPECT_EQ(tree.GetItemText(child), "child");
+    EXPECT_EQ(CWnd::FromHandle(pView->GetSafeHwnd()), pView);  // the view stays the window's object
+    tree.SelectItem(root);
+    ASSERT_EQ(pView->m_selected.size(), 1u);
+    EXPECT_EQ(pView->m_selected[0], root);
+}
+
+TEST_F(DocViewTest, TheEditViewEditsItsBufferAndPrintsItsLines) {
+    auto* pView = static_cast<SECEditView*>(OpenWithView(app, RUNTIME_CLASS(SECEditView)));
+    ASSERT_NE(pView, nullptr);
+    CTextBuffer* b = pView->GetTextBuffer();
+    for (char c : std::string("ab")) pView->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 0);
+    pView->SendMessage(WM_CHAR, VK_RETURN, 0);
+    pView->SendMessage(WM_CHAR, 'c', 0);
+    EXPECT_EQ(b->GetLineCount(), 2);
+    EXPECT_EQ(b->GetText(), "ab\r\nc");
+    EXPECT_EQ(pView->GetCaret(), CPoint(1, 1));
+    // Select all, copy, and paste at the end of the first line.
+    pView->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
+    pView->SendMessage(WM_COMMAND, ID_EDIT_COPY, 0);
+    EXPECT_EQ(host.Clipboard(), "ab\r\nc");
+    pView->SetCaret(CPoint(2, 0));
+    host.SetClipboard("XY");
+    pView->SendMessage(WM_COMMAND, ID_EDIT_PASTE, 0);
+    EXPECT_EQ(b->GetLine(0), "abXY");
+    pView->SendMessage(WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(b->GetLine(0), "abX");
+    // The host's own editor reports a whole new text.
+    pView->ReplaceText("one\ntwo\nthree");
+    EXPECT_EQ(b->GetLine(2), "three");
+
+    // Print: one page of lines.
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    const CPrintJob& job = AfxGetLastPrintJob();
+    ASSERT_EQ(job.pages.size(), 1u);
+    ASSERT_EQ(job.pages[0]->ops.size(), 3u);
+    EXPECT_EQ(job.pages[0]->ops[1].text, "two");
+}
+
+TEST(TextBuffer, FilesAndArchivesKeepTheLines) {
+    CTextBuffer b;
+    b.SetText("first\r\nsecond\n\nlast");
+    EXPECT_EQ(b.GetLineCount(), 4);
+    EXPECT_EQ(b.GetLine(2), "");
+    EXPECT_EQ(b.GetLine(9), "");
+    std::string path = TempPath("buffer.dat");
+    ASSERT_TRUE(b.WriteFile(path.c_str()));
+    CTextBuffer r;
+    ASSERT_TRUE(r.ReadFile(path.c_str()));
+    EXPECT_EQ(r.GetText(), b.GetText());
+    EXPECT_FALSE(r.ReadFile(TempPath("no-such.dat").c_str()));
+    EXPECT_EQ(r.GetLineCount(), 4);  // a failed read changes nothing
+
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        b.Serialize(ar);
+    }
+    mem.SeekToBegin();
+    CTextBuffer back;
+    {
+        CArchive ar(&mem, CArchive::load);
+        back.Serialize(ar);
+    }
+    EXPECT_EQ(back.GetText(), b.GetText());
+    // A line count the data cannot hold ends at the end of the archive.
+    CMemFile bad;
+    {
+        CArchive ar(&bad, CArchive::store);
+        ar << static_cast<WORD>(1) << static_cast<DWORD>(0xFFFFFFFF);
+    }
+    bad.SeekToBegin();
+    CArchive ar(&bad, CArchive::load);
+    EXPECT_THROW(back.Serialize(ar), CArchiveException);
+    EXPECT_EQ(back.GetText(), b.GetText());
+    std::remove(path.c_str());
 }
 
 } // namespace
