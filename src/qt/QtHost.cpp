@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/ui/DrawHost.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
@@ -68,6 +69,8 @@ struct CQtHost::Impl {
     int waitCursor = 0;
     bool quitting = false;
     int inputDepth = 0;
+    std::unique_ptr<CDrawHost> drawHost;
+    CDrawHost* previousDrawHost = nullptr;
 
     void Pump();
     void StartIdle() {
@@ -285,6 +288,10 @@ CQtHost::CQtHost() : d(std::make_unique<Impl>()) {
     }
     kvqt::RegisterWindowMirrors();
     kvqt::RegisterControlMirrors();
+    kvqt::RegisterFrameMirrors();
+    d->drawHost = kvqt::MakeDrawHost();
+    d->previousDrawHost = AfxSetDrawHost(d->drawHost.get());
+    kvqt::SetPaintHook(kvqt::PaintWindowDrawing);
     // Windows made before the host came are shown too.
     WakeUp();
 }
@@ -292,6 +299,8 @@ CQtHost::CQtHost() : d(std::make_unique<Impl>()) {
 CQtHost::~CQtHost() {
     qApp->removeEventFilter(&d->filter);
     d->mirrors.clear();
+    kvqt::SetPaintHook(nullptr);
+    AfxSetDrawHost(d->previousDrawHost);
     while (d->waitCursor-- > 0) QGuiApplication::restoreOverrideCursor();
     AfxSetUiHost(m_pPrevious);
     g_host = nullptr;

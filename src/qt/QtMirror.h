@@ -20,6 +20,7 @@
 class QPainter;
 class QMenu;
 class CMenu;
+class CDrawHost;
 
 namespace kvqt {
 
@@ -109,12 +110,19 @@ void UserAction(const std::function<void()>& fn);
 // The builtin mirrors: top-level windows, plain child windows and the standard controls.
 void RegisterWindowMirrors();
 void RegisterControlMirrors();
+void RegisterFrameMirrors();
 
 // Plain child windows paint through this hook (views and other windows that draw with CDC); the
 // default fills the background.
 using PaintHook = std::function<void(CWnd* pWnd, QPainter& painter, const QRect& dirty)>;
 void SetPaintHook(PaintHook hook);
 void PaintWindow(CWnd* pWnd, QPainter& painter, const QRect& dirty);
+// The paint hook of the host: the window's recording (AfxPaintWindow) and what it drew outside
+// painting since it was last invalidated.
+void PaintWindowDrawing(CWnd* pWnd, QPainter& painter, const QRect& dirty);
+void InvalidateOverlays(HWND hWnd);
+// The drawing side of the host (text metrics, printing), installed with the host.
+std::unique_ptr<CDrawHost> MakeDrawHost();
 
 // Fills a QMenu with the items of pMenu; commands go to onCommand. Popups are filled when opened,
 // after WM_INITMENUPOPUP went to pOwner.

@@ -579,7 +579,10 @@ public:
         if (m_client->geometry() != client) m_client->setGeometry(client);
         SyncBar(pWnd, SB_VERT, sbw > 0, QRect(client.right() + 1, all.top(), sbw, client.height()));
         SyncBar(pWnd, SB_HORZ, sbh > 0, QRect(all.left(), client.bottom() + 1, client.width(), sbh));
-        if (t_painting != hWnd) m_client->update();
+        if (t_painting != hWnd) {
+            InvalidateOverlays(hWnd);
+            m_client->update();
+        }
     }
 
 private:

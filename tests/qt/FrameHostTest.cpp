@@ -1,0 +1,200 @@
+// Frames through the Qt host: an MDI main frame with a tool bar and a status bar, a child frame
+// whose view draws lines, text and a filled polygon.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include "QtTestSupport.h"
+#include "platform/resources/ResourceScript.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/DrawHost.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/Print.h"
+#include "qt/QtMirror.h"
+#include "platform/ui/View.h"
+
+using namespace kvqttest;
+
+#define IDR_MAINFRAME 9300
+#define IDR_DRAWTYPE 9301
+#define ID_DRAW_RED 32811
+#define ID_DRAW_BLUE 32812
+
+namespace {
+
+class FrameResources {
+public:
+    FrameResources() {
+        m_previous = AfxGetResourceScript();
+        auto script = std::make_shared<CResourceScript>();
+        CString error;
+        EXPECT_TRUE(script->Load(KV_FIXTURES_DIR "/ui/frame.rc", &error)) << error.GetString();
+        AfxSetResourceScript(script);
+    }
+    ~FrameResources() { AfxSetResourceScript(m_previous); }
+
+private:
+    std::shared_ptr<const CResourceScript> m_previous;
+};
+
+class CDrawDoc : public CDocument {
+    DECLARE_DYNCREATE(CDrawDoc)
+};
+IMPLEMENT_DYNCREATE(CDrawDoc, CDocument)
+
+int g_redCommands = 0;
+
+class CDrawView : public CView {
+    DECLARE_DYNCREATE(CDrawView)
+public:
+    void OnDraw(CDC* pDC) override {
+        CPen red(PS_SOLID, 3, RGB(255, 0, 0));
+        CPen* old = pDC->SelectObject(&red);
+        pDC->MoveTo(20, 20);
+        pDC->LineTo(220, 20);
+        pDC->LineTo(220, 120);
+        pDC->SelectObject(old);
+        CBrush blue(RGB(0, 0, 255));
+        CBrush* oldBrush = pDC->SelectObject(&blue);
+        POINT tri[3] = {{40, 40}, {160, 40}, {100, 130}};
+        pDC->Polygon(tri, 3);
+        pDC->SelectObject(oldBrush);
+        pDC->SetTextColor(RGB(0, 128, 0));
+        pDC->SetBkColor(RGB(255, 255, 0));
+        pDC->TextOut(20, 150, CString("Band levels"));
+    }
+    afx_msg void OnDrawRed() { ++g_redCommands; }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CDrawView, CView)
+BEGIN_MESSAGE_MAP(CDrawView, CView)
+    ON_COMMAND(ID_DRAW_RED, &CDrawView::OnDrawRed)
+END_MESSAGE_MAP()
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+        if (!m_wndToolBar.CreateEx(this) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 2)) return -1;
+        m_wndStatusBar.SetPaneText(0, "Ready");
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(QtFrameHost, MdiFrameShowsItsBarsAndAViewThatDraws) {
+    FrameResources res;
+    g_redCommands = 0;
+    auto* main = new CMainFrame;
+    ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
+    AfxSetMainWnd(main);
+    main->MoveWindow(30, 30, 640, 480);
+    main->ShowWindow(SW_SHOW);
+    auto tmpl = std::make_unique<CMultiDocTemplate>(IDR_DRAWTYPE, RUNTIME_CLASS(CDrawDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                    RUNTIME_CLASS(CDrawView));
+    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+    ASSERT_NE(nullptr, doc);
+    Settle();
+
+    CMDIChildWnd* child = main->MDIGetActive();
+    ASSERT_NE(nullptr, child);
+    CView* view = child->GetActiveView();
+    ASSERT_NE(nullptr, view);
+    QWidget* top = KvQtWidget(main);
+    ASSERT_NE(nullptr, top);
+    auto* area = top->window()->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    EXPECT_EQ(1, area->subWindowList().size());
+    QWidget* canvas = KvQtClientWidget(view);
+    ASSERT_NE(nullptr, canvas);
+
+    QWidget* shot = top->window();
+    QImage img = Screenshot(shot, "mdi_frame_view");
+    EXPECT_GT(DistinctColours(img), 8);
+    QRgb line = PixelAt(img, shot, canvas, QPoint(120, 20));
+    EXPECT_TRUE(Near(line, Qt::red, 40)) << "line " << Hex(line);
+    QRgb down = PixelAt(img, shot, canvas, QPoint(220, 80));
+    EXPECT_TRUE(Near(down, Qt::red, 40)) << "second line " << Hex(down);
+    QRgb fill = PixelAt(img, shot, canvas, QPoint(100, 70));
+    EXPECT_TRUE(Near(fill, Qt::blue, 40)) << "polygon " << Hex(fill);
+    QRgb paper = PixelAt(img, shot, canvas, QPoint(300, 100));
+    EXPECT_TRUE(Near(paper, Qt::white, 8)) << "background " << Hex(paper);
+    // The text: green letters on their yellow background.
+    int green = 0, yellow = 0;
+    for (int y = 148; y < 168; ++y)
+        for (int x = 18; x < 110; ++x) {
+            QRgb c = PixelAt(img, shot, canvas, QPoint(x, y));
+            if (Near(c, QColor(0, 128, 0), 60)) ++green;
+            if (Near(c, QColor(255, 255, 0), 20)) ++yellow;
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_GT(yellow, 200);
+
+    // The status bar shows its panes; a tool bar button sends its command to the view.
+    auto labels = shot->findChildren<QLabel*>();
+    bool ready = false;
+    for (QLabel* l : labels) ready = ready || l->text() == "Ready";
+    EXPECT_TRUE(ready);
+    QWidget* bar = KvQtWidget(&main->m_wndToolBar);
+    ASSERT_NE(nullptr, bar);
+    auto buttons = bar->findChildren<QToolButton*>();
+    ASSERT_GE(buttons.size(), 3);
+    int redIndex = main->m_wndToolBar.CommandToIndex(ID_DRAW_RED);
+    ASSERT_GE(redIndex, 0);
+    QTest::mouseClick(buttons[redIndex], Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(1, g_redCommands);
+
+    AfxSetMainWnd(nullptr);
+    main->DestroyWindow();
+    Settle();
+}
+
+// A print job's pages go to a PDF file through Qt's printer.
+TEST(QtFrameHost, PrintJobsBecomePdfFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap page;
+    ASSERT_TRUE(page.CreateCompatibleBitmap(&dc, 2000, 2000));
+    CBitmap* old = dc.SelectObject(&page);
+    CPen pen(PS_SOLID, 10, RGB(200, 0, 0));
+    dc.SelectObject(&pen);
+    dc.Rectangle(100, 100, 1900, 1000);
+    dc.TextOut(200, 1200, CString("Printed page"));
+    CPrintJob job;
+    job.strDocName = "Drawing";
+    job.setup.strOutputFile = kvqt::FromQ(dir.filePath("out.pdf"));
+    job.pages.push_back(std::make_shared<CDrawing>(dc.GetDrawing()));
+    job.pages.push_back(std::make_shared<CDrawing>(dc.GetDrawing()));
+    dc.SelectObject(old);
+    ASSERT_TRUE(AfxGetDrawHost()->Print(job));
+    QFile pdf(dir.filePath("out.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(2, bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "))
+        << "pages in the file";
+}
