@@ -28,6 +28,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UserInput.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WndCore.h"
 #include "qt/QtMirror.h"
 
@@ -292,6 +293,13 @@ CQtHost::CQtHost() : d(std::make_unique<Impl>()) {
     d->drawHost = kvqt::MakeDrawHost();
     d->previousDrawHost = AfxSetDrawHost(d->drawHost.get());
     kvqt::SetPaintHook(kvqt::PaintWindowDrawing);
+    // CWinApp::Run runs Qt's event loop, with the application's idle processing.
+    AfxSetAppRunLoop([this](CWinApp* app) {
+        SetIdleHandler([app](LONG n) { return app->OnIdle(n); });
+        Run();
+        SetIdleHandler(nullptr);
+        return app->ExitInstance();
+    });
     // Windows made before the host came are shown too.
     WakeUp();
 }
@@ -301,6 +309,7 @@ CQtHost::~CQtHost() {
     d->mirrors.clear();
     kvqt::SetPaintHook(nullptr);
     AfxSetDrawHost(d->previousDrawHost);
+    AfxSetAppRunLoop(nullptr);
     while (d->waitCursor-- > 0) QGuiApplication::restoreOverrideCursor();
     AfxSetUiHost(m_pPrevious);
     g_host = nullptr;
@@ -354,7 +363,9 @@ void CQtHost::SetIdleHandler(std::function<BOOL(LONG)> handler) {
 int CQtHost::Run() {
     d->quitting = false;
     WakeUp();
-    return QApplication::exec();
+    int code = QApplication::exec();
+    d->quitting = false;
+    return code;
 }
 
 void CQtHost::WindowCreated(CWnd* pWnd) {
@@ -603,6 +614,13 @@ BOOL CQtHost::GetClipboardText(CString& strText) {
 }
 
 void CQtHost::MessageBeep(UINT) { QApplication::beep(); }
+
+int KvQtWinMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CQtHost::SetUpApplication();
+    CQtHost host;
+    return AfxWinMain(argc, argv);
+}
 
 // ---- widgets of windows ----------------------------------------------------------------------------
 

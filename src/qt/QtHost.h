@@ -66,6 +66,10 @@ private:
     CUiHost* m_pPrevious = nullptr;
 };
 
+// The program's start with the Qt host: makes the QApplication and the host, then runs the
+// application object (AfxWinMain: InitInstance, the Qt event loop, ExitInstance).
+int KvQtWinMain(int argc, char** argv);
+
 // The widget that shows pWnd (a control's own widget; for other windows the widget whose
 // inside is the window's client area); nullptr when the window is not shown by a Qt host.
 QWidget* KvQtWidget(const CWnd* pWnd);

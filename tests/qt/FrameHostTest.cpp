@@ -24,6 +24,7 @@
 #include "platform/ui/Print.h"
 #include "qt/QtMirror.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 using namespace kvqttest;
 
@@ -197,4 +198,48 @@ TEST(QtFrameHost, PrintJobsBecomePdfFiles) {
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(2, bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "))
         << "pages in the file";
+}
+
+namespace {
+
+class CHostTestApp : public CWinApp {
+public:
+    int idles = 0;
+    bool closed = false;
+    BOOL InitInstance() override {
+        auto* frame = new CFrameWnd;
+        if (!frame->Create(nullptr, "Application")) return FALSE;
+        m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    BOOL OnIdle(LONG lCount) override {
+        ++idles;
+        // The first idle time closes the main window as its close box would.
+        if (!closed) {
+            closed = true;
+            QTimer::singleShot(0, [] {
+                if (QWidget* w = KvQtWidget(AfxGetMainWnd())) w->window()->close();
+            });
+        }
+        return CWinApp::OnIdle(lCount);
+    }
+    int ExitInstance() override {
+        CWinApp::ExitInstance();
+        return 7;
+    }
+};
+
+} // namespace
+
+// The application object runs on Qt's event loop: idle processing, and closing the main window
+// ends the loop with ExitInstance's code.
+TEST(QtFrameHost, ApplicationRunsOnTheEventLoopUntilItsMainWindowCloses) {
+    CHostTestApp app;
+    char name[] = "kelvor2";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(7, AfxWinMain(1, argv));
+    EXPECT_GE(app.idles, 1);
+    EXPECT_TRUE(app.closed);
+    EXPECT_EQ(nullptr, AfxGetMainWnd());
 }
