@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
@@ -445,4 +447,76 @@ TEST(QtDialogHost, IdleProcessingFollowsMessages) {
     EXPECT_EQ((std::vector<LONG>{0, 1, 2, 0, 1, 2}), counts);
     EXPECT_EQ(1, sink.reports);
     sink.DestroyWindow();
+}
+
+namespace {
+
+class CWidthPage : public CPropertyPage {
+public:
+    CWidthPage() : CPropertyPage(IDD_PAGE_ONE) {}
+    int m_nWidth = 12;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_WIDTH, m_nWidth); }
+};
+
+class CLevelPage : public CPropertyPage {
+public:
+    CLevelPage() : CPropertyPage(IDD_PAGE_TWO) {}
+    int m_nLevel = 3;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_LEVEL, m_nLevel); }
+};
+
+} // namespace
+
+// A property sheet: its tabs show the pages' captions, choosing a tab shows that page, typing
+// reaches the page's data exchange, and OK closes the sheet.
+TEST(QtDialogHost, PropertySheetShowsItsPagesOnTabs) {
+    SampleResources res;
+    CPropertySheet sheet("Options");
+    CWidthPage one;
+    CLevelPage two;
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitUntil([&] { return sheet.m_hWnd && KvQtWidget(&sheet) && KvQtWidget(&sheet)->isVisible(); }));
+        ran = true;
+        Settle();
+        QWidget* top = KvQtWidget(&sheet);
+        auto* tabs = top->window()->findChild<QTabBar*>();
+        ASSERT_NE(nullptr, tabs);
+        ASSERT_EQ(2, tabs->count());
+        EXPECT_EQ("First", tabs->tabText(0).toStdString());
+        EXPECT_EQ("Second", tabs->tabText(1).toStdString());
+        QImage img = Screenshot(top->window(), "property_sheet");
+        EXPECT_GT(DistinctColours(img), 6);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        Settle();
+        ASSERT_NE(nullptr, two.m_hWnd);
+        auto* level = qobject_cast<QLineEdit*>(KvQtWidget(two.GetDlgItem(IDC_LEVEL)));
+        ASSERT_NE(nullptr, level);
+        EXPECT_TRUE(level->isVisible());
+        level->selectAll();
+        QTest::keyClicks(level, "9");
+        auto* ok = qobject_cast<QPushButton*>(KvQtWidget(sheet.GetDlgItem(IDOK)));
+        ASSERT_NE(nullptr, ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(IDOK, sheet.DoModal());
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(9, two.m_nLevel);
+    EXPECT_EQ(12, one.m_nWidth);
+}
+
+// The colour chooser answers the colour a person picked.
+TEST(QtDialogHost, ColourChooserAnswersThePickedColour) {
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QColorDialog*>(QApplication::activeModalWidget()) != nullptr; }));
+        auto* dlg = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        EXPECT_EQ(QColor(10, 20, 30), dlg->currentColor());
+        dlg->setCurrentColor(QColor(200, 100, 50));
+        dlg->accept();
+    });
+    COLORREF clr = RGB(10, 20, 30);
+    EXPECT_TRUE(AfxGetUiHost()->ChooseColor(nullptr, clr, 0));
+    EXPECT_EQ(RGB(200, 100, 50), clr);
 }
