@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +167,28 @@ TEST(QtFrameHost, MdiFrameShowsItsBarsAndAViewThatDraws) {
     QTest::mouseClick(buttons[redIndex], Qt::LeftButton);
     Settle();
     EXPECT_EQ(1, g_redCommands);
+
+    // Drawing outside painting stays on the window until it is invalidated; text is measured
+    // with the fonts the host draws with.
+    {
+        CClientDC dc(view);
+        dc.FillSolidRect(300, 30, 40, 40, RGB(0, 160, 0));
+        CSize ext = dc.GetTextExtent(CString("Band levels"));
+        LOGFONT lf{};
+        CFont* font = dc.GetCurrentFont();
+        ASSERT_NE(nullptr, font);
+        font->GetLogFont(&lf);
+        EXPECT_EQ(QFontMetrics(kvqt::ToQFont(lf)).horizontalAdvance("Band levels"), ext.cx);
+    }
+    Settle();
+    QImage after = Screenshot(shot, "mdi_frame_client_dc");
+    QRgb square = PixelAt(after, shot, canvas, QPoint(320, 50));
+    EXPECT_TRUE(Near(square, QColor(0, 160, 0), 30)) << "client-context drawing " << Hex(square);
+    view->Invalidate();
+    Settle();
+    QImage repainted = Screenshot(shot, "mdi_frame_invalidated");
+    QRgb gone = PixelAt(repainted, shot, canvas, QPoint(320, 50));
+    EXPECT_TRUE(Near(gone, Qt::white, 8)) << "after invalidation " << Hex(gone);
 
     AfxSetMainWnd(nullptr);
     main->DestroyWindow();
