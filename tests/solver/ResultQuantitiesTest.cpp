@@ -17,6 +17,14 @@ namespace {
 
 constexpr double F = CGfxCalc::NoValue;
 
+// The array as an argument; the detached array is given back.
+COleVariant ArrayArgument(COleSafeArray& array) {
+    VARIANT v = array.Detach();
+    COleVariant argument(v);
+    VariantClear(&v);
+    return argument;
+}
+
 class ResultQuantitiesTest : public ResultFixture {
 protected:
     void SetUp() override {
@@ -31,7 +39,7 @@ protected:
             }
         Couple(model, 0, 0, 2, 0.001);
         Couple(model, 1, 0, 2, 0.001);
-        model->SetConnectionInfo(model->GetSubsystemTable());
+        model->SetConnectionInfo(&project->GetSubsystemTable());
         result = new CHSEAResultData(model, "P1", "R", project);
         project->AddChild(result);
         // Band 0: E = 0.5 (P1), 0 (P2), 1 (Room); band 1: the room is silent.
@@ -140,11 +148,11 @@ TEST_F(ResultQuantitiesTest, AutomationArgumentErrors) {
     COleSafeArray shortFlags;
     VARIANT_BOOL one[] = {VARIANT_TRUE};
     shortFlags.CreateOneDim(VT_BOOL, 1, one);
-    COleVariant shortArray(shortFlags.Detach());
+    COleVariant shortArray = ArrayArgument(shortFlags);
     COleSafeArray numbers;
     double two[] = {1.0, 0.0};
     numbers.CreateOneDim(VT_R8, 2, two);
-    COleVariant numberArray(numbers.Detach());
+    COleVariant numberArray = ArrayArgument(numbers);
     ExpectErrors(p, {
         {"real that is no band centre", "GetEnergy", DISPATCH_METHOD, {S("P1"), D(999.0)}, 2, 2},
         {"band index 1000", "GetEnergy", DISPATCH_METHOD, {S("P1"), L(1000)}, 3, 2},
@@ -170,7 +178,7 @@ TEST_F(ResultQuantitiesTest, UpdateDataSetsTheFlagsAndSolves) {
     COleSafeArray flags;
     VARIANT_BOOL both[] = {VARIANT_FALSE, VARIANT_TRUE};
     flags.CreateOneDim(VT_BOOL, 2, both);
-    CallResult r = Call(p, "UpdateData", {B(true), COleVariant(flags.Detach())});
+    CallResult r = Call(p, "UpdateData", {B(true), ArrayArgument(flags)});
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.result.boolVal, VARIANT_TRUE);
     // Band 1 was solved: the room has energy now; the flags are cleared.

@@ -129,7 +129,7 @@ TEST_F(ResultSolveTest, FailedSolveLeavesTheBandsMarked) {
         if (b == 0)
             AddDlf(pModel, b, 1, 0.01);  // band 1: B has no damping and no coupling
     }
-    pModel->SetConnectionInfo(pModel->GetSubsystemTable());
+    pModel->SetConnectionInfo(&project->GetSubsystemTable());
     for (const char* main : {"B", ""}) {
         SCOPED_TRACE(main);
         auto* pResult = new CHSEAResultData(pModel, main, "R", project);

@@ -148,7 +148,7 @@ protected:
         *M->GetValuePtr(b, r, r) += f;
     }
     // Fills every band from the made-up SEA matrices of the solver tests.
-    static void FillRandom(CSEAModelData* pModel, unsigned nSeed) {
+    void FillRandom(CSEAModelData* pModel, unsigned nSeed) {
         CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
         CHSEAVectorFunction* nv = pModel->GetModalDensityFunction(FALSE);
         const int n = pModel->GetSubsystemTable()->GetCount();
@@ -160,7 +160,7 @@ protected:
                 for (int j = 0; j < n; ++j) *M->GetValuePtr(b, i, j) = A[static_cast<std::size_t>(i) * n + j];
             }
         }
-        pModel->SetConnectionInfo(pModel->GetSubsystemTable());
+        pModel->SetConnectionInfo(&project->GetSubsystemTable());
     }
 
     // The modal energies of the result's input powers by an LU solve of every band.
