@@ -15,6 +15,7 @@
 #include "platform/base/Time.h"
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
 #include "views/HSEANetwork.h"
@@ -124,6 +125,16 @@ CSEAModelData* CHSEAProject::FindSEAModel(int nSerial, BOOL bReport) {
         AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
     }
     return nullptr;
+}
+
+void CHSEAProject::GetResultsOfModel(CSEAModelData* pModel, CMElementList& list) {
+    list.RemoveAll();
+    if (!pModel) return;
+    for (int i = 0; i < GetChildCount(); i++) {
+        CMElement* pChild = GetChild(i);
+        if (pChild->GetID() != CHSEAResultData::nKind || !pChild->IsKindOf(RUNTIME_CLASS(CHSEAResultData))) continue;
+        if (static_cast<CHSEAResultData*>(pChild)->GetModelNumber() == pModel->GetSerialNumber()) list.Add(pChild);
+    }
 }
 
 int CHSEAProject::GetUpdatedModels(CMElementList& list) {

@@ -21,6 +21,10 @@
 
 class CASEAModelData;
 class CHSEADaqData;
+class CHSEAGeneralData;
+class CHSEAModelData;
+class CHSEAResultData;
+class CUpdateLog;
 class CHSEAOptions;
 class CHSEANetwork;
 class CModelData;
@@ -139,6 +143,30 @@ public:
     void GetInputSubsystemList(CHSEASubsystemTable& table, BOOL bWithWaveSigns) const;
     BOOL IsInputSubsystem(LPCTSTR lpszName) const;
     BOOL IsTargetSubsystem(LPCTSTR lpszName) const;
+
+    // ---- solving, merging, recalculation ------------------------------------------------------
+    // A new result of the model for the input powers of the data set (a general data set of
+    // type 5), solved; with bAdd appended and announced (hint 2002), with bLog a "Solve" line.
+    // With bAdd FALSE the caller owns the result's only reference. Null on failure.
+    CHSEAResultData* Solve(CSEAModelData* pModel, CHSEAData* pDataSet, BOOL bAdd, BOOL bLog, BOOL bShowProgress);
+    // A result with 1 W at the subsystem: with bOneWatt a plain "Result" solved by the second
+    // solve entry, else a result of that source named by string 8086. Null on failure.
+    CHSEAResultData* Create1WResult(CSEAModelData* pModel, LPCTSTR lpszSubsystem, BOOL bOneWatt, BOOL bAdd,
+                                    BOOL bLog, BOOL bSolveArgument);
+    // A new list (the caller owns it): the SEA model, then the data sets by merge order.
+    CMElementList* GetMergeList();
+    CHSEAResultData* CreateMergedResult(CMElementList* pList);
+    CHSEAModelData* CreateMergedModel(CMElementList* pList, BOOL bAsk);
+    // Applies the log (or, without bApply, keeps it as made already), checks the model and
+    // recalculates its results with bRecalc. TRUE when the model took the log.
+    BOOL UpdateModel(CSEAModelData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc);
+    BOOL UpdateModelFromMergeList(CMElementList* pList);
+    // Solves again the model's results that recalculate automatically; FALSE when a solve failed.
+    BOOL RecalcResultsOfModel(CSEAModelData* pModel, BOOL bMultiInputPower);
+    // Solves again the results (of the model, or all) whose model was updated; FALSE when there
+    // was none or a solve failed.
+    BOOL RecalcResults(CSEAModelData* pModel);
+    BOOL CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel);
 
     // ---- history -------------------------------------------------------------------------------
     // The history becomes this program's (name, kind 3, version); with a readable file its path

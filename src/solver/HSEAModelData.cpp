@@ -516,6 +516,23 @@ BOOL CHSEAModelData::CheckEtaMatrix(BOOL bShowDialog, int nMode, BOOL bAutoCorre
 
 BOOL CHSEAModelData::ApplyDataSet(CHSEAData*) { return FALSE; }
 
+BOOL CHSEAModelData::MergeData(CMElementList* pList) {
+    if (!pList) return FALSE;
+    CWaitCursor wait;
+    for (int i = 1; i < pList->GetCount(); i++) {
+        auto* pData = dynamic_cast<CHSEAData*>(pList->GetAt(i));
+        if (!pData || pData->GetID() == 59 || pData->GetID() == 44) continue;
+        if (!ApplyDataSet(pData)) return FALSE;
+    }
+    SetMergeDataList(pList);
+    return TRUE;
+}
+
+void CHSEAModelData::SetMergeDataList(CMElementList* pList) {
+    m_pMergeDataList->RemoveAll();
+    for (int i = 0; pList && i < pList->GetCount(); i++) m_pMergeDataList->Add(pList->GetAt(i)->GetName());
+}
+
 // =============================================================================================
 // Text form
 

@@ -145,6 +145,12 @@ public:
     BOOL CheckEtaMatrix(BOOL bShowDialog, int nMode, BOOL bAutoCorrect);
     // Applies a data set to the model (written when the data-set application is built: FALSE).
     virtual BOOL ApplyDataSet(CHSEAData* pData);
+    // Applies the data sets of the list from the second element on (total-DLF data sets and
+    // their collections, kinds 59 and 44, excepted) and records the names of all elements;
+    // FALSE at the first data set that cannot be applied.
+    BOOL MergeData(CMElementList* pList);
+    // The merged names: every element of the list, in order.
+    void SetMergeDataList(CMElementList* pList);
 
     // ---- updates ------------------------------------------------------------------------------
     // Applies every record; a refused record leaves the log. The log is kept by the model when
