@@ -20,6 +20,7 @@
 #include "core/SubsystemTable.h"
 
 class CASEAModelData;
+class CHSEAData;
 class CHSEADaqData;
 class CHSEAGeneralData;
 class CHSEAModelData;
