@@ -36,37 +36,72 @@ constexpr UINT IDS_INPUT_CONTRIBUTION_NAME = 8193;
 constexpr UINT IDS_INPUT_CONTRIBUTION_SPL_NAME = 8152;
 constexpr UINT IDS_VOLUME_NOT_POSITIVE = 8028;
 
-// The model's values of one band, looked up by the positions of the result's table once.
-class CFlowBand {
+// Where the result's subsystems sit in the model's loss matrix and modal densities and in the
+// result's modal energies, looked up by name once per analysis.
+class CFlowMap {
 public:
-    CFlowBand(CHSEAResultData* pResult, int nBand) {
+    explicit CFlowMap(CHSEAResultData* pResult) : m_pResult(pResult) {
         CSEAModelData* pModel = pResult->GetSEAModelData(FALSE);
         m_pMatrix = pModel ? pModel->GetEtaMatrix(FALSE) : nullptr;
-        CHSEAVectorFunction* pDensity = pModel ? pModel->GetModalDensityFunction(FALSE) : nullptr;
-        CHSEAVectorFunction* pEnergy = pResult->GetModalEnergy(FALSE);
+        m_pDensity = pModel ? pModel->GetModalDensityFunction(FALSE) : nullptr;
+        m_pEnergy = pResult->GetModalEnergy(FALSE);
         CHSEASubsystemTable* pTable = pResult->GetSubsystemTable();
         m_N = pTable->GetCount();
-        if (!m_pMatrix || !pDensity || !pEnergy || nBand < 0 || nBand >= pResult->GetBandCount() ||
-            nBand >= static_cast<int>(m_pMatrix->GetFrequencyCount()) ||
-            nBand >= static_cast<int>(pDensity->GetFrequencyCount()) ||
-            nBand >= static_cast<int>(pEnergy->GetFrequencyCount()))
+        if (!m_pMatrix || !m_pDensity || !m_pEnergy)
             return;
-        m_nBand = nBand;
-        m_dOmega = d2Pi * pResult->GetOctaveManager()->GetFrequency(nBand);
-        m_Rows.assign(static_cast<std::size_t>(m_N), -1);
-        m_Cols.assign(static_cast<std::size_t>(m_N), -1);
-        m_n.assign(static_cast<std::size_t>(m_N), 0.0);
-        m_e.assign(static_cast<std::size_t>(m_N), 0.0);
+        const std::size_t n = static_cast<std::size_t>(m_N);
+        m_Rows.assign(n, -1);
+        m_Cols.assign(n, -1);
+        m_Densities.assign(n, -1);
+        m_Energies.assign(n, -1);
         for (int i = 0; i < m_N; ++i) {
             const CString& strName = pTable->GetName(i);
             m_Rows[static_cast<std::size_t>(i)] = m_pMatrix->GetRowIndex(strName);
             m_Cols[static_cast<std::size_t>(i)] = m_pMatrix->GetColIndex(strName);
-            const int d = pDensity->GetSubsystemIndex(strName);
-            const int e = pEnergy->GetSubsystemIndex(strName);
+            m_Densities[static_cast<std::size_t>(i)] = m_pDensity->GetSubsystemIndex(strName);
+            m_Energies[static_cast<std::size_t>(i)] = m_pEnergy->GetSubsystemIndex(strName);
+        }
+        m_bValid = true;
+    }
+
+    bool IsValid(int nBand) const {
+        return m_bValid && nBand >= 0 && nBand < m_pResult->GetBandCount() &&
+               nBand < static_cast<int>(m_pMatrix->GetFrequencyCount()) &&
+               nBand < static_cast<int>(m_pDensity->GetFrequencyCount()) &&
+               nBand < static_cast<int>(m_pEnergy->GetFrequencyCount());
+    }
+
+    CHSEAResultData* m_pResult;
+    CHSEAMatrixFunction* m_pMatrix = nullptr;
+    CHSEAVectorFunction* m_pDensity = nullptr;
+    CHSEAVectorFunction* m_pEnergy = nullptr;
+    int m_N = 0;
+    bool m_bValid = false;
+    std::vector<int> m_Rows, m_Cols, m_Densities, m_Energies;
+};
+
+// The model's values of one band in the positions of the result's table.
+class CFlowBand {
+public:
+    CFlowBand(const CFlowMap& map, int nBand) : m_N(map.m_N) {
+        if (!map.IsValid(nBand))
+            return;
+        m_pMatrix = map.m_pMatrix;
+        m_pRows = map.m_Rows.data();
+        m_pCols = map.m_Cols.data();
+        m_nBand = nBand;
+        m_dOmega = d2Pi * map.m_pResult->GetOctaveManager()->GetFrequency(nBand);
+        m_n.assign(static_cast<std::size_t>(m_N), 0.0);
+        m_e.assign(static_cast<std::size_t>(m_N), 0.0);
+        const double* n = map.m_pDensity->GetValuePtr(nBand, 0);
+        const double* e = map.m_pEnergy->GetValuePtr(nBand, 0);
+        for (int i = 0; i < m_N; ++i) {
+            const int d = map.m_Densities[static_cast<std::size_t>(i)];
+            const int k = map.m_Energies[static_cast<std::size_t>(i)];
             if (d >= 0)
-                m_n[static_cast<std::size_t>(i)] = *pDensity->GetValuePtr(nBand, d);
-            if (e >= 0)
-                m_e[static_cast<std::size_t>(i)] = *pEnergy->GetValuePtr(nBand, e);
+                m_n[static_cast<std::size_t>(i)] = n[d];
+            if (k >= 0)
+                m_e[static_cast<std::size_t>(i)] = e[k];
         }
         m_bValid = true;
     }
@@ -82,22 +117,23 @@ public:
         std::fill(pOut, pOut + m_N + 1, 0.0);
         if (!m_bValid || a < 0 || a >= m_N)
             return;
-        const int ra = m_Rows[static_cast<std::size_t>(a)];
-        const int ca = m_Cols[static_cast<std::size_t>(a)];
+        const int ra = m_pRows[a];
+        const int ca = m_pCols[a];
         const double na = m_n[static_cast<std::size_t>(a)];
         const double ea = m_e[static_cast<std::size_t>(a)];
+        const double* rowA = ra >= 0 ? m_pMatrix->GetValuePtr(m_nBand, ra, 0) : nullptr;
         double dInput = 0.0;
         for (int i = 0; i < m_N; ++i) {
-            const int ri = m_Rows[static_cast<std::size_t>(i)];
-            const int ci = m_Cols[static_cast<std::size_t>(i)];
+            const int ri = m_pRows[i];
+            const int ci = m_pCols[i];
             double t1 = 0.0, t2 = 0.0;
             if (ri >= 0 && ca >= 0) {
                 const double Mia = *m_pMatrix->GetValuePtr(m_nBand, ri, ca);
                 if (std::fabs(Mia / na) >= 1e-19)
                     t1 = ea * Mia;
             }
-            if (ra >= 0 && ci >= 0) {
-                const double Mai = *m_pMatrix->GetValuePtr(m_nBand, ra, ci);
+            if (rowA && ci >= 0) {
+                const double Mai = rowA[ci];
                 if (std::fabs(Mai / m_n[static_cast<std::size_t>(i)]) >= 1e-19)
                     t2 = m_e[static_cast<std::size_t>(i)] * Mai;
             }
@@ -109,11 +145,12 @@ public:
 
 private:
     CHSEAMatrixFunction* m_pMatrix = nullptr;
+    const int* m_pRows = nullptr;
+    const int* m_pCols = nullptr;
     int m_nBand = -1;
     int m_N = 0;
     double m_dOmega = 0.0;
     bool m_bValid = false;
-    std::vector<int> m_Rows, m_Cols;
     std::vector<double> m_n, m_e;
 };
 
@@ -139,20 +176,21 @@ CString FormatName(UINT nID, LPCTSTR lpszName) {
 
 void CHSEAResultData::CalcNetInflows(double* pOut, int N, int a, int nBand) {
     std::fill(pOut, pOut + N + 1, 0.0);
-    CFlowBand band(this, nBand);
+    CFlowMap map(this);
+    CFlowBand band(map, nBand);
     if (band.IsValid() && band.Count() == N)
         band.NetInflows(pOut, a);
 }
 
-void CHSEAResultData::CalcLeakInflows(double* pOut, int N, int a, int nBand, CSEAModelData* pModel) {
+namespace {
+// The leak inflows into a cavity a from the other cavities through the model's CLF excess
+// spectra (kind 86) of cavity pairs, found by the pair's names.
+void LeakInflows(CHSEASubsystemTable* pTable, const CFlowBand& band, double* pOut, int N, int a, int nBand,
+                 CSEAModelData* pModel) {
     std::fill(pOut, pOut + N, 0.0);
-    const CString strBase = m_pSubsystems->GetName(a);
-    if (!pModel || a < 0 || a >= N || CGfxUtil::GetWaveType(strBase, TRUE) != 3)
+    const CString strBase = pTable->GetName(a);
+    if (!pModel || a < 0 || a >= N || !band.IsValid() || CGfxUtil::GetWaveType(strBase, TRUE) != 3)
         return;
-    CFlowBand band(this, nBand);
-    if (!band.IsValid())
-        return;
-    // The model's CLF excess spectra (kind 86) of cavity pairs, found by the pair's names.
     std::vector<CHSEAClfFunction*> spectra;
     for (int k = 0; k < pModel->GetChildCount(); ++k)
         if (pModel->GetChild(k)->GetID() == nKindExcessClf)
@@ -162,7 +200,7 @@ void CHSEAResultData::CalcLeakInflows(double* pOut, int N, int a, int nBand, CSE
     if (spectra.empty())
         return;
     for (int c = 0; c < N; ++c) {
-        const CString strOther = m_pSubsystems->GetName(c);
+        const CString strOther = pTable->GetName(c);
         if (c == a || CGfxUtil::GetWaveType(strOther, TRUE) != 3)
             continue;
         CHSEAClfFunction* pFound = nullptr;
@@ -178,6 +216,15 @@ void CHSEAResultData::CalcLeakInflows(double* pOut, int N, int a, int nBand, CSE
             pOut[c] = eta1 > 0.0 ? band.Omega() * (band.Energy(c) * eta2 - band.Energy(a) * eta1)
                                  : band.Omega() * band.Energy(c) * eta2;
     }
+}
+}  // namespace
+
+void CHSEAResultData::CalcLeakInflows(double* pOut, int N, int a, int nBand, CSEAModelData* pModel) {
+    std::fill(pOut, pOut + N, 0.0);
+    if (a < 0 || a >= N || CGfxUtil::GetWaveType(m_pSubsystems->GetName(a), TRUE) != 3)
+        return;
+    CFlowMap map(this);
+    LeakInflows(m_pSubsystems, CFlowBand(map, nBand), pOut, N, a, nBand, pModel);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,13 +245,15 @@ CHSEAPowerContribution* CHSEAResultData::CalcPowerContribution(LPCTSTR lpszName,
     auto* pContribution = new CHSEAPowerContribution(lpszName, m_pSubsystems, nBands, this);
     const int s = pInput->GetSubsystemIndex(lpszName);
     std::vector<double> net(static_cast<std::size_t>(N) + 1), global(net.size()), leak(net.size());
+    const CFlowMap map(this);
     for (int b = 0; b < nBands; ++b) {
         *pContribution->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
         *pContribution->GetValuePtr(b, N, CHSEAPowerContribution::kindPower) =
             s >= 0 && b < static_cast<int>(pInput->GetFrequencyCount()) ? *pInput->GetValuePtr(b, s) : 0.0;
-        CalcNetInflows(net.data(), N, a, b);
+        const CFlowBand band(map, b);
+        band.NetInflows(net.data(), a);
         CalcGlobalClfInflows(global.data(), N, a, b);
-        CalcLeakInflows(leak.data(), N, a, b, pModel);
+        LeakInflows(m_pSubsystems, band, leak.data(), N, a, b, pModel);
         for (int k = 0; k < N; ++k) {
             *pContribution->GetValuePtr(b, k, CHSEAPowerContribution::kindPower) =
                 net[static_cast<std::size_t>(k)] + global[static_cast<std::size_t>(k)];
@@ -244,7 +293,7 @@ struct CPathSearch {
     int nBand;
     std::vector<double> work, work2;
 
-    CPathSearch(CHSEAResultData* p, int b) : pResult(p), band(p, b), N(band.Count()), nBand(b) {
+    CPathSearch(CHSEAResultData* p, const CFlowMap& map, int b) : pResult(p), band(map, b), N(band.Count()), nBand(b) {
         work.resize(static_cast<std::size_t>(N) + 1);
         work2.resize(static_cast<std::size_t>(N) + 1);
     }
@@ -326,12 +375,13 @@ CHSEADominantPathData* CHSEAResultData::CalcDominantPath(LPCTSTR lpszName, BOOL 
     }
     const int nBands = GetBandCount();
     const int nRanks = GetDominantPathRankCount(lpszName);
+    const CFlowMap map(this);
     auto* pData = new CHSEADominantPathData(lpszName, nBands, nRanks, this);
     for (int b = 0; b < nBands; ++b) {
         *pData->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
         if (nBand >= 0 && nBand != b)
             continue;
-        CPathSearch search(this, b);
+        CPathSearch search(this, map, b);
         const int nPositive = search.RankInflows(a, nRanks, pData);
         for (int r = 0; r < nPositive; ++r)
             search.TracePath(r, pData);

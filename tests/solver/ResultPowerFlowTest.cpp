@@ -21,43 +21,7 @@ using namespace model_test;
 
 namespace {
 
-class ResultPowerFlowTest : public ResultFixture {
-protected:
-    // The power balance of every subsystem in every band: input power + net inflows (matrix and
-    // global CLFs) = dissipated power ω n η_d e, η_d n being the column sum of the loss matrix.
-    void ExpectPowerBalance(CSEAModelData* pModel, CHSEAResultData* pResult, bool bReciprocal = true) {
-        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
-        CHSEASubsystemTable* pTable = pResult->GetSubsystemTable();
-        const int N = pTable->GetCount();
-        std::vector<CHSEAPowerContribution*> contributions;
-        for (int a = 0; a < N; ++a) {
-            contributions.push_back(pResult->CalcPowerContribution(pTable->GetName(a), FALSE));
-            ASSERT_NE(contributions.back(), nullptr);
-        }
-        for (int b = 0; b < pResult->GetBandCount(); ++b) {
-            const double omega = d2Pi * pModel->GetOctaveManager()->GetFrequency(b);
-            for (int a = 0; a < N; ++a) {
-                CHSEAPowerContribution* pc = contributions[static_cast<std::size_t>(a)];
-                double colsum = 0.0;
-                for (int i = 0; i < N; ++i) colsum += *M->GetValuePtr(b, i, a);
-                const double dissipated = omega * colsum * *pResult->GetModalEnergy(FALSE)->GetValuePtr(b, a);
-                double in = *pc->GetValuePtr(b, N, CHSEAPowerContribution::kindPower);
-                double scale = std::fabs(in) + std::fabs(dissipated);
-                for (int k = 0; k < N; ++k) {
-                    const double p = *pc->GetValuePtr(b, k, CHSEAPowerContribution::kindPower);
-                    in += p;
-                    scale += std::fabs(p);
-                    // The net inflow i→a is the negative of a→i (global CLFs are not reciprocal).
-                    if (k != a && bReciprocal)
-                        EXPECT_EQ(p, -*contributions[static_cast<std::size_t>(k)]->GetValuePtr(
-                                         b, a, CHSEAPowerContribution::kindPower));
-                }
-                EXPECT_LE(std::fabs(in - dissipated), 1e-9 * scale) << "band " << b << " subsystem " << a;
-            }
-        }
-        for (auto* pc : contributions) pc->ExternalRelease();
-    }
-};
+using ResultPowerFlowTest = ResultFixture;
 
 TEST_F(ResultPowerFlowTest, PowerBalanceAndInputContributions) {
     AddImported({{"P1", 1, 10}, {"P2", 1, 10}, {"P3", 1, 10}, {"P4", 1, 10}, {"P5", 1, 10}, {"Room", 6, 30}});
@@ -143,6 +107,38 @@ TEST_F(ResultPowerFlowTest, GlobalClfInflowsAgreeWithTheSolvedModel) {
     EXPECT_EQ(global[3], -global[0]);
     // Global CLFs make a pair connected for the result (code 16 or 17).
     EXPECT_NE(pResult->IsConnected("P1-F", "P3-F", 0) & 0x10, 0);
+}
+
+// Leak between cavities through the model's CLF excess spectra: the power contribution's leak
+// column, and none for a structure.
+TEST_F(ResultPowerFlowTest, LeakBetweenCavities) {
+    AddImported({{"R1", 6, 10}, {"R2", 6, 20}, {"P", 1, 5}});
+    CSEAModelData* pModel = AddModel({"R1-", "R2-", "P-F"}, {100});
+    for (int i = 0; i < 3; ++i) {
+        SetModalDensity(pModel, 0, i, 1.0);
+        AddDlf(pModel, 0, i, 0.01);
+    }
+    Couple(pModel, 0, 0, 2, 0.001);
+    Couple(pModel, 0, 1, 2, 0.001);
+    pModel->SetConnectionInfo(&project->GetSubsystemTable());
+    auto* pExcess = new CHSEAClfFunction("Excess", "R2-", "R1-", 1, pModel, 86);
+    *pExcess->GetFrequencyPtr(0) = 100;
+    *pExcess->GetClfValuePtr(0, 0) = 0.003;  // R2 -> R1
+    *pExcess->GetClfValuePtr(0, 1) = 0.001;  // R1 -> R2
+    pModel->AddChild(pExcess);
+    auto* pResult = new CHSEAResultData(pModel, "", "R", project);
+    project->AddChild(pResult);
+    const double e[] = {2.0, 1.0, 0.5};
+    for (int i = 0; i < 3; ++i) *pResult->GetModalEnergy(FALSE)->GetValuePtr(0, i) = e[i];
+    CHSEAPowerContribution* pc = pResult->CalcPowerContribution("R1-", FALSE);
+    ASSERT_NE(pc, nullptr);
+    const double omega = d2Pi * 100;
+    EXPECT_NEAR(*pc->GetValuePtr(0, 1, CHSEAPowerContribution::kindLeak), omega * (1.0 * 0.003 - 2.0 * 0.001), 1e-15);
+    EXPECT_EQ(*pc->GetValuePtr(0, 2, CHSEAPowerContribution::kindLeak), 0.0);
+    pc->ExternalRelease();
+    pc = pResult->CalcPowerContribution("P-F", FALSE);
+    EXPECT_EQ(*pc->GetValuePtr(0, 0, CHSEAPowerContribution::kindLeak), 0.0);
+    pc->ExternalRelease();
 }
 
 // Three subsystems of modal density 1 with energies 1 and loss-factor entries set by hand, so

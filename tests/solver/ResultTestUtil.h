@@ -22,6 +22,7 @@
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/Path.h"
+#include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
@@ -186,6 +187,41 @@ protected:
     static double RelativeDifference(double a, double b) {
         const double scale = std::max(std::fabs(a), std::fabs(b));
         return scale == 0.0 ? 0.0 : std::fabs(a - b) / scale;
+    }
+
+    // The power balance of every subsystem in every band: input power + net inflows (matrix and
+    // global CLFs) = dissipated power ω n η_d e, η_d n being the column sum of the loss matrix.
+    static void ExpectPowerBalance(CSEAModelData* pModel, CHSEAResultData* pResult, bool bReciprocal = true) {
+        CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
+        CHSEASubsystemTable* pTable = pResult->GetSubsystemTable();
+        const int N = pTable->GetCount();
+        std::vector<CHSEAPowerContribution*> contributions;
+        for (int a = 0; a < N; ++a) {
+            contributions.push_back(pResult->CalcPowerContribution(pTable->GetName(a), FALSE));
+            ASSERT_NE(contributions.back(), nullptr);
+        }
+        for (int b = 0; b < pResult->GetBandCount(); ++b) {
+            const double omega = d2Pi * pModel->GetOctaveManager()->GetFrequency(b);
+            for (int a = 0; a < N; ++a) {
+                CHSEAPowerContribution* pc = contributions[static_cast<std::size_t>(a)];
+                double colsum = 0.0;
+                for (int i = 0; i < N; ++i) colsum += *M->GetValuePtr(b, i, a);
+                const double dissipated = omega * colsum * *pResult->GetModalEnergy(FALSE)->GetValuePtr(b, a);
+                double in = *pc->GetValuePtr(b, N, CHSEAPowerContribution::kindPower);
+                double scale = std::fabs(in) + std::fabs(dissipated);
+                for (int k = 0; k < N; ++k) {
+                    const double p = *pc->GetValuePtr(b, k, CHSEAPowerContribution::kindPower);
+                    in += p;
+                    scale += std::fabs(p);
+                    // The net inflow i→a is the negative of a→i (global CLFs are not reciprocal).
+                    if (k != a && bReciprocal)
+                        EXPECT_EQ(p, -*contributions[static_cast<std::size_t>(k)]->GetValuePtr(
+                                         b, a, CHSEAPowerContribution::kindPower));
+                }
+                EXPECT_LE(std::fabs(in - dissipated), 1e-9 * scale) << "band " << b << " subsystem " << a;
+            }
+        }
+        for (auto* pc : contributions) pc->ExternalRelease();
     }
 
     std::string SolverLog() { return ReadFile(logFolder + "/solver_error.log"); }

@@ -1,0 +1,146 @@
+// Results of a generated SEA model of 300 subsystems (panels and cavities, about three
+// couplings each) over 31 bands, ten of them excited:
+//   FullSolve        a result of input-power sets solved from an empty 1 W cache (ten source
+//                    solves, then the superposition), and again with the cache filled;
+//   PowerFlows       the power contribution of every subsystem;
+//   DominantPaths    the dominant paths into ten subsystems, every band.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../tests/solver/DenseReference.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "platform/base/CrtFormat.h"
+#include "solver/1WModalEnergyGroup.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAPowerContribution.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+
+namespace {
+
+constexpr int kSubsystems = 300;
+constexpr int kBands = 31;
+constexpr int kSources = 10;
+
+// The project and its model, made once.
+struct Fixture {
+    Fixture() {
+        project = new CHSEAProject("Bench");
+        // Panels are structures, cavities acoustic spaces.
+        project->SetModelSubsystemLookup([](const CString& strName, int& nType) {
+            if (strName.Find("Panel") == 0)
+                nType = 1;
+            else if (strName.Find("Cavity") == 0)
+                nType = 6;
+            else
+                return FALSE;
+            return TRUE;
+        });
+        COctaveManager bands;
+        for (int k = 0; k < kBands; ++k) {
+            const double f = 20.0 * std::pow(10.0, k / 10.0);
+            bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
+        }
+        bands.SetDomainType(0);
+        model = new CSEAModelData("Model", project, 48, &bands);
+        CHSEASubsystemTable* pTable = model->GetSubsystemTable();
+        for (int i = 0; i < kSubsystems; ++i) {
+            const bool bCavity = i % 5 == 4;
+            pTable->Add(CString(CrtFormat(bCavity ? "Cavity%d-" : "Panel%d-F", i)));
+            project->GetSubsystemTable().Add(CString(CrtFormat(bCavity ? "Cavity%d" : "Panel%d", i)));
+        }
+        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, kBands, model, 2);
+        auto* n = new CHSEAVectorFunction("n", pTable, kBands, model, 4);
+        for (int k = 0; k < kBands; ++k) {
+            *M->GetFrequencyPtr(k) = *n->GetFrequencyPtr(k) = bands.GetFrequency(k);
+            std::vector<double> md;
+            const std::vector<double> A = kvtest::MakeSeaMatrix(kSubsystems, 4321u + 13u * k, &md);
+            std::memcpy(M->GetValuePtr(k, 0, 0), A.data(), sizeof(double) * A.size());
+            std::memcpy(n->GetValuePtr(k, 0), md.data(), sizeof(double) * md.size());
+        }
+        model->AddChild(M);
+        model->AddChild(n);
+        project->AddChild(model);
+        model->SetConnectionInfo(&project->GetSubsystemTable());
+        result = NewSetResult();
+        result->Update(FALSE);
+    }
+    ~Fixture() { project->InternalRelease(); }
+
+    CHSEAResultData* NewSetResult() {
+        auto* pResult = new CHSEAResultData(model, "", "Set", project);
+        for (int k = 0; k < kBands; ++k)
+            for (int s = 0; s < kSources; ++s)
+                *pResult->GetInputPower(FALSE)->GetValuePtr(k, 7 + 29 * s) = 1.0 + 0.1 * s;
+        return pResult;
+    }
+    void ClearCache() {
+        if (C1WModalEnergyGroup* pGroup = model->FindModalEnergyGroup())
+            model->RemoveChild(pGroup, TRUE);
+    }
+
+    CHSEAProject* project;
+    CSEAModelData* model;
+    CHSEAResultData* result;
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_FullSolve(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const bool bCached = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!bCached)
+            f.ClearCache();
+        CHSEAResultData* pResult = f.NewSetResult();
+        state.ResumeTiming();
+        if (!pResult->Update(FALSE))
+            state.SkipWithError("solve failed");
+        state.PauseTiming();
+        pResult->ExternalRelease();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FullSolve)->Arg(0)->Arg(1)->ArgNames({"cached"})->Unit(benchmark::kMillisecond);
+
+void BM_PowerFlows(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    CHSEASubsystemTable* pTable = f.result->GetSubsystemTable();
+    for (auto _ : state)
+        for (int a = 0; a < kSubsystems; ++a) {
+            CHSEAPowerContribution* pc = f.result->CalcPowerContribution(pTable->GetName(a), FALSE);
+            benchmark::DoNotOptimize(pc);
+            pc->ExternalRelease();
+        }
+}
+BENCHMARK(BM_PowerFlows)->Unit(benchmark::kMillisecond);
+
+void BM_DominantPaths(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    CHSEASubsystemTable* pTable = f.result->GetSubsystemTable();
+    std::size_t nNodes = 0;
+    for (auto _ : state)
+        for (int a = 3; a < kSubsystems; a += 30) {
+            CHSEADominantPathData* p = f.result->CalcDominantPath(pTable->GetName(a), FALSE, -1);
+            for (int r = 0; r < p->GetRankCount(); ++r)
+                nNodes += static_cast<std::size_t>(p->GetPathLength(0, r));
+            p->ExternalRelease();
+        }
+    state.counters["nodes in band 0"] = benchmark::Counter(static_cast<double>(nNodes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DominantPaths)->Unit(benchmark::kMillisecond);
+
+}  // namespace

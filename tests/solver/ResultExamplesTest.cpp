@@ -1,0 +1,121 @@
+// The example models: on each, the direct solve, the superposition of the cached 1 W solutions
+// and a dense solve agree; a second solve with the same sources solves nothing; every
+// subsystem's power balance holds; the energies by input source add up to the total.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ResultTestUtil.h"
+#include "solver/ASEAModelData.h"
+#include "solver/InputContribution.h"
+
+using namespace result_test;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ExampleModels() {
+    std::vector<std::string> paths;
+    const fs::path dir = fs::path(KV_SOURCE_DIR) / "examples";
+    if (fs::exists(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".ntf" && fs::exists(fs::path(entry.path()).replace_extension(".dat")))
+                paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class ResultExamplesTest : public ResultFixture {
+protected:
+    // A new project holding the example's analytical model; the project's subsystems are those
+    // of its imported model.
+    CASEAModelData* ImportExample(const std::string& path) {
+        project->InternalRelease();
+        project = new CHSEAProject("Example");
+        CPresetModelSource source;
+        source.strPath = path.c_str();
+        SetPresetModelSource(source);
+        auto* pModel = new CASEAModelData(project);
+        const int nResult = pModel->CreateFromModelData();
+        ClearPresetModelSource();
+        if (!nResult) {
+            pModel->ExternalRelease();
+            return nullptr;
+        }
+        project->AddChild(pModel);
+        CModelData* pImported = pModel->GetModelData(FALSE);
+        project->SetModelSubsystemLookup([pImported](const CString& strName, int& nType) {
+            CString strCopy = strName;
+            CModelSubsystem* p = pImported->FindSubsystem(strCopy, FALSE, FALSE);
+            if (!p) return FALSE;
+            nType = p->GetSubsystemType();
+            return TRUE;
+        });
+        pImported->GetSubsystemSet(FALSE)->GetSubsystemNames(&project->GetSubsystemTable());
+        pModel->SetConnectionInfo(&project->GetSubsystemTable());
+        return pModel;
+    }
+};
+
+TEST_F(ResultExamplesTest, SolvesAndPowerFlowsOfEveryExample) {
+    const std::vector<std::string> examples = ExampleModels();
+    if (examples.empty())
+        GTEST_SKIP() << "no example models";
+    for (const std::string& path : examples) {
+        SCOPED_TRACE(path);
+        CASEAModelData* pModel = ImportExample(path);
+        ASSERT_NE(pModel, nullptr);
+        const int n = pModel->GetSubsystemTable()->GetCount();
+        const int nBands = pModel->GetBandCount();
+        ASSERT_GT(n, 0);
+        std::vector<int> sources = {0, n / 2, n - 1};
+        sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+
+        auto makeSet = [&](double scale) {
+            auto* pResult = new CHSEAResultData(pModel, "", "Set", project);
+            project->AddChild(pResult);
+            for (int b = 0; b < nBands; ++b)
+                for (std::size_t k = 0; k < sources.size(); ++k)
+                    *pResult->GetInputPower(FALSE)->GetValuePtr(b, sources[k]) = scale * (1.0 + k) * (1.0 + 0.05 * b);
+            return pResult;
+        };
+        CHSEAResultData* pSet = makeSet(1.0);
+        ASSERT_TRUE(pSet->Update(FALSE));
+        const auto dense = DenseModalEnergies(pModel, pSet);
+        auto* pDirect = new CHSEAResultData(pModel, pModel->GetSubsystemTable()->GetName(sources[0]), "Direct", project);
+        project->AddChild(pDirect);
+        pDirect->GetInputPower(FALSE)->CopyValues(pSet->GetInputPower(FALSE));
+        ASSERT_TRUE(pDirect->SolveDirect(FALSE, nullptr));
+        for (int b = 0; b < nBands; ++b)
+            for (int i = 0; i < n; ++i) {
+                const double d = dense[static_cast<std::size_t>(b)][static_cast<std::size_t>(i)];
+                EXPECT_LE(RelativeDifference(*pSet->GetModalEnergy(FALSE)->GetValuePtr(b, i), d), 1e-9);
+                EXPECT_LE(RelativeDifference(*pDirect->GetModalEnergy(FALSE)->GetValuePtr(b, i), d), 1e-9);
+            }
+
+        // The same sources again: nothing is solved and the solver log stays as it was.
+        const std::string log = SolverLog();
+        const int nCached = pModel->Get1WModalEnergyCount();
+        EXPECT_EQ(nCached, static_cast<int>(sources.size()));
+        CHSEAResultData* pSecond = makeSet(3.0);
+        ASSERT_TRUE(pSecond->Update(FALSE));
+        EXPECT_EQ(SolverLog(), log);
+        EXPECT_EQ(pModel->Get1WModalEnergyCount(), nCached);
+
+        ExpectPowerBalance(pModel, pSet);
+        const CString strTarget = pModel->GetSubsystemTable()->GetName(n - 1);
+        CInputContribution* pContribution = pSet->CalcInputContribution(strTarget, FALSE);
+        ASSERT_NE(pContribution, nullptr);
+        for (int b = 0; b < nBands; ++b) {
+            double sum = 0.0;
+            for (int j = 0; j < pContribution->GetSourceCount(); ++j)
+                sum += *pContribution->GetValuePtr(b, j, CInputContribution::kindEnergy);
+            EXPECT_LE(RelativeDifference(sum, pSet->GetEnergy(strTarget, b, FALSE)), 1e-9);
+        }
+        pContribution->ExternalRelease();
+    }
+}
+
+} // namespace
