@@ -62,14 +62,7 @@ void ReportResultMessage(UINT nID, ...) {
 
 CSEAModelData* FindProjectSEAModel(int nSerialNumber) {
     CHSEAProject* pProject = GetCurrentProject();
-    if (!pProject)
-        return nullptr;
-    for (int i = 0; i < pProject->GetChildCount(); ++i) {
-        auto* pModel = dynamic_cast<CSEAModelData*>(pProject->GetChild(i));
-        if (pModel && pModel->GetSerialNumber() == nSerialNumber)
-            return pModel;
-    }
-    return nullptr;
+    return pProject ? pProject->FindSEAModel(nSerialNumber, FALSE) : nullptr;
 }
 
 void NotifyProjectViews(LPARAM lHint, CObject* pObject) {
@@ -85,11 +78,10 @@ CHSEADaqData* GetProjectExperimentalData() {
 
 CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport) {
     CHSEAProject* pProject = GetCurrentProject();
-    auto* pModel = pProject ? static_cast<CModelData*>(pProject->FindByClass(RUNTIME_CLASS(CModelData), 2)) : nullptr;
-    if (!pModel)
+    if (!pProject)
         return nullptr;
     CString strName(lpszName);
-    return pModel->FindSubsystem(strName, bReport, FALSE);
+    return pProject->FindModelSubsystem(strName, bReport && AfxIsUiThread(), FALSE);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,13 +46,6 @@ protected:
         }
         project->AddChild(pModel);
         CModelData* pImported = pModel->GetModelData(FALSE);
-        project->SetModelSubsystemLookup([pImported](const CString& strName, int& nType) {
-            CString strCopy = strName;
-            CModelSubsystem* p = pImported->FindSubsystem(strCopy, FALSE, FALSE);
-            if (!p) return FALSE;
-            nType = p->GetSubsystemType();
-            return TRUE;
-        });
         pImported->GetSubsystemSet(FALSE)->GetSubsystemNames(&project->GetSubsystemTable());
         pModel->SetConnectionInfo(&project->GetSubsystemTable());
         return pModel;

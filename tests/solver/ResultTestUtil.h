@@ -22,6 +22,7 @@
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/Path.h"
+#include "solver/ASEAModelData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
@@ -73,18 +74,13 @@ protected:
         previousLogFolder = theApp.GetLogFilesFolder();
         theApp.SetLogFilesFolder(logFolder.c_str());
         project = new CHSEAProject("Proj");
-        imported = new CModelData(project);
-        project->AddChild(imported);
+        // The imported model under an analytical model, as a project holds it.
+        auto* pAnalytical = new CASEAModelData(project);
+        project->AddChild(pAnalytical);
+        imported = new CModelData(pAnalytical);
+        pAnalytical->AddChild(imported);
         set = new CModelSubsystemSet(imported);
         imported->AddChild(set);
-        CModelData* pModel = imported;
-        project->SetModelSubsystemLookup([pModel](const CString& strName, int& nType) {
-            CString strCopy = strName;
-            CModelSubsystem* p = pModel->FindSubsystem(strCopy, FALSE, FALSE);
-            if (!p) return FALSE;
-            nType = p->GetSubsystemType();
-            return TRUE;
-        });
     }
     void TearDown() override {
         project->InternalRelease();
