@@ -1,10 +1,15 @@
 #include "app/HSEAProject.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/HSEAOptions.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
 #include "core/GfxUtil.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelData.h"
@@ -14,7 +19,9 @@
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/Wnd.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
@@ -364,6 +371,79 @@ void CHSEAProject::GetInputSubsystemList(CHSEASubsystemTable& table, BOOL bWithW
 BOOL CHSEAProject::IsInputSubsystem(LPCTSTR lpszName) const { return m_pInputGroups->IsInputSubsystem(lpszName); }
 BOOL CHSEAProject::IsTargetSubsystem(LPCTSTR lpszName) const { return m_pInputGroups->IsTargetSubsystem(lpszName); }
 
+// ---- couplings of the models ---------------------------------------------------------------------
+
+void CHSEAProject::GetCentreSubsystems(CHSEASubsystemTable& table) const {
+    table.RemoveAll();
+    for (int i = 0; i < m_SubsystemTable.GetCount(); i++)
+        if (CGfxUtil::IsCentreName(m_SubsystemTable.GetName(i))) table.Add(m_SubsystemTable.GetName(i));
+}
+
+BOOL CHSEAProject::IsFreeOfCentreConnections(LPCTSTR lpszName, const CHSEASubsystemTable& centres) {
+    for (int i = 0; i < centres.GetCount(); i++)
+        if (IsConnected(lpszName, centres.GetName(i))) return FALSE;
+    return TRUE;
+}
+
+void CHSEAProject::DisconnectInputPairs() {
+    CASEAModelData* pModel = GetASEAModelData(FALSE);
+    if (!pModel || pModel->GetUpdateModelType() != 2) return;
+    CHSEASubsystemTable inputs, centres;
+    m_pInputGroups->GetInputSubsystems(inputs);
+    GetCentreSubsystems(centres);
+    for (int i = 0; i < inputs.GetCount(); i++) {
+        for (int j = i + 1; j < inputs.GetCount(); j++) {
+            const CString a = inputs.GetName(i), b = inputs.GetName(j);
+            if (!pModel->IsConnected(a, b, 0)) continue;
+            const BOOL bStructureA = IsStructure(a), bStructureB = IsStructure(b);
+            if (bStructureA && bStructureB)
+                pModel->Disconnect(a, b, -1);
+            else if (bStructureA != bStructureB && IsFreeOfCentreConnections(bStructureA ? a : b, centres))
+                pModel->Disconnect(a, b, -1);
+        }
+    }
+    pModel->RecomputeConnections();
+}
+
+void CHSEAProject::SuppressMissingCouplings(CSEAModelData* pAnalytical, CSEAModelData* pHybrid) {
+    if (!pAnalytical || !pHybrid) return;
+    CHSEAMatrixFunction* pA = pAnalytical->GetEtaMatrix(FALSE);
+    CHSEAMatrixFunction* pH = pHybrid->GetEtaMatrix(FALSE);
+    CHSEAVectorFunction* pnA = pAnalytical->GetModalDensityFunction(FALSE);
+    CHSEAVectorFunction* pnH = pHybrid->GetModalDensityFunction(FALSE);
+    if (!pA || !pH || !pnA || !pnH) return;
+    if (pA->GetRowCount() != pH->GetRowCount() || pA->GetColCount() != pH->GetColCount()) return;
+    if (pA->GetFrequencyCount() != pH->GetFrequencyCount()) {
+        AfxMessageBox(7550, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const int nBands = static_cast<int>(std::min({pA->GetFrequencyCount(), pnA->GetFrequencyCount(), pnH->GetFrequencyCount()}));
+    const int nRows = static_cast<int>(pA->GetRowCount()), nCols = static_cast<int>(pA->GetColCount());
+    const int nDensities = static_cast<int>(std::min(pnA->GetSubsystemCount(), pnH->GetSubsystemCount()));
+    for (int k = 0; k < nBands; k++) {
+        for (int i = 0; i < nRows; i++) {
+            // Couplings lie off the diagonal; the diagonal holds the total loss.
+            for (int j = 0; j < nCols && j < nDensities; j++) {
+                if (i == j) continue;
+                const double nA = *pnA->GetValuePtr(k, j), nH = *pnH->GetValuePtr(k, j);
+                double& mH = *pH->GetValuePtr(k, i, j);
+                if (std::fabs(*pA->GetValuePtr(k, i, j) / nA) < 1e-19 && std::fabs(mH / nH) >= 1e-19) {
+                    mH = nH * -1e-20;
+                    pHybrid->SetUpdateFlag(1);
+                }
+            }
+        }
+    }
+}
+
+void CHSEAProject::AlignCouplingsWithAnalyticalModel() {
+    CASEAModelData* pAnalytical = GetASEAModelData(FALSE);
+    if (!pAnalytical) return;
+    DisconnectInputPairs();
+    for (int i = 0; i < GetChildCount(); i++)
+        if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(GetChild(i))) SuppressMissingCouplings(pAnalytical, pHybrid);
+}
+
 // ---- history ----------------------------------------------------------------------------------------
 
 void CHSEAProject::InitHistory(LPCTSTR lpszPath) {
@@ -422,8 +502,31 @@ CString CHSEAProject::MakeInfoText() {
 
 // ---- archive ------------------------------------------------------------------------------------------
 
+namespace {
+
+// The main window's progress: range (end in the high word), begin, end, text, step.
+void SendProgress(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain && pMain->GetSafeHwnd()) pMain->SendMessage(nMessage, wParam, lParam);
+}
+
+// Begins the progress of a store or load and ends it however the archive work ends.
+struct CArchiveProgress {
+    CArchiveProgress(DWORD nCount, LPCTSTR lpszText) {
+        SendProgress(1206);
+        SendProgress(1205, static_cast<WPARAM>(nCount) << 16);
+        SendProgress(1208, 0, reinterpret_cast<LPARAM>(lpszText));
+    }
+    ~CArchiveProgress() { SendProgress(1207); }
+};
+
+} // namespace
+
+void CHSEAProject::OnChildSerialized() { SendProgress(1209); }
+
 void CHSEAProject::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
+        CArchiveProgress progress(static_cast<DWORD>(GetChildCount()), "Storing...");
         CMElement::Serialize(ar);
         ar << MakeInfoText();
         UpdateHistoryOnSave(ar.m_strFileName);
@@ -445,6 +548,7 @@ void CHSEAProject::Serialize(CArchive& ar) {
     const CString strFilePath = ar.m_strFileName;
     // 1. The element part; its child count is read in step 5.
     CMElement::Serialize(ar);
+    CArchiveProgress progress(m_nChildCount, "Loading...");
     // 2. The info text.
     if (nSchema >= 9) ar >> m_strInfoText;
     // 3. The history.

@@ -169,6 +169,20 @@ public:
     BOOL RecalcResults(CSEAModelData* pModel);
     BOOL CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel);
 
+    // ---- couplings of the models after loading ------------------------------------------------
+    // The names of the project subsystem table that are centre names.
+    void GetCentreSubsystems(CHSEASubsystemTable& table) const;
+    // Whether the structure has no band-0 connection to any of the centre subsystems.
+    BOOL IsFreeOfCentreConnections(LPCTSTR lpszName, const CHSEASubsystemTable& centres);
+    // Disconnects connected input pairs of the analytical model (update model type 2 only):
+    // structure pairs always, a structure and a cavity when the structure is free of centre
+    // connections; two cavities stay connected.
+    void DisconnectInputPairs();
+    // Gives the Hybrid SEA model a CLF of 1e-20 where it couples a pair that the analytical
+    // model does not, and marks it for recalculation.
+    void SuppressMissingCouplings(CSEAModelData* pAnalytical, CSEAModelData* pHybrid);
+    void AlignCouplingsWithAnalyticalModel();
+
     // ---- history -------------------------------------------------------------------------------
     // The history becomes this program's (name, kind 3, version); with a readable file its path
     // and file times, else the times are now.
@@ -179,7 +193,11 @@ public:
     // The info text that storing writes: program name, file and product version, file time.
     static CString MakeInfoText();
 
+    // Reports its progress to the main window: "Storing..." or "Loading...", a step per child.
     void Serialize(CArchive& ar) override;
+
+protected:
+    void OnChildSerialized() override;
 
 private:
     struct ReleaseTable {

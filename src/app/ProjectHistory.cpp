@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "app/HSEAProject.h"
+#include "app/ModuleFileInfo.h"
 #include "app/OrvaneApp.h"
+#include "core/TreeNode.h"
 #include "core/TvData.h"
 #include "core/TvDataList.h"
 #include "platform/base/Archive.h"
@@ -15,6 +18,7 @@
 #include "platform/base/Time.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/OleDispatchDriver.h"
+#include "solver/HSEAModelData.h"
 
 IMPLEMENT_SERIAL(CProjectHistory, CMElement, VERSIONABLE_SCHEMA | 2)
 
@@ -234,4 +238,59 @@ void ParseVersion(LPCTSTR lpszText, int& nMajor, int& nMinor, int& nRelease, int
         if (dot >= dotted.size()) break;
         pos = dot + 1;
     }
+}
+
+// ---- the project's version check ------------------------------------------------------------------
+
+namespace {
+
+CString FormatVersionFields(int nMajor, int nMinor, int nRelease, int nBuild) {
+    CString s;
+    s.Format(" %d.%d.%d (%d)", nMajor, nMinor, nRelease, nBuild);
+    return s;
+}
+
+// The value of a node below a path of an element's attribute tree, looked up without creating
+// anything; "N/A" when any part is missing.
+CString TreeValue(CMElement* pElement, LPCTSTR lpszPath, LPCTSTR lpszKey) {
+    auto* pAccessor = dynamic_cast<ITreeNodeAccessor*>(pElement);
+    CTreeNode* pRoot = pAccessor ? pAccessor->GetTreeNode() : nullptr;
+    CTreeNode* pNode = pRoot ? pRoot->GetNode(lpszPath, TRUE, FALSE, nullptr) : nullptr;
+    CTreeNode* pItem = pNode ? pNode->FindChild(lpszKey, FALSE) : nullptr;
+    return pItem ? pItem->GetValue() : CString("N/A");
+}
+
+// The title on the first line of a database file ("#@" and the title), "N/A" otherwise.
+CString DatabaseTitle(LPCTSTR lpszFile) {
+    std::ifstream in(PathJoin(PathJoin(GetModuleDirectory(), "Database"), lpszFile).GetString());
+    std::string line;
+    if (!in || !std::getline(in, line)) return "N/A";
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line.compare(0, 2, "#@") == 0 ? CString(line.substr(2).c_str()) : CString("N/A");
+}
+
+} // namespace
+
+BOOL CheckProjectVersion(CHSEAProject* pProject, CProjectVersionCheck& check) {
+    check = CProjectVersionCheck();
+    if (!pProject) return FALSE;
+    int p[4], q[4];
+    ParseVersion(CModuleFileInfo().GetVersion(), p[0], p[1], p[2], p[3]);
+    ParseVersion(GetProjectExeVersion(pProject), q[0], q[1], q[2], q[3]);
+    check.strProgramVersion = FormatVersionFields(p[0], p[1], p[2], p[3]);
+    check.strProjectVersion = FormatVersionFields(q[0], q[1], q[2], q[3]);
+    for (int i = 0; i < pProject->GetChildCount(); i++) {
+        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i)); pModel && pModel->GetID() == 48) {
+            check.strAhpSettingVersion = pModel->GetAhpVersion();
+            break;
+        }
+    }
+    check.strErDatabaseVersion =
+        TreeValue(pProject->FindByName("ER Database"), "IMPORTED FILE\\TEXT DATA", "IMPORTED FILE VERSION");
+    check.strTdlfDatabaseVersion =
+        TreeValue(pProject->FindByName("TDLF Database"), "IMPORTED FILE\\TEXT DATA", "IMPORTED FILE VERSION");
+    check.strErFileTitle = DatabaseTitle("EXP_ER.txt");
+    check.strTdlfFileTitle = DatabaseTitle("HSEA_TDLF.txt");
+    if (p[0] != -1 && q[0] != -1 && p[0] != q[0]) return TRUE;
+    return p[1] != -1 && q[1] != -1 && p[1] != q[1];
 }

@@ -320,7 +320,10 @@ void CMElement::Serialize(CArchive& ar) {
 
 void CMElement::SerializeChildren(CArchive& ar) {
     if (ar.IsStoring()) {
-        for (int i = 0; i < m_Children.GetCount(); i++) ar.WriteObject(m_Children.GetAt(i));
+        for (int i = 0; i < m_Children.GetCount(); i++) {
+            ar.WriteObject(m_Children.GetAt(i));
+            OnChildSerialized();
+        }
         return;
     }
     struct Guard {
@@ -339,6 +342,7 @@ void CMElement::SerializeChildren(CArchive& ar) {
             AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         pChild->SetParent(this);
         AddChild(pChild);
+        OnChildSerialized();
     }
     m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
 }

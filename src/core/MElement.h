@@ -247,6 +247,8 @@ protected:
     // For classes that keep children: stores each child as an object record, or loads the
     // stored number of children, sets their parent and attaches them.
     void SerializeChildren(CArchive& ar);
+    // Called by SerializeChildren after each child was stored or loaded (progress reports).
+    virtual void OnChildSerialized() {}
 
     // ---- automation -----------------------------------------------------------------------------
     LONG AutoGetRefCount();

@@ -10,6 +10,8 @@
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/TreeNode.h"
 #include "app/ProjectHistory.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
@@ -127,6 +129,7 @@ struct OldProject {
     const char* target = "";       // schema 10
     const char* folderText = "";   // schemas 6 to 14
     std::vector<const char*> folders;  // schema 15
+    const char* info = "EXE_FILE_NAME=kelvor2;EXE_FILE_VERSION=2.0.1 build(7);";  // schemas 9 on
 };
 
 // The file of a project with no children, written as the program of that schema wrote it.
@@ -134,7 +137,7 @@ std::string OldProjectBytes(const OldProject& p) {
     ArchiveBytes b;
     const WORD s = p.schema;
     b.NewClass("CHSEAProject", s).Str("Old.orv").Dword(0).Dword(0);
-    if (s >= 9) b.Str("EXE_FILE_NAME=kelvor2;EXE_FILE_VERSION=2.0.1 build(7);");
+    if (s >= 9) b.Str(p.info);
     if (s >= 13) b.NewClass("CProjectHistory", 2).Byte(0).Dword(0).Str("KELVOR2").Dword(3).Dword(0);
     if (s >= 4) {
         b.Dword(static_cast<DWORD>(p.networks.size()));
@@ -271,6 +274,79 @@ TEST_F(OldProjects, DamagedCountsAreRefused) {
     children.NewClass("CHSEAProject", 15).Str("Bad.orv").Dword(0).Dword(0x40000000).Str("");
     children.NewClass("CProjectHistory", 2).Byte(0).Dword(0).Str("KELVOR2").Dword(3).Dword(0).Dword(0);
     EXPECT_THROW(Load(children.Bytes()), CArchiveException);
+}
+
+TEST_F(OldProjects, VersionCheck) {
+    struct Case {
+        const char* info;
+        BOOL differs;
+        const char* project;
+    } cases[] = {{"EXE_FILE_VERSION=1.5.0 build(1);", TRUE, " 1.5.0 (1)"},
+                 {"A=1;EXE_FILE_VERSION=2.0.9 build(3);", FALSE, " 2.0.9 (3)"},
+                 {"EXE_FILE_VERSION=2.7;", TRUE, " 2.7.-1 (-1)"},
+                 {"EXE_FILE_NAME=x;", FALSE, " -1.-1.-1 (-1)"}};
+    for (const Case& c : cases) {
+        OldProject file{15};
+        file.info = c.info;
+        CHSEAProject* p = Load(OldProjectBytes(file));
+        CProjectVersionCheck check;
+        EXPECT_EQ(CheckProjectVersion(p, check), c.differs) << c.info;
+        EXPECT_EQ(check.strProjectVersion, c.project) << c.info;
+        EXPECT_EQ(check.strProgramVersion.Left(3), " 2.");
+        EXPECT_EQ(check.strAhpSettingVersion, "N/A");
+        EXPECT_EQ(check.strErDatabaseVersion, "N/A");
+    }
+    CProjectVersionCheck none;
+    EXPECT_FALSE(CheckProjectVersion(nullptr, none));
+}
+
+TEST_F(Project, VersionCheckChangesNothing) {
+    CHSEAProject* project = MakeBase(Path("Example.orv"));
+    auto* er = new CHSEAGeneralData("ER Database", project, 91, analytical->GetOctaveManager());
+    er->SetName("ER Database");
+    project->AddChild(er);
+    er->GetTreeNode()->GetNode("IMPORTED FILE\\TEXT DATA\\IMPORTED FILE VERSION", TRUE, TRUE, nullptr)->SetValue("3.1");
+    const int hybridNodes = hybrid->GetTreeNode()->GetChildCount();
+    CProjectVersionCheck check;
+    CheckProjectVersion(project, check);
+    EXPECT_EQ(check.strErDatabaseVersion, "3.1");
+    EXPECT_EQ(check.strTdlfDatabaseVersion, "N/A");
+    EXPECT_EQ(check.strAhpSettingVersion, "N/A");
+    EXPECT_EQ(hybrid->GetTreeNode()->GetChildCount(), hybridNodes);  // nothing made by looking
+}
+
+TEST_F(Project, CouplingsAlignedWithTheAnalyticalModel) {
+    CHSEAProject* project = MakeBase(Path("Example.orv"));
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR");
+    inputs.Add("WALL");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    // The hybrid model couples the floor and the room in the first band; the analytical does not.
+    CHSEAMatrixFunction* H = hybrid->GetEtaMatrix(FALSE);
+    CHSEAMatrixFunction* A = analytical->GetEtaMatrix(FALSE);
+    CHSEAVectorFunction* nH = hybrid->GetModalDensityFunction(FALSE);
+    const int floor = H->GetColIndex("FLOOR-F"), room = H->GetRowIndex("ROOM-"), wall = H->GetColIndex("WALL-F");
+    ASSERT_EQ(A->GetColIndex("FLOOR-F"), floor);
+    *A->GetValuePtr(0, room, floor) = 0.0;
+    *H->GetValuePtr(0, room, floor) = -0.5 * *nH->GetValuePtr(0, floor);
+    const double coupled = *H->GetValuePtr(5, room, floor);
+    ASSERT_LT(coupled, 0.0);
+    hybrid->SetUpdateFlag(0);
+
+    project->AlignCouplingsWithAnalyticalModel();
+    EXPECT_DOUBLE_EQ(*H->GetValuePtr(0, room, floor), -1e-20 * *nH->GetValuePtr(0, floor));
+    EXPECT_EQ(*H->GetValuePtr(5, room, floor), coupled);  // coupled in both: unchanged
+    EXPECT_EQ(hybrid->GetUpdateFlag(), 1);
+    // The two input structures are cut in the analytical model, in every band.
+    for (int band = 0; band < analytical->GetBandCount(); band++) EXPECT_EQ(*A->GetValuePtr(band, wall, floor), 0.0);
+    EXPECT_FALSE(project->IsConnected("FLOOR", "WALL"));
+    EXPECT_TRUE(project->IsConnected("WALL", "ROOM"));
+
+    // An input structure free of centre subsystems is cut from an input cavity too.
+    inputs.Add("ROOM");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    project->DisconnectInputPairs();
+    EXPECT_FALSE(project->IsConnected("WALL", "ROOM"));
 }
 
 // ---- finders -----------------------------------------------------------------------------------------
