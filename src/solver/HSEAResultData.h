@@ -34,6 +34,52 @@ class CUpdateLog;
 
 inline constexpr IID IID_IHSEAResultData = MakeGuid("{EBCC0A05-FF58-4C12-92D2-28862C9BEFE8}");
 
+// The result's dual interface: the members of its dispatch map in their order (a property's put
+// right after its get), with one entry after SolverMatrix that no name reaches and that is not
+// supported. CalcSPL, CalcPowerContribution and CalcInputContribution are reached by IDispatch
+// only. Objects come back as IDispatch.
+class IHSEAResultData : public IDispatch {
+public:
+    STDMETHOD(get_DlfConstraint)(LONG* pValue) PURE;
+    STDMETHOD(get_ClfConstraint)(LONG* pValue) PURE;
+    STDMETHOD(get_KeepClfReciprocity)(VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(get_MergeGlobalClfs)(VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(get_SymmetricCopy)(VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(get_AutoRecalc)(VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(put_AutoRecalc)(VARIANT_BOOL value) PURE;
+    STDMETHOD(get_MultiInputPowerCalc)(VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(put_MultiInputPowerCalc)(VARIANT_BOOL value) PURE;
+    STDMETHOD(get_MainInputPowerSubsystem)(BSTR* pName) PURE;
+    STDMETHOD(put_MainInputPowerSubsystem)(BSTR name) PURE;
+    STDMETHOD(get_UpdateDataFlag)(LONG band, VARIANT_BOOL* pValue) PURE;
+    STDMETHOD(put_UpdateDataFlag)(LONG band, VARIANT_BOOL value) PURE;
+    STDMETHOD(get_SEAModelData)(IDispatch** ppModel) PURE;
+    STDMETHOD(get_GlobalClfs)(IDispatch** ppData) PURE;
+    STDMETHOD(get_InputPower)(IDispatch** ppVector) PURE;
+    STDMETHOD(get_ModalEnergy)(IDispatch** ppVector) PURE;
+    STDMETHOD(get_InputPowerSubsystems)(VARIANT raw, IDispatch** ppTable) PURE;
+    STDMETHOD(get_SolverMatrix)(IDispatch** ppMatrix) PURE;
+    STDMETHOD(Reserved)() PURE;
+    STDMETHOD(GetGlobalClf)(BSTR source, BSTR receiver, VARIANT frequency, VARIANT* pResult) PURE;
+    STDMETHOD(GetMaxClf)(BSTR source, BSTR receiver, VARIANT frequency, VARIANT* pResult) PURE;
+    STDMETHOD(GetEnergy)(BSTR name, VARIANT frequency, VARIANT level, VARIANT* pResult) PURE;
+    STDMETHOD(GetEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level, VARIANT* pResult) PURE;
+    STDMETHOD(GetSoundPressureLevel)(BSTR cavity, VARIANT frequency, VARIANT keep, VARIANT* pResult) PURE;
+    STDMETHOD(GetVibrationLevel)(BSTR shell, VARIANT frequency, VARIANT keep, VARIANT* pResult) PURE;
+    STDMETHOD(GetPowerContribution)(BSTR name, VARIANT frequency, VARIANT keep, VARIANT* pResult) PURE;
+    STDMETHOD(GetDominantPath)(BSTR name, VARIANT frequency, VARIANT keep, VARIANT* pResult) PURE;
+    STDMETHOD(GetCalcModalEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level,
+                                       VARIANT* pResult) PURE;
+    STDMETHOD(GetExpModalEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level,
+                                      VARIANT* pResult) PURE;
+    STDMETHOD(GetModalEnergyError)(VARIANT source, VARIANT targets, VARIANT frequency, VARIANT* pResult) PURE;
+    STDMETHOD(ResetUpdateDataFlag)(VARIANT showProgress) PURE;
+    STDMETHOD(UpdateData)(VARIANT multiInputPowers, VARIANT flags, VARIANT showProgress, VARIANT_BOOL* pResult) PURE;
+
+protected:
+    ~IHSEAResultData() = default;
+};
+
 class CHSEAResultData : public CHSEAData {
     DECLARE_SERIAL(CHSEAResultData)
 public:
@@ -239,6 +285,47 @@ protected:
     IDispatch* AutoCalcInputContribution(LPCTSTR lpszTarget);
 
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAResultData, IHSEAResultData)
+        STDMETHOD(get_DlfConstraint)(LONG* pValue) override;
+        STDMETHOD(get_ClfConstraint)(LONG* pValue) override;
+        STDMETHOD(get_KeepClfReciprocity)(VARIANT_BOOL* pValue) override;
+        STDMETHOD(get_MergeGlobalClfs)(VARIANT_BOOL* pValue) override;
+        STDMETHOD(get_SymmetricCopy)(VARIANT_BOOL* pValue) override;
+        STDMETHOD(get_AutoRecalc)(VARIANT_BOOL* pValue) override;
+        STDMETHOD(put_AutoRecalc)(VARIANT_BOOL value) override;
+        STDMETHOD(get_MultiInputPowerCalc)(VARIANT_BOOL* pValue) override;
+        STDMETHOD(put_MultiInputPowerCalc)(VARIANT_BOOL value) override;
+        STDMETHOD(get_MainInputPowerSubsystem)(BSTR* pName) override;
+        STDMETHOD(put_MainInputPowerSubsystem)(BSTR name) override;
+        STDMETHOD(get_UpdateDataFlag)(LONG band, VARIANT_BOOL* pValue) override;
+        STDMETHOD(put_UpdateDataFlag)(LONG band, VARIANT_BOOL value) override;
+        STDMETHOD(get_SEAModelData)(IDispatch** ppModel) override;
+        STDMETHOD(get_GlobalClfs)(IDispatch** ppData) override;
+        STDMETHOD(get_InputPower)(IDispatch** ppVector) override;
+        STDMETHOD(get_ModalEnergy)(IDispatch** ppVector) override;
+        STDMETHOD(get_InputPowerSubsystems)(VARIANT raw, IDispatch** ppTable) override;
+        STDMETHOD(get_SolverMatrix)(IDispatch** ppMatrix) override;
+        STDMETHOD(Reserved)() override;
+        STDMETHOD(GetGlobalClf)(BSTR source, BSTR receiver, VARIANT frequency, VARIANT* pResult) override;
+        STDMETHOD(GetMaxClf)(BSTR source, BSTR receiver, VARIANT frequency, VARIANT* pResult) override;
+        STDMETHOD(GetEnergy)(BSTR name, VARIANT frequency, VARIANT level, VARIANT* pResult) override;
+        STDMETHOD(GetEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level,
+                                  VARIANT* pResult) override;
+        STDMETHOD(GetSoundPressureLevel)(BSTR cavity, VARIANT frequency, VARIANT keep, VARIANT* pResult) override;
+        STDMETHOD(GetVibrationLevel)(BSTR shell, VARIANT frequency, VARIANT keep, VARIANT* pResult) override;
+        STDMETHOD(GetPowerContribution)(BSTR name, VARIANT frequency, VARIANT keep, VARIANT* pResult) override;
+        STDMETHOD(GetDominantPath)(BSTR name, VARIANT frequency, VARIANT keep, VARIANT* pResult) override;
+        STDMETHOD(GetCalcModalEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level,
+                                           VARIANT* pResult) override;
+        STDMETHOD(GetExpModalEnergyRatio)(BSTR first, BSTR second, VARIANT frequency, VARIANT level,
+                                          VARIANT* pResult) override;
+        STDMETHOD(GetModalEnergyError)(VARIANT source, VARIANT targets, VARIANT frequency, VARIANT* pResult) override;
+        STDMETHOD(ResetUpdateDataFlag)(VARIANT showProgress) override;
+        STDMETHOD(UpdateData)(VARIANT multiInputPowers, VARIANT flags, VARIANT showProgress,
+                              VARIANT_BOOL* pResult) override;
+    END_DUAL_INTERFACE_PART(DualHSEAResultData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IHSEAResultData)
 
 private:
     void Construct();

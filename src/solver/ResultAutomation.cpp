@@ -7,12 +7,14 @@
 
 #include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
@@ -431,3 +433,129 @@ BEGIN_DISPATCH_MAP(CHSEAResultData, CHSEAData)
     DISP_FUNCTION(CHSEAResultData, "CalcPowerContribution", AutoCalcPowerContribution, VT_DISPATCH, VTS_BSTR)
     DISP_FUNCTION(CHSEAResultData, "CalcInputContribution", AutoCalcInputContribution, VT_DISPATCH, VTS_BSTR)
 END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAResultData, CHSEAData)
+    INTERFACE_PART(CHSEAResultData, IID_IHSEAResultData, DualHSEAResultData)
+    INTERFACE_PART(CHSEAResultData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define RESULT_DUAL(body)                                                                                      \
+    METHOD_PROLOGUE(CHSEAResultData, DualHSEAResultData)                                                       \
+    return DualCall(IID_IHSEAResultData, [&] { body; })
+
+namespace {
+VARIANT_BOOL ToVariantBool(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+}  // namespace
+
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_DlfConstraint(LONG* pValue) {
+    RESULT_DUAL(*pValue = pThis->AutoGetDlfConstraint());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_ClfConstraint(LONG* pValue) {
+    RESULT_DUAL(*pValue = pThis->AutoGetClfConstraint());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_KeepClfReciprocity(VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetKeepClfReciprocity()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_MergeGlobalClfs(VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetMergeGlobalClfs()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_SymmetricCopy(VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetSymmetricCopy()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_AutoRecalc(VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetAutoRecalc()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::put_AutoRecalc(VARIANT_BOOL value) {
+    RESULT_DUAL(pThis->AutoSetAutoRecalc(value != VARIANT_FALSE));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_MultiInputPowerCalc(VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetMultiInputPowerCalc()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::put_MultiInputPowerCalc(VARIANT_BOOL value) {
+    RESULT_DUAL(pThis->AutoSetMultiInputPowerCalc(value != VARIANT_FALSE));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_MainInputPowerSubsystem(BSTR* pName) {
+    RESULT_DUAL(*pName = AfxAllocBstr(pThis->AutoGetMainInputPowerSubsystem()));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::put_MainInputPowerSubsystem(BSTR name) {
+    RESULT_DUAL(pThis->AutoSetMainInputPowerSubsystem(BstrToString(name)));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_UpdateDataFlag(LONG band, VARIANT_BOOL* pValue) {
+    RESULT_DUAL(*pValue = ToVariantBool(pThis->AutoGetUpdateDataFlag(band)));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::put_UpdateDataFlag(LONG band, VARIANT_BOOL value) {
+    RESULT_DUAL(pThis->AutoSetUpdateDataFlag(band, value != VARIANT_FALSE));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_SEAModelData(IDispatch** ppModel) {
+    RESULT_DUAL(*ppModel = pThis->AutoGetSEAModelData());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_GlobalClfs(IDispatch** ppData) {
+    RESULT_DUAL(*ppData = pThis->AutoGetGlobalClfs());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_InputPower(IDispatch** ppVector) {
+    RESULT_DUAL(*ppVector = pThis->AutoGetInputPower());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_ModalEnergy(IDispatch** ppVector) {
+    RESULT_DUAL(*ppVector = pThis->AutoGetModalEnergy());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_InputPowerSubsystems(VARIANT raw, IDispatch** ppTable) {
+    RESULT_DUAL(*ppTable = pThis->AutoGetInputPowerSubsystems(raw));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::get_SolverMatrix(IDispatch** ppMatrix) {
+    RESULT_DUAL(*ppMatrix = pThis->AutoGetSolverMatrix());
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::Reserved() { RESULT_DUAL(ThrowArgumentError(kDispErrNotSupported)); }
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetGlobalClf(BSTR source, BSTR receiver, VARIANT frequency,
+                                                                VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetGlobalClf(BstrToString(source), BstrToString(receiver), frequency));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetMaxClf(BSTR source, BSTR receiver, VARIANT frequency,
+                                                             VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetMaxClf(BstrToString(source), BstrToString(receiver), frequency));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetEnergy(BSTR name, VARIANT frequency, VARIANT level,
+                                                             VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetEnergy(BstrToString(name), frequency, level));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetEnergyRatio(BSTR first, BSTR second, VARIANT frequency,
+                                                                  VARIANT level, VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetEnergyRatio(BstrToString(first), BstrToString(second), frequency, level));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetSoundPressureLevel(BSTR cavity, VARIANT frequency,
+                                                                         VARIANT keep, VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetSoundPressureLevel(BstrToString(cavity), frequency, keep));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetVibrationLevel(BSTR shell, VARIANT frequency, VARIANT keep,
+                                                                     VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetVibrationLevel(BstrToString(shell), frequency, keep));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetPowerContribution(BSTR name, VARIANT frequency, VARIANT keep,
+                                                                        VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetPowerContribution(BstrToString(name), frequency, keep));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetDominantPath(BSTR name, VARIANT frequency, VARIANT keep,
+                                                                   VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetDominantPath(BstrToString(name), frequency, keep));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetCalcModalEnergyRatio(BSTR first, BSTR second,
+                                                                           VARIANT frequency, VARIANT level,
+                                                                           VARIANT* pResult) {
+    RESULT_DUAL(*pResult =
+                    pThis->AutoGetCalcModalEnergyRatio(BstrToString(first), BstrToString(second), frequency, level));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetExpModalEnergyRatio(BSTR first, BSTR second, VARIANT frequency,
+                                                                          VARIANT level, VARIANT* pResult) {
+    RESULT_DUAL(*pResult =
+                    pThis->AutoGetExpModalEnergyRatio(BstrToString(first), BstrToString(second), frequency, level));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::GetModalEnergyError(VARIANT source, VARIANT targets,
+                                                                       VARIANT frequency, VARIANT* pResult) {
+    RESULT_DUAL(*pResult = pThis->AutoGetModalEnergyError(source, targets, frequency));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::ResetUpdateDataFlag(VARIANT showProgress) {
+    RESULT_DUAL(pThis->AutoResetUpdateDataFlag(showProgress));
+}
+STDMETHODIMP CHSEAResultData::XDualHSEAResultData::UpdateData(VARIANT multiInputPowers, VARIANT flags,
+                                                              VARIANT showProgress, VARIANT_BOOL* pResult) {
+    RESULT_DUAL(*pResult = ToVariantBool(pThis->AutoUpdateData(multiInputPowers, flags, showProgress)));
+}

@@ -199,3 +199,29 @@ TEST_F(ResultQuantitiesTest, WithoutModel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultQuantitiesTest, DualInterface) {
+    IHSEAResultData* pDual = nullptr;
+    ASSERT_EQ(Dispatch()->QueryInterface(IID_IHSEAResultData, reinterpret_cast<void**>(&pDual)), S_OK);
+    VARIANT_BOOL flag = VARIANT_TRUE;
+    EXPECT_EQ(pDual->get_UpdateDataFlag(-1, &flag), static_cast<HRESULT>(0x80040203));
+    EXPECT_EQ(pDual->Reserved(), static_cast<HRESULT>(0x80040206));
+    EXPECT_EQ(pDual->put_UpdateDataFlag(1, VARIANT_TRUE), S_OK);
+    EXPECT_EQ(result->GetUpdateDataFlag(1), 1);
+    COleVariant level = B(false), band = L(0);
+    VARIANT value;
+    VariantInit(&value);
+    BSTR name = AfxAllocBstr(CString("Room"));
+    EXPECT_EQ(pDual->GetEnergy(name, band, level, &value), S_OK);
+    EXPECT_EQ(value.dblVal, 1.0);
+    SysFreeString(name);
+    ISupportErrorInfo* pInfo = nullptr;
+    ASSERT_EQ(Dispatch()->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&pInfo)), S_OK);
+    EXPECT_EQ(pInfo->InterfaceSupportsErrorInfo(IID_IHSEAResultData), S_OK);
+    pInfo->Release();
+    pDual->Release();
+}
+
+} // namespace
