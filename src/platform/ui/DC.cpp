@@ -624,6 +624,11 @@ struct CDC::State {
     CRect metaFrame;
     // Window contexts: hand the drawing to the host when the context goes.
     bool reportToHost = false;
+    // The last pen and brush looked up for the recording.
+    HPEN cachedPen = nullptr;
+    HBRUSH cachedBrush = nullptr;
+    LOGPEN penInfo{};
+    LOGBRUSH brushInfo{};
 
     State() {
         a.hPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
@@ -864,13 +869,22 @@ std::vector<std::string> LayoutLines(const LOGFONT& lf, const std::string& text,
 // ---- recording -------------------------------------------------------------------------------------
 
 CDrawOp& NewOp(CDC::State& s, CDrawOp::Kind kind) {
-    CDrawOp op;
+    // The pen and brush looked up last are kept: a drawing uses few of them many times.
+    if (s.cachedPen != s.a.hPen) {
+        if (!kv_ui::PenInfo(s.a.hPen, s.penInfo)) s.penInfo = LOGPEN{PS_SOLID, {1, 0}, 0};
+        s.cachedPen = s.a.hPen;
+    }
+    if (s.cachedBrush != s.a.hBrush) {
+        if (!kv_ui::BrushInfo(s.a.hBrush, s.brushInfo)) s.brushInfo = LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0};
+        s.cachedBrush = s.a.hBrush;
+    }
+    CDrawOp& op = s.target->ops.emplace_back();
     op.kind = kind;
-    if (!kv_ui::PenInfo(s.a.hPen, op.pen)) op.pen = LOGPEN{PS_SOLID, {1, 0}, 0};
+    op.pen = s.penInfo;
     // Pen widths are logical; cosmetic and zero-width pens are one pixel.
     int w = static_cast<int>(op.pen.lopnWidth.x);
     op.pen.lopnWidth.x = w <= 1 ? 1 : std::max(1, LenToDevice(s.a, w, false));
-    if (!kv_ui::BrushInfo(s.a.hBrush, op.brush)) op.brush = LOGBRUSH{BS_SOLID, RGB(255, 255, 255), 0};
+    op.brush = s.brushInfo;
     op.nPolyFillMode = s.a.polyFill;
     op.nROP2 = s.a.rop2;
     op.textColor = s.a.textColor;
@@ -878,8 +892,7 @@ CDrawOp& NewOp(CDC::State& s, CDrawOp::Kind kind) {
     op.nBkMode = s.a.bkMode;
     op.bClip = s.a.bClip;
     op.clip = s.a.clip;
-    s.target->ops.push_back(std::move(op));
-    return s.target->ops.back();
+    return op;
 }
 
 void AddPoints(CDC::State& s, CDrawOp& op, const POINT* p, int n) {
@@ -2356,6 +2369,6 @@ CDrawing AfxPaintWindow(CWnd* pWnd) {
         t_painting[h] = previous;
     else
         t_painting.erase(h);
-    result = *drawing;
+    result = std::move(*drawing);
     return result;
 }

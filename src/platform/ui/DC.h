@@ -13,6 +13,7 @@
 // context draws pages of a print job; a metafile context records a metafile to play later.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -460,9 +461,10 @@ struct CDrawOp {
     CRect clip;
 };
 
-// A list of drawing operations and the size of the surface they were drawn on.
+// A list of drawing operations and the size of the surface they were drawn on (a deque: growing
+// it never moves the operations already recorded).
 struct CDrawing {
-    std::vector<CDrawOp> ops;
+    std::deque<CDrawOp> ops;
     CSize size;
     COLORREF background = CLR_NONE;  // erased with this colour first (CLR_NONE: not erased)
 };

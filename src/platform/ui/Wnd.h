@@ -16,6 +16,7 @@ class CFont;
 class CFrameWnd;
 class CMenu;
 class CScrollBar;
+struct AFX_EVENTSINKMAP;
 namespace kv_ui {
 struct WndCore;
 WndCore* Core(const CWnd* pWnd);
@@ -196,6 +197,10 @@ public:
     int RunModalLoop(DWORD dwFlags = 0);
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);
+
+    // ---- control events (EventSink.h) ---------------------------------------------------------
+    static const AFX_EVENTSINKMAP* GetThisEventSinkMap() { return nullptr; }
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const { return nullptr; }
 
     // ---- overridables ------------------------------------------------------------------------
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
