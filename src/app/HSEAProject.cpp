@@ -535,7 +535,7 @@ void CHSEAProject::Serialize(CArchive& ar) {
         for (CHSEANetwork* pNetwork : m_Networks) ar.WriteObject(pNetwork);
         SerializeChildren(ar);
         ar.WriteObject(m_pOptions.get());
-        ar << DataSetSerialCounter;
+        ar << DataSetSerialCounter.load();
         ar.WriteCount(m_ExpDataFolders.size());
         for (const CString& strFolder : m_ExpDataFolders) ar << strFolder;
         ar.WriteObject(m_pAddedSubsystems);
@@ -594,7 +594,11 @@ void CHSEAProject::Serialize(CArchive& ar) {
     auto* pOptions = static_cast<CHSEAOptions*>(ReadNewObject(ar, RUNTIME_CLASS(CHSEAOptions)));
     m_pOptions.reset(pOptions ? pOptions : new CHSEAOptions);
     // 8. The serial counter.
-    if (nSchema >= 5) ar >> DataSetSerialCounter;
+    if (nSchema >= 5) {
+        DWORD nCounter = 0;
+        ar >> nCounter;
+        DataSetSerialCounter = nCounter;
+    }
     // 9. The folders of the measured data.
     LoadFolders(ar, nSchema);
     // 10. The added and removed subsystems.

@@ -20,7 +20,7 @@
 #include "solver/ASEAModelData.h"
 
 COrvaneApp theApp;
-DWORD DataSetSerialCounter = 0;
+std::atomic<DWORD> DataSetSerialCounter{0};
 
 // ---- COrvaneApp ------------------------------------------------------------------------------
 

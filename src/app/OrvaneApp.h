@@ -5,6 +5,8 @@
 // checks, object cloning, channel index arithmetic).
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "platform/base/CmdTarget.h"
@@ -151,8 +153,9 @@ public:
 CHSEAProject* GetCurrentProject();
 
 // The last data-set serial number issued. A new or duplicated data set increments it and takes
-// the new value; a new project sets it to 0 and a loaded project restores it.
-extern DWORD DataSetSerialCounter;
+// the new value; a new project sets it to 0 and a loaded project restores it. Atomic, since
+// temporary results made on a worker thread draw numbers too.
+extern std::atomic<DWORD> DataSetSerialCounter;
 
 // Tells the views of the project document of a change (UpdateAllViews with the hint and the
 // object). Until the project document installs its notifier nothing is told.

@@ -47,7 +47,7 @@ TEST_F(Project, StoreLoadStoreGivesTheSameBytes) {
     CHSEAProject* loaded = Keep(LoadProject(path));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(GetCurrentProject(), loaded);
-    EXPECT_EQ(DataSetSerialCounter, serial);
+    EXPECT_EQ(DataSetSerialCounter.load(), serial);
     EXPECT_EQ(theApp.GetProjectName(), "Example");  // handed back by the options
     StoreProject(loaded, path);
     EXPECT_EQ(apptest::ReadBytes(path), first);
@@ -259,7 +259,7 @@ TEST_F(OldProjects, SchemasLoadWithTheirConversions) {
         ASSERT_NE(p->GetAddedSubsystems(), nullptr);
         EXPECT_EQ(p->GetAddedSubsystems()->GetCount(), c.file.schema >= 7 ? 1 : 0);
         if (c.file.schema >= 9) EXPECT_EQ(GetProjectExeVersion(p), "2.0.1 build(7)");
-        if (c.file.schema >= 5) EXPECT_EQ(DataSetSerialCounter, 40u);
+        if (c.file.schema >= 5) EXPECT_EQ(DataSetSerialCounter.load(), 40u);
     }
 }
 
