@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/com/OleVariant.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/GraphCtrl.h"
+#include "platform/ui/Wnd.h"
+#include "support/ScriptedHost.h"
+
+#define IDC_GRAPH 4644
+
+namespace {
+
+TEST(GraphModel, RangesFollowTheDataOrTheManualLimits) {
+    CGraphModel m(CGraphModel::Scientific);
+    m.SetSubsets(2);
+    m.SetPoints(3);
+    const double xs[] = {20, 200, 2000};
+    for (int p = 0; p < 3; ++p) {
+        m.SetX(0, p, xs[p]);
+        m.SetX(1, p, xs[p]);
+        m.SetY(0, p, 0.03 * (p + 1));
+        m.SetY(1, p, 5.0 * (p + 1));
+    }
+    m.SetY(1, 1, -1.5668956e38);  // missing
+    m.m_x.bLog = m.m_y.bLog = true;
+    double x0, x1, y0, y1;
+    m.GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(x0, 10);
+    EXPECT_DOUBLE_EQ(x1, 10000);
+    EXPECT_DOUBLE_EQ(y0, 0.01);
+    EXPECT_DOUBLE_EQ(y1, 100);
+    m.m_y.nManual = 3;
+    m.m_y.fMin = 1e-3;
+    m.m_y.fMax = 1e3;
+    m.GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(y0, 1e-3);
+    EXPECT_DOUBLE_EQ(y1, 1e3);
+    // Linear axes round out to whole steps.
+    m.m_y = CGraphModel::Axis();
+    m.GetRange(x0, x1, y0, y1);
+    EXPECT_DOUBLE_EQ(y0, 0);
+    EXPECT_DOUBLE_EQ(y1, 16);  // steps of 2
+    // Reshaping keeps the values that stay.
+    m.SetPoints(2);
+    EXPECT_DOUBLE_EQ(m.GetY(1, 0), 5.0);
+    m.SetSubsets(3);
+    EXPECT_LT(m.GetY(2, 0), CGraphModel::kMissing);
+}
+
+TEST(GraphModel, PixelsAndGraphCoordinatesConvertBothWays) {
+    CGraphModel m(CGraphModel::Graph2D);
+    m.SetPoints(10);
+    m.SetY(0, 0, 0);
+    m.SetY(0, 9, 100);
+    CRect rc(0, 0, 600, 400);
+    CPoint p = m.GraphToPixel(rc, 3.0, 50.0);
+    double x = 0, y = 0;
+    ASSERT_TRUE(m.PixelToGraph(rc, p, x, y));
+    EXPECT_NEAR(x, 3.0, 0.02);  // the 2D graph's x is the position counted from 1
+    EXPECT_NEAR(y, 50.0, 0.5);
+    EXPECT_FALSE(m.PixelToGraph(rc, CPoint(1, 1), x, y));  // outside the plot area
+}
+
+TEST(GraphModel, TwoSubsetsOnLogAxesDrawAsColouredCurvesWithTheirLegend) {
+    CGraphModel m(CGraphModel::Scientific);
+    m.SetSubsets(2);
+    m.SetPoints(4);
+    for (int p = 0; p < 4; ++p) {
+        m.SetX(0, p, std::pow(10.0, p + 1));
+        m.SetX(1, p, std::pow(10.0, p + 1));
+        m.SetY(0, p, std::pow(10.0, -p));
+        m.SetY(1, p, p == 2 ? -1.0 : std::pow(10.0, p));  // not positive: left out on a log axis
+    }
+    m.m_x.bLog = m.m_y.bLog = true;
+    m.SetSubsetColor(0, RGB(255, 0, 0));
+    m.SetSubsetColor(1, RGB(0, 0, 255));
+    m.SetSubsetLabel(0, "falling");
+    m.SetSubsetLabel(1, "rising");
+    m.m_strMainTitle = "Two subsets";
+    CDC dc;
+    CRect rc(0, 0, 640, 480);
+    m.Draw(&dc, rc);
+    CRect plot = m.GetPlotRect(rc);
+    int red = 0, blue = 0;
+    bool title = false, legend = false;
+    for (const CDrawOp& op : dc.GetDrawing().ops) {
+        if (op.kind == CDrawOp::Polyline && op.pen.lopnColor == RGB(255, 0, 0) && op.points.size() == 4) {
+            ++red;
+            for (const POINT& pt : op.points) EXPECT_TRUE(plot.PtInRect(pt) || pt.x == plot.right || pt.y == plot.bottom);
+            EXPECT_GT(op.points[3].y, op.points[0].y);  // falling values go down the screen
+        }
+        if (op.kind == CDrawOp::Polyline && op.pen.lopnColor == RGB(0, 0, 255)) blue += static_cast<int>(op.points.size());
+        title = title || (op.kind == CDrawOp::TextBox && op.text == "Two subsets");
+        legend = legend || (op.kind == CDrawOp::TextBox && op.text == "rising");
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(blue, 2 + 2);  // the curve breaks at the missing point; the legend has its own line
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(legend);
+}
+
+std::vector<std::string> g_events;
+
+class CGraphParent : public CWnd {
+public:
+    afx_msg void OnPointClick(SHORT* subset, LONG* point) {
+        g_events.push_back("point " + std::to_string(*subset) + " " + std::to_string(*point));
+    }
+    afx_msg void OnSubsetPointClick(VARIANT* subset, VARIANT* point) {
+        g_events.push_back("subset point " + std::to_string(subset->lVal) + " " + std::to_string(point->lVal));
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (HIWORD(wParam) == PEWN_CLICKED) {
+            g_events.push_back("notify " + std::to_string(LOWORD(wParam)));
+            return TRUE;
+        }
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    DECLARE_EVENTSINK_MAP()
+};
+BEGIN_EVENTSINK_MAP(CGraphParent, CWnd)
+    ON_EVENT(CGraphParent, IDC_GRAPH, DISPID_PEGRAPH_POINTCLICK, &CGraphParent::OnPointClick, VTS_PI2 VTS_PI4)
+    ON_EVENT(CGraphParent, IDC_GRAPH, DISPID_PEGRAPH_SUBSETPOINTCLICK, &CGraphParent::OnSubsetPointClick, VTS_PVARIANT VTS_PVARIANT)
+END_EVENTSINK_MAP()
+
+class GraphCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
+    }
+    CScriptedHost host;
+    CGraphParent parent;
+};
+
+TEST_F(GraphCtrlTest, TheLibraryEntryPointsDriveTheGraphByPropertyNumbers) {
+    CRect r(0, 0, 600, 400);
+    HWND h = PeCreate(PECONTROL_SGRAPH, WS_VISIBLE, &r, parent.GetSafeHwnd(), 1005);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(PePrepareRefill(h));
+    PeSetInt(h, 2155, 1);
+    PeSetInt(h, 2115, 2);
+    PeSetInt(h, 2120, 3);
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < 3; ++p) {
+            float x = 100.0f * (p + 1), y = 1.0f + s + p;
+            PeSetCell(h, 2135, s, p, &x);
+            PeSetCell(h, 2140, s, p, &y);
+        }
+    PeSetText(h, 2105, "Title");
+    PeSetText(h, 3000, "Frequency, Hz");
+    PeSetArrayText(h, 2125, 1, "second");
+    PeSetInt(h, 3045, 2);
+    PeSetInt(h, 3050, 3);
+    double lo = 0.1, hi = 10;
+    PeSetArray(h, 3055, &lo, 1);
+    PeSetArray(h, 3060, &hi, 1);
+    const int none[1] = {-1};
+    PeSetArray(h, 2624, none, 1);
+    PeSetInt(h, 3090, 17);
+    PeReinitialize(h);
+    PeResetImage(h, 0, 0);
+
+    auto* w = CWnd::FromHandle(h);
+    CGraphModel* m = kv_ui::GraphModelOf(w);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetKind(), CGraphModel::Scientific);
+    EXPECT_EQ(m->GetSubsets(), 2);
+    EXPECT_DOUBLE_EQ(m->GetX(1, 2), 300);
+    EXPECT_DOUBLE_EQ(m->GetY(1, 2), 4);
+    EXPECT_EQ(m->m_strMainTitle, "Title");
+    EXPECT_EQ(m->GetSubsetLabel(1), "second");
+    EXPECT_TRUE(m->m_y.bLog);
+    EXPECT_EQ(m->m_y.nManual, 3);
+    EXPECT_DOUBLE_EQ(m->m_y.fMax, 10);
+    EXPECT_FALSE(m->m_bLegend);
+    // Numbers without a role are kept as set.
+    INT v = 0;
+    ASSERT_TRUE(PeGetInt(h, 3090, v));
+    EXPECT_EQ(v, 17);
+    ASSERT_TRUE(PeGetInt(h, 2155, v));
+    EXPECT_EQ(v, 1);
+    EXPECT_FALSE(PeGetInt(h, 4058, v));
+
+    // Highlighting: colours and line types over a range.
+    const DWORD colors[2] = {RGB(128, 128, 128), RGB(255, 0, 0)};
+    const INT types[2] = {0, 11};
+    PeSetArrayRange(h, 2190, 0, 2, colors, 0);
+    PeSetArray(h, 3271, types, 2);
+    PeReinitializeStyles(h);
+    EXPECT_EQ(m->GetSubsetColor(1), RGB(255, 0, 0));
+    EXPECT_EQ(m->GetSubsetLineType(1), 11);
+
+    // A click on a data point notifies the parent; the hot spot is read back.
+    CPoint pt = m->GraphToPixel(CRect(0, 0, 600, 400), 200, 3);
+    w->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0], "notify 1005");
+    INT hs[7] = {};
+    ASSERT_TRUE(PeGet(h, 2610, hs));
+    EXPECT_EQ(hs[4], PEHS_DATAPOINT);
+    EXPECT_EQ(hs[5], 1);
+    EXPECT_EQ(hs[6], 1);
+
+    // Printing: the graph as a metafile of the image size.
+    PeResetImage(h, 1200, 800);
+    HENHMETAFILE meta = PeGetMetaFile(h);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(AfxGetMetaFileDrawing(meta)->size, CSize(1200, 800));
+    EXPECT_TRUE(PeDestroy(h));
+    EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(GraphCtrlTest, TheWrapperTakesDispatchIdsAndReportsClickedPoints) {
+    CPego graph;
+    ASSERT_TRUE(graph.Create(nullptr, nullptr, WS_VISIBLE, CRect(5, 5, 605, 405), &parent, IDC_GRAPH));
+    graph.SetProperty(115, COleVariant(static_cast<LONG>(20)));
+    graph.SetProperty(13, COleVariant(static_cast<LONG>(3)));
+    graph.SetProperty(14, COleVariant(static_cast<LONG>(4)));
+    for (long s = 0; s < 3; ++s)
+        for (long p = 0; p < 4; ++p) graph.SetPropertyIndexed(135, s, p, COleVariant(10.0 * (s + 1) + p));
+    graph.SetPropertyIndexed(139, 0, COleVariant("first"));
+    graph.SetPropertyIndexed(141, 2, COleVariant(static_cast<LONG>(RGB(0, 255, 0))));
+    graph.SetProperty(11, COleVariant("Outflow"));
+    graph.SetProperty(61, COleVariant(static_cast<LONG>(3)));
+    graph.SetProperty(62, COleVariant(0.0));
+    graph.SetProperty(63, COleVariant(100.0));
+    graph.SetProperty(115, COleVariant(static_cast<LONG>(0)));
+    EXPECT_EQ(graph.GetSubsets(), 3);
+    EXPECT_FLOAT_EQ(graph.GetYData(2, 3), 33.0f);
+    EXPECT_EQ(graph.GetSubsetLabels(0), "first");
+    EXPECT_EQ(graph.GetSubsetColors(2), RGB(0, 255, 0));
+    EXPECT_EQ(graph.GetMainTitle(), "Outflow");
+    EXPECT_DOUBLE_EQ(graph.GetManualMaxY(), 100);
+    COleVariant back;
+    ASSERT_TRUE(graph.GetProperty(11, &back));
+
+    // A point of subset 1 clicked: both point events, with the subset and the point.
+    long px = 0, py = 0;
+    graph.ConvGraphToPixel(3, 22, &px, &py);
+    double gx = 0, gy = 0;
+    ASSERT_TRUE(graph.ConvPixelToGraph(px, py, &gx, &gy));
+    EXPECT_NEAR(gx, 3, 0.05);
+    graph.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(px), static_cast<WORD>(py)));
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0], "point 1 2");
+    EXPECT_EQ(g_events[1], "subset point 1 2");
+
+    // A window of the last 5 points: the oldest goes.
+    float ys[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) graph.AppendPoint(ys, nullptr, 5);
+    EXPECT_EQ(graph.GetPoints(), 5);
+    EXPECT_FLOAT_EQ(graph.GetYData(0, 4), 1.0f);
+    EXPECT_FLOAT_EQ(graph.GetYData(0, 1), 13.0f);
+
+    // Annotations are drawn at their graph coordinates.
+    graph.SetGraphAnnotationX(0, 2);
+    graph.SetGraphAnnotationY(0, 50);
+    graph.SetGraphAnnotationType(0, 4);
+    graph.SetGraphAnnotationColor(0, RGB(1, 2, 3));
+    graph.SetGraphAnnotationText(0, "mark");
+    CDrawing d = AfxPaintWindow(&graph);
+    bool sawMark = false;
+    for (const CDrawOp& op : d.ops) sawMark = sawMark || (op.kind == CDrawOp::Text && op.text == "mark" && op.textColor == RGB(1, 2, 3));
+    EXPECT_TRUE(sawMark);
+}
+
+} // namespace
