@@ -456,7 +456,7 @@ IDispatch* AddRefDispatch(CMElement* p) { return p ? p->GetIDispatch(TRUE) : nul
 CString FromBstr(BSTR b) { return BstrToString(b); }
 
 // What FindChildren, FindChild and FindParent look for.
-struct SearchSpec {
+struct SearchQuery {
     LONG nType = 0;
     CString strText;
     LONG nID = 0;
@@ -464,26 +464,26 @@ struct SearchSpec {
 };
 
 // Converts the value for the search type; the value is argument 2, the type argument 1.
-SearchSpec ParseSearch(LONG nType, const VARIANT& value) {
-    SearchSpec spec;
-    spec.nType = nType;
+SearchQuery ParseSearch(LONG nType, const VARIANT& value) {
+    SearchQuery query;
+    query.nType = nType;
     switch (nType) {
         case 0:
-            if (!ToText(value, spec.strText)) Fail(kErrConvert, 2);
-            spec.pClass = FindRuntimeClass(spec.strText);
-            if (!spec.pClass) Fail(kErrBadValue, 2);
+            if (!ToText(value, query.strText)) Fail(kErrConvert, 2);
+            query.pClass = FindRuntimeClass(query.strText);
+            if (!query.pClass) Fail(kErrBadValue, 2);
             break;
         case 1:
         case 2:
-            if (!ToText(value, spec.strText)) Fail(kErrConvert, 2);
+            if (!ToText(value, query.strText)) Fail(kErrConvert, 2);
             break;
         case 3:
-            if (!ToLong(value, spec.nID)) Fail(kErrConvert, 2);
+            if (!ToLong(value, query.nID)) Fail(kErrConvert, 2);
             break;
         default:
             Fail(kErrRange, 1);
     }
-    return spec;
+    return query;
 }
 
 // A new result list for a client: it holds a reference on each entry.
@@ -596,14 +596,14 @@ void CMElement::AutoDeleteAll() { RemoveAllChildren(); }
 
 IDispatch* CMElement::AutoFindChildren(LONG nType, const VARIANT& value, const VARIANT& depth) {
     LONG nDepth = OptionalLong(depth, -1, 3);
-    SearchSpec spec = ParseSearch(nType, value);
+    SearchQuery query = ParseSearch(nType, value);
     CMElementList* pResult = NewResultList();
     CMElementList found;
-    switch (spec.nType) {
-        case 0: CollectByClass(spec.pClass, found, nDepth); break;
-        case 1: CollectByName(spec.strText, found, nDepth, TRUE); break;
-        case 2: CollectByName(spec.strText, found, nDepth, FALSE); break;
-        default: CollectByID(spec.nID, found, nDepth); break;
+    switch (query.nType) {
+        case 0: CollectByClass(query.pClass, found, nDepth); break;
+        case 1: CollectByName(query.strText, found, nDepth, TRUE); break;
+        case 2: CollectByName(query.strText, found, nDepth, FALSE); break;
+        default: CollectByID(query.nID, found, nDepth); break;
     }
     AddAllCounted(*pResult, found);
     return pResult->GetIDispatch(FALSE);  // the list's one reference goes to the client
@@ -611,25 +611,25 @@ IDispatch* CMElement::AutoFindChildren(LONG nType, const VARIANT& value, const V
 
 IDispatch* CMElement::AutoFindChild(LONG nType, const VARIANT& value, const VARIANT& depth) {
     LONG nDepth = OptionalLong(depth, -1, 3);
-    SearchSpec spec = ParseSearch(nType, value);
-    switch (spec.nType) {
-        case 0: return AddRefDispatch(FindByClass(spec.pClass, nDepth));
-        case 1: return AddRefDispatch(FindByName(spec.strText, nDepth, TRUE));
-        case 2: return AddRefDispatch(FindByName(spec.strText, nDepth, FALSE));
-        default: return AddRefDispatch(FindByID(spec.nID, nDepth));
+    SearchQuery query = ParseSearch(nType, value);
+    switch (query.nType) {
+        case 0: return AddRefDispatch(FindByClass(query.pClass, nDepth));
+        case 1: return AddRefDispatch(FindByName(query.strText, nDepth, TRUE));
+        case 2: return AddRefDispatch(FindByName(query.strText, nDepth, FALSE));
+        default: return AddRefDispatch(FindByID(query.nID, nDepth));
     }
 }
 
 IDispatch* CMElement::AutoFindParent(LONG nType, const VARIANT& value) {
-    SearchSpec spec = ParseSearch(nType, value);
-    switch (spec.nType) {
-        case 0: return AddRefDispatch(FindAncestorByClass(spec.pClass));
-        case 1: return AddRefDispatch(FindAncestorByName(spec.strText));
+    SearchQuery query = ParseSearch(nType, value);
+    switch (query.nType) {
+        case 0: return AddRefDispatch(FindAncestorByClass(query.pClass));
+        case 1: return AddRefDispatch(FindAncestorByName(query.strText));
         case 2:
             for (CMElement* p = m_pParent; p; p = p->m_pParent)
-                if (MatchName(p->m_strName, spec.strText, FALSE)) return AddRefDispatch(p);
+                if (MatchName(p->m_strName, query.strText, FALSE)) return AddRefDispatch(p);
             return nullptr;
-        default: return AddRefDispatch(FindAncestorByID(spec.nID));
+        default: return AddRefDispatch(FindAncestorByID(query.nID));
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1, precision = -1;
     enum Len { None, hh, h, l, ll, L, I64, I32, Iptr, z, j, t } len = None;
@@ -128,7 +128,7 @@ std::string GStyle(const Digits& x, int prec, bool alt, bool upper) {
     return s;
 }
 
-std::string MsvcFloat(double v, const Spec& sp) {
+std::string CrtFloat(double v, const Conversion& sp) {
     std::string sign = std::signbit(v) ? "-" : (sp.plus ? "+" : (sp.space ? " " : ""));
     if (!std::isfinite(v)) {
         char buf[16];
@@ -145,7 +145,7 @@ std::string MsvcFloat(double v, const Spec& sp) {
     }
 }
 
-void Pad(std::string& out, std::string body, const Spec& sp, bool numeric) {
+void Pad(std::string& out, std::string body, const Conversion& sp, bool numeric) {
     int w = sp.width;
     if (w < 0 || static_cast<int>(body.size()) >= w) {
         out += body;
@@ -169,7 +169,7 @@ void Pad(std::string& out, std::string body, const Spec& sp, bool numeric) {
     }
 }
 
-std::string Flags(const Spec& sp, bool withWidth) {
+std::string Flags(const Conversion& sp, bool withWidth) {
     std::string f = "%";
     if (sp.left) f += '-';
     if (sp.plus) f += '+';
@@ -234,7 +234,7 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             ++p;
             continue;
         }
-        Spec sp;
+        Conversion sp;
         for (;; ++p) {
             if (*p == '-') sp.left = true;
             else if (*p == '+') sp.plus = true;
@@ -261,17 +261,17 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
                 while (*p >= '0' && *p <= '9') sp.precision = sp.precision * 10 + (*p++ - '0');
             }
         }
-        if (p[0] == 'h' && p[1] == 'h') { sp.len = Spec::hh; p += 2; }
-        else if (*p == 'h') { sp.len = Spec::h; ++p; }
-        else if (p[0] == 'l' && p[1] == 'l') { sp.len = Spec::ll; p += 2; }
-        else if (*p == 'l' || *p == 'w') { sp.len = Spec::l; ++p; }
-        else if (*p == 'L') { sp.len = Spec::L; ++p; }
-        else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { sp.len = Spec::I64; p += 3; }
-        else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') { sp.len = Spec::I32; p += 3; }
-        else if (*p == 'I') { sp.len = Spec::Iptr; ++p; }
-        else if (*p == 'z') { sp.len = Spec::z; ++p; }
-        else if (*p == 'j') { sp.len = Spec::j; ++p; }
-        else if (*p == 't') { sp.len = Spec::t; ++p; }
+        if (p[0] == 'h' && p[1] == 'h') { sp.len = Conversion::hh; p += 2; }
+        else if (*p == 'h') { sp.len = Conversion::h; ++p; }
+        else if (p[0] == 'l' && p[1] == 'l') { sp.len = Conversion::ll; p += 2; }
+        else if (*p == 'l' || *p == 'w') { sp.len = Conversion::l; ++p; }
+        else if (*p == 'L') { sp.len = Conversion::L; ++p; }
+        else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { sp.len = Conversion::I64; p += 3; }
+        else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') { sp.len = Conversion::I32; p += 3; }
+        else if (*p == 'I') { sp.len = Conversion::Iptr; ++p; }
+        else if (*p == 'z') { sp.len = Conversion::z; ++p; }
+        else if (*p == 'j') { sp.len = Conversion::j; ++p; }
+        else if (*p == 't') { sp.len = Conversion::t; ++p; }
         sp.conv = *p;
         if (!sp.conv) {
             out.append(start);
@@ -282,11 +282,11 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
         case 'd': case 'i': {
             long long v;
             switch (sp.len) {
-            case Spec::hh: v = static_cast<signed char>(va_arg(args, int)); break;
-            case Spec::h: v = static_cast<short>(va_arg(args, int)); break;
-            case Spec::l: v = va_arg(args, long); break;
-            case Spec::ll: case Spec::I64: case Spec::j: v = va_arg(args, long long); break;
-            case Spec::Iptr: case Spec::z: case Spec::t: v = va_arg(args, std::ptrdiff_t); break;
+            case Conversion::hh: v = static_cast<signed char>(va_arg(args, int)); break;
+            case Conversion::h: v = static_cast<short>(va_arg(args, int)); break;
+            case Conversion::l: v = va_arg(args, long); break;
+            case Conversion::ll: case Conversion::I64: case Conversion::j: v = va_arg(args, long long); break;
+            case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::ptrdiff_t); break;
             default: v = va_arg(args, int); break;
             }
             Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
@@ -295,26 +295,26 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
         case 'u': case 'o': case 'x': case 'X': {
             unsigned long long v;
             switch (sp.len) {
-            case Spec::hh: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-            case Spec::h: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-            case Spec::l: v = va_arg(args, unsigned long); break;
-            case Spec::ll: case Spec::I64: case Spec::j: v = va_arg(args, unsigned long long); break;
-            case Spec::Iptr: case Spec::z: case Spec::t: v = va_arg(args, std::size_t); break;
+            case Conversion::hh: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+            case Conversion::h: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+            case Conversion::l: v = va_arg(args, unsigned long); break;
+            case Conversion::ll: case Conversion::I64: case Conversion::j: v = va_arg(args, unsigned long long); break;
+            case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::size_t); break;
             default: v = va_arg(args, unsigned); break;
             }
             Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
-            double v = sp.len == Spec::L ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
+            double v = sp.len == Conversion::L ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
             std::string body = (sp.conv == 'a' || sp.conv == 'A') ? Snprintf((Flags(sp, false) + sp.conv).c_str(), v)
-                                                                  : MsvcFloat(v, sp);
+                                                                  : CrtFloat(v, sp);
             Pad(out, std::move(body), sp, std::isfinite(v));
             break;
         }
         case 'c': case 'C': {
             std::string body;
-            if (sp.conv == 'C' || sp.len == Spec::l) {
+            if (sp.conv == 'C' || sp.len == Conversion::l) {
                 char16_t c = static_cast<char16_t>(va_arg(args, int));
                 body = Utf16ToUtf8(std::u16string_view(&c, 1));
             } else {
@@ -325,7 +325,7 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
         }
         case 's': case 'S': {
             std::string body;
-            if (sp.conv == 'S' || sp.len == Spec::l) {
+            if (sp.conv == 'S' || sp.len == Conversion::l) {
                 const char16_t* w = va_arg(args, const char16_t*);
                 body = w ? Utf16ToUtf8(w) : "(null)";
             } else {
