@@ -1,38 +1,20 @@
 #include "solver/SolverMessage.h"
 
-#include <atomic>
-#include <cstdarg>
-
-#include "platform/base/CrtFormat.h"
-#include "platform/ui/UiHost.h"
+#include "core/MessageChannel.h"
 
 namespace {
-
-std::atomic<SolverMessageHandler> g_handler{nullptr};
-
-void Deliver(UINT nID, const CString& strText) {
-    if (SolverMessageHandler pHandler = g_handler.load()) {
-        pHandler(nID, strText);
-        return;
-    }
-    AfxMessageBox(strText, MB_OK);
+CMessageChannel g_channel;
 }
-
-}  // namespace
 
 void ShowSolverMessage(UINT nID, ...) {
     va_list ap;
     va_start(ap, nID);
-    ShowSolverMessageV(nID, ap);
+    g_channel.ShowV(nID, ap);
     va_end(ap);
 }
 
-void ShowSolverMessageV(UINT nID, va_list ap) {
-    CString strFormat;
-    strFormat.LoadString(nID);  // a missing resource leaves the text empty
-    Deliver(nID, CString(CrtFormatV(strFormat.GetString(), ap)));
-}
+void ShowSolverMessageV(UINT nID, va_list ap) { g_channel.ShowV(nID, ap); }
 
-void ShowSolverMessageText(const CString& strText) { Deliver(0, strText); }
+void ShowSolverMessageText(const CString& strText) { g_channel.ShowText(strText); }
 
-SolverMessageHandler SetSolverMessageHandler(SolverMessageHandler pHandler) { return g_handler.exchange(pHandler); }
+SolverMessageHandler SetSolverMessageHandler(SolverMessageHandler pHandler) { return g_channel.SetHandler(pHandler); }
