@@ -110,6 +110,40 @@ public:
         if (IsWindow(h) && (top != m.m_nTopRow || left != m.m_nLeftCol)) AfxFireControlEvent(pWnd, DISPID_FLEXGRID_SCROLL);
     }
 
+    // Redraws, and keeps the window's scroll bars in step with the rows and columns that lie
+    // beyond the client area (the ScrollBars property says which bars may show).
+    void Notify(CWnd* pWnd) {
+        UpdateScrollBars(pWnd);
+        GridCtlState::Notify(pWnd);
+    }
+
+    void UpdateScrollBars(CWnd* pWnd) {
+        if (!pWnd->GetSafeHwnd()) return;
+        CGridModel& m = model;
+        CSize client = kv_ui::ClientSize(pWnd);
+        DWORD add = 0, remove = 0;
+        for (bool vertical : {true, false}) {
+            long fixed = vertical ? m.GetFixedRows() : m.GetFixedCols();
+            long count = vertical ? m.GetRows() : m.GetCols();
+            long first = vertical ? m.m_nTopRow : m.m_nLeftCol;
+            long last = vertical ? m.GetLastVisibleRow(client) : m.GetLastVisibleCol(client);
+            long scrollable = std::max(0L, count - fixed);
+            long page = std::max(1L, last - first + 1);
+            bool allowed = (scrollBars & (vertical ? 2 : 1)) != 0;
+            bool needed = allowed && (first > fixed || scrollable > page);
+            DWORD style = vertical ? WS_VSCROLL : WS_HSCROLL;
+            (needed ? add : remove) |= style;
+            SCROLLINFO si{};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_ALL;
+            si.nMax = needed ? static_cast<int>(scrollable - 1) : 0;
+            si.nPage = needed ? static_cast<UINT>(page) : 0;
+            si.nPos = needed ? static_cast<int>(first - fixed) : 0;
+            pWnd->SetScrollInfo(vertical ? SB_VERT : SB_HORZ, &si, TRUE);
+        }
+        if ((pWnd->GetStyle() & (add | remove)) != add) pWnd->ModifyStyle(remove, add);
+    }
+
     void FireMouse(CWnd* pWnd, DISPID id, SHORT button, LPARAM lParam) {
         VARIANT a[4] = {I2(button), I2(ShiftState()), I4(GET_X_LPARAM(lParam)), I4(GET_Y_LPARAM(lParam))};
         AfxFireControlEvent(pWnd, id, a, 4);
@@ -258,6 +292,7 @@ public:
         }
         case WM_VSCROLL:
         case WM_HSCROLL: Scroll(pWnd, msg == WM_VSCROLL, LOWORD(wParam), HIWORD(wParam)); return 0;
+        case WM_SIZE: Notify(pWnd); return 0;
         case WM_MOUSEWHEEL: {
             short delta = static_cast<short>(HIWORD(wParam));
             for (int i = 0; i < 3; ++i) Scroll(pWnd, true, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
@@ -729,7 +764,10 @@ void CMSFlexGrid::SetHighLight(long n) {
     KV_FLEX_NOTIFY();
 }
 long CMSFlexGrid::GetScrollBars() { return S(this).scrollBars; }
-void CMSFlexGrid::SetScrollBars(long n) { S(this).scrollBars = n; }
+void CMSFlexGrid::SetScrollBars(long n) {
+    S(this).scrollBars = n;
+    KV_FLEX_NOTIFY();
+}
 long CMSFlexGrid::GetAllowUserResizing() { return S(this).allowUserResizing; }
 void CMSFlexGrid::SetAllowUserResizing(long n) { S(this).allowUserResizing = n; }
 BOOL CMSFlexGrid::GetAllowBigSelection() { return S(this).allowBigSelection; }

@@ -361,3 +361,25 @@ TEST_F(GridTest, EmbeddedGridStylesCoveredCellsAndEditingNotifications) {
 }
 
 } // namespace
+
+TEST_F(GridTest, ScrollBarsFollowTheRowsAndColumnsBeyondTheWindow) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    // Two cells fit: no bars.
+    EXPECT_EQ(grid.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+    grid.SetRows(1001);
+    EXPECT_NE(grid.GetStyle() & WS_VSCROLL, 0u);
+    EXPECT_EQ(grid.GetStyle() & WS_HSCROLL, 0u);
+    ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 999);  // the 1,000 rows below the fixed one
+    EXPECT_GT(si.nPage, 0u);
+    EXPECT_EQ(si.nPos, 0);
+    // Scrolling moves the bar's position with the top row.
+    grid.SendMessage(WM_VSCROLL, MAKELONG(SB_PAGEDOWN, 0), 0);
+    ASSERT_TRUE(grid.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(si.nPos, grid.GetTopRow() - 1);
+    EXPECT_GT(si.nPos, 0);
+    // flexScrollBarNone hides them.
+    grid.SetScrollBars(0);
+    EXPECT_EQ(grid.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+}
