@@ -139,28 +139,28 @@ TEST(GfxCalc, HighPassFilter) {
 TEST(GfxCalc, BandPassResynthesisKeepsTheBandAndItsMirror) {
     // 2a = 16 points; the spectrum holds lines 2 and 5 and their images 16-1-2 and 16-1-5.
     const int a = 8, points = 16;
-    std::vector<double> spec(2 * points, 0.0);
+    std::vector<double> spectrum(2 * points, 0.0);
     auto put = [&](int k, double re, double im) {
-        spec[2 * k] = re;
-        spec[2 * k + 1] = im;
+        spectrum[2 * k] = re;
+        spectrum[2 * k + 1] = im;
     };
     put(2, 1.0, 0.5);
     put(points - 1 - 2, 1.0, -0.5);
     put(5, 2.0, 0.0);
     put(points - 1 - 5, 2.0, 0.0);
     std::vector<float> out(a, -9.0f);
-    ASSERT_TRUE(CGfxCalc::BandPassResynthesis(spec.data(), out.data(), a, 2, 2));  // keeps lines 2, 3
+    ASSERT_TRUE(CGfxCalc::BandPassResynthesis(spectrum.data(), out.data(), a, 2, 2));  // keeps lines 2, 3
     for (int j = 0; j < a; ++j) {
         // Sign -1: x[j] = sum_k X[k] exp(-2 pi i jk / N), unscaled.
         std::complex<double> sum = 0;
         for (int k : {2, points - 1 - 2}) {
             const double ang = -2.0 * std::numbers::pi * j * k / points;
-            sum += std::complex<double>(spec[2 * k], spec[2 * k + 1]) * std::polar(1.0, ang);
+            sum += std::complex<double>(spectrum[2 * k], spectrum[2 * k + 1]) * std::polar(1.0, ang);
         }
         EXPECT_NEAR(out[j], sum.real(), 1e-5) << j;
     }
     std::vector<float> untouched(3, 7.0f);
-    EXPECT_FALSE(CGfxCalc::BandPassResynthesis(spec.data(), untouched.data(), 3, 0, 3));
+    EXPECT_FALSE(CGfxCalc::BandPassResynthesis(spectrum.data(), untouched.data(), 3, 0, 3));
     EXPECT_EQ(untouched[0], 7.0f);
 }
 
