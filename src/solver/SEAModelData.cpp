@@ -104,6 +104,30 @@ C1WModalEnergyGroup* CSEAModelData::GetModalEnergyGroup() {
 // ---------------------------------------------------------------------------------------------
 // Read-outs
 
+namespace {
+
+// Loss factors of one band from the loss matrix M and the modal densities n: a subsystem
+// without modes has no loss factor.
+double PerMode(double dValue, double dDensity) { return dDensity == 0.0 ? F : dValue / dDensity; }
+
+double DirectClfAt(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, int k, int t, int s) {
+    return PerMode(-*M->GetValuePtr(k, t, s), *n->GetValuePtr(k, s));
+}
+
+double IntrinsicDlfAt(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, int k, int c) {
+    double dSum = 0.0;
+    const int nRows = static_cast<int>(M->GetRowCount());
+    for (int r = 0; r < nRows; ++r)
+        dSum += *M->GetValuePtr(k, r, c);
+    return PerMode(dSum, *n->GetValuePtr(k, c));
+}
+
+double TotalDlfAt(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, int k, int i) {
+    return PerMode(*M->GetValuePtr(k, i, i), *n->GetValuePtr(k, i));
+}
+
+}  // namespace
+
 int CSEAModelData::GetMatrixBandCount(CHSEAMatrixFunction* pMatrix) {
     return pMatrix ? static_cast<int>(pMatrix->GetFrequencyCount()) : 0;
 }
@@ -133,10 +157,7 @@ double CSEAModelData::GetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int
     }
     if (s >= static_cast<int>(n->GetSubsystemCount()) || nBand >= static_cast<int>(n->GetFrequencyCount()))
         return F;
-    const double dDensity = *n->GetValuePtr(nBand, s);
-    if (dDensity == 0.0)
-        return F;  // no modes: no loss factor
-    return -*M->GetValuePtr(nBand, t, s) / dDensity;
+    return DirectClfAt(M, n, nBand, t, s);
 }
 
 int CSEAModelData::GetDirectClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount) {
@@ -158,10 +179,8 @@ int CSEAModelData::GetDirectClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, doubl
     }
     if (s >= static_cast<int>(n->GetSubsystemCount()))
         return 0;
-    for (int k = 0; k < nCount; ++k) {
-        const double dDensity = *n->GetValuePtr(k, s);
-        pValues[k] = dDensity == 0.0 ? F : -*M->GetValuePtr(k, t, s) / dDensity;
-    }
+    for (int k = 0; k < nCount; ++k)
+        pValues[k] = DirectClfAt(M, n, k, t, s);
     return 1;
 }
 
@@ -179,12 +198,7 @@ double CSEAModelData::GetIntrinsicDlf(LPCTSTR lpszSubsystem, int nBand) {
     }
     if (c >= static_cast<int>(n->GetSubsystemCount()))
         return F;
-    double dSum = 0.0;
-    const int nRows = static_cast<int>(M->GetRowCount());
-    for (int r = 0; r < nRows; ++r)
-        dSum += *M->GetValuePtr(nBand, r, c);
-    const double dDensity = *n->GetValuePtr(nBand, c);
-    return dDensity == 0.0 ? F : dSum / dDensity;
+    return IntrinsicDlfAt(M, n, nBand, c);
 }
 
 int CSEAModelData::GetIntrinsicDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) {
@@ -201,14 +215,8 @@ int CSEAModelData::GetIntrinsicDlfs(LPCTSTR lpszSubsystem, double* pValues, int 
     }
     if (c >= static_cast<int>(n->GetSubsystemCount()))
         return 0;
-    const int nRows = static_cast<int>(M->GetRowCount());
-    for (int k = 0; k < nCount; ++k) {
-        double dSum = 0.0;
-        for (int r = 0; r < nRows; ++r)
-            dSum += *M->GetValuePtr(k, r, c);
-        const double dDensity = *n->GetValuePtr(k, c);
-        pValues[k] = dDensity == 0.0 ? F : dSum / dDensity;
-    }
+    for (int k = 0; k < nCount; ++k)
+        pValues[k] = IntrinsicDlfAt(M, n, k, c);
     return 1;
 }
 
@@ -226,8 +234,7 @@ double CSEAModelData::GetTotalDlf(LPCTSTR lpszSubsystem, int nBand) {
     }
     if (i >= static_cast<int>(n->GetSubsystemCount()) || i >= static_cast<int>(M->GetRowCount()))
         return F;
-    const double dDensity = *n->GetValuePtr(nBand, i);
-    return dDensity == 0.0 ? F : *M->GetValuePtr(nBand, i, i) / dDensity;
+    return TotalDlfAt(M, n, nBand, i);
 }
 
 int CSEAModelData::GetTotalDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) {
@@ -244,10 +251,8 @@ int CSEAModelData::GetTotalDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCou
     }
     if (i >= static_cast<int>(n->GetSubsystemCount()) || i >= static_cast<int>(M->GetRowCount()))
         return 0;
-    for (int k = 0; k < nCount; ++k) {
-        const double dDensity = *n->GetValuePtr(k, i);
-        pValues[k] = dDensity == 0.0 ? F : *M->GetValuePtr(k, i, i) / dDensity;
-    }
+    for (int k = 0; k < nCount; ++k)
+        pValues[k] = TotalDlfAt(M, n, k, i);
     return 1;
 }
 
