@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/SystemContext.h"
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
 #include "platform/base/Path.h"
@@ -129,7 +130,12 @@ void BM_ReadBytes(benchmark::State& state) {
 
 void BM_Import(benchmark::State& state) {
     const std::string& path = ModelFile(state.range(0));
-    SetImportMessageHandler([](UINT, const CString& text) { std::fprintf(stderr, "%s\n", text.GetString()); });
+    // Messages of the import go to stderr.
+    struct CStderrContext : ISystemContext {
+        void ShowMessage(UINT, const CString& text) override { std::fprintf(stderr, "%s\n", text.GetString()); }
+    };
+    static CStderrContext context;
+    SetSystemContext(&context);
     for (auto _ : state) {
         auto* pModel = new CModelData;
         if (!pModel->ReadModelFile(path.c_str())) state.SkipWithError("the import failed");

@@ -40,15 +40,19 @@ CString CCommandLogWnd::GetRowText(int nRow, int nColumn) const {
 }
 
 void AddCommandLog(CCommandLogWnd* pWnd, int nCommand, int nCount, ...) {
-    std::vector<CString> texts;
-    texts.push_back(NowText());
     va_list args;
     va_start(args, nCount);
+    AddCommandLogV(pWnd, nCommand, nCount, args);
+    va_end(args);
+}
+
+void AddCommandLogV(CCommandLogWnd* pWnd, int nCommand, int nCount, va_list args) {
+    std::vector<CString> texts;
+    texts.push_back(NowText());
     for (int i = 0; i < nCount; i++) {
         LPCTSTR psz = va_arg(args, LPCTSTR);
         texts.emplace_back(psz ? psz : "");
     }
-    va_end(args);
     if (!pWnd) return;
 
     if (!pWnd->GetTempLogPath().IsEmpty()) {

@@ -2,6 +2,7 @@
 // temporary copy of those rows on disk. AddCommandLog is the one way to record an action.
 #pragma once
 
+#include <cstdarg>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -37,3 +38,4 @@ private:
 // Records one action: a row of the window (command name, "%m/%d/%y (%H:%M:%S)", then the nCount
 // texts) and the line "%d" + "\t%s" per row text in the temporary log file.
 void AddCommandLog(CCommandLogWnd* pWnd, int nCommand, int nCount, ...);
+void AddCommandLogV(CCommandLogWnd* pWnd, int nCommand, int nCount, va_list args);

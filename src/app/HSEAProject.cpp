@@ -25,7 +25,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
-#include "views/HSEANetwork.h"
+#include "views/data/HSEANetwork.h"
 
 IMPLEMENT_SERIAL(CHSEAProject, CMElement, VERSIONABLE_SCHEMA | CHSEAProject::kSchema)
 

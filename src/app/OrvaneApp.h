@@ -12,6 +12,11 @@
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 
+// The generic helpers every layer shares.
+#include "core/ChannelIndex.h"
+#include "core/ObjectUtil.h"
+#include "core/TextChecks.h"
+
 using DATE = double;
 class CHSEAProject;
 class CCommandLogWnd;
@@ -23,7 +28,9 @@ struct IUnknown;
 
 class COrvaneApp {
 public:
-    COrvaneApp() = default;
+    // Installs the application's system context, through which the lower layers reach the
+    // project, the folders and the windows.
+    COrvaneApp();
     COrvaneApp(const COrvaneApp&) = delete;
     COrvaneApp& operator=(const COrvaneApp&) = delete;
 
@@ -152,10 +159,6 @@ public:
 // The application's current project (may be null).
 CHSEAProject* GetCurrentProject();
 
-// The last data-set serial number issued. A new or duplicated data set increments it and takes
-// the new value; a new project sets it to 0 and a loaded project restores it. Atomic, since
-// temporary results made on a worker thread draw numbers too.
-extern std::atomic<DWORD> DataSetSerialCounter;
 
 // Tells the views of the project document of a change (UpdateAllViews with the hint and the
 // object). Until the project document installs its notifier nothing is told.
@@ -186,33 +189,10 @@ CString GetAppWorkFolder();     // the work files folder
 CString GetTempFolder();        // the temporal files folder
 
 // ---- texts and numbers --------------------------------------------------------------------------
-// Non-empty and decimal digits only.
-BOOL IsIntegerText(LPCTSTR lpszText);
-// The number syntax of the C run time's conversions (12, -1.5e-3, 0x1F, 2.0f, 7L).
-BOOL IsNumberText(LPCTSTR lpszText);
-// Splits at any of the delimiters, skipping empty pieces; appends to the array and returns its
-// new size.
-int Tokenize(LPCTSTR lpszText, LPCTSTR lpszDelimiters, CStringArray& pieces);
-// A file-dialog filter: pairs of description and pattern closed by "||".
-BOOL IsDialogFilterText(LPCTSTR lpszText);
-// The text after "key" + separator up to the next line feed; "" when the separator does not
-// follow the first occurrence of the key.
-CString GetTaggedValue(LPCTSTR lpszText, LPCTSTR lpszKey, LPCTSTR lpszSeparator);
-// Every one of the first nCount values above 0 (NaN fails); TRUE for no values.
-BOOL IsAllPositive(const double* pValues, int nCount);
-BOOL IsAllPositiveArray(const std::vector<double>& values, int nCount);
 // The local calendar time of an automation date (daylight saving decided by the system).
 CTime ToCTime(DATE date);
 
-// ---- classes and objects --------------------------------------------------------------------
-// The runtime class whose name equals the text exactly (case counts); null when none.
-CRuntimeClass* FindRuntimeClass(LPCSTR lpszClassName);
-// A new object of the same class with the same stored content, written to and read back from a
-// temporary file; null on any failure. The copy holds the one reference of its creation.
-CObject* CloneObjectThroughArchive(CObject* pObject);
-inline CObject* CloneObject(CObject* pObject) { return CloneObjectThroughArchive(pObject); }
-// The interface's AddRef result; -1 for a null pointer.
-long SafeAddRef(IUnknown* pUnknown);
+// ---- other instances ------------------------------------------------------------------------
 // Whether another instance of the program has registered its application object as active.
 BOOL IsOtherInstanceRunning();
 
@@ -224,8 +204,6 @@ BOOL HasValidProcessMethod(int nBand);
 int GetDaqMaxChannels();
 // GetDaqMaxChannels divided by 8, rounded up.
 int GetDaqUnitCount();
-void SplitChannelIndex(int nIndex, int& nUnit, int& nPair, int& nOdd);
-int MakeChannelIndex(int nUnit, int nPair, int nOdd);
 
 // "%s %s" of the program's description and its build text "%d%d%dB%d".
 CString GetAppVersionText();

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "app/DlgWarningBox.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
@@ -344,12 +344,7 @@ int CGfxUtil::FindBandIndex(double dFrequency, const COctaveManager* pBands) {
 // ---- messages -------------------------------------------------------------------------------
 
 int CGfxUtil::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) {
-    CDlgWarningBox dlg(AfxGetMainWnd());
-    dlg.SetText(lpszMessage ? lpszMessage : "");
-    dlg.SetShowCancel(bWithCancel ? 1 : 0);
-    if (lpszCaption)
-        dlg.SetCaption(lpszCaption);
-    return static_cast<int>(dlg.DoModal());
+    return GetSystemContext().ShowWarningBox(lpszMessage, bWithCancel, lpszCaption);
 }
 
 int CGfxUtil::ShowWarningBoxRes(UINT nMessageID, BOOL bWithCancel, UINT nCaptionID) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -228,7 +228,7 @@ CString CHSEAClfFunction::AutoGetSubsystem(LONG nIndex) {
 
 void CHSEAClfFunction::AutoSetSubsystem(LONG nIndex, LPCTSTR lpszName) {
     if (nIndex != 0 && nIndex != 1) ThrowArgumentError(kDispErrRange, 1);
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 2);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 2);
     m_strNames[nIndex] = lpszName;
 }
 
@@ -246,7 +246,7 @@ void CHSEAClfFunction::AutoSetValue(LONG nBand, LONG nDirection, double dValue) 
 }
 
 LONG CHSEAClfFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
     return GetSubsystemIndex(lpszName);
 }
 

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
@@ -17,6 +15,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -24,6 +23,8 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
 #include "platform/ui/UiHost.h"
+
+std::atomic<DWORD> DataSetSerialCounter{0};
 
 namespace {
 
@@ -644,10 +645,10 @@ IDispatch* CHSEAData::AutoGetSubsystemTable() {
 }
 
 VARIANT CHSEAData::AutoGetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& band) {
-    if (!IsProjectSubsystem(lpszSource)) ThrowArgumentError(kDispErrBadValue, 1);
-    if (!IsProjectSubsystem(lpszReceiver)) ThrowArgumentError(kDispErrBadValue, 2);
-    CString strSource = GetNameWithWaveSign(lpszSource);
-    CString strReceiver = GetNameWithWaveSign(lpszReceiver);
+    if (!GetSystemContext().IsProjectSubsystem(lpszSource)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszReceiver)) ThrowArgumentError(kDispErrBadValue, 2);
+    CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
+    CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
     int nBands = GetBandCount();
     int nBand = BandArgument(band, nBands, 3);
     if (nBand >= 0) return DoubleVariant(GetDirectClf(strSource, strReceiver, nBand));
@@ -658,8 +659,8 @@ VARIANT CHSEAData::AutoGetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, co
 
 VARIANT CHSEAData::QuerySubsystemValue(LPCTSTR lpszSubsystem, const VARIANT& band, SingleQuery single,
                                        AllQuery all) {
-    if (!IsProjectSubsystem(lpszSubsystem)) ThrowArgumentError(kDispErrBadValue, 1);
-    CString strName = GetNameWithWaveSign(lpszSubsystem);
+    if (!GetSystemContext().IsProjectSubsystem(lpszSubsystem)) ThrowArgumentError(kDispErrBadValue, 1);
+    CString strName = GetSystemContext().GetNameWithWaveSign(lpszSubsystem);
     int nBands = GetBandCount();
     int nBand = BandArgument(band, nBands, 2);
     if (nBand >= 0) return DoubleVariant((this->*single)(strName, nBand));

@@ -14,6 +14,7 @@
 // for names or bands it was not built for.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "core/MElement.h"
@@ -31,6 +32,11 @@ class IMatrixFunc;
 class IOctaveManager;
 class ISubsystemTable;
 class IVectorFunc;
+
+// The last data-set serial number issued. A new or duplicated data set increments it and takes
+// the new value; a new project sets it to 0 and a loaded project restores it. Atomic, since
+// temporary results made on a worker thread draw numbers too.
+extern std::atomic<DWORD> DataSetSerialCounter;
 
 // ---- dual interface ---------------------------------------------------------------------------
 

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/numeric/LineFit.h"
@@ -148,8 +147,7 @@ int CHSEAFunctionElement::RemoveFrequency(double f) {
 }
 
 double CHSEAFunctionElement::GetSourceFrequency(int nDomain, double f) {
-    if (CHSEAProject* pProject = GetCurrentProject())
-        if (COctaveManager* pBands = pProject->GetOctaveManager()) nDomain = pBands->GetDomainType();
+    if (COctaveManager* pBands = GetSystemContext().GetProjectBands()) nDomain = pBands->GetDomainType();
     double dNominal = NominalCentreFrequency(nDomain, f);
     if (m_Frequencies.empty() || FindFrequency(dNominal) >= 0) return dNominal;
     return dNominal < m_Frequencies.front() ? m_Frequencies.front() : m_Frequencies.back();

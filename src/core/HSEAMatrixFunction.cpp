@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -497,12 +497,12 @@ IDispatch* CHSEAMatrixFunction::AutoGetColSubsystems() {
 }
 
 LONG CHSEAMatrixFunction::AutoGetRowSubsystemIndex(LPCTSTR lpszName) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
     return GetRowIndex(lpszName);
 }
 
 LONG CHSEAMatrixFunction::AutoGetColSubsystemIndex(LPCTSTR lpszName) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
     return GetColIndex(lpszName);
 }
 

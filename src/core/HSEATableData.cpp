@@ -1,9 +1,8 @@
 #include "core/HSEATableData.h"
 
-#include "app/CommandLogWnd.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
+#include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
 #include "platform/ui/Wnd.h"
@@ -90,7 +89,7 @@ void CHSEATableData::LogValueChange(double dFrequency, LPCTSTR lpszRowText, LPCT
     strFrequency.Format("%9.2f", dFrequency);
     strOld.Format("%e", dOld);
     strNew.Format("%e", dNew);
-    AddCommandLog(theApp.GetCommandLogWnd(), 2, 7, GetName().GetString(), strParent.GetString(),
+    GetSystemContext().AddCommandLog(2, 7, GetName().GetString(), strParent.GetString(),
                   strFrequency.GetString(), lpszRowText ? lpszRowText : "", lpszColText ? lpszColText : "",
                   strOld.GetString(), strNew.GetString());
 }

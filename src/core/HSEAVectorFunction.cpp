@@ -5,14 +5,12 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "app/HSEAOptions.h"
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -23,10 +21,7 @@ IMPLEMENT_SERIAL(CHSEAVectorFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA |
 namespace {
 constexpr DWORD kEndMarker = 0xFFFFFFFF;
 
-bool ShowDecibels() {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject && pProject->GetOptions() && pProject->GetOptions()->m_nShowDB != 0;
-}
+bool ShowDecibels() { return GetSystemContext().IsShowingDecibels() != FALSE; }
 } // namespace
 
 CHSEAVectorFunction::CHSEAVectorFunction()
@@ -444,7 +439,7 @@ IDispatch* CHSEAVectorFunction::AutoGetSubsystems() {
 }
 
 LONG CHSEAVectorFunction::AutoGetSubsystemIndex(LPCTSTR lpszName) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
     return GetSubsystemIndex(lpszName);
 }
 

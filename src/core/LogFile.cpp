@@ -1,6 +1,6 @@
 #include "core/LogFile.h"
+#include "core/SystemContext.h"
 
-#include "app/EditLogWnd.h"
 
 CLogFile::CLogFile(LPCTSTR lpszPath, CEditLogWnd* pEchoWnd)
     : CStdioFile(lpszPath, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate | CFile::shareDenyNone |
@@ -21,7 +21,7 @@ void CLogFile::WriteString(LPCTSTR lpsz) {
     if (m_pEchoWnd) {
         CString strEcho = lpsz;
         strEcho.Replace("\n", "\r\n");
-        m_pEchoWnd->AppendText(strEcho);
+        GetSystemContext().EchoToWindow(m_pEchoWnd, strEcho);
     }
     CStdioFile::WriteString(lpsz);
 }

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/GlobalMemory.h"
-#include "app/OrvaneApp.h"
 #include "core/ExceptionToHResult.h"
+#include "core/ObjectUtil.h"
 #include "core/AutomationArgs.h"
 #include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
@@ -561,7 +562,7 @@ BOOL CMElement::AutoGetCanEditName() { return m_bCanEditName; }
 BOOL CMElement::AutoGetCanDelete() { return m_bCanDelete; }
 
 IDispatch* CMElement::AutoGetApplication() {
-    CCmdTarget* pApp = theApp.GetAppProxy();
+    CCmdTarget* pApp = GetSystemContext().GetApplicationObject();
     return pApp ? pApp->GetIDispatch(TRUE) : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "core/MessageChannel.h"
 
+#include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
-#include "platform/ui/UiHost.h"
 
 void CMessageChannel::ShowV(UINT nID, va_list ap) {
     CString strFormat;
@@ -10,9 +10,5 @@ void CMessageChannel::ShowV(UINT nID, va_list ap) {
 }
 
 void CMessageChannel::Deliver(UINT nID, const CString& strText) {
-    if (Handler pHandler = m_handler.load()) {
-        pHandler(nID, strText);
-        return;
-    }
-    AfxMessageBox(strText, MB_OK);
+    GetSystemContext().ShowMessage(nID, strText);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/OrvaneApp.h"
 #include "core/AttrAutomation.h"
+#include "core/ObjectUtil.h"
 #include "core/ExceptionToHResult.h"
 #include "core/TvData.h"
 #include "core/TvDataList.h"

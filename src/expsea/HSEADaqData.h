@@ -4,8 +4,9 @@
 #pragma once
 
 #include "core/HSEAData.h"
+#include "solver/ExperimentalData.h"
 
-class CHSEADaqData : public CHSEAData {
+class CHSEADaqData : public CHSEAData, public IHSEAExperimentalData {
     DECLARE_DYNAMIC(CHSEADaqData)
 public:
     static constexpr int kID = 6;
@@ -17,6 +18,7 @@ public:
     // The measured energy ratio of the pair (source to receiver) for the first count bands;
     // the ER flag matrix (-1 off) is honoured unless bIgnoreFlags. 0 when the pair is unknown
     // or switched off; there is no energy-ratio matrix before measurement builds one.
-    virtual int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount,
-                               BOOL bIgnoreFlags, int nMode);
+    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL bIgnoreFlags,
+                       int nMode) override;
+    CHSEAData* GetMeasuredDataSet() override { return this; }
 };

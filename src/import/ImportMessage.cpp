@@ -14,5 +14,3 @@ void ShowImportMessage(UINT nID, ...) {
 }
 
 void ShowImportMessageText(const CString& strText) { g_channel.ShowText(strText); }
-
-ImportMessageHandler SetImportMessageHandler(ImportMessageHandler pHandler) { return g_channel.SetHandler(pHandler); }

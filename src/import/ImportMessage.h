@@ -36,7 +36,5 @@ void ShowImportMessage(UINT nID, ...);
 // Shows a text as it stands.
 void ShowImportMessageText(const CString& strText);
 
-// Where the messages go: the window system's message box (AfxMessageBox) unless a handler is set. A handler
-// receives the id (0 for a plain text) and the formatted text. Returns the previous handler.
-using ImportMessageHandler = void (*)(UINT nID, const CString& strText);
-ImportMessageHandler SetImportMessageHandler(ImportMessageHandler pHandler);
+// The messages go to the system context (ISystemContext::ShowMessage) with their id (0 for a
+// plain text) and the formatted text.

@@ -3,11 +3,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/EditLogWnd.h"
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
+#include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -31,34 +29,8 @@ constexpr UINT IDS_START_DIFFERS = 8154;
 constexpr UINT IDS_END_DIFFERS = 8155;
 constexpr UINT IDS_ASYMMETRIC_SUBSYSTEMS = 7379;
 
-std::mutex g_presetMutex;
-std::unique_ptr<CPresetModelSource> g_pPreset;
-std::atomic<ModelInformationDialog> g_modelInformationDialog{nullptr};
-std::atomic<ResultFileWizard> g_resultFileWizard{nullptr};
 
 }  // namespace
-
-const CPresetModelSource* GetPresetModelSource() {
-    std::lock_guard<std::mutex> lock(g_presetMutex);
-    return g_pPreset.get();
-}
-
-void SetPresetModelSource(const CPresetModelSource& source) {
-    std::lock_guard<std::mutex> lock(g_presetMutex);
-    g_pPreset = std::make_unique<CPresetModelSource>(source);
-}
-
-void ClearPresetModelSource() {
-    std::lock_guard<std::mutex> lock(g_presetMutex);
-    g_pPreset.reset();
-}
-
-ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog) {
-    return g_modelInformationDialog.exchange(pDialog);
-}
-
-ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard) { return g_resultFileWizard.exchange(pWizard); }
-ResultFileWizard GetResultFileWizard() { return g_resultFileWizard.load(); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -122,13 +94,8 @@ void CASEAModelData::BuildBands(CModelData* pModel) {
 int CASEAModelData::CreateFromModelData() {
     // 1. The source: preset, or the model-information dialog.
     CPresetModelSource source;
-    if (const CPresetModelSource* pPreset = GetPresetModelSource()) {
-        source = *pPreset;
-    } else {
-        ModelInformationDialog pDialog = g_modelInformationDialog.load();
-        if (!pDialog || pDialog(source) != IDOK)
-            return 0;
-    }
+    if (GetSystemContext().ChooseModelSource(source) != IDOK)
+        return 0;
     // A sibling application's project cannot be opened from here.
     if (source.nKind != CPresetModelSource::sourceModelFile || source.strPath.IsEmpty())
         return 0;
@@ -139,7 +106,7 @@ int CASEAModelData::CreateFromModelData() {
         return 0;
 
     // 3. The bands against the project's data sets.
-    if (CHSEAProject* pProject = GetCurrentProject()) {
+    if (CMElement* pProject = GetSystemContext().GetProject()) {
         CHSEAData* pData = nullptr;
         for (int i = 0; i < pProject->GetChildCount() && !pData; ++i)
             if (pProject->GetChild(i) != this)
@@ -179,11 +146,7 @@ int CASEAModelData::ReportAsymmetricSubsystems() {
     CHSEAMatrixFunction* M = GetEtaMatrix(FALSE);
     if (!M)
         return 0;
-    CEditLogWnd* pOutput = theApp.GetOutputWnd();
-    auto append = [&](const CString& strText) {
-        if (pOutput)
-            pOutput->AppendText(strText);
-    };
+    auto append = [](const CString& strText) { GetSystemContext().Output(strText); };
     append("#=============================================\r\n# Left-Right Asymmetric Subsystems\r\n\r\n");
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     const int n = pTable->GetCount();
@@ -222,12 +185,11 @@ int CASEAModelData::ReportAsymmetricSubsystems() {
 }
 
 void CASEAModelData::ShowAnalyticalDataFiles() {
-    ResultFileWizard pWizard = g_resultFileWizard.load();
-    if (!pWizard || !m_pDataFiles)
+    if (!m_pDataFiles)
         return;
     CHSEAAnalyticalDataFiles copy(*m_pDataFiles);
     CModelData* pModel = GetModelData(FALSE);
-    pWizard(copy, pModel ? pModel->GetFilePath() : CString(), TRUE);
+    GetSystemContext().RunResultFileWizard(copy, pModel ? pModel->GetFilePath() : CString(), TRUE);
 }
 
 COctaveManager* CASEAModelData::CopyBands(COctaveManager* pBands) {

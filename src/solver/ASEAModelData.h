@@ -21,9 +21,10 @@ class CHSEAAnalyticalDataFiles;
 class CModelData;
 class CStdioFile;
 
-// Where the model comes from when no dialog is asked: set by automation before a new project or
-// a model replacement (and by tests). The import then runs without the model-information dialog
-// and, for the result-file route, without the result-file wizard.
+// Where the model comes from. The system context gives it (ISystemContext::ChooseModelSource):
+// preset by automation before a new project or a model replacement (and by tests), or chosen
+// in the model-information dialog. A preset import runs without the dialog and, for the
+// result-file route, without the result-file wizard.
 struct CPresetModelSource {
     enum { sourceSiblingProject = 0, sourceModelFile = 1 };
     CString strPath;
@@ -34,19 +35,6 @@ struct CPresetModelSource {
     BOOL bResultFiles = FALSE;
     std::shared_ptr<CHSEAAnalyticalDataFiles> pDataFiles;
 };
-// The application's preset source; null when none is set.
-const CPresetModelSource* GetPresetModelSource();
-void SetPresetModelSource(const CPresetModelSource& source);
-void ClearPresetModelSource();
-
-// The dialogs of the import, installed by the window system. The model-information dialog gives
-// the source (IDOK) or cancels; the wizard fills the data-file set for a model file (IDOK).
-using ModelInformationDialog = int (*)(CPresetModelSource& source);
-using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
-ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
-ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
-ResultFileWizard GetResultFileWizard();
-
 inline constexpr IID DIID_ASEAModelData = MakeGuid("{1E25F4A8-B673-44D5-9799-A7740F5133BC}");
 inline constexpr IID IID_IASEAModelData = MakeGuid("{911772F1-D98F-4883-A117-C11D0D88D89B}");
 

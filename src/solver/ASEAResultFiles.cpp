@@ -7,6 +7,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/File.h"
@@ -87,8 +88,7 @@ int CASEAModelData::ImportResultFiles(CModelData* pModel, const CHSEAAnalyticalD
             files.SetMassVolumeFile(i, pPreset->GetMassVolumeFile(i));
         }
     } else {
-        ResultFileWizard pWizard = GetResultFileWizard();
-        if (!pWizard || pWizard(files, pModel->GetFilePath(), FALSE) != IDOK)
+        if (GetSystemContext().RunResultFileWizard(files, pModel->GetFilePath(), FALSE) != IDOK)
             return 0;
     }
     CWaitCursor wait;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/OrvaneApp.h"
 #include "core/HSEAVectorFunction.h"
+#include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
 #include "platform/base/Time.h"
@@ -87,32 +87,7 @@ BOOL CCGMSolver::SolveMatrix(CBandWork& work) {
     }
 }
 
-double GetMatrixSolverTolerance() {
-    const double dDefault = 1e-50;
-    const CString strKey = theApp.GetRegistryKey();
-    if (strKey.IsEmpty())
-        return dDefault;
-    CString strName;
-    strName.LoadString(7601);
-    HKEY hKey = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, CString(CrtFormat("Software\\%s\\MatrixSolver", strKey.GetString())),
-                     0, KEY_READ, &hKey) != ERROR_SUCCESS)
-        return dDefault;
-    double dResult = dDefault;
-    BYTE buffer[256] = {};
-    DWORD nType = 0;
-    DWORD nSize = sizeof(buffer) - 1;  // keeps a terminating 0
-    // Only a text value that is wholly a finite number is taken.
-    if (RegQueryValueEx(hKey, strName, nullptr, &nType, buffer, &nSize) == ERROR_SUCCESS && nType == REG_SZ) {
-        const char* psz = reinterpret_cast<const char*>(buffer);
-        char* pEnd = nullptr;
-        const double d = std::strtod(psz, &pEnd);
-        while (pEnd && (*pEnd == ' ' || *pEnd == '\t')) ++pEnd;
-        if (pEnd != psz && pEnd && *pEnd == '\0' && std::isfinite(d)) dResult = d;
-    }
-    RegCloseKey(hKey);
-    return dResult;
-}
+double GetMatrixSolverTolerance() { return GetSystemContext().GetSolverTolerance(); }
 
 void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
     if (!pSolver)
@@ -135,7 +110,7 @@ void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
             continue;
         try {
             if (!bOpen) {
-                CString strPath = theApp.GetLogFilesFolder() + "/solver_error.log";
+                CString strPath = GetSystemContext().GetLogFilesFolder() + "/solver_error.log";
                 if (!file.Open(strPath, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
                                             CFile::shareDenyNone | CFile::typeText))
                     continue;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
@@ -10,6 +9,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -45,7 +45,7 @@ VARIANT MakeDoubleArray(const std::vector<double>& values) {
 
 // The names a client passes must be subsystems of the current project.
 void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
 
 // An optional group argument: empty when missing.
@@ -510,8 +510,8 @@ VARIANT CGClfData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, co
             nBand = nIndex < 0 ? -1 : static_cast<int>(nIndex);
         }
     }
-    const CString strSource = GetNameWithWaveSign(lpszSource);
-    const CString strReceiver = GetNameWithWaveSign(lpszReceiver);
+    const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
+    const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
     if (nBand >= 0) return COleVariant(GetClf(strSource, strReceiver, nBand, -1, nullptr)).Detach();
     std::vector<double> values(static_cast<std::size_t>(nBands));
     GetClfs(strSource, strReceiver, values.data(), nBands, -1, nullptr);
@@ -542,7 +542,7 @@ double CGClfData::AutoGetClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, LONG nBan
     CheckSubsystemName(lpszReceiver, 2);
     if (nBand < 0 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 3);
     const CString strGroup = GroupArgument(group, 4);
-    return GetClf(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver), static_cast<int>(nBand), -1,
+    return GetClf(GetSystemContext().GetNameWithWaveSign(lpszSource), GetSystemContext().GetNameWithWaveSign(lpszReceiver), static_cast<int>(nBand), -1,
                   strGroup);
 }
 
@@ -551,7 +551,7 @@ IDispatch* CGClfData::AutoGetClfData(LPCTSTR lpszSource, LPCTSTR lpszReceiver, c
     CheckSubsystemName(lpszReceiver, 2);
     const CString strGroup = GroupArgument(group, 3);
     CHSEAClfFunction* pFunction =
-        FindClf(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver), -1, strGroup, FALSE);
+        FindClf(GetSystemContext().GetNameWithWaveSign(lpszSource), GetSystemContext().GetNameWithWaveSign(lpszReceiver), -1, strGroup, FALSE);
     return pFunction ? pFunction->GetIDispatch(TRUE) : nullptr;
 }
 
@@ -560,7 +560,7 @@ VARIANT CGClfData::AutoGetClfArray(LPCTSTR lpszSource, LPCTSTR lpszReceiver, con
     CheckSubsystemName(lpszReceiver, 2);
     const CString strGroup = GroupArgument(group, 3);
     std::vector<double> values(static_cast<std::size_t>(GetBandCount()));
-    if (!GetClfs(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver), values.data(),
+    if (!GetClfs(GetSystemContext().GetNameWithWaveSign(lpszSource), GetSystemContext().GetNameWithWaveSign(lpszReceiver), values.data(),
                  static_cast<int>(values.size()), -1, strGroup)) {
         VARIANT empty;
         VariantInit(&empty);
@@ -574,11 +574,11 @@ IDispatch* CGClfData::AutoAddClfData(LPCTSTR lpszSource, LPCTSTR lpszReceiver, c
     CheckSubsystemName(lpszReceiver, 2);
     const CString strGroup = GroupArgument(group, 3);
     if (!strGroup.IsEmpty()) {
-        if (strGroup != kCommonGroupName && !IsProjectSubsystem(strGroup)) ThrowArgumentError(kDispErrBadValue, 3);
+        if (strGroup != kCommonGroupName && !GetSystemContext().IsProjectSubsystem(strGroup)) ThrowArgumentError(kDispErrBadValue, 3);
         if (!FindGroup(strGroup, FALSE)) CreateGroup(strGroup);
     }
-    const CString strSource = GetNameWithWaveSign(lpszSource);
-    const CString strReceiver = GetNameWithWaveSign(lpszReceiver);
+    const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
+    const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
     CHSEAClfFunction* pFunction = FindClf(strSource, strReceiver, -1, strGroup, FALSE);
     if (!pFunction) {
         auto* pModel = DYNAMIC_DOWNCAST(CSEAModelData, GetParent());
@@ -600,7 +600,7 @@ BOOL CGClfData::AutoDisconnect(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const V
     CheckSubsystemName(lpszReceiver, 2);
     LONG nBand = -1;
     if (IsArgumentGiven(band) && FAILED(VariantToLong(&band, &nBand, TRUE))) ThrowArgumentError(kDispErrConvert, 3);
-    return ZeroClf(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver), static_cast<int>(nBand)) != 0;
+    return ZeroClf(GetSystemContext().GetNameWithWaveSign(lpszSource), GetSystemContext().GetNameWithWaveSign(lpszReceiver), static_cast<int>(nBand)) != 0;
 }
 
 BEGIN_DISPATCH_MAP(CGClfData, CMElement)

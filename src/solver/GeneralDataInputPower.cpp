@@ -8,9 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/MainProgress.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEADlfFunction.h"
@@ -18,6 +15,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "import/ModelSubsystem.h"
 #include "solver/CGMSolver.h"
 #include "solver/HSEAGeneralData.h"
@@ -45,7 +43,7 @@ template <class T> using Owned = std::unique_ptr<T, ReleaseDeleter<T>>;
 
 // The imported subsystem of a measured spectrum when the set belongs to the current project.
 CModelSubsystem* MeasuredSubsystem(CHSEAGeneralData* pSet, const CString& strName) {
-    if (!pSet->GetParent() || pSet->GetParent() != GetCurrentProject())
+    if (!pSet->GetParent() || pSet->GetParent() != GetSystemContext().GetProject())
         return nullptr;
     return FindImportedSubsystem(strName, FALSE);
 }
@@ -100,18 +98,18 @@ BOOL FillUnitResponseMatrix(CHSEAGeneralData* pSet, CHSEAMatrixFunction* R, CSEA
         }
     }
     const int n = static_cast<int>(R->GetColCount());
-    SetMainProgressRange(0, n);
-    BeginMainProgress();
+    GetSystemContext().SetMainProgressRange(0, n);
+    GetSystemContext().BeginMainProgress();
     CString strText;
     strText.Format("Calculating %s ...", pSet->GetName().GetString());
-    SetMainProgressText(strText);
+    GetSystemContext().SetMainProgressText(strText);
     BOOL bResult = TRUE;
     for (int i = 0; i < n && bResult; ++i) {
-        StepMainProgress();
+        GetSystemContext().StepMainProgress();
         const CString strName = R->GetColSubsystem(i);
         CString strBare = strName;
         CGfxUtil::RemoveWaveSuffix(strBare);
-        Owned<CHSEAResultData> pUnit(new CHSEAResultData(pModel, strBare, "", GetCurrentProject()));
+        Owned<CHSEAResultData> pUnit(new CHSEAResultData(pModel, strBare, "", GetSystemContext().GetProject()));
         if (!pUnit->SetUnitInputPower(strName)) {
             ReportResultMessage(IDS_MEASURED_NOT_IN_MODEL, strName.GetString(), pSet->GetName().GetString(),
                                 pModel->GetName().GetString());
@@ -132,7 +130,7 @@ BOOL FillUnitResponseMatrix(CHSEAGeneralData* pSet, CHSEAMatrixFunction* R, CSEA
                 *R->GetValuePtr(b, j, i) = e;
             }
     }
-    EndMainProgress();
+    GetSystemContext().EndMainProgress();
     return bResult;
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "import/ModelElement.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
@@ -430,7 +430,7 @@ void CHSEADominantPathData::AutoSetInflowPower(LONG nBand, LONG nRank, LONG nNod
 
 void CHSEADominantPathData::AutoAddPath(LONG nBand, LONG nRank, LPCTSTR lpszName, double dPower) {
     CheckRank(nBand, nRank);
-    if (!IsProjectSubsystem(lpszName))
+    if (!GetSystemContext().IsProjectSubsystem(lpszName))
         ThrowArgumentError(kDispErrBadValue, 3);
     AddNode(nBand, nRank, lpszName, dPower);
 }

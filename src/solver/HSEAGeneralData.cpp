@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/ExceptionToHResult.h"
@@ -16,6 +14,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "core/TvDataList.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -50,15 +49,9 @@ CString FormatName(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
 }
 
 // The project's subsystem table; null without a project.
-CHSEASubsystemTable* ProjectTable() {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject ? &pProject->GetSubsystemTable() : nullptr;
-}
+CHSEASubsystemTable* ProjectTable() { return GetSystemContext().GetProjectSubsystems(); }
 
-BOOL ProjectConnects(LPCTSTR a, LPCTSTR b) {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject && pProject->IsConnected(a, b);
-}
+BOOL ProjectConnects(LPCTSTR a, LPCTSTR b) { return GetSystemContext().IsConnected(a, b); }
 
 CString BaseName(LPCTSTR lpszName) {
     CString strName(lpszName);
@@ -88,7 +81,7 @@ bool BoolArgument(const VARIANT& v, bool bDefault, int nPosition) {
 
 IDispatch* Announce(CMElement* pElement) {
     if (!pElement) return nullptr;
-    UpdateProjectViews(kHintElementChanged, pElement);
+    GetSystemContext().UpdateViews(kHintElementChanged, pElement);
     return pElement->GetIDispatch(TRUE);
 }
 
@@ -583,27 +576,27 @@ IDispatch* CHSEAGeneralData::AutoAddClfData(LPCTSTR lpszFirst, LPCTSTR lpszSecon
     CHSEAData* pSource = SourceArgument(source, 3);
     bool bNoPrompt = BoolArgument(noPrompt, true, 4);
     return Announce(
-        FindOrAddClfFunction(GetNameWithWaveSign(lpszFirst), GetNameWithWaveSign(lpszSecond), pSource, bNoPrompt));
+        FindOrAddClfFunction(GetSystemContext().GetNameWithWaveSign(lpszFirst), GetSystemContext().GetNameWithWaveSign(lpszSecond), pSource, bNoPrompt));
 }
 
 IDispatch* CHSEAGeneralData::AutoAddTotalDlfData(LPCTSTR lpszName, const VARIANT& source, const VARIANT& noPrompt) {
     CHSEAData* pSource = SourceArgument(source, 2);
     bool bNoPrompt = BoolArgument(noPrompt, true, 3);
-    return Announce(FindOrAddTotalDlfFunction(GetNameWithWaveSign(lpszName), pSource, bNoPrompt));
+    return Announce(FindOrAddTotalDlfFunction(GetSystemContext().GetNameWithWaveSign(lpszName), pSource, bNoPrompt));
 }
 
 IDispatch* CHSEAGeneralData::AutoAddIntrinsicDlfData(LPCTSTR lpszName, const VARIANT& source,
                                                      const VARIANT& noPrompt) {
     CHSEAData* pSource = SourceArgument(source, 2);
     bool bNoPrompt = BoolArgument(noPrompt, true, 3);
-    return Announce(FindOrAddIntrinsicDlfFunction(GetNameWithWaveSign(lpszName), pSource, bNoPrompt));
+    return Announce(FindOrAddIntrinsicDlfFunction(GetSystemContext().GetNameWithWaveSign(lpszName), pSource, bNoPrompt));
 }
 
 IDispatch* CHSEAGeneralData::AutoAddInputPowerData(LPCTSTR lpszName, const VARIANT& kind) {
     LONG nKind = 0;
     if (IsArgumentGiven(kind) && FAILED(VariantToLong(&kind, &nKind, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
     if (nKind < 0 || nKind > 5) ThrowArgumentError(kDispErrBadValue, 2);
-    return Announce(FindOrAddInputPowerFunction(GetNameWithWaveSign(lpszName), static_cast<int>(nKind)));
+    return Announce(FindOrAddInputPowerFunction(GetSystemContext().GetNameWithWaveSign(lpszName), static_cast<int>(nKind)));
 }
 
 IDispatch* CHSEAGeneralData::AutoAddEnergyRatioData(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
@@ -612,16 +605,16 @@ IDispatch* CHSEAGeneralData::AutoAddEnergyRatioData(LPCTSTR lpszFirst, LPCTSTR l
 
 IDispatch* CHSEAGeneralData::AutoGetClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& exactOrder) {
     bool bExact = BoolArgument(exactOrder, false, 3);
-    CString strFirst = GetNameWithWaveSign(lpszFirst), strSecond = GetNameWithWaveSign(lpszSecond);
+    CString strFirst = GetSystemContext().GetNameWithWaveSign(lpszFirst), strSecond = GetSystemContext().GetNameWithWaveSign(lpszSecond);
     return DispatchOf(FindClfFunction(strFirst, strSecond, bExact));
 }
 
 IDispatch* CHSEAGeneralData::AutoGetTotalDlf(LPCTSTR lpszName) {
-    return DispatchOf(GetTotalDlfFunction(GetNameWithWaveSign(lpszName)));
+    return DispatchOf(GetTotalDlfFunction(GetSystemContext().GetNameWithWaveSign(lpszName)));
 }
 
 IDispatch* CHSEAGeneralData::AutoGetIntrinsicDlf(LPCTSTR lpszName) {
-    return DispatchOf(GetIntrinsicDlfFunction(GetNameWithWaveSign(lpszName)));
+    return DispatchOf(GetIntrinsicDlfFunction(GetSystemContext().GetNameWithWaveSign(lpszName)));
 }
 
 IDispatch* CHSEAGeneralData::AutoGetEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {

@@ -1,12 +1,11 @@
 // The automation members of the Hybrid SEA model and IHSEAModelData.
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
 #include "core/StringList.h"
+#include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
@@ -30,7 +29,7 @@ VARIANT MakeDoubleArray(const std::vector<double>& values) {
 }
 
 void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
 
 }  // namespace
@@ -83,8 +82,8 @@ VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceive
     CheckSubsystemName(lpszSource, 1);
     CheckSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
-    const CString strSource = GetNameWithWaveSign(lpszSource);
-    const CString strReceiver = GetNameWithWaveSign(lpszReceiver);
+    const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
+    const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
     if (nBand >= 0) {
         double d = GetGlobalClf(strSource, strReceiver, nBand, -1, nullptr);
         return COleVariant(d > 0 ? d : 0.0).Detach();
@@ -98,8 +97,8 @@ VARIANT CHSEAModelData::AutoGetMaxClfMirror(LPCTSTR lpszSource, LPCTSTR lpszRece
     CheckSubsystemName(lpszSource, 1);
     CheckSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
-    const CString strSource = GetNameWithWaveSign(lpszSource);
-    const CString strReceiver = GetNameWithWaveSign(lpszReceiver);
+    const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
+    const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
     if (nBand >= 0) {
         double d = GetMaxClf(strSource, strReceiver, nBand, TRUE);
         return COleVariant(d > 0 ? d : 0.0).Detach();
@@ -110,7 +109,7 @@ VARIANT CHSEAModelData::AutoGetMaxClfMirror(LPCTSTR lpszSource, LPCTSTR lpszRece
 }
 
 BOOL CHSEAModelData::AutoMergeData(const VARIANT& dataSet) {
-    CHSEAProject* pProject = GetCurrentProject();
+    CMElement* pProject = GetSystemContext().GetProject();
     if (!pProject) return FALSE;
     if (!IsArgumentGiven(dataSet)) ThrowArgumentError(kDispErrBadValue, 1);
     CHSEAData* pData = nullptr;

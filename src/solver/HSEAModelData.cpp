@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ahp/DlgAutoHP.h"
-#include "app/HSEAOptions.h"
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -14,16 +10,15 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/StringList.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/ui/UiHost.h"
-#include "solver/DlgLoopTable.h"
+#include "solver/EtaMatrixCheck.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/MaxClfData.h"
 #include "solver/UpdateLog.h"
-#include "update/DlgCorrectEtaMatrix.h"
-#include "update/DlgModelTables.h"
 
 IMPLEMENT_SERIAL(CHSEAModelData, CSEAModelData, VERSIONABLE_SCHEMA | 72)
 
@@ -33,11 +28,6 @@ constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
 constexpr int kLossMatrixID = 2;
 constexpr int kGeneralClfDataID = 58;
 constexpr double kTinyClf = 1e-20;
-
-CHSEAOptions* ProjectOptions() {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject ? pProject->GetOptions() : nullptr;
-}
 
 CString BaseName(LPCTSTR lpszName) {
     CString strName(lpszName);
@@ -91,8 +81,8 @@ void CCoupleInfoList::SortCouples() {
 
 CHSEAModelData::CHSEAModelData() : CSEAModelData() {
     SetID(kID);
-    CHSEAOptions* pOptions = ProjectOptions();
-    Construct(pOptions ? pOptions->m_bKeepClfReciprocity : FALSE, pOptions ? pOptions->m_bSymmetricCopy : TRUE);
+    ISystemContext& context = GetSystemContext();
+    Construct(context.KeepsClfReciprocity(), context.CopiesSymmetrically());
 }
 
 CHSEAModelData::CHSEAModelData(CSEAModelData* pSource, CMElement* pParent, int, int, BOOL bKeepReciprocity,
@@ -118,12 +108,8 @@ void CHSEAModelData::Construct(BOOL bKeepReciprocity, BOOL bSymmetricCopy) {
 
 CHSEAModelData::~CHSEAModelData() {
     if (m_pMergeDataList) m_pMergeDataList->InternalRelease();
-    CloseGClfTable();
-    CloseErrTable();
-    CloseLoopTable();
-    CloseClfDipTable();
-    CDlgAutoHP::DestroyForModel(this);
-    CDlgExpClfCheck::CloseForModel(this);
+    // The model's windows (tables, run dialog, CLF check) go with it.
+    GetSystemContext().CloseWindowsOf(this);
     m_Couples.ClearCouples();
 }
 
@@ -276,7 +262,7 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
     CGClfData* pData = GetGClfData();
     CHSEAVectorFunction* pDensity = GetModalDensityFunction(FALSE);
     if (!pData || !pDensity) return m_pSolverMatrix;
-    CHSEAProject* pProject = GetCurrentProject();
+    ISystemContext& context = GetSystemContext();
     const CString strSource = BaseName(lpszSource);
     CHSEAMatrixFunction* S = m_pSolverMatrix;
 
@@ -291,8 +277,8 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
             if (is < 0 || ir < 0 || S->GetRowIndex(s) < 0 || S->GetRowIndex(r) < 0) continue;
             bool bUseSR = true, bUseRS = true;
             if (bCheckInputs) {
-                bUseSR = BaseName(s) == strSource || !(pProject && pProject->IsInputSubsystem(s));
-                bUseRS = BaseName(r) == strSource || !(pProject && pProject->IsInputSubsystem(r));
+                bUseSR = BaseName(s) == strSource || !context.IsInputSubsystem(s);
+                bUseRS = BaseName(r) == strSource || !context.IsInputSubsystem(r);
             }
             const int ns = pDensity->GetSubsystemIndex(s), nr = pDensity->GetSubsystemIndex(r);
             const int nBands = static_cast<int>(std::min({S->GetFrequencyCount(), f->GetFrequencyCount(),
@@ -316,8 +302,7 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
 int CHSEAModelData::MarkGlobalClfConnections() {
     CGClfData* pData = GetGClfData();
     if (!pData) return 0;
-    CHSEAOptions* pOptions = ProjectOptions();
-    const double dThreshold = (!pOptions || pOptions->m_nIgnoreZeroClfs) ? kTinyClf : 0.0;
+    const double dThreshold = GetSystemContext().IgnoresZeroClfs() ? kTinyClf : 0.0;
     CHSEASubsystemTable* pTable = GetConnectionTable();
     std::vector<CHSEAClfFunction*> functions;
     pData->CollectClfs(functions);
@@ -454,12 +439,12 @@ int CHSEAModelData::Disconnect(LPCTSTR lpszA, LPCTSTR lpszB, int nBand) {
 
 int CHSEAModelData::DisconnectSubsystems(CHSEASubsystemTable* pTable, LPCTSTR lpszName) {
     if (!pTable) return 1;
-    CHSEAProject* pProject = GetCurrentProject();
+    ISystemContext& context = GetSystemContext();
     // An acoustic space that the imported model connects to the name stays connected.
     auto kept = [&](const CString& strName) {
-        if (!pProject) return false;
+        if (!context.GetProject()) return false;
         CString strType = strName;
-        return pProject->GetSubsystemType(strType, FALSE) == 5 && pProject->IsConnected(strName, lpszName);
+        return context.GetSubsystemType(strType, FALSE) == 5 && context.IsConnected(strName, lpszName);
     };
     const int n = pTable->GetCount();
     for (int i = 0; i < n; i++) {
@@ -506,12 +491,12 @@ BOOL CHSEAModelData::ApplyUpdateLogObject(CUpdateLog* pLog) {
 }
 
 BOOL CHSEAModelData::CheckEtaMatrix(BOOL bShowDialog, int nMode, BOOL bAutoCorrect) {
-    CDlgCorrectEtaMatrix dialog(this, nMode);
-    int r = dialog.CheckAndCorrect(bAutoCorrect);
+    CEtaMatrixCheck check(this);
+    int r = check.CheckAndCorrect(bAutoCorrect);
     if (r == 0) return TRUE;
     if (r < 0) return FALSE;
     if (!bShowDialog) return TRUE;
-    return dialog.DoModal() == IDOK;
+    return GetSystemContext().ShowEtaMatrixCorrections(this, check, nMode) == IDOK;
 }
 
 BOOL CHSEAModelData::ApplyDataSet(CHSEAData*) { return FALSE; }
@@ -568,49 +553,24 @@ CString CHSEAModelData::GetAhpVersion() {
     return pItem ? pItem->GetValue() : CString("N/A");
 }
 
-template <class Dialog>
-BOOL CHSEAModelData::ShowTable(Dialog*& pDialog, CWnd* pParent) {
-    if (!pDialog) {
-        auto* pNew = new Dialog(this, pParent);
-        if (!pNew->CreateTable()) {
-            delete pNew;
-            return FALSE;
-        }
-        pDialog = pNew;
-    }
-    pDialog->ShowWindow(SW_SHOW);
-    return TRUE;
+BOOL CHSEAModelData::ShowGClfTable(CWnd* pParent) {
+    return GetSystemContext().ShowModelWindow(this, EModelWindow::GClfTable, pParent, nullptr);
 }
-
-template <class Dialog>
-BOOL CHSEAModelData::CloseTable(Dialog*& pDialog) {
-    if (!pDialog) return FALSE;
-    BOOL bResult = pDialog->GetSafeHwnd() ? pDialog->DestroyWindow() : FALSE;
-    delete pDialog;
-    pDialog = nullptr;
-    return bResult;
-}
-
-BOOL CHSEAModelData::ShowGClfTable(CWnd* pParent) { return ShowTable(m_pGClfTable, pParent); }
 BOOL CHSEAModelData::ShowErrTable(CMElement* pData, CWnd* pParent) {
-    if (!m_pErrTable) {
-        auto* pNew = new CDlgErrTable(this, pParent);
-        pNew->SetData(pData);
-        if (!pNew->CreateTable()) {
-            delete pNew;
-            return FALSE;
-        }
-        m_pErrTable = pNew;
-    }
-    m_pErrTable->ShowWindow(SW_SHOW);
-    return TRUE;
+    return GetSystemContext().ShowModelWindow(this, EModelWindow::ErrTable, pParent, pData);
 }
-BOOL CHSEAModelData::ShowLoopTable(CWnd* pParent) { return ShowTable(m_pLoopTable, pParent); }
-BOOL CHSEAModelData::ShowClfDipTable(CWnd* pParent) { return ShowTable(m_pClfDipTable, pParent); }
-BOOL CHSEAModelData::CloseGClfTable() { return CloseTable(m_pGClfTable); }
-BOOL CHSEAModelData::CloseErrTable() { return CloseTable(m_pErrTable); }
-BOOL CHSEAModelData::CloseLoopTable() { return CloseTable(m_pLoopTable); }
-BOOL CHSEAModelData::CloseClfDipTable() { return CloseTable(m_pClfDipTable); }
+BOOL CHSEAModelData::ShowLoopTable(CWnd* pParent) {
+    return GetSystemContext().ShowModelWindow(this, EModelWindow::LoopTable, pParent, nullptr);
+}
+BOOL CHSEAModelData::ShowClfDipTable(CWnd* pParent) {
+    return GetSystemContext().ShowModelWindow(this, EModelWindow::ClfDipTable, pParent, nullptr);
+}
+BOOL CHSEAModelData::CloseGClfTable() { return GetSystemContext().CloseModelWindow(this, EModelWindow::GClfTable); }
+BOOL CHSEAModelData::CloseErrTable() { return GetSystemContext().CloseModelWindow(this, EModelWindow::ErrTable); }
+BOOL CHSEAModelData::CloseLoopTable() { return GetSystemContext().CloseModelWindow(this, EModelWindow::LoopTable); }
+BOOL CHSEAModelData::CloseClfDipTable() {
+    return GetSystemContext().CloseModelWindow(this, EModelWindow::ClfDipTable);
+}
 
 // =============================================================================================
 // Archive

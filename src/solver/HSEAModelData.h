@@ -15,10 +15,6 @@
 
 #include "solver/SEAModelData.h"
 
-class CDlgClfDipTable;
-class CDlgErrTable;
-class CDlgGClfTable;
-class CDlgLoopTable;
 class CGClfData;
 class CHSEAClfFunction;
 class CHSEAStringList;
@@ -172,6 +168,8 @@ public:
     // ---- other -------------------------------------------------------------------------------
     // The version the automatic hybrid process wrote into the model's tree, "N/A" without one.
     CString GetAhpVersion();
+    // The model's table windows, one of each; the application keeps them. Show makes the
+    // window when none is open (FALSE when it cannot be made); Close is FALSE when none was open.
     BOOL ShowGClfTable(CWnd* pParent);
     BOOL ShowErrTable(CMElement* pData, CWnd* pParent);
     BOOL ShowLoopTable(CWnd* pParent);
@@ -198,8 +196,6 @@ protected:
     // The spectrum of the pair for a record: found (any kind, group, fallback) or added.
     CHSEAClfFunction* FindOrAddGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, LPCTSTR lpszGroup);
     double BandFrequency(int nBand) const;
-    template <class Dialog> BOOL ShowTable(Dialog*& pDialog, CWnd* pParent);
-    template <class Dialog> BOOL CloseTable(Dialog*& pDialog);
 
     // ---- automation -----------------------------------------------------------------------------
     BOOL AutoGetFixTotalDlf();
@@ -243,8 +239,4 @@ protected:
 
     CHSEAStringList* m_pMergeDataList = nullptr;  // owned (one reference)
     CCoupleInfoList m_Couples;
-    CDlgGClfTable* m_pGClfTable = nullptr;
-    CDlgErrTable* m_pErrTable = nullptr;
-    CDlgLoopTable* m_pLoopTable = nullptr;
-    CDlgClfDipTable* m_pClfDipTable = nullptr;
 };

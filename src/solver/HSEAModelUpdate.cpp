@@ -1,14 +1,12 @@
 // How a Hybrid SEA model applies update records and logs.
 #include <cmath>
 
-#include "app/HSEAOptions.h"
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/SolverMessage.h"
@@ -29,8 +27,7 @@ enum { kMirrorDirectClf = 1, kMirrorGlobalClf = 2, kMirrorTotalDlf = 3, kMirrorE
 
 BOOL CHSEAModelData::IsMirrorBand(int nKind, int nBand) {
     if (nKind < 0 || nKind > 5) return FALSE;
-    CHSEAProject* pProject = GetCurrentProject();
-    int nMethod = pProject && pProject->GetOptions() ? pProject->GetOptions()->GetProcessMethod(nBand) : 0;
+    int nMethod = GetSystemContext().GetProcessMethod(nBand);
     return nMethod >= 0 && nMethod <= 2;
 }
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstdarg>
 
-#include "app/HSEAProject.h"
-#include "app/MainProgress.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -16,7 +13,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
-#include "expsea/HSEADaqData.h"
+#include "core/SystemContext.h"
 #include "import/ModelData.h"
 #include "import/ModelElement.h"
 #include "import/ModelSubsystem.h"
@@ -24,6 +21,8 @@
 #include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
+#include "solver/ErrorLog.h"
+#include "solver/ExperimentalData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/ResultSupport.h"
@@ -31,7 +30,6 @@
 #include "solver/Solver.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ErrorLog.h"
 
 IMPLEMENT_SERIAL(CHSEAResultData, CHSEAData, VERSIONABLE_SCHEMA | 23)
 
@@ -61,27 +59,23 @@ void ReportResultMessage(UINT nID, ...) {
 }
 
 CSEAModelData* FindProjectSEAModel(int nSerialNumber) {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject ? pProject->FindSEAModel(nSerialNumber, FALSE) : nullptr;
+    return DYNAMIC_DOWNCAST(CSEAModelData, GetSystemContext().FindSEAModel(nSerialNumber));
 }
 
 void NotifyProjectViews(LPARAM lHint, CObject* pObject) {
     // Views live on the user-interface thread; a worker's solve tells them nothing.
     if (AfxIsUiThread())
-        UpdateProjectViews(lHint, pObject);
+        GetSystemContext().UpdateViews(lHint, pObject);
 }
 
-CHSEADaqData* GetProjectExperimentalData() {
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject ? pProject->GetDAQData(FALSE) : nullptr;
+IHSEAExperimentalData* GetProjectExperimentalData() {
+    return dynamic_cast<IHSEAExperimentalData*>(GetSystemContext().GetExperimentalData());
 }
 
 CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport) {
-    CHSEAProject* pProject = GetCurrentProject();
-    if (!pProject)
-        return nullptr;
     CString strName(lpszName);
-    return pProject->FindModelSubsystem(strName, bReport && AfxIsUiThread(), FALSE);
+    return DYNAMIC_DOWNCAST(CModelSubsystem,
+                            GetSystemContext().FindModelSubsystem(strName, bReport && AfxIsUiThread(), FALSE));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,8 +247,7 @@ void CHSEAResultData::GetInputSubsystems(CHSEASubsystemTable* pTable, BOOL bRawM
     CString strMain;
     if (!m_strMainInputPowerSubsystem.IsEmpty()) {
         strMain = m_strMainInputPowerSubsystem;
-        if (CHSEAProject* pProject = GetCurrentProject())
-            pProject->GetSubsystemType(strMain, TRUE);
+        GetSystemContext().GetSubsystemType(strMain, TRUE);
         pTable->Add(bRawMain ? m_strMainInputPowerSubsystem : strMain);
     }
     const UINT nBands = pInput->GetFrequencyCount();
@@ -495,7 +488,7 @@ BYTE CHSEAResultData::IsConnected(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int 
     const BYTE nCode = pModel->IsConnected(lpszSource, lpszReceiver, nBand);
     if (nCode != 16 && nCode != 17)
         return nCode;
-    return IsGlobalClfApplicable(GetNameWithWaveSign(lpszSource), GetNameWithWaveSign(lpszReceiver)) ? nCode : 0;
+    return IsGlobalClfApplicable(GetSystemContext().GetNameWithWaveSign(lpszSource), GetSystemContext().GetNameWithWaveSign(lpszReceiver)) ? nCode : 0;
 }
 
 BOOL CHSEAResultData::Recompute() {
@@ -695,25 +688,25 @@ int CSolver::Solve() {
 int CSolver::SolveSources() {
     const int nSources = m_Sources.GetCount();
     if (m_nShowProgress) {
-        SetMainProgressRange(0, nSources);
-        BeginMainProgress();
+        GetSystemContext().SetMainProgressRange(0, nSources);
+        GetSystemContext().BeginMainProgress();
     }
     for (int i = 0; i < nSources; ++i) {
         const CString strSource = m_Sources.GetName(i);
         if (m_nShowProgress) {
             CString strText;
             strText.Format("Calculating [%s]...", strSource.GetString());
-            SetMainProgressText(strText);
-            StepMainProgress();
+            GetSystemContext().SetMainProgressText(strText);
+            GetSystemContext().StepMainProgress();
         }
         if (!SolveSource(strSource)) {
             if (m_nShowProgress)
-                EndMainProgress();
+                GetSystemContext().EndMainProgress();
             return 0;
         }
     }
     if (m_nShowProgress)
-        EndMainProgress();
+        GetSystemContext().EndMainProgress();
     return 1;
 }
 

@@ -21,7 +21,7 @@
 class CErrorLog;
 class CGClfData;
 class CHSEAClfFunction;
-class CHSEADaqData;
+class IHSEAExperimentalData;
 class CHSEADominantPathData;
 class CHSEAFunction;
 class CHSEAGeneralData;
@@ -168,7 +168,7 @@ public:
     // e[second] / e[first] of the solution; NoValue when e[first] is 0 or a name is unknown.
     double GetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, BOOL bLevel);
     // The measured energy ratio times n[first] / n[second]; NoValue when it is missing.
-    double GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEADaqData* pExpData, int nBand,
+    double GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, IHSEAExperimentalData* pExpData, int nBand,
                                   BOOL bLevel);
     // The sound pressure level of a cavity (kind 54, string 8000) re 20 µPa, and the vibration
     // level of a shell (kind 53, string 8026) re 1 (m/s)². A band without energy has no level

@@ -9,6 +9,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/BiCGWork.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-std::atomic<SolveProgressFactory> g_progressFactory{nullptr};
 std::atomic<int> g_nMaxThreads{0};
 
 // Below this system size a band solves in about a millisecond or less and threads do not pay.
@@ -61,10 +61,6 @@ void RunOnThreads(int nThreads, Body body, Idle* idle) {
 }
 
 }  // namespace
-
-SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory) {
-    return g_progressFactory.exchange(pFactory);
-}
 
 CMatrixSolver::CBandWork::CBandWork() : system(std::make_unique<CBiCGWork>()) {}
 CMatrixSolver::CBandWork::~CBandWork() = default;
@@ -153,8 +149,7 @@ BOOL CMatrixSolver::Solve() {
     delete m_pProgress;
     m_pProgress = nullptr;
     if (m_nShowProgress)
-        if (SolveProgressFactory pFactory = g_progressFactory.load())
-            m_pProgress = pFactory(m_nBands, m_pProgressParent, m_nCancelFlag);
+        m_pProgress = GetSystemContext().CreateSolveProgress(m_nBands, m_pProgressParent, m_nCancelFlag);
     const BOOL bResult = FrequencyLoop();
     delete m_pProgress;
     m_pProgress = nullptr;

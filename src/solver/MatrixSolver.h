@@ -27,19 +27,15 @@ class CHSEAVectorFunction;
 class CWnd;
 class CBiCGWork;
 
-// The progress window of a solve, supplied by the window system through a factory. The solver
-// tells it the band before each band; polling it processes the pending window messages and
-// gives (and clears) a cancel request.
+// The progress window of a solve, supplied by the window system through the system context
+// (CreateSolveProgress). The solver tells it the band before each band; polling it processes
+// the pending window messages and gives (and clears) a cancel request.
 class CSolveProgress {
 public:
     virtual ~CSolveProgress() = default;
     virtual void SetBand(int nBand, double dFrequency) = 0;  // nBand is 1-based
     virtual BOOL PumpMessages() = 0;
 };
-// Makes the progress window of a solve (band count, parent window, cancel enabled); null when
-// none can be shown. Without a factory no progress is shown.
-using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
-SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
 
 class CMatrixSolver {
 public:

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleSafeArray.h"
@@ -39,8 +39,8 @@ VARIANT MakeDoubleArray(const std::vector<double>& values) {
 
 // A subsystem name argument: a project subsystem, given its wave sign.
 CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetNameWithWaveSign(lpszName);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    return GetSystemContext().GetNameWithWaveSign(lpszName);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 // missing come back as VT_EMPTY; real values, negative levels included, as they are.
 #include <vector>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
@@ -14,8 +13,10 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/SafeArray.h"
+#include "solver/ExperimentalData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
@@ -38,9 +39,9 @@ const VARIANT* Dereference(const VARIANT& v) {
 
 // A project subsystem's name with its wave sign; error 2 naming the argument otherwise.
 CString SubsystemArgument(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName))
+    if (!GetSystemContext().IsProjectSubsystem(lpszName))
         ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetNameWithWaveSign(lpszName);
+    return GetSystemContext().GetNameWithWaveSign(lpszName);
 }
 
 BOOL FlagArgument(const VARIANT& v, BOOL bDefault, int nPosition) {
@@ -151,7 +152,7 @@ void CHSEAResultData::AutoSetMultiInputPowerCalc(BOOL bValue) { m_bMultiInputPow
 CString CHSEAResultData::AutoGetMainInputPowerSubsystem() { return m_strMainInputPowerSubsystem; }
 
 void CHSEAResultData::AutoSetMainInputPowerSubsystem(LPCTSTR lpszName) {
-    if (lpszName && *lpszName && !IsProjectSubsystem(lpszName))
+    if (lpszName && *lpszName && !GetSystemContext().IsProjectSubsystem(lpszName))
         ThrowArgumentError(kDispErrBadValue, 1);
     m_strMainInputPowerSubsystem = lpszName;
 }
@@ -193,9 +194,9 @@ VARIANT CHSEAResultData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiv
 }
 
 VARIANT CHSEAResultData::AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    if (!IsProjectSubsystem(lpszSource))
+    if (!GetSystemContext().IsProjectSubsystem(lpszSource))
         ThrowArgumentError(kDispErrBadValue, 1);
-    if (!IsProjectSubsystem(lpszReceiver))
+    if (!GetSystemContext().IsProjectSubsystem(lpszReceiver))
         ThrowArgumentError(kDispErrBadValue, 2);
     const int nBand = BandArgument(this, frequency, 3);
     std::vector<double> values(static_cast<std::size_t>(GetBandCount()), F);
@@ -314,7 +315,7 @@ VARIANT CHSEAResultData::AutoGetModalEnergyError(const VARIANT& source, const VA
             strSource = SubsystemArgument(strSource, 1);
     }
     if (strSource.IsEmpty())
-        strSource = GetNameWithWaveSign(m_strMainInputPowerSubsystem);
+        strSource = GetSystemContext().GetNameWithWaveSign(m_strMainInputPowerSubsystem);
     CHSEASubsystemTable table;
     CString strTarget;
     if (SUCCEEDED(VariantToString(&targets, &strTarget, TRUE))) {
@@ -329,7 +330,7 @@ VARIANT CHSEAResultData::AutoGetModalEnergyError(const VARIANT& source, const VA
         if (!pGiven || pGiven->GetCount() == 0)
             ThrowArgumentError(kDispErrBadValue, 2);
         for (int i = 0; i < pGiven->GetCount(); ++i)
-            table.Add(GetNameWithWaveSign(pGiven->GetName(i)));
+            table.Add(GetSystemContext().GetNameWithWaveSign(pGiven->GetName(i)));
     }
     const int nBand = RequiredBandArgument(this, frequency, 3);
     const std::size_t n = static_cast<std::size_t>(table.GetCount());

@@ -4,18 +4,18 @@
 // block is appended to the project's error log file ("_err.log").
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/LogFile.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
+#include "solver/ExperimentalData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
-#include "update/ErrorLog.h"
+#include "solver/ErrorLog.h"
 
 namespace {
 constexpr double F = CGfxCalc::NoValue;
@@ -23,18 +23,20 @@ constexpr double F = CGfxCalc::NoValue;
 // The name with the wave sign the project gives it.
 CString SeaName(const CString& strName) {
     CString strSea = strName;
-    if (CHSEAProject* pProject = GetCurrentProject())
-        pProject->GetSubsystemType(strSea, TRUE);
+    GetSystemContext().GetSubsystemType(strSea, TRUE);
     return strSea;
 }
 
 // Without a project's log folder there is no error log file to append to.
-CString ErrorLogPath() { return theApp.GetLogFilesFolder().IsEmpty() ? CString() : theApp.GetErrorLogPath(); }
+CString ErrorLogPath() {
+    ISystemContext& context = GetSystemContext();
+    return context.GetLogFilesFolder().IsEmpty() ? CString() : context.GetErrorLogPath();
+}
 }  // namespace
 
 void CHSEAResultData::CalcModalEnergyError(LPCTSTR lpszSource, CHSEASubsystemTable* pTargets, int nBand,
                                            double* pCalc, double* pExp, double* pErr) {
-    CHSEADaqData* pExpData = GetProjectExperimentalData();
+    IHSEAExperimentalData* pExpData = GetProjectExperimentalData();
     if (!pExpData || !pTargets)
         return;
     const CString strSource(lpszSource);
@@ -57,8 +59,8 @@ void CHSEAResultData::MakeErrorLogs(CSEAModelData* pModel, const int* pBandMask)
     GetInputSubsystems(&sources, TRUE);
     const CString strSource = sources.GetCount() > 0 ? sources.GetName(0) : CString();
     CHSEASubsystemTable targets;
-    if (CHSEAProject* pProject = GetCurrentProject())
-        targets.Copy(pProject->GetSubsystemTable());
+    if (CHSEASubsystemTable* pProjectTable = GetSystemContext().GetProjectSubsystems())
+        targets.Copy(*pProjectTable);
     const std::size_t n = static_cast<std::size_t>(targets.GetCount());
     std::vector<double> calc(n, F), exp(n, F), err(n, F);
     m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
@@ -48,8 +47,7 @@ BOOL CHSEAResultData::IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartne
     // solver matrix of the source takes it.
     if (BaseName(lpszName) == BaseName(m_strMainInputPowerSubsystem))
         return TRUE;
-    CHSEAProject* pProject = GetCurrentProject();
-    return pProject && pProject->IsInputSubsystem(lpszName) ? FALSE : TRUE;
+    return GetSystemContext().IsInputSubsystem(lpszName) ? FALSE : TRUE;
 }
 
 double CHSEAResultData::GetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, int nKind,

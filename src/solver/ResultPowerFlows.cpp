@@ -7,9 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
-#include "app/MainProgress.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -19,6 +16,7 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "import/ModelSubsystem.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
@@ -274,11 +272,12 @@ int CHSEAResultData::GetDominantPathRankCount(LPCTSTR lpszName) {
     GetConnectedSubsystems(lpszName, &connected, 0, 255);
     if (CGfxUtil::GetWaveType(CString(lpszName), TRUE) == 3)
         return connected.GetCount();
-    CHSEAProject* pProject = GetCurrentProject();
+    ISystemContext& context = GetSystemContext();
+    const bool bProject = context.GetProject() != nullptr;
     int nRanks = 0;
     for (int i = 0; i < connected.GetCount(); ++i) {
         CString strName = connected.GetName(i);
-        nRanks += pProject && pProject->GetSubsystemType(strName, FALSE) > 4 ? 1 : 3;
+        nRanks += bProject && context.GetSubsystemType(strName, FALSE) > 4 ? 1 : 3;
     }
     return nRanks;
 }
@@ -417,14 +416,14 @@ CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, B
         AddChild(pContribution);
 
     const int nSources = sources.GetCount();
-    SetMainProgressRange(0, nSources);
-    BeginMainProgress();
+    GetSystemContext().SetMainProgressRange(0, nSources);
+    GetSystemContext().BeginMainProgress();
     for (int j = 0; j < nSources; ++j) {
         const CString strSource = sources.GetName(j);
         CString strText;
         strText.Format("Calculating Energy from [%s]...", strSource.GetString());
-        SetMainProgressText(strText);
-        StepMainProgress();
+        GetSystemContext().SetMainProgressText(strText);
+        GetSystemContext().StepMainProgress();
         // The source alone drives a temporary result that is solved by superposition of the
         // model's cached 1 W solutions.
         auto* pSingle = new CHSEAResultData(pModel, "", "", GetParent());
@@ -449,7 +448,7 @@ CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, B
             pEnergy->ExternalRelease();
         }
     }
-    EndMainProgress();
+    GetSystemContext().EndMainProgress();
     pContribution->CalculateContributionRate();
     return pContribution;
 }

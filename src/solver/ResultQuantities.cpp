@@ -10,8 +10,8 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
-#include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
+#include "solver/ExperimentalData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
@@ -277,7 +277,7 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     return pTable;
 }
 
-double CHSEAResultData::GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEADaqData* pExpData,
+double CHSEAResultData::GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, IHSEAExperimentalData* pExpData,
                                                int nBand, BOOL bLevel) {
     const int nBands = GetBandCount();
     if (!pExpData || nBand < 0 || nBand >= nBands)

@@ -3,7 +3,7 @@
 
 #include "platform/base/String.h"
 
-class CHSEADaqData;
+class IHSEAExperimentalData;
 class CModelSubsystem;
 class CObject;
 class CSEAModelData;
@@ -18,5 +18,3 @@ void NotifyProjectViews(LPARAM lHint, CObject* pObject);
 // The imported model's subsystem of the name (wave suffix removed); null when there is no
 // imported model or no such subsystem (reported when asked).
 CModelSubsystem* FindImportedSubsystem(LPCTSTR lpszName, BOOL bReport);
-// The current project's experimental SEA data; null when it has none.
-CHSEADaqData* GetProjectExperimentalData();

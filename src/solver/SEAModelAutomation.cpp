@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
@@ -13,6 +11,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "core/TreeNode.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleSafeArray.h"
@@ -21,7 +20,7 @@
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool IsRealVariant(const VARIANT& v) {
 }
 
 void CheckSubsystem(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
 
 CString WithoutWaveSuffix(LPCTSTR lpszName) {
@@ -224,8 +223,7 @@ BOOL CSEAModelData::AutoAddModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, con
     } else {
         // Direct where the analytical model couples the pair directly, else global (also
         // when the project has no analytical model to ask).
-        CHSEAProject* pProject = GetCurrentProject();
-        CASEAModelData* pAnalytical = pProject ? pProject->GetASEAModelData(FALSE) : nullptr;
+        auto* pAnalytical = DYNAMIC_DOWNCAST(CASEAModelData, GetSystemContext().GetAnalyticalModel());
         nKind = pAnalytical && pAnalytical->IsConnected(strSource, strTarget, 0) == 1 ? 0 : 1;
     }
     CModClf record(strSource, strTarget, "", -1, static_cast<int>(nKind));
@@ -256,8 +254,8 @@ BOOL CSEAModelData::AutoDisconnect(LPCTSTR lpszA, LPCTSTR lpszB, const VARIANT& 
 BOOL CSEAModelData::ApplySingleUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nType, int nBand, double dValue,
                                       LPCTSTR lpszName3) {
     UPDATE update;
-    update.Name1 = GetNameWithWaveSign(lpszName1);
-    update.Name2 = GetNameWithWaveSign(lpszName2);
+    update.Name1 = GetSystemContext().GetNameWithWaveSign(lpszName1);
+    update.Name2 = GetSystemContext().GetNameWithWaveSign(lpszName2);
     update.Name3 = lpszName3;
     update.Type = nType;
     update.Band = nBand;

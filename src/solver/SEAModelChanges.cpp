@@ -4,19 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/LogFile.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Exception.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 namespace {
 
@@ -89,8 +88,9 @@ int CSEAModelData::GetLastUpdateNumber(int nBand) const {
 BOOL CSEAModelData::WriteUpdateLogText(CUpdateLog* pLog) {
     if (!pLog) return FALSE;
     // Without a project's log folder there is no update log file to append to.
-    if (theApp.GetLogFilesFolder().IsEmpty()) return TRUE;
-    CString strPath = theApp.GetUpdateLogPath();
+    ISystemContext& context = GetSystemContext();
+    if (context.GetLogFilesFolder().IsEmpty()) return TRUE;
+    CString strPath = context.GetUpdateLogPath();
     try {
         CLogFile file(strPath, nullptr);
         file.SeekToEnd();
@@ -211,14 +211,15 @@ int CSEAModelData::Disconnect(LPCTSTR lpszA, LPCTSTR lpszB, int nBand) {
     if (CString(lpszA) == lpszB) return 0;
     CHSEAMatrixFunction* pMatrix = GetEtaMatrix(TRUE);
     if (!pMatrix) return 0;
-    CHSEAProject* pProject = GetCurrentProject();
+    ISystemContext& context = GetSystemContext();
+    const bool bProject = context.GetProject() != nullptr;
     CString strNames[2] = {lpszA, lpszB};
     int nTypes[2] = {-1, -1};
     CString strBases[2];
     for (int k = 0; k < 2; k++) {
         CGfxUtil::RemoveWaveSuffix(strNames[k]);
         strBases[k] = strNames[k];
-        if (pProject) nTypes[k] = pProject->GetSubsystemType(strNames[k], TRUE);
+        if (bProject) nTypes[k] = context.GetSubsystemType(strNames[k], TRUE);
     }
     int nIndexA = pMatrix->GetColIndex(strNames[0]);
     int nIndexB = pMatrix->GetRowIndex(strNames[1]);
@@ -226,7 +227,7 @@ int CSEAModelData::Disconnect(LPCTSTR lpszA, LPCTSTR lpszB, int nBand) {
 
     // A structure of a three-wave model has its "-E" and "-S" entries right before its "-F"
     // entry. Only entries that really are the same subsystem's waves are taken.
-    BOOL bThreeWave = pProject && !pProject->UsesFlexuralWaveNames();
+    BOOL bThreeWave = bProject && !context.UsesFlexuralWaveNames();
     auto entries = [&](int nIndex, int k, BOOL bColumns) {
         std::vector<int> indexes{nIndex};
         if (!bThreeWave || nTypes[k] < 0 || nTypes[k] >= 5) return indexes;

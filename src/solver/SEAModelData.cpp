@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -12,13 +10,14 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "core/TvDataList.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 IMPLEMENT_SERIAL(CSEAModelData, CHSEAData, VERSIONABLE_SCHEMA | 71)
 
@@ -550,12 +549,13 @@ BOOL CSEAModelData::Recompute() {
                                  static_cast<int>(n->GetFrequencyCount())});
     if (!pTable)
         return 1;
-    auto* pProject = dynamic_cast<CHSEAProject*>(GetParent());
+    // Names take the wave signs of the project the model belongs to.
+    const bool bInProject = GetParent() && GetParent() == GetSystemContext().GetProject();
     std::vector<int> index(static_cast<std::size_t>(nNames), -1);
     for (int i = 0; i < nNames; ++i) {
         CString strName = pTable->GetName(i);
-        if (pProject)
-            pProject->GetSubsystemType(strName, TRUE);
+        if (bInProject)
+            GetSystemContext().GetSubsystemType(strName, TRUE);
         const int r = M->GetRowIndex(strName), c = M->GetColIndex(strName);
         const int v = n->GetSubsystemIndex(strName);
         index[static_cast<std::size_t>(i)] = (r >= 0 && c == r && v == r) ? r : -1;
@@ -611,8 +611,8 @@ BOOL CSEAModelData::ReadTextHeader(CStdioFile& file) {
     try {
         if (!CHSEAData::ReadTextHeader(file))
             return FALSE;
-        CHSEAProject* pProject = GetCurrentProject();
-        if (pProject && pProject->UsesFlexuralWaveNames()) {
+        ISystemContext& context = GetSystemContext();
+        if (context.GetProject() && context.UsesFlexuralWaveNames()) {
             CHSEASubsystemTable* pTable = GetSubsystemTable();
             for (int i = pTable->GetCount() - 1; i >= 0; --i)
                 if (CGfxUtil::GetWaveType(pTable->GetName(i), FALSE) != 2)

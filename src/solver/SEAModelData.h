@@ -18,9 +18,8 @@
 #include "core/HSEAData.h"
 #include "core/TreeNode.h"
 
-class CHSEADaqData;
+class IHSEAExperimentalData;
 class CHSEAMatrixFunction;
-class CHSEAProject;
 class CHSEAVectorFunction;
 class CModClfList;
 class CModelData;
@@ -199,16 +198,14 @@ protected:
     // Drops the cached solver matrix.
     void FreeSolverMatrix();
 
-    // The project the model belongs to: its parent, else the current project.
-    CHSEAProject* GetProjectOfModel() const;
     // The estimate's rules and their inputs (see EstimateMaxClfs).
-    int EstimateByReceiverDlf(CHSEADaqData* pDaq, const CString& strA, const CString& strB, double* pValues,
+    int EstimateByReceiverDlf(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB, double* pValues,
                               int nCount, BOOL bUseMeasured);
-    int EstimateStructureToAcoustic(CHSEADaqData* pDaq, const CString& strA, const CString& strB, double* pValues,
+    int EstimateStructureToAcoustic(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB, double* pValues,
                                     int nCount, BOOL bUseMeasured);
-    BOOL GetTotalDlfsForEstimate(CHSEADaqData* pDaq, const CString& strName, std::vector<double>& values,
+    BOOL GetTotalDlfsForEstimate(IHSEAExperimentalData* pDaq, const CString& strName, std::vector<double>& values,
                                  BOOL bUseMeasured);
-    BOOL GetEnergyRatiosForEstimate(CHSEADaqData* pDaq, const CString& strA, const CString& strB,
+    BOOL GetEnergyRatiosForEstimate(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB,
                                     std::vector<double>& ratios);
 
     // ---- automation -----------------------------------------------------------------------------

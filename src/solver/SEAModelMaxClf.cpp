@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
-#include "expsea/HSEADaqData.h"
+#include "core/SystemContext.h"
+#include "solver/ExperimentalData.h"
 #include "solver/SEAModelData.h"
 
 namespace {
@@ -25,12 +24,7 @@ CString MirrorName(const CString& strName) {
 
 } // namespace
 
-CHSEAProject* CSEAModelData::GetProjectOfModel() const {
-    if (auto* pProject = DYNAMIC_DOWNCAST(CHSEAProject, GetParent())) return pProject;
-    return GetCurrentProject();
-}
-
-BOOL CSEAModelData::GetTotalDlfsForEstimate(CHSEADaqData* pDaq, const CString& strName, std::vector<double>& values,
+BOOL CSEAModelData::GetTotalDlfsForEstimate(IHSEAExperimentalData* pDaq, const CString& strName, std::vector<double>& values,
                                             BOOL bUseMeasured) {
     int nCount = static_cast<int>(values.size());
     std::fill(values.begin(), values.end(), 0.0);
@@ -38,16 +32,16 @@ BOOL CSEAModelData::GetTotalDlfsForEstimate(CHSEADaqData* pDaq, const CString& s
         GetTotalDlfs(strName, values.data(), nCount);
         return AllPositive(values);
     }
-    pDaq->GetTotalDlfs(strName, values.data(), nCount);
+    pDaq->GetMeasuredDataSet()->GetTotalDlfs(strName, values.data(), nCount);
     CString strMirror = MirrorName(strName);
     if (!AllPositive(values) && strMirror != strName) {
         std::fill(values.begin(), values.end(), 0.0);
-        pDaq->GetTotalDlfs(strMirror, values.data(), nCount);
+        pDaq->GetMeasuredDataSet()->GetTotalDlfs(strMirror, values.data(), nCount);
     }
     return AllPositive(values);
 }
 
-BOOL CSEAModelData::GetEnergyRatiosForEstimate(CHSEADaqData* pDaq, const CString& strA, const CString& strB,
+BOOL CSEAModelData::GetEnergyRatiosForEstimate(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB,
                                                std::vector<double>& ratios) {
     int nCount = static_cast<int>(ratios.size());
     std::fill(ratios.begin(), ratios.end(), 0.0);
@@ -61,7 +55,7 @@ BOOL CSEAModelData::GetEnergyRatiosForEstimate(CHSEADaqData* pDaq, const CString
     return FALSE;
 }
 
-int CSEAModelData::EstimateByReceiverDlf(CHSEADaqData* pDaq, const CString& strA, const CString& strB, double* pValues,
+int CSEAModelData::EstimateByReceiverDlf(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB, double* pValues,
                                          int nCount, BOOL bUseMeasured) {
     std::vector<double> dlfs(static_cast<std::size_t>(nCount)), ratios(static_cast<std::size_t>(nCount));
     if (!GetTotalDlfsForEstimate(pDaq, strB, dlfs, bUseMeasured)) return 0;
@@ -70,7 +64,7 @@ int CSEAModelData::EstimateByReceiverDlf(CHSEADaqData* pDaq, const CString& strA
     return 1;
 }
 
-int CSEAModelData::EstimateStructureToAcoustic(CHSEADaqData* pDaq, const CString& strA, const CString& strB,
+int CSEAModelData::EstimateStructureToAcoustic(IHSEAExperimentalData* pDaq, const CString& strA, const CString& strB,
                                                double* pValues, int nCount, BOOL bUseMeasured) {
     std::size_t n = static_cast<std::size_t>(nCount);
     std::vector<double> receiver(n), source(n), ratios(n);
@@ -84,12 +78,13 @@ int CSEAModelData::EstimateStructureToAcoustic(CHSEADaqData* pDaq, const CString
 int CSEAModelData::EstimateMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, double* pValues, int nCount, BOOL bUseMeasured) {
     if (nCount <= 0 || !pValues) return 0;
     std::fill(pValues, pValues + nCount, 0.0);
-    CHSEAProject* pProject = GetProjectOfModel();
-    CHSEADaqData* pDaq = pProject ? pProject->GetDAQData(FALSE) : nullptr;
+    // The measured data are those of the project's experimental SEA data.
+    IHSEAExperimentalData* pDaq = GetProjectExperimentalData();
     if (!pDaq) return 0;
     CString strA(lpszA), strB(lpszB);
-    int nTypeA = pProject->GetSubsystemType(strA, TRUE);
-    int nTypeB = pProject->GetSubsystemType(strB, TRUE);
+    ISystemContext& context = GetSystemContext();
+    int nTypeA = context.GetSubsystemType(strA, TRUE);
+    int nTypeB = context.GetSubsystemType(strB, TRUE);
     std::vector<double> values(static_cast<std::size_t>(nCount), 0.0);
     int nResult = (nTypeA > 4 || nTypeB < 5)
                       ? EstimateByReceiverDlf(pDaq, strA, strB, values.data(), nCount, bUseMeasured)

@@ -16,5 +16,3 @@ void ShowSolverMessage(UINT nID, ...) {
 void ShowSolverMessageV(UINT nID, va_list ap) { g_channel.ShowV(nID, ap); }
 
 void ShowSolverMessageText(const CString& strText) { g_channel.ShowText(strText); }
-
-SolverMessageHandler SetSolverMessageHandler(SolverMessageHandler pHandler) { return g_channel.SetHandler(pHandler); }

@@ -22,8 +22,5 @@ void ShowSolverMessageV(UINT nID, va_list ap);
 // Shows a text as it stands.
 void ShowSolverMessageText(const CString& strText);
 
-// Where the messages go: the window system's message box unless a handler is set. Callers show
-// messages only on the user-interface thread. A handler
-// receives the id (0 for a plain text) and the formatted text. Returns the previous handler.
-using SolverMessageHandler = void (*)(UINT nID, const CString& strText);
-SolverMessageHandler SetSolverMessageHandler(SolverMessageHandler pHandler);
+// The messages go to the system context (ISystemContext::ShowMessage) with their id (0 for a
+// plain text) and the formatted text.

@@ -1,9 +1,9 @@
 // Automation of update logs: the dispatch members and the IUpdateLog dual interface.
 #include <cmath>
 
-#include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
+#include "core/SystemContext.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleVariant.h"
@@ -20,8 +20,8 @@ enum { kFieldName1 = 0, kFieldName2, kFieldType, kFieldBand, kFieldValue, kField
 
 // A subsystem name argument: a project subsystem, given its wave sign when it has none.
 CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetNameWithWaveSign(lpszName);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
+    return GetSystemContext().GetNameWithWaveSign(lpszName);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSystemContext.h"
 #include "app/AppTestUtil.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
@@ -33,7 +34,7 @@ class Project : public AppTest {
 protected:
     void TearDown() override {
         for (CHSEAProject* p : projects) p->ExternalRelease();
-        ClearPresetModelSource();
+        CAppSystemContext::Get().ClearPresetModelSource();
         AppTest::TearDown();
     }
     CHSEAProject* Keep(CHSEAProject* p) {
@@ -47,7 +48,7 @@ protected:
         auto* project = Keep(new CHSEAProject(path.c_str()));
         CPresetModelSource source;
         source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
-        SetPresetModelSource(source);
+        CAppSystemContext::Get().SetPresetModelSource(source);
         analytical = new CASEAModelData(project);
         EXPECT_TRUE(analytical->CreateFromModelData());
         project->AddChild(analytical);

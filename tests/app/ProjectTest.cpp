@@ -22,7 +22,7 @@
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
-#include "views/HSEANetwork.h"
+#include "views/data/HSEANetwork.h"
 
 namespace {
 

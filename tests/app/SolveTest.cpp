@@ -12,6 +12,7 @@
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
+#include "support/TestContext.h"
 
 namespace {
 
@@ -69,14 +70,13 @@ protected:
         g_hints.clear();
         previousNotifier = SetProjectViewsNotifier(&RecordHint);
         g_solverMessages.clear();
-        previousSolverHandler = SetSolverMessageHandler(&RecordSolverMessage);
+        m_testContext.onMessage = &RecordSolverMessage;
         theApp.SetCommandLogWnd(&log);
         theApp.SetLogFilesFolder(Path("").c_str());
     }
     void TearDown() override {
         theApp.SetCommandLogWnd(nullptr);
         SetProjectViewsNotifier(previousNotifier);
-        SetSolverMessageHandler(previousSolverHandler);
         Project::TearDown();
     }
     static std::vector<double> Energies(CHSEAResultData* result) {
@@ -89,7 +89,7 @@ protected:
 
     CCommandLogWnd log;
     ProjectViewsNotifier previousNotifier = nullptr;
-    SolverMessageHandler previousSolverHandler = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 TEST_F(Solving, SolvingAnInputPowerSetAddsItsResult) {

@@ -11,6 +11,7 @@
 
 #include "import/ImportMessage.h"
 #include "platform/base/Path.h"
+#include "support/TestContext.h"
 
 namespace kvtest {
 
@@ -46,9 +47,8 @@ public:
     MessageRecorder() {
         s_ids.clear();
         s_texts.clear();
-        m_previous = SetImportMessageHandler(&Record);
+        m_context.onMessage = &Record;
     }
-    ~MessageRecorder() { SetImportMessageHandler(m_previous); }
     const std::vector<UINT>& Ids() const { return s_ids; }
     const std::vector<std::string>& Texts() const { return s_texts; }
 
@@ -59,7 +59,7 @@ private:
     }
     static inline std::vector<UINT> s_ids;
     static inline std::vector<std::string> s_texts;
-    ImportMessageHandler m_previous;
+    CTestContext m_context;
 };
 
 }  // namespace kvtest

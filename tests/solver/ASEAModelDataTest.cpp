@@ -2,7 +2,9 @@
 // the loss matrix against hand-computed values, solves against LU, the exported quick-script
 // file read back, the quick-script file's pairing and failures, the band check against the
 // project, the archive form and the result-file route.
+#include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -132,17 +134,15 @@ class AnalyticalModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_messages.clear();
-        m_previous = SetSolverMessageHandler(&CollectMessage);
-        m_previousImport = SetImportMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
+        m_testContext.onMessage = &CollectMessage;
         m_pProject = new CHSEAProject("p.hsea");
         m_dir = fs::path(testing::TempDir()) / ("kv_asea_" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
-        ClearPresetModelSource();
+        m_testContext.onChooseModelSource = nullptr;
         m_pProject->ExternalRelease();
-        SetSolverMessageHandler(m_previous);
-        SetImportMessageHandler(m_previousImport);
         fs::remove_all(m_dir);
     }
     // A new analytical model imported from the file (quick-script route unless files given).
@@ -152,7 +152,10 @@ protected:
         source.strPath = path.c_str();
         source.bResultFiles = pFiles != nullptr;
         source.pDataFiles = pFiles;
-        SetPresetModelSource(source);
+        m_testContext.onChooseModelSource = [source](CPresetModelSource& chosen) {
+            chosen = source;
+            return IDOK;
+        };
         auto* pModel = new CASEAModelData(m_pProject);
         const int nResult = pModel->CreateFromModelData();
         if (pResult)
@@ -170,8 +173,7 @@ protected:
     }
     std::string Example(const std::string& name) { return (fs::path(KV_SOURCE_DIR) / "examples" / name).string(); }
 
-    SolverMessageHandler m_previous = nullptr;
-    ImportMessageHandler m_previousImport = nullptr;
+    kvtest::CTestContext m_testContext;
     CHSEAProject* m_pProject = nullptr;
     fs::path m_dir;
 };

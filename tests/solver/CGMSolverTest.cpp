@@ -2,6 +2,7 @@
 // wave-class-2 rows, breakdown with the relaxed tolerances, masks, empty bands, failures and
 // cancels on several threads, the solver log.
 #include "solver/CGMSolver.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -78,14 +79,13 @@ protected:
     void SetUp() override {
         AfxSetUiThread();  // this thread shows the messages; others only report them
         g_messages.clear();
-        m_previous = SetSolverMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
     }
     void TearDown() override {
-        SetSolverMessageHandler(m_previous);
         CMatrixSolver::SetMaxThreads(0);
-        SetSolveProgressFactory(nullptr);
+        m_testContext.onCreateSolveProgress = nullptr;
     }
-    SolverMessageHandler m_previous = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 }  // namespace
@@ -323,7 +323,7 @@ CSolveProgress* MakeCancellingProgress(int, CWnd*, int) { return new CCancelling
 // A cancel in the progress window ends the solve at the band being solved, as a failure. On
 // several threads the window is polled while the bands run; it cancels at once there.
 TEST_F(SolverTest, CancelFromTheProgressWindow) {
-    SetSolveProgressFactory(&MakeCancellingProgress);
+    m_testContext.onCreateSolveProgress = &MakeCancellingProgress;
     for (int nThreads : {1, 4}) {
         SCOPED_TRACE(nThreads);
         CMatrixSolver::SetMaxThreads(nThreads);

@@ -1,6 +1,7 @@
 // The Hybrid SEA model: update records with their mirror copies, the solver matrix with global
 // CLFs, the archive with its older schemas, the text form and the automation members.
 #include "ModelTestUtil.h"
+#include "support/TestContext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,7 @@
 #include "solver/MaxClfData.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 using namespace model_test;
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         ProjectFixture::SetUp();
         g_messages.clear();
-        m_previous = SetSolverMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
         project->GetOptions()->ResetProcessMethods(3);
         project->GetOptions()->SetProcessMethod(1, 3);
         CSEAModelData* source = MakeModel(nullptr, "A", {"P1-L-F", "P2-L-F", "P1-R-F", "P2-R-F", "P3-F", "P3-E"},
@@ -55,7 +56,6 @@ protected:
     }
     void TearDown() override {
         model->InternalRelease();
-        SetSolverMessageHandler(m_previous);
         ProjectFixture::TearDown();
     }
     double& At(int band, const char* row, const char* col) {
@@ -72,7 +72,7 @@ protected:
     CHSEAModelData* model = nullptr;
     CHSEAMatrixFunction* M = nullptr;
     CHSEAVectorFunction* n = nullptr;
-    SolverMessageHandler m_previous = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 TEST_F(Hybrid, MadeFromAModel) {

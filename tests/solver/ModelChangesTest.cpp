@@ -1,6 +1,7 @@
 // Changes of SEA models: kept update logs and the update log file, disconnection, merging,
 // adjustment and the CLF modifier queries.
 #include "ModelTestUtil.h"
+#include "support/TestContext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 #include "platform/base/Path.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 using namespace model_test;
 
@@ -58,15 +59,14 @@ protected:
     void SetUp() override {
         ProjectFixture::SetUp();
         g_messages.clear();
-        m_previous = SetSolverMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
     }
     void TearDown() override {
-        SetSolverMessageHandler(m_previous);
         theApp.SetLogFilesFolder("");
         theApp.SetProjectName("");
         ProjectFixture::TearDown();
     }
-    SolverMessageHandler m_previous = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 std::string ReadAll(const std::string& path) {

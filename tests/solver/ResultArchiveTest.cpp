@@ -11,7 +11,7 @@
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/InputContribution.h"
-#include "update/ErrorLog.h"
+#include "solver/ErrorLog.h"
 
 using namespace result_test;
 

@@ -11,7 +11,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/UpdateLog.h"
-#include "update/ErrorLog.h"
+#include "solver/ErrorLog.h"
 
 using namespace result_test;
 using namespace model_test;

@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "ResultTestUtil.h"
+#include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
 #include "solver/InputContribution.h"
+#include "support/TestContext.h"
 
 using namespace result_test;
 
@@ -36,10 +38,13 @@ protected:
         project = new CHSEAProject("Example");
         CPresetModelSource source;
         source.strPath = path.c_str();
-        SetPresetModelSource(source);
+        m_testContext.onChooseModelSource = [source](CPresetModelSource& chosen) {
+            chosen = source;
+            return IDOK;
+        };
         auto* pModel = new CASEAModelData(project);
         const int nResult = pModel->CreateFromModelData();
-        ClearPresetModelSource();
+        m_testContext.onChooseModelSource = nullptr;
         if (!nResult) {
             pModel->ExternalRelease();
             return nullptr;

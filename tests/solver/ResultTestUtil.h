@@ -27,6 +27,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
+#include "support/TestContext.h"
 
 namespace result_test {
 
@@ -65,7 +66,7 @@ class ResultFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Messages().clear();
-        previousHandler = SetSolverMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
         logFolder = PathJoin(GetPrivateTempFolder().GetString(),
                              ::testing::UnitTest::GetInstance()->current_test_info()->name())
                         .str();
@@ -85,7 +86,6 @@ protected:
     void TearDown() override {
         project->InternalRelease();
         theApp.SetLogFilesFolder(previousLogFolder);
-        SetSolverMessageHandler(previousHandler);
     }
 
     void AddImported(const std::vector<ImportedSubsystem>& subsystems) {
@@ -227,7 +227,7 @@ protected:
     CModelSubsystemSet* set = nullptr;
     std::string logFolder;
     CString previousLogFolder;
-    SolverMessageHandler previousHandler = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 } // namespace result_test

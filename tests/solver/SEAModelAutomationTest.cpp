@@ -7,7 +7,7 @@
 #include "core/SubsystemTable.h"
 #include "core/TreeNode.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 using namespace model_test;
 

@@ -1,6 +1,7 @@
 // The SEA model base: read-outs of the loss-factor matrix, spectrum builders, copies, connection
 // flags and the archive form with its older schemas.
 #include "solver/SEAModelData.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 #include "platform/base/File.h"
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 namespace {
 
@@ -107,10 +108,9 @@ class SEAModelDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_messages.clear();
-        m_previous = SetSolverMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
     }
-    void TearDown() override { SetSolverMessageHandler(m_previous); }
-    SolverMessageHandler m_previous = nullptr;
+        kvtest::CTestContext m_testContext;
 };
 
 }  // namespace

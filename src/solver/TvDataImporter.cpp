@@ -1,4 +1,4 @@
-#include "import/TvDataImporter.h"
+#include "solver/TvDataImporter.h"
 
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"

@@ -7,7 +7,7 @@
 #include "platform/base/String.h"
 
 class CHSEAData;
-class CHSEAProject;
+class CMElement;
 
 class CHSEANetwork : public CObject {
     DECLARE_SERIAL(CHSEANetwork)
@@ -23,12 +23,12 @@ public:
     const CString& GetDataName() const { return m_strDataName; }
     CHSEAData* GetCurrentData() const { return m_pData; }
     int GetBand() const { return m_nBand; }
-    CHSEAProject* GetProject() const { return m_pProject; }
+    CMElement* GetProject() const { return m_pProject; }
     int GetSubsystemType() const { return m_nType; }
 
     // Keeps the project and finds the data set shown again: the project or a direct child whose
     // name equals the stored one without regard to case, when it is a data set.
-    void AttachProject(CHSEAProject* pProject);
+    void AttachProject(CMElement* pProject);
     // Closes the network's diagram window; FALSE when none is open.
     BOOL CloseWindow() { return FALSE; }
 
@@ -42,6 +42,6 @@ private:
     CHSEAData* m_pData = nullptr;     // not owned
     int m_nBand = 0;
     int m_nType = -1;
-    CHSEAProject* m_pProject = nullptr;  // not owned
+    CMElement* m_pProject = nullptr;  // not owned
     CObject* m_pDiagram = nullptr;       // owned
 };

@@ -1,6 +1,5 @@
-#include "views/HSEANetwork.h"
+#include "views/data/HSEANetwork.h"
 
-#include "app/HSEAProject.h"
 #include "core/HSEAData.h"
 #include "platform/base/Archive.h"
 
@@ -26,7 +25,7 @@ CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType) : m_strName(lpszName), m
 
 CHSEANetwork::~CHSEANetwork() { FreeObject(m_pDiagram); }
 
-void CHSEANetwork::AttachProject(CHSEAProject* pProject) {
+void CHSEANetwork::AttachProject(CMElement* pProject) {
     m_pProject = pProject;
     m_pData = nullptr;
     if (!pProject || m_strDataName.IsEmpty()) return;

@@ -1,4 +1,4 @@
-#include "update/ModClf.h"
+#include "solver/ModClf.h"
 
 #include "platform/base/Archive.h"
 

@@ -1,4 +1,4 @@
-#include "update/ErrorLog.h"
+#include "solver/ErrorLog.h"
 
 #include <cmath>
 

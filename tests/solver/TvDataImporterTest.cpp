@@ -12,7 +12,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/TreeNode.h"
 #include "import/ImportMessage.h"
-#include "import/TvDataImporter.h"
+#include "solver/TvDataImporter.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
@@ -20,6 +20,7 @@
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/ModelTestUtil.h"
+#include "support/TestContext.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         ProjectFixture::SetUp();
         g_messages.clear();
-        m_previous = SetImportMessageHandler(&CollectMessage);
+        m_testContext.onMessage = &CollectMessage;
         CSEAModelData* source = model_test::MakeModel(nullptr, "A", {"Plate1-F", "Plate2-F", "Cav1-"}, {500, 630, 800});
         model_test::Couple(source, "Plate1-F", "Plate2-F", 2e-3);
         model_test::Couple(source, "Plate2-F", "Cav1-", 1e-3);
@@ -45,7 +46,6 @@ protected:
     void TearDown() override {
         for (CString& path : m_paths) std::remove(path);
         model->InternalRelease();
-        SetImportMessageHandler(m_previous);
         ProjectFixture::TearDown();
     }
     CString NewPath() {
@@ -87,7 +87,7 @@ protected:
     }
     CHSEAModelData* model = nullptr;
     std::vector<CString> m_paths;
-    ImportMessageHandler m_previous = nullptr;
+    kvtest::CTestContext m_testContext;
 };
 
 TEST_F(Importer, HybridModelTextsWithAndWithoutVersion) {

@@ -2,7 +2,7 @@
 // of. So far only its frame.
 #pragma once
 
-#include "update/DlgModelTables.h"
+#include "update/dialogs/DlgModelTables.h"
 
 class CDlgLoopTable : public CDlgModelTable {
 public:

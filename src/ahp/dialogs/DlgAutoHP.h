@@ -1,5 +1,5 @@
 // The run dialog of the automatic hybrid process, one per model. So far only its registration
-// by model, which the model's destructor clears.
+// by model in the application's window registry, which closes it with the model.
 #pragma once
 
 #include "platform/ui/Dialog.h"

@@ -1,0 +1,261 @@
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/AppSystemContext.h"
+#include "app/CommandLogWnd.h"
+#include "app/DlgWarningBox.h"
+#include "app/EditLogWnd.h"
+#include "app/HSEAOptions.h"
+#include "app/HSEAProject.h"
+#include "app/MainProgress.h"
+#include "app/ModelWindows.h"
+#include "app/OrvaneApp.h"
+#include "expsea/HSEADaqData.h"
+#include "import/ModelSubsystem.h"
+#include "platform/base/CrtFormat.h"
+#include "platform/settings/Registry.h"
+#include "platform/ui/UiHost.h"
+#include "solver/ASEAModelData.h"
+#include "solver/SEAModelData.h"
+
+namespace {
+
+CHSEAOptions* ProjectOptions() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetOptions() : nullptr;
+}
+
+}  // namespace
+
+CAppSystemContext::CAppSystemContext() = default;
+CAppSystemContext::~CAppSystemContext() = default;
+
+CAppSystemContext& CAppSystemContext::Get() {
+    static CAppSystemContext context;
+    return context;
+}
+
+// ---- the model source ---------------------------------------------------------------------------
+
+void CAppSystemContext::SetPresetModelSource(const CPresetModelSource& source) {
+    std::lock_guard<std::mutex> lock(m_presetMutex);
+    m_pPreset = std::make_unique<CPresetModelSource>(source);
+}
+
+void CAppSystemContext::ClearPresetModelSource() {
+    std::lock_guard<std::mutex> lock(m_presetMutex);
+    m_pPreset.reset();
+}
+
+int CAppSystemContext::ChooseModelSource(CPresetModelSource& source) {
+    {
+        std::lock_guard<std::mutex> lock(m_presetMutex);
+        if (m_pPreset) {
+            source = *m_pPreset;
+            return IDOK;
+        }
+    }
+    return m_pModelInformationDialog ? m_pModelInformationDialog(source) : IDCANCEL;
+}
+
+BOOL CAppSystemContext::IsModelSourcePreset() {
+    std::lock_guard<std::mutex> lock(m_presetMutex);
+    return m_pPreset != nullptr;
+}
+
+// ---- the dialogs the windows install ------------------------------------------------------------
+
+CAppSystemContext::ModelInformationDialog CAppSystemContext::SetModelInformationDialog(ModelInformationDialog pDialog) {
+    return std::exchange(m_pModelInformationDialog, pDialog);
+}
+
+CAppSystemContext::ResultFileWizard CAppSystemContext::SetResultFileWizard(ResultFileWizard pWizard) {
+    return std::exchange(m_pResultFileWizard, pWizard);
+}
+
+CAppSystemContext::SolveProgressFactory CAppSystemContext::SetSolveProgressFactory(SolveProgressFactory pFactory) {
+    return std::exchange(m_pSolveProgressFactory, pFactory);
+}
+
+CAppSystemContext::EtaMatrixDialog CAppSystemContext::SetEtaMatrixDialog(EtaMatrixDialog pDialog) {
+    return std::exchange(m_pEtaMatrixDialog, pDialog);
+}
+
+int CAppSystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) {
+    return m_pResultFileWizard ? m_pResultFileWizard(files, lpszBasePath, bViewOnly) : IDCANCEL;
+}
+
+CSolveProgress* CAppSystemContext::CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) {
+    return m_pSolveProgressFactory ? m_pSolveProgressFactory(nBands, pParent, nCancelEnabled) : nullptr;
+}
+
+int CAppSystemContext::ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check,
+                                                BOOL bCancelEnabled) {
+    return m_pEtaMatrixDialog ? m_pEtaMatrixDialog(pModel, check, bCancelEnabled) : IDOK;
+}
+
+// ---- the current project ------------------------------------------------------------------------
+
+CMElement* CAppSystemContext::GetProject() { return GetCurrentProject(); }
+
+COctaveManager* CAppSystemContext::GetProjectBands() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetOctaveManager() : nullptr;
+}
+
+CHSEASubsystemTable* CAppSystemContext::GetProjectSubsystems() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? &pProject->GetSubsystemTable() : nullptr;
+}
+
+int CAppSystemContext::GetSubsystemType(CString& strName, BOOL bAppend) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetSubsystemType(strName, bAppend) : -1;
+}
+
+BOOL CAppSystemContext::IsProjectSubsystem(LPCTSTR lpszName) { return ::IsProjectSubsystem(lpszName); }
+
+CString CAppSystemContext::GetNameWithWaveSign(LPCTSTR lpszName) { return ::GetNameWithWaveSign(lpszName); }
+
+BOOL CAppSystemContext::IsInputSubsystem(LPCTSTR lpszName) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject && pProject->IsInputSubsystem(lpszName);
+}
+
+BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject && pProject->IsConnected(lpszFirst, lpszSecond);
+}
+
+BOOL CAppSystemContext::UsesFlexuralWaveNames() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject && pProject->UsesFlexuralWaveNames();
+}
+
+CMElement* CAppSystemContext::FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->FindModelSubsystem(strName, bReport, bWriteBack) : nullptr;
+}
+
+CHSEAData* CAppSystemContext::FindSEAModel(int nSerialNumber) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->FindSEAModel(nSerialNumber, FALSE) : nullptr;
+}
+
+CHSEAData* CAppSystemContext::GetAnalyticalModel() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetASEAModelData(FALSE) : nullptr;
+}
+
+CHSEAData* CAppSystemContext::GetExperimentalData() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetDAQData(FALSE) : nullptr;
+}
+
+// ---- options ------------------------------------------------------------------------------------
+
+BOOL CAppSystemContext::IsShowingDecibels() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions && pOptions->m_nShowDB != 0;
+}
+
+BOOL CAppSystemContext::KeepsClfReciprocity() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions ? pOptions->m_bKeepClfReciprocity : FALSE;
+}
+
+BOOL CAppSystemContext::CopiesSymmetrically() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions ? pOptions->m_bSymmetricCopy : TRUE;
+}
+
+BOOL CAppSystemContext::IgnoresZeroClfs() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return !pOptions || pOptions->m_nIgnoreZeroClfs;
+}
+
+int CAppSystemContext::GetProcessMethod(int nBand) {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions ? pOptions->GetProcessMethod(nBand) : 0;
+}
+
+double CAppSystemContext::GetSolverTolerance() {
+    const double dDefault = 1e-50;
+    const CString strKey = theApp.GetRegistryKey();
+    if (strKey.IsEmpty())
+        return dDefault;
+    CString strName;
+    strName.LoadString(7601);
+    HKEY hKey = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CString(CrtFormat("Software\\%s\\MatrixSolver", strKey.GetString())),
+                     0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return dDefault;
+    double dResult = dDefault;
+    BYTE buffer[256] = {};
+    DWORD nType = 0;
+    DWORD nSize = sizeof(buffer) - 1;  // keeps a terminating 0
+    // Only a text value that is wholly a finite number is taken.
+    if (RegQueryValueEx(hKey, strName, nullptr, &nType, buffer, &nSize) == ERROR_SUCCESS && nType == REG_SZ) {
+        const char* psz = reinterpret_cast<const char*>(buffer);
+        char* pEnd = nullptr;
+        const double d = std::strtod(psz, &pEnd);
+        while (pEnd && (*pEnd == ' ' || *pEnd == '\t')) ++pEnd;
+        if (pEnd != psz && pEnd && *pEnd == '\0' && std::isfinite(d)) dResult = d;
+    }
+    RegCloseKey(hKey);
+    return dResult;
+}
+
+// ---- folders and log files ----------------------------------------------------------------------
+
+CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder(); }
+CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
+CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
+
+// ---- messages and logs --------------------------------------------------------------------------
+
+int CAppSystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) {
+    CDlgWarningBox dlg(AfxGetMainWnd());
+    dlg.SetText(lpszMessage ? lpszMessage : "");
+    dlg.SetShowCancel(bWithCancel ? 1 : 0);
+    if (lpszCaption)
+        dlg.SetCaption(lpszCaption);
+    return static_cast<int>(dlg.DoModal());
+}
+
+void CAppSystemContext::Output(const CString& strText) {
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->AppendText(strText);
+}
+
+void CAppSystemContext::EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {
+    if (pWnd) pWnd->AppendText(strText);
+}
+
+void CAppSystemContext::AddCommandLogV(int nCommand, int nCount, va_list ap) {
+    ::AddCommandLogV(theApp.GetCommandLogWnd(), nCommand, nCount, ap);
+}
+
+// ---- progress, views and windows ----------------------------------------------------------------
+
+void CAppSystemContext::SetMainProgressRange(int nLower, int nUpper) { ::SetMainProgressRange(nLower, nUpper); }
+void CAppSystemContext::BeginMainProgress() { ::BeginMainProgress(); }
+void CAppSystemContext::SetMainProgressText(LPCTSTR lpszText) { ::SetMainProgressText(lpszText); }
+void CAppSystemContext::StepMainProgress() { ::StepMainProgress(); }
+void CAppSystemContext::EndMainProgress() { ::EndMainProgress(); }
+
+void CAppSystemContext::UpdateViews(LPARAM lHint, CObject* pHint) { UpdateProjectViews(lHint, pHint); }
+
+BOOL CAppSystemContext::ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) {
+    return CModelWindows::Show(pModel, nKind, pParent, pData);
+}
+
+BOOL CAppSystemContext::CloseModelWindow(CObject* pModel, EModelWindow nKind) {
+    return CModelWindows::Close(pModel, nKind);
+}
+
+void CAppSystemContext::CloseWindowsOf(CObject* pModel) { CModelWindows::CloseAll(pModel); }
+
+// ---- automation ---------------------------------------------------------------------------------
+
+CCmdTarget* CAppSystemContext::GetApplicationObject() { return theApp.GetAppProxy(); }

@@ -1,0 +1,98 @@
+// CAppSystemContext: the application's answer to what the lower layers ask (ISystemContext):
+// the current project's data sets, subsystems and options, the application's folders and log
+// paths, the command log and output pane, the main frame's progress, the project's views and
+// the windows kept per model. The application object installs it when it is constructed.
+//
+// The dialogs that the windows above the application offer (the model-information dialog, the
+// result-file wizard, the solve progress window, the eta-matrix correction list) are installed
+// here by the windows layer; without them a preset model source still imports, and the rest
+// cancel or show nothing.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "core/SystemContext.h"
+
+class CAppSystemContext : public ISystemContext {
+public:
+    CAppSystemContext();
+    ~CAppSystemContext() override;
+
+    // The installed application context.
+    static CAppSystemContext& Get();
+
+    // ---- the model source ---------------------------------------------------------------------
+    // Set by automation before a new project or a model replacement (and by tests): the import
+    // then takes this source without asking. Cleared by ClearPresetModelSource.
+    void SetPresetModelSource(const CPresetModelSource& source);
+    void ClearPresetModelSource();
+
+    // ---- the dialogs the windows install --------------------------------------------------------
+    using ModelInformationDialog = int (*)(CPresetModelSource& source);
+    using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
+    using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
+    using EtaMatrixDialog = int (*)(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
+    ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
+    ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
+    SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
+    EtaMatrixDialog SetEtaMatrixDialog(EtaMatrixDialog pDialog);
+
+    // ---- ISystemContext -----------------------------------------------------------------------
+    CMElement* GetProject() override;
+    COctaveManager* GetProjectBands() override;
+    CHSEASubsystemTable* GetProjectSubsystems() override;
+    int GetSubsystemType(CString& strName, BOOL bAppend) override;
+    BOOL IsProjectSubsystem(LPCTSTR lpszName) override;
+    CString GetNameWithWaveSign(LPCTSTR lpszName) override;
+    BOOL IsInputSubsystem(LPCTSTR lpszName) override;
+    BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
+    BOOL UsesFlexuralWaveNames() override;
+    CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
+    CHSEAData* FindSEAModel(int nSerialNumber) override;
+    CHSEAData* GetAnalyticalModel() override;
+    CHSEAData* GetExperimentalData() override;
+
+    BOOL IsShowingDecibels() override;
+    BOOL KeepsClfReciprocity() override;
+    BOOL CopiesSymmetrically() override;
+    BOOL IgnoresZeroClfs() override;
+    int GetProcessMethod(int nBand) override;
+    // The text registry value (string 7601) below "Software\<maker>\MatrixSolver" when it is
+    // wholly a finite number; 1e-50 otherwise.
+    double GetSolverTolerance() override;
+
+    CString GetLogFilesFolder() override;
+    CString GetUpdateLogPath() override;
+    CString GetErrorLogPath() override;
+
+    int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
+    void Output(const CString& strText) override;
+    void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override;
+    void AddCommandLogV(int nCommand, int nCount, va_list ap) override;
+
+    void SetMainProgressRange(int nLower, int nUpper) override;
+    void BeginMainProgress() override;
+    void SetMainProgressText(LPCTSTR lpszText) override;
+    void StepMainProgress() override;
+    void EndMainProgress() override;
+    void UpdateViews(LPARAM lHint, CObject* pHint) override;
+    CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) override;
+    int ChooseModelSource(CPresetModelSource& source) override;
+    BOOL IsModelSourcePreset() override;
+    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) override;
+    BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) override;
+    BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override;
+    void CloseWindowsOf(CObject* pModel) override;
+    int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override;
+
+    CCmdTarget* GetApplicationObject() override;
+
+private:
+    std::mutex m_presetMutex;
+    std::unique_ptr<CPresetModelSource> m_pPreset;
+    ModelInformationDialog m_pModelInformationDialog = nullptr;
+    ResultFileWizard m_pResultFileWizard = nullptr;
+    SolveProgressFactory m_pSolveProgressFactory = nullptr;
+    EtaMatrixDialog m_pEtaMatrixDialog = nullptr;
+};

@@ -1,0 +1,49 @@
+
+#include <atomic>
+
+#include "core/SystemContext.h"
+#include "platform/ui/UiHost.h"
+
+namespace {
+
+ISystemContext& DefaultContext() {
+    static ISystemContext context;
+    return context;
+}
+
+std::atomic<ISystemContext*> g_pContext{nullptr};
+
+}  // namespace
+
+void ISystemContext::ShowMessage(UINT /*nID*/, const CString& strText) { AfxMessageBox(strText, MB_OK); }
+
+int ISystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR /*lpszCaption*/) {
+    return AfxMessageBox(lpszMessage ? lpszMessage : "", bWithCancel ? MB_OKCANCEL | MB_ICONEXCLAMATION
+                                                                     : MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ISystemContext::AddCommandLog(int nCommand, int nCount, ...) {
+    va_list ap;
+    va_start(ap, nCount);
+    AddCommandLogV(nCommand, nCount, ap);
+    va_end(ap);
+}
+
+int ISystemContext::ChooseModelSource(CPresetModelSource& /*source*/) { return IDCANCEL; }
+
+int ISystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& /*files*/, LPCTSTR /*lpszBasePath*/,
+                                        BOOL /*bViewOnly*/) {
+    return IDCANCEL;
+}
+
+int ISystemContext::ShowEtaMatrixCorrections(CHSEAData* /*pModel*/, const CEtaMatrixCheck& /*check*/,
+                                             BOOL /*bCancelEnabled*/) {
+    return IDOK;
+}
+
+ISystemContext& GetSystemContext() {
+    ISystemContext* pContext = g_pContext.load();
+    return pContext ? *pContext : DefaultContext();
+}
+
+ISystemContext* SetSystemContext(ISystemContext* pContext) { return g_pContext.exchange(pContext); }

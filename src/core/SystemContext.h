@@ -1,0 +1,155 @@
+// ISystemContext: what the lower layers (core, import, solver and the engines above them) ask
+// of the application and of its current project: the project's data sets and subsystems,
+// options, folders and log paths, messages, progress, dialogs and view notifications. The
+// application implements it and installs it once per process; tests install a small fake. A
+// lower layer asks this context and never reaches up for the application, the project or a
+// window.
+//
+// Before anything is installed, the default answers stand: no project, no folders, messages
+// in the window system's message box, no progress window, no dialogs (they cancel).
+#pragma once
+
+#include <cstdarg>
+
+#include "platform/base/String.h"
+
+class CCmdTarget;
+class CEtaMatrixCheck;
+class CEditLogWnd;
+class CHSEAAnalyticalDataFiles;
+class CHSEAData;
+class CHSEASubsystemTable;
+class CMElement;
+class CObject;
+class COctaveManager;
+class CSolveProgress;
+class CWnd;
+struct CPresetModelSource;
+
+// The windows that belong to a model, one of each kind: its modeless table windows, the run
+// dialog of the automatic hybrid process and the experimental CLF check.
+enum class EModelWindow { GClfTable, ErrTable, LoopTable, ClfDipTable, AutoHPRun, ExpClfCheck };
+
+class ISystemContext {
+public:
+    virtual ~ISystemContext() = default;
+
+    // ---- the current project ------------------------------------------------------------------
+    // The project's root element; null when no project is open.
+    virtual CMElement* GetProject() { return nullptr; }
+    // The project's own band set; null without a project.
+    virtual COctaveManager* GetProjectBands() { return nullptr; }
+    // The project's subsystem table ("Subsystems"); null without a project.
+    virtual CHSEASubsystemTable* GetProjectSubsystems() { return nullptr; }
+    // The type of the subsystem of the imported model that the name (with any wave suffix)
+    // names; -1 when it names none. bAppend appends the wave sign the project gives the
+    // subsystem to a name without one.
+    virtual int GetSubsystemType(CString& strName, BOOL bAppend) { return -1; }
+    // Whether the name, with any wave suffix removed, is a subsystem of the imported model.
+    virtual BOOL IsProjectSubsystem(LPCTSTR lpszName) { return FALSE; }
+    // The name with the wave sign the project gives the subsystem; the name itself when it has
+    // a wave suffix already or names no subsystem of the project.
+    virtual CString GetNameWithWaveSign(LPCTSTR lpszName) { return CString(lpszName); }
+    // Whether the subsystem is one of the project's input subsystems.
+    virtual BOOL IsInputSubsystem(LPCTSTR lpszName) { return FALSE; }
+    // Whether the imported model joins the two subsystems.
+    virtual BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) { return FALSE; }
+    // Whether the project names structural subsystems with their flexural wave suffix.
+    virtual BOOL UsesFlexuralWaveNames() { return FALSE; }
+    // The subsystem element of the imported model that the name (with any wave suffix) names;
+    // null when none (bReport: with a message). bWriteBack gives the name its wave sign.
+    virtual CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) { return nullptr; }
+    // The project's SEA model with the serial number; null when none.
+    virtual CHSEAData* FindSEAModel(int nSerialNumber) { return nullptr; }
+    // The project's analytical SEA model and experimental SEA data; null when none (nothing is
+    // created).
+    virtual CHSEAData* GetAnalyticalModel() { return nullptr; }
+    virtual CHSEAData* GetExperimentalData() { return nullptr; }
+
+    // ---- options ------------------------------------------------------------------------------
+    // Spectra show levels in decibels.
+    virtual BOOL IsShowingDecibels() { return FALSE; }
+    // The SEA model options of the project: keep CLF reciprocity, copy symmetrically, ignore
+    // zero CLFs; the defaults without a project.
+    virtual BOOL KeepsClfReciprocity() { return FALSE; }
+    virtual BOOL CopiesSymmetrically() { return TRUE; }
+    virtual BOOL IgnoresZeroClfs() { return TRUE; }
+    // The process method of the band (0 without one).
+    virtual int GetProcessMethod(int nBand) { return 0; }
+    // The convergence tolerance of the matrix solver.
+    virtual double GetSolverTolerance() { return 1e-50; }
+
+    // ---- folders and log files ----------------------------------------------------------------
+    // The project's log-files folder (empty: no logs are written) and its update and error
+    // logs ("_upd.log", "_err.log").
+    virtual CString GetLogFilesFolder() { return CString(); }
+    virtual CString GetUpdateLogPath() { return CString(); }
+    virtual CString GetErrorLogPath() { return CString(); }
+
+    // ---- messages and logs --------------------------------------------------------------------
+    // A message for the user (nID the text's resource id, 0 for a plain text), already
+    // formatted. The default shows it in the window system's message box.
+    virtual void ShowMessage(UINT nID, const CString& strText);
+    // A warning with OK (and Cancel when asked); the button's id. The default uses the window
+    // system's message box.
+    virtual int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption);
+    // Appends the text at the end of the output pane (nothing without one).
+    virtual void Output(const CString& strText) {}
+    // Appends the text to an output window the caller was given (a log file's echo window).
+    virtual void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {}
+    // Records a line of the command log: the command and nCount texts (LPCTSTR) in ap.
+    virtual void AddCommandLogV(int nCommand, int nCount, va_list ap) {}
+    void AddCommandLog(int nCommand, int nCount, ...);
+
+    // ---- windows, dialogs and progress --------------------------------------------------------
+    // The main frame's progress of a long operation: range, begin, text, step, end. Reports from
+    // threads other than the user-interface thread go nowhere.
+    virtual void SetMainProgressRange(int nLower, int nUpper) {}
+    virtual void BeginMainProgress() {}
+    virtual void SetMainProgressText(LPCTSTR lpszText) {}
+    virtual void StepMainProgress() {}
+    virtual void EndMainProgress() {}
+    // Tells the project's views of a change (hint and object).
+    virtual void UpdateViews(LPARAM lHint, CObject* pHint) {}
+    // The progress window of a solve (band count, parent, cancel enabled); null for none.
+    virtual CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) { return nullptr; }
+    // Where a new analytical model comes from: a preset source (automation, tests) or the
+    // model-information dialog. IDOK with the source filled in, IDCANCEL otherwise.
+    virtual int ChooseModelSource(CPresetModelSource& source);
+    // Whether the model source was preset (no dialog asks the user).
+    virtual BOOL IsModelSourcePreset() { return FALSE; }
+    // The result-file wizard filling the data-file set; IDCANCEL when there is none.
+    virtual int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
+    // Shows the model's table window of that kind (made when none is open; pData for the error
+    // table); FALSE when it cannot be made.
+    virtual BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) { return FALSE; }
+    // Closes the model's window of that kind; FALSE when none was open.
+    virtual BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) { return FALSE; }
+    // Closes every window that belongs to the model (it is being destroyed).
+    virtual void CloseWindowsOf(CObject* pModel) {}
+    // Lists the eta-matrix corrections of a model per band (cancel enabled or not); IDOK or
+    // IDCANCEL. The default accepts without asking.
+    virtual int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
+
+    // ---- automation ---------------------------------------------------------------------------
+    // The application automation object; null when there is none.
+    virtual CCmdTarget* GetApplicationObject() { return nullptr; }
+};
+
+// The installed context, or the default one.
+ISystemContext& GetSystemContext();
+// Installs the context (null: the default); returns the previous one (null for the default).
+// Not owned.
+ISystemContext* SetSystemContext(ISystemContext* pContext);
+
+// Installs a context for the lifetime of a scope, then puts the previous one back (tests).
+class CScopedSystemContext {
+public:
+    explicit CScopedSystemContext(ISystemContext* pContext) : m_pPrevious(SetSystemContext(pContext)) {}
+    ~CScopedSystemContext() { SetSystemContext(m_pPrevious); }
+    CScopedSystemContext(const CScopedSystemContext&) = delete;
+    CScopedSystemContext& operator=(const CScopedSystemContext&) = delete;
+
+private:
+    ISystemContext* m_pPrevious;
+};

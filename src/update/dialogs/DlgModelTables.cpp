@@ -1,0 +1,46 @@
+#include "update/dialogs/DlgModelTables.h"
+
+#include <type_traits>
+
+#include "app/ModelWindows.h"
+#include "solver/HSEAModelData.h"
+#include "solver/dialogs/DlgLoopTable.h"
+
+namespace {
+
+// Makes the model's table window of one class; null when the window cannot be created.
+template <class Dialog>
+CWnd* MakeTable(CObject* pModel, CWnd* pParent, CMElement* pData) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    if (!pHybrid) return nullptr;
+    auto* pDialog = new Dialog(pHybrid, pParent);
+    if constexpr (std::is_same_v<Dialog, CDlgErrTable>) pDialog->SetData(pData);
+    if (!pDialog->CreateTable()) {
+        delete pDialog;
+        return nullptr;
+    }
+    return pDialog;
+}
+
+// The table windows are made by the registry when a model shows one.
+const bool g_bRegistered = [] {
+    CModelWindows::SetFactory(EModelWindow::GClfTable, &MakeTable<CDlgGClfTable>);
+    CModelWindows::SetFactory(EModelWindow::ErrTable, &MakeTable<CDlgErrTable>);
+    CModelWindows::SetFactory(EModelWindow::LoopTable, &MakeTable<CDlgLoopTable>);
+    CModelWindows::SetFactory(EModelWindow::ClfDipTable, &MakeTable<CDlgClfDipTable>);
+    return true;
+}();
+
+}  // namespace
+
+CDlgExpClfCheck* CDlgExpClfCheck::FindForModel(const CHSEAModelData* pModel) {
+    return static_cast<CDlgExpClfCheck*>(CModelWindows::Find(pModel, EModelWindow::ExpClfCheck));
+}
+
+void CDlgExpClfCheck::CloseForModel(const CHSEAModelData* pModel) {
+    CModelWindows::Close(pModel, EModelWindow::ExpClfCheck);
+}
+
+void CDlgExpClfCheck::RegisterForModel(const CHSEAModelData* pModel, CDlgExpClfCheck* pDialog) {
+    CModelWindows::Register(pModel, EModelWindow::ExpClfCheck, pDialog);
+}

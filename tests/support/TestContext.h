@@ -1,0 +1,101 @@
+// The system context of tests: CTestContext installs itself over the context in place (the
+// default, or the application's) for its lifetime and forwards every question to it, except
+// those a test answers itself: the messages shown, where a model comes from, the result-file
+// wizard, the solve progress window and the log folder.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/SystemContext.h"
+
+namespace kvtest {
+
+class CTestContext : public ISystemContext {
+public:
+    CTestContext() : m_inner(GetSystemContext()), m_pPrevious(SetSystemContext(this)) {}
+    ~CTestContext() override { SetSystemContext(m_pPrevious); }
+    CTestContext(const CTestContext&) = delete;
+    CTestContext& operator=(const CTestContext&) = delete;
+
+    // What the test answers itself; unset members forward.
+    std::function<void(UINT nID, const CString& strText)> onMessage;
+    std::function<int(CPresetModelSource& source)> onChooseModelSource;
+    std::function<int(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly)> onResultFileWizard;
+    std::function<CSolveProgress*(int nBands, CWnd* pParent, int nCancelEnabled)> onCreateSolveProgress;
+    std::optional<CString> logFolder;
+
+    CMElement* GetProject() override { return m_inner.GetProject(); }
+    COctaveManager* GetProjectBands() override { return m_inner.GetProjectBands(); }
+    CHSEASubsystemTable* GetProjectSubsystems() override { return m_inner.GetProjectSubsystems(); }
+    int GetSubsystemType(CString& strName, BOOL bAppend) override { return m_inner.GetSubsystemType(strName, bAppend); }
+    BOOL IsProjectSubsystem(LPCTSTR lpszName) override { return m_inner.IsProjectSubsystem(lpszName); }
+    CString GetNameWithWaveSign(LPCTSTR lpszName) override { return m_inner.GetNameWithWaveSign(lpszName); }
+    BOOL IsInputSubsystem(LPCTSTR lpszName) override { return m_inner.IsInputSubsystem(lpszName); }
+    BOOL IsConnected(LPCTSTR a, LPCTSTR b) override { return m_inner.IsConnected(a, b); }
+    BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
+    CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {
+        return m_inner.FindModelSubsystem(strName, bReport, bWriteBack);
+    }
+    CHSEAData* FindSEAModel(int nSerialNumber) override { return m_inner.FindSEAModel(nSerialNumber); }
+    CHSEAData* GetAnalyticalModel() override { return m_inner.GetAnalyticalModel(); }
+    CHSEAData* GetExperimentalData() override { return m_inner.GetExperimentalData(); }
+
+    BOOL IsShowingDecibels() override { return m_inner.IsShowingDecibels(); }
+    BOOL KeepsClfReciprocity() override { return m_inner.KeepsClfReciprocity(); }
+    BOOL CopiesSymmetrically() override { return m_inner.CopiesSymmetrically(); }
+    BOOL IgnoresZeroClfs() override { return m_inner.IgnoresZeroClfs(); }
+    int GetProcessMethod(int nBand) override { return m_inner.GetProcessMethod(nBand); }
+    double GetSolverTolerance() override { return m_inner.GetSolverTolerance(); }
+
+    CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }
+    CString GetUpdateLogPath() override { return logFolder ? *logFolder + "/test_upd.log" : m_inner.GetUpdateLogPath(); }
+    CString GetErrorLogPath() override { return logFolder ? *logFolder + "/test_err.log" : m_inner.GetErrorLogPath(); }
+
+    void ShowMessage(UINT nID, const CString& strText) override {
+        if (onMessage)
+            onMessage(nID, strText);
+        else
+            m_inner.ShowMessage(nID, strText);
+    }
+    int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override {
+        return m_inner.ShowWarningBox(lpszMessage, bWithCancel, lpszCaption);
+    }
+    void Output(const CString& strText) override { m_inner.Output(strText); }
+    void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override { m_inner.EchoToWindow(pWnd, strText); }
+    void AddCommandLogV(int nCommand, int nCount, va_list ap) override { m_inner.AddCommandLogV(nCommand, nCount, ap); }
+
+    void SetMainProgressRange(int nLower, int nUpper) override { m_inner.SetMainProgressRange(nLower, nUpper); }
+    void BeginMainProgress() override { m_inner.BeginMainProgress(); }
+    void SetMainProgressText(LPCTSTR lpszText) override { m_inner.SetMainProgressText(lpszText); }
+    void StepMainProgress() override { m_inner.StepMainProgress(); }
+    void EndMainProgress() override { m_inner.EndMainProgress(); }
+    void UpdateViews(LPARAM lHint, CObject* pHint) override { m_inner.UpdateViews(lHint, pHint); }
+    CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) override {
+        return onCreateSolveProgress ? onCreateSolveProgress(nBands, pParent, nCancelEnabled)
+                                     : m_inner.CreateSolveProgress(nBands, pParent, nCancelEnabled);
+    }
+    int ChooseModelSource(CPresetModelSource& source) override {
+        return onChooseModelSource ? onChooseModelSource(source) : m_inner.ChooseModelSource(source);
+    }
+    BOOL IsModelSourcePreset() override { return onChooseModelSource ? TRUE : m_inner.IsModelSourcePreset(); }
+    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) override {
+        return onResultFileWizard ? onResultFileWizard(files, lpszBasePath, bViewOnly)
+                                  : m_inner.RunResultFileWizard(files, lpszBasePath, bViewOnly);
+    }
+    BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) override {
+        return m_inner.ShowModelWindow(pModel, nKind, pParent, pData);
+    }
+    BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override { return m_inner.CloseModelWindow(pModel, nKind); }
+    void CloseWindowsOf(CObject* pModel) override { m_inner.CloseWindowsOf(pModel); }
+    int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override {
+        return m_inner.ShowEtaMatrixCorrections(pModel, check, bCancelEnabled);
+    }
+    CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
+
+private:
+    ISystemContext& m_inner;
+    ISystemContext* m_pPrevious;
+};
+
+}  // namespace kvtest
