@@ -12,7 +12,7 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
-#include "platform/com/DispatchMap.h"
+#include "platform/com/AutomationDecl.h"
 
 class CHSEAOptions : public CCmdTarget {
     DECLARE_SERIAL(CHSEAOptions)

@@ -11,6 +11,8 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/ui/UiTypes.h"
 
 IMPLEMENT_SERIAL(CHSEAClfFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)

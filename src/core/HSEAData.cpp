@@ -21,6 +21,8 @@
 #include "platform/base/File.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/SafeArray.h"
 #include "platform/ui/UiHost.h"
 

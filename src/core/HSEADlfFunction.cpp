@@ -1,6 +1,7 @@
 #include "core/HSEADlfFunction.h"
 
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
 
 IMPLEMENT_SERIAL(CHSEADlfFunction, CHSEAFunction, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CHSEAInputPowerFunction, CHSEAFunction, VERSIONABLE_SCHEMA | 1)

@@ -10,6 +10,8 @@
 #include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/numeric/LineFit.h"
 #include "platform/ui/UiTypes.h"
 

@@ -5,6 +5,8 @@
 #include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_SERIAL(CHSEATableData, CMElement, VERSIONABLE_SCHEMA | 1)

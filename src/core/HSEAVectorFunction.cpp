@@ -14,6 +14,8 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/ui/UiTypes.h"
 
 IMPLEMENT_SERIAL(CHSEAVectorFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)

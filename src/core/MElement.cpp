@@ -4,15 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
+#include "core/ObjectUtil.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/GlobalMemory.h"
-#include "core/ExceptionToHResult.h"
-#include "core/ObjectUtil.h"
-#include "core/AutomationArgs.h"
-#include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/Unknown.h"
 
 // ---------------------------------------------------------------------------------------------

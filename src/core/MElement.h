@@ -13,8 +13,7 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
-#include "platform/com/DispatchMap.h"
-#include "platform/com/InterfaceMap.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/com/Variant.h"
 
 class CArchive;

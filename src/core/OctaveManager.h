@@ -11,9 +11,7 @@
 
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
-#include "platform/com/DispatchMap.h"
-#include "platform/com/InterfaceMap.h"
-#include "platform/com/OleObjectFactory.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/com/Variant.h"
 
 // The band set's dual interface: after the IDispatch methods, the members of its dispatch map

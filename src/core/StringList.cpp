@@ -6,6 +6,8 @@
 #include "core/ExceptionToHResult.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 
 IMPLEMENT_SERIAL(CHSEAStringList, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 

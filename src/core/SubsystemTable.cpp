@@ -7,6 +7,9 @@
 #include "core/MElement.h"
 #include "platform/com/Bstr.h"
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/OleObjectFactory.h"
 
 IMPLEMENT_SERIAL(CHSEASubsystemTable, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 // Creatable by clients: a new table for every request.

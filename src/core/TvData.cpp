@@ -9,6 +9,7 @@
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/Unknown.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include "core/TvData.h"
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 
 IMPLEMENT_SERIAL(CTvDataList, CCmdTarget, VERSIONABLE_SCHEMA | 0)
 

@@ -8,8 +8,7 @@
 #pragma once
 
 #include "core/OleArray.h"
-#include "platform/com/DispatchMap.h"
-#include "platform/com/InterfaceMap.h"
+#include "platform/com/AutomationDecl.h"
 
 class CArchive;
 class CTvData;

@@ -9,6 +9,8 @@
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/OctaveManager.h"
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
 #include "import/ModelFunction.h"

@@ -2,7 +2,6 @@
 // domain, offset, symmetry), then the element sets' own elements in a fixed order.
 #include <cmath>
 
-#include "core/OctaveManager.h"
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
 #include "import/ModelFunction.h"

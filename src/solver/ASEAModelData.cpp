@@ -13,6 +13,8 @@
 #include "import/ModelData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAAnalyticalDataFiles.h"
 #include "solver/SolverMessage.h"

@@ -13,6 +13,8 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/SEAModelData.h"

@@ -11,6 +11,8 @@
 #include "import/ModelElement.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 
 IMPLEMENT_SERIAL(CHSEAPath, CObject, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_SERIAL(CHSEADominantPathData, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)

@@ -19,6 +19,9 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "platform/com/OleObjectFactory.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/SEAModelData.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/HSEAData.h"
 #include "core/TreeNode.h"
-#include "platform/com/OleObjectFactory.h"
+#include "platform/com/AutomationDecl.h"
 
 class CArchive;
 class CEnergyRatioFunction;

@@ -7,6 +7,8 @@
 #include "core/StringList.h"
 #include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/GClfData.h"

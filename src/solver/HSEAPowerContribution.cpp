@@ -6,11 +6,12 @@
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
-#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/ui/UiTypes.h"
 #include "solver/HSEADominantPathData.h"
 

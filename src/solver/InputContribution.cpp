@@ -5,11 +5,11 @@
 
 #include "core/AutomationArgs.h"
 #include "core/GfxUtil.h"
-#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelElement.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/SafeArray.h"
 #include "solver/HSEAPowerContribution.h"
 

@@ -12,6 +12,8 @@
 #include "core/SystemContext.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/SEAModelData.h"

@@ -15,6 +15,8 @@
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/SafeArray.h"
 #include "solver/ExperimentalData.h"
 #include "solver/HSEADominantPathData.h"

@@ -14,6 +14,8 @@
 #include "core/SystemContext.h"
 #include "core/TreeNode.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/ASEAModelData.h"

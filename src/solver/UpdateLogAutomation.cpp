@@ -6,6 +6,8 @@
 #include "core/SystemContext.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleVariant.h"
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"

@@ -6,6 +6,7 @@
 #include "core/HSEAComplexFunction.h"
 #include "core/HSEAFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
 #include "platform/ui/Wnd.h"
 #include "support/ScriptedHost.h"
 

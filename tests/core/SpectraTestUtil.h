@@ -15,12 +15,13 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
-#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "platform/ui/UiTypes.h"
+
+class COctaveManager;
 
 namespace spectra_test {
 
@@ -100,12 +101,10 @@ int ReadBlock(T& element, const std::string& text) {
     return element.ReadText(file);
 }
 
-inline COctaveManager* Bands(int nDomain, std::initializer_list<double> centres) {
-    auto* p = new COctaveManager;
-    std::vector<double> c(centres), none;
-    p->SetBands(nDomain, c, none, none);
-    return p;
-}
+// A new band set of the domain with the centres (limits left to the domain's rule).
+COctaveManager* Bands(int nDomain, std::initializer_list<double> centres);
+// Sets the domain of the project's own band set.
+void SetProjectBandDomain(CHSEAProject* pProject, int nDomain);
 
 inline CHSEASubsystemTable* Table(std::initializer_list<const char*> names) {
     auto* t = new CHSEASubsystemTable;
@@ -124,7 +123,7 @@ class ProjectFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         project = new CHSEAProject("p.hsea");
-        project->GetOctaveManager()->SetDomainType(0);
+        SetProjectBandDomain(project, 0);
         theApp.SetCommandLogWnd(&log);
     }
     void TearDown() override {

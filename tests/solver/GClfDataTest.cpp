@@ -8,6 +8,7 @@
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
+#include "core/OctaveManager.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "solver/GClfData.h"

@@ -10,6 +10,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "platform/com/OleObjectFactory.h"

@@ -13,6 +13,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
 #include "core/StringList.h"
 #include "core/TreeNode.h"
 #include "platform/base/Archive.h"

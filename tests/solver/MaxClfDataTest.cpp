@@ -2,6 +2,7 @@
 #include "ModelTestUtil.h"
 
 #include "core/HSEAClfFunction.h"
+#include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/MaxClfData.h"

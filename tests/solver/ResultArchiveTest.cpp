@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ResultTestUtil.h"
+#include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/HSEADominantPathData.h"

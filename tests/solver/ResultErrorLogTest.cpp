@@ -8,6 +8,7 @@
 #include "ResultTestUtil.h"
 #include "expsea/HSEADaqData.h"
 #include "core/GfxCalc.h"
+#include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/UpdateLog.h"

@@ -7,6 +7,7 @@
 #include "ResultTestUtil.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MElement.h"
+#include "core/OctaveManager.h"
 #include "solver/HSEAGeneralData.h"
 
 using namespace result_test;

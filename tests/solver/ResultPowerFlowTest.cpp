@@ -10,6 +10,7 @@
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "solver/GClfData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAModelData.h"

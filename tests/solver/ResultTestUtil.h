@@ -17,7 +17,6 @@
 #include "app/OrvaneApp.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
-#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
@@ -32,6 +31,11 @@
 namespace result_test {
 
 constexpr double d2Pi = 6.28318530717959;
+
+// A new model (kind 48) under the parent over third-octave bands at the centres, no subsystems.
+CSEAModelData* NewThirdOctaveModel(const char* pszName, CMElement* pParent, const std::vector<double>& centres);
+// The centre frequency of the model's band.
+double BandCentre(CSEAModelData* pModel, int nBand);
 
 inline std::vector<std::pair<UINT, std::string>>& Messages() {
     static std::vector<std::pair<UINT, std::string>> messages;
@@ -108,10 +112,7 @@ protected:
     // A model under the project over the names with third-octave bands at the centres; M, n
     // zero. The model's own names are its connection table.
     CSEAModelData* AddModel(const std::vector<std::string>& names, const std::vector<double>& centres) {
-        COctaveManager bands;
-        for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
-        bands.SetDomainType(0);
-        auto* pModel = new CSEAModelData("Model", project, 48, &bands);
+        auto* pModel = NewThirdOctaveModel("Model", project, centres);
         CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
         for (const auto& s : names) pTable->Add(s.c_str());
         const int nBands = static_cast<int>(centres.size());
@@ -173,7 +174,7 @@ protected:
                 for (int j = 0; j < n; ++j) A[static_cast<std::size_t>(i) * n + j] = *M->GetValuePtr(b, i, j);
             }
             EXPECT_TRUE(kvtest::SolveLU(A, rhs, x, n));
-            const double omega = d2Pi * pModel->GetOctaveManager()->GetFrequency(b);
+            const double omega = d2Pi * BandCentre(pModel, b);
             for (double& v : x) v /= omega;
             energies.push_back(x);
         }
@@ -197,7 +198,7 @@ protected:
             ASSERT_NE(contributions.back(), nullptr);
         }
         for (int b = 0; b < pResult->GetBandCount(); ++b) {
-            const double omega = d2Pi * pModel->GetOctaveManager()->GetFrequency(b);
+            const double omega = d2Pi * BandCentre(pModel, b);
             for (int a = 0; a < N; ++a) {
                 CHSEAPowerContribution* pc = contributions[static_cast<std::size_t>(a)];
                 double colsum = 0.0;

@@ -6,6 +6,7 @@
 
 #include "core/SubsystemTable.h"
 #include "core/TreeNode.h"
+#include "platform/com/DispatchMap.h"
 #include "solver/UpdateLog.h"
 #include "solver/ModClf.h"
 

@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "platform/base/CmdTarget.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/base/String.h"
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
@@ -333,15 +334,6 @@ consteval AFX_DISPTHUNK MakeSetThunk(const char* vts, VARTYPE vtProp) {
 }
 
 }  // namespace kvdisp
-
-#define DECLARE_DISPATCH_MAP()                                                                             \
-private:                                                                                                   \
-    static const AFX_DISPMAP_ENTRY _dispatchEntries[];                                                     \
-                                                                                                           \
-protected:                                                                                                 \
-    static const AFX_DISPMAP dispatchMap;                                                                  \
-    static const AFX_DISPMAP* GetThisDispatchMap();                                                        \
-    const AFX_DISPMAP* GetDispatchMap() const override;
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                                            \
     const AFX_DISPMAP* theClass::GetThisDispatchMap() { return &theClass::dispatchMap; }                   \

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/base/CmdTarget.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/Unknown.h"
 
@@ -42,23 +43,6 @@ inline IUnknown* AfxInterfacePart(CCmdTarget* p, AFX_DISPATCH_PART&) {
     return p->GetIDispatch(FALSE);
 }
 
-// IDispatch methods of a dual part, handed to the owner's dispatch implementation.
-HRESULT AfxDualGetTypeInfoCount(CCmdTarget* pOwner, UINT* pctinfo);
-HRESULT AfxDualGetTypeInfo(CCmdTarget* pOwner, UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo);
-HRESULT AfxDualGetIDsOfNames(CCmdTarget* pOwner, REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                             DISPID* rgDispId);
-HRESULT AfxDualInvoke(CCmdTarget* pOwner, DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                      DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr);
-
-#define DECLARE_INTERFACE_MAP()                                                                            \
-private:                                                                                                   \
-    static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[];                                               \
-                                                                                                           \
-protected:                                                                                                 \
-    static const AFX_INTERFACEMAP interfaceMap;                                                            \
-    static const AFX_INTERFACEMAP* GetThisInterfaceMap();                                                  \
-    const AFX_INTERFACEMAP* GetInterfaceMap() const override;
-
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                                             \
     const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() { return &theClass::interfaceMap; }            \
     const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return &theClass::interfaceMap; }          \
@@ -74,52 +58,3 @@ protected:                                                                      
     { nullptr, nullptr }                                                                                   \
     }                                                                                                      \
     ;
-
-// A nested part implementing baseInterface; its IUnknown methods are the owner's.
-#define BEGIN_INTERFACE_PART(localClass, baseInterface)                                                    \
-    class X##localClass final : public baseInterface {                                                     \
-    public:                                                                                                \
-        explicit X##localClass(CCmdTarget* pOwner) : m_pOwner(pOwner) {}                                   \
-        X##localClass(const X##localClass&) = delete;                                                      \
-        X##localClass& operator=(const X##localClass&) = delete;                                           \
-        STDMETHOD_(ULONG, AddRef)() override { return m_pOwner->ExternalAddRef(); }                        \
-        STDMETHOD_(ULONG, Release)() override { return m_pOwner->ExternalRelease(); }                      \
-        STDMETHOD(QueryInterface)(REFIID iid, void** ppvObj) override {                                    \
-            return m_pOwner->ExternalQueryInterface(&iid, ppvObj);                                         \
-        }                                                                                                  \
-        CCmdTarget* m_pOwner;
-
-#define END_INTERFACE_PART(localClass)                                                                     \
-    }                                                                                                      \
-    m_x##localClass{this};
-
-// A dual part: as BEGIN_INTERFACE_PART, with the IDispatch methods handed to the owner's
-// dispatch map, so late-bound calls through the dual interface behave as through IDispatch.
-#define BEGIN_DUAL_INTERFACE_PART(localClass, dualInterface)                                               \
-    BEGIN_INTERFACE_PART(localClass, dualInterface)                                                        \
-        STDMETHOD(GetTypeInfoCount)(UINT* pctinfo) override { return AfxDualGetTypeInfoCount(m_pOwner, pctinfo); } \
-        STDMETHOD(GetTypeInfo)(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override {                     \
-            return AfxDualGetTypeInfo(m_pOwner, iTInfo, lcid, ppTInfo);                                    \
-        }                                                                                                  \
-        STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override { \
-            return AfxDualGetIDsOfNames(m_pOwner, riid, rgszNames, cNames, lcid, rgDispId);                \
-        }                                                                                                  \
-        STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, \
-                          VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {           \
-            return AfxDualInvoke(m_pOwner, dispIdMember, riid, lcid, wFlags, pDispParams, pVarResult,      \
-                                 pExcepInfo, puArgErr);                                                    \
-        }
-
-#define END_DUAL_INTERFACE_PART(localClass) END_INTERFACE_PART(localClass)
-
-// The error-information part XSupportErrorInfo: S_OK for the class's dual interface id,
-// S_FALSE for any other.
-#define DECLARE_SUPPORT_ERROR_INFO_PART(dualIID)                                                           \
-    BEGIN_INTERFACE_PART(SupportErrorInfo, ISupportErrorInfo)                                              \
-        STDMETHOD(InterfaceSupportsErrorInfo)(REFIID riid) override { return riid == (dualIID) ? S_OK : S_FALSE; } \
-    END_INTERFACE_PART(SupportErrorInfo)
-
-// In a part's method: pThis is the owning object.
-#define METHOD_PROLOGUE(theClass, localClass)                                                              \
-    theClass* pThis = static_cast<theClass*>(m_pOwner);                                                    \
-    (void)pThis;

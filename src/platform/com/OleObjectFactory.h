@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/CmdTarget.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/com/InterfaceMap.h"
 
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -54,11 +55,6 @@ protected:
     CString m_strProgID;
     BOOL m_bRegistered = FALSE;
 };
-
-#define DECLARE_OLECREATE(class_name)                                                                      \
-public:                                                                                                    \
-    static COleObjectFactory factory;                                                                      \
-    static const GUID guid;
 
 #define IMPLEMENT_OLECREATE(class_name, external_name, clsid_text)                                         \
     const GUID class_name::guid = MakeGuid(clsid_text);                                                    \
