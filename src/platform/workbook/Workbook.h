@@ -316,3 +316,9 @@ std::string WriteXlsx(const CWorkbook& book);
 std::string FormatGeneralNumber(double value);
 // Whether the number format shows dates or times.
 bool IsDateFormat(std::string_view format);
+
+// A block of one worksheet, as a range object of the object model hands it out.
+struct CWorkbookRange {
+    std::shared_ptr<CWorksheet> sheet;
+    CCellRect rect;
+};

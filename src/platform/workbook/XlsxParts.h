@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/workbook/Workbook.h"
 
@@ -27,3 +28,7 @@ int XlsxBuiltinFormatId(std::string_view code);
 // such an escape is written "_x005F_x".
 std::string DecodeXlsxEscapes(std::string_view text);
 std::string EncodeXlsxEscapes(std::string_view text);
+
+// Packs the parts (name, bytes), in that order, into a zip archive in memory, deflated, with a
+// fixed time stamp. Throws CWorkbookException.
+std::string PackXlsxParts(const std::vector<std::pair<std::string, std::string>>& parts);

@@ -350,8 +350,9 @@ CSheetParts WriteSheet(const CWorkbook& book, const CWorksheet& sheet, int nShee
     return parts;
 }
 
-// Packs the parts, in order, into a zip archive in memory.
-std::string Pack(const std::vector<std::pair<std::string, std::string>>& parts) {
+}  // namespace
+
+std::string PackXlsxParts(const std::vector<std::pair<std::string, std::string>>& parts) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -396,8 +397,6 @@ std::string Pack(const std::vector<std::pair<std::string, std::string>>& parts) 
     zip_error_fini(&error);
     return bytes;
 }
-
-}  // namespace
 
 std::string WriteXlsx(const CWorkbook& book) {
     CStylesWriter styles(book);
@@ -448,7 +447,7 @@ std::string WriteXlsx(const CWorkbook& book) {
     for (auto& p : sheetParts) parts.push_back(std::move(p));
     parts.emplace_back("xl/styles.xml", styles.Part());
     parts.emplace_back("xl/sharedStrings.xml", strings.Part());
-    return Pack(parts);
+    return PackXlsxParts(parts);
 }
 
 // ---- shared with the reader ---------------------------------------------------------------------
