@@ -242,17 +242,12 @@ void CWorksheet::Merge(const CCellRect& rect) {
     CheckWritable();
     Unmerge(rect);
     if (rect.IsSingleCell()) return;
-    for (int r = rect.top; r <= rect.bottom; ++r) {
-        auto it = m_rows.find(r);
-        if (it == m_rows.end()) continue;
-        for (auto c = it->second.cells.lower_bound(rect.left); c != it->second.cells.end() && c->first <= rect.right; ++c) {
-            if (r == rect.top && c->first == rect.left) continue;
-            c->second.kind = ECellKind::Empty;
-            c->second.text.clear();
-            c->second.formula.clear();
-            c->second.number = 0;
-        }
+    std::vector<std::pair<int, int>> cleared;
+    for (auto it = m_rows.lower_bound(rect.top); it != m_rows.end() && it->first <= rect.bottom; ++it) {
+        for (auto c = it->second.cells.lower_bound(rect.left); c != it->second.cells.end() && c->first <= rect.right; ++c)
+            if (it->first != rect.top || c->first != rect.left) cleared.emplace_back(it->first, c->first);
     }
+    for (auto [r, c] : cleared) ClearValue(r, c);
     m_merges.push_back(rect);
     m_pBook->MarkChanged();
 }

@@ -50,7 +50,7 @@ public:
         if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
             ThrowWorkbookException("the part %s cannot be read", name.c_str());
         if ((st.valid & ZIP_STAT_SIZE) && st.size > m_limits.maxPartSize)
-            ThrowWorkbookException("the part %s is larger than %llu bytes", name.c_str(),
+            ThrowWorkbookException("the part %s is larger than the size limit of %llu bytes", name.c_str(),
                                    static_cast<unsigned long long>(m_limits.maxPartSize));
         zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
         if (!file) ThrowWorkbookException("the part %s cannot be opened (%s)", name.c_str(), zip_strerror(m_zip));
