@@ -296,7 +296,8 @@ WorkbookColor ReadColor(const pugi::xml_node& n, const CColorContext& ctx) {
         int i = a.as_int(-1);
         if (i >= 0 && i < static_cast<int>(ctx.theme.size())) c = ctx.theme[i];
     }
-    return ApplyTint(c, Attr(n, "tint").as_double(0));
+    double tint = Attr(n, "tint").as_double(0);
+    return ApplyTint(c, std::isfinite(tint) ? std::clamp(tint, -1.0, 1.0) : 0.0);
 }
 
 std::vector<WorkbookColor> ReadTheme(CZipPackage& zip, const std::string& part) {
@@ -468,7 +469,7 @@ void ReadCell(CWorksheet& sheet, const pugi::xml_node& c, int nRow, int nCol, co
 
     CWorkbookCell& cell = sheet.TouchCell(nRow, nCol);
     cell.style = style;
-    if (f) cell.formula = f.text().get();
+    if (f) cell.formula = DecodeXlsxEscapes(f.text().get());
     if (!bValue) return;
     const char* text = v.text().get();
     if (type == "s") {
@@ -489,7 +490,7 @@ void ReadCell(CWorksheet& sheet, const pugi::xml_node& c, int nRow, int nCol, co
         cell.number = std::strcmp(text, "0") != 0 && std::strcmp(text, "false") != 0 ? 1 : 0;
     } else if (type == "e") {
         cell.kind = ECellKind::Error;
-        cell.text = text;
+        cell.text = DecodeXlsxEscapes(text);
     } else if (type == "d") {
         cell.kind = ECellKind::Text;  // an ISO date stored as text by a few writers
         cell.text = text;
@@ -605,7 +606,8 @@ void ReadXlsxInto(CWorkbook& book, const void* pData, std::size_t nSize, const C
     CZipPackage zip(pData, nSize, limits);
 
     std::string workbookPart = "xl/workbook.xml";
-    if (const CRelationship* doc = FindByType(ReadRelationships(zip, ""), "officeDocument")) workbookPart = doc->target;
+    auto packageRels = ReadRelationships(zip, "");
+    if (const CRelationship* doc = FindByType(packageRels, "officeDocument")) workbookPart = doc->target;
     auto text = zip.Read(workbookPart);
     if (!text) ThrowWorkbookException("the part %s is missing", workbookPart.c_str());
     pugi::xml_document doc = Parse(*text, workbookPart);

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -19,21 +20,55 @@ constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument
 constexpr const char* kPkgRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kCtPrefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
-// Text escaped for XML content (bEscapeCr false) or attribute values.
+// The length of the UTF-8 character at s[i] when it is one that XML allows, else 0 (broken or
+// overlong sequences, surrogates, U+FFFE and U+FFFF).
+std::size_t ValidUtf8Length(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    unsigned c = at(i);
+    if (c < 0x80) return 1;
+    auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned c1 = at(i + 1);
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;
+        if (c == 0xEF && c1 == 0xBF && (at(i + 2) == 0xBE || at(i + 2) == 0xBF)) return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned c1 = at(i + 1);
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Text escaped for XML content or attribute values. What XML cannot carry at all (control
+// characters, broken UTF-8) becomes U+FFFD, so that every part stays well-formed.
 std::string Esc(std::string_view s, bool bAttribute = false) {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char c = s[i];
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += bAttribute ? "&quot;" : "\""; break;
-            case '\n': out += bAttribute ? "&#10;" : "\n"; break;
-            case '\r': out += bAttribute ? "&#13;" : "&#13;"; break;
-            case '\t': out += bAttribute ? "&#9;" : "\t"; break;
-            default: out += c;
+            case '&': out += "&amp;"; ++i; continue;
+            case '<': out += "&lt;"; ++i; continue;
+            case '>': out += "&gt;"; ++i; continue;
+            case '"': out += bAttribute ? "&quot;" : "\""; ++i; continue;
+            case '\n': out += bAttribute ? "&#10;" : "\n"; ++i; continue;
+            case '\r': out += "&#13;"; ++i; continue;
+            case '\t': out += bAttribute ? "&#9;" : "\t"; ++i; continue;
+            default: break;
         }
+        std::size_t n = ValidUtf8Length(s, i);
+        if (n == 0 || static_cast<unsigned char>(c) < 0x20) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(s.data() + i, n);
+        i += n;
     }
     return out;
 }
@@ -42,6 +77,7 @@ std::string Esc(std::string_view s, bool bAttribute = false) {
 std::string EscText(std::string_view s) { return Esc(EncodeXlsxEscapes(s)); }
 
 std::string Num(double v) {
+    if (!std::isfinite(v)) v = 0;
     char buf[32];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, p);
@@ -284,12 +320,16 @@ CSheetParts WriteSheet(const CWorkbook& book, const CWorksheet& sheet, int nShee
         for (const auto& [c, cell] : row.cells) {
             s += "<c r=\"" + CellReference(r, c) + "\"";
             if (cell.style) s += " s=\"" + std::to_string(styles.XfOf(cell.style)) + "\"";
-            std::string f = cell.formula.empty() ? "" : "<f>" + Esc(cell.formula) + "</f>";
+            std::string f = cell.formula.empty() ? "" : "<f>" + EscText(cell.formula) + "</f>";
             switch (cell.kind) {
                 case ECellKind::Empty: s += f.empty() ? "/>" : ">" + f + "</c>"; break;
-                case ECellKind::Number: s += ">" + f + "<v>" + Num(cell.number) + "</v></c>"; break;
+                case ECellKind::Number:
+                    // A value that is no finite number is shown as the error it stands for.
+                    if (std::isfinite(cell.number)) s += ">" + f + "<v>" + Num(cell.number) + "</v></c>";
+                    else s += " t=\"e\">" + f + "<v>#NUM!</v></c>";
+                    break;
                 case ECellKind::Boolean: s += " t=\"b\">" + f + "<v>" + (cell.number != 0 ? "1" : "0") + "</v></c>"; break;
-                case ECellKind::Error: s += " t=\"e\">" + f + "<v>" + Esc(cell.text) + "</v></c>"; break;
+                case ECellKind::Error: s += " t=\"e\">" + f + "<v>" + EscText(cell.text) + "</v></c>"; break;
                 case ECellKind::Text:
                     if (f.empty())
                         s += " t=\"s\"><v>" + std::to_string(strings.Add(cell.text)) + "</v></c>";
@@ -523,16 +563,14 @@ std::string EncodeXlsxEscapes(std::string_view text) {
             continue;
         }
         // Valid UTF-8 passes; a broken sequence becomes U+FFFD so that the part stays well-formed.
-        int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool bValid = n > 0 && i + n <= text.size();
-        for (int k = 1; bValid && k < n; ++k) bValid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!bValid) {
+        std::size_t n = ValidUtf8Length(text, i);
+        if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        out.append(text.data() + i, static_cast<std::size_t>(n));
-        i += static_cast<std::size_t>(n);
+        out.append(text.data() + i, n);
+        i += n;
     }
     return out;
 }
