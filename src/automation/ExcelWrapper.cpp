@@ -70,6 +70,15 @@ WorkbookColor PaletteColorOrThrow(const CWorksheet& sheet, int nColorIndex) {
     return c;
 }
 
+// A change of style to a solid fill of the colour, or to no fill for kNoColor.
+std::function<void(CWorkbookStyle&)> SolidFill(WorkbookColor color) {
+    return [color](CWorkbookStyle& s) {
+        s.fillPattern = color == kNoColor ? "" : "solid";
+        s.fillColor = color;
+        s.fillBackColor = kNoColor;
+    };
+}
+
 EBorderLine BorderLineOf(int nStyle, int nWeight) {
     bool bHeavy = nWeight == xlMedium || nWeight == xlThick;
     if (nWeight != xlHairline && nWeight != xlThin && !bHeavy)
@@ -373,13 +382,7 @@ CWorkbookRange& CExcelWrapper::GetRange(CWorkbookRange& range, int r1, int c1, i
 BOOL CExcelWrapper::SetInteriorColor(int r1, int c1, int r2, int c2, int nColorIndex) {
     if (!CheckBlock(r1, c1, r2, c2)) return FALSE;
     WorkbookColor color = PaletteColorOrThrow(*m_sheet, nColorIndex);
-    Engine([&] {
-        m_sheet->ChangeStyle(Block(r1, c1, r2, c2), [&](CWorkbookStyle& s) {
-            s.fillPattern = color == kNoColor ? "" : "solid";
-            s.fillColor = color;
-            s.fillBackColor = kNoColor;
-        });
-    });
+    Engine([&] { m_sheet->ChangeStyle(Block(r1, c1, r2, c2), SolidFill(color)); });
     return TRUE;
 }
 
@@ -459,13 +462,7 @@ BOOL CExcelWrapper::SetNumberFormat(int nRow, int nCol, LPCTSTR lpszFormat) {
 BOOL CExcelWrapper::SetRowColor(int nRow, int nCol, int nColorIndex) {
     if (!CheckBlock(nRow, nCol, nRow, nCol)) return FALSE;
     WorkbookColor color = PaletteColorOrThrow(*m_sheet, nColorIndex);
-    Engine([&] {
-        m_sheet->ChangeRowStyle(nRow, nRow, [&](CWorkbookStyle& s) {
-            s.fillPattern = color == kNoColor ? "" : "solid";
-            s.fillColor = color;
-            s.fillBackColor = kNoColor;
-        });
-    });
+    Engine([&] { m_sheet->ChangeRowStyle(nRow, nRow, SolidFill(color)); });
     return TRUE;
 }
 

@@ -4,8 +4,10 @@
 #include <freexl.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
+#include "platform/base/OleDateTime.h"
 #include "platform/workbook/Workbook.h"
 
 namespace {
@@ -26,29 +28,15 @@ private:
     int m_nResult = FREEXL_OK;
 };
 
-// Days from 1970-01-01 to a civil date.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
 // The serial number of "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; false for other texts.
 bool SerialOf(const char* text, int type, bool bDate1904, double& serial) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (type == FREEXL_CELL_TIME) {
-        if (std::sscanf(text, "%d:%d:%d", &h, &mi, &s) != 3) return false;
-        serial = (h * 3600 + mi * 60 + s) / 86400.0;
-        return true;
-    }
-    int n = std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31) return false;
-    long long days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-    long long epoch = bDate1904 ? DaysFromCivil(1904, 1, 1) : DaysFromCivil(1899, 12, 30);
-    serial = static_cast<double>(days - epoch) + (n == 6 ? (h * 3600 + mi * 60 + s) / 86400.0 : 0.0);
+    int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0;
+    bool bRead = type == FREEXL_CELL_TIME ? std::sscanf(text, "%d:%d:%d", &h, &mi, &s) == 3
+                                          : std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3;
+    COleDateTime date;
+    if (!bRead || date.SetDateTime(y, mo, d, h, mi, s) != 0) return false;
+    // Automation dates count from 1899-12-30; the 1904 date system from 1904-01-01.
+    serial = type == FREEXL_CELL_TIME ? date.m_dt - std::floor(date.m_dt) : bDate1904 ? date.m_dt - 1462 : date.m_dt;
     return true;
 }
 
