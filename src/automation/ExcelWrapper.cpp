@@ -123,20 +123,18 @@ BOOL CExcelWrapper::CreateApplication(BOOL bVisible) {
         m_app = CWorkbookApplication::Create();
         if (!m_app) return FALSE;
         m_bOwnsApplication = TRUE;
-        m_bAutoRelease = TRUE;
     }
     Engine([&] { m_app->SetVisible(bVisible != FALSE); });
     return TRUE;
 }
 
-BOOL CExcelWrapper::AttachRunningApplication(BOOL bAutoRelease) {
+BOOL CExcelWrapper::AttachRunningApplication(BOOL) {
     auto app = CWorkbookApplication::GetRunning();
     if (!app) return FALSE;
     if (m_app != app) {
         m_bOwnsApplication = FALSE;
         m_app = app;
     }
-    m_bAutoRelease = bAutoRelease;
     if (int n = m_app->GetWorkbookCount(); n > 0) {
         m_book = m_app->GetWorkbook(n);
         TakeSheet(m_book->GetSheet(m_book->GetActiveSheet()));

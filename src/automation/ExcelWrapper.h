@@ -32,7 +32,8 @@ public:
     // Starts the engine unless an application is held, then sets its visibility.
     BOOL CreateApplication(BOOL bVisible);
     // Attaches to the running application, taking its last workbook (when it has one) with that
-    // workbook's active sheet. FALSE when none runs. An attached application is never quit here.
+    // workbook's active sheet. FALSE when none runs. An attached application is never quit here;
+    // the reference is released either way, so bAutoRelease changes nothing.
     BOOL AttachRunningApplication(BOOL bAutoRelease);
     // Opens the workbook file (null: a new workbook of three sheets); it becomes current with its
     // active sheet. FALSE without an application.
@@ -146,5 +147,4 @@ private:
     std::shared_ptr<CWorksheet> m_sheet;
     std::shared_ptr<CWorksheet> m_cells;
     BOOL m_bOwnsApplication = FALSE;
-    BOOL m_bAutoRelease = TRUE;
 };

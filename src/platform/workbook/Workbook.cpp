@@ -10,6 +10,7 @@
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Path.h"
+#include "platform/workbook/XlsxParts.h"
 
 IMPLEMENT_DYNAMIC(CWorkbookException, CException)
 
@@ -231,6 +232,20 @@ std::shared_ptr<CWorksheet> CWorkbook::CopySheet(int nSource, int nAfter) {
     if (m_nActive > nAfter) ++m_nActive;
     m_bSaved = false;
     return copy;
+}
+
+std::shared_ptr<CWorksheet> CWorkbook::AppendSheetAsRead(const std::string& name) {
+    bool bValid = !name.empty() && CountCharacters(name.c_str()) <= 255 && name.find('\0') == std::string::npos;
+    for (std::size_t i = 0; bValid && i < name.size();) {
+        std::size_t n = XmlCharLength(name, i);
+        bValid = n > 0 && static_cast<unsigned char>(name[i]) >= 0x20;
+        i += n ? n : 1;
+    }
+    for (const auto& s : m_sheets) bValid = bValid && s->m_strName.CompareNoCase(name.c_str()) != 0;
+    if (!bValid) ThrowWorkbookException("the sheet name \"%.40s\" is not valid", name.c_str());
+    auto sheet = std::make_shared<CWorksheet>(this, CString(name));
+    m_sheets.push_back(sheet);
+    return sheet;
 }
 
 void CWorkbook::DeleteSheet(int n) {

@@ -270,6 +270,10 @@ public:
     // Why the name cannot name a sheet, or empty when it can: 1 to 31 characters, none of
     // : \ / ? * [ ], not starting or ending with an apostrophe.
     static CString CheckSheetName(const char* pszName);
+    // Appends a sheet as read from a file, where names may be longer than the program makes them:
+    // refused only when empty, longer than 255 characters, not UTF-8 that XML can carry, or
+    // taken (without case).
+    std::shared_ptr<CWorksheet> AppendSheetAsRead(const std::string& name);
     int GetActiveSheet() const { return m_nActive; }
     void SetActiveSheet(int n);
 

@@ -65,9 +65,7 @@ void ReadXlsInto(CWorkbook& book, const char* pszPath, const CWorkbookLimits& li
         const char* name = nullptr;
         if (freexl_get_worksheet_name(xls.Get(), i, &name) != FREEXL_OK || !name)
             ThrowWorkbookException("sheet %u has no name", i + 1u);
-        if (!CWorkbook::CheckSheetName(name).IsEmpty() || book.FindSheet(name) > 0)
-            ThrowWorkbookException("the sheet name \"%.40s\" is not valid", name);
-        auto sheet = book.AddSheet(book.GetSheetCount(), name);
+        auto sheet = book.AppendSheetAsRead(name);
         unsigned int rows = 0;
         unsigned short cols = 0;
         if (freexl_select_active_worksheet(xls.Get(), i) != FREEXL_OK ||

@@ -24,6 +24,10 @@ const char* XlsxBuiltinFormat(int nId);
 // The built-in id of a format code, or -1.
 int XlsxBuiltinFormatId(std::string_view code);
 
+// The length of the UTF-8 character at s[i] when it is one that XML allows, else 0 (broken or
+// overlong sequences, surrogates, U+FFFE and U+FFFF).
+std::size_t XmlCharLength(std::string_view s, std::size_t i);
+
 // Texts carry characters that XML cannot hold as "_xHHHH_"; a literal "_x" that would read as
 // such an escape is written "_x005F_x".
 std::string DecodeXlsxEscapes(std::string_view text);

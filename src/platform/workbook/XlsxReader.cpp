@@ -641,13 +641,7 @@ void ReadXlsxInto(CWorkbook& book, const void* pData, std::size_t nSize, const C
     if (sheets.empty()) ThrowWorkbookException("the workbook has no worksheet");
 
     book.SetCellLimit(limits.maxCells);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const auto& [name, part] = sheets[i];
-        CString why = CWorkbook::CheckSheetName(name.c_str());
-        if (!why.IsEmpty() || book.FindSheet(name.c_str()) > 0)
-            ThrowWorkbookException("the sheet name \"%.40s\" is not valid", name.c_str());
-        book.AddSheet(book.GetSheetCount(), name.c_str());
-    }
+    for (const auto& [name, part] : sheets) book.AppendSheetAsRead(name);
     CSheetContext ctx{book, zip, strings, xfs, limits};
     for (std::size_t i = 0; i < sheets.size(); ++i) ReadSheet(*book.GetSheet(static_cast<int>(i) + 1), ctx, sheets[i].second);
     book.SetCellLimit(UINT64_MAX);

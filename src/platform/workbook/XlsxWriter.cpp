@@ -20,30 +20,6 @@ constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument
 constexpr const char* kPkgRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kCtPrefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
-// The length of the UTF-8 character at s[i] when it is one that XML allows, else 0 (broken or
-// overlong sequences, surrogates, U+FFFE and U+FFFF).
-std::size_t ValidUtf8Length(std::string_view s, std::size_t i) {
-    auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    unsigned c = at(i);
-    if (c < 0x80) return 1;
-    auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned c1 = at(i + 1);
-        if (!cont(i + 1) || !cont(i + 2)) return 0;
-        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;
-        if (c == 0xEF && c1 == 0xBF && (at(i + 2) == 0xBE || at(i + 2) == 0xBF)) return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned c1 = at(i + 1);
-        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return 0;
-        return 4;
-    }
-    return 0;
-}
-
 // Text escaped for XML content or attribute values. What XML cannot carry at all (control
 // characters, broken UTF-8) becomes U+FFFD, so that every part stays well-formed.
 std::string Esc(std::string_view s, bool bAttribute = false) {
@@ -61,7 +37,7 @@ std::string Esc(std::string_view s, bool bAttribute = false) {
             case '\t': out += bAttribute ? "&#9;" : "\t"; ++i; continue;
             default: break;
         }
-        std::size_t n = ValidUtf8Length(s, i);
+        std::size_t n = XmlCharLength(s, i);
         if (n == 0 || static_cast<unsigned char>(c) < 0x20) {
             out += "\xEF\xBF\xBD";
             ++i;
@@ -492,6 +468,29 @@ std::string WriteXlsx(const CWorkbook& book) {
 
 // ---- shared with the reader ---------------------------------------------------------------------
 
+std::size_t XmlCharLength(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    unsigned c = at(i);
+    if (c < 0x80) return 1;
+    auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned c1 = at(i + 1);
+        if (!cont(i + 1) || !cont(i + 2)) return 0;
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return 0;
+        if (c == 0xEF && c1 == 0xBF && (at(i + 2) == 0xBE || at(i + 2) == 0xBF)) return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned c1 = at(i + 1);
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+
 namespace {
 constexpr std::pair<int, const char*> kBuiltinFormats[] = {
     {0, "General"},      {1, "0"},          {2, "0.00"},         {3, "#,##0"},          {4, "#,##0.00"},
@@ -563,7 +562,7 @@ std::string EncodeXlsxEscapes(std::string_view text) {
             continue;
         }
         // Valid UTF-8 passes; a broken sequence becomes U+FFFD so that the part stays well-formed.
-        std::size_t n = ValidUtf8Length(text, i);
+        std::size_t n = XmlCharLength(text, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

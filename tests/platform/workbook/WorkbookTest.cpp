@@ -181,6 +181,8 @@ TEST(Workbook, DamagedPackagesAreRefusedWithAReason) {
     };
     auto leaving = minimal("<worksheet/>", sst);
     leaving[2].second = "<Relationships><Relationship Id=\"r1\" Type=\"x/worksheet\" Target=\"../../../etc/passwd\"/></Relationships>";
+    auto twice = minimal("<worksheet/>", sst);
+    twice[1].second = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"r1\"/><sheet name=\"s\" r:id=\"r1\"/></sheets></workbook>";
     auto bomb = minimal("<worksheet><sheetData/>" + std::string(2 << 20, ' ') + "</worksheet>", sst);
 
     struct Case { const char* what; std::string bytes; const char* expected; CWorkbookLimits limits; };
@@ -201,6 +203,7 @@ TEST(Workbook, DamagedPackagesAreRefusedWithAReason) {
         {"cell in the wrong row", withSheet("<row r=\"1\"><c r=\"A2\"><v>1</v></c></row>"), "out of place", {}},
         {"number that is none", withSheet("<row><c><v>1x</v></c></row>"), "no number", {}},
         {"path leaving the package", PackXlsxParts(leaving), "leaves the package", {}},
+        {"two sheets of one name", PackXlsxParts(twice), "sheet name \"s\" is not valid", {}},
         {"part expanding past the limit", PackXlsxParts(bomb), "size limit", small},
         {"more cells than allowed", withSheet("<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>"), "more than 2 cells", fewCells},
     };
