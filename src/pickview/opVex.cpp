@@ -319,10 +319,11 @@ void opVex::DrawScene(csNode* pNode) {
     if (m_pCamera) m_pCamera->draw(m_pDrawAction);
     m_pLight->draw(m_pDrawAction);
     if (m_bOverridePending) {
-        // The override stack holds the wire-frame appearance exactly while wire frame is on.
+        // The override stack holds the wire-frame appearance exactly while wire frame is on, also
+        // when the mode went on and off again before this pass.
         const bool pushed = ctx->getOverrideAppearance() == m_pWireFrame;
-        if (m_pWireFrame->getRefCount() == 2 && !pushed) ctx->pushOverrideAppearance(m_pWireFrame);
-        else if (m_pWireFrame->getRefCount() == 1 && pushed) ctx->popOverrideAppearance();
+        if (m_bWireFrame == 1 && !pushed) ctx->pushOverrideAppearance(m_pWireFrame);
+        else if (m_bWireFrame != 1 && pushed) ctx->popOverrideAppearance();
         if (ctx->makeCurrent()) {
             if (m_bWireFrame == 1) {
                 glEnable(GL_LINE_SMOOTH);
