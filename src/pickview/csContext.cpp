@@ -55,7 +55,8 @@ csContext::~csContext() {
 }
 
 bool csContext::makeCurrent() {
-    if (!m_hDC) return true;
+    if (!m_hDC) return glGetString(GL_VERSION) != nullptr; // whatever context is current, if any
+
     CGLSurface* surface = AfxGetGLSurface(m_hDC);
     return surface && surface->MakeCurrent();
 }

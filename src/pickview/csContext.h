@@ -27,7 +27,8 @@ public:
     // A context on the GL device context hDC (null: whatever GL context is current when drawing).
     explicit csContext(HDC hDC);
     HDC getDC() const { return m_hDC; }
-    // Makes the device context's GL context current; false when it has none.
+    // Makes the device context's GL context current; false when it has none (without a device
+    // context: false when no GL context is current).
     bool makeCurrent();
 
     void setLightEnable(bool on) { m_light = on; }
