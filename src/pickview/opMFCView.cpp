@@ -140,23 +140,22 @@ void opMFCView::OnSize(UINT nType, int cx, int cy) {
 }
 
 void opMFCView::OnLButtonDown(UINT nFlags, CPoint point) {
-    std::fill(std::begin(m_xHistory), std::end(m_xHistory), 0);
-    std::fill(std::begin(m_yHistory), std::end(m_yHistory), 0);
-    m_nLastX = point.x;
-    m_nLastY = point.y;
-    m_bLButton = 1;
-    SetCapture();
+    ButtonDown(m_bLButton, point);
     Default();
 }
 
 void opMFCView::OnRButtonDown(UINT nFlags, CPoint point) {
+    ButtonDown(m_bRButton, point);
+    Default();
+}
+
+void opMFCView::ButtonDown(int& bButton, CPoint point) {
     std::fill(std::begin(m_xHistory), std::end(m_xHistory), 0);
     std::fill(std::begin(m_yHistory), std::end(m_yHistory), 0);
     m_nLastX = point.x;
     m_nLastY = point.y;
-    m_bRButton = 1;
+    bButton = 1;
     SetCapture();
-    Default();
 }
 
 void opMFCView::OnLButtonUp(UINT nFlags, CPoint point) {

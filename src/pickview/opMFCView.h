@@ -46,6 +46,8 @@ protected:
     void InitCosmo();
     void TrackMouse(UINT nFlags, CPoint point);
     void TranslateMouseMove(CPoint point, float& dx, float& dy);
+    // A button went down: histories cleared, the point kept, the button's flag set, capture.
+    void ButtonDown(int& bButton, CPoint point);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

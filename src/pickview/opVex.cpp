@@ -385,10 +385,9 @@ void opVex::NavigateMoveZ(float dy) {
     }
 }
 
-void opVex::RotateAroundCtr(float a, float b, float c) {
-    const csVec3f center = Vec(m_camera.center);
-    const csVec3f up = Vec(m_camera.up);
-    csVec3f v = center - Vec(m_camera.eye);
+// The turn of RotateAroundCtr and RotateAroundPos: a quarter turns about v x up, then b about up,
+// then c about v (v from eye to centre); amounts of exactly 0 are skipped.
+static csMatrix4f QuarterTurns(const csVec3f& v, const csVec3f& up, float a, float b, float c) {
     csMatrix4f m;
     if (a != 0.0f) {
         csVec3f axis;
@@ -406,6 +405,14 @@ void opVex::RotateAroundCtr(float a, float b, float c) {
         axis.normalize();
         m.preRot(csMatrix4f(m), c * kPi / 2.0f, axis);
     }
+    return m;
+}
+
+void opVex::RotateAroundCtr(float a, float b, float c) {
+    const csVec3f center = Vec(m_camera.center);
+    const csVec3f up = Vec(m_camera.up);
+    const csVec3f v = center - Vec(m_camera.eye);
+    const csMatrix4f m = QuarterTurns(v, up, a, b, c);
     csVec3f v2;
     v2.xformVec(v, m);
     Store(m_camera.eye, center - v2);
@@ -418,27 +425,9 @@ void opVex::RotateAroundCtr(float a, float b, float c) {
 
 void opVex::RotateAroundPos(float a, float b, float c) {
     const csVec3f eye = Vec(m_camera.eye);
-    const csVec3f up = Vec(m_camera.up);
-    csVec3f v = Vec(m_camera.center) - eye;
-    csMatrix4f m;
-    if (a != 0.0f) {
-        csVec3f axis;
-        axis.cross(v, up);
-        axis.normalize();
-        m.preRot(csMatrix4f(m), a * kPi / 2.0f, axis);
-    }
-    if (b != 0.0f) {
-        csVec3f axis = up;
-        axis.normalize();
-        m.preRot(csMatrix4f(m), b * kPi / 2.0f, axis);
-    }
-    if (c != 0.0f) {
-        csVec3f axis = v;
-        axis.normalize();
-        m.preRot(csMatrix4f(m), c * kPi / 2.0f, axis);
-    }
+    const csVec3f v = Vec(m_camera.center) - eye;
     csVec3f v2;
-    v2.xformVec(v, m);
+    v2.xformVec(v, QuarterTurns(v, Vec(m_camera.up), a, b, c));
     Store(m_camera.center, eye + v2);
     LookAt();
 }
