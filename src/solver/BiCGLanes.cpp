@@ -1,5 +1,6 @@
 #include "solver/BiCGLanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -34,12 +35,14 @@ using LaneVector = std::vector<V, CLaneAllocator<V>>;
 struct CBiCGLanes::CData {
     int n = 0;
     int nLanes = 0;
-    // Some entry is zero in one lane and not in another: products are then masked so that a
-    // zero entry adds +0.0 even against an infinite or undefined operand, as skipping it does.
+    // Some entry is zero in one lane and not in another: while p and p̃ are finite its product
+    // adds ±0.0, which leaves every sum as skipping it does (a sum from +0.0 is never -0.0);
+    // otherwise the products are masked.
     bool bMasked = false;
     std::vector<std::size_t> rowStart;
     std::vector<int> cols;
     LaneVector vals;
+    std::vector<int> rowCols;  // the columns of one row while loading
     LaneVector diag, b, x, r, p, rt, pt, z, zt;
     // Per lane: tolerance, iteration of the run, ρ of the last step, Σb², ratio of the last
     // completed step; running lanes, the number of runs started, and for a lane that computes a
@@ -65,35 +68,19 @@ struct CBiCGLanes::CData {
 
 namespace {
 
-// One step of the iteration on every lane (CBiCGWork::Solve, step k), without its tests.
+// q = A·p into z and s = Aᵀ·p̃ into z̃, in one pass over the entries. Masked: a zero entry adds
+// +0.0 even against an infinite or undefined operand.
 template <bool bMasked>
-inline __attribute__((always_inline)) void StepBody(CBiCGLanes::CData& s) {
+inline __attribute__((always_inline)) void Products(CBiCGLanes::CData& s) {
     const int n = s.n;
     const std::size_t* rowStart = s.rowStart.data();
     const int* col = s.cols.data();
     const V* val = s.vals.data();
-    const V* d = s.diag.data();
-    V* x = s.x.data();
-    V* r = s.r.data();
-    V* p = s.p.data();
-    V* rt = s.rt.data();
-    V* pt = s.pt.data();
+    const V* p = s.p.data();
+    const V* pt = s.pt.data();
     V* z = s.z.data();
     V* zt = s.zt.data();
     const V zero = {};
-
-    V rho = {};
-    for (int i = 0; i < n; ++i) {
-        zt[i] = rt[i] / d[i];
-        rho += z[i] * rt[i];
-    }
-    const V beta = rho / s.rhoPrev;
-    for (int i = 0; i < n; ++i) {
-        p[i] = beta * p[i] + z[i];
-        pt[i] = beta * pt[i] + zt[i];
-    }
-    s.rhoPrev = rho;
-
     for (int i = 0; i < n; ++i)
         zt[i] = zero;
     for (int i = 0; i < n; ++i) {
@@ -113,6 +100,41 @@ inline __attribute__((always_inline)) void StepBody(CBiCGLanes::CData& s) {
         }
         z[i] = qi;
     }
+}
+
+// One step of the iteration on every lane (CBiCGWork::Solve, step k), without its tests.
+inline __attribute__((always_inline)) void StepBody(CBiCGLanes::CData& s) {
+    const int n = s.n;
+    const V* d = s.diag.data();
+    V* x = s.x.data();
+    V* r = s.r.data();
+    V* p = s.p.data();
+    V* rt = s.rt.data();
+    V* pt = s.pt.data();
+    V* z = s.z.data();
+    V* zt = s.zt.data();
+
+    V rho = {};
+    for (int i = 0; i < n; ++i) {
+        zt[i] = rt[i] / d[i];
+        rho += z[i] * rt[i];
+    }
+    const V beta = rho / s.rhoPrev;
+    // Whether p or p̃ holds an infinite or undefined value: only then does a zero entry's
+    // product differ from +0.0.
+    VI bad = {};
+    for (int i = 0; i < n; ++i) {
+        p[i] = beta * p[i] + z[i];
+        pt[i] = beta * pt[i] + zt[i];
+        bad |= ((p[i] - p[i]) != 0.0) | ((pt[i] - pt[i]) != 0.0);
+    }
+    s.rhoPrev = rho;
+
+    if (s.bMasked && (bad[0] | bad[1] | bad[2] | bad[3]))
+        Products<true>(s);
+    else
+        Products<false>(s);
+
     V dq = {};
     for (int i = 0; i < n; ++i)
         dq += z[i] * pt[i];
@@ -130,23 +152,61 @@ inline __attribute__((always_inline)) void StepBody(CBiCGLanes::CData& s) {
     s.ratio = rr / s.B;
 }
 
-__attribute__((target("avx2"))) void StepAvx2(CBiCGLanes::CData& s) {
-    if (s.bMasked)
-        StepBody<true>(s);
-    else
-        StepBody<false>(s);
-}
+__attribute__((target("avx2"))) void StepAvx2(CBiCGLanes::CData& s) { StepBody(s); }
 
-void StepDefault(CBiCGLanes::CData& s) {
-    if (s.bMasked)
-        StepBody<true>(s);
-    else
-        StepBody<false>(s);
-}
+void StepDefault(CBiCGLanes::CData& s) { StepBody(s); }
 
 bool HasAvx2() {
     static const bool bHas = __builtin_cpu_supports("avx2");
     return bHas;
+}
+
+}  // namespace
+
+namespace {
+
+// The columns j (0..n-1, in order) where a row of any lane holds a value other than 0: the
+// columns pCols[j] of the rows, or j when pCols is null. Returns their number.
+inline __attribute__((always_inline)) int FindColumnsBody(const double* const* row, const int* pCols, int n, int* pOut) {
+    int nFound = 0;
+    int j = 0;
+    if (!pCols) {
+        // Four columns at a time: runs of zeros, the bulk of a loss matrix, are passed over.
+        const V zero = {};
+        for (; j + 4 <= n; j += 4) {
+            V c0, c1, c2, c3;
+            LoadFour(c0, row[0] + j);
+            LoadFour(c1, row[1] + j);
+            LoadFour(c2, row[2] + j);
+            LoadFour(c3, row[3] + j);
+            const VI any = (c0 != zero) | (c1 != zero) | (c2 != zero) | (c3 != zero);
+            const unsigned m = static_cast<unsigned>((any[0] & 1) | (any[1] & 2) | (any[2] & 4) | (any[3] & 8));
+            if (!m)
+                continue;
+            pOut[nFound] = j;
+            nFound += m & 1;
+            pOut[nFound] = j + 1;
+            nFound += (m >> 1) & 1;
+            pOut[nFound] = j + 2;
+            nFound += (m >> 2) & 1;
+            pOut[nFound] = j + 3;
+            nFound += (m >> 3) & 1;
+        }
+    }
+    for (; j < n; ++j) {
+        const int c = pCols ? pCols[j] : j;
+        pOut[nFound] = j;
+        nFound += row[0][c] != 0.0 || row[1][c] != 0.0 || row[2][c] != 0.0 || row[3][c] != 0.0;
+    }
+    return nFound;
+}
+
+__attribute__((target("avx2"))) int FindColumnsAvx2(const double* const* row, const int* pCols, int n, int* pOut) {
+    return FindColumnsBody(row, pCols, n, pOut);
+}
+
+int FindColumnsDefault(const double* const* row, const int* pCols, int n, int* pOut) {
+    return FindColumnsBody(row, pCols, n, pOut);
 }
 
 }  // namespace
@@ -175,44 +235,28 @@ void CBiCGLanes::Load(const double* const* const* pRows, const double* const* pB
         rows[l] = pRows[l < nLanes ? l : 0];
         b[l] = pB[l < nLanes ? l : 0];
     }
-    const V zero = {};
+    s.rowCols.resize(un);
+    const bool bAvx2 = HasAvx2();
     for (int i = 0; i < s.n; ++i) {
         const double* row[kLanes] = {rows[0][i], rows[1][i], rows[2][i], rows[3][i]};
-        int j = 0;
-        if (!pCols) {
-            // Four columns at a time: runs of zeros, the bulk of a loss matrix, are passed over.
-            for (; j + 4 <= n; j += 4) {
-                V c0, c1, c2, c3;
-                LoadFour(c0, row[0] + j);
-                LoadFour(c1, row[1] + j);
-                LoadFour(c2, row[2] + j);
-                LoadFour(c3, row[3] + j);
-                const VI any = (c0 != zero) | (c1 != zero) | (c2 != zero) | (c3 != zero);
-                if (!(any[0] | any[1] | any[2] | any[3]))
-                    continue;
-                for (int q = 0; q < 4; ++q) {
-                    if (!any[q])
-                        continue;
-                    const V a = {c0[q], c1[q], c2[q], c3[q]};
-                    s.cols.push_back(j + q);
-                    s.vals.push_back(a);
-                }
-            }
+        const int nFound = bAvx2 ? FindColumnsAvx2(row, pCols, n, s.rowCols.data())
+                                 : FindColumnsDefault(row, pCols, n, s.rowCols.data());
+        if (s.vals.capacity() < s.vals.size() + static_cast<std::size_t>(nFound)) {
+            s.vals.reserve(std::max(2 * s.vals.capacity(), s.vals.size() + static_cast<std::size_t>(nFound)));
+            s.cols.reserve(s.vals.capacity());
         }
-        for (; j < n; ++j) {
+        for (int f = 0; f < nFound; ++f) {
+            const int j = s.rowCols[static_cast<std::size_t>(f)];
             const int c = pCols ? pCols[j] : j;
-            const V a = {row[0][c], row[1][c], row[2][c], row[3][c]};
-            const VI any = a != zero;
-            if (!(any[0] | any[1] | any[2] | any[3]))
-                continue;
             s.cols.push_back(j);
-            s.vals.push_back(a);
+            s.vals.push_back(V{row[0][c], row[1][c], row[2][c], row[3][c]});
         }
         const int c = pCols ? pCols[i] : i;
         s.diag[static_cast<std::size_t>(i)] = V{row[0][c], row[1][c], row[2][c], row[3][c]};
         s.b[static_cast<std::size_t>(i)] = V{b[0][i], b[1][i], b[2][i], b[3][i]};
         s.rowStart.push_back(s.vals.size());
     }
+    const V zero = {};
     for (const V& a : s.vals) {
         const VI none = a == zero;
         if (none[0] | none[1] | none[2] | none[3]) {

@@ -22,8 +22,9 @@ namespace {
 std::atomic<SolveProgressFactory> g_progressFactory{nullptr};
 std::atomic<int> g_nMaxThreads{0};
 
-// Below this system size a band solves in about a millisecond or less and threads do not pay.
-constexpr int nMinSizeForThreads = 200;
+// Below this system size a group of bands solves in a few microseconds and handing it to another
+// thread does not pay.
+constexpr int nMinSizeForThreads = 32;
 
 bool IsSolvedName(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
 
