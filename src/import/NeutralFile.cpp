@@ -81,7 +81,8 @@ int CNeutralTokenList::Tokenize(std::string_view line) {
     const std::size_t n = line.size();
     std::size_t i = 0;
     int nJoined = 0;
-    m_tokens.clear();
+    m_nCount = 0;
+    m_more.clear();
     for (;;) {
         while (i < n && IsSeparatorFast(p[i])) i++;
         // The piece before an opening quote, then the quoted piece.
@@ -105,15 +106,15 @@ int CNeutralTokenList::Tokenize(std::string_view line) {
             }
         }
         if (token.empty()) break;  // the end of the line, or an empty pair of quotes
-        m_tokens.push_back(token);
+        Push(token);
     }
-    m_nCount = static_cast<int>(m_tokens.size());
     return m_nCount;
 }
 
 void CNeutralTokenList::Assign(const std::string_view* pTokens, int nCount) {
-    m_tokens.assign(pTokens, pTokens + nCount);
-    m_nCount = nCount;
+    m_nCount = 0;
+    m_more.clear();
+    for (int i = 0; i < nCount; i++) Push(pTokens[i]);
 }
 
 LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine) {
@@ -249,11 +250,12 @@ namespace {
 // "{", with its tokens, found in one pass over the text and kept with it.
 struct CBlockStarts {
     std::vector<int> lines;
+    std::size_t nHint = 0;  // where the last search ended: scans go forward
     std::vector<std::array<std::string_view, 3>> tokens;
     std::deque<std::string> joined;  // tokens that a quote split in two pieces
 };
 
-const CBlockStarts* GetBlockStarts(const CHSEAStringList& lines) {
+CBlockStarts* GetBlockStarts(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
     if (!*pCache) {
@@ -285,7 +287,7 @@ const CBlockStarts* GetBlockStarts(const CHSEAStringList& lines) {
         }
         *pCache = pStarts;
     }
-    return static_cast<const CBlockStarts*>(pCache->get());
+    return static_cast<CBlockStarts*>(pCache->get());
 }
 
 }  // namespace
@@ -339,9 +341,14 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
 }
 
 BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
-    if (const CBlockStarts* pStarts = GetBlockStarts(lines)) {
+    if (CBlockStarts* pStarts = GetBlockStarts(lines)) {
         const int nPos = static_cast<int>(lines.GetPosition());
-        auto it = std::lower_bound(pStarts->lines.begin(), pStarts->lines.end(), nPos);
+        // The first block start at or after the cursor: next to the last one found, as a rule.
+        const std::vector<int>& starts = pStarts->lines;
+        std::size_t h = std::min(pStarts->nHint, starts.size());
+        const bool bNear = (h == 0 || starts[h - 1] < nPos) && (h == starts.size() || starts[h] >= nPos);
+        auto it = bNear ? starts.begin() + static_cast<long>(h) : std::lower_bound(starts.begin(), starts.end(), nPos);
+        pStarts->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
         if (it == pStarts->lines.end() || nPos >= lines.GetCount()) {
             lines.SetPosition(static_cast<UINT>(std::max(nPos, lines.GetCount())));
             tokens.RemoveAll();

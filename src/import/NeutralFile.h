@@ -45,12 +45,14 @@ class CNeutralTokenList {
 public:
     int GetCount() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
-    // No range check beyond the debug assertion of the vector.
-    std::string_view GetAt(int nIndex) const { return m_tokens[static_cast<std::size_t>(nIndex)]; }
+    // No range check.
+    std::string_view GetAt(int nIndex) const {
+        return nIndex < kInline ? m_first[nIndex] : m_more[static_cast<std::size_t>(nIndex - kInline)];
+    }
     std::string_view operator[](int nIndex) const { return GetAt(nIndex); }
     // The first and last token; the empty text when there is none.
-    std::string_view First() const { return m_nCount > 0 ? m_tokens[0] : std::string_view(); }
-    std::string_view Last() const { return m_nCount > 0 ? m_tokens[static_cast<std::size_t>(m_nCount - 1)] : std::string_view(); }
+    std::string_view First() const { return m_nCount > 0 ? m_first[0] : std::string_view(); }
+    std::string_view Last() const { return m_nCount > 0 ? GetAt(m_nCount - 1) : std::string_view(); }
     // True when the line has exactly n tokens and the first one is the keyword.
     BOOL Is(LPCTSTR lpszKeyword, int nCount) const { return m_nCount == nCount && First() == lpszKeyword; }
 
@@ -61,7 +63,18 @@ public:
     void Assign(const std::string_view* pTokens, int nCount);
 
 private:
-    std::vector<std::string_view> m_tokens;
+    void Push(std::string_view token) {
+        if (m_nCount < kInline)
+            m_first[m_nCount] = token;
+        else
+            m_more.push_back(token);
+        m_nCount++;
+    }
+
+    // The first tokens live in the list itself: a list made for a few lines allocates nothing.
+    static constexpr int kInline = 8;
+    std::string_view m_first[kInline];
+    std::vector<std::string_view> m_more;
     std::vector<std::unique_ptr<std::string>> m_joined;  // tokens of two pieces
     int m_nCount = 0;
 };
