@@ -1,7 +1,12 @@
 // Element trees: building and tearing down wide child lists (parent links are kept valid on
-// every change), searching a tree, and a deep copy through the archive.
+// every change), searching a tree, and a deep copy through the archive. The main prints how the
+// building of 10,000 children compares with 1,000 (linear growth is 10; the duplicate test of
+// AddChild must not make it quadratic) and checks the built lists: every child once, in order,
+// a second AddChild of a child and a loop refused, the references held by the list.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "core/MElement.h"
@@ -24,7 +29,7 @@ void BM_BuildAndDestroy(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildAndDestroy)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BuildAndDestroy)->Name("build_and_destroy")->Arg(1000)->Arg(10000)->Repetitions(5);
 
 void BM_RemoveChildrenOneByOne(benchmark::State& state) {
     for (auto _ : state) {
@@ -80,4 +85,52 @@ void BM_Duplicate(benchmark::State& state) {
     root->ExternalRelease();
 }
 BENCHMARK(BM_Duplicate)->Arg(1000);
+
+// The list that BuildWide makes, with the refusals AddChild must keep.
+bool CheckWide(int n) {
+    CMElement* root = BuildWide(n);
+    bool bOk = root->GetChildCount() == n;
+    for (int i = 0; bOk && i < n; i++) bOk = root->GetChild(i)->GetName() == ("Child" + std::to_string(i)).c_str();
+    CMElement* first = root->GetChild(0);
+    CMElement* last = root->GetChild(n - 1);
+    root->AddChild(first);  // a duplicate
+    root->AddChild(last);
+    first->AddChild(root);  // a loop
+    bOk = bOk && root->GetChildCount() == n && first->GetChildCount() == 0 && root->GetChild(0) == first;
+    bOk = bOk && first->GetRefCount() == 1 && last->GetRefCount() == 1;
+    root->RemoveChild(last, FALSE);  // the list gives it up: it may come back, at the end
+    root->AddChild(last);
+    bOk = bOk && root->GetChildCount() == n && root->GetChild(n - 1) == last;
+    root->ExternalRelease();
+    return bOk;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // The fastest repetition: the machine may be busy.
+                auto [it, bNew] = times.emplace(run.run_name.function_name + "/" + run.run_name.args, run.GetAdjustedRealTime());
+                if (!bNew && run.GetAdjustedRealTime() < it->second) it->second = run.GetAdjustedRealTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;  // the fastest repetition of each
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto small = reporter.times.find("build_and_destroy/1000"), large = reporter.times.find("build_and_destroy/10000");
+    if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
+        std::printf("\nAddChild of 10,000 children / of 1,000 (baseline): %.1f (linear: 10, goal <= 12)\n",
+                    large->second / small->second);
+    bool bOk = CheckWide(10) && CheckWide(1000) && CheckWide(10000);
+    std::printf("child lists in order, duplicates and loops refused, one reference each: %s\n", bOk ? "ok" : "WRONG");
+    benchmark::Shutdown();
+    return bOk ? 0 : 1;
+}

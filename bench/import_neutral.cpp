@@ -1,9 +1,12 @@
 // Importing a large neutral file: a generated model of rows of quadrilateral faces (the rows are
 // flat plates, every ten rows bound a cavity, neighbouring rows meet in line junctions and every
-// plate meets its cavity in an area junction), at three sizes up to about 100,000 nodes and
-// 50,000 faces. Each import is timed against reading the same file's bytes, as `cat` would, in
-// the same run; the ratios are printed at the end. The import's time per face should stay flat
-// as the model grows.
+// plate meets its cavity in an area junction), at 5,000, 50,000 and 500,000 faces (about 1, 11
+// and 113 MB). Each import is timed against reading the same file's bytes, as `cat` would, in
+// the same run; the ratios are printed at the end (the fastest repetition: the machine may be
+// busy). The import's time per face should stay flat as the model grows. The imported model is
+// checked against the generator's own record of what it wrote: a dump of every node (id and
+// position as the C library reads the written text), face (id and nodes), plate (cross section
+// and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,19 +15,38 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/StringList.h"
+#include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
+#include "import/ModelFace.h"
+#include "import/ModelJunction.h"
+#include "import/ModelNode.h"
+#include "import/ModelSubsystem.h"
 #include "platform/base/Path.h"
 
 namespace {
 
 constexpr int kFacesPerRow = 50;
 constexpr int kRowsPerCavity = 10;
-constexpr long kMinFaces = 12500;
-constexpr long kMaxFaces = 50000;
+constexpr long kSizes[] = {5000, 50000, 500000};
 
-std::string Generate(long nFaces) {
+// The dump of a node, a face and a subsystem, shared by the generator's record and the model.
+void DumpNode(std::string& out, int id, double x, double y, double z) {
+    char text[128];
+    std::snprintf(text, sizeof text, "node %d %a %a %a\n", id, x, y, z);
+    out += text;
+}
+void DumpIds(std::string& out, const char* what, const std::string& name, const std::vector<int>& ids) {
+    out += what;
+    out += " " + name;
+    for (int id : ids) out += " " + std::to_string(id);
+    out += "\n";
+}
+
+std::string Generate(long nFaces, std::string& expected) {
+    std::string nodes, faces, subsystems, junctions;
     const int nRows = static_cast<int>(nFaces / kFacesPerRow);
     const int nRowNodes = kFacesPerRow + 1;
     std::string s;
@@ -47,9 +69,16 @@ std::string Generate(long nFaces) {
     auto nodeId = [nRowNodes](int row, int edge, int i) { return (2 * row + edge) * nRowNodes + i + 1; };
     for (int r = 0; r < nRows; r++)
         for (int edge = 0; edge < 2; edge++)
-            for (int i = 0; i < nRowNodes; i++)
-                addf("\tNODE\t{\r\n\t\tNODE_ID\t%d\r\n\t\tPOSITION\t( %g, %g, %g )\r\n\t}", nodeId(r, edge, i), i * 0.1,
-                     r * 0.1 + edge * 0.1, (r / kRowsPerCavity) * 1.0);
+            for (int i = 0; i < nRowNodes; i++) {
+                char xyz[3][32];
+                std::snprintf(xyz[0], sizeof xyz[0], "%g", i * 0.1);
+                std::snprintf(xyz[1], sizeof xyz[1], "%g", r * 0.1 + edge * 0.1);
+                std::snprintf(xyz[2], sizeof xyz[2], "%g", (r / kRowsPerCavity) * 1.0);
+                addf("\tNODE\t{\r\n\t\tNODE_ID\t%d\r\n\t\tPOSITION\t( %s, %s, %s )\r\n\t}", nodeId(r, edge, i), xyz[0],
+                     xyz[1], xyz[2]);
+                DumpNode(nodes, nodeId(r, edge, i), std::strtod(xyz[0], nullptr), std::strtod(xyz[1], nullptr),
+                         std::strtod(xyz[2], nullptr));
+            }
     add("}");
     for (int k = 0; k < 10; k++) {
         addf("SPECTRUM\t\"Power %d\"\t{", k);
@@ -67,17 +96,35 @@ std::string Generate(long nFaces) {
             addf("\tFLAT_PLATE\r\n\tNODES_LIST\t{\r\n\t\t%d\r\n\t\t%d\r\n\t\t%d\r\n\t\t%d\r\n\t}", nodeId(r, 0, i),
                  nodeId(r, 0, i + 1), nodeId(r, 1, i + 1), nodeId(r, 1, i));
             add("}");
+            DumpIds(faces, "face", std::to_string(r * kFacesPerRow + i + 1) + " shape 1",
+                    {nodeId(r, 0, i), nodeId(r, 0, i + 1), nodeId(r, 1, i + 1), nodeId(r, 1, i)});
         }
     for (int r = 0; r < nRows; r++) {
         addf("FLAT_PLATE\t\"PLATE_%d\"\t{\r\n\tXSECTION\t\"Steel 2mm\"", r);
-        for (int i = 0; i < kFacesPerRow; i++) addf("\tFACE\t%d", r * kFacesPerRow + i + 1);
+        std::vector<int> ids;
+        for (int i = 0; i < kFacesPerRow; i++) {
+            addf("\tFACE\t%d", r * kFacesPerRow + i + 1);
+            ids.push_back(r * kFacesPerRow + i + 1);
+        }
         add("}");
+        DumpIds(subsystems, "shell", "PLATE_" + std::to_string(r) + " Steel 2mm", ids);
     }
     for (int c = 0; c * kRowsPerCavity < nRows; c++) {
         addf("CAVITY\t\"ROOM_%d\"\t{\r\n\tFLUID\t\"Air\"\r\n\tSHELLS_LIST\t{", c);
-        for (int r = c * kRowsPerCavity; r < nRows && r < (c + 1) * kRowsPerCavity; r++) addf("\t\t\"PLATE_%d\"", r);
+        std::vector<int> ids;
+        for (int r = c * kRowsPerCavity; r < nRows && r < (c + 1) * kRowsPerCavity; r++) {
+            addf("\t\t\"PLATE_%d\"", r);
+            ids.push_back(r * kFacesPerRow + 1);  // a shell stands for its first face
+        }
         add("\t}\r\n}");
+        DumpIds(subsystems, "cavity", "ROOM_" + std::to_string(c) + " Air", ids);
     }
+    // Junctions, in the order of their blocks, with the subsystems the connection blocks name.
+    for (int r = 0; r + 1 < nRows; r++)
+        junctions += "junction EDGE_" + std::to_string(r) + " PLATE_" + std::to_string(r) + " PLATE_" + std::to_string(r + 1) + "\n";
+    for (int r = 0; r < nRows; r++)
+        junctions += "junction AREA_" + std::to_string(r) + " PLATE_" + std::to_string(r) + " ROOM_" +
+                     std::to_string(r / kRowsPerCavity) + "\n";
     for (int r = 0; r + 1 < nRows; r++) {
         addf("MULTIPORT_LINE_JUNCTION\t\"EDGE_%d\"\t{\r\n\tNODES_LIST\t{", r);
         for (int i = 0; i < nRowNodes; i++) addf("\t\t%d", nodeId(r, 1, i));
@@ -97,8 +144,59 @@ std::string Generate(long nFaces) {
         add("}");
     }
     add("END_OF_FILE");
+    std::size_t nLines = 0;
+    for (char ch : s) nLines += ch == '\n';
+    expected = nodes + faces + subsystems + junctions + "lines " + std::to_string(nLines) + "\n";
     return s;
 }
+
+// The same dump of an imported model, and its stored lines joined as the file had them.
+std::string Dump(CModelData& model, std::string& lines) {
+    std::string out;
+    CModelNodeSet* pNodes = model.GetNodeSet(FALSE);
+    for (int i = 0; pNodes && i < pNodes->GetNodeCount(); i++) {
+        const CModelNode* pNode = pNodes->GetNode(i);
+        DumpNode(out, pNode->GetID(), pNode->GetPosition().x, pNode->GetPosition().y, pNode->GetPosition().z);
+    }
+    CModelSubsystemSet* pSubsystems = model.GetSubsystemSet(FALSE);
+    for (int i = 0; pSubsystems && i < pSubsystems->GetFaceCount(); i++) {
+        const CModelFace* pFace = pSubsystems->GetFace(i);
+        DumpIds(out, "face", std::to_string(pFace->GetID()) + " shape " + std::to_string(pFace->GetShape()), pFace->GetNodeIDs());
+    }
+    for (int i = 0; pSubsystems && i < pSubsystems->GetChildCount(); i++) {
+        CMElement* pChild = pSubsystems->GetChild(i);
+        if (pChild->IsKindOf(RUNTIME_CLASS(CModelShell))) {
+            auto* pShell = static_cast<CModelShell*>(pChild);
+            DumpIds(out, "shell", std::string(pShell->GetName().GetString()) + " " + pShell->GetXSectionName().GetString(),
+                    pShell->GetFaceIDs());
+        } else if (pChild->IsKindOf(RUNTIME_CLASS(CModelCavity))) {
+            auto* pCavity = static_cast<CModelCavity*>(pChild);
+            DumpIds(out, "cavity", std::string(pCavity->GetName().GetString()) + " " + pCavity->GetFluidName().GetString(),
+                    pCavity->GetFaceIDs());
+        }
+    }
+    CModelJunctionSet* pJunctions = model.GetJunctionSet(FALSE);
+    for (int i = 0; pJunctions && i < pJunctions->GetChildCount(); i++) {
+        auto* pJunction = static_cast<CModelJunction*>(pJunctions->GetChild(i));
+        out += std::string("junction ") + pJunction->GetName().GetString();
+        const CHSEASubsystemTable& table = pJunction->GetConnectedSubsystems();
+        for (int k = 0; k < table.GetCount(); k++) out += std::string(" ") + table.GetName(k).GetString();
+        out += "\n";
+    }
+    const CHSEAStringList& stored = model.GetNeutralLines();
+    out += "lines " + std::to_string(stored.GetCount()) + "\n";
+    lines.clear();
+    for (int i = 0; i < stored.GetCount(); i++) {
+        lines += stored.GetLineView(i);
+        lines += "\r\n";
+    }
+    return out;
+}
+
+// The generator's record of each size, and the file text.
+std::map<long, std::string> g_expected;
+std::map<long, std::string> g_text;
+std::map<long, std::string> g_checks;
 
 // The generated file of each size, written once.
 const std::string& ModelFile(long nFaces) {
@@ -106,7 +204,8 @@ const std::string& ModelFile(long nFaces) {
     auto it = files.find(nFaces);
     if (it != files.end()) return it->second;
     std::string path = PathJoin(GetPrivateTempFolder(), ("bench_" + std::to_string(nFaces) + ".ntf").c_str()).str();
-    std::string text = Generate(nFaces);
+    std::string text = Generate(nFaces, g_expected[nFaces]);
+    g_text[nFaces] = text;
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
@@ -142,22 +241,33 @@ void BM_Import(benchmark::State& state) {
         pModel->ExternalRelease();
     }
     state.SetComplexityN(state.range(0));
+    // The check, outside the timing.
+    auto* pModel = new CModelData;
+    std::string check = "the import failed";
+    if (pModel->ReadModelFile(path.c_str())) {
+        std::string lines;
+        const bool bModel = Dump(*pModel, lines) == g_expected[state.range(0)];
+        const bool bLines = lines == g_text[state.range(0)];
+        check = bModel && bLines ? "model and stored lines equal the generator's record"
+                                 : bModel ? "stored lines DIFFER" : "model DIFFERS from the generator's record";
+    }
+    pModel->ExternalRelease();
+    g_checks[state.range(0)] = check;
+    if (check.find("equal") == std::string::npos) state.SkipWithError(check.c_str());
 }
 
-BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kMinFaces)->Arg(2 * kMinFaces)->Arg(kMaxFaces)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Import)
-    ->Name("import")
-    ->Arg(kMinFaces)
-    ->Arg(2 * kMinFaces)
-    ->Arg(kMaxFaces)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) times[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+                auto [it, bNew] = times.emplace(name, run.GetAdjustedRealTime());
+                if (!bNew && run.GetAdjustedRealTime() < it->second) it->second = run.GetAdjustedRealTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -169,13 +279,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%8s  %8s  %12s  %12s  %14s\n", "faces", "nodes", "read [ms]", "import [ms]", "import / read");
-    for (long n = kMinFaces; n <= kMaxFaces; n *= 2) {
+    std::printf("\n%8s  %8s  %8s  %12s  %12s  %14s  %s\n", "faces", "nodes", "MB", "read [ms]", "import [ms]",
+                "import / read", "check (goal: import / read <= 5)");
+    for (long n : kSizes) {
         const std::string size = "/" + std::to_string(n);
         auto read = reporter.times.find("read_bytes" + size), import = reporter.times.find("import" + size);
         if (read == reporter.times.end() || import == reporter.times.end() || read->second <= 0) continue;
-        std::printf("%8ld  %8ld  %12.2f  %12.2f  %14.1f\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1), read->second,
-                    import->second, import->second / read->second);
+        std::printf("%8ld  %8ld  %8.1f  %12.2f  %12.2f  %14.1f  %s\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1),
+                    g_text[n].size() / 1e6, read->second, import->second, import->second / read->second, g_checks[n].c_str());
     }
     benchmark::Shutdown();
     return 0;

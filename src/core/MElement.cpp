@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
@@ -37,8 +38,30 @@ CMElementList::~CMElementList() {
     UnregisterLockedObject(this);
 }
 
+struct CMElementList::CMemberIndex {
+    std::unordered_map<const CMElement*, int> counts;
+};
+
+void CMElementList::IndexAdd(const CMElement* pElement) {
+    if (m_pIndex && pElement) m_pIndex->counts[pElement]++;
+}
+
+void CMElementList::IndexRemove(const CMElement* pElement) {
+    if (!m_pIndex || !pElement) return;
+    auto it = m_pIndex->counts.find(pElement);
+    if (it != m_pIndex->counts.end() && --it->second == 0) m_pIndex->counts.erase(it);
+}
+
+void CMElementList::IndexMembers() {
+    if (m_pIndex) return;
+    m_pIndex = std::make_unique<CMemberIndex>();
+    m_pIndex->counts.reserve(m_array.size());
+    for (const CMElement* p : m_array) IndexAdd(p);
+}
+
 int CMElementList::Add(CMElement* pElement) {
     m_array.push_back(pElement);
+    IndexAdd(pElement);
     return GetCount() - 1;
 }
 
@@ -52,6 +75,7 @@ int CMElementList::Append(const CMElementList& list) {
     // Copy first: the list may be this one.
     std::vector<CMElement*> entries(list.m_array);
     m_array.insert(m_array.end(), entries.begin(), entries.end());
+    for (const CMElement* p : entries) IndexAdd(p);
     return nOld;
 }
 
@@ -63,17 +87,23 @@ void CMElementList::InsertAt(int nIndex, CMElement* pElement) {
         m_array.resize(static_cast<std::size_t>(nIndex) + 1, nullptr);
         m_array[static_cast<std::size_t>(nIndex)] = pElement;
     }
+    IndexAdd(pElement);
 }
 
 void CMElementList::RemoveAt(int nIndex, BOOL bRelease) {
     CMElement* p = m_array[static_cast<std::size_t>(nIndex)];
     m_array.erase(m_array.begin() + nIndex);
+    IndexRemove(p);
     if (bRelease) SafeExternalRelease(p);
 }
 
-void CMElementList::RemoveAll() { m_array.clear(); }
+void CMElementList::RemoveAll() {
+    m_array.clear();
+    if (m_pIndex) m_pIndex->counts.clear();
+}
 
 void CMElementList::ReleaseAll() {
+    if (m_pIndex) m_pIndex->counts.clear();  // every entry becomes null
     for (auto& p : m_array) {
         CMElement* q = p;
         p = nullptr;
@@ -81,19 +111,39 @@ void CMElementList::ReleaseAll() {
     }
 }
 
+CMElement*& CMElementList::ElementAt(int nIndex) {
+    m_pIndex.reset();
+    return m_array[static_cast<std::size_t>(nIndex)];
+}
+
+void CMElementList::SetAt(int nIndex, CMElement* pElement) {
+    CMElement*& entry = m_array[static_cast<std::size_t>(nIndex)];
+    IndexRemove(entry);
+    entry = pElement;
+    IndexAdd(pElement);
+}
+
 void CMElementList::SetSize(int nNewSize) {
-    m_array.resize(static_cast<std::size_t>(std::max(nNewSize, 0)), nullptr);
+    const std::size_t nSize = static_cast<std::size_t>(std::max(nNewSize, 0));
+    for (std::size_t i = nSize; i < m_array.size(); i++) IndexRemove(m_array[i]);
+    m_array.resize(nSize, nullptr);
 }
 
 void CMElementList::Swap(int i, int j) { std::swap(m_array[static_cast<std::size_t>(i)], m_array[static_cast<std::size_t>(j)]); }
 
 int CMElementList::FindIndex(const CMElement* pElement) const {
+    if (m_pIndex && pElement && !m_pIndex->counts.contains(pElement)) return -1;
     auto it = std::find(m_array.begin(), m_array.end(), pElement);
     return it == m_array.end() ? -1 : static_cast<int>(it - m_array.begin());
 }
 
 // ---------------------------------------------------------------------------------------------
 // CMElement
+
+namespace {
+// Child lists this long keep a member index; shorter ones are scanned faster than hashed.
+constexpr int kIndexedChildCount = 32;
+}  // namespace
 
 CMElement::CMElement() { Construct(); }
 
@@ -141,6 +191,8 @@ BOOL CMElement::WouldCreateCycle(const CMElement* pElement) const {
 }
 
 void CMElement::AddChild(CMElement* pElement) {
+    // Past a few children the duplicate test asks the list's member index instead of scanning.
+    if (m_Children.GetCount() >= kIndexedChildCount) m_Children.IndexMembers();
     if (!pElement || m_Children.FindIndex(pElement) >= 0 || WouldCreateCycle(pElement)) return;
     m_Children.Add(pElement);
     m_nChildCount = static_cast<DWORD>(m_Children.GetCount());
@@ -861,6 +913,7 @@ BSTR CMElementList::GetClassName() { return AfxAllocBstr("CMElementList"); }
 void CMElementList::DropAt(int nIndex) {
     CMElement* p = GetAt(nIndex);
     m_array.erase(m_array.begin() + nIndex);
+    IndexRemove(p);
     if (m_bHoldsRefs) SafeExternalRelease(p);
 }
 
@@ -938,6 +991,7 @@ void CMElementList::AutoDelete(const VARIANT& item) {
 void CMElementList::AutoDeleteAll() {
     std::vector<CMElement*> entries;
     entries.swap(m_array);
+    if (m_pIndex) m_pIndex->counts.clear();
     if (m_bHoldsRefs)
         for (CMElement* p : entries) SafeExternalRelease(p);
 }

@@ -9,6 +9,7 @@
 // entry (SetHoldsReferences), so a client never reaches a freed element through it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/CmdTarget.h"
@@ -101,13 +102,18 @@ public:
     int GetSize() const { return GetCount(); }
     BOOL IsEmpty() const { return m_array.empty(); }
     CMElement* GetAt(int nIndex) const { return m_array[static_cast<std::size_t>(nIndex)]; }
-    CMElement*& ElementAt(int nIndex) { return m_array[static_cast<std::size_t>(nIndex)]; }
+    // The entry may be written through the reference, so the membership index is dropped.
+    CMElement*& ElementAt(int nIndex);
     CMElement* operator[](int nIndex) const { return GetAt(nIndex); }
-    void SetAt(int nIndex, CMElement* pElement) { m_array[static_cast<std::size_t>(nIndex)] = pElement; }
+    void SetAt(int nIndex, CMElement* pElement);
     // Grows with null entries or shrinks without releasing.
     void SetSize(int nNewSize);
     void Swap(int i, int j);  // no range check
+    // The first position of the element; -1 when it is not in the list.
     int FindIndex(const CMElement* pElement) const;
+    // Keeps a count of the entries by element from now on, so that FindIndex answers "not in
+    // the list" without a scan (child lists, whose additions each check for a duplicate).
+    void IndexMembers();
     int Find(const CMElement* pElement) const { return FindIndex(pElement); }
 
     // A counted list holds one reference per non-null entry; its automation members keep that
@@ -154,11 +160,16 @@ protected:
     DECLARE_SUPPORT_ERROR_INFO_PART(IID_IElementList)
 
 private:
+    struct CMemberIndex;
     // Removes entry nIndex, giving its reference back when the list is counted.
     void DropAt(int nIndex);
+    void IndexAdd(const CMElement* pElement);
+    void IndexRemove(const CMElement* pElement);
 
     std::vector<CMElement*> m_array;
     BOOL m_bHoldsRefs = FALSE;
+    // Non-null entries by element with their number of places; null until IndexMembers.
+    std::unique_ptr<CMemberIndex> m_pIndex;
 };
 
 // ---------------------------------------------------------------------------------------------

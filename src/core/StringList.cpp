@@ -11,12 +11,56 @@
 
 IMPLEMENT_SERIAL(CHSEAStringList, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
+struct CHSEAStringList::CText {
+    std::string text;
+    std::vector<CSpan> lines;
+    std::shared_ptr<void> cache;
+};
+
 // The list does not enable automation and is not registered as a locked object.
 CHSEAStringList::CHSEAStringList() = default;
 
 CHSEAStringList::~CHSEAStringList() { m_strings.clear(); }
 
+void CHSEAStringList::AppendText(std::string&& text, std::vector<CSpan>&& lines) {
+    if (GetCount() == 0) {
+        m_strings.clear();
+        m_pText = std::make_unique<CText>();
+        m_pText->text = std::move(text);
+        m_pText->lines = std::move(lines);
+        return;
+    }
+    Unpack();
+    for (const CSpan& span : lines) m_strings.push_back(std::make_unique<CString>(std::string(text, span.nStart, span.nLength)));
+}
+
+std::string_view CHSEAStringList::GetLineView(int nIndex) const {
+    if (m_pText) {
+        const CSpan& span = m_pText->lines[static_cast<std::size_t>(nIndex)];
+        return std::string_view(m_pText->text.data() + span.nStart, span.nLength);
+    }
+    return m_strings[static_cast<std::size_t>(nIndex)]->str();
+}
+
+const std::string* CHSEAStringList::GetText() const { return m_pText ? &m_pText->text : nullptr; }
+
+const std::vector<CHSEAStringList::CSpan>* CHSEAStringList::GetTextLines() const {
+    return m_pText ? &m_pText->lines : nullptr;
+}
+
+std::shared_ptr<void>* CHSEAStringList::GetTextCache() const { return m_pText ? &m_pText->cache : nullptr; }
+
+void CHSEAStringList::Unpack() const {
+    if (!m_pText) return;
+    std::unique_ptr<CText> pText = std::move(m_pText);
+    m_strings.clear();
+    m_strings.reserve(pText->lines.size());
+    for (const CSpan& span : pText->lines)
+        m_strings.push_back(std::make_unique<CString>(std::string(pText->text, span.nStart, span.nLength)));
+}
+
 BOOL CHSEAStringList::GetNext(CString& str) {
+    Unpack();
     if (m_nPosition < static_cast<UINT>(GetCount())) {
         str = *m_strings[m_nPosition++];
         return TRUE;
@@ -28,6 +72,7 @@ BOOL CHSEAStringList::GetNext(CString& str) {
 UINT CHSEAStringList::SetPosition(UINT nIndex) { return m_nPosition = nIndex; }
 
 int CHSEAStringList::FindNextContaining(LPCTSTR lpszText) {
+    Unpack();
     UINT n = static_cast<UINT>(GetCount());
     if (m_nPosition >= n) return -1;
     for (UINT i = m_nPosition; i < n; i++) {
@@ -43,6 +88,7 @@ int CHSEAStringList::FindNextContaining(LPCTSTR lpszText) {
 void CHSEAStringList::ResetPosition() { m_nPosition = 0; }
 
 void CHSEAStringList::Remove(LPCTSTR lpszText) {
+    Unpack();
     int nIndex = Index(lpszText, 0);
     if (nIndex >= 0) m_strings.erase(m_strings.begin() + nIndex);
 }
@@ -51,21 +97,30 @@ int CHSEAStringList::Index(LPCTSTR lpszText, int nStart) const {
     int n = GetCount();
     if (static_cast<unsigned>(nStart) >= static_cast<unsigned>(n)) return -1;
     for (int i = nStart; i < n; i++)
-        if (*m_strings[static_cast<std::size_t>(i)] == lpszText) return i;
+        if (GetLineView(i) == std::string_view(lpszText ? lpszText : "")) return i;
     return -1;
 }
 
-CString& CHSEAStringList::GetAt(int nIndex) const { return *m_strings[static_cast<std::size_t>(nIndex)]; }
+CString& CHSEAStringList::GetAt(int nIndex) const {
+    Unpack();
+    return *m_strings[static_cast<std::size_t>(nIndex)];
+}
 
 CString& CHSEAStringList::ElementAt(int nIndex) const { return GetAt(nIndex); }
 
-void CHSEAStringList::RemoveAll() { m_strings.clear(); }
+void CHSEAStringList::RemoveAll() {
+    m_strings.clear();
+    m_pText.reset();
+}
 
 int CHSEAStringList::Find(LPCTSTR lpszText) const { return Index(lpszText, 0); }
 
-int CHSEAStringList::GetCount() const { return static_cast<int>(m_strings.size()); }
+int CHSEAStringList::GetCount() const {
+    return static_cast<int>(m_pText ? m_pText->lines.size() : m_strings.size());
+}
 
 int CHSEAStringList::Add(LPCTSTR lpszText) {
+    Unpack();
     m_strings.push_back(std::make_unique<CString>(lpszText));
     return GetCount() - 1;
 }
@@ -73,27 +128,29 @@ int CHSEAStringList::Add(LPCTSTR lpszText) {
 int CHSEAStringList::Append(const CHSEAStringList& other) {
     int nOld = GetCount();
     int n = other.GetCount();  // what the other list holds at the call (it may be this one)
-    for (int i = 0; i < n; i++) m_strings.push_back(std::make_unique<CString>(*other.m_strings[static_cast<std::size_t>(i)]));
+    Unpack();
+    for (int i = 0; i < n; i++) m_strings.push_back(std::make_unique<CString>(std::string(other.GetLineView(i))));
     return nOld;
 }
 
 void CHSEAStringList::InsertAt(int nIndex, LPCTSTR lpszText) {
     if (nIndex < 0) nIndex = 0;
     if (nIndex > GetCount()) nIndex = GetCount();
+    Unpack();
     m_strings.insert(m_strings.begin() + nIndex, std::make_unique<CString>(lpszText));
 }
 
 void CHSEAStringList::Copy(const CHSEAStringList& other) {
     RemoveAll();
     int n = other.GetCount();
-    for (int i = 0; i < n; i++) Add(other.ElementAt(i));
+    for (int i = 0; i < n; i++) m_strings.push_back(std::make_unique<CString>(std::string(other.GetLineView(i))));
 }
 
 void CHSEAStringList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         DWORD n = static_cast<DWORD>(GetCount());
         ar << n;
-        for (DWORD i = 0; i < n; i++) ar << GetAt(static_cast<int>(i));
+        for (DWORD i = 0; i < n; i++) ar << CString(GetLineView(static_cast<int>(i)));
     } else {
         RemoveAll();
         DWORD n = 0;

@@ -2,7 +2,10 @@
 // sequential reading.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/CmdTarget.h"
@@ -60,6 +63,25 @@ public:
     void Copy(const CHSEAStringList& other);
     void Serialize(CArchive& ar) override;
 
+    // ---- lines kept as one text ---------------------------------------------------------------
+    // A line of a text: its start and length in bytes.
+    struct CSpan {
+        std::uint32_t nStart;
+        std::uint32_t nLength;
+    };
+    // Appends the lines given as spans of one text (below 4 GB) without a string per line; an
+    // empty list keeps the text itself. Such lines are read through GetLineView; the members that
+    // hand out or change strings turn them into strings first.
+    void AppendText(std::string&& text, std::vector<CSpan>&& lines);
+    // The text of line nIndex (no range check); valid until the list changes.
+    std::string_view GetLineView(int nIndex) const;
+    // The one text behind the lines and their spans; null while the lines are strings.
+    const std::string* GetText() const;
+    const std::vector<CSpan>* GetTextLines() const;
+    // Room for data a reader derived from the text, kept and dropped with it; null while the
+    // lines are strings.
+    std::shared_ptr<void>* GetTextCache() const;
+
     // The list behind an IDispatch (or a dual pointer) of this program; null for any other.
     static CHSEAStringList* FromDispatch(IDispatch* pDispatch);
 
@@ -91,6 +113,11 @@ protected:
     END_DUAL_INTERFACE_PART(DualHSEAStringList)
     DECLARE_SUPPORT_ERROR_INFO_PART(IID_IStringArray)
 
-    std::vector<std::unique_ptr<CString>> m_strings;
+    // Turns lines kept as one text into strings.
+    void Unpack() const;
+
+    struct CText;
+    mutable std::vector<std::unique_ptr<CString>> m_strings;
+    mutable std::unique_ptr<CText> m_pText;  // the lines, while they are kept as one text
     UINT m_nPosition = 0;
 };

@@ -22,21 +22,32 @@
 namespace {
 
 // Splits the bytes into lines as text-mode reading does: a line ends at a line feed, a carriage
-// return just before it is dropped, and the last line needs no line feed.
-void SplitLines(const std::string& data, CHSEAStringList& lines) {
-    std::size_t nStart = 0;
+// return just before it is dropped, and the last line needs no line feed. A line ends at a NUL
+// byte too, as the C string of the line would. The lines stay in the one text as spans.
+std::vector<CHSEAStringList::CSpan> SplitLines(const std::string& data) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    const char* p = data.data();
     const std::size_t n = data.size();
-    std::string line;
+    // A line for every line feed, and one after the last when bytes follow it.
+    std::size_t nLines = 0;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(p + n - q)))); q++)
+        nLines++;
+    spans.reserve(nLines + 1);
+    const bool bHasNul = std::memchr(p, '\0', n) != nullptr;
+    std::size_t nStart = 0;
     while (nStart < n) {
-        std::size_t nEnd = data.find('\n', nStart);
-        std::size_t nNext = nEnd == std::string::npos ? n : nEnd + 1;
-        if (nEnd == std::string::npos) nEnd = n;
+        const void* pEnd = std::memchr(p + nStart, '\n', n - nStart);
+        std::size_t nEnd = pEnd ? static_cast<std::size_t>(static_cast<const char*>(pEnd) - p) : n;
+        const std::size_t nNext = pEnd ? nEnd + 1 : n;
         std::size_t nLen = nEnd - nStart;
-        if (nLen > 0 && data[nStart + nLen - 1] == '\r' && nEnd < n) nLen--;
-        line.assign(data, nStart, nLen);
-        lines.Add(line.c_str());
+        if (nLen > 0 && p[nStart + nLen - 1] == '\r' && pEnd) nLen--;
+        if (bHasNul)
+            if (const void* pNul = std::memchr(p + nStart, '\0', nLen))
+                nLen = static_cast<std::size_t>(static_cast<const char*>(pNul) - (p + nStart));
+        spans.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(nLen)});
         nStart = nNext;
     }
+    return spans;
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -63,6 +74,12 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
             ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
             return FALSE;
         }
+        // The whole file in one read where its length is known; it may still change meanwhile.
+        const ULONGLONG nLength = file.GetLength();
+        if (nLength > 0 && nLength < (1ull << 32)) {
+            data.resize(static_cast<std::size_t>(nLength));
+            data.resize(file.Read(data.data(), static_cast<UINT>(data.size())));
+        }
         char buffer[65536];
         UINT n;
         while ((n = file.Read(buffer, sizeof buffer)) > 0) data.append(buffer, n);
@@ -71,9 +88,30 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    SplitLines(data, lines);
-    for (int i = lines.GetCount() - 1; i >= 0; i--)
-        if (lines.GetAt(i).Find("END_OF_FILE") >= 0) return TRUE;
+    std::vector<CHSEAStringList::CSpan> spans;
+    if (data.size() < (1ull << 32)) {
+        spans = SplitLines(data);
+    } else {
+        // Too long for spans: one string per line.
+        std::size_t nStart = 0;
+        while (nStart < data.size()) {
+            std::size_t nEnd = data.find('\n', nStart);
+            const std::size_t nNext = nEnd == std::string::npos ? data.size() : nEnd + 1;
+            if (nEnd == std::string::npos) nEnd = data.size();
+            std::size_t nLen = nEnd - nStart;
+            if (nLen > 0 && data[nStart + nLen - 1] == '\r' && nEnd < data.size()) nLen--;
+            lines.Add(std::string(data, nStart, nLen).c_str());
+            nStart = nNext;
+        }
+    }
+    // END_OF_FILE is looked for from the last line back.
+    bool bEnd = false;
+    for (std::size_t i = spans.size(); i-- > 0 && !bEnd;)
+        bEnd = std::string_view(data.data() + spans[i].nStart, spans[i].nLength).find("END_OF_FILE") != std::string_view::npos;
+    if (!spans.empty()) lines.AppendText(std::move(data), std::move(spans));
+    for (int i = lines.GetCount() - 1; i >= 0 && !bEnd; i--)
+        bEnd = lines.GetLineView(i).find("END_OF_FILE") != std::string_view::npos;
+    if (bEnd) return TRUE;
     ShowImportMessage(IDS_NTF_NO_END_OF_FILE, lpszPath);
     return FALSE;
 }
@@ -99,7 +137,7 @@ BOOL CModelData::CheckOptions() {
         }
         if (n != 2) continue;
         for (int i = 0; i < 5; i++)
-            if (tokens[0] == s_flags[i]) values[i] = tokens[1];
+            if (tokens[0] == s_flags[i]) values[i] = CString(tokens[1]);
     }
     return FALSE;
 }
@@ -113,8 +151,8 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     m_strPath = lpszPath;
 
     CString strTitle;
-    if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetAt(0).Left(2) == "#@")
-        strTitle = m_NeutralLines.GetAt(0).Mid(2);
+    if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetLineView(0).substr(0, 2) == "#@")
+        strTitle = CString(m_NeutralLines.GetLineView(0).substr(2));
     else
         strTitle.LoadString(IDS_NTF_DEFAULT_TITLE);
     SetTitle(strTitle);
@@ -135,12 +173,12 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     int nDomain = -1;
     int nLine = 0;
     for (; nLine < m_NeutralLines.GetCount() && nDomain < 0; nLine++) {
-        const CString& line = m_NeutralLines.GetAt(nLine);
-        if (line.Find("THIRD_OCTAVE_FREQUENCY_DOMAIN") >= 0)
+        const std::string_view line = m_NeutralLines.GetLineView(nLine);
+        if (line.find("THIRD_OCTAVE_FREQUENCY_DOMAIN") != std::string_view::npos)
             nDomain = 0;
-        else if (line.Find("OCTAVE_FREQUENCY_DOMAIN") >= 0)
+        else if (line.find("OCTAVE_FREQUENCY_DOMAIN") != std::string_view::npos)
             nDomain = 1;
-        else if (line.Find("CONSTANTBW_FREQUENCY_DOMAIN") >= 0)
+        else if (line.find("CONSTANTBW_FREQUENCY_DOMAIN") != std::string_view::npos)
             nDomain = 2;
     }
     m_nDomain = -1;
@@ -195,7 +233,7 @@ BOOL CModelData::WriteNeutralFile(LPCTSTR lpszPath) {
 
     std::string data;
     for (int i = 0; i < m_NeutralLines.GetCount(); i++) {
-        data += m_NeutralLines.GetAt(i).str();
+        data += m_NeutralLines.GetLineView(i);
         data += "\r\n";
     }
 

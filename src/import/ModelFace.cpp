@@ -24,11 +24,11 @@ void SerializeIDList(CArchive& ar, std::vector<int>& ids) {
     }
 }
 
-int ShellTypeFromKeyword(const CString& strKeyword) {
-    if (strKeyword == "FLAT_PLATE") return 1;
-    if (strKeyword == "OPEN_CYLINDER") return 2;
-    if (strKeyword == "SPHEROIDAL_CAP") return 3;
-    if (strKeyword == "CLOSED_CYLINDER") return 4;
+int ShellTypeFromKeyword(std::string_view keyword) {
+    if (keyword == "FLAT_PLATE") return 1;
+    if (keyword == "OPEN_CYLINDER") return 2;
+    if (keyword == "SPHEROIDAL_CAP") return 3;
+    if (keyword == "CLOSED_CYLINDER") return 4;
     return 0;
 }
 
@@ -80,7 +80,7 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        const CString& first = tokens.First();
+        const std::string_view first = tokens.First();
         if (tokens.Last() == "{") {
             nDepth++;
         } else if (first == "}") {
@@ -90,7 +90,7 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
         if (int nShape = ShellTypeFromKeyword(first)) {
             m_nShape = nShape;
         } else if (first == "NODES_LIST" || first == "POSITIVE_FACE" || first == "NEGATIVE_FACE") {
-            strSection = first;
+            strSection = CString(first);
         } else if (first == "CORNER_INDICES") {
             if (n == 4) SetCornerIndices(NeutralAtoi(tokens[1]), NeutralAtoi(tokens[2]), NeutralAtoi(tokens[3]));
         } else if (first == "NUMBER_OF_RINGS") {
@@ -98,9 +98,9 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
         } else if (first == "TRIM") {
             if (n == 2) {
                 if (strSection == "POSITIVE_FACE")
-                    m_strPositiveTrim = tokens[1];
+                    m_strPositiveTrim = CString(tokens[1]);
                 else if (strSection == "NEGATIVE_FACE")
-                    m_strNegativeTrim = tokens[1];
+                    m_strNegativeTrim = CString(tokens[1]);
             }
         } else if (strSection == "NODES_LIST" && first != "}") {
             m_nodeIDs.push_back(NeutralAtoi(first));

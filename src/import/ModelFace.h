@@ -102,7 +102,7 @@ private:
 
 // Shell types of the neutral keywords ("FLAT_PLATE" 1, "OPEN_CYLINDER" 2, "SPHEROIDAL_CAP" 3,
 // "CLOSED_CYLINDER" 4); 0 for any other text.
-int ShellTypeFromKeyword(const CString& strKeyword);
+int ShellTypeFromKeyword(std::string_view keyword);
 
 // Archive helpers for lists of ids: DWORD count (checked against the data left), DWORD ids.
 void SerializeIDList(CArchive& ar, std::vector<int>& ids);

@@ -24,9 +24,9 @@ const char* NeutralDomainKeyword(int nDomain) {
     }
 }
 
-int NeutralDomainFromKeyword(const CString& strKeyword) {
+int NeutralDomainFromKeyword(std::string_view keyword) {
     for (int nDomain = 0; nDomain <= 2; nDomain++)
-        if (strKeyword == NeutralDomainKeyword(nDomain)) return nDomain;
+        if (keyword == NeutralDomainKeyword(nDomain)) return nDomain;
     return -1;
 }
 
@@ -82,7 +82,7 @@ BOOL CModelFunction::ReadBlock(CHSEAStringList& lines, Fn handleValueLine) {
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        const CString& first = tokens.First();
+        const std::string_view first = tokens.First();
         int nDomain;
         if (first == "}") {
             if (--nDepth == 0) return SetFrequencyDomain(m_nDomain, m_dStart, m_dEnd, m_dBandwidth);
@@ -266,9 +266,9 @@ BOOL CModelFunctionSet::ReadNeutral(CHSEAStringList& lines) {
     while (NeutralLinesReadBlockStart(lines, tokens)) {
         CModelFunction* pFunction = nullptr;
         if (tokens[0] == "SPECTRUM")
-            pFunction = new CModelSpectrum(tokens[1], this);
+            pFunction = new CModelSpectrum(CString(tokens[1]), this);
         else if (tokens[0] == "COMPLEX_SPECTRUM")
-            pFunction = new CModelComplexSpectrum(tokens[1], this);
+            pFunction = new CModelComplexSpectrum(CString(tokens[1]), this);
         else
             continue;
         if (!pFunction->ReadNeutralBlock(lines)) {

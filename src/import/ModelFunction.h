@@ -130,4 +130,4 @@ public:
 // The neutral keyword of a domain ("THIRD_OCTAVE_FREQUENCY_DOMAIN" ...); empty for others.
 const char* NeutralDomainKeyword(int nDomain);
 // The domain of a neutral keyword; -1 for other texts.
-int NeutralDomainFromKeyword(const CString& strKeyword);
+int NeutralDomainFromKeyword(std::string_view keyword);

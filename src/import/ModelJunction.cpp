@@ -164,7 +164,7 @@ BOOL CModelLineJunction::ReadNeutralBlock(CHSEAStringList& lines) {
         if (bClose)
             strKeyword.Empty();
         else if (t.First() == "NODES_LIST")
-            strKeyword = t.First();
+            strKeyword = CString(t.First());
         else if (strKeyword == "NODES_LIST")
             m_nodeIDs.push_back(NeutralAtoi(t.First()));
         return TRUE;
@@ -221,7 +221,7 @@ BOOL CModelAreaJunction::ReadNeutralBlock(CHSEAStringList& lines) {
         if (t.Is("FACE", 2)) {
             m_nFaceID = NeutralAtoi(t[1]);
         } else if (t.Is("SHELL", 2)) {
-            CModelShell* pShell = CModelData::FindShell(pSubsystems, t[1]);
+            CModelShell* pShell = CModelData::FindShell(pSubsystems, CString(t[1]));
             if (!pShell || !pShell->GetFirstFaceID(m_nFaceID)) return FALSE;
         }
         return TRUE;
@@ -331,11 +331,11 @@ BOOL CModelJunctionSet::ReadJunctionBlocks(CHSEAStringList& lines) {
     while (NeutralLinesReadBlockStart(lines, tokens)) {
         CModelJunction* pJunction = nullptr;
         if (tokens[0] == "MULTIPORT_POINT_JUNCTION")
-            pJunction = new CModelPointJunction(tokens[1], this);
+            pJunction = new CModelPointJunction(CString(tokens[1]), this);
         else if (tokens[0] == "MULTIPORT_LINE_JUNCTION")
-            pJunction = new CModelLineJunction(tokens[1], this);
+            pJunction = new CModelLineJunction(CString(tokens[1]), this);
         else if (tokens[0] == "MULTIPORT_AREA_JUNCTION")
-            pJunction = new CModelAreaJunction(tokens[1], this);
+            pJunction = new CModelAreaJunction(CString(tokens[1]), this);
         else
             continue;
         if (!pJunction->ReadNeutralBlock(lines)) {
@@ -354,7 +354,7 @@ BOOL CModelJunctionSet::ReadConnectionBlocks(CHSEAStringList& lines) {
     int n;
     while (NeutralLinesSkipLinesWithout(lines, "_CONNECTION") && (n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        const CString& first = tokens.First();
+        const std::string_view first = tokens.First();
         if (first == "SHELL_POINT_CONNECTION" || first == "SHELL_LINE_CONNECTION" || first == "SHELL_AREA_CONNECTION" ||
             first == "CAVITY_AREA_CONNECTION") {
             if (!ReadConnectionBlock(lines)) return FALSE;
@@ -372,9 +372,9 @@ BOOL CModelJunctionSet::ReadConnectionBlock(CHSEAStringList& lines) {
         if (tokens.First() == "}") return TRUE;
         if (n != 2) continue;
         if (tokens[0] == "SHELL" || tokens[0] == "CAVITY") {
-            strSubsystem = tokens[1];
+            strSubsystem = CString(tokens[1]);
         } else if (tokens[0] == "CONNECTED_TO") {
-            CModelJunction* pJunction = FindJunctionByName(tokens[1]);
+            CModelJunction* pJunction = FindJunctionByName(CString(tokens[1]));
             if (pJunction && !strSubsystem.IsEmpty()) pJunction->AddConnectedSubsystem(strSubsystem);
         }
     }

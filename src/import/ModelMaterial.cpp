@@ -32,7 +32,7 @@ BOOL CModelMaterial::ReadNeutralBlock(CHSEAStringList& lines) {
         if (n == 0) continue;
         if (tokens.First() == "}") return TRUE;
         if (n != 2) continue;
-        if (double* pField = FieldOfKeyword(tokens[0])) *pField = NeutralAtof(tokens[1]);
+        if (double* pField = FieldOfKeyword(CString(tokens[0]))) *pField = NeutralAtof(tokens[1]);
     }
     return FALSE;
 }
@@ -275,7 +275,7 @@ BOOL CModelMaterialSet::ReadNeutral(CHSEAStringList& lines) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
-        CModelMaterial* pMaterial = CreateFromKeyword(tokens[0], tokens[1]);
+        CModelMaterial* pMaterial = CreateFromKeyword(CString(tokens[0]), CString(tokens[1]));
         if (!pMaterial) continue;
         if (!pMaterial->ReadNeutralBlock(lines)) {
             ShowImportMessage(IDS_NTF_BAD_MATERIAL, pMaterial->GetName().GetString());

@@ -87,7 +87,7 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        const CString& first = tokens.First();
+        const std::string_view first = tokens.First();
         if (tokens.Last() == "{") {
             nDepth++;
         } else if (first == "}") {
@@ -97,14 +97,14 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
         if (first == "FACE" && n == 2) {
             m_faceIDs.push_back(NeutralAtoi(tokens[1]));
         } else if (first == "XSECTION" && n == 2) {
-            m_strXSection = tokens[1];
+            m_strXSection = CString(tokens[1]);
         } else if (first == "NODES_LIST") {
             if (!pSet) return FALSE;  // a new face needs the set that keeps the faces
             pFace = pSet->NewFace(m_nSubsystemType);
             m_faceIDs.push_back(pFace->GetID());
-            strSection = first;
+            strSection = CString(first);
         } else if (first == "POSITIVE_FACE" || first == "NEGATIVE_FACE") {
-            strSection = first;
+            strSection = CString(first);
         } else if (first == "CORNER_INDICES") {
             // Keyword lines with another token count change nothing (and are no node ids).
             if (pFace && n == 4)
@@ -113,9 +113,9 @@ BOOL CModelShell::ReadNeutralBlock(CHSEAStringList& lines) {
             if (pFace && n == 2) pFace->SetNumberOfRings(NeutralAtoi(tokens[1]));
         } else if (first == "TRIM") {
             if (pFace && n == 2 && strSection == "POSITIVE_FACE")
-                pFace->SetPositiveTrimName(tokens[1]);
+                pFace->SetPositiveTrimName(CString(tokens[1]));
             else if (pFace && n == 2 && strSection == "NEGATIVE_FACE")
-                pFace->SetNegativeTrimName(tokens[1]);
+                pFace->SetNegativeTrimName(CString(tokens[1]));
         } else if (strSection == "NODES_LIST" && pFace) {
             pFace->GetNodeIDs().push_back(NeutralAtoi(first));
         }
@@ -181,7 +181,7 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
         if (n == 0) continue;
-        const CString& first = tokens.First();
+        const std::string_view first = tokens.First();
         if (tokens.Last() == "{") {
             nDepth++;
         } else if (first == "}") {
@@ -189,16 +189,16 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
             strSection.Empty();
         }
         if (first == "FACES_LIST") {
-            strSection = first;
+            strSection = CString(first);
         } else if (strSection == "FACES_LIST") {
             for (int i = 0; i < n; i++) m_faceIDs.push_back(NeutralAtoi(tokens[i]));
         } else if (first == "FLUID" && n == 2) {
-            m_strFluid = tokens[1];
+            m_strFluid = CString(tokens[1]);
         } else if (first == "SHELLS_LIST") {
-            strSection = first;
+            strSection = CString(first);
         } else if (strSection == "SHELLS_LIST") {
             for (int i = 0; i < n && pSet; i++) {
-                CMElement* pHit = pSet->FindElementByName(tokens[i]);
+                CMElement* pHit = pSet->FindElementByName(CString(tokens[i]));
                 int nFace;
                 if (pHit && pHit->IsKindOf(RUNTIME_CLASS(CModelShell)) &&
                     static_cast<CModelShell*>(pHit)->GetFirstFaceID(nFace))
@@ -208,7 +208,7 @@ BOOL CModelCavity::ReadNeutralBlock(CHSEAStringList& lines) {
             if (!pSet) return FALSE;
             pFace = pSet->NewFace(1);
             m_faceIDs.push_back(pFace->GetID());
-            strSection = first;
+            strSection = CString(first);
         } else if (strSection == "NODES_LIST" && pFace) {
             pFace->GetNodeIDs().push_back(NeutralAtoi(first));
         }
@@ -351,7 +351,7 @@ BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
     lines.ResetPosition();
     CString strName;
     while (NeutralLinesFindBlock(lines, "FACE", strName)) {
-        auto pFace = std::make_unique<CModelFace>(NeutralAtoi(strName));
+        auto pFace = std::make_unique<CModelFace>(NeutralAtoi(strName.str()));
         if (!pFace->ReadNeutral(lines)) return FALSE;
         AddFace(pFace.release());
     }
@@ -362,22 +362,22 @@ BOOL CModelSubsystemSet::ReadNeutralSubsystems(CHSEAStringList& lines) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
-        const CString& keyword = tokens[0];
+        const std::string_view keyword = tokens[0];
         if (keyword == "BEAM" || keyword == "DUCT" || keyword == "SEMI_INFINITE_FLUID") {
             ShowImportMessage(IDS_NTF_SUBSYSTEM_NOT_SUPPORTED);
             return FALSE;
         }
         CModelSubsystem* pSubsystem = nullptr;
         if (keyword == "FLAT_PLATE")
-            pSubsystem = new CModelShell(tokens[1], this, 13);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, 13);
         else if (keyword == "CLOSED_CYLINDER")
-            pSubsystem = new CModelShell(tokens[1], this, 16);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, 16);
         else if (keyword == "OPEN_CYLINDER")
-            pSubsystem = new CModelShell(tokens[1], this, 14);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, 14);
         else if (keyword == "SPHEROIDAL_CAP")
-            pSubsystem = new CModelShell(tokens[1], this, 15);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, 15);
         else if (keyword == "CAVITY")
-            pSubsystem = new CModelCavity(tokens[1], this);
+            pSubsystem = new CModelCavity(CString(tokens[1]), this);
         else
             continue;
         if (!pSubsystem->ReadNeutralBlock(lines)) {

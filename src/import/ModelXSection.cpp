@@ -64,11 +64,11 @@ BOOL CModelLayer::ReadNeutral(CHSEAStringList& lines, BOOL bTrimLayer) {
     return ReadBlockLines(lines, [this, bTrimLayer](const CNeutralTokenList& t) {
         if (t.GetCount() != 2) return TRUE;
         if (t[0] == "MATERIAL")
-            m_strMaterial = t[1];
+            m_strMaterial = CString(t[1]);
         else if (t[0] == "THICKNESS")
             m_dThickness = NeutralAtof(t[1]);
         else if (bTrimLayer && t[0] == "FLUID")
-            m_strFluid = t[1];
+            m_strFluid = CString(t[1]);
         else if (!bTrimLayer && t[0] == "ANGLE")
             m_dAngle = NeutralAtof(t[1]);
         return TRUE;
@@ -125,13 +125,13 @@ CModelBeamXSection::CModelBeamXSection(LPCTSTR lpszName, CMElement* pParent)
 
 BOOL CModelBeamXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this](const CNeutralTokenList& t) {
-        const CString& key = t[0];
+        const std::string_view key = t[0];
         if (t.GetCount() == 3 && key == "SHEAR_OFFSET") {
             m_dShearOffsetX = NeutralAtof(t[1]);
             m_dShearOffsetY = NeutralAtof(t[2]);
         }
         if (t.GetCount() != 2) return TRUE;
-        if (key == "MATERIAL") m_strMaterial = t[1];
+        if (key == "MATERIAL") m_strMaterial = CString(t[1]);
         else if (key == "XAREA") m_dArea = NeutralAtof(t[1]);
         else if (key == "PERIMETER") m_dPerimeter = NeutralAtof(t[1]);
         else if (key == "SECONDMOMENT_X") m_dSecondMomentX = NeutralAtof(t[1]);
@@ -181,7 +181,7 @@ void CModelUniformPlateXSection::CopyValues(const CModelUniformPlateXSection& ot
 BOOL CModelUniformPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this](const CNeutralTokenList& t) {
         if (t.GetCount() != 2) return TRUE;
-        if (t[0] == "MATERIAL") m_strMaterial = t[1];
+        if (t[0] == "MATERIAL") m_strMaterial = CString(t[1]);
         else if (t[0] == "THICKNESS") m_dThickness = NeutralAtof(t[1]);
         return TRUE;
     });
@@ -371,19 +371,19 @@ CString CModelRibbedPlateXSection::OrientationText(int nOrientation) {
 
 BOOL CModelRibbedPlateXSection::ReadNeutralBlock(CHSEAStringList& lines) {
     return ReadBlockLines(lines, [this, &lines](const CNeutralTokenList& t) {
-        const CString& key = t[0];
+        const std::string_view key = t[0];
         if (key == "BASE_PLATEXSECTION" && t.GetCount() >= 2) {
-            m_strBasePlate = t[1];
+            m_strBasePlate = CString(t[1]);
         } else if (key == "BASE_ANGLE" && t.GetCount() >= 2) {
             m_dBaseAngle = NeutralAtof(t[1]);
         } else if (key == "ARRAY_1" || key == "ARRAY_2") {
             CModelRibArray& rib = m_ribs[key == "ARRAY_1" ? 0 : 1];
             return ReadBlockLines(lines, [&rib](const CNeutralTokenList& s) {
                 if (s.GetCount() != 2) return TRUE;
-                if (s[0] == "BEAMXSECTION") rib.m_strBeam = s[1];
+                if (s[0] == "BEAMXSECTION") rib.m_strBeam = CString(s[1]);
                 else if (s[0] == "SPACING") rib.m_dSpacing = NeutralAtof(s[1]);
                 else if (s[0] == "OFFSET") rib.m_dOffset = NeutralAtof(s[1]);
-                else if (s[0] == "ORIENTATION") rib.m_nOrientation = OrientationFromWord(s[1]);
+                else if (s[0] == "ORIENTATION") rib.m_nOrientation = OrientationFromWord(CString(s[1]));
                 return TRUE;
             });
         }
@@ -510,7 +510,7 @@ BOOL CModelXSectionSet::ReadNeutral(CHSEAStringList& lines) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
-        CModelXSection* pXSection = CreateFromKeyword(tokens[0], tokens[1]);
+        CModelXSection* pXSection = CreateFromKeyword(CString(tokens[0]), CString(tokens[1]));
         if (!pXSection) continue;
         if (!pXSection->ReadNeutralBlock(lines)) {
             ShowImportMessage(IDS_NTF_BAD_XSECTION, pXSection->GetName().GetString());

@@ -1,17 +1,38 @@
 #include "import/NeutralFile.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 
 #include "core/StringList.h"
+#include "platform/base/CrtFormat.h"
 
 namespace {
 
 inline bool IsSeparator(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == ',' || ch == '(' || ch == ')';
 }
+
+// Character classes of the tokenizer: separators, and the characters that end a run of
+// ordinary ones (separators, the quote and the line feed).
+struct CCharClasses {
+    bool separator[256] = {};
+    bool stop[256] = {};
+    CCharClasses() {
+        for (unsigned char ch : {' ', '\t', '\n', ',', '(', ')'}) separator[ch] = stop[ch] = true;
+        stop[static_cast<unsigned char>('"')] = true;
+    }
+};
+const CCharClasses g_classes;
+
+inline bool IsSeparatorFast(char ch) { return g_classes.separator[static_cast<unsigned char>(ch)]; }
+inline bool IsStop(char ch) { return g_classes.stop[static_cast<unsigned char>(ch)]; }
 
 }  // namespace
 
@@ -53,19 +74,47 @@ BOOL CNeutralLineTokenizer::Next(CString& strToken) {
 }
 
 int CNeutralTokenList::Tokenize(std::string_view line) {
-    CNeutralLineTokenizer tokenizer(line);
+    // The tokens of CNeutralLineTokenizer::Next, as views: a token is the text between its
+    // quotes, or a run of ordinary characters; one that runs on into a quoted part (abc"def")
+    // is joined into the list's own storage.
+    const char* p = line.data();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    int nJoined = 0;
     m_nCount = 0;
+    m_more.clear();
     for (;;) {
-        if (static_cast<std::size_t>(m_nCount) == m_tokens.size()) m_tokens.emplace_back();
-        if (!tokenizer.Next(m_tokens[static_cast<std::size_t>(m_nCount)])) break;
-        m_nCount++;
+        while (i < n && IsSeparatorFast(p[i])) i++;
+        // The piece before an opening quote, then the quoted piece.
+        std::size_t nStart = i;
+        while (i < n && !IsStop(p[i])) i++;
+        std::string_view token(p + nStart, i - nStart);
+        if (i < n && p[i] == '"') {
+            i++;
+            const std::size_t nQuoted = i;
+            while (i < n && p[i] != '"' && p[i] != '\n') i++;
+            const std::string_view quoted(p + nQuoted, i - nQuoted);
+            if (i < n && p[i] == '"') i++;  // the closing quote ends the token
+            if (token.empty()) {
+                token = quoted;
+            } else if (!quoted.empty()) {
+                if (static_cast<std::size_t>(nJoined) == m_joined.size()) m_joined.push_back(std::make_unique<std::string>());
+                std::string& joined = *m_joined[static_cast<std::size_t>(nJoined++)];
+                joined.assign(token);
+                joined.append(quoted);
+                token = joined;
+            }
+        }
+        if (token.empty()) break;  // the end of the line, or an empty pair of quotes
+        Push(token);
     }
     return m_nCount;
 }
 
-const CString& CNeutralTokenList::Empty() {
-    static const CString s_empty;
-    return s_empty;
+void CNeutralTokenList::Assign(const std::string_view* pTokens, int nCount) {
+    m_nCount = 0;
+    m_more.clear();
+    for (int i = 0; i < nCount; i++) Push(pTokens[i]);
 }
 
 LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine) {
@@ -89,37 +138,159 @@ LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine) {
 
 // ---- numbers ------------------------------------------------------------------------------------
 
-BOOL NeutralParseInteger(const CString& strText, int& nValue) {
-    const char* p = strText.GetString();
-    if (!*p) return FALSE;
+namespace {
+
+// White space as isspace sees it in the C locale.
+inline bool IsCSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// strtol (base 10) of the text: the value, clamped to the range of long, and the number of
+// characters read (0 when there is no number).
+std::size_t ParseLong(std::string_view text, long& nValue) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) i++;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) bNegative = text[i++] == '-';
+    const std::size_t nDigits = i;
+    unsigned long long u = 0;
+    bool bOverflow = false;
+    const unsigned long long nLimit = bNegative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+        const unsigned d = static_cast<unsigned>(text[i] - '0');
+        if (bOverflow || u > (nLimit - d) / 10) {
+            bOverflow = true;
+            continue;
+        }
+        u = u * 10 + d;
+    }
+    if (i == nDigits) {
+        nValue = 0;
+        return 0;
+    }
+    if (bOverflow)
+        nValue = bNegative ? LONG_MIN : LONG_MAX;
+    else
+        nValue = bNegative ? static_cast<long>(0 - u) : static_cast<long>(u);
+    return i;
+}
+
+// strtod of the text in the C locale: the value and the number of characters read (0 when there
+// is no number). Plain decimal numbers are read in place; every other form (white space, "+",
+// hexadecimal, infinity, NaN, out of range) goes to the C library on a copy.
+std::size_t ParseDouble(std::string_view text, double& dValue) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = p && n > 0 && p[0] == '-' ? 1 : 0;
+    const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
+                                  (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
+    if (bPlain) {
+        double d = 0.0;
+        const std::from_chars_result r = std::from_chars(p, p + n, d);
+        if (r.ec == std::errc()) {
+            dValue = d;
+            return static_cast<std::size_t>(r.ptr - p);
+        }
+    }
+    char buffer[128];
+    std::string copy;
+    const char* psz = buffer;
+    if (n < sizeof buffer) {
+        if (n) std::memcpy(buffer, p, n);
+        buffer[n] = '\0';
+    } else {
+        copy.assign(text);
+        psz = copy.c_str();
+    }
     char* pEnd = nullptr;
-    errno = 0;
-    long v = std::strtol(p, &pEnd, 10);
-    if (pEnd == p || *pEnd || errno == ERANGE || v < INT_MIN || v > INT_MAX) return FALSE;
+    dValue = CrtStrtod(psz, &pEnd);
+    return static_cast<std::size_t>(pEnd - psz);
+}
+
+}  // namespace
+
+BOOL NeutralParseInteger(std::string_view text, int& nValue) {
+    text = text.substr(0, std::min(text.size(), text.find('\0')));  // as the C string reads it
+    long v = 0;
+    if (text.empty()) return FALSE;
+    const std::size_t nRead = ParseLong(text, v);
+    // A range error of strtol leaves LONG_MIN or LONG_MAX, both outside int.
+    if (nRead == 0 || nRead != text.size() || v < INT_MIN || v > INT_MAX) return FALSE;
     nValue = static_cast<int>(v);
     return TRUE;
 }
 
-BOOL NeutralParseDouble(const CString& strText, double& dValue) {
-    const char* p = strText.GetString();
-    if (!*p) return FALSE;
-    char* pEnd = nullptr;
-    double v = std::strtod(p, &pEnd);
-    if (pEnd == p || *pEnd || !std::isfinite(v)) return FALSE;
+BOOL NeutralParseDouble(std::string_view text, double& dValue) {
+    text = text.substr(0, std::min(text.size(), text.find('\0')));
+    if (text.empty()) return FALSE;
+    double v = 0.0;
+    const std::size_t nRead = ParseDouble(text, v);
+    if (nRead == 0 || nRead != text.size() || !std::isfinite(v)) return FALSE;
     dValue = v;
     return TRUE;
 }
 
-int NeutralAtoi(const CString& strText) {
-    long v = std::strtol(strText.GetString(), nullptr, 10);
+int NeutralAtoi(std::string_view text) {
+    long v = 0;
+    ParseLong(text.substr(0, std::min(text.size(), text.find('\0'))), v);
     if (v < INT_MIN) return INT_MIN;
     if (v > INT_MAX) return INT_MAX;
     return static_cast<int>(v);
 }
 
-double NeutralAtof(const CString& strText) { return std::strtod(strText.GetString(), nullptr); }
+double NeutralAtof(std::string_view text) {
+    double v = 0.0;
+    ParseDouble(text.substr(0, std::min(text.size(), text.find('\0'))), v);
+    return v;
+}
 
 // ---- scanning the stored lines ------------------------------------------------------------------
+
+namespace {
+
+// The block starts of lines kept as one text: every line of exactly three tokens whose third is
+// "{", with its tokens, found in one pass over the text and kept with it.
+struct CBlockStarts {
+    std::vector<int> lines;
+    std::size_t nHint = 0;  // where the last search ended: scans go forward
+    std::vector<std::array<std::string_view, 3>> tokens;
+    std::deque<std::string> joined;  // tokens that a quote split in two pieces
+};
+
+CBlockStarts* GetBlockStarts(const CHSEAStringList& lines) {
+    std::shared_ptr<void>* pCache = lines.GetTextCache();
+    if (!pCache) return nullptr;
+    if (!*pCache) {
+        auto pStarts = std::make_shared<CBlockStarts>();
+        const std::string& text = *lines.GetText();
+        const std::vector<CHSEAStringList::CSpan>& spans = *lines.GetTextLines();
+        CNeutralTokenList tokens;
+        std::size_t nLine = 0;
+        std::size_t nFrom = 0;
+        // Only lines holding a "{" can be block starts: jump from one to the next.
+        while (const void* pHit = nFrom < text.size() ? std::memchr(text.data() + nFrom, '{', text.size() - nFrom) : nullptr) {
+            const std::size_t nHit = static_cast<std::size_t>(static_cast<const char*>(pHit) - text.data());
+            while (nLine + 1 < spans.size() && spans[nLine + 1].nStart <= nHit) nLine++;
+            const CHSEAStringList::CSpan& span = spans[nLine];
+            nFrom = span.nStart + span.nLength + 1;
+            if (nHit >= span.nStart + span.nLength) {
+                nFrom = nHit + 1;  // in the part of a line after a NUL, which the line does not hold
+                continue;
+            }
+            if (tokens.Tokenize(std::string_view(text.data() + span.nStart, span.nLength)) != 3 || tokens[2] != "{") continue;
+            std::array<std::string_view, 3> three;
+            for (int t = 0; t < 3; t++) {
+                const std::string_view token = tokens[t];
+                const bool bInText = token.data() >= text.data() && token.data() < text.data() + text.size();
+                three[static_cast<std::size_t>(t)] = bInText ? token : std::string_view(pStarts->joined.emplace_back(token));
+            }
+            pStarts->lines.push_back(static_cast<int>(nLine));
+            pStarts->tokens.push_back(three);
+        }
+        *pCache = pStarts;
+    }
+    return static_cast<CBlockStarts*>(pCache->get());
+}
+
+}  // namespace
 
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();
@@ -127,24 +298,67 @@ int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
         tokens.RemoveAll();
         return -1;
     }
-    const CString& line = lines.GetAt(static_cast<int>(nPos));
+    const std::string_view line = lines.GetLineView(static_cast<int>(nPos));
     lines.SetPosition(nPos + 1);
-    return tokens.Tokenize(line.str());
+    return tokens.Tokenize(line);
 }
 
 BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
     const UINT nCount = static_cast<UINT>(lines.GetCount());
     UINT nPos = lines.GetPosition();
     const std::string_view text(lpszText ? lpszText : "");
+    if (const std::string* pText = lines.GetText(); pText && !text.empty()) {
+        // Search the one text from the cursor's line on, and find the line of each hit.
+        const std::vector<CHSEAStringList::CSpan>& spans = *lines.GetTextLines();
+        if (nPos >= nCount) return FALSE;
+        std::size_t nFrom = spans[nPos].nStart;
+        const char* pData = pText->data();
+        const std::size_t nSize = pText->size();
+        for (;;) {
+            const void* pHit = nullptr;
+            if (nFrom < nSize)
+                pHit = text.size() == 1 ? std::memchr(pData + nFrom, text[0], nSize - nFrom)
+                                        : memmem(pData + nFrom, nSize - nFrom, text.data(), text.size());
+            if (!pHit) {
+                lines.SetPosition(nCount);
+                return FALSE;
+            }
+            const std::size_t nHit = static_cast<std::size_t>(static_cast<const char*>(pHit) - pData);
+            while (nPos + 1 < nCount && spans[nPos + 1].nStart <= nHit) nPos++;
+            if (nHit + text.size() <= spans[nPos].nStart + spans[nPos].nLength) {
+                lines.SetPosition(nPos);
+                return TRUE;
+            }
+            nFrom = nHit + 1;  // across the end of a line, or past its NUL
+        }
+    }
     for (; nPos < nCount; nPos++) {
-        const std::string& line = lines.GetAt(static_cast<int>(nPos)).str();
-        if (text.size() == 1 ? line.find(text[0]) != std::string::npos : line.find(text) != std::string::npos) break;
+        const std::string_view line = lines.GetLineView(static_cast<int>(nPos));
+        if (text.size() == 1 ? line.find(text[0]) != std::string_view::npos : line.find(text) != std::string_view::npos) break;
     }
     lines.SetPosition(nPos);
     return nPos < nCount;
 }
 
 BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+    if (CBlockStarts* pStarts = GetBlockStarts(lines)) {
+        const int nPos = static_cast<int>(lines.GetPosition());
+        // The first block start at or after the cursor: next to the last one found, as a rule.
+        const std::vector<int>& starts = pStarts->lines;
+        std::size_t h = std::min(pStarts->nHint, starts.size());
+        const bool bNear = (h == 0 || starts[h - 1] < nPos) && (h == starts.size() || starts[h] >= nPos);
+        auto it = bNear ? starts.begin() + static_cast<long>(h) : std::lower_bound(starts.begin(), starts.end(), nPos);
+        pStarts->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
+        if (it == pStarts->lines.end() || nPos >= lines.GetCount()) {
+            lines.SetPosition(static_cast<UINT>(std::max(nPos, lines.GetCount())));
+            tokens.RemoveAll();
+            return FALSE;
+        }
+        const std::size_t k = static_cast<std::size_t>(it - pStarts->lines.begin());
+        tokens.Assign(pStarts->tokens[k].data(), 3);
+        lines.SetPosition(static_cast<UINT>(*it + 1));
+        return TRUE;
+    }
     while (NeutralLinesSkipLinesWithout(lines, "{"))
         if (NeutralLinesReadTokens(lines, tokens) == 3 && tokens[2] == "{") return TRUE;
     tokens.RemoveAll();
@@ -161,7 +375,7 @@ BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, C
             // The value is the token after the keyword: a unit word after the number is never
             // taken for it.
             if (i + 1 < n) {
-                strValue = tokens[i + 1];
+                strValue = CString(tokens[i + 1]);
                 return TRUE;
             }
             return FALSE;
@@ -173,13 +387,13 @@ BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, C
 BOOL NeutralLinesFindInteger(CHSEAStringList& lines, LPCTSTR lpszKeyword, int& nValue) {
     CString strValue;
     if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseInteger(strValue, nValue);
+    return NeutralParseInteger(strValue.str(), nValue);
 }
 
 BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double& dValue) {
     CString strValue;
     if (!NeutralLinesFindKeywordValue(lines, lpszKeyword, strValue)) return FALSE;
-    return NeutralParseDouble(strValue, dValue);
+    return NeutralParseDouble(strValue.str(), dValue);
 }
 
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName) {
@@ -192,7 +406,7 @@ BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString&
         if (nState == 0 && !NeutralLinesSkipLinesWithout(lines, lpszKeyword)) break;
         if ((n = NeutralLinesReadTokens(lines, tokens)) < 0) break;
         for (int i = 0; i < n; i++) {
-            const CString& token = tokens[i];
+            const std::string_view token = tokens[i];
             switch (nState) {
             case 0:
                 if (token == lpszKeyword) nState = 1;
@@ -204,7 +418,7 @@ BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString&
                 } else if (token[0] == '}') {
                     nState = 0;
                 } else if (nState == 1) {
-                    strName = token;
+                    strName = CString(token);
                     nState = 2;
                 }
                 break;

@@ -8,9 +8,13 @@
 // line's tokens. Tokens have no length limit.
 //
 // The stored lines are a CHSEAStringList; its read position is the cursor: the index of the line
-// that the next read returns.
+// that the next read returns. The lines are read as views (CHSEAStringList::GetLineView), and
+// when they are kept as one text the scans search that text directly and find the block starts
+// through an index made once per text.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,28 +38,44 @@ private:
     std::size_t m_nPos = 0;
 };
 
-// The tokens of one line. The storage of the tokens is kept between lines, so that reading many
-// lines allocates little.
+// The tokens of one line, as views into the line (or into the list, for a token that a quote
+// splits in two pieces): valid until the line or the list changes. The storage is kept between
+// lines, so that reading many lines allocates nothing.
 class CNeutralTokenList {
 public:
     int GetCount() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
-    // No range check beyond the debug assertion of the vector.
-    const CString& GetAt(int nIndex) const { return m_tokens[static_cast<std::size_t>(nIndex)]; }
-    const CString& operator[](int nIndex) const { return GetAt(nIndex); }
+    // No range check.
+    std::string_view GetAt(int nIndex) const {
+        return nIndex < kInline ? m_first[nIndex] : m_more[static_cast<std::size_t>(nIndex - kInline)];
+    }
+    std::string_view operator[](int nIndex) const { return GetAt(nIndex); }
     // The first and last token; the empty text when there is none.
-    const CString& First() const { return m_nCount > 0 ? m_tokens[0] : Empty(); }
-    const CString& Last() const { return m_nCount > 0 ? m_tokens[static_cast<std::size_t>(m_nCount - 1)] : Empty(); }
+    std::string_view First() const { return m_nCount > 0 ? m_first[0] : std::string_view(); }
+    std::string_view Last() const { return m_nCount > 0 ? GetAt(m_nCount - 1) : std::string_view(); }
     // True when the line has exactly n tokens and the first one is the keyword.
     BOOL Is(LPCTSTR lpszKeyword, int nCount) const { return m_nCount == nCount && First() == lpszKeyword; }
 
     void RemoveAll() { m_nCount = 0; }
     // Splits the line into this list; returns the count.
     int Tokenize(std::string_view line);
+    // Takes the tokens as they are (views that must stay valid while the list holds them).
+    void Assign(const std::string_view* pTokens, int nCount);
 
 private:
-    static const CString& Empty();
-    std::vector<CString> m_tokens;
+    void Push(std::string_view token) {
+        if (m_nCount < kInline)
+            m_first[m_nCount] = token;
+        else
+            m_more.push_back(token);
+        m_nCount++;
+    }
+
+    // The first tokens live in the list itself: a list made for a few lines allocates nothing.
+    static constexpr int kInline = 8;
+    std::string_view m_first[kInline];
+    std::vector<std::string_view> m_more;
+    std::vector<std::unique_ptr<std::string>> m_joined;  // tokens of two pieces
     int m_nCount = 0;
 };
 
@@ -89,9 +109,10 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText);
 BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens);
 
 // Strict number texts: the whole token must be the number. The C library's conversions, in the
-// C locale.
-BOOL NeutralParseInteger(const CString& strText, int& nValue);
-BOOL NeutralParseDouble(const CString& strText, double& dValue);
+// C locale (leading white space, sign, decimal, hexadecimal, infinity and NaN forms), read
+// without copying the text in the common decimal case.
+BOOL NeutralParseInteger(std::string_view text, int& nValue);
+BOOL NeutralParseDouble(std::string_view text, double& dValue);
 // atoi and atof of a token: text that is no number gives 0.
-int NeutralAtoi(const CString& strText);
-double NeutralAtof(const CString& strText);
+int NeutralAtoi(std::string_view text);
+double NeutralAtof(std::string_view text);

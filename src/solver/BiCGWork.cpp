@@ -26,24 +26,19 @@ std::size_t CBiCGWork::CountNonZeros(const double* const* pRows, const int* pCol
     return nCount;
 }
 
-bool CBiCGWork::Load(const double* const* pRows, const int* pCols, int n) {
+void CBiCGWork::Load(const double* const* pRows, const int* pCols, int n) {
     const std::size_t un = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (m_RowStart.capacity() < un + 1 || m_Diagonal.capacity() < un)
-        return false;
     m_n = 0;
     m_RowStart.assign(1, 0);
     m_Columns.clear();
     m_Values.clear();
     m_Diagonal.assign(un, 0.0);
-    const std::size_t nRoom = m_Values.capacity() < m_Columns.capacity() ? m_Values.capacity() : m_Columns.capacity();
     for (int i = 0; i < n; ++i) {
         const double* pRow = pRows[i];
         for (int j = 0; j < n; ++j) {
             const double a = pRow[pCols ? pCols[j] : j];
             if (a == 0.0)
                 continue;
-            if (m_Values.size() == nRoom)
-                return false;
             m_Columns.push_back(j);
             m_Values.push_back(a);
         }
@@ -53,7 +48,6 @@ bool CBiCGWork::Load(const double* const* pRows, const int* pCols, int n) {
     m_n = n;
     for (std::vector<double>* v : {&m_r, &m_p, &m_rt, &m_pt, &m_z, &m_zt, &m_Ax})
         v->assign(un, 0.0);
-    return true;
 }
 
 bool CBiCGWork::HasZeroDiagonal() const {

@@ -7,7 +7,8 @@
 // ascending row, each from 0.0; a skipped exact zero adds nothing, so every result is the one
 // the dense loop gives, bit for bit. A·p and Aᵀ·p̃ are made in one pass over the entries.
 //
-// Storage is reserved once (Reserve) before a band loop; loading and solving allocate nothing.
+// Loading reads each row once and keeps the storage for the next band, so a band loop allocates
+// only while its bands grow; Reserve sizes it beforehand. Solving allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +31,8 @@ public:
     // each row (columns 0..n-1 when pCols is null).
     static std::size_t CountNonZeros(const double* const* pRows, const int* pCols, int n);
 
-    // Takes the system from the rows as CountNonZeros reads them. FALSE when the entries do not
-    // fit the reserved room (nothing is then allocated either).
-    bool Load(const double* const* pRows, const int* pCols, int n);
+    // Takes the system from the rows as CountNonZeros reads them, in one pass.
+    void Load(const double* const* pRows, const int* pCols, int n);
 
     int GetSize() const { return m_n; }
     // A diagonal entry of 0 would make the preconditioner divide by zero.

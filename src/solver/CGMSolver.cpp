@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "core/HSEAVectorFunction.h"
 #include "core/SystemContext.h"
@@ -10,6 +11,7 @@
 #include "platform/base/File.h"
 #include "platform/base/Time.h"
 #include "platform/settings/Registry.h"
+#include "solver/BiCGLanes.h"
 #include "solver/BiCGWork.h"
 
 std::atomic<int> SolverLogSerialNumber{0};
@@ -85,6 +87,63 @@ BOOL CCGMSolver::SolveMatrix(CBandWork& work) {
         if (t > 1e-30)
             t = 1e-30;
     }
+}
+
+bool CCGMSolver::CanSolveInLanes() const { return typeid(*this) == typeid(CCGMSolver); }
+
+void CCGMSolver::SolveLanes(CBandWork& work, const int* pBands, int nCount) {
+    const double* const* rows[CBiCGLanes::kLanes] = {};
+    const double* b[CBiCGLanes::kLanes] = {};
+    double t[CBiCGLanes::kLanes] = {};
+    for (int l = 0; l < nCount; ++l) {
+        GatherBand(pBands[l], work.laneRows[l], work.laneB[l]);
+        rows[l] = work.laneRows[l].data();
+        b[l] = work.laneB[l].data();
+        t[l] = m_dTolerance;
+    }
+    if (!work.lanes)
+        work.lanes = std::make_unique<CBiCGLanes>();
+    work.lanes->Load(rows, b, m_bDirectMode ? nullptr : m_ColIndex.data(), m_nSize, nCount);
+
+    // Each lane ends its runs as BiCG and SolveMatrix end those of a band alone.
+    class CHost : public CBiCGLanes::CHost {
+    public:
+        CHost(CCGMSolver& solver, CBandWork& work, const int* pBands) : m_solver(solver), m_work(work), m_pBands(pBands) {}
+        bool IsCancelled(int nLane) override { return m_solver.IsBandCancelled(m_pBands[nLane]); }
+        bool OnRunEnded(int nLane, CBiCGWork::EResult result, double dRatio, double& t) override {
+            const int nBand = m_pBands[nLane];
+            double& dResidual = m_solver.m_Residuals[static_cast<std::size_t>(nBand)];
+            if (result == CBiCGWork::resultBreakdown || (result == CBiCGWork::resultConverged && !(dRatio < t)))
+                dResidual = dRatio;
+            else if (result == CBiCGWork::resultConverged)
+                dResidual = 0.0;
+            switch (result) {
+            case CBiCGWork::resultConverged:
+                m_work.lanes->GetX(nLane, m_work.x.data());
+                m_solver.SetBandSolved(nBand, m_work.x.data());
+                return false;
+            case CBiCGWork::resultAborted:
+                m_solver.SetBandFailed(nBand);
+                return false;
+            default:
+                if (t >= 1e-30) {
+                    m_solver.AddBandError(nBand, CString(CrtFormat("ERROR: CCGMSolver::SolveMatrix\nTolerance=%e", t)));
+                    m_solver.SetBandFailed(nBand);
+                    return false;
+                }
+                t = t * 1e10;
+                if (t > 1e-30)
+                    t = 1e-30;
+                return true;
+            }
+        }
+
+    private:
+        CCGMSolver& m_solver;
+        CBandWork& m_work;
+        const int* m_pBands;
+    } host(*this, work, pBands);
+    work.lanes->Solve(t, m_nIterationLimit, host);
 }
 
 double GetMatrixSolverTolerance() { return GetSystemContext().GetSolverTolerance(); }

@@ -27,6 +27,9 @@ protected:
     void End() override;
     // One run of the iteration with tolerance t on the prepared band (a CBiCGWork result).
     virtual int BiCG(CBandWork& work, double t);
+    // Bands go side by side when none of the band steps is replaced by a derived class.
+    bool CanSolveInLanes() const override;
+    void SolveLanes(CBandWork& work, const int* pBands, int nCount) override;
 
     double m_dTolerance = 1e-50;
     std::vector<double> m_Residuals;

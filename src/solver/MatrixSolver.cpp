@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/MessageQueue.h"
+#include "solver/BiCGLanes.h"
 #include "solver/BiCGWork.h"
 #include "solver/SolverMessage.h"
 
@@ -19,45 +22,123 @@ namespace {
 
 std::atomic<int> g_nMaxThreads{0};
 
-// Below this system size a band solves in about a millisecond or less and threads do not pay.
-constexpr int nMinSizeForThreads = 200;
+// Below this system size a group of bands solves in a few microseconds and handing it to another
+// thread does not pay.
+constexpr int nMinSizeForThreads = 32;
 
 bool IsSolvedName(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
+
+// A process-wide set of worker threads that solves hand their bands to, so that a solve of a few
+// milliseconds does not pay for starting threads. The threads are made when first needed and
+// wait for work between solves; several solves may share them.
+class CSolverPool {
+public:
+    using Body = std::function<void(int)>;
+
+    static CSolverPool& Get() {
+        // Never destroyed: its threads wait for work until the process ends.
+        static CSolverPool* s_pPool = new CSolverPool;
+        return *s_pPool;
+    }
+
+    // Runs body(t) for the thread indexes t from nFirst to nThreads - 1 on the pool's threads,
+    // then waits until every one that started has ended; meanwhile the caller runs body(0)
+    // (nFirst 1) or calls idle() every 20 ms (nFirst 0). A body that no thread has picked up
+    // once the caller's own part is done is not run: the bodies share their work.
+    void Run(int nFirst, int nThreads, const Body& body, const std::function<void()>* idle) {
+        Job job{&body};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const int nWanted = nThreads - nFirst;
+            while (static_cast<int>(m_nThreads) < nWanted) {
+                std::thread(&CSolverPool::Work, this).detach();
+                ++m_nThreads;
+            }
+            for (int t = nFirst; t < nThreads; ++t)
+                m_queue.push_back({&job, t});
+            job.nPending = nWanted;
+        }
+        m_ready.notify_all();
+        if (nFirst == 1)
+            body(0);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (nFirst == 1) {
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                if (it->pJob == &job) {
+                    it = m_queue.erase(it);
+                    --job.nPending;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        while (job.nPending > 0) {
+            if (idle) {
+                m_done.wait_for(lock, std::chrono::milliseconds(20), [&] { return job.nPending == 0; });
+                if (job.nPending == 0)
+                    break;
+                lock.unlock();
+                (*idle)();
+                lock.lock();
+            } else {
+                m_done.wait(lock, [&] { return job.nPending == 0; });
+            }
+        }
+    }
+
+    // True on the pool's own threads, which never wait for the pool.
+    static bool IsPoolThread() { return s_bPoolThread; }
+
+private:
+    struct Job {
+        const Body* pBody;
+        int nPending = 0;  // bodies queued or running
+    };
+    struct Task {
+        Job* pJob;
+        int nThread;
+    };
+
+    void Work() {
+        s_bPoolThread = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [&] { return !m_queue.empty(); });
+            const Task task = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            (*task.pJob->pBody)(task.nThread);
+            lock.lock();
+            if (--task.pJob->nPending == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_done;
+    std::deque<Task> m_queue;
+    std::size_t m_nThreads = 0;
+    static thread_local bool s_bPoolThread;
+};
+
+thread_local bool CSolverPool::s_bPoolThread = false;
 
 // Runs body(thread index) on nThreads threads, the calling thread being thread 0 unless idle is
 // given: then the caller runs idle() until the others have finished.
 template <class Body, class Idle>
 void RunOnThreads(int nThreads, Body body, Idle* idle) {
-    if (nThreads <= 1 && !idle) {
+    if ((nThreads <= 1 && !idle) || CSolverPool::IsPoolThread()) {
         body(0);
         return;
     }
-    const int nFirst = idle ? 0 : 1;
-    std::mutex mutex;
-    std::condition_variable done;
-    int nRunning = nThreads - nFirst;
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(nThreads));
-    for (int t = nFirst; t < nThreads; ++t)
-        threads.emplace_back([&, t] {
-            body(t);
-            std::lock_guard<std::mutex> lock(mutex);
-            if (--nRunning == 0)
-                done.notify_all();
-        });
+    const std::function<void(int)> run(body);
     if (idle) {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (nRunning > 0) {
-            lock.unlock();
-            (*idle)();
-            lock.lock();
-            done.wait_for(lock, std::chrono::milliseconds(20), [&] { return nRunning == 0; });
-        }
+        const std::function<void()> poll([idle] { (*idle)(); });
+        CSolverPool::Get().Run(0, nThreads, run, &poll);
     } else {
-        body(0);
+        CSolverPool::Get().Run(1, nThreads, run, nullptr);
     }
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 }  // namespace
@@ -161,13 +242,16 @@ BOOL CMatrixSolver::Begin() {
     int nEnabled = 0;
     for (int i = 0; i < m_nBands; ++i)
         nEnabled += m_BandMask[static_cast<std::size_t>(i)] != 0;
+    int nMax = g_nMaxThreads.load();
+    if (nMax <= 0)
+        nMax = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Bands go side by side unless a progress window must be polled between the iterations of
+    // a single band loop.
+    m_bLanes = CanSolveInLanes() && !(nMax == 1 && m_pProgress);
+    const int nUnits = m_bLanes ? (nEnabled + 3) / 4 : nEnabled;
     int nThreads = 1;
-    if (m_nSize >= nMinSizeForThreads && nEnabled > 1) {
-        int nMax = g_nMaxThreads.load();
-        if (nMax <= 0)
-            nMax = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        nThreads = std::min(nMax, nEnabled);
-    }
+    if (m_nSize >= nMinSizeForThreads && nUnits > 1)
+        nThreads = std::min(nMax, nUnits);
     m_Work.clear();
     for (int t = 0; t < nThreads; ++t) {
         auto work = std::make_unique<CBandWork>();
@@ -180,25 +264,8 @@ BOOL CMatrixSolver::Begin() {
     m_Solutions.assign(n * static_cast<std::size_t>(m_nBands), 0.0);
     m_BandState.assign(static_cast<std::size_t>(m_nBands), statePending);
     m_BandErrors.assign(static_cast<std::size_t>(m_nBands), {});
-
-    // Room for the largest band system, so that the band loop allocates nothing.
-    std::vector<std::size_t> nonZeros(static_cast<std::size_t>(m_nBands), 0);
-    std::atomic<int> nNext{0};
-    const int* pCols = m_bDirectMode ? nullptr : m_ColIndex.data();
-    auto count = [&](int t) {
-        CBandWork& work = *m_Work[static_cast<std::size_t>(t)];
-        for (int i; (i = nNext.fetch_add(1)) < m_nBands;) {
-            if (!m_BandMask[static_cast<std::size_t>(i)])
-                continue;
-            for (std::size_t r = 0; r < n; ++r)
-                work.rows[r] = m_pMatrix->GetValuePtr(i, m_RowIndex[r], 0);
-            nonZeros[static_cast<std::size_t>(i)] = CBiCGWork::CountNonZeros(work.rows.data(), pCols, m_nSize);
-        }
-    };
-    RunOnThreads(nThreads, count, static_cast<void (*)()>(nullptr));
-    const std::size_t nMost = nonZeros.empty() ? 0 : *std::max_element(nonZeros.begin(), nonZeros.end());
-    for (auto& work : m_Work)
-        work->system->Reserve(m_nSize, nMost);
+    // The band systems take the room they need as they are loaded: each band matrix is read
+    // once.
     return TRUE;
 }
 
@@ -208,23 +275,26 @@ void CMatrixSolver::End() {
     m_Solutions.shrink_to_fit();
 }
 
-BOOL CMatrixSolver::PrepareBand(CBandWork& work, int nBand) {
+BOOL CMatrixSolver::GatherBand(int nBand, std::vector<const double*>& rows, std::vector<double>& b) const {
     const std::size_t n = static_cast<std::size_t>(m_nSize);
     const double* pInput = m_pInput->GetValuePtr(nBand, 0);
+    rows.resize(n);
+    b.resize(n);
     bool bHasInput = false;
     for (std::size_t r = 0; r < n; ++r) {
-        work.rows[r] = m_pMatrix->GetValuePtr(nBand, m_RowIndex[r], 0);
-        work.b[r] = pInput[m_RowIndex[r]];
-        bHasInput = bHasInput || work.b[r] != 0.0;
+        rows[r] = m_pMatrix->GetValuePtr(nBand, m_RowIndex[r], 0);
+        b[r] = pInput[m_RowIndex[r]];
+        bHasInput = bHasInput || b[r] != 0.0;
     }
+    return bHasInput ? TRUE : FALSE;
+}
+
+BOOL CMatrixSolver::PrepareBand(CBandWork& work, int nBand) {
+    const BOOL bHasInput = GatherBand(nBand, work.rows, work.b);
     std::fill(work.x.begin(), work.x.end(), 0.0);
     if (!bHasInput)
         return FALSE;
-    if (!work.system->Load(work.rows.data(), m_bDirectMode ? nullptr : m_ColIndex.data(), m_nSize)) {
-        // Cannot happen: Begin reserved room for every band.
-        AddBandError(work, "ERROR: CMatrixSolver::PrepareBand: no room for the band matrix.");
-        return TRUE;
-    }
+    work.system->Load(work.rows.data(), m_bDirectMode ? nullptr : m_ColIndex.data(), m_nSize);
     return TRUE;
 }
 
@@ -243,9 +313,32 @@ void CMatrixSolver::StoreBand(int nBand, double* x) {
 
 BOOL CMatrixSolver::SolveMatrix(CBandWork&) { return FALSE; }
 
-void CMatrixSolver::AddBandError(CBandWork& work, const CString& strText) {
-    if (work.nBand >= 0 && work.nBand < m_nBands)
-        m_BandErrors[static_cast<std::size_t>(work.nBand)].push_back(strText);
+void CMatrixSolver::AddBandError(CBandWork& work, const CString& strText) { AddBandError(work.nBand, strText); }
+
+void CMatrixSolver::AddBandError(int nBand, const CString& strText) {
+    if (nBand >= 0 && nBand < m_nBands)
+        m_BandErrors[static_cast<std::size_t>(nBand)].push_back(strText);
+}
+
+void CMatrixSolver::SolveLanes(CBandWork&, const int* pBands, int nCount) {
+    for (int l = 0; l < nCount; ++l)
+        SetBandFailed(pBands[l]);
+}
+
+void CMatrixSolver::SetBandSolved(int nBand, const double* x) {
+    std::copy(x, x + m_nSize, &m_Solutions[static_cast<std::size_t>(nBand) * static_cast<std::size_t>(m_nSize)]);
+    m_BandState[static_cast<std::size_t>(nBand)] = stateSolved;
+}
+
+void CMatrixSolver::SetBandFailed(int nBand) {
+    m_BandState[static_cast<std::size_t>(nBand)] = stateFailed;
+    int nFirst = m_nFirstFailed.load();
+    while (nBand < nFirst && !m_nFirstFailed.compare_exchange_weak(nFirst, nBand)) {
+    }
+}
+
+bool CMatrixSolver::IsBandCancelled(int nBand) const {
+    return m_bAbort.load(std::memory_order_relaxed) || nBand > m_nFirstFailed.load(std::memory_order_relaxed);
 }
 
 bool CMatrixSolver::IsCancelledFor(CBandWork& work) {
@@ -271,10 +364,7 @@ void CMatrixSolver::RunBand(CBandWork& work, int nBand) {
         state = stateSolved;
         return;
     }
-    state = stateFailed;
-    int nFirst = m_nFirstFailed.load();
-    while (nBand < nFirst && !m_nFirstFailed.compare_exchange_weak(nFirst, nBand)) {
-    }
+    SetBandFailed(nBand);
 }
 
 void CMatrixSolver::ReportFailure(int nBand) {
@@ -303,7 +393,11 @@ BOOL CMatrixSolver::FrequencyLoop() {
     m_bAbort = false;
     m_nFirstFailed = m_nBands;
     const int nThreads = static_cast<int>(m_Work.size());
-    m_bSerialProgress = nThreads == 1;
+    m_bSerialProgress = nThreads == 1 && !m_bLanes;
+    if (m_bLanes) {
+        RunLanes(nThreads);
+        return StoreInOrder();
+    }
 
     std::atomic<int> nNext{0};
     std::atomic<int> nStarted{0};
@@ -338,6 +432,10 @@ BOOL CMatrixSolver::FrequencyLoop() {
         RunOnThreads(nThreads, solveBands, static_cast<void (*)()>(nullptr));
     }
 
+    return StoreInOrder();
+}
+
+BOOL CMatrixSolver::StoreInOrder() {
     // Store in band order up to the first band that failed.
     BOOL bResult = TRUE;
     for (int i = 0; i < m_nBands; ++i) {
@@ -356,4 +454,53 @@ BOOL CMatrixSolver::FrequencyLoop() {
     }
     End();
     return bResult;
+}
+
+void CMatrixSolver::RunLanes(int nThreads) {
+    std::vector<int> bands;
+    bands.reserve(static_cast<std::size_t>(m_nBands));
+    {
+        std::vector<const double*> rows;
+        std::vector<double> b;
+        for (int i = 0; i < m_nBands; ++i) {
+            if (!m_BandMask[static_cast<std::size_t>(i)])
+                m_BandState[static_cast<std::size_t>(i)] = stateMasked;
+            else if (!GatherBand(i, rows, b))
+                m_BandState[static_cast<std::size_t>(i)] = stateNoInput;  // stored with x = 0
+            else
+                bands.push_back(i);
+        }
+    }
+    const int nGroups = (static_cast<int>(bands.size()) + 3) / 4;
+    std::atomic<int> nNext{0};
+    std::atomic<int> nStarted{0};
+    auto solveGroups = [&](int t) {
+        CBandWork& work = *m_Work[static_cast<std::size_t>(t)];
+        for (;;) {
+            const int g = nNext.fetch_add(1);
+            if (g >= nGroups)
+                break;
+            const int* pBands = &bands[static_cast<std::size_t>(g) * 4];
+            const int nCount = std::min(4, static_cast<int>(bands.size()) - g * 4);
+            if (IsBandCancelled(pBands[0]))
+                break;
+            int nSeen = nStarted.load();
+            while (nSeen < pBands[nCount - 1] + 1 && !nStarted.compare_exchange_weak(nSeen, pBands[nCount - 1] + 1)) {
+            }
+            work.nBand = pBands[0];
+            SolveLanes(work, pBands, nCount);
+        }
+    };
+    if (m_pProgress) {
+        int nReported = 0;
+        auto poll = [&] {
+            for (const int nNow = nStarted.load(); nReported < nNow; ++nReported)
+                m_pProgress->SetBand(nReported + 1, GetBandFrequency(nReported));
+            if (m_pProgress->PumpMessages())
+                m_bAbort = true;
+        };
+        RunOnThreads(nThreads, solveGroups, &poll);
+    } else {
+        RunOnThreads(nThreads, solveGroups, static_cast<void (*)()>(nullptr));
+    }
 }

@@ -26,6 +26,7 @@ class CHSEAMatrixFunction;
 class CHSEAVectorFunction;
 class CWnd;
 class CBiCGWork;
+class CBiCGLanes;
 
 // The progress window of a solve, supplied by the window system through the system context
 // (CreateSolveProgress). The solver tells it the band before each band; polling it processes
@@ -49,6 +50,10 @@ public:
         std::unique_ptr<CBiCGWork> system;
         int nBand = -1;
         CMatrixSolver* pSolver = nullptr;
+        // Bands solved side by side: their rows and b, and their systems.
+        std::vector<const double*> laneRows[4];
+        std::vector<double> laneB[4];
+        std::unique_ptr<CBiCGLanes> lanes;
     };
 
     CMatrixSolver(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pInput, CHSEAVectorFunction* pOutput,
@@ -92,7 +97,23 @@ protected:
 
     // A failure text of the band being solved; reported with the band's failure.
     void AddBandError(CBandWork& work, const CString& strText);
+    void AddBandError(int nBand, const CString& strText);
     double GetBandFrequency(int nBand) const;
+
+    // Up to four bands may be solved side by side (SolveLanes) when the solver can do so with
+    // each band's result exactly that of its own band loop; the default cannot. The bands are
+    // enabled, have input, and are handed over in band order; SolveLanes ends each of them with
+    // SetBandSolved or SetBandFailed.
+    virtual bool CanSolveInLanes() const { return false; }
+    virtual void SolveLanes(CBandWork& work, const int* pBands, int nCount);
+    // The band's gathered rows and b (PrepareBand's step without the solve); TRUE when b holds
+    // a value other than 0.
+    BOOL GatherBand(int nBand, std::vector<const double*>& rows, std::vector<double>& b) const;
+    // A solved band's n solution values; a failed band, which stops the bands after it.
+    void SetBandSolved(int nBand, const double* x);
+    void SetBandFailed(int nBand);
+    // True when the band is to stop: a cancel, or an earlier band failed.
+    bool IsBandCancelled(int nBand) const;
 
     CHSEAMatrixFunction* m_pMatrix;
     CHSEAVectorFunction* m_pInput;
@@ -118,6 +139,11 @@ private:
     void AllocateBuffers();
     void RunBand(CBandWork& work, int nBand);
     void ReportFailure(int nBand);
+    // The band loop with bands side by side: masked and empty bands are marked, the others go
+    // in groups of four to the threads.
+    void RunLanes(int nThreads);
+    // Stores the bands in band order up to the first that failed (reported), then End.
+    BOOL StoreInOrder();
 
     std::vector<std::unique_ptr<CBandWork>> m_Work;
     std::vector<double> m_Solutions;              // band × n
@@ -127,4 +153,5 @@ private:
     std::atomic<bool> m_bAbort{false};
     std::atomic<int> m_nFirstFailed{0};
     bool m_bSerialProgress = false;  // the progress is polled from the band loop itself
+    bool m_bLanes = false;           // bands are solved side by side (Begin decides)
 };

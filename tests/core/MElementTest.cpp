@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestElements.h"
 
@@ -232,6 +233,62 @@ TEST_F(ElementTest, ListOperations) {
 
     CMElementList sized(3);
     EXPECT_EQ(Names(sized), "null,null,null");
+}
+
+// An indexed list answers FindIndex as a scan would after every kind of change, and a wide
+// child list still refuses duplicates and loops.
+TEST_F(ElementTest, IndexedListsFindWhatAScanFinds) {
+    std::vector<CMElement*> pool;
+    for (int i = 0; i < 6; i++) pool.push_back(new CLiveElement(("E" + std::to_string(i)).c_str(), nullptr, i));
+    CMElementList list;
+    for (int i = 0; i < 40; i++) list.Add(pool[static_cast<std::size_t>(i % 3)]);
+    list.IndexMembers();
+    auto expectScan = [&](const char* step) {
+        for (CMElement* p : pool) {
+            int nScan = -1;
+            for (int i = 0; i < list.GetCount() && nScan < 0; i++)
+                if (list.GetAt(i) == p) nScan = i;
+            EXPECT_EQ(list.FindIndex(p), nScan) << step << " " << p->GetName().GetString();
+        }
+    };
+    expectScan("built");
+    list.SetAt(0, pool[3]);
+    expectScan("SetAt");
+    list.InsertAt(45, pool[4]);
+    list.InsertAt(2, pool[5]);
+    expectScan("InsertAt");
+    list.RemoveAt(2, FALSE);
+    list.RemoveAt(0, FALSE);
+    expectScan("RemoveAt");
+    list.Append(list);
+    expectScan("Append");
+    list.SetSize(3);
+    expectScan("SetSize");
+    list.ElementAt(1) = pool[5];
+    expectScan("ElementAt");
+    list.IndexMembers();
+    list.Swap(0, 2);
+    for (int i = 0; i < list.GetCount(); i++) SafeExternalAddRef(list.GetAt(i));  // ReleaseAll gives them back
+    list.ReleaseAll();
+    expectScan("ReleaseAll");
+    list.RemoveAll();
+    list.Add(pool[0]);
+    expectScan("RemoveAll");
+    list.RemoveAll();
+    for (CMElement* p : pool) p->ExternalRelease();
+
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    for (int i = 0; i < 100; i++) Attach(root, ("C" + std::to_string(i)).c_str(), i);
+    CMElement* child = root->GetChild(70);
+    root->AddChild(child);
+    child->AddChild(root);
+    EXPECT_EQ(root->GetChildCount(), 100);
+    EXPECT_EQ(child->GetChildCount(), 0);
+    EXPECT_TRUE(root->RemoveChild(child, FALSE));
+    root->AddChild(child);
+    EXPECT_EQ(root->GetChild(99), child);
+    EXPECT_EQ(child->GetRefCount(), 1u);
+    root->ExternalRelease();
 }
 
 TEST_F(ElementTest, CountedListGivesItsReferencesBack) {

@@ -13,7 +13,7 @@ std::vector<std::string> Tokens(const std::string& line) {
     CNeutralTokenList list;
     list.Tokenize(line);
     std::vector<std::string> out;
-    for (int i = 0; i < list.GetCount(); i++) out.push_back(list[i].str());
+    for (int i = 0; i < list.GetCount(); i++) out.push_back(std::string(list[i]));
     return out;
 }
 
