@@ -200,7 +200,7 @@ CString GetProjectExeVersion(const CHSEAProject* pProject) {
     while (start < text.size()) {
         std::size_t end = text.find(';', start);
         if (end == std::string::npos) end = text.size();
-        // Pieces were read into a buffer of 255 characters.
+        // Only the first 255 characters of a piece are looked at.
         const std::string piece = text.substr(start, std::min<std::size_t>(end - start, 255));
         if (piece.find("EXE_FILE_VERSION=") != std::string::npos) return CString(piece.substr(piece.find('=') + 1).c_str());
         start = end + 1;

@@ -69,7 +69,7 @@ const CString& CNeutralTokenList::Empty() {
 }
 
 LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine) {
-    // The one shared position of the original routine, kept per thread and tied to the line.
+    // The position between calls, kept per thread and tied to the line it was taken in.
     thread_local std::string s_line;
     thread_local std::size_t s_nPos = 0;
     thread_local CString s_token;

@@ -42,7 +42,7 @@ int CTvDataImporter::CheckFile() {
 CMElement* CTvDataImporter::CreateForKind(const CString& strKind) {
     for (const Kind& kind : kKinds) {
         if (strKind != kind.pszText) continue;
-        // Only a Hybrid SEA model is made from a data text file in this build.
+        // Of the kinds the table names, a data text file makes only a Hybrid SEA model.
         if (kind.nCode == CHSEAModelData::kID) return new CHSEAModelData(nullptr, nullptr, 1, 0, FALSE, TRUE);
         return nullptr;
     }

@@ -248,7 +248,7 @@ int CASEAModelData::IsSameStructure(CSEAModelData* pOther) {
 }
 
 int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR, CModelData*, CMassLawClfFunction*) {
-    // The trim database and the radiation calculator are not part of this program yet.
+    // No mass-law CLFs are computed: 0, as the base answers.
     return 0;
 }
 

@@ -75,7 +75,7 @@ IDispatch* CHSEAModelData::AutoGetMergeDataList() {
 }
 
 IDispatch* CHSEAModelData::AutoGetCoupleInfoList() {
-    // The couples' automation array is not available in this build.
+    // The couples are not offered as an automation array: the property fails with 7612.
     ThrowArgumentError(kDispErrNoObject);
 }
 
