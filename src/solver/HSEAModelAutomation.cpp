@@ -7,27 +7,14 @@
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
 #include "core/StringList.h"
+#include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/MaxClfData.h"
 
 namespace {
-
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
-}
 
 void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
     if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);

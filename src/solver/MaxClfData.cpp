@@ -10,9 +10,9 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
-#include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
 #include "solver/SEAModelData.h"
 
@@ -22,20 +22,6 @@ namespace {
 
 constexpr int kClfFunctionID = 36;
 constexpr UINT kIdsMaxClfName = 8146;
-
-// A real number argument, also behind a reference: a frequency rather than a band index.
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
-}
 
 // A subsystem name argument: a project subsystem, given its wave sign.
 CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {

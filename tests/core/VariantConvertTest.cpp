@@ -262,6 +262,51 @@ TEST(VariantConvert, ArrayConversions) {
     EXPECT_EQ(VariantToIntArray(&notArray, nullptr, TRUE), E_FAIL);
 }
 
+// A frequency argument (real) against a band index (integer), also behind references.
+TEST(VariantConvert, IsRealVariant) {
+    VARIANT r8 = R8(125.0), r4 = R4(1.5f), i4 = I4(3);
+    VARIANT byRefR8 = Var(VT_BYREF | VT_R8);
+    byRefR8.pdblVal = &r8.dblVal;
+    VARIANT inner = Var(VT_BYREF | VT_VARIANT);
+    inner.pvarVal = &r4;
+    VARIANT outer = Var(VT_BYREF | VT_VARIANT);
+    outer.pvarVal = &inner;
+    VARIANT toInteger = Var(VT_BYREF | VT_VARIANT);
+    toInteger.pvarVal = &i4;
+    VARIANT selfRef = Var(VT_BYREF | VT_VARIANT);
+    selfRef.pvarVal = &selfRef;
+    const struct {
+        const char* what;
+        const VARIANT* v;
+        bool expected;
+    } cases[] = {
+        {"double", &r8, true},           {"float", &r4, true},
+        {"integer", &i4, false},         {"double by reference", &byRefR8, true},
+        {"float two references deep", &outer, true},
+        {"integer behind a reference", &toInteger, false},
+        {"reference to itself", &selfRef, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRealVariant(*c.v), c.expected) << c.what;
+    VARIANT missing = Missing();
+    EXPECT_FALSE(IsRealVariant(missing));
+}
+
+TEST(VariantConvert, MakeDoubleArray) {
+    VARIANT values = MakeDoubleArray({1.5, -2.0, 1e300});
+    EXPECT_EQ(values.vt, VT_ARRAY | VT_R8);
+    CArray<double, double> back;
+    EXPECT_EQ(VariantToDoubleArray(&values, &back, FALSE), S_OK);
+    EXPECT_EQ(Items(back), (std::vector<double>{1.5, -2.0, 1e300}));
+    VariantClear(&values);
+
+    VARIANT none = MakeDoubleArray({});
+    EXPECT_EQ(none.vt, VT_ARRAY | VT_R8);
+    CArray<double, double> empty;
+    EXPECT_EQ(VariantToDoubleArray(&none, &empty, FALSE), S_OK);
+    EXPECT_EQ(empty.GetSize(), 0);
+    VariantClear(&none);
+}
+
 TEST(VariantConvert, BoolArrayToIntArray) {
     CArray<bool, bool> bools;
     CArray<int, int> ints;
