@@ -8,6 +8,7 @@
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -374,7 +375,7 @@ int CHSEAMatrixFunction::ReadText(CStdioFile& file) {
                 return 0;
             }
             if (strLine.IsEmpty()) return 1;
-            SplitFields(strLine, fields);
+            SplitTabs(strLine, fields);
             const CString strCol = fields[0];
             const CString strRow = fields.size() > 1 ? fields[1] : CString();
             int c = GetColIndex(strCol);

@@ -13,6 +13,7 @@
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -322,7 +323,7 @@ int CHSEAVectorFunction::ReadText(CStdioFile& file) {
                 return 0;
             }
             if (strLine.IsEmpty()) return 1;
-            SplitFields(strLine, fields);
+            SplitTabs(strLine, fields);
             int s = GetSubsystemIndex(fields[0]);
             if (s < 0) {
                 SkipName(fields[0]);

@@ -6,6 +6,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/TextFields.h"
 #include "core/TreeNode.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
@@ -45,20 +46,6 @@ ELineKind ClassifyLine(const CString& strLine) {
     if (strLine.Find("<CLF>") >= 0)
         return lineClf;
     return lineIgnored;
-}
-
-void SplitTabs(const CString& strLine, std::vector<CString>& fields) {
-    fields.clear();
-    const char* p = strLine.GetString();
-    const char* start = p;
-    for (;; ++p) {
-        if (*p == '\t' || *p == '\0') {
-            fields.emplace_back(CString(std::string(start, static_cast<std::size_t>(p - start)).c_str()));
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
 }
 
 // Field i (0-based) as a number; 0 when it is missing or no number.

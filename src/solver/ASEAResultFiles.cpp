@@ -7,6 +7,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/TextFields.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/File.h"
@@ -27,20 +28,6 @@ constexpr UINT IDS_NO_WAVE_CODE = 7115;
 constexpr UINT IDS_MASS_VOLUME_HEADER = 8063;
 constexpr UINT IDS_NO_MASS_VOLUME = 7367;
 constexpr UINT IDS_NO_SUBSYSTEM_SET = 7539;
-
-void SplitTabs(const CString& strLine, std::vector<CString>& fields) {
-    fields.clear();
-    const char* p = strLine.GetString();
-    const char* start = p;
-    for (;; ++p) {
-        if (*p == '\t' || *p == '\0') {
-            fields.emplace_back(CString(std::string(start, static_cast<std::size_t>(p - start)).c_str()));
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
-}
 
 bool IsBlank(const CString& strLine) {
     for (const char* p = strLine.GetString(); *p; ++p)
