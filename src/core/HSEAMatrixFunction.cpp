@@ -5,6 +5,7 @@
 
 #include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
@@ -322,7 +323,7 @@ CString CHSEAMatrixFunction::GetCellText(int nRow, int nColumn, int nPage, int n
     if (!pCell) return CString();
     if (*pCell == 0.0) return "0";
     CString strText;
-    if (GetID() == 62)
+    if (GetID() == kKindGraphSheet)
         CGfxUtil::FormatNumber(strText, *pCell, nPrecision);
     else
         CGfxUtil::FormatExponent(strText, *pCell, nPrecision);

@@ -9,6 +9,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -227,7 +228,7 @@ void CHSEAVectorFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int, cons
 
 void CHSEAVectorFunction::ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) {
     // Levels shown in decibels are pasted back as the pressures they stand for.
-    const bool bLevels = GetID() == 64 && ShowDecibels();
+    const bool bLevels = GetID() == kKindPressure && ShowDecibels();
     PasteTableText(ar, nPage, ptStart, [this, bLevels](int nRow, int nCol, double d) {
         if (bLevels) d = 0.00002 * std::pow(10.0, d / 20.0);
         SetCellValue(0, nRow - 1, nCol - 1, d, TRUE, TRUE);
@@ -251,17 +252,17 @@ CString CHSEAVectorFunction::GetCellText(int nRow, int nColumn, int, int nPrecis
     if (v == 0.0) return "0";
     CString strText;
     switch (GetID()) {
-    case 53:
-    case 54:
-    case 87:
+    case kKindVibrationLevel:
+    case kKindSoundPressureLevel:
+    case kKindLevel:
         if (v == HUGE_VAL) return "---";
         CGfxUtil::FormatNumber(strText, v, nPrecision);
         break;
-    case 52:
+    case kKindModalEnergy:
         if (v < 0) return "---";
         CGfxUtil::FormatExponent(strText, v, nPrecision);
         break;
-    case 64:
+    case kKindPressure:
         if (v == HUGE_VAL || !(v > 0)) return "----";
         if (ShowDecibels())
             CGfxUtil::FormatNumber(strText, CGfxCalc::SoundPressureLevel(v), nPrecision);

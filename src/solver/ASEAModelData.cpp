@@ -6,6 +6,7 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/VariantConvert.h"
@@ -280,8 +281,8 @@ void CASEAModelData::Serialize(CArchive& ar) {
             auto* pElement = static_cast<CMElement*>(pChild);
             if (pElement->GetParent() || pElement == this)
                 AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            if (pElement->GetID() == 63 && pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
-                pElement->SetID(35);
+            if (pElement->GetID() == kKindStoredWaveNumber && pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
+                pElement->SetID(kKindWaveNumber);
             pElement->SetParent(this);
             AddChild(pElement);
         }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -87,11 +88,11 @@ int CASEAModelData::PrepareFromModelData(CModelData* pModel) {
     const UINT nBands = static_cast<UINT>(GetBandCount());
     CString strName;
     strName.LoadString(IDS_MODAL_DENSITY_NAME);
-    auto* n = new CHSEAVectorFunction(strName, pTable, nBands, this, 4);
+    auto* n = new CHSEAVectorFunction(strName, pTable, nBands, this, kKindModalDensity);
     strName.LoadString(IDS_WAVE_NUMBER_NAME);
-    auto* k = new CHSEAVectorFunction(strName, pTable, nBands, this, 35);
+    auto* k = new CHSEAVectorFunction(strName, pTable, nBands, this, kKindWaveNumber);
     strName.LoadString(IDS_LOSS_MATRIX_NAME);
-    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, nBands, this, 2);
+    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, nBands, this, kKindEtaMatrix);
     AddChild(n);
     AddChild(k);
     AddChild(M);

@@ -6,6 +6,7 @@
 
 #include "app/HSEAProject.h"
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -20,7 +21,6 @@ IMPLEMENT_SERIAL(CMaxClfData, CMElement, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-constexpr int kClfFunctionID = 36;
 constexpr UINT kIdsMaxClfName = 8146;
 
 // A subsystem name argument: a project subsystem, given its wave sign.
@@ -124,7 +124,7 @@ CHSEAClfFunction* CMaxClfData::SetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, const do
         strName.Format(kIdsMaxClfName, static_cast<LPCTSTR>(strFirst), static_cast<LPCTSTR>(strSecond));
         int nBands = GetBandCount();
         pFunction = new CHSEAClfFunction(strName, strFirst, strSecond, static_cast<UINT>(nBands), this,
-                                         kClfFunctionID);
+                                         kKindClf);
         AddChild(pFunction);
         for (int i = 0; i < nBands; i++) *pFunction->GetFrequencyPtr(static_cast<UINT>(i)) = m_pBands->GetFrequency(i);
     }
