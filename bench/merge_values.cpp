@@ -45,8 +45,10 @@ void BM_MatrixMergeValuesByName(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), nBands = static_cast<int>(state.range(1));
     const BOOL bMerge = static_cast<BOOL>(state.range(2));
     Models models(n);
-    CHSEAMatrixFunction mine("Mine", models.mine, models.mine, static_cast<UINT>(nBands), nullptr, kKindClfDlfMatrix);
-    CHSEAMatrixFunction other("Other", models.theirs, models.theirs, static_cast<UINT>(nBands), nullptr, kKindClfDlfMatrix);
+    CHSEAMatrixFunction mine("Mine", models.mine, models.mine, static_cast<UINT>(nBands), nullptr,
+                             kKindClfDlfMatrix);
+    CHSEAMatrixFunction other("Other", models.theirs, models.theirs, static_cast<UINT>(nBands), nullptr,
+                              kKindClfDlfMatrix);
     Fill(mine, nBands);
     Fill(other, nBands);
     std::mt19937 rng(11);

@@ -280,7 +280,8 @@ BOOL CheckProjectVersion(CHSEAProject* pProject, CProjectVersionCheck& check) {
     check.strProgramVersion = FormatVersionFields(p[0], p[1], p[2], p[3]);
     check.strProjectVersion = FormatVersionFields(q[0], q[1], q[2], q[3]);
     for (int i = 0; i < pProject->GetChildCount(); i++) {
-        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i)); pModel && pModel->GetID() == CHSEAModelData::kID) {
+        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i));
+            pModel && pModel->GetID() == CHSEAModelData::kID) {
             check.strAhpSettingVersion = pModel->GetAhpVersion();
             break;
         }

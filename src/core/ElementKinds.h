@@ -67,7 +67,8 @@ inline constexpr int kKindVibrationLevel = 53;
 inline constexpr int kKindSoundPressureLevel = 54;
 inline constexpr int kKindEnergyRatio = 57;
 inline constexpr int kKindGraphSheet = 62;          // vector of a temporary data set's graph sheet
-inline constexpr int kKindStoredWaveNumber = 63;    // wave numbers as analytical models of schema 11 and before stored them
+// Wave numbers as analytical models of schema 11 and before stored them.
+inline constexpr int kKindStoredWaveNumber = 63;
 inline constexpr int kKindPressure = 64;            // sound pressure of a cavity
 inline constexpr int kKindVelocity = 66;            // velocity of a shell
 inline constexpr int kKindConnectedClf = 82;        // global CLF of a directly connected pair

@@ -11,7 +11,8 @@ constexpr UINT IDS_1W_GROUP_NAME = 7299;
 
 C1WModalEnergyGroup::C1WModalEnergyGroup() = default;
 
-C1WModalEnergyGroup::C1WModalEnergyGroup(CMElement* pParent) : CMElement(GetGroupName(), pParent, kKindModalEnergyGroup) {}
+C1WModalEnergyGroup::C1WModalEnergyGroup(CMElement* pParent)
+    : CMElement(GetGroupName(), pParent, kKindModalEnergyGroup) {}
 
 CString C1WModalEnergyGroup::GetGroupName() {
     CString strName;

@@ -281,7 +281,8 @@ void CASEAModelData::Serialize(CArchive& ar) {
             auto* pElement = static_cast<CMElement*>(pChild);
             if (pElement->GetParent() || pElement == this)
                 AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            if (pElement->GetID() == kKindStoredWaveNumber && pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
+            if (pElement->GetID() == kKindStoredWaveNumber &&
+                pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
                 pElement->SetID(kKindWaveNumber);
             pElement->SetParent(this);
             AddChild(pElement);

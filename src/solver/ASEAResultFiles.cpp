@@ -185,7 +185,8 @@ CHSEAMatrixFunction* CASEAModelData::ReadEtaMatrixFile(CHSEAAnalyticalDataFiles*
     }
     CString strName;
     strName.LoadString(IDS_LOSS_MATRIX_NAME);
-    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, static_cast<UINT>(blocks.size()), this, kKindEtaMatrix);
+    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, static_cast<UINT>(blocks.size()), this,
+                                      kKindEtaMatrix);
     const int C = pTable->GetCount();
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (int r = 0; r < C; ++r)

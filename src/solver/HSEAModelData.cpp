@@ -520,7 +520,8 @@ BOOL CHSEAModelData::MergeData(CMElementList* pList) {
     CWaitCursor wait;
     for (int i = 1; i < pList->GetCount(); i++) {
         auto* pData = dynamic_cast<CHSEAData*>(pList->GetAt(i));
-        if (!pData || pData->GetID() == kKindTotalDlfData || pData->GetID() == kKindAbsorptionCoefficientData) continue;
+        if (!pData || pData->GetID() == kKindTotalDlfData || pData->GetID() == kKindAbsorptionCoefficientData)
+            continue;
         if (!ApplyDataSet(pData)) return FALSE;
     }
     SetMergeDataList(pList);

@@ -487,7 +487,8 @@ CMultiVectorFunction* CHSEAResultData::CalcInputContributionSpl(LPCTSTR lpszCavi
     if (!pTable) {
         auto* pSources = new CHSEASubsystemTable;
         pSources->Copy(*pContribution->GetSourceTable());
-        pTable = new CMultiVectorFunction(strName, pSources, static_cast<UINT>(nBands), this, kKindSoundPressureLevel);
+        pTable = new CMultiVectorFunction(strName, pSources, static_cast<UINT>(nBands), this,
+                                          kKindSoundPressureLevel);
         for (int b = 0; b < nBands; ++b)
             *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = *pContribution->GetFrequencyPtr(static_cast<UINT>(b));
         if (bAttach)

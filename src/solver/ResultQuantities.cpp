@@ -184,7 +184,8 @@ CHSEAFunction* CHSEAResultData::CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL 
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
-    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
+    CHSEAFunction* pFunction =
+        MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszCavity, b, FALSE);
         const double p2 = E == F ? 0.0 : dRhoC2 * E / V;

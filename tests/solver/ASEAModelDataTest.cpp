@@ -2,6 +2,7 @@
 // the loss matrix against hand-computed values, solves against LU, the exported quick-script
 // file read back, the quick-script file's pairing and failures, the band check against the
 // project, the archive form and the result-file route.
+#include "core/ElementKinds.h"
 #include "solver/ASEAModelData.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +204,8 @@ TEST_F(AnalyticalModelTest, ExamplesImportSolveAndExport) {
                         << k << " " << r << " " << c;
 
         // Solve with 1 W everywhere against LU.
-        CHSEAVectorFunction input("P", pModel->GetSubsystemTable(), nBands, nullptr, 3);
-        CHSEAVectorFunction energy("E", pModel->GetSubsystemTable(), nBands, nullptr, 52);
+        CHSEAVectorFunction input("P", pModel->GetSubsystemTable(), nBands, nullptr, kKindInputPower);
+        CHSEAVectorFunction energy("E", pModel->GetSubsystemTable(), nBands, nullptr, kKindModalEnergy);
         for (int k = 0; k < nBands; ++k) {
             *input.GetFrequencyPtr(k) = *energy.GetFrequencyPtr(k) = *M->GetFrequencyPtr(k);
             for (int i = 0; i < N; ++i)
@@ -524,7 +525,7 @@ CASEAModelData* MakeMatrixModel(const std::vector<CString>& names) {
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const CString& s : names)
         pTable->Add(s);
-    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, 1, pModel, 2);
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, 1, pModel, kKindEtaMatrix);
     *M->GetFrequencyPtr(0) = 100.0;
     pModel->AddChild(M);
     return pModel;
