@@ -28,6 +28,8 @@ VARIANT R4(float x) { VARIANT v = Var(VT_R4); v.fltVal = x; return v; }
 VARIANT R8(double x) { VARIANT v = Var(VT_R8); v.dblVal = x; return v; }
 VARIANT Bool(VARIANT_BOOL x) { VARIANT v = Var(VT_BOOL); v.boolVal = x; return v; }
 VARIANT Missing() { VARIANT v = Var(VT_ERROR); v.scode = DISP_E_PARAMNOTFOUND; return v; }
+// A reference to another VARIANT (VT_BYREF | VT_VARIANT).
+VARIANT RefTo(VARIANT* p) { VARIANT v = Var(VT_BYREF | VT_VARIANT); v.pvarVal = p; return v; }
 
 // Every scalar converter, giving its result as text so that one table covers them all.
 using Converter = std::function<HRESULT(const VARIANT*, BOOL, std::string&)>;
@@ -96,10 +98,8 @@ TEST(VariantConvert, ScalarConversions) {
     byRefI4.plVal = &referenced;
     VARIANT nullRef = Var(VT_BYREF | VT_I4);
     VARIANT innermost = I2(7);
-    VARIANT inner = Var(VT_BYREF | VT_VARIANT);
-    inner.pvarVal = &innermost;
-    VARIANT outer = Var(VT_BYREF | VT_VARIANT);
-    outer.pvarVal = &inner;
+    VARIANT inner = RefTo(&innermost);
+    VARIANT outer = RefTo(&inner);
     VARIANT selfRef = Var(VT_BYREF | VT_VARIANT);
     selfRef.pvarVal = &selfRef;
     VARIANT text = Var(VT_BSTR);
@@ -267,12 +267,7 @@ TEST(VariantConvert, IsRealVariant) {
     VARIANT r8 = R8(125.0), r4 = R4(1.5f), i4 = I4(3);
     VARIANT byRefR8 = Var(VT_BYREF | VT_R8);
     byRefR8.pdblVal = &r8.dblVal;
-    VARIANT inner = Var(VT_BYREF | VT_VARIANT);
-    inner.pvarVal = &r4;
-    VARIANT outer = Var(VT_BYREF | VT_VARIANT);
-    outer.pvarVal = &inner;
-    VARIANT toInteger = Var(VT_BYREF | VT_VARIANT);
-    toInteger.pvarVal = &i4;
+    VARIANT inner = RefTo(&r4), outer = RefTo(&inner), toInteger = RefTo(&i4);
     VARIANT selfRef = Var(VT_BYREF | VT_VARIANT);
     selfRef.pvarVal = &selfRef;
     const struct {
