@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
@@ -44,8 +45,10 @@ void BM_MatrixMergeValuesByName(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), nBands = static_cast<int>(state.range(1));
     const BOOL bMerge = static_cast<BOOL>(state.range(2));
     Models models(n);
-    CHSEAMatrixFunction mine("Mine", models.mine, models.mine, static_cast<UINT>(nBands), nullptr, 31);
-    CHSEAMatrixFunction other("Other", models.theirs, models.theirs, static_cast<UINT>(nBands), nullptr, 31);
+    CHSEAMatrixFunction mine("Mine", models.mine, models.mine, static_cast<UINT>(nBands), nullptr,
+                             kKindClfDlfMatrix);
+    CHSEAMatrixFunction other("Other", models.theirs, models.theirs, static_cast<UINT>(nBands), nullptr,
+                              kKindClfDlfMatrix);
     Fill(mine, nBands);
     Fill(other, nBands);
     std::mt19937 rng(11);
@@ -66,8 +69,8 @@ BENCHMARK(BM_MatrixMergeValuesByName)->Args({500, 30, 0})->Args({500, 30, 1})->U
 void BM_VectorMergeValuesByName(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), nBands = static_cast<int>(state.range(1));
     Models models(n);
-    CHSEAVectorFunction mine("Mine", models.mine, static_cast<UINT>(nBands), nullptr, 3);
-    CHSEAVectorFunction other("Other", models.theirs, static_cast<UINT>(nBands), nullptr, 3);
+    CHSEAVectorFunction mine("Mine", models.mine, static_cast<UINT>(nBands), nullptr, kKindInputPower);
+    CHSEAVectorFunction other("Other", models.theirs, static_cast<UINT>(nBands), nullptr, kKindInputPower);
     Fill(mine, nBands);
     Fill(other, nBands);
     for (int b = 0; b < nBands; b++)

@@ -14,6 +14,7 @@
 #include "../tests/solver/DenseReference.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
@@ -51,15 +52,15 @@ struct Fixture {
             bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
         }
         bands.SetDomainType(0);
-        model = new CSEAModelData("Model", project, 48, &bands);
+        model = new CSEAModelData("Model", project, kKindHybridModel, &bands);
         CHSEASubsystemTable* pTable = model->GetSubsystemTable();
         for (int i = 0; i < kSubsystems; ++i) {
             const bool bCavity = i % 5 == 4;
             pTable->Add(CString(CrtFormat(bCavity ? "Cavity%d-" : "Panel%d-F", i)));
             project->GetSubsystemTable().Add(CString(CrtFormat(bCavity ? "Cavity%d" : "Panel%d", i)));
         }
-        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, kBands, model, 2);
-        auto* n = new CHSEAVectorFunction("n", pTable, kBands, model, 4);
+        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, kBands, model, kKindEtaMatrix);
+        auto* n = new CHSEAVectorFunction("n", pTable, kBands, model, kKindModalDensity);
         for (int k = 0; k < kBands; ++k) {
             *M->GetFrequencyPtr(k) = *n->GetFrequencyPtr(k) = bands.GetFrequency(k);
             std::vector<double> md;

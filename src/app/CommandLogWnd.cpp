@@ -56,7 +56,7 @@ void AddCommandLogV(CCommandLogWnd* pWnd, int nCommand, int nCount, va_list args
     if (!pWnd) return;
 
     if (!pWnd->GetTempLogPath().IsEmpty()) {
-        // Text mode on the original: lines end with CR LF.
+        // A text file: lines end with CR LF, as the system's text files do.
         if (std::FILE* f = std::fopen(pWnd->GetTempLogPath(), "ab")) {
             CString line;
             line.Format("%d", nCommand);

@@ -7,6 +7,7 @@
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -58,7 +59,7 @@ void CHSEAProject::ReleaseOptions::operator()(CHSEAOptions* p) const {
 
 CHSEAProject::CHSEAProject() { Construct(); }
 
-CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr, 0) { Construct(); }
+CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr, kKindProject) { Construct(); }
 
 void CHSEAProject::Construct() {
     theApp.SetCurrentProject(this);

@@ -1,20 +1,8 @@
 #include "app/ModuleFileInfo.h"
 
+#include "core/Version.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
-
-#ifndef KV_VERSION_MAJOR
-#define KV_VERSION_MAJOR 2
-#endif
-#ifndef KV_VERSION_MINOR
-#define KV_VERSION_MINOR 0
-#endif
-#ifndef KV_VERSION_BUILD
-#define KV_VERSION_BUILD 0
-#endif
-#ifndef KV_VERSION_REVISION
-#define KV_VERSION_REVISION 0
-#endif
 
 namespace {
 
@@ -34,10 +22,10 @@ CTime FileTime(const CString& strPath, int nWhich) {
 } // namespace
 
 void CModuleFileInfo::GetFileVersionNumbers(int nVersion[4]) {
-    nVersion[0] = KV_VERSION_MAJOR;
-    nVersion[1] = KV_VERSION_MINOR;
-    nVersion[2] = KV_VERSION_BUILD;
-    nVersion[3] = KV_VERSION_REVISION;
+    nVersion[0] = kVersionMajor;
+    nVersion[1] = kVersionMinor;
+    nVersion[2] = kVersionBuild;
+    nVersion[3] = kVersionRevision;
 }
 
 CString CModuleFileInfo::GetFileDescription() { return "KELVOR2"; }

@@ -7,7 +7,7 @@
 
 class CModuleFileInfo {
 public:
-    // The module handle is accepted for the original's calls; there is one program image.
+    // The module handle is accepted and ignored: there is one program image.
     explicit CModuleFileInfo(void* hModule = nullptr) : m_hModule(hModule) {}
 
     CString GetPath() const;

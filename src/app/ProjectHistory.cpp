@@ -200,7 +200,7 @@ CString GetProjectExeVersion(const CHSEAProject* pProject) {
     while (start < text.size()) {
         std::size_t end = text.find(';', start);
         if (end == std::string::npos) end = text.size();
-        // Pieces were read into a buffer of 255 characters.
+        // Only the first 255 characters of a piece are looked at.
         const std::string piece = text.substr(start, std::min<std::size_t>(end - start, 255));
         if (piece.find("EXE_FILE_VERSION=") != std::string::npos) return CString(piece.substr(piece.find('=') + 1).c_str());
         start = end + 1;
@@ -280,7 +280,8 @@ BOOL CheckProjectVersion(CHSEAProject* pProject, CProjectVersionCheck& check) {
     check.strProgramVersion = FormatVersionFields(p[0], p[1], p[2], p[3]);
     check.strProjectVersion = FormatVersionFields(q[0], q[1], q[2], q[3]);
     for (int i = 0; i < pProject->GetChildCount(); i++) {
-        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i)); pModel && pModel->GetID() == 48) {
+        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i));
+            pModel && pModel->GetID() == CHSEAModelData::kID) {
             check.strAhpSettingVersion = pModel->GetAhpVersion();
             break;
         }

@@ -8,6 +8,7 @@
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -167,7 +168,7 @@ int CHSEAClfFunction::ReadText(CStdioFile& file) {
                 FailReadText(d == 0 ? "The first value line of the block is missing." : "The second value line of the block is missing.");
                 return 0;
             }
-            SplitFields(strLine, fields);
+            SplitTabs(strLine, fields);
             m_strNames[d] = fields[0];
             for (UINT b = 0; b < GetFrequencyCount(); b++)
                 *Cell(static_cast<int>(b), d) = b + 2 < fields.size() ? std::atof(fields[b + 2]) : 0.0;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -38,12 +39,6 @@ constexpr UINT IDS_NO_ETA_MATRIX = 8068;      // data set has no loss-factor mat
 constexpr UINT IDS_NO_MODAL_DENSITY = 8069;   // ... no modal densities
 constexpr UINT IDS_NO_WAVE_NUMBER = 8070;     // ... no wave numbers
 constexpr UINT IDS_NO_CLF_DLF_MATRIX = 7253;  // ... no CLF/DLF matrix
-
-// Kinds of the standard children.
-constexpr int kEtaMatrix = 2;
-constexpr int kModalDensity = 4;
-constexpr int kClfDlfMatrix = 31;
-constexpr int kWaveNumber = 35;
 
 // Two frequencies of a text block are the same band when they agree to the precision of
 // numbers written with "%g" (six significant digits).
@@ -210,22 +205,22 @@ CObject* FindStandardChild(CHSEAData* pData, int nKind, const CRuntimeClass* pCl
 
 CHSEAMatrixFunction* CHSEAData::GetEtaMatrix(BOOL bShowMessage) {
     return static_cast<CHSEAMatrixFunction*>(FindStandardChild(
-        this, kEtaMatrix, RUNTIME_CLASS(CHSEAMatrixFunction), bShowMessage, IDS_NO_ETA_MATRIX));
+        this, kKindEtaMatrix, RUNTIME_CLASS(CHSEAMatrixFunction), bShowMessage, IDS_NO_ETA_MATRIX));
 }
 
 CHSEAVectorFunction* CHSEAData::GetModalDensityFunction(BOOL bShowMessage) {
     return static_cast<CHSEAVectorFunction*>(FindStandardChild(
-        this, kModalDensity, RUNTIME_CLASS(CHSEAVectorFunction), bShowMessage, IDS_NO_MODAL_DENSITY));
+        this, kKindModalDensity, RUNTIME_CLASS(CHSEAVectorFunction), bShowMessage, IDS_NO_MODAL_DENSITY));
 }
 
 CHSEAVectorFunction* CHSEAData::GetWaveNumberFunction(BOOL bShowMessage) {
     return static_cast<CHSEAVectorFunction*>(FindStandardChild(
-        this, kWaveNumber, RUNTIME_CLASS(CHSEAVectorFunction), bShowMessage, IDS_NO_WAVE_NUMBER));
+        this, kKindWaveNumber, RUNTIME_CLASS(CHSEAVectorFunction), bShowMessage, IDS_NO_WAVE_NUMBER));
 }
 
 CHSEAMatrixFunction* CHSEAData::GetClfDlfMatrix(BOOL bShowMessage) {
     return static_cast<CHSEAMatrixFunction*>(FindStandardChild(
-        this, kClfDlfMatrix, RUNTIME_CLASS(CHSEAMatrixFunction), bShowMessage, IDS_NO_CLF_DLF_MATRIX));
+        this, kKindClfDlfMatrix, RUNTIME_CLASS(CHSEAMatrixFunction), bShowMessage, IDS_NO_CLF_DLF_MATRIX));
 }
 
 CHSEAClfFunction* CHSEAData::FindClfFunction(CString& strSource, CString& strReceiver, BOOL bNoReverse) {

@@ -9,6 +9,7 @@
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/DispatchMap.h"
@@ -133,7 +134,7 @@ int CHSEAFunction::ReadNamedText(CStdioFile& file, CString* pNames, int nNames) 
             return 0;
         }
         std::vector<CString> fields;
-        SplitFields(strLine, fields);
+        SplitTabs(strLine, fields);
         for (int i = 0; i < nNames; i++)
             pNames[i] = static_cast<std::size_t>(i) < fields.size() ? fields[static_cast<std::size_t>(i)] : CString();
         m_Values.resize(m_Frequencies.size(), 0.0);

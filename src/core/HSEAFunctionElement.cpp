@@ -8,6 +8,7 @@
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/DispatchMap.h"
@@ -77,21 +78,6 @@ CString CHSEAFunctionElement::GetValueFormat() {
     CString strFormat;
     if (!strFormat.LoadString(kValueFormatId)) strFormat = "\t%.17g";
     return strFormat;
-}
-
-void CHSEAFunctionElement::SplitFields(const CString& strLine, std::vector<CString>& fields) {
-    fields.clear();
-    const std::string& s = strLine.str();
-    std::size_t nStart = 0;
-    for (;;) {
-        std::size_t nTab = s.find('\t', nStart);
-        if (nTab == std::string::npos) {
-            fields.emplace_back(s.substr(nStart));
-            break;
-        }
-        fields.emplace_back(s.substr(nStart, nTab - nStart));
-        nStart = nTab + 1;
-    }
 }
 
 BOOL CHSEAFunctionElement::ParseNumber(const CString& strField, double& dValue) {
@@ -282,7 +268,7 @@ void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& 
     if (!ar.ReadString(strLine) || strLine.IsEmpty()) return;
 
     std::vector<CString> fields;
-    SplitFields(strLine, fields);
+    SplitTabs(strLine, fields);
     double d;
     bool bHeading = false;
     for (const CString& f : fields)
@@ -303,7 +289,7 @@ void CHSEAFunctionElement::PasteTableText(CArchive& ar, int nPage, const POINT& 
     const int nCols = GetTableColCount(0);
     for (int nRow = ptStart.y;;) {
         if (nRow >= nRows) break;
-        SplitFields(strLine, fields);
+        SplitTabs(strLine, fields);
         int nCol = ptStart.x;
         for (std::size_t k = bHeading ? 1 : 0; k < fields.size() && nCol < nCols; k++, nCol++)
             if (ParseNumber(fields[k], d)) store(nRow, nCol, d);

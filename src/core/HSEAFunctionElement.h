@@ -81,8 +81,6 @@ public:
     // ---- shared by the value-carrying subclasses -----------------------------------------------
     // The number format of values in text blocks (string resource 8187): a tab, then the value.
     static CString GetValueFormat();
-    // Splits a line at tabs.
-    static void SplitFields(const CString& strLine, std::vector<CString>& fields);
     // The paste test of a field: TRUE with the value when it starts with a number.
     static BOOL ParseNumber(const CString& strField, double& dValue);
     // The largest number of values a stored spectrum may hold (what a 32-bit program could

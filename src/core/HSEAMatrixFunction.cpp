@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -323,7 +325,7 @@ CString CHSEAMatrixFunction::GetCellText(int nRow, int nColumn, int nPage, int n
     if (!pCell) return CString();
     if (*pCell == 0.0) return "0";
     CString strText;
-    if (GetID() == 62)
+    if (GetID() == kKindGraphSheet)
         CGfxUtil::FormatNumber(strText, *pCell, nPrecision);
     else
         CGfxUtil::FormatExponent(strText, *pCell, nPrecision);
@@ -376,7 +378,7 @@ int CHSEAMatrixFunction::ReadText(CStdioFile& file) {
                 return 0;
             }
             if (strLine.IsEmpty()) return 1;
-            SplitFields(strLine, fields);
+            SplitTabs(strLine, fields);
             const CString strCol = fields[0];
             const CString strRow = fields.size() > 1 ? fields[1] : CString();
             int c = GetColIndex(strCol);

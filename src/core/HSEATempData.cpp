@@ -1,13 +1,12 @@
 #include "core/HSEATempData.h"
 
+#include "core/ElementKinds.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
 
 namespace {
 
-constexpr int kTempData = 61;
-constexpr int kGraphSheet = 62;
 constexpr UINT IDS_DATA_SET_NAME = 8072; // (name, serial number)
 
 } // namespace
@@ -19,7 +18,7 @@ CHSEATempData::CHSEATempData() {
 }
 
 CHSEATempData::CHSEATempData(LPCTSTR lpszName, CMElement* pParent, COctaveManager* pBands)
-    : CHSEAData(lpszName, kTempData, pParent, pBands) {
+    : CHSEAData(lpszName, kKindTempData, pParent, pBands) {
     CString strName;
     strName.Format(IDS_DATA_SET_NAME, lpszName ? lpszName : "", GetSerialNumber());
     SetElementName(strName);
@@ -51,7 +50,7 @@ CHSEAVectorFunction* CHSEATempData::AddGraphSheet() {
     CString strName;
     strName.Format("Graph Sheet #%1d", GetChildCount() + 1);
     auto* pSheet =
-        new CHSEAVectorFunction(strName, m_pSheetRows, static_cast<UINT>(GetBandCount()), this, kGraphSheet);
+        new CHSEAVectorFunction(strName, m_pSheetRows, static_cast<UINT>(GetBandCount()), this, kKindGraphSheet);
     SetBandFrequencies(pSheet);
     int nRows = m_pSheetRows->GetCount();
     for (int i = 0; i < GetBandCount(); i++)
@@ -76,6 +75,6 @@ void CHSEATempData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) return;
     for (int i = 0; i < GetChildCount(); i++) {
         if (auto* pFunction = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i)))
-            pFunction->AttachSubsystemTable(pFunction->GetID() == kGraphSheet ? m_pSheetRows : m_pSubsystems);
+            pFunction->AttachSubsystemTable(pFunction->GetID() == kKindGraphSheet ? m_pSheetRows : m_pSubsystems);
     }
 }

@@ -6,11 +6,13 @@
 #include <unordered_map>
 
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "core/TextFields.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -223,7 +225,7 @@ void CHSEAVectorFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int, cons
 
 void CHSEAVectorFunction::ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) {
     // Levels shown in decibels are pasted back as the pressures they stand for.
-    const bool bLevels = GetID() == 64 && ShowDecibels();
+    const bool bLevels = GetID() == kKindPressure && ShowDecibels();
     PasteTableText(ar, nPage, ptStart, [this, bLevels](int nRow, int nCol, double d) {
         if (bLevels) d = 0.00002 * std::pow(10.0, d / 20.0);
         SetCellValue(0, nRow - 1, nCol - 1, d, TRUE, TRUE);
@@ -247,17 +249,17 @@ CString CHSEAVectorFunction::GetCellText(int nRow, int nColumn, int, int nPrecis
     if (v == 0.0) return "0";
     CString strText;
     switch (GetID()) {
-    case 53:
-    case 54:
-    case 87:
+    case kKindVibrationLevel:
+    case kKindSoundPressureLevel:
+    case kKindLevel:
         if (v == HUGE_VAL) return "---";
         CGfxUtil::FormatNumber(strText, v, nPrecision);
         break;
-    case 52:
+    case kKindModalEnergy:
         if (v < 0) return "---";
         CGfxUtil::FormatExponent(strText, v, nPrecision);
         break;
-    case 64:
+    case kKindPressure:
         if (v == HUGE_VAL || !(v > 0)) return "----";
         if (ShowDecibels())
             CGfxUtil::FormatNumber(strText, CGfxCalc::SoundPressureLevel(v), nPrecision);
@@ -319,7 +321,7 @@ int CHSEAVectorFunction::ReadText(CStdioFile& file) {
                 return 0;
             }
             if (strLine.IsEmpty()) return 1;
-            SplitFields(strLine, fields);
+            SplitTabs(strLine, fields);
             int s = GetSubsystemIndex(fields[0]);
             if (s < 0) {
                 SkipName(fields[0]);

@@ -1,5 +1,6 @@
 #include "core/MultiMatrixFunction.h"
 
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Archive.h"
@@ -75,7 +76,7 @@ CMultiMatrixFunction* CMultiMatrixFunction::CopyFrom(CHSEAMatrixFunction* pOther
 }
 
 void CMultiMatrixFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int nPage, const RECT* pRange) {
-    if (GetID() != 89 || pRange) {
+    if (GetID() != kKindVelocityMatrix || pRange) {
         CHSEAMatrixFunction::WriteTableText(ar, bHeadings, nPage, pRange);
         return;
     }
@@ -102,7 +103,7 @@ void CMultiMatrixFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int nPag
 }
 
 void CMultiMatrixFunction::ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) {
-    if (GetID() == 89) return;
+    if (GetID() == kKindVelocityMatrix) return;
     CHSEAMatrixFunction::ReadTableText(ar, nPage, ptStart);
 }
 

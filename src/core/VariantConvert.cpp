@@ -6,6 +6,7 @@
 
 #include "platform/base/CrtFormat.h"
 #include "platform/com/OleException.h"
+#include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
 
 namespace {
@@ -219,6 +220,19 @@ HRESULT VariantToUnknownArray(const VARIANT* pVar, CArray<IUnknown*, IUnknown*>*
 }
 HRESULT VariantToDispatchArray(const VARIANT* pVar, CArray<IDispatch*, IDispatch*>* pArray, BOOL bByRef) {
     return ToArray(pVar, pArray, bByRef);
+}
+
+bool IsRealVariant(const VARIANT& v) {
+    const VARIANT* p = &v;
+    for (int i = 0; i < kMaxReferenceDepth && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; ++i) p = p->pvarVal;
+    const VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
+    return vt == VT_R4 || vt == VT_R8;
+}
+
+VARIANT MakeDoubleArray(const std::vector<double>& values) {
+    COleSafeArray array;
+    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
+    return array.Detach();
 }
 
 INT_PTR BoolArrayToIntArray(const CArray<bool, bool>& boolArray, CArray<int, int>& intArray) {

@@ -15,6 +15,8 @@
 //  12 (7665) bad combination of optional arguments
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
 #include "platform/com/Unknown.h"
@@ -56,6 +58,13 @@ HRESULT VariantToBoolArray(const VARIANT* pVar, CArray<bool, bool>* pArray, BOOL
 HRESULT VariantToStringArray(const VARIANT* pVar, CArray<CString, CString>* pArray, BOOL bByRef);
 HRESULT VariantToUnknownArray(const VARIANT* pVar, CArray<IUnknown*, IUnknown*>* pArray, BOOL bByRef);
 HRESULT VariantToDispatchArray(const VARIANT* pVar, CArray<IDispatch*, IDispatch*>* pArray, BOOL bByRef);
+
+// Whether the argument is a real number (VT_R4 or VT_R8), also behind VT_BYREF | VT_VARIANT
+// references: a frequency rather than a band index, where a member takes either.
+bool IsRealVariant(const VARIANT& v);
+// A one-dimensional SAFEARRAY of VT_R8 holding the values (empty for none), in a VARIANT that
+// the caller owns.
+VARIANT MakeDoubleArray(const std::vector<double>& values);
 
 // Replaces the int array's contents by 1 / 0 for each true / false element; returns the count.
 INT_PTR BoolArrayToIntArray(const CArray<bool, bool>& boolArray, CArray<int, int>& intArray);

@@ -3,13 +3,14 @@
 // it: its total DLFs (the data set's read-out) and the measured energy ratio of a pair.
 #pragma once
 
+#include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 #include "solver/ExperimentalData.h"
 
 class CHSEADaqData : public CHSEAData, public IHSEAExperimentalData {
     DECLARE_DYNAMIC(CHSEADaqData)
 public:
-    static constexpr int kID = 6;
+    static constexpr int kID = kKindExperimentalData;
 
     // The band set is copied; the project becomes the parent.
     CHSEADaqData(CMElement* pProject, COctaveManager* pBands);

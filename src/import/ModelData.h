@@ -6,6 +6,7 @@
 // geometry through the accessors here.
 #pragma once
 
+#include "core/ElementKinds.h"
 #include "core/MElement.h"
 #include "core/StringList.h"
 #include "core/TreeNode.h"
@@ -69,7 +70,7 @@ protected:
 class CModelData : public CMElement, public ITreeNodeAccessor {
     DECLARE_SERIAL(CModelData)
 public:
-    enum { nKind = 21 };
+    enum { nKind = kKindModelData };
     enum { fileNeutral = 0, fileXml = 1 };
 
     explicit CModelData(CMElement* pParent = nullptr);

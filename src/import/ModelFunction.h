@@ -6,6 +6,7 @@
 #include <complex>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "import/ModelElement.h"
 
 class COctaveManager;
@@ -14,7 +15,7 @@ class CStdioFile;
 class CModelFunction : public CModelElement {
     DECLARE_SERIAL(CModelFunction)
 public:
-    enum { nKind = 62 };
+    enum { nKind = kKindModelSpectrum };
     CModelFunction();  // for the archive
     CModelFunction(LPCTSTR lpszName, CMElement* pParent, int nID);
     ~CModelFunction() override;
@@ -113,7 +114,7 @@ protected:
 class CModelFunctionSet : public CMElement {
     DECLARE_SERIAL(CModelFunctionSet)
 public:
-    enum { nKind = 70 };
+    enum { nKind = kKindModelFunctionSet };
     explicit CModelFunctionSet(CMElement* pModel = nullptr);
     ~CModelFunctionSet() override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ElementKinds.h"
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
@@ -19,9 +20,9 @@ namespace {
 
 int JunctionTypeOfKind(int nKind) {
     switch (nKind) {
-    case 32: return 0;
-    case 33: return 1;
-    case 34: return 2;
+    case kKindModelPointJunction: return 0;
+    case kKindModelLineJunction: return 1;
+    case kKindModelAreaJunction: return 2;
     default: return -1;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/SubsystemTable.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
@@ -59,7 +60,7 @@ protected:
 class CModelPointJunction : public CModelJunction {
     DECLARE_SERIAL(CModelPointJunction)
 public:
-    enum { nKind = 32 };
+    enum { nKind = kKindModelPointJunction };
     CModelPointJunction();
     CModelPointJunction(LPCTSTR lpszName, CMElement* pParent, int nID = nKind);
 
@@ -73,7 +74,7 @@ public:
 class CModelLineJunction : public CModelJunction {
     DECLARE_SERIAL(CModelLineJunction)
 public:
-    enum { nKind = 33 };
+    enum { nKind = kKindModelLineJunction };
     CModelLineJunction();
     CModelLineJunction(LPCTSTR lpszName, CMElement* pParent, int nID = nKind);
 
@@ -96,7 +97,7 @@ public:
 class CModelAreaJunction : public CModelJunction {
     DECLARE_SERIAL(CModelAreaJunction)
 public:
-    enum { nKind = 34 };
+    enum { nKind = kKindModelAreaJunction };
     CModelAreaJunction();
     CModelAreaJunction(LPCTSTR lpszName, CMElement* pParent, int nID = nKind);
 
@@ -136,7 +137,7 @@ public:
 class CModelJunctionSet : public CMElement {
     DECLARE_SERIAL(CModelJunctionSet)
 public:
-    enum { nKind = 79 };
+    enum { nKind = kKindModelJunctionSet };
     explicit CModelJunctionSet(CMElement* pModel = nullptr);
     ~CModelJunctionSet() override;
 

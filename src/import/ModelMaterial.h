@@ -5,6 +5,7 @@
 // Material types: 0 fluid, 1 isotropic solid, 2 orthotropic solid, 3 foam, 4 fibre.
 #pragma once
 
+#include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
 
@@ -12,7 +13,7 @@
 class CModelMaterial : public CModelElement {
     DECLARE_SERIAL(CModelMaterial)
 public:
-    enum { nKind = 63 };
+    enum { nKind = kKindModelMaterial };
     enum { typeFluid = 0, typeIsotropicSolid = 1, typeOrthotropicSolid = 2, typeFoam = 3, typeFiber = 4 };
     CModelMaterial();  // for the archive: kind -1
     CModelMaterial(LPCTSTR lpszName, CMElement* pParent, int nID);
@@ -154,7 +155,7 @@ protected:
 class CModelMaterialSet : public CMElement {
     DECLARE_SERIAL(CModelMaterialSet)
 public:
-    enum { nKind = 77 };
+    enum { nKind = kKindModelMaterialSet };
     explicit CModelMaterialSet(CMElement* pModel = nullptr);
     ~CModelMaterialSet() override;
 

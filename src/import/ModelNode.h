@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "import/ModelElement.h"
 
 // A point or vector in model units (metres).
@@ -43,7 +44,7 @@ private:
 class CModelNodeSet : public CModelElement {
     DECLARE_SERIAL(CModelNodeSet)
 public:
-    enum { nKind = 76 };
+    enum { nKind = kKindModelNodeSet };
     explicit CModelNodeSet(CMElement* pModel = nullptr);
     ~CModelNodeSet() override;
 

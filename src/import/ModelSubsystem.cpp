@@ -1,5 +1,6 @@
 #include "import/ModelSubsystem.h"
 
+#include "core/ElementKinds.h"
 #include "core/StringList.h"
 #include "core/SubsystemTable.h"
 #include "import/ImportMessage.h"
@@ -369,13 +370,13 @@ BOOL CModelSubsystemSet::ReadNeutralSubsystems(CHSEAStringList& lines) {
         }
         CModelSubsystem* pSubsystem = nullptr;
         if (keyword == "FLAT_PLATE")
-            pSubsystem = new CModelShell(CString(tokens[1]), this, 13);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, kKindModelFlatPlate);
         else if (keyword == "CLOSED_CYLINDER")
-            pSubsystem = new CModelShell(CString(tokens[1]), this, 16);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, kKindModelClosedCylinder);
         else if (keyword == "OPEN_CYLINDER")
-            pSubsystem = new CModelShell(CString(tokens[1]), this, 14);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, kKindModelOpenCylinder);
         else if (keyword == "SPHEROIDAL_CAP")
-            pSubsystem = new CModelShell(CString(tokens[1]), this, 15);
+            pSubsystem = new CModelShell(CString(tokens[1]), this, kKindModelSpheroidalCap);
         else if (keyword == "CAVITY")
             pSubsystem = new CModelCavity(CString(tokens[1]), this);
         else

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
 
@@ -78,7 +79,7 @@ public:
 class CModelCavity : public CModelSubsystem {
     DECLARE_SERIAL(CModelCavity)
 public:
-    enum { nKind = 18 };
+    enum { nKind = kKindModelCavity };
     CModelCavity();  // for the archive
     CModelCavity(LPCTSTR lpszName, CMElement* pParent);
     ~CModelCavity() override;
@@ -107,7 +108,7 @@ public:
 class CModelSubsystemSet : public CMElement {
     DECLARE_SERIAL(CModelSubsystemSet)
 public:
-    enum { nKind = 11 };
+    enum { nKind = kKindModelSubsystemSet };
     explicit CModelSubsystemSet(CMElement* pModel = nullptr);
     ~CModelSubsystemSet() override;
 

@@ -1,5 +1,6 @@
 // The XML forms of the subsystem set: "Facets", "Surfaces" and "Subsystems" with its "Shell" and
 // "Cavity" elements.
+#include "core/ElementKinds.h"
 #include "import/ImportMessage.h"
 #include "import/ModelFace.h"
 #include "import/ModelSubsystem.h"
@@ -143,7 +144,7 @@ BOOL CModelSubsystemSet::ReadXml(CTvXMLDoc* pDoc) {
         const CString strName = XmlGetTextAttribute(element, "name");
         CModelSubsystem* pSubsystem = nullptr;
         if (strTag == "Shell")
-            pSubsystem = new CModelShell(strName, this, 13);
+            pSubsystem = new CModelShell(strName, this, kKindModelFlatPlate);
         else if (strTag == "Cavity")
             pSubsystem = new CModelCavity(strName, this);
         else

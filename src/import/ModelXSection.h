@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
 
@@ -43,7 +44,7 @@ public:
 class CModelXSection : public CModelElement {
     DECLARE_SERIAL(CModelXSection)
 public:
-    enum { nKind = 63 };
+    enum { nKind = kKindModelXSection };
     enum { kindBeam = 0, kindUniformPlate = 1, kindSandwichPlate = 2, kindCompositePlate = 3, kindRibbedPlate = 4,
            kindTrim = 7 };
     CModelXSection();  // for the archive
@@ -223,7 +224,7 @@ public:
 class CModelXSectionSet : public CMElement {
     DECLARE_SERIAL(CModelXSectionSet)
 public:
-    enum { nKind = 78 };
+    enum { nKind = kKindModelXSectionSet };
     explicit CModelXSectionSet(CMElement* pModel = nullptr);
     ~CModelXSectionSet() override;
 

@@ -118,7 +118,7 @@ void CNeutralTokenList::Assign(const std::string_view* pTokens, int nCount) {
 }
 
 LPCTSTR NeutralLineNextToken(LPCTSTR lpszLine) {
-    // The one shared position of the original routine, kept per thread and tied to the line.
+    // The position between calls, kept per thread and tied to the line it was taken in.
     thread_local std::string s_line;
     thread_local std::size_t s_nPos = 0;
     thread_local CString s_token;

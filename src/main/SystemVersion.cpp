@@ -1,2 +1,5 @@
-// Version of the program, kept in the system library so that it is never empty.
-extern "C" const char* KvSystemVersion() { return "2.0"; }
+// Version of the program, kept in the system library so that it is never empty; the text is the
+// one project() sets in CMakeLists.txt.
+#include "core/Version.h"
+
+extern "C" const char* KvSystemVersion() { return kVersionText; }

@@ -1,17 +1,18 @@
 #include "solver/1WModalEnergyGroup.h"
 
+#include "core/ElementKinds.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(C1WModalEnergyGroup, CMElement, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 constexpr UINT IDS_1W_GROUP_NAME = 7299;
-constexpr int nGroupKind = 70;
 }  // namespace
 
 C1WModalEnergyGroup::C1WModalEnergyGroup() = default;
 
-C1WModalEnergyGroup::C1WModalEnergyGroup(CMElement* pParent) : CMElement(GetGroupName(), pParent, nGroupKind) {}
+C1WModalEnergyGroup::C1WModalEnergyGroup(CMElement* pParent)
+    : CMElement(GetGroupName(), pParent, kKindModalEnergyGroup) {}
 
 CString C1WModalEnergyGroup::GetGroupName() {
     CString strName;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/SystemContext.h"
@@ -212,7 +213,7 @@ int CASEAModelData::IsSameStructure(CSEAModelData* pOther) {
 }
 
 int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR, CModelData*, CMassLawClfFunction*) {
-    // The trim database and the radiation calculator are not part of this program yet.
+    // No mass-law CLFs are computed: 0, as the base answers.
     return 0;
 }
 
@@ -244,8 +245,9 @@ void CASEAModelData::Serialize(CArchive& ar) {
             auto* pElement = static_cast<CMElement*>(pChild);
             if (pElement->GetParent() || pElement == this)
                 AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            if (pElement->GetID() == 63 && pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
-                pElement->SetID(35);
+            if (pElement->GetID() == kKindStoredWaveNumber &&
+                pElement->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
+                pElement->SetID(kKindWaveNumber);
             pElement->SetParent(this);
             AddChild(pElement);
         }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "solver/SEAModelData.h"
 
 class CHSEAAnalyticalDataFiles;
@@ -51,7 +52,7 @@ protected:
 class CASEAModelData : public CSEAModelData {
     DECLARE_SERIAL(CASEAModelData)
 public:
-    enum { nKind = 1 };
+    enum { nKind = kKindAnalyticalModel };
     CASEAModelData();  // for loading
     explicit CASEAModelData(CMElement* pOwner);
     ~CASEAModelData() override;

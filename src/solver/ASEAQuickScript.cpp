@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/TextFields.h"
 #include "core/TreeNode.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
@@ -47,20 +49,6 @@ ELineKind ClassifyLine(const CString& strLine) {
     return lineIgnored;
 }
 
-void SplitTabs(const CString& strLine, std::vector<CString>& fields) {
-    fields.clear();
-    const char* p = strLine.GetString();
-    const char* start = p;
-    for (;; ++p) {
-        if (*p == '\t' || *p == '\0') {
-            fields.emplace_back(CString(std::string(start, static_cast<std::size_t>(p - start)).c_str()));
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
-}
-
 // Field i (0-based) as a number; 0 when it is missing or no number.
 double Number(const std::vector<CString>& fields, std::size_t i) {
     return i < fields.size() ? std::atof(fields[i].GetString()) : 0.0;
@@ -100,11 +88,11 @@ int CASEAModelData::PrepareFromModelData(CModelData* pModel) {
     const UINT nBands = static_cast<UINT>(GetBandCount());
     CString strName;
     strName.LoadString(IDS_MODAL_DENSITY_NAME);
-    auto* n = new CHSEAVectorFunction(strName, pTable, nBands, this, 4);
+    auto* n = new CHSEAVectorFunction(strName, pTable, nBands, this, kKindModalDensity);
     strName.LoadString(IDS_WAVE_NUMBER_NAME);
-    auto* k = new CHSEAVectorFunction(strName, pTable, nBands, this, 35);
+    auto* k = new CHSEAVectorFunction(strName, pTable, nBands, this, kKindWaveNumber);
     strName.LoadString(IDS_LOSS_MATRIX_NAME);
-    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, nBands, this, 2);
+    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, nBands, this, kKindEtaMatrix);
     AddChild(n);
     AddChild(k);
     AddChild(M);

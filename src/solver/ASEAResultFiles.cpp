@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
+#include "core/TextFields.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/File.h"
@@ -28,20 +30,6 @@ constexpr UINT IDS_NO_WAVE_CODE = 7115;
 constexpr UINT IDS_MASS_VOLUME_HEADER = 8063;
 constexpr UINT IDS_NO_MASS_VOLUME = 7367;
 constexpr UINT IDS_NO_SUBSYSTEM_SET = 7539;
-
-void SplitTabs(const CString& strLine, std::vector<CString>& fields) {
-    fields.clear();
-    const char* p = strLine.GetString();
-    const char* start = p;
-    for (;; ++p) {
-        if (*p == '\t' || *p == '\0') {
-            fields.emplace_back(CString(std::string(start, static_cast<std::size_t>(p - start)).c_str()));
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
-}
 
 bool IsBlank(const CString& strLine) {
     for (const char* p = strLine.GetString(); *p; ++p)
@@ -197,7 +185,8 @@ CHSEAMatrixFunction* CASEAModelData::ReadEtaMatrixFile(CHSEAAnalyticalDataFiles*
     }
     CString strName;
     strName.LoadString(IDS_LOSS_MATRIX_NAME);
-    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, static_cast<UINT>(blocks.size()), this, 2);
+    auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, static_cast<UINT>(blocks.size()), this,
+                                      kKindEtaMatrix);
     const int C = pTable->GetCount();
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (int r = 0; r < C; ++r)

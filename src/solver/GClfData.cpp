@@ -10,6 +10,7 @@
 #include "core/HSEAData.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/com/Bstr.h"
@@ -30,20 +31,6 @@ constexpr UINT IDS_GCLF_CONNECTED_NAME = 8074;  // (first, second)
 constexpr UINT IDS_GCLF_INDIRECT_NAME = 8075;   // (first, second)
 
 bool IsGiven(LPCTSTR lpsz) { return lpsz && *lpsz; }
-
-// A real number argument, also behind a reference: a frequency rather than a band index.
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
-}
 
 // The names a client passes must be subsystems of the current project.
 void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/MElement.h"
 
 class CArchive;
@@ -36,7 +37,7 @@ protected:
 class CGClfGroup : public CMElement {
     DECLARE_SERIAL(CGClfGroup)
 public:
-    static constexpr int kID = 70;
+    static constexpr int kID = kKindGlobalClfGroup;
 
     CGClfGroup();
     CGClfGroup(LPCTSTR lpszName, CMElement* pParent);
@@ -49,10 +50,10 @@ public:
 class CGClfData : public CMElement {
     DECLARE_SERIAL(CGClfData)
 public:
-    static constexpr int kID = 49;
-    static constexpr int kClfID = 36;           // a spectrum before its kind is set
-    static constexpr int kConnectedClfID = 82;  // pair connected directly
-    static constexpr int kIndirectClfID = 83;   // pair not connected
+    static constexpr int kID = kKindGlobalClfs;
+    static constexpr int kClfID = kKindClf;                    // a spectrum before its kind is set
+    static constexpr int kConnectedClfID = kKindConnectedClf;  // pair connected directly
+    static constexpr int kIndirectClfID = kKindIndirectClf;    // pair not connected
     static const char* const kCommonGroupName;  // "Common Global CLFs"
 
     CGClfData();  // for loading: no band set until the archive gives one

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEADlfFunction.h"
@@ -26,9 +27,6 @@
 namespace {
 constexpr double d2Pi = 6.28318530717959;
 constexpr double dRhoC2 = 1.21 * 343.0 * 343.0;
-constexpr int nKindEnergy = 5;
-constexpr int nKindPressure = 64;
-constexpr int nKindVelocity = 66;
 constexpr UINT IDS_MEASURED_TWICE = 8490;
 constexpr UINT IDS_MEASURED_NOT_IN_MODEL = 8491;
 constexpr UINT IDS_BAND_NOT_IN_MODEL = 8492;
@@ -52,7 +50,7 @@ CModelSubsystem* MeasuredSubsystem(CHSEAGeneralData* pSet, const CString& strNam
 BOOL ResponseToEnergy(CHSEAGeneralData* pSet, CHSEAInputPowerFunction* pSpectrum, CHSEAVectorFunction* E, int k) {
     CModelSubsystem* pSubsystem = MeasuredSubsystem(pSet, pSpectrum->GetSubsystemName());
     double dFactor = 0.0;
-    if (pSpectrum->GetID() == nKindPressure) {
+    if (pSpectrum->GetID() == kKindPressure) {
         auto* pCavity = dynamic_cast<CModelCavity*>(pSubsystem);
         if (!pCavity)
             return FALSE;
@@ -74,7 +72,7 @@ BOOL ResponseToEnergy(CHSEAGeneralData* pSet, CHSEAInputPowerFunction* pSpectrum
 BOOL FillEnergyVector(CHSEAGeneralData* pSet, CHSEAVectorFunction* E, const std::vector<CHSEAInputPowerFunction*>& sources) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         CHSEAInputPowerFunction* pSpectrum = sources[i];
-        if (pSpectrum->GetID() == nKindEnergy) {
+        if (pSpectrum->GetID() == kKindEnergy) {
             const int nBands =
                 std::min(static_cast<int>(E->GetFrequencyCount()), static_cast<int>(pSpectrum->GetFrequencyCount()));
             for (int b = 0; b < nBands; ++b)
@@ -153,8 +151,8 @@ BOOL CHSEAGeneralData::CalcInputPower(CSEAModelData* pModel) {
     std::vector<CHSEAInputPowerFunction*> sources;
     for (int i = 0; i < GetChildCount(); ++i)
         if (auto* pSpectrum = DYNAMIC_DOWNCAST(CHSEAInputPowerFunction, GetChild(i)))
-            if (pSpectrum->GetID() == nKindEnergy || pSpectrum->GetID() == nKindPressure ||
-                pSpectrum->GetID() == nKindVelocity)
+            if (pSpectrum->GetID() == kKindEnergy || pSpectrum->GetID() == kKindPressure ||
+                pSpectrum->GetID() == kKindVelocity)
                 sources.push_back(pSpectrum);
     if (sources.empty())
         return FALSE;

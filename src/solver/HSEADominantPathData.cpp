@@ -8,6 +8,7 @@
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "import/ModelElement.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
@@ -387,19 +388,9 @@ CString CHSEADominantPathData::AutoGetBaseSubsystem() { return m_strBase; }
 LONG CHSEADominantPathData::AutoGetOrderCount(const VARIANT& band) {
     if (!IsArgumentGiven(band))
         return m_nRanks;
-    const VARIANT* pValue = &band;
-    while (pValue->vt == (VT_BYREF | VT_VARIANT) && pValue->pvarVal)
-        pValue = pValue->pvarVal;
-    const VARTYPE vt = static_cast<VARTYPE>(pValue->vt & ~VT_BYREF);
-    if (vt == VT_R4 || vt == VT_R8) {
+    if (IsRealVariant(band)) {
         double f = 0.0;
-        if (vt == VT_R4) {
-            float g = 0.0f;
-            VariantToFloat(pValue, &g, TRUE);
-            f = g;
-        } else {
-            VariantToDouble(pValue, &f, TRUE);
-        }
+        VariantToDouble(&band, &f, TRUE);
         const int nBand = FindFrequency(f);
         if (nBand < 0)
             ThrowArgumentError(kDispErrBadValue, 1);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAFunctionElement.h"
 
 class CHSEASubsystemTable;
@@ -84,7 +85,7 @@ private:
 class CHSEADominantPathData : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEADominantPathData)
 public:
-    enum { nKind = 55 };
+    enum { nKind = kKindDominantPaths };
 
     CHSEADominantPathData();  // for loading: no bands, no paths
     // nBands zeroed frequency points, nRanks empty paths per band; named by string 8001 with

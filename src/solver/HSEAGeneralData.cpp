@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxCalc.h"
@@ -39,7 +40,6 @@ constexpr UINT IDS_TOTAL_DLF_NAME = 8015;        // subsystem
 constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;     // second, first
 constexpr UINT IDS_DATA_SET_NAME = 8072;         // name, serial number
 constexpr LPCTSTR kMatrixName = "CLFs/Total DLFs Matrix Data";
-constexpr int kMultiExpClfID = 95;
 constexpr LPARAM kHintElementChanged = 2002;
 
 CString FormatName(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
@@ -99,7 +99,7 @@ CHSEAGeneralData::CHSEAGeneralData() { Construct(); }
 CHSEAGeneralData::CHSEAGeneralData(LPCTSTR lpszName, CMElement* pParent, int nID, COctaveManager* pBands)
     : CHSEAData(lpszName, nID, pParent, pBands) {
     Construct();
-    if (pParent && pParent->GetID() == 0) {
+    if (pParent && pParent->GetID() == kKindProject) {
         CString strName;
         strName.Format(IDS_DATA_SET_NAME, lpszName, GetSerialNumber());
         SetElementName(strName);
@@ -130,11 +130,11 @@ CString CHSEAGeneralData::GetSectionKeyword(int nType) {
 
 BOOL CHSEAGeneralData::GetInputPowerKind(int nKind, int& nID, UINT& nNameID) {
     switch (nKind) {
-        case 0: nID = 3; nNameID = 8045; return TRUE;
-        case 1: nID = 5; nNameID = 8047; return TRUE;
-        case 2: nID = 64; nNameID = 8046; return TRUE;
-        case 3: nID = 66; nNameID = 8048; return TRUE;
-        case 5: nID = 54; nNameID = 8186; return TRUE;
+        case 0: nID = kKindInputPower; nNameID = 8045; return TRUE;
+        case 1: nID = kKindEnergy; nNameID = 8047; return TRUE;
+        case 2: nID = kKindPressure; nNameID = 8046; return TRUE;
+        case 3: nID = kKindVelocity; nNameID = 8048; return TRUE;
+        case 5: nID = kKindSoundPressureLevel; nNameID = 8186; return TRUE;
         default: return FALSE;
     }
 }
@@ -471,11 +471,11 @@ BOOL CHSEAGeneralData::ReadTextHeader(CStdioFile& file) {
         for (;;) {
             CHSEAFunctionElement* pFunction = nullptr;
             switch (nType) {
-                case 1: pFunction = new CHSEAMatrixFunction("", pTable, pTable, nBands, this, 2); break;
+                case 1: pFunction = new CHSEAMatrixFunction("", pTable, pTable, nBands, this, kKindEtaMatrix); break;
                 case 2: pFunction = new CHSEAClfFunction("", "", "", nBands, this, kClfID); break;
                 case 3: pFunction = new CHSEADlfFunction("", "", nBands, this, kTotalDlfID); break;
                 case 4: pFunction = new CHSEADlfFunction("", "", nBands, this, kIntrinsicDlfID); break;
-                case 5: pFunction = new CHSEAInputPowerFunction("", "", nBands, this, 3); break;
+                case 5: pFunction = new CHSEAInputPowerFunction("", "", nBands, this, kKindInputPower); break;
                 default: pFunction = new CEnergyRatioFunction("", "", "", nBands, this, kEnergyRatioID); break;
             }
             if (!pFunction->ReadText(file)) {
@@ -497,7 +497,7 @@ void CHSEAGeneralData::RenameLegacyData() {
     static const char kOldEnergies[] = "Multiple Experimantal Target Energys";
     CString strName = GetName();
     if (strName.Left(static_cast<int>(std::strlen(kOldClfs))) == kOldClfs) {
-        SetID(kMultiExpClfID);
+        SetID(kKindMultiExpClfData);
         CString strNew;
         strNew.LoadString(IDS_MULTI_EXP_CLFS);
         SetElementName(strNew + strName.Mid(static_cast<int>(std::strlen(kOldClfs))));
@@ -524,14 +524,14 @@ void CHSEAGeneralData::Serialize(CArchive& ar) {
     ar >> nType;
     m_nDataType = static_cast<int>(nType);
     if (nLayout == 1) {
-        static const int ids[] = {0, 50, 58, 59, 60};
+        static const int ids[] = {0, kKindClfDlfData, kKindClfData, kKindTotalDlfData, kKindInputPowerData};
         static const int types[] = {0, 1, 2, 3, 5};
         if (nType >= 1 && nType <= 4) {
             SetID(ids[nType]);
             m_nDataType = types[nType];
         }
     } else if (nLayout == 2) {
-        if (nType == 3 && GetID() == 67) m_nDataType = 4;
+        if (nType == 3 && GetID() == kKindIntrinsicDlfData) m_nDataType = 4;
         if (nType == 4) m_nDataType = 5;
     }
     SerializeChildren(ar);

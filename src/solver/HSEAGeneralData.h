@@ -12,6 +12,7 @@
 // automation object ("KELVOR.GeneralData", IGeneralData).
 #pragma once
 
+#include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 #include "core/TreeNode.h"
 #include "platform/com/AutomationDecl.h"
@@ -60,11 +61,11 @@ class CHSEAGeneralData : public CHSEAData, public ITreeNodeAccessor {
 public:
     // The element kinds of the spectra.
     enum : int {
-        kMatrixID = 31,
-        kClfID = 36,
-        kTotalDlfID = 42,
-        kIntrinsicDlfID = 43,
-        kEnergyRatioID = 57,
+        kMatrixID = kKindClfDlfMatrix,
+        kClfID = kKindClf,
+        kTotalDlfID = kKindTotalDlf,
+        kIntrinsicDlfID = kKindIntrinsicDlf,
+        kEnergyRatioID = kKindEnergyRatio,
     };
 
     CHSEAGeneralData();  // empty name, no parent, kind -1, no bands

@@ -6,6 +6,7 @@
 #include "core/OctaveManager.h"
 #include "core/StringList.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
@@ -16,19 +17,6 @@
 #include "solver/MaxClfData.h"
 
 namespace {
-
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
-}
 
 void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
     if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
@@ -76,7 +64,7 @@ IDispatch* CHSEAModelData::AutoGetMergeDataList() {
 }
 
 IDispatch* CHSEAModelData::AutoGetCoupleInfoList() {
-    // The couples' automation array is not available in this build.
+    // The couples are not offered as an automation array: the property fails with 7612.
     ThrowArgumentError(kDispErrNoObject);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -25,8 +26,6 @@ IMPLEMENT_SERIAL(CHSEAModelData, CSEAModelData, VERSIONABLE_SCHEMA | 72)
 namespace {
 
 constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
-constexpr int kLossMatrixID = 2;
-constexpr int kGeneralClfDataID = 58;
 constexpr double kTinyClf = 1e-20;
 
 CString BaseName(LPCTSTR lpszName) {
@@ -148,7 +147,7 @@ void CHSEAModelData::CapCouplingsOutsideType2() {
 }
 
 void CHSEAModelData::ConvertGeneralDataToGClfData() {
-    auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, FindByID(kGeneralClfDataID, 1));
+    auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, FindByID(kKindClfData, 1));
     if (!pGeneral || pGeneral == static_cast<CMElement*>(this)) return;
     auto* pData = new CGClfData(this, GetOctaveManager());
     for (int i = 0; i < pGeneral->GetChildCount(); i++) {
@@ -166,7 +165,7 @@ void CHSEAModelData::CopyGlobalClfData(CSEAModelData* pSource) {
         if (auto* pData = DYNAMIC_DOWNCAST(CGClfData, pSource->FindByID(CGClfData::kID, 1))) {
             pCopy = pData->Duplicate(this);
             bConvert = false;
-        } else if (auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, pSource->FindByID(kGeneralClfDataID, 1))) {
+        } else if (auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, pSource->FindByID(kKindClfData, 1))) {
             pCopy = pGeneral->Duplicate(this);
         }
     }
@@ -256,7 +255,7 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
     if (m_pSolverMatrix)
         m_pSolverMatrix->CopyValues(pLoss);
     else
-        m_pSolverMatrix = CloneMatrix(this, kLossMatrixID);
+        m_pSolverMatrix = CloneMatrix(this, kKindEtaMatrix);
     if (!m_pSolverMatrix) return nullptr;
 
     CGClfData* pData = GetGClfData();
@@ -506,7 +505,8 @@ BOOL CHSEAModelData::MergeData(CMElementList* pList) {
     CWaitCursor wait;
     for (int i = 1; i < pList->GetCount(); i++) {
         auto* pData = dynamic_cast<CHSEAData*>(pList->GetAt(i));
-        if (!pData || pData->GetID() == 59 || pData->GetID() == 44) continue;
+        if (!pData || pData->GetID() == kKindTotalDlfData || pData->GetID() == kKindAbsorptionCoefficientData)
+            continue;
         if (!ApplyDataSet(pData)) return FALSE;
     }
     SetMergeDataList(pList);

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "solver/SEAModelData.h"
 
 class CGClfData;
@@ -74,7 +75,7 @@ protected:
 class CHSEAModelData : public CSEAModelData {
     DECLARE_SERIAL(CHSEAModelData)
 public:
-    static constexpr int kID = 48;
+    static constexpr int kID = kKindHybridModel;
 
     CHSEAModelData();  // for loading
     // From a source model (or none). The two constraint values are not used.

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAFunctionElement.h"
 
 class CHSEASubsystemTable;
@@ -50,7 +51,7 @@ int GetRateScaleStep(double dRate, double dTop);
 class CHSEAPowerContribution : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAPowerContribution)
 public:
-    enum { nKind = 56 };
+    enum { nKind = kKindContribution };
     enum { kindPower = 0, kindLeak = 1, kindRate = 2 };
 
     CHSEAPowerContribution();  // for loading: no tables, no subsystem table, n = 0

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -34,8 +35,6 @@
 IMPLEMENT_SERIAL(CHSEAResultData, CHSEAData, VERSIONABLE_SCHEMA | 23)
 
 namespace {
-constexpr int nKindInputPower = 3;
-constexpr int nKindModalEnergy = 52;
 constexpr UINT IDS_NO_INPUT_POWER = 1005;
 constexpr UINT IDS_NO_MODAL_ENERGY = 1007;
 constexpr UINT IDS_SET_WITHOUT_SPECTRA = 1031;
@@ -120,9 +119,9 @@ void CHSEAResultData::BindToModel(CSEAModelData* pModel) {
     m_UpdateDataFlags.assign(static_cast<std::size_t>(nBands), 0);
     m_pSubsystems->Copy(*pModel->GetSubsystemTable());
     auto* pInput = new CHSEAVectorFunction("Input Power", m_pSubsystems, static_cast<UINT>(nBands), this,
-                                           nKindInputPower);
+                                           kKindInputPower);
     auto* pEnergy = new CHSEAVectorFunction("Modal Energy", m_pSubsystems, static_cast<UINT>(nBands), this,
-                                            nKindModalEnergy);
+                                            kKindModalEnergy);
     for (int b = 0; b < nBands; ++b) {
         const double f = GetOctaveManager()->GetFrequency(b);
         *pInput->GetFrequencyPtr(static_cast<UINT>(b)) = f;
@@ -148,7 +147,7 @@ CHSEAMatrixFunction* CHSEAResultData::GetSolverMatrix() {
 
 CHSEAVectorFunction* CHSEAResultData::GetInputPower(BOOL bReport) {
     for (int i = 0; i < GetChildCount(); ++i)
-        if (GetChild(i)->GetID() == nKindInputPower)
+        if (GetChild(i)->GetID() == kKindInputPower)
             if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i)))
                 return pVector;
     if (bReport)
@@ -158,7 +157,7 @@ CHSEAVectorFunction* CHSEAResultData::GetInputPower(BOOL bReport) {
 
 CHSEAVectorFunction* CHSEAResultData::GetModalEnergy(BOOL bReport) {
     for (int i = 0; i < GetChildCount(); ++i)
-        if (GetChild(i)->GetID() == nKindModalEnergy)
+        if (GetChild(i)->GetID() == kKindModalEnergy)
             if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i)))
                 return pVector;
     if (bReport)
@@ -187,7 +186,7 @@ BOOL CHSEAResultData::SetInputPowerFromGeneralSet(CHSEAGeneralData* pSet) {
     int nUsed = 0;
     for (int k = 0; k < pSet->GetChildCount(); ++k) {
         auto* pFunction = DYNAMIC_DOWNCAST(CHSEAInputPowerFunction, pSet->GetChild(k));
-        if (!pFunction || pFunction->GetID() != nKindInputPower)
+        if (!pFunction || pFunction->GetID() != kKindInputPower)
             continue;
         const int s = pSetTable->Find(pFunction->GetSubsystemName());
         if (s < 0)

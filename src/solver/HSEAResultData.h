@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 
 class CErrorLog;
@@ -83,7 +84,7 @@ protected:
 class CHSEAResultData : public CHSEAData {
     DECLARE_SERIAL(CHSEAResultData)
 public:
-    enum { nKind = 51 };
+    enum { nKind = kKindResultData };
 
     CHSEAResultData();  // for loading
     // Named by string 8072 with the name text and the new serial number, bound to the model.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAFunctionElement.h"
 
 class CHSEASubsystemTable;
@@ -14,7 +15,7 @@ class CHSEASubsystemTable;
 class CInputContribution : public CHSEAFunctionElement {
     DECLARE_SERIAL(CInputContribution)
 public:
-    enum { nKind = 56 };
+    enum { nKind = kKindContribution };
     enum { kindEnergy = 0, kindRate = 1 };
 
     CInputContribution();  // for loading

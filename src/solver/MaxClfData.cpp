@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "core/AutomationArgs.h"
+#include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
@@ -22,22 +24,7 @@ IMPLEMENT_SERIAL(CMaxClfData, CMElement, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-constexpr int kClfFunctionID = 36;
 constexpr UINT kIdsMaxClfName = 8146;
-
-// A real number argument, also behind a reference: a frequency rather than a band index.
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
-}
 
 // A subsystem name argument: a project subsystem, given its wave sign.
 CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
@@ -140,7 +127,7 @@ CHSEAClfFunction* CMaxClfData::SetMaxClfs(LPCTSTR lpszA, LPCTSTR lpszB, const do
         strName.Format(kIdsMaxClfName, static_cast<LPCTSTR>(strFirst), static_cast<LPCTSTR>(strSecond));
         int nBands = GetBandCount();
         pFunction = new CHSEAClfFunction(strName, strFirst, strSecond, static_cast<UINT>(nBands), this,
-                                         kClfFunctionID);
+                                         kKindClf);
         AddChild(pFunction);
         for (int i = 0; i < nBands; i++) *pFunction->GetFrequencyPtr(static_cast<UINT>(i)) = m_pBands->GetFrequency(i);
     }

@@ -4,6 +4,7 @@
 // so that a pair is found by binary search.
 #pragma once
 
+#include "core/ElementKinds.h"
 #include "core/MElement.h"
 
 class CArchive;
@@ -27,7 +28,7 @@ protected:
 class CMaxClfData : public CMElement {
     DECLARE_SERIAL(CMaxClfData)
 public:
-    static constexpr int kID = 94;
+    static constexpr int kID = kKindMaxClfs;
 
     CMaxClfData();
     // A copy of the band set when one is given.

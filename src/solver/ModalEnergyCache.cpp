@@ -3,13 +3,13 @@
 // one process-wide lock; solving itself happens outside it.
 #include <algorithm>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/SEAModelData.h"
 
 namespace {
-constexpr int nKindModalEnergy = 52;
 
 std::recursive_mutex& CacheMutex() {
     static std::recursive_mutex mutex;
@@ -59,7 +59,7 @@ CHSEAVectorFunction* CSEAModelData::FindOrAdd1WModalEnergy(LPCTSTR lpszSource) {
     C1WModalEnergyGroup* pGroup = GetModalEnergyGroup();
     const int nBands = GetBandCount();
     auto* pVector = new CHSEAVectorFunction(lpszSource, GetSubsystemTable(), static_cast<UINT>(nBands), pGroup,
-                                            nKindModalEnergy);
+                                            kKindModalEnergy);
     for (int b = 0; b < nBands; ++b)
         *pVector->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
     pGroup->AddChild(pVector);

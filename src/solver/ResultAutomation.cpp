@@ -14,6 +14,7 @@
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
@@ -31,13 +32,6 @@ constexpr double F = CGfxCalc::NoValue;
 constexpr WORD kDispErrArgumentRequired = 11;  // 7663: an optional argument this call needs
 
 IDispatch* AddRefDispatch(CCmdTarget* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
-
-const VARIANT* Dereference(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; ++i)
-        p = p->pvarVal;
-    return p;
-}
 
 // A project subsystem's name with its wave sign; error 2 naming the argument otherwise.
 CString SubsystemArgument(LPCTSTR lpszName, int nPosition) {
@@ -110,17 +104,9 @@ VARIANT MakeObject(IDispatch* pDispatch) {
 int BandArgument(CHSEAData* pData, const VARIANT& frequency, int nPosition) {
     if (!IsArgumentGiven(frequency))
         return -1;
-    const VARIANT* p = Dereference(frequency);
-    const VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    if (vt == VT_R4 || vt == VT_R8) {
+    if (IsRealVariant(frequency)) {
         double f = 0.0;
-        if (vt == VT_R4) {
-            float g = 0.0f;
-            VariantToFloat(p, &g, TRUE);
-            f = g;
-        } else {
-            VariantToDouble(p, &f, TRUE);
-        }
+        VariantToDouble(&frequency, &f, TRUE);
         const int nBand = pData->GetOctaveManager() ? pData->GetOctaveManager()->FindFrequency(f) : -1;
         if (nBand < 0)
             ThrowArgumentError(kDispErrBadValue, nPosition);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -28,8 +29,6 @@
 
 namespace {
 constexpr double d2Pi = 6.28318530717959;
-constexpr int nKindExcessClf = 86;
-constexpr int nKindSoundPressureLevel = 54;
 constexpr UINT IDS_INPUT_CONTRIBUTION_NAME = 8193;
 constexpr UINT IDS_INPUT_CONTRIBUTION_SPL_NAME = 8152;
 constexpr UINT IDS_VOLUME_NOT_POSITIVE = 8028;
@@ -191,7 +190,7 @@ void LeakInflows(CHSEASubsystemTable* pTable, const CFlowBand& band, double* pOu
         return;
     std::vector<CHSEAClfFunction*> spectra;
     for (int k = 0; k < pModel->GetChildCount(); ++k)
-        if (pModel->GetChild(k)->GetID() == nKindExcessClf)
+        if (pModel->GetChild(k)->GetID() == kKindExcessClf)
             if (auto* pClf = DYNAMIC_DOWNCAST(CHSEAClfFunction, pModel->GetChild(k)))
                 if (pClf->GetSubsystemIndex(strBase) >= 0)
                     spectra.push_back(pClf);
@@ -487,7 +486,8 @@ CMultiVectorFunction* CHSEAResultData::CalcInputContributionSpl(LPCTSTR lpszCavi
     if (!pTable) {
         auto* pSources = new CHSEASubsystemTable;
         pSources->Copy(*pContribution->GetSourceTable());
-        pTable = new CMultiVectorFunction(strName, pSources, static_cast<UINT>(nBands), this, nKindSoundPressureLevel);
+        pTable = new CMultiVectorFunction(strName, pSources, static_cast<UINT>(nBands), this,
+                                          kKindSoundPressureLevel);
         for (int b = 0; b < nBands; ++b)
             *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = *pContribution->GetFrequencyPtr(static_cast<UINT>(b));
         if (bAttach)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAFunction.h"
@@ -19,12 +20,6 @@
 
 namespace {
 constexpr double F = CGfxCalc::NoValue;
-constexpr int nKindEnergy = 5;
-constexpr int nKindVibrationLevel = 53;
-constexpr int nKindSoundPressureLevel = 54;
-constexpr int nKindEnergyRatio = 57;
-constexpr int nKindComparison = 90;
-constexpr int nKindIEExpSet = 28;
 constexpr UINT IDS_SPL_NAME = 8000;
 constexpr UINT IDS_ENERGY_NAME = 8003;
 constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;
@@ -108,7 +103,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergy(LPCTSTR lpszName, BOOL bAttach) {
         ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
         return nullptr;
     }
-    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_ENERGY_NAME, lpszName), nKindEnergy, bAttach);
+    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_ENERGY_NAME, lpszName), kKindEnergy, bAttach);
     for (int b = 0; b < GetBandCount(); ++b)
         *pFunction->GetValuePtr(b) = GetEnergy(lpszName, b, FALSE);
     return pFunction;
@@ -150,7 +145,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszS
     if (!GetEnergyRatios(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), nKindEnergyRatio, TRUE);
+        MakeBandFunction(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), kKindEnergyRatio, TRUE);
     for (int b = 0; b < nBands; ++b)
         *pFunction->GetValuePtr(b) = ratios[static_cast<std::size_t>(b)];
     return pFunction;
@@ -189,7 +184,8 @@ CHSEAFunction* CHSEAResultData::CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL 
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
-    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), nKindSoundPressureLevel, bAttach);
+    CHSEAFunction* pFunction =
+        MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszCavity, b, FALSE);
         const double p2 = E == F ? 0.0 : dRhoC2 * E / V;
@@ -215,7 +211,7 @@ CHSEAFunction* CHSEAResultData::CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAtta
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatName(IDS_VIBRATION_LEVEL_NAME, lpszShell), nKindVibrationLevel, bAttach);
+        MakeBandFunction(FormatName(IDS_VIBRATION_LEVEL_NAME, lpszShell), kKindVibrationLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszShell, b, FALSE);
         *pFunction->GetValuePtr(b) = LevelOf(E == F ? 0.0 : E / M);
@@ -228,12 +224,12 @@ CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
     strName.Format("User SPL [%s]", lpszCavity);
     for (int i = 0; i < GetChildCount(); ++i) {
         CMElement* pChild = GetChild(i);
-        if (pChild->GetID() == nKindSoundPressureLevel && CMElement::MatchName(pChild->GetName(), strName, TRUE))
+        if (pChild->GetID() == kKindSoundPressureLevel && CMElement::MatchName(pChild->GetName(), strName, TRUE))
             if (auto* pFunction = DYNAMIC_DOWNCAST(CHSEAFunction, pChild))
                 return pFunction;
     }
     const int nBands = GetBandCount();
-    auto* pFunction = new CHSEAFunction(strName, static_cast<UINT>(nBands), this, nKindSoundPressureLevel);
+    auto* pFunction = new CHSEAFunction(strName, static_cast<UINT>(nBands), this, kKindSoundPressureLevel);
     for (int b = 0; b < nBands; ++b)
         *pFunction->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
     AddChild(pFunction);
@@ -245,7 +241,7 @@ CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
 
 CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CMElement* pExpElement) {
     // A numbered experimental set (kind 28) holds one measured value per band and subsystem.
-    auto* pSet = pExpElement && pExpElement->GetID() == nKindIEExpSet
+    auto* pSet = pExpElement && pExpElement->GetID() == kKindIEExpSet
                      ? DYNAMIC_DOWNCAST(CHSEAVectorFunction, pExpElement)
                      : nullptr;
     if (!pSet)
@@ -266,7 +262,7 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     pLabels->Add(strCalcLabel);
     const int nBands = GetBandCount();
     auto* pTable = new CMultiVectorFunction(FormatName(IDS_COMPARISON_NAME, lpszName), pLabels,
-                                            static_cast<UINT>(nBands), this, nKindComparison);
+                                            static_cast<UINT>(nBands), this, kKindComparison);
     for (int b = 0; b < nBands; ++b) {
         *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
         *pTable->GetValuePtr(b, 0) =

@@ -13,6 +13,7 @@
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TreeNode.h"
+#include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
@@ -31,14 +32,6 @@ constexpr BYTE kModifyDirect = 0x01;
 constexpr BYTE kModifyGlobal = 0x10;
 constexpr BYTE kModifyEither = kModifyDirect | kModifyGlobal;
 
-// A real number, also behind a reference: a frequency rather than a band index.
-bool IsRealVariant(const VARIANT& v) {
-    const VARIANT* p = &v;
-    for (int i = 0; i < 64 && p->vt == (VT_BYREF | VT_VARIANT) && p->pvarVal; i++) p = p->pvarVal;
-    VARTYPE vt = static_cast<VARTYPE>(p->vt & ~VT_BYREF);
-    return vt == VT_R4 || vt == VT_R8;
-}
-
 void CheckSubsystem(LPCTSTR lpszName, int nPosition) {
     if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
@@ -52,12 +45,6 @@ CString WithoutWaveSuffix(LPCTSTR lpszName) {
 // A value that must be 0 or more (NaN is not).
 void CheckNonNegative(double dValue, int nPosition) {
     if (!(dValue >= 0.0)) ThrowArgumentError(kDispErrRange, nPosition);
-}
-
-VARIANT MakeDoubleArray(const std::vector<double>& values) {
-    COleSafeArray array;
-    array.CreateOneDim(VT_R8, static_cast<DWORD>(values.size()), values.empty() ? nullptr : values.data());
-    return array.Detach();
 }
 
 } // namespace

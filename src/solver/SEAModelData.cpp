@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr double F = CGfxCalc::NoValue;
 constexpr double d2Pi = 6.28318530717959;
-constexpr int nKindMatrix = 2;
-constexpr int nKindDensity = 4;
-constexpr int nKindWaveNumber = 35;
-constexpr int nKindClf = 36;
-constexpr int nKindTotalDlf = 42;
-constexpr int nKindIntrinsicDlf = 43;
 constexpr UINT IDS_CLF_FUNCTION_NAME = 8013;
 constexpr UINT IDS_INTRINSIC_DLF_NAME = 8014;
 constexpr UINT IDS_TOTAL_DLF_NAME = 8015;
@@ -85,7 +80,7 @@ C1WModalEnergyGroup* CSEAModelData::FindModalEnergyGroup() {
     for (int i = 0; i < GetChildCount(); ++i) {
         CMElement* pChild = GetChild(i);
         // Found by its class, not by its name: the name is a text of the loaded language.
-        if (pChild->GetID() == 70 && pChild->IsKindOf(RUNTIME_CLASS(C1WModalEnergyGroup)))
+        if (pChild->GetID() == kKindModalEnergyGroup && pChild->IsKindOf(RUNTIME_CLASS(C1WModalEnergyGroup)))
             return static_cast<C1WModalEnergyGroup*>(pChild);
     }
     return nullptr;
@@ -335,7 +330,7 @@ CHSEAClfFunction* CSEAModelData::CreateDirectClfFunction(LPCTSTR lpszSource, LPC
     if (!pFunction) {
         CString strName;
         strName.Format(IDS_CLF_FUNCTION_NAME, a.GetString(), b.GetString());
-        pFunction = new CHSEAClfFunction(strName, a, b, static_cast<UINT>(nBands), this, nKindClf);
+        pFunction = new CHSEAClfFunction(strName, a, b, static_cast<UINT>(nBands), this, kKindClf);
         AddChild(pFunction);
     }
     const int ia = pFunction->GetSubsystemIndex(a), ib = pFunction->GetSubsystemIndex(b);
@@ -382,14 +377,14 @@ CHSEADlfFunction* BuildDlfFunction(CSEAModelData* pModel, LPCTSTR lpszSubsystem,
 CHSEADlfFunction* CSEAModelData::CreateTotalDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_TOTAL_DLF_NAME, nKindTotalDlf,
+    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_TOTAL_DLF_NAME, kKindTotalDlf,
                             [&](double* p, int n) { return GetTotalDlfs(lpszSubsystem, p, n); });
 }
 
 CHSEADlfFunction* CSEAModelData::CreateIntrinsicDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_INTRINSIC_DLF_NAME, nKindIntrinsicDlf,
+    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_INTRINSIC_DLF_NAME, kKindIntrinsicDlf,
                             [&](double* p, int n) { return GetIntrinsicDlfs(lpszSubsystem, p, n); });
 }
 
@@ -435,8 +430,8 @@ int CSEAModelData::CopyFrom(CSEAModelData* pOther) {
         return 1;
     CopyBands(pOther->GetOctaveManager());
     GetSubsystemTable()->Copy(*pOther->GetSubsystemTable());
-    for (int nID : {nKindMatrix, nKindDensity, nKindWaveNumber}) {
-        CMElement* pClone = nID == nKindMatrix ? static_cast<CMElement*>(CloneMatrix(pOther, nID))
+    for (int nID : {kKindEtaMatrix, kKindModalDensity, kKindWaveNumber}) {
+        CMElement* pClone = nID == kKindEtaMatrix ? static_cast<CMElement*>(CloneMatrix(pOther, nID))
                                                : static_cast<CMElement*>(CloneVector(pOther, nID));
         if (!pClone)
             continue;
@@ -619,11 +614,11 @@ BOOL CSEAModelData::ReadTextHeader(CStdioFile& file) {
                     pTable->RemoveAt(i);
         }
         const UINT nBands = static_cast<UINT>(GetBandCount());
-        M = new CHSEAMatrixFunction("", GetSubsystemTable(), GetSubsystemTable(), nBands, this, nKindMatrix);
+        M = new CHSEAMatrixFunction("", GetSubsystemTable(), GetSubsystemTable(), nBands, this, kKindEtaMatrix);
         if (M->ReadText(file)) {
-            n = new CHSEAVectorFunction("", GetSubsystemTable(), nBands, this, nKindDensity);
+            n = new CHSEAVectorFunction("", GetSubsystemTable(), nBands, this, kKindModalDensity);
             if (n->ReadText(file)) {
-                k = new CHSEAVectorFunction("", GetSubsystemTable(), nBands, this, nKindWaveNumber);
+                k = new CHSEAVectorFunction("", GetSubsystemTable(), nBands, this, kKindWaveNumber);
                 if (k->ReadText(file)) {
                     COctaveManager* pBands = GetOctaveManager();
                     for (UINT b = 0; b < nBands; ++b) {

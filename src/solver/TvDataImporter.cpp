@@ -1,5 +1,6 @@
 #include "solver/TvDataImporter.h"
 
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr UINT IDS_MULTI_EXP_CLF_MARKER = 7684;
 constexpr UINT IDS_MULTI_EXP_ER_MARKER = 7685;
 constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
-constexpr int kMultiExpClfID = 95;
-constexpr int kMultiExpErID = 93;
 constexpr int kClfDataType = 2;
 
 // The kinds a data text file can name, in the order they are searched.
@@ -25,8 +24,10 @@ struct Kind {
     const char* pszText;
 };
 constexpr Kind kKinds[] = {
-    {1, "Analytical SEA Model"}, {48, "Hybrid SEA Model"}, {50, "CLFs/Total DLFs Data"}, {58, "CLFs Data"},
-    {59, "Total DLFs Data"},     {67, "Intrinsic DLFs Data"}, {60, "Input Power Data"},
+    {kKindAnalyticalModel, "Analytical SEA Model"}, {kKindHybridModel, "Hybrid SEA Model"},
+    {kKindClfDlfData, "CLFs/Total DLFs Data"},       {kKindClfData, "CLFs Data"},
+    {kKindTotalDlfData, "Total DLFs Data"},          {kKindIntrinsicDlfData, "Intrinsic DLFs Data"},
+    {kKindInputPowerData, "Input Power Data"},
 };
 
 }  // namespace
@@ -42,7 +43,7 @@ int CTvDataImporter::CheckFile() {
 CMElement* CTvDataImporter::CreateForKind(const CString& strKind) {
     for (const Kind& kind : kKinds) {
         if (strKind != kind.pszText) continue;
-        // Only a Hybrid SEA model is made from a data text file in this build.
+        // Of the kinds the table names, a data text file makes only a Hybrid SEA model.
         if (kind.nCode == CHSEAModelData::kID) return new CHSEAModelData(nullptr, nullptr, 1, 0, FALSE, TRUE);
         return nullptr;
     }
@@ -176,11 +177,11 @@ int CTvDataImporter::ReadDataBlocks(CMElementList& list, UINT nMarkerID, int nID
 }
 
 int CTvDataImporter::ReadClfDataBlocks(CMElementList& list) {
-    return ReadDataBlocks(list, IDS_MULTI_EXP_CLF_MARKER, kMultiExpClfID);
+    return ReadDataBlocks(list, IDS_MULTI_EXP_CLF_MARKER, kKindMultiExpClfData);
 }
 
 int CTvDataImporter::ReadErDataBlocks(CMElementList& list) {
-    return ReadDataBlocks(list, IDS_MULTI_EXP_ER_MARKER, kMultiExpErID);
+    return ReadDataBlocks(list, IDS_MULTI_EXP_ER_MARKER, kKindMultiExpEnergyRatioData);
 }
 
 CHSEAData* CTvDataImporter::LoadDataSet(CArchive& ar) {

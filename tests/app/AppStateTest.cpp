@@ -6,7 +6,10 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/ModuleFileInfo.h"
+#include "core/Version.h"
 #include "platform/base/Collections.h"
+
+// The version text of the system library (src/main/SystemVersion.cpp).
 
 namespace {
 
@@ -119,6 +122,10 @@ TEST_F(AppState, ProgramVersion) {
     CString expected;
     expected.Format("%d.%d.%d build(%d)", v[0], v[1], v[2], v[3]);
     EXPECT_EQ(info.GetVersion(), expected);
+    // The program's version text and the file's numbers come from the one version of the build.
+    CString majorMinor;
+    majorMinor.Format("%d.%d", v[0], v[1]);
+    EXPECT_EQ(CString(kVersionText).Find(majorMinor), 0) << kVersionText;
     EXPECT_FALSE(info.GetFileName().IsEmpty());
     EXPECT_NE(info.GetModifiedTime().GetTime(), 0);
     EXPECT_EQ(GetAppVersionText().Find("KELVOR2 "), 0);

@@ -9,6 +9,7 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/ElementKinds.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Path.h"
 
@@ -25,7 +26,7 @@ TEST(App, ProjectIsCurrentWhileItExists) {
     EXPECT_EQ(GetCurrentProject(), nullptr);
     auto* project = new CHSEAProject("/work/p.hsea");
     EXPECT_EQ(GetCurrentProject(), project);
-    EXPECT_EQ(project->GetID(), 0);
+    EXPECT_EQ(project->GetID(), kKindProject);
     EXPECT_EQ(project->GetParent(), nullptr);
     ASSERT_NE(project->GetOptions(), nullptr);
     EXPECT_EQ(project->GetOptions()->m_nShowDB, 0);

@@ -9,6 +9,7 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
+#include "core/ElementKinds.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/ASEAModelData.h"
@@ -55,7 +56,8 @@ protected:
         project->UpdateSubsystemTables();
         hybrid = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
         project->AddChild(hybrid);
-        power = new CHSEAGeneralData("Input Power Data", project, 60, analytical->GetOctaveManager());
+        power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData,
+                                     analytical->GetOctaveManager());
         power->SetDataType(5);
         power->FindOrAddInputPowerFunction("FLOOR-F", 0);
         project->AddChild(power);

@@ -10,6 +10,7 @@
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/TreeNode.h"
 #include "app/ProjectHistory.h"
@@ -302,7 +303,7 @@ TEST_F(OldProjects, VersionCheck) {
 
 TEST_F(Project, VersionCheckChangesNothing) {
     CHSEAProject* project = MakeBase(Path("Example.orv"));
-    auto* er = new CHSEAGeneralData("ER Database", project, 91, analytical->GetOctaveManager());
+    auto* er = new CHSEAGeneralData("ER Database", project, kKindEnergyRatioData, analytical->GetOctaveManager());
     er->SetName("ER Database");
     project->AddChild(er);
     er->GetTreeNode()->GetNode("IMPORTED FILE\\TEXT DATA\\IMPORTED FILE VERSION", TRUE, TRUE, nullptr)->SetValue("3.1");

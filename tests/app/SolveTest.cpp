@@ -5,6 +5,7 @@
 
 #include "app/CommandLogWnd.h"
 #include "app/ExampleProject.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/StringList.h"
 #include "core/HSEAVectorFunction.h"
@@ -148,10 +149,11 @@ TEST_F(Solving, OneWattResults) {
 
 TEST_F(Solving, MergeListComesBackInMergeOrder) {
     CHSEAProject* project = MakeBase(Path("Example.orv"));
-    auto* first = new CHSEAGeneralData("First", project, 58, analytical->GetOctaveManager());
-    auto* second = new CHSEAGeneralData("Second", project, 59, analytical->GetOctaveManager());
-    auto* unordered = new CHSEAGeneralData("Unordered", project, 59, analytical->GetOctaveManager());
-    auto* beyond = new CHSEAGeneralData("Beyond", project, 59, analytical->GetOctaveManager());
+    auto* first = new CHSEAGeneralData("First", project, kKindClfData, analytical->GetOctaveManager());
+    auto* second = new CHSEAGeneralData("Second", project, kKindTotalDlfData, analytical->GetOctaveManager());
+    auto* unordered =
+        new CHSEAGeneralData("Unordered", project, kKindTotalDlfData, analytical->GetOctaveManager());
+    auto* beyond = new CHSEAGeneralData("Beyond", project, kKindTotalDlfData, analytical->GetOctaveManager());
     for (CMElement* e : {static_cast<CMElement*>(second), static_cast<CMElement*>(unordered),
                          static_cast<CMElement*>(beyond), static_cast<CMElement*>(first)})
         project->AddChild(e);

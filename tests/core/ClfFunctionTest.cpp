@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SpectraTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAComplexFunction.h"
@@ -17,7 +18,7 @@ class PairSpectra : public ProjectFixture {};
 TEST_F(PairSpectra, FitPowerLawGivesBackAnExactPowerLaw) {
     const double f[] = {100, 125, 160, 200, 250};
     CHSEAClfFunction k("K", "A", "B", 5, nullptr, 1);
-    CHSEADlfFunction d("DLF", "A", 5, nullptr, 42);
+    CHSEADlfFunction d("DLF", "A", 5, nullptr, kKindTotalDlf);
     for (int b = 0; b < 5; b++) {
         *k.GetFrequencyPtr(b) = *d.GetFrequencyPtr(b) = f[b];
         *k.GetClfValuePtr(b, 0) = 0.02 * std::pow(f[b], -0.5);
@@ -90,7 +91,7 @@ TEST_F(PairSpectra, NamedSpectraTextAndArchive) {
     EXPECT_STREQ(read.GetSubsystemName(1), "First");
     EXPECT_EQ(*read.GetValuePtr(1), 0.125);
 
-    CHSEADlfFunction d("DLF", "Plate", 2, nullptr, 43);
+    CHSEADlfFunction d("DLF", "Plate", 2, nullptr, kKindIntrinsicDlf);
     *d.GetValuePtr(0) = 0.5;
     EXPECT_EQ(ReadBlock(d, "[DLF]\t43\n\n"), 0);  // empty value line: values unchanged
     EXPECT_EQ(*d.GetValuePtr(0), 0.5);
@@ -100,7 +101,7 @@ TEST_F(PairSpectra, NamedSpectraTextAndArchive) {
     EXPECT_EQ(WriteBlock(p), "[Win]\t44\r\nBeam\t0\r\n");
 
     // A plain spectrum of n points: element part, 4 bytes of count, 16 n bytes.
-    CHSEAFunction f("S", 3, nullptr, 5);
+    CHSEAFunction f("S", 3, nullptr, kKindEnergy);
     CMElement element("S", nullptr, 5);
     EXPECT_EQ(Store(f).size(), Store(element).size() + 4 + 48);
     CEnergyRatioFunction back;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SpectraTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAComplexFunction.h"
 #include "core/HSEAFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -32,20 +33,20 @@ TEST_F(FunctionElement, DeletingAnElementClosesItsTableWindow) {
     CScriptedHost host;
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, "table", WS_OVERLAPPED, CRect(0, 0, 100, 100), nullptr, 0));
-    auto* f = new CHSEAFunction("F", 1, nullptr, 5);
+    auto* f = new CHSEAFunction("F", 1, nullptr, kKindEnergy);
     EXPECT_EQ(f->SetViewWindow(&frame), &frame);
     EXPECT_EQ(f->GetViewWindow(), &frame);
     f->ExternalRelease();
     EXPECT_EQ(frame.m_hWnd, nullptr);
 
-    auto* g = new CHSEAFunction("G", 1, nullptr, 5);
+    auto* g = new CHSEAFunction("G", 1, nullptr, kKindEnergy);
     g->SetViewWindow(nullptr);  // the window's document closed first
     g->ExternalRelease();
 }
 
 TEST_F(FunctionElement, ThreeEditsThreeUndosAndTheLogLines) {
     CMElement parent("Data", nullptr, 1);
-    CHSEAFunction f("MD", 3, &parent, 5);
+    CHSEAFunction f("MD", 3, &parent, kKindEnergy);
     SetFrequencies(f, {100, 125, 160});
     *f.GetValuePtr(1) = 0.5;
 
@@ -69,7 +70,7 @@ TEST_F(FunctionElement, ThreeEditsThreeUndosAndTheLogLines) {
 }
 
 TEST_F(FunctionElement, UndoNeverWritesOutsideTheShape) {
-    CHSEAFunction f("F", 3, nullptr, 5);
+    CHSEAFunction f("F", 3, nullptr, kKindEnergy);
     SetFrequencies(f, {100, 125, 160});
     f.SetCellValue(0, 2, 0, 4.0, TRUE, FALSE);
     f.AddUndoRecord(0, 7, 0, 1.0);  // a record from a larger shape
@@ -104,7 +105,7 @@ TEST_F(FunctionElement, FindInsertPositionAndFrequencyEdits) {
 }
 
 TEST_F(FunctionElement, SynchronisationCarriesTheValuesOfSharedBands) {
-    CHSEAFunction f("F", 3, nullptr, 5);
+    CHSEAFunction f("F", 3, nullptr, kKindEnergy);
     SetFrequencies(f, {100, 125, 160});
     for (int i = 0; i < 3; i++) *f.GetValuePtr(i) = i + 1.0;
     COctaveManager* bands = Bands(0, {125, 160, 200});
@@ -174,7 +175,7 @@ TEST_F(FunctionElement, HeaderLines) {
 }
 
 TEST_F(FunctionElement, PlainSpectrumCells) {
-    CHSEAFunction f("MD", 3, nullptr, 5);
+    CHSEAFunction f("MD", 3, nullptr, kKindEnergy);
     SetFrequencies(f, {31.5, 125, 1000});
     *f.GetValuePtr(1) = 1.5;
     EXPECT_EQ(f.GetTableRowCount(0), 4);

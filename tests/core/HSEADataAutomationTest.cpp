@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AutomationClient.h"
+#include "core/ElementKinds.h"
 #include "support/ScriptedHost.h"
 #include "app/HSEAProject.h"
 #include "core/GfxCalc.h"
@@ -16,7 +17,7 @@ namespace {
 // Values by the names the queries receive: total DLF of "P1-F" is 0.01 + band / 100.
 class CValueData : public CHSEAData {
 public:
-    CValueData(LPCTSTR name, COctaveManager* bands) : CHSEAData(name, 48, nullptr, bands) {}
+    CValueData(LPCTSTR name, COctaveManager* bands) : CHSEAData(name, kKindHybridModel, nullptr, bands) {}
     CString lastName, lastSecond;
     CHSEAData* updatedWith = nullptr;
     int updateFlag = -1;
@@ -191,7 +192,7 @@ TEST_F(DataAutomation, UpdateAndTables) {
     EXPECT_EQ(Call(disp, "Update").result.boolVal, VARIANT_FALSE);
     EXPECT_EQ(data->updatedWith, nullptr);
     EXPECT_EQ(data->updateFlag, 0);
-    auto* other = new CHSEAData("Other", 48, nullptr, nullptr);
+    auto* other = new CHSEAData("Other", kKindHybridModel, nullptr, nullptr);
     IDispatch* otherDisp = other->GetIDispatch(FALSE);
     Call(disp, "Update", {Obj(otherDisp), L(7)});
     EXPECT_EQ(data->updatedWith, other);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "support/ScriptedHost.h"
 #include "app/OrvaneApp.h"
 #include "core/GfxCalc.h"
@@ -89,7 +90,7 @@ TEST(DataSetArchive, CurrentSchemaLoadsAndStoresTheSameBytes) {
     std::vector<double> centres{125, 250}, lowers{88, 177}, uppers{177, 355};
     for (bool withBands : {true, false}) {
         ArchiveBytes a;
-        a.NewClass("CHSEAData", 20).Element("Model", 48, 0).SubsystemTable({"P1", "P2"});
+        a.NewClass("CHSEAData", 20).Element("Model", kKindHybridModel, 0).SubsystemTable({"P1", "P2"});
         a.Dword(41).Dword(1700000000).Dword(3);
         if (withBands)
             a.NewClass("COctaveManager", 1).Dword(1).Doubles(centres).Doubles(lowers).Doubles(uppers);
@@ -99,7 +100,7 @@ TEST(DataSetArchive, CurrentSchemaLoadsAndStoresTheSameBytes) {
         ASSERT_NE(data, nullptr);
         Owned hold{data};
         EXPECT_EQ(data->GetName(), "Model");
-        EXPECT_EQ(data->GetID(), 48);
+        EXPECT_EQ(data->GetID(), kKindHybridModel);
         EXPECT_EQ(Names(data->GetSubsystemTable()), (std::vector<std::string>{"P1", "P2"}));
         EXPECT_EQ(data->GetSerialNumber(), 41);
         EXPECT_EQ(data->GetCreationTime().GetTime(), 1700000000);
@@ -120,11 +121,11 @@ TEST(DataSetArchive, CurrentSchemaLoadsAndStoresTheSameBytes) {
 TEST(DataSetArchive, OldSchemasGetStandardBands) {
     // Schema 15: serial number, time, merge order, domain, start, end.
     ArchiveBytes a15;
-    a15.NewClass("CHSEAData", 15).Element("Old", 48, 0).SubsystemTable({"A"});
+    a15.NewClass("CHSEAData", 15).Element("Old", kKindHybridModel, 0).SubsystemTable({"A"});
     a15.Dword(9).Dword(1600000000).Dword(0xFFFFFFFF).Dword(1).Double(125).Double(4000);
     // Schema 5: merge order, start, end; the constructor's serial number and time stay.
     ArchiveBytes a5;
-    a5.NewClass("CHSEAData", 5).Element("Older", 48, 0).SubsystemTable({"A", "B"});
+    a5.NewClass("CHSEAData", 5).Element("Older", kKindHybridModel, 0).SubsystemTable({"A", "B"});
     a5.Dword(2).Double(100).Double(5000);
 
     auto* d15 = static_cast<CHSEAData*>(LoadObject(a15.b, RUNTIME_CLASS(CHSEAData)));
@@ -175,10 +176,10 @@ TEST(DataSetArchive, DerivedSchemaReadsTheCurrentLayoutAndTheSchemaStaysReadable
 TEST(DataSetArchive, DamagedRecordsAreRefused) {
     // A band set record cut short, and a subsystem table where a band set belongs.
     ArchiveBytes cut;
-    cut.NewClass("CHSEAData", 20).Element("M", 48, 0).SubsystemTable({});
+    cut.NewClass("CHSEAData", 20).Element("M", kKindHybridModel, 0).SubsystemTable({});
     cut.Dword(1).Dword(2).Dword(3).NewClass("COctaveManager", 1).Dword(0).Word(3).Double(1);
     ArchiveBytes wrong;
-    wrong.NewClass("CHSEAData", 20).Element("M", 48, 0).SubsystemTable({});
+    wrong.NewClass("CHSEAData", 20).Element("M", kKindHybridModel, 0).SubsystemTable({});
     wrong.Dword(1).Dword(2).Dword(3).Word(0x8003).Dword(0); // the table's class again
     for (const Bytes& b : {cut.b, wrong.b}) {
         EXPECT_THROW(LoadObject(b, RUNTIME_CLASS(CHSEAData)), CArchiveException);
@@ -187,13 +188,13 @@ TEST(DataSetArchive, DamagedRecordsAreRefused) {
     // A second data set whose table refers back to the first one's: one table, two owners.
     ArchiveBytes shared;
     shared.NewClass("CHSEAData", 20)
-        .Element("M", 48, 0)
+        .Element("M", kKindHybridModel, 0)
         .SubsystemTable({"A"})
         .Dword(1)
         .Dword(2)
         .Dword(3)
         .Null();
-    shared.Word(0x8001).Element("N", 48, 0).Word(4).Dword(1).Dword(2).Dword(3).Null();
+    shared.Word(0x8001).Element("N", kKindHybridModel, 0).Word(4).Dword(1).Dword(2).Dword(3).Null();
     CMemFile file(shared.b.data(), static_cast<UINT>(shared.b.size()));
     CArchive ar(&file, CArchive::load);
     Owned first{static_cast<CCmdTarget*>(ar.ReadObject(RUNTIME_CLASS(CHSEAData)))};
@@ -205,7 +206,7 @@ TEST(DataSetArchive, DamagedRecordsAreRefused) {
 
 TEST(DataSet, SerialNumbersFollowTheProjectCounter) {
     DataSetSerialCounter = 0;
-    auto* a = new CHSEAData("A", 48, nullptr, nullptr);
+    auto* a = new CHSEAData("A", kKindHybridModel, nullptr, nullptr);
     auto* b = new CHSEAData("B", nullptr, 48, 1, 125, 1000);
     Owned ha{a}, hb{b};
     EXPECT_EQ(a->GetSerialNumber(), 1);
@@ -232,7 +233,7 @@ TEST(DataSet, SerialNumbersFollowTheProjectCounter) {
 }
 
 TEST(DataSet, BaseQueriesHaveNoValues) {
-    auto* d = new CHSEAData("D", 48, nullptr, nullptr);
+    auto* d = new CHSEAData("D", kKindHybridModel, nullptr, nullptr);
     Owned h{d};
     double values[3] = {7, 7, 7};
     EXPECT_EQ(d->GetDirectClf("A", "B", 0), CGfxCalc::NoValue);
@@ -255,7 +256,7 @@ protected:
 
 TEST_F(DataSetText, HeaderIsSevenLinesAndReadsBack) {
     Owned bands{ThirdOctaves(100, 5000)};
-    auto* d = new CHSEAData("Model", 48, nullptr, static_cast<COctaveManager*>(bands.p));
+    auto* d = new CHSEAData("Model", kKindHybridModel, nullptr, static_cast<COctaveManager*>(bands.p));
     Owned h{d};
     d->GetSubsystemTable()->Add("P1");
     d->GetSubsystemTable()->Add("P2");
@@ -265,7 +266,7 @@ TEST_F(DataSetText, HeaderIsSevenLinesAndReadsBack) {
     }
     EXPECT_EQ(ReadFile(path), "[Model]\r\nTHIRD_OCTAVE_FREQUENCY_DOMAIN\r\n100\r\n5000\r\nP1\r\nP2\r\n\r\n");
 
-    auto* back = new CHSEAData("", 48, nullptr, nullptr);
+    auto* back = new CHSEAData("", kKindHybridModel, nullptr, nullptr);
     Owned hb{back};
     {
         CStdioFile file(path, CFile::modeRead | CFile::typeText);
@@ -279,7 +280,7 @@ TEST_F(DataSetText, HeaderIsSevenLinesAndReadsBack) {
 
 TEST_F(DataSetText, HeaderWriterRefusesOtherDomains) {
     auto* user = new CHSEAData("U", nullptr, 48, 3, 0, 0);
-    auto* none = new CHSEAData("N", 48, nullptr, nullptr);
+    auto* none = new CHSEAData("N", kKindHybridModel, nullptr, nullptr);
     Owned hu{user}, hn{none};
     for (CHSEAData* d : {user, none}) {
         CStdioFile file(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
@@ -317,7 +318,7 @@ TEST_F(DataSetText, FrequencyBlocks) {
     for (const Case& c : cases) {
         WriteFile(path, c.text);
         Owned bands{ThirdOctaves(100, 125)};
-        auto* d = new CHSEAData("", 48, nullptr, static_cast<COctaveManager*>(bands.p));
+        auto* d = new CHSEAData("", kKindHybridModel, nullptr, static_cast<COctaveManager*>(bands.p));
         Owned h{d};
         {
             CStdioFile file(path, CFile::modeRead | CFile::typeText);
@@ -422,14 +423,14 @@ TEST_F(Connections, CubeFollowsBandsAndTable) {
 // ---- child lookups ---------------------------------------------------------------------------------
 
 TEST(DataSetChildren, StandardChildrenAndSpectraByName) {
-    auto* d = new CHSEAData("Model", 48, nullptr, nullptr);
+    auto* d = new CHSEAData("Model", kKindHybridModel, nullptr, nullptr);
     Owned h{d};
     CHSEASubsystemTable rows;
     rows.Add("P1");
     // A kind-2 matrix one level too deep is not the data set's.
-    auto* folder = new CHSEAData("Folder", 48, d, nullptr);
+    auto* folder = new CHSEAData("Folder", kKindHybridModel, d, nullptr);
     d->AddChild(folder);
-    auto* deep = new CHSEAMatrixFunction("Eta", &rows, &rows, 1, folder, 2);
+    auto* deep = new CHSEAMatrixFunction("Eta", &rows, &rows, 1, folder, kKindEtaMatrix);
     folder->AddChild(deep);
     EXPECT_EQ(d->GetEtaMatrix(FALSE), nullptr);
     {
@@ -444,12 +445,12 @@ TEST(DataSetChildren, StandardChildrenAndSpectraByName) {
         EXPECT_EQ(shown[1].text, "The data set \"Model\" has no wave numbers.");
     }
     // The first element of the kind decides, even when it is of another class.
-    auto* plain = new CHSEAData("Not a vector", 4, d, nullptr);
+    auto* plain = new CHSEAData("Not a vector", kKindModalDensity, d, nullptr);
     d->AddChild(plain);
-    auto* vector = new CHSEAVectorFunction("Modal Density", &rows, 1, d, 4);
+    auto* vector = new CHSEAVectorFunction("Modal Density", &rows, 1, d, kKindModalDensity);
     d->AddChild(vector);
     EXPECT_EQ(d->GetModalDensityFunction(FALSE), nullptr);
-    auto* eta = new CHSEAMatrixFunction("Eta", &rows, &rows, 1, d, 2);
+    auto* eta = new CHSEAMatrixFunction("Eta", &rows, &rows, 1, d, kKindEtaMatrix);
     d->AddChild(eta);
     EXPECT_EQ(d->GetEtaMatrix(FALSE), eta);
     EXPECT_EQ(d->GetEtaMatrix(TRUE), eta);
@@ -457,7 +458,7 @@ TEST(DataSetChildren, StandardChildrenAndSpectraByName) {
     CString a = "A", b = "B";
     CString clfName;
     clfName.Format(8013, "B", "A");
-    auto* clf = new CHSEAClfFunction(clfName, "B", "A", 1, d, 36);
+    auto* clf = new CHSEAClfFunction(clfName, "B", "A", 1, d, kKindClf);
     d->AddChild(clf);
     EXPECT_EQ(d->FindClfFunction(a, b, TRUE), nullptr);
     EXPECT_EQ(a, "A");
@@ -468,7 +469,7 @@ TEST(DataSetChildren, StandardChildrenAndSpectraByName) {
 
     CString dlfName;
     dlfName.Format(8015, "P1-F");
-    auto* dlf = new CHSEADlfFunction(dlfName, "P1-F", 1, d, 42);
+    auto* dlf = new CHSEADlfFunction(dlfName, "P1-F", 1, d, kKindTotalDlf);
     d->AddChild(dlf);
     EXPECT_EQ(d->FindTotalDlfFunction("p1-f"), dlf); // names match without case
     EXPECT_EQ(d->FindIntrinsicDlfFunction("P1-F"), nullptr);

@@ -4,6 +4,7 @@
 
 #include "DataSetTestUtil.h"
 #include "app/OrvaneApp.h"
+#include "core/ElementKinds.h"
 #include "core/HSEATempData.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
@@ -42,7 +43,7 @@ TEST_F(TempData, NewDataSet) {
     EXPECT_EQ(temp->GetName(), expected);
     EXPECT_EQ(temp->GetName(), "Work Data #7");
     EXPECT_TRUE(temp->CanEditName());
-    EXPECT_EQ(temp->GetID(), 61);
+    EXPECT_EQ(temp->GetID(), kKindTempData);
     EXPECT_EQ(temp->GetMergeOrder(), -1);
     CHSEASubsystemTable* rows = temp->GetSheetRowTable();
     ASSERT_EQ(rows->GetCount(), 3);
@@ -56,7 +57,7 @@ TEST_F(TempData, GraphSheetsAreNumberedByChildCount) {
     ASSERT_EQ(nBands, 43);
     CHSEAVectorFunction* first = temp->AddGraphSheet();
     EXPECT_EQ(first->GetName(), "Graph Sheet #1");
-    EXPECT_EQ(first->GetID(), 62);
+    EXPECT_EQ(first->GetID(), kKindGraphSheet);
     EXPECT_EQ(first->GetParent(), temp);
     EXPECT_EQ(first->GetSubsystemTable(), temp->GetSheetRowTable());
     ASSERT_EQ(first->GetFrequencyCount(), 43u);

@@ -1,6 +1,7 @@
 // Automation of table data and spectra, late-bound and through the dual interfaces.
 #include "AutomationClient.h"
 #include "SpectraTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
@@ -49,7 +50,7 @@ void ExpectErrors(IDispatch* p, std::vector<ErrorCase> cases) {
 }
 
 TEST_F(SpectraAutomation, TableDataMembers) {
-    CHSEAFunction f("F", 2, nullptr, 5);
+    CHSEAFunction f("F", 2, nullptr, kKindEnergy);
     SetFrequencies(f, {100, 125});
     *f.GetValuePtr(0) = 1.5;
     IDispatch* p = D(&f);
@@ -99,7 +100,7 @@ TEST_F(SpectraAutomation, TableDataMembers) {
 }
 
 TEST_F(SpectraAutomation, DualInterfaces) {
-    CHSEAFunction f("F", 2, nullptr, 5);
+    CHSEAFunction f("F", 2, nullptr, kKindEnergy);
     ITableData* t = nullptr;
     ASSERT_EQ(D(&f)->QueryInterface(IID_ITableData, reinterpret_cast<void**>(&t)), S_OK);
     EXPECT_EQ(t->put_TableDataType(6), static_cast<HRESULT>(0x80040202));
@@ -131,7 +132,7 @@ TEST_F(SpectraAutomation, DualInterfaces) {
 }
 
 TEST_F(SpectraAutomation, VectorMembers) {
-    CHSEAVectorFunction v("V", table, 2, nullptr, 3);
+    CHSEAVectorFunction v("V", table, 2, nullptr, kKindInputPower);
     IDispatch* p = D(&v);
     EXPECT_EQ(Get(p, "SubsystemCount").Long(), 3);
     EXPECT_EQ(BstrToString(Get(p, "Subsystem", {L(1)}).result.bstrVal), "Beam-E");
@@ -169,7 +170,7 @@ TEST_F(SpectraAutomation, VectorMembers) {
 }
 
 TEST_F(SpectraAutomation, MatrixMembers) {
-    CHSEAMatrixFunction m("M", table, table, 2, nullptr, 31);
+    CHSEAMatrixFunction m("M", table, table, 2, nullptr, kKindClfDlfMatrix);
     IDispatch* p = D(&m);
     EXPECT_EQ(Put(p, "Value", {L(1), L(2), L(0), COleVariant(3.0)}).hr, S_OK);
     EXPECT_EQ(*m.GetValuePtr(1, 2, 0), 3.0);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SpectraTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAComplexFunction.h"
@@ -27,7 +28,7 @@ protected:
 };
 
 TEST_F(SpectraText, CopyForms) {
-    CHSEAFunction f("MD", 2, nullptr, 5);
+    CHSEAFunction f("MD", 2, nullptr, kKindEnergy);
     SetFrequencies(f, {125, 1000});
     *f.GetValuePtr(0) = 1.5;
     EXPECT_EQ(Copy(f, TRUE), "Frequency [Hz]\tMD\r\n125\t1.500000E+00\r\n1000\t0\r\n");
@@ -46,7 +47,7 @@ TEST_F(SpectraText, CopyForms) {
     EXPECT_EQ(Copy(clf, TRUE, 0, &onlyBack), "Frequency [Hz]\tCLF[B->A]\r\n100\t---\r\n");
 
     table = Table({"A", "B"});
-    CHSEAMatrixFunction m("Eta", table, table, 2, nullptr, 31);
+    CHSEAMatrixFunction m("Eta", table, table, 2, nullptr, kKindClfDlfMatrix);
     SetFrequencies(m, {100, 125});
     *m.GetValuePtr(1, 0, 1) = 0.25;
     EXPECT_EQ(Copy(m, TRUE), "100\tA\tB\r\nA\t0\t0\r\nB\t0\t0\r\n\r\n125\tA\tB\r\nA\t0\t2.500000E-01\r\nB\t0\t0\r\n");
@@ -62,17 +63,17 @@ TEST_F(SpectraText, CopyThenPasteGivesBackWhatWasCopied) {
         Make make;
         std::function<void(CHSEATableData*)> fill;
     } cases[] = {
-        {"plain", [] { return new CHSEAFunction("S", 3, nullptr, 5); },
+        {"plain", [] { return new CHSEAFunction("S", 3, nullptr, kKindEnergy); },
          [](CHSEATableData* t) { for (int i = 0; i < 3; i++) *static_cast<CHSEAFunction*>(t)->GetValuePtr(i) = 0.1 * (i + 1); }},
-        {"dlf", [] { return new CHSEADlfFunction("D", "P", 3, nullptr, 42); },
+        {"dlf", [] { return new CHSEADlfFunction("D", "P", 3, nullptr, kKindTotalDlf); },
          [](CHSEATableData* t) { *static_cast<CHSEAFunction*>(t)->GetValuePtr(1) = 0.0123456; }},
-        {"vector", [this] { return new CHSEAVectorFunction("V", table, 3, nullptr, 52); },
+        {"vector", [this] { return new CHSEAVectorFunction("V", table, 3, nullptr, kKindModalEnergy); },
          [](CHSEATableData* t) {
              auto* v = static_cast<CHSEAVectorFunction*>(t);
              *v->GetValuePtr(0, 1) = 2.5;
              *v->GetValuePtr(2, 2) = 1234.5678;
          }},
-        {"matrix", [this] { return new CHSEAMatrixFunction("M", table, table, 3, nullptr, 31); },
+        {"matrix", [this] { return new CHSEAMatrixFunction("M", table, table, 3, nullptr, kKindClfDlfMatrix); },
          [](CHSEATableData* t) {
              auto* m = static_cast<CHSEAMatrixFunction*>(t);
              *m->GetValuePtr(0, 0, 1) = 1e-3;
@@ -104,7 +105,7 @@ TEST_F(SpectraText, CopyThenPasteGivesBackWhatWasCopied) {
 TEST_F(SpectraText, PasteRules) {
     table = Table({"A", "B", "C"});
     CMElement parent("Data", nullptr, 1);
-    CHSEAVectorFunction v("V", table, 3, &parent, 5);
+    CHSEAVectorFunction v("V", table, 3, &parent, kKindEnergy);
     SetFrequencies(v, {100, 125, 160});
 
     // A line of three numbers at view row 2, column 1: band 1 of subsystems 0..2, logged and
@@ -130,7 +131,7 @@ TEST_F(SpectraText, PasteRules) {
     EXPECT_EQ(*v.GetValuePtr(0, 1), 12);
     // So is the table's own heading line even when its names read as numbers.
     CHSEASubsystemTable* numeric = Table({"1", "2"});
-    CHSEAMatrixFunction m("M", numeric, numeric, 1, nullptr, 31);
+    CHSEAMatrixFunction m("M", numeric, numeric, 1, nullptr, kKindClfDlfMatrix);
     SetFrequencies(m, {100});
     Paste(m, "100\t1\t2\r\n1\t0.5\t0.25\r\n", 1, 1);
     EXPECT_EQ(*m.GetValuePtr(0, 0, 0), 0.5);
@@ -148,7 +149,7 @@ TEST_F(SpectraText, PasteRules) {
     EXPECT_EQ(v.GetUndoCount(), nUndo + 3);
 
     // A plain spectrum takes the first number of each line, only from column 1.
-    CHSEAFunction f("F", 2, nullptr, 5);
+    CHSEAFunction f("F", 2, nullptr, kKindEnergy);
     SetFrequencies(f, {100, 125});
     Paste(f, "1\t2\r\n3\t4\r\n", 1, 1);
     EXPECT_EQ(*f.GetValuePtr(0), 1);
@@ -160,7 +161,7 @@ TEST_F(SpectraText, PasteRules) {
 
 TEST_F(SpectraText, LevelsInDecibels) {
     table = Table({"Mic"});
-    CHSEAVectorFunction v("P", table, 1, nullptr, 64);
+    CHSEAVectorFunction v("P", table, 1, nullptr, kKindPressure);
     SetFrequencies(v, {100});
     struct {
         double v;
@@ -183,17 +184,17 @@ TEST_F(SpectraText, LevelsInDecibels) {
     EXPECT_NEAR(*v.GetValuePtr(0, 0), 0.5, 1e-6);
 
     project->GetOptions()->m_nShowDB = 0;
-    v.SetID(52);
+    v.SetID(kKindModalEnergy);
     *v.GetValuePtr(0, 0) = -2;
     EXPECT_STREQ(v.GetCellText(1, 1, 0, 2), "---");
-    v.SetID(87);
+    v.SetID(kKindLevel);
     *v.GetValuePtr(0, 0) = HUGE_VAL;
     EXPECT_STREQ(v.GetCellText(1, 1, 0, 2), "---");
 }
 
 TEST_F(SpectraText, ComplexAndPairSpectraCells) {
-    CHSEADlfFunction d("DLF", "Plate", 1, nullptr, 42);
-    CHSEAFunction f("F", 1, nullptr, 5);
+    CHSEADlfFunction d("DLF", "Plate", 1, nullptr, kKindTotalDlf);
+    CHSEAFunction f("F", 1, nullptr, kKindEnergy);
     EXPECT_STREQ(d.GetCellText(1, 1, 0, 2), "---");
     EXPECT_STREQ(f.GetCellText(1, 1, 0, 2), "0");
     EXPECT_STREQ(d.GetCellText(1, 1, 1, 2), "");  // page 1 does not exist

@@ -28,6 +28,8 @@ VARIANT R4(float x) { VARIANT v = Var(VT_R4); v.fltVal = x; return v; }
 VARIANT R8(double x) { VARIANT v = Var(VT_R8); v.dblVal = x; return v; }
 VARIANT Bool(VARIANT_BOOL x) { VARIANT v = Var(VT_BOOL); v.boolVal = x; return v; }
 VARIANT Missing() { VARIANT v = Var(VT_ERROR); v.scode = DISP_E_PARAMNOTFOUND; return v; }
+// A reference to another VARIANT (VT_BYREF | VT_VARIANT).
+VARIANT RefTo(VARIANT* p) { VARIANT v = Var(VT_BYREF | VT_VARIANT); v.pvarVal = p; return v; }
 
 // Every scalar converter, giving its result as text so that one table covers them all.
 using Converter = std::function<HRESULT(const VARIANT*, BOOL, std::string&)>;
@@ -96,10 +98,8 @@ TEST(VariantConvert, ScalarConversions) {
     byRefI4.plVal = &referenced;
     VARIANT nullRef = Var(VT_BYREF | VT_I4);
     VARIANT innermost = I2(7);
-    VARIANT inner = Var(VT_BYREF | VT_VARIANT);
-    inner.pvarVal = &innermost;
-    VARIANT outer = Var(VT_BYREF | VT_VARIANT);
-    outer.pvarVal = &inner;
+    VARIANT inner = RefTo(&innermost);
+    VARIANT outer = RefTo(&inner);
     VARIANT selfRef = Var(VT_BYREF | VT_VARIANT);
     selfRef.pvarVal = &selfRef;
     VARIANT text = Var(VT_BSTR);
@@ -260,6 +260,46 @@ TEST(VariantConvert, ArrayConversions) {
     VARIANT notArray = I4(1);
     EXPECT_EQ(VariantToIntArray(&notArray, &ints, TRUE), E_FAIL);
     EXPECT_EQ(VariantToIntArray(&notArray, nullptr, TRUE), E_FAIL);
+}
+
+// A frequency argument (real) against a band index (integer), also behind references.
+TEST(VariantConvert, IsRealVariant) {
+    VARIANT r8 = R8(125.0), r4 = R4(1.5f), i4 = I4(3);
+    VARIANT byRefR8 = Var(VT_BYREF | VT_R8);
+    byRefR8.pdblVal = &r8.dblVal;
+    VARIANT inner = RefTo(&r4), outer = RefTo(&inner), toInteger = RefTo(&i4);
+    VARIANT selfRef = Var(VT_BYREF | VT_VARIANT);
+    selfRef.pvarVal = &selfRef;
+    const struct {
+        const char* what;
+        const VARIANT* v;
+        bool expected;
+    } cases[] = {
+        {"double", &r8, true},           {"float", &r4, true},
+        {"integer", &i4, false},         {"double by reference", &byRefR8, true},
+        {"float two references deep", &outer, true},
+        {"integer behind a reference", &toInteger, false},
+        {"reference to itself", &selfRef, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsRealVariant(*c.v), c.expected) << c.what;
+    VARIANT missing = Missing();
+    EXPECT_FALSE(IsRealVariant(missing));
+}
+
+TEST(VariantConvert, MakeDoubleArray) {
+    VARIANT values = MakeDoubleArray({1.5, -2.0, 1e300});
+    EXPECT_EQ(values.vt, VT_ARRAY | VT_R8);
+    CArray<double, double> back;
+    EXPECT_EQ(VariantToDoubleArray(&values, &back, FALSE), S_OK);
+    EXPECT_EQ(Items(back), (std::vector<double>{1.5, -2.0, 1e300}));
+    VariantClear(&values);
+
+    VARIANT none = MakeDoubleArray({});
+    EXPECT_EQ(none.vt, VT_ARRAY | VT_R8);
+    CArray<double, double> empty;
+    EXPECT_EQ(VariantToDoubleArray(&none, &empty, FALSE), S_OK);
+    EXPECT_EQ(empty.GetSize(), 0);
+    VariantClear(&none);
 }
 
 TEST(VariantConvert, BoolArrayToIntArray) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SpectraTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
@@ -28,7 +29,7 @@ protected:
 };
 
 TEST_F(VectorMatrix, StoredForms) {
-    CHSEAVectorFunction v("E", table, 2, nullptr, 3);
+    CHSEAVectorFunction v("E", table, 2, nullptr, kKindInputPower);
     SetFrequencies(v, {100, 125});
     CHSEAFunctionElement part("E", 2, nullptr, 3);
     SetFrequencies(part, {100, 125});
@@ -42,19 +43,19 @@ TEST_F(VectorMatrix, StoredForms) {
     EXPECT_EQ(Store(v), head + Dword(3) + Dword(2) + Double(0) + Double(0.5) + "\xFF\xFF\xFF\xFF");
     EXPECT_EQ(WriteBlock(v), "[E]\t3\r\nC\t0\t0.5\r\n\r\n");
 
-    CHSEAMatrixFunction m("M", table, table, 2, nullptr, 31);
+    CHSEAMatrixFunction m("M", table, table, 2, nullptr, kKindClfDlfMatrix);
     SetFrequencies(m, {100, 125});
     part.SetName("M");
-    part.SetID(31);
+    part.SetID(kKindClfDlfMatrix);
     EXPECT_EQ(Store(m), Store(part) + Dword(3) + Dword(3) + std::string(8, '\xFF'));
     EXPECT_EQ(WriteBlock(m), "[M]\t31\r\n\r\n");
     EXPECT_EQ(m.GetPageCount(), 2);
-    CHSEAMatrixFunction none("N", table, table, 0, nullptr, 31);
+    CHSEAMatrixFunction none("N", table, table, 0, nullptr, kKindClfDlfMatrix);
     EXPECT_EQ(none.GetPageCount(), 1);
 }
 
 TEST_F(VectorMatrix, RoundTripsThroughArchiveAndText) {
-    CHSEAMatrixFunction m("Eta", table, table, 3, nullptr, 31);
+    CHSEAMatrixFunction m("Eta", table, table, 3, nullptr, kKindClfDlfMatrix);
     SetFrequencies(m, {100, 125, 160});
     *m.GetValuePtr(0, 0, 1) = 1.0 / 3.0;
     *m.GetValuePtr(2, 2, 0) = -1e-20;
@@ -89,7 +90,7 @@ TEST_F(VectorMatrix, RoundTripsThroughArchiveAndText) {
 }
 
 TEST_F(VectorMatrix, TextReadsReportWhatTheySkip) {
-    CHSEAVectorFunction v("E", table, 2, nullptr, 3);
+    CHSEAVectorFunction v("E", table, 2, nullptr, kKindInputPower);
     EXPECT_EQ(ReadBlock(v, "[E]\t3\nB\t1\t2\nb\t3\t4\nZ\t5\t6\n\n"), 1);
     EXPECT_EQ(*v.GetValuePtr(1, 1), 2);
     ASSERT_EQ(v.GetSkippedNames().size(), 2u);
@@ -98,7 +99,7 @@ TEST_F(VectorMatrix, TextReadsReportWhatTheySkip) {
     EXPECT_EQ(*v.GetValuePtr(1, 2), 8);
     EXPECT_FALSE(v.GetReadTextError().IsEmpty());
 
-    CHSEAMatrixFunction m("M", table, table, 1, nullptr, 31);
+    CHSEAMatrixFunction m("M", table, table, 1, nullptr, kKindClfDlfMatrix);
     EXPECT_EQ(ReadBlock(m, "[M]\t31\nA\tB\t0.5\nA\tQ\t1\n\n"), 1);
     EXPECT_EQ(*m.GetValuePtr(0, 1, 0), 0.5);
     ASSERT_EQ(m.GetSkippedNames().size(), 1u);
@@ -146,7 +147,7 @@ TEST_F(VectorMatrix, DamagedArchives) {
     }
 
     // A table of another length than the stored values cuts or pads them.
-    CHSEAVectorFunction v("E", table, 1, nullptr, 3);
+    CHSEAVectorFunction v("E", table, 1, nullptr, kKindInputPower);
     *v.GetValuePtr(0, 2) = 5;
     CHSEAVectorFunction loaded;
     Load(loaded, Store(v));
@@ -163,8 +164,8 @@ TEST_F(VectorMatrix, DamagedArchives) {
 // One table shared by several spectra: a change made through any of them (or the table) moves
 // every spectrum's values with the names.
 TEST_F(VectorMatrix, SharedTableChangesReachEverySpectrum) {
-    CHSEAVectorFunction v1("V1", table, 2, nullptr, 3), v2("V2", table, 2, nullptr, 3);
-    CHSEAMatrixFunction m("M", table, table, 2, nullptr, 31);
+    CHSEAVectorFunction v1("V1", table, 2, nullptr, kKindInputPower), v2("V2", table, 2, nullptr, kKindInputPower);
+    CHSEAMatrixFunction m("M", table, table, 2, nullptr, kKindClfDlfMatrix);
     for (int s = 0; s < 3; s++) {
         *v1.GetValuePtr(1, s) = s + 1;
         *v2.GetValuePtr(0, s) = 10 * (s + 1);
@@ -205,7 +206,7 @@ TEST_F(VectorMatrix, SharedTableChangesReachEverySpectrum) {
 
     // A table that goes leaves its spectra usable.
     CHSEASubsystemTable* gone = Table({"P"});
-    CHSEAVectorFunction v3("V3", gone, 1, nullptr, 3);
+    CHSEAVectorFunction v3("V3", gone, 1, nullptr, kKindInputPower);
     gone->ExternalRelease();
     EXPECT_EQ(v3.GetSubsystemTable(), nullptr);
     EXPECT_EQ(v3.GetSubsystemIndex("P"), -1);
@@ -215,7 +216,8 @@ TEST_F(VectorMatrix, SharedTableChangesReachEverySpectrum) {
 
 TEST_F(VectorMatrix, MergeValuesByName) {
     CHSEASubsystemTable* theirs = Table({"B", "A", "X"});
-    CHSEAMatrixFunction mine("Mine", table, table, 2, nullptr, 31), other("Other", theirs, theirs, 2, nullptr, 31);
+    CHSEAMatrixFunction mine("Mine", table, table, 2, nullptr, kKindClfDlfMatrix);
+    CHSEAMatrixFunction other("Other", theirs, theirs, 2, nullptr, kKindClfDlfMatrix);
     SetFrequencies(mine, {100, 125});
     SetFrequencies(other, {125, 250});
     auto set = [](CHSEAMatrixFunction& m, int b, int r, int c, double v) { *m.GetValuePtr(b, r, c) = v; };
@@ -229,7 +231,7 @@ TEST_F(VectorMatrix, MergeValuesByName) {
     set(other, 0, 1, 1, 10);
     set(other, 0, 1, 0, 20);
 
-    CHSEAMatrixFunction copy("C", table, table, 2, nullptr, 31);
+    CHSEAMatrixFunction copy("C", table, table, 2, nullptr, kKindClfDlfMatrix);
     copy.CopyValues(&mine);
     EXPECT_EQ(copy.MergeValuesByName(&other, FALSE), 1);
     EXPECT_EQ(*copy.GetValuePtr(1, 0, 0), 10);
@@ -246,7 +248,7 @@ TEST_F(VectorMatrix, MergeValuesByName) {
     EXPECT_EQ(*mine.GetValuePtr(1, 2, 2), 4);       // diagonal without a match stays
     EXPECT_EQ(*mine.GetValuePtr(0, 1, 0), 9);
 
-    CHSEAVectorFunction vm("V", table, 2, nullptr, 3), vo("W", theirs, 2, nullptr, 3);
+    CHSEAVectorFunction vm("V", table, 2, nullptr, kKindInputPower), vo("W", theirs, 2, nullptr, kKindInputPower);
     SetFrequencies(vm, {100, 125});
     SetFrequencies(vo, {125, 250});
     *vo.GetValuePtr(0, 1) = 5;  // A at 125
@@ -263,7 +265,8 @@ TEST_F(VectorMatrix, MergeMatchesLookupsPerCell) {
     CHSEASubsystemTable* mineT = Table({"P", "Q", "R", "Q", "S", "T"});
     CHSEASubsystemTable* theirT = Table({"T", "Q", "X", "P", "Q", "R"});
     for (BOOL bMerge : {FALSE, TRUE}) {
-        CHSEAMatrixFunction mine("M", mineT, mineT, 2, nullptr, 31), other("O", theirT, theirT, 2, nullptr, 31);
+        CHSEAMatrixFunction mine("M", mineT, mineT, 2, nullptr, kKindClfDlfMatrix);
+        CHSEAMatrixFunction other("O", theirT, theirT, 2, nullptr, kKindClfDlfMatrix);
         SetFrequencies(mine, {100, 125});
         SetFrequencies(other, {125, 100});
         unsigned seed = 1;
@@ -274,7 +277,7 @@ TEST_F(VectorMatrix, MergeMatchesLookupsPerCell) {
                     *mine.GetValuePtr(b, r, c) = next() % 3 ? 0.0 : next() % 100 + 1.0;
                     *other.GetValuePtr(b, r, c) = next() % 3 ? 0.0 : next() % 100 + 1.0;
                 }
-        CHSEAMatrixFunction expected("E", mineT, mineT, 2, nullptr, 31);
+        CHSEAMatrixFunction expected("E", mineT, mineT, 2, nullptr, kKindClfDlfMatrix);
         expected.CopyValues(&mine);
         for (int b = 0; b < 2; b++) {
             int ob = other.FindFrequency(*mine.GetFrequencyPtr(b));
@@ -306,7 +309,7 @@ TEST_F(VectorMatrix, MergeMatchesLookupsPerCell) {
 }
 
 TEST_F(VectorMatrix, VelocityMatrixText) {
-    CMultiMatrixFunction v("Vel", Table({"S1"}), Table({"R1", "R2"}), 2, nullptr, 89);
+    CMultiMatrixFunction v("Vel", Table({"S1"}), Table({"R1", "R2"}), 2, nullptr, kKindVelocityMatrix);
     SetFrequencies(v, {100, 125});
     *v.GetValuePtr(1, 1, 0) = 2.0;
     EXPECT_EQ(Copy(v, TRUE), "Src SS - Src LP\tRes SS - Res LP\t100\t125\r\nR1\tS1\t0.000000e+000\t0.000000e+000\r\n"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ImportTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
 #include "core/TreeNode.h"
 #include "import/ModelData.h"
@@ -63,7 +64,7 @@ TEST(ModelImport, TwoPlatesAndTheRoom) {
     EXPECT_EQ(ChildNames(pFunctions), (Names{"Engine power", "Floor damping", "Mount mobility"}));
     auto* pEngine = Child<CModelSpectrum>(pFunctions, "Engine power");
     ASSERT_NE(pEngine, nullptr);
-    EXPECT_EQ(pEngine->GetID(), 62);
+    EXPECT_EQ(pEngine->GetID(), kKindModelSpectrum);
     EXPECT_EQ(pEngine->m_nSpectrumType, 1);
     EXPECT_EQ(pEngine->GetBandCount(), 11);
     EXPECT_EQ(pEngine->GetValues().front(), 0.01);
@@ -108,7 +109,7 @@ TEST(ModelImport, TwoPlatesAndTheRoom) {
     EXPECT_EQ(pFace1->GetCornerIndices()[2], 2);
     auto* pFloor = Child<CModelShell>(pSubsystems, "FLOOR");
     ASSERT_NE(pFloor, nullptr);
-    EXPECT_EQ(pFloor->GetID(), 13);
+    EXPECT_EQ(pFloor->GetID(), kKindModelFlatPlate);
     EXPECT_EQ(pFloor->GetSubsystemType(), 1);
     EXPECT_EQ(pFloor->GetXSectionName(), "Steel 2mm");
     EXPECT_EQ(pFloor->GetFaceIDs(), (Ids{1}));

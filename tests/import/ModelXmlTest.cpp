@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ImportTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
@@ -286,7 +287,7 @@ TEST(ModelXml, ReadsEveryBlock) {
     EXPECT_EQ(pShell->m_dPerimeter, 11.0);
     EXPECT_EQ(pShell->m_dMass, 12.5);
     EXPECT_EQ(pShell->GetSubsystemType(), 1);
-    EXPECT_EQ(pShell->GetID(), 13);
+    EXPECT_EQ(pShell->GetID(), kKindModelFlatPlate);
     EXPECT_EQ(m->GetSubsystemSet(FALSE)->FindFace(4)->GetFacetIDs().size(), 0u);
     EXPECT_EQ(m->GetSubsystemSet(FALSE)->FindFace(3)->GetShape(), 1);
 

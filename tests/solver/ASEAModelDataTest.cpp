@@ -2,6 +2,7 @@
 // the loss matrix against hand-computed values, solves against LU, the exported quick-script
 // file read back, the quick-script file's pairing and failures, the band check against the
 // project, the archive form and the result-file route.
+#include "core/ElementKinds.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
 #include "support/TestContext.h"
@@ -19,6 +20,7 @@
 
 #include "../core/AutomationClient.h"
 #include "DenseReference.h"
+#include "ExampleModels.h"
 #include "app/EditLogWnd.h"
 #include "app/OrvaneApp.h"
 #include "core/TvDataList.h"
@@ -119,17 +121,6 @@ ExpectedMatrix Expect(const std::string& path, const std::vector<std::string>& n
     return e;
 }
 
-std::vector<std::string> ExampleModels() {
-    std::vector<std::string> paths;
-    const fs::path dir = fs::path(KV_SOURCE_DIR) / "examples";
-    if (fs::exists(dir))
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".ntf")
-                paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 class AnalyticalModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -171,7 +162,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string Example(const std::string& name) { return (fs::path(KV_SOURCE_DIR) / "examples" / name).string(); }
+    std::string Example(const std::string& name) { return kvtest::ExamplePath(name); }
 
     kvtest::CTestContext m_testContext;
     CHSEAProject* m_pProject = nullptr;
@@ -190,9 +181,8 @@ TEST(QuickScriptPath, OnlyTheExtensionChanges) {
 // Every example imports, its loss matrix is the one its quick-script file stands for, it solves
 // to the LU solution, and its exported quick-script file imports back to the same matrix.
 TEST_F(AnalyticalModelTest, ExamplesImportSolveAndExport) {
-    const std::vector<std::string> examples = ExampleModels();
-    if (examples.empty())
-        GTEST_SKIP() << "no example models";
+    const std::vector<std::string> examples = kvtest::ExampleModels();
+    ASSERT_FALSE(examples.empty()) << "no example models in " << kvtest::ExamplePath("");
     for (const std::string& path : examples) {
         SCOPED_TRACE(path);
         CASEAModelData* pModel = Import(path);
@@ -216,8 +206,8 @@ TEST_F(AnalyticalModelTest, ExamplesImportSolveAndExport) {
                         << k << " " << r << " " << c;
 
         // Solve with 1 W everywhere against LU.
-        CHSEAVectorFunction input("P", pModel->GetSubsystemTable(), nBands, nullptr, 3);
-        CHSEAVectorFunction energy("E", pModel->GetSubsystemTable(), nBands, nullptr, 52);
+        CHSEAVectorFunction input("P", pModel->GetSubsystemTable(), nBands, nullptr, kKindInputPower);
+        CHSEAVectorFunction energy("E", pModel->GetSubsystemTable(), nBands, nullptr, kKindModalEnergy);
         for (int k = 0; k < nBands; ++k) {
             *input.GetFrequencyPtr(k) = *energy.GetFrequencyPtr(k) = *M->GetFrequencyPtr(k);
             for (int i = 0; i < N; ++i)
@@ -259,8 +249,7 @@ TEST_F(AnalyticalModelTest, ExamplesImportSolveAndExport) {
 // Cells of the two-plate example worked out by hand from its quick-script file.
 TEST_F(AnalyticalModelTest, HandComputedCells) {
     const std::string path = Example("two_plates_room.ntf");
-    if (!fs::exists(path))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
     CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);
@@ -285,8 +274,7 @@ TEST_F(AnalyticalModelTest, HandComputedCells) {
 // A model file named ".dat", a quick-script file without data lines, and a missing one fail.
 TEST_F(AnalyticalModelTest, QuickScriptFailures) {
     const std::string ntf = Example("plate_constant_bandwidth.ntf");
-    if (!fs::exists(ntf))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(ntf)) << ntf;
     std::ifstream in(ntf, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -321,8 +309,7 @@ TEST_F(AnalyticalModelTest, QuickScriptFailures) {
 // Zero bands of a CLF line are filled from their neighbours; in-plane lines are ignored.
 TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
     const std::string ntf = Example("plate_constant_bandwidth.ntf");
-    if (!fs::exists(ntf))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(ntf)) << ntf;
     std::ifstream in(ntf, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -375,8 +362,7 @@ TEST_F(AnalyticalModelTest, ClfLineFillsZeroBands) {
 // A CLF pair that a quick-script gives again, reversed, replaces the first line and is reported.
 TEST_F(AnalyticalModelTest, RepeatedClfPairReplacesAndIsReported) {
     const std::string ntf = Example("two_plates_room.ntf");
-    if (!fs::exists(ntf))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(ntf)) << ntf;
     auto read = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -418,8 +404,8 @@ TEST_F(AnalyticalModelTest, RepeatedClfPairReplacesAndIsReported) {
 // A project whose data sets have other bands refuses the model and keeps nothing of it.
 TEST_F(AnalyticalModelTest, BandsMustMatchTheProject) {
     const std::string room = Example("two_plates_room.ntf"), drum = Example("deck_lid_drum.ntf");
-    if (!fs::exists(room) || !fs::exists(drum))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(room)) << room;
+    ASSERT_TRUE(fs::exists(drum)) << drum;
     CASEAModelData* pFirst = Import(room);
     ASSERT_NE(nullptr, pFirst);
     m_pProject->AddChild(pFirst);
@@ -440,8 +426,7 @@ TEST_F(AnalyticalModelTest, BandsMustMatchTheProject) {
 // words after it.
 TEST_F(AnalyticalModelTest, ArchiveForm) {
     const std::string path = Example("two_plates_room.ntf");
-    if (!fs::exists(path))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
     CMemFile file;
@@ -477,8 +462,7 @@ TEST_F(AnalyticalModelTest, ArchiveForm) {
 // density, wave number and mass/volume files of the two kinds of the two-plate model.
 TEST_F(AnalyticalModelTest, ResultFiles) {
     const std::string path = Example("two_plates_room.ntf");
-    if (!fs::exists(path))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(path)) << path;
     // Two blocks (bands 100 and 125 Hz): FLOOR-F, WALL-F, ROOM, then Power.
     std::string eta;
     for (int b = 0; b < 2; ++b) {
@@ -543,7 +527,7 @@ CASEAModelData* MakeMatrixModel(const std::vector<CString>& names) {
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const CString& s : names)
         pTable->Add(s);
-    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, 1, pModel, 2);
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, 1, pModel, kKindEtaMatrix);
     *M->GetFrequencyPtr(0) = 100.0;
     pModel->AddChild(M);
     return pModel;
@@ -645,8 +629,7 @@ TEST_F(AnalyticalModelTest, ProjectFindsItsAnalyticalModel) {
     ASSERT_EQ(1u, g_messages.size());
     EXPECT_NE(-1, g_messages[0].Find("no analytical SEA model"));
     const std::string path = Example("two_plates_room.ntf");
-    if (!fs::exists(path))
-        GTEST_SKIP();
+    ASSERT_TRUE(fs::exists(path)) << path;
     CASEAModelData* pModel = Import(path);
     ASSERT_NE(nullptr, pModel);
     m_pProject->AddChild(pModel);

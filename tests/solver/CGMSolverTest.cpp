@@ -1,6 +1,7 @@
 // The band solver on matrix and vector functions: energies against dense solves, gathering of
 // wave-class-2 rows, breakdown with the relaxed tolerances, masks, empty bands, failures and
 // cancels on several threads, the solver log.
+#include "core/ElementKinds.h"
 #include "solver/CGMSolver.h"
 #include "support/TestContext.h"
 
@@ -369,7 +370,7 @@ TEST_F(SolverTest, ShapesThatDoNotMatchFailWithoutSolving) {
     CHSEASubsystemTable* other = new CHSEASubsystemTable;
     other->Add("A-F");
     {
-        CHSEAVectorFunction input("P", other, 2, nullptr, 3);
+        CHSEAVectorFunction input("P", other, 2, nullptr, kKindInputPower);
         *input.GetValuePtr(0, 0) = 1.0;
         CCGMSolver solver(model.matrix.get(), &input, model.output.get(), FALSE);
         EXPECT_FALSE(solver.Solve());

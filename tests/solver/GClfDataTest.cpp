@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
@@ -22,7 +23,7 @@ constexpr double kNo = CGfxCalc::NoValue;
 // A data set whose direct CLF from a to b is 1e-3 * (band + 1) when a < b, else 2e-3 * (band + 1).
 class DirectClfSource : public CHSEAData {
 public:
-    explicit DirectClfSource(COctaveManager* pBands) : CHSEAData("Source", 1, nullptr, pBands) {}
+    explicit DirectClfSource(COctaveManager* pBands) : CHSEAData("Source", kKindAnalyticalModel, nullptr, pBands) {}
     int GetDirectClfs(LPCTSTR a, LPCTSTR b, double* p, int n) override {
         for (int i = 0; i < n; i++) p[i] = (CString(a).Compare(b) < 0 ? 1e-3 : 2e-3) * (i + 1);
         return 1;
@@ -42,7 +43,7 @@ protected:
     }
     // A spectrum of the pair in the element with a->b = ab and b->a = ba in every band.
     CHSEAClfFunction* Put(CMElement* scope, const char* a, const char* b, double ab, double ba) {
-        auto* f = new CHSEAClfFunction("", a, b, 4, scope, 36);
+        auto* f = new CHSEAClfFunction("", a, b, 4, scope, kKindClf);
         for (int k = 0; k < 4; k++) {
             *f->GetFrequencyPtr(k) = bands.GetFrequency(k);
             *f->GetClfValuePtr(k, 0) = ab;
@@ -99,7 +100,7 @@ TEST_F(GClfs, LookupsThroughGroupsMirrorsAndTheCommonGroup) {
     EXPECT_EQ(data->FindGroup("PLATE-R-F", FALSE), nullptr);
     EXPECT_EQ(data->FindGroup("", TRUE), nullptr);
     // A kind filter, and the value direction of a reversed look-up.
-    EXPECT_EQ(data->FindClf("Plate1-F", "Plate2-F", 83, nullptr, TRUE), nullptr);
+    EXPECT_EQ(data->FindClf("Plate1-F", "Plate2-F", kKindIndirectClf, nullptr, TRUE), nullptr);
     EXPECT_EQ(data->GetClf("Plate2-F", "Plate1-F", 1, -1, nullptr), 2e-3);
     EXPECT_EQ(data->GetClf("Plate1-F", "Plate2-F", 1, -1, "PLATE-L"), 6e-3);
     EXPECT_EQ(data->GetClf("Plate1-F", "Cav2-", 1, -1, nullptr), kNo);
@@ -128,10 +129,10 @@ TEST_F(GClfs, AddingPlacingRemovingAndZeroing) {
     CHSEAClfFunction* f = data->AddClf("Plate1-F", "Plate2-F", 17, nullptr);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetParent(), data->FindCommonGroup());
-    EXPECT_EQ(f->GetID(), 82);
+    EXPECT_EQ(f->GetID(), kKindConnectedClf);
     EXPECT_EQ(f->GetName(), "Global CLF Plate1-F<->Plate2-F");
     EXPECT_EQ(*f->GetFrequencyPtr(3), 1000.0);
-    EXPECT_EQ(data->AddClf("Plate3-F", "Cav1-", 16, nullptr)->GetID(), 83);
+    EXPECT_EQ(data->AddClf("Plate3-F", "Cav1-", 16, nullptr)->GetID(), kKindIndirectClf);
 
     // An existing spectrum takes the source's direct CLFs in both directions, by name.
     DirectClfSource source(&bands);
@@ -213,7 +214,7 @@ TEST_F(GClfs, TextAndArchiveRoundTrips) {
     EXPECT_EQ(read.GetClf("Plate2-F", "Plate1-F", 3, -1, nullptr), 2e-3);
     EXPECT_EQ(read.GetClf("Cav1-", "Plate3-F", 0, -1, "Plate3"), 4e-3);
     EXPECT_EQ(read.GetClf("Cav2-", "Cav1-", 1, -1, nullptr), 6e-3);
-    EXPECT_EQ(read.FindClf("Cav2-", "Cav1-", -1, nullptr, TRUE)->GetID(), 82);
+    EXPECT_EQ(read.FindClf("Cav2-", "Cav1-", -1, nullptr, TRUE)->GetID(), kKindConnectedClf);
     EXPECT_EQ(*read.FindClf("Cav2-", "Cav1-", -1, nullptr, TRUE)->GetFrequencyPtr(2), 800.0);
 
     // Only the name line: no children, success.
@@ -240,8 +241,8 @@ TEST_F(GClfs, TextAndArchiveRoundTrips) {
 
 TEST_F(GClfs, SchemaZeroBuildsTheBandsFromDomainStartAndEnd) {
     dstest::ArchiveBytes a;
-    a.NewClass("CGClfData", 0).Element("Global CLFs", 49, 1).Dword(0).Double(500).Double(1000);
-    a.NewClass("CGClfGroup", 1).Element("Plate1", 70, 0);
+    a.NewClass("CGClfData", 0).Element("Global CLFs", kKindGlobalClfs, 1).Dword(0).Double(500).Double(1000);
+    a.NewClass("CGClfGroup", 1).Element("Plate1", kKindGlobalClfGroup, 0);
     auto* loaded = static_cast<CGClfData*>(dstest::LoadObject(a.b, RUNTIME_CLASS(CGClfData)));
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetBandCount(), 4);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
@@ -27,7 +28,7 @@ namespace {
 // intrinsic DLF 0.005 in every band.
 class SourceData : public CHSEAData {
 public:
-    explicit SourceData(COctaveManager* pBands) : CHSEAData("Source", 1, nullptr, pBands) {}
+    explicit SourceData(COctaveManager* pBands) : CHSEAData("Source", kKindAnalyticalModel, nullptr, pBands) {}
     int GetDirectClfs(LPCTSTR a, LPCTSTR b, double* p, int n) override {
         for (int i = 0; i < n; i++) p[i] = (CString(a).Compare(b) < 0 ? 1e-3 : 2e-3) * (i + 1);
         return 1;
@@ -51,7 +52,7 @@ protected:
         project->SetModelConnectionLookup([](const CString& a, const CString& b) {
             return (a == "Plate1" && b == "Plate2") || (a == "Plate2" && b == "Plate1");
         });
-        set = new CHSEAGeneralData("Set", nullptr, 58, &bands);
+        set = new CHSEAGeneralData("Set", nullptr, kKindClfData, &bands);
     }
     void TearDown() override {
         set->InternalRelease();
@@ -82,7 +83,7 @@ TEST_F(GeneralData, NamesAndTheProjectsName) {
     EXPECT_TRUE(set->CanEditName());
     EXPECT_EQ(set->GetMergeOrder(), 0);
     EXPECT_EQ(set->GetTreeNode()->GetKey(), "ROOT");
-    auto* under = new CHSEAGeneralData("Input Power Data", project, 60, &bands);
+    auto* under = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, &bands);
     CString expected;
     expected.Format("Input Power Data #%d", under->GetSerialNumber());
     EXPECT_EQ(under->GetName(), expected);
@@ -94,7 +95,7 @@ TEST_F(GeneralData, ClfSpectraAreFoundInEitherOrderAndReplacedOnlyAfterOk) {
     CHSEAClfFunction* f = set->FindOrAddClfFunction("Plate1-F", "Plate2-F", nullptr, TRUE);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetName(), "CLF Plate1-F->Plate2-F");
-    EXPECT_EQ(f->GetID(), 36);
+    EXPECT_EQ(f->GetID(), kKindClf);
     EXPECT_EQ(set->GetDataType(), 2);
     EXPECT_EQ(set->GetSubsystemTable()->GetCount(), 2);
     EXPECT_EQ(*f->GetFrequencyPtr(2), 800.0);
@@ -143,7 +144,7 @@ TEST_F(GeneralData, DlfInputPowerAndEnergyRatioSpectra) {
     EXPECT_EQ(*t->GetValuePtr(1), 0.0);
 
     CHSEADlfFunction* i = set->FindOrAddIntrinsicDlfFunction("Plate1-F", &source, TRUE);
-    EXPECT_EQ(i->GetID(), 43);
+    EXPECT_EQ(i->GetID(), kKindIntrinsicDlf);
     EXPECT_EQ(set->GetDataType(), 4);
     EXPECT_EQ(set->GetIntrinsicDlfFunction("Plate1-F"), i);
 
@@ -155,9 +156,11 @@ TEST_F(GeneralData, DlfInputPowerAndEnergyRatioSpectra) {
         int kind, id;
         const char* name;
     };
-    for (const Kind& k : {Kind{0, 3, "Input Power Plate2-F"}, Kind{1, 5, "Energy Plate2-F"},
-                          Kind{2, 64, "Sound Pressure Plate2-F"}, Kind{3, 66, "Velocity Plate2-F"},
-                          Kind{5, 54, "Reference Power Plate2-F"}}) {
+    for (const Kind& k : {Kind{0, kKindInputPower, "Input Power Plate2-F"},
+                          Kind{1, kKindEnergy, "Energy Plate2-F"},
+                          Kind{2, kKindPressure, "Sound Pressure Plate2-F"},
+                          Kind{3, kKindVelocity, "Velocity Plate2-F"},
+                          Kind{5, kKindSoundPressureLevel, "Reference Power Plate2-F"}}) {
         CHSEAInputPowerFunction* p = set->FindOrAddInputPowerFunction("Plate2-F", k.kind);
         ASSERT_NE(p, nullptr) << k.kind;
         EXPECT_EQ(p->GetID(), k.id);
@@ -187,7 +190,7 @@ TEST_F(GeneralData, ConnectionFlagsFromTheData) {
     EXPECT_EQ(set->IsConnected("Plate3-F", "Cav1-", 2), 0);
 
     // A matrix value of 1e-20 does count.
-    CHSEAGeneralData matrixSet("M", nullptr, 50, &bands);
+    CHSEAGeneralData matrixSet("M", nullptr, kKindClfDlfData, &bands);
     for (const char* n : {"Plate1-F", "Plate2-F"}) matrixSet.GetSubsystemTable()->Add(n);
     CHSEAMatrixFunction* m = matrixSet.CreateClfDlfMatrix(nullptr);
     ASSERT_NE(m, nullptr);
@@ -211,7 +214,7 @@ TEST_F(GeneralData, EliminationKeepsListedBaseNamesAndTheMatrix) {
     EXPECT_EQ(set->GetChildCount(), 1);
     EXPECT_EQ(set->GetSubsystemTable()->GetCount(), 2);
 
-    CHSEAGeneralData matrixSet("M", nullptr, 50, &bands);
+    CHSEAGeneralData matrixSet("M", nullptr, kKindClfDlfData, &bands);
     for (const char* n : {"Plate1-F", "Plate2-F"}) matrixSet.GetSubsystemTable()->Add(n);
     matrixSet.CreateClfDlfMatrix(nullptr);
     EXPECT_EQ(matrixSet.EliminateSubsystems(&kept, &removed), 1);
@@ -236,7 +239,7 @@ TEST_F(GeneralData, TextFormOfEveryDataType) {
         {6, [&](CHSEAGeneralData& s) { *s.FindOrAddEnergyRatioFunction("Plate1", "Cav1")->GetValuePtr(2) = 3.5; }},
     };
     for (const Case& c : cases) {
-        auto* from = new CHSEAGeneralData("Data", nullptr, 58, &bands);
+        auto* from = new CHSEAGeneralData("Data", nullptr, kKindClfData, &bands);
         c.fill(*from);
         ASSERT_EQ(from->GetDataType(), c.type);
         CHSEAGeneralData* to = RoundTrip(from);
@@ -277,7 +280,7 @@ TEST_F(GeneralData, TextSectionsAreCheckedExactly) {
         FILE* f = std::fopen(path, "wb");
         std::fwrite(c.text.data(), 1, c.text.size(), f);
         std::fclose(f);
-        CHSEAGeneralData read("", nullptr, 58, nullptr);
+        CHSEAGeneralData read("", nullptr, kKindClfData, nullptr);
         CStdioFile file(path, CFile::modeRead);
         EXPECT_EQ(read.ReadTextHeader(file), c.ok) << c.text;
         EXPECT_EQ(read.GetChildCount(), c.children) << c.text;
@@ -307,13 +310,14 @@ TEST_F(GeneralData, ArchiveAndOlderSchemas) {
         const char* expectedName;
     };
     const Legacy cases[] = {
-        {2, "Old", 67, 3, 67, 4, "Old"},
-        {2, "Old", 59, 3, 59, 3, "Old"},
-        {2, "Old", 60, 4, 60, 5, "Old"},
-        {1, "Old", 58, 1, 50, 1, "Old"},
-        {1, "Old", 58, 4, 60, 5, "Old"},
-        {2, "Multiple Experimantal CLFs 3", 58, 2, 95, 2, "Multiple Experimental CLFs 3"},
-        {2, "Multiple Experimantal Target Energys", 91, 6, 91, 6, "Multiple Experimental Target Energies"},
+        {2, "Old", kKindIntrinsicDlfData, 3, kKindIntrinsicDlfData, 4, "Old"},
+        {2, "Old", kKindTotalDlfData, 3, kKindTotalDlfData, 3, "Old"},
+        {2, "Old", kKindInputPowerData, 4, kKindInputPowerData, 5, "Old"},
+        {1, "Old", kKindClfData, 1, kKindClfDlfData, 1, "Old"},
+        {1, "Old", kKindClfData, 4, kKindInputPowerData, 5, "Old"},
+        {2, "Multiple Experimantal CLFs 3", kKindClfData, 2, kKindMultiExpClfData, 2, "Multiple Experimental CLFs 3"},
+        {2, "Multiple Experimantal Target Energys", kKindEnergyRatioData, 6, kKindEnergyRatioData, 6,
+         "Multiple Experimental Target Energies"},
     };
     for (const Legacy& c : cases) {
         dstest::ArchiveBytes a;

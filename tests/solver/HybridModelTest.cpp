@@ -9,6 +9,7 @@
 #include "app/HSEAOptions.h"
 #include "app/IPSSList.h"
 #include "core/DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
@@ -80,7 +81,7 @@ TEST_F(Hybrid, MadeFromAModel) {
     CString expected;
     expected.Format("Hybrid SEA Model #%d", model->GetSerialNumber());
     EXPECT_EQ(model->GetName(), expected);
-    EXPECT_EQ(model->GetID(), 48);
+    EXPECT_EQ(model->GetID(), kKindHybridModel);
     EXPECT_TRUE(model->CanEditName());
     ASSERT_NE(model->GetGClfData(), nullptr);
     EXPECT_EQ(model->GetGClfData()->GetBandCount(), 3);
@@ -212,7 +213,7 @@ TEST_F(Hybrid, SolverMatrixFoldsInTheGlobalClfs) {
     CGClfData* g = model->GetGClfData();
     CHSEAClfFunction* f = g->AddClf("P3-F", "P1-L-F", 0, nullptr);
     g->MoveClfToGroups("P3-F", "P1-L-F", {});  // from the common group ...
-    f = new CHSEAClfFunction("", "P3-F", "P1-L-F", 3, g, 36);
+    f = new CHSEAClfFunction("", "P3-F", "P1-L-F", 3, g, kKindClf);
     g->AddChild(f);  // ... to the top level
     *f->GetClfValuePtr(1, 0) = 5e-3;
     const std::vector<double> own = Values();
@@ -237,7 +238,7 @@ TEST_F(Hybrid, SolverMatrixFoldsInTheGlobalClfs) {
     EXPECT_EQ(at(1, "P3-F", "P1-L-F"), r_s);
     // A group named after the source is folded in without the input check.
     CGClfGroup* group = g->CreateGroup("P2-L-F");
-    auto* h = new CHSEAClfFunction("", "P3-F", "P2-L-F", 3, group, 36);
+    auto* h = new CHSEAClfFunction("", "P3-F", "P2-L-F", 3, group, kKindClf);
     group->AddChild(h);
     *h->GetClfValuePtr(0, 0) = 1e-3;
     S = model->GetSolverMatrix("P2-L-F");
@@ -259,7 +260,7 @@ TEST_F(Hybrid, GlobalClfHelpers) {
     ASSERT_TRUE(model->SetConnectionInfo(&project->GetSubsystemTable()));
     EXPECT_EQ(model->IsConnected("P3-F", "P1-L-F", 0) & 0x10, 0x10);
     EXPECT_EQ(model->IsConnected("P3-F", "P1-L-F", 1) & 0x10, 0);
-    EXPECT_EQ(model->FindGlobalClf("P3-F", "P1-L-F", -1, nullptr)->GetID(), 83);
+    EXPECT_EQ(model->FindGlobalClf("P3-F", "P1-L-F", -1, nullptr)->GetID(), kKindIndirectClf);
 
     // Pruning drops spectra of unknown names.
     model->GetGClfData()->AddClf("P9-F", "P3-F", 16, nullptr);
@@ -330,7 +331,7 @@ struct LegacyWriter {
         // The reader numbers the class and the object.
         ar.MapObject(&dummyClass);
         ar.MapObject(&dummyObject);
-        ar << CString(name) << DWORD(48) << children;
+        ar << CString(name) << DWORD(kKindHybridModel) << children;
     }
     dstest::Bytes Bytes() {
         ar.Close();
@@ -347,14 +348,14 @@ TEST_F(Hybrid, OlderSchemasLoadAsListed) {
     // Schema 11: global CLFs in a kind-58 general data set; couplings outside wave class 2 are
     // capped; constraints reset.
     {
-        auto* Mx = new CHSEAMatrixFunction("Eta", &table, &table, 2, nullptr, 2);
-        auto* nx = new CHSEAVectorFunction("n", &table, 2, nullptr, 4);
+        auto* Mx = new CHSEAMatrixFunction("Eta", &table, &table, 2, nullptr, kKindEtaMatrix);
+        auto* nx = new CHSEAVectorFunction("n", &table, 2, nullptr, kKindModalDensity);
         for (int b = 0; b < 2; b++) {
             *nx->GetValuePtr(b, 0) = 2.0;
             *nx->GetValuePtr(b, 1) = 1.0;
             *Mx->GetValuePtr(b, 1, 0) = -2.0 * 5e-3;  // CLF P1-F -> P1-E 5e-3
         }
-        auto* gd = new CHSEAGeneralData("CLFs", nullptr, 58, &bands);
+        auto* gd = new CHSEAGeneralData("CLFs", nullptr, kKindClfData, &bands);
         gd->FindOrAddClfFunction("P1-F", "P2-F", nullptr, TRUE);
         LegacyWriter w(11, "Old", 3);
         w.ar.WriteObject(&table);
@@ -371,7 +372,7 @@ TEST_F(Hybrid, OlderSchemasLoadAsListed) {
         EXPECT_EQ(old->m_nClfConstraint, 1);
         EXPECT_EQ(old->m_nDlfConstraint, 0);
         EXPECT_EQ(old->m_bFixTotalDlf, 0);
-        EXPECT_EQ(old->FindByID(58, 1), nullptr);
+        EXPECT_EQ(old->FindByID(kKindClfData, 1), nullptr);
         ASSERT_NE(old->GetGClfData(), nullptr);
         EXPECT_NE(old->FindGlobalClf("P2-F", "P1-F", -1, nullptr), nullptr);
         EXPECT_DOUBLE_EQ(old->GetDirectClf("P1-F", "P1-E", 1), 1e-20);

@@ -1,6 +1,7 @@
 // Maximum CLFs: the sorted pair spectra, their archive form and the automation members.
 #include "ModelTestUtil.h"
 
+#include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
 #include "platform/base/Archive.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(MaxClfs, PairsAreKeyedByTheirSortedBaseNames) {
     EXPECT_EQ(data->GetName(), "Max CLFs");
-    EXPECT_EQ(data->GetID(), 94);
+    EXPECT_EQ(data->GetID(), kKindMaxClfs);
     ASSERT_NE(data->GetBandSet(), &bands);
     EXPECT_TRUE(data->GetBandSet()->IsEqual(bands));
 
@@ -44,7 +45,7 @@ TEST_F(MaxClfs, PairsAreKeyedByTheirSortedBaseNames) {
     EXPECT_EQ(f->GetName(), "Max CLF Plate1<->Plate2");
     EXPECT_EQ(f->GetPairSubsystemName(0), "Plate1");
     EXPECT_EQ(f->GetPairSubsystemName(1), "Plate2");
-    EXPECT_EQ(f->GetID(), 36);
+    EXPECT_EQ(f->GetID(), kKindClf);
     EXPECT_EQ(f->GetParent(), data);
     EXPECT_EQ(*f->GetFrequencyPtr(1), 500.0);
     EXPECT_EQ(*f->GetClfValuePtr(2, 1), 3e-3);

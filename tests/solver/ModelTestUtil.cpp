@@ -2,6 +2,7 @@
 // depend on the band manager's header.
 #include "ModelTestUtil.h"
 
+#include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
 
 namespace model_test {
@@ -19,14 +20,14 @@ CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializ
                          std::initializer_list<double> centres) {
     COctaveManager bands;
     SetThirdOctaveBands(bands, centres);
-    auto* pModel = new CSEAModelData(pszName, pParent, 48, &bands);
+    auto* pModel = new CSEAModelData(pszName, pParent, kKindHybridModel, &bands);
     if (pParent) pParent->AddChild(pModel);
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const char* name : names) pTable->Add(name);
     UINT nBands = static_cast<UINT>(centres.size());
-    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, 2);
-    auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, 4);
-    auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, 35);
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, kKindEtaMatrix);
+    auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, kKindModalDensity);
+    auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, kKindWaveNumber);
     UINT b = 0;
     for (double f : centres) {
         *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b) = *k->GetFrequencyPtr(b) = f;

@@ -12,6 +12,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/AutomationClient.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "solver/SEAModelData.h"

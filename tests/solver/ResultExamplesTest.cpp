@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
+#include "ExampleModels.h"
 #include "ResultTestUtil.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
@@ -15,19 +15,6 @@
 using namespace result_test;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> ExampleModels() {
-    std::vector<std::string> paths;
-    const fs::path dir = fs::path(KV_SOURCE_DIR) / "examples";
-    if (fs::exists(dir))
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".ntf" && fs::exists(fs::path(entry.path()).replace_extension(".dat")))
-                paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 class ResultExamplesTest : public ResultFixture {
 protected:
@@ -58,9 +45,8 @@ protected:
 };
 
 TEST_F(ResultExamplesTest, SolvesAndPowerFlowsOfEveryExample) {
-    const std::vector<std::string> examples = ExampleModels();
-    if (examples.empty())
-        GTEST_SKIP() << "no example models";
+    const std::vector<std::string> examples = kvtest::ExampleModels();
+    ASSERT_FALSE(examples.empty()) << "no example models in " << kvtest::ExamplePath("");
     for (const std::string& path : examples) {
         SCOPED_TRACE(path);
         CASEAModelData* pModel = ImportExample(path);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ResultTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
@@ -26,7 +27,7 @@ protected:
     CHSEAGeneralData* AddSet(const std::vector<double>& centres) {
         COctaveManager bands;
         for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
-        auto* pSet = new CHSEAGeneralData("Measured", project, 60, &bands);
+        auto* pSet = new CHSEAGeneralData("Measured", project, kKindInputPowerData, &bands);
         project->AddChild(pSet);
         return pSet;
     }
@@ -122,7 +123,7 @@ TEST_F(ResultInputPowerTest, MeasuredResponsesThatCannotBeSolvedAreRefused) {
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_EQ(Messages()[0].first, c.message);
         // Nothing stored.
-        for (int i = 0; i < pSet->GetChildCount(); ++i) EXPECT_NE(pSet->GetChild(i)->GetID(), 3);
+        for (int i = 0; i < pSet->GetChildCount(); ++i) EXPECT_NE(pSet->GetChild(i)->GetID(), kKindInputPower);
     }
     // A set of input powers only has nothing to compute.
     CHSEAGeneralData* pSet = AddSet({100});

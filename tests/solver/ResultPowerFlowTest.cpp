@@ -7,6 +7,7 @@
 
 #include "ModelTestUtil.h"
 #include "ResultTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAClfFunction.h"
 #include "core/MultiMatrixFunction.h"
@@ -122,7 +123,7 @@ TEST_F(ResultPowerFlowTest, LeakBetweenCavities) {
     Couple(pModel, 0, 0, 2, 0.001);
     Couple(pModel, 0, 1, 2, 0.001);
     pModel->SetConnectionInfo(&project->GetSubsystemTable());
-    auto* pExcess = new CHSEAClfFunction("Excess", "R2-", "R1-", 1, pModel, 86);
+    auto* pExcess = new CHSEAClfFunction("Excess", "R2-", "R1-", 1, pModel, kKindExcessClf);
     *pExcess->GetFrequencyPtr(0) = 100;
     *pExcess->GetClfValuePtr(0, 0) = 0.003;  // R2 -> R1
     *pExcess->GetClfValuePtr(0, 1) = 0.001;  // R1 -> R2

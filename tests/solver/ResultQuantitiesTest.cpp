@@ -6,6 +6,7 @@
 
 #include "ModelTestUtil.h"
 #include "ResultTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAFunction.h"
 #include "platform/com/OleSafeArray.h"
@@ -69,8 +70,8 @@ TEST_F(ResultQuantitiesTest, KnownValues) {
     CHSEAFunction* pVib = result->CalcVibrationLevel("P1-F", TRUE);
     ASSERT_NE(pVib, nullptr);
     EXPECT_NEAR(*pVib->GetValuePtr(0), -13.010299956639812, 1e-9);
-    EXPECT_EQ(pSpl->GetID(), 54);
-    EXPECT_EQ(pVib->GetID(), 53);
+    EXPECT_EQ(pSpl->GetID(), kKindSoundPressureLevel);
+    EXPECT_EQ(pVib->GetID(), kKindVibrationLevel);
     // Asked again with attach, the same child is recomputed.
     EXPECT_EQ(result->CalcSoundPressureLevel("Room-", TRUE), pSpl);
 

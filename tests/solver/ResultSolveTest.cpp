@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ResultTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
@@ -193,13 +194,13 @@ TEST_F(ResultSolveTest, ModalEnergyGroupFoundByItsKind) {
     EXPECT_EQ(pModel->Get1WModalEnergy(0), pVector);
     EXPECT_EQ(pModel->Get1WModalEnergy(1), nullptr);
     // Storing copies the values; a vector of another shape is refused.
-    CHSEAVectorFunction other("x", pModel->GetSubsystemTable(), 5, nullptr, 52);
+    CHSEAVectorFunction other("x", pModel->GetSubsystemTable(), 5, nullptr, kKindModalEnergy);
     *other.GetValuePtr(3, 2) = 4.5;
     EXPECT_EQ(pModel->Store1WModalEnergy("P1-F", &other), 1);
     EXPECT_EQ(*pVector->GetValuePtr(3, 2), 4.5);
     CHSEASubsystemTable small;
     small.Add("P1-F");
-    CHSEAVectorFunction narrow("y", &small, 5, nullptr, 52);
+    CHSEAVectorFunction narrow("y", &small, 5, nullptr, kKindModalEnergy);
     EXPECT_EQ(pModel->Store1WModalEnergy("P1-F", &narrow), 0);
     EXPECT_EQ(pModel->Store1WModalEnergy(nullptr, &other), 0);
 }

@@ -2,6 +2,7 @@
 // band manager's header.
 #include "ResultTestUtil.h"
 
+#include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
 
 namespace result_test {
@@ -10,7 +11,7 @@ CSEAModelData* NewThirdOctaveModel(const char* pszName, CMElement* pParent, cons
     COctaveManager bands;
     for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
     bands.SetDomainType(0);
-    return new CSEAModelData(pszName, pParent, 48, &bands);
+    return new CSEAModelData(pszName, pParent, kKindHybridModel, &bands);
 }
 
 double BandCentre(CSEAModelData* pModel, int nBand) { return pModel->GetOctaveManager()->GetFrequency(nBand); }

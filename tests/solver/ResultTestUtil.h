@@ -15,6 +15,7 @@
 #include "DenseReference.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
@@ -116,9 +117,9 @@ protected:
         CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
         for (const auto& s : names) pTable->Add(s.c_str());
         const int nBands = static_cast<int>(centres.size());
-        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, 2);
-        auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, 4);
-        auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, 35);
+        auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, kKindEtaMatrix);
+        auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, kKindModalDensity);
+        auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, kKindWaveNumber);
         for (int b = 0; b < nBands; ++b)
             *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b) = *k->GetFrequencyPtr(b) = centres[static_cast<std::size_t>(b)];
         pModel->AddChild(M);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/ElementKinds.h"
 #include "core/SubsystemTable.h"
 #include "core/TreeNode.h"
 #include "platform/com/DispatchMap.h"
@@ -18,7 +19,8 @@ namespace {
 // applies what its switch allows.
 class CRecordingModel : public CSEAModelData {
 public:
-    CRecordingModel(CMElement* pParent, COctaveManager* pBands) : CSEAModelData("Rec", pParent, 48, pBands) {}
+    CRecordingModel(CMElement* pParent, COctaveManager* pBands)
+        : CSEAModelData("Rec", pParent, kKindHybridModel, pBands) {}
     std::vector<UPDATE> applied;
     bool bAccept = true;
     int nRecomputes = 0;

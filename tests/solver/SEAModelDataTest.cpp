@@ -1,5 +1,6 @@
 // The SEA model base: read-outs of the loss-factor matrix, spectrum builders, copies, connection
 // flags and the archive form with its older schemas.
+#include "core/ElementKinds.h"
 #include "solver/SEAModelData.h"
 #include "support/TestContext.h"
 
@@ -39,13 +40,13 @@ CSEAModelData* MakeModel(const std::vector<CString>& names, int nBands) {
     for (int k = 0; k < nBands; ++k)
         bands.AddBand(g_centres[k], 0.9 * g_centres[k], 1.1 * g_centres[k]);
     bands.SetDomainType(0);
-    auto* pModel = new CSEAModelData("Model", nullptr, 48, &bands);
+    auto* pModel = new CSEAModelData("Model", nullptr, kKindHybridModel, &bands);
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const CString& s : names)
         pTable->Add(s);
-    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, 2);
-    auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, 4);
-    auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, 35);
+    auto* M = new CHSEAMatrixFunction("Eta", pTable, pTable, nBands, pModel, kKindEtaMatrix);
+    auto* n = new CHSEAVectorFunction("n", pTable, nBands, pModel, kKindModalDensity);
+    auto* k = new CHSEAVectorFunction("k", pTable, nBands, pModel, kKindWaveNumber);
     for (int b = 0; b < nBands; ++b)
         *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b) = *k->GetFrequencyPtr(b) = g_centres[b];
     pModel->AddChild(M);
@@ -157,7 +158,7 @@ TEST_F(SEAModelDataTest, SpectrumBuilders) {
     EXPECT_EQ(nChildren, pModel->GetChildCount());
     CHSEAClfFunction* pClf = pModel->CreateDirectClfFunction("P1-F", "P2-F");
     ASSERT_NE(nullptr, pClf);
-    EXPECT_EQ(36, pClf->GetID());
+    EXPECT_EQ(kKindClf, pClf->GetID());
     EXPECT_DOUBLE_EQ(0.001, *pClf->GetClfValuePtr(0, 0));
     EXPECT_DOUBLE_EQ(0.0005, *pClf->GetClfValuePtr(1, 1));
     EXPECT_EQ(125.0, *pClf->GetFrequencyPtr(1));
@@ -166,7 +167,7 @@ TEST_F(SEAModelDataTest, SpectrumBuilders) {
     EXPECT_DOUBLE_EQ(0.001, *pClf->GetClfValuePtr(0, 0));
     CHSEADlfFunction* pTotal = pModel->CreateTotalDlfFunction("P1-F");
     ASSERT_NE(nullptr, pTotal);
-    EXPECT_EQ(42, pTotal->GetID());
+    EXPECT_EQ(kKindTotalDlf, pTotal->GetID());
     EXPECT_DOUBLE_EQ(0.011, *pTotal->GetValuePtr(0));
     CHSEADlfFunction* pIntrinsic = pModel->CreateIntrinsicDlfFunction("P2-F");
     ASSERT_NE(nullptr, pIntrinsic);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/TreeNode.h"
@@ -70,7 +71,7 @@ protected:
                                    {"Multiple Experimental Target Energies", "Targets"},
                                    {"Multiple Experimental CLFs", "Multiple Experimental CLFs 2"}};
         for (auto& b : blocks) {
-            CHSEAGeneralData set(b[1], nullptr, 95, model->GetOctaveManager());
+            CHSEAGeneralData set(b[1], nullptr, kKindMultiExpClfData, model->GetOctaveManager());
             set.FindOrAddClfFunction("Plate2-F", "Plate1-F", model, TRUE);
             set.FindOrAddClfFunction("Cav1-", "Plate1-F", nullptr, TRUE);
             CString line;
@@ -126,8 +127,8 @@ TEST_F(Importer, HybridModelTextsWithAndWithoutVersion) {
         ASSERT_EQ(ers.GetCount(), 1);
         EXPECT_EQ(clfs.GetAt(0)->GetName(), "Multiple Experimental CLFs 1");
         EXPECT_EQ(clfs.GetAt(1)->GetName(), "Multiple Experimental CLFs 2");
-        EXPECT_EQ(clfs.GetAt(0)->GetID(), 95);
-        EXPECT_EQ(ers.GetAt(0)->GetID(), 93);
+        EXPECT_EQ(clfs.GetAt(0)->GetID(), kKindMultiExpClfData);
+        EXPECT_EQ(ers.GetAt(0)->GetID(), kKindMultiExpEnergyRatioData);
         auto* set = static_cast<CHSEAGeneralData*>(clfs.GetAt(1));
         EXPECT_EQ(set->GetDataType(), 2);
         ASSERT_EQ(set->GetChildCount(), 2);
@@ -206,7 +207,7 @@ TEST_F(Importer, CompatibilityChecksBandsAndEveryName) {
         EXPECT_EQ(importer.CheckCompatibility(c.project, c.equal, model), c.result) << c.what;
         EXPECT_EQ(g_messages, c.messages) << c.what;
     }
-    CHSEAGeneralData noMatrix("G", nullptr, 58, model->GetOctaveManager());
+    CHSEAGeneralData noMatrix("G", nullptr, kKindClfData, model->GetOctaveManager());
     g_messages.clear();
     EXPECT_EQ(importer.CheckCompatibility(&noMatrix, FALSE, model), 0);
     EXPECT_TRUE(g_messages.empty());

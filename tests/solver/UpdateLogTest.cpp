@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
@@ -227,7 +228,7 @@ TEST(UpdateLogBuild, RecordsForPositiveValuesInWalkOrder) {
     LogPtr log(new CUpdateLog);
 
     // Matrix: row by row, column by column, band by band; 0 and negative values make none.
-    CHSEAMatrixFunction matrix("M", &table, &table, 2, nullptr, 31);
+    CHSEAMatrixFunction matrix("M", &table, &table, 2, nullptr, kKindClfDlfMatrix);
     *matrix.GetValuePtr(0, 0, 0) = 0.01;   // A diagonal, band 0
     *matrix.GetValuePtr(1, 0, 1) = 0.002;  // A to B, band 1
     *matrix.GetValuePtr(0, 1, 0) = -0.5;
@@ -238,7 +239,7 @@ TEST(UpdateLogBuild, RecordsForPositiveValuesInWalkOrder) {
 
     // Vector: subsystem by subsystem, band by band, with the type given.
     log->RemoveAllUpdates();
-    CHSEAVectorFunction vector("n", &table, 2, nullptr, 4);
+    CHSEAVectorFunction vector("n", &table, 2, nullptr, kKindModalDensity);
     *vector.GetValuePtr(1, 0) = 5.0;
     *vector.GetValuePtr(0, 1) = 7.0;
     *vector.GetValuePtr(1, 1) = 8.0;
@@ -249,12 +250,12 @@ TEST(UpdateLogBuild, RecordsForPositiveValuesInWalkOrder) {
     // give total DLFs; other children are skipped.
     log->RemoveAllUpdates();
     CMElement group("G", nullptr, 0);
-    auto* clf = new CHSEAClfFunction("CLF", "P1-F", "P2-F", 2, &group, 36);
+    auto* clf = new CHSEAClfFunction("CLF", "P1-F", "P2-F", 2, &group, kKindClf);
     group.AddChild(clf);
     *clf->GetClfValuePtr(1, 0) = 0.1;
     *clf->GetClfValuePtr(0, 1) = 0.2;
     *clf->GetClfValuePtr(1, 1) = 0.3;
-    auto* dlf = new CHSEADlfFunction("DLF", "P3-F", 2, &group, 42);
+    auto* dlf = new CHSEADlfFunction("DLF", "P3-F", 2, &group, kKindTotalDlf);
     group.AddChild(dlf);
     *dlf->GetValuePtr(0) = 0.04;
     group.AddChild(new CMElement("other", &group, 7));
@@ -269,22 +270,23 @@ TEST(UpdateLogBuild, DataSetsUntilOneCannotBeTaken) {
     CHSEASubsystemTable table;
     table.Add("A-F");
     auto release = [](CMElement* p) { p->InternalRelease(); };
-    std::unique_ptr<CMElement, decltype(release)> model(new CMElement("model", nullptr, 48), release);
+    std::unique_ptr<CMElement, decltype(release)> model(new CMElement("model", nullptr, kKindHybridModel),
+                                                        release);
 
     // Kind 2: CLF spectra as direct CLFs; kind 3: total DLFs; kind 1: its CLF/DLF matrix.
     std::unique_ptr<CHSEAGeneralData, decltype(release)> clfs(new CHSEAGeneralData("clfs", nullptr, 7, nullptr), release);
     clfs->SetDataType(2);
-    auto* clf = new CHSEAClfFunction("CLF", "A-F", "B-F", 1, clfs.get(), 36);
+    auto* clf = new CHSEAClfFunction("CLF", "A-F", "B-F", 1, clfs.get(), kKindClf);
     *clf->GetClfValuePtr(0, 1) = 0.5;
     clfs->AddChild(clf);
     std::unique_ptr<CHSEAGeneralData, decltype(release)> dlfs(new CHSEAGeneralData("dlfs", nullptr, 7, nullptr), release);
     dlfs->SetDataType(3);
-    auto* dlf = new CHSEADlfFunction("DLF", "B-F", 1, dlfs.get(), 42);
+    auto* dlf = new CHSEADlfFunction("DLF", "B-F", 1, dlfs.get(), kKindTotalDlf);
     *dlf->GetValuePtr(0) = 0.25;
     dlfs->AddChild(dlf);
     std::unique_ptr<CHSEAGeneralData, decltype(release)> matrix(new CHSEAGeneralData("m", nullptr, 7, nullptr), release);
     matrix->SetDataType(1);
-    auto* m = new CHSEAMatrixFunction("M", &table, &table, 1, matrix.get(), 31);
+    auto* m = new CHSEAMatrixFunction("M", &table, &table, 1, matrix.get(), kKindClfDlfMatrix);
     *m->GetValuePtr(0, 0, 0) = 0.125;
     matrix->AddChild(m);
     std::unique_ptr<CHSEAGeneralData, decltype(release)> other(new CHSEAGeneralData("o", nullptr, 7, nullptr), release);

@@ -1,6 +1,6 @@
 // The pseudo-random numbers of the Windows C run time's rand()/srand(): a linear congruential
-// generator per thread, seeded with 1 until srand is called, giving 0..32767. Output that was
-// written with rand() on Windows comes out the same here.
+// generator per thread, seeded with 1 until srand is called, giving 0..32767: a seed gives the
+// same sequence as that run time, so output that depends on it repeats across platforms.
 #pragma once
 
 #include "platform/base/Types.h"

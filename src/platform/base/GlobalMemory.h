@@ -24,5 +24,5 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 LPVOID GlobalLock(HGLOBAL hMem);
 BOOL GlobalUnlock(HGLOBAL hMem);
 SIZE_T GlobalSize(HGLOBAL hMem);
-// Null on success, as the original.
+// Frees the block (null is accepted); gives null, the Win32 form of success.
 HGLOBAL GlobalFree(HGLOBAL hMem);

@@ -1,5 +1,5 @@
 // Fixed-width types and the small vocabulary of the Windows headers that the program's code
-// is written in. Widths are those of the original (LONG and DWORD are 32 bits).
+// is written in. Widths are those of the Windows data model (LONG and DWORD are 32 bits).
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ using USHORT = std::uint16_t;
 using INT = int;
 using BOOL = int;
 using BOOLEAN = BYTE;
-using LONGLONG = long long; // 64 bits; distinct from long, which the Windows code never uses for 64 bits
+using LONGLONG = long long; // 64 bits; distinct from long, which the code never uses for 64-bit values
 using ULONGLONG = unsigned long long;
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;

@@ -230,7 +230,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
     TextInteger(pDX, nIDC, value, false, 0, UINT_MAX, AFX_IDP_PARSE_UINT, "%llu");
 }
-// long and unsigned long hold 32 bits in the files and dialogs of the Windows program.
+// long and unsigned long take the 32-bit range of LONG and ULONG, the width the dialogs' values
+// are stored with.
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
     TextInteger(pDX, nIDC, value, true, INT_MIN, INT_MAX, AFX_IDP_PARSE_INT, "%lld");
 }

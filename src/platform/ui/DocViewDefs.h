@@ -1,6 +1,6 @@
 // The numbered vocabulary of documents, views and frames: the standard command ids, window ids,
-// string ids, frame and control-bar styles and the MDI messages, with the values the Windows
-// program used (its menus, tool bars and code name them by number).
+// string ids, frame and control-bar styles and the MDI messages, with the values of the class
+// library (the resource scripts' menus and tool bars and the code name them by number).
 #pragma once
 
 #include "platform/ui/UiDefs.h"

@@ -1,6 +1,6 @@
 // The numbered vocabulary of the window system: messages, notification codes, styles,
-// message-box flags, dialog ids and virtual keys, with the values the Windows program used
-// (the program's code sends and compares several of them as plain numbers).
+// message-box flags, dialog ids and virtual keys, with the values of the Windows headers (the
+// system's code sends and compares several of them as plain numbers).
 #pragma once
 
 #include "platform/base/Types.h"

@@ -254,8 +254,13 @@ TEST(LanguageResources, ResourceFolder) {
     const std::string saved = old ? old : "";
     setenv("KV_RESOURCE_DIR", "/opt/res/", 1);
     EXPECT_EQ(CString("/opt/res"), AfxGetResourceFolder());
+    // Without the override the build tree is laid out as an installation: the scripts lie in
+    // share/kelvor2/resources beside the program's folder.
     unsetenv("KV_RESOURCE_DIR");
-    EXPECT_EQ(PathJoin(GetProgramFolder(), "resources"), AfxGetResourceFolder());
+    const CString folder = AfxGetResourceFolder();
+    EXPECT_EQ(PathJoin(GetProgramFolder(), "../share/kelvor2/resources"), folder);
+    EXPECT_TRUE(FileExists(PathJoin(folder, "Orvane_eng.rc")));
+    EXPECT_TRUE(FileExists(PathJoin(folder, "Orvane_jpn.rc")));
     if (old) setenv("KV_RESOURCE_DIR", saved.c_str(), 1);
 }
 
