@@ -209,11 +209,6 @@ int CASEAModelData::IsSameStructure(CSEAModelData* pOther) {
     return CSEAModelData::IsSameStructure(pOther);
 }
 
-int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR, CModelData*, CMassLawClfFunction*) {
-    // The trim database and the radiation calculator are not part of this program yet.
-    return 0;
-}
-
 void CASEAModelData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         CSEAModelData::Serialize(ar);
