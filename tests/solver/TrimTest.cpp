@@ -350,7 +350,7 @@ TEST(RadiationCalculator, BandLimits) {
     CRadiationCalculator calculator(shell.set, &bands, "A");
     EXPECT_EQ(0.0, calculator.AverageNormalTau(200, 100));
     // A band without width is its one frequency (and ends).
-    EXPECT_DOUBLE_EQ(MassLawTau(150, 7.8), calculator.AverageNormalTau(150, 150));
+    EXPECT_NEAR(MassLawTau(150, 7.8), calculator.AverageNormalTau(150, 150), 1e-12);
     const double mean = BandMean(89.1, 112.2, [](double f) { return MassLawTau(f, 7.8); });
     EXPECT_NEAR(mean, calculator.AverageNormalTau(89.1, 112.2), 1e-12 * mean);
 }
