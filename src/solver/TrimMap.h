@@ -30,6 +30,9 @@ public:
     const CString& GetShellName() const { return m_strShell; }
     // The cavity on this side; empty when none was found.
     const CString& GetCavityName() const { return m_strCavity; }
+    // Renaming a subsystem changes the names in place.
+    void SetShellName(LPCTSTR lpszName) { m_strShell = lpszName; }
+    void SetCavityName(LPCTSTR lpszName) { m_strCavity = lpszName; }
     int GetSide() const { return m_nSide; }
     double GetShellArea() const { return m_dShellArea; }
     double GetShellPerimeter() const { return m_dShellPerimeter; }

@@ -23,29 +23,17 @@
 #include "solver/TrimDatabase.h"
 #include "solver/TrimMap.h"
 #include "support/TestContext.h"
+#include "TrimTestUtil.h"
 
 namespace fs = std::filesystem;
+using namespace trim_test;
 
 namespace {
-
-constexpr double kRho0 = 1.21, kC0 = 343.0;
-
-// The band mean of the calculator: from the lower limit in twentieths of the band.
-template <class F> double BandMean(double lo, double hi, F value) {
-    const double step = (hi - lo) * 0.05;
-    double sum = 0.0;
-    int n = 0;
-    for (double f = lo; f <= hi; f += step, ++n) sum += value(f);
-    return sum / n;
-}
 
 // The non-resonant CLF through a wall of mass m per area and area S into a room of volume V:
 // η = c·S·τ / (4ωV), with the mass law at normal incidence τ = 1 / (1 + (ωm / 2ρ0c0)²).
 double NonResonantClf(double lo, double hi, double fc, double m, double S, double V) {
-    const double tau = BandMean(lo, hi, [m](double f) {
-        const double x = 2 * M_PI * f * m / (2 * kRho0 * kC0);
-        return 1.0 / (1.0 + x * x);
-    });
+    const double tau = BandMean(lo, hi, [m](double f) { return MassLawTau(f, m); });
     return kC0 * S * tau / (4 * 2 * M_PI * fc * V);
 }
 

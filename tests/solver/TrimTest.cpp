@@ -21,12 +21,12 @@
 #include "solver/TrimDatabase.h"
 #include "solver/TrimMap.h"
 #include "support/TestContext.h"
+#include "TrimTestUtil.h"
 
 namespace fs = std::filesystem;
+using namespace trim_test;
 
 namespace {
-
-constexpr double kRho0 = 1.21, kC0 = 343.0;
 
 tagTRIMLAYER* Layer(int nType, double h, double rho, double E = 0.0, double G = 0.0, double sigma = 0.0) {
     auto* p = new tagTRIMLAYER;
@@ -51,21 +51,6 @@ void ThirdOctaves(COctaveManager& bands, double dStart, double dEnd) {
     std::vector<double> c, lo, hi;
     ASSERT_TRUE(BuildStandardBands(0, dStart, dEnd, c, lo, hi));
     bands.SetBands(0, c, lo, hi);
-}
-
-// The band mean as the calculator takes it: from the lower limit in steps of a twentieth of the
-// band while the accumulated frequency stays within the band.
-template <class F> double BandMean(double lo, double hi, F value) {
-    const double step = (hi - lo) * 0.05;
-    double sum = 0.0;
-    int n = 0;
-    for (double f = lo; f <= hi; f += step, ++n) sum += value(f);
-    return sum / n;
-}
-// The mass law at normal incidence: τ = 1 / (1 + (ωm / 2ρ0c0)²).
-double MassLawTau(double f, double m) {
-    const double x = 2.0 * M_PI * f * m / (2.0 * kRho0 * kC0);
-    return 1.0 / (1.0 + x * x);
 }
 
 // A shell of one base layer between cavity "A" (positive side, volume 2) and "B" (negative).
