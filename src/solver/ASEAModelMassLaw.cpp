@@ -13,9 +13,7 @@ int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR lpszReceiver, CModelData*
                                       CMassLawClfFunction* pFunction) {
     if (!pFunction)
         return 0;
-    CTrimDatabase* pDatabase = GetTrimDatabase();
-    if (!pDatabase)
-        pDatabase = UpdateTrimDatabase(pModel);
+    CTrimDatabase* pDatabase = CreateTrimDatabase(pModel);
     if (!pDatabase)
         return 0;
     const int nBands = static_cast<int>(pFunction->GetFrequencyCount());

@@ -142,6 +142,9 @@ public:
     // The model's trim database (made and attached when missing) rebuilt from the imported model;
     // null for a null model.
     CTrimDatabase* UpdateTrimDatabase(CModelData* pModel);
+    // The model's trim database as it stands, or one made from the imported model and attached
+    // when the model has none; null when there is none and no imported model is given.
+    CTrimDatabase* CreateTrimDatabase(CModelData* pModel);
     // The changes that the new trims bring, for every shell whose trims differ from the model's
     // trim database: mass-law CLFs between the shell's two cavities into pMassLawClfs, the
     // shell's radiation CLFs into its cavities scaled by the trimmed transmission into

@@ -202,6 +202,11 @@ CTrimDatabase* CSEAModelData::UpdateTrimDatabase(CModelData* pModel) {
     return pDatabase;
 }
 
+CTrimDatabase* CSEAModelData::CreateTrimDatabase(CModelData* pModel) {
+    CTrimDatabase* pDatabase = GetTrimDatabase();
+    return pDatabase ? pDatabase : UpdateTrimDatabase(pModel);
+}
+
 int CSEAModelData::ApplyTrims(CTrimDatabase* pNewTrims, CHSEAGeneralData* pRadiationClfs,
                               CHSEAGeneralData* pMassLawClfs, CHSEAGeneralData* pIntrinsicDlfs, BOOL bFine) {
     CTrimDatabase* pModelTrims = GetTrimDatabase();

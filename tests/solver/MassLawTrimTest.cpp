@@ -198,9 +198,15 @@ TEST_F(MassLawTest, WithoutAnalyticalModelItIsReported) {
 TEST_F(MassLawTest, UnchangedTrimsAddNothing) {
     CASEAModelData* pModel = PlateBetweenRooms();
     ASSERT_NE(nullptr, pModel);
+    EXPECT_EQ(nullptr, pModel->CreateTrimDatabase(nullptr));
     CTrimDatabase* pModelTrims = pModel->UpdateTrimDatabase(pModel->GetModelData(FALSE));
     ASSERT_NE(nullptr, pModelTrims);
-    EXPECT_EQ(pModelTrims, pModel->UpdateTrimDatabase(pModel->GetModelData(FALSE)));  // rebuilt in place
+    // Taken as it stands, or rebuilt in place (edits lost).
+    pModelTrims->GetTrimMap(0, 0)->AddTrim(new CTrim);
+    EXPECT_EQ(pModelTrims, pModel->CreateTrimDatabase(pModel->GetModelData(FALSE)));
+    EXPECT_EQ(1, pModelTrims->GetTrimMap(0, 0)->GetTrimCount());
+    EXPECT_EQ(pModelTrims, pModel->UpdateTrimDatabase(pModel->GetModelData(FALSE)));
+    EXPECT_EQ(0, pModelTrims->GetTrimMap(0, 0)->GetTrimCount());
     auto* pNew = static_cast<CTrimDatabase*>(pModelTrims->Duplicate(nullptr));
     CHSEAGeneralData *R = DataSet(pModel), *L = DataSet(pModel), *D = DataSet(pModel);
     EXPECT_EQ(1, pModel->ApplyTrims(pNew, R, L, D, FALSE));
