@@ -212,11 +212,6 @@ int CASEAModelData::IsSameStructure(CSEAModelData* pOther) {
     return CSEAModelData::IsSameStructure(pOther);
 }
 
-int CASEAModelData::CalcRadiationClfs(LPCTSTR, LPCTSTR, CModelData*, CMassLawClfFunction*) {
-    // No mass-law CLFs are computed: 0, as the base answers.
-    return 0;
-}
-
 void CASEAModelData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         CSEAModelData::Serialize(ar);

@@ -100,6 +100,9 @@ public:
     // ---- overrides ------------------------------------------------------------------------------
     COctaveManager* CopyBands(COctaveManager* pBands) override;
     int IsSameStructure(CSEAModelData* pOther) override;
+    // One mass-law CLF spectrum per plate of the function that has a trim map set: the CLF
+    // into the receiver through the plate and the trims on the receiver's side. The model's trim
+    // database is built from pModel when it has none; FALSE when there is none to be had.
     int CalcRadiationClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CModelData* pModel,
                           CMassLawClfFunction* pFunction) override;
     // The SEA model part, then the data-file set (or null).
@@ -141,6 +144,12 @@ private:
 
     std::unique_ptr<CHSEAAnalyticalDataFiles> m_pDataFiles;
 };
+
+// The mass-law CLF from the source into the receiver summed over the plates between them, for
+// nCount bands (wave suffixes of the names are ignored). The values are zeroed first; 1 when the
+// model's mass-law CLF function could be built with nCount bands, else 0.
+int SumMassLawClfSpectrum(CSEAModelData* pModel, LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues,
+                          int nCount);
 
 // Writers of the quick-script sections (also used by the model text output).
 void WriteShellSection(CStdioFile& file, CModelData* pModel);

@@ -24,6 +24,8 @@ class CHSEAVectorFunction;
 class CModClfList;
 class CModelData;
 class CMassLawClfFunction;
+class CHSEAGeneralData;
+class CTrimDatabase;
 class CUpdateLog;
 class CDlgUpdateLog;
 class C1WModalEnergyGroup;
@@ -99,6 +101,7 @@ public:
     // The base applies nothing.
     virtual int ApplyUpdate(UPDATE* pUpdate, int nFlag);
     virtual int ApplyUpdateLog(CUpdateLog* pLog);
+    // Fills the function's mass-law CLF spectra, one per plate; the base fills nothing (0).
     virtual int CalcRadiationClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CModelData* pModel,
                                   CMassLawClfFunction* pFunction);
     // Takes the other model's values of M, n and the wave numbers for the subsystems both have;
@@ -127,6 +130,29 @@ public:
     // Applies a log handed in by a client (who keeps its own reference), then recomputes the
     // connections; the model's list takes a reference of its own when it keeps the log.
     virtual BOOL ApplyUpdateLogObject(CUpdateLog* pLog);
+
+    // ---- mass-law CLFs and trims (SEAModelTrims.cpp) ------------------------------------------
+    // A new mass-law CLF function (kind 47, over the model's bands; the caller owns it) over the
+    // plates that the project's imported model puts between the two subsystems, filled by
+    // CalcRadiationClfs. Null without an imported model (reported), without plates between them
+    // or when the fill fails.
+    CMassLawClfFunction* CreateMassLawClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver);
+    // The child of kind 45; null when none.
+    CTrimDatabase* GetTrimDatabase();
+    // The model's trim database (made and attached when missing) rebuilt from the imported model;
+    // null for a null model.
+    CTrimDatabase* UpdateTrimDatabase(CModelData* pModel);
+    // The model's trim database as it stands, or one made from the imported model and attached
+    // when the model has none; null when there is none and no imported model is given.
+    CTrimDatabase* CreateTrimDatabase(CModelData* pModel);
+    // The changes that the new trims bring, for every shell whose trims differ from the model's
+    // trim database: mass-law CLFs between the shell's two cavities into pMassLawClfs, the
+    // shell's radiation CLFs into its cavities scaled by the trimmed transmission into
+    // pRadiationClfs, and the DLFs the trims add to the cavities into pIntrinsicDlfs. 0 without a
+    // trim database of the model or when a plate between two cavities has no map set in the new
+    // trims (the data sets keep what was added); 1 otherwise.
+    int ApplyTrims(CTrimDatabase* pNewTrims, CHSEAGeneralData* pRadiationClfs, CHSEAGeneralData* pMassLawClfs,
+                   CHSEAGeneralData* pIntrinsicDlfs, BOOL bFine);
 
     // ---- update logs ------------------------------------------------------------------------------
     // Keeps the log (with the reference it comes with) under the next update number and
