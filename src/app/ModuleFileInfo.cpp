@@ -1,28 +1,10 @@
 #include "app/ModuleFileInfo.h"
 
+#include "app/VerRes.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 
-#ifndef KV_VERSION_MAJOR
-#define KV_VERSION_MAJOR 2
-#endif
-#ifndef KV_VERSION_MINOR
-#define KV_VERSION_MINOR 0
-#endif
-#ifndef KV_VERSION_BUILD
-#define KV_VERSION_BUILD 0
-#endif
-#ifndef KV_VERSION_REVISION
-#define KV_VERSION_REVISION 0
-#endif
-
 namespace {
-
-CString FormatVersion(const int v[4]) {
-    CString s;
-    s.Format("%d.%d.%d build(%d)", v[0], v[1], v[2], v[3]);
-    return s;
-}
 
 // One of the file's times (0 access, 1 modification, 2 creation).
 CTime FileTime(const CString& strPath, int nWhich) {
@@ -34,13 +16,14 @@ CTime FileTime(const CString& strPath, int nWhich) {
 } // namespace
 
 void CModuleFileInfo::GetFileVersionNumbers(int nVersion[4]) {
-    nVersion[0] = KV_VERSION_MAJOR;
-    nVersion[1] = KV_VERSION_MINOR;
-    nVersion[2] = KV_VERSION_BUILD;
-    nVersion[3] = KV_VERSION_REVISION;
+    for (int i = 0; i < 4; ++i) nVersion[i] = GetProgramVersionData().fileVersion[i];
 }
 
-CString CModuleFileInfo::GetFileDescription() { return "KELVOR2"; }
+CString CModuleFileInfo::GetFileDescription() {
+    CVerRes ver;
+    ver.Open(GetProgramVersionData());
+    return ver.GetFileDescription();
+}
 
 CString CModuleFileInfo::GetPath() const { return GetModuleFileName(); }
 
@@ -59,18 +42,17 @@ CTime CModuleFileInfo::GetAccessTime() const { return FileTime(GetPath(), 0); }
 CTime CModuleFileInfo::GetModifiedTime() const { return FileTime(GetPath(), 1); }
 
 CString CModuleFileInfo::GetVersion() const {
-    if (GetPath().IsEmpty()) return CString();
-    int v[4];
-    GetFileVersionNumbers(v);
-    return FormatVersion(v);
+    CVerRes ver;
+    return ver.Open(GetPath()) ? ver.GetVersion() : CString();
 }
 
-CString CModuleFileInfo::GetProductVersion() const { return GetVersion(); }
+CString CModuleFileInfo::GetProductVersion() const {
+    CVerRes ver;
+    return ver.Open(GetPath()) ? ver.GetProductVersion() : CString();
+}
 
 CString CModuleFileInfo::GetBuildText() const {
-    int v[4];
-    GetFileVersionNumbers(v);
-    CString s;
-    s.Format("%d%d%dB%d", v[0], v[1], v[2], v[3]);
-    return s;
+    CVerRes ver;
+    ver.Open(GetProgramVersionData());
+    return ver.GetBuildString();
 }

@@ -1,2 +1,5 @@
-// Version of the program, kept in the system library so that it is never empty.
-extern "C" const char* KvSystemVersion() { return "2.0"; }
+// Version of the program (the project's version), kept apart so that it is never empty.
+#ifndef KV_VERSION_TEXT
+#define KV_VERSION_TEXT "2.0"
+#endif
+extern "C" const char* KvSystemVersion() { return KV_VERSION_TEXT; }
