@@ -81,6 +81,7 @@ CCommandLogWnd::CCommandLogWnd() = default;
 CCommandLogWnd::~CCommandLogWnd() = default;
 
 BOOL CCommandLogWnd::CreatePane(CWnd* pParent, UINT nID) {
+    if (!pParent) return CreateEx(0, WC_LISTVIEW, nullptr, WS_POPUP | LVS_REPORT, CRect(0, 0, 400, 200), nullptr, nID);
     return Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 0, 0), pParent, nID);
 }
 

@@ -30,7 +30,8 @@ public:
     CCommandLogWnd();
     ~CCommandLogWnd() override;
 
-    // Makes the report list (id 2663) on pParent with its columns and images.
+    // Makes the report list (id 2663) on pParent with its columns and images (a window of its own
+    // without a parent).
     BOOL CreatePane(CWnd* pParent, UINT nID = kCommandLogWndId);
 
     // The name of command index 0 to 16 ("" for 16 and for indexes outside).

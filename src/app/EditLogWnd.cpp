@@ -1,10 +1,10 @@
 #include "app/EditLogWnd.h"
 
 BOOL CEditLogWnd::CreatePane(CWnd* pParent, UINT nID) {
-    if (!Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-                    ES_AUTOHSCROLL,
-                CRect(0, 0, 0, 0), pParent, nID))
-        return FALSE;
+    const DWORD dwStyle = WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+    const BOOL bMade = pParent ? Create(WS_CHILD | WS_VISIBLE | dwStyle, CRect(0, 0, 0, 0), pParent, nID)
+                               : CreateEx(0, WC_EDIT, nullptr, WS_POPUP | dwStyle, CRect(0, 0, 400, 200), nullptr, nID);
+    if (!bMade) return FALSE;
     SetLimitText(0);
     return TRUE;
 }

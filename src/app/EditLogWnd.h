@@ -12,7 +12,8 @@ public:
     CEditLogWnd() = default;
     ~CEditLogWnd() override = default;
 
-    // Makes the edit (id 2664) on pParent: read-only, multi-line, scrolling, no length limit.
+    // Makes the edit (id 2664) on pParent: read-only, multi-line, scrolling, no length limit
+    // (a window of its own without a parent).
     BOOL CreatePane(CWnd* pParent, UINT nID = kOutputWndId);
 
     // Moves the selection to the end of the text, scrolls the caret into view and replaces the

@@ -71,6 +71,7 @@ protected:
         previousNotifier = SetProjectViewsNotifier(&RecordHint);
         g_solverMessages.clear();
         m_testContext.onMessage = &RecordSolverMessage;
+        log.CreatePane(nullptr);
         theApp.SetCommandLogWnd(&log);
         theApp.SetLogFilesFolder(Path("").c_str());
     }

@@ -125,6 +125,7 @@ protected:
     void SetUp() override {
         project = new CHSEAProject("p.hsea");
         project->GetOctaveManager()->SetDomainType(0);
+        log.CreatePane(nullptr);
         theApp.SetCommandLogWnd(&log);
     }
     void TearDown() override {
