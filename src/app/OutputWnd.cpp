@@ -94,7 +94,7 @@ BOOL COutputWnd::CreateOutputBar(CFrameWnd* pFrame) {
 
 int COutputWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDockingBar::OnCreate(lpCreateStruct) == -1) return -1;
-    if (!m_wndTabs.Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, this, kTabWndId)) return -1;
+    if (!m_wndTabs.Create(WS_CHILD | WS_VISIBLE, this, kTabWndId)) return -1;
     if (m_wndCommandLog.CreatePane(&m_wndTabs)) m_wndTabs.AddPane(&m_wndCommandLog, "Command Log");
     if (m_wndOutput.CreatePane(&m_wndTabs)) {
         m_wndOutput.SetFont(&m_font);
