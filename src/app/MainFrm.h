@@ -16,12 +16,7 @@
 
 class CDocument;
 
-// The messages other parts send to the main frame.
-constexpr UINT kMsgProgressRange = 1205;  // wParam: low word minimum, high word maximum
-constexpr UINT kMsgProgressBegin = 1206;
-constexpr UINT kMsgProgressEnd = 1207;
-constexpr UINT kMsgProgressText = 1208;   // wParam: LPCTSTR, copied
-constexpr UINT kMsgProgressStep = 1209;
+// The messages other parts send to the main frame (the progress messages are in MainProgress.h).
 constexpr UINT kMsgCloseRequest = 5120;   // wParam nonzero: ask whether to save
 constexpr UINT kMsgLanguageChanged = 1747;
 constexpr UINT kMsgNetworkDialog = 5210;
