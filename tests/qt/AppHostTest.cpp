@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "QtTestSupport.h"
+#include "app/CommandLogWnd.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
 #include "app/RegOptions.h"
@@ -67,6 +68,11 @@ TEST(QtAppHost, TheProgramStartsWithItsMaximisedMainFrame) {
     ASSERT_EQ(tabBar->count(), 2);
     EXPECT_EQ(tabBar->tabText(0), "Command Log");
     EXPECT_EQ(tabBar->tabText(1), "Output");
+
+    // Rows of the command log.
+    AddCommandLog(theApp.GetCommandLogWnd(), 11, 1, "/work/Deck.orv");
+    AddCommandLog(theApp.GetCommandLogWnd(), 7, 1, "Analytical SEA Model");
+    EXPECT_EQ(output.GetCommandLog().GetRowCount(), 2);
 
     // The splash stands over the frame until a key is pressed; a mouse move leaves it.
     ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
