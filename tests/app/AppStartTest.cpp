@@ -178,6 +178,44 @@ TEST_F(AppStart, ProgressMessagesDriveTheStatusBar) {
     EXPECT_EQ(bar.GetProgressCtrl().GetPos(), 0);
 }
 
+// The bar layout is saved at every close and restored at the next start, unless RESET_TOOLBAR asks
+// once for the default bars.
+TEST_F(AppStart, BarLayoutIsRestoredUnlessResetOnce) {
+    CScriptedHost host;
+    SetAutoCheckSetting(0);
+    auto startAndGetFrame = [&]() -> CMainFrame* {
+        Start({"kelvor2"});
+        EXPECT_TRUE(theApp.InitInstance());
+        return Frame();
+    };
+    auto close = [&](CMainFrame* pFrame) {
+        pFrame->SendMessage(WM_CLOSE);
+        EXPECT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    };
+    CMainFrame* pFrame = startAndGetFrame();
+    ASSERT_TRUE(pFrame);
+    pFrame->SendMessage(WM_COMMAND, kCmdToggleOutputBar);
+    pFrame->SendMessage(WM_COMMAND, kCmdToggleToolBarFirst + 4);  // the model bar, hidden at first
+    close(pFrame);
+
+    pFrame = startAndGetFrame();
+    ASSERT_TRUE(pFrame);
+    EXPECT_FALSE(pFrame->GetOutputBar().IsVisible());
+    EXPECT_TRUE(pFrame->GetToolBar(4)->IsVisible());
+    close(pFrame);
+
+    WriteRegOptionIntByName("RESET_TOOLBAR", 1);
+    pFrame = startAndGetFrame();
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->GetOutputBar().IsVisible());
+    EXPECT_FALSE(pFrame->GetToolBar(4)->IsVisible());
+    int nReset = -1;
+    EXPECT_TRUE(ReadRegOptionIntByName("RESET_TOOLBAR", nReset));
+    EXPECT_EQ(nReset, 0);
+}
+
 // A project file named on the command line that no template can open ends the start.
 TEST_F(AppStart, ProjectThatCannotBeOpenedEndsTheStart) {
     CScriptedHost host;
