@@ -349,12 +349,13 @@ void CMainFrame::ReloadMenu() {
     auto pMenu = std::make_unique<CMenu>();
     if (!pMenu->LoadMenu(GetMainDocument() ? kProjectMenuResource : kMainFrameResource)) return;
     CMenu* pOld = GetMenu();
+    const HMENU hOld = pOld ? pOld->GetSafeHmenu() : nullptr;
     const bool bOwned = m_bOwnsDefaultMenu;
     MDISetMenu(pMenu.get(), nullptr);
     m_hMenuDefault = pMenu->GetSafeHmenu();
     m_bOwnsDefaultMenu = false;
     // The first menu came with the frame; later ones are kept here.
-    if (pOld && bOwned && pOld != pMenu.get()) pOld->DestroyMenu();
+    if (hOld && bOwned && hOld != pMenu->GetSafeHmenu()) ::DestroyMenu(hOld);
     m_pMenu = std::move(pMenu);
     DrawMenuBar();
 }
