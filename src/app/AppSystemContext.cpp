@@ -224,9 +224,7 @@ int CAppSystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPC
     return static_cast<int>(dlg.DoModal());
 }
 
-void CAppSystemContext::Output(const CString& strText) {
-    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->AppendText(strText);
-}
+void CAppSystemContext::Output(const CString& strText) { theApp.Output(strText); }
 
 void CAppSystemContext::EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {
     if (pWnd) pWnd->AppendText(strText);

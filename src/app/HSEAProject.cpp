@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/HSEAOptions.h"
+#include "app/MainProgress.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
@@ -514,16 +515,16 @@ void SendProgress(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
 // Begins the progress of a store or load and ends it however the archive work ends.
 struct CArchiveProgress {
     CArchiveProgress(DWORD nCount, LPCTSTR lpszText) {
-        SendProgress(1206);
-        SendProgress(1205, static_cast<WPARAM>(nCount) << 16);
-        SendProgress(1208, 0, reinterpret_cast<LPARAM>(lpszText));
+        SendProgress(kMsgProgressBegin);
+        SendProgress(kMsgProgressRange, static_cast<WPARAM>(nCount) << 16);
+        SendProgress(kMsgProgressText, reinterpret_cast<WPARAM>(lpszText));
     }
-    ~CArchiveProgress() { SendProgress(1207); }
+    ~CArchiveProgress() { SendProgress(kMsgProgressEnd); }
 };
 
 } // namespace
 
-void CHSEAProject::OnChildSerialized() { SendProgress(1209); }
+void CHSEAProject::OnChildSerialized() { SendProgress(kMsgProgressStep); }
 
 void CHSEAProject::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {

@@ -4,6 +4,7 @@
 #include "app/CommandLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/MainProgress.h"
 #include "app/OrvaneApp.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
@@ -14,17 +15,13 @@
 
 namespace {
 
-// The main frame's progress messages: range (high word the end), begin, end, text, step.
-enum { msgProgressRange = 1205, msgProgressBegin = 1206, msgProgressEnd = 1207, msgProgressText = 1208,
-       msgProgressStep = 1209 };
-
 void SendProgress(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
     CWnd* pMain = AfxGetMainWnd();
     if (pMain && pMain->GetSafeHwnd()) pMain->SendMessage(nMessage, wParam, lParam);
 }
 
 void SendProgressText(const CString& strText) {
-    SendProgress(msgProgressText, 0, reinterpret_cast<LPARAM>(strText.GetString()));
+    SendProgress(kMsgProgressText, reinterpret_cast<WPARAM>(strText.GetString()));
 }
 
 void LogCommand(int nCommand, LPCTSTR lpszText) { AddCommandLog(theApp.GetCommandLogWnd(), nCommand, 1, lpszText); }
@@ -180,8 +177,8 @@ BOOL CHSEAProject::RecalcResultsOfModel(CSEAModelData* pModel, BOOL bMultiInputP
     CMElementList results;
     GetResultsOfModel(pModel, results);
     if (results.IsEmpty()) return TRUE;
-    SendProgress(msgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
-    SendProgress(msgProgressBegin);
+    SendProgress(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
+    SendProgress(kMsgProgressBegin);
     BOOL bAllSolved = TRUE;
     for (int i = 0; i < results.GetCount(); i++) {
         auto* pResult = static_cast<CHSEAResultData*>(results.GetAt(i));
@@ -194,9 +191,9 @@ BOOL CHSEAProject::RecalcResultsOfModel(CSEAModelData* pModel, BOOL bMultiInputP
         } else {
             SendProgressText("Skip...");
         }
-        SendProgress(msgProgressStep);
+        SendProgress(kMsgProgressStep);
     }
-    SendProgress(msgProgressEnd);
+    SendProgress(kMsgProgressEnd);
     return bAllSolved;
 }
 
@@ -209,8 +206,8 @@ BOOL CHSEAProject::RecalcResults(CSEAModelData* pModel) {
             if (auto* pResult = dynamic_cast<CHSEAResultData*>(GetChild(i))) results.Add(pResult);
     }
     if (results.IsEmpty()) return FALSE;
-    SendProgress(msgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
-    SendProgress(msgProgressBegin);
+    SendProgress(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
+    SendProgress(kMsgProgressBegin);
     BOOL bAllSolved = TRUE;
     for (int i = 0; i < results.GetCount(); i++) {
         auto* pResult = static_cast<CHSEAResultData*>(results.GetAt(i));
@@ -225,9 +222,9 @@ BOOL CHSEAProject::RecalcResults(CSEAModelData* pModel) {
             strText.Format("Skip [%s]...", pResult->GetName().GetString());
             SendProgressText(strText);
         }
-        SendProgress(msgProgressStep);
+        SendProgress(kMsgProgressStep);
     }
-    SendProgress(msgProgressEnd);
+    SendProgress(kMsgProgressEnd);
     return bAllSolved;
 }
 

@@ -6,6 +6,13 @@
 
 #include "platform/base/String.h"
 
+// The main frame's progress messages, sent on the user-interface thread.
+constexpr UINT kMsgProgressRange = 1205;  // wParam: low word minimum, high word maximum
+constexpr UINT kMsgProgressBegin = 1206;  // shows the progress control and its text
+constexpr UINT kMsgProgressEnd = 1207;    // hides them
+constexpr UINT kMsgProgressText = 1208;   // wParam: the text (LPCTSTR), copied by the frame
+constexpr UINT kMsgProgressStep = 1209;
+
 class CMainProgressSink {
 public:
     virtual ~CMainProgressSink() = default;

@@ -1,16 +1,10 @@
 #include "app/ModuleFileInfo.h"
 
-#include "core/Version.h"
+#include "app/VerRes.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 
 namespace {
-
-CString FormatVersion(const int v[4]) {
-    CString s;
-    s.Format("%d.%d.%d build(%d)", v[0], v[1], v[2], v[3]);
-    return s;
-}
 
 // One of the file's times (0 access, 1 modification, 2 creation).
 CTime FileTime(const CString& strPath, int nWhich) {
@@ -22,13 +16,14 @@ CTime FileTime(const CString& strPath, int nWhich) {
 } // namespace
 
 void CModuleFileInfo::GetFileVersionNumbers(int nVersion[4]) {
-    nVersion[0] = kVersionMajor;
-    nVersion[1] = kVersionMinor;
-    nVersion[2] = kVersionBuild;
-    nVersion[3] = kVersionRevision;
+    for (int i = 0; i < 4; ++i) nVersion[i] = GetProgramVersionData().fileVersion[i];
 }
 
-CString CModuleFileInfo::GetFileDescription() { return "KELVOR2"; }
+CString CModuleFileInfo::GetFileDescription() {
+    CVerRes ver;
+    ver.Open(GetProgramVersionData());
+    return ver.GetFileDescription();
+}
 
 CString CModuleFileInfo::GetPath() const { return GetModuleFileName(); }
 
@@ -47,18 +42,17 @@ CTime CModuleFileInfo::GetAccessTime() const { return FileTime(GetPath(), 0); }
 CTime CModuleFileInfo::GetModifiedTime() const { return FileTime(GetPath(), 1); }
 
 CString CModuleFileInfo::GetVersion() const {
-    if (GetPath().IsEmpty()) return CString();
-    int v[4];
-    GetFileVersionNumbers(v);
-    return FormatVersion(v);
+    CVerRes ver;
+    return ver.Open(GetPath()) ? ver.GetVersion() : CString();
 }
 
-CString CModuleFileInfo::GetProductVersion() const { return GetVersion(); }
+CString CModuleFileInfo::GetProductVersion() const {
+    CVerRes ver;
+    return ver.Open(GetPath()) ? ver.GetProductVersion() : CString();
+}
 
 CString CModuleFileInfo::GetBuildText() const {
-    int v[4];
-    GetFileVersionNumbers(v);
-    CString s;
-    s.Format("%d%d%dB%d", v[0], v[1], v[2], v[3]);
-    return s;
+    CVerRes ver;
+    ver.Open(GetProgramVersionData());
+    return ver.GetBuildString();
 }

@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/AboutBox.h"
 #include "app/AppSystemContext.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/MainFrm.h"
 #include "app/ModuleFileInfo.h"
 #include "app/RegOptions.h"
+#include "app/SplashWnd.h"
+#include "app/VersionCheck.h"
 #include "core/GfxUtil.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
@@ -18,11 +22,228 @@
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 
 COrvaneApp theApp;
 
-COrvaneApp::COrvaneApp() { SetSystemContext(&CAppSystemContext::Get()); }
+namespace {
+
+const CDocTemplateEntry g_docTemplates[] = {
+    {101, "COrvaneDoc", "CHSEADataTreeFrame", "CHSEADataTreeView", "KELVOR"},
+    {102, "CHSEADataTableDoc", "CHSEADataTableFrame", "CHSEADataTableView", "DataTable"},
+    {103, "CExpDoc", "CExpFrame", "CExpTreeView", "DAQSystem"},
+    {104, "C3DModelDoc", "C3DModelFrame", "C3DModelView", "ModelView"},
+    {110, "C3DModelDoc2", "C3DModelFrame2", "C3DModelView2", "ModelView2"},
+    {105, "CNetworkDoc", "CNetworkFrame", "CNetworkView", "NetworkView"},
+    {106, "CHSEACntrDoc", "CHSEACntrFrame", "CHSEACntrView", "DocCntr"},
+    {108, "CHSEATextPadDoc", "CHSEATextPadFrame", "CHSEATextPadView", "TextPad"},
+    {109, "CSensorDoc", "CSensorFrame", "CSensorListView", "SensorView"},
+};
+
+// The program identifier of the application automation object.
+LPCTSTR const kAppProgID = "KELVOR.Application";
+LPCTSTR const kAppProxyClass = "CAppProxy";
+LPCTSTR const kProjectDocClass = "COrvaneDoc";
+LPCTSTR const kProjectDocName = "KELVOR";
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
+
+} // namespace
+
+const CDocTemplateEntry* GetDocTemplateTable(int& nCount) {
+    nCount = static_cast<int>(sizeof(g_docTemplates) / sizeof(g_docTemplates[0]));
+    return g_docTemplates;
+}
+
+IMPLEMENT_DYNAMIC(COrvaneApp, CTvMSDIWinApp)
+
+BEGIN_MESSAGE_MAP(COrvaneApp, CTvMSDIWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &COrvaneApp::OnAppAbout)
+    ON_COMMAND(kCmdCheckLatestVersion, &COrvaneApp::OnCheckLatestVersion)
+    ON_UPDATE_COMMAND_UI(kCmdCheckLatestVersion, &COrvaneApp::OnUpdateCheckLatestVersion)
+    ON_COMMAND(kCmdToggleAutoCheck, &COrvaneApp::OnToggleAutoCheck)
+    ON_UPDATE_COMMAND_UI(kCmdToggleAutoCheck, &COrvaneApp::OnUpdateToggleAutoCheck)
+    ON_COMMAND(kCmdVersionHistory, &COrvaneApp::OnVersionHistory)
+    ON_UPDATE_COMMAND_UI(kCmdVersionHistory, &COrvaneApp::OnUpdateVersionHistory)
+END_MESSAGE_MAP()
+
+COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE) { SetSystemContext(&CAppSystemContext::Get()); }
+
+COrvaneApp::~COrvaneApp() {
+    WaitForVersionCheck();
+    if (m_bInteractive) RevokeAppObject();
+}
+
+// ---- start and end ------------------------------------------------------------------------------
+
+BOOL COrvaneApp::InitInstance() {
+    if (!CTvWinApp::InitInstance()) return FALSE;
+    // In-process automation needs no start of its own; the profile lives under the maker's key.
+    SetRegistryKey(kMakerRegistryKey);
+    LoadStdProfileSettings(4);
+    RegisterDocTemplates();
+
+    auto* pMainFrame = new CMainFrame;
+    if (!pMainFrame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        m_bStartFailed = TRUE;
+        return FALSE;
+    }
+    m_pMainWnd = pMainFrame;
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+        // Started for automation: the class factories serve, the frame stays hidden.
+        COleObjectFactory::RegisterAll();
+        m_bStartingUp = FALSE;
+        return TRUE;
+    }
+    if (!m_pAppProxy) RegisterAppObject();
+    CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
+    CSplashWnd::ShowSplashScreen(pMainFrame);
+    COleObjectFactory::UpdateRegistryAll();
+
+    m_bStartingUp = FALSE;
+    // A plain start opens no project.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(cmdInfo)) {
+        m_bStartFailed = TRUE;
+        return FALSE;
+    }
+    // The help file is the compiled one beside the program.
+    CString help = m_strHelpFilePath.IsEmpty() && m_pszHelpFilePath ? CString(m_pszHelpFilePath) : m_strHelpFilePath;
+    if (help.Right(4).CompareNoCase(".HLP") == 0) help = help.Left(help.GetLength() - 4) + ".chm";
+    m_strHelpFilePath = help;
+    m_pszHelpFilePath = m_strHelpFilePath.GetString();
+
+    m_nCmdShow = SW_SHOWMAXIMIZED;
+    pMainFrame->ShowWindow(m_nCmdShow);
+    pMainFrame->UpdateWindow();
+    CheckLatestVersionAuto();
+    return TRUE;
+}
+
+int COrvaneApp::ExitInstance() {
+    WaitForVersionCheck();
+    return CTvMSDIWinApp::ExitInstance();
+}
+
+void COrvaneApp::RegisterAppObject() {
+    // The automation object comes with the automation server's windows layer; without it the
+    // start is still an interactive one.
+    if (CRuntimeClass* pClass = FindRuntimeClass(kAppProxyClass)) {
+        auto* pProxy = dynamic_cast<CCmdTarget*>(pClass->CreateObject());
+        if (pProxy) {
+            DWORD dwRegister = 0;
+            CLSID clsid{};
+            if (SUCCEEDED(CLSIDFromProgID(CString(kAppProgID).ToUtf16().c_str(), &clsid)))
+                if (IDispatch* pDispatch = pProxy->GetIDispatch(FALSE))
+                    RegisterActiveObject(pDispatch, clsid, ACTIVEOBJECT_WEAK, &dwRegister);
+            SetAppProxy(pProxy, dwRegister);
+        }
+    }
+    m_bInteractive = TRUE;
+}
+
+BOOL COrvaneApp::PreTranslateMessage(MSG* pMsg) {
+    if (CSplashWnd::PreTranslateAppMessage(pMsg)) return TRUE;
+    return CTvMSDIWinApp::PreTranslateMessage(pMsg);
+}
+
+void COrvaneApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+    const CString path = lpszPathName ? lpszPathName : "";
+    if (path.GetLength() >= 4 && path.Right(4) == ".orv") CTvMSDIWinApp::AddToRecentFileList(path);
+}
+
+CDocTemplate* COrvaneApp::GetDocTemplate(LPCTSTR lpszDocName) { return FindDocTemplate(lpszDocName); }
+
+int COrvaneApp::RegisterDocTemplates() {
+    int nRegistered = 0;
+    for (const CDocTemplateEntry& entry : g_docTemplates) {
+        CRuntimeClass* pDoc = FindRuntimeClass(entry.lpszDocClass);
+        CRuntimeClass* pFrame = FindRuntimeClass(entry.lpszFrameClass);
+        CRuntimeClass* pView = FindRuntimeClass(entry.lpszViewClass);
+        if (!pDoc || !pFrame || !pView) continue;
+        AddDocTemplate(new CTvMultiDocTemplate(entry.nIDResource, pDoc, pFrame, pView));
+        ++nRegistered;
+    }
+    return nRegistered;
+}
+
+// ---- documents ----------------------------------------------------------------------------------
+
+CDocument* COrvaneApp::GetMainDocument() {
+    CDocTemplate* pTemplate = GetDocTemplate(kProjectDocName);
+    if (!pTemplate) return nullptr;
+    POSITION pos = pTemplate->GetFirstDocPosition();
+    CDocument* pDoc = pos ? pTemplate->GetNextDoc(pos) : nullptr;
+    CRuntimeClass* pProjectClass = FindRuntimeClass(kProjectDocClass);
+    return pDoc && pProjectClass && pDoc->IsKindOf(pProjectClass) ? pDoc : nullptr;
+}
+
+void COrvaneApp::SetModifiedFlag(BOOL bModified) {
+    if (CDocument* pDoc = GetMainDocument()) pDoc->SetModifiedFlag(bModified);
+}
+
+void COrvaneApp::CloseOtherDocuments(CDocument* pDocument) {
+    std::vector<CDocument*> others;
+    for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
+        CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+        for (POSITION d = pTemplate->GetFirstDocPosition(); d;) {
+            CDocument* pDoc = pTemplate->GetNextDoc(d);
+            if (pDoc != pDocument) others.push_back(pDoc);
+        }
+    }
+    // Closing a document takes it off its template's list: the list is walked first.
+    for (CDocument* pDoc : others) pDoc->OnCloseDocument();
+}
+
+// ---- the latest-version check -------------------------------------------------------------------
+
+void COrvaneApp::CheckLatestVersionMenu() {
+    const CVersionCheckSettings settings = CVersionCheckSettings::FromRegistry();
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain && pMain->GetSafeHwnd()) {
+        if (!m_pVersionCheck) m_pVersionCheck = std::make_unique<CVersionCheckRunner>();
+        m_pVersionCheck->Start(settings, TRUE, pMain->GetSafeHwnd());
+        return;
+    }
+    ShowVersionCheckResult(CheckLatestVersion(settings, "MENU"), TRUE, settings);
+}
+
+void COrvaneApp::CheckLatestVersionAuto() {
+    if (!m_bInteractive || GetAutoCheckSetting() == 0) return;
+    CWnd* pMain = AfxGetMainWnd();
+    if (!pMain || !pMain->GetSafeHwnd()) return;
+    if (!m_pVersionCheck) m_pVersionCheck = std::make_unique<CVersionCheckRunner>();
+    m_pVersionCheck->Start(CVersionCheckSettings::FromRegistry(), FALSE, pMain->GetSafeHwnd());
+}
+
+void COrvaneApp::ShowVersionHistory() { ::ShowVersionHistory(CVersionCheckSettings::FromRegistry()); }
+
+BOOL COrvaneApp::IsVersionCheckRunning() const { return m_pVersionCheck && m_pVersionCheck->IsRunning(); }
+
+void COrvaneApp::WaitForVersionCheck() {
+    if (m_pVersionCheck) m_pVersionCheck->Join();
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void COrvaneApp::OnAppAbout() {
+    CAboutBox dlg(AfxGetMainWnd());
+    dlg.DoModal();
+}
+
+void COrvaneApp::OnCheckLatestVersion() { CheckLatestVersionMenu(); }
+void COrvaneApp::OnUpdateCheckLatestVersion(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void COrvaneApp::OnToggleAutoCheck() { SetAutoCheckSetting(GetAutoCheckSetting() ? 0 : 1); }
+void COrvaneApp::OnUpdateToggleAutoCheck(CCmdUI* pCmdUI) { pCmdUI->SetCheck(GetAutoCheckSetting() != 0); }
+void COrvaneApp::OnVersionHistory() { ShowVersionHistory(); }
+void COrvaneApp::OnUpdateVersionHistory(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 
 // ---- COrvaneApp ------------------------------------------------------------------------------
 
@@ -41,6 +262,7 @@ void COrvaneApp::RevokeAppObject() {
 }
 
 void COrvaneApp::Output(LPCTSTR lpszText, BOOL) {
+    if (CMainFrame* pFrame = MainFrame()) pFrame->ShowOutputPane(COutputWnd::PANE_OUTPUT);
     if (m_pOutputWnd) m_pOutputWnd->AppendText(lpszText ? lpszText : "");
 }
 
@@ -79,7 +301,7 @@ CObject* COrvaneApp::NewProjectFromFile(LPCTSTR lpszProjectPath, LPCTSTR lpszSou
     m_strProjectDir = strDrive + strDir;
     m_strProjectName = strName;
     SetSourceFile(lpszSourcePath, nOption, nMode);
-    return m_pNewDocumentOpener ? m_pNewDocumentOpener() : nullptr;
+    return m_pNewDocumentOpener ? m_pNewDocumentOpener() : OpenDocumentFile(nullptr);
 }
 
 // ---- free functions ---------------------------------------------------------------------------

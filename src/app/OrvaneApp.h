@@ -6,9 +6,10 @@
 #pragma once
 
 #include <atomic>
-
+#include <memory>
 #include <vector>
 
+#include "app/TvWinApp.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 
@@ -24,15 +25,77 @@ class CEditLogWnd;
 class CSEAModelData;
 class CStringArray;
 class CTime;
+class CDocument;
+class CVersionCheckRunner;
 struct IUnknown;
 
-class COrvaneApp {
+// The application's commands.
+constexpr UINT kCmdCheckLatestVersion = 647;
+constexpr UINT kCmdToggleAutoCheck = 648;
+constexpr UINT kCmdVersionHistory = 649;
+constexpr UINT kCmdExModulesInfo = 2669;
+constexpr UINT kCmdDaqConnection = 2712;
+
+// The document templates (resource ids) and the names they are found by.
+struct CDocTemplateEntry {
+    UINT nIDResource;
+    LPCTSTR lpszDocClass;
+    LPCTSTR lpszFrameClass;
+    LPCTSTR lpszViewClass;
+    LPCTSTR lpszDocName;
+};
+// The nine templates in the order of the application's list (the project template first).
+const CDocTemplateEntry* GetDocTemplateTable(int& nCount);
+
+class COrvaneApp : public CTvMSDIWinApp {
+    DECLARE_DYNAMIC(COrvaneApp)
 public:
     // Installs the application's system context, through which the lower layers reach the
     // project, the folders and the windows.
     COrvaneApp();
+    // Deletes what the application made (in the order start-up made it undone): the
+    // automation object is revoked when it was registered.
+    ~COrvaneApp() override;
     COrvaneApp(const COrvaneApp&) = delete;
     COrvaneApp& operator=(const COrvaneApp&) = delete;
+
+    // ---- start and end --------------------------------------------------------------------------
+    // The language, the profile, the templates, the main frame (hidden for an automation
+    // start, which registers the class factories and ends here), the automation object, the
+    // splash, the shell command (a project named on the command line), the maximised frame and
+    // the automatic version check.
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // The splash window looks first; then the class library's pre-translation.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Only paths ending exactly in ".orv" (with case) join the recent-file list.
+    void AddToRecentFileList(LPCTSTR lpszPathName) override;
+    // The template of that document name (FindDocTemplate); null when none was registered.
+    virtual CDocTemplate* GetDocTemplate(LPCTSTR lpszDocName);
+    // Registers the templates of the table whose three classes exist (found by class name);
+    // returns how many were registered.
+    int RegisterDocTemplates();
+
+    // ---- documents --------------------------------------------------------------------------
+    // The first document of the "KELVOR" template when it is a project document; null otherwise.
+    CDocument* GetMainDocument();
+    // Sets the main document's modified flag (nothing without one).
+    void SetModifiedFlag(BOOL bModified = TRUE);
+    // Closes every open document of every template except pDocument.
+    void CloseOtherDocuments(CDocument* pDocument);
+
+    // ---- the latest-version check ------------------------------------------------------------
+    // The check of the menu (647): the answer comes in a message box when the server answered
+    // or the request failed; the window stays responsive meanwhile.
+    void CheckLatestVersionMenu();
+    // The check at the end of an interactive start: only a newer version is shown.
+    void CheckLatestVersionAuto();
+    // Opens the product page's version history.
+    void ShowVersionHistory();
+    // Whether a check is under way.
+    BOOL IsVersionCheckRunning() const;
+    // Waits for a check under way to end (its answer is then not shown).
+    void WaitForVersionCheck();
 
     // The project root; the project stores itself here when it is constructed and clears it
     // when it is destroyed. Not owned.
@@ -45,8 +108,8 @@ public:
     // The output bar's "Output" pane; set by the main frame. Not owned.
     CEditLogWnd* GetOutputWnd() const { return m_pOutputWnd; }
     void SetOutputWnd(CEditLogWnd* pWnd) { m_pOutputWnd = pWnd; }
-    // Appends the text at the end of the "Output" pane. bShow is accepted for automation and has
-    // no effect.
+    // Restores the output bar, shows its "Output" pane and appends the text at the end. bShow is
+    // accepted for automation and has no effect.
     void Output(LPCTSTR lpszText, BOOL bShow = TRUE);
 
     // The application automation object (null before start-up made it and after it was revoked);
@@ -65,7 +128,6 @@ public:
 
     // The maker's key below HKEY_CURRENT_USER\Software (empty until start-up sets it).
     CString GetRegistryKey() const { return m_strRegistryKey; }
-    void SetRegistryKey(LPCTSTR lpszKey) { m_strRegistryKey = lpszKey; }
 
     // The version text of the project file last loaded (four characters).
     CString GetLoadedFileVersion() const { return m_strLoadedFileVersion; }
@@ -113,13 +175,25 @@ public:
     // project folder and name from the project path, the source file, option and mode stored,
     // then the installed document opener makes the new project. Returns the new document.
     CObject* NewProjectFromFile(LPCTSTR lpszProjectPath, LPCTSTR lpszSourcePath, int nOption, int nMode);
-    // Makes a new project document (closing the current one); installed by the document
-    // template. Null: no document can be made.
+    // Makes a new project document (closing the current one) in place of OpenDocumentFile (tests
+    // install one). Null: no document can be made.
     using NewDocumentOpener = CObject* (*)();
     NewDocumentOpener SetNewDocumentOpener(NewDocumentOpener pOpener);
 
+protected:
+    afx_msg void OnAppAbout();
+    afx_msg void OnCheckLatestVersion();
+    afx_msg void OnUpdateCheckLatestVersion(CCmdUI* pCmdUI);
+    afx_msg void OnToggleAutoCheck();
+    afx_msg void OnUpdateToggleAutoCheck(CCmdUI* pCmdUI);
+    afx_msg void OnVersionHistory();
+    afx_msg void OnUpdateVersionHistory(CCmdUI* pCmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
 private:
     friend class CQuietRequest;
+    void RegisterAppObject();
 
     CString m_strLoadedFileVersion;
     CCmdTarget* m_pAppProxy = nullptr;
@@ -140,8 +214,8 @@ private:
     int m_nAutomationOption = 0;
     int m_nAutomationModelMode = 0;
     BOOL m_bStartingUp = TRUE;
-    CString m_strRegistryKey;
     NewDocumentOpener m_pNewDocumentOpener = nullptr;
+    std::unique_ptr<CVersionCheckRunner> m_pVersionCheck;
 };
 
 // The single application object.

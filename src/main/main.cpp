@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/ui/WinApp.h"
+#include "app/OrvaneApp.h"
 #include "qt/QtHost.h"
 
 extern "C" const char* KvSystemVersion();
@@ -13,10 +13,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    // The program runs its application object on the Qt host.
-    if (!AfxGetApp()) {
-        std::printf("KELVOR2 %s\n", KvSystemVersion());
-        return 0;
-    }
+    // The application object runs on the Qt host: start-up, the event loop, the end.
+    CWinApp* pApp = &theApp;
+    (void)pApp;
     return KvQtWinMain(argc, argv);
 }

@@ -286,12 +286,33 @@ public:
     bool shownOnce = false;
 };
 
+// The inside of a top-level window. A pop-up without a caption (a splash picture) paints
+// itself; the inside of other windows is their controls and child windows.
+class TopClient : public QWidget {
+public:
+    TopClient(QWidget* parent, HWND h) : QWidget(parent), m_hWnd(h) {}
+    bool paintsItself = false;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!paintsItself) return;
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        if (!w) return;
+        QPainter p(this);
+        PaintWindow(w, p, e->rect());
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 class TopWidget : public QWidget {
 public:
     explicit TopWidget(HWND h) : QWidget(nullptr, Qt::Window), m_hWnd(h) {
-        m_client = new QWidget(this);
+        m_client = new TopClient(this, h);
         m_client->setAutoFillBackground(false);
     }
+    void SetPaintsItself(bool b) { m_client->paintsItself = b; }
     QWidget* Client() const { return m_client; }
     QMenuBar* MenuBar() const { return m_menuBar; }
     QMenuBar* EnsureMenuBar() {
@@ -343,7 +364,7 @@ protected:
     }
 
 private:
-    QWidget* m_client = nullptr;
+    TopClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
 };
 
@@ -428,6 +449,13 @@ void TopMirror::SyncState(CWnd* pWnd) {
             top->showMinimized();
         else
             top->show();
+        // Windows it owns (a splash, tool windows) stay above it, also without a window manager.
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+            auto* ownedTop = dynamic_cast<TopWidget*>(other);
+            if (!ownedTop || ownedTop == top || !ownedTop->isVisible()) continue;
+            CWnd* owned = CWnd::FromHandlePermanent(ownedTop->m_hWnd);
+            if (owned && (owned->GetOwner() == pWnd || owned->GetParent() == pWnd)) ownedTop->raise();
+        }
     } else if (!visible && top->isVisible()) {
         top->hide();
     }
@@ -661,8 +689,10 @@ void RegisterWindowMirrors() {
         auto* top = new TopWidget(pWnd->m_hWnd);
         // Pop-up windows without a caption (tips, drop-downs, splash windows) have no frame.
         DWORD style = pWnd->GetStyle();
-        if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
+        if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) {
             top->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            top->SetPaintsItself(!pWnd->IsKindOf(RUNTIME_CLASS(CDialog)));
+        }
         m->outer = top;
         m->inside = top->Client();
         return m;

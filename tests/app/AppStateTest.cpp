@@ -35,6 +35,7 @@ TEST_F(AppState, LogPathsAndFolders) {
 
 TEST_F(AppState, OutputGoesToTheOutputPane) {
     CEditLogWnd output;
+    output.CreatePane(nullptr);
     theApp.Output("lost");  // no pane yet
     theApp.SetOutputWnd(&output);
     theApp.Output("a\r\n");

@@ -46,6 +46,7 @@ TEST(App, AddCommandLogAddsRowAndTemporaryLine) {
     std::string path = ::testing::TempDir() + "cmdlog_tmp.log";
     std::remove(path.c_str());
     CCommandLogWnd wnd;
+    wnd.CreatePane(nullptr);
     wnd.SetTempLogPath(path.c_str());
     AddCommandLog(&wnd, 7, 1, "Model A");
     AddCommandLog(&wnd, 2, 7, "Eta", "Model A", "100", "P1", "P2", "0.1", "0.2");

@@ -208,6 +208,7 @@ TEST_F(Options, DamagedProcessMethodCountIsRefused) {
 
 TEST_F(Options, LoggedSettersWriteOneLinePerChange) {
     CCommandLogWnd log;
+    log.CreatePane(nullptr);
     theApp.SetCommandLogWnd(&log);
     CHSEAOptions o;
     o.SetKeepClfReciprocity(0);  // unchanged: no line

@@ -35,6 +35,7 @@ using apptest::StoreProject;
 TEST_F(Project, StoreLoadStoreGivesTheSameBytes) {
     const std::string path = Path("Example.orv");
     CCommandLogWnd log;
+    log.CreatePane(nullptr);
     theApp.SetCommandLogWnd(&log);
     CHSEAProject* project = MakeExample(path);
     theApp.SetCommandLogWnd(nullptr);

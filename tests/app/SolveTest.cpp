@@ -44,8 +44,8 @@ protected:
     }
     afx_msg LRESULT OnBegin(WPARAM, LPARAM) { return Record(1206); }
     afx_msg LRESULT OnEnd(WPARAM, LPARAM) { return Record(1207); }
-    afx_msg LRESULT OnText(WPARAM, LPARAM l) {
-        texts.emplace_back(reinterpret_cast<LPCTSTR>(l));
+    afx_msg LRESULT OnText(WPARAM w, LPARAM) {
+        texts.emplace_back(reinterpret_cast<LPCTSTR>(w));
         return Record(1208);
     }
     afx_msg LRESULT OnStep(WPARAM, LPARAM) { return Record(1209); }
@@ -72,6 +72,7 @@ protected:
         previousNotifier = SetProjectViewsNotifier(&RecordHint);
         g_solverMessages.clear();
         m_testContext.onMessage = &RecordSolverMessage;
+        log.CreatePane(nullptr);
         theApp.SetCommandLogWnd(&log);
         theApp.SetLogFilesFolder(Path("").c_str());
     }

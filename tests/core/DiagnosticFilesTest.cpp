@@ -98,6 +98,7 @@ TEST_F(DiagnosticFiles, LogFileAppendsAndEchoes) {
     const CString path = Path("update.log");
     WriteAll(path, "old\r\n");
     CEditLogWnd wnd;
+    wnd.CreatePane(nullptr);
     {
         CLogFile log(path, &wnd);
         log.WriteString("a\nb\n");

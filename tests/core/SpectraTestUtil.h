@@ -124,6 +124,7 @@ protected:
     void SetUp() override {
         project = new CHSEAProject("p.hsea");
         SetProjectBandDomain(project, 0);
+        log.CreatePane(nullptr);
         theApp.SetCommandLogWnd(&log);
     }
     void TearDown() override {

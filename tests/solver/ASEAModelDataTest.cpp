@@ -538,6 +538,7 @@ CASEAModelData* MakeMatrixModel(const std::vector<CString>& names) {
 // Left-right pairs coupled on one side only in the first band are listed and fail the check.
 TEST_F(AnalyticalModelTest, AsymmetryReport) {
     CEditLogWnd output;
+    output.CreatePane(nullptr);
     theApp.SetOutputWnd(&output);
     CASEAModelData* pModel = MakeMatrixModel({"P1-L-F", "P2-L-F", "P1-R-F", "P2-R-F", "C-C-F", "P1-L-E"});
     CHSEAMatrixFunction* M = pModel->GetEtaMatrix(FALSE);

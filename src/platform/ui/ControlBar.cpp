@@ -261,10 +261,19 @@ BOOL CToolBar::SetButtonText(int nIndex, LPCTSTR lpszText) {
     return TRUE;
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     int thick = m_cyHeight > 0 ? m_cyHeight : (bHorz ? m_sizeButton.cy : m_sizeButton.cx) + 6;
     if (m_nDockedSize > 0) thick = m_nDockedSize;
-    return bHorz ? CSize(32767, thick) : CSize(thick, 32767);
+    // Not stretched: the length of the buttons and separators, with the border at both ends.
+    int length = 32767;
+    if (!bStretch) {
+        length = 4;
+        for (const Button& b : m_buttons) {
+            if (b.nStyle & TBBS_HIDDEN) continue;
+            length += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+        }
+    }
+    return bHorz ? CSize(length, thick) : CSize(thick, length);
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {

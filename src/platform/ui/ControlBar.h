@@ -43,6 +43,7 @@ public:
     BOOL m_bAutoDelete = FALSE;   // deleted when its window goes
     CPoint m_ptFloat;             // where a floating bar floats (screen)
     int m_nDockedSize = 0;        // thickness when docked; 0: from the content
+    CControlBar* m_pDockNextTo = nullptr;  // the bar whose strip this one shares (after it)
 
     void PostNcDestroy() override;
 

@@ -330,12 +330,35 @@ void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd) return;
     CRect rc;
     GetClientRect(&rc);
-    // Bars in the order they were docked: each takes its strip from what is left.
+    // Bars in the order they were docked: each takes its strip from what is left, except a bar
+    // docked next to another, which shares that bar's strip after it (both at their own length).
+    std::vector<std::pair<CControlBar*, CRect>> placed;
+    auto findPlaced = [&](CControlBar* pBar) -> CRect* {
+        for (auto& p : placed)
+            if (p.first == pBar) return &p.second;
+        return nullptr;
+    };
     for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
         auto* pBar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
         if (!pBar->GetSafeHwnd() || !(pBar->GetStyle() & WS_VISIBLE) || pBar->IsFloating()) continue;
         DWORD side = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
         BOOL bHorz = (side & CBRS_ORIENT_HORZ) != 0 || side == 0;
+        CControlBar* pLeft = pBar->m_pDockNextTo;
+        CRect* pLeftRect = pLeft ? findPlaced(pLeft) : nullptr;
+        if (pLeftRect && (pLeft->GetBarStyle() & CBRS_ALIGN_ANY) == side) {
+            CSize mine = pBar->CalcFixedLayout(FALSE, bHorz);
+            CSize theirs = pLeft->CalcFixedLayout(FALSE, bHorz);
+            CRect r;
+            if (bHorz) {
+                pLeftRect->right = std::min(pLeftRect->right, pLeftRect->left + theirs.cx);
+                r = CRect(pLeftRect->right, pLeftRect->top, pLeftRect->right + mine.cx, pLeftRect->bottom);
+            } else {
+                pLeftRect->bottom = std::min(pLeftRect->bottom, pLeftRect->top + theirs.cy);
+                r = CRect(pLeftRect->left, pLeftRect->bottom, pLeftRect->right, pLeftRect->bottom + mine.cy);
+            }
+            placed.emplace_back(pBar, r);
+            continue;
+        }
         CSize sz = pBar->CalcFixedLayout(TRUE, bHorz);
         CRect r;
         if (side & CBRS_ALIGN_BOTTOM) {
@@ -353,6 +376,9 @@ void CFrameWnd::RecalcLayout(BOOL) {
         }
         if (rc.right < rc.left) rc.right = rc.left;
         if (rc.bottom < rc.top) rc.bottom = rc.top;
+        placed.emplace_back(pBar, r);
+    }
+    for (auto& [pBar, r] : placed) {
         CRect cur;
         pBar->GetWindowRect(&cur);
         ScreenToClient(&cur);
@@ -409,8 +435,25 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
         if (!side) side = CBRS_ALIGN_TOP;
     }
     pBar->m_pDockSite = this;
+    pBar->m_pDockNextTo = nullptr;
     pBar->SetBarStyle((pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY | CBRS_FLOATING)) | side);
     // A bar docked again goes to the end of the order of its side.
+    if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
+    m_listControlBars.AddTail(pBar);
+    RecalcLayout();
+}
+
+void CFrameWnd::DockControlBarNextTo(CControlBar* pBar, CControlBar* pNeighbour) {
+    if (!pBar) return;
+    if (!pNeighbour || pNeighbour == pBar) {
+        pBar->m_pDockNextTo = nullptr;
+        DockControlBar(pBar);
+        return;
+    }
+    const DWORD side = pNeighbour->GetBarStyle() & CBRS_ALIGN_ANY;
+    pBar->m_pDockNextTo = pNeighbour;
+    pBar->m_pDockSite = this;
+    pBar->SetBarStyle((pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY | CBRS_FLOATING)) | side);
     if (POSITION pos = m_listControlBars.Find(pBar)) m_listControlBars.RemoveAt(pos);
     m_listControlBars.AddTail(pBar);
     RecalcLayout();

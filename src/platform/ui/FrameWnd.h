@@ -71,6 +71,9 @@ public:
     void EnableDocking(DWORD dwDockStyle);
     // nDockBarID: AFX_IDW_DOCKBAR_TOP ... or 0 for the first side the bar and frame allow.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    // Docks the bar on pNeighbour's side, sharing its strip right after it (below it on the
+    // left and right sides); without a neighbour as DockControlBar.
+    void DockControlBarNextTo(CControlBar* pBar, CControlBar* pNeighbour);
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     CControlBar* GetControlBar(UINT nID);

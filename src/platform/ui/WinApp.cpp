@@ -212,6 +212,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
     m_pszAppName = lpszAppName ? m_strAppName.GetString() : nullptr;
     m_nCmdShow = SW_SHOWNORMAL;
     m_hInstance = AfxGetInstanceHandle();
+    // A later application object stands in for the one before it until it goes.
+    m_pPreviousApp = g_pApp;
     g_pApp = this;
     AfxSetPreTranslateHook(&AppPreTranslate);
 }
@@ -222,8 +224,8 @@ CWinApp::~CWinApp() {
     delete m_pRecentFileList;
     m_pRecentFileList = nullptr;
     if (g_pApp == this) {
-        g_pApp = nullptr;
-        AfxSetPreTranslateHook(nullptr);
+        g_pApp = m_pPreviousApp;
+        if (!g_pApp) AfxSetPreTranslateHook(nullptr);
     }
 }
 

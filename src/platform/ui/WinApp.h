@@ -1,8 +1,8 @@
 // CWinApp: the program object. It starts (InitInstance), runs the message loop with idle-time
 // update handlers, and ends (ExitInstance); it keeps the document templates, the recent-file
 // list and the profile (the settings store under the registry key), and handles the program's
-// standard commands (new, open, recent files, print setup, exit). One application object exists
-// at a time; AfxGetApp gives it.
+// standard commands (new, open, recent files, print setup, exit). AfxGetApp gives the application
+// object made last; when it goes, the one made before it is the application again.
 #pragma once
 
 #include <functional>
@@ -178,6 +178,9 @@ protected:
     CString m_strRegistryKey;
     CString m_strProfileName;
     CString m_strHelpFilePath;
+
+private:
+    CWinApp* m_pPreviousApp = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -701,6 +701,10 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!show && t_wnd.hFocus && (t_wnd.hFocus == m_hWnd || IsChild(FromHandle(t_wnd.hFocus))))
         t_wnd.hFocus = nullptr;
     if (c->style != old) kv_ui::Changed(this);
+    // A top-level window that becomes maximised fills the work area of the screen.
+    if ((c->style & WS_MAXIMIZE) && !(old & WS_MAXIMIZE) && !(c->style & WS_CHILD))
+        SetWindowPos(nullptr, 0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     return wasVisible;
 }
 

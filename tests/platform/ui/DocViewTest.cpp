@@ -864,3 +864,60 @@ TEST(TextBuffer, FilesAndArchivesKeepTheLines) {
 }
 
 } // namespace
+
+namespace {
+
+// Tool bars docked next to each other share a strip, each at its own length; a main window that
+// is maximised fills the work area of the screen.
+TEST_F(DocViewTest, BarsDockedNextToEachOtherShareAStripAndMaximisingFillsTheScreen) {
+    static const UINT first[] = {ID_TEST_A, ID_SEPARATOR, ID_TEST_B};
+    static const UINT second[] = {ID_TEST_C, ID_TEST_D};
+    CToolBar* pFirst = new CToolBar;
+    CToolBar* pSecond = new CToolBar;
+    pFirst->m_bAutoDelete = TRUE;
+    pSecond->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(pFirst->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE810));
+    ASSERT_TRUE(pSecond->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE811));
+    pFirst->SetButtons(first, 3);
+    pSecond->SetButtons(second, 2);
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    pFirst->EnableDocking(CBRS_ALIGN_ANY);
+    pSecond->EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(pFirst, AFX_IDW_DOCKBAR_TOP);
+    frame->DockControlBarNextTo(pSecond, pFirst);
+    CRect a, b;
+    pFirst->GetWindowRect(&a);
+    pSecond->GetWindowRect(&b);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_EQ(a.Height(), b.Height());
+    EXPECT_EQ(a.right, b.left);
+    EXPECT_EQ(a.Width(), pFirst->CalcFixedLayout(FALSE, TRUE).cx);
+    EXPECT_EQ(a.Width(), 4 + 2 * pFirst->GetButtonSize().cx + 6);
+    // Hidden, the first leaves the strip to the second alone.
+    frame->ShowControlBar(pFirst, FALSE, FALSE);
+    pSecond->GetWindowRect(&b);
+    EXPECT_EQ(b.top, a.top);
+
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)));
+    EXPECT_TRUE(frame->IsZoomed());
+}
+
+// A second application object stands in for the first while it lives.
+TEST(WinApp, ALaterApplicationObjectStandsInForTheEarlierOne) {
+    CWinApp* pBefore = AfxGetApp();
+    {
+        CWinApp outer("outer");
+        EXPECT_EQ(AfxGetApp(), &outer);
+        {
+            CWinApp inner("inner");
+            EXPECT_EQ(AfxGetApp(), &inner);
+        }
+        EXPECT_EQ(AfxGetApp(), &outer);
+    }
+    EXPECT_EQ(AfxGetApp(), pBefore);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the language resources: tool-bar strips (608, 609), the command-log
+images (3009) and the splash picture (3012). Run from this folder; writes PNG files."""
+import struct
+import zlib
+
+FONT = {  # 5 x 7 glyphs, rows top to bottom, '#' set
+    'A': [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    'B': ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    'C': [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    'D': ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    'E': ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    'F': ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    'G': [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
+    'H': ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    'I': [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    'K': ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    'L': ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    'M': ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    'N': ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    'O': [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    'P': ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    'R': ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    'S': [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    'T': ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    'U': ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    'V': ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    'W': ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    'X': ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    'Y': ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    '1': ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    '2': [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    '3': ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    '+': [".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."],
+    '-': [".....", ".....", ".....", "#####", ".....", ".....", "....."],
+    '?': [".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."],
+    ' ': ["....."] * 7,
+}
+
+
+class Image:
+    def __init__(self, w, h, fill):
+        self.w, self.h = w, h
+        self.px = [[fill] * w for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.set(x, y0, c)
+            self.set(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.set(x0, y, c)
+            self.set(x1, y, c)
+
+    def text(self, x, y, s, c, scale=1, gap=1):
+        for ch in s:
+            glyph = FONT.get(ch, FONT['?'])
+            for gy, row in enumerate(glyph):
+                for gx, bit in enumerate(row):
+                    if bit == '#':
+                        self.rect(x + gx * scale, y + gy * scale, x + gx * scale + scale - 1, y + gy * scale + scale - 1, c)
+            x += (5 + gap) * scale
+
+    def save(self, path):
+        raw = b''.join(b'\0' + b''.join(struct.pack('BBB', *c) for c in row) for row in self.px)
+        def chunk(kind, data):
+            return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+        png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', self.w, self.h, 8, 2, 0, 0, 0))
+        png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+        with open(path, 'wb') as f:
+            f.write(png)
+
+
+SILVER = (192, 192, 192)
+TEAL = (0, 128, 128)
+COLOURS = [(32, 96, 192), (0, 140, 70), (200, 120, 0), (170, 40, 40), (110, 60, 160), (0, 130, 150), (90, 90, 90)]
+
+
+def strip(labels, w, h, background, path):
+    img = Image(w * len(labels), h, background)
+    for i, label in enumerate(labels):
+        x0 = i * w
+        c = COLOURS[i % len(COLOURS)]
+        img.rect(x0 + 1, 1, x0 + w - 2, h - 2, c)
+        img.frame(x0 + 1, 1, x0 + w - 2, h - 2, (20, 20, 20))
+        tw = len(label) * 4 - 1
+        small = {k: [r[0] + r[2] + r[4] for r in v] for k, v in FONT.items()}  # 3-wide glyphs
+        x = x0 + (w - tw) // 2
+        for ch in label:
+            glyph = small.get(ch, small['?'])
+            for gy, row in enumerate(glyph):
+                for gx, bit in enumerate(row):
+                    if bit == '#':
+                        img.set(x + gx, (h - 7) // 2 + gy, (255, 255, 255))
+            x += 4
+    img.save(path)
+
+
+# Tool bars: the buttons of TOOLBAR 608 and 609, in the order of those resources.
+strip(["N", "O", "S", "U", "C", "D", "P", "R", "T", "3D", "W", "NW", "SV", "MS", "I", "E", "X", "G", "A", "M"],
+      16, 15, SILVER, "toolbar.png")
+strip(["L", "F", "D", "K", "C", "E", "R"], 16, 15, SILVER, "toolbar2.png")
+# Command-log images: one per command index, on the mask colour.
+strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
+
+# Splash: a gradient with the product name; the program writes the version below y = 160.
+splash = Image(480, 300, (0, 0, 0))
+for y in range(300):
+    t = y / 299
+    c = (int(16 + 10 * t), int(40 + 70 * t), int(96 + 40 * t))
+    for x in range(480):
+        splash.px[y][x] = c
+splash.text(72, 48, "KELVOR2", (255, 255, 255), scale=8, gap=1)
+splash.text(150, 126, "HYBRID SEA", (200, 230, 255), scale=3, gap=1)
+splash.rect(40, 150, 440, 151, (200, 230, 255))
+splash.save("splash.png")

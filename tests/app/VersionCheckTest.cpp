@@ -1,0 +1,228 @@
+// The latest-version check against a stub HTTP server on 127.0.0.1 that this test runs; no
+// other address is ever asked.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/AppTestUtil.h"
+#include "app/RegOptions.h"
+#include "app/VerRes.h"
+#include "app/VersionCheck.h"
+#include "platform/base/Shell.h"
+#include "support/ScriptedHost.h"
+
+namespace {
+
+// Answers each connection with one canned response (none when silent), then closes it. Stops
+// by itself after a few seconds at most.
+class StubServer {
+public:
+    explicit StubServer(std::string response, bool silent = false) : m_response(std::move(response)), m_silent(silent) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(listen(m_fd, 4), 0);
+        socklen_t len = sizeof addr;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~StubServer() {
+        m_stop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+    int Port() const { return m_port; }
+    std::string RequestLine() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requestLine;
+    }
+
+private:
+    void Serve() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            int c = accept(m_fd, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string request;
+            char buf[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                pollfd q{c, POLLIN, 0};
+                if (poll(&q, 1, 2000) <= 0) break;
+                ssize_t n = read(c, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requestLine = request.substr(0, request.find("\r\n"));
+            }
+            if (m_silent) {
+                while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } else {
+                (void)!write(c, m_response.data(), m_response.size());
+            }
+            close(c);
+        }
+    }
+
+    std::string m_response;
+    bool m_silent;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::string m_requestLine;
+};
+
+std::string Answer(const std::string& status, const std::string& body) {
+    return "HTTP/1.0 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+CVersionCheckSettings Settings(int nPort) {
+    CVersionCheckSettings s;
+    s.strHost = "127.0.0.1";
+    s.nPort = nPort;
+    s.strPageAddress = "http://www.tarvelle.example/software/KELVOR2.html";
+    s.nTimeoutMs = 2000;
+    return s;
+}
+
+class VersionCheck : public apptest::AppTest {};
+
+TEST_F(VersionCheck, PublishedBuildAgainstTheOwnOne) {
+    struct Case {
+        const char* what;
+        std::string response;
+        int expected;
+    } cases[] = {
+        {"a newer build", Answer("200 OK", "210B124\r\nnotes\r\n"), 1},
+        {"only the number after B counts", Answer("200 OK", "300B5\n"), 0},
+        {"the same build", Answer("200 OK", "210B123"), 0},
+        {"an empty body", Answer("200 OK", ""), -1},
+        {"an empty first line", Answer("200 OK", "\r\n210B124\r\n"), -1},
+        {"a missing file", Answer("404 Not Found", "210B124\n"), -1},
+    };
+    for (const Case& c : cases) {
+        StubServer server(c.response);
+        EXPECT_EQ(CheckLatestVersion(Settings(server.Port()), "MENU", "210B123"), c.expected) << c.what;
+    }
+}
+
+// The request: the path, the seconds of the local time and the mode word.
+TEST_F(VersionCheck, RequestCarriesPathSecondsAndMode) {
+    StubServer server(Answer("200 OK", "210B124\n"));
+    CString text;
+    ASSERT_TRUE(GetLatestVersionText(Settings(server.Port()), "AUTO", text));
+    EXPECT_EQ(text, "210B124");
+    // The fixed clock stands at 06:07:08.
+    EXPECT_EQ(server.RequestLine(), "GET /software/kelvor2.txt?8&AUTO HTTP/1.1");
+    StubServer menu(Answer("200 OK", "1B1\n"));
+    GetLatestVersionText(Settings(menu.Port()), "MENU", text);
+    EXPECT_EQ(menu.RequestLine(), "GET /software/kelvor2.txt?8&MENU HTTP/1.1");
+}
+
+// A server that never answers, or a port where none listens: a failure within the time-out.
+TEST_F(VersionCheck, UnreachableOrSilentServersFailWithinTheTimeout) {
+    int closedPort = 0;
+    {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        closedPort = ntohs(addr.sin_port);
+        close(fd);
+    }
+    CVersionCheckSettings refused = Settings(closedPort);
+    EXPECT_EQ(CheckLatestVersion(refused, "MENU", "210B123"), -1);
+
+    StubServer silent("", true);
+    CVersionCheckSettings slow = Settings(silent.Port());
+    slow.nTimeoutMs = 300;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CheckLatestVersion(slow, "AUTO", "210B123"), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(VersionCheck, BuildNumbersAreReadBounded) {
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {{"210B123", 123}, {"300B5", 5}, {"123", 123}, {"B", 0}, {"", 0}, {"2B3B4", 3},
+                 {"1B99999999999999999999", INT_MAX}, {"1Bx7", 0}};
+    for (const Case& c : cases) EXPECT_EQ(ParseBuildNumber(c.text), c.number) << c.text;
+    EXPECT_EQ(CompareBuildStrings("", "210B1"), 1);  // no version data: any published build is newer
+    EXPECT_EQ(CompareBuildStrings("210B123", ""), -1);
+}
+
+// The answers: the menu shows all three; the automatic check only a newer version. Yes opens the
+// product page with the desktop's handler (replaced here, nothing is started).
+TEST_F(VersionCheck, AnswersAndTheProductPage) {
+    CScriptedHost host;
+    std::vector<CString> opened;
+    auto previous = AfxSetShellOpenHandler([&](const CString& target) {
+        opened.push_back(target);
+        return TRUE;
+    });
+    const CVersionCheckSettings settings = Settings(80);
+    host.AnswerMessageBox(IDOK);
+    ShowVersionCheckResult(0, TRUE, settings);
+    host.AnswerMessageBox(IDOK);
+    ShowVersionCheckResult(-1, TRUE, settings);
+    host.AnswerMessageBox(IDNO);
+    ShowVersionCheckResult(1, TRUE, settings);
+    EXPECT_TRUE(opened.empty());
+    host.AnswerMessageBox(IDYES);
+    ShowVersionCheckResult(1, FALSE, settings);
+    ShowVersionCheckResult(0, FALSE, settings);   // silent
+    ShowVersionCheckResult(-1, FALSE, settings);  // silent
+    ASSERT_EQ(host.MessageBoxes().size(), 4u);
+    EXPECT_EQ(host.MessageBoxes()[3].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    ShowVersionHistory(settings);
+    EXPECT_EQ(opened, (std::vector<CString>{settings.strPageAddress, settings.strPageAddress + "#his"}));
+    AfxSetShellOpenHandler(previous);
+}
+
+// The automatic check asks nothing when the user switched it off or COM started the program.
+TEST_F(VersionCheck, AutomaticCheckOnlyForAnInteractiveStartThatWantsIt) {
+    SetAutoCheckSetting(0);
+    theApp.SetInteractive(TRUE);
+    theApp.CheckLatestVersionAuto();
+    EXPECT_FALSE(theApp.IsVersionCheckRunning());
+    SetAutoCheckSetting(1);
+    theApp.SetInteractive(FALSE);
+    theApp.CheckLatestVersionAuto();
+    EXPECT_FALSE(theApp.IsVersionCheckRunning());
+}
+
+// The settings come from the options key.
+TEST_F(VersionCheck, SettingsFromTheOptionsKey) {
+    CVersionCheckSettings defaults = CVersionCheckSettings::FromRegistry();
+    EXPECT_EQ(defaults.strPath, "software/kelvor2.txt");
+    EXPECT_EQ(defaults.nPort, 80);
+    WriteRegOptionStringByName("VERSION_SERVER_HOST", "127.0.0.1");
+    WriteRegOptionIntByName("VERSION_SERVER_PORT", 8080);
+    WriteRegOptionStringByName("PRODUCT_PAGE_ADDRESS", "http://127.0.0.1/p.html");
+    CVersionCheckSettings s = CVersionCheckSettings::FromRegistry();
+    EXPECT_EQ(s.strHost, "127.0.0.1");
+    EXPECT_EQ(s.nPort, 8080);
+    EXPECT_EQ(s.strPageAddress, "http://127.0.0.1/p.html");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The program on the Qt host: the application object starts, shows the maximised main frame
+// with its menus, tool bars and the output bar, and the splash goes at the first key press.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QTabBar>
+#include <QWidget>
+
+#include "QtTestSupport.h"
+#include "app/CommandLogWnd.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/RegOptions.h"
+#include "app/SplashWnd.h"
+#include "platform/ui/MessageQueue.h"
+
+using namespace kvqttest;
+
+namespace {
+
+QStringList MenuTitles(QWidget* top) {
+    QStringList titles;
+    if (auto* bar = top->findChild<QMenuBar*>())
+        for (QAction* a : bar->actions()) titles << a->text();
+    return titles;
+}
+
+} // namespace
+
+TEST(QtAppHost, TheProgramStartsWithItsMaximisedMainFrame) {
+    SetAutoCheckSetting(0);  // no request to the version server
+    char name[] = "kelvor2";
+    char* argv[] = {name, nullptr};
+    theApp.SetCommandLine(1, argv);
+    ASSERT_TRUE(theApp.InitInstance());
+    auto* pFrame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_TRUE(theApp.IsInteractive());
+    EXPECT_TRUE(pFrame->GetStyle() & WS_MAXIMIZE);
+
+    QWidget* top = KvQtWidget(pFrame);
+    ASSERT_NE(top, nullptr);
+    top = top->window();
+    ASSERT_TRUE(WaitUntil([&] { return top->isVisible() && top->isMaximized(); }));
+    CString title;
+    pFrame->GetWindowText(title);
+    EXPECT_EQ(top->windowTitle().toStdString(), title.str());
+    EXPECT_EQ(title, "KELVOR2 " + CSplashWnd::GetVersionText());
+    EXPECT_EQ(MenuTitles(top), (QStringList{"&File", "&View", "&Help"}));
+
+    // The four tool bars of the top share one row; the fifth is hidden on the right.
+    CRect first, second, fifth;
+    pFrame->GetToolBar(0)->GetWindowRect(&first);
+    pFrame->GetToolBar(1)->GetWindowRect(&second);
+    EXPECT_EQ(first.top, second.top);
+    EXPECT_EQ(first.right, second.left);
+    EXPECT_FALSE(pFrame->GetToolBar(4)->IsVisible());
+    EXPECT_NE(pFrame->GetNetworkCombo(), nullptr);
+
+    // The output bar along the bottom with its two tabs.
+    COutputWnd& output = pFrame->GetOutputBar();
+    EXPECT_TRUE(output.IsVisible());
+    QWidget* tabs = KvQtWidget(&output.GetTabWnd().GetTabs());
+    ASSERT_NE(tabs, nullptr);
+    auto* tabBar = tabs->findChild<QTabBar*>();
+    if (!tabBar) tabBar = qobject_cast<QTabBar*>(tabs);
+    ASSERT_NE(tabBar, nullptr);
+    ASSERT_EQ(tabBar->count(), 2);
+    EXPECT_EQ(tabBar->tabText(0), "Command Log");
+    EXPECT_EQ(tabBar->tabText(1), "Output");
+
+    // Rows of the command log.
+    AddCommandLog(theApp.GetCommandLogWnd(), 11, 1, "/work/Deck.orv");
+    AddCommandLog(theApp.GetCommandLogWnd(), 7, 1, "Analytical SEA Model");
+    EXPECT_EQ(output.GetCommandLog().GetRowCount(), 2);
+
+    // The splash stands over the frame until a key is pressed; a mouse move leaves it.
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    Screenshot(top, "kelvor2_start_with_splash");
+    pFrame->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    AfxPumpMessages();
+    EXPECT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    pFrame->PostMessage(WM_KEYDOWN, 'A', 0);
+    AfxPumpMessages();
+    EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+
+    theApp.Output("Started.\r\n");
+    EXPECT_EQ(output.GetActivePane(), COutputWnd::PANE_OUTPUT);
+    Settle();
+    QImage shot = Screenshot(top, "kelvor2_main_frame");
+    EXPECT_GT(DistinctColours(shot), 3);
+
+    // Closing the main frame ends the event loop; the program ends with code 0.
+    pFrame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(static_cast<CWnd*>(theApp.m_pMainWnd), nullptr);
+}
