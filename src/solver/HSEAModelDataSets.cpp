@@ -111,6 +111,13 @@ private:
     std::vector<double> m_saved;
 };
 
+// The merged total-DLF spectrum of the name: the one there, with the values merged so far, or a
+// new zeroed one.
+CHSEADlfFunction* MergedSpectrum(CHSEAGeneralData* pMerged, LPCTSTR lpszName) {
+    if (CHSEADlfFunction* D = pMerged->GetTotalDlfFunction(lpszName)) return D;
+    return pMerged->FindOrAddTotalDlfFunction(lpszName, nullptr, TRUE);
+}
+
 template <typename T>
 struct ReleaseOnExit {
     T* p;
@@ -579,7 +586,7 @@ void CHSEAModelData::MergeMatrixDlfs(CHSEAGeneralData* pMerged, CHSEAMatrixFunct
 
 void CHSEAModelData::MergeMatrixDlf(CHSEAGeneralData* pMerged, LPCTSTR lpszName, const std::vector<double>& diagonal) {
     if (std::none_of(diagonal.begin(), diagonal.end(), [](double v) { return v > 0; })) return;
-    CHSEADlfFunction* D = pMerged->FindOrAddTotalDlfFunction(lpszName, nullptr, TRUE);
+    CHSEADlfFunction* D = MergedSpectrum(pMerged, lpszName);
     if (!D || D->GetFrequencyCount() != diagonal.size()) return;
     for (std::size_t k = 0; k < diagonal.size(); k++)
         if (diagonal[k] > 0 || !std::isfinite(diagonal[k])) *D->GetValuePtr(static_cast<int>(k)) = diagonal[k];
@@ -598,7 +605,7 @@ void CHSEAModelData::MergeDlfFunctions(CHSEAGeneralData* pMerged, CMElement* pCo
 }
 
 void CHSEAModelData::MergeDlfFunction(CHSEAGeneralData* pMerged, LPCTSTR lpszName, CHSEADlfFunction* pSpectrum) {
-    CHSEADlfFunction* D = pMerged->FindOrAddTotalDlfFunction(lpszName, nullptr, TRUE);
+    CHSEADlfFunction* D = MergedSpectrum(pMerged, lpszName);
     if (!D || D->GetFrequencyCount() != pSpectrum->GetFrequencyCount()) return;
     for (int k = 0; k < static_cast<int>(D->GetFrequencyCount()); k++) {
         const double v = *pSpectrum->GetValuePtr(k);

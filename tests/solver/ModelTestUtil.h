@@ -49,14 +49,13 @@ inline void SetThirdOctaveBands(COctaveManager& bands, std::initializer_list<dou
     bands.SetDomainType(0);
 }
 
-// A model (kind 48) over the names, with M, n and wave numbers over third-octave bands at the
-// centres; attached to the parent when one is given. n is 1 + i/10 for subsystem i in every band.
-inline CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
-                                std::initializer_list<double> centres) {
+// Gives the model the names, third-octave bands at the centres and M, n and wave numbers as
+// children; n is 1 + i/10 for subsystem i in every band.
+inline void FillModel(CSEAModelData* pModel, std::initializer_list<const char*> names,
+                      std::initializer_list<double> centres) {
     COctaveManager bands;
     SetThirdOctaveBands(bands, centres);
-    auto* pModel = new CSEAModelData(pszName, pParent, 48, &bands);
-    if (pParent) pParent->AddChild(pModel);
+    pModel->CopyBands(&bands);
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const char* name : names) pTable->Add(name);
     UINT nBands = static_cast<UINT>(centres.size());
@@ -75,6 +74,15 @@ inline CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::in
     pModel->AddChild(M);
     pModel->AddChild(n);
     pModel->AddChild(k);
+}
+
+// A model (kind 48) over the names, filled as FillModel does; attached to the parent when one
+// is given.
+inline CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
+                                std::initializer_list<double> centres) {
+    auto* pModel = new CSEAModelData(pszName, pParent, 48, nullptr);
+    if (pParent) pParent->AddChild(pModel);
+    FillModel(pModel, names, centres);
     return pModel;
 }
 
