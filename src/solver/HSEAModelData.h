@@ -269,6 +269,7 @@ protected:
     int ApplyClfFunctions(CMElement* pContainer, CHSEASubsystemTable* pTable);
     int ApplyTdlfFunctions(CMElement* pData);
     int ApplyIdlfFunctions(CMElement* pData);
+    int ApplyDlfFunctions(CMElement* pData, BOOL bTotal);
     int SetGlobalClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAData* pData);
     // Both directions of the spectrum at the model indices a (its first name) and b; 0 when a
     // CLF would be written onto a coupling the matrix lacks or a value is no number.

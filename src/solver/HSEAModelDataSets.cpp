@@ -44,6 +44,17 @@ CString SideSwapped(const CString& strName) {
     return CGfxUtil::SwapSideSuffix(strSwapped) ? strSwapped : CString();
 }
 
+// The columns whose diagonal a DLF of the name sets: its own and, with bMirror, that of the
+// side-swapped name; names the matrix lacks are left out.
+std::vector<int> DiagonalTargets(CHSEAMatrixFunction* M, const CString& strName, BOOL bMirror) {
+    std::vector<int> targets;
+    if (int i = M->GetColIndex(strName); i >= 0) targets.push_back(i);
+    if (bMirror)
+        if (const CString strSwapped = SideSwapped(strName); !strSwapped.IsEmpty())
+            if (int i = M->GetColIndex(strSwapped); i >= 0) targets.push_back(i);
+    return targets;
+}
+
 CString AppliedComment(const CString& strNames) {
     CString strComment;
     strComment.Format(IDS_DATA_SETS_APPLIED, strNames.GetString());
@@ -276,11 +287,7 @@ int CHSEAModelData::SetClfPair(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, C
 int CHSEAModelData::ApplyTdlfFunction(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, CHSEADlfFunction* D,
                                       int nBands) {
     const CString strName = D->GetSubsystemName();
-    std::vector<int> targets;
-    if (int i = M->GetColIndex(strName); i >= 0) targets.push_back(i);
-    if (m_bSymmetricCopy)
-        if (const CString strSwapped = SideSwapped(strName); !strSwapped.IsEmpty())
-            if (int i = M->GetColIndex(strSwapped); i >= 0) targets.push_back(i);
+    const std::vector<int> targets = DiagonalTargets(M, strName, m_bSymmetricCopy);
     nBands = std::min({nBands, static_cast<int>(D->GetFrequencyCount()), BandCount(M, n)});
     for (int k = 0; k < nBands; k++) {
         const double d = *D->GetValuePtr(k);
@@ -393,45 +400,34 @@ int CHSEAModelData::ApplyClfFunctions(CMElement* pContainer, CHSEASubsystemTable
     return edit.Commit(AppliedComment(GetName()));
 }
 
-int CHSEAModelData::ApplyTdlfFunctions(CMElement* pData) {
-    CLossFactorEdit edit(this);
-    if (!edit.IsOpen() || !pData) return 0;
-    if (pData->GetChildCount() == 0) {
-        ShowSolverMessage(IDS_DATA_SET_NO_SPECTRA, pData->GetName().GetString());
-        return 0;
-    }
-    CHSEAMatrixFunction* M = edit.GetMatrix();
-    CHSEAVectorFunction* n = edit.GetDensity();
-    for (int i = 0; i < pData->GetChildCount(); i++) {
-        auto* D = DYNAMIC_DOWNCAST(CHSEADlfFunction, pData->GetChild(i));
-        if (D && !ApplyTdlfFunction(M, n, D, BandCount(M, n))) return 0;
-    }
-    return edit.Commit(AppliedComment(GetName()));
-}
+int CHSEAModelData::ApplyTdlfFunctions(CMElement* pData) { return ApplyDlfFunctions(pData, TRUE); }
 
-int CHSEAModelData::ApplyIdlfFunctions(CMElement* pData) {
+int CHSEAModelData::ApplyIdlfFunctions(CMElement* pData) { return ApplyDlfFunctions(pData, FALSE); }
+
+int CHSEAModelData::ApplyDlfFunctions(CMElement* pData, BOOL bTotal) {
     CLossFactorEdit edit(this);
     if (!edit.IsOpen() || !pData) return 0;
     if (pData->GetChildCount() == 0) {
         ShowSolverMessage(IDS_DATA_SET_NO_SPECTRA, pData->GetName().GetString());
         return 0;
     }
-    // Every named subsystem gets the given internal DLF while its CLFs stay: the column sums
-    // change and the diagonals follow them, whatever FixTotalDlf says (which stays as it is).
     CHSEAMatrixFunction* M = edit.GetMatrix();
     CHSEAVectorFunction* n = edit.GetDensity();
     const int nModelBands = BandCount(M, n);
+    // Internal DLFs: every named subsystem gets the given internal DLF while its CLFs stay, so
+    // the column sums change and the diagonals follow them, whatever FixTotalDlf says (which
+    // stays as it is).
     CColumnSums sums;
-    sums.Save(M, nModelBands);
+    if (!bTotal) sums.Save(M, nModelBands);
     for (int i = 0; i < pData->GetChildCount(); i++) {
         auto* D = DYNAMIC_DOWNCAST(CHSEADlfFunction, pData->GetChild(i));
         if (!D) continue;
+        if (bTotal) {
+            if (!ApplyTdlfFunction(M, n, D, nModelBands)) return 0;
+            continue;
+        }
         const CString strName = D->GetSubsystemName();
-        std::vector<int> targets;
-        if (int c = M->GetColIndex(strName); c >= 0) targets.push_back(c);
-        if (m_bSymmetricCopy)
-            if (const CString strSwapped = SideSwapped(strName); !strSwapped.IsEmpty())
-                if (int c = M->GetColIndex(strSwapped); c >= 0) targets.push_back(c);
+        const std::vector<int> targets = DiagonalTargets(M, strName, m_bSymmetricCopy);
         const int nBands = std::min(nModelBands, static_cast<int>(D->GetFrequencyCount()));
         for (int k = 0; k < nBands; k++) {
             const double d = *D->GetValuePtr(k);
@@ -446,7 +442,7 @@ int CHSEAModelData::ApplyIdlfFunctions(CMElement* pData) {
             }
         }
     }
-    sums.Restore(M);
+    if (!bTotal) sums.Restore(M);
     return edit.Commit(AppliedComment(pData->GetName()));
 }
 

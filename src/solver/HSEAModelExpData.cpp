@@ -34,6 +34,14 @@ CString TracePath(const char* pszFlag, const char* pszPrefix) {
     return PathJoin(strFolder.GetString(), strName.GetString());
 }
 
+CUpdateLog* NewLog(CSEAModelData* pModel, UINT nCommentID) {
+    auto* pLog = new CUpdateLog(pModel);
+    CString strComment;
+    strComment.LoadString(nCommentID);
+    pLog->SetComments(strComment);
+    return pLog;
+}
+
 const char* TraceTypeText(int nType) {
     static const char* const texts[] = {"DCLF", "GCLF", "TDLF", "IDLF", "INTERNAL", "MD", "WN", "ETA"};
     return nType >= 0 && nType < 8 ? texts[nType] : "---";
@@ -60,10 +68,7 @@ int CHSEAModelData::CorrectClfs(int nBand) {
 }
 
 CUpdateLog* CHSEAModelData::MakeTdlfUpdateLog(CHSEAMatrixFunction* E, CModClfList* pList, int nBand) {
-    auto* pLog = new CUpdateLog(this);
-    CString strComment;
-    strComment.LoadString(IDS_EXP_TDLFS_APPLIED);
-    pLog->SetComments(strComment);
+    CUpdateLog* pLog = NewLog(this, IDS_EXP_TDLFS_APPLIED);
     if (!E) return pLog;
     const int nBands = static_cast<int>(E->GetFrequencyCount());
     for (int c = 0; c < static_cast<int>(E->GetColCount()); c++) {
@@ -80,10 +85,7 @@ CUpdateLog* CHSEAModelData::MakeTdlfUpdateLog(CHSEAMatrixFunction* E, CModClfLis
 }
 
 CUpdateLog* CHSEAModelData::MakeModalDensityUpdateLog(CHSEAVectorFunction* V, CModClfList* pList, int nBand) {
-    auto* pLog = new CUpdateLog(this);
-    CString strComment;
-    strComment.LoadString(IDS_EXP_MODAL_DENSITIES_APPLIED);
-    pLog->SetComments(strComment);
+    CUpdateLog* pLog = NewLog(this, IDS_EXP_MODAL_DENSITIES_APPLIED);
     if (!V) return pLog;
     const int nBands = static_cast<int>(V->GetFrequencyCount());
     for (int i = 0; i < static_cast<int>(V->GetSubsystemCount()); i++) {
