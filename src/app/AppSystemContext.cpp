@@ -10,6 +10,7 @@
 #include "app/HSEAProject.h"
 #include "app/MainProgress.h"
 #include "app/ModelWindows.h"
+#include "app/ModuleFileInfo.h"
 #include "app/OrvaneApp.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
@@ -123,6 +124,16 @@ BOOL CAppSystemContext::IsInputSubsystem(LPCTSTR lpszName) {
     return pProject && pProject->IsInputSubsystem(lpszName);
 }
 
+void CAppSystemContext::GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pTable) return;
+    if (!pProject) {
+        pTable->RemoveAll();
+        return;
+    }
+    pProject->GetInputSubsystemList(*pTable, bWithWaveSigns);
+}
+
 BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->IsConnected(lpszFirst, lpszSecond);
@@ -212,6 +223,11 @@ double CAppSystemContext::GetSolverTolerance() {
 CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder(); }
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
+CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
+long long CAppSystemContext::GetProgramFileTime() {
+    return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
+}
 
 // ---- messages and logs --------------------------------------------------------------------------
 

@@ -47,6 +47,7 @@ public:
     BOOL IsProjectSubsystem(LPCTSTR lpszName) override;
     CString GetNameWithWaveSign(LPCTSTR lpszName) override;
     BOOL IsInputSubsystem(LPCTSTR lpszName) override;
+    void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
@@ -66,6 +67,9 @@ public:
     CString GetLogFilesFolder() override;
     CString GetUpdateLogPath() override;
     CString GetErrorLogPath() override;
+    CString GetTempFilesFolder() override;
+    CString GetProgramVersion() override;
+    long long GetProgramFileTime() override;
 
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
     void Output(const CString& strText) override;

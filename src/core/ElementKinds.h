@@ -24,6 +24,7 @@ inline constexpr int kKindMultiExpEnergyRatioData = 93;       // "Multi-Exp Ener
 inline constexpr int kKindMultiExpClfData = 95;               // "Multi-Exp CLF Data"
 
 // ---- parts of data sets and results ------------------------------------------------------------
+inline constexpr int kKindExpSet = 23;             // experiment set of the experimental data
 inline constexpr int kKindIEExpSet = 28;           // IE experiment set of the experimental data
 inline constexpr int kKindGlobalClfs = 49;         // CGClfData
 inline constexpr int kKindDominantPaths = 55;      // CHSEADominantPathData

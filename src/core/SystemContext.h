@@ -52,6 +52,9 @@ public:
     virtual CString GetNameWithWaveSign(LPCTSTR lpszName) { return CString(lpszName); }
     // Whether the subsystem is one of the project's input subsystems.
     virtual BOOL IsInputSubsystem(LPCTSTR lpszName) { return FALSE; }
+    // Fills the table with every input subsystem of the project (all groups of both input
+    // lists), with the wave signs the project gives them when asked; empty without a project.
+    virtual void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) {}
     // Whether the imported model joins the two subsystems.
     virtual BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) { return FALSE; }
     // Whether the project names structural subsystems with their flexural wave suffix.
@@ -85,6 +88,14 @@ public:
     virtual CString GetLogFilesFolder() { return CString(); }
     virtual CString GetUpdateLogPath() { return CString(); }
     virtual CString GetErrorLogPath() { return CString(); }
+    // The temporary-files folder where the tools write their traces; empty: no traces.
+    virtual CString GetTempFilesFolder() { return CString(); }
+    // The path of the project document; empty without one.
+    virtual CString GetProjectPathName() { return CString(); }
+    // The program's version text ("%d.%d.%d build(%d)") and the modification time of its file
+    // (seconds since 1970); empty and 0 when unknown.
+    virtual CString GetProgramVersion() { return CString(); }
+    virtual long long GetProgramFileTime() { return 0; }
 
     // ---- messages and logs --------------------------------------------------------------------
     // A message for the user (nID the text's resource id, 0 for a plain text), already
@@ -130,6 +141,17 @@ public:
     // Lists the eta-matrix corrections of a model per band (cancel enabled or not); IDOK or
     // IDCANCEL. The default accepts without asking.
     virtual int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
+
+    // ---- the updating tools -------------------------------------------------------------------
+    // The global CLFs of the measured pairs that the measured energy ratios give for the model
+    // (the global-CLF generator's data pass): a data set of CLF spectra with one reference for
+    // the caller; null when there are none or no generator is installed.
+    virtual CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) { return nullptr; }
+    // The CLF correction of the updating tools over the model in the band (-1 all bands), with
+    // its trace written to the path when one is given: 1 when nothing needed correcting or the
+    // corrections were applied, 0 when applying them failed. Without a correction tool nothing
+    // needs correcting.
+    virtual int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) { return 1; }
 
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.

@@ -1,6 +1,8 @@
 // CHSEADaqData: the project's experimental SEA data set ("Experimental SEA Data", kind 6), what
 // the measurement side contributes to the SEA model. So far it holds what the SEA models ask of
-// it: its total DLFs (the data set's read-out) and the measured energy ratio of a pair.
+// it: its total DLFs (the data set's read-out), the measured energy ratio of a pair, its
+// measured CLF/DLF matrix (a kind-31 child) and modal densities (a kind-4 child), and its
+// experiment sets (kind-23 children), whose text follows an exported model.
 #pragma once
 
 #include "core/ElementKinds.h"
@@ -11,6 +13,7 @@ class CHSEADaqData : public CHSEAData, public IHSEAExperimentalData {
     DECLARE_DYNAMIC(CHSEADaqData)
 public:
     static constexpr int kID = kKindExperimentalData;
+    static constexpr int kExpSetID = kKindExpSet;
 
     // The band set is copied; the project becomes the parent.
     CHSEADaqData(CMElement* pProject, COctaveManager* pBands);
@@ -22,4 +25,10 @@ public:
     int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL bIgnoreFlags,
                        int nMode) override;
     CHSEAData* GetMeasuredDataSet() override { return this; }
+    // A copy of the kind-31 child over the data set's table; a pair's values are zeroed in the
+    // bands where its connection code (the data set's connection flags) is 16.
+    CHSEAMatrixFunction* CopyClfDlfMatrix() override;
+    // The experiment sets of kind 23 in child order, each in its own text form; there is no
+    // target element before measurement builds one.
+    BOOL WriteTargetErText(CStdioFile& file) override;
 };

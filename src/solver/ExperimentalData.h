@@ -1,5 +1,7 @@
 // IHSEAExperimentalData: what the SEA models and results ask of the project's experimental SEA
-// data: its own read-outs (the measured total DLFs) and the measured energy ratio of a pair.
+// data: its own read-outs (the measured total DLFs and modal densities), the measured energy
+// ratio of a pair, the measured loss factors to apply to a Hybrid SEA model and the text of the
+// target energy ratios written after an exported model.
 // The experimental SEA data container implements it; the models reach it through the system
 // context, so the solver does not depend on the measurement side.
 #pragma once
@@ -7,6 +9,8 @@
 #include "platform/base/String.h"
 
 class CHSEAData;
+class CHSEAMatrixFunction;
+class CStdioFile;
 
 class IHSEAExperimentalData {
 public:
@@ -16,6 +20,13 @@ public:
     // the ER flag matrix is honoured unless bIgnoreFlags. 0 when the pair is unknown or off.
     virtual int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount,
                                BOOL bIgnoreFlags, int nMode) = 0;
+    // A copy of the measured CLF/DLF matrix (kind 31: CLFs from row to column, total DLFs on the
+    // diagonal) over the data set's subsystem table, with the values of a pair zeroed in every
+    // band where the pair's connection code is 16; null without a matrix. The caller releases it.
+    virtual CHSEAMatrixFunction* CopyClfDlfMatrix() = 0;
+    // Writes the text forms of the target energy ratios: the target element's, then those of the
+    // experiment sets of kind 23 in child order. FALSE on a file error.
+    virtual BOOL WriteTargetErText(CStdioFile& file) = 0;
 
 protected:
     ~IHSEAExperimentalData() = default;

@@ -1,4 +1,5 @@
 // The automation members of the Hybrid SEA model and IHSEAModelData.
+#include <new>
 #include <vector>
 
 #include "core/AutomationArgs.h"
@@ -12,6 +13,7 @@
 #include "platform/com/InterfaceMap.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/OleVariant.h"
+#include "solver/CoupleInfo.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/MaxClfData.h"
@@ -64,8 +66,18 @@ IDispatch* CHSEAModelData::AutoGetMergeDataList() {
 }
 
 IDispatch* CHSEAModelData::AutoGetCoupleInfoList() {
-    // The couples are not offered as an automation array: the property fails with 7612.
-    ThrowArgumentError(kDispErrNoObject);
+    // A snapshot of the couple list; the client receives the collection's only reference.
+    CCoupleInfoArray* pArray = nullptr;
+    try {
+        pArray = new CCoupleInfoArray;
+    } catch (std::bad_alloc&) {
+        ThrowArgumentError(kDispErrNoObject);
+    }
+    for (int i = 0; i < m_Couples.GetCount(); i++) {
+        const tagCOUPLEINFO& c = m_Couples.GetAt(i);
+        pArray->AddCouple(c.strMain, c.strSub, c.nBand);
+    }
+    return pArray->GetIDispatch(FALSE);
 }
 
 VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {

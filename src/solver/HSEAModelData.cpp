@@ -115,10 +115,13 @@ CHSEAModelData::~CHSEAModelData() {
 // =============================================================================================
 // Copies
 
-int CHSEAModelData::CopyFrom(CSEAModelData* pSource) {
+int CHSEAModelData::CopyFrom(CHSEAData* pSource) {
     if (!CSEAModelData::CopyFrom(pSource)) return 0;
+    if (pSource == this) return 1;
     CapCouplingsOutsideType2();
     CopyGlobalClfData(pSource);
+    if (auto* pParameters = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, pSource->FindByID(kSelfAdjustingID, 1)))
+        if (pParameters != static_cast<CMElement*>(pSource)) UpdateSelfAdjusting(pParameters);
     return 1;
 }
 
@@ -157,7 +160,7 @@ void CHSEAModelData::ConvertGeneralDataToGClfData() {
     RemoveChild(pGeneral, TRUE);
 }
 
-void CHSEAModelData::CopyGlobalClfData(CSEAModelData* pSource) {
+void CHSEAModelData::CopyGlobalClfData(CHSEAData* pSource) {
     if (CGClfData* pOwn = GetGClfData()) RemoveChild(pOwn, TRUE);
     CMElement* pCopy = nullptr;
     bool bConvert = true;
@@ -496,26 +499,6 @@ BOOL CHSEAModelData::CheckEtaMatrix(BOOL bShowDialog, int nMode, BOOL bAutoCorre
     if (r < 0) return FALSE;
     if (!bShowDialog) return TRUE;
     return GetSystemContext().ShowEtaMatrixCorrections(this, check, nMode) == IDOK;
-}
-
-BOOL CHSEAModelData::ApplyDataSet(CHSEAData*) { return FALSE; }
-
-BOOL CHSEAModelData::MergeData(CMElementList* pList) {
-    if (!pList) return FALSE;
-    CWaitCursor wait;
-    for (int i = 1; i < pList->GetCount(); i++) {
-        auto* pData = dynamic_cast<CHSEAData*>(pList->GetAt(i));
-        if (!pData || pData->GetID() == kKindTotalDlfData || pData->GetID() == kKindAbsorptionCoefficientData)
-            continue;
-        if (!ApplyDataSet(pData)) return FALSE;
-    }
-    SetMergeDataList(pList);
-    return TRUE;
-}
-
-void CHSEAModelData::SetMergeDataList(CMElementList* pList) {
-    m_pMergeDataList->RemoveAll();
-    for (int i = 0; pList && i < pList->GetCount(); i++) m_pMergeDataList->Add(pList->GetAt(i)->GetName());
 }
 
 // =============================================================================================

@@ -18,9 +18,17 @@
 
 class CGClfData;
 class CHSEAClfFunction;
+class CHSEADlfFunction;
+class CHSEAFunction;
+class CHSEAGeneralData;
+class CHSEAResultData;
 class CHSEAStringList;
+class CLossFactorEdit;
 class CMaxClfData;
+class CModClfList;
 class CWnd;
+class IHSEAClfRatioDatabase;
+class IHSEAExperimentalData;
 class IGClfData;
 class IMaxClfData;
 class IStringArray;
@@ -83,6 +91,8 @@ public:
                    BOOL bKeepReciprocity, BOOL bSymmetricCopy);
     ~CHSEAModelData() override;
 
+    static constexpr int kSelfAdjustingID = 41;
+
     // ---- options -------------------------------------------------------------------------------
     BOOL m_bFixTotalDlf = TRUE;
     int m_nClfConstraint = 1;
@@ -94,8 +104,13 @@ public:
     CCoupleInfoList& GetCoupleList() { return m_Couples; }
 
     // ---- copies ----------------------------------------------------------------------------------
-    // The base copy, couplings outside wave class 2 capped, the source's global CLFs.
-    int CopyFrom(CSEAModelData* pSource) override;
+    // The base copy, couplings outside wave class 2 capped, the source's global CLFs, then the
+    // source's self-adjusting parameters applied to the new values.
+    int CopyFrom(CHSEAData* pSource) override;
+    // Takes over the model that a result of an older project carries: its matrices and global
+    // CLFs (removed from the result), its stored options and merge list. The result then names
+    // this model by its serial number. 0 when the copy fails.
+    int ConvertFromResultData(CHSEAResultData* pResult);
     // Takes the loss-matrix values and the global CLFs of the listed bands from the other model.
     int CopyBandsFromModel(CHSEAModelData* pOther, const std::vector<int>& bands);
 
@@ -140,14 +155,69 @@ public:
     // The eta-matrix check: TRUE when nothing needed correcting, when corrected without asking,
     // or when the user confirmed the corrections; FALSE when the check could not run.
     BOOL CheckEtaMatrix(BOOL bShowDialog, int nMode, BOOL bAutoCorrect);
-    // Applies a data set to the model (written when the data-set application is built: FALSE).
+
+    // ---- data sets -------------------------------------------------------------------------------
+    // The applications write copies of M and n (CLossFactorEdit) and commit them whole with one
+    // update log: a data set that cannot be applied leaves the model as it was. They honour
+    // FixTotalDlf (1: the diagonal stays, the internal DLF takes up a CLF change; 0: every column
+    // keeps its internal DLF), KeepReciprocity (a CLF pair written from a spectrum is averaged so
+    // that n_a·η_ab = n_b·η_ba) and SymmetricCopy (the mirrored "-L"/"-R" names are written too).
+    // The experimental SEA data (measured CLF/DLF matrix, modal densities and the global CLFs of
+    // the measured energy ratios), the CLF-ratio database or a general data set of the types 1
+    // to 4; FALSE for other data sets and when the data set cannot be applied (reported).
     virtual BOOL ApplyDataSet(CHSEAData* pData);
     // Applies the data sets of the list from the second element on (total-DLF data sets and
-    // their collections, kinds 59 and 44, excepted) and records the names of all elements;
-    // FALSE at the first data set that cannot be applied.
+    // their collections, kinds 59 and 44, only through the merged total DLFs, which come last)
+    // and records the names of all elements; FALSE, with the model unchanged, when one of them
+    // cannot be applied.
     BOOL MergeData(CMElementList* pList);
     // The merged names: every element of the list, in order.
     void SetMergeDataList(CMElementList* pList);
+    // New modal densities from the vector for the names of the table (values above 0 only; with
+    // SymmetricCopy also for the side-swapped names); the column of a changed subsystem follows,
+    // so its CLFs and DLFs keep their values. FALSE when a name is not in the model or a column
+    // with a modal density of 0 would have to follow (reported).
+    int ApplyModalDensities(CHSEAVectorFunction* pVector, CHSEASubsystemTable* pTable);
+
+    // ---- self-adjusting parameters -----------------------------------------------------------
+    // The ratios of this model's CLFs and IDLFs/TDLFs to those of the project's analytical model
+    // ("Self Adjusting Parameters", kind 41, replacing an older one); null without an analytical
+    // model (message 7016). A ratio whose analytical value is 0 or missing stays 0 (reported once).
+    CHSEAMatrixFunction* CreateSelfAdjustingParameters();
+    CHSEAMatrixFunction* GetSelfAdjustingParameters();
+    // Applies another model's parameters to the analytical values: the CLFs and total DLFs of
+    // this model become the analytical ones scaled by the ratios. Nothing without an analytical
+    // model.
+    void UpdateSelfAdjusting(CHSEAMatrixFunction* pParameters);
+
+    // ---- global-CLF tools and checks --------------------------------------------------------
+    // Turns the global CLFs between structural input subsystems into input-power couples: every
+    // band where such a CLF is positive gets the couple and the CLF becomes 0 (through an update
+    // log). 0 without global CLFs.
+    int MoveInputGlobalClfsToCouples();
+    // Sets every global CLF of the top-level spectra that is not 0 and not above 1e-20 to 0
+    // through an update log; 0 without global CLFs or when nothing was set.
+    int RemoveTinyGlobalClfs();
+    // 1 when the model has no negative CLF; else 0 with the report appended to the text.
+    int ReportNegativeClfs(CString& strText);
+
+    // ---- experimental data ------------------------------------------------------------------
+    // A band >= 0 restricts the operation to that band, -1 means all bands.
+    // The CLF correction of the updating tools (trace with the flag file
+    // "_debug_clfs_correction.flg" beside the program).
+    int CorrectClfs(int nBand);
+    // The measured total DLFs of the subsystems that the CLF modifier list selects, as an update
+    // log; a TDLF that changes also scales the CLFs into the subsystem from its neighbours.
+    // 1 also when there is nothing to apply; 0 when the log is refused.
+    int ApplyExpTdlfs(CHSEAMatrixFunction* pMeasured, int nBand);
+    // The measured modal densities of the selected subsystems, as an update log.
+    int ApplyExpModalDensities(CHSEAVectorFunction* pMeasured, int nBand);
+    // Whether the name, wave suffix removed, is the first or second name of a direct-CLF entry.
+    static BOOL IsModifierSubsystem(LPCTSTR lpszName, CModClfList* pList);
+    CUpdateLog* MakeTdlfUpdateLog(CHSEAMatrixFunction* pMeasured, CModClfList* pList, int nBand);
+    CUpdateLog* MakeModalDensityUpdateLog(CHSEAVectorFunction* pMeasured, CModClfList* pList, int nBand);
+    void AddClfUpdatesForTdlfChanges(CUpdateLog* pLog);
+    void AddScaledClfUpdate(CUpdateLog* pLog, const UPDATE& tdlf, LPCTSTR lpszNeighbour);
 
     // ---- updates ------------------------------------------------------------------------------
     // Applies every record; a refused record leaves the log. The log is kept by the model when
@@ -185,10 +255,51 @@ public:
     // Couplings of pairs not both of wave class 2 are capped at a CLF of 1e-20.
     void CapCouplingsOutsideType2();
     void ConvertGeneralDataToGClfData();
-    void CopyGlobalClfData(CSEAModelData* pSource);
+    void CopyGlobalClfData(CHSEAData* pSource);
 
 protected:
+    friend class CLossFactorEdit;
+
     void Construct(BOOL bKeepReciprocity, BOOL bSymmetricCopy);
+
+    // ---- data-set steps (each writes the open edit, or opens and commits one of its own) ------
+    int ApplyDaqData(CHSEAData* pDaq, IHSEAExperimentalData* pExperimental);
+    int ApplyClfRatioDatabase(IHSEAClfRatioDatabase* pDatabase);
+    int ApplyGeneralData(CHSEAGeneralData* pData);
+    int ApplyClfDlfMatrix(CHSEAMatrixFunction* pMatrix, CHSEASubsystemTable* pTable);
+    int ApplyClfFunctions(CMElement* pContainer, CHSEASubsystemTable* pTable);
+    int ApplyTdlfFunctions(CMElement* pData);
+    int ApplyIdlfFunctions(CMElement* pData);
+    int ApplyDlfFunctions(CMElement* pData, BOOL bTotal);
+    int SetGlobalClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAData* pData);
+    // Both directions of the spectrum at the model indices a (its first name) and b; 0 when a
+    // CLF would be written onto a coupling the matrix lacks or a value is no number.
+    int SetClfPair(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pDensity, CHSEAClfFunction* pSpectrum, int a,
+                   int b, int nBands);
+    // The positive values of the total-DLF spectrum on the diagonal of its subsystem (and of
+    // the side-swapped one with SymmetricCopy); 0 for a value that is no number.
+    int ApplyTdlfFunction(CHSEAMatrixFunction* pMatrix, CHSEAVectorFunction* pDensity, CHSEADlfFunction* pSpectrum,
+                          int nBands);
+    // The table's names (with SymmetricCopy also the side-swapped ones) with their model
+    // indices; FALSE with message 8029 for a name the model lacks.
+    BOOL MapToModelIndices(CHSEASubsystemTable* pTable, std::vector<CString>& names, std::vector<int>& indices);
+    // The total DLFs of the list's experimental data, total-DLF data sets and their collections
+    // (later ones overwrite earlier ones band by band); null when there are none.
+    CHSEAGeneralData* CreateMergedDlfData(CMElementList* pList);
+    void MergeMatrixDlfs(CHSEAGeneralData* pMerged, CHSEAMatrixFunction* pMatrix);
+    void MergeMatrixDlf(CHSEAGeneralData* pMerged, LPCTSTR lpszName, const std::vector<double>& diagonal);
+    void MergeDlfFunctions(CHSEAGeneralData* pMerged, CMElement* pContainer);
+    void MergeDlfFunction(CHSEAGeneralData* pMerged, LPCTSTR lpszName, CHSEADlfFunction* pSpectrum);
+
+    // ---- self-adjusting steps -------------------------------------------------------------------
+    // Per subsystem or pair, with the analytical model a, the parameters P and the reference
+    // damping w(k) = 0.1/sqrt(f_k); the creation counts the ratios it had to leave at 0.
+    void CreateSelfAdjustingIdlf(int i, CHSEAData* pAnalytical, CHSEAMatrixFunction* P, const std::vector<double>& w,
+                                 int& nSkipped);
+    void CreateSelfAdjustingClf(int i, int j, CHSEAData* pAnalytical, CHSEAMatrixFunction* P, int& nSkipped);
+    void UpdateSelfAdjustingIdlf(int d, CHSEAData* pAnalytical, CHSEAMatrixFunction* P, const std::vector<double>& w);
+    void UpdateSelfAdjustingClf(int d, int i, CHSEAData* pAnalytical, CHSEAMatrixFunction* P);
+
     int ApplyDirectClf(UPDATE* pUpdate, int nNoMirror);
     int ApplyGlobalClf(UPDATE* pUpdate, int nNoMirror, BOOL bGroup);
     int ApplyTotalDlf(UPDATE* pUpdate, int nNoMirror);
@@ -240,4 +351,5 @@ protected:
 
     CHSEAStringList* m_pMergeDataList = nullptr;  // owned (one reference)
     CCoupleInfoList m_Couples;
+    CLossFactorEdit* m_pOpenEdit = nullptr;        // the outermost edit while one is open
 };

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr UINT IDS_NO_COUPLING = 8073;             // source, receiver, frequency
-constexpr UINT IDS_NEGATIVE_DIRECT_CLF = 8141;     // source, receiver, frequency, value
-constexpr UINT IDS_NEGATIVE_GLOBAL_CLF = 8142;     // source, receiver, frequency, value
-constexpr UINT IDS_MODAL_DENSITY_ZERO = 8470;      // subsystem, frequency, value
-constexpr UINT IDS_VALUE_NOT_FINITE = 8471;        // source, receiver, frequency
-
 // The mirror kinds of IsMirrorBand.
 enum { kMirrorDirectClf = 1, kMirrorGlobalClf = 2, kMirrorTotalDlf = 3, kMirrorEtaValue = 4, kMirrorModalDensity = 5 };
 

@@ -98,6 +98,7 @@ public:
     // The project's SEA model of the result's model number; null (string 8071 when reported).
     CSEAModelData* GetSEAModelData(BOOL bReport);
     int GetModelNumber() const { return m_nModelNumber; }
+    void SetModelNumber(int nNumber) { m_nModelNumber = nNumber; }
     // The model's global CLF data when the model is a Hybrid SEA model; null otherwise.
     CGClfData* GetGlobalClfData();
     // The model's solver matrix for the main input-power subsystem.
@@ -146,6 +147,15 @@ public:
     void SetUpdateDataFlag(int nBand, int nValue);
     void SetAllUpdateDataFlags(int nValue);
     int GetUpdateDataFlag(int nBand) const;
+
+    // ---- older projects ---------------------------------------------------------------------------
+    // The model options and the merge list that results of schema 4 and below stored (0 and
+    // empty for newer results), which the model converted from such a result takes over.
+    int GetLegacyClfConstraint() const { return m_nClfConstraint; }
+    int GetLegacyDlfConstraint() const { return m_nDlfConstraint; }
+    BOOL GetLegacyKeepClfReciprocity() const { return m_bKeepClfReciprocity; }
+    BOOL GetLegacySymmetricCopy() const { return m_bSymmetricCopy; }
+    const std::vector<CString>& GetLegacyNames() const { return m_LegacyNames; }
 
     // ---- other ------------------------------------------------------------------------------------
     // The names of the subsystems whose modal energy in the band is below 0; -1 without

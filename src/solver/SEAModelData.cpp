@@ -423,7 +423,7 @@ CHSEAVectorFunction* CSEAModelData::CloneVector(CMElement* pElement, int nID) {
     return pClone;
 }
 
-int CSEAModelData::CopyFrom(CSEAModelData* pOther) {
+int CSEAModelData::CopyFrom(CHSEAData* pOther) {
     if (!pOther)
         return 0;
     if (pOther == this)

@@ -87,8 +87,9 @@ public:
     // ---- operations the derived models refine ---------------------------------------------------
     virtual double GetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, BOOL bMirror);
     virtual int GetMaxClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL bMirror);
-    // Bands, subsystem table and clones of M, n and the wave numbers of the other model.
-    virtual int CopyFrom(CSEAModelData* pOther);
+    // Bands, subsystem table and clones of M, n and the wave numbers of the other data set (an
+    // SEA model, or a data set of an older project that carries those children).
+    virtual int CopyFrom(CHSEAData* pOther);
     // The other model's values of M, n and the wave numbers, by subsystem names.
     virtual int CopyValuesFrom(CSEAModelData* pOther);
     // A copy (not attached) of the element's first child of that kind over this model's table.

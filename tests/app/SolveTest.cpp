@@ -1,11 +1,14 @@
 // Solving, merging and recalculating from the project.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/CommandLogWnd.h"
 #include "app/ExampleProject.h"
+#include "core/DataSetTestUtil.h"
 #include "core/ElementKinds.h"
+#include "core/HSEAClfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/StringList.h"
 #include "core/HSEAVectorFunction.h"
@@ -201,6 +204,63 @@ TEST_F(Solving, MergedResultAndModel) {
     EXPECT_EQ(project->CreateMergedModel(nullptr, FALSE), nullptr);
     CMElementList empty;
     EXPECT_EQ(project->CreateMergedResult(&empty), nullptr);
+}
+
+TEST_F(Solving, MergingADataSetIntoTheExampleModel) {
+    CHSEAProject* project = MakeBase(Path("Example.orv"));
+    CHSEAResultData* result = project->Create1WResult(hybrid, "WALL", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    std::vector<int> mask;
+    result->GetBandsToSolve(mask);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 0);
+
+    // Measured CLFs of the floor and the wall at 400 Hz (band 6).
+    auto* set = new CHSEAGeneralData("Measured CLFs", project, 58, analytical->GetOctaveManager());
+    project->AddChild(set);
+    CHSEAClfFunction* clf = set->FindOrAddClfFunction("FLOOR-F", "WALL-F", nullptr, TRUE);
+    *clf->GetClfValuePtr(6, 0) = 0.01;
+    *clf->GetClfValuePtr(6, 1) = 0.02;
+    CMElementList list;
+    list.Add(hybrid);
+    list.Add(set);
+    CHSEAMatrixFunction* M = hybrid->GetEtaMatrix(FALSE);
+    auto values = [&] {
+        std::vector<double> v;
+        for (int b = 0; b < hybrid->GetBandCount(); b++)
+            for (UINT r = 0; r < M->GetRowCount(); r++)
+                for (UINT c = 0; c < M->GetColCount(); c++) v.push_back(*M->GetValuePtr(b, r, c));
+        return v;
+    };
+    const std::vector<double> before = values();
+    const int logs = hybrid->GetUpdateLogCount();
+    ASSERT_TRUE(hybrid->MergeData(&list));
+    EXPECT_DOUBLE_EQ(hybrid->GetDirectClf("FLOOR-F", "WALL-F", 6), 0.01);
+    EXPECT_DOUBLE_EQ(hybrid->GetDirectClf("WALL-F", "FLOOR-F", 6), 0.02);
+    // Exactly the two entries of the pair at band 6 changed, and one update log holds them.
+    const std::vector<double> after = values();
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); i++) changed += before[i] != after[i];
+    EXPECT_EQ(changed, 2);
+    ASSERT_EQ(hybrid->GetUpdateLogCount(), logs + 1);
+    EXPECT_EQ(hybrid->GetUpdateLog(logs)->GetUpdateCount(), 2);
+    EXPECT_EQ(hybrid->GetMergeDataList()->GetCount(), 2);
+    // The result is out of date at that band only, and the project's recalculation solves it.
+    result->GetBandsToSolve(mask);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 1);
+    EXPECT_EQ(mask[6], 1);
+    EXPECT_EQ(hybrid->GetUpdateFlag(), 1);
+    EXPECT_TRUE(project->RecalcResults(hybrid));
+    result->GetBandsToSolve(mask);
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 0);
+
+    // The same merge with one spectrum that is no number leaves the model's bytes as they were.
+    CHSEAClfFunction* bad = set->FindOrAddClfFunction("WALL-F", "ROOM-", nullptr, TRUE);
+    *bad->GetClfValuePtr(2, 0) = std::numeric_limits<double>::quiet_NaN();
+    *clf->GetClfValuePtr(6, 0) = 0.03;
+    const dstest::Bytes bytes = dstest::StoreObject(hybrid);
+    EXPECT_FALSE(hybrid->MergeData(&list));
+    EXPECT_TRUE(dstest::StoreObject(hybrid) == bytes);
+    EXPECT_EQ(std::count(g_solverMessages.begin(), g_solverMessages.end(), 8471u), 1);
 }
 
 TEST_F(Solving, RecalculationReportsEachResultAndItsFailures) {

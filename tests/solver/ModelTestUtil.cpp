@@ -14,14 +14,10 @@ void SetThirdOctaveBands(COctaveManager& bands, std::initializer_list<double> ce
     bands.SetDomainType(0);
 }
 
-// A model (kind 48) over the names, with M, n and wave numbers over third-octave bands at the
-// centres; attached to the parent when one is given. n is 1 + i/10 for subsystem i in every band.
-CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
-                         std::initializer_list<double> centres) {
+void FillModel(CSEAModelData* pModel, std::initializer_list<const char*> names, std::initializer_list<double> centres) {
     COctaveManager bands;
     SetThirdOctaveBands(bands, centres);
-    auto* pModel = new CSEAModelData(pszName, pParent, kKindHybridModel, &bands);
-    if (pParent) pParent->AddChild(pModel);
+    pModel->CopyBands(&bands);
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (const char* name : names) pTable->Add(name);
     UINT nBands = static_cast<UINT>(centres.size());
@@ -40,6 +36,13 @@ CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializ
     pModel->AddChild(M);
     pModel->AddChild(n);
     pModel->AddChild(k);
+}
+
+CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
+                         std::initializer_list<double> centres) {
+    auto* pModel = new CSEAModelData(pszName, pParent, kKindHybridModel, nullptr);
+    if (pParent) pParent->AddChild(pModel);
+    FillModel(pModel, names, centres);
     return pModel;
 }
 

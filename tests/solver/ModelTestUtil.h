@@ -47,8 +47,12 @@ protected:
 // Third-octave bands with the given centres (limits at the sixth-octave points).
 void SetThirdOctaveBands(COctaveManager& bands, std::initializer_list<double> centres);
 
-// A model (kind 48) over the names, with M, n and wave numbers over third-octave bands at the
-// centres; attached to the parent when one is given. n is 1 + i/10 for subsystem i in every band.
+// Gives the model the names, third-octave bands at the centres and M, n and wave numbers as
+// children; n is 1 + i/10 for subsystem i in every band.
+void FillModel(CSEAModelData* pModel, std::initializer_list<const char*> names, std::initializer_list<double> centres);
+
+// A model (kind 48) over the names, filled as FillModel does; attached to the parent when one
+// is given.
 CSEAModelData* MakeModel(CMElement* pParent, const char* pszName, std::initializer_list<const char*> names,
                          std::initializer_list<double> centres);
 

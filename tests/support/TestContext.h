@@ -24,6 +24,10 @@ public:
     std::function<int(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly)> onResultFileWizard;
     std::function<CSolveProgress*(int nBands, CWnd* pParent, int nCancelEnabled)> onCreateSolveProgress;
     std::optional<CString> logFolder;
+    std::optional<CString> tempFolder;
+    std::optional<CString> projectPathName;
+    std::function<CHSEAData*(CHSEAData* pModel)> onGenerateMeasuredGlobalClfs;
+    std::function<int(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath)> onCorrectModelClfs;
 
     CMElement* GetProject() override { return m_inner.GetProject(); }
     COctaveManager* GetProjectBands() override { return m_inner.GetProjectBands(); }
@@ -32,6 +36,9 @@ public:
     BOOL IsProjectSubsystem(LPCTSTR lpszName) override { return m_inner.IsProjectSubsystem(lpszName); }
     CString GetNameWithWaveSign(LPCTSTR lpszName) override { return m_inner.GetNameWithWaveSign(lpszName); }
     BOOL IsInputSubsystem(LPCTSTR lpszName) override { return m_inner.IsInputSubsystem(lpszName); }
+    void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override {
+        m_inner.GetInputSubsystemList(pTable, bWithWaveSigns);
+    }
     BOOL IsConnected(LPCTSTR a, LPCTSTR b) override { return m_inner.IsConnected(a, b); }
     BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {
@@ -51,6 +58,10 @@ public:
     CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }
     CString GetUpdateLogPath() override { return logFolder ? *logFolder + "/test_upd.log" : m_inner.GetUpdateLogPath(); }
     CString GetErrorLogPath() override { return logFolder ? *logFolder + "/test_err.log" : m_inner.GetErrorLogPath(); }
+    CString GetTempFilesFolder() override { return tempFolder ? *tempFolder : m_inner.GetTempFilesFolder(); }
+    CString GetProjectPathName() override { return projectPathName ? *projectPathName : m_inner.GetProjectPathName(); }
+    CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
+    long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }
 
     void ShowMessage(UINT nID, const CString& strText) override {
         if (onMessage)
@@ -90,6 +101,14 @@ public:
     void CloseWindowsOf(CObject* pModel) override { m_inner.CloseWindowsOf(pModel); }
     int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override {
         return m_inner.ShowEtaMatrixCorrections(pModel, check, bCancelEnabled);
+    }
+    CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) override {
+        return onGenerateMeasuredGlobalClfs ? onGenerateMeasuredGlobalClfs(pModel)
+                                            : m_inner.GenerateMeasuredGlobalClfs(pModel);
+    }
+    int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override {
+        return onCorrectModelClfs ? onCorrectModelClfs(pModel, nBand, lpszTracePath)
+                                  : m_inner.CorrectModelClfs(pModel, nBand, lpszTracePath);
     }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
