@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "DenseReference.h"
-#include "app/OrvaneApp.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
@@ -386,7 +385,7 @@ TEST_F(SolverTest, SolverErrorLog) {
     std::string pattern = testing::TempDir() + "kvsolverlog_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern.data()));
     CString strFolder(pattern.c_str());
-    theApp.SetLogFilesFolder(strFolder);
+    m_testContext.logFolder = strFolder;
     Model model({"A-F", "B-F"}, 1);
     *model.matrix->GetValuePtr(0, 0, 0) = 1.0;
     *model.matrix->GetValuePtr(0, 1, 1) = -1.0;
@@ -405,5 +404,4 @@ TEST_F(SolverTest, SolverErrorLog) {
     EXPECT_EQ(s.find("[TIME]"), s.rfind("[TIME]"));
     EXPECT_NE(std::string::npos, s.find("\t00000000\t100\t1.000000e+000\t1.000000e-050\tRESULT=R,MODEL=M\r\n"));
     EXPECT_NE(std::string::npos, s.find("\t00000001\t100\t"));
-    theApp.SetLogFilesFolder("");
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "DenseReference.h"
+#include "solver/DenseReference.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"

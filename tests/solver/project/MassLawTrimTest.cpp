@@ -23,7 +23,7 @@
 #include "solver/TrimDatabase.h"
 #include "solver/TrimMap.h"
 #include "support/TestContext.h"
-#include "TrimTestUtil.h"
+#include "solver/TrimTestUtil.h"
 
 namespace fs = std::filesystem;
 using namespace trim_test;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "ExampleModels.h"
+#include "solver/ExampleModels.h"
 #include "ResultTestUtil.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "../core/AutomationClient.h"
-#include "DenseReference.h"
-#include "ExampleModels.h"
+#include "core/AutomationClient.h"
+#include "solver/DenseReference.h"
+#include "solver/ExampleModels.h"
 #include "app/EditLogWnd.h"
 #include "app/OrvaneApp.h"
 #include "core/TvDataList.h"

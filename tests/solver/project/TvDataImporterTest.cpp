@@ -20,7 +20,7 @@
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
-#include "solver/ModelTestUtil.h"
+#include "solver/project/ModelTestUtil.h"
 #include "support/TestContext.h"
 
 namespace {
