@@ -98,7 +98,8 @@ void CDlgPowerFlow::DeleteTree() {
 
 void CDlgPowerFlow::SetSubsystem(LPCTSTR lpszName, int nBand) {
     if (!lpszName || !*lpszName) return;
-    UpdateData(TRUE);
+    // Only the hold box is read here; the percentages take effect through Apply.
+    m_bHold = m_hWnd && IsDlgButtonChecked(IDC_HOLD) == BST_CHECKED;
     if (m_bHold) return;
     CWaitCursor wait;
     m_strName = lpszName;
@@ -115,7 +116,12 @@ void CDlgPowerFlow::SelectSubsystems(const CHSEASubsystemTable& names) {
 void CDlgPowerFlow::OnApply() {
     CWaitCursor wait;
     const int nLimit = m_nLimit, nThreshold = m_nThreshold;
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE)) {
+        // A refused value is not kept: the tree stays as it was drawn.
+        m_nLimit = nLimit;
+        m_nThreshold = nThreshold;
+        return;
+    }
     if (m_nLimit < 0 || m_nLimit > 100 || m_nThreshold < 5 || m_nThreshold > 50) return;
     if (m_nLimit != nLimit || m_nThreshold != nThreshold) SetSubsystem(m_strName, m_nBand);
     Redraw();
