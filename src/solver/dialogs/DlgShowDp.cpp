@@ -252,7 +252,7 @@ void CDlgShowDp::SetGraphLook() {
     m_Graph.SetProperty(kManualX, Value(3L));
     m_Graph.SetProperty(kMinX, Value(0.0));
     m_Graph.SetProperty(kMaxX, Value(100.0));
-    m_Graph.SetPlottingMethod(0);
+    m_Graph.SetPlottingMethod(PEGPM_BAR);
     m_Graph.SetShowLegend(TRUE);
     m_Graph.SetGridLines(TRUE);
 }
