@@ -70,6 +70,10 @@ struct CQtHost::Impl {
     int waitCursor = 0;
     bool quitting = false;
     int inputDepth = 0;
+    // While a busy loop lets input reach only its own window (ProcessInputFor): that window, and
+    // whether a pump of the window system's queue was put off meanwhile.
+    HWND restricted = nullptr;
+    bool pumpDeferred = false;
     std::unique_ptr<CDrawHost> drawHost;
     CDrawHost* previousDrawHost = nullptr;
 
@@ -79,7 +83,7 @@ struct CQtHost::Impl {
         if (idleHandler && !idle.isActive()) idle.start(0);
     }
     void RunIdle() {
-        if (!idleHandler) return;
+        if (!idleHandler || restricted) return;
         MSG msg;
         if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;  // messages first
         if (idleHandler(idleCount++)) idle.start(0);
@@ -327,6 +331,11 @@ void CQtHost::SetUpApplication() {
 }
 
 void CQtHost::Impl::Pump() {
+    // A busy loop picks its own messages from the queue; the rest wait until it is done.
+    if (restricted) {
+        pumpDeferred = true;
+        return;
+    }
     if (AfxPumpMessages() > 0) StartIdle();
     MSG msg;
     if (PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && msg.message == WM_QUIT && !quitting) {
@@ -420,6 +429,27 @@ void CQtHost::RunModalLoop(CWnd* pWnd) {
         if (!w || !w->ContinueModal()) break;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         if (QCoreApplication::closingDown()) break;
+    }
+}
+
+void CQtHost::ProcessInputFor(CWnd* pWnd) {
+    if (!pWnd || !pWnd->m_hWnd || d->restricted) return;
+    // The window becomes application modal, so that Qt refuses input to every other window.
+    kvqt::Mirror* m = kvqt::MirrorOf(pWnd);
+    if (m && m->outer && m->outer->windowModality() != Qt::ApplicationModal) {
+        QWidget* w = m->outer;
+        const bool shown = w->isVisible();
+        if (shown) w->hide();
+        w->setWindowModality(Qt::ApplicationModal);
+        if (shown) w->show();
+    }
+    d->restricted = pWnd->m_hWnd;
+    d->FlushBatched();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    d->restricted = nullptr;
+    if (d->pumpDeferred) {
+        d->pumpDeferred = false;
+        WakeUp();
     }
 }
 

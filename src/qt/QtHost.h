@@ -45,6 +45,7 @@ public:
     void WindowDestroyed(CWnd* pWnd) override;
     void WindowChanged(CWnd* pWnd) override;
     void RunModalLoop(CWnd* pWnd) override;
+    void ProcessInputFor(CWnd* pWnd) override;
     void WakeUp() override;
     int MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) override;
     INT_PTR FileDialog(CFileDialogRequest& req) override;

@@ -731,7 +731,8 @@ int CSolver::SolveSource(const CString& strSource) {
         return 0;
     CCGMSolver solver(pMatrix, pInput, pEnergy, FALSE);
     solver.SetTolerance(GetMatrixSolverTolerance());
-    solver.SetProgressOptions(0, 1, nullptr);
+    // A solve shown to the user gets the band progress window, whose Cancel ends it.
+    solver.SetProgressOptions(m_nShowProgress, 1, nullptr);
     const BOOL bSolved = solver.Solve();
     WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", pUnit->GetName().GetString(), m_pModel->GetName().GetString());
     if (!bSolved)

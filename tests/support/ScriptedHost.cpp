@@ -62,6 +62,7 @@ CScriptedHost::~CScriptedHost() {
     AfxSetUiHost(m_pPrevious);
     std::lock_guard<std::recursive_mutex> g(m_lock);
     for (auto& d : m_dialogs) ADD_FAILURE() << "A modal window the test expected never came up (key " << d.key << ")";
+    for (auto& d : m_polls) ADD_FAILURE() << "A busy window the test expected never polled for input (key " << d.key << ")";
     for (auto& b : m_boxes)
         ADD_FAILURE() << "A message box the test expected never came up (text containing \"" << b.part.GetString()
                       << "\")";
@@ -77,6 +78,27 @@ CScriptedHost::~CScriptedHost() {
 void CScriptedHost::OnDialog(UINT nKey, DialogScript script) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     m_dialogs.push_back(DialogAnswer{nKey, std::move(script)});
+}
+
+void CScriptedHost::OnInputPoll(UINT nKey, DialogScript script) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_polls.push_back(DialogAnswer{nKey, std::move(script)});
+}
+
+void CScriptedHost::ProcessInputFor(CWnd* pWnd) {
+    if (!pWnd) return;
+    DialogScript script;
+    {
+        std::lock_guard<std::recursive_mutex> g(m_lock);
+        const UINT nKey = KeyOf(pWnd);
+        for (auto it = m_polls.begin(); it != m_polls.end(); ++it) {
+            if (it->key != nKey) continue;
+            script = std::move(it->script);
+            m_polls.erase(it);
+            break;
+        }
+    }
+    if (script) script(*pWnd);
 }
 
 void CScriptedHost::AnswerMessageBox(const CString& textPart, int nResult) {

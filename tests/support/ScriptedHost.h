@@ -33,6 +33,9 @@ public:
     // nKey is the dialog's template id, or 0 for whichever modal window comes next. The script
     // runs while the window is modal and must end it (a button, EndDialog ...).
     void OnDialog(UINT nKey, DialogScript script);
+    // The next time a busy loop lets input reach a window whose template id is nKey
+    // (ProcessInputFor), the script acts on that window as the person would (a Cancel click ...).
+    void OnInputPoll(UINT nKey, DialogScript script);
     // A message box whose text contains textPart (empty: any text) gets nResult.
     void AnswerMessageBox(int nResult) { AnswerMessageBox(CString(), nResult); }
     void AnswerMessageBox(const CString& textPart, int nResult);
@@ -78,6 +81,7 @@ public:
 
     // ---- CUiHost -----------------------------------------------------------------------------
     void RunModalLoop(CWnd* pWnd) override;
+    void ProcessInputFor(CWnd* pWnd) override;
     int MessageBox(CWnd* pOwner, const CString& strText, const CString& strCaption, UINT nType) override;
     INT_PTR FileDialog(CFileDialogRequest& req) override;
     BOOL BrowseForFolder(CFolderRequest& req) override;
@@ -112,6 +116,7 @@ private:
     mutable std::recursive_mutex m_lock;
     CUiHost* m_pPrevious = nullptr;
     std::deque<DialogAnswer> m_dialogs;
+    std::deque<DialogAnswer> m_polls;
     std::deque<BoxAnswer> m_boxes;
     std::deque<FileAnswer> m_files;
     std::deque<FolderAnswer> m_folders;

@@ -57,6 +57,11 @@ public:
     // From any thread: a message was posted or a timer set for the UI thread; the host should
     // call AfxPumpMessages on the UI thread soon.
     virtual void WakeUp() {}
+    // Handles what the person has done so far, without waiting, and lets it reach only pWnd and
+    // the windows inside it (the window of a busy loop on the UI thread, such as a solve's
+    // progress window): input to other windows is refused, and the window system's queue is
+    // left as it is for the loop to pick from.
+    virtual void ProcessInputFor(CWnd* pWnd) {}
 
     // ---- requests --------------------------------------------------------------------------
     // Returns IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, IDABORT or IDIGNORE as the MB_ type allows.

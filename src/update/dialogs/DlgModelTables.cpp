@@ -4,7 +4,6 @@
 
 #include "app/ModelWindows.h"
 #include "solver/HSEAModelData.h"
-#include "solver/dialogs/DlgLoopTable.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ CWnd* MakeTable(CObject* pModel, CWnd* pParent, CMElement* pData) {
 const bool g_bRegistered = [] {
     CModelWindows::SetFactory(EModelWindow::GClfTable, &MakeTable<CDlgGClfTable>);
     CModelWindows::SetFactory(EModelWindow::ErrTable, &MakeTable<CDlgErrTable>);
-    CModelWindows::SetFactory(EModelWindow::LoopTable, &MakeTable<CDlgLoopTable>);
     CModelWindows::SetFactory(EModelWindow::ClfDipTable, &MakeTable<CDlgClfDipTable>);
     return true;
 }();

@@ -1,6 +1,7 @@
 // The modeless table dialogs of a Hybrid SEA model, one of each a model: the global CLF table
 // (template 5235), the error table (5222) and the CLF dip table (5277). So far they show only
-// their frame; the model opens and closes them through the application's window registry.
+// their frame; the model opens and closes them through the application's window registry (the
+// loop table, solver/dialogs/DlgLoopTable.h, is made there the same way).
 #pragma once
 
 #include "platform/ui/Dialog.h"

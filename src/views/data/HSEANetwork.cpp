@@ -1,5 +1,6 @@
 #include "views/data/HSEANetwork.h"
 
+#include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "platform/base/Archive.h"
 
@@ -59,3 +60,67 @@ void CHSEANetwork::Serialize(CArchive& ar) {
     if (pDiagram && ar.GetMapCount() == nBefore) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     m_pDiagram = pDiagram;
 }
+
+// ---- the diagram -------------------------------------------------------------------------------
+
+namespace {
+CString Bare(LPCTSTR lpszName) {
+    CString strName(lpszName);
+    CGfxUtil::RemoveWaveSuffix(strName);
+    return strName;
+}
+}  // namespace
+
+CNetworkLinkStyle& CNetworkDiagram::Link(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
+    const CString a = Bare(lpszFirst), b = Bare(lpszSecond);
+    for (CNetworkLinkStyle& link : m_Links)
+        if ((link.first == a && link.second == b) || (link.first == b && link.second == a)) {
+            link = CNetworkLinkStyle{};
+            link.first = a;
+            link.second = b;
+            return link;
+        }
+    m_Links.push_back(CNetworkLinkStyle{});
+    m_Links.back().first = a;
+    m_Links.back().second = b;
+    return m_Links.back();
+}
+
+const CNetworkLinkStyle* CNetworkDiagram::FindLink(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const {
+    const CString a = Bare(lpszFirst), b = Bare(lpszSecond);
+    for (const CNetworkLinkStyle& link : m_Links)
+        if ((link.first == a && link.second == b) || (link.first == b && link.second == a)) return &link;
+    return nullptr;
+}
+
+BOOL CNetworkDiagram::SetLinkStyle(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nPenCode, int nArrowKind,
+                                   LPCTSTR lpszLabel, int nLabelFlags) {
+    CNetworkLinkStyle& link = Link(lpszFirst, lpszSecond);
+    link.nPenCode = nPenCode;
+    link.nArrow = nArrowKind;
+    if (lpszLabel && *lpszLabel) link.label = lpszLabel;
+    link.nLabelFlags = nLabelFlags;
+    return TRUE;
+}
+
+BOOL CNetworkDiagram::SetLinkPen(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nWidth, int nPenStyle, COLORREF clr,
+                                 int nArrow, LPCTSTR lpszLabel, int nLabelFlags) {
+    CNetworkLinkStyle& link = Link(lpszFirst, lpszSecond);
+    link.nWidth = nWidth;
+    link.nPenStyle = nPenStyle;
+    link.clrPen = clr;
+    link.nArrow = nArrow;
+    if (lpszLabel && *lpszLabel) link.label = lpszLabel;
+    link.nLabelFlags = nLabelFlags;
+    return TRUE;
+}
+
+void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL) {
+    m_pData = pData;
+    m_nBand = nBand;
+    if (pData) m_strDataName = pData->GetName();
+}
+
+void CHSEANetwork::ShowPairFlags(CHSEAData*, int) { m_Links.ResetLinks(); }
+
+void CHSEANetwork::ShowPairFlagsWithArrows(CHSEAData*, int) { m_Links.ResetLinks(); }

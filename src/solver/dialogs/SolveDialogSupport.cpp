@@ -1,0 +1,51 @@
+#include "solver/dialogs/SolveDialogSupport.h"
+
+#include <algorithm>
+
+#include "app/HSEAProject.h"
+#include "core/ElementKinds.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/SEAModelData.h"
+
+CSEAModelData* FillSEAModelCombo(CComboBox* pCombo, CHSEAProject* pProject) {
+    if (pCombo) pCombo->ResetContent();
+    if (!pProject) return nullptr;
+    unsigned int nLargest = 0;
+    for (int i = 0; i < pProject->GetChildCount(); i++) {
+        auto* pModel = dynamic_cast<CSEAModelData*>(pProject->GetChild(i));
+        if (!pModel) continue;
+        pModel->SetMergeOrder(0);
+        if (pCombo) pCombo->AddString(pModel->GetName());
+        nLargest = std::max(nLargest, static_cast<unsigned int>(pModel->GetSerialNumber()));
+    }
+    if (nLargest == 0) return nullptr;
+    return pProject->FindSEAModel(static_cast<int>(nLargest), TRUE);
+}
+
+void FillInputPowerSetList(CListCtrl* pList, CHSEAProject* pProject) {
+    if (!pList) return;
+    pList->DeleteAllItems();
+    if (!pProject) return;
+    CMElementList sets;
+    pProject->CollectByID(kKindInputPowerData, sets, 1);
+    for (int i = 0; i < sets.GetCount(); i++) {
+        auto* pSet = dynamic_cast<CHSEAGeneralData*>(sets.GetAt(i));
+        if (!pSet || !pSet->FindByID(kKindInputPower, 1)) continue;
+        const int nRow = pList->InsertItem(0, pSet->GetName());
+        pList->SetCheck(nRow, TRUE);
+        pList->SetItemData(nRow, reinterpret_cast<DWORD_PTR>(pSet));
+    }
+}
+
+void SetUpCheckedList(CListCtrl* pList) {
+    if (!pList) return;
+    pList->SetExtendedStyle(pList->GetExtendedStyle() | LVS_EX_CHECKBOXES);
+    pList->InsertColumn(0, "", LVCFMT_LEFT, 500);
+}
+
+void CheckAllRows(CListCtrl* pList, BOOL bCheck) {
+    if (!pList) return;
+    for (int i = 0; i < pList->GetItemCount(); i++) pList->SetCheck(i, bCheck);
+}

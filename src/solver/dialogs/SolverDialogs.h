@@ -1,0 +1,7 @@
+// The windows that the solver and the model-updating engines ask for through the application's
+// system context: the band progress window of a solve and the eta-matrix correction list.
+// InstallSolverDialogs puts them into CAppSystemContext; it runs when the windows library is
+// loaded, and the program's start-up may call it again (it only installs the same functions).
+#pragma once
+
+void InstallSolverDialogs();
