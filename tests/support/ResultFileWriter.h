@@ -6,7 +6,9 @@
 // Header-only: it needs the solver, so only tests that link the whole system include it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,18 @@
 #include "solver/ASEAModelData.h"
 
 namespace kvtest {
+
+// The file names of the example models (examples/*.ntf), sorted.
+inline std::vector<std::string> ExampleModelNames() {
+    std::vector<std::string> names;
+    const std::filesystem::path dir = std::filesystem::path(KV_SOURCE_DIR) / "examples";
+    if (std::filesystem::exists(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".ntf")
+                names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline const std::array<const char*, 8> kResultFileTags = {"BE", "FP", "SC", "DC", "CY", "DU", "CA", "SF"};
 
