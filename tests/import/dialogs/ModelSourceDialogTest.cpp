@@ -150,8 +150,10 @@ protected:
 }  // namespace
 
 // The project mode is the default; OK follows the path; browsing shows the filter and title of
-// the mode; in model-file mode OK hands over the path and the two options.
+// the mode; in model-file mode OK hands over the path and the two options, and the model file
+// stays where it is.
 TEST_F(ModelSourceDialog, ModelFileModeHandsOverThePathAndOptions) {
+    const std::string model = CopyExample("two_plates_room.ntf");
     m_host.AnswerFileDialog({"/models/car.ntf"});
     m_host.CancelFileDialog();
     m_host.OnDialog(IDD_MODEL_SOURCE, [&](CWnd& dlg) {
@@ -164,14 +166,15 @@ TEST_F(ModelSourceDialog, ModelFileModeHandsOverThePathAndOptions) {
         EXPECT_TRUE(IsEnabled(dlg, IDOK));
         m_host.SetText(dlg, IDC_SOURCE_PATH, "");
         EXPECT_FALSE(IsEnabled(dlg, IDOK)) << "OK after the path was cleared";
-        m_host.SetText(dlg, IDC_SOURCE_PATH, "/models/other.xml");
+        m_host.SetText(dlg, IDC_SOURCE_PATH, model.c_str());
         m_host.SetCheck(dlg, IDC_SYMMETRY_CHECK, BST_CHECKED);
         m_host.SetCheck(dlg, IDC_RESULT_FILES, BST_CHECKED);
         m_host.Click(dlg, IDOK);
     });
     CPresetModelSource source;
     ASSERT_EQ(IDOK, RunModelInformationDialog(source, TRUE));
-    EXPECT_EQ(CString("/models/other.xml"), source.strPath);
+    EXPECT_EQ(CString(model.c_str()), source.strPath);
+    EXPECT_TRUE(fs::exists(model));
     EXPECT_EQ(CPresetModelSource::sourceModelFile, source.nKind);
     EXPECT_TRUE(source.bReport);
     EXPECT_TRUE(source.bResultFiles);

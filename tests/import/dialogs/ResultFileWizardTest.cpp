@@ -162,7 +162,11 @@ TEST_F(ResultFileWizard, ErrorPathsKeepTheWizardOnThePageAtFault) {
             ShowPage(m_host, sheet, c.page == 0 ? 3 : 0);
             const std::size_t nBoxes = m_host.MessageBoxes().size();
             m_host.AnswerMessageBox(c.message, IDOK);
-            m_host.Click(sheet, IDOK);
+            // Enter in a field of the page is OK too.
+            if (c.page == 2)
+                m_host.PressKey(*SheetOf(sheet).GetActivePage()->GetDlgItem(IDC_ETA_FILE), VK_RETURN);
+            else
+                m_host.Click(sheet, IDOK);
             ASSERT_TRUE(sheet.ContinueModal()) << "the wizard closed";
             EXPECT_EQ(nBoxes + 1, m_host.MessageBoxes().size());
             EXPECT_EQ(c.page, SheetOf(sheet).GetActiveIndex());
