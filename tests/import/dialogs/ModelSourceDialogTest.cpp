@@ -158,6 +158,7 @@ TEST_F(ModelSourceDialog, ModelFileModeHandsOverThePathAndOptions) {
     m_host.CancelFileDialog();
     m_host.OnDialog(IDD_MODEL_SOURCE, [&](CWnd& dlg) {
         EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_SIBLING_PROJECT));
+        EXPECT_NE(0u, dlg.GetDlgItem(IDC_SOURCE_BROWSE)->GetStyle() & BS_ICON) << "the browse icon";
         EXPECT_FALSE(IsEnabled(dlg, IDOK)) << "OK without a path";
         m_host.Click(dlg, IDC_SOURCE_BROWSE);  // project mode, cancelled
         m_host.Click(dlg, IDC_MODEL_FILE);

@@ -74,6 +74,10 @@ TEST_F(ResultFileWizard, ProposesNamesBesideTheModelAndEnablesOkWhenComplete) {
             EXPECT_EQ(p.page != 1, IsEnabled(sheet, IDOK));
             m_host.SetText(page, kKindEdit[kCavities], strCavities);
         }
+        // The browse buttons of the kinds a model can hold show the browse icon.
+        CWnd& md = ShowPage(m_host, sheet, 1);
+        EXPECT_NE(0u, md.GetDlgItem(kKindBrowse[kFlatPlates])->GetStyle() & BS_ICON);
+        EXPECT_EQ(0u, md.GetDlgItem(kKindBrowse[0])->GetStyle() & BS_ICON);
         // The wave-number page has no browse button for cavities; the others do.
         EXPECT_EQ(nullptr, ShowPage(m_host, sheet, 2).GetDlgItem(kKindBrowse[kCavities]));
         EXPECT_NE(nullptr, ShowPage(m_host, sheet, 3).GetDlgItem(kKindBrowse[kCavities]));
