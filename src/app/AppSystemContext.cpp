@@ -11,6 +11,7 @@
 #include "app/MainProgress.h"
 #include "app/ModelWindows.h"
 #include "app/ModuleFileInfo.h"
+#include "app/ProjectHistory.h"
 #include "app/OrvaneApp.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
@@ -50,14 +51,18 @@ void CAppSystemContext::ClearPresetModelSource() {
 }
 
 int CAppSystemContext::ChooseModelSource(CPresetModelSource& source) {
+    bool bPreset = false;
     {
         std::lock_guard<std::mutex> lock(m_presetMutex);
         if (m_pPreset) {
             source = *m_pPreset;
-            return IDOK;
+            bPreset = true;
         }
     }
-    return m_pModelInformationDialog ? m_pModelInformationDialog(source) : IDCANCEL;
+    if (bPreset && source.nKind == CPresetModelSource::sourceModelFile)
+        return IDOK;
+    // A preset sibling project is acquired by the dialog's acquisition, without asking.
+    return m_pModelInformationDialog ? m_pModelInformationDialog(source, bPreset ? FALSE : TRUE) : IDCANCEL;
 }
 
 BOOL CAppSystemContext::IsModelSourcePreset() {
@@ -83,8 +88,33 @@ CAppSystemContext::EtaMatrixDialog CAppSystemContext::SetEtaMatrixDialog(EtaMatr
     return std::exchange(m_pEtaMatrixDialog, pDialog);
 }
 
-int CAppSystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) {
-    return m_pResultFileWizard ? m_pResultFileWizard(files, lpszBasePath, bViewOnly) : IDCANCEL;
+CAppSystemContext::ReplaceModelConfirmation CAppSystemContext::SetReplaceModelConfirmation(
+    ReplaceModelConfirmation pConfirmation) {
+    return std::exchange(m_pReplaceModelConfirmation, pConfirmation);
+}
+
+int CAppSystemContext::ConfirmModelReplacement(const CHSEASubsystemTable& added, const CHSEASubsystemTable& removed,
+                                               int& nChoice) {
+    if (!m_pReplaceModelConfirmation) {
+        nChoice = 0;
+        return IDOK;
+    }
+    return m_pReplaceModelConfirmation(added, removed, nChoice);
+}
+
+int CAppSystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                                           const ResultFileCheck& check) {
+    return m_pResultFileWizard ? m_pResultFileWizard(files, lpszBasePath, bViewOnly, check) : IDCANCEL;
+}
+
+void CAppSystemContext::AddProjectHistory(CMElement* pEntry) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CMElement* pHistory = pProject ? pProject->GetHistory() : nullptr;
+    if (!pHistory || !pEntry || pHistory->GetChildList().FindIndex(pEntry) >= 0)
+        return;
+    pEntry->ExternalAddRef();
+    pHistory->AddChild(pEntry);
+    pEntry->SetParent(pHistory);
 }
 
 CSolveProgress* CAppSystemContext::CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) {

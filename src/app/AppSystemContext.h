@@ -4,9 +4,9 @@
 // the windows kept per model. The application object installs it when it is constructed.
 //
 // The dialogs that the windows above the application offer (the model-information dialog, the
-// result-file wizard, the solve progress window, the eta-matrix correction list) are installed
-// here by the windows layer; without them a preset model source still imports, and the rest
-// cancel or show nothing.
+// result-file wizard, the replace-model confirmation, the solve progress window, the eta-matrix
+// correction list) are installed here by the windows layer; without them a preset model file
+// still imports, and the rest cancel or show nothing.
 #pragma once
 
 #include <memory>
@@ -30,14 +30,26 @@ public:
     void ClearPresetModelSource();
 
     // ---- the dialogs the windows install --------------------------------------------------------
-    using ModelInformationDialog = int (*)(CPresetModelSource& source);
-    using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
+    // The model-information dialog. With bAsk it runs modally, otherwise the source it is given
+    // (a preset sibling project) is acquired without showing it. IDOK with the model file to read
+    // in the source.
+    using ModelInformationDialog = int (*)(CPresetModelSource& source, BOOL bAsk);
+    using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                                     const ResultFileCheck& check);
+    // The replace-model confirmation: the names only the new model has and those only the old one
+    // has. IDOK with the choice (0 replace the old model, 1 keep it) or IDCANCEL.
+    using ReplaceModelConfirmation = int (*)(const CHSEASubsystemTable& added, const CHSEASubsystemTable& removed,
+                                             int& nChoice);
     using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
     using EtaMatrixDialog = int (*)(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
     ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
     ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
     SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
     EtaMatrixDialog SetEtaMatrixDialog(EtaMatrixDialog pDialog);
+    ReplaceModelConfirmation SetReplaceModelConfirmation(ReplaceModelConfirmation pConfirmation);
+    // Asks whether a new analytical model replaces the old one (see ReplaceModelConfirmation).
+    // Without a confirmation installed: IDOK, replace.
+    int ConfirmModelReplacement(const CHSEASubsystemTable& added, const CHSEASubsystemTable& removed, int& nChoice);
 
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
@@ -85,7 +97,10 @@ public:
     CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) override;
     int ChooseModelSource(CPresetModelSource& source) override;
     BOOL IsModelSourcePreset() override;
-    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) override;
+    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                            const ResultFileCheck& check) override;
+    // Adds a reference of the entry to the current project's history.
+    void AddProjectHistory(CMElement* pEntry) override;
     BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) override;
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override;
     void CloseWindowsOf(CObject* pModel) override;
@@ -100,4 +115,5 @@ private:
     ResultFileWizard m_pResultFileWizard = nullptr;
     SolveProgressFactory m_pSolveProgressFactory = nullptr;
     EtaMatrixDialog m_pEtaMatrixDialog = nullptr;
+    ReplaceModelConfirmation m_pReplaceModelConfirmation = nullptr;
 };

@@ -139,6 +139,21 @@ public:
     void SetAddedSubsystems(const CHSEASubsystemTable* pTable);
     void SetRemovedSubsystems(const CHSEASubsystemTable* pTable);
 
+    // Adds to onlyInA every name of a's subsystem table that b's lacks and to onlyInB every name
+    // of b's that a's lacks (exact names, in table order). FALSE, adding nothing, when a or b is
+    // missing, both are one data set, either has no table or both share one.
+    static BOOL CompareSubsystems(CHSEAData* pA, CHSEAData* pB, CHSEASubsystemTable& onlyInA,
+                                  CHSEASubsystemTable& onlyInB);
+    // Imports a new analytical model from the source the application gives and puts it in place
+    // of the project's one. With bAsk, when the subsystems differ, the replace-model confirmation
+    // decides: Cancel discards the new model and leaves the project as it was; keeping the old
+    // model makes it take over the new model's imported model and loss factors. Without bAsk,
+    // bReplace decides. A replacement records the names only the new model has and those only
+    // the old one had as the project's added and removed subsystems. Gives the project's
+    // analytical model afterwards; null (the project unchanged) without an analytical model,
+    // when the import fails or when the user cancels.
+    CASEAModelData* ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace);
+
     // ---- input and target subsystems ----------------------------------------------------------
     // All input subsystems; with wave signs each name gets the sign of its subsystem type.
     void GetInputSubsystemList(CHSEASubsystemTable& table, BOOL bWithWaveSigns) const;

@@ -32,7 +32,7 @@ void ISystemContext::AddCommandLog(int nCommand, int nCount, ...) {
 int ISystemContext::ChooseModelSource(CPresetModelSource& /*source*/) { return IDCANCEL; }
 
 int ISystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& /*files*/, LPCTSTR /*lpszBasePath*/,
-                                        BOOL /*bViewOnly*/) {
+                                        BOOL /*bViewOnly*/, const ResultFileCheck& /*check*/) {
     return IDCANCEL;
 }
 

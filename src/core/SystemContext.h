@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <functional>
 
 #include "platform/base/String.h"
 
@@ -25,6 +26,18 @@ class COctaveManager;
 class CSolveProgress;
 class CWnd;
 struct CPresetModelSource;
+
+// The pages of the result-file wizard, in their order. A check of the files the wizard names
+// answers kResultFilesRead when it read them, else the page whose files failed.
+enum EResultFilePage {
+    kResultFilesRead = -1,
+    kEtaFilePage = 0,
+    kModalDensityPage = 1,
+    kWaveNumberPage = 2,
+    kMassVolumePage = 3,
+};
+// Reads the files named in the set (its messages shown on failure): an EResultFilePage.
+using ResultFileCheck = std::function<int(CHSEAAnalyticalDataFiles& files)>;
 
 // The windows that belong to a model, one of each kind: its modeless table windows, the run
 // dialog of the automatic hybrid process and the experimental CLF check.
@@ -125,12 +138,20 @@ public:
     // The progress window of a solve (band count, parent, cancel enabled); null for none.
     virtual CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) { return nullptr; }
     // Where a new analytical model comes from: a preset source (automation, tests) or the
-    // model-information dialog. IDOK with the source filled in, IDCANCEL otherwise.
+    // model-information dialog. IDOK with the source filled in (a project of the sibling
+    // application is acquired first: the source then names the model file it exported),
+    // IDCANCEL otherwise.
     virtual int ChooseModelSource(CPresetModelSource& source);
     // Whether the model source was preset (no dialog asks the user).
     virtual BOOL IsModelSourcePreset() { return FALSE; }
-    // The result-file wizard filling the data-file set; IDCANCEL when there is none.
-    virtual int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
+    // The result-file wizard filling the data-file set; IDCANCEL when there is none. A wizard
+    // given a check runs it on OK and stays open on the page at fault until the check reads the
+    // files (a wizard without one leaves the reading to the caller).
+    virtual int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                                    const ResultFileCheck& check);
+    // Adds the history of the project a model came from to the current project's history (the
+    // entry gets a reference of its own); nothing without a project.
+    virtual void AddProjectHistory(CMElement* pEntry) {}
     // Shows the model's table window of that kind (made when none is open; pData for the error
     // table); FALSE when it cannot be made.
     virtual BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) { return FALSE; }

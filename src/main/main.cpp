@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "app/OrvaneApp.h"
+#include "import/dialogs/ImportDialogs.h"
 #include "qt/QtHost.h"
+#include "solver/dialogs/SolverDialogs.h"
 
 extern "C" const char* KvSystemVersion();
 
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // The dialogs the lower layers ask for through the application's system context.
+    InstallImportDialogs();
+    InstallSolverDialogs();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

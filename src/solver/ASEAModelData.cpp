@@ -99,7 +99,7 @@ int CASEAModelData::CreateFromModelData() {
     CPresetModelSource source;
     if (GetSystemContext().ChooseModelSource(source) != IDOK)
         return 0;
-    // A sibling application's project cannot be opened from here.
+    // A sibling application's project is acquired by the context (as the model file it exports).
     if (source.nKind != CPresetModelSource::sourceModelFile || source.strPath.IsEmpty())
         return 0;
 
@@ -142,6 +142,9 @@ int CASEAModelData::CreateFromModelData() {
         return 0;
     if (source.bReport && !ReportAsymmetricSubsystems())
         return 0;
+    // 7. The history of the sibling project the model came from.
+    if (source.pHistory)
+        GetSystemContext().AddProjectHistory(source.pHistory.get());
     return 1;
 }
 
@@ -192,7 +195,7 @@ void CASEAModelData::ShowAnalyticalDataFiles() {
         return;
     CHSEAAnalyticalDataFiles copy(*m_pDataFiles);
     CModelData* pModel = GetModelData(FALSE);
-    GetSystemContext().RunResultFileWizard(copy, pModel ? pModel->GetFilePath() : CString(), TRUE);
+    GetSystemContext().RunResultFileWizard(copy, pModel ? pModel->GetFilePath() : CString(), TRUE, {});
 }
 
 COctaveManager* CASEAModelData::CopyBands(COctaveManager* pBands) {

@@ -19,6 +19,7 @@
 #include "solver/SEAModelData.h"
 
 class CHSEAAnalyticalDataFiles;
+class CMElement;
 class CModelData;
 class CStdioFile;
 
@@ -32,9 +33,15 @@ struct CPresetModelSource {
     int nKind = sourceModelFile;
     BOOL bReport = FALSE;
     // Read the result files named in the data-file set instead of the quick-script file. The
-    // set's names stand as given; its enable flags are set from the imported model.
+    // set's names stand as given; its enable flags are set from the imported model. Without a
+    // set the result-file wizard names the files.
     BOOL bResultFiles = FALSE;
     std::shared_ptr<CHSEAAnalyticalDataFiles> pDataFiles;
+    // What an acquired sibling project hands over: its history, added to the project's history
+    // once the import has succeeded, and the owner of the exported model files, which removes
+    // them when the last copy of the source goes (after the import).
+    std::shared_ptr<CMElement> pHistory;
+    std::shared_ptr<void> pAcquiredFiles;
 };
 inline constexpr IID DIID_ASEAModelData = MakeGuid("{1E25F4A8-B673-44D5-9799-A7740F5133BC}");
 inline constexpr IID IID_IASEAModelData = MakeGuid("{911772F1-D98F-4883-A117-C11D0D88D89B}");
@@ -89,8 +96,14 @@ public:
     BOOL WriteTextHeader(CStdioFile& file) override;
 
     // ---- result files ---------------------------------------------------------------------------
+    // The result-file route: the files named in the preset set, else those the result-file
+    // wizard names (it stays open on the page at fault until they can be read). 1 when read.
     int ImportResultFiles(CModelData* pModel, const CHSEAAnalyticalDataFiles* pPreset = nullptr);
-    int ReadResultFiles(CHSEAAnalyticalDataFiles* pFiles);
+    // Reads the Eta matrix, modal-density, wave-number and mass/volume files of the set and keeps
+    // a copy of the set. On failure (its message shown) the children it added are removed again,
+    // so the read can be repeated, and *pnFailedPage (when given) is the EResultFilePage of the
+    // files at fault. 1 on success.
+    int ReadResultFiles(CHSEAAnalyticalDataFiles* pFiles, int* pnFailedPage = nullptr);
     CHSEAMatrixFunction* ReadEtaMatrixFile(CHSEAAnalyticalDataFiles* pFiles);
     int ParseEtaHeader(const CString& strLine, CHSEASubsystemTable* pTable);
     CHSEAVectorFunction* ReadModalDensityFiles(CHSEAAnalyticalDataFiles* pFiles, int nBands);

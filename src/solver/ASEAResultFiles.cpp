@@ -76,31 +76,55 @@ int CASEAModelData::ImportResultFiles(CModelData* pModel, const CHSEAAnalyticalD
             files.SetMassVolumeFile(i, pPreset->GetMassVolumeFile(i));
         }
     } else {
-        if (GetSystemContext().RunResultFileWizard(files, pModel->GetFilePath(), FALSE) != IDOK)
+        // The wizard reads the files on OK, so that a file at fault keeps it open on its page.
+        BOOL bRead = FALSE;
+        const ResultFileCheck check = [this, &bRead](CHSEAAnalyticalDataFiles& named) {
+            CWaitCursor wait;
+            int nPage = kResultFilesRead;
+            bRead = ReadResultFiles(&named, &nPage);
+            return bRead ? static_cast<int>(kResultFilesRead) : nPage;
+        };
+        if (GetSystemContext().RunResultFileWizard(files, pModel->GetFilePath(), FALSE, check) != IDOK)
             return 0;
+        if (bRead)
+            return 1;
     }
     CWaitCursor wait;
     return ReadResultFiles(&files);
 }
 
-int CASEAModelData::ReadResultFiles(CHSEAAnalyticalDataFiles* pFiles) {
+int CASEAModelData::ReadResultFiles(CHSEAAnalyticalDataFiles* pFiles, int* pnFailedPage) {
+    // The children read so far go again when a later file fails.
+    std::vector<CMElement*> added;
+    auto fail = [&](int nPage) {
+        for (CMElement* pChild : added)
+            RemoveChild(pChild, TRUE);
+        if (pnFailedPage)
+            *pnFailedPage = nPage;
+        return 0;
+    };
     CHSEAMatrixFunction* M = ReadEtaMatrixFile(pFiles);
     if (!M)
-        return 0;
+        return fail(kEtaFilePage);
     AddChild(M);
+    added.push_back(M);
     const int nBands = static_cast<int>(M->GetFrequencyCount());
     CHSEAVectorFunction* n = ReadModalDensityFiles(pFiles, nBands);
     if (!n)
-        return 0;
+        return fail(kModalDensityPage);
     AddChild(n);
+    added.push_back(n);
     CHSEAVectorFunction* k = ReadWaveNumberFiles(pFiles, nBands);
     if (!k)
-        return 0;
+        return fail(kWaveNumberPage);
     AddChild(k);
+    added.push_back(k);
     for (int b = 0; b < nBands; ++b)
         *M->GetFrequencyPtr(b) = *n->GetFrequencyPtr(b);
+    if (!ReadMassVolumeFiles(pFiles))
+        return fail(kMassVolumePage);
     m_pDataFiles = std::make_unique<CHSEAAnalyticalDataFiles>(*pFiles);
-    return ReadMassVolumeFiles(pFiles);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,7 +21,9 @@ public:
     // What the test answers itself; unset members forward.
     std::function<void(UINT nID, const CString& strText)> onMessage;
     std::function<int(CPresetModelSource& source)> onChooseModelSource;
-    std::function<int(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly)> onResultFileWizard;
+    std::function<int(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                      const ResultFileCheck& check)>
+        onResultFileWizard;
     std::function<CSolveProgress*(int nBands, CWnd* pParent, int nCancelEnabled)> onCreateSolveProgress;
     std::optional<CString> logFolder;
     std::optional<CString> tempFolder;
@@ -90,10 +92,12 @@ public:
         return onChooseModelSource ? onChooseModelSource(source) : m_inner.ChooseModelSource(source);
     }
     BOOL IsModelSourcePreset() override { return onChooseModelSource ? TRUE : m_inner.IsModelSourcePreset(); }
-    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) override {
-        return onResultFileWizard ? onResultFileWizard(files, lpszBasePath, bViewOnly)
-                                  : m_inner.RunResultFileWizard(files, lpszBasePath, bViewOnly);
+    int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,
+                            const ResultFileCheck& check) override {
+        return onResultFileWizard ? onResultFileWizard(files, lpszBasePath, bViewOnly, check)
+                                  : m_inner.RunResultFileWizard(files, lpszBasePath, bViewOnly, check);
     }
+    void AddProjectHistory(CMElement* pEntry) override { m_inner.AddProjectHistory(pEntry); }
     BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) override {
         return m_inner.ShowModelWindow(pModel, nKind, pParent, pData);
     }

@@ -453,13 +453,15 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message != WM_KEYDOWN) return FALSE;
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     if (!target || (target != this && !IsChild(target))) return FALSE;
-    auto press = [&](UINT id, int button) {
+    // A dialog key clicks its button: the command goes through OnCommand, as a click does, so
+    // that a sheet that handles the button itself sees the key too.
+    auto press = [&](UINT id) {
         CWnd* b = GetDlgItem(static_cast<int>(id));
         if (b && (!b->IsWindowEnabled() || !b->IsWindowVisible())) {
             ::MessageBeep(0);
             return TRUE;
         }
-        PressButton(button);
+        SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b ? b->m_hWnd : nullptr));
         return TRUE;
     };
     switch (pMsg->wParam) {
@@ -467,11 +469,11 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
         if ((target->GetStyle() & ES_WANTRETURN) && target->GetClassName().CompareNoCase(WC_EDIT) == 0) return FALSE;
         if (IsWizard()) {
             CWnd* finish = GetDlgItem(ID_WIZFINISH);
-            if (finish && finish->IsWindowVisible()) return press(ID_WIZFINISH, PSBTN_FINISH);
-            return press(ID_WIZNEXT, PSBTN_NEXT);
+            if (finish && finish->IsWindowVisible()) return press(ID_WIZFINISH);
+            return press(ID_WIZNEXT);
         }
-        return press(IDOK, PSBTN_OK);
-    case VK_ESCAPE: return press(IDCANCEL, PSBTN_CANCEL);
+        return press(IDOK);
+    case VK_ESCAPE: return press(IDCANCEL);
     case VK_TAB: {
         CPropertyPage* page = GetActivePage();
         if (page && page->m_hWnd && (target == page || page->IsChild(target))) {
