@@ -299,7 +299,12 @@ void CHSEANetwork::Serialize(CArchive& ar) {
     m_bLayout = FALSE;
     const DWORD nBefore = ar.GetMapCount();
     CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CNetworkDiagram));
-    // The diagram must be an object of its own, not one read before (which another owns).
-    if (!pObject || ar.GetMapCount() == nBefore) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // No diagram stored: an empty one. A diagram must be an object of its own, not one read
+    // before (which another owns).
+    if (!pObject) {
+        m_pDiagram = std::make_unique<CNetworkDiagram>();
+        return;
+    }
+    if (ar.GetMapCount() == nBefore) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     m_pDiagram.reset(static_cast<CNetworkDiagram*>(pObject));
 }
