@@ -12,6 +12,7 @@
 #include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
 #include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
 
 namespace {
 CDlgPowerFlow* g_pInstance = nullptr;

@@ -15,6 +15,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
 
 namespace {
 constexpr double kTwoPi = 6.28318530717959;

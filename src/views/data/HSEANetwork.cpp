@@ -2,29 +2,32 @@
 
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
+#include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "platform/base/Archive.h"
-
-#include "platform/base/CmdTarget.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/UiHost.h"
+#include "views/data/NetworkDiagram.h"
 
 IMPLEMENT_SERIAL(CHSEANetwork, CObject, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
-void FreeObject(CObject* pOb) {
-    if (!pOb) return;
-    if (pOb->IsKindOf(RUNTIME_CLASS(CCmdTarget)))
-        static_cast<CCmdTarget*>(pOb)->ExternalRelease();
-    else
-        delete pOb;
+// The flag of the ordered pair at the band; 0 without a data set.
+int PairFlag(CHSEAData* pData, const CString& strFirst, const CString& strSecond, int nBand) {
+    return pData ? pData->IsConnected(strFirst, strSecond, nBand) : 0;
 }
 
 } // namespace
 
-CHSEANetwork::CHSEANetwork() = default;
+CHSEANetwork::CHSEANetwork() : m_pDiagram(std::make_unique<CNetworkDiagram>()) {}
 
-CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType) : m_strName(lpszName), m_nType(nType) {}
+CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType)
+    : m_pDiagram(std::make_unique<CNetworkDiagram>()), m_strName(lpszName), m_nType(nType) {
+    if (!m_strName.IsEmpty() && nType >= 0) m_pDiagram->AddSymbol(CPoint(55, 5), m_strName, nType, kSymbolColorOwn);
+}
 
-CHSEANetwork::~CHSEANetwork() { FreeObject(m_pDiagram); }
+CHSEANetwork::~CHSEANetwork() = default;
 
 void CHSEANetwork::AttachProject(CMElement* pProject) {
     m_pProject = pProject;
@@ -39,88 +42,271 @@ void CHSEANetwork::AttachProject(CMElement* pProject) {
     m_pData = dynamic_cast<CHSEAData*>(pFound);
 }
 
+// ---- styling ----------------------------------------------------------------------------------
+
+void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync) {
+    CWaitCursor wait;
+    if (pData) {
+        m_pData = pData;
+        m_strDataName = pData->GetName();
+        m_nBand = nBand;
+    }
+    if (m_pData && m_pProject && m_pProject->Contains(m_pData)) {
+        if (m_nBand < 0 || m_nBand >= m_pData->GetBandCount()) m_nBand = 0;
+    } else {
+        m_pData = nullptr;
+        m_strDataName.Empty();
+    }
+    if (bResync) SyncModelLinks();
+    StyleAll(m_pData, m_nBand);
+}
+
+void CHSEANetwork::StyleAll(CHSEAData* pData, int nBand) {
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        CODComponent* pComp = m_pDiagram->GetComponent(i);
+        if (IsSymbolComponent(pComp))
+            StyleSymbol(pComp, pData, nBand);
+        else if (IsLinkComponent(pComp) && !StyleLink(pComp, pData, nBand))
+            i--;  // the link went: the same index again
+    }
+    if (pData) ShowExpPairs(pData, nBand);
+}
+
+void CHSEANetwork::StyleSymbol(CODComponent* pSymbol, CHSEAData* pData, int nBand) {
+    m_pDiagram->SetSymbolLabel(pSymbol, CString(), 0);
+    const CString strName = GetComponentName(pSymbol);
+    int nCode = kSymbolColorPlain;
+    if (strName == m_strName)
+        nCode = kSymbolColorOwn;
+    else if (pData && PairFlag(pData, strName, strName, nBand) != 0)
+        nCode = kSymbolColorFlagged;
+    m_pDiagram->SetSymbolColor(pSymbol, nCode);
+}
+
+BOOL CHSEANetwork::StyleLink(CODComponent* pComp, CHSEAData* pData, int nBand) {
+    auto* pLink = dynamic_cast<CODLinkComponent*>(pComp);
+    if (!pLink) return TRUE;
+    // Only the links made for an experiment pair alone go; a link of the model drawn dotted by
+    // a flag display stays and is restyled.
+    CString strMark;
+    if (pLink->GetProperties().GetString(kNetworkPropTemporaryLink, strMark)) {
+        m_pDiagram->RemoveComponent(pLink);
+        return FALSE;
+    }
+    int nCode = kLinkPenBlack;
+    if (pData) {
+        const CString strSource = GetComponentName(pLink->GetSourceComponent());
+        const CString strTarget = GetComponentName(pLink->GetTargetComponent());
+        const int f = PairFlag(pData, strSource, strTarget, nBand);
+        const int b = PairFlag(pData, strTarget, strSource, nBand);
+        if (f == kPairFlagGlobalClf)
+            nCode = b == kPairFlagGlobalClf ? 0x432 : 0x422;
+        else if (f != 0)
+            nCode = b == kPairFlagGlobalClf ? 0x412 : 0x200;
+        else
+            nCode = b == 0 ? 0x100 : b == kPairFlagGlobalClf ? 0x412 : 0x200;
+    }
+    m_pDiagram->SetLinkLabel(pLink, CString(), 0);
+    m_pDiagram->ApplyLinkStyle(pLink, nCode);
+    return TRUE;
+}
+
+void CHSEANetwork::ShowExpPairs(CHSEAData* pData, int nBand) {
+    CHSEASubsystemTable* pTable = m_pDiagram->GetSubsystemTable();
+    const int n = pTable->GetCount();
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++) {
+            const CString a = pTable->GetName(i), b = pTable->GetName(j);
+            const int d = PairFlag(pData, a, b, nBand), e = PairFlag(pData, b, a, nBand);
+            int nCode = 0;
+            if (d == kPairFlagExperiment)
+                nCode = e == kPairFlagExperiment ? 0x332 : 0x322;
+            else if (e == kPairFlagExperiment)
+                nCode = 0x312;
+            else
+                continue;
+            const BOOL bExisted = m_pDiagram->FindLink(a, b) != nullptr;
+            m_pDiagram->SetPairStyle(a, b, nCode, TRUE);
+            if (!bExisted)
+                if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+                    pLink->GetProperties().SetString(kNetworkPropTemporaryLink, _T("1"));
+        }
+}
+
+void CHSEANetwork::ShowPairFlags(CHSEAData* pData, int nBand) {
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        auto* pLink = dynamic_cast<CODLinkComponent*>(m_pDiagram->GetComponent(i));
+        if (!pLink || !IsLinkComponent(pLink)) continue;
+        const CString s = GetComponentName(pLink->GetSourceComponent()), t = GetComponentName(pLink->GetTargetComponent());
+        const int f = PairFlag(pData, s, t, nBand), b = PairFlag(pData, t, s, nBand);
+        m_pDiagram->SetLinkLabel(pLink, CString(), 0);
+        m_pDiagram->ApplyLinkStyle(pLink, f == kPairFlagExperiment || b == kPairFlagExperiment ? 0x300 : 0x100);
+    }
+}
+
+void CHSEANetwork::ShowPairFlagsWithArrows(CHSEAData* pData, int nBand) {
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        auto* pLink = dynamic_cast<CODLinkComponent*>(m_pDiagram->GetComponent(i));
+        if (!pLink || !IsLinkComponent(pLink)) continue;
+        const CString s = GetComponentName(pLink->GetSourceComponent()), t = GetComponentName(pLink->GetTargetComponent());
+        const int f = PairFlag(pData, s, t, nBand), b = PairFlag(pData, t, s, nBand);
+        int nCode;
+        if (f == kPairFlagExperiment)
+            nCode = b == kPairFlagExperiment ? 0x330 : 0x320;
+        else if (b == kPairFlagExperiment)
+            nCode = 0x310;
+        else if (f == kPairFlagGlobalClf)
+            nCode = b == kPairFlagGlobalClf ? 0x432 : 0x422;
+        else if (b == kPairFlagGlobalClf)
+            nCode = 0x412;
+        else
+            nCode = f != 0 || b != 0 ? 0x200 : 0x100;
+        m_pDiagram->SetLinkLabel(pLink, CString(), 0);
+        m_pDiagram->ApplyLinkStyle(pLink, nCode);
+    }
+}
+
+void CHSEANetwork::SyncModelLinks() {
+    CHSEASubsystemTable* pTable = m_pDiagram->GetSubsystemTable();
+    const SNetworkPen pen = GetNetworkPen(kLinkPenBlue);
+    for (int i = 0; i < pTable->GetCount(); i++)
+        for (int j = i + 1; j < pTable->GetCount(); j++) {
+            const CString a = pTable->GetName(i), b = pTable->GetName(j);
+            if (GetSystemContext().IsConnected(a, b))
+                m_pDiagram->SetLinkPen(a, b, pen.nWidth, pen.nStyle, pen.clr, 0, CString(), 0);
+            else if (CODLinkComponent* pLink = m_pDiagram->FindLink(a, b))
+                m_pDiagram->RemoveComponent(pLink);
+        }
+}
+
+// ---- level layout -----------------------------------------------------------------------------
+
+std::vector<std::vector<CString>> CHSEANetwork::BuildLevels() const {
+    std::vector<std::vector<CString>> levels;
+    levels.push_back({m_strName});
+    CHSEASubsystemTable* pTable = m_pDiagram->GetSubsystemTable();
+    std::vector<CString> remaining;
+    for (int i = 0; i < pTable->GetCount(); i++)
+        if (pTable->GetName(i) != m_strName) remaining.push_back(pTable->GetName(i));
+    while (!remaining.empty() && !levels.back().empty()) {
+        std::vector<CString> next;
+        for (const CString& strCurrent : levels.back())
+            for (auto it = remaining.begin(); it != remaining.end();) {
+                if (GetSystemContext().IsConnected(strCurrent, *it)) {
+                    next.push_back(*it);
+                    it = remaining.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        levels.push_back(std::move(next));
+    }
+    return levels;
+}
+
+void CHSEANetwork::PlaceLevels(const std::vector<std::vector<CString>>& levels) {
+    m_positions.clear();
+    if (levels.empty()) return;
+    const CSize size = m_pDiagram->GetSize();
+    const int nLevels = static_cast<int>(levels.size());
+    int x = 55;
+    for (const auto& level : levels) {
+        const int k = static_cast<int>(level.size());
+        int y = 5;
+        for (const CString& strName : level) {
+            if (CODComponent* pSymbol = m_pDiagram->FindComponent(strName)) {
+                m_positions.push_back(pSymbol->SavePosition());
+                pSymbol->MoveTo(x, y);
+            }
+            y += (static_cast<int>(size.cy) - 5) / k;
+        }
+        x += (static_cast<int>(size.cx) - 55) / nLevels;
+    }
+    m_pDiagram->UpdateLinks();
+    m_bLayout = TRUE;
+}
+
+void CHSEANetwork::ReportLevels(const std::vector<std::vector<CString>>& levels) const {
+    CString str;
+    str.Format("SRC:\t%s\r\n", static_cast<LPCTSTR>(m_strName));
+    for (std::size_t i = 1; i < levels.size(); i++)
+        for (const CString& strName : levels[i]) {
+            CString strLine;
+            strLine.Format("%d\t%s\r\n", static_cast<int>(i), static_cast<LPCTSTR>(strName));
+            str += strLine;
+        }
+    GetSystemContext().Output(str);
+}
+
+void CHSEANetwork::RestorePositions() {
+    for (const auto& pPos : m_positions) pPos->Apply();
+    m_pDiagram->UpdateLinks();
+    m_bLayout = FALSE;
+}
+
+void CHSEANetwork::SetLayoutMode(int nMode) {
+    if (nMode == 0) {
+        RestorePositions();
+    } else if (nMode == 1) {
+        // A second layout keeps the positions from before the first.
+        if (m_bLayout) RestorePositions();
+        const auto levels = BuildLevels();
+        PlaceLevels(levels);
+        ReportLevels(levels);
+    }
+}
+
+// ---- archive ----------------------------------------------------------------------------------
+
+void CHSEANetwork::StoreDiagramWithSavedPositions(CArchive& ar) {
+    std::vector<std::unique_ptr<CODComponentPosition>> shown;
+    for (const auto& pPos : m_positions) {
+        shown.push_back(pPos->GetComponent()->SavePosition());
+        pPos->Apply();
+    }
+    m_pDiagram->UpdateLinks();
+    auto putBack = [&] {
+        for (const auto& pPos : shown) pPos->Apply();
+        m_pDiagram->UpdateLinks();
+    };
+    try {
+        ar.WriteObject(m_pDiagram.get());
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+}
+
 void CHSEANetwork::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << m_strName << m_strDataName << static_cast<DWORD>(m_nBand);
-        ar.WriteObject(m_pDiagram);
+        if (m_bLayout)
+            StoreDiagramWithSavedPositions(ar);
+        else
+            ar.WriteObject(m_pDiagram.get());
         return;
     }
     const UINT nSchema = ar.GetObjectSchema();
     ar >> m_strName;
+    m_strDataName.Empty();
+    m_nBand = 0;
     if (nSchema >= 2) {
         DWORD nBand = 0;
         ar >> m_strDataName >> nBand;
         m_nBand = static_cast<int>(nBand);
     }
-    FreeObject(m_pDiagram);
-    m_pDiagram = nullptr;
+    m_positions.clear();
+    m_bLayout = FALSE;
     const DWORD nBefore = ar.GetMapCount();
-    CObject* pDiagram = ar.ReadObject(nullptr);
-    // The diagram must be an object of its own, not one read before.
-    if (pDiagram && ar.GetMapCount() == nBefore) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    m_pDiagram = pDiagram;
+    CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CNetworkDiagram));
+    // No diagram stored: an empty one. A diagram must be an object of its own, not one read
+    // before (which another owns).
+    if (!pObject) {
+        m_pDiagram = std::make_unique<CNetworkDiagram>();
+        return;
+    }
+    if (ar.GetMapCount() == nBefore) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    m_pDiagram.reset(static_cast<CNetworkDiagram*>(pObject));
 }
 
-// ---- the diagram -------------------------------------------------------------------------------
-
-namespace {
-CString Bare(LPCTSTR lpszName) {
-    CString strName(lpszName);
-    CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
-}  // namespace
-
-CNetworkLinkStyle& CNetworkDiagram::Link(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
-    const CString a = Bare(lpszFirst), b = Bare(lpszSecond);
-    for (CNetworkLinkStyle& link : m_Links)
-        if ((link.first == a && link.second == b) || (link.first == b && link.second == a)) {
-            link = CNetworkLinkStyle{};
-            link.first = a;
-            link.second = b;
-            return link;
-        }
-    m_Links.push_back(CNetworkLinkStyle{});
-    m_Links.back().first = a;
-    m_Links.back().second = b;
-    return m_Links.back();
-}
-
-const CNetworkLinkStyle* CNetworkDiagram::FindLink(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const {
-    const CString a = Bare(lpszFirst), b = Bare(lpszSecond);
-    for (const CNetworkLinkStyle& link : m_Links)
-        if ((link.first == a && link.second == b) || (link.first == b && link.second == a)) return &link;
-    return nullptr;
-}
-
-BOOL CNetworkDiagram::SetLinkStyle(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nPenCode, int nArrowKind,
-                                   LPCTSTR lpszLabel, int nLabelFlags) {
-    CNetworkLinkStyle& link = Link(lpszFirst, lpszSecond);
-    link.nPenCode = nPenCode;
-    link.nArrow = nArrowKind;
-    if (lpszLabel && *lpszLabel) link.label = lpszLabel;
-    link.nLabelFlags = nLabelFlags;
-    return TRUE;
-}
-
-BOOL CNetworkDiagram::SetLinkPen(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nWidth, int nPenStyle, COLORREF clr,
-                                 int nArrow, LPCTSTR lpszLabel, int nLabelFlags) {
-    CNetworkLinkStyle& link = Link(lpszFirst, lpszSecond);
-    link.nWidth = nWidth;
-    link.nPenStyle = nPenStyle;
-    link.clrPen = clr;
-    link.nArrow = nArrow;
-    if (lpszLabel && *lpszLabel) link.label = lpszLabel;
-    link.nLabelFlags = nLabelFlags;
-    return TRUE;
-}
-
-void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL) {
-    m_pData = pData;
-    m_nBand = nBand;
-    if (pData) m_strDataName = pData->GetName();
-}
-
-void CHSEANetwork::ShowPairFlags(CHSEAData*, int) { m_Links.ResetLinks(); }
-
-void CHSEANetwork::ShowPairFlagsWithArrows(CHSEAData*, int) { m_Links.ResetLinks(); }

@@ -1,8 +1,11 @@
-// CHSEANetwork: one named network of the project, the diagram of one subsystem and the
-// subsystems around it. The project keeps, stores and attaches the networks; this is the part
-// the project needs (name, the data set shown, the band, the stored diagram).
+// CHSEANetwork: one named network of the project, the diagram of one subsystem (whose name the
+// network bears) and of the subsystems around it. It owns its diagram, remembers which data set
+// and band its window shows and paints the diagram from them; it lays its symbols out in levels
+// of connection around its own subsystem and puts them back. The project keeps, stores and
+// attaches the networks.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -11,46 +14,30 @@
 
 class CHSEAData;
 class CMElement;
+class CNetworkDiagram;
+class CODComponent;
+class CODComponentPosition;
+class CWnd;
 
-// The style a link of the diagram was given last: by a pen code and arrow kind (SetLinkStyle)
-// or by an explicit pen (SetLinkPen), with its label. The names carry no wave suffix.
-struct CNetworkLinkStyle {
-    CString first;
-    CString second;
-    int nPenCode = 0;     // 0x100 ... 0x600, or 0 for an explicit pen
-    int nArrow = 0;       // arrow kind, or the arrow code of an explicit pen
-    int nWidth = 0;       // explicit pen
-    int nPenStyle = 0;    // explicit pen
-    COLORREF clrPen = 0;  // explicit pen
-    CString label;
-    int nLabelFlags = 0;
-};
+// Pair flags of a data set that the network reads specially.
+inline constexpr int kPairFlagExperiment = 16;
+inline constexpr int kPairFlagGlobalClf = 17;
 
-// The links of a network's diagram as the dialogs style them. The diagram window draws them;
-// the styles are kept here so that the styling works, and can be read, without it.
-class CNetworkDiagram {
-public:
-    // The link between the two subsystems (wave suffixes removed, either order) gets the pen
-    // code, the arrow kind at the end of the first name and the label (when not empty).
-    BOOL SetLinkStyle(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nPenCode, int nArrowKind, LPCTSTR lpszLabel,
-                      int nLabelFlags);
-    BOOL SetLinkPen(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nWidth, int nPenStyle, COLORREF clr, int nArrow,
-                    LPCTSTR lpszLabel, int nLabelFlags);
-    // The styled link of the pair (either order, wave suffixes removed); null when none.
-    const CNetworkLinkStyle* FindLink(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
-    const std::vector<CNetworkLinkStyle>& GetLinks() const { return m_Links; }
-    // Every link back to the style of its pair codes: no explicit pens or labels.
-    void ResetLinks() { m_Links.clear(); }
+// Symbol colour codes the network uses.
+inline constexpr int kSymbolColorOwn = 0;
+inline constexpr int kSymbolColorFlagged = 1;
+inline constexpr int kSymbolColorError = 2;
+inline constexpr int kSymbolColorPlain = 3;
 
-private:
-    CNetworkLinkStyle& Link(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
-    std::vector<CNetworkLinkStyle> m_Links;
-};
+// Text property of a link that ShowExpPairs made for an experiment pair alone; such links go at
+// the next restyling, links of the model never do.
+inline constexpr int kNetworkPropTemporaryLink = 1001;
 
 class CHSEANetwork : public CObject {
     DECLARE_SERIAL(CHSEANetwork)
 public:
-    CHSEANetwork();  // for loading: no name, type -1
+    CHSEANetwork();  // for loading: no name, type -1, an empty diagram
+    // With a name and a type of 0 or more, the network's own symbol at (55, 5) in colour 0.
     CHSEANetwork(LPCTSTR lpszName, int nType);
     ~CHSEANetwork() override;
     CHSEANetwork(const CHSEANetwork&) = delete;
@@ -63,6 +50,12 @@ public:
     int GetBand() const { return m_nBand; }
     CMElement* GetProject() const { return m_pProject; }
     int GetSubsystemType() const { return m_nType; }
+    CNetworkDiagram* GetDiagram() const { return m_pDiagram.get(); }
+    BOOL IsLayoutOn() const { return m_bLayout; }
+
+    // The window that shows the network (not owned), null when none is open.
+    CWnd* GetFrame() const { return m_pFrame; }
+    void SetFrame(CWnd* pFrame) { m_pFrame = pFrame; }
 
     // Keeps the project and finds the data set shown again: the project or a direct child whose
     // name equals the stored one without regard to case, when it is a data set.
@@ -70,29 +63,49 @@ public:
     // Closes the network's diagram window; FALSE when none is open.
     BOOL CloseWindow() { return FALSE; }
 
-    // ---- the diagram ---------------------------------------------------------------------------
-    CNetworkDiagram* GetDiagram() { return &m_Links; }
-    // Shows the data set at the band.
-    void SetCurrentData(CHSEAData* pData, int nBand, BOOL bReload);
-    // Restyles every link from the data set's pair codes at the band (with arrows: the arrow
-    // styles of the codes); explicit pens and labels go.
+    // Shows a data set (null: the one shown) at a band: a data set outside the project is
+    // dropped, a band out of its range becomes 0; with bResync the links follow the model's
+    // connections first; then every symbol and link is restyled.
+    void SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync);
+    // Restyles every component; with a data set the experiment pairs are shown after.
+    void StyleAll(CHSEAData* pData, int nBand);
+    void StyleSymbol(CODComponent* pSymbol, CHSEAData* pData, int nBand);
+    // FALSE when the link was one that ShowExpPairs made and it was removed.
+    BOOL StyleLink(CODComponent* pLink, CHSEAData* pData, int nBand);
+    void ShowExpPairs(CHSEAData* pData, int nBand);
     void ShowPairFlags(CHSEAData* pData, int nBand);
     void ShowPairFlagsWithArrows(CHSEAData* pData, int nBand);
     // 0 or 1 by the radio buttons of the network window's bar; -1 without the window.
     int GetDisplayMode() const { return -1; }
     void SetDisplayMode(int nMode) {}
+    // Links of pairs the imported model connects get the model-link pen; other links go.
+    void SyncModelLinks();
+
+    // 0 puts the saved positions back, 1 lays the symbols out in levels of connection around
+    // the network's own subsystem; any other value does nothing.
+    void SetLayoutMode(int nMode);
+    // The levels: level 0 the network's name, then the names connected to the level before.
+    std::vector<std::vector<CString>> BuildLevels() const;
 
     // Schema 2: name, data-set name, band, the diagram; schemas below 2 hold the name and the
-    // diagram.
+    // diagram. While the level layout is on, the positions from before it are written and the
+    // diagram shown stays as it is.
     void Serialize(CArchive& ar) override;
 
 private:
+    void PlaceLevels(const std::vector<std::vector<CString>>& levels);
+    void ReportLevels(const std::vector<std::vector<CString>>& levels) const;
+    void RestorePositions();
+    void StoreDiagramWithSavedPositions(CArchive& ar);
+
+    std::unique_ptr<CNetworkDiagram> m_pDiagram;
     CString m_strName;
     CString m_strDataName;
     CHSEAData* m_pData = nullptr;     // not owned
     int m_nBand = 0;
     int m_nType = -1;
+    CWnd* m_pFrame = nullptr;         // not owned
     CMElement* m_pProject = nullptr;  // not owned
-    CObject* m_pDiagram = nullptr;       // owned
-    CNetworkDiagram m_Links;
+    std::vector<std::unique_ptr<CODComponentPosition>> m_positions;
+    BOOL m_bLayout = FALSE;
 };

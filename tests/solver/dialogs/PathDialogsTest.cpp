@@ -1,6 +1,8 @@
 // The dominant path and power flow dialogs on a solved result of the ring example.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/ExampleProject.h"
 #include "core/GfxUtil.h"
 #include "platform/ui/TreeCtrl.h"
@@ -10,6 +12,7 @@
 #include "solver/dialogs/RingExample.h"
 #include "support/ScriptedHost.h"
 #include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
 
 namespace {
 
@@ -26,7 +29,18 @@ protected:
         ASSERT_NE(result, nullptr);
         network = project->AddNetwork("FLOOR");
         ASSERT_NE(network, nullptr);
+        // The ring's symbols and links, as the network window shows them.
+        CNetworkDiagram* diagram = network->GetDiagram();
+        ASSERT_NE(diagram->AddSymbol(CPoint(200, 5), "WALL", 1, 0), nullptr);
+        ASSERT_NE(diagram->AddSymbol(CPoint(120, 120), "ROOM", 1, 0), nullptr);
+        for (auto [a, b] : {std::pair{"FLOOR", "WALL"}, {"WALL", "ROOM"}, {"ROOM", "FLOOR"}})
+            ASSERT_NE(diagram->AddLink(diagram->FindComponent(a), diagram->FindComponent(b)), nullptr);
     }
+    // The text of a component's first label; "" without one.
+    static CString LabelText(const CODComponent* pComp) {
+        return pComp && pComp->GetLabelCount() > 0 ? pComp->GetLabel(0)->GetText() : CString();
+    }
+    static int LineWidth(const CODComponent* pComp) { return pComp->GetProperties().GetValue(OD_PROP_LINE_WIDTH); }
     void TearDown() override {
         CDlgPowerFlow::CloseInstance();
         Project::TearDown();
@@ -63,13 +77,14 @@ TEST_F(PathDialogs, DominantPathsOfTheResultInGraphGridAndDiagram) {
     EXPECT_EQ(dialog.GetGraph().GetPointLabels(0), "ROOM-");
     // The selected path is drawn: ROOM to FLOOR as the selected first contributor, WALL to ROOM
     // along the path (no labels: the network has no window to choose a label mode).
-    const CNetworkLinkStyle* first = network->GetDiagram()->FindLink("ROOM", "FLOOR");
+    // The pen of code 0x500 is orange, 6 wide.
+    const CODLinkComponent* first = network->GetDiagram()->FindLink("ROOM", "FLOOR");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->nPenCode, 0x500);
-    EXPECT_EQ(first->label, "");
-    const CNetworkLinkStyle* along = network->GetDiagram()->FindLink("WALL", "ROOM");
+    EXPECT_EQ(LineWidth(first), 6);
+    EXPECT_EQ(LabelText(first), "");
+    const CODLinkComponent* along = network->GetDiagram()->FindLink("WALL", "ROOM");
     ASSERT_NE(along, nullptr);
-    EXPECT_EQ(along->nPenCode, 0x500);
+    EXPECT_EQ(LineWidth(along), 6);
     // The hold box keeps the base.
     CScriptedHost::SetCheck(dialog, CDlgShowDp::IDC_HOLD, BST_CHECKED);
     dialog.SetBase("WALL");
@@ -101,13 +116,12 @@ TEST_F(PathDialogs, PowerFlowTreeFollowsTheInflowsUntilTheLoop) {
     EXPECT_EQ(floor->GetName(), "FLOOR-F");
     EXPECT_EQ(floor->m_nMark, CPowerNode::kMarkInput);
     // The flows are drawn on the diagram and listed in the dialog.
-    const CNetworkLinkStyle* link = network->GetDiagram()->FindLink("WALL", "ROOM");
+    const CODLinkComponent* link = network->GetDiagram()->FindLink("WALL", "ROOM");
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->nWidth, 6);
-    EXPECT_EQ(link->nArrow, 0x21);
+    EXPECT_EQ(LineWidth(link), 6);
     CString power;
     CGfxUtil::FormatExponent(power, wall->m_dPower, 2);
-    EXPECT_EQ(link->label, power + " -F-");
+    EXPECT_EQ(LabelText(link), power + " -F-");
     auto* tree = static_cast<CTreeCtrl*>(dialog->GetDlgItem(CDlgPowerFlow::IDC_TREE));
     HTREEITEM item = tree->GetRootItem();
     EXPECT_EQ(tree->GetItemText(item), "ROOM-");
