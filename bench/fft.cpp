@@ -37,7 +37,7 @@ void BM_four1(benchmark::State& state) {
 void BM_fftwf(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
     auto* buf = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
-    fftwf_plan plan = fftwf_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_MEASURE);
+    fftwf_plan plan = fftwf_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_ESTIMATE);
     auto src = Signal<float>(n);
     for (int i = 0; i < n; ++i) {
         buf[i][0] = src[2 * i + 1];
@@ -55,7 +55,7 @@ void BM_fftwf(benchmark::State& state) {
 void BM_fftw(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
     auto* buf = static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * n));
-    fftw_plan plan = fftw_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_MEASURE);
+    fftw_plan plan = fftw_plan_dft_1d(n, buf, buf, FFTW_FORWARD, FFTW_ESTIMATE);
     auto src = Signal<double>(n);
     for (int i = 0; i < n; ++i) {
         buf[i][0] = src[2 * i + 1];
