@@ -17,7 +17,9 @@ class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+            // Each repetition, or the "min" statistic when only aggregates are reported.
+            const bool bMin = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if ((run.run_type != Run::RT_Iteration && !bMin) || run.error_occurred || run.iterations <= 0) continue;
             const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
             auto [it, added] = m_seconds.emplace(run.run_name.str(), t);
             if (!added && t < it->second) it->second = t;
@@ -33,6 +35,16 @@ public:
 private:
     std::map<std::string, double> m_seconds;
 };
+
+// Adds the "min" statistic to a benchmark's repetitions (for --benchmark_report_aggregates_only).
+inline void MinOfRepetitions(benchmark::internal::Benchmark* b) {
+    b->ComputeStatistics("min", [](const std::vector<double>& v) {
+        double m = v.empty() ? 0 : v[0];
+        for (double x : v)
+            if (x < m) m = x;
+        return m;
+    });
+}
 
 // The result of every check by its description.
 inline std::map<std::string, bool>& CheckResults() {
