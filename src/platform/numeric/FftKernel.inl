@@ -1,0 +1,451 @@
+// The FFT kernel, written once over the width of the processor's vectors and compiled once per
+// instruction set (FftSse2.cpp, FftAvx2.cpp, FftAvx512.cpp), each under its own target
+// options. Those files include the standard headers first and this file after their target
+// pragma; everything here has internal linkage, so that the copies never mix.
+//
+// Iterative decimation in time on the interleaved layout (x[2k], x[2k + 1] the real and
+// imaginary parts of point k), with W complex values per vector:
+// 1. The first pass views the data as a matrix of R = 4W rows and n / R columns, makes the
+//    R-point DFT of every column and stores it as block rev(column) of R consecutive points:
+//    the bit-reversal permutation and the first log2 R stages in one pass. Columns are taken W
+//    at a time (one vector per row) from tiles of R x R points, each tile exchanged with the
+//    tile at the bit-reversed position.
+// 2. Radix-4 stages of growing span (a radix-2 stage first when the count of levels left is
+//    odd), W points per vector. Sub-transforms that fit in the cache are finished one after
+//    another, so that a large transform passes over the whole array only for its last stages.
+// Transforms shorter than R * R use the kernel of half the width, down to one complex value per
+// vector, and below that a separate bit reversal.
+
+namespace {
+
+#define KV_FFT_INLINE inline __attribute__((always_inline))
+// Loops over the vectors of one block are unrolled whole, so that the vectors stay in registers.
+#define KV_FFT_UNROLL _Pragma("GCC unroll 64")
+
+constexpr unsigned Log2(std::size_t n) {
+    unsigned r = 0;
+    while ((std::size_t{1} << r) < n)
+        ++r;
+    return r;
+}
+
+constexpr std::size_t ReverseBits(std::size_t v, unsigned bits) {
+    std::size_t r = 0;
+    for (unsigned b = 0; b < bits; ++b, v >>= 1)
+        r = (r << 1) | (v & 1);
+    return r;
+}
+
+// VB bytes of interleaved complex values: E scalars, W complex values.
+template <class T, int VB>
+struct Simd {
+    typedef T V __attribute__((vector_size(VB)));
+    static constexpr int E = VB / static_cast<int>(sizeof(T));
+    static constexpr int W = E / 2;
+
+    static KV_FFT_INLINE V Load(const T* p) {
+        V v;
+        __builtin_memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static KV_FFT_INLINE void Store(T* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
+    static KV_FFT_INLINE V Splat(T x) {
+        V v;
+        for (int i = 0; i < E; ++i)
+            v[i] = x;
+        return v;
+    }
+    // (a, b) in every complex lane.
+    static KV_FFT_INLINE V Pairs(T a, T b) {
+        V v;
+        for (int i = 0; i < E; i += 2) {
+            v[i] = a;
+            v[i + 1] = b;
+        }
+        return v;
+    }
+};
+
+// Scalar index maps for __builtin_shufflevector over E scalars (two per complex lane).
+struct SwapMap {
+    static constexpr int At(int s, int) { return s ^ 1; }
+};
+// One step of a transpose of W x W complex values: exchanges the lanes with bit D set in the
+// first vector with the lanes with bit D clear in the second (First: the new first vector).
+template <int D, bool First>
+struct TransposeMap {
+    static constexpr int At(int s, int e) {
+        const int j = s / 2, part = s % 2;
+        if (First) return (j & D) ? e + 2 * (j - D) + part : 2 * j + part;
+        return (j & D) ? e + 2 * j + part : 2 * (j + D) + part;
+    }
+};
+
+template <class Map, int E, class V, std::size_t... I>
+KV_FFT_INLINE V Shuffle(V a, V b, std::index_sequence<I...>) {
+    return __builtin_shufflevector(a, b, Map::At(static_cast<int>(I), E)...);
+}
+
+template <class T, int VB>
+KV_FFT_INLINE typename Simd<T, VB>::V SwapParts(typename Simd<T, VB>::V v) {
+    constexpr int E = Simd<T, VB>::E;
+    return Shuffle<SwapMap, E>(v, v, std::make_index_sequence<E>());
+}
+
+// b times w, where re holds w's real part in every lane and ims (-im, +im) pairs; with Neg
+// false b times the conjugate of w.
+template <class T, int VB, bool Neg>
+KV_FFT_INLINE typename Simd<T, VB>::V Cmul(typename Simd<T, VB>::V b, typename Simd<T, VB>::V re,
+                                          typename Simd<T, VB>::V ims) {
+    const auto s = SwapParts<T, VB>(b);
+    return Neg ? b * re + s * ims : b * re - s * ims;
+}
+
+// Multiplies by -i (Neg) or +i: the factor exp(isign i pi / 2).
+template <class T, int VB, bool Neg>
+KV_FFT_INLINE typename Simd<T, VB>::V QuarterTurn(typename Simd<T, VB>::V v) {
+    return SwapParts<T, VB>(v) * Simd<T, VB>::Pairs(Neg ? T(1) : T(-1), Neg ? T(-1) : T(1));
+}
+
+// Transposes the W x W complex values of t[0 .. W) (t[i] lane j becomes t[j] lane i).
+template <class T, int VB, int D = Simd<T, VB>::W / 2>
+KV_FFT_INLINE void Transpose(typename Simd<T, VB>::V* t) {
+    if constexpr (D >= 1) {
+        constexpr int E = Simd<T, VB>::E, W = Simd<T, VB>::W;
+        KV_FFT_UNROLL
+        for (int i = 0; i < W; ++i) {
+            if (i & D) continue;
+            const auto a = t[i], b = t[i + D];
+            t[i] = Shuffle<TransposeMap<D, true>, E>(a, b, std::make_index_sequence<E>());
+            t[i + D] = Shuffle<TransposeMap<D, false>, E>(a, b, std::make_index_sequence<E>());
+        }
+        Transpose<T, VB, D / 2>(t);
+    }
+}
+
+// cos and sin of 2 pi q / n (q < n / 2) at compile time, from series on at most an eighth of a
+// turn (exact to long double precision).
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+constexpr long double SeriesSin(long double x) {
+    long double term = x, sum = x;
+    for (int k = 1; k < 20; ++k) {
+        term *= -x * x / ((2 * k) * (2 * k + 1));
+        sum += term;
+    }
+    return sum;
+}
+constexpr long double SeriesCos(long double x) {
+    long double term = 1, sum = 1;
+    for (int k = 1; k < 20; ++k) {
+        term *= -x * x / ((2 * k - 1) * (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+// {cos, sin} of 2 pi q / n for 0 <= q < n / 2.
+constexpr std::array<long double, 2> TurnCosSin(long q, long n) {
+    bool bFlip = false; // the angle is pi - a
+    if (4 * q > n) {
+        q = n / 2 - q;
+        bFlip = true;
+    }
+    // Now the angle is at most a quarter turn; past an eighth, from the other end.
+    long double c, s;
+    if (8 * q > n) {
+        const long double a = 2 * kPi * static_cast<long double>(n / 4 - q) / static_cast<long double>(n);
+        c = SeriesSin(a);
+        s = SeriesCos(a);
+    } else {
+        const long double a = 2 * kPi * static_cast<long double>(q) / static_cast<long double>(n);
+        c = SeriesCos(a);
+        s = SeriesSin(a);
+    }
+    return {bFlip ? -c : c, s};
+}
+
+// exp(-2 pi i q / N), q < N / 2, for the in-register DFTs: re[q], im[q].
+template <int N>
+struct ColumnTwiddles {
+    double re[N / 2];
+    double im[N / 2];
+    constexpr ColumnTwiddles() : re(), im() {
+        for (int q = 0; q < N / 2; ++q) {
+            const auto cs = TurnCosSin(q, N);
+            re[q] = static_cast<double>(cs[0]);
+            im[q] = static_cast<double>(-cs[1]);
+        }
+    }
+};
+template <int N>
+constexpr ColumnTwiddles<N> kColumnTwiddles{};
+
+// out[q] = sum_k in[k Stride] exp(isign 2 pi i k q / N), q = 0 .. N-1, on whole vectors (W
+// independent columns at once). Natural order in and out; radix 2 by time, fully unrolled.
+template <class T, int VB, bool Neg, int N, int Stride>
+KV_FFT_INLINE void ColumnDft(const typename Simd<T, VB>::V* in, typename Simd<T, VB>::V* out) {
+    using S = Simd<T, VB>;
+    using V = typename S::V;
+    if constexpr (N == 1) {
+        out[0] = in[0];
+    } else if constexpr (N == 2) {
+        out[0] = in[0] + in[Stride];
+        out[1] = in[0] - in[Stride];
+    } else if constexpr (N == 4) {
+        const V a0 = in[0], a1 = in[Stride], a2 = in[2 * Stride], a3 = in[3 * Stride];
+        const V s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3;
+        const V d13 = QuarterTurn<T, VB, Neg>(a1 - a3);
+        out[0] = s02 + s13;
+        out[2] = s02 - s13;
+        out[1] = d02 + d13;
+        out[3] = d02 - d13;
+    } else {
+        V e[N / 2], o[N / 2];
+        ColumnDft<T, VB, Neg, N / 2, 2 * Stride>(in, e);
+        ColumnDft<T, VB, Neg, N / 2, 2 * Stride>(in + Stride, o);
+        KV_FFT_UNROLL
+        for (int q = 0; q < N / 2; ++q) {
+            V t;
+            if (q == 0) {
+                t = o[q];
+            } else if (q == N / 4) {
+                t = QuarterTurn<T, VB, Neg>(o[q]);
+            } else {
+                const T im = static_cast<T>(kColumnTwiddles<N>.im[q]);
+                t = Cmul<T, VB, Neg>(o[q], S::Splat(static_cast<T>(kColumnTwiddles<N>.re[q])), S::Pairs(-im, im));
+            }
+            out[q] = e[q] + t;
+            out[q + N / 2] = e[q] - t;
+        }
+    }
+}
+
+// Twiddles of the stages, kept for the process and made once per level:
+// Radix4(level): per group of W values k (h = 2^level, k < h) the factors w^k, w^2k, w^3k,
+// w = exp(-2 pi i / 4h), each as W real parts (twice) and W (-im, +im) pairs: 6E scalars.
+// Radix2(level): w^k, w = exp(-2 pi i / 2h), as 2E scalars per group.
+template <class T, int VB>
+class StageTwiddles {
+public:
+    static const T* Radix4(unsigned level) { return Get(level, 4); }
+    static const T* Radix2(unsigned level) { return Get(level, 2); }
+
+private:
+    static constexpr unsigned kMaxLevels = 64;
+    static constexpr int E = Simd<T, VB>::E, W = Simd<T, VB>::W;
+
+    static const T* Get(unsigned level, int radix) {
+        static StageTwiddles instance;
+        std::atomic<const T*>& slot = radix == 4 ? instance.m_radix4[level] : instance.m_radix2[level];
+        const T* p = slot.load(std::memory_order_acquire);
+        return p ? p : instance.Build(level, radix, slot);
+    }
+
+    const T* Build(unsigned level, int radix, std::atomic<const T*>& slot) {
+        std::lock_guard lock(m_mutex);
+        if (const T* p = slot.load(std::memory_order_acquire)) return p;
+        const std::size_t h = std::size_t{1} << level;
+        const int nFactors = radix - 1;
+        const std::size_t nGroups = (h + W - 1) / W;
+        auto table = std::make_unique<T[]>(2 * E * nFactors * nGroups);
+        for (std::size_t k = 0; k < h; ++k)
+            for (int r = 1; r <= nFactors; ++r) {
+                // Angle 2 pi r k / (radix h).
+                const double angle = 2 * std::numbers::pi * static_cast<double>(r * k) / static_cast<double>(radix * h);
+                const T re = static_cast<T>(std::cos(angle));
+                const T im = static_cast<T>(-std::sin(angle));
+                T* group = &table[2 * E * (nFactors * (k / W) + (r - 1))];
+                const std::size_t lane = k % W;
+                group[2 * lane] = re;
+                group[2 * lane + 1] = re;
+                group[E + 2 * lane] = -im;
+                group[E + 2 * lane + 1] = im;
+            }
+        const T* p = table.get();
+        m_owned.push_back(std::move(table));
+        slot.store(p, std::memory_order_release);
+        return p;
+    }
+
+    std::mutex m_mutex;
+    std::atomic<const T*> m_radix4[kMaxLevels] = {};
+    std::atomic<const T*> m_radix2[kMaxLevels] = {};
+    std::vector<std::unique_ptr<T[]>> m_owned;
+};
+
+// The first pass (see the top of the file) for n >= R * R points.
+template <class T, int VB, bool Neg>
+class FirstPass {
+    using S = Simd<T, VB>;
+    using V = typename S::V;
+    static constexpr int W = S::W;
+    static constexpr int R = 4 * W;
+    static constexpr unsigned B = Log2(R);
+
+public:
+    static constexpr std::size_t kMinPoints = std::size_t{R} * R;
+    static constexpr unsigned kLevels = B;
+
+    static void Run(T* x, std::size_t n, unsigned log2n) {
+        const std::size_t rowStride = n / R; // points
+        const unsigned midBits = log2n - 2 * B;
+        const std::size_t nTiles = std::size_t{1} << midBits;
+        alignas(64) T saved[2 * R * R];
+        for (std::size_t mid = 0; mid < nTiles; ++mid) {
+            const std::size_t other = ReverseBits(mid, midBits);
+            if (other < mid) continue;
+            T* a = x + 2 * R * mid;
+            T* b = x + 2 * R * other;
+            // The tile whose columns go to a is kept aside before a's columns overwrite it.
+            for (int k = 0; k < R; ++k)
+                __builtin_memcpy(saved + 2 * R * k, b + 2 * rowStride * k, 2 * R * sizeof(T));
+            if (other != mid) Tile(a, rowStride, b, rowStride);
+            Tile(saved, R, a, rowStride);
+        }
+    }
+
+private:
+    // Column u of the source tile becomes row rev(u) of the destination tile, transformed.
+    static KV_FFT_INLINE void Tile(const T* src, std::size_t srcStride, T* dst, std::size_t dstStride) {
+        static constexpr auto kRev = [] {
+            std::array<unsigned short, R> r{};
+            for (int u = 0; u < R; ++u)
+                r[u] = static_cast<unsigned short>(ReverseBits(u, B));
+            return r;
+        }();
+        for (int g = 0; g < R / W; ++g) {
+            V v[R], u[R];
+            KV_FFT_UNROLL
+            for (int k = 0; k < R; ++k)
+                v[k] = S::Load(src + 2 * (k * srcStride + g * W));
+            ColumnDft<T, VB, Neg, R, 1>(v, u);
+            KV_FFT_UNROLL
+            for (int m = 0; m < 4; ++m) {
+                V* t = u + m * W;
+                Transpose<T, VB>(t);
+                KV_FFT_UNROLL
+                for (int j = 0; j < W; ++j)
+                    S::Store(dst + 2 * (kRev[g * W + j] * dstStride + m * W), t[j]);
+            }
+        }
+    }
+};
+
+// One radix-2 stage of span h = 2^level >= W over n points.
+template <class T, int VB, bool Neg>
+void Radix2Stage(T* __restrict x, std::size_t n, unsigned level) {
+    using S = Simd<T, VB>;
+    constexpr int E = S::E, W = S::W;
+    const std::size_t h = std::size_t{1} << level;
+    const T* w = StageTwiddles<T, VB>::Radix2(level);
+    for (std::size_t start = 0; start < n; start += 2 * h) {
+        T* a = x + 2 * start;
+        T* b = a + 2 * h;
+        for (std::size_t k = 0; k < h; k += W) {
+            const T* t = w + 2 * E * (k / W);
+            const auto v = Cmul<T, VB, Neg>(S::Load(b + 2 * k), S::Load(t), S::Load(t + E));
+            const auto u = S::Load(a + 2 * k);
+            S::Store(a + 2 * k, u + v);
+            S::Store(b + 2 * k, u - v);
+        }
+    }
+}
+
+// One radix-4 stage: four sub-transforms of h = 2^level >= W points into one of 4h, over n
+// points. The sub-transforms of the residues 0, 2, 1, 3 lie at 0, h, 2h, 3h.
+template <class T, int VB, bool Neg>
+void Radix4Stage(T* __restrict x, std::size_t n, unsigned level) {
+    using S = Simd<T, VB>;
+    using V = typename S::V;
+    constexpr int E = S::E, W = S::W;
+    const std::size_t h = std::size_t{1} << level;
+    const T* w = StageTwiddles<T, VB>::Radix4(level);
+    for (std::size_t start = 0; start < n; start += 4 * h) {
+        T* p0 = x + 2 * start;
+        T* p1 = p0 + 2 * h;
+        T* p2 = p1 + 2 * h;
+        T* p3 = p2 + 2 * h;
+        for (std::size_t k = 0; k < h; k += W) {
+            const T* t = w + 6 * E * (k / W);
+            const std::size_t o = 2 * k;
+            const V a0 = S::Load(p0 + o);
+            const V a1 = Cmul<T, VB, Neg>(S::Load(p2 + o), S::Load(t), S::Load(t + E));
+            const V a2 = Cmul<T, VB, Neg>(S::Load(p1 + o), S::Load(t + 2 * E), S::Load(t + 3 * E));
+            const V a3 = Cmul<T, VB, Neg>(S::Load(p3 + o), S::Load(t + 4 * E), S::Load(t + 5 * E));
+            const V s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3;
+            const V d13 = QuarterTurn<T, VB, Neg>(a1 - a3);
+            S::Store(p0 + o, s02 + s13);
+            S::Store(p2 + o, s02 - s13);
+            S::Store(p1 + o, d02 + d13);
+            S::Store(p3 + o, d02 - d13);
+        }
+    }
+}
+
+// Point count up to which a sub-transform is finished in one go (about 256 KB of data).
+template <class T>
+constexpr std::size_t kBlockPoints = (256 * 1024) / (2 * sizeof(T));
+
+// The stages from level `from` on, of the transform of n = 2^log2n points at x.
+template <class T, int VB, bool Neg>
+void Stages(T* x, std::size_t n, unsigned log2n, unsigned from) {
+    if (n <= kBlockPoints<T> || log2n < from + 4) {
+        unsigned level = from;
+        if ((log2n - from) % 2) Radix2Stage<T, VB, Neg>(x, n, level++);
+        for (; level < log2n; level += 2)
+            Radix4Stage<T, VB, Neg>(x, n, level);
+        return;
+    }
+    const std::size_t quarter = n / 4;
+    for (int q = 0; q < 4; ++q)
+        Stages<T, VB, Neg>(x + 2 * quarter * q, quarter, log2n - 2, from);
+    Radix4Stage<T, VB, Neg>(x, n, log2n - 2);
+}
+
+template <class T>
+inline void SwapPoints(T* x, std::size_t i, std::size_t j) {
+    std::swap(x[2 * i], x[2 * j]);
+    std::swap(x[2 * i + 1], x[2 * j + 1]);
+}
+
+// The smallest vector: one complex value.
+template <class T>
+constexpr int kMinBytes = static_cast<int>(2 * sizeof(T));
+
+// The transform of n = 2^log2n >= 2 points at x (0-based) with vectors of VB bytes.
+template <class T, int VB>
+void RunFft(T* x, std::size_t n, int isign) {
+    const unsigned log2n = Log2(n);
+    if (n < FirstPass<T, VB, true>::kMinPoints) {
+        if constexpr (VB > kMinBytes<T>) {
+            RunFft<T, VB / 2>(x, n, isign);
+        } else {
+            // Too short for the first pass: bit reversal, then every stage.
+            for (std::size_t i = 0, j = 0; i < n - 1; ++i) {
+                if (i < j) SwapPoints(x, i, j);
+                std::size_t m = n >> 1;
+                while (j & m) {
+                    j ^= m;
+                    m >>= 1;
+                }
+                j |= m;
+            }
+            if (isign < 0)
+                Stages<T, VB, true>(x, n, log2n, 0);
+            else
+                Stages<T, VB, false>(x, n, log2n, 0);
+        }
+        return;
+    }
+    if (isign < 0) {
+        FirstPass<T, VB, true>::Run(x, n, log2n);
+        Stages<T, VB, true>(x, n, log2n, FirstPass<T, VB, true>::kLevels);
+    } else {
+        FirstPass<T, VB, false>::Run(x, n, log2n);
+        Stages<T, VB, false>(x, n, log2n, FirstPass<T, VB, false>::kLevels);
+    }
+}
+
+#undef KV_FFT_INLINE
+#undef KV_FFT_UNROLL
+
+} // namespace
