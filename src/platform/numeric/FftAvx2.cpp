@@ -1,15 +1,8 @@
 // The FFT kernel on 32-byte vectors with fused multiply-add (AVX2, FMA), and the 64-byte kernel
 // on the same instructions (for the tests on processors without AVX-512). Only called where the
 // processor has them (FftKernels.h).
-#include <array>
-#include <atomic>
-#include <cmath>
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <numbers>
 #include <utility>
-#include <vector>
 
 #include "platform/numeric/FftKernels.h"
 
@@ -17,12 +10,14 @@
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpsabi"
 #else
+// The 64-byte kernel passes 64-byte vectors only between functions that are inlined (the
+// warning comes after the file is read, so it stays off for the whole file).
+#pragma GCC diagnostic ignored "-Wpsabi"
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
-// The 64-byte kernel passes 64-byte vectors only between functions that are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 #include "platform/numeric/FftKernel.inl"
@@ -37,9 +32,9 @@ void TransformAvx2Wide(double* x, std::size_t n, int isign) { RunFft<double, 64>
 } // namespace kv_fft
 
 #if defined(__clang__)
+#pragma clang diagnostic pop
 #pragma clang attribute pop
 #else
-#pragma GCC diagnostic pop
 #pragma GCC pop_options
 #endif
 

@@ -1,14 +1,7 @@
 // The FFT kernel on 64-byte vectors (AVX-512 F). Only called where the processor has it
 // (FftKernels.h).
-#include <array>
-#include <atomic>
-#include <cmath>
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <numbers>
 #include <utility>
-#include <vector>
 
 #include "platform/numeric/FftKernels.h"
 

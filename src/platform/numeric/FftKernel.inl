@@ -1,7 +1,9 @@
 // The FFT kernel, written once over the width of the processor's vectors and compiled once per
 // instruction set (FftSse2.cpp, FftAvx2.cpp, FftAvx512.cpp), each under its own target
 // options. Those files include the standard headers first and this file after their target
-// pragma; everything here has internal linkage, so that the copies never mix.
+// pragma. Everything here has internal linkage, so that the copies never mix, and nothing here
+// makes the compiler emit code of the standard library (which other files share): containers,
+// locks and the twiddle tables are in FftTables.cpp.
 //
 // Iterative decimation in time on the interleaved layout (x[2k], x[2k + 1] the real and
 // imaginary parts of point k), with W complex values per vector:
@@ -142,8 +144,11 @@ constexpr long double SeriesCos(long double x) {
     }
     return sum;
 }
-// {cos, sin} of 2 pi q / n for 0 <= q < n / 2.
-constexpr std::array<long double, 2> TurnCosSin(long q, long n) {
+struct CosSin {
+    long double c, s;
+};
+// cos and sin of 2 pi q / n for 0 <= q < n / 2.
+constexpr CosSin TurnCosSin(long q, long n) {
     bool bFlip = false; // the angle is pi - a
     if (4 * q > n) {
         q = n / 2 - q;
@@ -171,8 +176,8 @@ struct ColumnTwiddles {
     constexpr ColumnTwiddles() : re(), im() {
         for (int q = 0; q < N / 2; ++q) {
             const auto cs = TurnCosSin(q, N);
-            re[q] = static_cast<double>(cs[0]);
-            im[q] = static_cast<double>(-cs[1]);
+            re[q] = static_cast<double>(cs.c);
+            im[q] = static_cast<double>(-cs.s);
         }
     }
 };
@@ -219,59 +224,6 @@ KV_FFT_INLINE void ColumnDft(const typename Simd<T, VB>::V* in, typename Simd<T,
     }
 }
 
-// Twiddles of the stages, kept for the process and made once per level:
-// Radix4(level): per group of W values k (h = 2^level, k < h) the factors w^k, w^2k, w^3k,
-// w = exp(-2 pi i / 4h), each as W real parts (twice) and W (-im, +im) pairs: 6E scalars.
-// Radix2(level): w^k, w = exp(-2 pi i / 2h), as 2E scalars per group.
-template <class T, int VB>
-class StageTwiddles {
-public:
-    static const T* Radix4(unsigned level) { return Get(level, 4); }
-    static const T* Radix2(unsigned level) { return Get(level, 2); }
-
-private:
-    static constexpr unsigned kMaxLevels = 64;
-    static constexpr int E = Simd<T, VB>::E, W = Simd<T, VB>::W;
-
-    static const T* Get(unsigned level, int radix) {
-        static StageTwiddles instance;
-        std::atomic<const T*>& slot = radix == 4 ? instance.m_radix4[level] : instance.m_radix2[level];
-        const T* p = slot.load(std::memory_order_acquire);
-        return p ? p : instance.Build(level, radix, slot);
-    }
-
-    const T* Build(unsigned level, int radix, std::atomic<const T*>& slot) {
-        std::lock_guard lock(m_mutex);
-        if (const T* p = slot.load(std::memory_order_acquire)) return p;
-        const std::size_t h = std::size_t{1} << level;
-        const int nFactors = radix - 1;
-        const std::size_t nGroups = (h + W - 1) / W;
-        auto table = std::make_unique<T[]>(2 * E * nFactors * nGroups);
-        for (std::size_t k = 0; k < h; ++k)
-            for (int r = 1; r <= nFactors; ++r) {
-                // Angle 2 pi r k / (radix h).
-                const double angle = 2 * std::numbers::pi * static_cast<double>(r * k) / static_cast<double>(radix * h);
-                const T re = static_cast<T>(std::cos(angle));
-                const T im = static_cast<T>(-std::sin(angle));
-                T* group = &table[2 * E * (nFactors * (k / W) + (r - 1))];
-                const std::size_t lane = k % W;
-                group[2 * lane] = re;
-                group[2 * lane + 1] = re;
-                group[E + 2 * lane] = -im;
-                group[E + 2 * lane + 1] = im;
-            }
-        const T* p = table.get();
-        m_owned.push_back(std::move(table));
-        slot.store(p, std::memory_order_release);
-        return p;
-    }
-
-    std::mutex m_mutex;
-    std::atomic<const T*> m_radix4[kMaxLevels] = {};
-    std::atomic<const T*> m_radix2[kMaxLevels] = {};
-    std::vector<std::unique_ptr<T[]>> m_owned;
-};
-
 // The first pass (see the top of the file) for n >= R * R points.
 template <class T, int VB, bool Neg>
 class FirstPass {
@@ -306,12 +258,13 @@ public:
 private:
     // Column u of the source tile becomes row rev(u) of the destination tile, transformed.
     static KV_FFT_INLINE void Tile(const T* src, std::size_t srcStride, T* dst, std::size_t dstStride) {
-        static constexpr auto kRev = [] {
-            std::array<unsigned short, R> r{};
-            for (int u = 0; u < R; ++u)
-                r[u] = static_cast<unsigned short>(ReverseBits(u, B));
-            return r;
-        }();
+        static constexpr struct Rev {
+            unsigned short v[R];
+            constexpr Rev() : v() {
+                for (int u = 0; u < R; ++u)
+                    v[u] = static_cast<unsigned short>(ReverseBits(u, B));
+            }
+        } kRev;
         for (int g = 0; g < R / W; ++g) {
             V v[R], u[R];
             KV_FFT_UNROLL
@@ -324,7 +277,7 @@ private:
                 Transpose<T, VB>(t);
                 KV_FFT_UNROLL
                 for (int j = 0; j < W; ++j)
-                    S::Store(dst + 2 * (kRev[g * W + j] * dstStride + m * W), t[j]);
+                    S::Store(dst + 2 * (kRev.v[g * W + j] * dstStride + m * W), t[j]);
             }
         }
     }
@@ -336,7 +289,7 @@ void Radix2Stage(T* __restrict x, std::size_t n, unsigned level) {
     using S = Simd<T, VB>;
     constexpr int E = S::E, W = S::W;
     const std::size_t h = std::size_t{1} << level;
-    const T* w = StageTwiddles<T, VB>::Radix2(level);
+    const T* w = kv_fft::StageTwiddles<T>(2, level, W);
     for (std::size_t start = 0; start < n; start += 2 * h) {
         T* a = x + 2 * start;
         T* b = a + 2 * h;
@@ -358,7 +311,7 @@ void Radix4Stage(T* __restrict x, std::size_t n, unsigned level) {
     using V = typename S::V;
     constexpr int E = S::E, W = S::W;
     const std::size_t h = std::size_t{1} << level;
-    const T* w = StageTwiddles<T, VB>::Radix4(level);
+    const T* w = kv_fft::StageTwiddles<T>(4, level, W);
     for (std::size_t start = 0; start < n; start += 4 * h) {
         T* p0 = x + 2 * start;
         T* p1 = p0 + 2 * h;
@@ -403,8 +356,11 @@ void Stages(T* x, std::size_t n, unsigned log2n, unsigned from) {
 
 template <class T>
 inline void SwapPoints(T* x, std::size_t i, std::size_t j) {
-    std::swap(x[2 * i], x[2 * j]);
-    std::swap(x[2 * i + 1], x[2 * j + 1]);
+    const T re = x[2 * i], im = x[2 * i + 1];
+    x[2 * i] = x[2 * j];
+    x[2 * i + 1] = x[2 * j + 1];
+    x[2 * j] = re;
+    x[2 * j + 1] = im;
 }
 
 // The smallest vector: one complex value.

@@ -1,14 +1,7 @@
 // The FFT kernel on 16-byte vectors, which every x86-64 processor has (and the compiler's
 // generic vectors elsewhere).
-#include <array>
-#include <atomic>
-#include <cmath>
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <numbers>
 #include <utility>
-#include <vector>
 
 #include "platform/numeric/FftKernels.h"
 
