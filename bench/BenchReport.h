@@ -19,7 +19,8 @@ public:
         for (const Run& run : runs) {
             // Each repetition, or the "min" statistic when only aggregates are reported.
             const bool bMin = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if ((run.run_type != Run::RT_Iteration && !bMin) || run.error_occurred || run.iterations <= 0) continue;
+            if ((run.run_type != Run::RT_Iteration && !bMin) || run.error_occurred || run.iterations <= 0)
+                continue;
             const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
             auto [it, added] = m_seconds.emplace(run.run_name.str(), t);
             if (!added && t < it->second) it->second = t;
@@ -63,16 +64,17 @@ inline bool Check(bool ok, const std::string& what) {
 // Prints one line of the ratio table: the baseline's and the subject's times, their ratio,
 // and whether it meets the goal (subject / baseline <= goal). Returns the ratio (0 when one
 // of the two did not run).
-inline double PrintRatio(const Reporter& r, const char* label, const std::string& subject, const std::string& baseline,
-                         double goal, double unit = 1e-3, const char* unitName = "ms") {
+inline double PrintRatio(const Reporter& r, const char* label, const std::string& subject,
+                         const std::string& baseline, double goal, double unit = 1e-3,
+                         const char* unitName = "ms") {
     const double s = r.Seconds(subject), b = r.Seconds(baseline);
     if (s < 0 || b <= 0) {
         std::printf("%-34s  (not run)\n", label);
         return 0;
     }
     const double ratio = s / b;
-    std::printf("%-34s  %10.3f %s  %10.3f %s  %7.2f  %s %.2f\n", label, b / unit, unitName, s / unit, unitName, ratio,
-                ratio <= goal ? "<=" : "> ", goal);
+    std::printf("%-34s  %10.3f %s  %10.3f %s  %7.2f  %s %.2f\n", label, b / unit, unitName, s / unit,
+                unitName, ratio, ratio <= goal ? "<=" : "> ", goal);
     return ratio;
 }
 
@@ -83,7 +85,8 @@ inline void PrintRatioHeader() {
 // Prints every check with its result; returns the exit code of main.
 inline int PrintChecks() {
     std::printf("\nchecks:\n");
-    for (const auto& [what, ok] : CheckResults()) std::printf("  %-4s %s\n", ok ? "ok" : "FAIL", what.c_str());
+    for (const auto& [what, ok] : CheckResults())
+        std::printf("  %-4s %s\n", ok ? "ok" : "FAIL", what.c_str());
     if (CheckResults().empty()) std::printf("  (none ran)\n");
     for (const auto& [what, ok] : CheckResults())
         if (!ok) return 1;

@@ -63,7 +63,8 @@ struct Data {
 };
 
 double Value(int nSpectrum, int nBand, int nBands) {
-    return (1 + (static_cast<long>(nSpectrum) * nBands + nBand) % 9973) * 0.001 + nBand; // exact in every build
+    return (1 + (static_cast<long>(nSpectrum) * nBands + nBand) % 9973) * 0.001 +
+           nBand; // exact in every build
 }
 
 std::string Name(int i) {
@@ -143,7 +144,8 @@ const Data& TheData(int nBands) {
         StoreAll(ar, d);
     }
     d.bytes.assign(reinterpret_cast<const char*>(file.GetData()), static_cast<std::size_t>(file.GetLength()));
-    d.path = PathJoin(GetPrivateTempFolder(), ("bench_archive_" + std::to_string(nBands) + ".bin").c_str()).str();
+    d.path =
+        PathJoin(GetPrivateTempFolder(), ("bench_archive_" + std::to_string(nBands) + ".bin").c_str()).str();
     kvbench::Check(d.bytes == ReferenceBytes(d),
                    std::to_string(nBands) + " bands: the archive's bytes are the format's, written by hand");
     return d;
@@ -159,9 +161,11 @@ bool SameSpectra(const Data& data, const std::vector<CObject*>& loaded) {
     for (std::size_t i = 0; i < loaded.size(); ++i) {
         auto* p = dynamic_cast<CBenchSpectrum*>(loaded[i]);
         const CBenchSpectrum& s = *data.spectra[i];
-        if (!p || p->m_name != s.m_name || p->m_id != s.m_id || p->m_values.GetSize() != data.nBands) return false;
+        if (!p || p->m_name != s.m_name || p->m_id != s.m_id || p->m_values.GetSize() != data.nBands)
+            return false;
         if (p->m_prev != (i ? loaded[i - 1] : nullptr)) return false;
-        if (std::memcmp(p->m_values.GetData(), s.m_values.GetData(), data.nBands * sizeof(double)) != 0) return false;
+        if (std::memcmp(p->m_values.GetData(), s.m_values.GetData(), data.nBands * sizeof(double)) != 0)
+            return false;
     }
     return true;
 }
@@ -177,15 +181,17 @@ void SetBytes(benchmark::State& state, const Data& data) {
 }
 
 // Loads every spectrum from ar; the first time also checks them.
-void LoadAll(benchmark::State& state, CArchive& ar, const Data& data, std::vector<CObject*>& loaded, bool& checked,
-             const char* where) {
+void LoadAll(benchmark::State& state, CArchive& ar, const Data& data, std::vector<CObject*>& loaded,
+             bool& checked, const char* where) {
     for (int i = 0; i < data.nSpectra; ++i)
         loaded.push_back(ar.ReadObject(nullptr));
     state.PauseTiming();
     if (!checked) {
         checked = true;
-        const std::string what = std::to_string(data.nBands) + " bands: loading " + where + " gives what was stored";
-        if (!kvbench::Check(SameSpectra(data, loaded) && ar.IsBufferEmpty(), what)) state.SkipWithError(what.c_str());
+        const std::string what =
+            std::to_string(data.nBands) + " bands: loading " + where + " gives what was stored";
+        if (!kvbench::Check(SameSpectra(data, loaded) && ar.IsBufferEmpty(), what))
+            state.SkipWithError(what.c_str());
     }
     DeleteAll(loaded);
     state.ResumeTiming();
@@ -238,7 +244,8 @@ void BM_StoreInMemory(benchmark::State& state) {
             checked = true;
             const bool same = file.GetLength() == data.bytes.size() &&
                               std::memcmp(file.GetData(), data.bytes.data(), data.bytes.size()) == 0;
-            const std::string what = std::to_string(data.nBands) + " bands: storing again gives the same bytes";
+            const std::string what =
+                std::to_string(data.nBands) + " bands: storing again gives the same bytes";
             if (!kvbench::Check(same, what)) state.SkipWithError(what.c_str());
         }
     }
@@ -265,7 +272,8 @@ void BM_LoadFromMemory(benchmark::State& state) {
 bool WriteTheFile(const Data& data) {
     int fd = ::open(data.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool ok = ::write(fd, data.bytes.data(), data.bytes.size()) == static_cast<ssize_t>(data.bytes.size());
+    const bool ok =
+        ::write(fd, data.bytes.data(), data.bytes.size()) == static_cast<ssize_t>(data.bytes.size());
     return ::close(fd) == 0 && ok;
 }
 
@@ -284,7 +292,8 @@ void BM_StoreToFile(benchmark::State& state) {
         StoreAll(ar, data);
         file.Close();
     }
-    const std::string what = std::to_string(data.nBands) + " bands: the file holds the bytes stored in memory";
+    const std::string what =
+        std::to_string(data.nBands) + " bands: the file holds the bytes stored in memory";
     if (!kvbench::Check(ReadWholeFile(data.path) == data.bytes, what)) state.SkipWithError(what.c_str());
     SetBytes(state, data);
 }
@@ -347,11 +356,16 @@ int main(int argc, char** argv) {
         const std::string arg = "/" + std::to_string(bands);
         const Data& data = TheData(bands);
         std::printf("%d spectra of %d values, %zu bytes:\n", data.nSpectra, bands, data.bytes.size());
-        kvbench::PrintRatio(reporter, "  store in memory / copy", "store_in_memory" + arg, "copy_in_memory" + arg, 3);
-        kvbench::PrintRatio(reporter, "  load from memory / copy", "load_from_memory" + arg, "copy_in_memory" + arg, 3);
-        kvbench::PrintRatio(reporter, "  (make objects / copy)", "make_objects" + arg, "copy_in_memory" + arg, 3);
-        kvbench::PrintRatio(reporter, "  store to a file / write()", "store_to_file" + arg, "write_file" + arg, 3);
-        kvbench::PrintRatio(reporter, "  load from a file / read()", "load_from_file" + arg, "read_file" + arg, 3);
+        kvbench::PrintRatio(reporter, "  store in memory / copy", "store_in_memory" + arg,
+                            "copy_in_memory" + arg, 3);
+        kvbench::PrintRatio(reporter, "  load from memory / copy", "load_from_memory" + arg,
+                            "copy_in_memory" + arg, 3);
+        kvbench::PrintRatio(reporter, "  (make objects / copy)", "make_objects" + arg, "copy_in_memory" + arg,
+                            3);
+        kvbench::PrintRatio(reporter, "  store to a file / write()", "store_to_file" + arg,
+                            "write_file" + arg, 3);
+        kvbench::PrintRatio(reporter, "  load from a file / read()", "load_from_file" + arg,
+                            "read_file" + arg, 3);
         ::unlink(data.path.c_str());
     }
     benchmark::Shutdown();

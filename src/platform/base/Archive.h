@@ -185,7 +185,7 @@ private:
     // Storing: hands the buffered bytes to the file and makes room for at least nRoom more
     // (more than the buffer's size only in the file's memory).
     void FlushBuffer(std::size_t nRoom = 1);
-    void CommitBuffer(); // storing: hands the buffered bytes to the file
+    void CommitBuffer();                  // storing: hands the buffered bytes to the file
     void FillBuffer(std::size_t nNeeded); // loading: at least nNeeded bytes buffered, or endOfFile
     // Loading: moves the unread bytes to the front and buffers more until at least nNeeded are
     // there or the file ends; returns the number buffered.
@@ -215,7 +215,7 @@ private:
     int m_nObjectDepth = 0;
     std::unique_ptr<BYTE[]> m_ownBuf;
     BYTE* m_lpBuf = nullptr; // the archive's buffer (the caller's or m_ownBuf)
-    BYTE* m_lpBufStart; // the buffer in use: m_lpBuf, or the memory file's bytes
+    BYTE* m_lpBufStart;      // the buffer in use: m_lpBuf, or the memory file's bytes
     BYTE* m_lpBufCur;
     BYTE* m_lpBufMax;
     std::size_t m_nBufSize;

@@ -18,7 +18,8 @@ bool IsSupported(Isa isa) {
     case Isa::avx2Wide:
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case Isa::avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") &&
+               __builtin_cpu_supports("fma");
     }
     return false;
 #else
@@ -27,7 +28,9 @@ bool IsSupported(Isa isa) {
 }
 
 Isa Best() {
-    static const Isa best = IsSupported(Isa::avx512) ? Isa::avx512 : IsSupported(Isa::avx2) ? Isa::avx2 : Isa::sse2;
+    static const Isa best = IsSupported(Isa::avx512) ? Isa::avx512
+                            : IsSupported(Isa::avx2) ? Isa::avx2
+                                                     : Isa::sse2;
     return best;
 }
 
@@ -46,8 +49,7 @@ const char* Name(Isa isa) {
 }
 
 namespace {
-template <class T>
-void Run(Isa isa, T* x, std::size_t n, int isign) {
+template <class T> void Run(Isa isa, T* x, std::size_t n, int isign) {
     switch (isa) {
 #if defined(__x86_64__)
     case Isa::avx2:
@@ -63,19 +65,26 @@ void Run(Isa isa, T* x, std::size_t n, int isign) {
 }
 } // namespace
 
-void Transform(Isa isa, float* x, std::size_t n, int isign) { Run(isa, x, n, isign); }
-void Transform(Isa isa, double* x, std::size_t n, int isign) { Run(isa, x, n, isign); }
+void Transform(Isa isa, float* x, std::size_t n, int isign) {
+    Run(isa, x, n, isign);
+}
+void Transform(Isa isa, double* x, std::size_t n, int isign) {
+    Run(isa, x, n, isign);
+}
 
 } // namespace kv_fft
 
 namespace {
-template <class T>
-void Four1(T data[], std::size_t nn, int isign) {
+template <class T> void Four1(T data[], std::size_t nn, int isign) {
     if (!IsPow2(nn)) throw std::invalid_argument("four1: the point count must be a power of two");
     if (nn < 2) return;
     kv_fft::Transform(kv_fft::Best(), data + 1, nn, isign);
 }
 } // namespace
 
-void four1(float data[], std::size_t nn, int isign) { Four1(data, nn, isign); }
-void four1(double data[], std::size_t nn, int isign) { Four1(data, nn, isign); }
+void four1(float data[], std::size_t nn, int isign) {
+    Four1(data, nn, isign);
+}
+void four1(double data[], std::size_t nn, int isign) {
+    Four1(data, nn, isign);
+}

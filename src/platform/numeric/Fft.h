@@ -14,4 +14,6 @@ void four1(float data[], std::size_t nn, int isign);
 void four1(double data[], std::size_t nn, int isign);
 
 // True when n is a power of two (n >= 1).
-constexpr bool IsPow2(std::size_t n) { return n != 0 && (n & (n - 1)) == 0; }
+constexpr bool IsPow2(std::size_t n) {
+    return n != 0 && (n & (n - 1)) == 0;
+}

@@ -24,10 +24,18 @@
 
 namespace kv_fft {
 
-void TransformAvx2(float* x, std::size_t n, int isign) { RunFft<float, 32>(x, n, isign); }
-void TransformAvx2(double* x, std::size_t n, int isign) { RunFft<double, 32>(x, n, isign); }
-void TransformAvx2Wide(float* x, std::size_t n, int isign) { RunFft<float, 64>(x, n, isign); }
-void TransformAvx2Wide(double* x, std::size_t n, int isign) { RunFft<double, 64>(x, n, isign); }
+void TransformAvx2(float* x, std::size_t n, int isign) {
+    RunFft<float, 32>(x, n, isign);
+}
+void TransformAvx2(double* x, std::size_t n, int isign) {
+    RunFft<double, 32>(x, n, isign);
+}
+void TransformAvx2Wide(float* x, std::size_t n, int isign) {
+    RunFft<float, 64>(x, n, isign);
+}
+void TransformAvx2Wide(double* x, std::size_t n, int isign) {
+    RunFft<double, 64>(x, n, isign);
+}
 
 } // namespace kv_fft
 

@@ -18,8 +18,12 @@
 
 namespace kv_fft {
 
-void TransformAvx512(float* x, std::size_t n, int isign) { RunFft<float, 64>(x, n, isign); }
-void TransformAvx512(double* x, std::size_t n, int isign) { RunFft<double, 64>(x, n, isign); }
+void TransformAvx512(float* x, std::size_t n, int isign) {
+    RunFft<float, 64>(x, n, isign);
+}
+void TransformAvx512(double* x, std::size_t n, int isign) {
+    RunFft<double, 64>(x, n, isign);
+}
 
 } // namespace kv_fft
 

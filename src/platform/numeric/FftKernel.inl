@@ -7,13 +7,14 @@
 //
 // Iterative decimation in time on the interleaved layout (x[2k], x[2k + 1] the real and
 // imaginary parts of point k), with W complex values per vector:
-// 1. The first pass views the data as a matrix of R = 4W rows and n / R columns, makes the
-//    R-point DFT of every column and stores it as block rev(column) of R consecutive points:
-//    the bit-reversal permutation and the first log2 R stages in one pass. Columns are taken W
+// 1. The first pass views the data as a matrix of R = 4W (or 8W) rows and n / R columns, makes
+//    the R-point DFT of every column and stores it as block rev(column) of R consecutive
+//    points: the bit-reversal permutation and the first log2 R stages in one pass. Columns are taken W
 //    at a time (one vector per row) from tiles of R x R points, each tile exchanged with the
 //    tile at the bit-reversed position.
 // 2. Radix-4 stages of growing span (a radix-2 stage first when the count of levels left is
-//    odd), W points per vector. Sub-transforms that fit in the cache are finished one after
+//    odd), W points per vector; each multiplies the P sub-transforms by their twiddles and makes
+//    the P-point DFTs over them. Sub-transforms that fit in the cache are finished one after
 //    another, so that a large transform passes over the whole array only for its last stages.
 // Transforms shorter than R * R use the kernel of half the width, down to one complex value per
 // vector, and below that a separate bit reversal.
@@ -39,8 +40,7 @@ constexpr std::size_t ReverseBits(std::size_t v, unsigned bits) {
 }
 
 // VB bytes of interleaved complex values: E scalars, W complex values.
-template <class T, int VB>
-struct Simd {
+template <class T, int VB> struct Simd {
     typedef T V __attribute__((vector_size(VB)));
     static constexpr int E = VB / static_cast<int>(sizeof(T));
     static constexpr int W = E / 2;
@@ -74,8 +74,7 @@ struct SwapMap {
 };
 // One step of a transpose of W x W complex values: exchanges the lanes with bit D set in the
 // first vector with the lanes with bit D clear in the second (First: the new first vector).
-template <int D, bool First>
-struct TransposeMap {
+template <int D, bool First> struct TransposeMap {
     static constexpr int At(int s, int e) {
         const int j = s / 2, part = s % 2;
         if (First) return (j & D) ? e + 2 * (j - D) + part : 2 * j + part;
@@ -88,8 +87,7 @@ KV_FFT_INLINE V Shuffle(V a, V b, std::index_sequence<I...>) {
     return __builtin_shufflevector(a, b, Map::At(static_cast<int>(I), E)...);
 }
 
-template <class T, int VB>
-KV_FFT_INLINE typename Simd<T, VB>::V SwapParts(typename Simd<T, VB>::V v) {
+template <class T, int VB> KV_FFT_INLINE typename Simd<T, VB>::V SwapParts(typename Simd<T, VB>::V v) {
     constexpr int E = Simd<T, VB>::E;
     return Shuffle<SwapMap, E>(v, v, std::make_index_sequence<E>());
 }
@@ -98,7 +96,7 @@ KV_FFT_INLINE typename Simd<T, VB>::V SwapParts(typename Simd<T, VB>::V v) {
 // false b times the conjugate of w.
 template <class T, int VB, bool Neg>
 KV_FFT_INLINE typename Simd<T, VB>::V Cmul(typename Simd<T, VB>::V b, typename Simd<T, VB>::V re,
-                                          typename Simd<T, VB>::V ims) {
+                                           typename Simd<T, VB>::V ims) {
     const auto s = SwapParts<T, VB>(b);
     return Neg ? b * re + s * ims : b * re - s * ims;
 }
@@ -169,8 +167,7 @@ constexpr CosSin TurnCosSin(long q, long n) {
 }
 
 // exp(-2 pi i q / N), q < N / 2, for the in-register DFTs: re[q], im[q].
-template <int N>
-struct ColumnTwiddles {
+template <int N> struct ColumnTwiddles {
     double re[N / 2];
     double im[N / 2];
     constexpr ColumnTwiddles() : re(), im() {
@@ -181,8 +178,7 @@ struct ColumnTwiddles {
         }
     }
 };
-template <int N>
-constexpr ColumnTwiddles<N> kColumnTwiddles{};
+template <int N> constexpr ColumnTwiddles<N> kColumnTwiddles{};
 
 // out[q] = sum_k in[k Stride] exp(isign 2 pi i k q / N), q = 0 .. N-1, on whole vectors (W
 // independent columns at once). Natural order in and out; radix 2 by time, fully unrolled.
@@ -216,7 +212,8 @@ KV_FFT_INLINE void ColumnDft(const typename Simd<T, VB>::V* in, typename Simd<T,
                 t = QuarterTurn<T, VB, Neg>(o[q]);
             } else {
                 const T im = static_cast<T>(kColumnTwiddles<N>.im[q]);
-                t = Cmul<T, VB, Neg>(o[q], S::Splat(static_cast<T>(kColumnTwiddles<N>.re[q])), S::Pairs(-im, im));
+                t = Cmul<T, VB, Neg>(o[q], S::Splat(static_cast<T>(kColumnTwiddles<N>.re[q])),
+                                     S::Pairs(-im, im));
             }
             out[q] = e[q] + t;
             out[q + N / 2] = e[q] - t;
@@ -225,12 +222,11 @@ KV_FFT_INLINE void ColumnDft(const typename Simd<T, VB>::V* in, typename Simd<T,
 }
 
 // The first pass (see the top of the file) for n >= R * R points.
-template <class T, int VB, bool Neg>
-class FirstPass {
+template <class T, int VB, bool Neg, int K = 4> class FirstPass {
     using S = Simd<T, VB>;
     using V = typename S::V;
     static constexpr int W = S::W;
-    static constexpr int R = 4 * W;
+    static constexpr int R = K * W;
     static constexpr unsigned B = Log2(R);
 
 public:
@@ -272,7 +268,7 @@ private:
                 v[k] = S::Load(src + 2 * (k * srcStride + g * W));
             ColumnDft<T, VB, Neg, R, 1>(v, u);
             KV_FFT_UNROLL
-            for (int m = 0; m < 4; ++m) {
+            for (int m = 0; m < K; ++m) {
                 V* t = u + m * W;
                 Transpose<T, VB>(t);
                 KV_FFT_UNROLL
@@ -283,79 +279,68 @@ private:
     }
 };
 
-// One radix-2 stage of span h = 2^level >= W over n points.
-template <class T, int VB, bool Neg>
-void Radix2Stage(T* __restrict x, std::size_t n, unsigned level) {
-    using S = Simd<T, VB>;
-    constexpr int E = S::E, W = S::W;
-    const std::size_t h = std::size_t{1} << level;
-    const T* w = kv_fft::StageTwiddles<T>(2, level, W);
-    for (std::size_t start = 0; start < n; start += 2 * h) {
-        T* a = x + 2 * start;
-        T* b = a + 2 * h;
-        for (std::size_t k = 0; k < h; k += W) {
-            const T* t = w + 2 * E * (k / W);
-            const auto v = Cmul<T, VB, Neg>(S::Load(b + 2 * k), S::Load(t), S::Load(t + E));
-            const auto u = S::Load(a + 2 * k);
-            S::Store(a + 2 * k, u + v);
-            S::Store(b + 2 * k, u - v);
-        }
-    }
-}
-
-// One radix-4 stage: four sub-transforms of h = 2^level >= W points into one of 4h, over n
-// points. The sub-transforms of the residues 0, 2, 1, 3 lie at 0, h, 2h, 3h.
-template <class T, int VB, bool Neg>
-void Radix4Stage(T* __restrict x, std::size_t n, unsigned level) {
+// One butterfly of a radix-P stage at p: the points k of the P sub-transforms of h points (the
+// one of residue r at rev(r) h) times w^rk (factors t), then the P-point DFT over them gives
+// the points k + q h, q < P.
+template <class T, int VB, bool Neg, int P>
+KV_FFT_INLINE void Butterfly(T* __restrict p, std::size_t h, const T* __restrict t) {
     using S = Simd<T, VB>;
     using V = typename S::V;
-    constexpr int E = S::E, W = S::W;
+    constexpr int E = S::E;
+    constexpr unsigned LP = Log2(P);
+    V a[P], out[P];
+    a[0] = S::Load(p);
+    KV_FFT_UNROLL
+    for (int r = 1; r < P; ++r) {
+        const T* f = t + 2 * E * (r - 1);
+        a[r] = Cmul<T, VB, Neg>(S::Load(p + 2 * h * ReverseBits(r, LP)), S::Load(f), S::Load(f + E));
+    }
+    ColumnDft<T, VB, Neg, P, 1>(a, out);
+    KV_FFT_UNROLL
+    for (int q = 0; q < P; ++q)
+        S::Store(p + 2 * h * q, out[q]);
+}
+
+// One stage of radix P (2, 4 or 8): P sub-transforms of h = 2^level >= W points into one of
+// P h, over n points. Where the sub-transforms are short, the factors of one k serve every
+// block before the next k.
+template <class T, int VB, bool Neg, int P> void RadixStage(T* __restrict x, std::size_t n, unsigned level) {
+    constexpr int E = Simd<T, VB>::E, W = Simd<T, VB>::W;
     const std::size_t h = std::size_t{1} << level;
-    const T* w = kv_fft::StageTwiddles<T>(4, level, W);
-    for (std::size_t start = 0; start < n; start += 4 * h) {
-        T* p0 = x + 2 * start;
-        T* p1 = p0 + 2 * h;
-        T* p2 = p1 + 2 * h;
-        T* p3 = p2 + 2 * h;
+    const std::size_t step = 2 * E * (P - 1); // factors per group of W values k
+    const T* w = kv_fft::StageTwiddles<T>(P, level, W);
+    if (h / W >= n / (P * h)) {
+        for (std::size_t start = 0; start < n; start += P * h)
+            for (std::size_t k = 0; k < h; k += W)
+                Butterfly<T, VB, Neg, P>(x + 2 * (start + k), h, w + step * (k / W));
+    } else {
         for (std::size_t k = 0; k < h; k += W) {
-            const T* t = w + 6 * E * (k / W);
-            const std::size_t o = 2 * k;
-            const V a0 = S::Load(p0 + o);
-            const V a1 = Cmul<T, VB, Neg>(S::Load(p2 + o), S::Load(t), S::Load(t + E));
-            const V a2 = Cmul<T, VB, Neg>(S::Load(p1 + o), S::Load(t + 2 * E), S::Load(t + 3 * E));
-            const V a3 = Cmul<T, VB, Neg>(S::Load(p3 + o), S::Load(t + 4 * E), S::Load(t + 5 * E));
-            const V s02 = a0 + a2, d02 = a0 - a2, s13 = a1 + a3;
-            const V d13 = QuarterTurn<T, VB, Neg>(a1 - a3);
-            S::Store(p0 + o, s02 + s13);
-            S::Store(p2 + o, s02 - s13);
-            S::Store(p1 + o, d02 + d13);
-            S::Store(p3 + o, d02 - d13);
+            const T* t = w + step * (k / W);
+            for (std::size_t start = 0; start < n; start += P * h)
+                Butterfly<T, VB, Neg, P>(x + 2 * (start + k), h, t);
         }
     }
 }
 
 // Point count up to which a sub-transform is finished in one go (about 256 KB of data).
-template <class T>
-constexpr std::size_t kBlockPoints = (256 * 1024) / (2 * sizeof(T));
+template <class T> constexpr std::size_t kBlockPoints = (256 * 1024) / (2 * sizeof(T));
 
 // The stages from level `from` on, of the transform of n = 2^log2n points at x.
-template <class T, int VB, bool Neg>
-void Stages(T* x, std::size_t n, unsigned log2n, unsigned from) {
+template <class T, int VB, bool Neg> void Stages(T* x, std::size_t n, unsigned log2n, unsigned from) {
     if (n <= kBlockPoints<T> || log2n < from + 4) {
         unsigned level = from;
-        if ((log2n - from) % 2) Radix2Stage<T, VB, Neg>(x, n, level++);
+        if ((log2n - from) % 2) RadixStage<T, VB, Neg, 2>(x, n, level++);
         for (; level < log2n; level += 2)
-            Radix4Stage<T, VB, Neg>(x, n, level);
+            RadixStage<T, VB, Neg, 4>(x, n, level);
         return;
     }
     const std::size_t quarter = n / 4;
     for (int q = 0; q < 4; ++q)
         Stages<T, VB, Neg>(x + 2 * quarter * q, quarter, log2n - 2, from);
-    Radix4Stage<T, VB, Neg>(x, n, log2n - 2);
+    RadixStage<T, VB, Neg, 4>(x, n, log2n - 2);
 }
 
-template <class T>
-inline void SwapPoints(T* x, std::size_t i, std::size_t j) {
+template <class T> inline void SwapPoints(T* x, std::size_t i, std::size_t j) {
     const T re = x[2 * i], im = x[2 * i + 1];
     x[2 * i] = x[2 * j];
     x[2 * i + 1] = x[2 * j + 1];
@@ -364,12 +349,26 @@ inline void SwapPoints(T* x, std::size_t i, std::size_t j) {
 }
 
 // The smallest vector: one complex value.
-template <class T>
-constexpr int kMinBytes = static_cast<int>(2 * sizeof(T));
+template <class T> constexpr int kMinBytes = static_cast<int>(2 * sizeof(T));
+
+// The first pass and the stages after it. The first pass takes 8W rows where that leaves an even
+// count of levels (radix-4 stages only) and its column DFT fits the registers, else 4W rows.
+template <class T, int VB, bool Neg> void FirstPassAndStages(T* x, std::size_t n, unsigned log2n) {
+    using Four = FirstPass<T, VB, Neg, 4>;
+    using Eight = FirstPass<T, VB, Neg, 8>;
+    if constexpr (8 * Simd<T, VB>::W <= 32) {
+        if ((log2n - Four::kLevels) % 2 && n >= Eight::kMinPoints) {
+            Eight::Run(x, n, log2n);
+            Stages<T, VB, Neg>(x, n, log2n, Eight::kLevels);
+            return;
+        }
+    }
+    Four::Run(x, n, log2n);
+    Stages<T, VB, Neg>(x, n, log2n, Four::kLevels);
+}
 
 // The transform of n = 2^log2n >= 2 points at x (0-based) with vectors of VB bytes.
-template <class T, int VB>
-void RunFft(T* x, std::size_t n, int isign) {
+template <class T, int VB> void RunFft(T* x, std::size_t n, int isign) {
     const unsigned log2n = Log2(n);
     if (n < FirstPass<T, VB, true>::kMinPoints) {
         if constexpr (VB > kMinBytes<T>) {
@@ -392,13 +391,10 @@ void RunFft(T* x, std::size_t n, int isign) {
         }
         return;
     }
-    if (isign < 0) {
-        FirstPass<T, VB, true>::Run(x, n, log2n);
-        Stages<T, VB, true>(x, n, log2n, FirstPass<T, VB, true>::kLevels);
-    } else {
-        FirstPass<T, VB, false>::Run(x, n, log2n);
-        Stages<T, VB, false>(x, n, log2n, FirstPass<T, VB, false>::kLevels);
-    }
+    if (isign < 0)
+        FirstPassAndStages<T, VB, true>(x, n, log2n);
+    else
+        FirstPassAndStages<T, VB, false>(x, n, log2n);
 }
 
 #undef KV_FFT_INLINE

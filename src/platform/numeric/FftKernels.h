@@ -23,13 +23,11 @@ const char* Name(Isa isa);
 void Transform(Isa isa, float* x, std::size_t n, int isign);
 void Transform(Isa isa, double* x, std::size_t n, int isign);
 
-// The twiddles of one stage of span h = 2^level, for nLanes complex values per vector, made on
-// first use and kept for the process (FftTables.cpp). Radix 4: per group of nLanes values k
-// (k < h) the factors w^k, w^2k, w^3k with w = exp(-2 pi i / 4h); radix 2: w^k with
-// w = exp(-2 pi i / 2h). Each factor is nLanes real parts (each twice) followed by nLanes
-// (-im, +im) pairs.
-template <class T>
-const T* StageTwiddles(int radix, unsigned level, int nLanes);
+// The twiddles of one stage of radix P (2, 4 or 8) and span h = 2^level, for nLanes complex
+// values per vector, made on first use and kept for the process (FftTables.cpp): per group of
+// nLanes values k (k < h) the factors w^rk, r = 1 .. P-1, w = exp(-2 pi i / Ph), each as nLanes
+// real parts (each twice) followed by nLanes (-im, +im) pairs.
+template <class T> const T* StageTwiddles(int radix, unsigned level, int nLanes);
 extern template const float* StageTwiddles<float>(int, unsigned, int);
 extern template const double* StageTwiddles<double>(int, unsigned, int);
 

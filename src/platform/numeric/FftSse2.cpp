@@ -9,7 +9,11 @@
 
 namespace kv_fft {
 
-void TransformSse2(float* x, std::size_t n, int isign) { RunFft<float, 16>(x, n, isign); }
-void TransformSse2(double* x, std::size_t n, int isign) { RunFft<double, 16>(x, n, isign); }
+void TransformSse2(float* x, std::size_t n, int isign) {
+    RunFft<float, 16>(x, n, isign);
+}
+void TransformSse2(double* x, std::size_t n, int isign) {
+    RunFft<double, 16>(x, n, isign);
+}
 
 } // namespace kv_fft

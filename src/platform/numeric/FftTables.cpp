@@ -14,14 +14,14 @@ namespace kv_fft {
 
 namespace {
 
-template <class T>
-class TwiddleCache {
+template <class T> class TwiddleCache {
 public:
     const T* Get(int radix, unsigned level, int nLanes) {
         const int lanes = nLanes == 1 ? 0 : nLanes == 2 ? 1 : nLanes == 4 ? 2 : nLanes == 8 ? 3 : -1;
-        if (lanes < 0 || (radix != 2 && radix != 4) || level >= kMaxLevels)
+        const int kind = radix == 2 ? 0 : radix == 4 ? 1 : radix == 8 ? 2 : -1;
+        if (lanes < 0 || kind < 0 || level >= kMaxLevels)
             throw std::invalid_argument("FFT twiddles: no such table");
-        std::atomic<const T*>& slot = m_tables[radix == 4][lanes][level];
+        std::atomic<const T*>& slot = m_tables[kind][lanes][level];
         const T* p = slot.load(std::memory_order_acquire);
         return p ? p : Build(radix, level, nLanes, slot);
     }
@@ -57,20 +57,18 @@ private:
     }
 
     std::mutex m_mutex;
-    std::atomic<const T*> m_tables[2][4][kMaxLevels] = {};
+    std::atomic<const T*> m_tables[3][4][kMaxLevels] = {};
     std::vector<std::unique_ptr<T[]>> m_owned;
 };
 
-template <class T>
-TwiddleCache<T>& Cache() {
+template <class T> TwiddleCache<T>& Cache() {
     static TwiddleCache<T> cache;
     return cache;
 }
 
 } // namespace
 
-template <class T>
-const T* StageTwiddles(int radix, unsigned level, int nLanes) {
+template <class T> const T* StageTwiddles(int radix, unsigned level, int nLanes) {
     return Cache<T>().Get(radix, level, nLanes);
 }
 template const float* StageTwiddles<float>(int, unsigned, int);
