@@ -322,8 +322,9 @@ template <class T, int VB, bool Neg, int P> void RadixStage(T* __restrict x, std
     }
 }
 
-// Point count up to which a sub-transform is finished in one go (about 256 KB of data).
-template <class T> constexpr std::size_t kBlockPoints = (256 * 1024) / (2 * sizeof(T));
+// Point count up to which a sub-transform is finished in one go: the first level cache's worth of
+// data (32 KB), so that the stages below run in it and those above on data in the next level.
+template <class T> constexpr std::size_t kBlockPoints = (32 * 1024) / (2 * sizeof(T));
 
 // The stages from level `from` on, of the transform of n = 2^log2n points at x.
 template <class T, int VB, bool Neg> void Stages(T* x, std::size_t n, unsigned log2n, unsigned from) {
