@@ -305,7 +305,14 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::ptrdiff_t); break;
             default: v = va_arg(args, int); break;
             }
-            Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
+            if (sp.precision < 0 && !sp.plus && !sp.space) {
+                // The plain form, as snprintf writes it, without going through it.
+                char buf[24];
+                const auto r = std::to_chars(buf, buf + sizeof buf, v);
+                Pad(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), sp, true);
+            } else {
+                Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
+            }
             break;
         }
         case 'u': case 'o': case 'x': case 'X': {
@@ -318,7 +325,17 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::size_t); break;
             default: v = va_arg(args, unsigned); break;
             }
-            Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
+            if (sp.precision < 0 && !sp.alt) {
+                char buf[24];
+                const int base = sp.conv == 'u' ? 10 : sp.conv == 'o' ? 8 : 16;
+                const auto r = std::to_chars(buf, buf + sizeof buf, v, base);
+                if (sp.conv == 'X')
+                    for (char* q = buf; q < r.ptr; ++q)
+                        if (*q >= 'a' && *q <= 'f') *q = static_cast<char>(*q - 'a' + 'A');
+                Pad(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), sp, true);
+            } else {
+                Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
+            }
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
