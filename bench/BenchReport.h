@@ -33,6 +33,14 @@ public:
         return it == m_seconds.end() ? -1.0 : it->second;
     }
 
+    // The same for the benchmark named name or name + "/..." (its arguments and options).
+    double SecondsOf(const std::string& name) const {
+        auto it = m_seconds.lower_bound(name);
+        for (; it != m_seconds.end() && it->first.compare(0, name.size(), name) == 0; ++it)
+            if (it->first.size() == name.size() || it->first[name.size()] == '/') return it->second;
+        return -1.0;
+    }
+
 private:
     std::map<std::string, double> m_seconds;
 };

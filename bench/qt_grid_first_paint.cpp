@@ -1,27 +1,23 @@
 // Time to first paint of a grid of 1,000,000 cells (10,000 rows x 100 columns, every cell with
 // text) in the Qt host: each time a new window is made for the filled grid model (the model is
-// filled once, outside the timing), shown and painted once (the grid model draws only its visible cells into the window's paint context,
-// and the host paints that recording, so no widget is made per cell). The baseline is the first
-// paint of the same new window over an empty grid; goal: under 100 ms. Reported apart: the
-// repaint of a window already shown, and the scroll to the last row with its paint.
-// Checks: the first paint draws the texts of the first visible cells, and the picture is not
-// blank; after the scroll the last rows are drawn.
+// filled once, outside the timing), shown and painted once (the grid model draws only its visible cells into
+// the window's paint context, and the host paints that recording, so no widget is made per cell). The
+// baseline is the first paint of the same new window over an empty grid; goal: under 100 ms. Reported apart:
+// the repaint of a window already shown, and the scroll to the last row with its paint. Checks: the first
+// paint draws the texts of the first visible cells, and the picture is not blank; after the scroll the last
+// rows are drawn.
 //
 // Runs on the display in DISPLAY, else off screen.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "BenchReport.h"
+#include "QtFirstPaint.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/ScrollBar.h"
@@ -116,16 +112,6 @@ struct Grid {
     }
 };
 
-bool IsBlank(const QPixmap& shot) {
-    const QImage img = shot.toImage();
-    if (img.isNull()) return true;
-    const QRgb first = img.pixel(0, 0);
-    for (int y = 0; y < img.height(); y += 3)
-        for (int x = 0; x < img.width(); x += 3)
-            if (img.pixel(x, y) != first) return false;
-    return true;
-}
-
 void BM_FirstPaint(benchmark::State& state, bool filled) {
     if (filled) FilledModel();
     bool checked = false;
@@ -139,7 +125,7 @@ void BM_FirstPaint(benchmark::State& state, bool filled) {
             const auto& texts = g->grid.m_drawnTexts;
             const bool ok = texts.count("1.1") && texts.count("0.1") && texts.count("1.0") &&
                             texts.count("20.5") && !texts.count(std::to_string(kRows) + ".1") &&
-                            !IsBlank(shot);
+                            !kvbench::IsBlank(shot);
             if (!kvbench::Check(ok, "the first paint draws the first visible cells"))
                 state.SkipWithError("not drawn");
         }
@@ -207,21 +193,5 @@ BENCHMARK(BM_ScrollToEndAndPaint)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CQtHost::SetUpApplication();
-    CQtHost host;
-    benchmark::Initialize(&argc, argv);
-    kvbench::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double empty = reporter.Seconds("first_paint/empty/iterations:10");
-    const double full = reporter.Seconds("first_paint/cells/iterations:10");
-    std::printf(
-        "\nfirst paint of a new window: empty grid %.1f ms (baseline), 10^6 cells %.1f ms, ratio %.2f; "
-        "goal < 100 ms: %s\n",
-        empty * 1e3, full * 1e3, empty > 0 ? full / empty : 0.0, full > 0 && full < 0.1 ? "met" : "NOT met");
-    std::printf("repaint of the shown window %.1f ms; scroll to the end and paint %.1f ms\n",
-                reporter.Seconds("warm_repaint") * 1e3, reporter.Seconds("scroll_to_end") * 1e3);
-    benchmark::Shutdown();
-    return kvbench::PrintChecks();
+    return kvbench::RunFirstPaintBenchmarks(argc, argv, "grid");
 }

@@ -11,15 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QImage>
 #include <QScrollBar>
 #include <QTreeView>
 
-#include <cstdlib>
 #include <memory>
 
-#include "BenchReport.h"
+#include "QtFirstPaint.h"
 #include "platform/ui/ListCtrl.h"
 #include "qt/QtHost.h"
 
@@ -65,16 +62,6 @@ struct Table {
     }
 };
 
-bool IsBlank(const QPixmap& shot) {
-    const QImage img = shot.toImage();
-    if (img.isNull()) return true;
-    const QRgb first = img.pixel(0, 0);
-    for (int y = 0; y < img.height(); y += 3)
-        for (int x = 0; x < img.width(); x += 3)
-            if (img.pixel(x, y) != first) return false;
-    return true;
-}
-
 QString CellText(QTreeView* v, int r, int c) {
     return v->model()->data(v->model()->index(r, c), Qt::DisplayRole).toString();
 }
@@ -95,7 +82,7 @@ void BM_FirstPaint(benchmark::State& state, int nRows) {
                 v && v->model()->rowCount() == kRows && v->model()->columnCount() == kCols &&
                 CellText(v, 0, 0) == "0" && CellText(v, 20, 5) == "20.5" &&
                 CellText(v, kRows - 1, kCols - 1) == QString("%1.%2").arg(kRows - 1).arg(kCols - 1) &&
-                v->indexAt(QPoint(5, 5)).row() == 0 && !IsBlank(shot);
+                v->indexAt(QPoint(5, 5)).row() == 0 && !kvbench::IsBlank(shot);
             if (!kvbench::Check(ok, "the new window shows the table from its first row"))
                 state.SkipWithError("not shown");
         }
@@ -159,21 +146,5 @@ BENCHMARK(BM_ScrollToEndAndPaint)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CQtHost::SetUpApplication();
-    CQtHost host;
-    benchmark::Initialize(&argc, argv);
-    kvbench::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double empty = reporter.Seconds("first_paint/empty/iterations:10");
-    const double full = reporter.Seconds("first_paint/cells/iterations:3");
-    std::printf(
-        "\nfirst paint of a new window: empty table %.1f ms (baseline), 10^6 cells %.1f ms, ratio %.2f; "
-        "goal < 100 ms: %s\n",
-        empty * 1e3, full * 1e3, empty > 0 ? full / empty : 0.0, full > 0 && full < 0.1 ? "met" : "NOT met");
-    std::printf("repaint of the shown window %.1f ms; scroll to the end and paint %.1f ms\n",
-                reporter.Seconds("warm_repaint") * 1e3, reporter.Seconds("scroll_to_end") * 1e3);
-    benchmark::Shutdown();
-    return kvbench::PrintChecks();
+    return kvbench::RunFirstPaintBenchmarks(argc, argv, "table");
 }
