@@ -77,11 +77,15 @@ void AppendExp(std::string& out, int exp, bool upper) {
 // Mantissa d.ddd with `prec` digits after the point.
 void EStyle(std::string& out, Digits x, int prec, bool alt, bool upper) {
     RoundTo(x, prec + 1);
-    out += x.d[0];
-    if (prec > 0 || alt) out += '.';
+    const std::size_t n = 1 + ((prec > 0 || alt) ? 1 : 0) + static_cast<std::size_t>(prec);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    char* p = out.data() + at;
+    *p++ = x.d[0];
+    if (prec > 0 || alt) *p++ = '.';
     const int nReal = std::min(prec, 16);
-    out.append(x.d + 1, static_cast<std::size_t>(nReal));
-    if (prec > nReal) out.append(static_cast<std::size_t>(prec - nReal), '0');
+    std::memcpy(p, x.d + 1, static_cast<std::size_t>(nReal));
+    if (prec > nReal) std::memset(p + nReal, '0', static_cast<std::size_t>(prec - nReal));
     AppendExp(out, x.IsZero() ? 0 : x.exp, upper);
 }
 
@@ -102,11 +106,17 @@ void FStyle(std::string& out, Digits x, int prec, bool alt) {
         RoundTo(y, keep);
         first = y.exp;
     }
-    for (int e = std::max(first, 0); e >= 0; --e)
-        out += y.At(first - e);
-    if (prec > 0 || alt) out += '.';
+    const int top = std::max(first, 0);
+    const std::size_t n =
+        static_cast<std::size_t>(top + 1) + ((prec > 0 || alt) ? 1 : 0) + static_cast<std::size_t>(prec);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    char* p = out.data() + at;
+    for (int e = top; e >= 0; --e)
+        *p++ = y.At(first - e);
+    if (prec > 0 || alt) *p++ = '.';
     for (int e = -1; e >= -prec; --e)
-        out += y.At(first - e);
+        *p++ = y.At(first - e);
 }
 
 void GStyle(std::string& out, const Digits& x, int prec, bool alt, bool upper) {
@@ -115,14 +125,14 @@ void GStyle(std::string& out, const Digits& x, int prec, bool alt, bool upper) {
     RoundTo(y, prec);
     const int exp = x.IsZero() ? 0 : y.exp;
     const std::size_t start = out.size();
-    if (exp < -4 || exp >= prec)
+    const bool bExp = exp < -4 || exp >= prec;
+    if (bExp)
         EStyle(out, x, prec - 1, alt, upper);
     else
         FStyle(out, x, prec - 1 - exp, alt);
     if (alt) return;
     // Trailing zeros of the mantissa go, and the point with them.
-    std::size_t e = out.find_first_of("eE", start);
-    if (e == std::string::npos) e = out.size();
+    const std::size_t e = bExp ? out.find_last_of(upper ? 'E' : 'e') : out.size();
     if (out.find('.', start) >= e) return;
     std::size_t end = e;
     while (end > start && out[end - 1] == '0')
@@ -228,9 +238,14 @@ struct CLocaleScope {
 
 } // namespace
 
-std::string CrtFormatV(const char* fmt, va_list argsIn) {
+std::string CrtFormatV(const char* fmt, va_list args) {
     std::string out;
-    if (!fmt) return out;
+    CrtFormatAppendV(out, fmt, args);
+    return out;
+}
+
+void CrtFormatAppendV(std::string& out, const char* fmt, va_list argsIn) {
+    if (!fmt) return;
     CLocaleScope cloc;
     va_list args;
     va_copy(args, argsIn);
@@ -395,7 +410,6 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
         }
     }
     va_end(args);
-    return out;
 }
 
 std::string CrtFormat(const char* fmt, ...) {

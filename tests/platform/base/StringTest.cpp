@@ -47,6 +47,11 @@ TEST(CStringFormat, MatchesWindowsRunTime) {
         {"1.79769e+308|1.2345E-005", f("%g|%G", 1.7976931348623157e308, 0.000012345)},
     };
     for (const auto& c : cases) EXPECT_EQ(CString(c.expected), c.actual);
+
+    // A string may be formatted from its own text.
+    CString self("abc");
+    self.Format("%s-%s-%.2f", self.GetString(), self.GetString(), 0.5);
+    EXPECT_EQ(self, "abc-abc-0.50");
 }
 
 TEST(CString, EditingOperations) {
