@@ -223,6 +223,7 @@ void CString::FormatV(const char* fmt, va_list args) {
     text.clear();
     CrtFormatAppendV(text, fmt, args);
     m_str.assign(text);
+    if (text.capacity() > 64 * 1024) std::string().swap(text); // a long text's memory is not kept
 }
 
 void CString::Format(const char* fmt, ...) {
