@@ -70,8 +70,8 @@ inline bool Check(bool ok, const std::string& what) {
 }
 
 // Prints one line of the ratio table: the baseline's and the subject's times, their ratio,
-// and whether it meets the goal (subject / baseline <= goal). Returns the ratio (0 when one
-// of the two did not run).
+// and whether it meets the goal (subject / baseline <= goal; none when goal is 0). Returns the
+// ratio (0 when one of the two did not run).
 inline double PrintRatio(const Reporter& r, const char* label, const std::string& subject,
                          const std::string& baseline, double goal, double unit = 1e-3,
                          const char* unitName = "ms") {
@@ -81,8 +81,11 @@ inline double PrintRatio(const Reporter& r, const char* label, const std::string
         return 0;
     }
     const double ratio = s / b;
-    std::printf("%-34s  %10.3f %s  %10.3f %s  %7.2f  %s %.2f\n", label, b / unit, unitName, s / unit,
-                unitName, ratio, ratio <= goal ? "<=" : "> ", goal);
+    std::printf("%-34s  %10.3f %s  %10.3f %s  %7.2f", label, b / unit, unitName, s / unit, unitName, ratio);
+    if (goal > 0)
+        std::printf("  %s %.2f\n", ratio <= goal ? "<=" : "> ", goal);
+    else
+        std::printf("\n");
     return ratio;
 }
 

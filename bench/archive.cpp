@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
         kvbench::PrintRatio(reporter, "  load from memory / copy", "load_from_memory" + arg,
                             "copy_in_memory" + arg, 3);
         kvbench::PrintRatio(reporter, "  (make objects / copy)", "make_objects" + arg, "copy_in_memory" + arg,
-                            3);
+                            0);
         kvbench::PrintRatio(reporter, "  store to a file / write()", "store_to_file" + arg,
                             "write_file" + arg, 3);
         kvbench::PrintRatio(reporter, "  load from a file / read()", "load_from_file" + arg,
