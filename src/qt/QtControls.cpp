@@ -411,44 +411,66 @@ public:
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::max(1, m_cols); }
     QVariant data(const QModelIndex& index, int role) const override {
+        QModelRoleData rd(role);
+        multiData(index, QModelRoleDataSpan(rd));
+        return rd.data();
+    }
+    // Every role the view asks of one cell at once (the delegate asks this way): the list is
+    // found once, and its colours (which its owner may set through custom-draw notifications)
+    // are asked once for both colour roles.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override {
+        const int row = index.row(), col = index.column();
+        bool bColors = false;
+        COLORREF text = 0, bk = 0;
+        for (QModelRoleData& rd : roleDataSpan)
+            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole) bColors = true;
+        if (bColors) {
+            CListCtrl* l = List();
+            if (l && row < l->GetItemCount()) kv_ui::ListItemColors(l, row, col, text, bk);
+        }
+        // Found again: a custom-draw handler may have changed or destroyed the list.
         CListCtrl* l = List();
-        if (!l || index.row() >= l->GetItemCount()) return {};
-        int row = index.row(), col = index.column();
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: return ToQ(l->GetItemText(row, col));
-        case Qt::CheckStateRole:
-            if (col == 0 && (l->GetExtendedStyle() & LVS_EX_CHECKBOXES)) return l->GetCheck(row) ? Qt::Checked : Qt::Unchecked;
-            return {};
-        case Qt::DecorationRole: {
-            if (col != 0) return {};
-            CImageList* il = l->GetImageList(LVSIL_SMALL);
-            if (!il) return {};
-            LVITEM it{};
-            it.mask = LVIF_IMAGE;
-            it.iItem = row;
-            if (!l->GetItem(&it) || it.iImage < 0) return {};
-            QPixmap pm = ImageListPixmap(il->m_hImageList, it.iImage);
-            return pm.isNull() ? QVariant() : QVariant(pm);
-        }
-        case Qt::ForegroundRole:
-        case Qt::BackgroundRole: {
-            COLORREF text = 0, bk = 0;
-            kv_ui::ListItemColors(l, row, col, text, bk);
-            COLORREF c = role == Qt::ForegroundRole ? text : bk;
-            COLORREF def = role == Qt::ForegroundRole ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_WINDOW);
-            if (c == CLR_NONE || c == CLR_DEFAULT || c == def) return {};
-            return QBrush(ToQColor(c));
-        }
-        case Qt::TextAlignmentRole: {
-            LVCOLUMN c{};
-            c.mask = LVCF_FMT;
-            if (!l->GetColumn(col, &c)) return {};
-            int fmt = c.fmt & LVCFMT_JUSTIFYMASK;
-            return static_cast<int>((fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                    Qt::AlignVCenter);
-        }
-        default: return {};
+        const bool bValid = l && row < l->GetItemCount();
+        for (QModelRoleData& rd : roleDataSpan) {
+            if (!bValid) {
+                rd.clearData();
+                continue;
+            }
+            switch (rd.role()) {
+            case Qt::DisplayRole:
+            case Qt::EditRole: rd.setData(ToQ(l->GetItemText(row, col))); break;
+            case Qt::CheckStateRole:
+                if (col == 0 && (l->GetExtendedStyle() & LVS_EX_CHECKBOXES))
+                    rd.setData(l->GetCheck(row) ? Qt::Checked : Qt::Unchecked);
+                else
+                    rd.clearData();
+                break;
+            case Qt::DecorationRole: rd.setData(Icon(l, row, col)); break;
+            case Qt::ForegroundRole:
+            case Qt::BackgroundRole: {
+                const bool bFore = rd.role() == Qt::ForegroundRole;
+                const COLORREF c = bFore ? text : bk;
+                const COLORREF def = bFore ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_WINDOW);
+                if (c == CLR_NONE || c == CLR_DEFAULT || c == def)
+                    rd.clearData();
+                else
+                    rd.setData(QBrush(ToQColor(c)));
+                break;
+            }
+            case Qt::TextAlignmentRole: {
+                LVCOLUMN c{};
+                c.mask = LVCF_FMT;
+                if (!l->GetColumn(col, &c)) {
+                    rd.clearData();
+                    break;
+                }
+                int fmt = c.fmt & LVCFMT_JUSTIFYMASK;
+                rd.setData(static_cast<int>((fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                            Qt::AlignVCenter));
+                break;
+            }
+            default: rd.clearData(); break;
+            }
         }
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -497,6 +519,19 @@ public:
     }
 
 private:
+    // The small image of an item (first column only), or nothing.
+    static QVariant Icon(CListCtrl* l, int row, int col) {
+        if (col != 0) return {};
+        CImageList* il = l->GetImageList(LVSIL_SMALL);
+        if (!il) return {};
+        LVITEM it{};
+        it.mask = LVIF_IMAGE;
+        it.iItem = row;
+        if (!l->GetItem(&it) || it.iImage < 0) return {};
+        QPixmap pm = ImageListPixmap(il->m_hImageList, it.iImage);
+        return pm.isNull() ? QVariant() : QVariant(pm);
+    }
+
     HWND m_hWnd;
     int m_rows = 0;
     int m_cols = 0;

@@ -1,6 +1,8 @@
 #include "platform/base/Archive.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "platform/base/CmdTarget.h"
@@ -17,6 +19,8 @@ constexpr DWORD nMaxMapCount = 0x3FFFFFFE;
 constexpr int nMaxObjectDepth = 2000;
 // Bytes read per step when the size of the data that remains is not known.
 constexpr std::size_t nReadChunk = 1 << 20;
+// The least size of the archive's own buffer.
+constexpr std::size_t nMinOwnBuffer = 64 * 1024;
 } // namespace
 
 // ---- CArchiveException --------------------------------------------------------------------------
@@ -76,19 +80,19 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_pFile(pFile), m_bLoading((nMode & load) != 0), m_nMode(nMode) {
-    m_nBufSize = static_cast<std::size_t>(std::max(nBufSize, 128));
     if (lpBuf && nBufSize >= 128) {
-        m_lpBufStart = static_cast<BYTE*>(lpBuf);
+        m_lpBuf = static_cast<BYTE*>(lpBuf);
+        m_nBufSize = static_cast<std::size_t>(nBufSize);
     } else {
-        m_ownBuf = std::make_unique<BYTE[]>(m_nBufSize);
-        m_lpBufStart = m_ownBuf.get();
+        // Made when first needed (a memory file is read and written in place), and large
+        // enough that a file is read and written in few calls.
+        m_nBufSize = std::max<std::size_t>(static_cast<std::size_t>(std::max(nBufSize, 128)), nMinOwnBuffer);
     }
+    // The buffer starts empty: the first read fills it, the first write makes room.
+    m_lpBufStart = m_lpBufCur = m_lpBufMax = nullptr;
     if (m_bLoading) {
-        m_lpBufCur = m_lpBufMax = m_lpBufStart;
+        m_loadArray.reserve(256);
         m_loadArray.push_back({nullptr, 0, false}); // index 0: the null object
-    } else {
-        m_lpBufCur = m_lpBufStart;
-        m_lpBufMax = m_lpBufStart + m_nBufSize;
     }
     if (m_pFile) m_strFileName = m_pFile->GetFilePath();
 }
@@ -116,12 +120,46 @@ void CArchive::ThrowNotLoading() const {
     Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::FlushBuffer() {
-    if (m_lpBufCur != m_lpBufStart) {
+void CArchive::CommitBuffer() {
+    const std::size_t nUsed = static_cast<std::size_t>(m_lpBufCur - m_lpBufStart);
+    if (m_bDirect) {
+        m_pFile->CommitDirectWrite(nUsed);
+        m_lpBufStart = m_lpBufMax = m_lpBufCur; // nothing more is written there
+        return;
+    }
+    if (nUsed) {
         if (!m_pFile) Throw(CArchiveException::genericException);
-        m_pFile->Write(m_lpBufStart, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
+        m_pFile->Write(m_lpBufStart, static_cast<UINT>(nUsed));
     }
     m_lpBufCur = m_lpBufStart;
+}
+
+void CArchive::FlushBuffer(std::size_t nRoom) {
+    CommitBuffer();
+    // Once the file has written what came before, the rest goes straight into a memory file.
+    SIZE_T nGot = 0;
+    BYTE* p = m_pFile ? m_pFile->DirectWrite(std::max(nRoom, m_nBufSize), &nGot) : nullptr;
+    if (p) {
+        m_bDirect = true;
+        m_lpBufStart = m_lpBufCur = p;
+        m_lpBufMax = p + nGot;
+    } else {
+        m_bDirect = false;
+        m_lpBufStart = m_lpBufCur = Buffer();
+        m_lpBufMax = m_lpBufStart + m_nBufSize;
+    }
+}
+
+BYTE* CArchive::Buffer() {
+    if (!m_lpBuf) {
+        m_ownBuf = std::make_unique_for_overwrite<BYTE[]>(m_nBufSize);
+        m_lpBuf = m_ownBuf.get();
+    }
+    return m_lpBuf;
+}
+
+void CArchive::FileBytesRead(std::size_t n) {
+    m_nFileLeft -= std::min<ULONGLONG>(n, m_nFileLeft);
 }
 
 std::size_t CArchive::ReadFromFile(BYTE* p, std::size_t n) {
@@ -133,29 +171,57 @@ std::size_t CArchive::ReadFromFile(BYTE* p, std::size_t n) {
         if (nGot == 0) break;
         nDone += nGot;
     }
+    FileBytesRead(nDone);
     return nDone;
 }
 
-void CArchive::FillBuffer(std::size_t nNeeded) {
+std::size_t CArchive::Refill(std::size_t nNeeded) {
     std::size_t nHave = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
-    if (nHave && m_lpBufCur != m_lpBufStart) std::memmove(m_lpBufStart, m_lpBufCur, nHave);
-    m_lpBufCur = m_lpBufStart;
-    m_lpBufMax = m_lpBufStart + nHave;
+    if (!m_pFile) return nHave;
+    if (!m_bDirectTried && nHave == 0) {
+        m_bDirectTried = true;
+        SIZE_T n = 0;
+        if (const BYTE* p = m_pFile->DirectRead(&n)) {
+            m_bDirect = true;
+            m_fileExtent = FileExtent::known;
+            m_nFileLeft = 0;
+            m_lpBufStart = m_lpBufCur = const_cast<BYTE*>(p);
+            m_lpBufMax = m_lpBufStart + n;
+            return n;
+        }
+    }
+    if (m_bDirect) {
+        // The file's bytes from the first unread one on, again: the file may have grown.
+        if (nHave) m_pFile->Seek(-static_cast<LONGLONG>(nHave), CFile::current);
+        SIZE_T n = 0;
+        const BYTE* p = m_pFile->DirectRead(&n);
+        m_nFileLeft = 0;
+        m_lpBufStart = m_lpBufCur = const_cast<BYTE*>(p);
+        m_lpBufMax = m_lpBufStart + n;
+        return n;
+    }
+    BYTE* pBuf = Buffer();
+    if (nHave && m_lpBufCur != pBuf) std::memmove(pBuf, m_lpBufCur, nHave);
+    m_lpBufStart = m_lpBufCur = pBuf;
+    m_lpBufMax = pBuf + nHave;
     while (nHave < nNeeded) {
-        UINT nGot = m_pFile ? m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - nHave)) : 0;
-        if (nGot == 0) Throw(CArchiveException::endOfFile);
+        UINT nGot = m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - nHave));
+        if (nGot == 0) break;
+        FileBytesRead(nGot);
         nHave += nGot;
         m_lpBufMax += nGot;
     }
+    return nHave;
+}
+
+void CArchive::FillBuffer(std::size_t nNeeded) {
+    if (Refill(nNeeded) < nNeeded) Throw(CArchiveException::endOfFile);
 }
 
 BOOL CArchive::IsBufferEmpty() {
     if (!m_bLoading) return m_lpBufCur == m_lpBufStart;
     if (m_lpBufCur != m_lpBufMax) return FALSE;
-    m_lpBufCur = m_lpBufMax = m_lpBufStart;
-    UINT nGot = m_pFile ? m_pFile->Read(m_lpBufStart, static_cast<UINT>(m_nBufSize)) : 0;
-    m_lpBufMax += nGot;
-    return nGot == 0;
+    return Refill(1) == 0;
 }
 
 UINT CArchive::GetObjectSchema() {
@@ -177,20 +243,12 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
         n -= nCopy;
     }
     if (n == 0) return nMax;
-    if (n >= m_nBufSize) {
+    if (n >= m_nBufSize && !m_bDirect) {
         // Large reads go straight from the file into the caller's memory.
         std::size_t nGot = ReadFromFile(p, n);
         return static_cast<UINT>(nMax - (n - nGot));
     }
-    m_lpBufCur = m_lpBufMax = m_lpBufStart;
-    while (static_cast<std::size_t>(m_lpBufMax - m_lpBufStart) < n) {
-        UINT nGot =
-            m_pFile ? m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - (m_lpBufMax - m_lpBufStart)))
-                    : 0;
-        if (nGot == 0) break;
-        m_lpBufMax += nGot;
-    }
-    std::size_t nTake = std::min<std::size_t>(n, static_cast<std::size_t>(m_lpBufMax - m_lpBufCur));
+    std::size_t nTake = std::min(n, Refill(n));
     std::memcpy(p, m_lpBufCur, nTake);
     m_lpBufCur += nTake;
     return static_cast<UINT>(nMax - (n - nTake));
@@ -210,17 +268,25 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
     const BYTE* p = static_cast<const BYTE*>(lpBuf);
     std::size_t n = nMax;
     std::size_t nRoom = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
+    if (n == 0) return;
     if (n <= nRoom) {
         std::memcpy(m_lpBufCur, p, n);
         m_lpBufCur += n;
         return;
     }
-    std::memcpy(m_lpBufCur, p, nRoom);
+    if (nRoom) std::memcpy(m_lpBufCur, p, nRoom);
     m_lpBufCur += nRoom;
     p += nRoom;
     n -= nRoom;
-    FlushBuffer();
-    if (n >= m_nBufSize) {
+    if (!m_pFile) Throw(CArchiveException::genericException);
+    if (n >= m_nBufSize && !m_bDirect) {
+        // Large blocks go straight to the file, unless it offers its memory for them.
+        CommitBuffer();
+        m_pFile->Write(p, static_cast<UINT>(n));
+        return;
+    }
+    FlushBuffer(n);
+    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < n) {
         m_pFile->Write(p, static_cast<UINT>(n));
         return;
     }
@@ -231,11 +297,14 @@ void CArchive::Write(const void* lpBuf, UINT nMax) {
 void CArchive::Flush() {
     if (!m_pFile) return;
     if (m_bLoading) {
-        if (m_lpBufMax != m_lpBufCur)
+        // Unread bytes go back to the file.
+        if (m_lpBufMax != m_lpBufCur) {
             m_pFile->Seek(-static_cast<LONGLONG>(m_lpBufMax - m_lpBufCur), CFile::current);
+            m_nFileLeft += static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
+        }
         m_lpBufCur = m_lpBufMax = m_lpBufStart;
     } else {
-        FlushBuffer();
+        CommitBuffer();
     }
 }
 
@@ -255,15 +324,20 @@ BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
     ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
     if (nBytes <= nBuffered) return TRUE;
     if (!m_pFile) Throw(CArchiveException::endOfFile);
+    if (m_fileExtent == FileExtent::unknowable) return FALSE;
+    if (m_fileExtent == FileExtent::known && nBytes - nBuffered <= m_nFileLeft) return TRUE;
+    // Not known yet, or known too small: ask the file, which may have grown.
     ULONGLONG nLength, nPos;
     try {
         nLength = m_pFile->GetLength();
         nPos = m_pFile->GetPosition();
     } catch (CException&) {
+        m_fileExtent = FileExtent::unknowable;
         return FALSE; // a stream of unknown length: readers fall back to bounded steps
     }
-    ULONGLONG nLeft = nLength > nPos ? nLength - nPos : 0;
-    if (nBytes - nBuffered > nLeft) Throw(CArchiveException::endOfFile);
+    m_fileExtent = FileExtent::known;
+    m_nFileLeft = nLength > nPos ? nLength - nPos : 0;
+    if (nBytes - nBuffered > m_nFileLeft) Throw(CArchiveException::endOfFile);
     return TRUE;
 }
 
@@ -446,12 +520,57 @@ void CArchive::CheckCount() const {
     if (m_nMapCount >= nMaxMapCount) Throw(CArchiveException::badIndex);
 }
 
+namespace {
+// The slot where the search for address p starts, in a table of 2^nBits slots. Objects made
+// one after another lie close together; counted in 64-byte units, their addresses fall into
+// neighbouring slots, so that the table is walked in order and mostly within cached lines.
+// The bits beyond the table scatter the rounds.
+inline std::size_t StoreSlot(const void* p, unsigned nBits) {
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 6;
+    const std::uint64_t nMask = (std::uint64_t{1} << nBits) - 1;
+    return static_cast<std::size_t>((a ^ ((a >> nBits) * 0x9E3779B97F4A7C15ull)) & nMask);
+}
+constexpr std::size_t nFirstStoreSlots = 1024;
+} // namespace
+
+DWORD CArchive::FindStored(const void* p) const {
+    if (m_storeKeys.empty()) return 0;
+    const std::size_t nMask = m_storeKeys.size() - 1;
+    for (std::size_t i = StoreSlot(p, m_nStoreBits);; i = (i + 1) & nMask) {
+        if (m_storeKeys[i] == p) return m_storeIndexes[i];
+        if (!m_storeKeys[i]) return 0;
+    }
+}
+
+void CArchive::AddStored(const void* p, DWORD nIndex) {
+    // At most half full, so that searches stay short.
+    if (2 * (m_nStored + 1) > m_storeKeys.size()) {
+        const std::size_t nSlots = std::max(nFirstStoreSlots, 2 * m_storeKeys.size());
+        std::vector<const void*> oldKeys(nSlots, nullptr);
+        std::vector<DWORD> oldIndexes(nSlots);
+        oldKeys.swap(m_storeKeys);
+        oldIndexes.swap(m_storeIndexes);
+        m_nStoreBits = static_cast<unsigned>(std::countr_zero(nSlots));
+        for (std::size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i]) Place(oldKeys[i], oldIndexes[i]);
+    }
+    Place(p, nIndex);
+    ++m_nStored;
+}
+
+void CArchive::Place(const void* p, DWORD nIndex) {
+    const std::size_t nMask = m_storeKeys.size() - 1;
+    std::size_t i = StoreSlot(p, m_nStoreBits);
+    while (m_storeKeys[i])
+        i = (i + 1) & nMask;
+    m_storeKeys[i] = p;
+    m_storeIndexes[i] = nIndex;
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
     if (m_bLoading) ThrowNotStoring();
     if (!pClassRef || pClassRef->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass);
-    auto it = m_storeMap.find(pClassRef);
-    if (it != m_storeMap.end()) {
-        DWORD nIndex = it->second;
+    if (DWORD nIndex = FindStored(pClassRef)) {
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(wClassTag | nIndex);
         } else {
@@ -460,7 +579,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
         return;
     }
     CheckCount();
-    m_storeMap.emplace(pClassRef, m_nMapCount++);
+    AddStored(pClassRef, m_nMapCount++);
     *this << wNewClassTag;
     pClassRef->Store(*this);
 }
@@ -478,9 +597,7 @@ void CArchive::WriteObject(const CObject* pOb) {
         *this << wNullTag;
         return;
     }
-    auto it = m_storeMap.find(pOb);
-    if (it != m_storeMap.end()) {
-        DWORD nIndex = it->second;
+    if (DWORD nIndex = FindStored(pOb)) {
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(nIndex);
         } else {
@@ -490,7 +607,7 @@ void CArchive::WriteObject(const CObject* pOb) {
     }
     WriteClass(pOb->GetRuntimeClass());
     CheckCount();
-    m_storeMap.emplace(pOb, m_nMapCount++);
+    AddStored(pOb, m_nMapCount++);
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
@@ -499,9 +616,9 @@ void CArchive::MapObject(const CObject* pOb) {
         CheckCount();
         m_loadArray.push_back({const_cast<CObject*>(pOb), 0, false});
         ++m_nMapCount;
-    } else if (pOb && m_storeMap.find(pOb) == m_storeMap.end()) {
+    } else if (pOb && !FindStored(pOb)) {
         CheckCount();
-        m_storeMap.emplace(pOb, m_nMapCount++);
+        AddStored(pOb, m_nMapCount++);
     }
 }
 

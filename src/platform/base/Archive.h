@@ -11,13 +11,17 @@
 // Damaged input never crashes the reader: every malformed tag, length or count throws
 // CArchiveException, and lengths read from the archive are checked against the data that
 // remains before anything is allocated for them.
+//
+// On a memory file (CMemFile, CSharedFile) the archive reads and writes the file's own memory
+// instead of copying through its buffer; on other files it buffers. Either way the file must
+// not be read, written or moved directly while the archive is open, except between Flush and
+// the next use of the archive.
 #pragma once
 
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Exception.h"
@@ -55,7 +59,8 @@ class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
 
-    // nBufSize: size of the archive's buffer; lpBuf: a caller's buffer of that size, or null.
+    // lpBuf: a caller's buffer of nBufSize bytes for the archive, or null for a buffer of the
+    // archive's own (at least 64 KB).
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
     ~CArchive();
     CArchive(const CArchive&) = delete;
@@ -110,7 +115,8 @@ public:
     // Throws CArchiveException(endOfFile) when the archive is known to hold fewer than nBytes
     // unread bytes; TRUE when they are known to be there, FALSE when the file's size is unknown
     // (then read in bounded steps). Loaders call it with (count x smallest element size) before
-    // they allocate for a count read from the archive.
+    // they allocate for a count read from the archive. The file's length and position are asked
+    // once and then followed as the archive reads; they are asked again before a check fails.
     BOOL EnsureAvailable(ULONGLONG nBytes);
 
     // Primitives. LONG is 32 bits; note that a plain `long` is 64 bits on this platform and
@@ -160,7 +166,7 @@ public:
 private:
     template <class T> CArchive& Put(T v) {
         if (m_bLoading) ThrowNotStoring();
-        if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FlushBuffer();
+        if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FlushBuffer(sizeof(T));
         std::memcpy(m_lpBufCur, &v, sizeof(T));
         m_lpBufCur += sizeof(T);
         return *this;
@@ -176,14 +182,25 @@ private:
     [[noreturn]] void ThrowNotStoring() const;
     [[noreturn]] void ThrowNotLoading() const;
     [[noreturn]] void Throw(int cause) const;
-    void FlushBuffer();                   // storing: empties the buffer into the file
+    // Storing: hands the buffered bytes to the file and makes room for at least nRoom more
+    // (more than the buffer's size only in the file's memory).
+    void FlushBuffer(std::size_t nRoom = 1);
+    void CommitBuffer();                  // storing: hands the buffered bytes to the file
     void FillBuffer(std::size_t nNeeded); // loading: at least nNeeded bytes buffered, or endOfFile
+    // Loading: moves the unread bytes to the front and buffers more until at least nNeeded are
+    // there or the file ends; returns the number buffered.
+    std::size_t Refill(std::size_t nNeeded);
     std::size_t ReadFromFile(BYTE* p, std::size_t n);
+    void FileBytesRead(std::size_t n);
+    BYTE* Buffer(); // the archive's buffer, made on first use
     void ReadExact(void* p, std::size_t n);
     void ReadBytesInto(std::string& s, ULONGLONG nBytes);
     ULONGLONG ReadStringLength(bool& bWide);
     void CheckCount() const;
     void ReleaseLoaded(CObject* pOb) noexcept;
+    DWORD FindStored(const void* p) const; // storing: the index of a class or object, 0 if none
+    void AddStored(const void* p, DWORD nIndex);
+    void Place(const void* p, DWORD nIndex);
 
     struct LoadEntry {
         void* p;      // CRuntimeClass* or CObject*
@@ -197,14 +214,26 @@ private:
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     int m_nObjectDepth = 0;
     std::unique_ptr<BYTE[]> m_ownBuf;
-    BYTE* m_lpBufStart;
+    BYTE* m_lpBuf = nullptr; // the archive's buffer (the caller's or m_ownBuf)
+    BYTE* m_lpBufStart;      // the buffer in use: m_lpBuf, or the memory file's bytes
     BYTE* m_lpBufCur;
     BYTE* m_lpBufMax;
     std::size_t m_nBufSize;
+    bool m_bDirect = false;      // the buffer in use is the memory file's own memory
+    bool m_bDirectTried = false; // loading: the file was asked for its memory
+    // Loading: what is known of the bytes left in the file after those the archive has taken.
+    enum class FileExtent : BYTE { notAsked, known, unknowable };
+    FileExtent m_fileExtent = FileExtent::notAsked;
+    ULONGLONG m_nFileLeft = 0;
 
     DWORD m_nMapCount = 1;
-    std::vector<LoadEntry> m_loadArray;                // index -> class or object
-    std::unordered_map<const void*, DWORD> m_storeMap; // class or object -> index
+    std::vector<LoadEntry> m_loadArray; // index -> class or object
+    // Storing: class or object -> index, open addressing over a power-of-two table (null keys
+    // are free slots). The keys lie apart from the indexes, so that searches read less memory.
+    std::vector<const void*> m_storeKeys;
+    std::vector<DWORD> m_storeIndexes;
+    std::size_t m_nStored = 0;
+    unsigned m_nStoreBits = 0; // log2 of the table's size
 };
 
 inline CArchive& operator<<(CArchive& ar, const CObject* pOb) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -104,6 +105,24 @@ struct BoolSlot {
     operator const bool&() const { return value; }
 };
 template <class T> using ArraySlot = std::conditional_t<std::is_same_v<T, bool>, BoolSlot, T>;
+
+// An allocator that leaves the elements a vector makes without a value default-initialized
+// (plain values not cleared), so that an array read from an archive is not cleared first.
+// CArray value-initializes the elements it adds itself.
+template <class T> struct DefaultInitAllocator {
+    using value_type = T;
+    DefaultInitAllocator() = default;
+    template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> bool operator==(const DefaultInitAllocator<U>&) const noexcept { return true; }
+};
 } // namespace kvcoll
 
 template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject {
@@ -157,7 +176,8 @@ protected:
         m_data.reserve(std::max(n, m_data.capacity() + step));
     }
 
-    std::vector<kvcoll::ArraySlot<TYPE>> m_data;
+    using Slot = kvcoll::ArraySlot<TYPE>;
+    std::vector<Slot, kvcoll::DefaultInitAllocator<Slot>> m_data;
     INT_PTR m_nGrowBy = -1;
 };
 
@@ -170,7 +190,7 @@ void CArray<TYPE, ARG_TYPE>::SetSize(INT_PTR nNewSize, INT_PTR nGrowBy) {
         return;
     }
     Reserve(static_cast<std::size_t>(nNewSize));
-    m_data.resize(static_cast<std::size_t>(nNewSize));
+    m_data.resize(static_cast<std::size_t>(nNewSize), Slot());
 }
 
 template <class TYPE, class ARG_TYPE>
@@ -236,10 +256,17 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
     bool bKnown;
     const DWORD_PTR n = kvcoll::ReadCount(ar, kvcoll::MinStoredBytes<TYPE>(), bKnown);
     RemoveAll();
+    // Plain values are read over elements that were never cleared; elements not read whole
+    // are dropped when reading fails.
     if (bKnown && std::is_trivially_copyable_v<TYPE>) {
         // The file holds every byte of these elements.
-        SetSize(static_cast<INT_PTR>(n));
-        SerializeElements(ar, GetData(), GetSize());
+        m_data.resize(static_cast<std::size_t>(n));
+        try {
+            SerializeElements(ar, GetData(), GetSize());
+        } catch (...) {
+            RemoveAll();
+            throw;
+        }
         return;
     }
     // Grow with the data actually read, so a damaged count costs no more than the data.
@@ -247,7 +274,12 @@ template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CAr
         std::size_t nOld = m_data.size();
         std::size_t nStep = std::min<std::size_t>(n - nOld, std::max<std::size_t>(nOld, 4096));
         m_data.resize(nOld + nStep);
-        SerializeElements(ar, GetData() + nOld, static_cast<INT_PTR>(nStep));
+        try {
+            SerializeElements(ar, GetData() + nOld, static_cast<INT_PTR>(nStep));
+        } catch (...) {
+            m_data.resize(nOld);
+            throw;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 #include "platform/base/CrtFormat.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <locale.h>
 
 #include "platform/base/String.h"
@@ -20,132 +22,154 @@ struct Conversion {
 
 // Floating-point output of the Windows C run time: the value is first taken to 17
 // significant digits, then rounded half up to the digits asked for, and digits past the
-// 17th print as zeros. Exponents have at least three digits.
+// 17th print as zeros. Exponents have at least three digits. The text is appended to `out`.
 struct Digits {
-    std::string d; // significant digits, no leading zeros unless the value is zero
-    int exp = 0;   // decimal exponent of the first digit
+    char d[17]; // significant digits; all '0' for zero
+    int exp = 0; // decimal exponent of the first digit
+    // Digit i (0 the first); those before the first and past the 17th are zeros.
+    char At(int i) const { return i >= 0 && i < 17 ? d[i] : '0'; }
+    bool IsZero() const { return d[0] == '0'; }
 };
 
 Digits SeventeenDigits(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.16e", v < 0 ? -v : v);
-    Digits r;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') r.d += *p;
-    if (*p == 'e') r.exp = std::atoi(p + 1);
-    return r;
+    // "d.dddddddddddddddde+XX", correctly rounded, as printf's "%.16e" in the C locale.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
+    Digits x;
+    x.d[0] = buf[0];
+    std::memcpy(x.d + 1, buf + 2, 16);
+    int exp = 0;
+    for (const char* p = buf + 20; p < r.ptr; ++p)
+        exp = exp * 10 + (*p - '0');
+    x.exp = buf[19] == '-' ? -exp : exp;
+    return x;
 }
 
 // Keeps n >= 1 significant digits, rounding half up.
 void RoundTo(Digits& x, int n) {
-    std::size_t k = static_cast<std::size_t>(n);
-    if (k >= x.d.size()) {
-        x.d.append(k - x.d.size(), '0');
-        return;
-    }
-    bool up = x.d[k] >= '5';
-    x.d.resize(k);
+    if (n >= 17) return;
+    const bool up = x.d[n] >= '5';
+    std::memset(x.d + n, '0', static_cast<std::size_t>(17 - n));
     if (!up) return;
-    std::size_t i = k;
-    while (i > 0 && x.d[i - 1] == '9') x.d[--i] = '0';
+    int i = n;
+    while (i > 0 && x.d[i - 1] == '9')
+        x.d[--i] = '0';
     if (i > 0) {
         ++x.d[i - 1];
     } else {
-        x.d.assign(k, '0');
         x.d[0] = '1';
         ++x.exp;
     }
 }
 
-std::string ExpText(int exp, bool upper) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%c%03d", upper ? 'E' : 'e', exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-    return buf;
+void AppendExp(std::string& out, int exp, bool upper) {
+    out += upper ? 'E' : 'e';
+    out += exp < 0 ? '-' : '+';
+    const unsigned e = static_cast<unsigned>(exp < 0 ? -exp : exp);
+    char buf[8];
+    int n = 0;
+    for (unsigned v = e; v || n < 3; v /= 10)
+        buf[n++] = static_cast<char>('0' + v % 10);
+    while (n)
+        out += buf[--n];
 }
 
 // Mantissa d.ddd with `prec` digits after the point.
-std::string EStyle(Digits x, int prec, bool alt, bool upper) {
+void EStyle(std::string& out, Digits x, int prec, bool alt, bool upper) {
     RoundTo(x, prec + 1);
-    std::string s(1, x.d[0]);
-    if (prec > 0 || alt) s += '.';
-    s.append(x.d, 1, std::string::npos);
-    return s + ExpText(x.d[0] == '0' ? 0 : x.exp, upper);
+    const std::size_t n = 1 + ((prec > 0 || alt) ? 1 : 0) + static_cast<std::size_t>(prec);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    char* p = out.data() + at;
+    *p++ = x.d[0];
+    if (prec > 0 || alt) *p++ = '.';
+    const int nReal = std::min(prec, 16);
+    std::memcpy(p, x.d + 1, static_cast<std::size_t>(nReal));
+    if (prec > nReal) std::memset(p + nReal, '0', static_cast<std::size_t>(prec - nReal));
+    AppendExp(out, x.IsZero() ? 0 : x.exp, upper);
 }
 
-std::string FStyle(Digits x, int prec, bool alt) {
-    bool zero = x.d.find_first_not_of('0') == std::string::npos;
+void FStyle(std::string& out, Digits x, int prec, bool alt) {
+    const bool zero = x.IsZero();
     if (zero) x.exp = 0;
-    int keep = x.exp + 1 + prec; // significant digits that reach the last place
-    std::string digits;
-    int firstExp = x.exp;
+    const int keep = x.exp + 1 + prec; // significant digits that reach the last place
+    // The digit of 10^e is digit (first - e) of y.
+    Digits y = x;
+    int first;
     if (keep <= 0) {
         // Everything lies below the last place: it rounds to 0 or to one unit of the last place.
-        bool up = keep == 0 && !zero && x.d[0] >= '5';
-        digits = up ? "1" : "";
-        firstExp = -prec;
+        const bool up = keep == 0 && !zero && x.d[0] >= '5';
+        std::memset(y.d, '0', sizeof y.d);
+        if (up) y.d[0] = '1';
+        first = -prec;
     } else {
-        Digits y = x;
         RoundTo(y, keep);
-        digits = y.d;
-        firstExp = y.exp;
-        if (y.exp != x.exp) digits.push_back('0'); // carried into a new leading digit
-        digits.resize(static_cast<std::size_t>(y.exp + 1 + prec));
+        first = y.exp;
     }
-    // digits now hold the value's digits from 10^firstExp down to 10^-prec.
-    std::string intPart, fracPart;
-    int lastExp = -prec;
-    for (int e = std::max(firstExp, 0); e >= lastExp; --e) {
-        int idx = firstExp - e;
-        char c = (idx >= 0 && idx < static_cast<int>(digits.size())) ? digits[static_cast<std::size_t>(idx)] : '0';
-        if (e >= 0) intPart += c;
-        else fracPart += c;
-    }
-    if (intPart.empty()) intPart = "0";
-    std::string s = intPart;
-    if (prec > 0 || alt) s += '.';
-    return s + fracPart;
+    const int top = std::max(first, 0);
+    const std::size_t n =
+        static_cast<std::size_t>(top + 1) + ((prec > 0 || alt) ? 1 : 0) + static_cast<std::size_t>(prec);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    char* p = out.data() + at;
+    for (int e = top; e >= 0; --e)
+        *p++ = y.At(first - e);
+    if (prec > 0 || alt) *p++ = '.';
+    for (int e = -1; e >= -prec; --e)
+        *p++ = y.At(first - e);
 }
 
-std::string GStyle(const Digits& x, int prec, bool alt, bool upper) {
+void GStyle(std::string& out, const Digits& x, int prec, bool alt, bool upper) {
     if (prec == 0) prec = 1;
-    bool zero = x.d.find_first_not_of('0') == std::string::npos;
     Digits y = x;
     RoundTo(y, prec);
-    int exp = zero ? 0 : y.exp;
-    std::string s;
-    if (exp < -4 || exp >= prec) s = EStyle(x, prec - 1, alt, upper);
-    else s = FStyle(x, prec - 1 - exp, alt);
-    if (!alt) {
-        std::size_t e = s.find_first_of("eE");
-        std::string mant = s.substr(0, e), tail = e == std::string::npos ? "" : s.substr(e);
-        if (mant.find('.') != std::string::npos) {
-            while (!mant.empty() && mant.back() == '0') mant.pop_back();
-            if (!mant.empty() && mant.back() == '.') mant.pop_back();
-        }
-        s = mant + tail;
-    }
-    return s;
+    const int exp = x.IsZero() ? 0 : y.exp;
+    const std::size_t start = out.size();
+    const bool bExp = exp < -4 || exp >= prec;
+    if (bExp)
+        EStyle(out, x, prec - 1, alt, upper);
+    else
+        FStyle(out, x, prec - 1 - exp, alt);
+    if (alt) return;
+    // Trailing zeros of the mantissa go, and the point with them.
+    const std::size_t e = bExp ? out.find_last_of(upper ? 'E' : 'e') : out.size();
+    if (out.find('.', start) >= e) return;
+    std::size_t end = e;
+    while (end > start && out[end - 1] == '0')
+        --end;
+    if (end > start && out[end - 1] == '.') --end;
+    out.erase(end, e - end);
 }
 
-std::string CrtFloat(double v, const Conversion& sp) {
-    std::string sign = std::signbit(v) ? "-" : (sp.plus ? "+" : (sp.space ? " " : ""));
+void CrtFloat(std::string& out, double v, const Conversion& sp) {
+    if (std::signbit(v))
+        out += '-';
+    else if (sp.plus)
+        out += '+';
+    else if (sp.space)
+        out += ' ';
     if (!std::isfinite(v)) {
         char buf[16];
         std::snprintf(buf, sizeof buf, (sp.conv >= 'A' && sp.conv <= 'Z') ? "%F" : "%f", std::fabs(v));
-        return sign + buf;
+        out += buf;
+        return;
     }
-    int prec = sp.precision < 0 ? 6 : sp.precision;
-    Digits x = SeventeenDigits(v);
-    bool upper = sp.conv == 'E' || sp.conv == 'G';
+    const int prec = sp.precision < 0 ? 6 : sp.precision;
+    const Digits x = SeventeenDigits(v);
+    const bool upper = sp.conv == 'E' || sp.conv == 'G';
     switch (sp.conv) {
-    case 'e': case 'E': return sign + EStyle(x, prec, sp.alt, upper);
-    case 'f': case 'F': return sign + FStyle(x, prec, sp.alt);
-    default: return sign + GStyle(x, prec, sp.alt, upper);
+    case 'e':
+    case 'E':
+        return EStyle(out, x, prec, sp.alt, upper);
+    case 'f':
+    case 'F':
+        return FStyle(out, x, prec, sp.alt);
+    default:
+        return GStyle(out, x, prec, sp.alt, upper);
     }
 }
 
-void Pad(std::string& out, std::string body, const Conversion& sp, bool numeric) {
+void Pad(std::string& out, std::string_view body, const Conversion& sp, bool numeric) {
     int w = sp.width;
     if (w < 0 || static_cast<int>(body.size()) >= w) {
         out += body;
@@ -161,8 +185,9 @@ void Pad(std::string& out, std::string body, const Conversion& sp, bool numeric)
         if (!body.empty() && (body[0] == '+' || body[0] == '-' || body[0] == ' ')) pos = 1;
         if (body.size() >= pos + 2 && body[pos] == '0' && (body[pos + 1] == 'x' || body[pos + 1] == 'X'))
             pos += 2;
-        body.insert(pos, fill, '0');
-        out += body;
+        out += body.substr(0, pos);
+        out.append(fill, '0');
+        out += body.substr(pos);
     } else {
         out.append(fill, ' ');
         out += body;
@@ -213,13 +238,19 @@ struct CLocaleScope {
 
 } // namespace
 
-std::string CrtFormatV(const char* fmt, va_list argsIn) {
+std::string CrtFormatV(const char* fmt, va_list args) {
     std::string out;
-    if (!fmt) return out;
+    CrtFormatAppendV(out, fmt, args);
+    return out;
+}
+
+void CrtFormatAppendV(std::string& out, const char* fmt, va_list argsIn) {
+    if (!fmt) return;
     CLocaleScope cloc;
     va_list args;
     va_copy(args, argsIn);
     const char* p = fmt;
+    std::string number; // a number's text before padding
     while (*p) {
         if (*p != '%') {
             const char* q = std::strchr(p, '%');
@@ -289,7 +320,14 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::ptrdiff_t); break;
             default: v = va_arg(args, int); break;
             }
-            Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
+            if (sp.precision < 0 && !sp.plus && !sp.space) {
+                // The plain form, as snprintf writes it, without going through it.
+                char buf[24];
+                const auto r = std::to_chars(buf, buf + sizeof buf, v);
+                Pad(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), sp, true);
+            } else {
+                Pad(out, Snprintf((Flags(sp, false) + "lld").c_str(), v), sp, sp.precision < 0);
+            }
             break;
         }
         case 'u': case 'o': case 'x': case 'X': {
@@ -302,14 +340,30 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
             case Conversion::Iptr: case Conversion::z: case Conversion::t: v = va_arg(args, std::size_t); break;
             default: v = va_arg(args, unsigned); break;
             }
-            Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
+            if (sp.precision < 0 && !sp.alt) {
+                char buf[24];
+                const int base = sp.conv == 'u' ? 10 : sp.conv == 'o' ? 8 : 16;
+                const auto r = std::to_chars(buf, buf + sizeof buf, v, base);
+                if (sp.conv == 'X')
+                    for (char* q = buf; q < r.ptr; ++q)
+                        if (*q >= 'a' && *q <= 'f') *q = static_cast<char>(*q - 'a' + 'A');
+                Pad(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), sp, true);
+            } else {
+                Pad(out, Snprintf((Flags(sp, false) + "ll" + sp.conv).c_str(), v), sp, sp.precision < 0);
+            }
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
             double v = sp.len == Conversion::L ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
-            std::string body = (sp.conv == 'a' || sp.conv == 'A') ? Snprintf((Flags(sp, false) + sp.conv).c_str(), v)
-                                                                  : CrtFloat(v, sp);
-            Pad(out, std::move(body), sp, std::isfinite(v));
+            if (sp.conv == 'a' || sp.conv == 'A') {
+                Pad(out, Snprintf((Flags(sp, false) + sp.conv).c_str(), v), sp, std::isfinite(v));
+            } else if (sp.width < 0) {
+                CrtFloat(out, v, sp);
+            } else {
+                number.clear();
+                CrtFloat(number, v, sp);
+                Pad(out, number, sp, std::isfinite(v));
+            }
             break;
         }
         case 'c': case 'C': {
@@ -356,7 +410,6 @@ std::string CrtFormatV(const char* fmt, va_list argsIn) {
         }
     }
     va_end(args);
-    return out;
 }
 
 std::string CrtFormat(const char* fmt, ...) {

@@ -11,6 +11,8 @@
 #include "platform/base/Types.h"
 
 std::string CrtFormatV(const char* fmt, va_list args);
+// Appends the text to out (which must not be an argument).
+void CrtFormatAppendV(std::string& out, const char* fmt, va_list args);
 std::string CrtFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int CrtSprintf(char* buffer, std::size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 

@@ -409,8 +409,9 @@ void CMemFile::Free(BYTE* lpMem) {
 void CMemFile::GrowFile(SIZE_T dwNewLen) {
     if (dwNewLen <= m_nBufferSize) return;
     if (m_nGrowBytes == 0) AfxThrowMemoryException();
-    // Whole steps of the grow size, and at least half as much again as before.
-    SIZE_T nTarget = std::max(dwNewLen, m_nBufferSize + m_nBufferSize / 2);
+    // Whole steps of the grow size, and at least twice the size before, so that the bytes of a
+    // file written from start to end are moved less than once on average.
+    SIZE_T nTarget = std::max(dwNewLen, 2 * m_nBufferSize);
     SIZE_T nSteps = nTarget / m_nGrowBytes + (nTarget % m_nGrowBytes ? 1 : 0);
     if (nSteps > std::numeric_limits<SIZE_T>::max() / m_nGrowBytes) AfxThrowMemoryException();
     SIZE_T nNewSize = nSteps * m_nGrowBytes;
@@ -425,7 +426,6 @@ void CMemFile::GrowFile(SIZE_T dwNewLen) {
         p = Realloc(m_lpBuffer, nNewSize);
     }
     if (!p) AfxThrowMemoryException();
-    std::memset(p + m_nBufferSize, 0, nNewSize - m_nBufferSize);
     m_lpBuffer = p;
     m_bAutoDelete = TRUE;
     m_nBufferSize = nNewSize;
@@ -468,6 +468,27 @@ void CMemFile::Write(const void* lpBuf, UINT nCount) {
     std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
     m_nPosition = nEnd;
     if (m_nPosition > m_nFileSize) m_nFileSize = m_nPosition;
+}
+
+const BYTE* CMemFile::DirectRead(SIZE_T* pnCount) {
+    const SIZE_T nStart = std::min(m_nPosition, m_nFileSize);
+    *pnCount = m_nFileSize - nStart;
+    m_nPosition = std::max(m_nPosition, m_nFileSize);
+    static const BYTE kNoBytes = 0;
+    return m_lpBuffer ? m_lpBuffer + nStart : &kNoBytes;
+}
+
+BYTE* CMemFile::DirectWrite(SIZE_T nMin, SIZE_T* pnRoom) {
+    if (m_nGrowBytes == 0 || m_nPosition != m_nFileSize) return nullptr;
+    if (nMin > std::numeric_limits<SIZE_T>::max() / 2 - m_nPosition) AfxThrowMemoryException();
+    if (m_nPosition + nMin > m_nBufferSize) GrowFile(m_nPosition + nMin);
+    *pnRoom = m_nBufferSize - m_nPosition;
+    return m_lpBuffer + m_nPosition;
+}
+
+void CMemFile::CommitDirectWrite(SIZE_T nUsed) {
+    m_nPosition += std::min(nUsed, m_nBufferSize - m_nPosition);
+    m_nFileSize = std::max(m_nFileSize, m_nPosition);
 }
 
 void CMemFile::Close() {

@@ -126,6 +126,19 @@ public:
     // Closes without throwing.
     virtual void Abort();
 
+    // Direct access to the bytes of a file kept in memory, which CArchive uses in place of its
+    // own buffer; files that do not keep their bytes in memory answer null and are read and
+    // written through Read and Write.
+    // DirectRead: the bytes from the position to the end (*pnCount of them, valid until the file
+    // changes); the position moves to the end, so the caller seeks back over what it leaves.
+    virtual const BYTE* DirectRead(SIZE_T* pnCount) { return nullptr; }
+    // DirectWrite: room for at least nMin bytes at the position, which must be the end of the
+    // file (*pnRoom bytes, valid until the file changes); null where the file cannot give it.
+    // The bytes written there join the file only with CommitDirectWrite(nUsed), which moves
+    // the position and the end past them.
+    virtual BYTE* DirectWrite(SIZE_T nMin, SIZE_T* pnRoom) { return nullptr; }
+    virtual void CommitDirectWrite(SIZE_T nUsed) {}
+
     BOOL GetStatus(CFileStatus& rStatus) const;
     // FALSE when there is no such file or folder.
     static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
@@ -145,7 +158,8 @@ protected:
 };
 
 // A file in memory that grows in steps of nGrowBytes (more for large files, so that writing
-// a large file costs linear time).
+// a large file costs linear time). Memory beyond the file's length is not cleared; a gap left
+// by writing or setting the length past the end reads as zeros.
 class CMemFile : public CFile {
     DECLARE_DYNAMIC(CMemFile)
 public:
@@ -168,6 +182,10 @@ public:
     void Flush() override {}
     void Close() override;
     void Abort() override { Close(); }
+    const BYTE* DirectRead(SIZE_T* pnCount) override;
+    // Null for a file that cannot grow.
+    BYTE* DirectWrite(SIZE_T nMin, SIZE_T* pnRoom) override;
+    void CommitDirectWrite(SIZE_T nUsed) override;
 
     // The bytes of the file (valid until it grows or closes).
     const BYTE* GetData() const { return m_lpBuffer; }

@@ -216,12 +216,20 @@ CString CString::Tokenize(const char* tokens, int& iStart) const {
     return CString(m_str.substr(from, to - from));
 }
 
-void CString::FormatV(const char* fmt, va_list args) { m_str = CrtFormatV(fmt, args); }
+void CString::FormatV(const char* fmt, va_list args) {
+    // Formatted apart (an argument may be this string's text), in memory kept for the thread,
+    // then copied into the memory this string already has.
+    thread_local std::string text;
+    text.clear();
+    CrtFormatAppendV(text, fmt, args);
+    m_str.assign(text);
+    if (text.capacity() > 64 * 1024) std::string().swap(text); // a long text's memory is not kept
+}
 
 void CString::Format(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    m_str = CrtFormatV(fmt, ap);
+    FormatV(fmt, ap);
     va_end(ap);
 }
 
@@ -237,7 +245,7 @@ void CString::Format(UINT nFormatID, ...) {
     fmt.LoadString(nFormatID);
     va_list ap;
     va_start(ap, nFormatID);
-    m_str = CrtFormatV(fmt.GetString(), ap);
+    FormatV(fmt.GetString(), ap);
     va_end(ap);
 }
 

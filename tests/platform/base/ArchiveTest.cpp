@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "ArchiveBytes.h"
@@ -566,3 +567,126 @@ TEST(CArchiveFiles, LargeDataThroughSmallBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+// A temporary file removed when the test ends.
+struct TempPath {
+    TempPath() {
+        int fd = mkstemp(path);
+        if (fd >= 0) close(fd);
+    }
+    ~TempPath() { unlink(path); }
+    char path[32] = "/tmp/kvarchiveXXXXXX";
+};
+
+void StoreMixed(CArchive& ar, const std::vector<double>& values) {
+    ar << 42;
+    ar.Write(values.data(), static_cast<UINT>(values.size() * sizeof(double)));
+    for (int i = 0; i < 3000; ++i)
+        ar << CString("spectrum") << static_cast<double>(i);
+    ar << 43;
+}
+
+} // namespace
+
+TEST(CArchiveFiles, MemoryFilesAreWrittenAndReadInPlaceLikeOtherFiles) {
+    std::vector<double> values(20000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = i * 0.25 + 1;
+    // The same archive through a file on disk, which goes through the archive's buffer.
+    TempPath disk;
+    {
+        CFile file(disk.path, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store, 512);
+        StoreMixed(ar, values);
+    }
+    CFile diskIn(disk.path, CFile::modeRead);
+    std::string expected(static_cast<std::size_t>(diskIn.GetLength()), '\0');
+    ASSERT_EQ(diskIn.Read(expected.data(), static_cast<UINT>(expected.size())), expected.size());
+
+    // Bytes written to the memory file before the archive's first write stay in front.
+    CMemFile mem(64);
+    mem.Write("HDR", 3);
+    {
+        CArchive ar(&mem, CArchive::store);
+        StoreMixed(ar, values);
+        ar.Flush();
+        EXPECT_EQ(mem.GetLength(), 3 + expected.size());
+        ar << BYTE(7);
+        ar.Abort(); // what was not flushed is not part of the file
+    }
+    ASSERT_EQ(mem.GetLength(), 3 + expected.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mem.GetData()), mem.GetLength()), "HDR" + expected);
+
+    // Loading leaves the file after the last byte read once flushed.
+    mem.SeekToEnd();
+    mem.Write("TAIL", 4);
+    mem.Seek(3, CFile::begin);
+    {
+        CArchive ar(&mem, CArchive::load);
+        int a, b;
+        std::vector<double> back(values.size());
+        ar >> a;
+        ASSERT_EQ(ar.Read(back.data(), static_cast<UINT>(back.size() * sizeof(double))), back.size() * sizeof(double));
+        for (int i = 0; i < 3000; ++i) {
+            CString s;
+            double d;
+            ar >> s >> d;
+            ASSERT_EQ(d, i);
+        }
+        ar >> b;
+        EXPECT_EQ(a, 42);
+        EXPECT_EQ(b, 43);
+        EXPECT_EQ(back, values);
+        ar.Flush();
+    }
+    char tail[5] = {};
+    EXPECT_EQ(mem.Read(tail, 4), 4u);
+    EXPECT_STREQ(tail, "TAIL");
+
+    // A memory file over a caller's buffer cannot grow: the archive writes what fits.
+    BYTE fixed[600];
+    CMemFile small(fixed, sizeof fixed, 0);
+    small.SetLength(0);
+    {
+        CArchive ar(&small, CArchive::store, 128);
+        for (int i = 0; i < 75; ++i)
+            ar << static_cast<double>(i);
+        ar.Close();
+    }
+    EXPECT_EQ(small.GetLength(), 600u);
+    double d74;
+    std::memcpy(&d74, fixed + 592, sizeof d74);
+    EXPECT_EQ(d74, 74.0);
+    EXPECT_THROW(
+        {
+            CArchive ar(&small, CArchive::store, 128);
+            ar << 1.0;
+            ar.Close();
+        },
+        CMemoryException);
+}
+
+TEST(CArchiveFiles, AvailableBytesFollowAFileThatGrows) {
+    TempPath temp;
+    int fd = open(temp.path, O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "12345678", 8), 8);
+    CFile file(temp.path, CFile::modeRead);
+    CArchive ar(&file, CArchive::load, 128);
+    EXPECT_TRUE(ar.EnsureAvailable(8));
+    EXPECT_EQ(CauseOf([&] { ar.EnsureAvailable(9); }), CArchiveException::endOfFile);
+    int v;
+    ar >> v;
+    // Written after the archive last asked: it asks again before it gives up.
+    std::string more(300, 'x');
+    ASSERT_EQ(write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+    close(fd);
+    EXPECT_TRUE(ar.EnsureAvailable(304));
+    EXPECT_EQ(CauseOf([&] { ar.EnsureAvailable(305); }), CArchiveException::endOfFile);
+    std::string back(304, '\0');
+    EXPECT_EQ(ar.Read(back.data(), 304), 304u);
+    EXPECT_EQ(back, "5678" + more);
+    EXPECT_TRUE(ar.IsBufferEmpty());
+}

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -287,6 +288,35 @@ TEST(CollectionArchiveForms, DamagedCountsFailWithoutHugeAllocations) {
                   CArchiveException::endOfFile);
         close(fds[0]);
     }
+}
+
+TEST(CollectionArchiveForms, ShortDataKeepsOnlyWholeSteps) {
+    // 5000 doubles announced, 4100 there, through a pipe (size unknown): the first step of
+    // 4096 elements is kept with its values, nothing of the step that failed.
+    Bytes bytes = Concat({{0x88, 0x13}});
+    for (int i = 0; i < 4100; ++i) {
+        const double v = i + 0.5;
+        const BYTE* p = reinterpret_cast<const BYTE*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof v);
+    }
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([&] {
+        EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(fds[1]);
+    });
+    CFile in(fds[0]);
+    CArray<double, double> a;
+    EXPECT_EQ(CauseOf([&] {
+                  CArchive ar(&in, CArchive::load);
+                  a.Serialize(ar);
+              }),
+              CArchiveException::endOfFile);
+    writer.join();
+    close(fds[0]);
+    ASSERT_EQ(a.GetSize(), 4096);
+    EXPECT_EQ(a[0], 0.5);
+    EXPECT_EQ(a[4095], 4095.5);
 }
 
 TEST(CTypedPtrList, CastsToTheElementType) {

@@ -41,8 +41,17 @@ TEST(CStringFormat, MatchesWindowsRunTime) {
         {"abc", f("%.3s", "abcdef")},
         {"(null)", f("%s", static_cast<const char*>(nullptr))},
         {"123456789012", f("%lld", 123456789012LL)},
+        {"4.940656e-324", f("%e", 5e-324)},
+        {"3.3333333333333331000000000e-001", f("%.25e", 1.0 / 3)},
+        {"10000000000000000000000.00", f("%.2f", 1e22)},
+        {"1.79769e+308|1.2345E-005", f("%g|%G", 1.7976931348623157e308, 0.000012345)},
     };
     for (const auto& c : cases) EXPECT_EQ(CString(c.expected), c.actual);
+
+    // A string may be formatted from its own text.
+    CString self("abc");
+    self.Format("%s-%s-%.2f", self.GetString(), self.GetString(), 0.5);
+    EXPECT_EQ(self, "abc-abc-0.50");
 }
 
 TEST(CString, EditingOperations) {

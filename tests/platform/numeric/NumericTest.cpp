@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/numeric/Fft.h"
+#include "platform/numeric/FftKernels.h"
 #include "platform/numeric/LineFit.h"
 #include "platform/numeric/Moments.h"
 
@@ -89,6 +90,75 @@ TEST(Four1, LargeTransformsSplitIntoBlocksAgreeWithDirectBins) {
     four1(d.data(), n, +1);
     for (std::size_t j = 0; j < n; j += 4099)
         EXPECT_LT(std::abs(Point(d, j) / double(n) - x[j]), 1e-12) << j;
+}
+
+namespace {
+
+using cl = std::complex<long double>;
+
+// The transform in long double (iterative radix 2), as the reference of the kernels.
+std::vector<cl> ReferenceFft(const std::vector<cd>& x, int sign) {
+    const std::size_t n = x.size();
+    std::vector<cl> a(x.begin(), x.end());
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len *= 2)
+        for (std::size_t k = 0; k < len / 2; ++k) {
+            const long double angle = sign * 2 * std::numbers::pi_v<long double> * k / len;
+            const cl w(std::cos(angle), std::sin(angle));
+            for (std::size_t i = 0; i < n; i += len) {
+                const cl u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    return a;
+}
+
+// The root-mean-square error of data against the reference, relative to the reference's.
+template <class T>
+double RelativeError(const std::vector<T>& data, const std::vector<cl>& ref) {
+    long double err = 0, norm = 0;
+    for (std::size_t k = 0; k < ref.size(); ++k) {
+        err += std::norm(cl(data[2 * k + 1], data[2 * k + 2]) - ref[k]);
+        norm += std::norm(ref[k]);
+    }
+    return norm > 0 ? static_cast<double>(std::sqrt(err / norm)) : static_cast<double>(err);
+}
+
+} // namespace
+
+TEST(Four1, EveryKernelTheProcessorRunsAgreesWithTheReference) {
+    using kv_fft::Isa;
+    int nRun = 0;
+    for (Isa isa : {Isa::sse2, Isa::avx2, Isa::avx512, Isa::avx2Wide}) {
+        if (!kv_fft::IsSupported(isa)) continue;
+        ++nRun;
+        // Every path: the short transforms of narrower kernels, the first pass with one tile and
+        // with pairs of tiles, an odd and an even count of levels after it, and the split into
+        // cache-sized blocks.
+        for (std::size_t n = 2; n <= (std::size_t{1} << 18); n *= 2) {
+            for (int sign : {-1, +1}) {
+                const auto x = RandomSignal(n, static_cast<unsigned>(n));
+                const auto ref = ReferenceFft(x, sign);
+                auto d = Pack<double>(x);
+                auto f = Pack<float>(x);
+                kv_fft::Transform(isa, d.data() + 1, n, sign);
+                kv_fft::Transform(isa, f.data() + 1, n, sign);
+                EXPECT_LT(RelativeError(d, ref), 1e-15) << kv_fft::Name(isa) << " n=" << n << " sign=" << sign;
+                EXPECT_LT(RelativeError(f, ref), 5e-7) << kv_fft::Name(isa) << " n=" << n << " sign=" << sign;
+                EXPECT_EQ(d[0], -77.0);
+                EXPECT_EQ(f[0], -77.0f);
+            }
+        }
+    }
+    EXPECT_GE(nRun, 1);
+    EXPECT_TRUE(kv_fft::IsSupported(kv_fft::Best()));
 }
 
 TEST(Four1, RejectsLengthsThatAreNoPowerOfTwo) {
