@@ -83,6 +83,10 @@ CAppSystemContext::EtaMatrixDialog CAppSystemContext::SetEtaMatrixDialog(EtaMatr
     return std::exchange(m_pEtaMatrixDialog, pDialog);
 }
 
+CAppSystemContext::ModelTypeDialog CAppSystemContext::SetModelTypeDialog(ModelTypeDialog pDialog) {
+    return std::exchange(m_pModelTypeDialog, pDialog);
+}
+
 int CAppSystemContext::RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly) {
     return m_pResultFileWizard ? m_pResultFileWizard(files, lpszBasePath, bViewOnly) : IDCANCEL;
 }
@@ -224,6 +228,7 @@ CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
 CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
 CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());

@@ -34,10 +34,15 @@ public:
     using ResultFileWizard = int (*)(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly);
     using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
     using EtaMatrixDialog = int (*)(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
+    // The model type of a new analytical model (the project document asks it of a user): IDOK
+    // with the type in nType, IDCANCEL to leave the type.
+    using ModelTypeDialog = int (*)(CHSEAData* pModel, int& nType);
     ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
     ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
     SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
     EtaMatrixDialog SetEtaMatrixDialog(EtaMatrixDialog pDialog);
+    ModelTypeDialog SetModelTypeDialog(ModelTypeDialog pDialog);
+    ModelTypeDialog GetModelTypeDialog() const { return m_pModelTypeDialog; }
 
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
@@ -68,6 +73,7 @@ public:
     CString GetUpdateLogPath() override;
     CString GetErrorLogPath() override;
     CString GetTempFilesFolder() override;
+    CString GetProjectPathName() override;
     CString GetProgramVersion() override;
     long long GetProgramFileTime() override;
 
@@ -100,4 +106,5 @@ private:
     ResultFileWizard m_pResultFileWizard = nullptr;
     SolveProgressFactory m_pSolveProgressFactory = nullptr;
     EtaMatrixDialog m_pEtaMatrixDialog = nullptr;
+    ModelTypeDialog m_pModelTypeDialog = nullptr;
 };

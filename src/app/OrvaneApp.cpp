@@ -313,7 +313,16 @@ ProjectViewsNotifier g_pViewsNotifier = nullptr;
 }
 
 void UpdateProjectViews(LPARAM lHint, CObject* pHint) {
-    if (g_pViewsNotifier) g_pViewsNotifier(lHint, pHint);
+    if (g_pViewsNotifier) {
+        g_pViewsNotifier(lHint, pHint);
+        return;
+    }
+    if (CDocument* pDoc = theApp.GetMainDocument()) pDoc->UpdateAllViews(nullptr, lHint, pHint);
+}
+
+CString GetProjectPathName() {
+    CDocument* pDoc = theApp.GetMainDocument();
+    return pDoc ? pDoc->GetPathName() : CString();
 }
 
 ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier) {

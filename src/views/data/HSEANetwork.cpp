@@ -4,6 +4,7 @@
 #include "platform/base/Archive.h"
 
 #include "platform/base/CmdTarget.h"
+#include "platform/ui/FrameWnd.h"
 
 IMPLEMENT_SERIAL(CHSEANetwork, CObject, VERSIONABLE_SCHEMA | 2)
 
@@ -23,7 +24,18 @@ CHSEANetwork::CHSEANetwork() = default;
 
 CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType) : m_strName(lpszName), m_nType(nType) {}
 
-CHSEANetwork::~CHSEANetwork() { FreeObject(m_pDiagram); }
+CHSEANetwork::~CHSEANetwork() {
+    CloseWindow();
+    FreeObject(m_pDiagram);
+}
+
+BOOL CHSEANetwork::CloseWindow() {
+    CFrameWnd* pFrame = m_pFrame;
+    m_pFrame = nullptr;
+    if (!pFrame || !pFrame->GetSafeHwnd()) return FALSE;
+    pFrame->DestroyWindow();
+    return TRUE;
+}
 
 void CHSEANetwork::AttachProject(CMElement* pProject) {
     m_pProject = pProject;

@@ -6,6 +6,7 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
+class CFrameWnd;
 class CHSEAData;
 class CMElement;
 
@@ -29,8 +30,11 @@ public:
     // Keeps the project and finds the data set shown again: the project or a direct child whose
     // name equals the stored one without regard to case, when it is a data set.
     void AttachProject(CMElement* pProject);
+    // The frame of the network's open diagram window; null when none is open. Not stored.
+    CFrameWnd* GetFrameWnd() const { return m_pFrame; }
+    void SetFrameWnd(CFrameWnd* pFrame) { m_pFrame = pFrame; }
     // Closes the network's diagram window; FALSE when none is open.
-    BOOL CloseWindow() { return FALSE; }
+    BOOL CloseWindow();
 
     // Schema 2: name, data-set name, band, the diagram; schemas below 2 hold the name and the
     // diagram.
@@ -44,4 +48,5 @@ private:
     int m_nType = -1;
     CMElement* m_pProject = nullptr;  // not owned
     CObject* m_pDiagram = nullptr;       // owned
+    CFrameWnd* m_pFrame = nullptr;       // not owned
 };
