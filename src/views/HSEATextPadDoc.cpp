@@ -22,7 +22,7 @@ constexpr DWORD kFileDialogFlags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;  // 0x1
 
 CString TextFileFilter() {
     CString strFilter;
-    strFilter.LoadString(kTextFileFilter);
+    if (!strFilter.LoadString(kTextFileFilter)) strFilter = "Text files (*.txt)|*.txt|All files (*.*)|*.*||";
     return strFilter;
 }
 
