@@ -164,6 +164,7 @@ CDocTemplate* COrvaneApp::GetDocTemplate(LPCTSTR lpszDocName) { return FindDocTe
 int COrvaneApp::RegisterDocTemplates() {
     int nRegistered = 0;
     for (const CDocTemplateEntry& entry : g_docTemplates) {
+        if (FindDocTemplate(entry.lpszDocName)) continue;  // a start made twice (tests) keeps one of each
         CRuntimeClass* pDoc = FindRuntimeClass(entry.lpszDocClass);
         CRuntimeClass* pFrame = FindRuntimeClass(entry.lpszFrameClass);
         CRuntimeClass* pView = FindRuntimeClass(entry.lpszViewClass);

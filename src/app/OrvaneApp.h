@@ -73,8 +73,8 @@ public:
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
     // The template of that document name (FindDocTemplate); null when none was registered.
     virtual CDocTemplate* GetDocTemplate(LPCTSTR lpszDocName);
-    // Registers the templates of the table whose three classes exist (found by class name);
-    // returns how many were registered.
+    // Registers the templates of the table whose three classes exist (found by class name) and
+    // that are not registered yet; returns how many were registered.
     int RegisterDocTemplates();
 
     // ---- documents --------------------------------------------------------------------------
