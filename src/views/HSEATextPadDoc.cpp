@@ -31,7 +31,11 @@ CString TextFileFilter() {
 CHSEATextPadDoc::CHSEATextPadDoc() = default;
 CHSEATextPadDoc::~CHSEATextPadDoc() = default;
 
-void CHSEATextPadDoc::SetElement(CObject* pElement) { m_pElement = dynamic_cast<CHSEATextPad*>(pElement); }
+void CHSEATextPadDoc::SetElement(CObject* pElement) {
+    m_pElement = dynamic_cast<CHSEATextPad*>(pElement);
+    // The window is titled with the element's name from the start, as the focus titles it later.
+    if (m_pElement) SetPathName(m_pElement->GetName(), FALSE);
+}
 
 void CHSEATextPadDoc::SetPathName(LPCTSTR lpszPathName, BOOL) {
     m_strPathName = lpszPathName ? lpszPathName : "";

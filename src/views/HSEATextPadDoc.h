@@ -21,7 +21,7 @@ public:
 
     // ---- IProjectWindowDoc --------------------------------------------------------------------
     void SetProjectDoc(COrvaneDoc* pDoc) override { m_pProjectDoc = pDoc; }
-    // The text pad element; other objects are not taken.
+    // The text pad element (other objects are not taken); the title becomes its name.
     void SetElement(CObject* pElement) override;
 
     // The path becomes the title too; the recent-file list is not touched.
