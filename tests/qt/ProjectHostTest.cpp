@@ -4,6 +4,7 @@
 // saves a screenshot.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -166,6 +167,11 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
     EXPECT_EQ(doc->OpenDataTable(table, 0), tableFrame);
     Settle();
     EXPECT_EQ(area->subWindowList().size(), before + 1);
+    // The table view is a list control view: its rows reach the screen (three subsystems and the
+    // heading row of the first band).
+    auto* cells = qobject_cast<QAbstractItemView*>(KvQtWidget(tableFrame->GetActiveView()));
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->model()->rowCount(), 4);
     Screenshot(top, "kelvor2_data_table_opened_twice");
 
     // The text pad.
