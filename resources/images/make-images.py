@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the language resources: tool-bar strips (608, 609), the command-log
-images (3009) and the splash picture (3012). Run from this folder; writes PNG files."""
+images (3009), the project-history images (3017) and the splash picture (3012). Run from this folder; writes PNG files."""
 import struct
 import zlib
 
@@ -110,6 +110,8 @@ strip(["N", "O", "S", "U", "C", "D", "P", "R", "T", "3D", "W", "NW", "SV", "MS",
 strip(["L", "F", "D", "K", "C", "E", "R"], 16, 15, SILVER, "toolbar2.png")
 # Command-log images: one per command index, on the mask colour.
 strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
+# Project-history images: one per program kind (0 QYX, 1 QVRPP, 2 QVR, 3 this program).
+strip(["Y", "P", "Q", "K"], 16, 16, TEAL, "history.png")
 
 # Splash: a gradient with the product name; the program writes the version below y = 160.
 splash = Image(480, 300, (0, 0, 0))

@@ -117,6 +117,10 @@ void CAppSystemContext::AddProjectHistory(CMElement* pEntry) {
     pEntry->SetParent(pHistory);
 }
 
+CAppSystemContext::ModelTypeDialog CAppSystemContext::SetModelTypeDialog(ModelTypeDialog pDialog) {
+    return std::exchange(m_pModelTypeDialog, pDialog);
+}
+
 CSolveProgress* CAppSystemContext::CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) {
     return m_pSolveProgressFactory ? m_pSolveProgressFactory(nBands, pParent, nCancelEnabled) : nullptr;
 }
@@ -254,6 +258,7 @@ CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
 CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
 CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());

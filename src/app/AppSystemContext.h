@@ -42,6 +42,9 @@ public:
                                              int& nChoice);
     using SolveProgressFactory = CSolveProgress* (*)(int nBands, CWnd* pParent, int nCancelEnabled);
     using EtaMatrixDialog = int (*)(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);
+    // The model type of a new analytical model (the project document asks it of a user): IDOK
+    // with the type in nType, IDCANCEL to leave the type.
+    using ModelTypeDialog = int (*)(CHSEAData* pModel, int& nType);
     ModelInformationDialog SetModelInformationDialog(ModelInformationDialog pDialog);
     ResultFileWizard SetResultFileWizard(ResultFileWizard pWizard);
     SolveProgressFactory SetSolveProgressFactory(SolveProgressFactory pFactory);
@@ -50,6 +53,8 @@ public:
     // Asks whether a new analytical model replaces the old one (see ReplaceModelConfirmation).
     // Without a confirmation installed: IDOK, replace.
     int ConfirmModelReplacement(const CHSEASubsystemTable& added, const CHSEASubsystemTable& removed, int& nChoice);
+    ModelTypeDialog SetModelTypeDialog(ModelTypeDialog pDialog);
+    ModelTypeDialog GetModelTypeDialog() const { return m_pModelTypeDialog; }
 
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
@@ -80,6 +85,7 @@ public:
     CString GetUpdateLogPath() override;
     CString GetErrorLogPath() override;
     CString GetTempFilesFolder() override;
+    CString GetProjectPathName() override;
     CString GetProgramVersion() override;
     long long GetProgramFileTime() override;
 
@@ -116,4 +122,5 @@ private:
     SolveProgressFactory m_pSolveProgressFactory = nullptr;
     EtaMatrixDialog m_pEtaMatrixDialog = nullptr;
     ReplaceModelConfirmation m_pReplaceModelConfirmation = nullptr;
+    ModelTypeDialog m_pModelTypeDialog = nullptr;
 };

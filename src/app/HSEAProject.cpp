@@ -446,6 +446,15 @@ void CHSEAProject::AlignCouplingsWithAnalyticalModel() {
         if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(GetChild(i))) SuppressMissingCouplings(pAnalytical, pHybrid);
 }
 
+BOOL CHSEAProject::CheckModelsForErrors(CString& strText) {
+    BOOL bClean = TRUE;
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pModel = dynamic_cast<CHSEAModelData*>(GetChild(i));
+        if (pModel && pModel->GetID() == CHSEAModelData::kID && !pModel->ReportNegativeClfs(strText)) bClean = FALSE;
+    }
+    return bClean;
+}
+
 // ---- history ----------------------------------------------------------------------------------------
 
 void CHSEAProject::InitHistory(LPCTSTR lpszPath) {
@@ -616,6 +625,29 @@ void CHSEAProject::Serialize(CArchive& ar) {
     // 12. Tables and networks.
     UpdateSubsystemTables();
     for (CHSEANetwork* pNetwork : m_Networks) pNetwork->AttachProject(this);
+    // 13. Files of schema 4 and below kept the model inside each result.
+    if (nSchema <= 4) {
+        ConvertLegacyResults();
+        UpdateSubsystemTables();
+    }
+}
+
+void CHSEAProject::ConvertLegacyResults() {
+    // The results as they were read: the models made here are appended after them.
+    std::vector<CHSEAResultData*> results;
+    for (int i = 0; i < GetChildCount(); i++) {
+        CMElement* pChild = GetChild(i);
+        if (pChild->GetID() == CHSEAResultData::nKind && pChild->IsKindOf(RUNTIME_CLASS(CHSEAResultData)))
+            results.push_back(static_cast<CHSEAResultData*>(pChild));
+    }
+    for (CHSEAResultData* pResult : results) {
+        auto* pModel = new CHSEAModelData(nullptr, this, 1, 0, FALSE, TRUE);
+        if (!pModel->ConvertFromResultData(pResult)) {
+            pModel->ExternalRelease();
+            continue;
+        }
+        AddChild(pModel);
+    }
 }
 
 void CHSEAProject::LoadFolders(CArchive& ar, UINT nSchema) {

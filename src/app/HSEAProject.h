@@ -197,6 +197,9 @@ public:
     // model does not, and marks it for recalculation.
     void SuppressMissingCouplings(CSEAModelData* pAnalytical, CSEAModelData* pHybrid);
     void AlignCouplingsWithAnalyticalModel();
+    // Every Hybrid SEA model child appends its report of faulty loss factors (negative CLFs) to
+    // the text; TRUE when none reported anything.
+    BOOL CheckModelsForErrors(CString& strText);
 
     // ---- history -------------------------------------------------------------------------------
     // The history becomes this program's (name, kind 3, version); with a readable file its path
@@ -226,6 +229,9 @@ private:
     void SetTable(CHSEASubsystemTable*& pMember, const CHSEASubsystemTable* pTable);
     void LoadFolders(CArchive& ar, UINT nSchema);
     void LoadInputGroups(CArchive& ar, UINT nSchema);
+    // Schemas 4 and below: every result carries the model it was solved with; each becomes a
+    // Hybrid SEA model of its own, appended after the children (the results stay).
+    void ConvertLegacyResults();
 
     std::unique_ptr<CHSEAOptions, ReleaseOptions> m_pOptions;
     std::vector<CHSEANetwork*> m_Networks;          // owned

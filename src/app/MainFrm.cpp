@@ -1,5 +1,7 @@
 #include "app/MainFrm.h"
 
+#include "app/OrvaneDoc.h"
+
 #include "app/OrvaneApp.h"
 #include "app/HSEAProject.h"
 #include "app/RegOptions.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
+#include "views/data/HSEANetwork.h"
 
 namespace {
 
@@ -318,11 +321,10 @@ void CMainFrame::OnNetworkSelected() {
 }
 
 CWnd* CMainFrame::OpenNetworkByName(LPCTSTR lpszName) {
-    CDocument* pDoc = GetMainDocument();
-    CHSEAProject* pProject = GetCurrentProject();
-    if (!pDoc || !pProject || !pProject->FindNetwork(lpszName)) return nullptr;
-    // The network diagram window is opened by the project document, which shows its networks.
-    return nullptr;
+    auto* pDoc = dynamic_cast<COrvaneDoc*>(GetMainDocument());
+    CHSEAProject* pProject = pDoc ? pDoc->GetProject() : nullptr;
+    CHSEANetwork* pNetwork = pProject ? pProject->FindNetwork(lpszName) : nullptr;
+    return pNetwork ? pDoc->OpenNetworkView(pNetwork) : nullptr;
 }
 
 LRESULT CMainFrame::OnNetworkDialog(WPARAM, LPARAM) {

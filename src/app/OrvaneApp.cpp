@@ -164,6 +164,7 @@ CDocTemplate* COrvaneApp::GetDocTemplate(LPCTSTR lpszDocName) { return FindDocTe
 int COrvaneApp::RegisterDocTemplates() {
     int nRegistered = 0;
     for (const CDocTemplateEntry& entry : g_docTemplates) {
+        if (FindDocTemplate(entry.lpszDocName)) continue;  // a start made twice (tests) keeps one of each
         CRuntimeClass* pDoc = FindRuntimeClass(entry.lpszDocClass);
         CRuntimeClass* pFrame = FindRuntimeClass(entry.lpszFrameClass);
         CRuntimeClass* pView = FindRuntimeClass(entry.lpszViewClass);
@@ -313,7 +314,16 @@ ProjectViewsNotifier g_pViewsNotifier = nullptr;
 }
 
 void UpdateProjectViews(LPARAM lHint, CObject* pHint) {
-    if (g_pViewsNotifier) g_pViewsNotifier(lHint, pHint);
+    if (g_pViewsNotifier) {
+        g_pViewsNotifier(lHint, pHint);
+        return;
+    }
+    if (CDocument* pDoc = theApp.GetMainDocument()) pDoc->UpdateAllViews(nullptr, lHint, pHint);
+}
+
+CString GetProjectPathName() {
+    CDocument* pDoc = theApp.GetMainDocument();
+    return pDoc ? pDoc->GetPathName() : CString();
 }
 
 ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier) {

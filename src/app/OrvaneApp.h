@@ -26,6 +26,7 @@ class CSEAModelData;
 class CStringArray;
 class CTime;
 class CDocument;
+class CFrameWnd;
 class CVersionCheckRunner;
 struct IUnknown;
 
@@ -72,8 +73,8 @@ public:
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
     // The template of that document name (FindDocTemplate); null when none was registered.
     virtual CDocTemplate* GetDocTemplate(LPCTSTR lpszDocName);
-    // Registers the templates of the table whose three classes exist (found by class name);
-    // returns how many were registered.
+    // Registers the templates of the table whose three classes exist (found by class name) and
+    // that are not registered yet; returns how many were registered.
     int RegisterDocTemplates();
 
     // ---- documents --------------------------------------------------------------------------
@@ -128,6 +129,16 @@ public:
 
     // The maker's key below HKEY_CURRENT_USER\Software (empty until start-up sets it).
     CString GetRegistryKey() const { return m_strRegistryKey; }
+
+    // The frames of the windows of which one is open at a time: the OpenGL and the picking 3D
+    // model windows and the sensor window. Set by the project document that opens them, cleared
+    // by their documents when they close. Not owned.
+    CFrameWnd* GetModelViewFrame() const { return m_pModelViewFrame; }
+    void SetModelViewFrame(CFrameWnd* pFrame) { m_pModelViewFrame = pFrame; }
+    CFrameWnd* GetModelView2Frame() const { return m_pModelView2Frame; }
+    void SetModelView2Frame(CFrameWnd* pFrame) { m_pModelView2Frame = pFrame; }
+    CFrameWnd* GetSensorViewFrame() const { return m_pSensorViewFrame; }
+    void SetSensorViewFrame(CFrameWnd* pFrame) { m_pSensorViewFrame = pFrame; }
 
     // The version text of the project file last loaded (four characters).
     CString GetLoadedFileVersion() const { return m_strLoadedFileVersion; }
@@ -206,6 +217,9 @@ private:
     CString m_strWorkFilesFolder;
     CString m_strTemporalFilesFolder;
     CHSEAProject* m_pCurrentProject = nullptr;
+    CFrameWnd* m_pModelViewFrame = nullptr;
+    CFrameWnd* m_pModelView2Frame = nullptr;
+    CFrameWnd* m_pSensorViewFrame = nullptr;
     CCommandLogWnd* m_pCommandLogWnd = nullptr;
     CEditLogWnd* m_pOutputWnd = nullptr;
     int m_nQuietDepth = 0;
@@ -234,11 +248,15 @@ public:
 CHSEAProject* GetCurrentProject();
 
 
+// The path of the project document; empty without one.
+CString GetProjectPathName();
+
 // Tells the views of the project document of a change (UpdateAllViews with the hint and the
-// object). Until the project document installs its notifier nothing is told.
+// object); nothing without a project document. A notifier installed in its place (tests) is
+// told instead.
 using ProjectViewsNotifier = void (*)(LPARAM lHint, CObject* pHint);
 void UpdateProjectViews(LPARAM lHint, CObject* pHint);
-// Installs the notifier (null: none); returns the previous one.
+// Installs the notifier (null: the project document's views again); returns the previous one.
 ProjectViewsNotifier SetProjectViewsNotifier(ProjectViewsNotifier pNotifier);
 
 // ---- subsystems of the current project -----------------------------------------------------------

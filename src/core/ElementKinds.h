@@ -23,6 +23,10 @@ inline constexpr int kKindEnergyRatioData = 91;               // "Energy Ratio D
 inline constexpr int kKindMultiExpEnergyRatioData = 93;       // "Multi-Exp Energy Ratio Data"
 inline constexpr int kKindMultiExpClfData = 95;               // "Multi-Exp CLF Data"
 
+// ---- elements of the views kept in the project tree --------------------------------------------
+inline constexpr int kKindDocCntr = 68;   // CHSEADocCntr, a document kept in a container window
+inline constexpr int kKindTextPad = 69;   // CHSEATextPad, free text of the project
+
 // ---- parts of data sets and results ------------------------------------------------------------
 inline constexpr int kKindExpSet = 23;             // experiment set of the experimental data
 inline constexpr int kKindIEExpSet = 28;           // IE experiment set of the experimental data

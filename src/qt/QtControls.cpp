@@ -47,7 +47,7 @@ bool IsClass(CWnd* w, const char* name) { return w->GetClassName().CompareNoCase
 template <class F>
 void Act(HWND h, F&& fn) {
     UserAction([&] {
-        if (CWnd* w = CWnd::FromHandlePermanent(h)) fn(w);
+        if (CWnd* w = kv_ui::ControlObject(h)) fn(w);
     });
 }
 
@@ -145,7 +145,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         QLabel::mouseReleaseEvent(e);
         HWND h = m_hWnd;
-        CWnd* w = CWnd::FromHandlePermanent(h);
+        CWnd* w = kv_ui::ControlObject(h);
         if (e->button() == Qt::LeftButton && w && (w->GetStyle() & SS_NOTIFY)) Act(h, [](CWnd* x) { AfxUserClick(x); });
     }
 
@@ -333,14 +333,14 @@ public:
         outer = l;
         QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int row) {
             if (Ignoring(h) || row < 0) return;
-            CWnd* w = CWnd::FromHandlePermanent(h);
+            CWnd* w = kv_ui::ControlObject(h);
             if (!w || (w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
             if (static_cast<CListBox*>(w)->GetCurSel() == row) return;
             Act(h, [&](CWnd* x) { AfxUserSelect(x, row); });
         });
         QObject::connect(l, &QListWidget::itemPressed, l, [h, l](QListWidgetItem* item) {
             if (Ignoring(h)) return;
-            CWnd* w = CWnd::FromHandlePermanent(h);
+            CWnd* w = kv_ui::ControlObject(h);
             if (!w || !(w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
             int row = l->row(item);
             Act(h, [&](CWnd* x) { AfxUserSelect(x, row); });
@@ -395,7 +395,7 @@ public:
 class ListModel : public QAbstractTableModel {
 public:
     explicit ListModel(HWND h) : m_hWnd(h) {}
-    CListCtrl* List() const { return dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(m_hWnd)); }
+    CListCtrl* List() const { return dynamic_cast<CListCtrl*>(kv_ui::ControlObject(m_hWnd)); }
     void Refresh() {
         beginResetModel();
         CListCtrl* l = List();

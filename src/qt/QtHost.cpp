@@ -147,9 +147,13 @@ Mirror::~Mirror() {
     }
 }
 
+CWnd* Mirror::Wnd() const { return kv_ui::ControlObject(hWnd); }
+
 void Mirror::Sync(CWnd* pWnd) {
     kv_ui::WndCore* c = kv_ui::Core(pWnd);
     if (!c || !outer) return;
+    // The mirror shows the control: a control view's control object stands for its window.
+    if (CWnd* pControl = kv_ui::ControlObject(c->hWnd)) pWnd = pControl;
     SyncGuard guard(*this);
     if (!IsTopLevel()) {
         QRect rc(c->rect.left, c->rect.top, c->rect.Width(), c->rect.Height());

@@ -64,8 +64,8 @@ public:
     bool syncing = false;      // the widget is being set from the window: ignore its signals
     bool pending = false;      // a batched sync is due
 
-    // The window this mirror shows; nullptr once it is gone.
-    CWnd* Wnd() const { return CWnd::FromHandlePermanent(hWnd); }
+    // The window this mirror shows (a control view's control object); nullptr once it is gone.
+    CWnd* Wnd() const;
     // Window -> widget: geometry, visibility, enabled state and font, then SyncState.
     virtual void Sync(CWnd* pWnd);
     virtual void SyncState(CWnd* pWnd) {}

@@ -192,6 +192,8 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
         CWaitCursor wait;
         CArchive ar(&mem, CArchive::store | CArchive::bNoFlushOnDelete);
         ar.m_pDocument = this;
+        // The archive names the file it is written for (a memory file has no name).
+        ar.m_strFileName = lpszPathName;
         Serialize(ar);
         ar.Close();
     } catch (CException& e) {

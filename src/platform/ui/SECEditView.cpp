@@ -168,6 +168,12 @@ SECEditView::~SECEditView() = default;
 CTextBuffer* SECEditView::GetTextBuffer() { return &m_buffer; }
 
 void SECEditView::Changed() {
+    // Every edit ends here: the buffer's modified flag tells an edit from a caret move, and is
+    // taken back once the edit was reported.
+    if (CTextBuffer* b = GetTextBuffer(); b && b->IsModified()) {
+        b->SetModified(FALSE);
+        OnTextEdited();
+    }
     Invalidate(TRUE);
     kv_ui::Changed(this);
 }

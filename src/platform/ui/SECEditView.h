@@ -78,6 +78,9 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
 
 protected:
+    // Called once after each edit of the text (typing, deleting, the clipboard commands, a
+    // replacement by the host).
+    virtual void OnTextEdited() {}
     void Changed();
     CPoint SelStart() const;
     CPoint SelEnd() const;

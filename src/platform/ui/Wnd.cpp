@@ -243,10 +243,19 @@ void AttachAlias(CWnd* pAlias, HWND hWnd) {
     if (!c || !pAlias || pAlias->m_hWnd) return;
     pAlias->m_hWnd = hWnd;
     CWndAccess::SetCore(pAlias, c);
+    c->pAlias = pAlias;
 }
 
 void DetachAlias(CWnd* pAlias) {
-    if (pAlias) CWndAccess::Unbind(pAlias);
+    if (!pAlias) return;
+    if (WndCore* c = Core(pAlias); c && c->pAlias == pAlias) c->pAlias = nullptr;
+    CWndAccess::Unbind(pAlias);
+}
+
+CWnd* ControlObject(HWND hWnd) {
+    WndCore* c = CoreFromHandle(hWnd);
+    if (!c) return nullptr;
+    return c->pAlias ? c->pAlias : CWnd::FromHandlePermanent(hWnd);
 }
 
 bool IsLockedOut(HWND hWnd) { return hWnd && t_wnd.hLockout == hWnd; }

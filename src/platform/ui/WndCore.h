@@ -35,6 +35,7 @@ public:
 struct WndCore {
     HWND hWnd = nullptr;
     CWnd* pWnd = nullptr;                       // the permanent object
+    CWnd* pAlias = nullptr;                     // a control view's control object (AttachAlias)
     std::unique_ptr<CWnd> owned;                // object the window system made for the window
     std::vector<std::unique_ptr<CWnd>> retired; // objects replaced by subclassing, freed with the window
     std::thread::id thread;
@@ -96,6 +97,10 @@ HWND CreateWindowCore(CWnd* pObject, CREATESTRUCT& cs);
 // control views). DetachAlias before the window goes.
 void AttachAlias(CWnd* pAlias, HWND hWnd);
 void DetachAlias(CWnd* pAlias);
+// The object through which a control's members act on the window: a control view's alias, else
+// the window's own object; null for a handle that is no live window. A host that treats the
+// window as its control class asks this.
+CWnd* ControlObject(HWND hWnd);
 
 // Non-client insets of a window of these styles (caption, frame, borders, scroll bars).
 CRect NonClientInsets(DWORD style, DWORD exStyle, bool bHasMenu);

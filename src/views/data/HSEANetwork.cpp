@@ -5,7 +5,9 @@
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "platform/base/Archive.h"
+#include "platform/base/CmdTarget.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -27,7 +29,15 @@ CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType)
     if (!m_strName.IsEmpty() && nType >= 0) m_pDiagram->AddSymbol(CPoint(55, 5), m_strName, nType, kSymbolColorOwn);
 }
 
-CHSEANetwork::~CHSEANetwork() = default;
+CHSEANetwork::~CHSEANetwork() { CloseWindow(); }
+
+BOOL CHSEANetwork::CloseWindow() {
+    CWnd* pFrame = m_pFrame;
+    m_pFrame = nullptr;
+    if (!pFrame || !pFrame->GetSafeHwnd()) return FALSE;
+    pFrame->DestroyWindow();
+    return TRUE;
+}
 
 void CHSEANetwork::AttachProject(CMElement* pProject) {
     m_pProject = pProject;

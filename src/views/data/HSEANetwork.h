@@ -10,8 +10,10 @@
 
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiTypes.h"
 
+class CFrameWnd;
 class CHSEAData;
 class CMElement;
 class CNetworkDiagram;
@@ -60,8 +62,11 @@ public:
     // Keeps the project and finds the data set shown again: the project or a direct child whose
     // name equals the stored one without regard to case, when it is a data set.
     void AttachProject(CMElement* pProject);
+    // The frame of the network's open diagram window; null when none is open. Not stored.
+    CFrameWnd* GetFrameWnd() const { return dynamic_cast<CFrameWnd*>(m_pFrame); }
+    void SetFrameWnd(CFrameWnd* pFrame) { m_pFrame = pFrame; }
     // Closes the network's diagram window; FALSE when none is open.
-    BOOL CloseWindow() { return FALSE; }
+    BOOL CloseWindow();
 
     // Shows a data set (null: the one shown) at a band: a data set outside the project is
     // dropped, a band out of its range becomes 0; with bResync the links follow the model's

@@ -1,0 +1,311 @@
+#include "app/OrvaneDoc.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/AppSystemContext.h"
+#include "app/CommandLogWnd.h"
+#include "app/DlgNewProject.h"
+#include "app/DlgProjVerCheck.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/ProjectHistory.h"
+#include "app/VerRes.h"
+#include "core/HSEAData.h"
+#include "platform/base/Archive.h"
+#include "platform/base/Path.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+
+IMPLEMENT_DYNCREATE(COrvaneDoc, CDocument)
+
+namespace {
+
+constexpr char kFileMagic[4] = {'O', 'R', 'V', '\0'};
+constexpr UINT kMsgNotProjectFile = 8042;
+constexpr UINT kMsgFaultyLossFactors = 7583;
+constexpr UINT kMsgRecalcUpdatedModels = 7347;
+constexpr UINT kMsgAlignInputPairs = 7605;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
+
+} // namespace
+
+void MakeProjectFileVersion(LPCTSTR lpszProductVersion, char szVersion[4]) {
+    std::memcpy(szVersion, "0000", 4);
+    // As "%c.%c.%c" scans it: a character, a '.', a character, a '.', a character; the scan
+    // stops at the first place the text differs from the pattern.
+    const char* p = lpszProductVersion ? lpszProductVersion : "";
+    for (int i = 0; i < 3; ++i) {
+        if (!*p) return;
+        szVersion[i] = *p++;
+        if (i < 2 && *p++ != '.') return;
+    }
+}
+
+COrvaneDoc::COrvaneDoc() { EnableAutomation(); }
+
+COrvaneDoc::~COrvaneDoc() {
+    // The windows that may hold pointers into the project go first.
+    CDlgProjVerCheck::DestroyInstance();
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
+        pMain->PostMessage(kMsgLanguageChangedToFrame, 0, 0);
+    ReleaseProject();
+}
+
+CString COrvaneDoc::ClassName() const { return GetRuntimeClass()->m_lpszClassName; }
+
+void COrvaneDoc::ReleaseProject() {
+    if (CHSEAProject* pProject = m_pProject) {
+        m_pProject = nullptr;
+        pProject->ExternalRelease();
+    }
+}
+
+// ---- the file -----------------------------------------------------------------------------------------
+
+void COrvaneDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CVerRes ver;
+        ver.Open(GetModuleFileName());
+        char szVersion[4];
+        MakeProjectFileVersion(ver.GetProductVersionText(), szVersion);
+        ar.Write(kFileMagic, 4);
+        ar.Write(szVersion, 4);
+        ar << static_cast<DWORD>(0) << static_cast<DWORD>(0);
+        ar.WriteObject(m_pProject);
+        return;
+    }
+
+    const CString strPath = ar.m_strFileName;
+    BYTE header[8] = {};
+    // A file that is no project file is told by its first bytes, before anything is made of it.
+    if (ar.Read(header, 8) != 8 || std::memcmp(header, kFileMagic, 4) != 0) {
+        CString strMessage;
+        strMessage.Format(kMsgNotProjectFile, strPath.GetString());
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        AfxThrowUserException();
+    }
+    char szVersion[5] = {};
+    std::memcpy(szVersion, header + 4, 4);
+    theApp.SetLoadedFileVersion(szVersion);
+    DWORD nFirst = 0, nSecond = 0;
+    ar >> nFirst >> nSecond;
+    DataSetSerialCounter = std::max(nFirst, nSecond);
+
+    ReleaseProject();
+    m_pProject = static_cast<CHSEAProject*>(ar.ReadObject(RUNTIME_CLASS(CHSEAProject)));
+    if (!m_pProject) AfxThrowArchiveException(CArchiveException::badClass, strPath);
+
+    SetProjectPath(strPath);
+    AfterLoad();
+}
+
+void COrvaneDoc::AfterLoad() {
+    const BOOL bInteractive = theApp.IsInteractive();
+
+    // The negative CLFs of the Hybrid SEA models.
+    CString strReport;
+    m_pProject->CheckModelsForErrors(strReport);
+    if (!strReport.IsEmpty()) {
+        if (bInteractive) AfxMessageBox(kMsgFaultyLossFactors, MB_OK | MB_ICONEXCLAMATION);
+        ShowOutputText(strReport);
+    }
+
+    // Every Hybrid SEA model has its maximum CLFs.
+    for (int i = 0; i < m_pProject->GetChildCount(); ++i)
+        if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i)); pModel && !pModel->GetMaxClfData())
+            pModel->ResetMaxClfData(FALSE);
+
+    m_pProject->AlignCouplingsWithAnalyticalModel();
+
+    CMElementList updated;
+    if (m_pProject->GetUpdatedModels(updated) > 0 && bInteractive &&
+        AfxMessageBox(kMsgRecalcUpdatedModels, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK)
+        m_pProject->RecalcResults(nullptr);
+}
+
+BOOL COrvaneDoc::OnNewDocument() {
+    if (!dynamic_cast<COrvaneApp*>(AfxGetApp())) return FALSE;
+    if (!CDocument::OnNewDocument()) return FALSE;
+    // The data sets of the new project are numbered from 1.
+    DataSetSerialCounter = 0;
+    if (!CreateNewProject()) {
+        ReleaseProject();
+        return FALSE;
+    }
+    if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
+        pLog->SetNewTempLogName();
+        AddCommandLog(pLog, 11, 1, m_pProject->GetName().GetString());
+    }
+    return TRUE;
+}
+
+BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+    // A file named while the program starts is opened once the start has parsed its command
+    // line; until then the document stays empty.
+    if (theApp.IsStartingUp()) return CDocument::OnNewDocument();
+    if (!CDocument::OnOpenDocument(lpszPathName) || !m_pProject) {
+        ReleaseProject();
+        return FALSE;
+    }
+    if (CMainFrame* pFrame = MainFrame()) pFrame->FillNetworkCombo();
+    if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
+        pLog->LoadCommandLog();
+        pLog->SetNewTempLogName();
+    }
+    if (theApp.IsInteractive())
+        if (CDlgProjVerCheck* pCheck = CDlgProjVerCheck::GetInstance(nullptr); pCheck && pCheck->CheckProject(m_pProject))
+            pCheck->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+    if (!m_pProject || !lpszPathName || !*lpszPathName) return FALSE;
+    const CString strOldPath = m_pProject->GetName();
+    SetProjectPath(lpszPathName);
+    if (!CDocument::OnSaveDocument(lpszPathName)) {
+        // The old file stays as it was, and so do the project's name and folders.
+        if (!strOldPath.IsEmpty() && strOldPath != lpszPathName) SetProjectPath(strOldPath);
+        return FALSE;
+    }
+    if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
+        if (pLog->SaveCommandLog()) {
+            pLog->DeleteTempLog();
+            pLog->SetNewTempLogName();
+        }
+    }
+    return TRUE;
+}
+
+void COrvaneDoc::OnCloseDocument() {
+    theApp.CloseOtherDocuments(this);
+    if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
+        pLog->DeleteTempLog();
+        if (pLog->GetSafeHwnd()) pLog->DeleteAllItems();
+    }
+    const BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CDocument::OnCloseDocument();
+    m_bAutoDelete = bAutoDelete;
+    // The document goes with its own reference, unless an automation client still holds it.
+    if (!m_bClosed) {
+        m_bClosed = TRUE;
+        ExternalRelease();
+    }
+}
+
+void COrvaneDoc::OnFinalRelease() {
+    const BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (POSITION pos = GetFirstViewPosition()) {
+        CView* pView = GetNextView(pos);
+        if (CFrameWnd* pFrame = pView->GetParentFrame()) {
+            PreCloseFrame(pFrame);
+            pFrame->DestroyWindow();
+        }
+        if (m_viewList.Find(pView)) RemoveView(pView);
+    }
+    m_bAutoDelete = bAutoDelete;
+    DeleteContents();
+    CCmdTarget::OnFinalRelease();
+}
+
+// ---- new projects and paths ---------------------------------------------------------------------------
+
+BOOL COrvaneDoc::CreateNewProject() {
+    CDlgNewProject dlg(0, nullptr);
+    if (theApp.IsQuiet()) {
+        dlg.m_strName = theApp.GetProjectName();
+        dlg.SetFolder(theApp.GetProjectDir());
+        if (!dlg.CreateProjectFolders()) return FALSE;
+    } else if (dlg.DoModal() != IDOK) {
+        return FALSE;
+    }
+
+    ReleaseProject();
+    m_pProject = new CHSEAProject(dlg.m_strProjectFilePath, dlg.m_nProjectOption);
+    theApp.SetProjectName(dlg.m_strName);
+    theApp.SetProjectDir(dlg.m_strFolder);
+    theApp.SetLogFilesFolder(dlg.m_strLogFolder);
+    theApp.SetExpDataFolder(dlg.m_strExpDataFolder);
+    theApp.SetWorkFilesFolder(dlg.m_strWorkFolder);
+    theApp.SetTemporalFilesFolder(dlg.m_strTempFolder);
+
+    auto* pModel = new CASEAModelData(m_pProject);
+    if (!pModel->CreateFromModelData()) {
+        pModel->ExternalRelease();
+        return FALSE;
+    }
+    m_pProject->AddChild(pModel);
+    m_pProject->UpdateSubsystemTables();
+
+    BOOL bTypeSet = FALSE;
+    if (theApp.IsQuiet()) {
+        pModel->SetUpdateModelType(theApp.GetAutomationModelMode());
+        bTypeSet = TRUE;
+    } else if (CAppSystemContext::ModelTypeDialog pDialog = CAppSystemContext::Get().GetModelTypeDialog()) {
+        int nType = pModel->GetUpdateModelType();
+        if (pDialog(pModel, nType) == IDOK) {
+            pModel->SetUpdateModelType(nType);
+            bTypeSet = TRUE;
+        }
+    }
+    if (bTypeSet) CheckModelType();
+
+    if (!OnSaveDocument(dlg.m_strProjectFilePath)) return FALSE;
+    SetPathName(dlg.m_strProjectFilePath);
+    return TRUE;
+}
+
+void COrvaneDoc::SetProjectPath(LPCTSTR lpszPathName) {
+    CString strDrive, strDir, strTitle;
+    SplitPath(lpszPathName, &strDrive, &strDir, &strTitle, nullptr);
+    if (m_pProject) m_pProject->SetName(lpszPathName);
+    const CString strFolder = PathWithoutTrailingSeparator(strDrive + strDir);
+    theApp.SetProjectDir(strFolder);
+    if (theApp.GetProjectName().IsEmpty()) theApp.SetProjectName(strTitle);
+    CDlgNewProject dlg(m_pProject && m_pProject->HasExpDataFolders() ? 1 : 0, nullptr);
+    dlg.CreateLogFolder(strFolder);
+    theApp.SetLogFilesFolder(dlg.m_strLogFolder);
+    dlg.CreateExpDataFolder(strFolder);
+    theApp.SetExpDataFolder(dlg.m_strExpDataFolder);
+    dlg.CreateWorkFolder(strFolder);
+    theApp.SetWorkFilesFolder(dlg.m_strWorkFolder);
+    dlg.CreateTempFolder(strFolder);
+    theApp.SetTemporalFilesFolder(dlg.m_strTempFolder);
+}
+
+BOOL COrvaneDoc::SaveProjectAs() {
+    if (!m_pProject) return FALSE;
+    CDlgNewProject dlg(1, FindDataTreeView());
+    dlg.m_strName = GetFileTitle(GetPathName());
+    dlg.m_strFolder = theApp.GetProjectDir();
+    if (dlg.DoModal() != IDOK) return FALSE;
+    CString strDrive, strDir;
+    SplitPath(GetPathName(), &strDrive, &strDir, nullptr, nullptr);
+    m_pProject->AddExpDataFolder(PathWithoutTrailingSeparator(strDrive + strDir));
+    if (DoSave(dlg.m_strProjectFilePath, FALSE)) {
+        SetPathName(dlg.m_strProjectFilePath);
+        return TRUE;
+    }
+    m_pProject->RemoveLastExpDataFolder();
+    return FALSE;
+}
+
+void COrvaneDoc::CheckModelType() {
+    if (!m_pProject) return;
+    CHSEASubsystemTable inputs;
+    m_pProject->GetInputSubsystemList(inputs, FALSE);
+    CASEAModelData* pModel = m_pProject->GetASEAModelData(FALSE);
+    if (inputs.GetCount() <= 1 || !pModel || pModel->GetUpdateModelType() != 2) return;
+    if (!theApp.IsQuiet() && AfxMessageBox(kMsgAlignInputPairs, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
+    CWaitCursor wait;
+    m_pProject->AlignCouplingsWithAnalyticalModel();
+}
+
+void COrvaneDoc::ShowOutputText(LPCTSTR lpszText, BOOL) { theApp.Output(lpszText); }

@@ -1,0 +1,123 @@
+// COrvaneDoc: the project document, the one document of the "KELVOR" template. It owns the
+// project root (CHSEAProject), reads and writes the project file (".orv"), makes new projects,
+// keeps the application's project name and folders in step with the file's path, and opens the
+// project's other windows (data tables, networks, 3D model windows, text pads, containers,
+// sensors), closing them all when it closes.
+//
+// File form: "ORV", 0x00, four version characters of the program's product version, two DWORDs
+// (written 0; loading sets the data-set serial counter to the larger), then the project root as
+// one archive object. A file that does not start with "ORV" and 0x00 is no project file.
+#pragma once
+
+#include "platform/ui/Document.h"
+
+class CHSEAProject;
+class CMElement;
+class CHSEATableData;
+class CHSEATextPad;
+class CHSEADocCntr;
+class CHSEANetwork;
+class CHSEADaqData;
+class COleDocument;
+class COrvaneCntrItem;
+class CView;
+
+// The version characters of the project file's header from a product version text: "%c.%c.%c"
+// into "0000" (the third only when its "." follows the second character directly).
+void MakeProjectFileVersion(LPCTSTR lpszProductVersion, char szVersion[4]);
+
+class COrvaneDoc : public CDocument {
+    DECLARE_DYNCREATE(COrvaneDoc)
+public:
+    COrvaneDoc();
+    // Closes the project version window, tells the main window (1747) and releases the project.
+    ~COrvaneDoc() override;
+
+    CHSEAProject* GetProject() const { return m_pProject; }
+    // The runtime class name, "COrvaneDoc".
+    virtual CString ClassName() const;
+
+    // ---- the file -------------------------------------------------------------------------------
+    void Serialize(CArchive& ar) override;
+    // A new project (CreateNewProject) saved to its file; the command log records it and starts
+    // a new temporary copy. FALSE without the application object, when the dialog is cancelled or
+    // anything on the way fails (nothing is recorded then).
+    BOOL OnNewDocument() override;
+    // Reads the project; a file that cannot be read leaves the document without a project. While
+    // the application starts up nothing is read. Afterwards the main frame lists the networks,
+    // the command log reloads, and (for a user) the version window shows a version difference.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The project's name and folders follow the path, then the file is replaced in one step (a
+    // failed save leaves the old file whole, says so and puts the old path back); the command log
+    // is written beside it.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // Closes the project's other windows and the command log's temporary copy, then the document
+    // itself; the document goes when no automation client holds it any more.
+    void OnCloseDocument() override;
+    void OnFinalRelease() override;
+
+    // The new-project dialog (or, in quiet mode, the application's name and folder), the folders,
+    // the project root, the analytical model from the imported model, the model type, and the
+    // first save. FALSE when any step fails.
+    BOOL CreateNewProject();
+    // The project root takes the path as name; the application's project folder (and, when empty,
+    // its name) and its four folders follow the path; missing folders are made (reported when that
+    // fails).
+    void SetProjectPath(LPCTSTR lpszPathName);
+    // Save As into a new project folder (new-project dialog in mode 1): the old folder joins the
+    // project's measurement folders; a failed save puts everything back.
+    BOOL SaveProjectAs();
+    // After a new or replaced analytical model: with more than one input subsystem and update
+    // model type 2 (and the user's OK unless quiet), the couplings are aligned and the pairs of
+    // the interior models reset.
+    void CheckModelType();
+    // Shows the output bar's "Output" pane and appends the text; bFlag has no effect.
+    void ShowOutputText(LPCTSTR lpszText, BOOL bFlag = TRUE);
+
+    // ---- the project's windows (null when the template, document or frame cannot be made) -----
+    // The "DataTable" window of a table element (brought back when open).
+    CFrameWnd* OpenDataTable(CMElement* pElement, int nDisplayMode);
+    // The "NetworkView" window of a network (brought back when open).
+    CFrameWnd* OpenNetworkView(CHSEANetwork* pNetwork);
+    // The 3D model window of the imported model ("ModelView2" for a model read from the XML
+    // model file, else "ModelView"); one of each.
+    CFrameWnd* OpenModelView();
+    // The "TextPad" window of a text pad element (brought back when open).
+    CFrameWnd* OpenTextPad(CHSEATextPad* pTextPad);
+    // The "SensorView" window of the experimental data; one at a time.
+    CFrameWnd* OpenSensorView(CHSEADaqData* pExpData);
+    // The first data tree view of the document, else the last view; null without views.
+    CView* FindDataTreeView();
+    // With an analytical model every network frame gets message 9216 (the data set, 0); without
+    // one every network window is closed.
+    void RefreshNetworkViews(CObject* pDataSet);
+
+    // ---- container elements ---------------------------------------------------------------------
+    // The container window of the element: brought back when open, made anew for an element
+    // without a file (the user picks the document to embed), else opened from its file.
+    CFrameWnd* OpenDocCntr(CHSEADocCntr* pElement);
+    CFrameWnd* CreateDocCntr(CHSEADocCntr* pElement);
+    // The container file in a window; message 8053 when there is no such file.
+    CFrameWnd* OpenDocCntrFile(LPCTSTR lpszPathName);
+    // The insert dialog, then a new item in the container document; message 700 when the item
+    // cannot be made. Null when cancelled or failed.
+    COrvaneCntrItem* InsertCntrItem(COleDocument* pContainer);
+    // The properties dialog; on OK the element takes the edited path.
+    void EditDocCntrProperties(CHSEADocCntr* pElement);
+    // The container file of a new container: "<work folder>/<application>~<n>.hdc" with the
+    // first number from the container counter on that names no file yet; the counter follows.
+    static CString MakeContainerPath(LPCTSTR lpszAppName);
+
+    static constexpr UINT kMsgDataChanged = 9216;
+
+protected:
+    // The fix-ups after the project was read: the report of negative CLFs, the maximum CLFs of
+    // every Hybrid SEA model, the couplings, and the recalculation of updated models' results.
+    void AfterLoad();
+    void ReleaseProject();
+    // The frame's window brought back (SW_RESTORE); the frame.
+    static CFrameWnd* BringBack(CFrameWnd* pFrame);
+
+    CHSEAProject* m_pProject = nullptr;  // one reference
+    BOOL m_bClosed = FALSE;              // the document's own reference was given up
+};

@@ -1,0 +1,298 @@
+// The project's windows opened by the project document: data tables, networks, the 3D model
+// windows, text pads, the sensor window and the containers. The windows' documents live above
+// the application; they take their links through IProjectWindowDoc.
+#include <functional>
+
+#include "app/DlgDocCntrProperty.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneCntrItem.h"
+#include "app/OrvaneDoc.h"
+#include "app/ProjectWindowDoc.h"
+#include "core/HSEATableData.h"
+#include "expsea/HSEADaqData.h"
+#include "import/ModelData.h"
+#include "platform/base/Path.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/OleDocument.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
+#include "views/data/HSEADocCntr.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/HSEATextPad.h"
+
+namespace {
+
+constexpr UINT kMsgCannotCreateObject = 700;
+constexpr UINT kMsgCannotOpenFile = 8053;
+LPCTSTR const kDataTreeViewClass = "CHSEADataTreeView";
+LPCTSTR const kNetworkFrameClass = "CNetworkFrame";
+
+struct CNewWindow {
+    CDocument* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+};
+
+// A new document of the template, linked by the caller, and its frame. Nothing is left over
+// when the frame cannot be made.
+CNewWindow MakeWindow(CDocTemplate* pTemplate, const std::function<void(CDocument*, IProjectWindowDoc*)>& link) {
+    CNewWindow w;
+    if (!pTemplate) return w;
+    CDocument* pDoc = pTemplate->CreateNewDocument();
+    if (!pDoc) return w;
+    if (link) link(pDoc, dynamic_cast<IProjectWindowDoc*>(pDoc));
+    // The document must outlive a frame that fails half-way.
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        delete pDoc;
+        return w;
+    }
+    w.pDoc = pDoc;
+    w.pFrame = pFrame;
+    return w;
+}
+
+CString WindowTitle(CDocTemplate* pTemplate) {
+    CString strTitle;
+    pTemplate->GetDocString(strTitle, CDocTemplate::windowTitle);
+    return strTitle;
+}
+
+} // namespace
+
+CFrameWnd* COrvaneDoc::BringBack(CFrameWnd* pFrame) {
+    if (pFrame) pFrame->ActivateFrame(SW_RESTORE);
+    return pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenDataTable(CMElement* pElement, int nDisplayMode) {
+    auto* pTable = dynamic_cast<CHSEATableData*>(pElement);
+    if (!pTable) return nullptr;
+    if (auto* pFrame = dynamic_cast<CFrameWnd*>(pTable->GetViewWindow())) return BringBack(pFrame);
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("DataTable");
+    CNewWindow w = MakeWindow(pTemplate, [&](CDocument*, IProjectWindowDoc* pLink) {
+        if (!pLink) return;
+        pLink->SetProjectDoc(this);
+        pLink->SetElement(pTable);
+        pLink->SetDisplayMode(nDisplayMode);
+        pLink->SetOptions(m_pProject ? m_pProject->GetOptions() : nullptr);
+    });
+    if (!w.pFrame) return nullptr;
+    pTable->SetViewWindow(w.pFrame);
+    pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
+    return w.pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenNetworkView(CHSEANetwork* pNetwork) {
+    if (!pNetwork) return nullptr;
+    if (CFrameWnd* pFrame = pNetwork->GetFrameWnd()) return BringBack(pFrame);
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("NetworkView");
+    CNewWindow w = MakeWindow(pTemplate, [&](CDocument* pDoc, IProjectWindowDoc* pLink) {
+        if (pLink) {
+            pLink->SetProjectDoc(this);
+            pLink->SetElement(pNetwork);
+        }
+        pDoc->SetTitle(WindowTitle(pTemplate) + " - " + pNetwork->GetName());
+    });
+    if (!w.pFrame) return nullptr;
+    pNetwork->SetFrameWnd(w.pFrame);
+    pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
+    w.pFrame->SendMessage(kMsgDataChanged, 0, 0);
+    return w.pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenModelView() {
+    CModelData* pModel = m_pProject ? m_pProject->GetModelData(TRUE) : nullptr;
+    if (!pModel) return nullptr;
+    const BOOL bPicking = pModel->GetFileType() == 1;
+    if (CFrameWnd* pFrame = bPicking ? theApp.GetModelView2Frame() : theApp.GetModelViewFrame()) return BringBack(pFrame);
+    CDocTemplate* pTemplate = theApp.GetDocTemplate(bPicking ? "ModelView2" : "ModelView");
+    CNewWindow w = MakeWindow(pTemplate, [&](CDocument* pDoc, IProjectWindowDoc* pLink) {
+        pDoc->SetTitle(WindowTitle(pTemplate));
+        if (!pLink) return;
+        pLink->SetProjectDoc(this);
+        CWaitCursor wait;
+        pLink->SetElement(pModel);
+    });
+    if (!w.pFrame) return nullptr;
+    if (bPicking)
+        theApp.SetModelView2Frame(w.pFrame);
+    else
+        theApp.SetModelViewFrame(w.pFrame);
+    pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
+    return w.pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenTextPad(CHSEATextPad* pTextPad) {
+    if (!pTextPad) return nullptr;
+    if (CFrameWnd* pFrame = pTextPad->GetFrameWnd()) return BringBack(pFrame);
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("TextPad");
+    CNewWindow w = MakeWindow(pTemplate, [&](CDocument*, IProjectWindowDoc* pLink) {
+        if (!pLink) return;
+        pLink->SetProjectDoc(this);
+        pLink->SetElement(pTextPad);
+    });
+    if (!w.pFrame) return nullptr;
+    pTextPad->SetFrameWnd(w.pFrame);
+    pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
+    return w.pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenSensorView(CHSEADaqData* pExpData) {
+    if (!pExpData) return nullptr;
+    if (CFrameWnd* pFrame = theApp.GetSensorViewFrame()) return BringBack(pFrame);
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("SensorView");
+    CNewWindow w = MakeWindow(pTemplate, [&](CDocument* pDoc, IProjectWindowDoc* pLink) {
+        if (pLink) {
+            pLink->SetProjectDoc(this);
+            pLink->SetElement(pExpData);
+        }
+        pDoc->SetTitle(WindowTitle(pTemplate));
+    });
+    if (!w.pFrame) return nullptr;
+    theApp.SetSensorViewFrame(w.pFrame);
+    pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
+    w.pDoc->UpdateAllViews(nullptr, 0, nullptr);
+    return w.pFrame;
+}
+
+CView* COrvaneDoc::FindDataTreeView() {
+    CRuntimeClass* pTreeClass = FindRuntimeClass(kDataTreeViewClass);
+    CView* pLast = nullptr;
+    for (POSITION pos = GetFirstViewPosition(); pos;) {
+        CView* pView = GetNextView(pos);
+        if (pTreeClass && pView->IsKindOf(pTreeClass)) return pView;
+        pLast = pView;
+    }
+    return pLast;
+}
+
+void COrvaneDoc::RefreshNetworkViews(CObject* pDataSet) {
+    if (!m_pProject) return;
+    if (!m_pProject->GetASEAModelData(FALSE)) {
+        if (CDocTemplate* pTemplate = theApp.GetDocTemplate("NetworkView")) {
+            std::vector<CDocument*> docs;
+            for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) docs.push_back(pTemplate->GetNextDoc(pos));
+            for (CDocument* pDoc : docs) pDoc->OnCloseDocument();
+        }
+        return;
+    }
+    CView* pTree = FindDataTreeView();
+    CFrameWnd* pTreeFrame = pTree ? pTree->GetParentFrame() : nullptr;
+    auto* pChild = dynamic_cast<CMDIChildWnd*>(pTreeFrame);
+    CMDIFrameWnd* pMain = pChild ? pChild->GetMDIFrame() : nullptr;
+    CRuntimeClass* pNetworkFrameClass = FindRuntimeClass(kNetworkFrameClass);
+    if (!pMain || !pNetworkFrameClass) return;
+    for (CMDIChildWnd* pFrame : pMain->GetChildFrames())
+        if (pFrame->IsKindOf(pNetworkFrameClass))
+            pFrame->SendMessage(kMsgDataChanged, reinterpret_cast<WPARAM>(pDataSet), 0);
+}
+
+// ---- container elements -----------------------------------------------------------------------------
+
+CString COrvaneDoc::MakeContainerPath(LPCTSTR lpszAppName) {
+    const CString strFolder = theApp.GetSystemFolder();
+    DWORD n = CHSEADocCntr::GetCounter();
+    // Container files of earlier runs and of other projects in the folder are never taken over:
+    // the first number that names no file yet, and the counter follows it.
+    for (;; ++n) {
+        CString strName;
+        strName.Format("%s~%u.hdc", lpszAppName ? lpszAppName : "", static_cast<unsigned>(n));
+        const CString strPath = PathJoin(strFolder, strName);
+        if (!PathFileExists(strPath)) {
+            CHSEADocCntr::SetCounter(n);
+            return strPath;
+        }
+    }
+}
+
+CFrameWnd* COrvaneDoc::OpenDocCntr(CHSEADocCntr* pElement) {
+    if (!pElement) return nullptr;
+    if (CFrameWnd* pFrame = pElement->GetFrameWnd()) return BringBack(pFrame);
+    if (pElement->GetPath().IsEmpty()) return CreateDocCntr(pElement);
+    CFrameWnd* pFrame = OpenDocCntrFile(pElement->GetPath());
+    if (!pFrame) return nullptr;
+    pElement->SetFrameWnd(pFrame);
+    if (auto* pLink = dynamic_cast<IProjectWindowDoc*>(pFrame->GetActiveDocument())) pLink->SetElement(pElement);
+    return pFrame;
+}
+
+CFrameWnd* COrvaneDoc::CreateDocCntr(CHSEADocCntr* pElement) {
+    if (!pElement) return nullptr;
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("DocCntr");
+    if (!pTemplate) return nullptr;
+    auto* pDoc = dynamic_cast<COleDocument*>(pTemplate->CreateNewDocument());
+    if (!pDoc) return nullptr;
+    auto* pLink = dynamic_cast<IProjectWindowDoc*>(pDoc);
+    if (pLink) {
+        pLink->SetProjectDoc(this);
+        pLink->SetElement(pElement);
+    }
+    pDoc->SetItemFolder(theApp.GetSystemFolder());
+    COrvaneCntrItem* pItem = InsertCntrItem(pDoc);
+    if (!pItem) {
+        delete pDoc;
+        return nullptr;
+    }
+    CString strAppName;
+    pItem->GetUserType(USERCLASSTYPE_APPNAME, strAppName);
+    pElement->SetAppName(strAppName);
+    pDoc->SetTitle(WindowTitle(pTemplate));
+    pDoc->SetPathName(MakeContainerPath(strAppName));
+    // Not saved yet: closing the window asks, so that the new container is not lost unseen.
+    pDoc->SetModifiedFlag(TRUE);
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        delete pDoc;
+        return nullptr;
+    }
+    pElement->SetFrameWnd(pFrame);
+    pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+    if (pLink) pLink->ShowNewItem(pItem);
+    return pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenDocCntrFile(LPCTSTR lpszPathName) {
+    if (!lpszPathName || !FileExists(lpszPathName)) {
+        CString strMessage;
+        strMessage.Format(kMsgCannotOpenFile, lpszPathName ? lpszPathName : "");
+        AfxMessageBox(strMessage, MB_OK);
+        return nullptr;
+    }
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("DocCntr");
+    CDocument* pDoc = pTemplate ? pTemplate->OpenDocumentFile(lpszPathName, TRUE) : nullptr;
+    if (!dynamic_cast<COleDocument*>(pDoc)) return nullptr;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
+    return pView ? pView->GetParentFrame() : nullptr;
+}
+
+COrvaneCntrItem* COrvaneDoc::InsertCntrItem(COleDocument* pContainer) {
+    if (!pContainer) return nullptr;
+    COleInsertDialog dlg(IOF_SELECTCREATENEW, FindDataTreeView());
+    if (dlg.DoModal(COleInsertDialog::DocObjectsOnly) != IDOK) return nullptr;
+    CWaitCursor wait;
+    COrvaneCntrItem* pItem = nullptr;
+    try {
+        pItem = new COrvaneCntrItem(pContainer);
+        if (dlg.CreateItem(pItem)) return pItem;
+    } catch (std::bad_alloc&) {
+    }
+    if (pItem) pItem->Delete(TRUE);
+    AfxMessageBox(kMsgCannotCreateObject, MB_OK);
+    return nullptr;
+}
+
+void COrvaneDoc::EditDocCntrProperties(CHSEADocCntr* pElement) {
+    if (!pElement) return;
+    CDlgDocCntrProperty dlg(pElement->GetAppName(), pElement->GetPath(), FindDataTreeView());
+    if (dlg.DoModal() == IDOK) pElement->SetPath(dlg.m_strPath);
+}

@@ -1,0 +1,27 @@
+// What the project document hands the document of a window it opens (data tables, networks, 3D
+// model windows, text pads, containers, sensors). The window documents live above the
+// application and implement this beside CDocument, so that the project document fills in their
+// links without knowing their classes; each takes what it shows and ignores the rest.
+#pragma once
+
+class CHSEAOptions;
+class CObject;
+class COleClientItem;
+class COrvaneDoc;
+
+class IProjectWindowDoc {
+public:
+    // The project document the window belongs to.
+    virtual void SetProjectDoc(COrvaneDoc* pDoc) = 0;
+    // What the window shows: the table element, the network, the text pad or container element,
+    // the imported model, the experimental data. Not owned.
+    virtual void SetElement(CObject* pElement) {}
+    // The data table window's display mode and the project's options.
+    virtual void SetDisplayMode(int nMode) {}
+    virtual void SetOptions(CHSEAOptions* pOptions) {}
+    // A container window shows the item that was just inserted into its document.
+    virtual void ShowNewItem(COleClientItem* pItem) {}
+
+protected:
+    ~IProjectWindowDoc() = default;
+};

@@ -1,0 +1,6 @@
+#include "views/HSEADataTreeFrame.h"
+
+IMPLEMENT_DYNCREATE(CHSEADataTreeFrame, CMDIChildWnd)
+
+CHSEADataTreeFrame::CHSEADataTreeFrame() = default;
+CHSEADataTreeFrame::~CHSEADataTreeFrame() = default;

@@ -1,0 +1,391 @@
+// The project's windows on the running program (headless): the project template opens a project
+// file into the data tree, text pads and containers open once and keep their content, data
+// tables open once, and the imported-file list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "app/dialogs/DlgImportedFileList.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEATableData.h"
+#include "core/TreeNode.h"
+#include "platform/base/Shell.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/OleDocument.h"
+#include "platform/ui/SECEditView.h"
+#include "platform/ui/TreeCtrl.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "support/ScriptedHost.h"
+#include "views/HSEACntrDoc.h"
+#include "views/HSEACntrView.h"
+#include "views/HSEADataTreeView.h"
+#include "views/HSEATextPadDoc.h"
+#include "views/HSEATextPadView.h"
+#include "views/data/HSEADocCntr.h"
+#include "views/data/HSEATextPad.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The program started as a user starts it, with a project made as automation makes one.
+class ProjectWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvviews-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        m_previousShell = AfxSetShellOpenHandler([this](const CString& target) {
+            m_opened.push_back(target.str());
+            return TRUE;
+        });
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        CSplashClose();
+    }
+    void TearDown() override {
+        // Whatever a test left unsaved is closed without asking.
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        theApp.SetInteractive(FALSE);
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetShellOpenHandler(m_previousShell);
+        AfxSetTimeClock({});
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+    static void CSplashClose() {
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+    }
+    std::string Path(const std::string& name) const { return m_home + "/" + name; }
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd)); }
+    int ChildFrames() const { return static_cast<int>(Frame()->GetChildFrames().size()); }
+    COrvaneDoc* MainDoc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    CHSEAProject* Project() const { return MainDoc() ? MainDoc()->GetProject() : nullptr; }
+
+    // A new project "<home>/KELVOR Project/<name>.orv" from the example model.
+    COrvaneDoc* NewProject(const char* name) {
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile(Path(std::string(name) + ".orv").c_str(), source.strPath, 0, 0);
+        return MainDoc();
+    }
+    std::string WorkFolder() const { return m_home + "/KELVOR Project/WorkFiles"; }
+
+    std::string m_home;
+    std::vector<std::string> m_opened;
+    ShellOpenHandler m_previousShell;
+};
+
+TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
+    for (const char* name : {"KELVOR", "DataTable", "DocCntr", "TextPad"})
+        EXPECT_NE(theApp.GetDocTemplate(name), nullptr) << name;
+    for (const char* name : {"DAQSystem", "ModelView", "ModelView2", "NetworkView", "SensorView"})
+        EXPECT_EQ(theApp.GetDocTemplate(name), nullptr) << name;
+    EXPECT_EQ(GetProjectPathName(), "");
+}
+
+// A project file opens into the data tree; the project's path reaches the lower layers.
+TEST_F(ProjectWindows, ProjectFileOpensIntoTheDataTree) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Deck");
+    ASSERT_NE(doc, nullptr);
+    const CString path = doc->GetPathName();
+    EXPECT_EQ(path, CString(Path("KELVOR Project/Deck.orv").c_str()));
+    EXPECT_EQ(GetProjectPathName(), path);
+    EXPECT_EQ(GetSystemContext().GetProjectPathName(), path);
+    ASSERT_TRUE(theApp.CloseMainDocument());
+    EXPECT_EQ(GetProjectPathName(), "");
+    EXPECT_EQ(GetCurrentProject(), nullptr);
+
+    theApp.OpenDocumentFile(path);
+    ASSERT_NE(MainDoc(), nullptr);
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(GetProjectPathName(), path);
+    auto* tree = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
+    ASSERT_NE(tree, nullptr);
+    CMElement* model = Project()->GetASEAModelData(FALSE);
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(tree->FindItem(Project()), nullptr);
+    EXPECT_NE(tree->FindItem(model), nullptr);
+    // A change announced to the project's views reaches the tree.
+    auto* pad = new CHSEATextPad("Text Pad~1", Project());
+    Project()->AddChild(pad);
+    UpdateProjectViews(2002, pad);
+    EXPECT_NE(tree->FindItem(pad), nullptr);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// A text pad opens once, keeps its text when its window closes, follows renames in its title,
+// marks the project modified on edits and writes its text to files.
+TEST_F(ProjectWindows, TextPadWindow) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Notes");
+    ASSERT_NE(doc, nullptr);
+    auto* pad = new CHSEATextPad("Text Pad~1", doc->GetProject());
+    doc->GetProject()->AddChild(pad);
+    const int before = ChildFrames();
+
+    CFrameWnd* frame = doc->OpenTextPad(pad);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(pad->GetFrameWnd(), frame);
+    EXPECT_EQ(doc->OpenTextPad(pad), frame);
+    EXPECT_EQ(ChildFrames(), before + 1);
+
+    auto* view = dynamic_cast<CHSEATextPadView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTextBuffer(), &pad->GetTextBuffer());
+    doc->SetModifiedFlag(FALSE);
+    view->ReplaceText("0.1\r\n0.2");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(pad->GetLine(1), "0.2");
+
+    pad->SetName("Damping");
+    view->SendMessage(WM_SETFOCUS, 0, 0);
+    auto* padDoc = view->GetDocument();
+    EXPECT_EQ(padDoc->GetTitle(), "Damping");
+
+    // Save writes the text; a folder that does not exist is reported.
+    const std::string file = Path("damping.dat");
+    host.AnswerFileDialog({file.c_str()});
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    EXPECT_EQ(ReadBytes(file), "0.1\r\n0.2\r\n");
+    ASSERT_GE(host.FileDialogs().size(), 1u);
+    EXPECT_EQ(host.FileDialogs().back().strFileName, "Damping");
+    host.AnswerFileDialog({Path("missing/damping.dat").c_str()});
+    host.AnswerMessageBox("damping.dat", IDOK);
+    EXPECT_FALSE(padDoc->DoFileSave());
+    // Save As writes the text file too, never an archive of the document.
+    const std::string copy = Path("copy.dat");
+    host.AnswerFileDialog({copy.c_str()});
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadBytes(copy), "0.1\r\n0.2\r\n");
+
+    // Open reads a file into the text pad.
+    std::ofstream(Path("in.dat"), std::ios::binary) << "7\n8\n9\n";
+    host.AnswerFileDialog({Path("in.dat").c_str()});
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    EXPECT_EQ(pad->GetLineCount(), 3);
+    EXPECT_EQ(pad->GetLine(2), "9");
+
+    // Closing never asks; the text stays with the element and shows again.
+    frame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(pad->GetFrameWnd(), nullptr);
+    EXPECT_EQ(ChildFrames(), before);
+    CFrameWnd* again = doc->OpenTextPad(pad);
+    ASSERT_NE(again, nullptr);
+    auto* view2 = dynamic_cast<CHSEATextPadView*>(again->GetActiveView());
+    ASSERT_NE(view2, nullptr);
+    EXPECT_EQ(view2->GetTextBuffer()->GetLine(0), "7");
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+// A new container embeds a copy of the chosen file in the project's work folder and opens it with
+// the desktop's handler; saved, closed and opened again it shows the same document.
+TEST_F(ProjectWindows, ContainerWindow) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Box");
+    ASSERT_NE(doc, nullptr);
+    const std::string source = Path("costs.ods");
+    std::ofstream(source, std::ios::binary) << "spreadsheet bytes";
+    CHSEADocCntr::SetCounter(0);
+    auto* element = new CHSEADocCntr("", doc->GetProject());
+    doc->GetProject()->AddChild(element);
+    // A container file of another project in the same folder keeps its name.
+    fs::create_directories(WorkFolder());
+    std::ofstream(WorkFolder() + "/Spreadsheet~1.hdc") << "another project's container";
+
+    host.AnswerFileDialog({source.c_str()});
+    CFrameWnd* frame = doc->OpenDocCntr(element);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(element->GetFrameWnd(), frame);
+    EXPECT_EQ(element->GetAppName(), "Spreadsheet");
+    EXPECT_EQ(CHSEADocCntr::GetCounter(), 2u);
+    auto* cntrDoc = dynamic_cast<CHSEACntrDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(cntrDoc, nullptr);
+    EXPECT_EQ(cntrDoc->GetPathName(), CString((WorkFolder() + "/Spreadsheet~2.hdc").c_str()));
+    ASSERT_EQ(m_opened.size(), 1u);  // shown once, although the view and the opener both show it
+    EXPECT_EQ(m_opened[0], WorkFolder() + "/costs.ods");
+    EXPECT_EQ(ReadBytes(WorkFolder() + "/costs.ods"), "spreadsheet bytes");
+    EXPECT_EQ(doc->OpenDocCntr(element), frame);
+    EXPECT_EQ(m_opened.size(), 1u);
+
+    // Saving records the file in the element; closing lets the element go of the window.
+    ASSERT_TRUE(cntrDoc->DoFileSave());
+    EXPECT_EQ(element->GetPath(), CString((WorkFolder() + "/Spreadsheet~2.hdc").c_str()));
+    EXPECT_EQ(ReadBytes(WorkFolder() + "/Spreadsheet~1.hdc"), "another project's container");
+    frame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(element->GetFrameWnd(), nullptr);
+    EXPECT_TRUE(fs::exists(WorkFolder() + "/costs.ods"));
+
+    CFrameWnd* reopened = doc->OpenDocCntr(element);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[1], WorkFolder() + "/costs.ods");
+    auto* view = dynamic_cast<CHSEACntrView*>(reopened->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    reopened->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+
+    // A second container of the same application gets its own number; a cancelled insert makes
+    // nothing.
+    auto* second = new CHSEADocCntr("", doc->GetProject());
+    doc->GetProject()->AddChild(second);
+    host.CancelFileDialog();
+    EXPECT_EQ(doc->OpenDocCntr(second), nullptr);
+    EXPECT_EQ(second->GetFrameWnd(), nullptr);
+    EXPECT_TRUE(second->GetPath().IsEmpty());
+
+    // A container file that is gone: message 8053 and no window.
+    element->SetPath(Path("gone.hdc").c_str());
+    host.AnswerMessageBox("gone.hdc", IDOK);
+    EXPECT_EQ(doc->OpenDocCntr(element), nullptr);
+}
+
+// An unsaved new container asks when its window closes; No removes the copy it made.
+TEST_F(ProjectWindows, UnsavedContainerAsksAndLeavesNothingBehind) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Ask");
+    ASSERT_NE(doc, nullptr);
+    const std::string source = Path("memo.odt");
+    std::ofstream(source, std::ios::binary) << "memo";
+    auto* element = new CHSEADocCntr("", doc->GetProject());
+    doc->GetProject()->AddChild(element);
+    host.AnswerFileDialog({source.c_str()});
+    CFrameWnd* frame = doc->OpenDocCntr(element);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(element->GetAppName(), "Document");
+    host.AnswerMessageBox("Save changes", IDNO);
+    frame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(element->GetFrameWnd(), nullptr);
+    EXPECT_TRUE(element->GetPath().IsEmpty());
+    EXPECT_FALSE(fs::exists(WorkFolder() + "/memo.odt"));
+}
+
+// Opening the same table element twice gives one window.
+TEST_F(ProjectWindows, TableElementOpensOnce) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Table");
+    ASSERT_NE(doc, nullptr);
+    CMElement* table = doc->GetProject()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE);
+    ASSERT_NE(dynamic_cast<CHSEATableData*>(table), nullptr);
+    const int before = ChildFrames();
+    CFrameWnd* frame = doc->OpenDataTable(table, 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(doc->OpenDataTable(table, 0), frame);
+    EXPECT_EQ(ChildFrames(), before + 1);
+    CString title;
+    frame->GetWindowText(title);
+    EXPECT_NE(title.Find("Loss Factor Matrix - Analytical SEA Model"), -1) << title.str();
+    EXPECT_EQ(doc->OpenDataTable(doc->GetProject(), 0), nullptr);  // no table element
+    frame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(static_cast<CHSEATableData*>(table)->GetViewWindow(), nullptr);
+    EXPECT_EQ(ChildFrames(), before);
+    EXPECT_NE(doc->OpenDataTable(table, 0), nullptr);  // closed, it opens anew
+}
+
+// Closing the project closes its other windows first.
+TEST_F(ProjectWindows, ClosingTheProjectClosesItsWindows) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Close");
+    ASSERT_NE(doc, nullptr);
+    auto* pad = new CHSEATextPad("Text Pad~1", doc->GetProject());
+    doc->GetProject()->AddChild(pad);
+    ASSERT_NE(doc->OpenTextPad(pad), nullptr);
+    ASSERT_NE(doc->OpenDataTable(doc->GetProject()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE), 0), nullptr);
+    ASSERT_TRUE(theApp.CloseMainDocument());
+    AfxPumpMessages();
+    EXPECT_EQ(ChildFrames(), 0);
+    EXPECT_EQ(theApp.GetMainDocument(), nullptr);
+}
+
+// The imported-file list gathers the "IMPORTED FILE" branches of the data sets under one item.
+TEST_F(ProjectWindows, ImportedFileListShowsTheImportedFiles) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Files");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    {
+        CDlgImportedFileList empty(project);
+        host.OnDialog(CDlgImportedFileList::IDD, [&](CWnd&) {
+            CTreeCtrl& tree = empty.GetTree();
+            HTREEITEM root = tree.GetRootItem();
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(tree.GetItemText(root), "Imported Files");
+            empty.EndDialog(IDOK);
+        });
+        empty.DoModal();
+    }
+    auto* data = new CHSEAGeneralData("ER Database", project, kKindClfData, project->GetOctaveManager());
+    project->AddChild(data);
+    CTreeNode* version = data->GetTreeNode()->GetNode("IMPORTED FILE\\TEXT DATA\\IMPORTED FILE VERSION", TRUE, TRUE, nullptr);
+    version->SetValue("ER 1.4");
+    data->GetTreeNode()->GetNode("IMPORTED FILE\\TEXT DATA\\UNLISTED KEY", TRUE, TRUE, nullptr)->SetValue("x");
+
+    CDlgImportedFileList dlg(project);
+    host.OnDialog(CDlgImportedFileList::IDD, [&](CWnd& w) {
+        CTreeCtrl& tree = dlg.GetTree();
+        HTREEITEM root = tree.GetRootItem();
+        ASSERT_NE(root, nullptr);
+        // The analytical model recorded its model file first; the data set added last comes last.
+        HTREEITEM model = tree.GetChildItem(root);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(tree.GetItemText(model), "Analytical Model by Quick Script");
+        HTREEITEM text = model;
+        while (HTREEITEM next = tree.GetNextSiblingItem(text)) text = next;
+        EXPECT_EQ(tree.GetItemText(text), "Text Data");
+        HTREEITEM first = tree.GetChildItem(text);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(tree.GetItemText(first), "File Version");
+        EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(first)), "UNLISTED KEY");
+        kv_ui::TreeUserSelect(&tree, first);
+        CString value;
+        w.GetDlgItemText(CDlgImportedFileList::IDC_VALUE, value);
+        EXPECT_EQ(value, "ER 1.4");
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    // The dialog shows copies: the data set's own tree is as it was.
+    EXPECT_EQ(version->GetValue(), "ER 1.4");
+    EXPECT_EQ(version->GetParent()->GetChildCount(), 2);
+}
+
+} // namespace
