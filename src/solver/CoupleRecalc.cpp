@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GfxUtil.h"
 #include "core/MElement.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -39,18 +40,32 @@ void AddCoupleChanges(const CCoupleInfoList& before, const CCoupleInfoList& afte
     AddMissing(after, before, list);
 }
 
+namespace {
+
+CString BaseName(CString strName) {
+    CGfxUtil::RemoveWaveSuffix(strName);
+    return strName;
+}
+
+}  // namespace
+
 int RecalcResultsForCouples(const CMElementList& results, const CCoupleRecalcList& list, int* pnFailed) {
     int nSolved = 0;
     int nFailed = 0;
     for (int i = 0; i < results.GetCount(); i++) {
         auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
         if (!pResult) continue;
-        const CString strSource = pResult->GetSourceSubsystem();
+        // Couples name their subsystems without wave signs, results of one source often with
+        // them: the subsystem is the same.
+        const CString strSource = BaseName(pResult->GetSourceSubsystem());
+        if (strSource.IsEmpty()) continue;
         std::vector<int> marks(static_cast<std::size_t>(std::max(pResult->GetBandCount(), 0)), 0);
         bool bAny = false;
-        for (std::size_t b = 0; b < marks.size(); b++) {
-            if (!list.Find(static_cast<int>(b), strSource)) continue;
-            marks[b] = 1;
+        for (int r = 0; r < list.GetCount(); r++) {
+            const tagRECALCINFO& record = list.GetAt(r);
+            if (record.nBand < 0 || record.nBand >= static_cast<int>(marks.size())) continue;
+            if (BaseName(record.strName) != strSource) continue;
+            marks[static_cast<std::size_t>(record.nBand)] = 1;
             bAny = true;
         }
         if (!bAny) continue;

@@ -39,7 +39,7 @@ private:
 void AddCoupleChanges(const CCoupleInfoList& before, const CCoupleInfoList& after, CCoupleRecalcList& list);
 
 // For each result of the list (others are skipped): the bands for which the list holds (band,
-// the result's source subsystem). When there is such a band, every band's update-data flag is
+// the result's source subsystem), names compared without their wave suffixes. When there is such a band, every band's update-data flag is
 // set to whether it is one of them and the result is solved again. The number of results solved;
 // *pnFailed (when given) counts those whose solve failed.
 int RecalcResultsForCouples(const CMElementList& results, const CCoupleRecalcList& list, int* pnFailed = nullptr);
