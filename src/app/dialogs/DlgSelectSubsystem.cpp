@@ -2,14 +2,12 @@
 
 #include "app/HSEAProject.h"
 #include "app/SubsystemChoices.h"
+#include "app/dialogs/PickerNotify.h"
 #include "core/HSEAData.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
-
-constexpr UINT IDS_MODELESS_OK = 1000;
-constexpr UINT IDS_MODELESS_CANCEL = 1020;
 
 // The radio buttons of the wave choices, in template order "-E", "-S", default.
 constexpr int kSourceWaveButtons[] = {4593, 4594, 4592};
@@ -24,13 +22,6 @@ void EnableControl(CWnd* pDlg, int nID, BOOL bEnable) {
     if (CWnd* pCtl = pDlg->GetDlgItem(nID)) pCtl->EnableWindow(bEnable);
 }
 
-// A modeless picker's OK and Cancel read as "Apply" and "Close": it stays open.
-void SetModelessButtonTexts(CWnd* pDlg) {
-    CString strText;
-    if (strText.LoadString(IDS_MODELESS_OK)) pDlg->SetDlgItemText(IDOK, strText);
-    if (strText.LoadString(IDS_MODELESS_CANCEL)) pDlg->SetDlgItemText(IDCANCEL, strText);
-}
-
 // The combo box holds the names of the table, or only the preset, selected.
 void FillNames(CWnd* pDlg, int nID, const CHSEASubsystemTable& table, const CString& strPreset) {
     auto* pCombo = static_cast<CComboBox*>(pDlg->GetDlgItem(nID));
@@ -41,11 +32,6 @@ void FillNames(CWnd* pDlg, int nID, const CHSEASubsystemTable& table, const CStr
         return;
     }
     for (int i = 0; i < table.GetCount(); i++) pCombo->AddString(table.GetName(i));
-}
-
-void NotifyOwner(CWnd* pOwner, UINT nMessage, int nCode, int nCallerCode) {
-    if (pOwner && ::IsWindow(pOwner->GetSafeHwnd()))
-        pOwner->SendMessage(nMessage, static_cast<WPARAM>(nCode), static_cast<LPARAM>(nCallerCode));
 }
 
 }  // namespace
@@ -76,7 +62,7 @@ void CDlgSelectSubsystem::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSelectSubsystem::OnInitDialog() {
-    if (m_bModeless) SetModelessButtonTexts(this);
+    if (m_bModeless) SetModelessPickerButtons(this);
     EnableControls(this, kSourceWaveButtons, 3, m_bWaveSuffix);
     m_nWaveChoice = m_bWaveSuffix ? kWaveDefault : -1;
     if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
@@ -109,7 +95,7 @@ void CDlgSelectSubsystem::OnCancel() {
         EndDialog(IDCANCEL);
 }
 
-void CDlgSelectSubsystem::Notify(int nCode) { NotifyOwner(m_pOwner, IDD, nCode, m_nCallerCode); }
+void CDlgSelectSubsystem::Notify(int nCode) { NotifyPickerOwner(m_pOwner, IDD, nCode, m_nCallerCode); }
 
 // =============================================================================================
 // CDlgSelectSubsystemPair
@@ -139,7 +125,7 @@ void CDlgSelectSubsystemPair::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgSelectSubsystemPair::OnInitDialog() {
-    if (m_bModeless) SetModelessButtonTexts(this);
+    if (m_bModeless) SetModelessPickerButtons(this);
     EnableControls(this, kSourceWaveButtons, 3, m_bWaveSuffix);
     EnableControls(this, kReceiverWaveButtons, 3, m_bWaveSuffix);
     m_nSourceWave = m_nReceiverWave = m_bWaveSuffix ? kWaveDefault : -1;
@@ -205,4 +191,4 @@ void CDlgSelectSubsystemPair::OnCancel() {
         EndDialog(IDCANCEL);
 }
 
-void CDlgSelectSubsystemPair::Notify(int nCode) { NotifyOwner(m_pOwner, IDD, nCode, m_nCallerCode); }
+void CDlgSelectSubsystemPair::Notify(int nCode) { NotifyPickerOwner(m_pOwner, IDD, nCode, m_nCallerCode); }

@@ -48,6 +48,13 @@ void FillDataSetList(CWnd* pDlg, int nID, CHSEAProject* pProject) {
     }
 }
 
+// Opens or closes the data-set section; an opened section lists the data sets anew.
+void ShowDataSetSection(CWnd* pDlg, BOOL bExpanded, CHSEAProject* pProject, BOOL bRedraw) {
+    ExpandDialogSection(pDlg, CDlgSelectUdSubsystem::IDC_COLLAPSED, CDlgSelectUdSubsystem::IDC_EXPANDED,
+                        CDlgSelectUdSubsystem::IDC_TOGGLE, bExpanded, bRedraw);
+    if (bExpanded) FillDataSetList(pDlg, CDlgSelectUdSubsystem::IDC_DATA_SETS, pProject);
+}
+
 // The data set chosen in the open section: the project's element of that name.
 CHSEAData* ChosenDataSet(CWnd* pDlg, int nID, CHSEAProject* pProject, BOOL bExpanded) {
     auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(nID));
@@ -148,7 +155,7 @@ BOOL CDlgSelectUdSubsystem::OnInitDialog() {
     CDialog::OnInitDialog();
     FillSubsystems();
     m_bExpanded = FALSE;
-    ExpandDialogSection(this, IDC_COLLAPSED, IDC_EXPANDED, IDC_TOGGLE, FALSE, FALSE);
+    ShowDataSetSection(this, FALSE, m_pProject, FALSE);
     EnableControl(this, IDOK, FALSE);
     return TRUE;
 }
@@ -173,8 +180,7 @@ void CDlgSelectUdSubsystem::OnFilter() {
 
 void CDlgSelectUdSubsystem::OnToggleSection() {
     m_bExpanded = !m_bExpanded;
-    ExpandDialogSection(this, IDC_COLLAPSED, IDC_EXPANDED, IDC_TOGGLE, m_bExpanded, TRUE);
-    if (m_bExpanded) FillDataSets();
+    ShowDataSetSection(this, m_bExpanded, m_pProject, TRUE);
     UpdateOk();
 }
 
@@ -217,7 +223,7 @@ BOOL CDlgSelectUdSubsystemPair::OnInitDialog() {
     CDialog::OnInitDialog();
     FillSources();
     m_bExpanded = FALSE;
-    ExpandDialogSection(this, IDC_COLLAPSED, IDC_EXPANDED, IDC_TOGGLE, FALSE, FALSE);
+    ShowDataSetSection(this, FALSE, m_pProject, FALSE);
     EnableControl(this, IDOK, FALSE);
     return TRUE;
 }
@@ -267,8 +273,7 @@ void CDlgSelectUdSubsystemPair::OnFilter() {
 
 void CDlgSelectUdSubsystemPair::OnToggleSection() {
     m_bExpanded = !m_bExpanded;
-    ExpandDialogSection(this, IDC_COLLAPSED, IDC_EXPANDED, IDC_TOGGLE, m_bExpanded, TRUE);
-    if (m_bExpanded) FillDataSets();
+    ShowDataSetSection(this, m_bExpanded, m_pProject, TRUE);
     UpdateOk();
 }
 

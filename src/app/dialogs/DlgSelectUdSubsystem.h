@@ -8,6 +8,7 @@
 // the window goes, the instance goes with it.
 #pragma once
 
+#include "app/dialogs/PickerNotify.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/Dialog.h"
 
@@ -53,10 +54,7 @@ protected:
         : CDialog(nIDTemplate, pOwner), m_pProject(pProject), m_pCallerElement(pCaller), m_pOwner(pOwner) {
         if (pNames) m_Table.Copy(*pNames);
     }
-    void Notify(int nCode) {
-        if (m_pOwner && ::IsWindow(m_pOwner->GetSafeHwnd()))
-            m_pOwner->SendMessage(GetTemplateID(), static_cast<WPARAM>(nCode), 0);
-    }
+    void Notify(int nCode) { NotifyPickerOwner(m_pOwner, GetTemplateID(), nCode, 0); }
     void OnCancel() override {
         ShowWindow(SW_HIDE);
         Notify(kNotifyCancel);

@@ -4,11 +4,9 @@
 #include "app/dialogs/PSheetHSEAOptions.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/UiHost.h"
 
 namespace {
 
-constexpr UINT IDS_DEFAULTS_NOT_SAVED = 1066;
 constexpr int kMaxDecimalPlaces = 15;
 
 }  // namespace
@@ -79,13 +77,7 @@ void CPPageDataView::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
     StoreToOptions();
     CHSEAOptions* pOptions = m_pSheet ? m_pSheet->GetOptions() : nullptr;
-    if (pOptions && pOptions->SaveDisplayDefaults()) {
-        if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(FALSE);
-    } else {
-        AfxMessageBox(IDS_DEFAULTS_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION);
-    }
+    CPSheetHSEAOptions::ShowDefaultsSaved(this, pOptions && pOptions->SaveDisplayDefaults());
 }
 
-void CPPageDataView::OnDefaultsChanged() {
-    if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(TRUE);
-}
+void CPPageDataView::OnDefaultsChanged() { CPSheetHSEAOptions::EnableSaveDefaults(this); }

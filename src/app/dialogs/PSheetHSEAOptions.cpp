@@ -3,6 +3,13 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "platform/ui/UiHost.h"
+
+namespace {
+
+constexpr UINT IDS_DEFAULTS_NOT_SAVED = 1066;
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CPSheetHSEAOptions, CPropertySheet)
 
@@ -61,4 +68,16 @@ void CPSheetHSEAOptions::ApplyAll() {
     m_PageProject.StoreToApplication();
     m_PageHybridProcess.StoreToOptions();
     m_PageDaqEnv.Apply();
+}
+
+void CPSheetHSEAOptions::ShowDefaultsSaved(CPropertyPage* pPage, BOOL bSaved) {
+    if (!bSaved) {
+        AfxMessageBox(IDS_DEFAULTS_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (CWnd* pButton = pPage ? pPage->GetDlgItem(IDC_SAVE_DEFAULTS) : nullptr) pButton->EnableWindow(FALSE);
+}
+
+void CPSheetHSEAOptions::EnableSaveDefaults(CPropertyPage* pPage) {
+    if (CWnd* pButton = pPage ? pPage->GetDlgItem(IDC_SAVE_DEFAULTS) : nullptr) pButton->EnableWindow(TRUE);
 }

@@ -17,6 +17,9 @@ class CHSEAOptions;
 class CPSheetHSEAOptions : public CPropertySheet {
     DECLARE_DYNAMIC(CPSheetHSEAOptions)
 public:
+    // The button of the pages that saves their values as the user's defaults.
+    enum { IDC_SAVE_DEFAULTS = 4405 };
+
     // The options are not owned. The project document opens the sheet with string 1064 on the
     // merge page (0).
     CPSheetHSEAOptions(LPCTSTR lpszCaption, CHSEAOptions* pOptions, UINT iSelectPage = 0, CWnd* pParentWnd = nullptr);
@@ -31,6 +34,12 @@ public:
     // Every page stores its values: merge, display, folders (into the application and the
     // project), hybrid process, measurement.
     void ApplyAll();
+
+    // After a page tried to save its defaults: its button is disabled, or message 1066 tells that
+    // the registry could not be written.
+    static void ShowDefaultsSaved(CPropertyPage* pPage, BOOL bSaved);
+    // A change on the page enables its button again.
+    static void EnableSaveDefaults(CPropertyPage* pPage);
 
     CPPageMerge m_PageMerge;
     CPPageDataView m_PageDataView;

@@ -1,14 +1,13 @@
 #include "app/dialogs/SelectSubsystemDlg.h"
 
+#include "app/dialogs/PickerNotify.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
 
-constexpr UINT IDS_MODELESS_OK = 1000;
 constexpr UINT IDS_MODAL_CANCEL = 1002;
-constexpr UINT IDS_MODELESS_CANCEL = 1020;
 constexpr UINT IDS_CHOOSE_SUBSYSTEM = 1055;
 
 BOOL IsFlexuralOrAcoustic(const CString& strName) { return strName.Right(2) == "-F" || strName.Right(1) == "-"; }
@@ -27,11 +26,13 @@ CSelectSubsystemDlg::CSelectSubsystemDlg(const CHSEASubsystemTable& names, CWnd*
 
 BOOL CSelectSubsystemDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    CString strOk = "OK", strCancel;
-    if (m_bModeless) strOk.LoadString(IDS_MODELESS_OK);
-    strCancel.LoadString(m_bModeless ? IDS_MODELESS_CANCEL : IDS_MODAL_CANCEL);
-    SetDlgItemText(IDOK, strOk);
-    if (!strCancel.IsEmpty()) SetDlgItemText(IDCANCEL, strCancel);
+    if (m_bModeless) {
+        SetModelessPickerButtons(this);
+    } else {
+        CString strCancel;
+        SetDlgItemText(IDOK, "OK");
+        if (strCancel.LoadString(IDS_MODAL_CANCEL)) SetDlgItemText(IDCANCEL, strCancel);
+    }
     if (!m_strCaption.IsEmpty()) SetWindowText(m_strCaption);
     FillCombo();
     if (CWnd* pOk = GetDlgItem(IDOK)) pOk->EnableWindow(FALSE);
@@ -75,6 +76,4 @@ void CSelectSubsystemDlg::OnCancel() {
         EndDialog(IDCANCEL);
 }
 
-void CSelectSubsystemDlg::Notify(int nCode) {
-    if (m_pOwner && ::IsWindow(m_pOwner->GetSafeHwnd())) m_pOwner->SendMessage(IDD, static_cast<WPARAM>(nCode), 0);
-}
+void CSelectSubsystemDlg::Notify(int nCode) { NotifyPickerOwner(m_pOwner, IDD, nCode, 0); }

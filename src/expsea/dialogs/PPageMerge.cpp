@@ -3,13 +3,6 @@
 #include "app/HSEAOptions.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/UiHost.h"
-
-namespace {
-
-constexpr UINT IDS_DEFAULTS_NOT_SAVED = 1066;
-
-}  // namespace
 
 IMPLEMENT_DYNCREATE(CPPageMerge, CPropertyPage)
 
@@ -63,13 +56,7 @@ void CPPageMerge::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
     StoreOptions();
     CHSEAOptions* pOptions = m_pSheet ? m_pSheet->GetOptions() : nullptr;
-    if (pOptions && pOptions->SaveMergeDefaults()) {
-        if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(FALSE);
-    } else {
-        AfxMessageBox(IDS_DEFAULTS_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION);
-    }
+    CPSheetHSEAOptions::ShowDefaultsSaved(this, pOptions && pOptions->SaveMergeDefaults());
 }
 
-void CPPageMerge::OnChanged() {
-    if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(TRUE);
-}
+void CPPageMerge::OnChanged() { CPSheetHSEAOptions::EnableSaveDefaults(this); }

@@ -3,13 +3,6 @@
 #include "app/HSEAOptions.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/UiHost.h"
-
-namespace {
-
-constexpr UINT IDS_DEFAULTS_NOT_SAVED = 1066;
-
-}  // namespace
 
 IMPLEMENT_DYNCREATE(CPPageDaqEnv, CPropertyPage)
 
@@ -41,13 +34,7 @@ void CPPageDaqEnv::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
     Apply();
     CHSEAOptions* pOptions = m_pSheet ? m_pSheet->GetOptions() : nullptr;
-    if (pOptions && pOptions->SaveDaqDefaults()) {
-        if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(FALSE);
-    } else {
-        AfxMessageBox(IDS_DEFAULTS_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION);
-    }
+    CPSheetHSEAOptions::ShowDefaultsSaved(this, pOptions && pOptions->SaveDaqDefaults());
 }
 
-void CPPageDaqEnv::OnChangeMaxChannels() {
-    if (CWnd* pButton = GetDlgItem(IDC_SAVE_DEFAULTS)) pButton->EnableWindow(TRUE);
-}
+void CPPageDaqEnv::OnChangeMaxChannels() { CPSheetHSEAOptions::EnableSaveDefaults(this); }
