@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the language resources: tool-bar strips (608, 609), the command-log
-images (3009), the project-history images (3017) and the splash picture (3012). Run from this folder; writes PNG files."""
+images (3009), the project-history images (3017), the splash picture (3012) and the drag cursors of the tree windows (4421-4423). Run from this folder; writes PNG files."""
 import struct
 import zlib
 
@@ -124,3 +124,45 @@ splash.text(72, 48, "KELVOR2", (255, 255, 255), scale=8, gap=1)
 splash.text(150, 126, "HYBRID SEA", (200, 230, 255), scale=3, gap=1)
 splash.rect(40, 150, 440, 151, (200, 230, 255))
 splash.save("splash.png")
+
+
+# Drag cursors (32 x 32, transparent, hot spot at the arrow's tip): dragging, dragging with
+# Shift held (a plus sign) and no drop here (a barred circle).
+def cursor(path, mark):
+    w = h = 32
+    px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+
+    def put(x, y, c):
+        if 0 <= x < w and 0 <= y < h:
+            px[y][x] = c
+    black, white = (0, 0, 0, 255), (255, 255, 255, 255)
+    for y in range(17):  # the arrow: a white wedge with a black outline
+        for x in range(y // 2 + 1 if y < 12 else 12 - (y - 12)):
+            put(x, y, white)
+        put(0, y, black)
+        put(y // 2 + 1 if y < 12 else 12 - (y - 12), y, black)
+    for x in range(7):
+        put(x + 6, 12, black)
+    if mark == "copy":
+        for i in range(16, 29):
+            put(i, 22, black)
+            put(22, i, black)
+    elif mark == "nodrop":
+        for y in range(14, 31):
+            for x in range(12, 30):
+                d = (x - 21) ** 2 + (y - 22) ** 2
+                if 49 <= d <= 72 or (abs((x - 21) - (y - 22)) <= 1 and d <= 49):
+                    put(x, y, (200, 0, 0, 255))
+    raw = b''.join(b'\0' + b''.join(struct.pack('BBBB', *c) for c in row) for row in px)
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    with open(path, 'wb') as f:
+        f.write(png)
+
+
+cursor("drag.png", None)
+cursor("dragcopy.png", "copy")
+cursor("nodrop.png", "nodrop")

@@ -95,9 +95,11 @@ public:
         return it;
     }
 
-    LRESULT WndProc(CWnd* w, UINT msg, WPARAM, LPARAM lParam, bool& handled) override {
+    LRESULT WndProc(CWnd* w, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override {
         handled = true;
         switch (msg) {
+        case WM_LBUTTONDOWN: return OnLButtonDown(w, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        case WM_KEYDOWN: return OnKeyDown(w, static_cast<UINT>(wParam));
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             NMHDR hdr{};
@@ -120,6 +122,77 @@ public:
     }
 
     static UINT INDEXTOSTATEIMAGEMASK_T(UINT i) { return i << 12; }
+
+    // The tree's members for a window whose object may be another (a tree view): a second object
+    // bound to the same window.
+    struct TreeOf {
+        explicit TreeOf(CWnd* w) : p(dynamic_cast<CTreeCtrl*>(w)) {
+            if (!p) {
+                AttachAlias(&alias, w->m_hWnd);
+                p = &alias;
+            }
+        }
+        ~TreeOf() {
+            if (p == &alias) DetachAlias(&alias);
+        }
+        TreeOf(const TreeOf&) = delete;
+        TreeOf& operator=(const TreeOf&) = delete;
+        CTreeCtrl alias;
+        CTreeCtrl* p;
+    };
+
+    // A press on an item makes it the caret; on its button it expands or collapses it.
+    LRESULT OnLButtonDown(CWnd* w, CPoint pt) {
+        HWND h = w->m_hWnd;
+        if (CWnd::GetFocus() != w) w->SetFocus();
+        if (!IsWindow(h)) return 0;
+        TreeOf tree(w);
+        UINT flags = 0;
+        HTREEITEM hItem = tree.p->HitTest(pt, &flags);
+        if (!hItem) return 0;
+        if (flags & TVHT_ONITEMBUTTON) {
+            TvNode* n = Node(hItem);
+            TreeUserExpand(tree.p, hItem, !(n && Expanded(n)));
+        } else if (flags & TVHT_ONITEM) {
+            ChangeSelection(w, hItem, TVC_BYMOUSE);
+        }
+        return 0;
+    }
+
+    // TVN_KEYDOWN to the parent, then the arrow keys, Home and End move the caret; Left collapses
+    // or goes to the parent, Right expands or goes to the first child.
+    LRESULT OnKeyDown(CWnd* w, UINT nKey) {
+        HWND h = w->m_hWnd;
+        NMTVKEYDOWN kd{};
+        kd.wVKey = static_cast<WORD>(nKey);
+        SendNotify(w, kd.hdr, TVN_KEYDOWN);
+        if (!IsWindow(h)) return 0;
+        TreeOf tree(w);
+        HTREEITEM hCaret = sel;
+        TvNode* n = Node(hCaret);
+        HTREEITEM hNext = nullptr;
+        switch (nKey) {
+        case VK_UP: hNext = n ? tree.p->GetPrevVisibleItem(hCaret) : tree.p->GetFirstVisibleItem(); break;
+        case VK_DOWN: hNext = n ? tree.p->GetNextVisibleItem(hCaret) : tree.p->GetFirstVisibleItem(); break;
+        case VK_HOME: hNext = tree.p->GetRootItem(); break;
+        case VK_END: hNext = tree.p->GetLastVisibleItem(); break;
+        case VK_LEFT:
+            if (n && Expanded(n) && HasChildren(n))
+                TreeUserExpand(tree.p, hCaret, false);
+            else if (n)
+                hNext = tree.p->GetParentItem(hCaret);
+            break;
+        case VK_RIGHT:
+            if (n && HasChildren(n) && !Expanded(n))
+                TreeUserExpand(tree.p, hCaret, true);
+            else if (n)
+                hNext = tree.p->GetChildItem(hCaret);
+            break;
+        default: break;
+        }
+        if (hNext && IsWindow(h)) ChangeSelection(w, hNext, TVC_BYKEYBOARD);
+        return 0;
+    }
 
     // Moves the selection with TVN_SELCHANGING / TVN_SELCHANGED; false when refused.
     static bool ChangeSelection(CWnd* w, HTREEITEM hNew, UINT action) {
@@ -418,17 +491,10 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem) {
         n->cChildren = pItem->cChildren;
         n->childrenSet = true;
     }
-    if (pItem->mask & TVIF_STATE) {
-        UINT mask = pItem->stateMask & ~static_cast<UINT>(TVIS_SELECTED);
-        n->state = (n->state & ~mask) | (pItem->state & mask);
-    }
+    // The selected bit is the item's own, as in a tree with several selected items: setting it
+    // does not move the caret.
+    if (pItem->mask & TVIF_STATE) n->state = (n->state & ~pItem->stateMask) | (pItem->state & pItem->stateMask);
     kv_ui::Changed(this);
-    if ((pItem->mask & TVIF_STATE) && (pItem->stateMask & TVIS_SELECTED)) {
-        if (pItem->state & TVIS_SELECTED)
-            TreeState::ChangeSelection(this, pItem->hItem, TVC_UNKNOWN);
-        else if (s->sel == pItem->hItem)
-            TreeState::ChangeSelection(this, nullptr, TVC_UNKNOWN);
-    }
     return TRUE;
 }
 

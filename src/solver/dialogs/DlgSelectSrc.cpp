@@ -45,7 +45,7 @@ BEGIN_MESSAGE_MAP(CDlgSelectSrc, CDialog)
     ON_BN_CLICKED(CDlgSelectSrc::IDC_MIRROR, &CDlgSelectSrc::OnMirror)
     ON_NOTIFY(UDN_DELTAPOS, CDlgSelectSrc::IDC_GROUP_SPIN, &CDlgSelectSrc::OnDeltaposGroup)
     ON_NOTIFY(UDN_DELTAPOS, CDlgSelectSrc::IDC_TARGET_SPIN, &CDlgSelectSrc::OnDeltaposTarget)
-    ON_MESSAGE(CDlgSelectSubsystem::WM_SUBSYSTEM_PICKER, &CDlgSelectSrc::OnPickerMessage)
+    ON_MESSAGE(CDlgSelectSubsystem::IDD, &CDlgSelectSrc::OnPickerMessage)
     ON_MESSAGE(WM_DELETE_PICKER, &CDlgSelectSrc::OnDeletePicker)
 END_MESSAGE_MAP()
 
@@ -150,14 +150,16 @@ void CDlgSelectSrc::ClosePicker() {
 
 void CDlgSelectSrc::OpenPicker(UINT nCommand, const CHSEASubsystemTable& candidates) {
     ClosePicker();
-    m_pPicker = new CDlgSelectSubsystem(candidates, this);
-    m_pPicker->SetModeless(TRUE);
+    // The picker stays open while names are taken; each OK tells this dialog the name.
+    m_pPicker = new CDlgSelectSubsystem(m_pProject, candidates, this);
+    m_pPicker->m_bModeless = TRUE;
+    m_pPicker->m_bWaveSuffix = FALSE;
+    m_pPicker->m_nCallerCode = static_cast<int>(nCommand);
     if (!m_pPicker->Create(CDlgSelectSubsystem::IDD, this)) {
         delete m_pPicker;
         m_pPicker = nullptr;
         return;
     }
-    m_pPicker->SetCommandID(nCommand);
     m_pPicker->ShowWindow(SW_SHOW);
 }
 
@@ -217,15 +219,15 @@ void CDlgSelectSrc::OnAddTarget() {
 
 LRESULT CDlgSelectSrc::OnPickerMessage(WPARAM wParam, LPARAM lParam) {
     if (!m_pPicker) return 0;
-    if (wParam == CDlgSelectSubsystem::kNameTaken) {
-        const CString strName = m_pPicker->GetChosenName();
+    if (wParam == CDlgSelectSubsystem::kNotifyOK) {
+        const CString strName = m_pPicker->m_strResult;
         switch (lParam) {
         case IDC_ADD_STRUCTURE: AddStructureInput(strName); break;
         case IDC_ADD_ACOUSTIC: AddAcousticInput(strName); break;
         case IDC_ADD_TARGET: AddTarget(strName); break;
         default: break;
         }
-    } else if (wParam == CDlgSelectSubsystem::kPickerClosed) {
+    } else if (wParam == CDlgSelectSubsystem::kNotifyCancel) {
         // The picker is inside its own handler: it goes now from the screen and from memory
         // once that handler is over.
         m_pPicker->ShowWindow(SW_HIDE);

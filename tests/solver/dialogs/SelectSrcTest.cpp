@@ -41,7 +41,7 @@ protected:
     static void Take(CDlgSelectSrc& dlg, const char* name) {
         CDlgSelectSubsystem* picker = dlg.GetPicker();
         ASSERT_NE(picker, nullptr);
-        CScriptedHost::SelectText(*picker, CDlgSelectSubsystem::IDC_NAMES, name);
+        CScriptedHost::SelectText(*picker, CDlgSelectSubsystem::IDC_SUBSYSTEM, name);
         CScriptedHost::Click(*picker, IDOK);
     }
 
@@ -57,7 +57,7 @@ TEST_F(SelectSrc, EditedGroupsReachTheProjectAndSurviveSaveAndReload) {
         EXPECT_FALSE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
         CScriptedHost::Click(dlg, CDlgSelectSrc::IDC_ADD_STRUCTURE);
         ASSERT_NE(dlg.GetPicker(), nullptr);
-        EXPECT_EQ(dlg.GetPicker()->GetNames(), (std::vector<CString>{"FLOOR", "WALL"}));
+        EXPECT_EQ(Names(dlg.GetPicker()->m_Table), (std::vector<CString>{"FLOOR", "WALL"}));
         Take(dlg, "WALL");
         Take(dlg, "FLOOR");
         Take(dlg, "WALL");  // held already: nothing changes
@@ -72,7 +72,7 @@ TEST_F(SelectSrc, EditedGroupsReachTheProjectAndSurviveSaveAndReload) {
         EXPECT_EQ(Names(*dlg.GetStructureGroup(2)), std::vector<CString>{"FLOOR"});
 
         CScriptedHost::Click(dlg, CDlgSelectSrc::IDC_ADD_ACOUSTIC);
-        EXPECT_EQ(dlg.GetPicker()->GetNames(), std::vector<CString>{"ROOM"});
+        EXPECT_EQ(Names(dlg.GetPicker()->m_Table), std::vector<CString>{"ROOM"});
         Take(dlg, "ROOM");
         CScriptedHost::Click(*dlg.GetPicker(), IDCANCEL);  // the picker closes
         EXPECT_EQ(dlg.GetPicker(), nullptr);
