@@ -217,6 +217,10 @@ BOOL CHSEADataTreeView::AcceptElement(CMElement* pElement) {
 void CHSEADataTreeView::Rebuild() {
     CHSEAProject* pProject = GetProject();
     if (!pProject || !GetSafeHwnd()) return;
+    // Showing the tree changes no data: the document keeps the state it had, so a change that
+    // was marked before a rebuild still asks to be saved.
+    COrvaneDoc* pDoc = GetDocument();
+    const BOOL bModified = pDoc && pDoc->IsModified();
     ISystemContext& context = GetSystemContext();
     context.SetMainProgressRange(0, pProject->GetChildCount());
     context.SetMainProgressText(LoadText(kMsgCreatingItems));
@@ -228,6 +232,7 @@ void CHSEADataTreeView::Rebuild() {
         context.StepMainProgress();
     }
     context.EndMainProgress();
+    if (pDoc) pDoc->SetModifiedFlag(bModified);
 }
 
 void CHSEADataTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
@@ -357,8 +362,9 @@ void CHSEADataTreeView::OnRButtonDown(UINT nFlags, CPoint point) {
         strText.LoadString(nText);
         pPopup->AppendMenu(MF_STRING, nCmd, strText);
     }
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
+    // The menu opens where the pointer is.
+    CPoint ptScreen;
+    ::GetCursorPos(&ptScreen);
     CWnd* pOwner = GetParentOwner();
     while (pOwner && (pOwner->GetStyle() & WS_CHILD)) pOwner = pOwner->GetParent();
     pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pOwner ? pOwner : this);
