@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppSystemContext.h"
+#include "app/HSEAOptions.h"
 #include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -521,6 +522,119 @@ TEST_F(DataTree, FrameTakesTheLeftThirdOfTheMainWindow) {
     EXPECT_EQ(rc.Height(), client.Height());
     ASSERT_NE(m_view->GetImageList(), nullptr);
     EXPECT_GE(m_view->GetImageList()->GetImageCount(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataTree, RebuildsKeepTheDocumentsModifiedState) {
+    CScriptedHost host;
+    Doc()->SetModifiedFlag(TRUE);
+    UpdateProjectViews(kHintReset, nullptr);
+    EXPECT_TRUE(Doc()->IsModified());
+    Doc()->SetModifiedFlag(FALSE);
+    UpdateProjectViews(kHintReset, nullptr);
+    m_view->SendMessage(kMsgDataChanged, 0, kHintRebuild);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(DataTree, IconSizes) {
+    CScriptedHost host;
+    CHSEAOptions* options = Project()->GetOptions();
+    ASSERT_TRUE(m_view->IsLargeIcons());
+    int cx = 0, cy = 0;
+    m_view->GetImageList()->GetImageSize(cx, cy);
+    EXPECT_EQ(cx, 32);
+    options->m_nIconWidth = 7;
+    CImageList* before = m_view->GetImageList();
+    Command(kCmdLargeIcons);   // already large: nothing changes
+    EXPECT_EQ(options->m_nIconWidth, 7);
+    EXPECT_EQ(m_view->GetImageList(), before);
+    Command(kCmdSmallIcons);
+    EXPECT_FALSE(m_view->IsLargeIcons());
+    EXPECT_EQ(options->m_nIconWidth, 1);
+    m_view->GetImageList()->GetImageSize(cx, cy);
+    EXPECT_EQ(cx, 16);
+    EXPECT_EQ(Tree().GetImageList(TVSIL_NORMAL)->m_hImageList, m_view->GetImageList()->m_hImageList);
+    Command(kCmdLargeIcons);
+    EXPECT_EQ(options->m_nIconWidth, 0);
+    EXPECT_TRUE(m_view->IsLargeIcons());
+}
+
+// The file commands through the operations the project document installs (doubles here).
+TEST_F(DataTree, TreeItemFilesInAndOut) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    std::vector<std::string> exported;
+    DataTreeHooks().ExportData = [&](CHSEAProject*, LPCTSTR path, CMElement* element, BOOL binary) {
+        exported.push_back(std::string(path) + (binary ? " binary " : " text ") + element->GetName().str());
+        return TRUE;
+    };
+    DataTreeHooks().ImportData = [&](CHSEAProject* p, LPCTSTR path, BOOL binary) -> CMElement* {
+        if (CString(path).Find("bad") >= 0 || !binary) return nullptr;
+        auto* data = new CHSEAGeneralData("Imported", p, kKindClfData, p->GetOctaveManager());
+        p->AddChild(data);
+        return data;
+    };
+    // Three files, the second unreadable: two imported, one message naming the second.
+    const int children = project->GetChildCount();
+    host.AnswerFileDialog({"/in/a.hti", "/in/bad.hti", "/in/c.hti"});
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdImportTreeItems);
+    EXPECT_EQ(project->GetChildCount(), children + 2);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_NE(host.MessageBoxes()[0].text.Find("/in/bad.hti"), -1);
+    EXPECT_NE(m_view->FindItem(project->GetChild(children + 1)), nullptr);
+
+    // One save dialog per selected data set; a cancel skips only that one.
+    CMElement* first = project->GetChild(children);
+    CMElement* second = project->GetChild(children + 1);
+    Tree().Expand(m_view->FindItem(project), TVE_EXPAND);
+    m_view->SelectElement(first);
+    Tree().SetItemState(m_view->FindItem(second), TVIS_SELECTED, TVIS_SELECTED);
+    EXPECT_TRUE(Enabled(kCmdExportDataSets));
+    host.CancelFileDialog();
+    host.AnswerFileDialog({"/out/second.txt"});
+    Command(kCmdExportDataSets);
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0], "/out/second.txt text " + second->GetName().str());
+    ASSERT_EQ(host.FileDialogs().size(), 3u);
+    EXPECT_EQ(host.FileDialogs()[1].strFileName, first->GetName());
+
+    m_view->SelectElement(first);
+    host.AnswerFileDialog({"/out/first.hti"});
+    Command(kCmdExportTreeItem);
+    ASSERT_EQ(exported.size(), 2u);
+    EXPECT_EQ(exported[1], "/out/first.hti binary " + first->GetName().str());
+}
+
+TEST_F(DataTree, NewUserDataThroughTheDialogAndTheDocument) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    CString askedName;
+    int askedType = -1;
+    DataTreeHooks().CreateNewData = [](CString& name, int& choice, CWnd*) {
+        name = "";
+        choice = 4;
+        return TRUE;
+    };
+    DataTreeHooks().CreateGeneralData = [&](COrvaneDoc* doc, LPCTSTR name, int type) {
+        askedName = name;
+        askedType = type;
+        CHSEAProject* p = doc->GetProject();
+        return new CHSEAGeneralData("Non-Measurable Energy Ratio Data", p, kKindEnergyRatioData, p->GetOctaveManager());
+    };
+    m_view->SetCurrentElement(project);
+    ASSERT_TRUE(Enabled(kCmdNewUserData));
+    Command(kCmdNewUserData);
+    EXPECT_EQ(askedType, 6);
+    EXPECT_EQ(askedName, "");
+    auto* data = dynamic_cast<CHSEAGeneralData*>(m_view->GetCurrentElement());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetParent(), project);
+    EXPECT_NE(project->GetChildList().FindIndex(data), -1);
+    ASSERT_EQ(LogRows(kLogAddItem).size(), 1u);
 }
 
 }  // namespace
