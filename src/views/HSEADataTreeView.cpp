@@ -566,6 +566,48 @@ void CHSEADataTreeView::CloseSubsystemPicker() {
     if (CMElement* p = std::exchange(m_pSubsystemElement, nullptr)) p->ExternalRelease();
 }
 
+BOOL CHSEADataTreeView::ShowSubsystemPicker(CDlgSelectSubsystem* pDlg, int nCallerCode, CMElement* pElement) {
+    if (!pDlg) return FALSE;
+    if (m_pSubsystemPicker) {
+        delete pDlg;
+        return FALSE;
+    }
+    pDlg->m_bModeless = 1;
+    pDlg->m_pOwner = this;
+    pDlg->m_nCallerCode = nCallerCode;
+    pDlg->m_pCallerElement = pElement;
+    if (pElement) pElement->ExternalAddRef();
+    m_pSubsystemElement = pElement;
+    m_pSubsystemPicker = pDlg;
+    if (!pDlg->Create(CDlgSelectSubsystem::IDD, this)) {
+        CloseSubsystemPicker();
+        return FALSE;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CHSEADataTreeView::ShowPairPicker(CDlgSelectSubsystemPair* pDlg, int nCallerCode, CMElement* pElement) {
+    if (!pDlg) return FALSE;
+    if (m_pPairDialog) {
+        delete pDlg;
+        return FALSE;
+    }
+    pDlg->m_bModeless = 1;
+    pDlg->m_pOwner = this;
+    pDlg->m_nCallerCode = nCallerCode;
+    pDlg->m_pCallerElement = pElement;
+    if (pElement) pElement->ExternalAddRef();
+    m_pPairElement = pElement;
+    m_pPairDialog = pDlg;
+    if (!pDlg->Create(CDlgSelectSubsystemPair::IDD, this)) {
+        ClosePairPicker();
+        return FALSE;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
 LRESULT CHSEADataTreeView::OnSubsystemPicker(WPARAM wParam, LPARAM) {
     if (wParam != 1) {
         CloseSubsystemPicker();

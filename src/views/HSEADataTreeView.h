@@ -169,6 +169,17 @@ public:
     void ShowModelProperties(CMElement* pElement);
     // Answer of the energy-ratio pair picker (message 5206 with the caller code 91).
     void AddEnergyRatioPair();
+    // The picker protocol of the commands that ask for a subsystem (5208) or a pair (5206): the
+    // picker (made on the heap by the command, with its settings) becomes modeless with the
+    // command's id and the element, the view holds a reference to the element, and the picker
+    // is shown and kept until it is cancelled. FALSE (the picker deleted) while one of its type
+    // is open or when its window cannot be made.
+    BOOL ShowSubsystemPicker(CDlgSelectSubsystem* pDlg, int nCallerCode, CMElement* pElement);
+    BOOL ShowPairPicker(CDlgSelectSubsystemPair* pDlg, int nCallerCode, CMElement* pElement);
+    // The element the open picker works on while it is still in the project; null otherwise
+    // (also when no picker is open). The finishing steps act only on this.
+    CMElement* GetSubsystemPickerElement() const { return LiveElement(m_pSubsystemElement); }
+    CMElement* GetPairPickerElement() const { return LiveElement(m_pPairElement); }
 
 private:
     BOOL m_bLargeIcons = FALSE;

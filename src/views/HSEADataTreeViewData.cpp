@@ -160,15 +160,8 @@ void CHSEADataTreeView::OnFillUserData() {
     case kKindEnergyRatioData:
         if (!m_pPairDialog) {
             auto* pDlg = new CDlgSelectSubsystemPair(pProject, kPickAllSubsystems, this);
-            pDlg->m_bModeless = 1;
-            pDlg->m_nCallerCode = kPickEnergyRatio;
-            pDlg->m_pCallerElement = pData;
             pDlg->m_pConnections = pData;
-            pData->ExternalAddRef();
-            m_pPairElement = pData;
-            m_pPairDialog = pDlg;
-            pDlg->Create(CDlgSelectSubsystemPair::IDD, this);
-            pDlg->ShowWindow(SW_SHOW);
+            ShowPairPicker(pDlg, kPickEnergyRatio, pData);
         }
         break;
     default:
@@ -249,7 +242,7 @@ void CHSEADataTreeView::AddEnergyRatioPair() {
     CDlgSelectSubsystemPair* pDlg = m_pPairDialog;
     if (!pDlg) return;
     // The picker's data set counts only while it is still in the project.
-    auto* pData = dynamic_cast<CHSEAGeneralData*>(LiveElement(m_pPairElement));
+    auto* pData = dynamic_cast<CHSEAGeneralData*>(GetPairPickerElement());
     CMElement* pFunction =
         pData ? pData->FindOrAddEnergyRatioFunction(pDlg->m_strSourceResult, pDlg->m_strReceiverResult) : nullptr;
     if (!pFunction) {
