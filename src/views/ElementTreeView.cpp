@@ -93,6 +93,7 @@ BEGIN_MESSAGE_MAP(CMElementTreeView, CExTreeView)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_WM_KEYUP()
+    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, &CMElementTreeView::OnSelChanged)
 END_MESSAGE_MAP()
 
 CMElementTreeView::CMElementTreeView() = default;
@@ -203,4 +204,11 @@ void CMElementTreeView::OnRButtonDown(UINT nFlags, CPoint point) {
 void CMElementTreeView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
     CExTreeView::OnKeyUp(nChar, nRepCnt, nFlags);
     m_pCurrentElement = SelectedOrTop();
+}
+
+BOOL CMElementTreeView::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* pInfo = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
+    if (CMElement* pElement = pInfo ? GetItemElement(pInfo->itemNew.hItem) : nullptr) m_pCurrentElement = pElement;
+    if (pResult) *pResult = 0;
+    return FALSE;
 }

@@ -140,6 +140,9 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The caret moved (a click, a key, a host's selection): the current element follows it when
+    // the new caret has an element. The parent is notified as well.
+    afx_msg BOOL OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
     // The selected element, else the top element.

@@ -89,6 +89,16 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     QImage shot = Screenshot(top, "kelvor2_data_tree_after_solve");
     EXPECT_GT(DistinctColours(shot), 3);
 
+    // A click on an item makes its element the one the commands act on.
+    QTreeWidgetItem* powerItem = FindItem(tree, QString::fromUtf8(power->GetName().GetString()));
+    ASSERT_NE(powerItem, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(powerItem).center());
+    Settle();
+    EXPECT_EQ(view->GetCurrentElement(), power);
+    // The widget's items are made anew when the tree changes.
+    item = FindItem(tree, QString::fromUtf8(result->GetName().GetString()));
+    ASSERT_NE(item, nullptr);
+
     // A right click on the result opens the result's menu; it is shot while open, then closed.
     bool menuShown = false;
     int actions = 0;

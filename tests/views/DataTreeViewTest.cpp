@@ -191,6 +191,10 @@ TEST_F(DataTree, TheTreeMirrorsTheProjectAndFollowsItsHints) {
     ExpectMirrors(project, Tree().GetRootItem());
     gone->ExternalRelease();
 
+    // The current element follows the caret however it moves (a host selects items directly).
+    kv_ui::TreeUserSelect(&Tree(), m_view->FindItem(model));
+    EXPECT_EQ(m_view->GetCurrentElement(), model);
+
     // An element announced by message 9216 with hint 2002.
     CMElement* pad = new CHSEATextPad("Text Pad~9", project);
     project->AddChild(pad);
