@@ -41,10 +41,11 @@ void LogAdded(const CMElement* pElement, const CMElement* pParent) {
 // ---- property dialogs -------------------------------------------------------------------------------
 
 void CHSEADataTreeView::ShowDataProperties(CMElement* pElement) {
-    if (!dynamic_cast<CHSEAData*>(pElement)) return;
+    if (!dynamic_cast<CHSEAData*>(pElement) || !DataTreeHooks().ShowDataProperties) return;
     CHSEAProject* pProject = GetProject();
+    // The work data's dialog shows the analytical model's subsystems.
     if (pProject && pElement->GetID() == kKindTempData && !pProject->GetASEAModelData(TRUE)) return;
-    if (DataTreeHooks().ShowDataProperties) DataTreeHooks().ShowDataProperties(pProject, pElement, this);
+    DataTreeHooks().ShowDataProperties(pProject, pElement, this);
 }
 
 void CHSEADataTreeView::ShowResultProperties(CMElement* pElement) {

@@ -642,3 +642,27 @@ TEST_F(DataTree, NewUserDataThroughTheDialogAndTheDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataTree, DoubleClicksOpenTheElementsWindows) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    auto* pad = new CHSEATextPad("Text Pad~3", project);
+    project->AddChild(pad);
+    m_view->Announce(kHintElementChanged, pad);
+    NMHDR nm{m_view->GetSafeHwnd(), 0, NM_DBLCLK};
+    LRESULT result = 0;
+    m_view->SelectElement(pad);
+    m_view->OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &result);
+    EXPECT_NE(pad->GetFrameWnd(), nullptr);
+    EXPECT_NE(result, 0);
+
+    // The project's item is expanded and collapsed as usual.
+    m_view->SelectElement(project);
+    result = 7;
+    m_view->OnChildNotify(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm), &result);
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
