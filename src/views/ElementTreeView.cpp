@@ -32,17 +32,30 @@ CMTreeItemTable::~CMTreeItemTable() = default;
 void CMTreeItemTable::RemoveAll() {
     m_pRoot.reset();
     m_Items.clear();
+    m_ByElement.clear();
+    m_ByItem.clear();
 }
 
 void CMTreeItemTable::RemoveItem(CMElement* pElement) {
     if (!pElement) return;
     for (int i = 0; i < pElement->GetChildCount(); ++i) RemoveItem(pElement->GetChild(i));
+    const auto found = m_ByElement.find(pElement);
+    if (found == m_ByElement.end()) return;
+    CMTreeItem* pEntry = found->second;
+    m_ByElement.erase(found);
+    m_ByItem.erase(pEntry->GetItem());
+    pEntry->DeleteItem();
     for (auto it = m_Items.begin(); it != m_Items.end(); ++it) {
-        if ((*it)->GetElement() != pElement) continue;
-        (*it)->DeleteItem();
+        if (it->get() != pEntry) continue;
         m_Items.erase(it);
-        return;
+        break;
     }
+    // A second entry made without refresh takes the first one's place.
+    for (const auto& p : m_Items)
+        if (p->GetElement() == pElement) {
+            m_ByElement.emplace(pElement, p.get());
+            break;
+        }
 }
 
 CMTreeItem* CMTreeItemTable::InsertItem(CMElement* pElement, CMTreeItem* pParent, BOOL bRefresh) {
@@ -65,7 +78,10 @@ CMTreeItem* CMTreeItemTable::InsertItem(CMElement* pElement, CMTreeItem* pParent
     const CTreeItemRef cursor = pParent->GetCursor().AddTail(pElement->GetName(), pElement->GetID());
     if (!cursor.GetItem()) return nullptr;
     m_Items.push_back(std::make_unique<CMTreeItem>(pElement, cursor));
-    return m_Items.back().get();
+    CMTreeItem* pEntry = m_Items.back().get();
+    m_ByElement.emplace(pElement, pEntry);   // an element inserted again keeps its first entry
+    m_ByItem[cursor.GetItem()] = pEntry;
+    return pEntry;
 }
 
 CMTreeItem* CMTreeItemTable::AttachRoot(CTreeCtrl* pTree) {
@@ -74,15 +90,13 @@ CMTreeItem* CMTreeItemTable::AttachRoot(CTreeCtrl* pTree) {
 }
 
 CMTreeItem* CMTreeItemTable::FindByItem(HTREEITEM hItem) const {
-    for (const auto& p : m_Items)
-        if (p->GetItem() == hItem) return p.get();
-    return nullptr;
+    const auto found = m_ByItem.find(hItem);
+    return found == m_ByItem.end() ? nullptr : found->second;
 }
 
 CMTreeItem* CMTreeItemTable::FindByElement(const CMElement* pElement) const {
-    for (const auto& p : m_Items)
-        if (p->GetElement() == pElement) return p.get();
-    return nullptr;
+    const auto found = m_ByElement.find(pElement);
+    return found == m_ByElement.end() ? nullptr : found->second;
 }
 
 // ---- CMElementTreeView ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "views/ExTreeView.h"
@@ -82,6 +83,10 @@ public:
 private:
     std::unique_ptr<CMTreeItem> m_pRoot;
     std::vector<std::unique_ptr<CMTreeItem>> m_Items;
+    // The entries by element and by item, so that large trees are built and searched in
+    // linear time (an element has at most one entry).
+    std::unordered_map<const CMElement*, CMTreeItem*> m_ByElement;
+    std::unordered_map<HTREEITEM, CMTreeItem*> m_ByItem;
 };
 
 class CMElementTreeView : public CExTreeView {
