@@ -305,6 +305,23 @@ TEST_F(DataTree, DeletingTheSelectionAsksThenLogsEachElement) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], secondName.str() + "|" + project->GetName().str());
     EXPECT_EQ(rows[1], firstName.str() + "|" + project->GetName().str());
+
+    // The rule holds for every selected element, not only the current one: an eta matrix
+    // selected beside a data set stays.
+    CHSEAGeneralData* third = AddData("Third", kKindClfData);
+    CMElement* model = project->GetASEAModelData(FALSE);
+    CMElement* eta = model->FindByID(kKindEtaMatrix, 1);
+    ASSERT_NE(eta, nullptr);
+    Tree().Expand(m_view->FindItem(project), TVE_EXPAND);
+    Tree().Expand(m_view->FindItem(model), TVE_EXPAND);
+    m_view->SelectElement(third);
+    Tree().SetItemState(m_view->FindItem(eta), TVIS_SELECTED, TVIS_SELECTED);
+    ASSERT_TRUE(Enabled(kCmdDelete));
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    EXPECT_EQ(project->GetChildList().FindIndex(third), -1);
+    EXPECT_EQ(eta->GetParent(), model);
+    EXPECT_NE(m_view->FindItem(eta), nullptr);
 }
 
 TEST_F(DataTree, RenamingRefusesTopLevelNamesAndLogsTheChange) {
