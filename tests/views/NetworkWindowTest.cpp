@@ -36,6 +36,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/ASEAModelData.h"
 #include "support/ScriptedHost.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/DlgSelectNetwork.h"
 #include "views/DlgSelectWaveType.h"
@@ -220,6 +221,65 @@ TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {
     EXPECT_NE(Diagram(pFrame)->FindLink("FLOOR", "ROOM"), nullptr);
     EXPECT_NE(Diagram(pFrame)->FindLink("ROOM", "WALL"), nullptr);
     EXPECT_EQ(Count(Diagram(pFrame), IsLinkComponent), 3);
+}
+
+// The view's commands: the modeless picker adds subsystems (one shown already is reported and the
+// picker stays), finding a subsystem selects it, the level layout and its check mark, and the
+// project's modified flag set through message 9225.
+TEST_F(NetworkWindow, ViewCommands) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    CNetworkView* pView = View(pFrame);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    pView->SendMessage(WM_COMMAND, 2142, 0);
+    CDlgSelectSubsystem* pPicker = pView->GetPicker();
+    ASSERT_NE(pPicker, nullptr);
+    EXPECT_EQ(pPicker->m_Table.Find("FLOOR"), -1);
+    EXPECT_GE(pPicker->m_Table.Find("WALL"), 0);
+    pPicker->m_strResult = "WALL";
+    EXPECT_EQ(pView->SendMessage(kMsgPickerReport, 1, 0), 0);
+    EXPECT_NE(pDoc->GetDiagram()->FindComponent("WALL"), nullptr);
+    host.AnswerMessageBox("WALL", IDOK);
+    pView->SendMessage(kMsgPickerReport, 1, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(pView->GetPicker(), pPicker);
+    pView->SendMessage(kMsgPickerReport, 2, 0);
+    EXPECT_EQ(pView->GetPicker(), nullptr);
+    EXPECT_EQ(pView->SendMessage(kMsgPickerReport, 1, 0), static_cast<LRESULT>(-1));
+
+    // Find: the chosen subsystem becomes the only selection.
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, 2052, 0);
+    ASSERT_EQ(pDoc->GetSelection()->GetCount(), 1);
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "WALL");
+
+    // The level layout needs two subsystems and shows a check mark while it is on.
+    CTestCmdUI ui;
+    ui.m_nID = 2229;
+    pView->OnCmdMsg(2229, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    pView->SendMessage(WM_COMMAND, 2229, 0);
+    EXPECT_TRUE(pDoc->GetNetwork()->IsLayoutOn());
+    pView->OnCmdMsg(2229, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    pView->SendMessage(WM_COMMAND, 2229, 0);
+    EXPECT_FALSE(pDoc->GetNetwork()->IsLayoutOn());
+
+    // Commands waiting for the updating and measurement dialogs are disabled.
+    for (UINT nID : {2147u, 2164u, 2687u, 2017u, 2018u, 2015u, 2631u}) {
+        CTestCmdUI waiting;
+        waiting.m_nID = nID;
+        pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &waiting, nullptr);
+        EXPECT_FALSE(waiting.m_bEnabled) << nID;
+    }
+
+    MainDoc()->SetModifiedFlag(FALSE);
+    pView->SendMessage(kMsgSetProjectModified, 1, 0);
+    EXPECT_TRUE(MainDoc()->IsModified());
 }
 
 TEST_F(NetworkWindow, SelectingNamedSubsystems) {
