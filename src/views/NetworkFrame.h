@@ -23,7 +23,6 @@ inline constexpr UINT kNetworkModeButton0 = 4608;
 inline constexpr UINT kNetworkModeButton1 = 4609;
 inline constexpr UINT kNetworkBarBitmap = 3011;
 inline constexpr UINT kCmdNetworkRecalculate = 2117;
-inline constexpr UINT kCmdToggleGlobalClfs = 2594;
 inline constexpr UINT kNetworkStatusPane1 = 2200;
 inline constexpr UINT kNetworkStatusPane2 = 2203;
 inline constexpr UINT kMsgNetworkDataChanged = 9216;

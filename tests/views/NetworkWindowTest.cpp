@@ -534,6 +534,26 @@ TEST_F(NetworkWindow, ContextMenuItems) {
     EXPECT_EQ(pMenu->GetMenuItemID(0), ID_OD_REDRAW);
 }
 
+// A right click on a symbol offers the network's items; the chosen one reaches the document
+// through the main frame: the model's total DLF spectrum of the subsystem opens in a table.
+TEST_F(NetworkWindow, ARightClickRunsTheChosenCommand) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CMElement* pModel = Project()->GetASEAModelData(FALSE);
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pModel);
+    pFrame->ActivateFrame(SW_SHOW);
+    const int nChildren = pModel->GetChildCount();
+    const CPoint p = Diagram(pFrame)->FindComponent("ROOM")->GetBounds().CenterPoint();
+    host.AnswerPopupMenu(2146);
+    View(pFrame)->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    AfxPumpMessages();
+    ASSERT_EQ(host.PopupMenusShown().size(), 1u);
+    EXPECT_EQ(Doc(pFrame)->GetCurrentSubsystem(), "ROOM");
+    EXPECT_EQ(pModel->GetChildCount(), nChildren + 1);
+    EXPECT_EQ(Frame()->GetChildFrames().size(), 3u);  // the data tree, the network, the table
+}
+
 TEST_F(NetworkWindow, ATwoPageDiagramPrintsTwoPages) {
     CNetworkFrame* pFrame = OpenFloorNetwork();
     CNetworkDiagram* pDiagram = Diagram(pFrame);
