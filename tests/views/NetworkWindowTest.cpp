@@ -123,7 +123,9 @@ TEST_F(WaveTypeDialogs, OneSubsystemByChoiceAndCancel) {
         });
         EXPECT_EQ(dlg.DoModal(), c.nEnd) << c.what;
         EXPECT_EQ(dlg.m_strName, c.expected) << c.what;
-        if (c.nEnd == IDCANCEL) EXPECT_EQ(dlg.m_nChoice, -1) << c.what;
+        if (c.nEnd == IDCANCEL) {
+            EXPECT_EQ(dlg.m_nChoice, -1) << c.what;
+        }
     }
 }
 
@@ -581,7 +583,9 @@ TEST_F(NetworkWindow, ArrangingByGeometry) {
     ASSERT_EQ(dlg.m_Positions.size(), 3u);
     for (const SSPOS& p : dlg.m_Positions)
         for (const SSPOS& q : dlg.m_Positions)
-            if (p.y > q.y) EXPECT_LT(p.pSymbol->GetPosition().y, q.pSymbol->GetPosition().y);
+            if (p.y > q.y) {
+                EXPECT_LT(p.pSymbol->GetPosition().y, q.pSymbol->GetPosition().y);
+            }
     // One symbol: its extent is zero, so it is centred.
     CHSEANetwork* pSingle = Project()->AddNetwork("ROOM");
     CDlgNetworkAutoArrange single(pSingle);
