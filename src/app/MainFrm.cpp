@@ -97,6 +97,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdLanguageEnglish, &CMainFrame::OnUpdateLanguageEnglish)
     ON_UPDATE_COMMAND_UI(kCmdLanguageJapanese, &CMainFrame::OnUpdateLanguageJapanese)
     ON_MESSAGE(kMsgNetworkDialog, &CMainFrame::OnNetworkDialog)
+    ON_COMMAND(kCmdSelectNetwork, &CMainFrame::OnSelectNetwork)
     ON_REGISTERED_MESSAGE(g_msgToolBarWndNotify, &CMainFrame::OnToolBarWndNotify)
     ON_MESSAGE(kMsgProgressRange, &CMainFrame::OnProgressRange)
     ON_MESSAGE(kMsgProgressBegin, &CMainFrame::OnProgressBegin)
@@ -186,6 +187,11 @@ void CMainFrame::OnDestroy() {
     // The sink goes with the frame (a sink installed by another frame stays).
     CMainProgressSink* pSink = SetMainProgressSink(nullptr);
     if (pSink != this) SetMainProgressSink(pSink);
+    if (INetworkChooser* pChooser = m_pNetworkChooser) {
+        m_pNetworkChooser = nullptr;
+        if (CWnd* pWnd = pChooser->GetChooserWindow(); pWnd && pWnd->GetSafeHwnd()) pWnd->DestroyWindow();
+        delete pChooser;
+    }
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -327,8 +333,36 @@ CWnd* CMainFrame::OpenNetworkByName(LPCTSTR lpszName) {
     return pNetwork ? pDoc->OpenNetworkView(pNetwork) : nullptr;
 }
 
-LRESULT CMainFrame::OnNetworkDialog(WPARAM, LPARAM) {
-    if (!m_pDlgSelectNetwork) return -1;
+namespace {
+CMainFrame::NetworkChooserFactory g_pNetworkChooserFactory = nullptr;
+}
+
+CMainFrame::NetworkChooserFactory CMainFrame::SetNetworkChooserFactory(NetworkChooserFactory pFactory) {
+    NetworkChooserFactory pOld = g_pNetworkChooserFactory;
+    g_pNetworkChooserFactory = pFactory;
+    return pOld;
+}
+
+void CMainFrame::OnSelectNetwork() {
+    if (m_pNetworkChooser) {
+        if (CWnd* pWnd = m_pNetworkChooser->GetChooserWindow()) pWnd->ShowWindow(SW_SHOW);
+        return;
+    }
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || !g_pNetworkChooserFactory) return;
+    m_pNetworkChooser = g_pNetworkChooserFactory(this, pProject);
+}
+
+LRESULT CMainFrame::OnNetworkDialog(WPARAM wParam, LPARAM) {
+    if (!m_pNetworkChooser) return -1;
+    if (wParam == 1) {
+        OpenNetworkByName(m_pNetworkChooser->GetSelectedNetwork());
+    } else if (wParam == 2) {
+        INetworkChooser* pChooser = m_pNetworkChooser;
+        m_pNetworkChooser = nullptr;
+        if (CWnd* pWnd = pChooser->GetChooserWindow()) pWnd->DestroyWindow();
+        delete pChooser;
+    }
     FillNetworkCombo();
     return 0;
 }
