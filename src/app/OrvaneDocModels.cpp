@@ -79,10 +79,10 @@ CHSEAGeneralData* COrvaneDoc::CreateGeneralData(LPCTSTR lpszName, int nKind) {
     static constexpr int kKinds[] = {kKindClfDlfData, kKindClfData, kKindTotalDlfData,
                                      kKindIntrinsicDlfData, kKindInputPowerData, kKindEnergyRatioData};
     if (!m_pProject || nKind < 1 || nKind > 6) return nullptr;
-    auto* pData = new CHSEAGeneralData(lpszName ? lpszName : "", m_pProject, kKinds[nKind - 1],
-                                       m_pProject->GetOctaveManager());
+    CString strName(lpszName ? lpszName : "");
+    if (strName.IsEmpty()) strName = nKind == 6 ? "Non-Measurable Energy Ratio Data" : "User defined data";
+    auto* pData = new CHSEAGeneralData(strName, m_pProject, kKinds[nKind - 1], m_pProject->GetOctaveManager());
     pData->SetDataType(nKind);
-    pData->SetConnectionInfo(&m_pProject->GetSubsystemTable());
     return pData;
 }
 

@@ -11,6 +11,10 @@
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "core/ElementKinds.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "expsea/HSEADaqData.h"
+#include "support/TestContext.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
 #include "core/TreeNode.h"
@@ -290,6 +294,28 @@ TEST_F(DataSetFiles, ExperimentalDataIsNeededToApplyIt) {
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(project->ApplyExperimentalData(hybrid, -1));
     EXPECT_FALSE(project->ApplyExperimentalData(nullptr, -1));
+}
+
+// Each step of applying the experimental data is an update of the model; the first that fails
+// is reported and the application says so.
+TEST_F(DataSetFiles, AFailingStepOfApplyingExperimentalDataIsReported) {
+    CHSEAProject* project = MakeBase(Path("expsteps.orv"));
+    auto* daq = new CHSEADaqData(project, analytical->GetOctaveManager());
+    project->AddChild(daq);
+    CHSEASubsystemTable* table = analytical->GetSubsystemTable();
+    const UINT bands = static_cast<UINT>(analytical->GetBandCount());
+    daq->AddChild(new CHSEAMatrixFunction("", table, table, bands, daq, kKindClfDlfMatrix));
+    daq->AddChild(new CHSEAVectorFunction("", table, bands, daq, kKindModalDensity));
+
+    kvtest::CTestContext context;
+    int correction = 1;
+    context.onCorrectModelClfs = [&](CHSEAData*, int, LPCTSTR) { return correction; };
+    EXPECT_TRUE(project->ApplyExperimentalData(hybrid, 2));
+    EXPECT_TRUE(host.MessageBoxes().empty());
+
+    correction = 0;
+    host.AnswerMessageBox("cannot be applied", IDOK);
+    EXPECT_FALSE(project->ApplyExperimentalData(hybrid, 2));
 }
 
 TEST_F(DataSetFiles, NetworkSides) {

@@ -231,6 +231,35 @@ TEST_F(DocumentCommands, DataFilesOfTheSecondFilterGoToTheMacroOnly) {
     CHSEAProject::SetExternalMacroRunner(old);
 }
 
+// A Hybrid SEA model written as text comes back through the project's import and through the
+// document's model-file import, each time as a new model that takes the analytical model's type.
+TEST_F(DocumentCommands, HybridModelTextComesBackAsANewModel) {
+    CHSEAProject* project = MakeBase(Path("model.orv"));
+    CTestDoc* doc = Doc(project);
+    analytical->SetUpdateModelType(1);
+    const std::string path = Path("model.txt");
+    // The model's sections tell that there are no target energy ratios to write.
+    host.AnswerMessageBox("no experimental SEA data", IDOK);
+    ASSERT_TRUE(project->ExportData(path.c_str(), hybrid, FALSE));
+    const int children = project->GetChildCount();
+
+    auto* imported = dynamic_cast<CHSEAModelData*>(project->ImportData(path.c_str(), FALSE));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->GetUpdateModelType(), 1);
+    EXPECT_EQ(imported->GetSubsystemCount(), hybrid->GetSubsystemCount());
+
+    EXPECT_TRUE(doc->ImportModelDataFile(path.c_str()));
+    EXPECT_EQ(project->GetChildCount(), children + 2);
+    auto* second = dynamic_cast<CHSEAModelData*>(project->GetChild(project->GetChildCount() - 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetParent(), project);
+    EXPECT_EQ(second->GetUpdateModelType(), 1);
+
+    host.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(doc->ImportModelDataFile(Path("missing.txt").c_str()));
+    EXPECT_EQ(project->GetChildCount(), children + 2);
+}
+
 TEST_F(DocumentCommands, SourceSelectionRecalculatesUpdatedModels) {
     static int shown = 0;
     shown = 0;
