@@ -12,6 +12,8 @@
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/TrimDatabase.h"
+#include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -258,6 +260,63 @@ TEST_F(DocumentCommands, HybridModelTextComesBackAsANewModel) {
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(doc->ImportModelDataFile(Path("missing.txt").c_str()));
     EXPECT_EQ(project->GetChildCount(), children + 2);
+}
+
+// The measurement plan's Excel import: a failed import reports 7559 and leaves the document as
+// it was; a successful one marks it modified.
+TEST_F(DocumentCommands, ExpPlanImportMarksModifiedOnlyOnSuccess) {
+    static BOOL succeed = FALSE;
+    COrvaneDoc::GetWindowHooks().pExpDataCommand = [](UINT id, COrvaneDoc*, CHSEADaqData* exp, LPCTSTR path) {
+        EXPECT_EQ(id, COrvaneDoc::kCmdImportExpPlan);
+        EXPECT_NE(exp, nullptr);
+        EXPECT_NE(CString(path).Find("plan.xls"), -1);
+        return succeed;
+    };
+    CHSEAProject* project = MakeBase(Path("plan.orv"));
+    project->AddChild(new CHSEADaqData(project, analytical->GetOctaveManager()));
+    CTestDoc* doc = Doc(project);
+    apptest::WriteBytes(Path("plan.xls"), "plan");
+    for (BOOL ok : {FALSE, TRUE}) {
+        succeed = ok;
+        host.AnswerMessageBox("measurement plan", IDYES);
+        host.AnswerFileDialog({Path("plan.xls").c_str()});
+        host.AnswerMessageBox(ok ? "Done" : "cannot be provided", IDOK);
+        doc->OnImportExpPlan();
+        EXPECT_EQ(doc->IsModified(), ok);
+    }
+    // No to the question: nothing is asked further.
+    doc->SetModifiedFlag(FALSE);
+    host.AnswerMessageBox("measurement plan", IDNO);
+    doc->OnImportExpPlan();
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DocumentCommands, MergedModelsKeepALogOfTheMerge) {
+    CHSEAProject* project = MakeBase(Path("mergemodels.orv"));
+    CTestDoc* doc = Doc(project);
+    auto* source = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    source->SetElementName("Source");
+    project->AddChild(source);
+    hybrid->SetElementName("Target");
+    EXPECT_FALSE(doc->MergeSEAModels("Target", "Target", {0}));
+    EXPECT_FALSE(doc->MergeSEAModels("Target", "Missing", {0}));
+    const int logs = hybrid->GetUpdateLogCount();
+    ASSERT_TRUE(doc->MergeSEAModels("Target", "Source", {0, 1}));
+    ASSERT_EQ(hybrid->GetUpdateLogCount(), logs + 1);
+    CUpdateLog* log = hybrid->GetUpdateLog(logs);
+    EXPECT_NE(log->GetComments().Find("Source"), -1);
+    EXPECT_EQ(log->GetUpdateCount(), 2);
+}
+
+TEST_F(DocumentCommands, ATrimModelThatCannotBeMadeLeavesNothingBehind) {
+    CHSEAProject* project = MakeBase(Path("trims.orv"));
+    const int children = project->GetChildCount();
+    // The analytical model of the example has no trims: nothing to apply.
+    auto* trims = new CTrimDatabase(nullptr);
+    EXPECT_EQ(project->CreateNewTrimModel(analytical, trims, FALSE), nullptr);
+    EXPECT_EQ(project->GetChildCount(), children);
+    trims->ExternalRelease();
+    EXPECT_EQ(project->CreateNewTrimModel(nullptr, nullptr, FALSE), nullptr);
 }
 
 TEST_F(DocumentCommands, SourceSelectionRecalculatesUpdatedModels) {
