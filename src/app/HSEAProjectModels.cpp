@@ -245,8 +245,7 @@ BOOL CHSEAProject::ApplyExperimentalData(CHSEAModelData* pModel, int nBand) {
 }
 
 BOOL CHSEAProject::CalcTransmissionClfs(CHSEAModelData* pModel, int, int, CStdioFile*) {
-    // The transmission-CLF calculation belongs to the updating tools; without it nothing is
-    // computed, and the caller is told so.
+    // No calculation is made and nothing is written: FALSE.
     (void)pModel;
     return FALSE;
 }

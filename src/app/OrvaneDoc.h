@@ -171,8 +171,9 @@ public:
         // own dialog. The new model, or null.
         CHSEAModelData* (*pCreateInitialModel)(COrvaneDoc* pDoc, CMElementList* pMergeList) = nullptr;
         // The measurement side's dialogs and tools on the experimental data, by command id
-        // (2107 with a path, 2579 with a subsystem name, 2699 to 2702, 2709, 2710, 2714, 2715
-        // with a path). TRUE when the command did its work.
+        // (2107 with a path, 2579 with a subsystem name, 2670 the experiment pairs of every
+        // network, 2699 to 2702, 2709, 2710, 2714, 2715 with a path). TRUE when the command did
+        // its work.
         BOOL (*pExpDataCommand)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) = nullptr;
         // The symmetric copy of the experiment data for the table (2696).
         BOOL (*pSymmetricExpCopy)(CHSEADaqData* pExpData, const CHSEASubsystemTable& table) = nullptr;

@@ -1,6 +1,8 @@
 // The main window's commands that reach the project document when the active view leaves them:
 // the checks, questions, wait cursors, view hints and modified flags around the dialogs and tools
 // they open.
+#include <memory>
+
 #include "app/DlgProjVerCheck.h"
 #include "app/DlgProjectHistory.h"
 #include "app/HSEAProject.h"
@@ -13,17 +15,14 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
-#include <memory>
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
 
 namespace {
 
-constexpr UINT IDS_OPTIONS_TITLE = 1064;
 constexpr UINT IDS_ADD_ALL_EXP_PAIRS = 7337;
 constexpr UINT IDS_IMPORT_EXP_PLAN = 7348;
 constexpr UINT IDS_OTHER_INSTANCE = 7400;
-constexpr UINT IDS_RECALC_LOADING_POINTS = 7429;
 constexpr UINT IDS_TEXT_FILE_FILTER = 7544;
 constexpr UINT IDS_DONE = 7555;
 constexpr UINT IDS_EXP_PLAN_FAILED = 7559;
@@ -131,9 +130,7 @@ void COrvaneDoc::OnOptions() {
     std::vector<int> processChanges;
     BOOL bDaqChanged = FALSE;
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
-    // The recalculation of the experimental data for changed process methods, the models' share
-    // of the change and the restart of the acquisition belong to the measurement side and the
-    // models' updating tools.
+    // The options are stored in the project file.
     SetModifiedFlag();
 }
 
@@ -188,7 +185,8 @@ BOOL COrvaneDoc::SelectSource() {
 void COrvaneDoc::OnAddAllExpPairs() {
     if (!m_pProject) return;
     if (AfxMessageBox(IDS_ADD_ALL_EXP_PAIRS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    // The experiment pairs of the networks come from the experimental data's experiments.
+    if (auto pCommand = GetWindowHooks().pExpDataCommand)
+        pCommand(kCmdAddAllExpPairs, this, m_pProject->GetDAQData(FALSE), nullptr);
 }
 
 void COrvaneDoc::OnCreateInitialModel() {
@@ -216,8 +214,8 @@ void COrvaneDoc::OnRecalcLoadingPoints() {
     if (!m_pProject->GetDAQData(TRUE)) return;
     CHSEASubsystemTable targets;
     m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
-    // The selection dialog asks message 7429 before the batch recalculation runs.
-    (void)IDS_RECALC_LOADING_POINTS;
+    // The selection dialog, the question (message 7429) and the batch recalculation are the
+    // measurement side's.
     if (auto pRecalc = GetWindowHooks().pRecalcLoadingPoints) pRecalc(this, targets);
 }
 

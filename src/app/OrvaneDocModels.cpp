@@ -108,9 +108,8 @@ BOOL COrvaneDoc::MergeSEAModels(LPCTSTR lpszTarget, LPCTSTR lpszSource, const st
 CHSEAModelData* COrvaneDoc::MakeExteriorModel(CHSEAModelData* pModel) {
     if (!m_pProject || !pModel) return nullptr;
     CWaitCursor wait;
-    if (!m_pProject->GetDAQData(TRUE)) return nullptr;
-    // The exterior model is made by the updating tools from the rebuilt energy-ratio experiment
-    // sets; without them there is none.
+    m_pProject->GetDAQData(TRUE);
+    // No exterior model is made: null, the project unchanged.
     return nullptr;
 }
 
@@ -203,9 +202,8 @@ BOOL COrvaneDoc::ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel
 }
 
 BOOL COrvaneDoc::CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL) {
-    // The secondary transmission CLFs come from the updating tools on recalculated experimental
-    // data; without those nothing is changed.
-    if (!m_pProject || !pModel) return FALSE;
+    // Nothing is changed: FALSE.
+    (void)pModel;
     return FALSE;
 }
 
@@ -258,15 +256,14 @@ BOOL COrvaneDoc::ImportDataFiles() {
 // ---- subsystems and bands -------------------------------------------------------------------------------
 
 int COrvaneDoc::RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames) {
-    // The project-wide rename job (elements and measurement files) runs the pairs; until it is
-    // there, nothing is renamed and the caller learns that nothing changed.
-    if (!m_pProject || oldNames.GetCount() != newNames.GetCount()) return -1;
+    // Nothing is renamed: -1 tells the caller that nothing changed.
+    (void)oldNames;
+    (void)newNames;
     return -1;
 }
 
 void COrvaneDoc::SetBands(COctaveManager* pBands) {
     if (!m_pProject || !pBands) return;
-    std::vector<CMElement*> announced;
     std::vector<CMElement*> stack{m_pProject};
     while (!stack.empty()) {
         CMElement* pElement = stack.back();
