@@ -7,6 +7,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
+#include "core/HSEAClfFunction.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/CmdUI.h"
 #include "solver/ASEAModelData.h"
@@ -317,6 +318,32 @@ TEST_F(DocumentCommands, ATrimModelThatCannotBeMadeLeavesNothingBehind) {
     EXPECT_EQ(project->GetChildCount(), children);
     trims->ExternalRelease();
     EXPECT_EQ(project->CreateNewTrimModel(nullptr, nullptr, FALSE), nullptr);
+}
+
+// A model file's experimental data merged into the model: its multi-experiment blocks take the
+// place of the project's data sets of the same name.
+TEST_F(DocumentCommands, ExperimentalDataImportedIntoAModelReplacesItsBlocks) {
+    CHSEAProject* project = MakeBase(Path("expmodel.orv"));
+    CTestDoc* doc = Doc(project);
+    auto* multi = new CHSEAGeneralData("Multiple Experimental CLFs", project, kKindMultiExpClfData,
+                                       analytical->GetOctaveManager());
+    multi->SetDataType(2);
+    *multi->FindOrAddClfFunction("FLOOR-F", "WALL-F", nullptr, TRUE)->GetClfValuePtr(0, 0) = 1e-3;
+    project->AddChild(multi);
+    const CString name = multi->GetName();
+    const std::string path = Path("expmodel.txt");
+    host.AnswerMessageBox("no experimental SEA data", IDOK);
+    ASSERT_TRUE(project->ExportData(path.c_str(), hybrid, FALSE));
+    const int children = project->GetChildCount();
+
+    ASSERT_TRUE(doc->ImportExpDataIntoModel(path.c_str(), hybrid));
+    EXPECT_EQ(project->GetChildCount(), children);
+    CMElement* block = project->GetChild(project->GetChildCount() - 1);
+    EXPECT_NE(block, multi);
+    EXPECT_EQ(block->GetID(), kKindMultiExpClfData);
+    EXPECT_EQ(block->GetName(), name);
+    EXPECT_EQ(block->GetParent(), project);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(DocumentCommands, SourceSelectionRecalculatesUpdatedModels) {
