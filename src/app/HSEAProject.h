@@ -34,6 +34,10 @@ class CModelSubsystemSet;
 class COctaveManager;
 class CProjectHistory;
 class CSEAModelData;
+class CArchive;
+class CStdioFile;
+class CTrimDatabase;
+struct VARIANT;
 
 class CHSEAProject : public CMElement {
     DECLARE_SERIAL(CHSEAProject)
@@ -200,6 +204,81 @@ public:
     // Every Hybrid SEA model child appends its report of faulty loss factors (negative CLFs) to
     // the text; TRUE when none reported anything.
     BOOL CheckModelsForErrors(CString& strText);
+
+    // ---- data sets in and out ----------------------------------------------------------------------
+    // The kind table: the kinds a data set may have in a text file, with their default names.
+    static int GetKindTableCount();
+    static int GetKindTableCode(int i);
+    static LPCTSTR GetKindTableName(int i);
+    // Writes the data set as an element file (bBinary) or as a text file with the "#@" header
+    // (Hybrid SEA models followed by their input-output sections). FALSE for a null element or
+    // when the file cannot be written; the command log records "Export data".
+    BOOL ExportData(LPCTSTR lpszPath, CMElement* pElement, BOOL bBinary);
+    // Reads a data set from an element file or a text file and adds it to the project; null
+    // when nothing could be read (an element file that is damaged or holds anything but a data
+    // set is refused with message 8042, and nothing of it stays).
+    CMElement* ImportData(LPCTSTR lpszPath, BOOL bBinary);
+    // A copy of the element that joins the project under a unique name; null on failure.
+    CMElement* DuplicateData(CMElement* pElement);
+    // The kind name of the element's kind; "" when the kind is not in the kind table.
+    CString GetDefaultDataName(CMElement* pElement) const;
+    // A new empty data set of the kind (exact name), owned by the project and not yet added;
+    // null for a name not in the table and for the kinds a text cannot make (6, 37, 44).
+    CHSEAData* CreateDataByKindName(LPCTSTR lpszKindName);
+    // While a child of the project has the data set's name, the name loses its last "~" and
+    // what follows and takes "~n" with n counting up from nFirst.
+    using CMElement::MakeUniqueName;
+    void MakeUniqueName(CHSEAData* pData, int nFirst);
+    // An imported general data set loses what the imported model lacks; a Hybrid SEA model takes
+    // the update model type.
+    void CheckImportedData(CHSEAData* pData);
+    void EliminateNonexistentSubsystems(CHSEAGeneralData* pData, CMElement* pProject);
+    void EliminateNonexistentClfs(CHSEAGeneralData* pData, CMElement* pProject);
+    void AdoptUpdateModelType(CHSEAModelData* pModel);
+    BOOL WriteElementArchive(CArchive& ar, CMElement* pElement);
+    CMElement* ReadElementArchive(CArchive& ar);
+    CMElement* ImportBinaryData(LPCTSTR lpszPath);
+    CMElement* ImportTextData(LPCTSTR lpszPath);
+
+    // ---- the external module's macros ---------------------------------------------------------
+    // Runs one macro of the external module with the project as argument 0 and, when given, a
+    // file name as argument 1: the module's registry name, its default macro name. FALSE when it
+    // could not run; otherwise the macro's return value in the result. Installed by whatever
+    // hosts the macros; without one no macro runs.
+    using ExternalMacroRunner = BOOL (*)(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CHSEAProject* pProject,
+                                         LPCTSTR lpszFile, VARIANT& result);
+    static ExternalMacroRunner SetExternalMacroRunner(ExternalMacroRunner pRunner);
+    BOOL RunUpdateModelMacro();
+    BOOL RunImportLpTableMacro();
+    // One run per file; TRUE when any run returned TRUE.
+    BOOL RunImportDataMacro(const std::vector<CString>& files);
+
+    // ---- model derivation and upkeep ----------------------------------------------------------
+    // The project changes to the new bands: process methods, every spectrum and every data set.
+    void SetBands(COctaveManager* pBands);
+    // Carries the options' per-band process methods over to the new bands: a band whose centre
+    // exists in the old bands keeps its method, another takes the method of the old band at its
+    // nominal centre, else that of the nearest old band kept, else 0.
+    void RemapProcessMethods(COctaveManager* pBands);
+    // The Hybrid SEA model for new trims: three data sets of the trims' loss factors and a model
+    // merged from them; all join the project, or none does. Null on failure.
+    CHSEAModelData* CreateNewTrimModel(CSEAModelData* pModel, CTrimDatabase* pNewTrims, BOOL bFine);
+    // Every Hybrid SEA model takes the new analytical model (scaled, merged, corrected); a model
+    // that refuses is reported (7384) and left as it was. FALSE only for a null new model.
+    BOOL MergeModelsWithNewAnalyticalModel(CASEAModelData* pNew, CASEAModelData* pOld, int nFlag);
+    BOOL MergeModelWithAnalyticalModel(CHSEAModelData* pModel, LPCTSTR lpszMassVolumeFile);
+    // Zeroes the global CLFs (kind 83) between pairs of which neither is an input subsystem.
+    void ClearNonInputGlobalClfs();
+    // The experimental data's loss factors applied to the model for the band (-1: all bands):
+    // maximum CLFs re-created, CLF correction, measured total DLFs, measured modal densities.
+    // FALSE (the first failing step reported) without experimental data or its parts, for a
+    // model that is no Hybrid SEA model, or when a step fails.
+    BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
+    // The transmission CLFs of the model for the two parameters, reported into the open file;
+    // FALSE while the calculation is not available.
+    BOOL CalcTransmissionClfs(CHSEAModelData* pModel, int nFirst, int nSecond, CStdioFile* pFile = nullptr);
+    // 2 when the networks name as many "-L" as "-R" subsystems (also without networks), else 0.
+    int CheckNetworkSides() const;
 
     // ---- history -------------------------------------------------------------------------------
     // The history becomes this program's (name, kind 3, version); with a readable file its path
