@@ -1,6 +1,7 @@
 #include "solver/dialogs/SolverDialogs.h"
 
 #include "app/AppSystemContext.h"
+#include "solver/dialogs/DlgModelTypeView.h"
 #include "solver/dialogs/DlgSolveProgress.h"
 #include "update/dialogs/DlgCorrectEtaMatrix.h"
 
@@ -10,6 +11,9 @@ int ShowEtaMatrixCorrections(CHSEAData*, const CEtaMatrixCheck& check, BOOL bCan
     CDlgCorrectEtaMatrix dialog(check, bCancelEnabled);
     return static_cast<int>(dialog.DoModal());
 }
+
+// The type of a new analytical model: the user must choose one (no Cancel).
+int ChooseModelType(CHSEAData*, int& nType) { return ChooseNewModelType(nType); }
 
 const bool g_bInstalled = [] {
     InstallSolverDialogs();
@@ -22,4 +26,5 @@ void InstallSolverDialogs() {
     CAppSystemContext& context = CAppSystemContext::Get();
     context.SetSolveProgressFactory(&CreateSolveProgressWindow);
     context.SetEtaMatrixDialog(&ShowEtaMatrixCorrections);
+    context.SetModelTypeDialog(&ChooseModelType);
 }
