@@ -152,6 +152,16 @@ CTrim* TrimOf(double coverage) {
     return trim;
 }
 
+CString Heading(CListCtrl* list, int col) {
+    char text[64] = {};
+    LVCOLUMN column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = text;
+    column.cchTextMax = sizeof(text);
+    list->GetColumn(col, &column);
+    return text;
+}
+
 std::vector<std::vector<CString>> Rows(CListCtrl* list) {
     std::vector<std::vector<CString>> rows;
     for (int i = 0; i < list->GetItemCount(); i++)
@@ -237,6 +247,8 @@ TEST_F(NewTrims, TrimsCoverAtMostTheWholeShell) {
         ASSERT_EQ(Panel(0)->GetTrimCount(), 2);
         EXPECT_EQ(Panel(0)->GetTotalCoverage(), 1.0);
         // The list shows the trims' areas in m² and percent; the area field is cleared.
+        EXPECT_EQ(Heading(Trims(dlg), 1), "Area(m^2)");
+        EXPECT_EQ(Heading(Trims(dlg), 2), "Area(%)");
         EXPECT_EQ(Rows(Trims(dlg)), (std::vector<std::vector<CString>>{{"1", "1.2", "  60.0"}, {"2", "0.8", "  40.0"}}));
         EXPECT_EQ(Text(dlg, CDlgModifyTrim::IDC_AREA_PERCENT), "0");
         // Raising the second trim to 50 % would exceed the shell: its 40 % stays.
