@@ -220,7 +220,7 @@ TEST(LanguageResources, LoadsTheScriptsOfTheResourceFolder) {
 
 TEST(LanguageResources, DataStringsAreTheSameInEveryLanguage) {
     // Strings used as names: registry keys and values, folders, elements, formats.
-    const UINT dataIds[] = {1065};
+    const UINT dataIds[] = {1065, 7428};
     const CString folder = AfxGetResourceFolder();
     CResourceScript eng, jpn;
     CString error;

@@ -1,0 +1,152 @@
+// The command ids, messages, hints and resources of the data tree window. Menus, the tool bar and
+// the context menus send these ids; the view's command map handles them.
+#pragma once
+
+#include "platform/base/Types.h"
+
+namespace datatree {
+
+// ---- view hints (also lParam of message 9216) ----------------------------------------------------
+inline constexpr LPARAM kHintRebuild = 0;
+inline constexpr LPARAM kHintElementChanged = 2002;   // inserts or refreshes the element's item
+inline constexpr LPARAM kHintElementRemoved = 2003;   // removes the element's items only
+inline constexpr LPARAM kHintReset = 2230;            // clears the tree and rebuilds it
+
+// ---- messages --------------------------------------------------------------------------------------
+inline constexpr UINT kMsgDataChanged = 9216;          // wParam element, lParam hint
+inline constexpr UINT kMsgOpenDaqExperiment = 9227;    // lParam an SEA experiment
+inline constexpr UINT kMsgSubsystemPicker = 5208;
+inline constexpr UINT kMsgPairPicker = 5206;
+inline constexpr UINT kMsgUdPairPicker = 5201;
+inline constexpr UINT kMsgUdSubsystemPicker = 5203;
+inline constexpr UINT kMsgUdInputPowerPicker = 5204;
+
+// ---- the window's own commands ---------------------------------------------------------------------
+inline constexpr UINT kCmdEditLabel = 2043;
+inline constexpr UINT kCmdDelete = 2034;
+inline constexpr UINT kCmdLargeIcons = 2094;
+inline constexpr UINT kCmdSmallIcons = 2095;
+inline constexpr UINT kCmdNeedsAnalyticalModel = 2055;
+
+// ---- element commands ------------------------------------------------------------------------------
+inline constexpr UINT kCmdOpenTable = 2032;
+inline constexpr UINT kCmdCopyValues = 2039;
+inline constexpr UINT kCmdDuplicate = 2041;
+inline constexpr UINT kCmdClfRatioDatabase = 2067;
+inline constexpr UINT kCmdDlfAlphaDatabase = 2068;
+inline constexpr UINT kCmdProperties = 2071;
+inline constexpr UINT kCmdGraphSheet = 2078;
+inline constexpr UINT kCmdWorkData = 2079;
+inline constexpr UINT kCmdSortByName = 2092;
+inline constexpr UINT kCmdSortByID = 2093;
+inline constexpr UINT kCmdNewGroup = 2102;
+inline constexpr UINT kCmdUpdateGroups = 2104;
+inline constexpr UINT kCmdSelfAdjustingParameters = 2118;
+inline constexpr UINT kCmdContainer = 2140;
+inline constexpr UINT kCmdTextPad = 2141;
+inline constexpr UINT kCmdCopy = 57634;
+inline constexpr UINT kCmdCut = 57635;
+inline constexpr UINT kCmdPaste = 57637;
+
+// ---- file commands ---------------------------------------------------------------------------------
+inline constexpr UINT kCmdImportDaqFiles = 2020;
+inline constexpr UINT kCmdExportTreeItem = 2044;
+inline constexpr UINT kCmdImportExcelOrText = 2054;
+inline constexpr UINT kCmdImportTreeItems = 2061;
+inline constexpr UINT kCmdExportDataSets = 2212;
+inline constexpr UINT kCmdExportExpDataText = 2598;
+inline constexpr UINT kCmdSaveExpSet = 2652;
+inline constexpr UINT kCmdLoadExpSets = 2653;
+
+// ---- data creation ---------------------------------------------------------------------------------
+inline constexpr UINT kCmdFillUserData = 2073;
+inline constexpr UINT kCmdInputPowerFromModel = 2075;
+inline constexpr UINT kCmdNewUserData = 2080;
+inline constexpr UINT kCmdUpdatedClfData = 2108;
+
+// Pair-picker caller codes of the user data (the data set's kind).
+inline constexpr int kPickEnergyRatio = 91;
+inline constexpr int kPickMultiExpEnergyRatio = 93;
+
+// ---- context-menu items appended by class --------------------------------------------------------
+inline constexpr UINT kCmdDaqProjectWindow = 2657;
+inline constexpr UINT kCmdModelType = 2658;
+inline constexpr UINT kCmdDebugTrClfs = 2656;
+inline constexpr UINT kCmdTrClfs = 2224;
+inline constexpr UINT kCmdExpCheck = 2654;
+inline constexpr UINT kCmdExpDataOutput = 2603;
+inline constexpr UINT kCmdExpConsistency = 2592;
+inline constexpr UINT kCmdExpLocalPoints = 2602;
+inline constexpr UINT kCmdExpManagement = 2650;
+
+// The commands of the window whose targets are other windows' and tools' (analyses by subsystem
+// and pair, model and experimental-data commands, solving and updating, measurement, project and
+// display commands, result analyses). They are in the command map and stay disabled until their
+// handlers are added.
+inline constexpr UINT kPendingCommands[] = {
+    // analyses by subsystem and pair
+    2004, 2005, 2006, 2040, 2053, 2066, 2103, 2144, 2145, 2146, 2156, 2163, 2228,
+    // model and experimental-data commands
+    2072, 2105, 2206, 2207, 2223, 2227, 2575, 2580, 2581, 2588, 2590, 2591, 2602, 2603,
+    // SEA model, solver and updating commands
+    2147, 2205, 2224, 2226, 2578, 2582, 2639, 2644, 2655, 2656, 2658, 2666, 2688, 2689, 2691, 2703, 2705,
+    // measurement and experiment commands
+    2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
+    2651, 2654, 2657, 2719,
+    // project, import, export and display commands
+    2627, 2628, 2629, 2641, 2694, 2713, 32840,
+    // result analysis commands
+    2601, 2611, 2615, 2667, 2707,
+    // element and file commands whose targets are the self-adjusting databases and the
+    // experiment sets
+    2067, 2068, 2102, 2104,
+};
+
+// ---- resources --------------------------------------------------------------------------------------
+inline constexpr UINT kIdbLargeIcons1 = 3004;
+inline constexpr UINT kIdbLargeIcons2 = 3005;
+inline constexpr UINT kIdbSmallIcons1 = 3006;
+inline constexpr UINT kIdbSmallIcons2 = 3007;
+
+inline constexpr UINT kMenuResult = 200;
+inline constexpr UINT kMenuModel = 201;
+inline constexpr UINT kMenuExpData = 202;
+inline constexpr UINT kMenuGeneralData = 203;
+inline constexpr UINT kMenuProject = 204;
+inline constexpr UINT kMenuElement = 205;
+inline constexpr UINT kMenuTempData = 206;
+inline constexpr UINT kMenuTableData = 207;
+inline constexpr UINT kMenuInputPowerData = 208;
+inline constexpr UINT kMenuDaqExperiment = 209;
+inline constexpr UINT kMenuExpSet = 210;
+inline constexpr UINT kMenuDatabase = 211;
+inline constexpr UINT kMenuGroup = 212;
+inline constexpr UINT kMenuExp = 22566;
+inline constexpr UINT kMenuIEExpSet = 22567;
+inline constexpr UINT kMenuIEExp = 22568;
+
+inline constexpr UINT kMsgNameExists = 1003;       // a top-level element has that name
+inline constexpr UINT kMsgAskDelete = 1014;
+inline constexpr UINT kMsgDataSetGone = 1027;      // the picker's data set left the project
+inline constexpr UINT kMsgClipboard = 7028;
+inline constexpr UINT kMsgNoTableEntry = 7029;     // a selected item has no entry: nothing copied
+inline constexpr UINT kMsgDeleteTreeItems = 7763;
+inline constexpr UINT kStrTreeItemFilter = 7538;
+inline constexpr UINT kStrTextFilter = 7544;
+inline constexpr UINT kStrModelFilter = 7624;
+inline constexpr UINT kStrDaqFilter = 1063;
+inline constexpr UINT kStrDaqTitle = 1098;
+inline constexpr UINT kStrCannotRead = 8042;
+inline constexpr UINT kStrInputPowerTitle = 7381;
+inline constexpr UINT kStrYoungsModulus = 7428;
+
+// ---- command-log entries ----------------------------------------------------------------------------
+inline constexpr int kLogAddItem = 0;
+inline constexpr int kLogDeleteItem = 1;
+inline constexpr int kLogRename = 15;
+
+// Flag files in the program's folder.
+inline constexpr const char* kDeleteTreeItemFlag = "delete_tree_item.flg";
+inline constexpr const char* kDebugTrClfsFlag = "_debug_tr_clfs.flg";
+
+}  // namespace datatree
