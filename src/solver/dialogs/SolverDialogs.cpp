@@ -1,9 +1,16 @@
 #include "solver/dialogs/SolverDialogs.h"
 
 #include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/dialogs/DlgModelTypeView.h"
+#include "solver/dialogs/DlgPropResult.h"
+#include "solver/dialogs/DlgSelectResult.h"
+#include "solver/dialogs/DlgSelectSEAModel.h"
 #include "solver/dialogs/DlgSolveProgress.h"
 #include "update/dialogs/DlgCorrectEtaMatrix.h"
+#include "views/DataTreeHooks.h"
 
 namespace {
 
@@ -27,4 +34,23 @@ void InstallSolverDialogs() {
     context.SetSolveProgressFactory(&CreateSolveProgressWindow);
     context.SetEtaMatrixDialog(&ShowEtaMatrixCorrections);
     context.SetModelTypeDialog(&ChooseModelType);
+
+    // The data tree's pickers and the result properties.
+    CDataTreeHooks& hooks = DataTreeHooks();
+    hooks.SelectResult = [](CHSEAProject* pProject, CMElement* pFirst, CWnd* pParent) -> CMElement* {
+        CDlgSelectResult dialog(pParent);
+        dialog.m_pProject = pProject;
+        dialog.m_pResult = dynamic_cast<CHSEAResultData*>(pFirst);
+        return dialog.DoModal() == IDOK ? dialog.m_pResult : nullptr;
+    };
+    hooks.SelectSEAModel = [](CHSEAProject* pProject, LPCTSTR lpszCaption, CWnd* pParent) -> CMElement* {
+        CDlgSelectSEAModel dialog(pProject, lpszCaption, pParent);
+        return dialog.DoModal() == IDOK ? dialog.GetSelectedModel() : nullptr;
+    };
+    hooks.ShowResultProperties = [](CMElement* pResult, CWnd* pParent) {
+        if (auto* pData = dynamic_cast<CHSEAResultData*>(pResult)) {
+            CDlgPropResult dialog(pData, pParent);
+            dialog.DoModal();
+        }
+    };
 }

@@ -20,6 +20,7 @@
 #include "solver/dialogs/DlgSolveProgress.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
+#include "views/DataTreeHooks.h"
 
 namespace {
 
@@ -197,6 +198,36 @@ TEST_F(Pickers, ResultPropertiesWithoutModelOrTimeShowNone) {
     });
     CDlgPropResult dialog(orphan);
     EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+// The data tree reaches the pickers and the properties through its hooks.
+TEST_F(Pickers, TheDataTreesHooksOpenThePickers) {
+    CHSEAResultData* first = project->Solve(analytical, power, TRUE, FALSE, FALSE);
+    CHSEAResultData* second = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
+    CDataTreeHooks& hooks = DataTreeHooks();
+    ASSERT_TRUE(hooks.SelectResult && hooks.SelectSEAModel && hooks.ShowResultProperties);
+    host.OnDialog(CDlgSelectResult::IDD, [&](CWnd& dlg) {
+        CScriptedHost::Select(dlg, CDlgSelectResult::IDC_RESULTS, 0);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    EXPECT_EQ(hooks.SelectResult(project, first, nullptr), second);
+    host.OnDialog(CDlgSelectSEAModel::IDD, [&](CWnd& dlg) {
+        CString caption;
+        dlg.GetWindowText(caption);
+        EXPECT_EQ(caption, "Select Hybrid SEA Model - Apply Data Set");
+        CScriptedHost::Select(dlg, CDlgSelectSEAModel::IDC_MODELS, 0);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    EXPECT_EQ(hooks.SelectSEAModel(project, "Apply Data Set", nullptr), hybrid);
+    host.OnDialog(CDlgSelectSEAModel::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    EXPECT_EQ(hooks.SelectSEAModel(project, "Apply Data Set", nullptr), nullptr);
+    host.OnDialog(CDlgPropResult::IDD, [&](CWnd& dlg) {
+        CString model;
+        dlg.GetDlgItemText(CDlgPropResult::IDC_MODEL, model);
+        EXPECT_EQ(model, hybrid->GetName());
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    hooks.ShowResultProperties(second, nullptr);
 }
 
 // ---- the input-power sets of the SPL error table -------------------------------------------------
