@@ -129,16 +129,19 @@ void C3DModelView2::OnMouseMove(UINT nFlags, CPoint point) {
         KillTimer(kHoverTimer);
         SetTimer(kHoverTimer, kHoverDelay, nullptr);
     }
+    ::GetCursorPos(&m_hoverCursor);
     opMFCView::OnMouseMove(nFlags, point);
 }
 
 void C3DModelView2::OnTimer(UINT_PTR nIDEvent) {
     KillTimer(nIDEvent);
     if (nIDEvent == kHoverTimer) {
+        // The cursor still where the last mouse move left it: the mouse rests at the last point.
+        // (Compared in screen coordinates as the cursor reports them, so a host whose screen
+        // differs from the windows' by an offset still sees a resting mouse.)
         CPoint point;
         ::GetCursorPos(&point);
-        ScreenToClient(&point);
-        if (point.x == m_nLastX && point.y == m_nLastY) HoverTest(point.x, point.y);
+        if (point == m_hoverCursor) HoverTest(m_nLastX, m_nLastY);
     }
     Default();
 }

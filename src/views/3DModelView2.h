@@ -50,5 +50,6 @@ protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
 
     CTvDataTipCtrl m_tip;
+    CPoint m_hoverCursor{-1, -1};  // the cursor at the last mouse move
     DECLARE_MESSAGE_MAP()
 };

@@ -166,7 +166,10 @@ int COpenGLView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetPixelFormat(m_hDC, nFormat, &g_pfd);
     DescribePixelFormat(m_hDC, nFormat, sizeof(PIXELFORMATDESCRIPTOR), &g_pfd);
     m_hRC = wglCreateContext(m_hDC);
-    if (wglMakeCurrent(m_hDC, m_hRC)) InitGL();
+    if (wglMakeCurrent(m_hDC, m_hRC)) {
+        InitGL();
+        m_bGLReady = TRUE;
+    }
     return 0;
 }
 
@@ -184,7 +187,11 @@ BOOL COpenGLView::MakeCurrent() { return m_hRC && wglMakeCurrent(m_hDC, m_hRC); 
 void COpenGLView::OnSize(UINT nType, int cx, int cy) {
     m_cx = cx;
     m_cy = cy;
-    if (MakeCurrent()) ResizeGL(cx, cy);
+    if (MakeCurrent()) {
+        if (!m_bGLReady) InitGL();
+        m_bGLReady = TRUE;
+        ResizeGL(cx, cy);
+    }
     Default();
 }
 
@@ -240,6 +247,13 @@ void COpenGLView::OnDraw(CDC*) { DrawFrame(); }
 void COpenGLView::DrawFrame() {
     // Each view has its own context: make it current, another view may have drawn since.
     if (!MakeCurrent()) return;
+    // A window shown by a host gets its context when it first reaches the screen: the state
+    // the window's creation and sizing would have set is set now.
+    if (!m_bGLReady) {
+        InitGL();
+        ResizeGL(m_cx, m_cy);
+        m_bGLReady = TRUE;
+    }
     if (m_bSpinning) {
         m_trackball.AddQuats(m_increment, m_rotation, m_rotation);
         Invalidate(FALSE);

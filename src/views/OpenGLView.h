@@ -106,6 +106,7 @@ protected:
 
     HDC m_hDC = nullptr;
     HGLRC m_hRC = nullptr;
+    BOOL m_bGLReady = FALSE;  // InitGL ran on the context
     int m_cx = 0;
     int m_cy = 0;
 

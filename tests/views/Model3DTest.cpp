@@ -597,10 +597,10 @@ TEST_F(ModelWindows, PickingWindowColoursChecksTipAndHighlights) {
                 break;
             }
     ASSERT_GE(hx, 0);
-    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(hx, hy));
     CPoint screen(hx, hy);
     view->ClientToScreen(&screen);
     AfxSetCursorPosState(screen.x, screen.y);
+    view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(hx, hy));
     view->SendMessage(WM_TIMER, C3DModelView2::kHoverTimer, 0);
     EXPECT_TRUE(view->GetDataTip().IsShown());
     const CString tip = view->GetDataTip().GetTip();
