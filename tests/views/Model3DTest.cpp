@@ -16,6 +16,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "core/HSEATableData.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
 #include "import/ModelFace.h"
@@ -497,6 +498,53 @@ TEST_F(ModelWindows, OpenGLViewDrawsPlatesAndMarks) {
     EXPECT_GT(filled[0], 120);
     EXPECT_GT(filled[1], 120);
     EXPECT_LT(filled[2], 60);
+}
+
+TEST_F(ModelWindows, OpenGLViewKeysMouseAndCommands) {
+    CScriptedHost host;
+    CFrameWnd* frame = Doc()->OpenModelView();
+    auto* view = Pane<C3DModelView>(frame, 1);
+    ASSERT_NE(view, nullptr);
+    auto key = [&](UINT vk, bool shift) {
+        AfxSetKeyState(VK_SHIFT, shift ? TRUE : FALSE);
+        view->SendMessage(WM_KEYDOWN, vk, 1);
+    };
+    key(VK_UP, false);
+    EXPECT_FLOAT_EQ(view->m_eye[2], 2.9f);
+    EXPECT_FLOAT_EQ(view->m_center[2], -0.1f);
+    key(VK_UP, true);
+    EXPECT_EQ(view->m_nMouseMode, COpenGLView::modePan);
+    EXPECT_FLOAT_EQ(view->m_eye[1], 0.1f);
+    EXPECT_FLOAT_EQ(view->m_center[1], 0.1f);
+    AfxSetKeyState(VK_SHIFT, FALSE);
+    view->SendMessage(WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(view->m_nMouseMode, COpenGLView::modeRotate);
+    view->SendMessage(WM_COMMAND, 2139);
+    key(VK_DOWN, false);
+    EXPECT_FLOAT_EQ(view->m_eye[1], 0.0f);
+    EXPECT_FLOAT_EQ(view->m_eye[2], 2.9f);
+    view->SendMessage(WM_COMMAND, 2110);
+    EXPECT_FLOAT_EQ(view->m_eye[2], 3.0f);
+    // A drag of no length: the identity increment, spinning, nothing turns.
+    view->SendMessage(WM_COMMAND, 2138);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 80));
+    EXPECT_EQ(view->m_bSpinning, 1);
+    EXPECT_EQ(view->m_increment[3], 1.0);
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(140, 80));
+    EXPECT_LT(view->m_increment[3], 1.0);
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(140, 80));
+    EXPECT_EQ(view->m_bSpinning, 0);
+    key(VK_HOME, false);
+    EXPECT_EQ(view->m_rotation[3], 1.0);
+    EXPECT_FLOAT_EQ(view->m_eye[2], 3.0f);
+    // A double click on a subsystem item opens the data table of its model subsystem.
+    auto* tree = Pane<C3DModelTreeView>(frame, 0);
+    Click(tree, Item(tree, "WALL"), 0);
+    kv_ui::TreeUserDoubleClick(&tree->GetTreeCtrl(), Item(tree, "WALL"));
+    auto* wall = dynamic_cast<CHSEATableData*>(ModelData()->GetSubsystemSet(FALSE)->FindElementByName("WALL"));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_NE(wall->GetViewWindow(), nullptr);
 }
 
 TEST_F(ModelWindows, PickingWindowColoursChecksTipAndHighlights) {
