@@ -301,6 +301,36 @@ TEST(FaceDrawing, ShapesAndBounds) {
     EXPECT_EQ(flat[0].vertices[2], (std::array<double, 3>{0, 0, 0}));
 }
 
+// Strips: the triangles of every three following vertices; an odd count has no half triangle
+// at its end (three vertices make one triangle, not one reaching a fourth).
+TEST(FaceDrawing, StripTrianglesStayWithinTheVertices) {
+    HDC dc = AfxCreateOffscreenGLDC(16, 16);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_TRUE(AfxGetGLSurface(dc)->MakeCurrent());
+    COpenGLView view;
+    const float colour[3] = {1, 0, 0};
+    for (int count : {2, 3, 4, 5, 6}) {
+        std::vector<std::array<double, 3>> v(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) v[static_cast<size_t>(i)] = {i * 0.1, (i % 2) * 0.1, 0.0};
+        std::vector<GLfloat> feedback(4096);
+        glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
+        glRenderMode(GL_FEEDBACK);
+        view.DrawStrip(count, reinterpret_cast<const double(*)[3]>(v.data()), colour);
+        const GLint n = glRenderMode(GL_RENDER);
+        int triangles = 0;
+        for (GLint i = 0; i < n;) {
+            if (feedback[static_cast<size_t>(i)] == GL_POLYGON_TOKEN) {
+                ++triangles;
+                i += 2 + 3 * static_cast<GLint>(feedback[static_cast<size_t>(i) + 1]);
+            } else {
+                ++i;
+            }
+        }
+        EXPECT_EQ(triangles, std::max(0, count - 2)) << count << " vertices";
+    }
+    AfxReleaseGLDC(dc);
+}
+
 // ---- the windows of a project -----------------------------------------------------------------
 
 // The example model made a model of the XML model file: one polygon facet per face, colours for
@@ -714,6 +744,18 @@ TEST_F(ModelWindows, PickingTreeSortsByteOrderAndSkipsOtherTypes) {
     EXPECT_EQ(gl->GetPlates()->GetChild(2)->GetName(), "apron");
     EXPECT_EQ(gl->FindSubsystemNode("Beam"), nullptr);
     delete gl;
+
+    // A model without cross sections: the missing set is reported once, not once per plate;
+    // the plates keep the plate fill.
+    CMElement* sections = model->GetXSectionSet(FALSE);
+    ASSERT_TRUE(model->RemoveChild(sections, TRUE));
+    host.AnswerMessageBox("xsectioins", IDOK);
+    const size_t before = host.MessageBoxes().size();
+    picking = new C3DModelDoc2;
+    picking->SetModelData(model);
+    EXPECT_EQ(host.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(picking->FindSubsystemNode("FLOOR")->GetFillColor()[1], 1.0f);
+    delete picking;
 }
 
 TEST_F(ModelWindows, LightingPagesReadTypedValues) {
