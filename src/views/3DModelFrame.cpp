@@ -190,7 +190,9 @@ BOOL C3DModelTreeBase::CheckChanged(HTREEITEM hItem) const {
 }
 
 void C3DModelTreeBase::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_bInButtonDown = TRUE;
     CExTreeView::OnLButtonDown(nFlags, point);
+    m_bInButtonDown = FALSE;
     m_pCurrent = GetSelectedElement();
     if (m_pCurrent) {
         SelectInModel();
@@ -234,8 +236,9 @@ LRESULT C3DModelTreeBase::OnApplyChecks(WPARAM, LPARAM) {
 
 void C3DModelTreeBase::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
     // A person's choice of an item (not one the program made) highlights it in the model.
+    // (A press in the tree highlights when it is done.)
     auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
-    if (nm->action == TVC_BYMOUSE || nm->action == TVC_BYKEYBOARD) {
+    if (!m_bInButtonDown && (nm->action == TVC_BYMOUSE || nm->action == TVC_BYKEYBOARD)) {
         m_pCurrent = ElementOf(nm->itemNew.hItem);
         if (dynamic_cast<C3DModelSubsystem*>(m_pCurrent)) SelectInModel();
     }

@@ -126,3 +126,14 @@ std::vector<CFacePrimitive> PlanFaceDrawing(const CModelFace& face, const CModel
     }
     return plan.Take();
 }
+
+std::vector<int> StripTriangles(int nCount) {
+    std::vector<int> t;
+    for (int k = 0; k + 2 < nCount; ++k) {
+        if (k % 2 == 0)
+            t.insert(t.end(), {k, k + 1, k + 2});
+        else
+            t.insert(t.end(), {k + 1, k, k + 2});
+    }
+    return t;
+}

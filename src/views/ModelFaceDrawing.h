@@ -25,3 +25,8 @@ constexpr int kMaxFaceVertices = 500;
 // The primitives of the face; the fill parts only with bFill. A node id without a node is the
 // origin.
 std::vector<CFacePrimitive> PlanFaceDrawing(const CModelFace& face, const CModelNodeSet* pNodes, bool bFill);
+
+// The vertex indices of the triangles of a strip of nCount vertices, three a triangle: every
+// three following vertices, every second triangle turned so that all face one way. An odd count
+// has no half triangle at its end; below three vertices there is none.
+std::vector<int> StripTriangles(int nCount);

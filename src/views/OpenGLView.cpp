@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/TessCallbacks.h"
+#include "views/ModelFaceDrawing.h"
 #include "platform/gl/GlutFont.h"
 #include "platform/gl/Wgl.h"
 #include "platform/ui/CmdUI.h"
@@ -355,14 +356,7 @@ void COpenGLView::DrawStrip(int nCount, const double (*pVertices)[3], const floa
     glPushMatrix();
     glColor3fv(color);
     glBegin(GL_TRIANGLES);
-    // Every three following vertices, every second triangle turned so that all face one way; an
-    // odd count has no half triangle at its end.
-    for (int k = 0; k + 2 < nCount; ++k) {
-        const int a = k % 2 == 0 ? k : k + 1, b = k % 2 == 0 ? k + 1 : k;
-        NormalVertex(pVertices[a]);
-        NormalVertex(pVertices[b]);
-        NormalVertex(pVertices[k + 2]);
-    }
+    for (int i : StripTriangles(nCount)) NormalVertex(pVertices[i]);
     glEnd();
     glPopMatrix();
 }

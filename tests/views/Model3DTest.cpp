@@ -302,33 +302,14 @@ TEST(FaceDrawing, ShapesAndBounds) {
 }
 
 // Strips: the triangles of every three following vertices; an odd count has no half triangle
-// at its end (three vertices make one triangle, not one reaching a fourth).
+// at its end (three vertices make one triangle, none reaching a fourth vertex).
 TEST(FaceDrawing, StripTrianglesStayWithinTheVertices) {
-    HDC dc = AfxCreateOffscreenGLDC(16, 16);
-    ASSERT_NE(dc, nullptr);
-    ASSERT_TRUE(AfxGetGLSurface(dc)->MakeCurrent());
-    COpenGLView view;
-    const float colour[3] = {1, 0, 0};
-    for (int count : {2, 3, 4, 5, 6}) {
-        std::vector<std::array<double, 3>> v(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) v[static_cast<size_t>(i)] = {i * 0.1, (i % 2) * 0.1, 0.0};
-        std::vector<GLfloat> feedback(4096);
-        glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_3D, feedback.data());
-        glRenderMode(GL_FEEDBACK);
-        view.DrawStrip(count, reinterpret_cast<const double(*)[3]>(v.data()), colour);
-        const GLint n = glRenderMode(GL_RENDER);
-        int triangles = 0;
-        for (GLint i = 0; i < n;) {
-            if (feedback[static_cast<size_t>(i)] == GL_POLYGON_TOKEN) {
-                ++triangles;
-                i += 2 + 3 * static_cast<GLint>(feedback[static_cast<size_t>(i) + 1]);
-            } else {
-                ++i;
-            }
-        }
-        EXPECT_EQ(triangles, std::max(0, count - 2)) << count << " vertices";
+    for (int count : {0, 2, 3, 4, 5, 6, 7}) {
+        const std::vector<int> t = StripTriangles(count);
+        EXPECT_EQ(static_cast<int>(t.size()), 3 * std::max(0, count - 2)) << count;
+        for (int i : t) EXPECT_LT(i, count) << count;
     }
-    AfxReleaseGLDC(dc);
+    EXPECT_EQ(StripTriangles(5), (std::vector<int>{0, 1, 2, 2, 1, 3, 2, 3, 4}));
 }
 
 // ---- the windows of a project -----------------------------------------------------------------
