@@ -20,6 +20,8 @@ constexpr double kTrackballSize = 0.8;
 constexpr int kRenormCount = 97;
 constexpr UINT kCmdZoomIn = 2109, kCmdZoomOut = 2110, kCmdResetView = 2115, kCmdRotateMode = 2138, kCmdPanMode = 2139;
 constexpr WORD kHitClient = 1;
+constexpr UINT_PTR kSpinTimer = 1;
+constexpr UINT kSpinDelay = 10;
 
 int g_addCount = 0;  // shared by every view
 
@@ -139,6 +141,7 @@ BEGIN_MESSAGE_MAP(COpenGLView, CView)
     ON_WM_KEYDOWN()
     ON_WM_KEYUP()
     ON_WM_SETCURSOR()
+    ON_WM_TIMER()
     ON_COMMAND(kCmdResetView, &COpenGLView::OnResetView)
     ON_COMMAND(kCmdZoomIn, &COpenGLView::OnZoomIn)
     ON_COMMAND(kCmdZoomOut, &COpenGLView::OnZoomOut)
@@ -256,8 +259,10 @@ void COpenGLView::DrawFrame() {
         m_bGLReady = TRUE;
     }
     if (m_bSpinning) {
+        // The next step comes from a timer: a window asking for a paint while it paints may not
+        // get one from its host.
         m_trackball.AddQuats(m_increment, m_rotation, m_rotation);
-        Invalidate(FALSE);
+        SetTimer(kSpinTimer, kSpinDelay, nullptr);
     }
     double m[16];
     m_trackball.BuildRotMatrix(m, m_rotation);
@@ -497,6 +502,15 @@ void COpenGLView::OnKeyDown(UINT nChar, UINT, UINT) {
     default: break;
     }
     PostMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(kHitClient, WM_MOUSEMOVE));
+}
+
+void COpenGLView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kSpinTimer) {
+        Default();
+        return;
+    }
+    KillTimer(kSpinTimer);
+    if (m_bSpinning) Invalidate(FALSE);
 }
 
 void COpenGLView::OnKeyUp(UINT, UINT, UINT) {

@@ -544,8 +544,18 @@ TEST_F(ModelWindows, OpenGLViewKeysMouseAndCommands) {
     EXPECT_EQ(view->m_increment[3], 1.0);
     view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(140, 80));
     EXPECT_LT(view->m_increment[3], 1.0);
+    // Held still after the drag, the model keeps turning frame by frame; the release stops it.
+    view->SendMessage(WM_PAINT);
+    const double turned = view->m_rotation[3];
+    EXPECT_LT(turned, 1.0);
+    view->SendMessage(WM_TIMER, 1, 0);
+    view->SendMessage(WM_PAINT);
+    EXPECT_LT(view->m_rotation[3], turned);
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(140, 80));
     EXPECT_EQ(view->m_bSpinning, 0);
+    const double stopped = view->m_rotation[3];
+    view->SendMessage(WM_PAINT);
+    EXPECT_EQ(view->m_rotation[3], stopped);
     key(VK_HOME, false);
     EXPECT_EQ(view->m_rotation[3], 1.0);
     EXPECT_FLOAT_EQ(view->m_eye[2], 3.0f);
