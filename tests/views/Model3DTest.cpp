@@ -586,6 +586,9 @@ TEST_F(ModelWindows, PickingWindowColoursChecksTipAndHighlights) {
     C3DModelScene* scene = doc->GetScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(view->GetViewer()->GetScene(), scene);
+    // No element is current yet: a right click shows no menu.
+    tree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(1, 1));
+    EXPECT_TRUE(host.PopupMenusShown().empty());
 
     // Plates in their cross section's colour, the cavity in its fluid's, every node marked.
     auto* floor = doc->FindSubsystemNode("FLOOR");
@@ -698,6 +701,13 @@ TEST_F(ModelWindows, PickingWindowColoursChecksTipAndHighlights) {
     EXPECT_EQ(rgb[0], 1.0f);
     surface(3)->GetBody()->GetColor(rgb);
     EXPECT_NE(rgb[0], 1.0f);
+
+    // A right click shows menu 22569 while an element is current, and keeps the selection.
+    host.AnswerPopupMenu(0);
+    tree->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(1, 1));
+    ASSERT_EQ(host.PopupMenusShown().size(), 1u);
+    EXPECT_EQ(host.PopupMenusShown()[0], 2u);
+    EXPECT_NE(tree->GetFirstSelectedItem(), nullptr);
 
     // Uncheck the selected items by command: their flags follow.
     tree->SendMessage(WM_COMMAND, 30075);
