@@ -57,6 +57,16 @@ C3DModelDocBase::C3DModelDocBase()
 C3DModelDocBase::~C3DModelDocBase() {
     // The root's list releases the groups, and theirs the nodes.
     m_pRoot->ExternalRelease();
+    if (m_pModelData) m_pModelData->ExternalRelease();
+}
+
+void C3DModelDocBase::KeepModel(CModelData* pModelData) {
+    // The window's nodes point into the model: it stays while the window shows it, also when the
+    // project lets it go meanwhile.
+    if (pModelData) pModelData->ExternalAddRef();
+    if (m_pModelData) m_pModelData->ExternalRelease();
+    m_pModelData = pModelData;
+    m_pNodeSet = pModelData ? pModelData->GetNodeSet(FALSE) : nullptr;
 }
 
 void C3DModelDocBase::SetElement(CObject* pElement) {
@@ -96,8 +106,7 @@ C3DModelDoc::C3DModelDoc() = default;
 int C3DModelDoc::SetModelData(CModelData* pModelData) {
     if (!FillTree(pModelData)) return 0;
     ApplyDefaultColors();
-    m_pModelData = pModelData;
-    m_pNodeSet = pModelData->GetNodeSet(FALSE);
+    KeepModel(pModelData);
     return 1;
 }
 
@@ -141,8 +150,7 @@ int C3DModelDoc2::SetModelData(CModelData* pModelData) {
     if (!FillTree(pModelData)) return 0;
     m_pPlates->SortByName();
     m_pCavities->SortByName();
-    m_pModelData = pModelData;
-    m_pNodeSet = pModelData->GetNodeSet(FALSE);
+    KeepModel(pModelData);
     ApplyModelColors();
     RebuildScene();
     return m_pScene->BuildFromModel(pModelData);

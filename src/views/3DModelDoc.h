@@ -61,7 +61,8 @@ public:
 
     // ---- IProjectWindowDoc --------------------------------------------------------------------
     void SetProjectDoc(COrvaneDoc* pDoc) override { m_pProjectDoc = pDoc; }
-    // The imported model (other objects are not taken): SetModelData.
+    // The imported model (other objects are not taken): SetModelData. The document keeps a
+    // reference on it for as long as it shows it.
     void SetElement(CObject* pElement) override;
     virtual int SetModelData(CModelData* pModelData) = 0;
     // Highlights the named subsystems (names without a node are skipped); hint -1 to the views.
@@ -75,6 +76,8 @@ protected:
     // The subsystem and node sets of the model (reported when missing): nodes under the groups
     // for subsystems of types 0-7; FALSE and an empty tree when a set is missing.
     BOOL FillTree(CModelData* pModelData);
+    // Holds a reference on the model shown (and its node set), giving back the previous one.
+    void KeepModel(CModelData* pModelData);
 
     COrvaneDoc* m_pProjectDoc = nullptr;
     CModelData* m_pModelData = nullptr;
