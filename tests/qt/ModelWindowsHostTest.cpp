@@ -217,6 +217,8 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     EXPECT_TRUE(tc.GetCheck(Item(tree, "FLOOR")));
     kv_ui::TreeUserCheck(&tc, Item(tree, "Plates"), true);
     Settle();
+    img = Screenshot(top, "kelvor2_3d_model2_plates_again");
+    EXPECT_TRUE(Near(PixelAt(img, top, pickWidget, centre), QColor(0, 255, 0), 60)) << Hex(PixelAt(img, top, pickWidget, centre));
 
     // A picked plate is highlighted until Escape.
     csShape* picked = view->GetViewer()->Pick(centre.x(), view->GetClientHeight() - centre.y(), nullptr);
@@ -241,7 +243,11 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     EXPECT_EQ(pickDoc->FindSubsystemNode("FLOOR")->GetFillColor()[0], 1.0f);
     EXPECT_EQ(pickDoc->FindSubsystemNode("WALL")->GetFillColor()[0], 1.0f);
     EXPECT_NE(pickDoc->FindSubsystemNode("ROOM")->GetFillColor()[0], 1.0f);
-    Screenshot(top, "kelvor2_3d_model2_two_selected");
+    img = Screenshot(top, "kelvor2_3d_model2_two_selected");
+    // The red floor under the room's blue.
+    c = PixelAt(img, top, pickWidget, centre);
+    EXPECT_GT(qRed(c), qGreen(c) + 40) << Hex(c);
+    EXPECT_GT(qBlue(c), 60) << Hex(c);
 
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
