@@ -214,15 +214,11 @@ void C3DModelTreeBase::OnKeyUp(UINT, UINT, UINT) {
 
 void C3DModelTreeBase::OnClick(NMHDR*, LRESULT* pResult) {
     // The check box changes after this notification: look at it once it has.
-    if (!m_bApplyPosted) {
-        m_bApplyPosted = TRUE;
-        PostMessage(kMsgApplyChecks, 0, 0);
-    }
+    PostMessage(kMsgApplyChecks, 0, 0);
     *pResult = 0;
 }
 
 LRESULT C3DModelTreeBase::OnApplyChecks(WPARAM, LPARAM) {
-    m_bApplyPosted = FALSE;
     HTREEITEM hChanged = nullptr;
     for (const auto& [h, checked] : m_checks)
         if (CheckChanged(h)) hChanged = h;

@@ -93,7 +93,6 @@ protected:
     std::unordered_map<HTREEITEM, CMElement*> m_elements;
     std::unordered_map<const CMElement*, HTREEITEM> m_items;
     std::unordered_map<HTREEITEM, BOOL> m_checks;
-    BOOL m_bApplyPosted = FALSE;
     BOOL m_bInButtonDown = FALSE;
     DECLARE_MESSAGE_MAP()
 };
