@@ -235,6 +235,15 @@ void C3DModelTreeBase::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
     // (A press in the tree highlights when it is done.)
     auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
     if (!m_bInButtonDown && (nm->action == TVC_BYMOUSE || nm->action == TVC_BYKEYBOARD)) {
+        // A choice that came without a press in the window (a host's own tree) selects as a
+        // press does: with Ctrl the item joins the selection, else it is the only one.
+        CTreeCtrl& tree = GetTreeCtrl();
+        if (nm->action == TVC_BYMOUSE && GetKeyState(VK_CONTROL) < 0) {
+            if (nm->itemOld.hItem) tree.SetItemState(nm->itemOld.hItem, TVIS_SELECTED, TVIS_SELECTED);
+        } else {
+            ClearSelection();
+        }
+        if (nm->itemNew.hItem) tree.SetItemState(nm->itemNew.hItem, TVIS_SELECTED, TVIS_SELECTED);
         m_pCurrent = ElementOf(nm->itemNew.hItem);
         if (dynamic_cast<C3DModelSubsystem*>(m_pCurrent)) SelectInModel();
     }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <filesystem>
@@ -232,14 +233,24 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     Settle();
     EXPECT_EQ(view->GetViewer()->GetPicker()->GetHighlight(0), nullptr);
 
-    // Two subsystem items selected with Ctrl: both red.
+    // Two subsystem items clicked, the second with Ctrl: both red.
     kv_ui::TreeUserCheck(&tc, Item(tree, "Acoustic Cavities"), true);
-    CRect ir;
-    for (auto [item, flags] : {std::pair{Item(tree, "FLOOR"), 0u}, std::pair{Item(tree, "WALL"), static_cast<UINT>(MK_CONTROL)}}) {
-        tc.GetItemRect(item, &ir, TRUE);
-        tree->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(ir.left + 2, ir.top + ir.Height() / 2));
-    }
     Settle();
+    auto* treeWidget = qobject_cast<QTreeWidget*>(KvQtWidget(tree));
+    ASSERT_NE(treeWidget, nullptr);
+    auto clickItem = [&](const char* text, bool ctrl) {
+        QList<QTreeWidgetItem*> found = treeWidget->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text;
+        QRect r = treeWidget->visualItemRect(found[0]);
+        treeWidget->setFocus();
+        if (ctrl) QTest::keyPress(treeWidget, Qt::Key_Control);
+        QTest::mouseClick(treeWidget->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          QPoint(r.center().x(), r.center().y()));
+        if (ctrl) QTest::keyRelease(treeWidget, Qt::Key_Control);
+        Settle();
+    };
+    clickItem("FLOOR", false);
+    clickItem("WALL", true);
     EXPECT_EQ(pickDoc->FindSubsystemNode("FLOOR")->GetFillColor()[0], 1.0f);
     EXPECT_EQ(pickDoc->FindSubsystemNode("WALL")->GetFillColor()[0], 1.0f);
     EXPECT_NE(pickDoc->FindSubsystemNode("ROOM")->GetFillColor()[0], 1.0f);
