@@ -86,6 +86,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_COMMAND(ID_HELP, &CMainFrame::OnHelp)
+    ON_COMMAND(kCmdOpenModelView, &CMainFrame::OnOpenModelView)
     ON_COMMAND(kCmdToggleOutputBar, &CMainFrame::OnToggleOutputBar)
     ON_UPDATE_COMMAND_UI(kCmdToggleOutputBar, &CMainFrame::OnUpdateToggleOutputBar)
     ON_WM_CLOSE()
@@ -110,6 +111,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 END_MESSAGE_MAP()
 
 const CMainFrame::ToolBarDef& CMainFrame::GetToolBarDef(int nIndex) { return g_toolBarDefs[nIndex]; }
+
+// The 3D model window of the project's imported model; the OpenGL window brings its tool bar.
+void CMainFrame::OnOpenModelView() {
+    auto* pDoc = dynamic_cast<COrvaneDoc*>(GetMainDocument());
+    CFrameWnd* pFrame = pDoc ? pDoc->OpenModelView() : nullptr;
+    constexpr int kModelToolBar = 4;
+    if (pFrame && pFrame == theApp.GetModelViewFrame()) ShowToolBar(kModelToolBar, TRUE);
+}
 
 CMainFrame::CMainFrame() = default;
 

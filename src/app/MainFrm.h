@@ -118,6 +118,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnHelp();
+    afx_msg void OnOpenModelView();
     afx_msg void OnToggleOutputBar();
     afx_msg void OnUpdateToggleOutputBar(CCmdUI* pCmdUI);
     afx_msg void OnToggleToolBar(UINT nID);
