@@ -214,6 +214,66 @@ public:
     // Reports its progress to the main window: "Storing..." or "Loading...", a step per child.
     void Serialize(CArchive& ar) override;
 
+    // ---- automation (HSEAProjectAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 41) ----
+    // The generic command: "EliminateNonexistentSubsystems" and "EliminateNonexistentClfs" (any
+    // case) with a general data set; other commands do nothing. An empty VARIANT.
+    VARIANT Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT* p2, VARIANT* p3, VARIANT* p4, VARIANT* p5, VARIANT* p6,
+               VARIANT* p7, VARIANT* p8, VARIANT* p9, VARIANT* p10, VARIANT* p11, VARIANT* p12, VARIANT* p13,
+               VARIANT* p14, VARIANT* p15, VARIANT* p16, VARIANT* p17, VARIANT* p18, VARIANT* p19,
+               VARIANT* p20) override;
+    IDispatch* AutoGetOptions();
+    IDispatch* AutoGetSubsystems(const VARIANT& unused);
+    IDispatch* AutoGetOctaveManager();
+    IDispatch* AutoGetASEAModelData();
+    IDispatch* AutoGetExpSEAData();
+    IDispatch* AutoGetHSEAModelData();
+    IDispatch* AutoGetDAQData();
+    IDispatch* AutoGetResultData(IDispatch* pModel);
+    IDispatch* AutoGetProjectHistory();
+    IDispatch* AutoGetCalcPlateProps();
+    BOOL AutoIsSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsStructure(LPCTSTR lpszName);
+    BOOL AutoIsAcoustic(LPCTSTR lpszName);
+    BOOL AutoIsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    BOOL AutoIsSourceSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsInputSubsystem(LPCTSTR lpszName);
+    CString AutoAddWaveSign(LPCTSTR lpszName, const VARIANT& unused);
+    CString AutoRemoveWaveSign(LPCTSTR lpszName);
+    IDispatch* AutoCreate1WResult(IDispatch* pModel, LPCTSTR lpszSubsystem, const VARIANT& oneWatt,
+                                  const VARIANT& add);
+    VARIANT AutoImportData(LPCTSTR lpszPath, const VARIANT& binary);
+    VARIANT AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const VARIANT& binary);
+    BOOL AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC, VARIANT* pValues,
+                           VARIANT* pText);
+    LONG AutoGetLocalPointCount(LPCTSTR lpszName);
+    LONG AutoGetModelFileType();
+    BOOL AutoIsTargetSubsystem(LPCTSTR lpszName);
+    CString AutoGetMainTargetSubsystem();
+    IDispatch* AutoGetTargetSubsystemList();
+    BOOL AutoCopyModelClf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                          LONG nBand);
+    BOOL AutoCopyModelTDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    BOOL AutoCopyModelIDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    double AutoGetPlateMass(LPCTSTR lpszName);
+    double AutoGetPlateArea(LPCTSTR lpszName);
+    double AutoGetCavityVolume(LPCTSTR lpszName);
+    double AutoGetCavitySurfaceArea(LPCTSTR lpszName);
+    IDispatch* AutoGetNetworkSubsystemList(LPCTSTR lpszNetwork);
+    IDispatch* AutoSolve(IDispatch* pModel, const VARIANT& dataSet, const VARIANT& add);
+    BOOL AutoAddNetwork(LPCTSTR lpszName);
+    IDispatch* AutoGetInputSubsystemList(short nKind);
+    void AutoAddTargetSubsystem(LPCTSTR lpszName);
+    void AutoRemoveTargetSubsystem(LPCTSTR lpszName);
+    void AutoClearTargetSubsystems();
+
+protected:
+    DECLARE_DISPATCH_MAP()
+
+    // The SEA-model argument of the copy members: an object or a name of a descendant.
+    CSEAModelData* ModelArgument(const VARIANT& v, int nPosition);
+    BOOL CopyModelValues(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                         LONG nBand, int nKind, int nBandPosition);
+
 protected:
     void OnChildSerialized() override;
 

@@ -9,6 +9,7 @@
 // one archive object. A file that does not start with "ORV" and 0x00 is no project file.
 #pragma once
 
+#include "platform/com/AutomationDecl.h"
 #include "platform/ui/Document.h"
 
 class CHSEAProject;
@@ -110,7 +111,49 @@ public:
 
     static constexpr UINT kMsgDataChanged = 9216;
 
+    // ---- automation (OrvaneDocAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 27) ------
+    // Members that need a project return null or FALSE without one; argument errors raise the
+    // dispatch errors of core/AutomationArgs.h with the argument's position.
+    CString AutoGetClassName();
+    CString AutoGetPath();
+    void AutoSetPath(LPCTSTR lpszPath);
+    CString AutoGetTitle();
+    void AutoSetTitle(LPCTSTR lpszTitle);
+    BOOL AutoGetModified();
+    void AutoSetModified(BOOL bModified);
+    IDispatch* AutoGetProject();
+    CString AutoGetAppVersion();
+    BOOL AutoSave();
+    BOOL AutoSaveAs(LPCTSTR lpszPath);
+    void AutoClose();
+    IDispatch* AutoAddUserDefineData(LPCTSTR lpszName, short nKind);
+    IDispatch* AutoMakeExtriorModel(const VARIANT& model);
+    BOOL AutoChangeToStandardModel(const VARIANT& model);
+    BOOL AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings);
+    BOOL AutoIsAHPRunning();
+    void AutoAbortAHP();
+    IDispatch* AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
+                                    const VARIANT& flag);
+    IDispatch* AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, const VARIANT& names2, const VARIANT& count2);
+    BOOL AutoDeleteElement(IDispatch* pElement);
+    void AutoResetBrowserWindow();
+    IDispatch* AutoCreateInitialModel();
+    void AutoAddAllExpPair();
+    IDispatch* AutoCreateNewHSEAModel();
+    IDispatch* AutoCreateSimpleInitialModel();
+    void AutoCopySymmetricExpData();
+    IDispatch* AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindow);
+    BOOL AutoFlattenHighFreqExpErs(const VARIANT& text);
+    BOOL AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace);
+
 protected:
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+
+    // The model argument of the model members: a name among the project's children (any case)
+    // or a Hybrid SEA model object; error 2 for argument 1 otherwise.
+    CMElement* HybridModelArgument(const VARIANT& model);
+
     // The fix-ups after the project was read: the report of negative CLFs, the maximum CLFs of
     // every Hybrid SEA model, the couplings, and the recalculation of updated models' results.
     void AfterLoad();
