@@ -286,3 +286,55 @@ TEST_F(Automation, QuitRefusesToDropAnUnsavedProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example project of the automation scripts (examples/two_plates_room.orv): the analytical
+// model of the two plates and the room, a Hybrid SEA model made from it, input-power data of 1 W
+// at the floor and a result of the analytical model solved for them in process. With
+// KV_WRITE_EXAMPLE set the test writes the file anew; it always checks the committed one.
+TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
+    const std::string example = KV_SOURCE_DIR "/examples/two_plates_room.orv";
+    if (std::getenv("KV_WRITE_EXAMPLE")) {
+        COrvaneDoc* doc = NewProjectDoc("two_plates_room");
+        ASSERT_NE(doc, nullptr);
+        CHSEAProject* project = doc->GetProject();
+        CASEAModelData* model = project->GetASEAModelData(FALSE);
+        ASSERT_NE(model, nullptr);
+        auto* hybridModel = new CHSEAModelData(model, project, 1, 0, FALSE, TRUE);
+        project->AddChild(hybridModel);
+        auto* input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, model->GetOctaveManager());
+        input->SetDataType(5);
+        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        project->AddChild(input);
+        ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
+        // Saved beside the project's folders, then copied: the file alone is the example.
+        CQuietRequest quiet;
+        const std::string written = Path("written.orv");
+        ASSERT_TRUE(doc->OnSaveDocument(written.c_str()));
+        std::filesystem::copy_file(written, example, std::filesystem::copy_options::overwrite_existing);
+    }
+    COrvaneDoc* doc = new COrvaneDoc;
+    m_docs.push_back(doc);
+    const std::string copy = Path("two_plates_room.orv");
+    std::filesystem::copy_file(example, copy);
+    ASSERT_TRUE(doc->OnOpenDocument(copy.c_str()));
+    CDispatch project(doc->GetProject()->GetIDispatch(TRUE), TRUE);
+    CDispatch hybrids(project.GetPropertyDispatch("HSEAModelData"), TRUE);
+    EXPECT_EQ(hybrids.GetPropertyLong("Count"), 1);
+    CDispatch analyticals(project.GetPropertyDispatch("ASEAModelData"), TRUE);
+    ASSERT_EQ(analyticals.GetPropertyLong("Count"), 1);
+    CDispParams first(1);
+    first.SetLong(0, 0);
+    CDispatch analyticalModel(analyticals.GetPropertyDispatch("Item", &first), TRUE);
+    CDispParams model(1);
+    model.SetDispatch(0, analyticalModel.GetDispatch());
+    CDispatch results(project.GetPropertyDispatch("ResultData", &model), TRUE);
+    EXPECT_EQ(results.GetPropertyLong("Count"), 1);
+    std::string names;
+    for (int i = 0; i < doc->GetProject()->GetChildCount(); ++i)
+        names += std::string(doc->GetProject()->GetChild(i)->GetName().GetString()) + "; ";
+    EXPECT_NE(names.find("Input Power Data"), std::string::npos) << names;
+}
+
+}  // namespace
