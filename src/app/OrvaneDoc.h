@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/com/AutomationDecl.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/Document.h"
 
 class CHSEAProject;
@@ -22,6 +23,28 @@ class CHSEADaqData;
 class COleDocument;
 class COrvaneCntrItem;
 class CView;
+
+inline constexpr IID IID_IProjectFile = MakeGuid("{169835A9-6202-4A4E-B707-AA45CE56ED6A}");
+inline constexpr IID IID_IProject = MakeGuid("{C75AAC35-7C0A-46A3-8579-132A2AA7F22C}");
+class IProject;  // the project root's dual interface
+
+// The project document's dual interface, in its slot order after IDispatch.
+class IProjectFile : public IDispatch {
+public:
+    STDMETHOD(get_Path)(BSTR* pPath) PURE;
+    STDMETHOD(put_Path)(BSTR path) PURE;
+    STDMETHOD(get_Title)(BSTR* pTitle) PURE;
+    STDMETHOD(put_Title)(BSTR title) PURE;
+    STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) PURE;
+    STDMETHOD(put_Modified)(VARIANT_BOOL modified) PURE;
+    STDMETHOD(get_Project)(IProject** ppProject) PURE;
+    STDMETHOD(Save)() PURE;
+    STDMETHOD(SaveAs)(BSTR path) PURE;
+    STDMETHOD(Close)() PURE;
+
+protected:
+    ~IProjectFile() = default;
+};
 
 // The version characters of the project file's header from a product version text: "%c.%c.%c"
 // into "0000" (the third only when its "." follows the second character directly).
@@ -149,6 +172,19 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualOrvaneDoc, IProjectFile)
+        STDMETHOD(get_Path)(BSTR* pPath) override;
+        STDMETHOD(put_Path)(BSTR path) override;
+        STDMETHOD(get_Title)(BSTR* pTitle) override;
+        STDMETHOD(put_Title)(BSTR title) override;
+        STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) override;
+        STDMETHOD(put_Modified)(VARIANT_BOOL modified) override;
+        STDMETHOD(get_Project)(IProject** ppProject) override;
+        STDMETHOD(Save)() override;
+        STDMETHOD(SaveAs)(BSTR path) override;
+        STDMETHOD(Close)() override;
+    END_DUAL_INTERFACE_PART(DualOrvaneDoc)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProjectFile)
 
     // The model argument of the model members: a name among the project's children (any case)
     // or a Hybrid SEA model object; error 2 for argument 1 otherwise.

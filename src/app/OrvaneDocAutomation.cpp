@@ -4,6 +4,8 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
+#include "platform/com/Bstr.h"
 #include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
 #include "platform/base/File.h"
@@ -49,6 +51,8 @@ END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(COrvaneDoc, CDocument)
     INTERFACE_PART(COrvaneDoc, DIID_ProjectFile, Dispatch)
+    INTERFACE_PART(COrvaneDoc, IID_IProjectFile, DualOrvaneDoc)
+    INTERFACE_PART(COrvaneDoc, IID_ISupportErrorInfo, SupportErrorInfo)
 END_INTERFACE_MAP()
 
 namespace {
@@ -267,3 +271,42 @@ BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplac
     }
     return pNew != nullptr;
 }
+
+// ---- the dual interface -------------------------------------------------------------------------
+
+#define DOC_DUAL(body)                                                                                     \
+    METHOD_PROLOGUE(COrvaneDoc, DualOrvaneDoc)                                                             \
+    return DualCall(IID_IProjectFile, [&]() -> HRESULT { body; })
+
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Path(BSTR* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = AfxAllocBstr(pThis->AutoGetPath()); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Path(BSTR path) {
+    DOC_DUAL(pThis->AutoSetPath(BstrToString(path)); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Title(BSTR* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = AfxAllocBstr(pThis->AutoGetTitle()); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Title(BSTR title) {
+    DOC_DUAL(pThis->AutoSetTitle(BstrToString(title)); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Modified(VARIANT_BOOL* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = pThis->AutoGetModified() ? VARIANT_TRUE : VARIANT_FALSE; return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Modified(VARIANT_BOOL modified) {
+    DOC_DUAL(pThis->AutoSetModified(modified != 0); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Project(IProject** pp) {
+    DOC_DUAL(if (!pp) return E_POINTER; *pp = nullptr; IDispatch* pDispatch = pThis->AutoGetProject();
+             if (pDispatch) {
+                 void* pProject = nullptr;
+                 if (SUCCEEDED(pDispatch->QueryInterface(IID_IProject, &pProject)))
+                     *pp = static_cast<IProject*>(pProject);
+                 pDispatch->Release();
+             } return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Save() { DOC_DUAL(return pThis->AutoSave() ? S_OK : E_FAIL); }
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::SaveAs(BSTR path) {
+    DOC_DUAL(return pThis->AutoSaveAs(BstrToString(path)) ? S_OK : E_FAIL);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Close() { DOC_DUAL(pThis->AutoClose(); return S_OK); }

@@ -14,6 +14,7 @@
 #include "app/OutputWnd.h"
 #include "app/VerRes.h"
 #include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
@@ -23,7 +24,6 @@
 #include "platform/com/InterfaceMap.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/com/OleVariant.h"
-#include "platform/com/RemoteDispatch.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/UiHost.h"
@@ -68,6 +68,8 @@ END_DISPATCH_MAP()
 
 BEGIN_INTERFACE_MAP(CAppProxy, CCmdTarget)
     INTERFACE_PART(CAppProxy, DIID_Application, Dispatch)
+    INTERFACE_PART(CAppProxy, IID_IApplication, DualAppProxy)
+    INTERFACE_PART(CAppProxy, IID_ISupportErrorInfo, SupportErrorInfo)
 END_INTERFACE_MAP()
 
 namespace {
@@ -121,18 +123,16 @@ BOOL CAppProxy::RegisterActive() {
         pActive->Release();
         return FALSE;
     }
-    IDispatch* pRemote = nullptr;
-    if (SUCCEEDED(AfxGetRemoteActiveObject(clsid, &pRemote)) && pRemote) {
-        pRemote->Release();
-        return FALSE;
-    }
+    // Another process's registration answers on its endpoint (a connection is enough: the other
+    // program may be busy and is not asked anything).
+    const CString path = AfxGetActiveObjectPath(clsid);
+    if (!path.IsEmpty() && AfxIsEndpointLive(path)) return FALSE;
     IDispatch* pDispatch = GetIDispatch(FALSE);
     if (!pDispatch || FAILED(RegisterActiveObject(pDispatch, clsid, ACTIVEOBJECT_WEAK, &m_dwRegister))) {
         m_dwRegister = 0;
         return FALSE;
     }
     // Other processes reach the object on the endpoint; a client's root is this object.
-    const CString path = AfxGetActiveObjectPath(clsid);
     auto endpoint = std::make_unique<CAutomationServer>([this] { return GetIDispatch(TRUE); });
     if (path.IsEmpty() || !endpoint->Listen(path)) {
         RevokeActiveObject(m_dwRegister, nullptr);
@@ -262,8 +262,12 @@ void CAppProxy::AutoQuit(const VARIANT& saveChanges) {
             ThrowDispatchError(kDispErrUnsavedProject, kIdsUnsavedProject, 0);
         }
     }
-    // The main frame's close request clears the modified flag and closes without asking.
-    pMain->SendMessage(kMsgCloseRequest, 0, 0);
+    // The main frame's close request clears the modified flag and closes without asking. A
+    // client in another process gets its answer first: the close waits for the next message.
+    if (AfxIsInRemoteCall())
+        pMain->PostMessage(kMsgCloseRequest, 0, 0);
+    else
+        pMain->SendMessage(kMsgCloseRequest, 0, 0);
 }
 
 IDispatch* CAppProxy::AutoNewDocument(LPCTSTR lpszProjectPath, LPCTSTR lpszModelPath, BOOL bFlag, LONG nMode) {
@@ -398,4 +402,105 @@ VARIANT CAppProxy::AutoRun(const VARIANT&, const VARIANT&, const VARIANT&, const
                            const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&,
                            const VARIANT&) {
     ThrowArgumentError(kDispErrNotSupported);
+}
+
+// ---- the dual interface -------------------------------------------------------------------------
+
+IProjectFile* CAppProxy::ProjectFileInterface(IDispatch* pDispatch) {
+    if (!pDispatch) return nullptr;
+    void* p = nullptr;
+    if (FAILED(pDispatch->QueryInterface(IID_IProjectFile, &p))) p = nullptr;
+    pDispatch->Release();
+    return static_cast<IProjectFile*>(p);
+}
+
+namespace {
+template <class T>
+void Out(T* p, T value) {
+    if (!p) AfxThrowOleException(E_POINTER);
+    *p = value;
+}
+BSTR Bstr(const CString& s) { return AfxAllocBstr(s); }
+VARIANT_BOOL VBool(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+CString Text(BSTR b) { return BstrToString(b); }
+}  // namespace
+
+#define APP_DUAL(body)                                                                                     \
+    METHOD_PROLOGUE(CAppProxy, DualAppProxy)                                                               \
+    return DualCall(IID_IApplication, [&] { body; })
+
+STDMETHODIMP CAppProxy::XDualAppProxy::get_Name(BSTR* p) { APP_DUAL(Out(p, Bstr(pThis->AutoGetName()))); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_Caption(BSTR* p) { APP_DUAL(Out(p, Bstr(pThis->AutoGetCaption()))); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_Version(BSTR* p) { APP_DUAL(Out(p, Bstr(pThis->AutoGetVersion()))); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_Visible(VARIANT_BOOL* p) { APP_DUAL(Out(p, VBool(pThis->AutoGetVisible()))); }
+STDMETHODIMP CAppProxy::XDualAppProxy::put_Visible(VARIANT_BOOL v) { APP_DUAL(pThis->AutoSetVisible(v != 0)); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_ProjectFile(IProjectFile** pp) {
+    METHOD_PROLOGUE(CAppProxy, DualAppProxy)
+    return DualCall(IID_IApplication, [&]() -> HRESULT {
+        if (!pp) return E_POINTER;
+        *pp = nullptr;
+        IDispatch* pDispatch = pThis->AutoGetProjectFile();
+        if (!pDispatch) return E_FAIL;
+        *pp = ProjectFileInterface(pDispatch);
+        return S_OK;
+    });
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::get_AccessLevel(LONG* p) { APP_DUAL(Out(p, pThis->AutoGetAccessLevel())); }
+STDMETHODIMP CAppProxy::XDualAppProxy::put_AccessLevel(LONG v) { APP_DUAL(pThis->AutoSetAccessLevel(v)); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_Hwnd(LONG* p) { APP_DUAL(Out(p, pThis->AutoGetHwnd())); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_ProcessID(LONG* p) { APP_DUAL(Out(p, pThis->AutoGetProcessID())); }
+STDMETHODIMP CAppProxy::XDualAppProxy::get_ObjectCount(LONG* p) { APP_DUAL(Out(p, pThis->AutoGetObjectCount())); }
+STDMETHODIMP CAppProxy::XDualAppProxy::OpenProjectFile(BSTR path, IProjectFile** pp) {
+    METHOD_PROLOGUE(CAppProxy, DualAppProxy)
+    return DualCall(IID_IApplication, [&]() -> HRESULT {
+        if (!pp) return E_POINTER;
+        *pp = nullptr;
+        IDispatch* pDispatch = pThis->AutoOpenProjectFile(Text(path));
+        if (!pDispatch) return E_FAIL;
+        *pp = ProjectFileInterface(pDispatch);
+        return S_OK;
+    });
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::Quit() {
+    VARIANT missing;
+    VariantInit(&missing);
+    missing.vt = VT_ERROR;
+    missing.scode = DISP_E_PARAMNOTFOUND;
+    APP_DUAL(pThis->AutoQuit(missing));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::GetOpenFilename(VARIANT folder, VARIANT filter, VARIANT title, VARIANT* p) {
+    APP_DUAL(Out(p, pThis->AutoGetOpenFilename(folder, filter, title)));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::GetSaveAsFilename(VARIANT folder, VARIANT fileName, VARIANT filter,
+                                                        VARIANT defExt, VARIANT title, VARIANT* p) {
+    APP_DUAL(Out(p, pThis->AutoGetSaveAsFilename(folder, fileName, filter, defExt, title)));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::RemoveWaveSign(BSTR name, BSTR* p) {
+    APP_DUAL(Out(p, Bstr(pThis->AutoRemoveWaveSign(Text(name)))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::GetWaveType(BSTR name, LONG* p) {
+    APP_DUAL(Out(p, pThis->AutoGetWaveType(Text(name))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::GetSymmetricSubsystem(BSTR name, BSTR* p) {
+    APP_DUAL(Out(p, Bstr(pThis->AutoGetSymmetricSubsystem(Text(name)))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::GetSubsystemSide(BSTR name, LONG* p) {
+    APP_DUAL(Out(p, pThis->AutoGetSubsystemSide(Text(name))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::IsClosedCavity(BSTR name, VARIANT_BOOL* p) {
+    APP_DUAL(Out(p, VBool(pThis->AutoIsClosedCavity(Text(name)))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::Output(VARIANT text, VARIANT flag, VARIANT extra1, VARIANT extra2) {
+    APP_DUAL(pThis->AutoOutput(text, flag, extra1, extra2));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::CreateObject(BSTR className, IDispatch** pp) {
+    APP_DUAL(Out(pp, pThis->AutoCreateObject(Text(className))));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::UpdateTree(VARIANT a, VARIANT b, VARIANT c) {
+    APP_DUAL(pThis->AutoUpdateTree(a, b, c));
+}
+STDMETHODIMP CAppProxy::XDualAppProxy::Run(BSTR, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                                          VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT,
+                                          VARIANT, VARIANT, VARIANT, VARIANT, VARIANT, VARIANT*) {
+    APP_DUAL(ThrowArgumentError(kDispErrNotSupported));
 }

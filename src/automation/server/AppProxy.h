@@ -9,10 +9,48 @@
 #include <memory>
 
 #include "app/AppAutomation.h"
+#include "app/OrvaneDoc.h"
+#include "core/MElement.h"
 #include "platform/com/AutomationDecl.h"
 #include "platform/com/Variant.h"
 
 class CAutomationServer;
+
+// The dual interface of the application object, in its slot order after IDispatch.
+class IApplication : public IDispatch {
+public:
+    STDMETHOD(get_Name)(BSTR* pName) PURE;
+    STDMETHOD(get_Caption)(BSTR* pCaption) PURE;
+    STDMETHOD(get_Version)(BSTR* pVersion) PURE;
+    STDMETHOD(get_Visible)(VARIANT_BOOL* pVisible) PURE;
+    STDMETHOD(put_Visible)(VARIANT_BOOL visible) PURE;
+    STDMETHOD(get_ProjectFile)(IProjectFile** ppFile) PURE;
+    STDMETHOD(get_AccessLevel)(LONG* pLevel) PURE;
+    STDMETHOD(put_AccessLevel)(LONG level) PURE;
+    STDMETHOD(get_Hwnd)(LONG* pHwnd) PURE;
+    STDMETHOD(get_ProcessID)(LONG* pID) PURE;
+    STDMETHOD(get_ObjectCount)(LONG* pCount) PURE;
+    STDMETHOD(OpenProjectFile)(BSTR path, IProjectFile** ppFile) PURE;
+    STDMETHOD(Quit)() PURE;
+    STDMETHOD(GetOpenFilename)(VARIANT folder, VARIANT filter, VARIANT title, VARIANT* pResult) PURE;
+    STDMETHOD(GetSaveAsFilename)(VARIANT folder, VARIANT fileName, VARIANT filter, VARIANT defExt, VARIANT title,
+                                 VARIANT* pResult) PURE;
+    STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) PURE;
+    STDMETHOD(GetWaveType)(BSTR name, LONG* pResult) PURE;
+    STDMETHOD(GetSymmetricSubsystem)(BSTR name, BSTR* pResult) PURE;
+    STDMETHOD(GetSubsystemSide)(BSTR name, LONG* pResult) PURE;
+    STDMETHOD(IsClosedCavity)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(Output)(VARIANT text, VARIANT flag, VARIANT extra1, VARIANT extra2) PURE;
+    STDMETHOD(CreateObject)(BSTR className, IDispatch** ppObject) PURE;
+    STDMETHOD(UpdateTree)(VARIANT a, VARIANT b, VARIANT c) PURE;
+    STDMETHOD(Run)(BSTR macro, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4, VARIANT a5, VARIANT a6, VARIANT a7,
+                   VARIANT a8, VARIANT a9, VARIANT a10, VARIANT a11, VARIANT a12, VARIANT a13, VARIANT a14,
+                   VARIANT a15, VARIANT a16, VARIANT a17, VARIANT a18, VARIANT a19, VARIANT a20,
+                   VARIANT* pResult) PURE;
+
+protected:
+    ~IApplication() = default;
+};
 
 inline constexpr IID DIID_Application = MakeGuid("{0CE89FFF-7045-4579-871E-5D8A806325F4}");
 inline constexpr CLSID CLSID_Application = MakeGuid("{5BC5D2BF-B201-47AA-AAE3-A8EDFB34D8D5}");
@@ -85,8 +123,42 @@ public:
 protected:
     DECLARE_DISPATCH_MAP()
     DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualAppProxy, IApplication)
+        STDMETHOD(get_Name)(BSTR* pName) override;
+        STDMETHOD(get_Caption)(BSTR* pCaption) override;
+        STDMETHOD(get_Version)(BSTR* pVersion) override;
+        STDMETHOD(get_Visible)(VARIANT_BOOL* pVisible) override;
+        STDMETHOD(put_Visible)(VARIANT_BOOL visible) override;
+        STDMETHOD(get_ProjectFile)(IProjectFile** ppFile) override;
+        STDMETHOD(get_AccessLevel)(LONG* pLevel) override;
+        STDMETHOD(put_AccessLevel)(LONG level) override;
+        STDMETHOD(get_Hwnd)(LONG* pHwnd) override;
+        STDMETHOD(get_ProcessID)(LONG* pID) override;
+        STDMETHOD(get_ObjectCount)(LONG* pCount) override;
+        STDMETHOD(OpenProjectFile)(BSTR path, IProjectFile** ppFile) override;
+        STDMETHOD(Quit)() override;
+        STDMETHOD(GetOpenFilename)(VARIANT folder, VARIANT filter, VARIANT title, VARIANT* pResult) override;
+        STDMETHOD(GetSaveAsFilename)(VARIANT folder, VARIANT fileName, VARIANT filter, VARIANT defExt, VARIANT title,
+                                     VARIANT* pResult) override;
+        STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) override;
+        STDMETHOD(GetWaveType)(BSTR name, LONG* pResult) override;
+        STDMETHOD(GetSymmetricSubsystem)(BSTR name, BSTR* pResult) override;
+        STDMETHOD(GetSubsystemSide)(BSTR name, LONG* pResult) override;
+        STDMETHOD(IsClosedCavity)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(Output)(VARIANT text, VARIANT flag, VARIANT extra1, VARIANT extra2) override;
+        STDMETHOD(CreateObject)(BSTR className, IDispatch** ppObject) override;
+        STDMETHOD(UpdateTree)(VARIANT a, VARIANT b, VARIANT c) override;
+        STDMETHOD(Run)(BSTR macro, VARIANT a1, VARIANT a2, VARIANT a3, VARIANT a4, VARIANT a5, VARIANT a6, VARIANT a7,
+                       VARIANT a8, VARIANT a9, VARIANT a10, VARIANT a11, VARIANT a12, VARIANT a13, VARIANT a14,
+                       VARIANT a15, VARIANT a16, VARIANT a17, VARIANT a18, VARIANT a19, VARIANT a20,
+                       VARIANT* pResult) override;
+    END_DUAL_INTERFACE_PART(DualAppProxy)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IApplication)
 
 private:
+    // The project document's dual interface from its dispatch pointer (released); null when the
+    // document gives none.
+    static IProjectFile* ProjectFileInterface(IDispatch* pDispatch);
     VARIANT FileDialog(BOOL bOpen, const VARIANT* args[], int nArgs, int nFilterArg, int nFileNameArg,
                        int nDefExtArg, int nTitleArg);
 

@@ -108,6 +108,13 @@ struct CConn {
 };
 
 constexpr std::uint32_t kMaxNames = 64;
+
+thread_local int t_remoteCalls = 0;
+
+struct RemoteCallScope {
+    RemoteCallScope() { ++t_remoteCalls; }
+    ~RemoteCallScope() { --t_remoteCalls; }
+};
 constexpr std::uint32_t kMaxArgs = 256;
 
 }  // namespace
@@ -201,6 +208,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
 std::vector<std::uint8_t> CAutomationServer::CState::Process(CConn& c, const std::uint8_t* p, std::size_t n,
                                                              bool& close) {
     close = false;
+    RemoteCallScope scope;
     if (c.dead) {
         close = true;
         return {};
@@ -568,6 +576,8 @@ BOOL CAutomationServer::StartThread() {
     s.thread = std::thread([state] { state->Loop(); });
     return TRUE;
 }
+
+BOOL AfxIsInRemoteCall() { return t_remoteCalls > 0; }
 
 BOOL AfxIsEndpointLive(LPCTSTR lpszPath) {
     sockaddr_un addr{};

@@ -78,5 +78,9 @@ private:
     CString m_strPath;
 };
 
+// Whether the calling thread is running a request of an endpoint's client right now (a member
+// that would end the program defers that until the reply has gone).
+BOOL AfxIsInRemoteCall();
+
 // Whether a live server listens at the path (a stale socket file does not count).
 BOOL AfxIsEndpointLive(LPCTSTR lpszPath);
