@@ -34,6 +34,49 @@ class CModelSubsystemSet;
 class COctaveManager;
 class CProjectHistory;
 class CSEAModelData;
+class IHSEAResultData;
+class IOctaveManager;
+class ISubsystemTable;
+
+inline constexpr IID IID_IProject = MakeGuid("{C75AAC35-7C0A-46A3-8579-132A2AA7F22C}");
+inline constexpr IID DIID_Project = MakeGuid("{856DC755-4C29-4082-BC32-BCE6F68AE8EE}");
+
+// The project root's dual interface, in its slot order after IDispatch (the first four slots
+// answer E_UNEXPECTED).
+class IProject : public IDispatch {
+public:
+    STDMETHOD(Reserved1)() PURE;
+    STDMETHOD(Reserved2)() PURE;
+    STDMETHOD(Reserved3)() PURE;
+    STDMETHOD(Reserved4)() PURE;
+    STDMETHOD(get_Options)(IDispatch** ppOptions) PURE;
+    STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) PURE;
+    STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) PURE;
+    STDMETHOD(get_ASEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ExpSEAData)(IElementList** ppList) PURE;
+    STDMETHOD(get_HSEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) PURE;
+    STDMETHOD(get_ModelFileType)(LONG* pType) PURE;
+    STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) PURE;
+    STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) PURE;
+    STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                              IHSEAResultData** ppResult) PURE;
+    STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                             VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) PURE;
+    STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+
+protected:
+    ~IProject() = default;
+};
 
 class CHSEAProject : public CMElement {
     DECLARE_SERIAL(CHSEAProject)
@@ -268,6 +311,38 @@ public:
 
 protected:
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAProject, IProject)
+        STDMETHOD(Reserved1)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved2)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved3)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved4)() override { return E_UNEXPECTED; }
+        STDMETHOD(get_Options)(IDispatch** ppOptions) override;
+        STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) override;
+        STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) override;
+        STDMETHOD(get_ASEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ExpSEAData)(IElementList** ppList) override;
+        STDMETHOD(get_HSEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) override;
+        STDMETHOD(get_ModelFileType)(LONG* pType) override;
+        STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) override;
+        STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) override;
+        STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                                  IHSEAResultData** ppResult) override;
+        STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                                 VARIANT_BOOL* pResult) override;
+        STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) override;
+        STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+    END_DUAL_INTERFACE_PART(DualHSEAProject)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProject)
 
     // The SEA-model argument of the copy members: an object or a name of a descendant.
     CSEAModelData* ModelArgument(const VARIANT& v, int nPosition);

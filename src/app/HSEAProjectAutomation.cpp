@@ -10,13 +10,17 @@
 #include "app/ProjectHistory.h"
 #include "core/AutomationArgs.h"
 #include "core/ElementKinds.h"
+#include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/OleVariant.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -73,6 +77,12 @@ BEGIN_DISPATCH_MAP(CHSEAProject, CMElement)
     DISP_FUNCTION(CHSEAProject, "RemoveTargetSubsystem", AutoRemoveTargetSubsystem, VT_EMPTY, VTS_BSTR)
     DISP_FUNCTION(CHSEAProject, "ClearTargetSubsystems", AutoClearTargetSubsystems, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CHSEAProject, CMElement)
+    INTERFACE_PART(CHSEAProject, DIID_Project, Dispatch)
+    INTERFACE_PART(CHSEAProject, IID_IProject, DualHSEAProject)
+    INTERFACE_PART(CHSEAProject, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
 
 namespace {
 
@@ -436,4 +446,86 @@ VARIANT CHSEAProject::Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT*, VARIANT*, V
     if (!dynamic_cast<CHSEAGeneralData*>(CMElement::FromDispatch(pObject))) ThrowArgumentError(kDispErrConvert, 1);
     // The elimination comes with the project's data-set operations.
     ThrowArgumentError(kDispErrNotSupported);
+}
+
+// ---- the dual interface -------------------------------------------------------------------------
+
+namespace {
+template <class T>
+void Put(T* p, T value) {
+    if (!p) AfxThrowOleException(E_POINTER);
+    *p = value;
+}
+VARIANT_BOOL VBool(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+CString Text(BSTR b) { return BstrToString(b); }
+}  // namespace
+
+#define PROJECT_DUAL(body)                                                                                 \
+    METHOD_PROLOGUE(CHSEAProject, DualHSEAProject)                                                         \
+    return DualCall(IID_IProject, [&] { body; })
+
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_Options(IDispatch** pp) { PROJECT_DUAL(Put(pp, pThis->AutoGetOptions())); }
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_Subsystems(VARIANT unused, ISubsystemTable** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetSubsystems(unused), IID_ISubsystemTable, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_OctaveManager(IOctaveManager** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetOctaveManager(), IID_IOctaveManager, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_ASEAModelData(IElementList** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetASEAModelData(), IID_IElementList, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_ExpSEAData(IElementList** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetExpSEAData(), IID_IElementList, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_HSEAModelData(IElementList** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetHSEAModelData(), IID_IElementList, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_ResultData(IDispatch* pModel, IElementList** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoGetResultData(pModel), IID_IElementList, reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::get_ModelFileType(LONG* p) { PROJECT_DUAL(Put(p, pThis->AutoGetModelFileType())); }
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsSubsystem(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsSubsystem(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsStructure(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsStructure(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsAcoustic(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsAcoustic(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsConnected(BSTR first, BSTR second, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsConnected(Text(first), Text(second)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsSourceSubsystem(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsSourceSubsystem(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsInputSubsystem(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsInputSubsystem(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::AddWaveSign(BSTR name, VARIANT unused, BSTR* p) {
+    PROJECT_DUAL(Put(p, AfxAllocBstr(pThis->AutoAddWaveSign(Text(name), unused))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::RemoveWaveSign(BSTR name, BSTR* p) {
+    PROJECT_DUAL(Put(p, AfxAllocBstr(pThis->AutoRemoveWaveSign(Text(name)))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::Create1WResult(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt,
+                                                           VARIANT add, IHSEAResultData** pp) {
+    PROJECT_DUAL(QueryResult(pThis->AutoCreate1WResult(pModel, Text(subsystem), oneWatt, add), IID_IHSEAResultData,
+                             reinterpret_cast<void**>(pp)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::ImportData(BSTR path, VARIANT binary, VARIANT* p) {
+    PROJECT_DUAL(Put(p, pThis->AutoImportData(Text(path), binary)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::ExportData(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* p) {
+    PROJECT_DUAL(Put(p, pThis->AutoExportData(Text(path), pData, binary)));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::RecalcDaqData(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues,
+                                                          VARIANT* pText, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoRecalcDaqData(Text(a), flags, Text(b), Text(c), pValues, pText))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::GetLocalPointCount(BSTR name, LONG* p) {
+    PROJECT_DUAL(Put(p, pThis->AutoGetLocalPointCount(Text(name))));
+}
+STDMETHODIMP CHSEAProject::XDualHSEAProject::IsTargetSubsystem(BSTR name, VARIANT_BOOL* p) {
+    PROJECT_DUAL(Put(p, VBool(pThis->AutoIsTargetSubsystem(Text(name)))));
 }

@@ -25,8 +25,7 @@ class COrvaneCntrItem;
 class CView;
 
 inline constexpr IID IID_IProjectFile = MakeGuid("{169835A9-6202-4A4E-B707-AA45CE56ED6A}");
-inline constexpr IID IID_IProject = MakeGuid("{C75AAC35-7C0A-46A3-8579-132A2AA7F22C}");
-class IProject;  // the project root's dual interface
+class IProject;  // the project root's dual interface (HSEAProject.h)
 
 // The project document's dual interface, in its slot order after IDispatch.
 class IProjectFile : public IDispatch {

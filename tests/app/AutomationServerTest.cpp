@@ -338,3 +338,44 @@ TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Early-bound callers: the dual interfaces answer as the dispatch members do, with a member's
+// error as 0x80040200 + its code.
+TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
+    COrvaneDoc* doc = NewProjectDoc("Dual");
+    ASSERT_NE(doc, nullptr);
+    IProjectFile* file = nullptr;
+    ASSERT_EQ(doc->ExternalQueryInterface(&IID_IProjectFile, reinterpret_cast<void**>(&file)), S_OK);
+    IProject* project = nullptr;
+    ASSERT_EQ(file->get_Project(&project), S_OK);
+    ASSERT_NE(project, nullptr);
+    BSTR name = AfxAllocBstr("FLOOR-F");
+    VARIANT_BOOL b = VARIANT_FALSE;
+    EXPECT_EQ(project->IsSubsystem(name, &b), S_OK);
+    EXPECT_EQ(b, VARIANT_TRUE);
+    SysFreeString(name);
+    BSTR none = AfxAllocBstr("NOPE");
+    EXPECT_EQ(project->IsStructure(none, &b), static_cast<HRESULT>(0x80040200 + kDispErrBadValue));
+    SysFreeString(none);
+    EXPECT_EQ(project->Reserved1(), E_UNEXPECTED);
+    project->Release();
+    file->Release();
+
+    auto* app = new CAppProxy;
+    IApplication* pApp = nullptr;
+    ASSERT_EQ(app->ExternalQueryInterface(&IID_IApplication, reinterpret_cast<void**>(&pApp)), S_OK);
+    app->ExternalRelease();
+    BSTR cls = AfxAllocBstr("CAppProxy");
+    IDispatch* created = nullptr;
+    EXPECT_EQ(pApp->CreateObject(cls, &created), static_cast<HRESULT>(0x80040200 + kDispErrBadValue));
+    SysFreeString(cls);
+    BSTR title = nullptr;
+    EXPECT_EQ(pApp->get_Name(&title), S_OK);
+    EXPECT_EQ(BstrToString(title), "KELVOR2");
+    SysFreeString(title);
+    pApp->Release();
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/base/Path.h"
 #include "platform/com/AutomationEndpoint.h"
@@ -138,6 +139,11 @@ protected:
         }
         t.join();
         AfxPumpMessages();
+    }
+    // Waits (on a client thread, while the test's thread pumps) until the condition holds.
+    static bool PumplessWait(const std::function<bool()>& cond) {
+        for (int i = 0; i < 5000 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return cond();
     }
     // Pumps until the condition holds (at most 5 s).
     bool PumpUntil(const std::function<bool()>& cond) {
@@ -357,15 +363,18 @@ TEST_F(EndpointTest, DisconnectReleasesEverything) {
         IDispatch* p = nullptr;
         ASSERT_EQ(AfxConnectAutomationSocket(sv[0], &p), S_OK);
         COleDispatchDriver app(p);
+        std::vector<IDispatch*> children;
         for (int i = 0; i < 3; ++i) {
             IDispatch* child = nullptr;
             app.InvokeHelper(app.GetIDOfName("MakeChild"), DISPATCH_METHOD, VT_DISPATCH, &child, nullptr);
-            // Leaked on purpose: the connection goes away with them.
-            (void)child;
+            children.push_back(child);
         }
         EXPECT_EQ(m_server->GetHandleCount(), 4);
-        // The client's process "dies": its socket closes under it.
+        // The client's process "dies": its socket closes under it, with its objects unreleased.
         shutdown(sv[0], SHUT_RDWR);
+        EXPECT_TRUE(PumplessWait([&] { return m_server->GetHandleCount() == 0; }));
+        // What the client releases afterwards goes nowhere.
+        for (IDispatch* child : children) child->Release();
     });
     EXPECT_TRUE(PumpUntil([&] { return m_server->GetHandleCount() == 0 && closedCalls.load() == 1; }));
     EXPECT_EQ(g_live.load(), 1);
