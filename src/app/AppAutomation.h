@@ -14,6 +14,8 @@ public:
     // Takes the registration back (TRUE at once when there was none); the endpoint's clients
     // lose their objects.
     virtual BOOL RevokeActive() = 0;
+    // Whether this object is the registered running object.
+    virtual BOOL IsRegisteredActive() const = 0;
 };
 
 // The program identifier of the application automation object.

@@ -408,8 +408,14 @@ CTime ToCTime(DATE date) {
 }
 
 BOOL IsOtherInstanceRunning() {
+    // This instance registered first: no other one did.
+    if (auto* pOwn = dynamic_cast<CAppAutomationObject*>(theApp.GetAppProxy()); pOwn && pOwn->IsRegisteredActive())
+        return FALSE;
     CLSID clsid{};
-    if (FAILED(CLSIDFromProgID(CString("KELVOR.Application").ToUtf16().c_str(), &clsid))) return FALSE;
+    if (FAILED(CLSIDFromProgID(CString(kAppProgID).ToUtf16().c_str(), &clsid))) return FALSE;
+    // Another process's registration answers on its endpoint.
+    const CString path = AfxGetActiveObjectPath(clsid);
+    if (!path.IsEmpty() && AfxIsEndpointLive(path)) return TRUE;
     IUnknown* pActive = nullptr;
     if (FAILED(GetActiveObject(clsid, nullptr, &pActive)) || !pActive) return FALSE;
     IDispatch* pActiveDispatch = nullptr;

@@ -69,6 +69,7 @@ public:
     virtual BSTR GetClassName();
     BOOL RegisterActive() override;
     BOOL RevokeActive() override;
+    BOOL IsRegisteredActive() const override { return m_dwRegister != 0; }
     DWORD GetRegisterCookie() const { return m_dwRegister; }
     // The endpoint serving the registered object; null while not registered.
     CAutomationServer* GetEndpoint() const { return m_pEndpoint.get(); }
