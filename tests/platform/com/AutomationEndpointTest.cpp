@@ -83,6 +83,13 @@ public:
         *p *= 2;
     }
     void Fail() { AfxThrowOleDispatchException(7, "The sample failed."); }
+    // Replaces whatever the caller's VARIANT held by a text.
+    void Describe(VARIANT* p) {
+        Check();
+        VariantClear(p);
+        p->vt = VT_BSTR;
+        p->bstrVal = AfxAllocBstr("described");
+    }
 
     LONG m_nValue = 1;
     DECLARE_DISPATCH_MAP()
@@ -97,6 +104,7 @@ BEGIN_DISPATCH_MAP(CRemoteSample, CCmdTarget)
     DISP_FUNCTION(CRemoteSample, "ValueOf", ValueOf, VT_I4, VTS_DISPATCH)
     DISP_FUNCTION(CRemoteSample, "Twice", Twice, VT_EMPTY, VTS_PI4)
     DISP_FUNCTION(CRemoteSample, "Fail", Fail, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CRemoteSample, "Describe", Describe, VT_EMPTY, VTS_PVARIANT)
 END_DISPATCH_MAP()
 
 class EndpointTest : public ::testing::Test {
@@ -277,6 +285,16 @@ TEST_F(EndpointTest, ValuesTravelBothWays) {
         app.InvokeHelper(app.GetIDOfName("Twice"), DISPATCH_METHOD, VT_EMPTY, static_cast<void*>(nullptr), VTS_PI4,
                          &twice);
         EXPECT_EQ(twice, 42);
+        // A by-reference VARIANT whose type the member changes.
+        COleVariant described(3.5);
+        VARIANT ref;
+        VariantInit(&ref);
+        ref.vt = VT_BYREF | VT_VARIANT;
+        ref.pvarVal = &described;
+        app.InvokeHelper(app.GetIDOfName("Describe"), DISPATCH_METHOD, VT_EMPTY, static_cast<void*>(nullptr),
+                         VTS_VARIANT, &ref);
+        ASSERT_EQ(described.vt, VT_BSTR);
+        EXPECT_EQ(BstrToString(described.bstrVal), "described");
     });
 }
 
