@@ -38,6 +38,49 @@ class CArchive;
 class CStdioFile;
 class CTrimDatabase;
 struct VARIANT;
+class IHSEAResultData;
+class IOctaveManager;
+class ISubsystemTable;
+
+inline constexpr IID IID_IProject = MakeGuid("{C75AAC35-7C0A-46A3-8579-132A2AA7F22C}");
+inline constexpr IID DIID_Project = MakeGuid("{856DC755-4C29-4082-BC32-BCE6F68AE8EE}");
+
+// The project root's dual interface, in its slot order after IDispatch (the first four slots
+// answer E_UNEXPECTED).
+class IProject : public IDispatch {
+public:
+    STDMETHOD(Reserved1)() PURE;
+    STDMETHOD(Reserved2)() PURE;
+    STDMETHOD(Reserved3)() PURE;
+    STDMETHOD(Reserved4)() PURE;
+    STDMETHOD(get_Options)(IDispatch** ppOptions) PURE;
+    STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) PURE;
+    STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) PURE;
+    STDMETHOD(get_ASEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ExpSEAData)(IElementList** ppList) PURE;
+    STDMETHOD(get_HSEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) PURE;
+    STDMETHOD(get_ModelFileType)(LONG* pType) PURE;
+    STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) PURE;
+    STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) PURE;
+    STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                              IHSEAResultData** ppResult) PURE;
+    STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                             VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) PURE;
+    STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+
+protected:
+    ~IProject() = default;
+};
 
 class CHSEAProject : public CMElement {
     DECLARE_SERIAL(CHSEAProject)
@@ -292,6 +335,98 @@ public:
 
     // Reports its progress to the main window: "Storing..." or "Loading...", a step per child.
     void Serialize(CArchive& ar) override;
+
+    // ---- automation (HSEAProjectAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 41) ----
+    // The generic command: "EliminateNonexistentSubsystems" and "EliminateNonexistentClfs" (any
+    // case) with a general data set; other commands do nothing. An empty VARIANT.
+    VARIANT Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT* p2, VARIANT* p3, VARIANT* p4, VARIANT* p5, VARIANT* p6,
+               VARIANT* p7, VARIANT* p8, VARIANT* p9, VARIANT* p10, VARIANT* p11, VARIANT* p12, VARIANT* p13,
+               VARIANT* p14, VARIANT* p15, VARIANT* p16, VARIANT* p17, VARIANT* p18, VARIANT* p19,
+               VARIANT* p20) override;
+    IDispatch* AutoGetOptions();
+    IDispatch* AutoGetSubsystems(const VARIANT& unused);
+    IDispatch* AutoGetOctaveManager();
+    IDispatch* AutoGetASEAModelData();
+    IDispatch* AutoGetExpSEAData();
+    IDispatch* AutoGetHSEAModelData();
+    IDispatch* AutoGetDAQData();
+    IDispatch* AutoGetResultData(IDispatch* pModel);
+    IDispatch* AutoGetProjectHistory();
+    IDispatch* AutoGetCalcPlateProps();
+    BOOL AutoIsSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsStructure(LPCTSTR lpszName);
+    BOOL AutoIsAcoustic(LPCTSTR lpszName);
+    BOOL AutoIsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    BOOL AutoIsSourceSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsInputSubsystem(LPCTSTR lpszName);
+    CString AutoAddWaveSign(LPCTSTR lpszName, const VARIANT& unused);
+    CString AutoRemoveWaveSign(LPCTSTR lpszName);
+    IDispatch* AutoCreate1WResult(IDispatch* pModel, LPCTSTR lpszSubsystem, const VARIANT& oneWatt,
+                                  const VARIANT& add);
+    VARIANT AutoImportData(LPCTSTR lpszPath, const VARIANT& binary);
+    VARIANT AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const VARIANT& binary);
+    BOOL AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC, VARIANT* pValues,
+                           VARIANT* pText);
+    LONG AutoGetLocalPointCount(LPCTSTR lpszName);
+    LONG AutoGetModelFileType();
+    BOOL AutoIsTargetSubsystem(LPCTSTR lpszName);
+    CString AutoGetMainTargetSubsystem();
+    IDispatch* AutoGetTargetSubsystemList();
+    BOOL AutoCopyModelClf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                          LONG nBand);
+    BOOL AutoCopyModelTDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    BOOL AutoCopyModelIDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    double AutoGetPlateMass(LPCTSTR lpszName);
+    double AutoGetPlateArea(LPCTSTR lpszName);
+    double AutoGetCavityVolume(LPCTSTR lpszName);
+    double AutoGetCavitySurfaceArea(LPCTSTR lpszName);
+    IDispatch* AutoGetNetworkSubsystemList(LPCTSTR lpszNetwork);
+    IDispatch* AutoSolve(IDispatch* pModel, const VARIANT& dataSet, const VARIANT& add);
+    BOOL AutoAddNetwork(LPCTSTR lpszName);
+    IDispatch* AutoGetInputSubsystemList(short nKind);
+    void AutoAddTargetSubsystem(LPCTSTR lpszName);
+    void AutoRemoveTargetSubsystem(LPCTSTR lpszName);
+    void AutoClearTargetSubsystems();
+
+protected:
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAProject, IProject)
+        STDMETHOD(Reserved1)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved2)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved3)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved4)() override { return E_UNEXPECTED; }
+        STDMETHOD(get_Options)(IDispatch** ppOptions) override;
+        STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) override;
+        STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) override;
+        STDMETHOD(get_ASEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ExpSEAData)(IElementList** ppList) override;
+        STDMETHOD(get_HSEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) override;
+        STDMETHOD(get_ModelFileType)(LONG* pType) override;
+        STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) override;
+        STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) override;
+        STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                                  IHSEAResultData** ppResult) override;
+        STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                                 VARIANT_BOOL* pResult) override;
+        STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) override;
+        STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+    END_DUAL_INTERFACE_PART(DualHSEAProject)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProject)
+
+    // The SEA-model argument of the copy members: an object or a name of a descendant.
+    CSEAModelData* ModelArgument(const VARIANT& v, int nPosition);
+    BOOL CopyModelValues(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                         LONG nBand, int nKind, int nBandPosition);
 
 protected:
     void OnChildSerialized() override;

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "platform/com/AutomationDecl.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/Document.h"
 
 class CASEAModelData;
@@ -34,6 +36,27 @@ class CHSEADaqData;
 class COleDocument;
 class COrvaneCntrItem;
 class CView;
+
+inline constexpr IID IID_IProjectFile = MakeGuid("{169835A9-6202-4A4E-B707-AA45CE56ED6A}");
+class IProject;  // the project root's dual interface (HSEAProject.h)
+
+// The project document's dual interface, in its slot order after IDispatch.
+class IProjectFile : public IDispatch {
+public:
+    STDMETHOD(get_Path)(BSTR* pPath) PURE;
+    STDMETHOD(put_Path)(BSTR path) PURE;
+    STDMETHOD(get_Title)(BSTR* pTitle) PURE;
+    STDMETHOD(put_Title)(BSTR title) PURE;
+    STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) PURE;
+    STDMETHOD(put_Modified)(VARIANT_BOOL modified) PURE;
+    STDMETHOD(get_Project)(IProject** ppProject) PURE;
+    STDMETHOD(Save)() PURE;
+    STDMETHOD(SaveAs)(BSTR path) PURE;
+    STDMETHOD(Close)() PURE;
+
+protected:
+    ~IProjectFile() = default;
+};
 
 // The version characters of the project file's header from a product version text: "%c.%c.%c"
 // into "0000" (the third only when its "." follows the second character directly).
@@ -254,7 +277,62 @@ public:
     void UpdateNetworkLinks();
 
 
+    // ---- automation (OrvaneDocAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 27) ------
+    // Members that need a project return null or FALSE without one; argument errors raise the
+    // dispatch errors of core/AutomationArgs.h with the argument's position.
+    CString AutoGetClassName();
+    CString AutoGetPath();
+    void AutoSetPath(LPCTSTR lpszPath);
+    CString AutoGetTitle();
+    void AutoSetTitle(LPCTSTR lpszTitle);
+    BOOL AutoGetModified();
+    void AutoSetModified(BOOL bModified);
+    IDispatch* AutoGetProject();
+    CString AutoGetAppVersion();
+    BOOL AutoSave();
+    BOOL AutoSaveAs(LPCTSTR lpszPath);
+    void AutoClose();
+    IDispatch* AutoAddUserDefineData(LPCTSTR lpszName, short nKind);
+    IDispatch* AutoMakeExtriorModel(const VARIANT& model);
+    BOOL AutoChangeToStandardModel(const VARIANT& model);
+    BOOL AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings);
+    BOOL AutoIsAHPRunning();
+    void AutoAbortAHP();
+    IDispatch* AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
+                                    const VARIANT& flag);
+    IDispatch* AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, const VARIANT& names2, const VARIANT& count2);
+    BOOL AutoDeleteElement(IDispatch* pElement);
+    void AutoResetBrowserWindow();
+    IDispatch* AutoCreateInitialModel();
+    void AutoAddAllExpPair();
+    IDispatch* AutoCreateNewHSEAModel();
+    IDispatch* AutoCreateSimpleInitialModel();
+    void AutoCopySymmetricExpData();
+    IDispatch* AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindow);
+    BOOL AutoFlattenHighFreqExpErs(const VARIANT& text);
+    BOOL AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace);
+
 protected:
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualOrvaneDoc, IProjectFile)
+        STDMETHOD(get_Path)(BSTR* pPath) override;
+        STDMETHOD(put_Path)(BSTR path) override;
+        STDMETHOD(get_Title)(BSTR* pTitle) override;
+        STDMETHOD(put_Title)(BSTR title) override;
+        STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) override;
+        STDMETHOD(put_Modified)(VARIANT_BOOL modified) override;
+        STDMETHOD(get_Project)(IProject** ppProject) override;
+        STDMETHOD(Save)() override;
+        STDMETHOD(SaveAs)(BSTR path) override;
+        STDMETHOD(Close)() override;
+    END_DUAL_INTERFACE_PART(DualOrvaneDoc)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProjectFile)
+
+    // The model argument of the model members: a name among the project's children (any case)
+    // or a Hybrid SEA model object; error 2 for argument 1 otherwise.
+    CMElement* HybridModelArgument(const VARIANT& model);
+
     // The fix-ups after the project was read: the report of negative CLFs, the maximum CLFs of
     // every Hybrid SEA model, the couplings, and the recalculation of updated models' results.
     void AfterLoad();
