@@ -2,6 +2,7 @@
 
 #include "app/MainFrm.h"
 #include "app/OrvaneDoc.h"
+#include "core/MElement.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelSubsystem.h"
 #include "platform/ui/Menu.h"
@@ -77,239 +78,295 @@ IMPLEMENT_DYNCREATE(C3DModelFrame2, C3DModelFrameBase)
 
 C3DModelFrame2::C3DModelFrame2() : C3DModelFrameBase(RUNTIME_CLASS(C3DModelTreeView2), RUNTIME_CLASS(C3DModelView2)) {}
 
-// ---- tree panes --------------------------------------------------------------------------------
+// ---- what both tree panes do ------------------------------------------------------------------
 
-IMPLEMENT_DYNAMIC(C3DModelTreeBase, CExTreeView)
-
-BEGIN_MESSAGE_MAP(C3DModelTreeBase, CExTreeView)
-    ON_WM_CREATE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYUP()
-    ON_NOTIFY_REFLECT(NM_CLICK, &C3DModelTreeBase::OnClick)
-    ON_NOTIFY_REFLECT(TVN_SELCHANGED, &C3DModelTreeBase::OnSelChanged)
-    ON_MESSAGE(kMsgApplyChecks, &C3DModelTreeBase::OnApplyChecks)
-END_MESSAGE_MAP()
-
-C3DModelTreeBase::C3DModelTreeBase() = default;
-
-C3DModelDocBase* C3DModelTreeBase::GetDocument() const { return dynamic_cast<C3DModelDocBase*>(m_pDocument); }
-
-BOOL C3DModelTreeBase::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES;
-    return CExTreeView::PreCreateWindow(cs);
-}
-
-int C3DModelTreeBase::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CExTreeView::OnCreate(lpCreateStruct) == -1) return -1;
-    if (m_ImageList.Create(kImages, 16, 1, kImageMask)) GetTreeCtrl().SetImageList(&m_ImageList, TVSIL_NORMAL);
-    return 0;
-}
-
-HTREEITEM C3DModelTreeBase::ItemOf(const CMElement* pElement) const {
-    auto it = m_items.find(pElement);
-    return it == m_items.end() ? nullptr : it->second;
-}
-
-CMElement* C3DModelTreeBase::ElementOf(HTREEITEM hItem) const {
-    auto it = m_elements.find(hItem);
-    return it == m_elements.end() ? nullptr : it->second;
-}
-
-BOOL C3DModelTreeBase::InsertElement(CMElement* pElement, BOOL bModified) {
-    if (!pElement) return FALSE;
-    CTreeCtrl& tree = GetTreeCtrl();
-    if (HTREEITEM h = ItemOf(pElement)) {
-        tree.SetItemText(h, pElement->GetName());
-        tree.SetItemImage(h, pElement->GetID(), pElement->GetID());
-    } else {
-        HTREEITEM hParent = TVI_ROOT;
-        if (pElement->GetParent()) {
-            hParent = ItemOf(pElement->GetParent());
-            if (!hParent) return FALSE;  // its parent is not shown
-        }
-        h = tree.InsertItem(pElement->GetName(), pElement->GetID(), pElement->GetID(), hParent, TVI_LAST);
-        if (!h) return FALSE;
-        m_elements[h] = pElement;
-        m_items[pElement] = h;
-        m_checks[h] = tree.GetCheck(h);
+void C3DModelTreeChecks::Record(CMElementTreeView& view) {
+    CMTreeItemTable& table = view.GetItemTable();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    m_checks.clear();
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const HTREEITEM h = table.GetAt(i)->GetItem();
+        m_checks[h] = tree.GetCheck(h) ? TRUE : FALSE;
     }
-    for (int i = 0; i < pElement->GetChildCount(); ++i) InsertElement(pElement->GetChild(i), TRUE);
-    (void)bModified;  // the documents of these windows are never modified
-    return TRUE;
 }
 
-BOOL C3DModelTreeBase::SelectElement(CMElement* pElement) {
-    HTREEITEM h = ItemOf(pElement);
-    if (!h) return FALSE;
-    m_pCurrent = pElement;
-    return GetTreeCtrl().SelectItem(h);
+void C3DModelTreeChecks::RecordNew(CMElementTreeView& view) {
+    CMTreeItemTable& table = view.GetItemTable();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const HTREEITEM h = table.GetAt(i)->GetItem();
+        m_checks.try_emplace(h, tree.GetCheck(h) ? TRUE : FALSE);
+    }
 }
 
-void C3DModelTreeBase::GetSelectedElements(CMElementList& list) const {
-    for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
-        if (CMElement* p = ElementOf(h)) list.Add(p);
+std::vector<HTREEITEM> C3DModelTreeChecks::Changed(CMElementTreeView& view) const {
+    CMTreeItemTable& table = view.GetItemTable();
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    std::vector<HTREEITEM> changed;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const HTREEITEM h = table.GetAt(i)->GetItem();
+        const auto it = m_checks.find(h);
+        if (it != m_checks.end() && (it->second != 0) != (tree.GetCheck(h) != 0)) changed.push_back(h);
+    }
+    return changed;
 }
 
-CMElement* C3DModelTreeBase::GetSelectedElement() const {
-    for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
-        if (CMElement* p = ElementOf(h)) return p;
-    return nullptr;
+namespace {
+
+C3DModelDocBase* DocOf(const CView& view) { return dynamic_cast<C3DModelDocBase*>(view.GetDocument()); }
+
+void AddTreeStyle(CREATESTRUCT& cs) {
+    cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES;
 }
 
-void C3DModelTreeBase::SelectInModel() {
-    C3DModelDocBase* pDoc = GetDocument();
+void LoadTreeImages(CTreeCtrl& tree, CImageList& images) {
+    if (images.Create(kImages, 16, 1, kImageMask)) tree.SetImageList(&images, TVSIL_NORMAL);
+}
+
+// The names of the selected subsystem nodes, in visible order, to the document's SelectSubsystems;
+// nothing when no subsystem node is selected.
+void SelectSubsystemsInModel(CMElementTreeView& view) {
+    C3DModelDocBase* pDoc = DocOf(view);
     if (!pDoc) return;
+    CMElementList selected;
+    view.GetSelectedElements(selected);
     CHSEASubsystemTable names;
-    for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
-        if (auto* p = dynamic_cast<C3DModelSubsystem*>(ElementOf(h))) names.Add(p->GetName());
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (auto* p = dynamic_cast<C3DModelSubsystem*>(selected.GetAt(i))) names.Add(p->GetName());
     if (names.GetCount() > 0) pDoc->SelectSubsystems(&names);
 }
 
-void C3DModelTreeBase::OnUpdate(CView*, LPARAM, CObject*) {
-    if (C3DModelDocBase* pDoc = GetDocument()) InsertElement(pDoc->GetRoot(), FALSE);
-}
-
-void C3DModelTreeBase::OnInitialUpdate() {
-    CExTreeView::OnInitialUpdate();
-    CTreeCtrl& tree = GetTreeCtrl();
+// Every item, from the first root item on in visible order, checked and expanded.
+void CheckAndExpandAll(CTreeCtrl& tree) {
     for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextVisibleItem(h)) {
         tree.SetCheck(h, TRUE);
         tree.Expand(h, TVE_EXPAND);
     }
-    RecordChecks();
 }
 
-void C3DModelTreeBase::RecordChecks() {
-    CTreeCtrl& tree = GetTreeCtrl();
-    for (auto& [h, checked] : m_checks) checked = tree.GetCheck(h);
-}
-
-BOOL C3DModelTreeBase::CheckChanged(HTREEITEM hItem) const {
-    auto it = m_checks.find(hItem);
-    return it != m_checks.end() && (it->second != 0) != (GetTreeCtrl().GetCheck(hItem) != 0);
-}
-
-void C3DModelTreeBase::OnLButtonDown(UINT nFlags, CPoint point) {
-    m_bInButtonDown = TRUE;
-    CExTreeView::OnLButtonDown(nFlags, point);
-    m_bInButtonDown = FALSE;
-    m_pCurrent = GetSelectedElement();
-    if (m_pCurrent) {
-        SelectInModel();
+// After the base's press handling: an element is current, so it is highlighted; or none is (a
+// click on a check box clears the selection without selecting), so the check boxes are applied
+// and the clicked element (or the top one) becomes current and selected.
+template <class ApplyChecks>
+void AfterPress(CMElementTreeView& view, C3DModelTreeChecks& checks, ApplyChecks apply) {
+    if (view.GetCurrentElement()) {
+        SelectSubsystemsInModel(view);
         return;
     }
-    ApplyChangedChecks();
-    RecordChecks();
-    CMElement* p = GetClickedElement();
-    if (!p && GetDocument()) p = GetDocument()->GetRoot();
-    SelectElement(p);
+    apply();
+    checks.Record(view);
+    CMElement* pElement = view.GetClickedElement();
+    if (!pElement) pElement = view.GetTopElement();
+    view.SelectElement(pElement);
 }
 
-void C3DModelTreeBase::OnKeyUp(UINT, UINT, UINT) {
-    Default();
-    m_pCurrent = GetSelectedElement();
-    if (!m_pCurrent && GetDocument()) m_pCurrent = GetDocument()->GetRoot();
-    if (m_pCurrent && m_pCurrent->GetID() < kFirstGroupKind) SelectInModel();
+// A check box that the user changed: its state is applied, and its element becomes current and
+// selected, as after a click on a check box.
+template <class ApplyChecks>
+void AfterCheckClick(CMElementTreeView& view, C3DModelTreeChecks& checks, ApplyChecks apply) {
+    const std::vector<HTREEITEM> changed = checks.Changed(view);
+    if (changed.empty()) return;
+    apply();
+    checks.Record(view);
+    if (CMElement* pElement = view.GetItemElement(changed.front())) view.SelectElement(pElement);
 }
 
-void C3DModelTreeBase::OnClick(NMHDR*, LRESULT* pResult) {
+// A person's choice of an item that came without a press in the window (a host's own tree)
+// selects as a press does: with Ctrl the item joins the selection, else it is the only one; a
+// subsystem node chosen is highlighted. Choices the program made, and those of a press (which
+// highlights when it is done), change nothing here.
+void FollowChoice(CMElementTreeView& view, const NMTREEVIEW* nm, BOOL bInButtonDown) {
+    if (!nm || bInButtonDown || (nm->action != TVC_BYMOUSE && nm->action != TVC_BYKEYBOARD)) return;
+    CTreeCtrl& tree = view.GetTreeCtrl();
+    if (nm->action == TVC_BYMOUSE && GetKeyState(VK_CONTROL) < 0) {
+        if (nm->itemOld.hItem) tree.SetItemState(nm->itemOld.hItem, TVIS_SELECTED, TVIS_SELECTED);
+    } else {
+        view.ClearSelection();
+    }
+    if (nm->itemNew.hItem) tree.SetItemState(nm->itemNew.hItem, TVIS_SELECTED, TVIS_SELECTED);
+    view.SetCurrentElement(view.GetItemElement(nm->itemNew.hItem));
+    if (dynamic_cast<C3DModelSubsystem*>(view.GetCurrentElement())) SelectSubsystemsInModel(view);
+}
+
+void AfterKeyUp(CMElementTreeView& view) {
+    CMElement* pCurrent = view.GetCurrentElement();
+    if (pCurrent && pCurrent->GetID() < kFirstGroupKind) SelectSubsystemsInModel(view);
+}
+
+} // namespace
+
+// ---- the OpenGL model window's tree ------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(C3DModelTreeView, CMElementTreeView)
+
+BEGIN_MESSAGE_MAP(C3DModelTreeView, CMElementTreeView)
+    ON_WM_CREATE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_KEYUP()
+    ON_NOTIFY_REFLECT(NM_CLICK, &C3DModelTreeView::OnClick)
+    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, &C3DModelTreeView::OnTreeSelChanged)
+    ON_NOTIFY_REFLECT(NM_DBLCLK, &C3DModelTreeView::OnDblClk)
+    ON_MESSAGE(kMsgApplyChecks, &C3DModelTreeView::OnApplyChecks)
+END_MESSAGE_MAP()
+
+C3DModelTreeView::C3DModelTreeView() = default;
+
+C3DModelDocBase* C3DModelTreeView::GetDocument() const { return DocOf(*this); }
+
+BOOL C3DModelTreeView::PreCreateWindow(CREATESTRUCT& cs) {
+    AddTreeStyle(cs);
+    return CMElementTreeView::PreCreateWindow(cs);
+}
+
+int C3DModelTreeView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CMElementTreeView::OnCreate(lpCreateStruct) == -1) return -1;
+    LoadTreeImages(GetTreeCtrl(), m_ImageList);
+    return 0;
+}
+
+void C3DModelTreeView::SelectInModel() { SelectSubsystemsInModel(*this); }
+
+void C3DModelTreeView::OnUpdate(CView*, LPARAM, CObject*) {
+    if (C3DModelDocBase* pDoc = GetDocument()) InsertElement(pDoc->GetRoot(), FALSE);
+    m_checks.RecordNew(*this);
+}
+
+void C3DModelTreeView::OnInitialUpdate() {
+    CMElementTreeView::OnInitialUpdate();
+    CheckAndExpandAll(GetTreeCtrl());
+    m_checks.Record(*this);
+}
+
+void C3DModelTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_bInButtonDown = TRUE;
+    CMElementTreeView::OnLButtonDown(nFlags, point);
+    m_bInButtonDown = FALSE;
+    AfterPress(*this, m_checks, [this] { SyncChecks(); });
+}
+
+void C3DModelTreeView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    CMElementTreeView::OnKeyUp(nChar, nRepCnt, nFlags);
+    AfterKeyUp(*this);
+}
+
+void C3DModelTreeView::OnClick(NMHDR*, LRESULT* pResult) {
     // The check box changes after this notification: look at it once it has.
     PostMessage(kMsgApplyChecks, 0, 0);
     *pResult = 0;
 }
 
-LRESULT C3DModelTreeBase::OnApplyChecks(WPARAM, LPARAM) {
-    HTREEITEM hChanged = nullptr;
-    for (const auto& [h, checked] : m_checks)
-        if (CheckChanged(h)) hChanged = h;
-    if (!hChanged) return 0;
-    ApplyChangedChecks();
-    RecordChecks();
-    // As after a click on a check box: the item's element becomes current and selected.
-    if (CMElement* p = ElementOf(hChanged)) SelectElement(p);
+LRESULT C3DModelTreeView::OnApplyChecks(WPARAM, LPARAM) {
+    AfterCheckClick(*this, m_checks, [this] { SyncChecks(); });
     return 0;
 }
 
-void C3DModelTreeBase::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
-    // A person's choice of an item (not one the program made) highlights it in the model.
-    // (A press in the tree highlights when it is done.)
-    auto* nm = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
-    if (!m_bInButtonDown && (nm->action == TVC_BYMOUSE || nm->action == TVC_BYKEYBOARD)) {
-        // A choice that came without a press in the window (a host's own tree) selects as a
-        // press does: with Ctrl the item joins the selection, else it is the only one.
-        CTreeCtrl& tree = GetTreeCtrl();
-        if (nm->action == TVC_BYMOUSE && GetKeyState(VK_CONTROL) < 0) {
-            if (nm->itemOld.hItem) tree.SetItemState(nm->itemOld.hItem, TVIS_SELECTED, TVIS_SELECTED);
-        } else {
-            ClearSelection();
-        }
-        if (nm->itemNew.hItem) tree.SetItemState(nm->itemNew.hItem, TVIS_SELECTED, TVIS_SELECTED);
-        m_pCurrent = ElementOf(nm->itemNew.hItem);
-        if (dynamic_cast<C3DModelSubsystem*>(m_pCurrent)) SelectInModel();
-    }
-    *pResult = 0;
+BOOL C3DModelTreeView::OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    CMElementTreeView::OnSelChanged(pNMHDR, pResult);
+    FollowChoice(*this, reinterpret_cast<NMTREEVIEW*>(pNMHDR), m_bInButtonDown);
+    return FALSE;
 }
-
-// ---- the OpenGL model window's tree ------------------------------------------------------------
-
-IMPLEMENT_DYNCREATE(C3DModelTreeView, C3DModelTreeBase)
-
-BEGIN_MESSAGE_MAP(C3DModelTreeView, C3DModelTreeBase)
-    ON_NOTIFY_REFLECT(NM_DBLCLK, &C3DModelTreeView::OnDblClk)
-END_MESSAGE_MAP()
-
-C3DModelTreeView::C3DModelTreeView() = default;
 
 void C3DModelTreeView::SetChildChecks(HTREEITEM hItem, BOOL bCheck) {
     CTreeCtrl& tree = GetTreeCtrl();
     for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h)) {
         tree.SetCheck(h, bCheck);
-        if (auto* p = dynamic_cast<C3DModelSubsystem*>(ElementOf(h))) p->m_bShown = bCheck ? 1 : 0;
+        if (auto* p = dynamic_cast<C3DModelSubsystem*>(GetItemElement(h))) p->m_bShown = bCheck ? 1 : 0;
         SetChildChecks(h, bCheck);
     }
 }
 
 void C3DModelTreeView::SyncChecks() {
     CTreeCtrl& tree = GetTreeCtrl();
-    BOOL bChanged = FALSE;
     // Only the items whose box changed pass their state on, to their own children.
-    std::vector<HTREEITEM> changed;
-    for (const auto& [h, checked] : m_checks)
-        if (CheckChanged(h)) changed.push_back(h);
+    const std::vector<HTREEITEM> changed = m_checks.Changed(*this);
     for (HTREEITEM h : changed) {
         const BOOL bCheck = tree.GetCheck(h) ? TRUE : FALSE;
         SetChildChecks(h, bCheck);
-        bChanged = TRUE;
-        if (auto* p = dynamic_cast<C3DModelSubsystem*>(ElementOf(h))) p->m_bShown = bCheck ? 1 : 0;
+        if (auto* p = dynamic_cast<C3DModelSubsystem*>(GetItemElement(h))) p->m_bShown = bCheck ? 1 : 0;
     }
-    RecordChecks();
-    if (bChanged)
+    m_checks.Record(*this);
+    if (!changed.empty())
         if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(this, -1, nullptr);
-}
-
-BOOL C3DModelTreeView::ApplyChangedChecks() {
-    SyncChecks();
-    return TRUE;
 }
 
 void C3DModelTreeView::OnDblClk(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
-    auto* p = dynamic_cast<C3DModelSubsystem*>(m_pCurrent);
+    auto* p = dynamic_cast<C3DModelSubsystem*>(GetCurrentElement());
     C3DModelDocBase* pDoc = GetDocument();
     if (p && pDoc && pDoc->GetProjectDoc() && p->GetModelSubsystem()) pDoc->GetProjectDoc()->OpenDataTable(p->GetModelSubsystem(), 0);
 }
 
 // ---- the picking model window's tree -----------------------------------------------------------
 
-IMPLEMENT_DYNCREATE(C3DModelTreeView2, C3DModelTreeBase)
+IMPLEMENT_DYNCREATE(C3DModelTreeView2, CMElementTreeView)
 
-BEGIN_MESSAGE_MAP(C3DModelTreeView2, C3DModelTreeBase)
+BEGIN_MESSAGE_MAP(C3DModelTreeView2, CMElementTreeView)
+    ON_WM_CREATE()
+    ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
+    ON_WM_KEYUP()
+    ON_NOTIFY_REFLECT(NM_CLICK, &C3DModelTreeView2::OnClick)
+    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGED, &C3DModelTreeView2::OnTreeSelChanged)
+    ON_MESSAGE(kMsgApplyChecks, &C3DModelTreeView2::OnApplyChecks)
     ON_COMMAND(kCmdCheckSelected, &C3DModelTreeView2::OnCheckSelected)
     ON_COMMAND(kCmdUncheckSelected, &C3DModelTreeView2::OnUncheckSelected)
 END_MESSAGE_MAP()
 
 C3DModelTreeView2::C3DModelTreeView2() = default;
+
+C3DModelDocBase* C3DModelTreeView2::GetDocument() const { return DocOf(*this); }
+
+BOOL C3DModelTreeView2::PreCreateWindow(CREATESTRUCT& cs) {
+    AddTreeStyle(cs);
+    return CMElementTreeView::PreCreateWindow(cs);
+}
+
+int C3DModelTreeView2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CMElementTreeView::OnCreate(lpCreateStruct) == -1) return -1;
+    LoadTreeImages(GetTreeCtrl(), m_ImageList);
+    return 0;
+}
+
+void C3DModelTreeView2::SelectInModel() { SelectSubsystemsInModel(*this); }
+
+void C3DModelTreeView2::OnUpdate(CView*, LPARAM, CObject*) {
+    if (C3DModelDocBase* pDoc = GetDocument()) InsertElement(pDoc->GetRoot(), FALSE);
+    m_checks.RecordNew(*this);
+}
+
+void C3DModelTreeView2::OnInitialUpdate() {
+    CMElementTreeView::OnInitialUpdate();
+    CheckAndExpandAll(GetTreeCtrl());
+    m_checks.Record(*this);
+}
+
+void C3DModelTreeView2::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_bInButtonDown = TRUE;
+    CMElementTreeView::OnLButtonDown(nFlags, point);
+    m_bInButtonDown = FALSE;
+    AfterPress(*this, m_checks, [this] { ApplyChangedChecks(); });
+}
+
+void C3DModelTreeView2::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    CMElementTreeView::OnKeyUp(nChar, nRepCnt, nFlags);
+    AfterKeyUp(*this);
+}
+
+void C3DModelTreeView2::OnClick(NMHDR*, LRESULT* pResult) {
+    PostMessage(kMsgApplyChecks, 0, 0);
+    *pResult = 0;
+}
+
+LRESULT C3DModelTreeView2::OnApplyChecks(WPARAM, LPARAM) {
+    AfterCheckClick(*this, m_checks, [this] { ApplyChangedChecks(); });
+    return 0;
+}
+
+BOOL C3DModelTreeView2::OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    CMElementTreeView::OnSelChanged(pNMHDR, pResult);
+    FollowChoice(*this, reinterpret_cast<NMTREEVIEW*>(pNMHDR), m_bInButtonDown);
+    return FALSE;
+}
 
 BOOL C3DModelTreeView2::ApplyItemCheck(HTREEITEM hItem) {
     auto* pDoc = dynamic_cast<C3DModelDoc2*>(GetDocument());
@@ -323,7 +380,7 @@ BOOL C3DModelTreeView2::ApplyItemCheck(HTREEITEM hItem) {
         pFlag = &pDoc->m_bShowPlates;
     else if (text == "Acoustic Cavities")
         pFlag = &pDoc->m_bShowCavities;
-    else if (auto* p = dynamic_cast<C3DModelSubsystem*>(ElementOf(hItem)))
+    else if (auto* p = dynamic_cast<C3DModelSubsystem*>(GetItemElement(hItem)))
         pFlag = &p->m_bShown;
     if (!pFlag || *pFlag == state) return FALSE;
     *pFlag = state;
@@ -337,9 +394,9 @@ void C3DModelTreeView2::ApplyClickedCheck() {
 
 BOOL C3DModelTreeView2::ApplyChangedChecks() {
     BOOL bChanged = FALSE;
-    for (const auto& [h, checked] : m_checks)
-        if (CheckChanged(h) && ApplyItemCheck(h)) bChanged = TRUE;
-    RecordChecks();
+    for (HTREEITEM h : m_checks.Changed(*this))
+        if (ApplyItemCheck(h)) bChanged = TRUE;
+    m_checks.Record(*this);
     if (bChanged)
         if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(this, -1, nullptr);
     return bChanged;
@@ -352,7 +409,7 @@ void C3DModelTreeView2::CheckSelected(BOOL bCheck) {
         tree.SetCheck(h, bCheck);
         if (ApplyItemCheck(h)) bChanged = TRUE;
     }
-    RecordChecks();
+    m_checks.Record(*this);
     if (bChanged)
         if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(this, -1, nullptr);
 }
@@ -361,7 +418,8 @@ void C3DModelTreeView2::OnCheckSelected() { CheckSelected(TRUE); }
 void C3DModelTreeView2::OnUncheckSelected() { CheckSelected(FALSE); }
 
 void C3DModelTreeView2::OnRButtonDown(UINT, CPoint) {
-    if (!m_pCurrent) return;
+    // The selection stays as it is: the menu acts on it.
+    if (!GetCurrentElement()) return;
     CMenu menu;
     if (!menu.LoadMenu(kTreeMenu)) return;
     CMenu* pPopup = menu.GetSubMenu(0);

@@ -99,8 +99,9 @@ QWidget* GlWidgetOf(CWnd* view) {
     return nullptr;
 }
 
-HTREEITEM Item(C3DModelTreeBase* tree, const char* name) {
-    return tree->ItemOf(tree->GetDocument()->GetRoot()->FindByName(name, -1, TRUE));
+template <class Tree>
+HTREEITEM Item(Tree* tree, const char* name) {
+    return tree->GetElementItem(tree->GetDocument()->GetRoot()->FindByName(name, -1, TRUE));
 }
 
 } // namespace

@@ -378,12 +378,13 @@ protected:
         auto* f = dynamic_cast<C3DModelFrameBase*>(frame);
         return f ? dynamic_cast<T*>(f->GetSplitter().GetPane(0, col)) : nullptr;
     }
-    static HTREEITEM Item(C3DModelTreeBase* tree, const char* name) {
+    template <class Tree>
+    static HTREEITEM Item(Tree* tree, const char* name) {
         C3DModelDocBase* doc = tree->GetDocument();
         CMElement* e = doc->GetRoot()->FindByName(name, -1, TRUE);
-        return tree->ItemOf(e);
+        return tree->GetElementItem(e);
     }
-    static void Click(C3DModelTreeBase* tree, HTREEITEM item, UINT flags) {
+    static void Click(CMElementTreeView* tree, HTREEITEM item, UINT flags) {
         CRect rc;
         tree->GetTreeCtrl().GetItemRect(item, &rc, TRUE);
         tree->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(rc.left + 2, rc.top + rc.Height() / 2));
