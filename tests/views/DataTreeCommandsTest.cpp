@@ -1,0 +1,361 @@
+// The data tree's commands on models and results (headless): analyses through the modeless
+// pickers that replace their earlier data, the loop report in the output pane, pickers whose
+// element left the project, the enable rules of the model commands and the model type that only
+// the flag file lets change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppSystemContext.h"
+#include "app/EditLogWnd.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "core/ElementKinds.h"
+#include "platform/base/Path.h"
+#include "platform/base/Shell.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/ASEAModelData.h"
+#include "solver/GClfData.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAPowerContribution.h"
+#include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgModelTypeView.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/HSEADataTreeView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace datatree;
+
+class DataTreeCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvtreecmd-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        m_previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile((m_home + "/Cmd.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NE(Doc(), nullptr);
+        m_view = dynamic_cast<CHSEADataTreeView*>(Doc()->FindDataTreeView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override {
+        DataTreeHooks() = CDataTreeHooks();
+        std::error_code ec;
+        fs::remove(PathJoin(GetModuleDirectory(), CDlgModelTypeView::kEditFlagFile).str(), ec);
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetShellOpenHandler(m_previousShell);
+        AfxSetTimeClock({});
+        fs::remove_all(m_home, ec);
+    }
+    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    CHSEAProject* Project() const { return Doc()->GetProject(); }
+    CASEAModelData* Analytical() const { return Project()->GetASEAModelData(FALSE); }
+    BOOL Enabled(UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    CHSEAGeneralData* AddInputPower() {
+        CHSEAProject* p = Project();
+        auto* power = new CHSEAGeneralData("Input Power Data", p, kKindInputPowerData, Analytical()->GetOctaveManager());
+        power->SetDataType(5);
+        power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        p->AddChild(power);
+        m_view->Announce(kHintElementChanged, power);
+        return power;
+    }
+    CHSEAResultData* Solve(CSEAModelData* model) {
+        if (!m_power) m_power = AddInputPower();
+        CHSEAResultData* result = Project()->Solve(model, m_power, TRUE, FALSE, FALSE);
+        if (result) m_view->Announce(kHintElementChanged, result);
+        return result;
+    }
+    CHSEAModelData* AddHybridModel() {
+        auto* hybrid = new CHSEAModelData(Analytical(), Project(), 1, 0, FALSE, TRUE);
+        Project()->AddChild(hybrid);
+        m_view->Announce(kHintElementChanged, hybrid);
+        return hybrid;
+    }
+    // The children of the element whose name is that.
+    static int CountNamed(CMElement* parent, const CString& name) {
+        int n = 0;
+        for (int i = 0; i < parent->GetChildCount(); ++i)
+            if (parent->GetChild(i)->GetName() == name) ++n;
+        return n;
+    }
+    // Answers the open subsystem picker with the name as if OK were pressed.
+    void AnswerSubsystemPicker(UINT nCommand, const char* name) {
+        CDlgSelectSubsystem* picker = m_view->GetSubsystemPicker();
+        ASSERT_NE(picker, nullptr);
+        picker->m_strResult = name;
+        m_view->SendMessage(kMsgSubsystemPicker, 1, nCommand);
+    }
+    void AnswerPairPicker(UINT nCommand, const char* source, const char* receiver) {
+        CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+        ASSERT_NE(picker, nullptr);
+        picker->m_strSourceResult = source;
+        picker->m_strReceiverResult = receiver;
+        m_view->SendMessage(kMsgPairPicker, 1, nCommand);
+    }
+    static CString OutputText() {
+        CString text;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(text);
+        return text;
+    }
+
+    std::string m_home;
+    CHSEADataTreeView* m_view = nullptr;
+    CHSEAGeneralData* m_power = nullptr;
+    ShellOpenHandler m_previousShell;
+};
+
+// Two OKs of the power-contribution picker with one subsystem leave one element of that name;
+// the dominant paths of a subsystem computed twice replace the earlier data, and each run
+// writes its loop report into the output pane.
+TEST_F(DataTreeCommands, AnalysesOfAResultReplaceTheirEarlierData) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    m_view->SelectElement(result);
+    for (UINT nID : {kCmdPowerContribution, kCmdDominantPath, kCmdSoundPressureLevel, kCmdEnergy, kCmdEnergyRatio})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(m_power);
+    EXPECT_FALSE(Enabled(kCmdPowerContribution));
+    m_view->SelectElement(result);
+
+    Command(kCmdPowerContribution);
+    CDlgSelectSubsystem* picker = m_view->GetSubsystemPicker();
+    ASSERT_NE(picker, nullptr);
+    // A second command while the picker is open opens nothing.
+    Command(kCmdDominantPath);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), picker);
+    CString name;
+    name.Format(kStrPowerContributionName, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdPowerContribution, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdPowerContribution, "FLOOR-F");
+    EXPECT_EQ(CountNamed(result, name), 1);
+    auto* contribution = dynamic_cast<CHSEAPowerContribution*>(result->FindByName(name, 1, TRUE));
+    ASSERT_NE(contribution, nullptr);
+    EXPECT_NE(m_view->FindItem(contribution), nullptr);
+    EXPECT_EQ(m_view->GetCurrentElement(), contribution);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
+
+    m_view->SelectElement(result);
+    Command(kCmdDominantPath);
+    name.Format(kStrDominantPathName, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
+    CMElement* first = result->FindByName(name, 1, TRUE);
+    ASSERT_NE(dynamic_cast<CHSEADominantPathData*>(first), nullptr);
+    const CString afterFirst = OutputText();
+    EXPECT_NE(afterFirst.Find("Loop detection:"), -1) << afterFirst.str();
+    AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
+    EXPECT_EQ(CountNamed(result, name), 1);
+    EXPECT_GT(OutputText().GetLength(), afterFirst.GetLength());
+    EXPECT_NE(m_view->FindItem(result->FindByName(name, 1, TRUE)), nullptr);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// The result of an open picker deleted in the tree: the next OK shows message 1027 and adds
+// nothing (the picker's reference kept the element alive until then); cancel then closes it.
+TEST_F(DataTreeCommands, PickerWhoseResultWasDeleted) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    m_view->SelectElement(result);
+    Command(kCmdEnergy);
+    ASSERT_NE(m_view->GetSubsystemPicker(), nullptr);
+    m_view->SelectElement(result);
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    ASSERT_EQ(Project()->GetChildList().FindIndex(result), -1);
+    const int nItems = m_view->GetItemTable().GetCount();
+    host.AnswerMessageBox(IDOK);
+    AnswerSubsystemPicker(kCmdEnergy, "FLOOR-F");
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
+
+    // The same for the pair picker of a model.
+    int copies = 0;
+    DataTreeHooks().CopySubsystemPair = [&](CSEAModelData*, LPCTSTR, LPCTSTR) { return ++copies, TRUE; };
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    Command(kCmdCopySubsystemPair);
+    ASSERT_NE(m_view->GetPairPicker(), nullptr);
+    m_view->SelectElement(hybrid);
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    ASSERT_EQ(Project()->GetChildList().FindIndex(hybrid), -1);
+    host.AnswerMessageBox(IDOK);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(copies, 0);
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+}
+
+// Command 2040: a pair of one subsystem is refused with message 1004; another pair is copied
+// only after the question was answered with yes.
+TEST_F(DataTreeCommands, PairCopyOfAModel) {
+    CScriptedHost host;
+    std::vector<std::string> copies;
+    EXPECT_FALSE(Enabled(kCmdCopySubsystemPair));
+    DataTreeHooks().CopySubsystemPair = [&](CSEAModelData* model, LPCTSTR source, LPCTSTR receiver) {
+        copies.push_back(model->GetName().str() + ":" + source + ">" + receiver);
+        return TRUE;
+    };
+    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
+    CSEAModelData* model = Analytical();
+    m_view->SelectElement(model);
+    Command(kCmdCopySubsystemPair);
+    CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->m_bWaveSuffix, 0);
+    EXPECT_EQ(picker->m_bSameName, 0);
+    host.AnswerMessageBox(IDOK);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "FLOOR-F");
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgSamePair));
+    host.AnswerMessageBox(IDNO);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    EXPECT_TRUE(copies.empty());
+    host.AnswerMessageBox(IDYES);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], model->GetName().str() + ":FLOOR-F>ROOM");
+    EXPECT_EQ(host.MessageBoxes()[1].text, CHSEADataTreeView::LoadText(kMsgAskCopyPair));
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+}
+
+// The merge of Hybrid SEA models needs two of them; the automatic hybrid process needs a model
+// with results; the exterior model can be removed only from a model that has one.
+TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
+    CScriptedHost host;
+    CHSEAModelData* first = AddHybridModel();
+    EXPECT_FALSE(Enabled(kCmdMergeSeaModels));
+    AddHybridModel();
+    EXPECT_TRUE(Enabled(kCmdMergeSeaModels));
+
+    std::vector<CHSEAModelData*> opened;
+    DataTreeHooks().OpenAutoHybridProcess = [&](CHSEAModelData* model, CWnd*) { opened.push_back(model); };
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
+    ASSERT_NE(Solve(Analytical()), nullptr);
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));  // a result of another model
+    ASSERT_NE(Solve(first), nullptr);
+    m_view->SelectElement(first);
+    EXPECT_TRUE(Enabled(kCmdAutoHybridProcess));
+    Command(kCmdAutoHybridProcess);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], first);
+    DataTreeHooks().OpenAutoHybridProcess = nullptr;
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
+
+    EXPECT_FALSE(Enabled(kCmdRemoveExteriorModel));
+    first->m_bExteriorModel = TRUE;
+    EXPECT_TRUE(Enabled(kCmdRemoveExteriorModel));
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdRemoveExteriorModel);
+    EXPECT_TRUE(first->m_bExteriorModel);
+
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdMergeDataSets, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(m_power);
+    for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
+}
+
+// Without "edit_model_type.flg" the model type dialog only shows the type: OK changes nothing.
+// With the flag file the chosen type is stored.
+TEST_F(DataTreeCommands, ModelTypeChangesOnlyWithTheFlagFile) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    model->SetUpdateModelType(2);
+    m_view->SelectElement(model);
+    Doc()->SetModifiedFlag(FALSE);
+    host.OnDialog(CDlgModelTypeView::IDD, [&](CWnd& dlg) {
+        EXPECT_FALSE(dlg.GetDlgItem(CDlgModelTypeView::IDC_TYPE_0)->IsWindowEnabled());
+        static_cast<CDlgModelTypeView&>(dlg).m_nModelType = 0;
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModelType);
+    EXPECT_EQ(model->GetUpdateModelType(), 2);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    std::ofstream(PathJoin(GetModuleDirectory(), CDlgModelTypeView::kEditFlagFile).str()) << "";
+    host.OnDialog(CDlgModelTypeView::IDD, [&](CWnd& dlg) {
+        CScriptedHost::Click(dlg, CDlgModelTypeView::IDC_TYPE_0);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModelType);
+    EXPECT_EQ(model->GetUpdateModelType(), 0);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// Global-CLF items: hidden by default, shown with command 2713 (the item checked), hidden again.
+TEST_F(DataTreeCommands, GlobalClfItemsShownAndHidden) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    CMElement* gclf = model->GetGClfData();
+    m_view->SetShowGClfItems(FALSE);
+    m_view->Announce(kHintRebuild, nullptr);
+    CTestCmdUI ui;
+    ui.m_nID = kCmdShowGClfItems;
+    ui.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    Command(kCmdShowGClfItems);
+    ui.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    ASSERT_NE(gclf, nullptr);
+    {
+        EXPECT_NE(m_view->FindItem(gclf), nullptr);
+        for (int i = 0; i < gclf->GetChildCount(); ++i) EXPECT_NE(m_view->FindItem(gclf->GetChild(i)), nullptr);
+    }
+    Command(kCmdShowGClfItems);
+    if (gclf) EXPECT_EQ(m_view->FindItem(gclf), nullptr);
+    EXPECT_FALSE(m_view->IsShowingGClfItems());
+}
+
+}  // namespace
