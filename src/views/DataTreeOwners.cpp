@@ -3,6 +3,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
 #include "views/DataTreeHooks.h"
+#include "views/DlgDataSets.h"
 
 void InstallDataTreeOwners() {
     CDataTreeHooks& hooks = DataTreeHooks();
@@ -19,4 +20,5 @@ void InstallDataTreeOwners() {
     hooks.CreateGeneralData = [](COrvaneDoc* pDoc, LPCTSTR lpszName, int nType) -> CHSEAGeneralData* {
         return pDoc ? pDoc->CreateGeneralData(lpszName, nType) : nullptr;
     };
+    InstallDataSetDialogs();
 }

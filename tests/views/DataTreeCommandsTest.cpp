@@ -23,6 +23,7 @@
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
 #include "solver/GClfData.h"
@@ -35,7 +36,12 @@
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
+#include "views/DataTreeOwners.h"
+#include "views/DlgDataSets.h"
 #include "views/HSEADataTreeView.h"
+#include "core/HSEATempData.h"
+#include "app/dialogs/SelectSubsystemDlg.h"
+#include "app/dialogs/DlgSelectUdSubsystem.h"
 
 namespace {
 
@@ -356,6 +362,144 @@ TEST_F(DataTreeCommands, GlobalClfItemsShownAndHidden) {
     Command(kCmdShowGClfItems);
     if (gclf) EXPECT_EQ(m_view->FindItem(gclf), nullptr);
     EXPECT_FALSE(m_view->IsShowingGClfItems());
+}
+
+// New user data through the dialog and the document: OK without a kind keeps the dialog open
+// after message 1053; an empty name with the last choice gives the non-measurable energy-ratio
+// data, the other choices "User defined data" of their kinds.
+TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    m_view->SelectElement(project);
+    ASSERT_TRUE(Enabled(kCmdNewUserData));
+    host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SetText(dlg, CDlgCreateNewData::IDC_NAME, "typed");
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.GetSafeHwnd() && dlg.IsWindowVisible());
+        CScriptedHost::SetText(dlg, CDlgCreateNewData::IDC_NAME, "");
+        CScriptedHost::Click(dlg, CDlgCreateNewData::IDC_FIRST_KIND + 4);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdNewUserData);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(1053));
+    CMElement* made = m_view->GetCurrentElement();
+    ASSERT_NE(dynamic_cast<CHSEAGeneralData*>(made), nullptr);
+    // Data sets under the project carry their serial number (string 8072).
+    auto Named = [](const char* base, CMElement* data) {
+        CString name;
+        name.Format(8072, base, static_cast<CHSEAData*>(data)->GetSerialNumber());
+        return name;
+    };
+    EXPECT_EQ(made->GetName(), Named("Non-Measurable Energy Ratio Data", made));
+    EXPECT_EQ(made->GetID(), kKindEnergyRatioData);
+    EXPECT_EQ(made->GetParent(), project);
+
+    const int kinds[] = {58, 59, 67, 60};
+    for (int choice = 0; choice < 4; ++choice) {
+        host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) {
+            CScriptedHost::Click(dlg, CDlgCreateNewData::IDC_FIRST_KIND + choice);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        Command(kCmdNewUserData);
+        made = m_view->GetCurrentElement();
+        EXPECT_EQ(made->GetName(), Named("User defined data", made)) << choice;
+        EXPECT_EQ(made->GetID(), kinds[choice]) << choice;
+    }
+    // Cancel adds nothing.
+    const int nChildren = project->GetChildCount();
+    host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdNewUserData);
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+
+    // Command 2073 twice on CLF data opens one picker; its answer after the data set was deleted
+    // shows message 1027 and adds nothing.
+    CMElement* clfs = nullptr;
+    for (int i = 0; i < project->GetChildCount(); ++i)
+        if (project->GetChild(i)->GetID() == 58) clfs = project->GetChild(i);
+    ASSERT_NE(clfs, nullptr);
+    m_view->SelectElement(clfs);
+    Command(kCmdFillUserData);
+    CDlgSelectUdSubsystemPair* picker = CDlgSelectUdSubsystemPair::GetInstance();
+    ASSERT_NE(picker, nullptr);
+    m_view->SelectElement(clfs);
+    Command(kCmdFillUserData);
+    EXPECT_EQ(CDlgSelectUdSubsystemPair::GetInstance(), picker);
+    host.AnswerMessageBox(IDYES);
+    m_view->SelectElement(clfs);
+    Command(kCmdDelete);
+    ASSERT_EQ(project->GetChildList().FindIndex(clfs), -1);
+    picker->m_strSourceResult = "FLOOR-F";
+    picker->m_strReceiverResult = "ROOM-";
+    const int nItems = m_view->GetItemTable().GetCount();
+    host.AnswerMessageBox(IDOK);
+    m_view->SendMessage(kMsgUdPairPicker, 1, 0);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
+    CDlgSelectUdSubsystemPair::CloseInstance();
+}
+
+// The work data's property dialog edits a copy of its subsystem list: a listed name is refused
+// with message 1024, removing without a selection does nothing, Cancel keeps the data set's list
+// and OK writes the edited list; the general property dialog lists the subsystems.
+TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    auto* work = new CHSEATempData("Work Data", project, project->GetOctaveManager());
+    project->AddChild(work);
+    m_view->Announce(kHintElementChanged, work);
+    work->GetSubsystemTable()->RemoveAll();
+    work->GetSubsystemTable()->Add("FLOOR-F");
+    m_view->SelectElement(work);
+
+    auto script = [&](int nEnd) {
+        return [&, nEnd](CWnd& dlg) {
+            auto& prop = static_cast<CDlgWorkDataProperty&>(dlg);
+            host.OnDialog(CSelectSubsystemDlg::IDD, [&](CWnd& chooser) {
+                CScriptedHost::SelectText(chooser, CSelectSubsystemDlg::IDC_SUBSYSTEM, "FLOOR-F");
+                CScriptedHost::Click(chooser, IDOK);
+            });
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_ADD);
+            EXPECT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_REMOVE);  // nothing selected
+            EXPECT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            EXPECT_TRUE(prop.AddName("WALL"));
+            CScriptedHost::Select(dlg, CDlgWorkDataProperty::IDC_SUBSYSTEMS, 0);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_REMOVE);
+            ASSERT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            EXPECT_EQ(prop.GetWorkingList()->GetName(0), "WALL");
+            CScriptedHost::Click(dlg, nEnd);
+        };
+    };
+    host.OnDialog(CDlgWorkDataProperty::IDD, script(IDCANCEL));
+    Command(kCmdProperties);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    CString expected;
+    expected.Format(1024, "FLOOR-F");
+    EXPECT_EQ(host.MessageBoxes()[0].text, expected);
+    ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
+    EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "FLOOR-F");
+
+    host.OnDialog(CDlgWorkDataProperty::IDD, script(IDOK));
+    Command(kCmdProperties);
+    ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
+    EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "WALL");
+
+    CHSEAGeneralData* power = AddInputPower();
+    m_view->SelectElement(power);
+    host.OnDialog(CDlgGeneralProperty::IDD, [&](CWnd& dlg) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(CDlgGeneralProperty::IDC_SUBSYSTEMS));
+        EXPECT_EQ(list->GetCount(), power->GetSubsystemTable()->GetCount());
+        CString count;
+        dlg.GetDlgItem(CDlgGeneralProperty::IDC_CHILD_COUNT)->GetWindowText(count);
+        EXPECT_EQ(count, std::to_string(power->GetChildCount()).c_str());
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdProperties);
 }
 
 }  // namespace
