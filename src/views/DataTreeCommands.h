@@ -93,6 +93,7 @@ inline constexpr UINT kCmdGlobalClfTable = 2223;
 inline constexpr UINT kCmdLoopTable = 2588;
 inline constexpr UINT kCmdClfDipTable = 2590;
 inline constexpr UINT kCmdMergeDataSets = 2072;
+inline constexpr UINT kCmdNewTrims = 2582;
 
 // ---- project, import, export and display --------------------------------------------------------------
 inline constexpr UINT kCmdReloadAnalyticalModel = 2627;
@@ -124,7 +125,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
-    2226, 2582, 2639, 2644, 2655, 2656, 2666, 2688, 2691, 2703,
+    2226, 2639, 2644, 2655, 2656, 2666, 2688, 2691, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
     2651, 2654, 2657, 2719,

@@ -171,6 +171,8 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdLoopTable, &CHSEADataTreeView::OnUpdateModelTable)
     ON_UPDATE_COMMAND_UI(kCmdClfDipTable, &CHSEADataTreeView::OnUpdateModelTable)
     ON_COMMAND(kCmdMergeDataSets, &CHSEADataTreeView::OnMergeDataSets)
+    ON_COMMAND(kCmdNewTrims, &CHSEADataTreeView::OnNewTrims)
+    ON_UPDATE_COMMAND_UI(kCmdNewTrims, &CHSEADataTreeView::OnUpdateNewTrims)
     ON_UPDATE_COMMAND_UI(kCmdMergeDataSets, &CHSEADataTreeView::OnUpdateAlways)
     // analyses by subsystem and pair, result analyses
     ON_COMMAND_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnResultSubsystemCommand)

@@ -173,6 +173,8 @@ protected:
     afx_msg void OnModelTable(UINT nID);
     afx_msg void OnUpdateModelTable(CCmdUI* pCmdUI);
     afx_msg void OnMergeDataSets();
+    afx_msg void OnNewTrims();
+    afx_msg void OnUpdateNewTrims(CCmdUI* pCmdUI);
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
 
     // ---- analyses by subsystem and pair, result analyses (HSEADataTreeViewAnalyses.cpp) -------

@@ -10,7 +10,10 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgMergeSeaModel.h"
+#include "solver/dialogs/DlgModifyTrim.h"
 #include "solver/dialogs/DlgModelTypeView.h"
 #include "solver/dialogs/DlgSolve.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
@@ -31,7 +34,66 @@ int CountHybridModels(CHSEAProject* pProject) {
     return nCount;
 }
 
+// The data sets of new trims: the radiation CLFs, mass-law CLFs and intrinsic DLFs that the
+// edited trims bring to the model, added to the project when the model could apply them; the
+// first of them, or null.
+CHSEAGeneralData* CreateTrimData(COrvaneDoc* pDoc, CSEAModelData* pModel, CTrimDatabase* pTrims, BOOL bFine) {
+    CHSEAProject* pProject = pDoc ? pDoc->GetProject() : nullptr;
+    if (!pProject || !pModel || !pTrims) return nullptr;
+    CHSEAGeneralData* pRadiation = pDoc->CreateGeneralData("Radiation CLFs for New Trims", 2);
+    CHSEAGeneralData* pMassLaw = pDoc->CreateGeneralData("Mass Law CLFs for New Trims", 2);
+    CHSEAGeneralData* pIntrinsic = pDoc->CreateGeneralData("Intrinsic Dlfs for New Trim", 4);
+    CHSEAGeneralData* sets[] = {pRadiation, pMassLaw, pIntrinsic};
+    const BOOL bApplied =
+        pRadiation && pMassLaw && pIntrinsic && pModel->ApplyTrims(pTrims, pRadiation, pMassLaw, pIntrinsic, bFine);
+    for (CHSEAGeneralData* pData : sets) {
+        if (!pData) continue;
+        if (bApplied)
+            pProject->AddChild(pData);
+        else
+            pData->ExternalRelease();
+    }
+    if (!bApplied) return nullptr;
+    pDoc->SetModifiedFlag(TRUE);
+    return pRadiation;
+}
+
 }  // namespace
+
+void CHSEADataTreeView::OnNewTrims() {
+    auto* pModel = dynamic_cast<CSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject) return;
+    CModelData* pModelData = pProject->GetModelData(TRUE);
+    if (!pModelData) return;
+    CTrimDatabase* pTrims = pModel->GetTrimDatabase();
+    if (!pTrims) {
+        pTrims = pModel->CreateTrimDatabase(pModelData);
+        if (!pTrims) return;
+        Announce(kHintElementChanged, pTrims);
+    }
+    // The dialog edits a copy; the model's database stays as it is.
+    CMElement* pCopy = pTrims->Duplicate(nullptr);
+    auto* pEdited = dynamic_cast<CTrimDatabase*>(pCopy);
+    if (!pEdited) {
+        if (pCopy) pCopy->ExternalRelease();
+        return;
+    }
+    CDlgModifyTrim dlg(pEdited, pModelData, this);
+    if (dlg.DoModal() == IDOK) {
+        CHSEAGeneralData* pData = nullptr;
+        {
+            CWaitCursor wait;
+            pData = CreateTrimData(GetDocument(), pModel, pEdited, dlg.m_bFlag);
+        }
+        if (pData) Announce(kHintRebuild, nullptr);
+    }
+    pEdited->ExternalRelease();
+}
+
+void CHSEADataTreeView::OnUpdateNewTrims(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
+}
 
 void CHSEADataTreeView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(GetProject() != nullptr); }
 

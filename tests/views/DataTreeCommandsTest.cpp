@@ -37,6 +37,8 @@
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
+#include "solver/TrimDatabase.h"
+#include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgDataSets.h"
 #include "views/HSEADataTreeView.h"
 #include "core/HSEATempData.h"
@@ -500,6 +502,28 @@ TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
         CScriptedHost::Click(dlg, IDOK);
     });
     Command(kCmdProperties);
+}
+
+// New trims on a model without a trim database: the database joins the tree first, the dialog
+// edits a copy, and Cancel leaves the model's database as it was.
+TEST_F(DataTreeCommands, NewTrimsEditACopyOfTheDatabase) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    ASSERT_EQ(model->GetTrimDatabase(), nullptr);
+    m_view->SelectElement(model);
+    ASSERT_TRUE(Enabled(kCmdNewTrims));
+    const int nChildren = Project()->GetChildCount();
+    CTrimDatabase* shown = nullptr;
+    host.OnDialog(CDlgModifyTrim::IDD, [&](CWnd& dlg) {
+        shown = model->GetTrimDatabase();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(m_view->FindItem(shown), nullptr);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    Command(kCmdNewTrims);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(model->GetTrimDatabase(), shown);
+    EXPECT_EQ(Project()->GetChildCount(), nChildren);
 }
 
 }  // namespace
