@@ -279,8 +279,6 @@ LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {
     CHSEAProject* pProject = GetProject();
     COrvaneDoc* pDoc = GetDocument();
     if (!pResult || !pSender || !pProject || !pDoc || !pProject->Contains(pResult)) return -1;
-    CMSFlexGrid& grid = pSender->GetGrid();
-    const CString strName = grid.GetTextMatrix(grid.GetRow(), 0);
     CHSEASubsystemTable inputs;
     pResult->GetInputSubsystems(&inputs, TRUE);
     if (inputs.GetCount() == 0) return -1;
@@ -289,6 +287,8 @@ LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {
     pDoc->OpenNetworkView(pNetwork);
     auto* pFrame = dynamic_cast<CNetworkFrame*>(pNetwork->GetFrameWnd());
     if (!pFrame) return -1;
+    CMSFlexGrid& grid = pSender->GetGrid();
+    const CString strName = grid.GetSafeHwnd() ? grid.GetTextMatrix(grid.GetRow(), 0) : CString();
     pFrame->SelectBand(pSender->GetBand());
     pFrame->SendMessage(kMsgDataChanged, reinterpret_cast<WPARAM>(pResult), 0);
     auto* pNetworkDoc = dynamic_cast<CNetworkDoc*>(pFrame->GetActiveDocument());

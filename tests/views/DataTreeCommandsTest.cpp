@@ -37,6 +37,7 @@
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
+#include "update/dialogs/DlgErrTable.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgDataSets.h"
@@ -524,6 +525,21 @@ TEST_F(DataTreeCommands, NewTrimsEditACopyOfTheDatabase) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(model->GetTrimDatabase(), shown);
     EXPECT_EQ(Project()->GetChildCount(), nChildren);
+}
+
+// Message 9229 of an error table: without a result, or without a network named after the
+// result's source, it answers -1 and opens nothing.
+TEST_F(DataTreeCommands, ErrorTableRowWithoutNetwork) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, 0, 0), -1);
+    CHSEAModelData* model = AddHybridModel();
+    CDlgErrTable table(model, m_view);  // the sender; its window is never made here
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, reinterpret_cast<WPARAM>(&table), 0), -1);
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, reinterpret_cast<WPARAM>(&table), reinterpret_cast<LPARAM>(result)), -1);
+    EXPECT_EQ(Project()->GetNetworkCount(), 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 }  // namespace
