@@ -542,4 +542,33 @@ TEST_F(DataTreeCommands, ErrorTableRowWithoutNetwork) {
     EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
+// Project commands: a reload answered with Cancel and a rename answered with Cancel change
+// nothing; a model file that cannot be read is reported with message 7511 and adds nothing.
+TEST_F(DataTreeCommands, ProjectCommandsThatChangeNothing) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    CASEAModelData* analytical = Analytical();
+    const int nChildren = project->GetChildCount();
+    for (UINT nID : {kCmdReloadAnalyticalModel, kCmdImportHSEAModelFile, kCmdSaveAsNewProject, kCmdRenameSubsystems,
+                     kCmdImportedFileList})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(project);
+    EXPECT_FALSE(Enabled(kCmdImportIntoModel));
+
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdReloadAnalyticalModel);
+    EXPECT_EQ(Analytical(), analytical);
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdRenameSubsystems);
+    EXPECT_EQ(host.DialogsShown().size(), 0u);
+
+    host.AnswerFileDialog({CString((m_home + "/missing.dat").c_str())});
+    host.AnswerMessageBox(IDOK);   // the reader's own report
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdImportHSEAModelFile);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgImportFailed));
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+}
+
 }  // namespace
