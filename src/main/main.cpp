@@ -6,6 +6,7 @@
 #include "import/dialogs/ImportDialogs.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
+#include "views/DataTreeOwners.h"
 
 extern "C" const char* KvSystemVersion();
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     InstallImportDialogs();
     InstallSolverDialogs();
     InstallDocumentDialogs();
+    InstallDataTreeOwners();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

@@ -68,11 +68,47 @@ inline constexpr UINT kCmdUpdatedClfData = 2108;
 inline constexpr int kPickEnergyRatio = 91;
 inline constexpr int kPickMultiExpEnergyRatio = 93;
 
+// ---- analyses by subsystem and pair, result analyses ---------------------------------------------
+inline constexpr UINT kCmdEnergyRatio = 2004;
+inline constexpr UINT kCmdSoundPressureLevel = 2005;
+inline constexpr UINT kCmdVibrationLevel = 2006;
+inline constexpr UINT kCmdCopySubsystemPair = 2040;
+inline constexpr UINT kCmdDominantPath = 2053;
+inline constexpr UINT kCmdPowerContribution = 2066;
+inline constexpr UINT kCmdEnergy = 2156;
+inline constexpr UINT kCmdMassLawClf = 2163;
+inline constexpr UINT kCmdPowerContributionView = 2611;
+inline constexpr UINT kCmdInputContributionView = 2667;
+inline constexpr UINT kMsgShowErrorSource = 9229;
+
+// ---- SEA models, solving and updating ---------------------------------------------------------------
+inline constexpr UINT kCmdSolveWith1W = 2205;
+inline constexpr UINT kCmdSolve = 2705;
+inline constexpr UINT kCmdMergeByMergeOrder = 2147;
+inline constexpr UINT kCmdMergeSeaModels = 2578;
+inline constexpr UINT kCmdRemoveExteriorModel = 2689;
+inline constexpr UINT kCmdAutoHybridProcess = 2224;
+inline constexpr UINT kCmdErrorTable = 2207;
+inline constexpr UINT kCmdGlobalClfTable = 2223;
+inline constexpr UINT kCmdLoopTable = 2588;
+inline constexpr UINT kCmdClfDipTable = 2590;
+inline constexpr UINT kCmdMergeDataSets = 2072;
+inline constexpr UINT kCmdNewTrims = 2582;
+
+// ---- project, import, export and display --------------------------------------------------------------
+inline constexpr UINT kCmdReloadAnalyticalModel = 2627;
+inline constexpr UINT kCmdImportHSEAModelFile = 2628;
+inline constexpr UINT kCmdSaveAsNewProject = 2629;
+inline constexpr UINT kCmdRenameSubsystems = 2641;
+inline constexpr UINT kCmdImportIntoModel = 2694;
+inline constexpr UINT kCmdShowGClfItems = 2713;
+inline constexpr UINT kCmdImportedFileList = 32840;
+
 // ---- context-menu items appended by class --------------------------------------------------------
 inline constexpr UINT kCmdDaqProjectWindow = 2657;
 inline constexpr UINT kCmdModelType = 2658;
 inline constexpr UINT kCmdDebugTrClfs = 2656;
-inline constexpr UINT kCmdTrClfs = 2224;
+inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
 inline constexpr UINT kCmdExpCheck = 2654;
 inline constexpr UINT kCmdExpDataOutput = 2603;
 inline constexpr UINT kCmdExpConsistency = 2592;
@@ -85,18 +121,16 @@ inline constexpr UINT kCmdExpManagement = 2650;
 // handlers are added.
 inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
-    2004, 2005, 2006, 2040, 2053, 2066, 2103, 2144, 2145, 2146, 2156, 2163, 2228,
+    2103, 2144, 2145, 2146, 2228,
     // model and experimental-data commands
-    2072, 2105, 2206, 2207, 2223, 2227, 2575, 2580, 2581, 2588, 2590, 2591, 2602, 2603,
+    2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
-    2147, 2205, 2224, 2226, 2578, 2582, 2639, 2644, 2655, 2656, 2658, 2666, 2688, 2689, 2691, 2703, 2705,
+    2226, 2639, 2644, 2655, 2656, 2666, 2688, 2691, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
     2651, 2654, 2657, 2719,
-    // project, import, export and display commands
-    2627, 2628, 2629, 2641, 2694, 2713, 32840,
     // result analysis commands
-    2601, 2611, 2615, 2667, 2707,
+    2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
     // experiment sets
     2067, 2068, 2102, 2104,
@@ -131,6 +165,25 @@ inline constexpr UINT kMsgDataSetGone = 1027;      // the picker's data set left
 inline constexpr UINT kMsgClipboard = 7028;
 inline constexpr UINT kMsgNoTableEntry = 7029;     // a selected item has no entry: nothing copied
 inline constexpr UINT kMsgDeleteTreeItems = 7763;
+inline constexpr UINT kMsgSamePair = 1004;         // source and receiver are one subsystem
+inline constexpr UINT kMsgAskCopyPair = 1010;
+inline constexpr UINT kMsgAskRemoveExterior = 7243;
+inline constexpr UINT kMsgMergeFailed = 7421;
+inline constexpr UINT kMsgMerged = 7422;
+inline constexpr UINT kMsgImported = 7510;
+inline constexpr UINT kMsgImportFailed = 7511;
+inline constexpr UINT kStrModelFileTitle = 7552;
+inline constexpr UINT kMsgDone = 7555;
+inline constexpr UINT kMsgFailed = 7559;
+inline constexpr UINT kMsgRenameFailed = 7574;
+inline constexpr UINT kMsgAskRename = 7579;
+inline constexpr UINT kMsgRenameNote = 7580;
+inline constexpr UINT kMsgAskReload = 7692;
+inline constexpr UINT kStrHSEAModelFilter = 7709;
+inline constexpr UINT kStrDominantPathName = 8001;
+inline constexpr UINT kStrPowerContributionName = 8002;
+inline constexpr UINT kStrMassLawClfName = 8067;
+inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;
 inline constexpr UINT kStrModelFilter = 7624;

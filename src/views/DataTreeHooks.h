@@ -11,6 +11,9 @@
 #include "platform/base/String.h"
 
 class CHSEAGeneralData;
+class CHSEAModelData;
+class CHSEAResultData;
+class CSEAModelData;
 class CHSEAProject;
 class CMElement;
 class COrvaneDoc;
@@ -64,6 +67,15 @@ struct CDataTreeHooks {
     // Fills the general data with the first result's CLFs and total DLFs that differ from the
     // second's; FALSE on failure.
     std::function<BOOL(CMElement* pFirst, CMElement* pSecond, CHSEAGeneralData* pData)> MakeUpdatedClfData;
+    // ---- models and results ---------------------------------------------------------------------
+    // The run dialog of the automatic hybrid process for the model (one per model), modeless.
+    std::function<void(CHSEAModelData* pModel, CWnd* pParent)> OpenAutoHybridProcess;
+    // Copies the loss factors of the pair's first subsystem to the second over all bands and
+    // rebuilds the model's derived loss-factor data; FALSE on failure (reported).
+    std::function<BOOL(CSEAModelData* pModel, LPCTSTR lpszSource, LPCTSTR lpszReceiver)> CopySubsystemPair;
+    // The cavity power-contribution view of the result's cavity (mode 0 power contributions,
+    // 1 input contributions), closing the one open before.
+    std::function<void(CHSEAResultData* pResult, LPCTSTR lpszCavity, int nMode, CWnd* pParent)> OpenCavityPowerContribution;
     // Lets the user choose and order the tables to copy; FALSE on Cancel. Without a hook every
     // table is copied in tree order.
     std::function<BOOL(std::vector<CMElement*>& tables, CWnd* pParent)> SelectCopyTables;

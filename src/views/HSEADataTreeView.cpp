@@ -147,6 +147,68 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdInputPowerFromModel, &CHSEADataTreeView::OnUpdateInputPowerFromModel)
     ON_COMMAND(kCmdFillUserData, &CHSEADataTreeView::OnFillUserData)
     ON_UPDATE_COMMAND_UI(kCmdFillUserData, &CHSEADataTreeView::OnUpdateFillUserData)
+    // SEA models, solving and updating
+    ON_COMMAND(kCmdSolve, &CHSEADataTreeView::OnSolve)
+    ON_UPDATE_COMMAND_UI(kCmdSolve, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdSolveWith1W, &CHSEADataTreeView::OnSolveWith1W)
+    ON_UPDATE_COMMAND_UI(kCmdSolveWith1W, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnMergeByMergeOrder)
+    ON_UPDATE_COMMAND_UI(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdMergeSeaModels, &CHSEADataTreeView::OnMergeSeaModels)
+    ON_UPDATE_COMMAND_UI(kCmdMergeSeaModels, &CHSEADataTreeView::OnUpdateMergeSeaModels)
+    ON_COMMAND(kCmdModelType, &CHSEADataTreeView::OnModelType)
+    ON_UPDATE_COMMAND_UI(kCmdModelType, &CHSEADataTreeView::OnUpdateModelType)
+    ON_COMMAND(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnRemoveExteriorModel)
+    ON_UPDATE_COMMAND_UI(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnUpdateRemoveExteriorModel)
+    ON_COMMAND(kCmdAutoHybridProcess, &CHSEADataTreeView::OnAutoHybridProcess)
+    ON_UPDATE_COMMAND_UI(kCmdAutoHybridProcess, &CHSEADataTreeView::OnUpdateAutoHybridProcess)
+    ON_COMMAND_RANGE(kCmdErrorTable, kCmdErrorTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdGlobalClfTable, kCmdGlobalClfTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdLoopTable, kCmdLoopTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdClfDipTable, kCmdClfDipTable, &CHSEADataTreeView::OnModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdErrorTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdGlobalClfTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdLoopTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdClfDipTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_COMMAND(kCmdMergeDataSets, &CHSEADataTreeView::OnMergeDataSets)
+    ON_COMMAND(kCmdNewTrims, &CHSEADataTreeView::OnNewTrims)
+    ON_UPDATE_COMMAND_UI(kCmdNewTrims, &CHSEADataTreeView::OnUpdateNewTrims)
+    ON_UPDATE_COMMAND_UI(kCmdMergeDataSets, &CHSEADataTreeView::OnUpdateAlways)
+    // analyses by subsystem and pair, result analyses
+    ON_COMMAND_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdDominantPath, kCmdDominantPath, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdPowerContribution, kCmdPowerContribution, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdEnergy, kCmdEnergy, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdDominantPath, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdPowerContribution, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdEnergy, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_COMMAND(kCmdEnergyRatio, &CHSEADataTreeView::OnEnergyRatio)
+    ON_UPDATE_COMMAND_UI(kCmdEnergyRatio, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_COMMAND(kCmdCopySubsystemPair, &CHSEADataTreeView::OnCopySubsystemPair)
+    ON_UPDATE_COMMAND_UI(kCmdCopySubsystemPair, &CHSEADataTreeView::OnUpdateCopySubsystemPair)
+    ON_COMMAND(kCmdMassLawClf, &CHSEADataTreeView::OnMassLawClf)
+    ON_UPDATE_COMMAND_UI(kCmdMassLawClf, &CHSEADataTreeView::OnUpdateMassLawClf)
+    ON_COMMAND_RANGE(kCmdPowerContributionView, kCmdPowerContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
+    ON_COMMAND_RANGE(kCmdInputContributionView, kCmdInputContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
+    ON_UPDATE_COMMAND_UI(kCmdPowerContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
+    ON_UPDATE_COMMAND_UI(kCmdInputContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
+    ON_MESSAGE(kMsgShowErrorSource, &CHSEADataTreeView::OnShowInNetwork)
+    // project, import, export and display
+    ON_COMMAND(kCmdReloadAnalyticalModel, &CHSEADataTreeView::OnReloadAnalyticalModel)
+    ON_UPDATE_COMMAND_UI(kCmdReloadAnalyticalModel, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdImportHSEAModelFile, &CHSEADataTreeView::OnImportHSEAModelFile)
+    ON_UPDATE_COMMAND_UI(kCmdImportHSEAModelFile, &CHSEADataTreeView::OnUpdateImportHSEAModelFile)
+    ON_COMMAND(kCmdImportIntoModel, &CHSEADataTreeView::OnImportIntoModel)
+    ON_UPDATE_COMMAND_UI(kCmdImportIntoModel, &CHSEADataTreeView::OnUpdateImportIntoModel)
+    ON_COMMAND(kCmdSaveAsNewProject, &CHSEADataTreeView::OnSaveAsNewProject)
+    ON_UPDATE_COMMAND_UI(kCmdSaveAsNewProject, &CHSEADataTreeView::OnUpdateSaveAsNewProject)
+    ON_COMMAND(kCmdImportedFileList, &CHSEADataTreeView::OnImportedFileList)
+    ON_UPDATE_COMMAND_UI(kCmdImportedFileList, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdRenameSubsystems, &CHSEADataTreeView::OnRenameSubsystems)
+    ON_UPDATE_COMMAND_UI(kCmdRenameSubsystems, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdShowGClfItems, &CHSEADataTreeView::OnShowGClfItems)
+    ON_UPDATE_COMMAND_UI(kCmdShowGClfItems, &CHSEADataTreeView::OnUpdateShowGClfItems)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {
@@ -608,12 +670,12 @@ BOOL CHSEADataTreeView::ShowPairPicker(CDlgSelectSubsystemPair* pDlg, int nCalle
     return TRUE;
 }
 
-LRESULT CHSEADataTreeView::OnSubsystemPicker(WPARAM wParam, LPARAM) {
+LRESULT CHSEADataTreeView::OnSubsystemPicker(WPARAM wParam, LPARAM lParam) {
     if (wParam != 1) {
         CloseSubsystemPicker();
         return 0;
     }
-    // The finishing steps of the subsystem picker's commands come with those commands.
+    FinishSubsystemCommand(static_cast<UINT>(lParam));
     return 0;
 }
 
@@ -622,7 +684,10 @@ LRESULT CHSEADataTreeView::OnPairPicker(WPARAM wParam, LPARAM lParam) {
         ClosePairPicker();
         return 0;
     }
-    if (lParam == kPickEnergyRatio) AddEnergyRatioPair();
+    if (lParam == kPickEnergyRatio)
+        AddEnergyRatioPair();
+    else
+        FinishPairCommand(static_cast<UINT>(lParam));
     return 0;
 }
 

@@ -158,6 +158,50 @@ protected:
     afx_msg LRESULT OnUdSubsystemPicker(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUdInputPowerPicker(WPARAM wParam, LPARAM lParam);
 
+    // ---- SEA models, solving and updating (HSEADataTreeViewModels.cpp) -------------------------
+    afx_msg void OnSolve();
+    afx_msg void OnSolveWith1W();
+    afx_msg void OnMergeByMergeOrder();
+    afx_msg void OnMergeSeaModels();
+    afx_msg void OnUpdateMergeSeaModels(CCmdUI* pCmdUI);
+    afx_msg void OnModelType();
+    afx_msg void OnUpdateModelType(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveExteriorModel();
+    afx_msg void OnUpdateRemoveExteriorModel(CCmdUI* pCmdUI);
+    afx_msg void OnAutoHybridProcess();
+    afx_msg void OnUpdateAutoHybridProcess(CCmdUI* pCmdUI);
+    afx_msg void OnModelTable(UINT nID);
+    afx_msg void OnUpdateModelTable(CCmdUI* pCmdUI);
+    afx_msg void OnMergeDataSets();
+    afx_msg void OnNewTrims();
+    afx_msg void OnUpdateNewTrims(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+
+    // ---- analyses by subsystem and pair, result analyses (HSEADataTreeViewAnalyses.cpp) -------
+    afx_msg void OnResultSubsystemCommand(UINT nID);
+    afx_msg void OnUpdateResultCommand(CCmdUI* pCmdUI);
+    afx_msg void OnEnergyRatio();
+    afx_msg void OnCopySubsystemPair();
+    afx_msg void OnUpdateCopySubsystemPair(CCmdUI* pCmdUI);
+    afx_msg void OnMassLawClf();
+    afx_msg void OnUpdateMassLawClf(CCmdUI* pCmdUI);
+    afx_msg void OnCavityPowerContribution(UINT nID);
+    afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
+
+    // ---- project, import, export and display (HSEADataTreeViewProject.cpp) --------------------
+    afx_msg void OnReloadAnalyticalModel();
+    afx_msg void OnImportHSEAModelFile();
+    afx_msg void OnUpdateImportHSEAModelFile(CCmdUI* pCmdUI);
+    afx_msg void OnImportIntoModel();
+    afx_msg void OnUpdateImportIntoModel(CCmdUI* pCmdUI);
+    afx_msg void OnSaveAsNewProject();
+    afx_msg void OnUpdateSaveAsNewProject(CCmdUI* pCmdUI);
+    afx_msg void OnImportedFileList();
+    afx_msg void OnRenameSubsystems();
+    afx_msg void OnShowGClfItems();
+    afx_msg void OnUpdateShowGClfItems(CCmdUI* pCmdUI);
+
     DECLARE_MESSAGE_MAP()
 
 public:
@@ -169,6 +213,21 @@ public:
     void ShowModelProperties(CMElement* pElement);
     // Answer of the energy-ratio pair picker (message 5206 with the caller code 91).
     void AddEnergyRatioPair();
+    // The finishing steps of the subsystem picker (message 5208) and the pair picker (5206) for
+    // the command that opened them; each acts only on the picker's element while it is still in
+    // the project (message 1027 otherwise).
+    void FinishSubsystemCommand(UINT nCommand);
+    void FinishPairCommand(UINT nCommand);
+    // The dominant paths into the base subsystem of the subsystem picker's result: an earlier
+    // data set of that name goes, the loop report of every band reaches the output pane and the
+    // new data is announced.
+    void MakeDominantPath();
+    // Removes the element of that name below pParent (whole subtree) from the project: announced
+    // with 2003, then released by its parent. FALSE when there is none.
+    BOOL ReplaceNamed(CMElement* pParent, const CString& strName);
+    // The loop report of dominant paths: per band "Loop detection:" with the band centre and the
+    // base subsystem, then a "Rank #n:" line for each looped path.
+    static CString MakeLoopReport(class CHSEADominantPathData* pPaths);
     // The picker protocol of the commands that ask for a subsystem (5208) or a pair (5206): the
     // picker (made on the heap by the command, with its settings) becomes modeless with the
     // command's id and the element, the view holds a reference to the element, and the picker
