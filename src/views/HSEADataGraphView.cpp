@@ -45,6 +45,7 @@ void CHSEADataGraphView::OnInitialUpdate() {
     CRect rc;
     GetClientRect(&rc);
     m_hGraph = PeCreate(PECONTROL_SGRAPH, 0, &rc, GetSafeHwnd(), datatable::kIdcGraph);
+    if (m_hGraph) CWnd::FromHandle(m_hGraph)->ShowWindow(SW_SHOW);
     CView::OnInitialUpdate();
 }
 
