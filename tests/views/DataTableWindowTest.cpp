@@ -15,6 +15,7 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "solver/ASEAModelData.h"
 #include "core/HSEATempData.h"
@@ -24,10 +25,13 @@
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/GraphCtrl.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/HSEAGeneralData.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTableCommands.h"
+#include "views/DataTableFindDlgs.h"
+#include "views/DataTableHooks.h"
 #include "views/DlgSelectCopyDatas.h"
 #include "views/DlgTableCalc.h"
 #include "views/HSEADataGraphView.h"
@@ -164,6 +168,9 @@ TEST_F(DataTableWindow, PanesFollowTheDisplayKind) {
         EXPECT_EQ(Shown(frame, CHSEADataTableFrame::kColSelect), c.list) << c.kind;
         EXPECT_TRUE(Shown(frame, CHSEADataTableFrame::kColTable)) << c.kind;
         EXPECT_EQ(Shown(frame, CHSEADataTableFrame::kColGraph), c.graph) << c.kind;
+        // The graph is drawn for kinds 3 to 5 only.
+        int curves = 0;
+        EXPECT_EQ(PeGetInt(Graph(frame)->GetGraph(), 2115, curves) != FALSE, c.kind >= 3) << c.kind;
         frame->SendMessage(WM_CLOSE);
         AfxPumpMessages();
     }
@@ -376,4 +383,82 @@ TEST_F(DataTableWindow, CopySelectionDialogReordersAndKeepsTheFirst) {
     CDlgSelectCopyDatas dlg(list);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(list, (std::vector<CMElement*>{b, a}));
+}
+
+TEST_F(DataTableWindow, PageListShowsThePageInGridAndFindSelectsAColumn) {
+    CScriptedHost host;
+    auto* matrix = dynamic_cast<CHSEAMatrixFunction*>(Project()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE));
+    ASSERT_NE(matrix, nullptr);
+    matrix->SetTableDataType(CHSEATableData::typePaged);
+    CHSEADataTableFrame* frame = Open(matrix);
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<CHSEADataSelectView*>(frame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColSelect));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetList()->GetCount(), matrix->GetPageCount());
+    ASSERT_GT(matrix->GetPageCount(), 2);
+    host.Select(*list, datatable::kIdcPageList, 2);
+    EXPECT_EQ(TableDoc(frame)->GetPage(), 2);
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    EXPECT_EQ(grid.GetTextMatrix(0, 0), matrix->GetPageText(2));
+    EXPECT_EQ(grid.GetTextMatrix(1, 1), matrix->GetCellText(1, 1, 2, 2));
+
+    // Find in a matrix: OK needs both names; then the pair's cell is selected.
+    host.OnDialog(CSearchDataInMatrixDlg::IDD, [&](CWnd& dlg) {
+        host.AnswerMessageBox(IDOK);
+        host.Click(dlg, IDOK);  // nothing chosen: told, still open
+        host.Select(dlg, CSearchDataInMatrixDlg::IDC_ROW, 1);
+        host.Select(dlg, CSearchDataInMatrixDlg::IDC_COL, 2);
+        host.Click(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, datatable::kCmdFind);
+    CString choose;
+    choose.LoadString(datatable::kMsgChooseSubsystem);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, choose);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.GetCol(), 3);
+    EXPECT_EQ(grid.GetRowSel(), 2);
+
+    // A double click fits the column to its longest text.
+    ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 2, 3));
+    int longest = 0;
+    for (long r = 0; r < grid.GetRows(); r++) longest = std::max(longest, grid.GetTextMatrix(r, 3).GetLength());
+    EXPECT_EQ(grid.GetColWidth(3), 100 * longest);
+    EXPECT_EQ(grid.GetColWidth(2), 1000);  // the others keep the option's width
+}
+
+TEST_F(DataTableWindow, FindInAVectorSelectsTheColumnAndHighlightsTheCurve) {
+    CScriptedHost host;
+    CHSEAVectorFunction* sheet = GraphSheet();
+    for (int b = 0; b < 3; b++)
+        for (int i = 0; i < 3; i++) *sheet->GetValuePtr(b, i) = 1.0 + b + i;
+    CHSEADataTableFrame* frame = Open(sheet);
+    ASSERT_NE(frame, nullptr);
+    host.OnDialog(CSearchDataInVectorDlg::IDD, [&](CWnd& dlg) {
+        host.SelectText(dlg, CSearchDataInVectorDlg::IDC_SUBSYSTEM, "Data 2");
+        host.Click(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, datatable::kCmdFind);
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    EXPECT_EQ(grid.GetCol(), 2);
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetRowSel(), grid.GetRows() - 1);
+    int line = 0;
+    ASSERT_TRUE(PeGetInt(Graph(frame)->GetGraph(), 3271, line, 1));
+    EXPECT_EQ(line, 11);
+
+    // A click on a cell shows its subsystems in the model windows, through their hook.
+    int clicks = 0;
+    DataTableHooks().HighlightInModels = [&](CHSEATableData* table, int row, int col, int page) {
+        EXPECT_EQ(table, sheet);
+        EXPECT_EQ(row, 2);
+        EXPECT_EQ(col, 3);
+        EXPECT_EQ(page, 0);
+        clicks++;
+    };
+    ASSERT_TRUE(AfxUserGridClick(&grid, 2, 3));
+    DataTableHooks().HighlightInModels = nullptr;
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(PeGetInt(Graph(frame)->GetGraph(), 3271, line, 1));
+    EXPECT_EQ(line, 0);  // one cell: every curve normal again
 }
