@@ -332,7 +332,11 @@ public:
         auto* l = new QListWidget(parent);
         l->setUniformItemSizes(true);
         outer = l;
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int row) {
+        // The selection, not the current row: Qt makes the first line current (unselected) when
+        // the list takes the focus, and a list box selects nothing then.
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h, l]() {
+            const QList<QListWidgetItem*> selected = l->selectedItems();
+            const int row = selected.isEmpty() ? -1 : l->row(selected.first());
             if (Ignoring(h) || row < 0) return;
             CWnd* w = kv_ui::ControlObject(h);
             if (!w || (w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
