@@ -30,6 +30,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "views/DataTreeCommands.h"
+#include "views/DlgCavPcView.h"
 #include "views/DataTreeHooks.h"
 #include "views/data/HSEADocCntr.h"
 #include "views/data/HSEANetwork.h"
@@ -226,6 +227,7 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgSelectUdInputPower::CloseInstance();
     CDlgSelectUdSubsystem::CloseInstance();
     CDlgSelectUdSubsystemPair::CloseInstance();
+    CDlgCavPcView::CloseInstance();
     for (int i = 0; i < 3; ++i) ReleaseUdElement(i);
 }
 
