@@ -131,6 +131,19 @@ void CHSEASubsystemTable::Sort() {
     EndReset();
 }
 
+namespace {
+// The names loaded from the archive being read on this thread.
+struct NamesLoaded {
+    ULONGLONG nArchiveId = 0;
+    ULONGLONG nNames = 0;
+};
+thread_local NamesLoaded t_namesLoaded;
+} // namespace
+
+ULONGLONG CHSEASubsystemTable::NamesLoadedFrom(const CArchive& ar) {
+    return t_namesLoaded.nArchiveId == ar.GetArchiveId() ? t_namesLoaded.nNames : 0;
+}
+
 void CHSEASubsystemTable::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         DWORD n = static_cast<DWORD>(GetCount());
@@ -148,6 +161,8 @@ void CHSEASubsystemTable::Serialize(CArchive& ar) {
                 ar >> *name;
                 m_names.push_back(std::move(name));
             }
+            if (t_namesLoaded.nArchiveId != ar.GetArchiveId()) t_namesLoaded = {ar.GetArchiveId(), 0};
+            t_namesLoaded.nNames += n;
         } catch (...) {
             EndReset();
             throw;

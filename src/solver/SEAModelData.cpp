@@ -516,7 +516,11 @@ int CSEAModelData::IsSameStructure(CSEAModelData* pOther) {
            CopyVectorValuesByName(k, pOtherK);
 }
 
-CHSEAMatrixFunction* CSEAModelData::GetSolverMatrix(LPCTSTR) { return GetEtaMatrix(TRUE); }
+CHSEAMatrixFunction* CSEAModelData::GetSolverMatrix(LPCTSTR) {
+    // The model's children are walked under the lock the 1 W cache adds its group with.
+    auto lock = Lock1WModalEnergies();
+    return GetEtaMatrix(TRUE);
+}
 
 double CSEAModelData::GetMaxClf(LPCTSTR, LPCTSTR, int, BOOL) { return 0.0; }
 
