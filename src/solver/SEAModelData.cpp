@@ -708,7 +708,7 @@ void CSEAModelData::Serialize(CArchive& ar) {
         m_nUpdateModelType = static_cast<int>(nType);
     }
     if (nLayout >= 71) {
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CTreeNode));
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTreeNode));
         ReleaseElement(m_pTreeRoot);
         m_pTreeRoot = pOb ? static_cast<CTreeNode*>(pOb) : new CTreeNode("ROOT", "");
     } else if (nLayout >= 61) {
