@@ -308,9 +308,11 @@ CString COrvaneApp::GetExpDataFolder(int nIndex) const {
     return m_strExpDataFolder;
 }
 
-CString COrvaneApp::GetCommandLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_cmd.log"); }
-CString COrvaneApp::GetUpdateLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_upd.log"); }
-CString COrvaneApp::GetErrorLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_err.log"); }
+// The logs lie in the log-files folder whatever the project's name holds: only its last part
+// makes the file name.
+CString COrvaneApp::GetCommandLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_cmd.log")); }
+CString COrvaneApp::GetUpdateLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_upd.log")); }
+CString COrvaneApp::GetErrorLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_err.log")); }
 
 void COrvaneApp::SetSourceFile(LPCTSTR lpszPath, int nOption, int nMode) {
     m_strSourceFilePath = lpszPath ? lpszPath : "";

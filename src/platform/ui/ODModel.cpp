@@ -571,7 +571,8 @@ void CODModel::Serialize(CArchive& ar) {
     }
     // Components read so far belong to the model at once, so that a failure frees them.
     for (DWORD_PTR n = ar.ReadCount(); n > 0; n--) {
-        auto* pComp = static_cast<CODComponent*>(ar.ReadObject(RUNTIME_CLASS(CODComponent)));
+        // A component belongs to one model: a reference back to one read before is refused.
+        auto* pComp = static_cast<CODComponent*>(ar.ReadNewObject(RUNTIME_CLASS(CODComponent)));
         if (!pComp || IndexOf(pComp) >= 0) ThrowBadData(ar);
         AddComponent(pComp);
     }
