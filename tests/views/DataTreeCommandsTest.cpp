@@ -17,12 +17,15 @@
 #include "app/RegOptions.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEATableData.h"
 #include "platform/base/Path.h"
 #include "platform/base/Shell.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
@@ -43,6 +46,7 @@
 #include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
+#include "views/HSEADataTableDoc.h"
 #include "views/HSEADataTreeView.h"
 #include "core/HSEATempData.h"
 #include "app/dialogs/SelectSubsystemDlg.h"
@@ -254,6 +258,20 @@ TEST_F(DataTreeCommands, CavityPowerContributionViewOfAResult) {
     Command(kCmdPowerContributionView);
     EXPECT_EQ(CDlgCavPcView::GetInstance(), input);
     CDlgCavPcView::CloseInstance();
+}
+
+// A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
+TEST_F(DataTreeCommands, TableOpenedFromTheTreeTellsTheTreeOfPastes) {
+    CScriptedHost host;
+    auto* table = dynamic_cast<CHSEATableData*>(Analytical()->GetEtaMatrix(FALSE));
+    ASSERT_NE(table, nullptr);
+    m_view->SelectElement(table);
+    Command(kCmdOpenTable);
+    auto* frame = dynamic_cast<CFrameWnd*>(table->GetViewWindow());
+    ASSERT_NE(frame, nullptr);
+    auto* tableDoc = dynamic_cast<CHSEADataTableDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(tableDoc, nullptr);
+    EXPECT_EQ(tableDoc->GetNotifyWnd(), m_view);
 }
 
 // The result of an open picker deleted in the tree: the next OK shows message 1027 and adds
