@@ -247,17 +247,29 @@ IDispatch* CHSEAProject::AutoSolve(IDispatch* pModel, const VARIANT& dataSet, co
 
 // ---- data-set files and measured data ---------------------------------------------------------------
 
-VARIANT CHSEAProject::AutoImportData(LPCTSTR, const VARIANT& binary) {
-    OptionalBool(binary, TRUE, 2);
-    // The data-set import comes with the project's import and export operations.
-    ThrowArgumentError(kDispErrNotSupported);
+// The element read, as a dispatch pointer with a reference added; a null dispatch pointer when
+// nothing could be read.
+VARIANT CHSEAProject::AutoImportData(LPCTSTR lpszPath, const VARIANT& binary) {
+    const BOOL bBinary = OptionalBool(binary, TRUE, 2);
+    CMElement* pElement = ImportData(lpszPath ? lpszPath : "", bBinary);
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_DISPATCH;
+    result.pdispVal = pElement ? pElement->GetIDispatch(TRUE) : nullptr;
+    return result;
 }
 
-VARIANT CHSEAProject::AutoExportData(LPCTSTR, IDispatch* pData, const VARIANT& binary) {
+// Whether the data set was written, as a boolean.
+VARIANT CHSEAProject::AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const VARIANT& binary) {
     if (!pData) ThrowArgumentError(kDispErrNull, 2);
-    if (!dynamic_cast<CHSEAData*>(CMElement::FromDispatch(pData))) ThrowArgumentError(kDispErrConvert, 2);
-    OptionalBool(binary, TRUE, 3);
-    ThrowArgumentError(kDispErrNotSupported);
+    auto* pElement = dynamic_cast<CHSEAData*>(CMElement::FromDispatch(pData));
+    if (!pElement) ThrowArgumentError(kDispErrConvert, 2);
+    const BOOL bBinary = OptionalBool(binary, TRUE, 3);
+    VARIANT result;
+    VariantInit(&result);
+    result.vt = VT_BOOL;
+    result.boolVal = ExportData(lpszPath ? lpszPath : "", pElement, bBinary) ? VARIANT_TRUE : VARIANT_FALSE;
+    return result;
 }
 
 BOOL CHSEAProject::AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC, VARIANT*,
@@ -443,9 +455,13 @@ VARIANT CHSEAProject::Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT*, VARIANT*, V
     IDispatch* pObject = nullptr;
     if (FAILED(VariantToDispatch(p1, &pObject, TRUE))) ThrowArgumentError(kDispErrConvert, 1);
     if (!pObject) ThrowArgumentError(kDispErrNull, 1);
-    if (!dynamic_cast<CHSEAGeneralData*>(CMElement::FromDispatch(pObject))) ThrowArgumentError(kDispErrConvert, 1);
-    // The elimination comes with the project's data-set operations.
-    ThrowArgumentError(kDispErrNotSupported);
+    auto* pData = dynamic_cast<CHSEAGeneralData*>(CMElement::FromDispatch(pObject));
+    if (!pData) ThrowArgumentError(kDispErrConvert, 1);
+    if (command.CompareNoCase("EliminateNonexistentSubsystems") == 0)
+        EliminateNonexistentSubsystems(pData, this);
+    else
+        EliminateNonexistentClfs(pData, this);
+    return result;
 }
 
 // ---- the dual interface -------------------------------------------------------------------------

@@ -111,8 +111,9 @@ public:
     void ShowOutputText(LPCTSTR lpszText, BOOL bFlag = TRUE);
 
     // ---- the project's windows (null when the template, document or frame cannot be made) -----
-    // The "DataTable" window of a table element (brought back when open).
-    CFrameWnd* OpenDataTable(CMElement* pElement, int nDisplayMode);
+    // The "DataTable" window of a table element (brought back when open); the window that asked
+    // for it, if any, is told of pastes into the table.
+    CFrameWnd* OpenDataTable(CMElement* pElement, int nDisplayMode, CWnd* pNotifyWnd = nullptr);
     // The "NetworkView" window of a network (brought back when open).
     CFrameWnd* OpenNetworkView(CHSEANetwork* pNetwork);
     // The 3D model window of the imported model ("ModelView2" for a model read from the XML

@@ -147,18 +147,17 @@ CMElement* COrvaneDoc::HybridModelArgument(const VARIANT& model) {
     return pElement;
 }
 
+BOOL COrvaneDoc::AutoChangeToStandardModel(const VARIANT& model) {
+    if (!m_pProject) return FALSE;
+    return ChangeToStandardModel(static_cast<CHSEAModelData*>(HybridModelArgument(model)));
+}
+
 // The members below reach operations of the project document and the updating subsystems that
 // this program does not offer yet: after their arguments are checked they raise error 6 (not
 // supported), so that a client never mistakes them for a call that ran.
 
 IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
     if (!m_pProject) return nullptr;
-    HybridModelArgument(model);
-    ThrowArgumentError(kDispErrNotSupported);
-}
-
-BOOL COrvaneDoc::AutoChangeToStandardModel(const VARIANT& model) {
-    if (!m_pProject) return FALSE;
     HybridModelArgument(model);
     ThrowArgumentError(kDispErrNotSupported);
 }

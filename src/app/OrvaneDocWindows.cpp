@@ -70,7 +70,7 @@ CFrameWnd* COrvaneDoc::BringBack(CFrameWnd* pFrame) {
     return pFrame;
 }
 
-CFrameWnd* COrvaneDoc::OpenDataTable(CMElement* pElement, int nDisplayMode) {
+CFrameWnd* COrvaneDoc::OpenDataTable(CMElement* pElement, int nDisplayMode, CWnd* pNotifyWnd) {
     auto* pTable = dynamic_cast<CHSEATableData*>(pElement);
     if (!pTable) return nullptr;
     if (auto* pFrame = dynamic_cast<CFrameWnd*>(pTable->GetViewWindow())) return BringBack(pFrame);
@@ -79,6 +79,7 @@ CFrameWnd* COrvaneDoc::OpenDataTable(CMElement* pElement, int nDisplayMode) {
         if (!pLink) return;
         pLink->SetProjectDoc(this);
         pLink->SetElement(pTable);
+        pLink->SetNotifyWnd(pNotifyWnd);
         pLink->SetDisplayMode(nDisplayMode);
         pLink->SetOptions(m_pProject ? m_pProject->GetOptions() : nullptr);
     });

@@ -8,6 +8,7 @@ class CHSEAOptions;
 class CObject;
 class COleClientItem;
 class COrvaneDoc;
+class CWnd;
 
 class IProjectWindowDoc {
 public:
@@ -19,6 +20,8 @@ public:
     // The data table window's display mode and the project's options.
     virtual void SetDisplayMode(int nMode) {}
     virtual void SetOptions(CHSEAOptions* pOptions) {}
+    // The window that opened a data table and is told when a paste changed it.
+    virtual void SetNotifyWnd(CWnd* pWnd) {}
     // A container window shows the item that was just inserted into its document.
     virtual void ShowNewItem(COleClientItem* pItem) {}
 

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "app/OrvaneApp.h"
+#include "core/GfxUtil.h"
+#include "core/HSEATableData.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
 #include "import/ModelMaterial.h"
 #include "import/ModelNode.h"
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
+#include "platform/ui/FrameWnd.h"
 #include "views/3DModelScene.h"
+#include "views/DataTableHooks.h"
 
 namespace {
 
@@ -52,6 +56,21 @@ C3DModelDocBase::C3DModelDocBase()
       m_pCavities(new CMElement("Acoustic Cavities", m_pRoot, kindGroup)) {
     m_pRoot->AddChild(m_pPlates);
     m_pRoot->AddChild(m_pCavities);
+    DataTableHooks().HighlightInModels = &C3DModelDocBase::HighlightTableCell;
+}
+
+void C3DModelDocBase::HighlightTableCell(CHSEATableData* pTable, int nRow, int nColumn, int nPage) {
+    if (!pTable) return;
+    CHSEASubsystemTable cell, names;
+    pTable->GetCellSubsystems(nRow, nColumn, nPage, &cell);
+    for (int i = 0; i < cell.GetCount(); ++i) {
+        CString strName = cell.GetName(i);
+        CGfxUtil::RemoveWaveSuffix(strName);
+        names.Add(strName);
+    }
+    for (CFrameWnd* pFrame : {theApp.GetModelViewFrame(), theApp.GetModelView2Frame()})
+        if (pFrame && pFrame->GetSafeHwnd())
+            if (auto* pDoc = dynamic_cast<C3DModelDocBase*>(pFrame->GetActiveDocument())) pDoc->SelectSubsystems(&names);
 }
 
 C3DModelDocBase::~C3DModelDocBase() {

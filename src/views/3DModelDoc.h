@@ -14,6 +14,7 @@
 
 class C3DModelScene;
 class CHSEASubsystemTable;
+class CHSEATableData;
 class CModelData;
 class CModelNodeSet;
 class CModelSubsystem;
@@ -67,6 +68,10 @@ public:
     virtual int SetModelData(CModelData* pModelData) = 0;
     // Highlights the named subsystems (names without a node are skipped); hint -1 to the views.
     virtual void SelectSubsystems(CHSEASubsystemTable* pNames) = 0;
+    // A click on a data table's cell: every open 3D model window highlights the cell's
+    // subsystems (names without their wave suffix). The documents install it as the data
+    // table's hook; with no 3D model window open it does nothing.
+    static void HighlightTableCell(CHSEATableData* pTable, int nRow, int nColumn, int nPage);
 
     BOOL SaveModified() override { return TRUE; }
     BOOL IsModified() override { return FALSE; }

@@ -3,6 +3,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
 #include "views/DataTreeHooks.h"
+#include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
 
 void InstallDataTreeOwners() {
@@ -19,6 +20,11 @@ void InstallDataTreeOwners() {
     hooks.ImportExcelOrText = [](COrvaneDoc* pDoc) -> BOOL { return pDoc && pDoc->ImportDataFiles(); };
     hooks.CreateGeneralData = [](COrvaneDoc* pDoc, LPCTSTR lpszName, int nType) -> CHSEAGeneralData* {
         return pDoc ? pDoc->CreateGeneralData(lpszName, nType) : nullptr;
+    };
+    // The one cavity power-contribution view shows the new choice: the open one closes first.
+    hooks.OpenCavityPowerContribution = [](CHSEAResultData* pResult, LPCTSTR lpszCavity, int nMode, CWnd* pParent) {
+        CDlgCavPcView::CloseInstance();
+        CDlgCavPcView::OpenCavPcView(pResult, lpszCavity, nMode, pParent);
     };
     InstallDataSetDialogs();
 }

@@ -24,7 +24,7 @@ public:
 
     virtual void SetOptions(CHSEAOptions* pOptions) override { m_pOptions = pOptions; }
     virtual CHSEAOptions* GetOptions() const { return m_pOptions; }
-    virtual void SetNotifyWnd(CWnd* pWnd) { m_pNotifyWnd = pWnd; }
+    virtual void SetNotifyWnd(CWnd* pWnd) override { m_pNotifyWnd = pWnd; }
     virtual CWnd* GetNotifyWnd() const { return m_pNotifyWnd; }
     virtual COrvaneDoc* GetProjectDoc() const { return m_pProjectDoc; }
     virtual void SetProjectDoc(COrvaneDoc* pDoc) override { m_pProjectDoc = pDoc; }

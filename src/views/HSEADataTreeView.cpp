@@ -440,7 +440,7 @@ BOOL CHSEADataTreeView::OpenElement(CMElement* pElement) {
     if (!pDoc || !pElement) return FALSE;
     CDataTreeHooks& hooks = DataTreeHooks();
     if (dynamic_cast<CHSEATableData*>(pElement)) {
-        pDoc->OpenDataTable(pElement, 0);
+        pDoc->OpenDataTable(pElement, 0, this);
         return TRUE;
     }
     if (IsOfClass(pElement, "CHSEAExpSet")) {

@@ -55,7 +55,7 @@ void LogAdded(const CMElement* pElement, const CMElement* pParent) {
 
 void CHSEADataTreeView::OnOpenTable() {
     if (COrvaneDoc* pDoc = GetDocument())
-        if (dynamic_cast<CHSEATableData*>(m_pCurrentElement)) pDoc->OpenDataTable(m_pCurrentElement, 0);
+        if (dynamic_cast<CHSEATableData*>(m_pCurrentElement)) pDoc->OpenDataTable(m_pCurrentElement, 0, this);
 }
 
 void CHSEADataTreeView::OnUpdateOpenTable(CCmdUI* pCmdUI) {

@@ -209,6 +209,96 @@ TEST_F(Automation, DocumentAddsUserDataByKind) {
     EXPECT_EQ(d.CallMethodBool("DeleteElement", &del), TRUE);
 }
 
+// The document turns an exterior model back into a standard one; the project writes a data set
+// to a file and reads it back as a new data set, and its generic command drops the subsystems
+// that the imported model lacks.
+TEST_F(Automation, DocumentAndProjectRunTheirModelAndDataSetOperations) {
+    COrvaneDoc* doc = NewProjectDoc("DataSets");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
+    model->SetElementName("Outer (+ Exterior model)  ");
+    model->m_bExteriorModel = TRUE;
+    project->AddChild(model);
+    CDispParams m(1);
+    m.SetString(0, "nope");
+    EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("ChangeToStandardModel", &m); }), kDispErrBadValue);
+    m.SetString(0, "outer (+ exterior model)  ");  // names compare without case
+    EXPECT_EQ(d.CallMethodBool("ChangeToStandardModel", &m), TRUE);
+    EXPECT_EQ(model->GetName(), "Outer");
+    EXPECT_FALSE(model->m_bExteriorModel);
+    EXPECT_TRUE(doc->IsModified());
+
+    auto* power = new CHSEAGeneralData("Powers", project, kKindInputPowerData, project->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    power->FindOrAddInputPowerFunction("GHOST-F", 0);
+    power->GetSubsystemTable()->Add("GHOST-F");
+    project->AddChild(power);
+    CDispatch p(project->GetIDispatch(TRUE), TRUE);
+
+    // Export: argument errors, then each form written (binary when the flag is missing).
+    CDispParams bad(2);
+    bad.SetString(0, Path("x.hti").c_str());
+    bad.SetDispatch(1, nullptr);
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodVariant("ExportData", &bad); }), kDispErrNull);
+    bad.SetDispatch(1, d.GetDispatch());
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodVariant("ExportData", &bad); }), kDispErrConvert);
+    for (const bool text : {false, true}) {
+        CDispParams e(3);
+        e.SetString(0, Path(text ? "powers.txt" : "powers.hti").c_str());
+        e.SetDispatch(1, power->GetIDispatch(FALSE));
+        if (text)
+            e.SetBool(2, FALSE);
+        else
+            e.SetMissing(2);
+        VARIANT written = p.CallMethodVariant("ExportData", &e);
+        EXPECT_EQ(written.vt, VT_BOOL) << text;
+        EXPECT_EQ(written.boolVal, VARIANT_TRUE) << text;
+    }
+    CDispParams unwritable(2);
+    unwritable.SetString(0, Path("no/such/folder/powers.hti").c_str());
+    unwritable.SetDispatch(1, power->GetIDispatch(FALSE));
+    VARIANT failed = p.CallMethodVariant("ExportData", &unwritable);
+    EXPECT_EQ(failed.vt, VT_BOOL);
+    EXPECT_EQ(failed.boolVal, VARIANT_FALSE);
+
+    // Import: a new data set of the project with a reference for the caller, or a null object.
+    const int nChildren = project->GetChildCount();
+    CDispParams i(2);
+    i.SetString(0, Path("powers.hti").c_str());
+    i.SetMissing(1);
+    VARIANT read = p.CallMethodVariant("ImportData", &i);
+    ASSERT_EQ(read.vt, VT_DISPATCH);
+    ASSERT_NE(read.pdispVal, nullptr);
+    CDispatch imported(read.pdispVal, TRUE);
+    auto* copy = dynamic_cast<CHSEAGeneralData*>(CMElement::FromDispatch(imported.GetDispatch()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, power);
+    EXPECT_EQ(copy->GetParent(), project);
+    EXPECT_EQ(project->GetChildCount(), nChildren + 1);
+    i.SetString(0, Path("missing.hti").c_str());
+    VARIANT none = p.CallMethodVariant("ImportData", &i);
+    EXPECT_EQ(none.vt, VT_DISPATCH);
+    EXPECT_EQ(none.pdispVal, nullptr);
+    EXPECT_EQ(project->GetChildCount(), nChildren + 1);
+
+    // The generic command (any case) drops the subsystem the model lacks, with its spectrum.
+    CDispParams c(2);
+    c.SetString(0, "eliminatenonexistentsubsystems");
+    c.SetDispatch(1, power->GetIDispatch(FALSE));
+    VARIANT done = p.CallMethodVariant("Do", &c);
+    EXPECT_EQ(done.vt, VT_EMPTY);
+    EXPECT_EQ(power->GetSubsystemTable()->Find("GHOST-F"), -1);
+    EXPECT_NE(power->GetSubsystemTable()->Find("FLOOR-F"), -1);
+    int nGhosts = 0;
+    for (int k = 0; k < power->GetChildCount(); ++k) nGhosts += power->GetChild(k)->GetName().Find("GHOST") >= 0;
+    EXPECT_EQ(nGhosts, 0);
+    c.SetDispatch(1, model->GetIDispatch(FALSE));  // not a general data set
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodVariant("Do", &c); }), kDispErrConvert);
+}
+
 TEST_F(Automation, ApplicationCreatesOnlyCreatableObjects) {
     auto* app = new CAppProxy;
     CDispatch a(app->GetIDispatch(FALSE), TRUE);  // takes the creation reference

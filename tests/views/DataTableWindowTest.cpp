@@ -228,6 +228,41 @@ TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
     host.FailClipboard(false);
 }
 
+namespace {
+// A window that asked for a table and records the paste notifications.
+class CPasteReceiver : public CWnd {
+public:
+    std::vector<WPARAM> pastes;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == datatable::kMsgPasted) {
+            pastes.push_back(wParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+// The window that opened a table hears of each paste into it, with the table document.
+TEST_F(DataTableWindow, PasteIsAnnouncedToTheWindowThatOpenedTheTable) {
+    CScriptedHost host;
+    CPasteReceiver receiver;
+    ASSERT_TRUE(receiver.CreateEx(0, WC_DIALOG, "receiver", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    CHSEAVectorFunction* sheet = GraphSheet();
+    auto* frame = dynamic_cast<CHSEADataTableFrame*>(Doc()->OpenDataTable(sheet, 0, &receiver));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TableDoc(frame)->GetNotifyWnd(), &receiver);
+    host.SetClipboard("7\r\n");
+    Grid(frame)->SelectCell(0, 0);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 0), 7.0);
+    ASSERT_EQ(receiver.pastes.size(), 1u);
+    EXPECT_EQ(receiver.pastes[0], reinterpret_cast<WPARAM>(TableDoc(frame)));
+    frame->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    receiver.DestroyWindow();
+}
+
 TEST_F(DataTableWindow, CalculationFillsTheThirdColumn) {
     CScriptedHost host;
     CHSEAVectorFunction* sheet = GraphSheet();

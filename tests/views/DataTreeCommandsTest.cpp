@@ -17,12 +17,15 @@
 #include "app/RegOptions.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/HSEATableData.h"
 #include "platform/base/Path.h"
 #include "platform/base/Shell.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
@@ -32,6 +35,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
+#include "solver/InputContribution.h"
 #include "solver/dialogs/DlgModelTypeView.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
@@ -40,7 +44,9 @@
 #include "update/dialogs/DlgErrTable.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
+#include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
+#include "views/HSEADataTableDoc.h"
 #include "views/HSEADataTreeView.h"
 #include "core/HSEATempData.h"
 #include "app/dialogs/SelectSubsystemDlg.h"
@@ -203,6 +209,69 @@ TEST_F(DataTreeCommands, AnalysesOfAResultReplaceTheirEarlierData) {
     EXPECT_NE(m_view->FindItem(result->FindByName(name, 1, TRUE)), nullptr);
     m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
     EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// Commands 2611 and 2667 open the one cavity power-contribution view of the picked cavity: the
+// second command closes the view the first opened and shows the input contributions instead.
+TEST_F(DataTreeCommands, CavityPowerContributionViewOfAResult) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    m_view->SelectElement(result);
+    EXPECT_TRUE(Enabled(kCmdPowerContributionView));
+    EXPECT_TRUE(Enabled(kCmdInputContributionView));
+    auto pick = [&](const char* name) {
+        host.OnDialog(CDlgSelectSubsystem::IDD, [&, name](CWnd& dlg) {
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, name);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+    };
+    pick("ROOM");
+    Command(kCmdPowerContributionView);
+    CDlgCavPcView* power = CDlgCavPcView::GetInstance();
+    ASSERT_NE(power, nullptr);
+    ASSERT_TRUE(power->IsPrepared());
+    EXPECT_GT(power->GetContributorCount(), 0);
+    for (int i = 0; i < result->GetChildCount(); ++i)
+        EXPECT_EQ(dynamic_cast<CInputContribution*>(result->GetChild(i)), nullptr);
+
+    pick("ROOM");
+    m_view->SelectElement(result);  // the view announced the contribution it made
+    Command(kCmdInputContributionView);
+    CDlgCavPcView* input = CDlgCavPcView::GetInstance();
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(input->IsPrepared());
+    // Source mode 1 computed the input contributions of the room into the result.
+    int nInputContributions = 0;
+    for (int i = 0; i < result->GetChildCount(); ++i)
+        nInputContributions += dynamic_cast<CInputContribution*>(result->GetChild(i)) != nullptr;
+    EXPECT_EQ(nInputContributions, 1);
+    // The driven floor is among the input contributors.
+    bool bFloor = false;
+    for (int i = 0; i < input->GetContributorCount(); ++i) bFloor = bFloor || input->GetContributor(i) == "FLOOR-F";
+    EXPECT_TRUE(bFloor);
+
+    // Cancel of the picker leaves the open view.
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    m_view->SelectElement(result);
+    Command(kCmdPowerContributionView);
+    EXPECT_EQ(CDlgCavPcView::GetInstance(), input);
+    CDlgCavPcView::CloseInstance();
+}
+
+// A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
+TEST_F(DataTreeCommands, TableOpenedFromTheTreeTellsTheTreeOfPastes) {
+    CScriptedHost host;
+    auto* table = dynamic_cast<CHSEATableData*>(Analytical()->GetEtaMatrix(FALSE));
+    ASSERT_NE(table, nullptr);
+    m_view->SelectElement(table);
+    Command(kCmdOpenTable);
+    auto* frame = dynamic_cast<CFrameWnd*>(table->GetViewWindow());
+    ASSERT_NE(frame, nullptr);
+    auto* tableDoc = dynamic_cast<CHSEADataTableDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(tableDoc, nullptr);
+    EXPECT_EQ(tableDoc->GetNotifyWnd(), m_view);
 }
 
 // The result of an open picker deleted in the tree: the next OK shows message 1027 and adds

@@ -16,6 +16,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
@@ -33,6 +34,7 @@
 #include "platform/gl/GLSurface.h"
 #include "platform/gl/Wgl.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/TreeCtrl.h"
@@ -43,6 +45,8 @@
 #include "views/3DModelScene.h"
 #include "views/3DModelView.h"
 #include "views/3DModelView2.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
 #include "views/ModelFaceDrawing.h"
 #include "views/OpenGLView.h"
 
@@ -453,6 +457,28 @@ TEST_F(ModelWindows, OpenGLWindowTreeMarksAndChecks) {
     doc->SelectSubsystems(&none);
     Click(tree, Item(tree, "Plates"), 0);
     EXPECT_EQ(floor->m_bMarked, 0);
+
+    // A click on a cell of the loss-factor table highlights the cell's two subsystems.
+    auto* matrix = dynamic_cast<CHSEATableData*>(Doc()->GetProject()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE));
+    ASSERT_NE(matrix, nullptr);
+    auto* table = dynamic_cast<CHSEADataTableFrame*>(Doc()->OpenDataTable(matrix, 0));
+    ASSERT_NE(table, nullptr);
+    auto* grid = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+    ASSERT_NE(grid, nullptr);
+    CHSEASubsystemTable cell;
+    matrix->GetCellSubsystems(1, 2, 0, &cell);
+    ASSERT_EQ(cell.GetCount(), 2);
+    ASSERT_TRUE(AfxUserGridClick(&grid->GetGrid(), 1, 2));
+    int nMarked = 0;
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
+        const bool bInCell = cell.GetName(0).Find(name) == 0 || cell.GetName(1).Find(name) == 0;
+        EXPECT_EQ(doc->FindSubsystemNode(name)->m_bMarked, bInCell ? 1 : 0) << name;
+        nMarked += doc->FindSubsystemNode(name)->m_bMarked;
+    }
+    EXPECT_EQ(nMarked, 2);
+    table->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    doc->SelectSubsystems(&none);
 
     // Unchecking the cavity alone, then "Plates": the plates go, the cavity stays unchecked.
     auto* room = doc->FindSubsystemNode("ROOM");
