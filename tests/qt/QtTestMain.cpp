@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "These tests need an X display: run them through scripts/with-display.\n");
         return 1;
     }
+    // The GL windows load Mesa's driver, which keeps allocations past the end of its contexts and
+    // is unloaded at exit; kept loaded, the leak report can name it and its suppression applies.
+    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
     // Fixed look, whatever the desktop: the xcb platform, no desktop theme.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("QT_STYLE_OVERRIDE");
