@@ -284,14 +284,18 @@ public:
     CMElement* ImportTextData(LPCTSTR lpszPath);
 
     // ---- the external module's macros ---------------------------------------------------------
-    // Runs one macro of the external module with the project as argument 0 and, when given, a
-    // file name as argument 1: the module's registry name, its default macro name. FALSE when it
-    // could not run; otherwise the macro's return value in the result. Installed by whatever
-    // hosts the macros; without one no macro runs.
-    using ExternalMacroRunner = BOOL (*)(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CHSEAProject* pProject,
+    // Runs one macro of the external module with the element (the project, or the model that the
+    // model update works on) as argument 1 and, when given, a file name as argument 2: the
+    // module's registry name, its default macro name. FALSE when it could not run; otherwise the
+    // macro's return value in the result. Installed by whatever hosts the macros; without one no
+    // macro runs.
+    using ExternalMacroRunner = BOOL (*)(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CMElement* pElement,
                                          LPCTSTR lpszFile, VARIANT& result);
     static ExternalMacroRunner SetExternalMacroRunner(ExternalMacroRunner pRunner);
     BOOL RunUpdateModelMacro();
+    // External module 0 with the model as argument 1: the macro's Boolean answer, FALSE when it
+    // cannot run.
+    BOOL RunModelUpdateModule(CHSEAModelData* pModel);
     BOOL RunImportLpTableMacro();
     // One run per file; TRUE when any run returned TRUE.
     BOOL RunImportDataMacro(const std::vector<CString>& files);

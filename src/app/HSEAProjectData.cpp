@@ -385,10 +385,10 @@ CHSEAProject::ExternalMacroRunner CHSEAProject::SetExternalMacroRunner(ExternalM
 namespace {
 
 // One run: FALSE when the macro could not run or its value is no boolean.
-BOOL RunMacro(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CHSEAProject* pProject, LPCTSTR lpszFile) {
+BOOL RunMacro(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CMElement* pElement, LPCTSTR lpszFile) {
     if (!g_pMacroRunner) return FALSE;
     COleVariant result;
-    if (!g_pMacroRunner(lpszModule, lpszDefaultMacro, pProject, lpszFile, result)) return FALSE;
+    if (!g_pMacroRunner(lpszModule, lpszDefaultMacro, pElement, lpszFile, result)) return FALSE;
     if (result.vt == VT_BOOL) return result.boolVal != VARIANT_FALSE;
     VARIANT converted;
     VariantInit(&converted);
@@ -406,6 +406,11 @@ BOOL RunMacro(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CHSEAProject* pProje
 
 BOOL CHSEAProject::RunUpdateModelMacro() {
     return RunMacro("MACRO_UPDATE_MODEL", "KELVOR_UpdateModel", this, nullptr);
+}
+
+BOOL CHSEAProject::RunModelUpdateModule(CHSEAModelData* pModel) {
+    if (!pModel) return FALSE;
+    return RunMacro("MACRO_UPDATE_MODEL", "KELVOR_UpdateModel", pModel, nullptr);
 }
 
 BOOL CHSEAProject::RunImportLpTableMacro() {

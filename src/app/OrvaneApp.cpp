@@ -98,6 +98,7 @@ BEGIN_MESSAGE_MAP(COrvaneApp, CTvMSDIWinApp)
     ON_COMMAND(kCmdToggleAutoCheck, &COrvaneApp::OnToggleAutoCheck)
     ON_UPDATE_COMMAND_UI(kCmdToggleAutoCheck, &COrvaneApp::OnUpdateToggleAutoCheck)
     ON_COMMAND(kCmdVersionHistory, &COrvaneApp::OnVersionHistory)
+    ON_COMMAND(kCmdExModulesInfo, &COrvaneApp::OnExModulesInfo)
     ON_UPDATE_COMMAND_UI(kCmdVersionHistory, &COrvaneApp::OnUpdateVersionHistory)
 END_MESSAGE_MAP()
 
@@ -277,6 +278,16 @@ void COrvaneApp::OnToggleAutoCheck() { SetAutoCheckSetting(GetAutoCheckSetting()
 void COrvaneApp::OnUpdateToggleAutoCheck(CCmdUI* pCmdUI) { pCmdUI->SetCheck(GetAutoCheckSetting() != 0); }
 void COrvaneApp::OnVersionHistory() { ShowVersionHistory(); }
 void COrvaneApp::OnUpdateVersionHistory(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+namespace {
+void (*g_pExModulesDialog)() = nullptr;
+}  // namespace
+
+void COrvaneApp::SetExModulesDialog(void (*pDialog)()) { g_pExModulesDialog = pDialog; }
+
+void COrvaneApp::OnExModulesInfo() {
+    if (g_pExModulesDialog) g_pExModulesDialog();
+}
 
 // ---- COrvaneApp ------------------------------------------------------------------------------
 

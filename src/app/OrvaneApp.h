@@ -116,6 +116,8 @@ public:
     // The application automation object (null before start-up made it and after it was revoked);
     // held through its reference. Start-up registers it in the running-object table with the
     // cookie given here.
+    // The external modules dialog, which the windows install (command 2669).
+    static void SetExModulesDialog(void (*pDialog)());
     CCmdTarget* GetAppProxy() const { return m_pAppProxy; }
     void SetAppProxy(CCmdTarget* pProxy, DWORD dwRegister = 0);
     // Revokes the object from the running-object table, releases it and forgets it.
@@ -198,6 +200,7 @@ protected:
     afx_msg void OnToggleAutoCheck();
     afx_msg void OnUpdateToggleAutoCheck(CCmdUI* pCmdUI);
     afx_msg void OnVersionHistory();
+    afx_msg void OnExModulesInfo();
     afx_msg void OnUpdateVersionHistory(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()

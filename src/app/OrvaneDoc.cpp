@@ -52,6 +52,7 @@ COrvaneDoc::COrvaneDoc() { EnableAutomation(); }
 COrvaneDoc::~COrvaneDoc() {
     // The windows that may hold pointers into the project go first.
     CDlgProjVerCheck::DestroyInstance();
+    if (auto pClose = GetWindowHooks().pCloseAddInManager) pClose();
     if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
         pMain->PostMessage(kMsgLanguageChangedToFrame, 0, 0);
     ReleaseProject();

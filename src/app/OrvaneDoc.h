@@ -204,6 +204,8 @@ public:
         // The loading-point selection and the batch recalculation over it (2697).
         BOOL (*pRecalcLoadingPoints)(COrvaneDoc* pDoc, const CHSEASubsystemTable& targets) = nullptr;
         void (*pAddInManager)() = nullptr;
+        // Closes the add-in manager, which ends the add-ins started from it.
+        void (*pCloseAddInManager)() = nullptr;
     };
     static CWindowHooks& GetWindowHooks();
 

@@ -3,6 +3,7 @@
 
 #include "app/OrvaneApp.h"
 #include "app/dialogs/DocumentDialogs.h"
+#include "automation/server/ExternalModules.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     InstallSolverDialogs();
     InstallDocumentDialogs();
     InstallDataTreeOwners();
+    InstallExternalModules();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

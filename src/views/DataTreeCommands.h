@@ -114,6 +114,7 @@ inline constexpr UINT kCmdExpDataOutput = 2603;
 inline constexpr UINT kCmdExpConsistency = 2592;
 inline constexpr UINT kCmdExpLocalPoints = 2602;
 inline constexpr UINT kCmdExpManagement = 2650;
+inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model update module
 
 // The commands of the window whose targets are other windows' and tools' (analyses by subsystem
 // and pair, model and experimental-data commands, solving and updating, measurement, project and
@@ -125,7 +126,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
-    2226, 2639, 2644, 2655, 2656, 2666, 2688, 2691, 2703,
+    2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
     2651, 2654, 2657, 2719,

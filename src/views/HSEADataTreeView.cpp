@@ -96,6 +96,7 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdSmallIcons, &CHSEADataTreeView::OnUpdateSmallIcons)
     ON_COMMAND(kCmdNeedsAnalyticalModel, &CHSEADataTreeView::OnNeedsAnalyticalModel)
     ON_UPDATE_COMMAND_UI(kCmdNeedsAnalyticalModel, &CHSEADataTreeView::OnUpdateNeedsAnalyticalModel)
+    ON_COMMAND(kCmdUpdateModelByModule, &CHSEADataTreeView::OnUpdateModelByModule)
     // element commands
     ON_COMMAND(kCmdOpenTable, &CHSEADataTreeView::OnOpenTable)
     ON_UPDATE_COMMAND_UI(kCmdOpenTable, &CHSEADataTreeView::OnUpdateOpenTable)
@@ -584,6 +585,15 @@ void CHSEADataTreeView::OnNeedsAnalyticalModel() {}
 void CHSEADataTreeView::OnUpdateNeedsAnalyticalModel(CCmdUI* pCmdUI) {
     CHSEAProject* pProject = GetProject();
     pCmdUI->Enable(pProject && pProject->GetASEAModelData(FALSE));
+}
+
+void CHSEADataTreeView::OnUpdateModelByModule() {
+    CHSEAProject* pProject = GetProject();
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pProject || !pModel) return;
+    pProject->RunModelUpdateModule(pModel);
+    // The module may have changed the model whatever it answered.
+    if (m_pDocument) m_pDocument->SetModifiedFlag();
 }
 
 BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {

@@ -102,6 +102,8 @@ protected:
     afx_msg void OnUpdateSmallIcons(CCmdUI* pCmdUI);
     afx_msg void OnNeedsAnalyticalModel();
     afx_msg void OnUpdateNeedsAnalyticalModel(CCmdUI* pCmdUI);
+    // Runs the model update module on the current Hybrid SEA model.
+    afx_msg void OnUpdateModelByModule();
 
     // ---- element commands (HSEADataTreeViewElements.cpp) ----------------------------------------
     afx_msg void OnOpenTable();

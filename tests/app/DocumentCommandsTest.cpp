@@ -204,7 +204,7 @@ TEST_F(DocumentCommands, DataFilesOfTheSecondFilterGoToTheMacroOnly) {
     static int runs = 0;
     runs = 0;
     CHSEAProject::ExternalMacroRunner old = CHSEAProject::SetExternalMacroRunner(
-        [](LPCTSTR module, LPCTSTR macro, CHSEAProject*, LPCTSTR file, VARIANT& result) {
+        [](LPCTSTR module, LPCTSTR macro, CMElement*, LPCTSTR file, VARIANT& result) {
             ++runs;
             EXPECT_STREQ(module, "MACRO_IMPORT_DATA");
             EXPECT_STREQ(macro, "KELVOR_ImportData");
