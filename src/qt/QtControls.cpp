@@ -416,18 +416,20 @@ public:
         return rd.data();
     }
     // Every role the view asks of one cell at once (the delegate asks this way): the list is
-    // found once, and its colours (which its owner may set through custom-draw notifications)
-    // are asked once for both colour roles.
+    // found once, and its colours and font (which its owner may set through custom-draw
+    // notifications) are asked once for the colour and font roles together.
     void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override {
         const int row = index.row(), col = index.column();
-        bool bColors = false;
-        COLORREF text = 0, bk = 0;
+        bool bLook = false;
+        kv_ui::ListCellLook look;
         for (QModelRoleData& rd : roleDataSpan)
-            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole) bColors = true;
-        if (bColors) {
+            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole || rd.role() == Qt::FontRole)
+                bLook = true;
+        if (bLook) {
             CListCtrl* l = List();
-            if (l && row < l->GetItemCount()) kv_ui::ListItemColors(l, row, col, text, bk);
+            if (l && row < l->GetItemCount()) kv_ui::ListCellAppearance(l, row, col, look);
         }
+        const COLORREF text = look.clrText, bk = look.clrTextBk;
         // Found again: a custom-draw handler may have changed or destroyed the list.
         CListCtrl* l = List();
         const bool bValid = l && row < l->GetItemCount();
@@ -457,6 +459,12 @@ public:
                     rd.setData(QBrush(ToQColor(c)));
                 break;
             }
+            case Qt::FontRole:
+                if (look.bFont)
+                    rd.setData(ToQFont(look.lf));
+                else
+                    rd.clearData();
+                break;
             case Qt::TextAlignmentRole: {
                 LVCOLUMN c{};
                 c.mask = LVCF_FMT;
