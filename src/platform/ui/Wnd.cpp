@@ -10,6 +10,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
@@ -1210,6 +1211,32 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         return FALSE;
     }
+    // The colour messages of child controls all reach one OnCtlColor entry (or its default,
+    // which asks the control itself); owner-draw requests reach OnDrawItem / OnMeasureItem, whose
+    // default hands them to the control.
+    if ((message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_DRAWITEM ||
+        message == WM_MEASUREITEM) {
+        const UINT key = message == WM_DRAWITEM || message == WM_MEASUREITEM ? message : static_cast<UINT>(WM_CTLCOLOR);
+        if (const AFX_MSGMAP_ENTRY* e = FindMessageMapEntry(key)) {
+            AFX_MSGCALL call;
+            call.message = message;
+            call.wParam = wParam;
+            call.lParam = lParam;
+            lResult = e->pfn(this, call);
+        } else if (message == WM_DRAWITEM) {
+            CWnd::OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            lResult = TRUE;
+        } else if (message == WM_MEASUREITEM) {
+            CWnd::OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            lResult = TRUE;
+        } else {
+            lResult = reinterpret_cast<LRESULT>(CWnd::OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                                 FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                                 message - WM_CTLCOLORMSGBOX));
+        }
+        if (pResult) *pResult = lResult;
+        return TRUE;
+    }
     for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         const AFX_MSGMAP_ENTRY* e = nullptr;
         if (message < KV_FIRST_REGISTERED_MESSAGE) {
@@ -1234,6 +1261,37 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     return FALSE;
+}
+
+const AFX_MSGMAP_ENTRY* CWnd::FindMessageMapEntry(UINT message) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        if (const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(map->lpEntries, message, 0, 0)) return e;
+        if (!map->pfnGetBaseMap) break;
+    }
+    return nullptr;
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    LRESULT lResult = 0;
+    if (pWnd && pDC && pWnd->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->m_hDC),
+                                           reinterpret_cast<LPARAM>(pWnd->m_hWnd), &lResult))
+        return reinterpret_cast<HBRUSH>(lResult);
+    return nullptr;
+}
+
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (!lpDrawItemStruct || lpDrawItemStruct->CtlType == ODT_MENU) return;
+    LRESULT lResult = 0;
+    if (CWnd* pChild = FromHandle(lpDrawItemStruct->hwndItem))
+        pChild->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(nIDCtl), reinterpret_cast<LPARAM>(lpDrawItemStruct), &lResult);
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (!lpMeasureItemStruct || lpMeasureItemStruct->CtlType == ODT_MENU) return;
+    LRESULT lResult = 0;
+    if (CWnd* pChild = GetDlgItem(nIDCtl))
+        pChild->OnChildNotify(WM_MEASUREITEM, static_cast<WPARAM>(nIDCtl), reinterpret_cast<LPARAM>(lpMeasureItemStruct),
+                              &lResult);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -1283,6 +1341,24 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         int nCode = HIWORD(wParam);
         return OnCmdMsg(0, static_cast<int>(MAKELONG(static_cast<WORD>(nCode), WM_REFLECT_BASE + WM_COMMAND)),
                         nullptr, nullptr);
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        const AFX_MSGMAP_ENTRY* e = FindMessageMapEntry(WM_REFLECT_BASE + WM_CTLCOLOR);
+        if (!e) return FALSE;
+        AFX_MSGCALL call;
+        call.message = message;
+        call.wParam = wParam;
+        call.lParam = lParam;
+        LRESULT r = e->pfn(this, call);
+        if (!r) return FALSE;  // no colours of its own: the parent's defaults
+        if (pResult) *pResult = r;
+        return TRUE;
     }
     case WM_NOTIFY: {
         NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);

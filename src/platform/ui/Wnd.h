@@ -209,6 +209,8 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The first entry of the message maps (this class's, then its bases') for a window message.
+    const AFX_MSGMAP_ENTRY* FindMessageMapEntry(UINT message) const;
     virtual void PreSubclassWindow();
     // Called after the window's last message; modeless windows delete themselves here.
     virtual void PostNcDestroy();
@@ -248,6 +250,12 @@ protected:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    // The colours of a child control: the control's own (ON_WM_CTLCOLOR_REFLECT) when it has
+    // them, else none (null: the control's standard colours).
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // An owner-drawn child's item: handed to the control (its DrawItem / MeasureItem).
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
