@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,6 +30,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SliderCtrl.h"
@@ -37,6 +40,7 @@
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WndCore.h"
 #include "qt/QtMirror.h"
+#include "qt/QtPaint.h"
 
 namespace kvqt {
 namespace {
@@ -63,6 +67,91 @@ bool Ignoring(HWND h) {
     return !m || m->syncing;
 }
 
+// ---- colours the parent gives (WM_CTLCOLORxxx) and owner drawing ------------------------------------------
+
+// The text colour and background the control's parent (or the control) gives it; the widget's
+// own colours again when it gives none.
+void ApplyControlColors(CWnd* pWnd, QWidget* w, bool bBase) {
+    kv_ui::CtlColorLook look;
+    const bool any = kv_ui::ControlColors(pWnd, look);
+    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    bool fill = false;
+    if (any) {
+        if (look.bText) {
+            const QColor c = ToQColor(look.text);
+            pal.setColor(QPalette::WindowText, c);
+            pal.setColor(QPalette::Text, c);
+            pal.setColor(QPalette::ButtonText, c);
+        }
+        // The brush fills the control; an opaque text background without a brush colours it too.
+        QColor bg;
+        if (look.bBrush)
+            bg = ToQColor(look.brush);
+        else if (look.bBk && !look.bTransparent)
+            bg = ToQColor(look.bk);
+        if (bg.isValid()) {
+            pal.setColor(QPalette::Window, bg);
+            pal.setColor(QPalette::Button, bg);
+            if (bBase) pal.setColor(QPalette::Base, bg);
+            fill = true;
+        }
+    }
+    if (w->palette() != pal) w->setPalette(pal);
+    if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
+}
+
+// The item state of an owner-drawn control as Windows gives it.
+UINT OwnerState(bool selected, bool focus, bool enabled, bool isDefault) {
+    return (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) | (isDefault ? ODS_DEFAULT : 0);
+}
+
+// A push button whose parent or own class draws it (BS_OWNERDRAW).
+class OwnerDrawButton : public QPushButton {
+public:
+    OwnerDrawButton(QWidget* parent, HWND h) : QPushButton(parent), m_hWnd(h) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        if (!w) return;
+        QPainter p(this);
+        const UINT state = OwnerState(isDown(), hasFocus(), isEnabled(), (w->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        CDrawing d = kv_ui::DrawOwnerItem(w, 0, ODA_DRAWENTIRE, state, CRect(0, 0, width(), height()));
+        PaintDrawing(p, d, rect());
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+// The items of an owner-drawn list box: drawn and measured by the list's parent.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(QObject* parent, HWND h) : QStyledItemDelegate(parent), m_hWnd(h) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        if (!w) return;
+        const QRect r = option.rect;
+        const UINT state = OwnerState(option.state & QStyle::State_Selected, option.state & QStyle::State_HasFocus,
+                                      option.state & QStyle::State_Enabled, false);
+        CDrawing d = kv_ui::DrawOwnerItem(w, static_cast<UINT>(index.row()), ODA_DRAWENTIRE, state,
+                                          CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+        p->save();
+        p->translate(r.topLeft());
+        p->setClipRect(QRect(QPoint(0, 0), r.size()));
+        PaintDrawing(*p, d, QRect(QPoint(0, 0), r.size()));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        const int h = w ? static_cast<int>(kv_ui::MeasureOwnerItem(w, static_cast<UINT>(index.row()), 16)) : 16;
+        return QSize(option.rect.width() > 0 ? option.rect.width() : 100, h);
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 // ---- buttons ------------------------------------------------------------------------------------------
 
 class ButtonMirror : public Mirror {
@@ -87,6 +176,10 @@ public:
             auto* r = new QRadioButton(parent);
             r->setAutoExclusive(false);  // the window system keeps the group
             b = r;
+        } else if (m_type == BS_OWNERDRAW) {
+            auto* p = new OwnerDrawButton(parent, h);
+            p->setAutoDefault(false);
+            b = p;
         } else {
             auto* p = new QPushButton(parent);
             p->setAutoDefault(false);
@@ -107,6 +200,11 @@ public:
             pWnd->GetWindowText(s);
             return s;
         }());
+        if (m_type != BS_OWNERDRAW) ApplyControlColors(pWnd, outer.data(), false);
+        if (m_type == BS_OWNERDRAW) {
+            outer->update();
+            return;
+        }
         if (auto* g = qobject_cast<QGroupBox*>(outer.data())) {
             g->setTitle(text);
             g->lower();  // controls inside the box stay clickable
@@ -204,6 +302,7 @@ public:
         }
         }
         if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (type != SS_BLACKRECT && type != SS_GRAYRECT && type != SS_WHITERECT) ApplyControlColors(pWnd, l, false);
     }
 };
 
@@ -238,6 +337,7 @@ public:
         DWORD style = pWnd->GetStyle();
         bool readOnly = (style & ES_READONLY) != 0;
         bool framed = (style & WS_BORDER) || (pWnd->GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        ApplyControlColors(pWnd, outer.data(), true);
         if (auto* e = qobject_cast<QPlainTextEdit*>(outer.data())) {
             QString text = FromWindowsLines(ToQ(s));
             if (e->toPlainText() != text) e->setPlainText(text);
@@ -329,7 +429,8 @@ public:
     ListBoxMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
         HWND h = hWnd;
         auto* l = new QListWidget(parent);
-        l->setUniformItemSizes(true);
+        l->setUniformItemSizes(!(pWnd->GetStyle() & LBS_OWNERDRAWVARIABLE));
+        if (kv_ui::IsOwnerDrawn(pWnd)) l->setItemDelegate(new OwnerDrawDelegate(l, h));
         outer = l;
         QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int row) {
             if (Ignoring(h) || row < 0) return;
@@ -367,6 +468,8 @@ public:
                             : multi                ? QAbstractItemView::MultiSelection
                                                    : QAbstractItemView::SingleSelection);
         auto* check = dynamic_cast<CCheckListBox*>(pWnd);
+        ApplyControlColors(pWnd, l, true);
+        if (kv_ui::IsOwnerDrawn(pWnd)) l->viewport()->update();
         int n = lb->GetCount();
         while (l->count() > n) delete l->takeItem(l->count() - 1);
         while (l->count() < n) l->addItem(QString());

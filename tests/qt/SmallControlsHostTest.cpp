@@ -1,0 +1,93 @@
+// Colours a dialog gives its controls (OnCtlColor) and owner-drawn list boxes and buttons, as the
+// Qt host shows them: colours are checked at known pixels of a screenshot.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "QtTestSupport.h"
+#include "app/DlgProgress.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
+
+using namespace kvqttest;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 160, 0);
+
+// A dialog (the progress window's template) that paints its first message line red and owns an
+// owner-drawn list box and button.
+class CColouredDialog : public CDialog {
+public:
+    CColouredDialog() : CDialog(CDlgProgress::IDD) { m_red.CreateSolidBrush(kRed); }
+    CBrush m_red;
+    CListBox m_list;
+    CButton m_button;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        SetDlgItemText(CDlgProgress::IDC_MESSAGE1, "a red line");
+        m_list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 95, 130, 140), this, 300);
+        m_list.AddString("first");
+        m_list.AddString("second");
+        m_button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(300, 100, 370, 130), this, 301);
+        return TRUE;
+    }
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+        HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+        if (pWnd->GetDlgCtrlID() == CDlgProgress::IDC_MESSAGE1) {
+            pDC->SetTextColor(RGB(255, 255, 255));
+            pDC->SetBkColor(kRed);
+            return static_cast<HBRUSH>(m_red.GetSafeHandle());
+        }
+        return hbr;
+    }
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMIS) {
+        if (nIDCtl == 300) lpMIS->itemHeight = 20;
+    }
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS) {
+        CDC* pDC = CDC::FromHandle(lpDIS->hDC);
+        COLORREF c = nIDCtl == 301 ? kGreen : lpDIS->itemID == 0 ? kRed : kBlue;
+        CBrush b(c);
+        pDC->FillRect(&lpDIS->rcItem, &b);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CColouredDialog, CDialog)
+    ON_WM_CTLCOLOR()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(QtSmallControls, CtlColorStaticAndOwnerDrawnListShowAsDrawn) {
+    CColouredDialog dlg;
+    ASSERT_TRUE(dlg.Create(CDlgProgress::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    Settle();
+    QWidget* top = KvQtWidget(&dlg);
+    ASSERT_NE(top, nullptr);
+    QWidget* line = KvQtWidget(dlg.GetDlgItem(CDlgProgress::IDC_MESSAGE1));
+    auto* list = qobject_cast<QListWidget*>(KvQtWidget(&dlg.m_list));
+    QWidget* button = KvQtWidget(&dlg.m_button);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(button, nullptr);
+    QImage img = Screenshot(top->window(), "ctlcolor_owner_draw");
+    // The static's background, away from its text.
+    QRgb bg = PixelAt(img, top->window(), line, QPoint(line->width() - 3, line->height() / 2));
+    EXPECT_TRUE(Near(bg, QColor(255, 0, 0), 16)) << "static " << Hex(bg);
+    // The list's two items as the dialog drew them.
+    const QRect r0 = list->visualItemRect(list->item(0)), r1 = list->visualItemRect(list->item(1));
+    EXPECT_EQ(r0.height(), 20);
+    QRgb i0 = PixelAt(img, top->window(), list->viewport(), r0.center());
+    QRgb i1 = PixelAt(img, top->window(), list->viewport(), r1.center());
+    EXPECT_TRUE(Near(i0, QColor(255, 0, 0), 16)) << "item 0 " << Hex(i0);
+    EXPECT_TRUE(Near(i1, QColor(0, 0, 255), 16)) << "item 1 " << Hex(i1);
+    QRgb b = PixelAt(img, top->window(), button, QPoint(button->width() / 2, button->height() / 2));
+    EXPECT_TRUE(Near(b, QColor(0, 160, 0), 16)) << "button " << Hex(b);
+    dlg.DestroyWindow();
+}
