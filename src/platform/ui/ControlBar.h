@@ -178,6 +178,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The host: the user dragged a bar off its frame and let it go at ptScreen: the bar floats there
+// (it keeps the side it was docked on, where docking it again without a side puts it). FALSE
+// for a bar without a docking frame.
+BOOL AfxUserFloatControlBar(CControlBar* pBar, CPoint ptScreen);
+// The host: the user docked a bar on a side of its frame (CBRS_ALIGN_TOP ... ; 0: the side it
+// last had). FALSE when the bar or the frame does not allow that side.
+BOOL AfxUserDockControlBar(CControlBar* pBar, DWORD dwSide);
+
 // The host: the user clicked button nIndex of a tool bar (nothing for separators and disabled
 // buttons). The bar's frame gets the command; a check-box button toggles its check first.
 BOOL AfxUserClickToolBarButton(CToolBar* pBar, int nIndex);

@@ -1653,3 +1653,84 @@ COLORREF GetSysColor(int nIndex) {
     default: return RGB(0, 0, 0);
     }
 }
+
+// ---- dropped files ------------------------------------------------------------------------------
+
+namespace {
+
+struct DropData {
+    std::vector<CString> paths;
+    POINT pt{};
+    bool inside = true;
+};
+
+std::mutex g_dropsMutex;
+std::unordered_map<HDROP, std::unique_ptr<DropData>>& Drops() {
+    static auto* drops = new std::unordered_map<HDROP, std::unique_ptr<DropData>>;
+    return *drops;
+}
+
+DropData* FindDrop(HDROP h) {
+    std::lock_guard<std::mutex> g(g_dropsMutex);
+    auto it = Drops().find(h);
+    return it == Drops().end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch) {
+    DropData* d = FindDrop(hDrop);
+    if (!d) return 0;
+    if (iFile == 0xFFFFFFFF) return static_cast<UINT>(d->paths.size());
+    if (iFile >= d->paths.size()) return 0;
+    const CString& path = d->paths[iFile];
+    const UINT n = static_cast<UINT>(path.GetLength());
+    if (!lpszFile) return n;
+    if (cch == 0) return 0;
+    const UINT copied = std::min(n, cch - 1);
+    std::memcpy(lpszFile, path.GetString(), copied);
+    lpszFile[copied] = '\0';
+    return copied;
+}
+
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt) {
+    DropData* d = FindDrop(hDrop);
+    if (!d || !lppt) return FALSE;
+    *lppt = d->pt;
+    return d->inside ? TRUE : FALSE;
+}
+
+void DragFinish(HDROP hDrop) {
+    std::lock_guard<std::mutex> g(g_dropsMutex);
+    Drops().erase(hDrop);
+}
+
+CWnd* AfxDropTarget(CWnd* pWnd) {
+    for (CWnd* w = pWnd; w; w = w->GetParent())
+        if (w->GetExStyle() & WS_EX_ACCEPTFILES) return w;
+    return nullptr;
+}
+
+BOOL AfxUserDropFiles(CWnd* pWnd, const std::vector<CString>& paths, CPoint pt) {
+    CWnd* pTarget = AfxDropTarget(pWnd);
+    if (!pTarget || paths.empty()) return FALSE;
+    auto data = std::make_unique<DropData>();
+    data->paths = paths;
+    CPoint at = pt;
+    if (pTarget != pWnd) {
+        pWnd->ClientToScreen(&at);
+        pTarget->ScreenToClient(&at);
+    }
+    CRect rc;
+    pTarget->GetClientRect(&rc);
+    data->pt = at;
+    data->inside = rc.PtInRect(at) != FALSE;
+    HDROP h = reinterpret_cast<HDROP>(data.get());
+    {
+        std::lock_guard<std::mutex> g(g_dropsMutex);
+        Drops()[h] = std::move(data);
+    }
+    pTarget->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0);
+    DragFinish(h);
+    return TRUE;
+}

@@ -5,6 +5,8 @@
 // (AfxPumpMessages). Messages reach handlers through message maps (MsgMap.h).
 #pragma once
 
+#include <vector>
+
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 #include "platform/ui/MsgMap.h"
@@ -332,4 +334,18 @@ void AfxSetMainWnd(CWnd* pWnd);
 int GetSystemMetrics(int nIndex);
 // For hosts: the real value of a metric (screen size ...).
 void AfxSetSystemMetrics(int nIndex, int nValue);
+// Files dropped on a window (WM_DROPFILES, wParam the drop): DragQueryFile with iFile 0xFFFFFFFF
+// gives the count, else copies the path (a null buffer gives its length); DragQueryPoint gives
+// the drop point in the window's client coordinates (TRUE when inside it); DragFinish frees the
+// drop (a drop not finished by its handler is freed when the message returns).
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
+void DragFinish(HDROP hDrop);
+// For hosts: the user dropped files on pWnd at pt (pWnd's client coordinates). The first window
+// from pWnd up its parents that accepts files (WS_EX_ACCEPTFILES) gets WM_DROPFILES; FALSE when
+// none does.
+BOOL AfxUserDropFiles(CWnd* pWnd, const std::vector<CString>& paths, CPoint pt);
+// The window that would take files dropped on pWnd, or null.
+CWnd* AfxDropTarget(CWnd* pWnd);
+
 COLORREF GetSysColor(int nIndex);
