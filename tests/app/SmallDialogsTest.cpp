@@ -131,3 +131,98 @@ TEST(DlgProgress, MessageLinesTwoAndThreeAreCut) {
 }
 
 }  // namespace
+
+// ---- folder browser, multi-select file dialog, window capture ---------------------------------
+
+#include "app/BrowseDir.h"
+#include "app/DlgWndCapture.h"
+#include "platform/ui/CommonDialogs.h"
+
+namespace {
+
+TEST(BrowseDir, ResultFollowsTheChoice) {
+    CScriptedHost host;
+    char tmpl[] = "/tmp/kv-browse-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const CString folder = tmpl;
+    // An initial folder far longer than a path buffer reaches the browser whole.
+    const std::string longInitial = "/tmp/" + std::string(600, 'x');
+    host.AnswerFolder(folder);
+    CString result = "old";
+    EXPECT_TRUE(CBrowseDir::BrowseForFolder(result, "Pick", nullptr, nullptr, longInitial.c_str()));
+    EXPECT_EQ(result, folder);
+    ASSERT_EQ(host.Folders().size(), 1u);
+    EXPECT_EQ(host.Folders()[0].strInitialFolder, longInitial.c_str());
+    EXPECT_TRUE(host.Folders()[0].nFlags & BIF_RETURNONLYFSDIRS);
+
+    // A choice that is no folder leaves the result; Cancel empties it.
+    host.AnswerFolder(folder + "/missing");
+    EXPECT_FALSE(CBrowseDir::BrowseForFolder(result, "Pick", nullptr));
+    EXPECT_EQ(result, folder);
+    host.CancelFolder();
+    EXPECT_FALSE(CBrowseDir::BrowseForFolder(result, "Pick", nullptr));
+    EXPECT_TRUE(result.IsEmpty());
+    ::rmdir(tmpl);
+}
+
+TEST(MultiFileDialog, EveryChosenPathInOrder) {
+    CScriptedHost host;
+    host.AnswerFileDialog({"/data/b.txt", "/data/a.txt", "/data/c.txt"});
+    CMultiFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, "Text (*.txt)|*.txt||");
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    std::vector<CString> got;
+    for (POSITION pos = dlg.GetPaths().GetHeadPosition(); pos;) got.push_back(dlg.GetPaths().GetNext(pos));
+    EXPECT_EQ(got, (std::vector<CString>{"/data/b.txt", "/data/a.txt", "/data/c.txt"}));
+    // Cancel keeps the list.
+    host.CancelFileDialog();
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.GetPaths().GetCount(), 3);
+
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"C:\\\\data.txt", "C:\\data.txt"}, Case{"C:\\data.txt", "C:\\data.txt"},
+                          Case{"C:\\\\", "C:\\\\"}, Case{"/home/a\\\\b", "/home/a\\\\b"}, Case{"", ""}})
+        EXPECT_EQ(CMultiFileDialog::FixDriveRoot(c.in), c.out) << c.in;
+}
+
+TEST(DlgWndCapture, CopiesTheTargetToTheClipboard) {
+    CScriptedHost host;
+    CWnd target;
+    ASSERT_TRUE(target.CreateEx(0, nullptr, "Result window", WS_OVERLAPPED | WS_VISIBLE, CRect(10, 20, 130, 100), nullptr, 0));
+    CDlgWndCapture* p = CDlgWndCapture::ShowInstance(nullptr);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(CDlgWndCapture::ShowInstance(nullptr), p);
+    // Without a target nothing is copied.
+    EXPECT_FALSE(p->Capture());
+    p->SetTargetWindow(&target);
+    CString title;
+    p->GetDlgItemText(CDlgWndCapture::IDC_TARGET, title);
+    EXPECT_EQ(title, "Result window");
+    const int beeps = host.Beeps();
+    ASSERT_TRUE(p->Capture());
+    int cx = 0, cy = 0;
+    std::vector<DWORD> image = host.ClipboardImage(cx, cy);
+    EXPECT_EQ(cx, 120);
+    EXPECT_EQ(cy, 80);
+    EXPECT_EQ(image.size(), 120u * 80u);
+    EXPECT_EQ(host.Beeps(), beeps + 1);  // the sound switch is on
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    // The sound switch off: no sound.
+    CScriptedHost::SetCheck(*p, CDlgWndCapture::IDC_SOUND, 0);
+    ASSERT_TRUE(p->Capture());
+    EXPECT_EQ(host.Beeps(), beeps + 1);
+    // A clipboard another program holds: FALSE.
+    host.FailClipboard(true);
+    EXPECT_FALSE(p->Capture());
+    host.FailClipboard(false);
+    // A target that went away is no target.
+    target.DestroyWindow();
+    EXPECT_EQ(p->GetTargetWindow(), nullptr);
+    EXPECT_FALSE(p->Capture());
+    CDlgWndCapture::CloseInstance();
+    EXPECT_EQ(CDlgWndCapture::GetInstance(), nullptr);
+}
+
+}  // namespace
