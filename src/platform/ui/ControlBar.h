@@ -106,6 +106,9 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The buttons' states from the update handlers of pTarget (a frame, or a dialog that holds
+    // the bar).
+    void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
 protected:
     std::vector<Button> m_buttons;
