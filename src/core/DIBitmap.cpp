@@ -11,6 +11,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
+#include "platform/ui/UiHost.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -729,20 +730,45 @@ int CDIBitmap::LoadFile(LPCTSTR lpszPath) {
         if (!nRead) return 0;
         return LimitWidth();
     }
-    // Other formats: the picture as the window system's host decodes it, as a BMP image.
-    HBITMAP hBitmap = static_cast<HBITMAP>(LoadImage(nullptr, lpszPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (!hBitmap) return 0;
-    int nResult = 0;
-    const DWORD nSize = GetBmpImageSize(hBitmap);
-    if (nSize) {
-        std::unique_ptr<BYTE[]> pImage(new (std::nothrow) BYTE[nSize]());
-        CWindowDC dc(nullptr);
-        if (pImage && BitmapToBmpImage(dc.GetSafeHdc(), hBitmap, pImage.get(), nSize) &&
-            SetImage(std::move(pImage), nSize))
-            nResult = LimitWidth();
+    // Other formats: the picture as the window system's host decodes it, kept as a 24-bit BMP
+    // image. Icons and metafiles are no pictures here.
+    const unsigned char b0 = static_cast<unsigned char>(magic[0]), b1 = static_cast<unsigned char>(magic[1]);
+    if ((b0 == 0 && b1 == 0) || (b0 == 0xD7 && b1 == 0xCD) || (b0 == 1 && b1 == 0)) return 0;
+    std::vector<DWORD> pixels;
+    int cx = 0, cy = 0;
+    if (!AfxGetUiHost()->DecodePicture(lpszPath, pixels, cx, cy) || cx <= 0 || cy <= 0 ||
+        pixels.size() != static_cast<size_t>(cx) * static_cast<size_t>(cy))
+        return 0;
+    const unsigned long long stride = DibStream::StrideOf(24, cx);
+    const unsigned long long total = kFileHeaderBytes + kInfoHeaderBytes + stride * static_cast<unsigned long long>(cy);
+    if (stride == 0 || total > DibStream::kMaxPixelBytes) return 0;
+    std::unique_ptr<BYTE[]> pImage(new (std::nothrow) BYTE[total]());
+    if (!pImage) return 0;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = kBmpType;
+    fh.bfSize = static_cast<DWORD>(total);
+    fh.bfOffBits = kFileHeaderBytes + kInfoHeaderBytes;
+    BITMAPINFOHEADER ih{};
+    ih.biSize = kInfoHeaderBytes;
+    ih.biWidth = cx;
+    ih.biHeight = cy;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biSizeImage = static_cast<DWORD>(stride * static_cast<unsigned long long>(cy));
+    std::memcpy(pImage.get(), &fh, kFileHeaderBytes);
+    std::memcpy(pImage.get() + kFileHeaderBytes, &ih, kInfoHeaderBytes);
+    BYTE* bits = pImage.get() + fh.bfOffBits;
+    for (int y = 0; y < cy; ++y) {
+        BYTE* row = bits + static_cast<size_t>(cy - 1 - y) * stride;  // bottom row first
+        for (int x = 0; x < cx; ++x) {
+            const DWORD c = pixels[static_cast<size_t>(y) * cx + x];
+            row[3 * x] = static_cast<BYTE>(c & 0xFF);
+            row[3 * x + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
+        }
     }
-    DeleteObject(hBitmap);
-    return nResult;
+    if (!SetImage(std::move(pImage), static_cast<DWORD>(total))) return 0;
+    return LimitWidth();
 }
 
 void CDIBitmap::Draw(CDC* pDC, const POINT* pAt) {

@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -684,6 +685,21 @@ BOOL CQtHost::GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& c
     }
     if (pm.isNull()) pm = w->grab();
     QImage img = pm.toImage().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return FALSE;
+    cx = img.width();
+    cy = img.height();
+    pixels.resize(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) pixels[static_cast<size_t>(y) * cx + x] = img.pixel(x, y) & 0xFFFFFF;
+    return TRUE;
+}
+
+BOOL CQtHost::DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) {
+    QImageReader reader(ToQ(strPath));
+    // Pictures far beyond what the program keeps (640 pixels wide) are not decoded whole.
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > (1ll << 26)) return FALSE;
+    QImage img = reader.read().convertToFormat(QImage::Format_RGB32);
     if (img.isNull()) return FALSE;
     cx = img.width();
     cy = img.height();

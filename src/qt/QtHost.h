@@ -61,6 +61,7 @@ public:
     BOOL SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) override;
     BOOL GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) override;
     BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) override;
+    BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) override;
     void MessageBeep(UINT nType) override;
 
     struct Impl;

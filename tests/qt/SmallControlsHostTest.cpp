@@ -91,3 +91,33 @@ TEST(QtSmallControls, CtlColorStaticAndOwnerDrawnListShowAsDrawn) {
     EXPECT_TRUE(Near(b, QColor(0, 160, 0), 16)) << "button " << Hex(b);
     dlg.DestroyWindow();
 }
+
+// Pictures of other formats than BMP are read through the host and kept as BMP images; icons
+// are refused.
+#include <cstdlib>
+
+#include "core/DIBitmap.h"
+
+TEST(QtPictures, JpegAndGifLoadAsBmpImagesIconsAreRefused) {
+    if (std::system("convert -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick (convert) is not installed; scripts/setup installs it";
+    char tmpl[] = "/tmp/kv-pictures-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    ASSERT_EQ(std::system(("convert -size 800x600 gradient:red-blue '" + dir + "/a.jpg'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 100x50 xc:green '" + dir + "/b.gif'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 32x32 xc:white '" + dir + "/c.ico'").c_str()), 0);
+    CDIBitmap jpeg, gif, icon;
+    ASSERT_EQ(jpeg.LoadFile((dir + "/a.jpg").c_str()), 1);
+    EXPECT_EQ(jpeg.GetWidth(), 640);
+    EXPECT_EQ(jpeg.GetHeight(), 480);
+    EXPECT_EQ(jpeg.GetBitCount(), 24);
+    ASSERT_EQ(gif.LoadFile((dir + "/b.gif").c_str()), 1);
+    EXPECT_EQ(gif.GetWidth(), 100);
+    EXPECT_EQ(gif.GetHeight(), 50);
+    const BYTE* px = gif.GetBits();
+    EXPECT_LT(px[2], 10);   // red
+    EXPECT_GT(px[1], 100);  // green
+    EXPECT_EQ(icon.LoadFile((dir + "/c.ico").c_str()), 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}

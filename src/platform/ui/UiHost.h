@@ -91,6 +91,9 @@ public:
     // What the screen shows of a window, whole (its frame included); FALSE when the host cannot
     // tell.
     virtual BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
+    // The pixels of a picture file of a format other than BMP (JPEG, GIF, PNG ...); FALSE when the
+    // host cannot read it.
+    virtual BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
     virtual void MessageBeep(UINT nType) {}
 };
 
