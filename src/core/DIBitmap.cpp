@@ -145,6 +145,8 @@ bool DibStream::Create(int nWidth, int nHeight, int nBitCount) {
         delete[] reinterpret_cast<BYTE*>(pHeader);
         return false;
     }
+    // Zeroed, so that nothing of earlier memory can reach a file saved from it.
+    std::memset(pPixels, 0, pHeader->biSizeImage);
     auto* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(pHeader) + kInfoHeaderBytes);
     if (nBitCount == 1) {
         table[1] = RGBQUAD{255, 255, 255, 0};
@@ -447,8 +449,10 @@ bool DibStream::Resize(int W, int H) {
     auto clampCol = [&](int c) { return std::min(c, lastCol); };
     auto clampRow = [&](int r) { return std::min(r, lastRow); };
 
+    // Zeroed first: sub-byte pixels are or-ed in, and the padding at the end of each row must
+    // not carry stale memory into a saved file.
+    std::memset(pPixels, 0, nNewBytes);
     if (bits <= 16) {
-        if (bits < 8) std::memset(pPixels, 0, nNewBytes);
         for (int y = 0; y < H; ++y) {
             const Entry& re = rowMap[static_cast<std::size_t>(y)];
             int sr = clampRow(re.a < 128 ? re.k + 1 : re.k);
@@ -516,7 +520,8 @@ CDIBitmap::~CDIBitmap() { FreeImage(); }
 
 void CDIBitmap::FreeImage() {
     m_pPalette.reset();
-    m_pImage.reset();
+    m_pBlock.reset();
+    m_pImage = nullptr;
     m_nImageBytes = 0;
     m_pFileHeader = nullptr;
     m_pInfoHeader = nullptr;
@@ -538,7 +543,7 @@ bool CDIBitmap::SetPointers() {
     m_pColorTable = nullptr;
     m_pBits = nullptr;
     const DWORD n = m_nImageBytes;
-    BYTE* p = m_pImage.get();
+    BYTE* p = m_pImage;
     if (!p || n < kFileHeaderBytes + kInfoHeaderBytes) return false;
     BITMAPFILEHEADER fh;
     std::memcpy(&fh, p, kFileHeaderBytes);
@@ -579,8 +584,12 @@ void CDIBitmap::RenewPalette() {
 
 int CDIBitmap::SetImage(std::unique_ptr<BYTE[]> pImage, DWORD nBytes) {
     FreeImage();
-    m_pImage = std::move(pImage);
-    m_nImageBytes = m_pImage ? nBytes : 0;
+    if (!pImage || nBytes == 0) return 0;
+    m_pBlock.reset(new (std::nothrow) BYTE[static_cast<size_t>(nBytes) + 2]);
+    if (!m_pBlock) return 0;
+    m_pImage = m_pBlock.get() + 2;
+    std::memcpy(m_pImage, pImage.get(), nBytes);
+    m_nImageBytes = nBytes;
     if (!SetPointers()) {
         FreeImage();
         return 0;
@@ -620,7 +629,7 @@ int CDIBitmap::Read(CFile* pFile) {
 int CDIBitmap::Write(CFile* pFile) {
     if (!pFile || !m_pImage) return 0;
     try {
-        pFile->Write(m_pImage.get(), m_nImageBytes);
+        pFile->Write(m_pImage, m_nImageBytes);
     } catch (const CException&) {
         return 0;
     }
@@ -630,7 +639,7 @@ int CDIBitmap::Write(CFile* pFile) {
 void CDIBitmap::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_pImage ? m_nImageBytes : 0);
-        if (m_pImage && m_nImageBytes) ar.Write(m_pImage.get(), m_nImageBytes);
+        if (m_pImage && m_nImageBytes) ar.Write(m_pImage, m_nImageBytes);
         return;
     }
     FreeImage();

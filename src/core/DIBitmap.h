@@ -43,7 +43,7 @@ public:
     DibStream& operator=(const DibStream&) = delete;
 
     // Releases both blocks and makes a header (with the standard colour table: black and white
-    // for 1 bit, the grey ramp for 8 bits, zeros for 4 bits) and an uninitialised pixel block.
+    // for 1 bit, the grey ramp for 8 bits, zeros for 4 bits) and a zeroed pixel block.
     // False for an unsupported bit count, an empty picture or one over kMaxPixelBytes; then
     // nothing is kept.
     bool Create(int nWidth, int nHeight, int nBitCount);
@@ -124,7 +124,7 @@ public:
     int GetWidth() const;
     int GetHeight() const;  // signed, as stored
     int GetBitCount() const;
-    const BYTE* GetImage() const { return m_pImage.get(); }
+    const BYTE* GetImage() const { return m_pImage; }
     DWORD GetImageSize() const { return m_nImageBytes; }
     const BITMAPFILEHEADER* GetFileHeader() const { return m_pFileHeader; }
     const BITMAPINFOHEADER* GetInfoHeader() const { return m_pInfoHeader; }
@@ -139,7 +139,10 @@ public:
 
 private:
     std::unique_ptr<CPalette> m_pPalette;
-    std::unique_ptr<BYTE[]> m_pImage;
+    // The image lies 2 bytes into its block, so that the information header behind the 14-byte
+    // file header (and the colour table behind it) is aligned for its fields.
+    std::unique_ptr<BYTE[]> m_pBlock;
+    BYTE* m_pImage = nullptr;
     DWORD m_nImageBytes = 0;
     BITMAPFILEHEADER* m_pFileHeader = nullptr;
     BITMAPINFOHEADER* m_pInfoHeader = nullptr;

@@ -495,6 +495,23 @@ public:
 
 // ---- list controls (report view) ------------------------------------------------------------------
 
+// Whether the list's custom-draw handlers took a selected cell's selection off, so that the
+// colours they gave are drawn in place of the view's highlight.
+constexpr int kOwnSelectionRole = Qt::UserRole + 41;
+
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // Only selected cells ask: unselected ones cost nothing more.
+        if ((option->state & QStyle::State_Selected) && index.data(kOwnSelectionRole).toBool())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
 class ListModel : public QAbstractTableModel {
 public:
     explicit ListModel(HWND h) : m_hWnd(h) {}
@@ -526,7 +543,8 @@ public:
         bool bLook = false;
         kv_ui::ListCellLook look;
         for (QModelRoleData& rd : roleDataSpan)
-            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole || rd.role() == Qt::FontRole)
+            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole || rd.role() == Qt::FontRole ||
+                rd.role() == kOwnSelectionRole)
                 bLook = true;
         if (bLook) {
             CListCtrl* l = List();
@@ -562,6 +580,7 @@ public:
                     rd.setData(QBrush(ToQColor(c)));
                 break;
             }
+            case kOwnSelectionRole: rd.setData(look.bOwnSelection); break;
             case Qt::FontRole:
                 if (look.bFont)
                     rd.setData(ToQFont(look.lf));
@@ -656,6 +675,7 @@ public:
         m_model = new ListModel(h);
         v->setModel(m_model);
         m_model->setParent(v);
+        v->setItemDelegate(new ListCellDelegate(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);

@@ -4,6 +4,7 @@
 // under the asan preset). The ImageMagick cases skip when convert or identify is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,7 +174,10 @@ TEST_F(DIBitmapTest, TwentyFourBitAndTopDownReadTheSameAndSaveBottomUp) {
 
     // A resize to the same size reproduces the picture exactly.
     ASSERT_TRUE(up.Resize(30, 20));
-    EXPECT_EQ(Bytes(up.GetPixels(), up.GetPixels() + up.GetPixelBlockSize()), Bytes(b.begin() + off, b.end()));
+    const Bytes resized(up.GetPixels(), up.GetPixels() + up.GetPixelBlockSize()), original(b.begin() + off, b.end());
+    ASSERT_EQ(resized.size(), original.size());
+    const auto diff = std::mismatch(resized.begin(), resized.end(), original.begin());
+    EXPECT_EQ(diff.first, resized.end()) << "first difference at byte " << (diff.first - resized.begin());
 }
 
 TEST_F(DIBitmapTest, RunLengthFilesDecodeAndSaveUncompressed) {
@@ -212,7 +216,9 @@ TEST_F(DIBitmapTest, RunLengthDeltaLeavesSkippedPixelsZero) {
     const Bytes s = ReadAll(saved);
     EXPECT_EQ(Get<DWORD>(s, kCompr), 0u);
     EXPECT_EQ(Get<DWORD>(s, kSizeImage), 24u);
-    if (HaveImageMagick()) EXPECT_EQ(Identify(saved), "BMP3 8 3 8");
+    if (HaveImageMagick()) {
+        EXPECT_EQ(Identify(saved), "BMP3 8 3 8");
+    }
 }
 
 // ---- crafted files ----------------------------------------------------------------------------
