@@ -121,3 +121,44 @@ TEST(QtPictures, JpegAndGifLoadAsBmpImagesIconsAreRefused) {
     EXPECT_EQ(icon.LoadFile((dir + "/c.ico").c_str()), 0);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+// The styled list on screen: a cell's background, a bold red row, and a selected row drawn in the
+// colours of its selected record.
+#include <QTreeView>
+
+#include "app/controls/ListCtrlStyled.h"
+
+TEST(QtStyledList, CellRowAndSelectedStylesShow) {
+    CWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "Styled list", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(80, 80, 420, 300), nullptr, 0));
+    CListCtrlStyled list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 330, 200), &top, 100));
+    for (int c = 0; c < 2; ++c) list.InsertColumn(c, c ? "Value" : "Name", LVCFMT_LEFT, 150);
+    for (int i = 0; i < 3; ++i) {
+        list.InsertItem(i, ("item " + std::to_string(i)).c_str());
+        list.SetItemText(i, 1, "value");
+    }
+    list.SetItemBgColor(0, 1, RGB(255, 255, 0));
+    list.SetItemStyle(0, 1, LIS_BGCOLOR);
+    list.SetRowTextColor(1, RGB(255, 0, 0));
+    list.SetRowStyle(1, LIS_TXTCOLOR | LIS_BOLD);
+    list.SetRowSelBgColor(2, RGB(0, 160, 0));
+    list.SetRowSelStyle(2, LIS_BGCOLOR);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    Settle();
+    auto* view = qobject_cast<QTreeView*>(KvQtWidget(&list));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    EXPECT_TRUE(model->data(model->index(1, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::FontRole).value<QFont>().bold());
+    QImage img = Screenshot(KvQtWidget(&top)->window(), "styled_list");
+    const QRect yellow = view->visualRect(model->index(0, 1));
+    QRgb c = PixelAt(img, KvQtWidget(&top)->window(), view->viewport(), QPoint(yellow.right() - 4, yellow.center().y()));
+    EXPECT_TRUE(Near(c, QColor(255, 255, 0), 16)) << "cell background " << Hex(c);
+    const QRect green = view->visualRect(model->index(2, 1));
+    c = PixelAt(img, KvQtWidget(&top)->window(), view->viewport(), QPoint(green.right() - 4, green.center().y()));
+    EXPECT_TRUE(Near(c, QColor(0, 160, 0), 16)) << "selected row " << Hex(c);
+    // The selection stays on the item.
+    EXPECT_TRUE(list.GetItemState(2, LVIS_SELECTED) & LVIS_SELECTED);
+    top.DestroyWindow();
+}
