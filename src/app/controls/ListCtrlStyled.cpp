@@ -40,7 +40,10 @@ END_MESSAGE_MAP()
 CListCtrlStyled::CListCtrlStyled()
     : m_selBgColor(GetSysColor(COLOR_HIGHLIGHT)), m_selTxtColor(GetSysColor(COLOR_HIGHLIGHTTEXT)) {}
 
-CListCtrlStyled::~CListCtrlStyled() = default;
+CListCtrlStyled::~CListCtrlStyled() {
+    // While this class still answers WM_DESTROY, so that the item records go with the items.
+    if (m_hWnd) DestroyWindow();
+}
 
 namespace {
 
