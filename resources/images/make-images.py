@@ -108,6 +108,9 @@ def strip(labels, w, h, background, path):
 strip(["N", "O", "S", "U", "C", "D", "P", "R", "T", "3D", "W", "NW", "SV", "MS", "I", "E", "X", "G", "A", "M"],
       16, 15, SILVER, "toolbar.png")
 strip(["L", "F", "D", "K", "C", "E", "R"], 16, 15, SILVER, "toolbar2.png")
+# The network window's bar (3011): recompute, find, arrange, levels, add, add connected, link,
+# dominant paths, power flow, update, manual hybrid process.
+strip(["R", "F", "G", "L", "+", "C", "K", "D", "P", "U", "M"], 16, 15, SILVER, "networkbar.png")
 # Command-log images: one per command index, on the mask colour.
 strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
 # Project-history images: one per program kind (0 QYX, 1 QVRPP, 2 QVR, 3 this program).

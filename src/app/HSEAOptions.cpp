@@ -10,6 +10,7 @@
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CrtFormat.h"
+#include "platform/base/PathCheck.h"
 #include "platform/com/DispatchMap.h"
 
 IMPLEMENT_SERIAL(CHSEAOptions, CCmdTarget, VERSIONABLE_SCHEMA | 10)
@@ -220,6 +221,11 @@ void CHSEAOptions::Serialize(CArchive& ar) {
     auto readStrings = [&] {
         CString strName, strDir, strLog, strExp, strWork, strTemp;
         ar >> strName >> strDir >> strLog >> strExp >> strWork >> strTemp;
+        // The name makes the names of the log files: one that is no plain file name is dropped
+        // (the project file's title takes its place), and so is a folder that climbs with "..".
+        if (!IsPlainFileName(strName)) strName.Empty();
+        for (CString* pFolder : {&strDir, &strLog, &strExp, &strWork, &strTemp})
+            if (HasParentStep(*pFolder)) pFolder->Empty();
         theApp.SetProjectName(strName);
         theApp.SetProjectDir(strDir);
         theApp.SetLogFilesFolder(strLog);

@@ -39,6 +39,10 @@ CString Bare(LPCTSTR lpszName) {
     return s;
 }
 
+// Projects whose load runs on this thread. A project is only ever the root of its file: one
+// met inside another is damage, and is made without becoming the application's project.
+thread_local int t_nProjectsLoading = 0;
+
 // Reads an object that must be new (not a reference to one read before) and of the class; null
 // is allowed.
 CObject* ReadNewObject(CArchive& ar, const CRuntimeClass* pClass) {
@@ -63,7 +67,7 @@ CHSEAProject::CHSEAProject() { Construct(); }
 CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr, kKindProject) { Construct(); }
 
 void CHSEAProject::Construct() {
-    theApp.SetCurrentProject(this);
+    if (t_nProjectsLoading == 0) theApp.SetCurrentProject(this);
     m_pOctaveManager = new COctaveManager;
     m_pOptions.reset(new CHSEAOptions);
     m_pAddedSubsystems = new CHSEASubsystemTable;
@@ -557,6 +561,11 @@ void CHSEAProject::Serialize(CArchive& ar) {
 
     const UINT nSchema = ar.GetObjectSchema();
     const CString strFilePath = ar.m_strFileName;
+    if (t_nProjectsLoading > 0) AfxThrowArchiveException(CArchiveException::badClass, strFilePath);
+    struct LoadingScope {
+        LoadingScope() { ++t_nProjectsLoading; }
+        ~LoadingScope() { --t_nProjectsLoading; }
+    } loading;
     // 1. The element part; its child count is read in step 5.
     CMElement::Serialize(ar);
     CArchiveProgress progress(m_nChildCount, "Loading...");

@@ -34,6 +34,53 @@ class CModelSubsystemSet;
 class COctaveManager;
 class CProjectHistory;
 class CSEAModelData;
+class CArchive;
+class CStdioFile;
+class CTrimDatabase;
+struct VARIANT;
+class IHSEAResultData;
+class IOctaveManager;
+class ISubsystemTable;
+
+inline constexpr IID IID_IProject = MakeGuid("{C75AAC35-7C0A-46A3-8579-132A2AA7F22C}");
+inline constexpr IID DIID_Project = MakeGuid("{856DC755-4C29-4082-BC32-BCE6F68AE8EE}");
+
+// The project root's dual interface, in its slot order after IDispatch (the first four slots
+// answer E_UNEXPECTED).
+class IProject : public IDispatch {
+public:
+    STDMETHOD(Reserved1)() PURE;
+    STDMETHOD(Reserved2)() PURE;
+    STDMETHOD(Reserved3)() PURE;
+    STDMETHOD(Reserved4)() PURE;
+    STDMETHOD(get_Options)(IDispatch** ppOptions) PURE;
+    STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) PURE;
+    STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) PURE;
+    STDMETHOD(get_ASEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ExpSEAData)(IElementList** ppList) PURE;
+    STDMETHOD(get_HSEAModelData)(IElementList** ppList) PURE;
+    STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) PURE;
+    STDMETHOD(get_ModelFileType)(LONG* pType) PURE;
+    STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) PURE;
+    STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) PURE;
+    STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                              IHSEAResultData** ppResult) PURE;
+    STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) PURE;
+    STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                             VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) PURE;
+    STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) PURE;
+
+protected:
+    ~IProject() = default;
+};
 
 class CHSEAProject : public CMElement {
     DECLARE_SERIAL(CHSEAProject)
@@ -201,6 +248,81 @@ public:
     // the text; TRUE when none reported anything.
     BOOL CheckModelsForErrors(CString& strText);
 
+    // ---- data sets in and out ----------------------------------------------------------------------
+    // The kind table: the kinds a data set may have in a text file, with their default names.
+    static int GetKindTableCount();
+    static int GetKindTableCode(int i);
+    static LPCTSTR GetKindTableName(int i);
+    // Writes the data set as an element file (bBinary) or as a text file with the "#@" header
+    // (Hybrid SEA models followed by their input-output sections). FALSE for a null element or
+    // when the file cannot be written; the command log records "Export data".
+    BOOL ExportData(LPCTSTR lpszPath, CMElement* pElement, BOOL bBinary);
+    // Reads a data set from an element file or a text file and adds it to the project; null
+    // when nothing could be read (an element file that is damaged or holds anything but a data
+    // set is refused with message 8042, and nothing of it stays).
+    CMElement* ImportData(LPCTSTR lpszPath, BOOL bBinary);
+    // A copy of the element that joins the project under a unique name; null on failure.
+    CMElement* DuplicateData(CMElement* pElement);
+    // The kind name of the element's kind; "" when the kind is not in the kind table.
+    CString GetDefaultDataName(CMElement* pElement) const;
+    // A new empty data set of the kind (exact name), owned by the project and not yet added;
+    // null for a name not in the table and for the kinds a text cannot make (6, 37, 44).
+    CHSEAData* CreateDataByKindName(LPCTSTR lpszKindName);
+    // While a child of the project has the data set's name, the name loses its last "~" and
+    // what follows and takes "~n" with n counting up from nFirst.
+    using CMElement::MakeUniqueName;
+    void MakeUniqueName(CHSEAData* pData, int nFirst);
+    // An imported general data set loses what the imported model lacks; a Hybrid SEA model takes
+    // the update model type.
+    void CheckImportedData(CHSEAData* pData);
+    void EliminateNonexistentSubsystems(CHSEAGeneralData* pData, CMElement* pProject);
+    void EliminateNonexistentClfs(CHSEAGeneralData* pData, CMElement* pProject);
+    void AdoptUpdateModelType(CHSEAModelData* pModel);
+    BOOL WriteElementArchive(CArchive& ar, CMElement* pElement);
+    CMElement* ReadElementArchive(CArchive& ar);
+    CMElement* ImportBinaryData(LPCTSTR lpszPath);
+    CMElement* ImportTextData(LPCTSTR lpszPath);
+
+    // ---- the external module's macros ---------------------------------------------------------
+    // Runs one macro of the external module with the project as argument 0 and, when given, a
+    // file name as argument 1: the module's registry name, its default macro name. FALSE when it
+    // could not run; otherwise the macro's return value in the result. Installed by whatever
+    // hosts the macros; without one no macro runs.
+    using ExternalMacroRunner = BOOL (*)(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CHSEAProject* pProject,
+                                         LPCTSTR lpszFile, VARIANT& result);
+    static ExternalMacroRunner SetExternalMacroRunner(ExternalMacroRunner pRunner);
+    BOOL RunUpdateModelMacro();
+    BOOL RunImportLpTableMacro();
+    // One run per file; TRUE when any run returned TRUE.
+    BOOL RunImportDataMacro(const std::vector<CString>& files);
+
+    // ---- model derivation and upkeep ----------------------------------------------------------
+    // The project changes to the new bands: process methods, every spectrum and every data set.
+    void SetBands(COctaveManager* pBands);
+    // Carries the options' per-band process methods over to the new bands: a band whose centre
+    // exists in the old bands keeps its method, another takes the method of the old band at its
+    // nominal centre, else that of the nearest old band kept, else 0.
+    void RemapProcessMethods(COctaveManager* pBands);
+    // The Hybrid SEA model for new trims: three data sets of the trims' loss factors and a model
+    // merged from them; all join the project, or none does. Null on failure.
+    CHSEAModelData* CreateNewTrimModel(CSEAModelData* pModel, CTrimDatabase* pNewTrims, BOOL bFine);
+    // Every Hybrid SEA model takes the new analytical model (scaled, merged, corrected); a model
+    // that refuses is reported (7384) and left as it was. FALSE only for a null new model.
+    BOOL MergeModelsWithNewAnalyticalModel(CASEAModelData* pNew, CASEAModelData* pOld, int nFlag);
+    BOOL MergeModelWithAnalyticalModel(CHSEAModelData* pModel, LPCTSTR lpszMassVolumeFile);
+    // Zeroes the global CLFs (kind 83) between pairs of which neither is an input subsystem.
+    void ClearNonInputGlobalClfs();
+    // The experimental data's loss factors applied to the model for the band (-1: all bands):
+    // maximum CLFs re-created, CLF correction, measured total DLFs, measured modal densities.
+    // FALSE (the first failing step reported) without experimental data or its parts, for a
+    // model that is no Hybrid SEA model, or when a step fails.
+    BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
+    // The transmission CLFs of the model for the two parameters, reported into the open file;
+    // FALSE while the calculation is not available.
+    BOOL CalcTransmissionClfs(CHSEAModelData* pModel, int nFirst, int nSecond, CStdioFile* pFile = nullptr);
+    // 2 when the networks name as many "-L" as "-R" subsystems (also without networks), else 0.
+    int CheckNetworkSides() const;
+
     // ---- history -------------------------------------------------------------------------------
     // The history becomes this program's (name, kind 3, version); with a readable file its path
     // and file times, else the times are now.
@@ -213,6 +335,98 @@ public:
 
     // Reports its progress to the main window: "Storing..." or "Loading...", a step per child.
     void Serialize(CArchive& ar) override;
+
+    // ---- automation (HSEAProjectAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 41) ----
+    // The generic command: "EliminateNonexistentSubsystems" and "EliminateNonexistentClfs" (any
+    // case) with a general data set; other commands do nothing. An empty VARIANT.
+    VARIANT Do(LPCTSTR lpszCommand, VARIANT* p1, VARIANT* p2, VARIANT* p3, VARIANT* p4, VARIANT* p5, VARIANT* p6,
+               VARIANT* p7, VARIANT* p8, VARIANT* p9, VARIANT* p10, VARIANT* p11, VARIANT* p12, VARIANT* p13,
+               VARIANT* p14, VARIANT* p15, VARIANT* p16, VARIANT* p17, VARIANT* p18, VARIANT* p19,
+               VARIANT* p20) override;
+    IDispatch* AutoGetOptions();
+    IDispatch* AutoGetSubsystems(const VARIANT& unused);
+    IDispatch* AutoGetOctaveManager();
+    IDispatch* AutoGetASEAModelData();
+    IDispatch* AutoGetExpSEAData();
+    IDispatch* AutoGetHSEAModelData();
+    IDispatch* AutoGetDAQData();
+    IDispatch* AutoGetResultData(IDispatch* pModel);
+    IDispatch* AutoGetProjectHistory();
+    IDispatch* AutoGetCalcPlateProps();
+    BOOL AutoIsSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsStructure(LPCTSTR lpszName);
+    BOOL AutoIsAcoustic(LPCTSTR lpszName);
+    BOOL AutoIsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    BOOL AutoIsSourceSubsystem(LPCTSTR lpszName);
+    BOOL AutoIsInputSubsystem(LPCTSTR lpszName);
+    CString AutoAddWaveSign(LPCTSTR lpszName, const VARIANT& unused);
+    CString AutoRemoveWaveSign(LPCTSTR lpszName);
+    IDispatch* AutoCreate1WResult(IDispatch* pModel, LPCTSTR lpszSubsystem, const VARIANT& oneWatt,
+                                  const VARIANT& add);
+    VARIANT AutoImportData(LPCTSTR lpszPath, const VARIANT& binary);
+    VARIANT AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const VARIANT& binary);
+    BOOL AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC, VARIANT* pValues,
+                           VARIANT* pText);
+    LONG AutoGetLocalPointCount(LPCTSTR lpszName);
+    LONG AutoGetModelFileType();
+    BOOL AutoIsTargetSubsystem(LPCTSTR lpszName);
+    CString AutoGetMainTargetSubsystem();
+    IDispatch* AutoGetTargetSubsystemList();
+    BOOL AutoCopyModelClf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                          LONG nBand);
+    BOOL AutoCopyModelTDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    BOOL AutoCopyModelIDlf(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszName, LONG nBand);
+    double AutoGetPlateMass(LPCTSTR lpszName);
+    double AutoGetPlateArea(LPCTSTR lpszName);
+    double AutoGetCavityVolume(LPCTSTR lpszName);
+    double AutoGetCavitySurfaceArea(LPCTSTR lpszName);
+    IDispatch* AutoGetNetworkSubsystemList(LPCTSTR lpszNetwork);
+    IDispatch* AutoSolve(IDispatch* pModel, const VARIANT& dataSet, const VARIANT& add);
+    BOOL AutoAddNetwork(LPCTSTR lpszName);
+    IDispatch* AutoGetInputSubsystemList(short nKind);
+    void AutoAddTargetSubsystem(LPCTSTR lpszName);
+    void AutoRemoveTargetSubsystem(LPCTSTR lpszName);
+    void AutoClearTargetSubsystems();
+
+protected:
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualHSEAProject, IProject)
+        STDMETHOD(Reserved1)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved2)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved3)() override { return E_UNEXPECTED; }
+        STDMETHOD(Reserved4)() override { return E_UNEXPECTED; }
+        STDMETHOD(get_Options)(IDispatch** ppOptions) override;
+        STDMETHOD(get_Subsystems)(VARIANT unused, ISubsystemTable** ppTable) override;
+        STDMETHOD(get_OctaveManager)(IOctaveManager** ppBands) override;
+        STDMETHOD(get_ASEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ExpSEAData)(IElementList** ppList) override;
+        STDMETHOD(get_HSEAModelData)(IElementList** ppList) override;
+        STDMETHOD(get_ResultData)(IDispatch* pModel, IElementList** ppList) override;
+        STDMETHOD(get_ModelFileType)(LONG* pType) override;
+        STDMETHOD(IsSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsStructure)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsAcoustic)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsConnected)(BSTR first, BSTR second, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsSourceSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(IsInputSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+        STDMETHOD(AddWaveSign)(BSTR name, VARIANT unused, BSTR* pResult) override;
+        STDMETHOD(RemoveWaveSign)(BSTR name, BSTR* pResult) override;
+        STDMETHOD(Create1WResult)(IDispatch* pModel, BSTR subsystem, VARIANT oneWatt, VARIANT add,
+                                  IHSEAResultData** ppResult) override;
+        STDMETHOD(ImportData)(BSTR path, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(ExportData)(BSTR path, IDispatch* pData, VARIANT binary, VARIANT* pResult) override;
+        STDMETHOD(RecalcDaqData)(BSTR a, VARIANT flags, BSTR b, BSTR c, VARIANT* pValues, VARIANT* pText,
+                                 VARIANT_BOOL* pResult) override;
+        STDMETHOD(GetLocalPointCount)(BSTR name, LONG* pCount) override;
+        STDMETHOD(IsTargetSubsystem)(BSTR name, VARIANT_BOOL* pResult) override;
+    END_DUAL_INTERFACE_PART(DualHSEAProject)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProject)
+
+    // The SEA-model argument of the copy members: an object or a name of a descendant.
+    CSEAModelData* ModelArgument(const VARIANT& v, int nPosition);
+    BOOL CopyModelValues(const VARIANT& source, const VARIANT& destination, LPCTSTR lpszA, LPCTSTR lpszB,
+                         LONG nBand, int nKind, int nBandPosition);
 
 protected:
     void OnChildSerialized() override;

@@ -87,12 +87,22 @@ CASEAModelData* CHSEAProject::ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace) {
         context.UpdateViews(HINT_ELEMENT_CHANGED, pNew);
         SetRemovedSubsystems(&onlyInOld);
         SetAddedSubsystems(&onlyInNew);
+        // The Hybrid SEA models follow the new analytical model while the old one still tells
+        // how their masses and volumes change.
+        {
+            CWaitCursor wait;
+            for (int i = 0; i < GetChildCount(); ++i)
+                if (GetChild(i)->GetID() == kKindResultData) context.UpdateViews(HINT_ELEMENT_REMOVED, GetChild(i));
+            MergeModelsWithNewAnalyticalModel(pNew, pOld, 0);
+        }
         pOld->ExternalRelease();
     } else {
         CWaitCursor wait;
         TakeOverContents(pOld, pNew);
         pNew->ExternalRelease();
         context.UpdateViews(HINT_ELEMENT_REMOVED, pOld);
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (GetChild(i)->GetID() == kKindResultData) context.UpdateViews(HINT_ELEMENT_REMOVED, GetChild(i));
     }
     UpdateSubsystemTables();
     return GetASEAModelData(FALSE);

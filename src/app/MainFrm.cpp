@@ -86,6 +86,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_COMMAND(ID_HELP, &CMainFrame::OnHelp)
+    ON_COMMAND(kCmdOpenModelView, &CMainFrame::OnOpenModelView)
     ON_COMMAND(kCmdToggleOutputBar, &CMainFrame::OnToggleOutputBar)
     ON_UPDATE_COMMAND_UI(kCmdToggleOutputBar, &CMainFrame::OnUpdateToggleOutputBar)
     ON_WM_CLOSE()
@@ -97,6 +98,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdLanguageEnglish, &CMainFrame::OnUpdateLanguageEnglish)
     ON_UPDATE_COMMAND_UI(kCmdLanguageJapanese, &CMainFrame::OnUpdateLanguageJapanese)
     ON_MESSAGE(kMsgNetworkDialog, &CMainFrame::OnNetworkDialog)
+    ON_COMMAND(kCmdSelectNetwork, &CMainFrame::OnSelectNetwork)
     ON_REGISTERED_MESSAGE(g_msgToolBarWndNotify, &CMainFrame::OnToolBarWndNotify)
     ON_MESSAGE(kMsgProgressRange, &CMainFrame::OnProgressRange)
     ON_MESSAGE(kMsgProgressBegin, &CMainFrame::OnProgressBegin)
@@ -109,6 +111,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
 END_MESSAGE_MAP()
 
 const CMainFrame::ToolBarDef& CMainFrame::GetToolBarDef(int nIndex) { return g_toolBarDefs[nIndex]; }
+
+// The 3D model window of the project's imported model; the OpenGL window brings its tool bar.
+void CMainFrame::OnOpenModelView() {
+    auto* pDoc = dynamic_cast<COrvaneDoc*>(GetMainDocument());
+    CFrameWnd* pFrame = pDoc ? pDoc->OpenModelView() : nullptr;
+    constexpr int kModelToolBar = 4;
+    if (pFrame && pFrame == theApp.GetModelViewFrame()) ShowToolBar(kModelToolBar, TRUE);
+}
 
 CMainFrame::CMainFrame() = default;
 
@@ -186,6 +196,11 @@ void CMainFrame::OnDestroy() {
     // The sink goes with the frame (a sink installed by another frame stays).
     CMainProgressSink* pSink = SetMainProgressSink(nullptr);
     if (pSink != this) SetMainProgressSink(pSink);
+    if (INetworkChooser* pChooser = m_pNetworkChooser) {
+        m_pNetworkChooser = nullptr;
+        if (CWnd* pWnd = pChooser->GetChooserWindow(); pWnd && pWnd->GetSafeHwnd()) pWnd->DestroyWindow();
+        delete pChooser;
+    }
     CMDIFrameWnd::OnDestroy();
 }
 
@@ -327,8 +342,36 @@ CWnd* CMainFrame::OpenNetworkByName(LPCTSTR lpszName) {
     return pNetwork ? pDoc->OpenNetworkView(pNetwork) : nullptr;
 }
 
-LRESULT CMainFrame::OnNetworkDialog(WPARAM, LPARAM) {
-    if (!m_pDlgSelectNetwork) return -1;
+namespace {
+CMainFrame::NetworkChooserFactory g_pNetworkChooserFactory = nullptr;
+}
+
+CMainFrame::NetworkChooserFactory CMainFrame::SetNetworkChooserFactory(NetworkChooserFactory pFactory) {
+    NetworkChooserFactory pOld = g_pNetworkChooserFactory;
+    g_pNetworkChooserFactory = pFactory;
+    return pOld;
+}
+
+void CMainFrame::OnSelectNetwork() {
+    if (m_pNetworkChooser) {
+        if (CWnd* pWnd = m_pNetworkChooser->GetChooserWindow()) pWnd->ShowWindow(SW_SHOW);
+        return;
+    }
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || !g_pNetworkChooserFactory) return;
+    m_pNetworkChooser = g_pNetworkChooserFactory(this, pProject);
+}
+
+LRESULT CMainFrame::OnNetworkDialog(WPARAM wParam, LPARAM) {
+    if (!m_pNetworkChooser) return -1;
+    if (wParam == 1) {
+        OpenNetworkByName(m_pNetworkChooser->GetSelectedNetwork());
+    } else if (wParam == 2) {
+        INetworkChooser* pChooser = m_pNetworkChooser;
+        m_pNetworkChooser = nullptr;
+        if (CWnd* pWnd = pChooser->GetChooserWindow()) pWnd->DestroyWindow();
+        delete pChooser;
+    }
     FillNetworkCombo();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 
 class CDocument;
+class CHSEAProject;
 
 // The messages other parts send to the main frame (the progress messages are in MainProgress.h).
 constexpr UINT kMsgCloseRequest = 5120;   // wParam nonzero: ask whether to save
@@ -87,6 +88,18 @@ public:
     // The manual beside the help file: "<help folder>/KELVOR_Application.pdf".
     static CString GetManualPath();
 
+    // The modeless network chooser (command 2135), made by the windows layer: the window and its
+    // selected network name. The factory gets the frame as parent and the project.
+    class INetworkChooser {
+    public:
+        virtual ~INetworkChooser() = default;
+        virtual CWnd* GetChooserWindow() = 0;
+        virtual CString GetSelectedNetwork() = 0;
+    };
+    using NetworkChooserFactory = INetworkChooser* (*)(CMainFrame* pParent, CHSEAProject* pProject);
+    static NetworkChooserFactory SetNetworkChooserFactory(NetworkChooserFactory pFactory);
+    INetworkChooser* GetNetworkChooser() const { return m_pNetworkChooser; }
+
     // The project document (the first document of the "KELVOR" template); null when none.
     static CDocument* GetMainDocument();
 
@@ -105,6 +118,7 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnClose();
     afx_msg void OnHelp();
+    afx_msg void OnOpenModelView();
     afx_msg void OnToggleOutputBar();
     afx_msg void OnUpdateToggleOutputBar(CCmdUI* pCmdUI);
     afx_msg void OnToggleToolBar(UINT nID);
@@ -115,6 +129,7 @@ protected:
     afx_msg void OnUpdateLanguageEnglish(CCmdUI* pCmdUI);
     afx_msg void OnUpdateLanguageJapanese(CCmdUI* pCmdUI);
     afx_msg LRESULT OnNetworkDialog(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnSelectNetwork();
     afx_msg LRESULT OnToolBarWndNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressRange(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressBegin(WPARAM wParam, LPARAM lParam);
@@ -130,7 +145,7 @@ protected:
     std::array<std::unique_ptr<CToolBar>, nToolBars> m_toolBars;
     CComboBox m_wndNetworkCombo;
     CComboBox* m_pNetworkCombo = nullptr;
-    CWnd* m_pDlgSelectNetwork = nullptr;  // the modeless network chooser while it is open
+    INetworkChooser* m_pNetworkChooser = nullptr;  // the modeless network chooser while it is open
     std::unique_ptr<CMenu> m_pMenu;       // the menu loaded after a language change
 
     DECLARE_MESSAGE_MAP()

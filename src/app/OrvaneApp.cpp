@@ -1,10 +1,12 @@
 #include "app/OrvaneApp.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
 #include "app/AboutBox.h"
+#include "app/AppAutomation.h"
 #include "app/AppSystemContext.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
@@ -21,6 +23,7 @@
 #include "platform/base/OleDateTime.h"
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
+#include "platform/com/AutomationEndpoint.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
@@ -44,13 +47,40 @@ const CDocTemplateEntry g_docTemplates[] = {
     {109, "CSensorDoc", "CSensorFrame", "CSensorListView", "SensorView"},
 };
 
-// The program identifier of the application automation object.
-LPCTSTR const kAppProgID = "KELVOR.Application";
 LPCTSTR const kAppProxyClass = "CAppProxy";
 LPCTSTR const kProjectDocClass = "COrvaneDoc";
 LPCTSTR const kProjectDocName = "KELVOR";
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
+
+// The endpoint of a start for automation: the connection the starting process handed over.
+std::unique_ptr<CAutomationServer> g_pAutomationServer;
+
+// Serves the connection named by KV_AUTOMATION_FD (a descriptor of this process): each client's
+// root is a new application object made by its class factory. When the last client has gone
+// and nobody made the program visible meanwhile, the program ends. FALSE when no connection was
+// handed over.
+BOOL ServeAutomationConnection() {
+    const char* fdText = std::getenv(kAutomationFdVariable);
+    if (!fdText || !*fdText) return FALSE;
+    char* end = nullptr;
+    const long fd = std::strtol(fdText, &end, 10);
+    unsetenv(kAutomationFdVariable);  // the program's own children get no copy
+    if (*end || fd < 3 || fd > 1 << 20) return FALSE;
+    g_pAutomationServer = std::make_unique<CAutomationServer>([]() -> IDispatch* {
+        CLSID clsid{};
+        IDispatch* pDispatch = nullptr;
+        if (FAILED(CLSIDFromProgID(CString(kAppProgID).ToUtf16().c_str(), &clsid)) ||
+            FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&pDispatch))))
+            return nullptr;
+        return pDispatch;
+    });
+    g_pAutomationServer->SetOnAllClosed([] {
+        CWnd* pMain = AfxGetMainWnd();
+        if (pMain && pMain->GetSafeHwnd() && !pMain->IsWindowVisible()) pMain->PostMessage(kMsgCloseRequest, 0, 0);
+    });
+    return g_pAutomationServer->Serve(static_cast<int>(fd));
+}
 
 } // namespace
 
@@ -99,8 +129,10 @@ BOOL COrvaneApp::InitInstance() {
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
-        // Started for automation: the class factories serve, the frame stays hidden.
+        // Started for automation: the class factories serve, the frame stays hidden, and the
+        // process that started the program is served on the connection it handed over.
         COleObjectFactory::RegisterAll();
+        ServeAutomationConnection();
         m_bStartingUp = FALSE;
         return TRUE;
     }
@@ -131,21 +163,21 @@ BOOL COrvaneApp::InitInstance() {
 
 int COrvaneApp::ExitInstance() {
     WaitForVersionCheck();
+    g_pAutomationServer.reset();
     return CTvMSDIWinApp::ExitInstance();
 }
 
 void COrvaneApp::RegisterAppObject() {
     // The automation object comes with the automation server's windows layer; without it the
-    // start is still an interactive one.
+    // start is still an interactive one. The object makes itself the application's automation
+    // object; it is registered unless another instance registered first.
     if (CRuntimeClass* pClass = FindRuntimeClass(kAppProxyClass)) {
-        auto* pProxy = dynamic_cast<CCmdTarget*>(pClass->CreateObject());
-        if (pProxy) {
-            DWORD dwRegister = 0;
-            CLSID clsid{};
-            if (SUCCEEDED(CLSIDFromProgID(CString(kAppProgID).ToUtf16().c_str(), &clsid)))
-                if (IDispatch* pDispatch = pProxy->GetIDispatch(FALSE))
-                    RegisterActiveObject(pDispatch, clsid, ACTIVEOBJECT_WEAK, &dwRegister);
-            SetAppProxy(pProxy, dwRegister);
+        CObject* pObject = pClass->CreateObject();
+        if (auto* pProxy = dynamic_cast<CAppAutomationObject*>(pObject)) {
+            SetAppProxy(pProxy);
+            pProxy->RegisterActive();
+        } else {
+            delete pObject;
         }
     }
     m_bInteractive = TRUE;
@@ -257,9 +289,9 @@ void COrvaneApp::SetAppProxy(CCmdTarget* pProxy, DWORD dwRegister) {
 
 void COrvaneApp::RevokeAppObject() {
     if (!m_pAppProxy) return;
-    if (m_dwAppProxyRegister) RevokeActiveObject(m_dwAppProxyRegister, nullptr);
-    m_dwAppProxyRegister = 0;
     CCmdTarget* pProxy = m_pAppProxy;
+    if (auto* pObject = dynamic_cast<CAppAutomationObject*>(pProxy)) pObject->RevokeActive();
+    m_dwAppProxyRegister = 0;
     m_pAppProxy = nullptr;
     pProxy->ExternalRelease();
 }
@@ -278,9 +310,11 @@ CString COrvaneApp::GetExpDataFolder(int nIndex) const {
     return m_strExpDataFolder;
 }
 
-CString COrvaneApp::GetCommandLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_cmd.log"); }
-CString COrvaneApp::GetUpdateLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_upd.log"); }
-CString COrvaneApp::GetErrorLogPath() const { return PathJoin(m_strLogFilesFolder, m_strProjectName + "_err.log"); }
+// The logs lie in the log-files folder whatever the project's name holds: only its last part
+// makes the file name.
+CString COrvaneApp::GetCommandLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_cmd.log")); }
+CString COrvaneApp::GetUpdateLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_upd.log")); }
+CString COrvaneApp::GetErrorLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_err.log")); }
 
 void COrvaneApp::SetSourceFile(LPCTSTR lpszPath, int nOption, int nMode) {
     m_strSourceFilePath = lpszPath ? lpszPath : "";
@@ -378,8 +412,14 @@ CTime ToCTime(DATE date) {
 }
 
 BOOL IsOtherInstanceRunning() {
+    // This instance registered first: no other one did.
+    if (auto* pOwn = dynamic_cast<CAppAutomationObject*>(theApp.GetAppProxy()); pOwn && pOwn->IsRegisteredActive())
+        return FALSE;
     CLSID clsid{};
-    if (FAILED(CLSIDFromProgID(CString("KELVOR.Application").ToUtf16().c_str(), &clsid))) return FALSE;
+    if (FAILED(CLSIDFromProgID(CString(kAppProgID).ToUtf16().c_str(), &clsid))) return FALSE;
+    // Another process's registration answers on its endpoint.
+    const CString path = AfxGetActiveObjectPath(clsid);
+    if (!path.IsEmpty() && AfxIsEndpointLive(path)) return TRUE;
     IUnknown* pActive = nullptr;
     if (FAILED(GetActiveObject(clsid, nullptr, &pActive)) || !pActive) return FALSE;
     IDispatch* pActiveDispatch = nullptr;

@@ -9,8 +9,23 @@
 // one archive object. A file that does not start with "ORV" and 0x00 is no project file.
 #pragma once
 
+#include <vector>
+
+#include "platform/com/AutomationDecl.h"
+#include "platform/com/Variant.h"
 #include "platform/ui/Document.h"
 
+class CASEAModelData;
+class CCmdUI;
+class CHSEAData;
+class CHSEAGeneralData;
+class CHSEAModelData;
+class CHSEAOptions;
+class CHSEAResultData;
+class CHSEASubsystemTable;
+class CMElementList;
+class COctaveManager;
+class CSEAModelData;
 class CHSEAProject;
 class CMElement;
 class CHSEATableData;
@@ -21,6 +36,27 @@ class CHSEADaqData;
 class COleDocument;
 class COrvaneCntrItem;
 class CView;
+
+inline constexpr IID IID_IProjectFile = MakeGuid("{169835A9-6202-4A4E-B707-AA45CE56ED6A}");
+class IProject;  // the project root's dual interface (HSEAProject.h)
+
+// The project document's dual interface, in its slot order after IDispatch.
+class IProjectFile : public IDispatch {
+public:
+    STDMETHOD(get_Path)(BSTR* pPath) PURE;
+    STDMETHOD(put_Path)(BSTR path) PURE;
+    STDMETHOD(get_Title)(BSTR* pTitle) PURE;
+    STDMETHOD(put_Title)(BSTR title) PURE;
+    STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) PURE;
+    STDMETHOD(put_Modified)(VARIANT_BOOL modified) PURE;
+    STDMETHOD(get_Project)(IProject** ppProject) PURE;
+    STDMETHOD(Save)() PURE;
+    STDMETHOD(SaveAs)(BSTR path) PURE;
+    STDMETHOD(Close)() PURE;
+
+protected:
+    ~IProjectFile() = default;
+};
 
 // The version characters of the project file's header from a product version text: "%c.%c.%c"
 // into "0000" (the third only when its "." follows the second character directly).
@@ -109,8 +145,194 @@ public:
     static CString MakeContainerPath(LPCTSTR lpszAppName);
 
     static constexpr UINT kMsgDataChanged = 9216;
+    // ---- commands of the main window that reach the document -----------------------------------
+    enum : UINT {
+        kCmdSensorView = 2150,
+        kCmdOptions = 2084,
+        kCmdExportExpDataText = 2107,
+        kCmdCreateInitialModelMerged = 2600,
+        kCmdCreateHSEAModel = 2204,
+        kCmdDaqPicture = 2579,
+        kCmdSelectSource = 2643,
+        kCmdAddAllExpPairs = 2670,
+        kCmdCreateInitialModel = 2692,
+        kCmdSymmetricExpCopy = 2696,
+        kCmdRecalcLoadingPoints = 2697,
+        kCmdProjectVersion = 2698,
+        kCmdRegisterTerminalUnits = 2699,
+        kCmdAssignSensors = 2700,
+        kCmdExpPlanListSelect = 2701,
+        kCmdExpPlanListEdit = 2702,
+        kCmdProjectHistory = 2706,
+        kCmdOptimalLoadingPoints = 2709,
+        kCmdDaqOptionTable = 2710,
+        kCmdAddInManager = 2711,
+        kCmdExportExpPlan = 2714,
+        kCmdImportExpPlan = 2715,
+    };
+    // View hints: an element added or changed, removed or recomputed, and the views rebuilt.
+    enum : LPARAM { kHintChanged = 2002, kHintRemoved = 2003, kHintReset = 2230 };
+
+    // The dialogs and tools of the windows and of the measurement and updating subsystems that
+    // the commands and operations open. The windows install what exists; a missing one makes
+    // its command end without changes (a dialog cancelled).
+    struct CWindowHooks {
+        // The options sheet on the options (string 1064 as title); IDOK after the pages stored
+        // their values, with the per-band process-method changes (1: changed) and whether the
+        // acquisition settings changed.
+        int (*pOptionsSheet)(CHSEAOptions* pOptions, std::vector<int>& processChanges, BOOL& bDaqChanged) = nullptr;
+        int (*pSelectSource)(CHSEAProject* pProject) = nullptr;
+        // The merge-order dialog (5038) with its three switches; IDOK when the data sets' merge
+        // order stands. With bUseDefaults its default order is taken without showing it.
+        int (*pMergeOrder)(CHSEAProject* pProject, CHSEAData* pPreselected, int nFirst, int nSecond, int nThird,
+                           BOOL bUseDefaults) = nullptr;
+        // The energy check of a new result: shown modally when it has negative modal energies.
+        void (*pEnergyCheck)(CHSEAResultData* pResult) = nullptr;
+        // The subsystem picker (5208) with the list kind and caption; IDOK with the name.
+        int (*pSelectSubsystem)(CHSEAProject* pProject, int nListKind, LPCTSTR lpszCaption, CString& strName) = nullptr;
+        // The initial SEA model: from the merge list without a dialog, or (null list) through its
+        // own dialog. The new model, or null.
+        CHSEAModelData* (*pCreateInitialModel)(COrvaneDoc* pDoc, CMElementList* pMergeList) = nullptr;
+        // The measurement side's dialogs and tools on the experimental data, by command id
+        // (2107 with a path, 2579 with a subsystem name, 2670 the experiment pairs of every
+        // network, 2699 to 2702, 2709, 2710, 2714, 2715 with a path). TRUE when the command did
+        // its work.
+        BOOL (*pExpDataCommand)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) = nullptr;
+        // The symmetric copy of the experiment data for the table (2696).
+        BOOL (*pSymmetricExpCopy)(CHSEADaqData* pExpData, const CHSEASubsystemTable& table) = nullptr;
+        // The loading-point selection and the batch recalculation over it (2697).
+        BOOL (*pRecalcLoadingPoints)(COrvaneDoc* pDoc, const CHSEASubsystemTable& targets) = nullptr;
+        void (*pAddInManager)() = nullptr;
+    };
+    static CWindowHooks& GetWindowHooks();
+
+    // The handlers of the commands above; each update handler enables its command by the rule
+    // of its row (the project rule: a project is open; the experimental-data rule: the project
+    // has experimental SEA data).
+    afx_msg void OnSensorView();
+    afx_msg void OnOptions();
+    afx_msg void OnExportExpDataText();
+    afx_msg void OnCreateInitialModelMerged();
+    afx_msg void OnCreateHSEAModel();
+    afx_msg void OnDaqPicture();
+    afx_msg void OnSelectSource();
+    afx_msg void OnAddAllExpPairs();
+    afx_msg void OnCreateInitialModel();
+    afx_msg void OnSymmetricExpCopy();
+    afx_msg void OnRecalcLoadingPoints();
+    afx_msg void OnProjectVersion();
+    afx_msg void OnExpDataDialog(UINT nID);
+    afx_msg void OnProjectHistory();
+    afx_msg void OnAddInManager();
+    afx_msg void OnExportExpPlan();
+    afx_msg void OnImportExpPlan();
+    afx_msg void OnUpdateProjectRule(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateExpDataRule(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateCreateInitialModelMerged(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateCreateHSEAModel(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateCreateInitialModel(CCmdUI* pCmdUI);
+    // The source selection: FALSE when the dialog was not confirmed.
+    BOOL SelectSource();
+
+    // ---- operations on models and data sets ----------------------------------------------------
+    // The merged result of the data sets in merge order (dialog switches 0, 1, 0); null when
+    // cancelled or failed.
+    CHSEAResultData* CreateMergedResult(CHSEAData* pPreselected);
+    // A Hybrid SEA model merged from the data sets (switches 0, 0, 0); null when cancelled or
+    // failed.
+    CHSEAModelData* CreateHSEAModel(BOOL bUseDefaults);
+    // The model takes the data sets in merge order (switches 1, 0, 0); TRUE also when cancelled.
+    BOOL UpdateModelFromDataSets(CHSEAModelData* pModel);
+    // A new general data set of kind 1 to 6 (not added); null for other kinds.
+    CHSEAGeneralData* CreateGeneralData(LPCTSTR lpszName, int nKind);
+    // The target model takes the listed data from the source; its update log records the merge.
+    BOOL MergeSEAModels(LPCTSTR lpszTarget, LPCTSTR lpszSource, const std::vector<int>& changeTypes);
+    CHSEAModelData* MakeExteriorModel(CHSEAModelData* pModel);
+    // The model is a standard model again: flag cleared, "(+ Exterior model)" taken out of its
+    // name, results recalculated.
+    BOOL ChangeToStandardModel(CHSEAModelData* pModel);
+    // A new analytical model from the application's model source in place of the project's one
+    // (see the project's replacement), then the project is brought in line with it: experimental
+    // data, Hybrid SEA models, subsystem tables, networks, children sorted by kind. Gives the
+    // project's analytical model afterwards, null when it stopped early.
+    CASEAModelData* ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace);
+    BOOL ImportModelDataFile(LPCTSTR lpszPath);
+    BOOL ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel);
+    BOOL CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL bRefreshFirst);
+    BOOL WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, int nFirst, int nSecond);
+    BOOL ImportLpTableByMacro();
+    // The open-file dialog of data files; each file imported (or, with the second filter, handed
+    // to the external module). FALSE when cancelled or nothing was read.
+    BOOL ImportDataFiles();
+    // The project-wide rename of the pairs: 1 done, 0 failed (reported), -1 stopped before
+    // anything changed.
+    int RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames);
+    void SetBands(COctaveManager* pBands);
+    void AnnounceRemoved(CMElementList& list);
+    void OpenErrorTable(CHSEAModelData* pModel, CWnd* pParent, CMElement* pValue);
+    void OpenLoopTable(CHSEAModelData* pModel, CWnd* pParent);
+    void OpenClfDipTable(CHSEAModelData* pModel, CWnd* pParent);
+    // Adds or removes the links of the network so that they follow the project's connections.
+    void UpdateNetworkLinks(CHSEANetwork* pNetwork);
+    void UpdateNetworkLinks();
+
+
+    // ---- automation (OrvaneDocAutomation.cpp; dispatch-map order gives the DISPIDs 1 to 27) ------
+    // Members that need a project return null or FALSE without one; argument errors raise the
+    // dispatch errors of core/AutomationArgs.h with the argument's position.
+    CString AutoGetClassName();
+    CString AutoGetPath();
+    void AutoSetPath(LPCTSTR lpszPath);
+    CString AutoGetTitle();
+    void AutoSetTitle(LPCTSTR lpszTitle);
+    BOOL AutoGetModified();
+    void AutoSetModified(BOOL bModified);
+    IDispatch* AutoGetProject();
+    CString AutoGetAppVersion();
+    BOOL AutoSave();
+    BOOL AutoSaveAs(LPCTSTR lpszPath);
+    void AutoClose();
+    IDispatch* AutoAddUserDefineData(LPCTSTR lpszName, short nKind);
+    IDispatch* AutoMakeExtriorModel(const VARIANT& model);
+    BOOL AutoChangeToStandardModel(const VARIANT& model);
+    BOOL AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings);
+    BOOL AutoIsAHPRunning();
+    void AutoAbortAHP();
+    IDispatch* AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
+                                    const VARIANT& flag);
+    IDispatch* AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, const VARIANT& names2, const VARIANT& count2);
+    BOOL AutoDeleteElement(IDispatch* pElement);
+    void AutoResetBrowserWindow();
+    IDispatch* AutoCreateInitialModel();
+    void AutoAddAllExpPair();
+    IDispatch* AutoCreateNewHSEAModel();
+    IDispatch* AutoCreateSimpleInitialModel();
+    void AutoCopySymmetricExpData();
+    IDispatch* AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindow);
+    BOOL AutoFlattenHighFreqExpErs(const VARIANT& text);
+    BOOL AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace);
 
 protected:
+    DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualOrvaneDoc, IProjectFile)
+        STDMETHOD(get_Path)(BSTR* pPath) override;
+        STDMETHOD(put_Path)(BSTR path) override;
+        STDMETHOD(get_Title)(BSTR* pTitle) override;
+        STDMETHOD(put_Title)(BSTR title) override;
+        STDMETHOD(get_Modified)(VARIANT_BOOL* pModified) override;
+        STDMETHOD(put_Modified)(VARIANT_BOOL modified) override;
+        STDMETHOD(get_Project)(IProject** ppProject) override;
+        STDMETHOD(Save)() override;
+        STDMETHOD(SaveAs)(BSTR path) override;
+        STDMETHOD(Close)() override;
+    END_DUAL_INTERFACE_PART(DualOrvaneDoc)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IProjectFile)
+
+    // The model argument of the model members: a name among the project's children (any case)
+    // or a Hybrid SEA model object; error 2 for argument 1 otherwise.
+    CMElement* HybridModelArgument(const VARIANT& model);
+
     // The fix-ups after the project was read: the report of negative CLFs, the maximum CLFs of
     // every Hybrid SEA model, the couplings, and the recalculation of updated models' results.
     void AfterLoad();
@@ -120,4 +342,6 @@ protected:
 
     CHSEAProject* m_pProject = nullptr;  // one reference
     BOOL m_bClosed = FALSE;              // the document's own reference was given up
+
+    DECLARE_MESSAGE_MAP()
 };

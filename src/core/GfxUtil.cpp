@@ -6,6 +6,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "platform/base/Archive.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
@@ -285,31 +286,22 @@ CObject* CGfxUtil::CloneObjectViaFile(CObject* pObject) {
 BOOL CGfxUtil::SaveObjectToFile(CObject* pObject, LPCTSTR lpszPath) {
     if (!pObject || !lpszPath || !*lpszPath)
         return FALSE;
-    // Written beside the target and renamed over it, so that a failed write never leaves the
-    // only copy half written.
-    const CString strPart = CString(lpszPath) + ".part";
+    // The archive is made in memory and replaces the file in one step, so that a failed write
+    // never leaves the only copy half written.
     try {
-        CFile file;
-        if (!file.Open(strPart, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-            return FALSE;
+        CMemFile file;
         {
             CArchive ar(&file, CArchive::store, 4096);
+            ar.m_strFileName = lpszPath;
             ar.WriteObject(pObject);
             ar.Close();
         }
-        file.Close();
+        return WriteFileAtomically(lpszPath, file.GetData(), static_cast<std::size_t>(file.GetLength())) ? TRUE : FALSE;
     } catch (CArchiveException&) {
-        std::remove(strPart);
         return FALSE;
     } catch (CFileException&) {
-        std::remove(strPart);
         return FALSE;
     }
-    if (std::rename(strPart, lpszPath) != 0) {
-        std::remove(strPart);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 CObject* CGfxUtil::LoadObjectFromFile(LPCTSTR lpszPath) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "core/AutomationArgs.h"
@@ -335,15 +336,32 @@ BOOL CHSEAData::BuildConnectionFlags() {
     return TRUE;
 }
 
+namespace {
+// The copy of a cube that RecomputeConnectionFlags has its thread fill; other threads keep
+// reading the cube itself.
+struct FlagStage {
+    const CHSEAData* pOwner = nullptr;
+    std::vector<BYTE>* pFlags = nullptr;
+};
+thread_local FlagStage t_flagStage;
+
+std::recursive_mutex& ConnectionFlagsMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+} // namespace
+
 BYTE CHSEAData::GetConnectionFlag(int i, int j, int nBand) const {
     if (static_cast<unsigned>(i) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(j) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands))
         return 0;
+    const std::vector<BYTE>& flags = t_flagStage.pOwner == this ? *t_flagStage.pFlags : m_ConnectionFlags;
     std::size_t n = static_cast<std::size_t>(m_nConnectionCount);
-    return m_ConnectionFlags[(static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
-                                 static_cast<std::size_t>(m_nConnectionBands) +
-                             static_cast<std::size_t>(nBand)];
+    const std::size_t nIndex = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
+                                   static_cast<std::size_t>(m_nConnectionBands) +
+                               static_cast<std::size_t>(nBand);
+    return nIndex < flags.size() ? flags[nIndex] : 0;
 }
 
 void CHSEAData::SetConnectionFlag(int i, int j, int nBand, BYTE nFlag) {
@@ -351,10 +369,33 @@ void CHSEAData::SetConnectionFlag(int i, int j, int nBand, BYTE nFlag) {
         static_cast<unsigned>(j) >= static_cast<unsigned>(m_nConnectionCount) ||
         static_cast<unsigned>(nBand) >= static_cast<unsigned>(m_nConnectionBands))
         return;
+    std::vector<BYTE>& flags = t_flagStage.pOwner == this ? *t_flagStage.pFlags : m_ConnectionFlags;
     std::size_t n = static_cast<std::size_t>(m_nConnectionCount);
-    m_ConnectionFlags[(static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
-                          static_cast<std::size_t>(m_nConnectionBands) +
-                      static_cast<std::size_t>(nBand)] = nFlag;
+    const std::size_t nIndex = (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) *
+                                   static_cast<std::size_t>(m_nConnectionBands) +
+                               static_cast<std::size_t>(nBand);
+    if (nIndex < flags.size()) flags[nIndex] = nFlag;
+}
+
+BOOL CHSEAData::RecomputeConnectionFlags(CHSEASubsystemTable* pTableIfNone) {
+    std::lock_guard<std::recursive_mutex> lock(ConnectionFlagsMutex());
+    if (!m_pConnectionTable) return SetConnectionInfo(pTableIfNone);
+    std::vector<BYTE> stage = m_ConnectionFlags;
+    const FlagStage outer = t_flagStage;
+    t_flagStage = {this, &stage};
+    BOOL bOk = FALSE;
+    try {
+        bOk = Recompute();
+    } catch (...) {
+        t_flagStage = outer;
+        throw;
+    }
+    t_flagStage = outer;
+    if (stage.size() == m_ConnectionFlags.size()) {
+        for (std::size_t k = 0; k < stage.size(); k++)
+            if (m_ConnectionFlags[k] != stage[k]) m_ConnectionFlags[k] = stage[k];
+    }
+    return bOk;
 }
 
 BOOL CHSEAData::SetConnectionInfo(CHSEASubsystemTable* pTable) {

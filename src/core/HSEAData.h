@@ -148,6 +148,12 @@ public:
     // fill it; FALSE without a table, names or bands.
     virtual BOOL SetConnectionInfo(CHSEASubsystemTable* pTable);
     virtual BOOL Recompute();
+    // For data sets whose flags are used by solves on several threads: one run at a time in the
+    // process, SetConnectionInfo(pTableIfNone) when there is no connection table yet, else
+    // Recompute into a copy of the cube of which only the bytes that change are stored. Flags
+    // that keep their values are never written again, so a thread that reads them after its
+    // own run never meets another thread's writing.
+    BOOL RecomputeConnectionFlags(CHSEASubsystemTable* pTableIfNone);
     // The header of the data sets' text files: "[name]", the domain, the first and last band
     // centre, the subsystem names, an empty line. Only third-octave and octave domains.
     virtual BOOL WriteTextHeader(CStdioFile& file);

@@ -1,5 +1,6 @@
 #include "core/HSEAFunction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -46,6 +47,14 @@ void CHSEAFunction::SetCellValue(int, int nRow, int, double dValue, BOOL bRecord
     if (bLog) LogValueChange(m_Frequencies[static_cast<std::size_t>(nRow)], "", "", dCell, dValue);
     if (bRecordUndo) AddUndoRecord(0, nRow, 0, dCell);
     dCell = dValue;
+}
+
+BOOL CHSEAFunction::FitPowerLaw() {
+    const std::size_t n = std::min(m_Frequencies.size(), m_Values.size());
+    std::vector<double> fitted;
+    if (!FitPowerLawCurve(m_Frequencies.data(), m_Values.data(), n, fitted)) return FALSE;
+    for (std::size_t i = 0; i < n; i++) SetCellValue(0, static_cast<int>(i), 0, fitted[i], TRUE, TRUE);
+    return TRUE;
 }
 
 void CHSEAFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int, const RECT* pRange) {

@@ -31,6 +31,10 @@ public:
     virtual double* GetValuePtr(int i);  // no range check
     // The values, point 0 first; null when there are none.
     virtual double* GetValueArray();
+    // Replaces the values by the power law a f^b fitted to them by least absolute deviation in
+    // log-log coordinates; points whose frequency or value is not above 0 take no part. Every
+    // change is logged and can be undone. FALSE, nothing changed, with fewer than two other points.
+    BOOL FitPowerLaw();
 
     // ---- table interface: one page, rows are points, column 1 the value -----------------------
     void GetCellSubsystems(int nRow, int nColumn, int nPage, CHSEASubsystemTable* pTable) override;

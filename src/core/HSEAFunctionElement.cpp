@@ -7,6 +7,7 @@
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TextFields.h"
 #include "platform/base/Archive.h"
@@ -193,6 +194,32 @@ void CHSEAFunctionElement::ReadDoubleArray(CArchive& ar, std::vector<double>& va
 
 void CHSEAFunctionElement::CheckStoredCount(ULONGLONG nValues) {
     if (nValues > nMaxStoredValues) AfxThrowArchiveException(CArchiveException::genericException);
+}
+
+void CHSEAFunctionElement::ReadStoredBlock(CArchive& ar, CStoredBlocks& blocks, std::size_t nPosition, UINT nBands) {
+    std::vector<double> band;
+    ReadDoubleArray(ar, band, nBands);
+    blocks.positions.push_back(nPosition);
+    blocks.values.insert(blocks.values.end(), band.begin(), band.end());
+}
+
+std::vector<double> CHSEAFunctionElement::LayOutStoredBlocks(const CStoredBlocks& blocks, std::size_t nWidth, UINT nBands) {
+    std::vector<double> values(static_cast<std::size_t>(nBands) * nWidth, 0.0);
+    for (std::size_t k = 0; k < blocks.positions.size(); k++)
+        for (UINT b = 0; b < nBands; b++)
+            values[static_cast<std::size_t>(b) * nWidth + blocks.positions[k]] = blocks.values[k * nBands + b];
+    return values;
+}
+
+void CHSEAFunctionElement::CheckStoredNames(const CArchive& ar, ULONGLONG nRows, ULONGLONG nCols, ULONGLONG nBands) {
+    // Shapes this small are laid out whatever the archive held before them (a copy of one
+    // spectrum alone stores no table).
+    constexpr ULONGLONG nFreeValues = ULONGLONG(1) << 16;
+    CheckStoredShape(nRows, nCols, nBands);
+    if (std::max<ULONGLONG>(nRows, 1) * std::max<ULONGLONG>(nCols, 1) * std::max<ULONGLONG>(nBands, 1) <= nFreeValues)
+        return;
+    const ULONGLONG nNames = CHSEASubsystemTable::NamesLoadedFrom(ar);
+    if (nRows > nNames || nCols > nNames) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
 }
 
 void CHSEAFunctionElement::CheckStoredShape(ULONGLONG a, ULONGLONG b, ULONGLONG c) {

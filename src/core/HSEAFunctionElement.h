@@ -131,6 +131,19 @@ protected:
     // shape (zero factors count as 1), cannot be right.
     static void CheckStoredCount(ULONGLONG nValues);
     static void CheckStoredShape(ULONGLONG a, ULONGLONG b, ULONGLONG c = 1);
+    // Sparse records (vectors and matrices store only blocks that hold a value) are read into
+    // this first: what it holds took the file's bytes. The dense values are laid out only when
+    // the shape checks out against the subsystem names read (CheckStoredNames).
+    struct CStoredBlocks {
+        std::vector<std::size_t> positions; // the block's place within one band
+        std::vector<double> values;         // the bands' values of each block, block after block
+    };
+    static void ReadStoredBlock(CArchive& ar, CStoredBlocks& blocks, std::size_t nPosition, UINT nBands);
+    // Lays the blocks out as [band][position] over nWidth positions.
+    static std::vector<double> LayOutStoredBlocks(const CStoredBlocks& blocks, std::size_t nWidth, UINT nBands);
+    // Refuses a stored shape whose subsystem dimensions exceed the names the archive has read
+    // (each took bytes of the file), unless its values are few.
+    static void CheckStoredNames(const CArchive& ar, ULONGLONG nRows, ULONGLONG nCols, ULONGLONG nBands);
 
     // Reads the next line of a text block; FALSE at the end of the file.
     static BOOL ReadTextLine(CStdioFile& file, CString& strLine);

@@ -424,25 +424,32 @@ void CHSEAMatrixFunction::Serialize(CArchive& ar) {
             }
         ar << kEndMarker << kEndMarker;
     } else {
-        DWORD nRows, nCols;
-        ar >> nRows >> nCols;
-        CheckStoredShape(nRows, nCols, nBands);
-        std::vector<double> values(static_cast<std::size_t>(nBands) * nRows * nCols, 0.0);
-        std::vector<double> band;
-        for (;;) {
-            DWORD c, r;
-            ar >> c >> r;
-            if (c == kEndMarker && r == kEndMarker) break;
-            if (c >= nCols || r >= nRows) AfxThrowArchiveException(CArchiveException::badIndex);
-            ReadDoubleArray(ar, band, nBands);
-            for (UINT b = 0; b < nBands; b++)
-                values[(static_cast<std::size_t>(b) * nRows + r) * nCols + c] = band[b];
-        }
-        m_Values.swap(values);
-        m_nRows = nRows;
-        m_nCols = nCols;
-        ClearUndoRecords();
+        CStoredMatrix stored;
+        ReadStoredMatrix(ar, stored);
+        TakeStoredMatrix(ar, stored);
     }
+}
+
+void CHSEAMatrixFunction::ReadStoredMatrix(CArchive& ar, CStoredMatrix& stored) {
+    const UINT nBands = GetFrequencyCount();
+    ar >> stored.nRows >> stored.nCols;
+    CheckStoredShape(stored.nRows, stored.nCols, nBands);
+    for (;;) {
+        DWORD c, r;
+        ar >> c >> r;
+        if (c == kEndMarker && r == kEndMarker) break;
+        if (c >= stored.nCols || r >= stored.nRows) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ReadStoredBlock(ar, stored.blocks, static_cast<std::size_t>(r) * stored.nCols + c, nBands);
+    }
+}
+
+void CHSEAMatrixFunction::TakeStoredMatrix(const CArchive& ar, const CStoredMatrix& stored) {
+    const UINT nBands = GetFrequencyCount();
+    CheckStoredNames(ar, stored.nRows, stored.nCols, nBands);
+    m_Values = LayOutStoredBlocks(stored.blocks, static_cast<std::size_t>(stored.nRows) * stored.nCols, nBands);
+    m_nRows = stored.nRows;
+    m_nCols = stored.nCols;
+    ClearUndoRecords();
 }
 
 // ---- automation -------------------------------------------------------------------------------

@@ -102,6 +102,17 @@ public:
     double* Cell(int nBand, int nRow, int nColumn);
 
 protected:
+    // The stored shape and records of the values, read apart from laying them out, so that a
+    // class storing its own tables after the values checks the shape against them first.
+    struct CStoredMatrix {
+        DWORD nRows = 0;
+        DWORD nCols = 0;
+        CStoredBlocks blocks;
+    };
+    void ReadStoredMatrix(CArchive& ar, CStoredMatrix& stored);
+    void TakeStoredMatrix(const CArchive& ar, const CStoredMatrix& stored);
+
+protected:
     // ---- automation (IMatrixFunc) ---------------------------------------------------------------
     LONG AutoGetRowSubsystemCount();
     LONG AutoGetColSubsystemCount();

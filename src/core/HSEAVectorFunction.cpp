@@ -363,23 +363,31 @@ void CHSEAVectorFunction::Serialize(CArchive& ar) {
         }
         ar << kEndMarker;
     } else {
-        DWORD nCount;
-        ar >> nCount;
-        CheckStoredShape(nCount, nBands);
-        std::vector<double> values(static_cast<std::size_t>(nBands) * nCount, 0.0);
-        std::vector<double> band;
-        for (;;) {
-            DWORD nIndex;
-            ar >> nIndex;
-            if (nIndex == kEndMarker) break;
-            if (nIndex >= nCount) AfxThrowArchiveException(CArchiveException::badIndex);
-            ReadDoubleArray(ar, band, nBands);
-            for (UINT b = 0; b < nBands; b++) values[static_cast<std::size_t>(b) * nCount + nIndex] = band[b];
-        }
-        m_Values.swap(values);
-        m_nSubsystems = nCount;
-        ClearUndoRecords();
+        CStoredVector stored;
+        ReadStoredVector(ar, stored);
+        TakeStoredVector(ar, stored);
     }
+}
+
+void CHSEAVectorFunction::ReadStoredVector(CArchive& ar, CStoredVector& stored) {
+    const UINT nBands = GetFrequencyCount();
+    ar >> stored.nCount;
+    CheckStoredShape(stored.nCount, nBands);
+    for (;;) {
+        DWORD nIndex;
+        ar >> nIndex;
+        if (nIndex == kEndMarker) break;
+        if (nIndex >= stored.nCount) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ReadStoredBlock(ar, stored.blocks, nIndex, nBands);
+    }
+}
+
+void CHSEAVectorFunction::TakeStoredVector(const CArchive& ar, const CStoredVector& stored) {
+    const UINT nBands = GetFrequencyCount();
+    CheckStoredNames(ar, stored.nCount, 1, nBands);
+    m_Values = LayOutStoredBlocks(stored.blocks, stored.nCount, nBands);
+    m_nSubsystems = stored.nCount;
+    ClearUndoRecords();
 }
 
 // ---- keyed vectors ----------------------------------------------------------------------------

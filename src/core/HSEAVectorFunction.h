@@ -94,6 +94,14 @@ public:
     double* Cell(int nBand, int nSubsystem);
 
 protected:
+    // The stored count and records, read apart from laying them out (as the matrix does).
+    struct CStoredVector {
+        DWORD nCount = 0;
+        CStoredBlocks blocks;
+    };
+    void ReadStoredVector(CArchive& ar, CStoredVector& stored);
+    void TakeStoredVector(const CArchive& ar, const CStoredVector& stored);
+
     // ---- automation (IVectorFunc) ---------------------------------------------------------------
     LONG AutoGetSubsystemCount();
     CString AutoGetSubsystem(LONG nIndex);

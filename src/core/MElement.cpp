@@ -387,12 +387,12 @@ void CMElement::SerializeChildren(CArchive& ar) {
     } guard{m_bReadingChildren = true};
     DWORD nStored = m_nChildCount;
     for (DWORD i = 0; i < nStored; i++) {
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CMElement));
+        // A child must be an element read here for the first time: a reference back to an
+        // element read before belongs to its owner (a parent, or a member such as a history)
+        // and would be released twice, put under two parents or made its own ancestor.
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CMElement));
         if (!pOb) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
         auto* pChild = static_cast<CMElement*>(pOb);
-        // A child must be an element read here for the first time: a reference back to an
-        // element that already has a place (or is still being read) would put one element
-        // under two parents or make it its own ancestor.
         if (pChild == this || pChild->m_pParent || pChild->m_bReadingChildren || m_Children.FindIndex(pChild) >= 0)
             AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         pChild->SetParent(this);

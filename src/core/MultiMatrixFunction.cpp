@@ -108,18 +108,33 @@ void CMultiMatrixFunction::ReadTableText(CArchive& ar, int nPage, const POINT& p
 }
 
 void CMultiMatrixFunction::Serialize(CArchive& ar) {
-    CHSEAMatrixFunction::Serialize(ar);
     if (ar.IsStoring()) {
+        CHSEAMatrixFunction::Serialize(ar);
         ar.WriteObject(m_ColTable.GetTable());
         ar.WriteObject(m_RowTable.GetTable());
     } else {
+        // The values are laid out once the tables stored after them are read.
+        CHSEAFunctionElement::Serialize(ar);
+        CStoredMatrix stored;
+        ReadStoredMatrix(ar, stored);
         ReleaseTables();
-        auto* pCol = static_cast<CHSEASubsystemTable*>(ar.ReadObject(RUNTIME_CLASS(CHSEASubsystemTable)));
+        // Both tables are owned: each is new, or the row table is the column table again.
+        auto* pCol = static_cast<CHSEASubsystemTable*>(ar.ReadNewObject(RUNTIME_CLASS(CHSEASubsystemTable)));
         CHSEASubsystemTable* pRow = nullptr;
         try {
+            const DWORD nBefore = ar.GetMapCount();
             pRow = static_cast<CHSEASubsystemTable*>(ar.ReadObject(RUNTIME_CLASS(CHSEASubsystemTable)));
+            if (pRow && pRow != pCol && ar.GetMapCount() == nBefore)
+                AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         } catch (...) {
             if (pCol) pCol->ExternalRelease();
+            throw;
+        }
+        try {
+            TakeStoredMatrix(ar, stored);
+        } catch (...) {
+            if (pCol) pCol->ExternalRelease();
+            if (pRow && pRow != pCol) pRow->ExternalRelease();
             throw;
         }
         // The stored values keep their positions; a table of another length cuts or pads them.
@@ -176,11 +191,22 @@ CMultiVectorFunction* CMultiVectorFunction::CopyFrom(CHSEAVectorFunction* pOther
 }
 
 void CMultiVectorFunction::Serialize(CArchive& ar) {
-    CHSEAVectorFunction::Serialize(ar);
     if (ar.IsStoring()) {
+        CHSEAVectorFunction::Serialize(ar);
         ar.WriteObject(m_Table.GetTable());
     } else {
+        // The values are laid out once the table stored after them is read; the table is owned.
+        CHSEAFunctionElement::Serialize(ar);
+        CStoredVector stored;
+        ReadStoredVector(ar, stored);
         ReleaseTable();
-        AttachSubsystemTable(static_cast<CHSEASubsystemTable*>(ar.ReadObject(RUNTIME_CLASS(CHSEASubsystemTable))));
+        auto* pTable = static_cast<CHSEASubsystemTable*>(ar.ReadNewObject(RUNTIME_CLASS(CHSEASubsystemTable)));
+        try {
+            TakeStoredVector(ar, stored);
+        } catch (...) {
+            if (pTable) pTable->ExternalRelease();
+            throw;
+        }
+        AttachSubsystemTable(pTable);
     }
 }

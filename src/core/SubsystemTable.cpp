@@ -131,6 +131,31 @@ void CHSEASubsystemTable::Sort() {
     EndReset();
 }
 
+namespace {
+// The names loaded from the archives read last on this thread (a load may read another archive
+// on the way, a copy made through one).
+struct NamesLoaded {
+    ULONGLONG nArchiveId = 0;
+    ULONGLONG nNames = 0;
+};
+thread_local std::vector<NamesLoaded> t_namesLoaded;
+
+NamesLoaded& NamesOf(const CArchive& ar) {
+    for (NamesLoaded& entry : t_namesLoaded)
+        if (entry.nArchiveId == ar.GetArchiveId()) return entry;
+    constexpr std::size_t nKept = 8;
+    if (t_namesLoaded.size() >= nKept) t_namesLoaded.erase(t_namesLoaded.begin());
+    t_namesLoaded.push_back({ar.GetArchiveId(), 0});
+    return t_namesLoaded.back();
+}
+} // namespace
+
+ULONGLONG CHSEASubsystemTable::NamesLoadedFrom(const CArchive& ar) {
+    for (const NamesLoaded& entry : t_namesLoaded)
+        if (entry.nArchiveId == ar.GetArchiveId()) return entry.nNames;
+    return 0;
+}
+
 void CHSEASubsystemTable::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         DWORD n = static_cast<DWORD>(GetCount());
@@ -148,6 +173,7 @@ void CHSEASubsystemTable::Serialize(CArchive& ar) {
                 ar >> *name;
                 m_names.push_back(std::move(name));
             }
+            NamesOf(ar).nNames += n;
         } catch (...) {
             EndReset();
             throw;

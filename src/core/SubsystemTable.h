@@ -83,6 +83,10 @@ public:
 
     // The table behind an IDispatch (or a dual pointer) of this program; null for any other.
     static CHSEASubsystemTable* FromDispatch(IDispatch* pDispatch);
+    // How many subsystem names the tables loaded from the archive so far held (on this thread).
+    // Every name took bytes of the file, so a stored shape naming more subsystems than this is
+    // damage.
+    static ULONGLONG NamesLoadedFrom(const CArchive& ar);
 
     // Observers are not owned and must remove themselves before they go.
     void AddObserver(CSubsystemTableObserver* pObserver);

@@ -478,9 +478,11 @@ void CTreeNode::Serialize(CArchive& ar) {
     BYTE nVersion;
     ar >> nVersion >> m_strKey >> m_strValue;
     LinkParent(nullptr);
-    auto* pParent = static_cast<CTreeNode*>(ar.ReadObject(RUNTIME_CLASS(CTreeNode)));
+    // The parent is stored only as a reference back to the node whose record encloses this one:
+    // a new node there would belong to nothing, any other node is no parent of this one.
+    auto* pParent = static_cast<CTreeNode*>(ar.ReadObjectReference(RUNTIME_CLASS(CTreeNode)));
     // A stored parent chain that leads back to this node would make every upward walk endless.
-    if (pParent && pParent->IsSelfOrAncestor(this))
+    if (pParent && (!pParent->m_bLoading || pParent->IsSelfOrAncestor(this)))
         AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     LinkParent(pParent);
     DetachChildList();

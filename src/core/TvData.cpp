@@ -572,9 +572,15 @@ void CTvObjectPtrData::Serialize(CArchive& ar) {
     }
     ReleaseOwned();
     DWORD nMapCount = ar.GetMapCount();
-    CObject* pObject = ar.ReadObject(nullptr);
+    CObject* pObject = ar.ReadObject(RUNTIME_CLASS(CObject));
     // An object made by this read belongs to the value; one met before belongs elsewhere.
-    m_bOwned = pObject && ar.GetMapCount() != nMapCount;
+    const bool bOwned = pObject && ar.GetMapCount() != nMapCount;
+    // An element has its place in the element tree and comes with it, never as a value.
+    if (pObject && pObject->IsKindOf(RUNTIME_CLASS(CMElement))) {
+        if (bOwned) ReleaseObject(pObject);
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+    }
+    m_bOwned = bOwned;
     m_value = pObject;
 }
 

@@ -91,6 +91,9 @@ public:
     // The content of the XML model file below its root element "Model".
     BOOL WriteXmlModel(CTvXMLDoc* pDoc);
     BOOL ReadXmlModel(CTvXMLDoc* pDoc);
+    // Why the last XML model read failed: the parser's reason and the byte where it stopped, or
+    // the part of the model that is missing or not valid; empty when it did not fail so.
+    const CString& GetReadError() const { return m_strReadError; }
 
     // ---- fields --------------------------------------------------------------------------------
     CString GetFilePath() const { return m_strPath; }
@@ -232,6 +235,7 @@ private:
     BOOL CopyXSection(CModelData* pOther, const CString& strName);
 
     CString m_strPath;
+    CString m_strReadError;
     CHSEAStringList m_NeutralLines;
     int m_nNtfRevision = -1;
     int m_nMajorVersion = -1;

@@ -16,6 +16,7 @@
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
 #include "import/NeutralFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 
@@ -50,18 +51,6 @@ std::vector<CHSEAStringList::CSpan> SplitLines(const std::string& data) {
     return spans;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t nDone = 0;
-    while (nDone < data.size()) {
-        ssize_t n = ::write(fd, data.data() + nDone, data.size() - nDone);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        nDone += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -239,29 +228,5 @@ BOOL CModelData::WriteNeutralFile(LPCTSTR lpszPath) {
 
     // The lines go to a new file beside the target, which then replaces the target in one step:
     // a failed write never leaves the only copy of a model half-written.
-    // A link is followed, so that the file it names is the one replaced.
-    CString strPath(lpszPath);
-    if (char* pszReal = ::realpath(lpszPath, nullptr)) {
-        strPath = pszReal;
-        std::free(pszReal);
-    }
-    CString strFolder = GetFolderOf(strPath);
-    if (strFolder.IsEmpty()) strFolder = strPath.Left(1) == "/" ? "/" : ".";
-    std::string strTemp = PathJoin(strFolder, "." + GetFileName(strPath) + ".XXXXXX").str();
-    int fd = ::mkstemp(strTemp.data());
-    if (fd < 0) return FALSE;
-    mode_t nMode = 0666;
-    struct stat st {};
-    if (::stat(strPath, &st) == 0) {
-        nMode = st.st_mode & 07777;
-    } else {
-        mode_t nMask = ::umask(0);
-        ::umask(nMask);
-        nMode &= ~nMask;
-    }
-    bool bOk = ::fchmod(fd, nMode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    bOk = (::close(fd) == 0) && bOk;
-    if (bOk) bOk = ::rename(strTemp.c_str(), strPath) == 0;
-    if (!bOk) ::unlink(strTemp.c_str());
-    return bOk ? TRUE : FALSE;
+    return WriteFileAtomically(lpszPath, data.data(), data.size()) ? TRUE : FALSE;
 }

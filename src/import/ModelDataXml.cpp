@@ -143,20 +143,30 @@ BOOL CModelData::ReadXmlFile(LPCTSTR lpszPath) {
     const HRESULT hr = doc.Open("Model", kProlog);
     if (FAILED(hr))
         AfxThrowOleException(hr);
-    if (!doc.GetDocument()->Load(lpszPath))
+    m_strReadError.Empty();
+    if (!doc.GetDocument()->Load(lpszPath)) {
+        m_strReadError = doc.GetDocument()->GetParseError();
         return FALSE;
+    }
     // A model reads one file: whatever an earlier read left goes.
     RemoveAllChildren();
     m_NeutralLines.RemoveAll();
     m_NeutralLines.ResetPosition();
     m_strPath = lpszPath;
-    if (!ReadXmlModel(&doc))
+    if (!ReadXmlModel(&doc)) {
+        if (m_strReadError.IsEmpty()) m_strReadError = "the model's elements are missing or not valid";
         return FALSE;
+    }
     m_nFileType = fileXml;
     return TRUE;
 }
 
 BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
+    // The part that is missing or not valid, for the message of the caller.
+    auto fail = [this](const char* pszPart) {
+        m_strReadError.Format("the element %s is missing or not valid", pszPart);
+        return FALSE;
+    };
     CXmlNode root;
     pDoc->GetDocumentElement(root);
     GetXmlAttribute(root, "xml_ver", m_strXmlVersion);
@@ -165,19 +175,19 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     // the read (message 8450).
     CXmlNode frequency = XmlFirstElement(pDoc, "Frequency");
     if (frequency.IsNull())
-        return FALSE;
+        return fail("Frequency");
     const int nDomain = DomainFromType(XmlGetTextAttribute(frequency, "domain_type"));
     double dStart = 0.0, dEnd = 0.0, dBandwidth = 0.0;
     switch (nDomain) {
     case 0:
     case 1:
         if (!ReadFrequencyText(pDoc, "Start_freq", dStart) || !ReadFrequencyText(pDoc, "End_freq", dEnd))
-            return FALSE;
+            return fail("Start_freq or End_freq");
         break;
     case 2: {
         const CXmlNodeArray freqs = XmlChildElements(frequency, "Freq");
         if (freqs.size() < 2)
-            return FALSE;
+            return fail("Freq");
         CString strText;
         double dSecond = 0.0;
         pDoc->GetNodeText(freqs.front(), strText);
@@ -191,14 +201,14 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
         dBandwidth = dSecond - dStart;
         break;
     }
-    default: return FALSE;
+    default: return fail("Frequency (domain_type)");
     }
     if (!SetFrequencyDomain(nDomain, dStart, dEnd, dBandwidth))
-        return FALSE;
+        return fail("Frequency");
 
     CXmlNode offset = XmlFirstElement(pDoc, "Offset");
     if (offset.IsNull())
-        return FALSE;
+        return fail("Offset");
     m_dOffsetX = XmlGetDoubleAttribute(offset, "x");
     m_dOffsetY = XmlGetDoubleAttribute(offset, "y");
     m_dOffsetZ = XmlGetDoubleAttribute(offset, "z");
@@ -213,7 +223,7 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     AddChild(pNodes);
     if (!pNodes->ReadXml(pDoc)) {
         ShowImportMessage(IDS_NTF_NODES_UNREADABLE);
-        return FALSE;
+        return fail("Vertices");
     }
     // A file without spectral functions, or with one that cannot be read, still loads.
     auto* pFunctions = new CModelFunctionSet(this);
@@ -222,16 +232,18 @@ BOOL CModelData::ReadXmlModel(CTvXMLDoc* pDoc) {
     auto* pMaterials = new CModelMaterialSet(this);
     AddChild(pMaterials);
     if (!pMaterials->ReadXml(pDoc))
-        return FALSE;
+        return fail("Materials");
     auto* pXSections = new CModelXSectionSet(this);
     AddChild(pXSections);
     if (!pXSections->ReadXml(pDoc))
-        return FALSE;
+        return fail("XSections");
     auto* pSubsystems = new CModelSubsystemSet(this);
     AddChild(pSubsystems);
     if (!pSubsystems->ReadXml(pDoc))
-        return FALSE;
+        return fail("Subsystems");
     auto* pJunctions = new CModelJunctionSet(this);
     AddChild(pJunctions);
-    return pJunctions->ReadXml(pDoc);
+    if (!pJunctions->ReadXml(pDoc))
+        return fail("Junctions");
+    return TRUE;
 }

@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "app/OrvaneApp.h"
+#include "app/dialogs/DocumentDialogs.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
+#include "views/DataTreeOwners.h"
 
 extern "C" const char* KvSystemVersion();
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     // The dialogs the lower layers ask for through the application's system context.
     InstallImportDialogs();
     InstallSolverDialogs();
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

@@ -37,6 +37,7 @@
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiHost.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WndCore.h"
 #include "qt/QtMirror.h"
@@ -432,7 +433,11 @@ public:
         l->setUniformItemSizes(!(pWnd->GetStyle() & LBS_OWNERDRAWVARIABLE));
         if (kv_ui::IsOwnerDrawn(pWnd)) l->setItemDelegate(new OwnerDrawDelegate(l, h));
         outer = l;
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [h](int row) {
+        // The selection, not the current row: Qt makes the first line current (unselected) when
+        // the list takes the focus, and a list box selects nothing then.
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h, l]() {
+            const QList<QListWidgetItem*> selected = l->selectedItems();
+            const int row = selected.isEmpty() ? -1 : l->row(selected.first());
             if (Ignoring(h) || row < 0) return;
             CWnd* w = kv_ui::ControlObject(h);
             if (!w || (w->GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return;
@@ -760,6 +765,23 @@ public:
             if (Ignoring(h)) return;
             HTREEITEM hi = itemOf(it);
             Act(h, [&](CWnd* w) { kv_ui::TreeUserDoubleClick(static_cast<CTreeCtrl*>(w), hi); });
+        });
+        // A right click reaches the tree as the button press on the item's own place, with the
+        // pointer where the user pressed, so the window's context menu opens there.
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(t, &QWidget::customContextMenuRequested, t, [h, t, itemOf](const QPoint& pos) {
+            if (Ignoring(h)) return;
+            QTreeWidgetItem* it = t->itemAt(pos);
+            HTREEITEM hi = it ? itemOf(it) : nullptr;
+            const QPoint global = t->viewport()->mapToGlobal(pos);
+            Act(h, [&](CWnd* w) {
+                CRect rc;
+                CPoint pt(pos.x(), pos.y());
+                if (hi && static_cast<CTreeCtrl*>(w)->GetItemRect(hi, &rc, TRUE)) pt = rc.CenterPoint();
+                AfxSetCursorPosState(global.x(), global.y());
+                ::SendMessage(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(pt.x, pt.y));
+                ::SendMessage(h, WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+            });
         });
         QObject::connect(t, &QTreeWidget::itemChanged, t, [h, itemOf](QTreeWidgetItem* it, int) {
             if (Ignoring(h)) return;

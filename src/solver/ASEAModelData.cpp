@@ -74,7 +74,12 @@ CModelData* CASEAModelData::LoadModelData(LPCTSTR lpszPath) {
     CWaitCursor wait;
     auto* pModel = new CModelData(this);
     if (!pModel->ReadModelFile(lpszPath)) {
-        ShowSolverMessage(IDS_MODEL_FILE_UNREADABLE);
+        // The parser's reason and place, or the part of the model that failed, follow the message.
+        CString strText;
+        strText.LoadString(IDS_MODEL_FILE_UNREADABLE);
+        if (!pModel->GetReadError().IsEmpty())
+            strText += CString("\n") + lpszPath + ": " + pModel->GetReadError();
+        ShowSolverMessageText(strText);
         pModel->ExternalRelease();
         return nullptr;
     }
@@ -226,7 +231,7 @@ void CASEAModelData::Serialize(CArchive& ar) {
     ar.SetObjectSchema(nSchema);
     const int nStoredChildren = GetChildCount();
     m_pDataFiles.reset();
-    CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CHSEAAnalyticalDataFiles));
+    CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CHSEAAnalyticalDataFiles));
     if (pOb)
         m_pDataFiles.reset(static_cast<CHSEAAnalyticalDataFiles*>(pOb));
     if (nSchema == 1) {
@@ -237,7 +242,7 @@ void CASEAModelData::Serialize(CArchive& ar) {
     }
     if (nSchema <= 11) {
         for (int i = 0; i < nStoredChildren; ++i) {
-            CObject* pChild = ar.ReadObject(RUNTIME_CLASS(CMElement));
+            CObject* pChild = ar.ReadNewObject(RUNTIME_CLASS(CMElement));
             if (!pChild)
                 AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
             auto* pElement = static_cast<CMElement*>(pChild);

@@ -28,6 +28,8 @@ constexpr UINT IDS_CANNOT_OPEN = 8053;
 constexpr UINT IDS_QUICK_SCRIPT_IS_MODEL = 8460;
 constexpr UINT IDS_QUICK_SCRIPT_EMPTY = 8461;
 constexpr UINT IDS_QUICK_SCRIPT_REPEATED_CLFS = 8472;  // %s: path, %s: the pairs
+constexpr UINT IDS_QUICK_SCRIPT_UNKNOWN_NAME = 8940;   // %s: path, %d: line, %s: the name
+constexpr UINT IDS_QUICK_SCRIPT_CUT_OFF = 8941;        // %s: path, %d: line
 
 enum ELineKind { lineIgnored, lineVersion, lineShell, lineCavity, lineModalDensity, lineWaveNumber, lineDlf, lineClf };
 
@@ -108,7 +110,7 @@ int CASEAModelData::PrepareFromModelData(CModelData* pModel) {
 
 int CASEAModelData::ReadShellLine(const std::vector<CString>& fields, CModelData* pModel) {
     CString strName = Field(fields, 1);
-    CModelSubsystem* pSubsystem = pModel->FindSubsystem(strName, TRUE, FALSE);
+    CModelSubsystem* pSubsystem = pModel->FindSubsystem(strName, FALSE, FALSE);
     if (!pSubsystem || !pSubsystem->IsKindOf(RUNTIME_CLASS(CModelShell)))
         return 0;
     auto* pShell = static_cast<CModelShell*>(pSubsystem);
@@ -120,7 +122,7 @@ int CASEAModelData::ReadShellLine(const std::vector<CString>& fields, CModelData
 
 int CASEAModelData::ReadCavityLine(const std::vector<CString>& fields, CModelData* pModel) {
     CString strName = Field(fields, 1);
-    CModelSubsystem* pSubsystem = pModel->FindSubsystem(strName, TRUE, FALSE);
+    CModelSubsystem* pSubsystem = pModel->FindSubsystem(strName, FALSE, FALSE);
     if (!pSubsystem || !pSubsystem->IsKindOf(RUNTIME_CLASS(CModelCavity)))
         return 0;
     auto* pCavity = static_cast<CModelCavity*>(pSubsystem);
@@ -233,7 +235,9 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
         std::vector<CString> fields;
         m_ClfLinesRead.clear();
         m_RepeatedClfPairs.clear();
+        int nLine = 0;
         while (file.ReadString(strLine)) {
+            ++nLine;
             const ELineKind kind = ClassifyLine(strLine);
             if (kind == lineIgnored)
                 continue;
@@ -252,8 +256,17 @@ int CASEAModelData::ReadQuickScript(CModelData* pModel) {
             case lineClf: nResult = ReadClfLine(fields, M, n); break;
             default: break;
             }
-            if (!nResult)
+            if (!nResult) {
+                // The line names a subsystem the model lacks, or ends before its name.
+                CString strName = Field(fields, 1);
+                if (kind == lineClf && GetSubsystemTable()->Find(strName) >= 0)
+                    strName = Field(fields, 2);
+                if (strName.IsEmpty())
+                    ShowSolverMessage(IDS_QUICK_SCRIPT_CUT_OFF, strPath.GetString(), nLine);
+                else
+                    ShowSolverMessage(IDS_QUICK_SCRIPT_UNKNOWN_NAME, strPath.GetString(), nLine, strName.GetString());
                 return 0;
+            }
             ++nDataLines;
         }
     } catch (CException&) {
@@ -388,9 +401,10 @@ BOOL CASEAModelData::WriteTextHeader(CStdioFile& file) {
         WriteIntrinsicDlfSection(file, this);
         WriteClfSection(file, GetEtaMatrix(FALSE), GetModalDensityFunction(FALSE));
     } catch (CException&) {
-        return TRUE;
+        return FALSE;
     }
-    if (pModel)
-        pModel->WriteModelFile(strModelPath);
+    // The model file goes beside the text (replaced in one step), never over the text itself.
+    if (pModel && strModelPath.Compare(file.GetFilePath()) != 0)
+        return pModel->WriteModelFile(strModelPath);
     return TRUE;
 }

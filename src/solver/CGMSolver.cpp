@@ -9,6 +9,7 @@
 #include "core/SystemContext.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/base/File.h"
+#include "platform/base/Path.h"
 #include "platform/base/Time.h"
 #include "platform/settings/Registry.h"
 #include "solver/BiCGLanes.h"
@@ -169,7 +170,11 @@ void WriteSolverErrorLog(CCGMSolver* pSolver, LPCTSTR lpszFormat, ...) {
             continue;
         try {
             if (!bOpen) {
-                CString strPath = GetSystemContext().GetLogFilesFolder() + "/solver_error.log";
+                // Without a log-files folder there is no log (never a file at the root).
+                const CString strFolder = GetSystemContext().GetLogFilesFolder();
+                if (strFolder.IsEmpty())
+                    break;
+                CString strPath = PathJoin(strFolder, "solver_error.log");
                 if (!file.Open(strPath, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
                                             CFile::shareDenyNone | CFile::typeText))
                     continue;

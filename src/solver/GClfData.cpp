@@ -471,7 +471,7 @@ void CGClfData::Serialize(CArchive& ar) {
             else
                 m_pBands->SetDomainType(static_cast<int>(nDomain));
         } else {
-            m_pBands = static_cast<COctaveManager*>(ar.ReadObject(RUNTIME_CLASS(COctaveManager)));
+            m_pBands = static_cast<COctaveManager*>(ar.ReadNewObject(RUNTIME_CLASS(COctaveManager)));
         }
     }
     SerializeChildren(ar);

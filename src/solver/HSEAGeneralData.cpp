@@ -546,7 +546,7 @@ void CHSEAGeneralData::Serialize(CArchive& ar) {
         }
     }
     if (nLayout >= 32) {
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CTreeNode));
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTreeNode));
         if (m_pTreeRoot) m_pTreeRoot->InternalRelease();
         m_pTreeRoot = pOb ? static_cast<CTreeNode*>(pOb) : new CTreeNode("ROOT", "");
     } else if (nLayout == 31) {

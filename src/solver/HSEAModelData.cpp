@@ -249,6 +249,9 @@ int CHSEAModelData::SetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int n
 }
 
 CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
+    // The walks of the model's children below meet the 1 W cache, which adds its group to them
+    // from other threads under this lock.
+    auto lock = Lock1WModalEnergies();
     CHSEAMatrixFunction* pLoss = GetEtaMatrix(TRUE);
     if (!pLoss) return nullptr;
     if (m_pSolverMatrix && (m_pSolverMatrix->GetRowCount() != pLoss->GetRowCount() ||
@@ -577,7 +580,7 @@ void CHSEAModelData::Serialize(CArchive& ar) {
     ar.SetObjectSchema(nSchema);
     const UINT nLayout = nSchema == static_cast<UINT>(-1) ? 72 : nSchema;
 
-    auto* pList = static_cast<CHSEAStringList*>(ar.ReadObject(RUNTIME_CLASS(CHSEAStringList)));
+    auto* pList = static_cast<CHSEAStringList*>(ar.ReadNewObject(RUNTIME_CLASS(CHSEAStringList)));
     if (m_pMergeDataList) m_pMergeDataList->InternalRelease();
     m_pMergeDataList = pList ? pList : new CHSEAStringList;
     m_pMergeDataList->EnableAutomation();

@@ -100,6 +100,8 @@ public:
     BOOL m_bKeepReciprocity = FALSE;
     BOOL m_bSymmetricCopy = TRUE;
     int m_nEnvironment = 0;
+    // Set while the model carries an exterior model ("(+ Exterior model)" in its name).
+    BOOL m_bExteriorModel = FALSE;
     CHSEAStringList* GetMergeDataList() const { return m_pMergeDataList; }
     CCoupleInfoList& GetCoupleList() { return m_Couples; }
 

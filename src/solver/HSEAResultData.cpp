@@ -362,6 +362,9 @@ BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
     // The result's own input powers. (The multiple input powers that the updating tools derive
     // for hybrid models would be written into this vector first.)
     CHSEAVectorFunction* pInput = GetInputPower(TRUE);
+    // The solver matrix is the model's one working copy: it is made and solved with under the
+    // cache lock, so that a solve of another result of the model on another thread waits.
+    auto lock = CSEAModelData::Lock1WModalEnergies();
     CHSEAMatrixFunction* pMatrix = GetSolverMatrix();
     CHSEAVectorFunction* pOutput = GetModalEnergy(TRUE);
     BOOL bResult = FALSE;
@@ -494,11 +497,10 @@ BOOL CHSEAResultData::Recompute() {
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     if (!pModel)
         return FALSE;
-    if (pModel->GetConnectionTable())
-        return pModel->Recompute();
     // A model without connection information gets this result's table (its own names when the
-    // result has no connection table either), so that solving never fails on it.
-    return pModel->SetConnectionInfo(m_pConnectionTable ? m_pConnectionTable : pModel->GetSubsystemTable());
+    // result has no connection table either), so that solving never fails on it. Results of one
+    // model are solved on several threads: the model's flags are written once.
+    return pModel->RecomputeConnectionFlags(m_pConnectionTable ? m_pConnectionTable : pModel->GetSubsystemTable());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -724,6 +726,9 @@ int CSolver::SolveSource(const CString& strSource) {
         return 0;
     CString strBare = strSource;
     CGfxUtil::RemoveWaveSuffix(strBare);
+    // The solver matrix is the model's one working copy: it is made and solved with under the
+    // cache lock, so that a solve of another source of the model on another thread waits.
+    auto lock = CSEAModelData::Lock1WModalEnergies();
     CHSEAMatrixFunction* pMatrix = m_pModel->GetSolverMatrix(strBare);
     CHSEAVectorFunction* pInput = pUnit->GetInputPower(FALSE);
     CHSEAVectorFunction* pEnergy = pUnit->GetModalEnergy(FALSE);

@@ -22,12 +22,16 @@ void CMassLawClfFunction::ReleaseTable() {
 }
 
 void CMassLawClfFunction::Serialize(CArchive& ar) {
-    CHSEAVectorFunction::Serialize(ar);
     if (ar.IsStoring()) {
+        CHSEAVectorFunction::Serialize(ar);
         ar << m_strSource << m_strReceiver;
         ar.WriteObject(m_Table.GetTable());
         return;
     }
+    // The values are laid out once the table stored after them is read.
+    CHSEAFunctionElement::Serialize(ar);
+    CStoredVector stored;
+    ReadStoredVector(ar, stored);
     ar >> m_strSource >> m_strReceiver;
     ReleaseTable();
     const DWORD nMapCount = ar.GetMapCount();
@@ -35,5 +39,11 @@ void CMassLawClfFunction::Serialize(CArchive& ar) {
     // A table read before belongs to its first reader: this function takes a reference of its own.
     if (pTable && ar.GetMapCount() == nMapCount)
         pTable->ExternalAddRef();
+    try {
+        TakeStoredVector(ar, stored);
+    } catch (...) {
+        if (pTable) pTable->ExternalRelease();
+        throw;
+    }
     AttachSubsystemTable(pTable);
 }

@@ -184,7 +184,7 @@ void CMaxClfData::Serialize(CArchive& ar) {
     } else {
         if (m_pBands) m_pBands->InternalRelease();
         m_pBands = nullptr;
-        m_pBands = static_cast<COctaveManager*>(ar.ReadObject(RUNTIME_CLASS(COctaveManager)));
+        m_pBands = static_cast<COctaveManager*>(ar.ReadNewObject(RUNTIME_CLASS(COctaveManager)));
     }
     SerializeChildren(ar);
 }

@@ -516,7 +516,11 @@ int CSEAModelData::IsSameStructure(CSEAModelData* pOther) {
            CopyVectorValuesByName(k, pOtherK);
 }
 
-CHSEAMatrixFunction* CSEAModelData::GetSolverMatrix(LPCTSTR) { return GetEtaMatrix(TRUE); }
+CHSEAMatrixFunction* CSEAModelData::GetSolverMatrix(LPCTSTR) {
+    // The model's children are walked under the lock the 1 W cache adds its group with.
+    auto lock = Lock1WModalEnergies();
+    return GetEtaMatrix(TRUE);
+}
 
 double CSEAModelData::GetMaxClf(LPCTSTR, LPCTSTR, int, BOOL) { return 0.0; }
 
@@ -704,7 +708,7 @@ void CSEAModelData::Serialize(CArchive& ar) {
         m_nUpdateModelType = static_cast<int>(nType);
     }
     if (nLayout >= 71) {
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CTreeNode));
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTreeNode));
         ReleaseElement(m_pTreeRoot);
         m_pTreeRoot = pOb ? static_cast<CTreeNode*>(pOb) : new CTreeNode("ROOT", "");
     } else if (nLayout >= 61) {

@@ -276,9 +276,9 @@ void CTrimMap::Serialize(CArchive& ar) {
     ar >> nTrims;
     ar.EnsureAvailable(static_cast<ULONGLONG>(nTrims) * 2);  // each trim at least a class tag
     for (DWORD i = 0; i < nTrims; ++i) {
-        CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CTrim));
-        auto* pTrim = static_cast<CTrim*>(pOb);
         // A trim belongs to one map: a reference back to a trim read before is refused.
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTrim));
+        auto* pTrim = static_cast<CTrim*>(pOb);
         if (!pTrim || std::any_of(m_trims.begin(), m_trims.end(), [pTrim](const auto& p) { return p.get() == pTrim; }))
             AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         m_trims.emplace_back(pTrim);

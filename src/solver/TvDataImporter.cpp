@@ -1,5 +1,7 @@
 #include "solver/TvDataImporter.h"
 
+#include <algorithm>
+
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
@@ -17,6 +19,47 @@ constexpr UINT IDS_MULTI_EXP_CLF_MARKER = 7684;
 constexpr UINT IDS_MULTI_EXP_ER_MARKER = 7685;
 constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
 constexpr int kClfDataType = 2;
+constexpr UINT IDS_FILE_UNREADABLE_FROM_LINE = 8942;  // %s: path, %d: line
+
+// The number of the line that ends at byte nOffset of the file (the line read last).
+int LineEndingAt(const CString& strPath, ULONGLONG nOffset) {
+    int nLine = 0;
+    try {
+        CFile file;
+        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone)) return 0;
+        char buf[8192];
+        ULONGLONG nDone = 0;
+        char cLast = '\n';
+        while (nDone < nOffset) {
+            const UINT nWant = static_cast<UINT>(std::min<ULONGLONG>(sizeof buf, nOffset - nDone));
+            const UINT nRead = file.Read(buf, nWant);
+            if (nRead == 0) break;
+            for (UINT i = 0; i < nRead; i++)
+                if (buf[i] == '\n') nLine++;
+            cLast = buf[nRead - 1];
+            nDone += nRead;
+        }
+        if (cLast != '\n') nLine++;
+    } catch (CException&) {
+        return 0;
+    }
+    return nLine;
+}
+
+// Says that the file cannot be read, and from which line on where that is known.
+void ReportUnreadable(const CString& strPath, CStdioFile& file) {
+    ULONGLONG nOffset = 0;
+    try {
+        nOffset = file.GetPosition();
+    } catch (CException&) {
+        nOffset = 0;
+    }
+    const int nLine = nOffset > 0 ? LineEndingAt(strPath, nOffset) : 0;
+    if (nLine > 0)
+        ShowImportMessage(IDS_FILE_UNREADABLE_FROM_LINE, strPath.GetString(), nLine);
+    else
+        ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
+}
 
 // The kinds a data text file can name, in the order they are searched.
 struct Kind {
@@ -59,8 +102,8 @@ int CTvDataImporter::Import() {
     strVersion.LoadString(IDS_NTF_DEFAULT_TITLE);
 
     CHSEAData* pData = nullptr;
+    CStdioFile file;
     try {
-        CStdioFile file;
         if (!file.Open(strPath, CFile::modeRead | CFile::typeText)) {
             ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
             return 0;
@@ -74,24 +117,24 @@ int CTvDataImporter::Import() {
                 if (!file.ReadString(strLine)) strLine.Empty();
         }
         if (strLine.IsEmpty() || strLine[0] != '#') {
-            ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
+            ReportUnreadable(strPath, file);
             return 0;
         }
         CMElement* pElement = CreateForKind(strLine.Mid(1));
         pData = DYNAMIC_DOWNCAST(CHSEAData, pElement);
         if (!pData) {
             if (pElement) pElement->InternalRelease();
-            ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
+            ReportUnreadable(strPath, file);
             return 0;
         }
         if (!pData->ReadTextHeader(file)) {
             pData->InternalRelease();
-            ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
+            ReportUnreadable(strPath, file);
             return 0;
         }
     } catch (CException&) {
         if (pData) pData->InternalRelease();
-        ShowImportMessage(IDS_FILE_NOT_READABLE, strPath.GetString());
+        ReportUnreadable(strPath, file);
         return 0;
     }
 

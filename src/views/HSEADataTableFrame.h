@@ -1,11 +1,37 @@
-// CHSEADataTableFrame: the MDI child frame of a data table window.
+// CHSEADataTableFrame: the MDI child frame of a data table window: a static splitter of one row
+// and three columns (page list, grid, graph), half the size of the main window's client area.
+// The page list and the graph can be hidden; the find command selects a subsystem's column of a
+// vector or a pair's cell of a matrix in the grid.
 #pragma once
 
 #include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/SplitterWnd.h"
+
+class CCmdUI;
 
 class CHSEADataTableFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CHSEADataTableFrame)
 public:
     CHSEADataTableFrame();
     ~CHSEADataTableFrame() override;
+
+    // The splitter's columns.
+    enum { kColSelect = 0, kColTable = 1, kColGraph = 2 };
+
+    virtual void HideSelectPane();
+    virtual void HideGraphPane();
+    virtual void FindInVector();
+    virtual void FindInMatrix();
+
+    CSplitterWnd& GetSplitter() { return m_wndSplitter; }
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    void HidePane(int nCol);
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnFind();
+    afx_msg void OnUpdateFind(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+    CSplitterWnd m_wndSplitter;
 };

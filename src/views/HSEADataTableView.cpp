@@ -1,39 +1,285 @@
 #include "views/HSEADataTableView.h"
 
+#include <algorithm>
+
+#include "app/HSEAOptions.h"
+#include "core/ElementKinds.h"
 #include "core/HSEATableData.h"
+#include "core/HSEAVectorFunction.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DocViewDefs.h"
+#include "platform/ui/UiHost.h"
+#include "views/DataTableCommands.h"
+#include "views/DataTableHooks.h"
+#include "views/DlgTableCalc.h"
+#include "views/HSEADataGraphView.h"
 #include "views/HSEADataTableDoc.h"
 
-IMPLEMENT_DYNCREATE(CHSEADataTableView, CListView)
+IMPLEMENT_DYNCREATE(CHSEADataTableView, CFormView)
 
-CHSEADataTableView::CHSEADataTableView() = default;
+CDataTableHooks& DataTableHooks() {
+    static CDataTableHooks hooks;
+    return hooks;
+}
+
+BEGIN_MESSAGE_MAP(CHSEADataTableView, CFormView)
+    ON_WM_SIZE()
+    ON_COMMAND(datatable::kCmdCopy, &CHSEADataTableView::OnEditCopy)
+    ON_UPDATE_COMMAND_UI(datatable::kCmdCopy, &CHSEADataTableView::OnUpdateAlways)
+    ON_COMMAND(datatable::kCmdCopyValues, &CHSEADataTableView::OnCopyValues)
+    ON_UPDATE_COMMAND_UI(datatable::kCmdCopyValues, &CHSEADataTableView::OnUpdateAlways)
+    ON_COMMAND(datatable::kCmdPaste, &CHSEADataTableView::OnEditPaste)
+    ON_UPDATE_COMMAND_UI(datatable::kCmdPaste, &CHSEADataTableView::OnUpdateAlways)
+    ON_COMMAND(datatable::kCmdCalculation, &CHSEADataTableView::OnCalculation)
+    ON_UPDATE_COMMAND_UI(datatable::kCmdCalculation, &CHSEADataTableView::OnUpdateCalculation)
+END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CHSEADataTableView, CFormView)
+    ON_EVENT(CHSEADataTableView, datatable::kIdcGrid, DISPID_CLICK, &CHSEADataTableView::OnGridClick, VTS_NONE)
+    ON_EVENT(CHSEADataTableView, datatable::kIdcGrid, DISPID_DBLCLICK, &CHSEADataTableView::OnGridDblClick, VTS_NONE)
+END_EVENTSINK_MAP()
+
+CHSEADataTableView::CHSEADataTableView() : CFormView(datatable::kIddTableView) {}
 CHSEADataTableView::~CHSEADataTableView() = default;
 
 CHSEADataTableDoc* CHSEADataTableView::GetDocument() const { return dynamic_cast<CHSEADataTableDoc*>(m_pDocument); }
 
-BOOL CHSEADataTableView::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.style |= LVS_REPORT;
-    return CListView::PreCreateWindow(cs);
+CMSFlexGrid& CHSEADataTableView::GetGrid() {
+    if (!m_Grid.GetSafeHwnd() && GetSafeHwnd() && GetDlgItem(datatable::kIdcGrid))
+        m_Grid.SubclassDlgItem(datatable::kIdcGrid, this);
+    return m_Grid;
+}
+
+int CHSEADataTableView::Precision() const {
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEAOptions* pOptions = pDoc ? pDoc->GetOptions() : nullptr;
+    return pOptions ? pOptions->m_nDecimalPlaces : 2;
+}
+
+int CHSEADataTableView::CellWidth() const {
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEAOptions* pOptions = pDoc ? pDoc->GetOptions() : nullptr;
+    return pOptions ? pOptions->m_nTableCellWidth : 10;
+}
+
+void CHSEADataTableView::FitGrid() {
+    CMSFlexGrid& grid = GetGrid();
+    if (!grid.GetSafeHwnd()) return;
+    CRect rc;
+    GetClientRect(&rc);
+    grid.SetWindowPos(nullptr, 0, 0, rc.Width(), rc.Height(), SWP_NOZORDER);
 }
 
 void CHSEADataTableView::OnInitialUpdate() {
-    CListView::OnInitialUpdate();
-    Fill();
+    CFormView::OnInitialUpdate();
+    FitGrid();
+    CMSFlexGrid& grid = GetGrid();
+    if (!grid.GetSafeHwnd()) return;
+    if (grid.GetRows() > 1) grid.SetTopRow(1);
+    if (grid.GetCols() > 1) grid.SetLeftCol(1);
+    if (grid.GetRows() > 1) grid.SetRow(1);
+    if (grid.GetCols() > 1) grid.SetCol(1);
 }
 
-void CHSEADataTableView::OnUpdate(CView*, LPARAM, CObject*) { Fill(); }
+void CHSEADataTableView::OnSize(UINT nType, int cx, int cy) {
+    CFormView::OnSize(nType, cx, cy);
+    FitGrid();
+}
 
-void CHSEADataTableView::Fill() {
-    CListCtrl& list = GetListCtrl();
-    if (!list.GetSafeHwnd()) return;
-    list.DeleteAllItems();
-    while (list.DeleteColumn(0)) {}
+void CHSEADataTableView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+    if (pSender == this) return;
+    if (dynamic_cast<CHSEADataGraphView*>(pSender)) {
+        SelectCell(-1, static_cast<int>(lHint));
+        return;
+    }
+    Refill();
+}
+
+void CHSEADataTableView::Refill() {
+    CMSFlexGrid& grid = GetGrid();
     CHSEADataTableDoc* pDoc = GetDocument();
     CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
-    if (!pTable || pTable->GetPageCount() < 0) return;
-    const int nRows = pTable->GetTableRowCount(0), nCols = pTable->GetTableColCount(0);
-    for (int c = 0; c < nCols; ++c) list.InsertColumn(c, "", LVCFMT_LEFT, 80);
-    for (int r = 0; r < nRows; ++r) {
-        list.InsertItem(r, pTable->GetCellText(r, 0, 0, 2));
-        for (int c = 1; c < nCols; ++c) list.SetItemText(r, c, pTable->GetCellText(r, c, 0, 2));
+    if (!grid.GetSafeHwnd() || !pTable) return;
+    const int nPage = pDoc->GetPage();
+    const int nRows = std::max(pTable->GetTableRowCount(nPage), 0);
+    const int nCols = std::max(pTable->GetTableColCount(nPage), 0);
+    // The selection stays where it was, as far as the new shape allows.
+    const long nRow = grid.GetRow(), nCol = grid.GetCol(), nRowSel = grid.GetRowSel(), nColSel = grid.GetColSel();
+
+    grid.SetRedraw(FALSE);
+    grid.SetCols(nCols);
+    grid.SetRows(nRows);
+    const int nWidth = CellWidth() * 100;
+    for (int c = 0; c < nCols; c++) grid.SetColWidth(c, nWidth);
+    {
+        CWaitCursor wait;
+        const int nPrecision = Precision();
+        for (int r = 0; r < nRows; r++)
+            for (int c = 0; c < nCols; c++) {
+                const CString strText = pTable->GetCellText(r, c, nPage, nPrecision);
+                const int nColor = pTable->GetCellColor(r, c, nPage);
+                grid.SetRow(r);
+                grid.SetCol(c);
+                grid.SetCellBackColor(static_cast<unsigned long>(nColor));
+                grid.SetText(strText);
+            }
+    }
+    const long nLastRow = grid.GetRows() - 1, nLastCol = grid.GetCols() - 1;
+    if (nLastRow >= 0 && nLastCol >= 0) {
+        grid.SetRow(std::clamp(nRow, 0L, nLastRow));
+        grid.SetCol(std::clamp(nCol, 0L, nLastCol));
+        grid.SetRowSel(std::clamp(nRowSel, 0L, nLastRow));
+        grid.SetColSel(std::clamp(nColSel, 0L, nLastCol));
+    }
+    grid.SetRedraw(TRUE);
+}
+
+void CHSEADataTableView::SelectCell(int i, int j) {
+    CMSFlexGrid& grid = GetGrid();
+    if (!grid.GetSafeHwnd()) return;
+    const long nRows = grid.GetRows(), nCols = grid.GetCols();
+    if (nRows < 2 || nCols < 2) return;  // no data cell
+    i = std::min<long>(i, nRows - 2);
+    j = std::min<long>(j, nCols - 2);
+    if (i >= 0) {
+        grid.SetTopRow(i + 1);
+        grid.SetRow(i + 1);
+    } else {
+        grid.SetRow(1);
+    }
+    if (j >= 0) {
+        grid.SetLeftCol(j + 1);
+        grid.SetCol(j + 1);
+    } else {
+        grid.SetCol(1);
+    }
+    if (i < 0) {
+        grid.SetRowSel(nRows - 1);
+        if (CHSEADataTableDoc* pDoc = GetDocument()) pDoc->UpdateAllViews(this, j);
+    }
+    if (j < 0) grid.SetColSel(nCols - 1);
+}
+
+BOOL CHSEADataTableView::CopySelection(BOOL bHeadings) {
+    CMSFlexGrid& grid = GetGrid();
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
+    if (!::OpenClipboard(GetSafeHwnd())) {
+        AfxMessageBox(datatable::kMsgClipboard, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    CSharedFile file(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, 4096);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        if (pTable && grid.GetSafeHwnd()) {
+            RECT rc;
+            rc.left = grid.GetCol();
+            rc.top = grid.GetRow();
+            rc.right = grid.GetColSel();
+            rc.bottom = grid.GetRowSel();
+            pTable->WriteTableText(ar, bHeadings, pDoc->GetPage(), &rc);
+        }
+        ar.Write("", 1);  // the text ends in a zero byte
+        ar.Flush();
+    }
+    HGLOBAL hMem = file.Detach();
+    ::EmptyClipboard();
+    if (hMem && !::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
+    ::CloseClipboard();
+    return TRUE;
+}
+
+void CHSEADataTableView::Paste() {
+    if (!::OpenClipboard(GetSafeHwnd())) {
+        AfxMessageBox(datatable::kMsgClipboard, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto hData = static_cast<HGLOBAL>(::GetClipboardData(CF_TEXT));
+    if (!hData) {
+        AfxMessageBox(datatable::kMsgNoClipboardText, MB_OK | MB_ICONEXCLAMATION);
+        ::CloseClipboard();
+        return;
+    }
+    CMSFlexGrid& grid = GetGrid();
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
+    CSharedFile file;
+    file.SetHandle(hData, FALSE);
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        const long nCol = grid.GetSafeHwnd() ? grid.GetCol() : 0, nRow = grid.GetSafeHwnd() ? grid.GetRow() : 0;
+        if (nCol < 1 || nRow < 1) {
+            AfxMessageBox(datatable::kMsgPasteAtHeading, MB_OK | MB_ICONEXCLAMATION);
+        } else if (pTable) {
+            POINT pt;
+            pt.x = nCol;
+            pt.y = nRow;
+            pTable->ReadTableText(ar, pDoc->GetPage(), pt);
+            pDoc->UpdateAllViews(nullptr, 0);
+            if (CWnd* pNotify = pDoc->GetNotifyWnd())
+                pNotify->SendMessage(datatable::kMsgPasted, reinterpret_cast<WPARAM>(pDoc), 0);
+        }
+        ar.Close();
+    }
+    file.Detach();  // the block stays the clipboard's
+    ::CloseClipboard();
+}
+
+void CHSEADataTableView::OnEditCopy() { CopySelection(TRUE); }
+void CHSEADataTableView::OnCopyValues() { CopySelection(FALSE); }
+void CHSEADataTableView::OnEditPaste() { Paste(); }
+void CHSEADataTableView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CHSEADataTableView::OnUpdateCalculation(CCmdUI* pCmdUI) {
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
+    pCmdUI->Enable(pTable && pTable->GetID() == kKindGraphSheet);
+}
+
+void CHSEADataTableView::OnCalculation() {
+    CHSEADataTableDoc* pDoc = GetDocument();
+    auto* pVector = pDoc ? dynamic_cast<CHSEAVectorFunction*>(pDoc->GetTableData()) : nullptr;
+    if (!pVector || pVector->GetID() != kKindGraphSheet) return;
+    CDlgTableCalc dlg(this);
+    if (dlg.DoModal() != IDOK || dlg.m_nCombination < 0) return;
+    // Columns A, B and the result are the vector's first three subsystems.
+    if (pVector->GetSubsystemCount() < 3) return;
+    const UINT nBands = pVector->GetFrequencyCount();
+    for (UINT i = 0; i < nBands; i++) {
+        const double a = *pVector->GetValuePtr(static_cast<int>(i), 0);
+        const double b = *pVector->GetValuePtr(static_cast<int>(i), 1);
+        double dResult = 0;
+        if (CDlgTableCalc::Calculate(dlg.m_nOpA, dlg.m_dFactorA, dlg.m_nOpB, dlg.m_dFactorB, dlg.m_nCombination, a, b, dResult))
+            pVector->SetCellValue(0, static_cast<int>(i), 2, dResult, TRUE, TRUE);
+    }
+    pDoc->UpdateAllViews(nullptr, 0);
+}
+
+void CHSEADataTableView::OnGridClick() {
+    CMSFlexGrid& grid = GetGrid();
+    CHSEADataTableDoc* pDoc = GetDocument();
+    if (!pDoc || !grid.GetSafeHwnd()) return;
+    if (CHSEATableData* pTable = pDoc->GetTableData(); pTable && DataTableHooks().HighlightInModels)
+        DataTableHooks().HighlightInModels(pTable, grid.GetRow(), grid.GetCol(), pDoc->GetPage());
+    const LPARAM lHint =
+        grid.GetRow() == 1 && grid.GetRowSel() == grid.GetRows() - 1 ? grid.GetCol() - 1 : datatable::kHintNoCurve;
+    pDoc->UpdateAllViews(this, lHint);
+}
+
+void CHSEADataTableView::OnGridDblClick() {
+    CMSFlexGrid& grid = GetGrid();
+    CHSEADataTableDoc* pDoc = GetDocument();
+    CHSEATableData* pTable = pDoc ? pDoc->GetTableData() : nullptr;
+    if (!pTable || !grid.GetSafeHwnd()) return;
+    const long nFirst = std::min(grid.GetCol(), grid.GetColSel()), nLast = std::max(grid.GetCol(), grid.GetColSel());
+    const long nRows = std::min<long>(pTable->GetTableRowCount(0), grid.GetRows());
+    for (long c = nFirst; c <= nLast; c++) {
+        int nLongest = 0;
+        for (long r = 0; r < nRows; r++) nLongest = std::max(nLongest, grid.GetTextMatrix(r, c).GetLength());
+        grid.SetColWidth(c, 100 * nLongest);
     }
 }

@@ -1,23 +1,58 @@
-// CHSEADataTableView: the view of a data table window: the cells of the table element's first
-// page as a report list, one column per table column.
+// CHSEADataTableView: the grid of a data table window (template 5027, grid control 4097). Grid
+// row r and column c show cell (r, c) of the element's current page; row 0 and column 0 are the
+// headings. The view copies the selection as tab-separated text (with or without headings),
+// pastes text at the current cell, selects cells for the find commands and for the graph (a
+// whole column selected highlights its curve), shows a clicked cell's subsystems in the 3D model
+// windows, fits column widths on a double click and runs the calculation of a work table.
 #pragma once
 
+#include "platform/ui/EventSink.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/ScrollView.h"
 
+class CCmdUI;
 class CHSEADataTableDoc;
 
-class CHSEADataTableView : public CListView {
+class CHSEADataTableView : public CFormView {
     DECLARE_DYNCREATE(CHSEADataTableView)
 public:
     CHSEADataTableView();
     ~CHSEADataTableView() override;
 
     CHSEADataTableDoc* GetDocument() const;
+    // The grid (bound to the template's control once the view has its window).
+    CMSFlexGrid& GetGrid();
 
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // Selects data cell (i, j) (0-based; past the last taken as the last). A negative row
+    // selects the whole column and tells the graph to highlight its curve; a negative column
+    // selects the whole row.
+    virtual void SelectCell(int nRow, int nCol);
+
+    // Copies the selection to the clipboard: FALSE when the clipboard cannot be opened.
+    BOOL CopySelection(BOOL bHeadings);
+    void Paste();
+    void Refill();
+
+    // The grid's events (also what a click on the grid leads to).
+    void OnGridClick();
+    void OnGridDblClick();
 
 protected:
-    void Fill();
+    void FitGrid();
+    int Precision() const;
+    int CellWidth() const;
+
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnEditCopy();
+    afx_msg void OnCopyValues();
+    afx_msg void OnEditPaste();
+    afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    afx_msg void OnCalculation();
+    afx_msg void OnUpdateCalculation(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+    DECLARE_EVENTSINK_MAP()
+
+    CMSFlexGrid m_Grid;
 };

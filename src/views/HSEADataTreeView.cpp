@@ -1,86 +1,704 @@
+// The data tree window: the tree and its hints, selection, context menus, double click,
+// renaming, deletion, icons, the modeless pickers and the window's teardown.
 #include "views/HSEADataTreeView.h"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
+#include "app/CommandLogWnd.h"
+#include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "app/dialogs/DlgSelectUdSubsystem.h"
+#include "core/ElementKinds.h"
+#include "core/HSEAData.h"
 #include "core/HSEATableData.h"
+#include "core/HSEATempData.h"
+#include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/base/Path.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiHost.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "views/DataTreeCommands.h"
+#include "views/DlgCavPcView.h"
+#include "views/DataTreeHooks.h"
 #include "views/data/HSEADocCntr.h"
+#include "views/data/HSEANetwork.h"
 #include "views/data/HSEATextPad.h"
 
-IMPLEMENT_DYNCREATE(CHSEADataTreeView, CTreeView)
+using namespace datatree;
 
-BEGIN_MESSAGE_MAP(CHSEADataTreeView, CTreeView)
+CString CHSEADataTreeView::LoadText(UINT nID) {
+    CString s;
+    s.LoadString(nID);
+    return s;
+}
+
+CDataTreeHooks& DataTreeHooks() {
+    static CDataTreeHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+constexpr COLORREF kIconMask = RGB(0, 128, 128);
+constexpr int kLargeIconSize = 32;
+constexpr int kSmallIconSize = 16;
+constexpr UINT kMsgCreatingItems = 7627;   // "Creating tree view items..."
+
+// Whether the element is of the class of that name (derived classes included). A class that the
+// program does not hold matches nothing.
+BOOL IsOfClass(const CMElement* pElement, LPCTSTR lpszClass) {
+    if (!pElement) return FALSE;
+    const CRuntimeClass* pClass = FindRuntimeClass(lpszClass);
+    return pClass && pElement->IsKindOf(pClass);
+}
+
+BOOL FlagFileExists(LPCTSTR lpszName) { return FileExists(PathJoin(GetModuleDirectory(), lpszName)); }
+
+BOOL IsProject(const CMElement* p) { return dynamic_cast<const CHSEAProject*>(p) != nullptr; }
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CHSEADataTreeView, CMElementTreeView)
+
+BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
+    ON_WM_CREATE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CHSEADataTreeView::OnDblClk)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CHSEADataTreeView::OnEndLabelEdit)
+    ON_MESSAGE(kMsgDataChanged, &CHSEADataTreeView::OnDataChanged)
+    ON_MESSAGE(kMsgSubsystemPicker, &CHSEADataTreeView::OnSubsystemPicker)
+    ON_MESSAGE(kMsgPairPicker, &CHSEADataTreeView::OnPairPicker)
+    ON_MESSAGE(kMsgOpenDaqExperiment, &CHSEADataTreeView::OnOpenDaqExperiment)
+    ON_MESSAGE(kMsgUdPairPicker, &CHSEADataTreeView::OnUdPairPicker)
+    ON_MESSAGE(kMsgUdSubsystemPicker, &CHSEADataTreeView::OnUdSubsystemPicker)
+    ON_MESSAGE(kMsgUdInputPowerPicker, &CHSEADataTreeView::OnUdInputPowerPicker)
+    // the window's own commands
+    ON_COMMAND(kCmdEditLabel, &CHSEADataTreeView::OnEditLabel)
+    ON_UPDATE_COMMAND_UI(kCmdEditLabel, &CHSEADataTreeView::OnUpdateEditLabel)
+    ON_COMMAND(kCmdDelete, &CHSEADataTreeView::OnDelete)
+    ON_UPDATE_COMMAND_UI(kCmdDelete, &CHSEADataTreeView::OnUpdateDelete)
+    ON_COMMAND(kCmdLargeIcons, &CHSEADataTreeView::OnLargeIcons)
+    ON_UPDATE_COMMAND_UI(kCmdLargeIcons, &CHSEADataTreeView::OnUpdateLargeIcons)
+    ON_COMMAND(kCmdSmallIcons, &CHSEADataTreeView::OnSmallIcons)
+    ON_UPDATE_COMMAND_UI(kCmdSmallIcons, &CHSEADataTreeView::OnUpdateSmallIcons)
+    ON_COMMAND(kCmdNeedsAnalyticalModel, &CHSEADataTreeView::OnNeedsAnalyticalModel)
+    ON_UPDATE_COMMAND_UI(kCmdNeedsAnalyticalModel, &CHSEADataTreeView::OnUpdateNeedsAnalyticalModel)
+    // element commands
+    ON_COMMAND(kCmdOpenTable, &CHSEADataTreeView::OnOpenTable)
+    ON_UPDATE_COMMAND_UI(kCmdOpenTable, &CHSEADataTreeView::OnUpdateOpenTable)
+    ON_COMMAND(kCmdCopy, &CHSEADataTreeView::OnCopy)
+    ON_UPDATE_COMMAND_UI(kCmdCopy, &CHSEADataTreeView::OnUpdateCopy)
+    ON_COMMAND(kCmdCopyValues, &CHSEADataTreeView::OnCopyValues)
+    ON_UPDATE_COMMAND_UI(kCmdCopyValues, &CHSEADataTreeView::OnUpdateCopy)
+    ON_COMMAND(kCmdCut, &CHSEADataTreeView::OnCut)
+    ON_UPDATE_COMMAND_UI(kCmdCut, &CHSEADataTreeView::OnUpdateCopy)
+    ON_COMMAND(kCmdPaste, &CHSEADataTreeView::OnPaste)
+    ON_UPDATE_COMMAND_UI(kCmdPaste, &CHSEADataTreeView::OnUpdatePaste)
+    ON_COMMAND(kCmdDuplicate, &CHSEADataTreeView::OnDuplicate)
+    ON_UPDATE_COMMAND_UI(kCmdDuplicate, &CHSEADataTreeView::OnUpdateDuplicate)
+    ON_COMMAND(kCmdProperties, &CHSEADataTreeView::OnProperties)
+    ON_COMMAND(kCmdGraphSheet, &CHSEADataTreeView::OnGraphSheet)
+    ON_UPDATE_COMMAND_UI(kCmdGraphSheet, &CHSEADataTreeView::OnUpdateGraphSheet)
+    ON_COMMAND(kCmdWorkData, &CHSEADataTreeView::OnWorkData)
+    ON_UPDATE_COMMAND_UI(kCmdWorkData, &CHSEADataTreeView::OnUpdateWorkData)
+    ON_COMMAND(kCmdSortByName, &CHSEADataTreeView::OnSortByName)
+    ON_COMMAND(kCmdSortByID, &CHSEADataTreeView::OnSortByID)
+    ON_COMMAND(kCmdSelfAdjustingParameters, &CHSEADataTreeView::OnSelfAdjustingParameters)
+    ON_UPDATE_COMMAND_UI(kCmdSelfAdjustingParameters, &CHSEADataTreeView::OnUpdateSelfAdjustingParameters)
+    ON_COMMAND(kCmdContainer, &CHSEADataTreeView::OnContainer)
+    ON_UPDATE_COMMAND_UI(kCmdContainer, &CHSEADataTreeView::OnUpdateDataSetCommand)
+    ON_COMMAND(kCmdTextPad, &CHSEADataTreeView::OnTextPad)
+    ON_UPDATE_COMMAND_UI(kCmdTextPad, &CHSEADataTreeView::OnUpdateDataSetCommand)
+    // file commands
+    ON_COMMAND(kCmdExportTreeItem, &CHSEADataTreeView::OnExportTreeItem)
+    ON_UPDATE_COMMAND_UI(kCmdExportTreeItem, &CHSEADataTreeView::OnUpdateExportTreeItem)
+    ON_COMMAND(kCmdImportTreeItems, &CHSEADataTreeView::OnImportTreeItems)
+    ON_UPDATE_COMMAND_UI(kCmdImportTreeItems, &CHSEADataTreeView::OnUpdateImportTreeItems)
+    ON_COMMAND(kCmdExportDataSets, &CHSEADataTreeView::OnExportDataSets)
+    ON_UPDATE_COMMAND_UI(kCmdExportDataSets, &CHSEADataTreeView::OnUpdateExportDataSets)
+    ON_COMMAND(kCmdImportDaqFiles, &CHSEADataTreeView::OnImportDaqFiles)
+    ON_UPDATE_COMMAND_UI(kCmdImportDaqFiles, &CHSEADataTreeView::OnUpdateImportDaqFiles)
+    ON_COMMAND(kCmdSaveExpSet, &CHSEADataTreeView::OnSaveExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdSaveExpSet, &CHSEADataTreeView::OnUpdateSaveExpSet)
+    ON_COMMAND(kCmdLoadExpSets, &CHSEADataTreeView::OnLoadExpSets)
+    ON_UPDATE_COMMAND_UI(kCmdLoadExpSets, &CHSEADataTreeView::OnUpdateLoadExpSets)
+    ON_COMMAND(kCmdExportExpDataText, &CHSEADataTreeView::OnExportExpDataText)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpDataText, &CHSEADataTreeView::OnUpdateExportExpDataText)
+    ON_COMMAND(kCmdImportExcelOrText, &CHSEADataTreeView::OnImportExcelOrText)
+    ON_UPDATE_COMMAND_UI(kCmdImportExcelOrText, &CHSEADataTreeView::OnUpdateImportExcelOrText)
+    // data creation
+    ON_COMMAND(kCmdNewUserData, &CHSEADataTreeView::OnNewUserData)
+    ON_UPDATE_COMMAND_UI(kCmdNewUserData, &CHSEADataTreeView::OnUpdateNewUserData)
+    ON_COMMAND(kCmdUpdatedClfData, &CHSEADataTreeView::OnUpdatedClfData)
+    ON_UPDATE_COMMAND_UI(kCmdUpdatedClfData, &CHSEADataTreeView::OnUpdateUpdatedClfData)
+    ON_COMMAND(kCmdInputPowerFromModel, &CHSEADataTreeView::OnInputPowerFromModel)
+    ON_UPDATE_COMMAND_UI(kCmdInputPowerFromModel, &CHSEADataTreeView::OnUpdateInputPowerFromModel)
+    ON_COMMAND(kCmdFillUserData, &CHSEADataTreeView::OnFillUserData)
+    ON_UPDATE_COMMAND_UI(kCmdFillUserData, &CHSEADataTreeView::OnUpdateFillUserData)
+    // SEA models, solving and updating
+    ON_COMMAND(kCmdSolve, &CHSEADataTreeView::OnSolve)
+    ON_UPDATE_COMMAND_UI(kCmdSolve, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdSolveWith1W, &CHSEADataTreeView::OnSolveWith1W)
+    ON_UPDATE_COMMAND_UI(kCmdSolveWith1W, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnMergeByMergeOrder)
+    ON_UPDATE_COMMAND_UI(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdMergeSeaModels, &CHSEADataTreeView::OnMergeSeaModels)
+    ON_UPDATE_COMMAND_UI(kCmdMergeSeaModels, &CHSEADataTreeView::OnUpdateMergeSeaModels)
+    ON_COMMAND(kCmdModelType, &CHSEADataTreeView::OnModelType)
+    ON_UPDATE_COMMAND_UI(kCmdModelType, &CHSEADataTreeView::OnUpdateModelType)
+    ON_COMMAND(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnRemoveExteriorModel)
+    ON_UPDATE_COMMAND_UI(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnUpdateRemoveExteriorModel)
+    ON_COMMAND(kCmdAutoHybridProcess, &CHSEADataTreeView::OnAutoHybridProcess)
+    ON_UPDATE_COMMAND_UI(kCmdAutoHybridProcess, &CHSEADataTreeView::OnUpdateAutoHybridProcess)
+    ON_COMMAND_RANGE(kCmdErrorTable, kCmdErrorTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdGlobalClfTable, kCmdGlobalClfTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdLoopTable, kCmdLoopTable, &CHSEADataTreeView::OnModelTable)
+    ON_COMMAND_RANGE(kCmdClfDipTable, kCmdClfDipTable, &CHSEADataTreeView::OnModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdErrorTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdGlobalClfTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdLoopTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_UPDATE_COMMAND_UI(kCmdClfDipTable, &CHSEADataTreeView::OnUpdateModelTable)
+    ON_COMMAND(kCmdMergeDataSets, &CHSEADataTreeView::OnMergeDataSets)
+    ON_COMMAND(kCmdNewTrims, &CHSEADataTreeView::OnNewTrims)
+    ON_UPDATE_COMMAND_UI(kCmdNewTrims, &CHSEADataTreeView::OnUpdateNewTrims)
+    ON_UPDATE_COMMAND_UI(kCmdMergeDataSets, &CHSEADataTreeView::OnUpdateAlways)
+    // analyses by subsystem and pair, result analyses
+    ON_COMMAND_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdDominantPath, kCmdDominantPath, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdPowerContribution, kCmdPowerContribution, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_COMMAND_RANGE(kCmdEnergy, kCmdEnergy, &CHSEADataTreeView::OnResultSubsystemCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdDominantPath, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdPowerContribution, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_UPDATE_COMMAND_UI(kCmdEnergy, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_COMMAND(kCmdEnergyRatio, &CHSEADataTreeView::OnEnergyRatio)
+    ON_UPDATE_COMMAND_UI(kCmdEnergyRatio, &CHSEADataTreeView::OnUpdateResultCommand)
+    ON_COMMAND(kCmdCopySubsystemPair, &CHSEADataTreeView::OnCopySubsystemPair)
+    ON_UPDATE_COMMAND_UI(kCmdCopySubsystemPair, &CHSEADataTreeView::OnUpdateCopySubsystemPair)
+    ON_COMMAND(kCmdMassLawClf, &CHSEADataTreeView::OnMassLawClf)
+    ON_UPDATE_COMMAND_UI(kCmdMassLawClf, &CHSEADataTreeView::OnUpdateMassLawClf)
+    ON_COMMAND_RANGE(kCmdPowerContributionView, kCmdPowerContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
+    ON_COMMAND_RANGE(kCmdInputContributionView, kCmdInputContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
+    ON_UPDATE_COMMAND_UI(kCmdPowerContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
+    ON_UPDATE_COMMAND_UI(kCmdInputContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
+    ON_MESSAGE(kMsgShowErrorSource, &CHSEADataTreeView::OnShowInNetwork)
+    // project, import, export and display
+    ON_COMMAND(kCmdReloadAnalyticalModel, &CHSEADataTreeView::OnReloadAnalyticalModel)
+    ON_UPDATE_COMMAND_UI(kCmdReloadAnalyticalModel, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdImportHSEAModelFile, &CHSEADataTreeView::OnImportHSEAModelFile)
+    ON_UPDATE_COMMAND_UI(kCmdImportHSEAModelFile, &CHSEADataTreeView::OnUpdateImportHSEAModelFile)
+    ON_COMMAND(kCmdImportIntoModel, &CHSEADataTreeView::OnImportIntoModel)
+    ON_UPDATE_COMMAND_UI(kCmdImportIntoModel, &CHSEADataTreeView::OnUpdateImportIntoModel)
+    ON_COMMAND(kCmdSaveAsNewProject, &CHSEADataTreeView::OnSaveAsNewProject)
+    ON_UPDATE_COMMAND_UI(kCmdSaveAsNewProject, &CHSEADataTreeView::OnUpdateSaveAsNewProject)
+    ON_COMMAND(kCmdImportedFileList, &CHSEADataTreeView::OnImportedFileList)
+    ON_UPDATE_COMMAND_UI(kCmdImportedFileList, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdRenameSubsystems, &CHSEADataTreeView::OnRenameSubsystems)
+    ON_UPDATE_COMMAND_UI(kCmdRenameSubsystems, &CHSEADataTreeView::OnUpdateAlways)
+    ON_COMMAND(kCmdShowGClfItems, &CHSEADataTreeView::OnShowGClfItems)
+    ON_UPDATE_COMMAND_UI(kCmdShowGClfItems, &CHSEADataTreeView::OnUpdateShowGClfItems)
 END_MESSAGE_MAP()
 
-CHSEADataTreeView::CHSEADataTreeView() = default;
-CHSEADataTreeView::~CHSEADataTreeView() = default;
+CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {
+    CHSEAOptions options;
+    m_bLargeIcons = options.m_nIconWidth == 0;
+    int nShow = 0;
+    m_bShowGClfItems = ReadRegistryOption("SHOW_GCLF_TREE_ITEMS", nShow) && nShow != 0 && nShow != -1;
+}
+
+CHSEADataTreeView::~CHSEADataTreeView() {
+    m_pImageList.reset();
+    ClosePairPicker();
+    CloseSubsystemPicker();
+    // The single-instance pickers this view's commands opened go with it.
+    CDlgSelectUdInputPower::CloseInstance();
+    CDlgSelectUdSubsystem::CloseInstance();
+    CDlgSelectUdSubsystemPair::CloseInstance();
+    CDlgCavPcView::CloseInstance();
+    for (int i = 0; i < 3; ++i) ReleaseUdElement(i);
+}
 
 COrvaneDoc* CHSEADataTreeView::GetDocument() const { return dynamic_cast<COrvaneDoc*>(m_pDocument); }
 
-BOOL CHSEADataTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-    cs.style |= TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
-    return CTreeView::PreCreateWindow(cs);
+CHSEAProject* CHSEADataTreeView::GetProject() const {
+    COrvaneDoc* pDoc = GetDocument();
+    return pDoc ? pDoc->GetProject() : nullptr;
 }
+
+BOOL CHSEADataTreeView::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.style |= TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_EDITLABELS;
+    return CMElementTreeView::PreCreateWindow(cs);
+}
+
+int CHSEADataTreeView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CMElementTreeView::OnCreate(lpCreateStruct) == -1) return -1;
+    return CreateImageList() ? 0 : -1;
+}
+
+BOOL CHSEADataTreeView::CreateImageList() {
+    m_pImageList.reset();
+    auto pList = std::make_unique<CImageList>();
+    const int nSize = m_bLargeIcons ? kLargeIconSize : kSmallIconSize;
+    if (!pList->Create(nSize, nSize, ILC_COLOR24 | ILC_MASK, 64, 1)) return FALSE;
+    for (UINT nID : {m_bLargeIcons ? kIdbLargeIcons1 : kIdbSmallIcons1, m_bLargeIcons ? kIdbLargeIcons2 : kIdbSmallIcons2}) {
+        CBitmap bitmap;
+        if (bitmap.LoadBitmap(nID)) pList->Add(&bitmap, kIconMask);
+    }
+    m_pImageList = std::move(pList);
+    if (GetSafeHwnd()) GetTreeCtrl().SetImageList(m_pImageList.get(), TVSIL_NORMAL);
+    return TRUE;
+}
+
+// ---- the tree and its hints ---------------------------------------------------------------------------
 
 void CHSEADataTreeView::OnInitialUpdate() {
-    CTreeView::OnInitialUpdate();
-    Rebuild();
+    CMElementTreeView::OnInitialUpdate();
+    if (CHSEAProject* pProject = GetProject()) {
+        m_pCurrentElement = pProject;
+        ExpandElement(pProject);
+    }
 }
 
-void CHSEADataTreeView::OnUpdate(CView*, LPARAM, CObject*) { Rebuild(); }
+BOOL CHSEADataTreeView::AcceptElement(CMElement* pElement) {
+    if (!pElement) return FALSE;
+    if (pElement->GetID() == kKindGlobalClfs && !m_bShowGClfItems) return FALSE;
+    return TRUE;
+}
 
 void CHSEADataTreeView::Rebuild() {
-    CTreeCtrl& tree = GetTreeCtrl();
-    if (!tree.GetSafeHwnd()) return;
-    tree.DeleteAllItems();
+    CHSEAProject* pProject = GetProject();
+    if (!pProject || !GetSafeHwnd()) return;
+    // Showing the tree changes no data: the document keeps the state it had, so a change that
+    // was marked before a rebuild still asks to be saved.
     COrvaneDoc* pDoc = GetDocument();
-    CHSEAProject* pProject = pDoc ? pDoc->GetProject() : nullptr;
-    if (!pProject) return;
-    // Parents before children, without recursion.
-    std::vector<std::pair<CMElement*, HTREEITEM>> pending{{pProject, TVI_ROOT}};
-    HTREEITEM hRoot = nullptr;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        auto [pElement, hParent] = pending[i];
-        HTREEITEM hItem = tree.InsertItem(pElement->GetName(), hParent, TVI_LAST);
-        if (!hItem) continue;
-        if (!hRoot) hRoot = hItem;
-        tree.SetItemData(hItem, reinterpret_cast<DWORD_PTR>(pElement));
-        for (int c = 0; c < pElement->GetChildCount(); ++c) pending.emplace_back(pElement->GetChild(c), hItem);
+    const BOOL bModified = pDoc && pDoc->IsModified();
+    ISystemContext& context = GetSystemContext();
+    context.SetMainProgressRange(0, pProject->GetChildCount());
+    context.SetMainProgressText(LoadText(kMsgCreatingItems));
+    CWaitCursor wait;
+    context.BeginMainProgress();
+    m_ItemTable.InsertItem(pProject, nullptr, TRUE);
+    for (int i = 0; i < pProject->GetChildCount(); ++i) {
+        InsertElement(pProject->GetChild(i), 0);
+        context.StepMainProgress();
     }
-    if (hRoot) tree.Expand(hRoot, TVE_EXPAND);
+    context.EndMainProgress();
+    if (pDoc) pDoc->SetModifiedFlag(bModified);
 }
 
-CMElement* CHSEADataTreeView::GetSelectedElement() const {
-    HTREEITEM hItem = GetTreeCtrl().GetSelectedItem();
-    return hItem ? reinterpret_cast<CMElement*>(GetTreeCtrl().GetItemData(hItem)) : nullptr;
+void CHSEADataTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
+    if (!GetSafeHwnd()) return;
+    COrvaneDoc* pDoc = GetDocument();
+    auto* pElement = dynamic_cast<CMElement*>(pHint);
+    switch (lHint) {
+    case kHintRebuild:
+        Rebuild();
+        break;
+    case kHintElementChanged:
+        if (!pElement) break;
+        InsertElement(pElement, 1);
+        SelectElement(pElement);
+        if (pDoc && dynamic_cast<CHSEAData*>(pElement)) pDoc->RefreshNetworkViews(pElement);
+        break;
+    case kHintElementRemoved:
+        // The announcement removes the items only; whoever removed the element released it.
+        if (!pElement || pElement == GetTopElement()) break;
+        RemoveElementItems(pElement);
+        if (!m_pCurrentElement) m_pCurrentElement = SelectedOrTop();
+        if (pDoc && dynamic_cast<CHSEAData*>(pElement)) pDoc->RefreshNetworkViews(nullptr);
+        break;
+    case kHintReset: {
+        ClearTree();
+        m_ItemTable.AttachRoot(&GetTreeCtrl());
+        Rebuild();
+        CHSEAProject* pProject = GetProject();
+        m_pCurrentElement = pProject;
+        ExpandElement(pProject);
+        if (pDoc) pDoc->RefreshNetworkViews(nullptr);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
-HTREEITEM CHSEADataTreeView::FindItem(const CMElement* pElement) const {
-    CTreeCtrl& tree = GetTreeCtrl();
-    std::vector<HTREEITEM> stack;
-    for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h)) stack.push_back(h);
-    while (!stack.empty()) {
-        HTREEITEM h = stack.back();
-        stack.pop_back();
-        if (reinterpret_cast<const CMElement*>(tree.GetItemData(h)) == pElement) return h;
-        for (HTREEITEM c = tree.GetChildItem(h); c; c = tree.GetNextSiblingItem(c)) stack.push_back(c);
+void CHSEADataTreeView::Announce(LPARAM lHint, CMElement* pElement) { OnUpdate(this, lHint, pElement); }
+
+LRESULT CHSEADataTreeView::OnDataChanged(WPARAM wParam, LPARAM lParam) {
+    OnUpdate(nullptr, lParam, reinterpret_cast<CMElement*>(wParam));
+    return 0;
+}
+
+LRESULT CHSEADataTreeView::OnOpenDaqExperiment(WPARAM, LPARAM lParam) {
+    auto* pExperiment = reinterpret_cast<CMElement*>(lParam);
+    if (pExperiment && DataTreeHooks().OpenDAQExperiment) DataTreeHooks().OpenDAQExperiment(GetDocument(), pExperiment);
+    return 0;
+}
+
+// ---- mouse --------------------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
+    CMElementTreeView::OnLButtonDown(nFlags, point);
+    if (!m_pCurrentElement) {
+        CMElement* pElement = GetClickedElement();
+        if (!pElement) pElement = GetTopElement();
+        if (pElement) SelectElement(pElement);
     }
-    return nullptr;
+    if (DataTreeHooks().RefreshDataSelectionDialog) DataTreeHooks().RefreshDataSelectionDialog(m_pCurrentElement);
+}
+
+UINT CHSEADataTreeView::GetContextMenuID(CMElement* p, std::vector<std::pair<UINT, UINT>>* pAppended) {
+    std::vector<std::pair<UINT, UINT>> appended;
+    UINT nMenu = 0;
+    if (!p) {
+        nMenu = 0;
+    } else if (IsProject(p)) {
+        nMenu = kMenuProject;
+        appended = {{0, 0}, {kCmdDaqProjectWindow, 7585}};
+    } else if (dynamic_cast<CHSEAModelData*>(p)) {
+        nMenu = kMenuModel;
+        appended = {{0, 0}, {kCmdModelType, 7600}};
+        if (FlagFileExists(kDebugTrClfsFlag)) {
+            appended.emplace_back(0, 0);
+            appended.emplace_back(kCmdDebugTrClfs, 7594);
+        }
+        appended.emplace_back(kCmdTrClfs, 7412);
+    } else if (dynamic_cast<CASEAModelData*>(p)) {
+        nMenu = kMenuModel;
+        appended = {{0, 0}, {kCmdModelType, 7600}};
+    } else if (dynamic_cast<CHSEAResultData*>(p)) {
+        nMenu = kMenuResult;
+    } else if (IsOfClass(p, "CHSEAClfRatioGroup") || IsOfClass(p, "CHSEADlfAlphaGroup")) {
+        nMenu = kMenuGroup;
+    } else if (IsOfClass(p, "CHSEAClfRatioDatabase") || IsOfClass(p, "CHSEADlfAlphaDatabase")) {
+        nMenu = kMenuDatabase;
+    } else if (dynamic_cast<CHSEADaqData*>(p)) {
+        nMenu = kMenuExpData;
+        appended = {{0, 0},           {kCmdExpCheck, 7505}, {kCmdExpDataOutput, 7506}, {kCmdExpConsistency, 7507},
+                    {kCmdExpLocalPoints, 7508}, {0, 0},      {kCmdExpManagement, 7515}};
+    } else if (IsOfClass(p, "CHSEAExpSet")) {
+        nMenu = p->GetID() == kKindIEExpSet ? kMenuIEExpSet : kMenuExpSet;
+    } else if (IsOfClass(p, "CHSEAExp")) {
+        nMenu = p->GetID() == 29 || p->GetID() == 30 ? kMenuIEExp : kMenuExp;
+    } else if (IsOfClass(p, "CDAQExperiment")) {
+        nMenu = kMenuDaqExperiment;
+    } else if (dynamic_cast<CHSEATempData*>(p)) {
+        nMenu = kMenuTempData;
+    } else if (dynamic_cast<CHSEATableData*>(p)) {
+        nMenu = kMenuTableData;
+    } else if (dynamic_cast<CHSEAGeneralData*>(p)) {
+        nMenu = p->GetID() == kKindInputPowerData ? kMenuInputPowerData : kMenuGeneralData;
+    } else {
+        nMenu = kMenuElement;
+    }
+    if (pAppended) *pAppended = appended;
+    return nMenu;
+}
+
+void CHSEADataTreeView::OnRButtonDown(UINT nFlags, CPoint point) {
+    CMElementTreeView::OnRButtonDown(nFlags, point);
+    std::vector<std::pair<UINT, UINT>> appended;
+    const UINT nMenu = GetContextMenuID(m_pCurrentElement, &appended);
+    if (!nMenu) return;
+    CMenu menu;
+    if (!menu.LoadMenu(nMenu)) return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup) return;
+    for (const auto& [nCmd, nText] : appended) {
+        if (!nCmd) {
+            pPopup->AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
+            continue;
+        }
+        CString strText;
+        strText.LoadString(nText);
+        pPopup->AppendMenu(MF_STRING, nCmd, strText);
+    }
+    // The menu opens where the pointer is.
+    CPoint ptScreen;
+    ::GetCursorPos(&ptScreen);
+    CWnd* pOwner = GetParentOwner();
+    while (pOwner && (pOwner->GetStyle() & WS_CHILD)) pOwner = pOwner->GetParent();
+    pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, pOwner ? pOwner : this);
+    menu.DestroyMenu();
 }
 
 BOOL CHSEADataTreeView::OpenElement(CMElement* pElement) {
     COrvaneDoc* pDoc = GetDocument();
     if (!pDoc || !pElement) return FALSE;
-    if (auto* pTextPad = dynamic_cast<CHSEATextPad*>(pElement)) return pDoc->OpenTextPad(pTextPad) != nullptr;
-    if (auto* pContainer = dynamic_cast<CHSEADocCntr*>(pElement)) return pDoc->OpenDocCntr(pContainer) != nullptr;
-    if (dynamic_cast<CHSEATableData*>(pElement)) return pDoc->OpenDataTable(pElement, 0) != nullptr;
+    CDataTreeHooks& hooks = DataTreeHooks();
+    if (dynamic_cast<CHSEATableData*>(pElement)) {
+        pDoc->OpenDataTable(pElement, 0);
+        return TRUE;
+    }
+    if (IsOfClass(pElement, "CHSEAExpSet")) {
+        if (hooks.OpenAddExperimentDialog) hooks.OpenAddExperimentDialog(pElement, this);
+        return TRUE;
+    }
+    if (IsOfClass(pElement, "CHSEAExp")) {
+        if (pElement->GetID() != 29 && pElement->GetID() != 30 && hooks.CreateDAQExperiment)
+            hooks.CreateDAQExperiment(pDoc, pElement, this);
+        return TRUE;
+    }
+    if (auto* pContainer = dynamic_cast<CHSEADocCntr*>(pElement)) {
+        pDoc->OpenDocCntr(pContainer);
+        return TRUE;
+    }
+    if (auto* pTextPad = dynamic_cast<CHSEATextPad*>(pElement)) {
+        pDoc->OpenTextPad(pTextPad);
+        return TRUE;
+    }
     return FALSE;
 }
 
 void CHSEADataTreeView::OnDblClk(NMHDR*, LRESULT* pResult) {
-    OpenElement(GetSelectedElement());
-    if (pResult) *pResult = 0;
+    const BOOL bHandled = OpenElement(m_pCurrentElement);
+    if (pResult) *pResult = bHandled ? 1 : 0;
+}
+
+// ---- renaming ---------------------------------------------------------------------------------------
+
+BOOL CHSEADataTreeView::RenameElement(CMElement* pElement, LPCTSTR lpszName) {
+    CHSEAProject* pProject = GetProject();
+    if (!pElement || !pElement->CanEditName() || !lpszName || !*lpszName) return FALSE;
+    if (pProject) {
+        for (int i = 0; i < pProject->GetChildCount(); ++i) {
+            if (pProject->GetChild(i)->GetName() == lpszName) {
+                AfxMessageBox(kMsgNameExists, MB_OK | MB_ICONERROR);
+                return FALSE;
+            }
+        }
+    }
+    const CString strOld = pElement->GetName();
+    pElement->SetName(lpszName);
+    InsertElement(pElement, 1);
+    AddCommandLog(theApp.GetCommandLogWnd(), kLogRename, 2, strOld.GetString(), pElement->GetName().GetString());
+    return TRUE;
+}
+
+void CHSEADataTreeView::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    auto* pInfo = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
+    RenameElement(m_pCurrentElement, pInfo ? pInfo->item.pszText : nullptr);
+}
+
+void CHSEADataTreeView::OnEditLabel() {
+    if (const HTREEITEM hItem = GetCaretItem()) GetTreeCtrl().EditLabel(hItem);
+}
+
+void CHSEADataTreeView::OnUpdateEditLabel(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pCurrentElement && m_pCurrentElement->CanEditName());
+}
+
+// ---- deletion -----------------------------------------------------------------------------------------
+
+BOOL CHSEADataTreeView::CanDeleteElement(CMElement* pElement) {
+    CHSEAProject* pProject = GetProject();
+    if (!pElement || !pProject || !pProject->Contains(pElement)) return FALSE;
+    if (pElement == pProject) return FALSE;
+    if (FlagFileExists(kDeleteTreeItemFlag)) return TRUE;
+    const int nKind = pElement->GetID();
+    switch (nKind) {
+    case 0: case 2: case 7: case 11: case 21: case 49: case 84: case 100:
+        return FALSE;
+    default:
+        break;
+    }
+    if ((nKind >= 23 && nKind <= 30) || (nKind >= 72 && nKind <= 75)) return FALSE;
+    if (nKind == 3 || nKind == 4 || nKind == 35 || nKind == 52) {
+        const CMElement* pParent = pElement->GetParent();
+        return !pParent || (pParent->GetID() != 1 && pParent->GetID() != 51);
+    }
+    if (nKind == kKindResultData) {
+        for (int i = 0; i < pProject->GetNetworkCount(); ++i) {
+            CHSEANetwork* pNetwork = pProject->GetNetwork(i);
+            if (pNetwork && pNetwork->GetFrameWnd() && pNetwork->GetDataName() == pElement->GetName()) return FALSE;
+        }
+        return TRUE;
+    }
+    if (nKind == kKindStoredWaveNumber) {
+        return pElement->GetName() == LoadText(kStrYoungsModulus) ||
+               pElement->GetName() == "Equivalent Young's Modulas";
+    }
+    return TRUE;
+}
+
+void CHSEADataTreeView::OnUpdateDelete(CCmdUI* pCmdUI) { pCmdUI->Enable(CanDeleteElement(m_pCurrentElement)); }
+
+void CHSEADataTreeView::OnDelete() {
+    if (AfxMessageBox(kMsgAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CMElementList list;
+    GetSelectedElements(list);
+    BOOL bDataSet = FALSE;
+    for (int i = list.GetCount() - 1; i >= 0; --i) {
+        CMElement* pElement = list.GetAt(i);
+        // An element inside one deleted just before went with it.
+        CHSEAProject* pProject = GetProject();
+        if (!pElement || !pProject || !pProject->Contains(pElement)) continue;
+        const CString strName = pElement->GetName();
+        const CString strParent = pElement->GetParent() ? pElement->GetParent()->GetName() : CString();
+        if (dynamic_cast<CHSEAData*>(pElement)) bDataSet = TRUE;
+        if (!CanDeleteElement(pElement)) continue;
+        if (DeleteElement(pElement))
+            AddCommandLog(theApp.GetCommandLogWnd(), kLogDeleteItem, 2, strName.GetString(), strParent.GetString());
+    }
+    if (bDataSet)
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->RefreshNetworkViews(nullptr);
+}
+
+// ---- icons --------------------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnLargeIcons() {
+    if (m_bLargeIcons) return;
+    if (CHSEAProject* pProject = GetProject())
+        if (CHSEAOptions* pOptions = pProject->GetOptions()) pOptions->m_nIconWidth = 0;
+    m_bLargeIcons = TRUE;
+    CreateImageList();
+}
+
+void CHSEADataTreeView::OnSmallIcons() {
+    if (!m_bLargeIcons) return;
+    if (CHSEAProject* pProject = GetProject())
+        if (CHSEAOptions* pOptions = pProject->GetOptions()) pOptions->m_nIconWidth = 1;
+    m_bLargeIcons = FALSE;
+    CreateImageList();
+}
+
+void CHSEADataTreeView::OnUpdateLargeIcons(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bLargeIcons ? 1 : 0); }
+void CHSEADataTreeView::OnUpdateSmallIcons(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bLargeIcons ? 0 : 1); }
+
+void CHSEADataTreeView::OnNeedsAnalyticalModel() {}
+
+void CHSEADataTreeView::OnUpdateNeedsAnalyticalModel(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetASEAModelData(FALSE));
+}
+
+BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {
+    return std::find(std::begin(kPendingCommands), std::end(kPendingCommands), nID) != std::end(kPendingCommands);
+}
+
+BOOL CHSEADataTreeView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The view's own map first, so a handler added to it takes its id over.
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (IsPendingCommand(nID)) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        return TRUE;
+    }
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- the modeless pickers -------------------------------------------------------------------------
+
+CMElement* CHSEADataTreeView::LiveElement(CMElement* pHeld) const {
+    CHSEAProject* pProject = GetProject();
+    // The held reference keeps the element alive, so a pointer test is exact.
+    return pHeld && pProject && pProject->Contains(pHeld) ? pHeld : nullptr;
+}
+
+void CHSEADataTreeView::ClosePairPicker() {
+    if (CDlgSelectSubsystemPair* pDlg = std::exchange(m_pPairDialog, nullptr)) {
+        if (pDlg->GetSafeHwnd()) {
+            pDlg->ShowWindow(SW_HIDE);
+            pDlg->DestroyWindow();
+        }
+        delete pDlg;
+    }
+    if (CMElement* p = std::exchange(m_pPairElement, nullptr)) p->ExternalRelease();
+}
+
+void CHSEADataTreeView::CloseSubsystemPicker() {
+    if (CDlgSelectSubsystem* pDlg = std::exchange(m_pSubsystemPicker, nullptr)) {
+        if (pDlg->GetSafeHwnd()) {
+            pDlg->ShowWindow(SW_HIDE);
+            pDlg->DestroyWindow();
+        }
+        delete pDlg;
+    }
+    if (CMElement* p = std::exchange(m_pSubsystemElement, nullptr)) p->ExternalRelease();
+}
+
+BOOL CHSEADataTreeView::ShowSubsystemPicker(CDlgSelectSubsystem* pDlg, int nCallerCode, CMElement* pElement) {
+    if (!pDlg) return FALSE;
+    if (m_pSubsystemPicker) {
+        delete pDlg;
+        return FALSE;
+    }
+    pDlg->m_bModeless = 1;
+    pDlg->m_pOwner = this;
+    pDlg->m_nCallerCode = nCallerCode;
+    pDlg->m_pCallerElement = pElement;
+    if (pElement) pElement->ExternalAddRef();
+    m_pSubsystemElement = pElement;
+    m_pSubsystemPicker = pDlg;
+    if (!pDlg->Create(CDlgSelectSubsystem::IDD, this)) {
+        CloseSubsystemPicker();
+        return FALSE;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CHSEADataTreeView::ShowPairPicker(CDlgSelectSubsystemPair* pDlg, int nCallerCode, CMElement* pElement) {
+    if (!pDlg) return FALSE;
+    if (m_pPairDialog) {
+        delete pDlg;
+        return FALSE;
+    }
+    pDlg->m_bModeless = 1;
+    pDlg->m_pOwner = this;
+    pDlg->m_nCallerCode = nCallerCode;
+    pDlg->m_pCallerElement = pElement;
+    if (pElement) pElement->ExternalAddRef();
+    m_pPairElement = pElement;
+    m_pPairDialog = pDlg;
+    if (!pDlg->Create(CDlgSelectSubsystemPair::IDD, this)) {
+        ClosePairPicker();
+        return FALSE;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+LRESULT CHSEADataTreeView::OnSubsystemPicker(WPARAM wParam, LPARAM lParam) {
+    if (wParam != 1) {
+        CloseSubsystemPicker();
+        return 0;
+    }
+    FinishSubsystemCommand(static_cast<UINT>(lParam));
+    return 0;
+}
+
+LRESULT CHSEADataTreeView::OnPairPicker(WPARAM wParam, LPARAM lParam) {
+    if (wParam != 1) {
+        ClosePairPicker();
+        return 0;
+    }
+    if (lParam == kPickEnergyRatio)
+        AddEnergyRatioPair();
+    else
+        FinishPairCommand(static_cast<UINT>(lParam));
+    return 0;
+}
+
+void CHSEADataTreeView::HoldUdElement(int nSlot, CMElement* pElement) {
+    ReleaseUdElement(nSlot);
+    if (pElement) pElement->ExternalAddRef();
+    m_pUdElements[nSlot] = pElement;
+}
+
+void CHSEADataTreeView::ReleaseUdElement(int nSlot) {
+    if (CMElement* p = std::exchange(m_pUdElements[nSlot], nullptr)) p->ExternalRelease();
 }

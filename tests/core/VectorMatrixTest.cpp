@@ -130,6 +130,10 @@ TEST_F(VectorMatrix, DamagedArchives) {
         {"matrix counts beyond reason", true, head + Dword(0x10000) + Dword(0x10000) + end + end,
          CArchiveException::genericException},
         {"point count beyond the data", false, elementPart + Dword(1000000) + Double(1), CArchiveException::endOfFile},
+        // More subsystems than the archive has read names of (each took bytes of the file).
+        {"matrix rows beyond the names read", true, head + Dword(300) + Dword(300) + end + end,
+         CArchiveException::genericException},
+        {"vector count beyond the names read", false, head + Dword(70000) + end, CArchiveException::genericException},
     };
     for (const auto& c : cases) {
         CHSEAVectorFunction v;
@@ -145,6 +149,20 @@ TEST_F(VectorMatrix, DamagedArchives) {
         }
         EXPECT_EQ(cause, c.cause) << c.what;
     }
+
+    // A stand-alone matrix stores its tables after its values: the shape is checked against them.
+    auto names = [] {
+        auto* t = new CHSEASubsystemTable;
+        for (int i = 0; i < 300; i++) t->Add(("S" + std::to_string(i)).c_str());
+        return t;
+    };
+    auto* big = new CMultiMatrixFunction("Big", names(), names(), 1, nullptr, 1);
+    *big->GetValuePtr(0, 299, 298) = 2.5;
+    CMultiMatrixFunction bigBack;
+    Load(bigBack, Store(*big));
+    big->ExternalRelease();
+    EXPECT_EQ(bigBack.GetRowCount(), 300u);
+    EXPECT_EQ(*bigBack.GetValuePtr(0, 299, 298), 2.5);
 
     // A table of another length than the stored values cuts or pads them.
     CHSEAVectorFunction v("E", table, 1, nullptr, kKindInputPower);

@@ -557,9 +557,18 @@ TEST(ModelXml, FailuresOfTheRead) {
     EXPECT_FALSE(none.bRead);
     EXPECT_EQ(noNodes.Ids(), std::vector<UINT>{IDS_NTF_NODES_UNREADABLE});
 
-    // Not a model at all, or not XML.
-    EXPECT_FALSE(XmlModel("<Model/>").bRead);
-    EXPECT_FALSE(XmlModel("NEUTRAL_FILE_REVISION 3").bRead);
+    // Not a model at all, or not XML: the model says why, with the parser's reason and the byte
+    // where it stopped.
+    XmlModel empty("<Model/>");
+    EXPECT_FALSE(empty.bRead);
+    EXPECT_EQ(empty->GetReadError(), "the element Frequency is missing or not valid");
+    XmlModel neutral("NEUTRAL_FILE_REVISION 3");
+    EXPECT_FALSE(neutral.bRead);
+    EXPECT_FALSE(neutral->GetReadError().IsEmpty());
+    XmlModel cut(std::string(kModel).substr(0, 200));
+    EXPECT_FALSE(cut.bRead);
+    EXPECT_NE(cut->GetReadError().Find("at byte"), -1) << cut->GetReadError().GetString();
+    EXPECT_EQ(none->GetReadError(), "the element Vertices is missing or not valid");
     ModelHolder missing;
     EXPECT_FALSE(missing->ReadModelFile(TempPath("does-not-exist.xml").c_str()));
     // The root's name is not checked, and a processing instruction may come first.

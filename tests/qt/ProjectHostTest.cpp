@@ -4,7 +4,6 @@
 // saves a screenshot.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +33,7 @@
 #include "platform/ui/SECEditView.h"
 #include "platform/ui/UserInput.h"
 #include "solver/ASEAModelData.h"
+#include "views/HSEADataTableView.h"
 #include "views/HSEADataTreeView.h"
 #include "views/data/HSEATextPad.h"
 
@@ -167,11 +167,12 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
     EXPECT_EQ(doc->OpenDataTable(table, 0), tableFrame);
     Settle();
     EXPECT_EQ(area->subWindowList().size(), before + 1);
-    // The table view is a list control view: its rows reach the screen (three subsystems and the
+    // The table's grid is the active pane and reaches the screen (three subsystems and the
     // heading row of the first band).
-    auto* cells = qobject_cast<QAbstractItemView*>(KvQtWidget(tableFrame->GetActiveView()));
+    auto* cells = dynamic_cast<CHSEADataTableView*>(tableFrame->GetActiveView());
     ASSERT_NE(cells, nullptr);
-    EXPECT_EQ(cells->model()->rowCount(), 4);
+    EXPECT_EQ(cells->GetGrid().GetRows(), 4);
+    EXPECT_NE(KvQtWidget(&cells->GetGrid()), nullptr);
     Screenshot(top, "kelvor2_data_table_opened_twice");
 
     // The text pad.

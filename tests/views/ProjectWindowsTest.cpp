@@ -112,9 +112,10 @@ protected:
 };
 
 TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
-    for (const char* name : {"KELVOR", "DataTable", "DocCntr", "TextPad"})
+    for (const char* name : {"KELVOR", "DataTable", "DocCntr", "TextPad", "NetworkView", "ModelView",
+                             "ModelView2"})
         EXPECT_NE(theApp.GetDocTemplate(name), nullptr) << name;
-    for (const char* name : {"DAQSystem", "ModelView", "ModelView2", "NetworkView", "SensorView"})
+    for (const char* name : {"DAQSystem", "SensorView"})
         EXPECT_EQ(theApp.GetDocTemplate(name), nullptr) << name;
     EXPECT_EQ(GetProjectPathName(), "");
 }

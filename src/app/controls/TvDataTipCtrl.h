@@ -14,10 +14,14 @@ public:
     // A tool-window pop-up owned by pOwner (10 x 10 at 0, 0 until shown).
     BOOL Create(CWnd* pOwner);
     void SetTip(CPoint point, LPCTSTR lpszText);
+    void SetTip(LPCTSTR lpszText, CPoint point) { SetTip(point, lpszText); }
     // The point in the owner's client coordinates; ignored outside the owner's client area.
     void SetTipPoint(CPoint point);
     void SetText(LPCTSTR lpszText) { m_strText = lpszText ? lpszText : ""; }
-    void Show(BOOL bShow);
+    void Show(BOOL bShow = TRUE);
+    void Hide() { Show(FALSE); }
+    BOOL IsShown() const { return GetSafeHwnd() && IsWindowVisible(); }
+    const CString& GetTip() const { return m_strText; }
     void SetOffset(int cx, int cy) { m_offset = CSize(cx, cy); }
     CSize GetOffset() const { return m_offset; }
     void SetMargin(short nMargin) { m_nMargin = nMargin; }

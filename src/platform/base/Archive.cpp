@@ -1,6 +1,7 @@
 #include "platform/base/Archive.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -80,6 +81,8 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
     : m_pFile(pFile), m_bLoading((nMode & load) != 0), m_nMode(nMode) {
+    static std::atomic<ULONGLONG> nLastArchiveId{0};
+    m_nArchiveId = ++nLastArchiveId;
     if (lpBuf && nBufSize >= 128) {
         m_lpBuf = static_cast<BYTE*>(lpBuf);
         m_nBufSize = static_cast<std::size_t>(nBufSize);
@@ -718,5 +721,22 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     }
     --m_nObjectDepth;
     m_nObjectSchema = nSchemaSave;
+    return pOb;
+}
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* pClassRefRequested) {
+    const DWORD nBefore = m_nMapCount;
+    CObject* pOb = ReadObject(pClassRefRequested);
+    if (pOb && m_nMapCount == nBefore) Throw(CArchiveException::badIndex);
+    return pOb;
+}
+
+CObject* CArchive::ReadObjectReference(const CRuntimeClass* pClassRefRequested) {
+    UINT nSchema;
+    DWORD obTag;
+    if (ReadClass(pClassRefRequested, &nSchema, &obTag)) Throw(CArchiveException::badIndex);
+    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
+    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
+    if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
     return pOb;
 }

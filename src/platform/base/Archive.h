@@ -96,6 +96,12 @@ public:
 
     // Objects.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // An object that the reader owns from now on: null or one made by this read. A reference
+    // back to an object read before (which has its owner) throws CArchiveException(badIndex).
+    CObject* ReadNewObject(const CRuntimeClass* pClassRefRequested);
+    // A link to an object read before: null or a back reference. A new object (which nothing
+    // would own) throws CArchiveException(badIndex) before it is made.
+    CObject* ReadObjectReference(const CRuntimeClass* pClassRefRequested);
     void WriteObject(const CObject* pOb);
     // Reads a class tag. Without pSchema the schema becomes the one GetObjectSchema answers.
     CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
@@ -107,6 +113,9 @@ public:
     // The number of classes and objects met so far, plus one. ReadObject raises it exactly when
     // it creates an object, so a reader can tell a new object from a back reference.
     DWORD GetMapCount() const { return m_nMapCount; }
+    // A number that no other archive of the process has: loaders that keep what an archive
+    // has read so far (outside the archive) key it by this.
+    ULONGLONG GetArchiveId() const { return m_nArchiveId; }
 
     // Element counts of the class library's collections: WORD, or 0xFFFF + DWORD.
     DWORD_PTR ReadCount();
@@ -227,6 +236,7 @@ private:
     ULONGLONG m_nFileLeft = 0;
 
     DWORD m_nMapCount = 1;
+    ULONGLONG m_nArchiveId;
     std::vector<LoadEntry> m_loadArray; // index -> class or object
     // Storing: class or object -> index, open addressing over a power-of-two table (null keys
     // are free slots). The keys lie apart from the indexes, so that searches read less memory.

@@ -68,4 +68,10 @@ constexpr HRESULT MK_E_UNAVAILABLE = kvHr(0x800401E3);
 constexpr HRESULT CO_E_NOTINITIALIZED = kvHr(0x800401F0);
 constexpr HRESULT CO_E_CLASSSTRING = kvHr(0x800401F3);
 constexpr HRESULT CO_E_OBJNOTREG = kvHr(0x800401FB);
+constexpr HRESULT CO_E_SERVER_STOPPING = kvHr(0x80004018);
+constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = kvHr(0x80080005);
+// Calls to another process: the object's server went away, or the server could not be reached.
+constexpr HRESULT RPC_E_DISCONNECTED = kvHr(0x80010108);
+constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = kvHr(0x800706BA);
+constexpr HRESULT RPC_E_ACCESS_DENIED = kvHr(0x8001011B);
 

@@ -96,6 +96,15 @@ COleObjectFactory* COleObjectFactory::FindByProgID(LPCTSTR lpszProgID) {
     return nullptr;
 }
 
+COleObjectFactory* COleObjectFactory::FindByRuntimeClass(const CRuntimeClass* pClass) {
+    if (!pClass) return nullptr;
+    FactoryList& list = Factories();
+    std::lock_guard<std::mutex> guard(list.lock);
+    for (COleObjectFactory* f : list.items)
+        if (f->m_pRuntimeClass == pClass) return f;
+    return nullptr;
+}
+
 CCmdTarget* COleObjectFactory::OnCreateObject() {
     if (!m_pRuntimeClass) return nullptr;
     CObject* p = m_pRuntimeClass->CreateObject();

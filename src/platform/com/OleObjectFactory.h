@@ -36,6 +36,8 @@ public:
 
     static COleObjectFactory* FindByClassID(REFCLSID clsid);
     static COleObjectFactory* FindByProgID(LPCTSTR lpszProgID);  // without regard to case
+    // The factory that makes objects of exactly that class; null when the class has none.
+    static COleObjectFactory* FindByRuntimeClass(const CRuntimeClass* pClass);
 
     // A new object of the class with its one reference; null when it cannot be made.
     virtual CCmdTarget* OnCreateObject();

@@ -134,3 +134,57 @@ UINT RealizePalette(HDC hDC) {
 }
 
 BOOL UnrealizeObject(HGDIOBJ hObject) { return hObject ? TRUE : FALSE; }
+
+// ---- rendering contexts --------------------------------------------------------------------------
+
+namespace {
+struct CGLRC {
+    HDC hDC;
+};
+std::set<CGLRC*> g_rcs;
+thread_local CGLRC* t_current = nullptr;
+
+CGLRC* FindRC(HGLRC h) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto* p = reinterpret_cast<CGLRC*>(h);
+    return g_rcs.count(p) ? p : nullptr;
+}
+} // namespace
+
+HGLRC wglCreateContext(HDC hDC) {
+    if (!Find(hDC)) return nullptr;
+    auto* rc = new CGLRC{hDC};
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_rcs.insert(rc);
+    return reinterpret_cast<HGLRC>(rc);
+}
+
+BOOL wglMakeCurrent(HDC hDC, HGLRC hglrc) {
+    if (!hDC && !hglrc) {
+        t_current = nullptr;
+        return TRUE;
+    }
+    CGLRC* rc = FindRC(hglrc);
+    CGLDC* dc = Find(hDC);
+    if (!rc || !dc || rc->hDC != hDC) return FALSE;
+    if (!dc->surface->MakeCurrent()) return FALSE;
+    t_current = rc;
+    return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+    CGLRC* rc = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        auto it = g_rcs.find(reinterpret_cast<CGLRC*>(hglrc));
+        if (it == g_rcs.end()) return FALSE;
+        rc = *it;
+        g_rcs.erase(it);
+    }
+    if (t_current == rc) t_current = nullptr;
+    delete rc;
+    return TRUE;
+}
+
+HGLRC wglGetCurrentContext() { return reinterpret_cast<HGLRC>(t_current); }
+HDC wglGetCurrentDC() { return t_current ? t_current->hDC : nullptr; }

@@ -103,3 +103,17 @@ UINT GetSystemPaletteEntries(HDC hDC, UINT iStart, UINT cEntries, PALETTEENTRY* 
 HPALETTE SelectPalette(HDC hDC, HPALETTE hPal, BOOL bForceBkgd);
 UINT RealizePalette(HDC hDC);
 BOOL UnrealizeObject(HGDIOBJ hObject);
+
+// Rendering contexts. A GL device context's surface carries its GL context; a rendering context
+// is a handle on it, so that views written against wglCreateContext/wglMakeCurrent work as
+// they are. Making a context current makes its surface's context current (with the surface's
+// framebuffer bound); making none current only forgets the current one.
+struct HGLRC__;
+using HGLRC = HGLRC__*;
+// A rendering context on the device context's surface; null for any other handle.
+HGLRC wglCreateContext(HDC hDC);
+// hglrc must have been made on hDC; null for both forgets the current context.
+BOOL wglMakeCurrent(HDC hDC, HGLRC hglrc);
+BOOL wglDeleteContext(HGLRC hglrc);
+HGLRC wglGetCurrentContext();
+HDC wglGetCurrentDC();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/base/Path.h"
+#include "platform/base/PathCheck.h"
 #include "platform/resources/ResourceScript.h"
 #include "platform/resources/Resources.h"
 
@@ -21,11 +22,20 @@ void ReadImage(CRcTokenizer& tok, CResourceScript& script, const RcResourceHeade
         if (!opt) break;
         tok.Next();
     }
+    const RcToken& at = tok.Peek();
+    const int line = at.line;
+    const std::string where = at.file;
     std::string file = tok.ReadString();
     for (char& c : file)
         if (c == '\\') c = '/';
     RcImageFile data;
-    data.path = PathJoin(script.GetFolder(), CString(file));
+    // Image files lie in the resource folder (or below it).
+    if (!ResolveInsideFolder(script.GetFolder().IsEmpty() ? "." : script.GetFolder().GetString(), file.c_str(), data.path)) {
+        RcToken place;
+        place.line = line;
+        place.file = where;
+        tok.Fail(place, "image file '" + file + "' lies outside the resource folder");
+    }
     script.SetResource(header, data);
 }
 
@@ -69,8 +79,11 @@ bool AfxReadImageSize(const char* pszPath, int& cx, int& cy) {
     }
     if (n >= 26 && h[0] == 'B' && h[1] == 'M') {
         cx = static_cast<int>(static_cast<std::int32_t>(Le32(&h[18])));
-        std::int32_t hgt = static_cast<std::int32_t>(Le32(&h[22]));
-        cy = hgt < 0 ? -hgt : hgt;
+        // A negative height marks a top-down bitmap; the most negative one has no magnitude.
+        const std::int64_t hgt = static_cast<std::int32_t>(Le32(&h[22]));
+        const std::int64_t magnitude = hgt < 0 ? -hgt : hgt;
+        if (magnitude > INT32_MAX) return false;
+        cy = static_cast<int>(magnitude);
         return cx > 0 && cy > 0;
     }
     // ICO (type 1) and CUR (type 2): the directory's first entry; 0 means 256.

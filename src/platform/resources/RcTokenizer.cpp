@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/PathCheck.h"
+
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
@@ -54,6 +56,7 @@ bool RcToken::IsKeyword(const char* keyword) const {
 struct CRcTokenizer::Source {
     std::string text;
     std::string path;
+    std::string relDir; // the source's folder inside the script's folder ("" or "sub/")
     std::size_t pos = 0;
     int line = 1;
     bool atLineStart = true;
@@ -459,8 +462,16 @@ void CRcTokenizer::Directive(Source& s, const std::string& line, int lineNo) {
         std::string file = list[0].text;
         for (char& ch : file)
             if (ch == '\\') ch = '/';
-        std::size_t slash = s.path.rfind('/');
-        std::string path = (file.empty() || file[0] == '/' || slash == std::string::npos) ? file : s.path.substr(0, slash + 1) + file;
+        // Included files lie in the folder of the script (or below it), relative to the file
+        // that includes them: an absolute path or one that climbs out is refused.
+        const std::string& root = m_sources.front()->path;
+        const std::size_t rootSlash = root.rfind('/');
+        const std::string folder = rootSlash == std::string::npos ? std::string(".") : root.substr(0, rootSlash == 0 ? 1 : rootSlash);
+        CString resolved;
+        if (file.empty() || !ResolveInsideFolder(folder.c_str(), (s.relDir + file).c_str(), resolved))
+            Fail(at, "include file '" + list[0].text + "' lies outside the resource folder");
+        std::string path = resolved.GetString();
+        if (rootSlash == std::string::npos && path.rfind("./", 0) == 0) path.erase(0, 2);
         std::ifstream in(path, std::ios::binary);
         if (!in) Fail(at, "cannot open include file '" + list[0].text + "'");
         std::stringstream buf;
@@ -468,7 +479,14 @@ void CRcTokenizer::Directive(Source& s, const std::string& line, int lineNo) {
         auto inc = std::make_unique<Source>();
         inc->text = buf.str();
         if (inc->text.rfind("\xEF\xBB\xBF", 0) == 0) inc->text.erase(0, 3);
+        // A file that holds NUL bytes is no script; nothing of it is shown.
+        if (inc->text.find('\0') != std::string::npos) Fail(at, "include file '" + list[0].text + "' is no resource script");
         inc->path = path;
+        const std::size_t relStart = folder.size() + (folder == "/" ? 0 : 1);
+        const std::size_t relSlash = path.rfind('/');
+        inc->relDir = rootSlash == std::string::npos
+                          ? (relSlash == std::string::npos ? std::string() : path.substr(0, relSlash + 1))
+                          : (relSlash + 1 > relStart ? path.substr(relStart, relSlash + 1 - relStart) : std::string());
         inc->condBase = m_conds.size();
         m_sources.push_back(std::move(inc));
         m_includeStarted = true;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/settings/Registry.h"
 
 namespace {
@@ -305,39 +306,10 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return n == 0;
 }
 
-int WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// Writes text to path through a temporary file in the same folder and an atomic rename.
+// Writes text to path through a temporary file in the same folder and an atomic rename; a new
+// store is private to the user.
 int ReplaceFile(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp." + std::to_string(getpid());
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    int err = WriteAll(fd, text);
-    if (!err && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
-    if (!err && rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-    if (err) {
-        unlink(tmp.c_str());
-        return err;
-    }
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    int dfd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return 0;
+    return WriteFileAtomically(path.c_str(), text.data(), text.size(), 0600) ? 0 : errno;
 }
 
 // Holds an exclusive lock on <store>.lock for the duration of a change.

@@ -216,6 +216,10 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
     CString prompt;
     if (auto* pArch = dynamic_cast<CArchiveException*>(e)) {
         switch (pArch->m_cause) {
+        case CArchiveException::genericException:
+            // Read: damage the reader found (a count or size the file cannot hold).
+            if (bSaving) break;
+            [[fallthrough]];
         case CArchiveException::badSchema:
         case CArchiveException::badClass:
         case CArchiveException::badIndex:

@@ -243,6 +243,26 @@ void AfxCallOnUiThread(const std::function<void()>& fn) {
     wait->cv.wait(lk, [&] { return wait->done; });
 }
 
+BOOL AfxPostCallToUiThread(std::function<void()> fn) {
+    std::shared_ptr<ThreadQueue> q;
+    {
+        auto& r = Registry();
+        std::lock_guard<std::mutex> g(r.m);
+        if (!r.hasUiThread || r.uiThread == std::this_thread::get_id()) return FALSE;
+        auto it = r.queues.find(r.uiThread);
+        if (it == r.queues.end()) return FALSE;
+        q = it->second;
+    }
+    {
+        std::lock_guard<std::mutex> g(q->m);
+        if (!q->alive) return FALSE;
+        q->sent.push_back(SentItem{MSG{}, std::move(fn), nullptr});
+    }
+    q->cv.notify_all();
+    WakeHost();
+    return TRUE;
+}
+
 // ---- posting and sending across threads --------------------------------------------------------
 
 namespace kv_ui {

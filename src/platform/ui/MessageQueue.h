@@ -47,6 +47,9 @@ BOOL AfxIsUiThread();
 // Runs fn on the UI thread and waits for it (runs it at once on the UI thread, or when there is
 // none). The UI thread must be pumping its queue, or the caller waits for ever.
 void AfxCallOnUiThread(const std::function<void()>& fn);
+// Queues fn to run on the UI thread when it next pumps, without waiting; FALSE (fn not run)
+// when no UI thread is alive or the caller is the UI thread itself.
+BOOL AfxPostCallToUiThread(std::function<void()> fn);
 
 // The clock of timers, in milliseconds. Tests install their own to make timers due.
 void AfxSetUiClock(std::function<ULONGLONG()> clock);

@@ -160,8 +160,11 @@ void CODLabelComponent::SetText(const CString& strText) {
 }
 
 void CODLabelComponent::SetLayout(int nAlign, int nOffset) {
-    if (nAlign != 0) m_nAlign = nAlign;
-    m_nOffset = nOffset;
+    // A call with an alignment aligns the label and keeps its offset; one without (0) moves it.
+    if (nAlign != 0)
+        m_nAlign = nAlign;
+    else
+        m_nOffset = nOffset;
     Place();
 }
 
@@ -470,6 +473,7 @@ BOOL CODModel::AddComponent(CODComponent* pComp) {
     m_comps.push_back(pComp);
     pComp->SetModel(this);
     for (int i = 0; i < pComp->GetLabelCount(); i++) pComp->GetLabel(i)->SetModel(this);
+    OnComponentAttached(pComp);
     return TRUE;
 }
 
@@ -478,6 +482,7 @@ BOOL CODModel::DetachComponent(CODComponent* pComp) {
     if (i < 0) return FALSE;
     m_comps.erase(m_comps.begin() + i);
     m_selection.Remove(pComp);
+    OnComponentDetached(pComp);
     return TRUE;
 }
 
@@ -566,7 +571,8 @@ void CODModel::Serialize(CArchive& ar) {
     }
     // Components read so far belong to the model at once, so that a failure frees them.
     for (DWORD_PTR n = ar.ReadCount(); n > 0; n--) {
-        auto* pComp = static_cast<CODComponent*>(ar.ReadObject(RUNTIME_CLASS(CODComponent)));
+        // A component belongs to one model: a reference back to one read before is refused.
+        auto* pComp = static_cast<CODComponent*>(ar.ReadNewObject(RUNTIME_CLASS(CODComponent)));
         if (!pComp || IndexOf(pComp) >= 0) ThrowBadData(ar);
         AddComponent(pComp);
     }

@@ -135,8 +135,9 @@ public:
     explicit CODLabelComponent(CODComponent* pOwner) : m_pOwner(pOwner) {}
     void SetText(const CString& strText);
     const CString& GetText() const { return m_strText; }
-    // Layout: nAlign 8 centres the label under its owner's centre (0 keeps the alignment);
-    // nOffset is the distance of the label's top below that centre.
+    // Layout: a call with an alignment (8 centres the label under its owner's centre) keeps the
+    // offset; a call with alignment 0 sets nOffset, the distance of the label's top below that
+    // centre.
     void SetLayout(int nAlign, int nOffset);
     CODComponent* GetOwner() const { return m_pOwner; }
     void Place();
@@ -262,6 +263,8 @@ public:
     BOOL CanRedo() const { return !m_redo.empty(); }
     BOOL Undo();
     BOOL Redo();
+    // Forgets the commands that could be redone (their components out of the model go).
+    void DropRedo() { m_redo.clear(); }
     void Clear();
 
 private:
@@ -325,6 +328,9 @@ public:
 protected:
     // The removal of one component; subclasses add their bookkeeping and call the base.
     virtual BOOL OnRemoveComponent(CODComponent* pComp);
+    // A component came into the model or left it (also through the commands of the log).
+    virtual void OnComponentAttached(CODComponent* pComp) {}
+    virtual void OnComponentDetached(CODComponent* pComp) {}
 
 private:
     void DeleteAll();

@@ -127,6 +127,8 @@ public:
     // bound to the same window.
     struct TreeOf {
         explicit TreeOf(CWnd* w) : p(dynamic_cast<CTreeCtrl*>(w)) {
+            // A tree view's own control object serves; a second one would take its place.
+            if (!p) p = dynamic_cast<CTreeCtrl*>(ControlObject(w->m_hWnd));
             if (!p) {
                 AttachAlias(&alias, w->m_hWnd);
                 p = &alias;

@@ -1,17 +1,18 @@
 #include "solver/dialogs/PPageCouple.h"
 
-#include "app/dialogs/DlgSelectItems.h"
 #include "core/OctaveManager.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
 #include "solver/dialogs/DlgEditCoupleInfo.h"
+#include "solver/dialogs/DlgSelectSEAModel.h"
 
 namespace {
 
 constexpr UINT IDS_DELETE_COUPLE = 7245;
 constexpr UINT IDS_DELETE_ALL_COUPLES = 7246;
 constexpr UINT IDS_COUPLE_EXISTS = 7737;
+constexpr UINT IDS_COPY_COUPLES = 7401;
 
 }  // namespace
 
@@ -132,12 +133,11 @@ void CPPageCouple::OnDeleteAll() {
 CHSEAModelData* CPPageCouple::PickSourceModel() {
     CMElement* pProject = m_pModel ? m_pModel->GetParent() : nullptr;
     if (!pProject) return nullptr;
-    CDlgSelectItems dlg(this);
-    for (int i = 0; i < pProject->GetChildCount(); i++)
-        if (auto* pModel = dynamic_cast<CHSEAModelData*>(pProject->GetChild(i)))
-            dlg.AddItem(pModel->GetName(), pModel);
+    CString strSuffix;
+    strSuffix.LoadString(IDS_COPY_COUPLES);
+    CDlgSelectSEAModel dlg(pProject, strSuffix, this);
     if (dlg.DoModal() != IDOK) return nullptr;
-    return static_cast<CHSEAModelData*>(dlg.GetResultData());
+    return dlg.GetSelectedModel();
 }
 
 void CPPageCouple::OnCopyFromModel() {

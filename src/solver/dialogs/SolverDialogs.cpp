@@ -1,8 +1,16 @@
 #include "solver/dialogs/SolverDialogs.h"
 
 #include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgModelTypeView.h"
+#include "solver/dialogs/DlgPropResult.h"
+#include "solver/dialogs/DlgSelectResult.h"
+#include "solver/dialogs/DlgSelectSEAModel.h"
 #include "solver/dialogs/DlgSolveProgress.h"
 #include "update/dialogs/DlgCorrectEtaMatrix.h"
+#include "views/DataTreeHooks.h"
 
 namespace {
 
@@ -10,6 +18,9 @@ int ShowEtaMatrixCorrections(CHSEAData*, const CEtaMatrixCheck& check, BOOL bCan
     CDlgCorrectEtaMatrix dialog(check, bCancelEnabled);
     return static_cast<int>(dialog.DoModal());
 }
+
+// The type of a new analytical model: the user must choose one (no Cancel).
+int ChooseModelType(CHSEAData*, int& nType) { return ChooseNewModelType(nType); }
 
 const bool g_bInstalled = [] {
     InstallSolverDialogs();
@@ -22,4 +33,24 @@ void InstallSolverDialogs() {
     CAppSystemContext& context = CAppSystemContext::Get();
     context.SetSolveProgressFactory(&CreateSolveProgressWindow);
     context.SetEtaMatrixDialog(&ShowEtaMatrixCorrections);
+    context.SetModelTypeDialog(&ChooseModelType);
+
+    // The data tree's pickers and the result properties.
+    CDataTreeHooks& hooks = DataTreeHooks();
+    hooks.SelectResult = [](CHSEAProject* pProject, CMElement* pFirst, CWnd* pParent) -> CMElement* {
+        CDlgSelectResult dialog(pParent);
+        dialog.m_pProject = pProject;
+        dialog.m_pResult = dynamic_cast<CHSEAResultData*>(pFirst);
+        return dialog.DoModal() == IDOK ? dialog.m_pResult : nullptr;
+    };
+    hooks.SelectSEAModel = [](CHSEAProject* pProject, LPCTSTR lpszCaption, CWnd* pParent) -> CMElement* {
+        CDlgSelectSEAModel dialog(pProject, lpszCaption, pParent);
+        return dialog.DoModal() == IDOK ? dialog.GetSelectedModel() : nullptr;
+    };
+    hooks.ShowResultProperties = [](CMElement* pResult, CWnd* pParent) {
+        if (auto* pData = dynamic_cast<CHSEAResultData*>(pResult)) {
+            CDlgPropResult dialog(pData, pParent);
+            dialog.DoModal();
+        }
+    };
 }

@@ -1,7 +1,5 @@
 #include "update/dialogs/DlgModelTables.h"
 
-#include <type_traits>
-
 #include "app/ModelWindows.h"
 #include "solver/HSEAModelData.h"
 
@@ -13,7 +11,6 @@ CWnd* MakeTable(CObject* pModel, CWnd* pParent, CMElement* pData) {
     auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
     if (!pHybrid) return nullptr;
     auto* pDialog = new Dialog(pHybrid, pParent);
-    if constexpr (std::is_same_v<Dialog, CDlgErrTable>) pDialog->SetData(pData);
     if (!pDialog->CreateTable()) {
         delete pDialog;
         return nullptr;
@@ -24,7 +21,6 @@ CWnd* MakeTable(CObject* pModel, CWnd* pParent, CMElement* pData) {
 // The table windows are made by the registry when a model shows one.
 const bool g_bRegistered = [] {
     CModelWindows::SetFactory(EModelWindow::GClfTable, &MakeTable<CDlgGClfTable>);
-    CModelWindows::SetFactory(EModelWindow::ErrTable, &MakeTable<CDlgErrTable>);
     CModelWindows::SetFactory(EModelWindow::ClfDipTable, &MakeTable<CDlgClfDipTable>);
     return true;
 }();

@@ -1,5 +1,7 @@
 #include "views/data/HSEANetwork.h"
 
+#include <cmath>
+
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
@@ -10,6 +12,10 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
 #include "views/data/NetworkDiagram.h"
+#include "views/data/NetworkWindow.h"
+#include "solver/HSEAResultData.h"
+#include "core/GfxCalc.h"
+#include "platform/base/String.h"
 
 IMPLEMENT_SERIAL(CHSEANetwork, CObject, VERSIONABLE_SCHEMA | 2)
 
@@ -60,6 +66,10 @@ void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync) {
         m_pData = pData;
         m_strDataName = pData->GetName();
         m_nBand = nBand;
+        if (auto* pWindow = dynamic_cast<INetworkWindow*>(m_pFrame)) {
+            pWindow->SelectData(pData);
+            pWindow->SelectBand(nBand);
+        }
     }
     if (m_pData && m_pProject && m_pProject->Contains(m_pData)) {
         if (m_nBand < 0 || m_nBand >= m_pData->GetBandCount()) m_nBand = 0;
@@ -69,6 +79,53 @@ void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync) {
     }
     if (bResync) SyncModelLinks();
     StyleAll(m_pData, m_nBand);
+    if (dynamic_cast<CHSEAResultData*>(m_pData)) ShowResultErrors(m_pData, m_nBand);
+}
+
+int CHSEANetwork::GetDisplayMode() const {
+    auto* pWindow = dynamic_cast<INetworkWindow*>(m_pFrame);
+    return pWindow ? pWindow->GetDisplayMode() : -1;
+}
+
+void CHSEANetwork::SetDisplayMode(int nMode) {
+    if (auto* pWindow = dynamic_cast<INetworkWindow*>(m_pFrame)) pWindow->SetDisplayMode(nMode);
+}
+
+void CHSEANetwork::ShowResultErrors(CHSEAData* pData, int nBand) {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(pData);
+    auto* pWindow = dynamic_cast<INetworkWindow*>(m_pFrame);
+    if (!pResult || !pWindow) return;
+    const int nMode = pWindow->GetDisplayMode();
+    double t1 = 0, t2 = 0;
+    pWindow->GetErrorThresholds(t1, t2);
+    CHSEASubsystemTable* pTable = m_pDiagram->GetSubsystemTable();
+    const int n = pTable->GetCount();
+    // Values the comparison does not give (a result without measurements) stay missing, so they
+    // are never shown as measured zeros.
+    std::vector<double> a(static_cast<std::size_t>(n), CGfxCalc::NoValue), b(a), c(a);
+    if (n > 0) pResult->CalcModalEnergyError(m_strName, pTable, nBand, a.data(), b.data(), c.data());
+    auto missing = [](double d) { return d == CGfxCalc::NoValue; };
+    for (int i = 0; i < n; i++) {
+        const CString strName = pTable->GetName(i);
+        CODComponent* pSymbol = m_pDiagram->FindComponent(strName);
+        CString strText;
+        COLORREF clr = RGB(0, 0, 0);
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (strName == m_strName) {
+            strText.LoadString(7330);
+        } else if (missing(a[k])) {
+        } else if (missing(b[k])) {
+            if (nMode == 0) strText.Format(8040, a[k]);
+            else if (nMode == 1) strText.Format(8038, a[k]);
+        } else {
+            if (nMode == 0) strText.Format(8039, b[k], c[k]);
+            else if (nMode == 1) strText.Format(8037, a[k], b[k], c[k]);
+            const double e = std::fabs(c[k]);
+            clr = e > t2 ? RGB(255, 0, 0) : e > t1 ? RGB(255, 0, 255) : RGB(0, 0, 255);
+            m_pDiagram->SetSymbolColor(pSymbol, kSymbolColorError);
+        }
+        m_pDiagram->SetSymbolLabel(pSymbol, strText, clr);
+    }
 }
 
 void CHSEANetwork::StyleAll(CHSEAData* pData, int nBand) {

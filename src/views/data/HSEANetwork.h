@@ -68,9 +68,10 @@ public:
     // Closes the network's diagram window; FALSE when none is open.
     BOOL CloseWindow();
 
-    // Shows a data set (null: the one shown) at a band: a data set outside the project is
-    // dropped, a band out of its range becomes 0; with bResync the links follow the model's
-    // connections first; then every symbol and link is restyled.
+    // Shows a data set (null: the one shown) at a band: a given data set and band are selected in
+    // the window's bar; a data set outside the project is dropped, a band out of its range
+    // becomes 0; with bResync the links follow the model's connections first; then every symbol
+    // and link is restyled and a result's errors are shown.
     void SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync);
     // Restyles every component; with a data set the experiment pairs are shown after.
     void StyleAll(CHSEAData* pData, int nBand);
@@ -80,9 +81,14 @@ public:
     void ShowExpPairs(CHSEAData* pData, int nBand);
     void ShowPairFlags(CHSEAData* pData, int nBand);
     void ShowPairFlagsWithArrows(CHSEAData* pData, int nBand);
-    // 0 or 1 by the radio buttons of the network window's bar; -1 without the window.
-    int GetDisplayMode() const { return -1; }
-    void SetDisplayMode(int nMode) {}
+    // 0 or 1 by the display-mode buttons of the network window's bar; -1 without the window.
+    int GetDisplayMode() const;
+    // Puts the window's display-mode buttons to the mode; nothing without a window.
+    void SetDisplayMode(int nMode);
+    // Labels every symbol with the result's modal-energy-ratio errors against the network's own
+    // subsystem at the band, by the window's display mode and the error thresholds; symbols with
+    // a measured and a calculated value are coloured (code 2). Only while a window shows it.
+    void ShowResultErrors(CHSEAData* pResult, int nBand);
     // Links of pairs the imported model connects get the model-link pen; other links go.
     void SyncModelLinks();
 

@@ -304,12 +304,20 @@ void CNetworkDiagram::RenameLink(CODComponent* pComp) {
     pLink->SetName(LinkName(GetComponentName(pLink->GetSourceComponent()), GetComponentName(pLink->GetTargetComponent())));
 }
 
-BOOL CNetworkDiagram::OnRemoveComponent(CODComponent* pComp) {
+BOOL CNetworkDiagram::OnRemoveComponent(CODComponent* pComp) { return CODModel::OnRemoveComponent(pComp); }
+
+void CNetworkDiagram::OnComponentDetached(CODComponent* pComp) {
     if (IsSymbolComponent(pComp) && m_pTable) {
         const int i = m_pTable->Find(GetComponentName(pComp));
         if (i >= 0) m_pTable->RemoveAt(i);
     }
-    return CODModel::OnRemoveComponent(pComp);
+}
+
+void CNetworkDiagram::OnComponentAttached(CODComponent* pComp) {
+    // A symbol that comes back (undo of a deletion) takes its name back into the table.
+    if (!IsSymbolComponent(pComp) || !m_pTable) return;
+    const CString strName = GetComponentName(pComp);
+    if (!strName.IsEmpty() && m_pTable->Find(strName) < 0) m_pTable->Add(strName);
 }
 
 void CNetworkDiagram::Serialize(CArchive& ar) {

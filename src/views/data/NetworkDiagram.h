@@ -106,6 +106,10 @@ public:
 protected:
     // A symbol's name leaves the table (first occurrence); then the kit's removal.
     BOOL OnRemoveComponent(CODComponent* pComp) override;
+    // A symbol's name leaves the table when the symbol leaves the model (also by a deletion
+    // that can be undone) and comes back with it.
+    void OnComponentDetached(CODComponent* pComp) override;
+    void OnComponentAttached(CODComponent* pComp) override;
 
 private:
     CString LinkName(const CString& strSource, const CString& strTarget) const;

@@ -312,6 +312,49 @@ TEST(CArchiveObjects, NewClassKnownObjectKnownClassAndNull) {
     });
 }
 
+// An owning place takes only a new object; a link takes only an object read before, and a new
+// object there fails before it is made (nothing would own it).
+TEST(CArchiveObjects, OwnedPlacesAndLinks) {
+    CArcItem a(0x11);
+    const Bytes twice = Store([&](CArchive& ar) { ar << &a << &a; });
+    Load(twice, [](CArchive& ar) {
+        CObject* first = ar.ReadNewObject(RUNTIME_CLASS(CArcItem));
+        ASSERT_NE(first, nullptr);
+        EXPECT_THROW(ar.ReadNewObject(RUNTIME_CLASS(CArcItem)), CArchiveException);
+        delete first;
+    });
+    Load(twice, [](CArchive& ar) {
+        CObject* first = ar.ReadNewObject(RUNTIME_CLASS(CArcItem));
+        EXPECT_EQ(ar.ReadObjectReference(RUNTIME_CLASS(CArcItem)), first);
+        delete first;
+    });
+    Load(twice, [](CArchive& ar) {
+        const std::size_t nLive = Live().size();
+        try {
+            ar.ReadObjectReference(RUNTIME_CLASS(CArcItem));
+            ADD_FAILURE() << "a new object was taken as a link";
+        } catch (CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+        EXPECT_EQ(Live().size(), nLive);  // nothing was made
+    });
+    // Null is accepted in both places; a link of another class is refused.
+    const Bytes nulls = Store([&](CArchive& ar) { ar << static_cast<CObject*>(nullptr) << static_cast<CObject*>(nullptr); });
+    Load(nulls, [](CArchive& ar) {
+        EXPECT_EQ(ar.ReadNewObject(RUNTIME_CLASS(CArcItem)), nullptr);
+        EXPECT_EQ(ar.ReadObjectReference(RUNTIME_CLASS(CArcItem)), nullptr);
+    });
+    Load(twice, [](CArchive& ar) {
+        CObject* first = ar.ReadNewObject(RUNTIME_CLASS(CArcItem));
+        EXPECT_THROW(ar.ReadObjectReference(RUNTIME_CLASS(CArcFixed)), CArchiveException);
+        delete first;
+    });
+    // Every archive has a number of its own.
+    CMemFile f1, f2;
+    CArchive ar1(&f1, CArchive::store), ar2(&f2, CArchive::store);
+    EXPECT_NE(ar1.GetArchiveId(), ar2.GetArchiveId());
+}
+
 TEST(CArchiveObjects, VersionableClassAcceptsOtherSchemasAndPutsThemBack) {
     CArcDerived d;
     Bytes bytes = Store([&](CArchive& ar) { ar << &d; });

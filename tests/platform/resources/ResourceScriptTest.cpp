@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/base/Path.h"
+#include "platform/resources/RcImage.h"
 #include "platform/resources/ResourceScript.h"
 #include "platform/resources/Resources.h"
 
@@ -220,7 +226,7 @@ TEST(LanguageResources, LoadsTheScriptsOfTheResourceFolder) {
 
 TEST(LanguageResources, DataStringsAreTheSameInEveryLanguage) {
     // Strings used as names: registry keys and values, folders, elements, formats.
-    const UINT dataIds[] = {1065};
+    const UINT dataIds[] = {1065, 7428};
     const CString folder = AfxGetResourceFolder();
     CResourceScript eng, jpn;
     CString error;
@@ -275,3 +281,63 @@ TEST(ResourceScript, DeepNestingIsAnError) {
     EXPECT_NE(-1, error.Find("nests too deep"));
 }
 } // namespace
+
+// Included files and pictures lie in the script's folder or below it: a path that climbs out or
+// is absolute is refused, and the message names only what the script itself wrote.
+TEST(ResourceScript, IncludesAndImagesStayInTheResourceFolder) {
+    const CString root = PathJoin(GetPrivateTempFolder(), "rcfolder");
+    const CString folder = PathJoin(root, "res");
+    ASSERT_TRUE(CreateFolderTree(PathJoin(folder, "sub")));
+    std::ofstream(PathJoin(root, "outside.h").GetString()) << "secret-token\n";
+    std::ofstream(PathJoin(folder, "sub/inner.rc").GetString()) << "#include \"../ids.h\"\n";
+    std::ofstream(PathJoin(folder, "ids.h").GetString()) << "#define IDS_X 7\n";
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"#include \"sub/inner.rc\"\nSTRINGTABLE BEGIN IDS_X \"x\" END\n", true},  // ".." inside the folder
+        {"#include \"../outside.h\"\n", false},
+        {"#include \"sub/../../outside.h\"\n", false},
+        {"#include \"/etc/passwd\"\n", false},
+        {"#include \"..\\\\outside.h\"\n", false},
+        {"1 BITMAP \"pictures/a.bmp\"\n", true},
+        {"1 BITMAP \"../outside.h\"\n", false},
+        {"1 ICON \"/etc/hostname\"\n", false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(PathJoin(folder, "main.rc").GetString(), std::ios::trunc) << c.text;
+        CResourceScript script;
+        CString error;
+        EXPECT_EQ(c.ok, script.Load(PathJoin(folder, "main.rc"), &error)) << c.text << error.GetString();
+        if (!c.ok) {
+            EXPECT_NE(-1, error.Find("outside the resource folder")) << error.GetString();
+            EXPECT_EQ(-1, error.Find("secret-token")) << error.GetString();
+        }
+    }
+    // A link inside the folder that leads out of it is refused too.
+    const std::string link = PathJoin(folder, "link.h").GetString();
+    std::remove(link.c_str());
+    ASSERT_EQ(0, symlink(PathJoin(root, "outside.h").GetString(), link.c_str()));
+    std::ofstream(PathJoin(folder, "main.rc").GetString(), std::ios::trunc) << "#include \"link.h\"\n";
+    CResourceScript script;
+    EXPECT_FALSE(script.Load(PathJoin(folder, "main.rc")));
+}
+
+// Picture sizes from damaged headers: a BMP height of INT32_MIN has no magnitude.
+TEST(ResourceImages, DamagedBitmapHeaders) {
+    const CString path = PathJoin(GetPrivateTempFolder(), "h.bmp");
+    const struct {
+        std::int32_t width, height;
+        bool ok;
+        int cy;
+    } cases[] = {{4, -3, true, 3}, {4, 3, true, 3}, {4, INT32_MIN, false, 0}, {-4, 3, false, 0}, {4, 0, false, 0}};
+    for (const auto& c : cases) {
+        unsigned char h[32] = {'B', 'M'};
+        std::memcpy(h + 18, &c.width, 4);
+        std::memcpy(h + 22, &c.height, 4);
+        std::ofstream(path.GetString(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(h), sizeof h);
+        int cx = 0, cy = 0;
+        EXPECT_EQ(c.ok, AfxReadImageSize(path, cx, cy)) << c.height;
+        if (c.ok) EXPECT_EQ(c.cy, cy);
+    }
+}

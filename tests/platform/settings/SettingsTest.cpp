@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/settings/Profile.h"
 #include "platform/settings/Registry.h"
 #include "platform/settings/SettingsStore.h"
@@ -267,12 +268,13 @@ TEST_F(Settings, FailedWriteKeepsTheStore) {
     CRegKey key;
     ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, kSettingsKey));
     ASSERT_EQ(ERROR_SUCCESS, key.SetDWORDValue("Kept", 1));
-    // A folder in the place of the temporary file makes the next write fail, even for root.
-    const std::string blocker = StoreFile() + ".tmp." + std::to_string(getpid());
-    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    // Writes that fail (as on a full disk), even for root.
+    AfxSetAtomicWriteFaultHook([](AtomicWriteStep step) {
+        return step == AtomicWriteStep::write ? AtomicWriteFault::fail : AtomicWriteFault::none;
+    });
     EXPECT_NE(ERROR_SUCCESS, key.SetDWORDValue("Kept", 2));
     EXPECT_NE(ERROR_SUCCESS, key.SetDWORDValue("New", 3));
-    std::filesystem::remove(blocker);
+    AfxSetAtomicWriteFaultHook(nullptr);
     DWORD v = 0;
     EXPECT_EQ(ERROR_SUCCESS, key.QueryDWORDValue("Kept", v));
     EXPECT_EQ(1u, v);

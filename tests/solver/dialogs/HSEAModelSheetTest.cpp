@@ -12,6 +12,7 @@
 #include "solver/CoupleRecalc.h"
 #include "solver/ModClf.h"
 #include "solver/dialogs/DlgEditCoupleInfo.h"
+#include "solver/dialogs/DlgSelectSEAModel.h"
 #include "solver/dialogs/PSheetHSEAModel.h"
 #include "support/ScriptedHost.h"
 
@@ -179,8 +180,11 @@ TEST_F(ModelSheet, ApplyThenOkAndCopyFromAnotherModel) {
         EXPECT_TRUE(d.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
         CScriptedHost::Click(d, ID_APPLY_NOW);
         EXPECT_EQ(hybrid->GetCoupleList().GetCount(), 0);
-        host.OnDialog(0, [&](CWnd& picker) {
-            CScriptedHost::SelectText(picker, 4735, other->GetName());
+        host.OnDialog(CDlgSelectSEAModel::IDD, [&](CWnd& picker) {
+            CString caption;
+            picker.GetWindowText(caption);
+            EXPECT_EQ(caption, "Select Hybrid SEA Model - Copy Couples");
+            CScriptedHost::SelectText(picker, CDlgSelectSEAModel::IDC_MODELS, other->GetName());
             CScriptedHost::Click(picker, IDOK);
         });
         CScriptedHost::Click(page, CPPageCouple::IDC_COPY_FROM_MODEL);

@@ -297,13 +297,35 @@ TEST_F(AnalyticalModelTest, QuickScriptFailures) {
     ASSERT_EQ(1u, g_messages.size());
     EXPECT_NE(-1, g_messages[0].Find("cannot be opened"));
 
-    // A shell line naming a subsystem the model lacks stops the reading.
+    // A shell line naming a subsystem the model lacks stops the reading, saying where.
     g_messages.clear();
     Write("wrong.ntf", text.str());
     Write("wrong.dat", "<Shell>\tNOPE\tx\t1\t0\t1\t1\r\n");
     EXPECT_EQ(nullptr, Import((m_dir / "wrong.ntf").string()));
     ASSERT_EQ(1u, g_messages.size());
-    EXPECT_NE(-1, g_messages[0].Find("NOPE"));
+    EXPECT_NE(-1, g_messages[0].Find("line 1: NOPE is no subsystem"));
+
+    // Every other line that stops the reading says where and why: a subsystem the model lacks, or
+    // a line cut off before its subsystem name.
+    const struct {
+        const char* dat;
+        const char* said;
+    } cases[] = {
+        {"# x\r\n<Modal Density>\tGHOST-F\t\t1\r\n", "line 2: GHOST-F is no subsystem"},
+        {"<Intrinsic DLF>\tGHOST-F\t\t0.1\r\n", "line 1: GHOST-F is no subsystem"},
+        {"<Modal Density>\tPANE-F\t\t1\r\n<CLF>\tPANE-F\tGHOST-F\t0.1\r\n", "line 2: GHOST-F is no subsystem"},
+        {"\r\n\r\n<Shell>\r\n", "line 3: the line is cut off"},
+        {"<Cavity>\r\n", "line 1: the line is cut off"},
+    };
+    for (const auto& c : cases) {
+        g_messages.clear();
+        Write("line.ntf", text.str());
+        Write("line.dat", c.dat);
+        EXPECT_EQ(nullptr, Import((m_dir / "line.ntf").string())) << c.dat;
+        ASSERT_EQ(1u, g_messages.size()) << c.dat;
+        EXPECT_NE(-1, g_messages[0].Find(c.said)) << g_messages[0].GetString();
+        EXPECT_NE(-1, g_messages[0].Find("line.dat")) << g_messages[0].GetString();
+    }
 }
 
 // Zero bands of a CLF line are filled from their neighbours; in-plane lines are ignored.

@@ -26,7 +26,11 @@
 namespace {
 
 std::vector<UINT> g_messages;
-void CollectMessage(UINT nID, const CString&) { g_messages.push_back(nID); }
+std::vector<CString> g_texts;
+void CollectMessage(UINT nID, const CString& strText) {
+    g_messages.push_back(nID);
+    g_texts.push_back(strText);
+}
 
 class Importer : public model_test::ProjectFixture {
 protected:
@@ -149,12 +153,13 @@ TEST_F(Importer, FilesItRefuses) {
     };
     const std::string body = "[M]\nTHIRD_OCTAVE_FREQUENCY_DOMAIN\n500\n800\nPlate1-F\n\n";
     const Case cases[] = {
-        {"CLFs Data", "#CLFs Data\n" + body + "\n[CLFs]\n\n", 0, {8042}},
-        {"kind in another case", "#hybrid SEA Model\n" + body, 0, {8042}},
-        {"unknown kind", "#Dinner\n", 0, {8042}},
-        {"no kind line", "[M]\n", 0, {8042}},
-        {"version line and fewer than three lines", "#@1.0\n#\n", 0, {8042}},
-        {"model text that ends early", "#Hybrid SEA Model\n[M]\n", 0, {8042}},
+        // Where the reading stopped is known: the message names the line (8942).
+        {"CLFs Data", "#CLFs Data\n" + body + "\n[CLFs]\n\n", 0, {8942}},
+        {"kind in another case", "#hybrid SEA Model\n" + body, 0, {8942}},
+        {"unknown kind", "#Dinner\n", 0, {8942}},
+        {"no kind line", "[M]\n", 0, {8942}},
+        {"version line and fewer than three lines", "#@1.0\n#\n", 0, {8942}},
+        {"model text that ends early", "#Hybrid SEA Model\n[M]\n", 0, {8942}},
         {"empty file", "", 0, {8042}},
         {"another mode", "#Hybrid SEA Model\n", 1, {}},
     };
@@ -168,6 +173,16 @@ TEST_F(Importer, FilesItRefuses) {
         EXPECT_EQ(g_messages, c.messages) << c.what;
         CMElementList list;
         EXPECT_EQ(importer.ReadClfDataBlocks(list), 0);
+    }
+    // The line of a damaged header.
+    g_messages.clear();
+    g_texts.clear();
+    {
+        CTvDataImporter importer;
+        CTvDataImportOptions options;
+        EXPECT_EQ(Import(importer, options, WriteText("#@1.0\n#\n#\n#Dinner\nmore\n")), 0);
+        ASSERT_EQ(g_texts.size(), 1u);
+        EXPECT_NE(g_texts[0].Find("from line 4 on"), -1) << g_texts[0].GetString();
     }
     g_messages.clear();
     CTvDataImporter importer;

@@ -1,0 +1,312 @@
+// Automation of the project document: saving and closing, the project root, and the
+// project-wide operations that otherwise sit behind menu commands.
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
+#include "platform/com/Bstr.h"
+#include "core/ElementKinds.h"
+#include "core/OctaveManager.h"
+#include "platform/base/File.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+
+inline constexpr IID DIID_ProjectFile = MakeGuid("{D1F4F481-7B5D-40EB-A243-1A1188C9336B}");
+
+BEGIN_DISPATCH_MAP(COrvaneDoc, CDocument)
+    DISP_PROPERTY_EX(COrvaneDoc, "ClassName", AutoGetClassName, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(COrvaneDoc, "Path", AutoGetPath, AutoSetPath, VT_BSTR)
+    DISP_PROPERTY_EX(COrvaneDoc, "Title", AutoGetTitle, AutoSetTitle, VT_BSTR)
+    DISP_PROPERTY_EX(COrvaneDoc, "Modified", AutoGetModified, AutoSetModified, VT_BOOL)
+    DISP_PROPERTY_EX(COrvaneDoc, "Project", AutoGetProject, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(COrvaneDoc, "AppVersion", AutoGetAppVersion, SetNotSupported, VT_BSTR)
+    DISP_FUNCTION(COrvaneDoc, "Save", AutoSave, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "SaveAs", AutoSaveAs, VT_BOOL, VTS_BSTR)
+    DISP_FUNCTION(COrvaneDoc, "Close", AutoClose, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "AddUserDefineData", AutoAddUserDefineData, VT_DISPATCH, VTS_BSTR VTS_I2)
+    DISP_FUNCTION(COrvaneDoc, "MakeExtriorModel", AutoMakeExtriorModel, VT_DISPATCH, VTS_VARIANT)
+    DISP_FUNCTION(COrvaneDoc, "ChangeToStandardModel", AutoChangeToStandardModel, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(COrvaneDoc, "RunAHP", AutoRunAHP, VT_BOOL, VTS_VARIANT VTS_BSTR)
+    DISP_FUNCTION(COrvaneDoc, "IsAHPRunning", AutoIsAHPRunning, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "AbortAHP", AutoAbortAHP, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "CalcMultiExpClfs", AutoCalcMultiExpClfs, VT_DISPATCH,
+                  VTS_BSTR VTS_VARIANT VTS_I4 VTS_BOOL VTS_VARIANT)
+    DISP_FUNCTION(COrvaneDoc, "CalcMultiExpERs", AutoCalcMultiExpERs, VT_DISPATCH,
+                  VTS_VARIANT VTS_I4 VTS_VARIANT VTS_VARIANT)
+    DISP_FUNCTION(COrvaneDoc, "DeleteElement", AutoDeleteElement, VT_BOOL, VTS_DISPATCH)
+    DISP_FUNCTION(COrvaneDoc, "ResetBrowserWindow", AutoResetBrowserWindow, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "CreateInitialModel", AutoCreateInitialModel, VT_DISPATCH, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "AddAllExpPair", AutoAddAllExpPair, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "CreateNewHSEAModel", AutoCreateNewHSEAModel, VT_DISPATCH, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "CreateSimpleInitialModel", AutoCreateSimpleInitialModel, VT_DISPATCH, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "CopySymmetricExpData", AutoCopySymmetricExpData, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "ImportDaqData", AutoImportDaqData, VT_DISPATCH, VTS_DISPATCH VTS_BOOL)
+    DISP_FUNCTION(COrvaneDoc, "FlattenHighFreqExpErs", AutoFlattenHighFreqExpErs, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(COrvaneDoc, "ReplaceASEAModel", AutoReplaceASEAModel, VT_BOOL, VTS_BSTR VTS_BOOL VTS_BOOL)
+END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(COrvaneDoc, CDocument)
+    INTERFACE_PART(COrvaneDoc, DIID_ProjectFile, Dispatch)
+    INTERFACE_PART(COrvaneDoc, IID_IProjectFile, DualOrvaneDoc)
+    INTERFACE_PART(COrvaneDoc, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+namespace {
+
+constexpr LPARAM kHintAdded = 2002;
+constexpr LPARAM kHintRemoved = 2003;
+constexpr LPARAM kHintReset = 2230;
+constexpr WORD kDispErrFileMissing = 7;
+constexpr UINT kIdsFileMissing = 7613;
+constexpr WORD kDispErrMissing = 11;
+constexpr UINT kIdsMissing = 7663;
+
+// The element kinds of AddUserDefineData's kinds 1 to 6.
+constexpr int kUserDataKinds[] = {kKindClfDlfData, kKindClfData, kKindTotalDlfData, kKindIntrinsicDlfData,
+                                  kKindInputPowerData, kKindEnergyRatioData};
+
+// A one-dimensional array of names (strings, or VARIANTs holding strings), at most nCount of
+// them from the lower bound; FALSE when it is none.
+BOOL ReadNames(const VARIANT& v, LONG nCount, CHSEASubsystemTable& table) {
+    CArray<CString, CString> names;
+    if (FAILED(VariantToStringArray(&v, &names, TRUE))) return FALSE;
+    for (INT_PTR i = 0; i < names.GetSize() && i < nCount; ++i) table.Add(names[i]);
+    return TRUE;
+}
+
+} // namespace
+
+CString COrvaneDoc::AutoGetClassName() { return ClassName(); }
+
+CString COrvaneDoc::AutoGetPath() { return GetPathName(); }
+
+void COrvaneDoc::AutoSetPath(LPCTSTR lpszPath) { SetPathName(lpszPath, TRUE); }
+
+CString COrvaneDoc::AutoGetTitle() { return GetTitle(); }
+
+void COrvaneDoc::AutoSetTitle(LPCTSTR lpszTitle) { SetTitle(lpszTitle); }
+
+BOOL COrvaneDoc::AutoGetModified() { return IsModified(); }
+
+void COrvaneDoc::AutoSetModified(BOOL bModified) { SetModifiedFlag(bModified ? TRUE : FALSE); }
+
+IDispatch* COrvaneDoc::AutoGetProject() { return m_pProject ? m_pProject->GetIDispatch(TRUE) : nullptr; }
+
+CString COrvaneDoc::AutoGetAppVersion() {
+    if (!m_pProject) return CString();
+    // "key=value;" pieces of the text the program that last saved the project wrote.
+    const CString& text = m_pProject->GetInfoText();
+    const CString key = "EXE_FILE_VERSION=";
+    const int nStart = text.Find(key);
+    if (nStart < 0) return CString();
+    const int nValue = nStart + key.GetLength();
+    const int nEnd = text.Find(';', nValue);
+    return nEnd < 0 ? text.Mid(nValue) : text.Mid(nValue, nEnd - nValue);
+}
+
+BOOL COrvaneDoc::AutoSave() {
+    CQuietRequest quiet;
+    return DoSave(GetPathName(), TRUE);
+}
+
+BOOL COrvaneDoc::AutoSaveAs(LPCTSTR lpszPath) {
+    if (!lpszPath || !*lpszPath) ThrowArgumentError(kDispErrBadValue, 1);
+    CQuietRequest quiet;
+    return DoSave(lpszPath, TRUE);
+}
+
+void COrvaneDoc::AutoClose() { OnCloseDocument(); }
+
+IDispatch* COrvaneDoc::AutoAddUserDefineData(LPCTSTR lpszName, short nKind) {
+    if (!m_pProject || nKind < 1 || nKind > 6) return nullptr;
+    const int nElementKind = kUserDataKinds[nKind - 1];
+    CString name = lpszName ? lpszName : "";
+    if (name.IsEmpty()) name = nKind == 6 ? "Non-Measurable Energy Ratio Data" : "User defined data";
+    auto* pData = new CHSEAGeneralData(name, m_pProject, nElementKind, m_pProject->GetOctaveManager());
+    m_pProject->AddChild(pData);
+    UpdateAllViews(nullptr, kHintAdded, pData);
+    return pData->GetIDispatch(TRUE);
+}
+
+CMElement* COrvaneDoc::HybridModelArgument(const VARIANT& model) {
+    CMElement* pElement = nullptr;
+    IDispatch* pObject = nullptr;
+    CString name;
+    if (!IsArgumentGiven(model)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (SUCCEEDED(VariantToDispatch(&model, &pObject, TRUE))) {
+        pElement = CMElement::FromDispatch(pObject);
+    } else if (SUCCEEDED(VariantToString(&model, &name, TRUE))) {
+        for (int i = 0; i < m_pProject->GetChildCount() && !pElement; ++i)
+            if (CMElement* p = m_pProject->GetChild(i); p && p->GetName().CompareNoCase(name) == 0) pElement = p;
+    }
+    if (!dynamic_cast<CHSEAModelData*>(pElement)) ThrowArgumentError(kDispErrBadValue, 1);
+    return pElement;
+}
+
+// The members below reach operations of the project document and the updating subsystems that
+// this program does not offer yet: after their arguments are checked they raise error 6 (not
+// supported), so that a client never mistakes them for a call that ran.
+
+IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
+    if (!m_pProject) return nullptr;
+    HybridModelArgument(model);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+BOOL COrvaneDoc::AutoChangeToStandardModel(const VARIANT& model) {
+    if (!m_pProject) return FALSE;
+    HybridModelArgument(model);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR) {
+    if (!m_pProject) return FALSE;
+    HybridModelArgument(model);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+// No automatic hybrid process runs in this program: there is none to report or abort.
+BOOL COrvaneDoc::AutoIsAHPRunning() { return FALSE; }
+
+void COrvaneDoc::AutoAbortAHP() {}
+
+IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL,
+                                            const VARIANT& flag) {
+    if (!m_pProject) return nullptr;
+    if (!IsProjectSubsystem(lpszSubsystem)) ThrowArgumentError(kDispErrBadValue, 1);
+    CHSEASubsystemTable table;
+    if (!ReadNames(names, nCount, table)) ThrowArgumentError(kDispErrBadValue, 2);
+    bool b = false;
+    if (IsArgumentGiven(flag) && FAILED(VariantToBool(&flag, &b, TRUE))) ThrowArgumentError(kDispErrConvert, 5);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+IDispatch* COrvaneDoc::AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, const VARIANT& names2,
+                                           const VARIANT& count2) {
+    if (!m_pProject) return nullptr;
+    CHSEASubsystemTable first, second;
+    if (!ReadNames(names, nCount, first)) ThrowArgumentError(kDispErrBadValue, 1);
+    if (IsArgumentGiven(names2)) {
+        if (!IsArgumentGiven(count2)) ThrowDispatchError(kDispErrMissing, kIdsMissing, 0, 4);
+        LONG n2 = 0;
+        if (FAILED(VariantToLong(&count2, &n2, TRUE))) ThrowArgumentError(kDispErrBadValue, 4);
+        if (!ReadNames(names2, n2, second)) ThrowArgumentError(kDispErrBadValue, 3);
+    }
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
+    if (!m_pProject) return FALSE;
+    CMElement* p = pElement ? CMElement::FromDispatch(pElement) : nullptr;
+    if (!p || !p->GetParent()) ThrowArgumentError(kDispErrBadValue, 1);
+    // Only elements of this project.
+    if (p->GetRoot() != m_pProject) ThrowArgumentError(kDispErrBadValue, 1);
+    p->ExternalAddRef();  // alive for the views' announcement
+    const BOOL bRemoved = p->GetParent()->RemoveChild(p, TRUE);
+    if (bRemoved) UpdateAllViews(nullptr, kHintRemoved, p);
+    p->ExternalRelease();
+    return bRemoved;
+}
+
+void COrvaneDoc::AutoResetBrowserWindow() { UpdateAllViews(nullptr, kHintReset, nullptr); }
+
+IDispatch* COrvaneDoc::AutoCreateInitialModel() {
+    if (!m_pProject || !m_pProject->GetASEAModelData(FALSE) || !m_pProject->GetDAQData(FALSE)) return nullptr;
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+void COrvaneDoc::AutoAddAllExpPair() { ThrowArgumentError(kDispErrNotSupported); }
+
+IDispatch* COrvaneDoc::AutoCreateNewHSEAModel() {
+    if (!m_pProject) return nullptr;
+    CQuietRequest quiet;
+    CMElementList* pList = m_pProject->GetMergeList();
+    CHSEAModelData* pModel = m_pProject->CreateMergedModel(pList, FALSE);
+    if (pList) pList->ExternalRelease();
+    if (!pModel) return nullptr;
+    UpdateAllViews(nullptr, kHintAdded, pModel);
+    return pModel->GetIDispatch(TRUE);
+}
+
+IDispatch* COrvaneDoc::AutoCreateSimpleInitialModel() {
+    if (!m_pProject || !m_pProject->GetASEAModelData(FALSE) || !m_pProject->GetDAQData(FALSE)) return nullptr;
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+void COrvaneDoc::AutoCopySymmetricExpData() {
+    if (!m_pProject || !m_pProject->GetDAQData(TRUE)) return;
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL) {
+    if (!pExperiment) ThrowArgumentError(kDispErrBadValue, 1);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+BOOL COrvaneDoc::AutoFlattenHighFreqExpErs(const VARIANT& text) {
+    if (!m_pProject || !m_pProject->GetDAQData(TRUE)) return FALSE;
+    CString str;
+    if (IsArgumentGiven(text) && FAILED(VariantToString(&text, &str, TRUE))) ThrowArgumentError(kDispErrBadValue, 1);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace) {
+    const CString path = lpszPath ? lpszPath : "";
+    if (path.IsEmpty()) ThrowArgumentError(kDispErrBadValue, 1);
+    CFileStatus status;
+    if (!CFile::GetStatus(path, status)) ThrowDispatchError(kDispErrFileMissing, kIdsFileMissing, 0, path.GetString());
+    if (!m_pProject) return FALSE;
+    CASEAModelData* pModel = m_pProject->GetASEAModelData(TRUE);
+    if (!pModel) return FALSE;
+    CQuietRequest quiet;
+    theApp.SetSourceFile(path, bFlag ? 1 : 0, pModel->GetUpdateModelType());
+    CASEAModelData* pNew = m_pProject->ReplaceAnalyticalModel(FALSE, bReplace);
+    if (pNew) {
+        UpdateAllViews(nullptr, kHintAdded, pNew);
+        CheckModelType();
+    }
+    return pNew != nullptr;
+}
+
+// ---- the dual interface -------------------------------------------------------------------------
+
+#define DOC_DUAL(body)                                                                                     \
+    METHOD_PROLOGUE(COrvaneDoc, DualOrvaneDoc)                                                             \
+    return DualCall(IID_IProjectFile, [&]() -> HRESULT { body; })
+
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Path(BSTR* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = AfxAllocBstr(pThis->AutoGetPath()); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Path(BSTR path) {
+    DOC_DUAL(pThis->AutoSetPath(BstrToString(path)); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Title(BSTR* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = AfxAllocBstr(pThis->AutoGetTitle()); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Title(BSTR title) {
+    DOC_DUAL(pThis->AutoSetTitle(BstrToString(title)); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Modified(VARIANT_BOOL* p) {
+    DOC_DUAL(if (!p) return E_POINTER; *p = pThis->AutoGetModified() ? VARIANT_TRUE : VARIANT_FALSE; return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::put_Modified(VARIANT_BOOL modified) {
+    DOC_DUAL(pThis->AutoSetModified(modified != 0); return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::get_Project(IProject** pp) {
+    DOC_DUAL(if (!pp) return E_POINTER; *pp = nullptr; IDispatch* pDispatch = pThis->AutoGetProject();
+             if (pDispatch) {
+                 void* pProject = nullptr;
+                 if (SUCCEEDED(pDispatch->QueryInterface(IID_IProject, &pProject)))
+                     *pp = static_cast<IProject*>(pProject);
+                 pDispatch->Release();
+             } return S_OK);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Save() { DOC_DUAL(return pThis->AutoSave() ? S_OK : E_FAIL); }
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::SaveAs(BSTR path) {
+    DOC_DUAL(return pThis->AutoSaveAs(BstrToString(path)) ? S_OK : E_FAIL);
+}
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Close() { DOC_DUAL(pThis->AutoClose(); return S_OK); }

@@ -1,0 +1,278 @@
+// The main window's commands that reach the project document when the active view leaves them:
+// the checks, questions, wait cursors, view hints and modified flags around the dialogs and tools
+// they open.
+#include <memory>
+
+#include "app/DlgProjVerCheck.h"
+#include "app/DlgProjectHistory.h"
+#include "app/HSEAProject.h"
+#include "app/IPSSList.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/ElementKinds.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/UiHost.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+
+namespace {
+
+constexpr UINT IDS_ADD_ALL_EXP_PAIRS = 7337;
+constexpr UINT IDS_IMPORT_EXP_PLAN = 7348;
+constexpr UINT IDS_OTHER_INSTANCE = 7400;
+constexpr UINT IDS_TEXT_FILE_FILTER = 7544;
+constexpr UINT IDS_DONE = 7555;
+constexpr UINT IDS_EXP_PLAN_FAILED = 7559;
+constexpr UINT IDS_SYMMETRIC_COPY = 7693;
+constexpr int kListKindDaqPicture = 9;
+const char kExcelFilter[] = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
+
+// A file name from the save or open dialog; empty when cancelled.
+CString AskFile(BOOL bOpen, LPCTSTR lpszExt, LPCTSTR lpszFilter) {
+    const DWORD dwFlags = OFN_HIDEREADONLY | (bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+    CFileDialog dialog(bOpen, lpszExt, nullptr, dwFlags, lpszFilter);
+    if (dialog.DoModal() != IDOK) return CString();
+    return dialog.GetPathName();
+}
+
+}  // namespace
+
+COrvaneDoc::CWindowHooks& COrvaneDoc::GetWindowHooks() {
+    static CWindowHooks hooks;
+    return hooks;
+}
+
+BEGIN_MESSAGE_MAP(COrvaneDoc, CDocument)
+    ON_COMMAND(kCmdSensorView, &COrvaneDoc::OnSensorView)
+    ON_UPDATE_COMMAND_UI(kCmdSensorView, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdOptions, &COrvaneDoc::OnOptions)
+    ON_COMMAND(kCmdExportExpDataText, &COrvaneDoc::OnExportExpDataText)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpDataText, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdCreateInitialModelMerged, &COrvaneDoc::OnCreateInitialModelMerged)
+    ON_UPDATE_COMMAND_UI(kCmdCreateInitialModelMerged, &COrvaneDoc::OnUpdateCreateInitialModelMerged)
+    ON_COMMAND(kCmdCreateHSEAModel, &COrvaneDoc::OnCreateHSEAModel)
+    ON_UPDATE_COMMAND_UI(kCmdCreateHSEAModel, &COrvaneDoc::OnUpdateCreateHSEAModel)
+    ON_COMMAND(kCmdDaqPicture, &COrvaneDoc::OnDaqPicture)
+    ON_UPDATE_COMMAND_UI(kCmdDaqPicture, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdSelectSource, &COrvaneDoc::OnSelectSource)
+    ON_UPDATE_COMMAND_UI(kCmdSelectSource, &COrvaneDoc::OnUpdateProjectRule)
+    ON_COMMAND(kCmdAddAllExpPairs, &COrvaneDoc::OnAddAllExpPairs)
+    ON_UPDATE_COMMAND_UI(kCmdAddAllExpPairs, &COrvaneDoc::OnUpdateProjectRule)
+    ON_COMMAND(kCmdCreateInitialModel, &COrvaneDoc::OnCreateInitialModel)
+    ON_UPDATE_COMMAND_UI(kCmdCreateInitialModel, &COrvaneDoc::OnUpdateCreateInitialModel)
+    ON_COMMAND(kCmdSymmetricExpCopy, &COrvaneDoc::OnSymmetricExpCopy)
+    ON_UPDATE_COMMAND_UI(kCmdSymmetricExpCopy, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdRecalcLoadingPoints, &COrvaneDoc::OnRecalcLoadingPoints)
+    ON_UPDATE_COMMAND_UI(kCmdRecalcLoadingPoints, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdProjectVersion, &COrvaneDoc::OnProjectVersion)
+    ON_UPDATE_COMMAND_UI(kCmdProjectVersion, &COrvaneDoc::OnUpdateProjectRule)
+    ON_COMMAND_RANGE(kCmdRegisterTerminalUnits, kCmdRegisterTerminalUnits, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdRegisterTerminalUnits, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND_RANGE(kCmdAssignSensors, kCmdAssignSensors, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdAssignSensors, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND_RANGE(kCmdExpPlanListEdit, kCmdExpPlanListEdit, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdExpPlanListEdit, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND_RANGE(kCmdExpPlanListSelect, kCmdExpPlanListSelect, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdExpPlanListSelect, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdProjectHistory, &COrvaneDoc::OnProjectHistory)
+    ON_UPDATE_COMMAND_UI(kCmdProjectHistory, &COrvaneDoc::OnUpdateProjectRule)
+    ON_COMMAND_RANGE(kCmdOptimalLoadingPoints, kCmdOptimalLoadingPoints, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdOptimalLoadingPoints, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND_RANGE(kCmdDaqOptionTable, kCmdDaqOptionTable, &COrvaneDoc::OnExpDataDialog)
+    ON_UPDATE_COMMAND_UI(kCmdDaqOptionTable, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdAddInManager, &COrvaneDoc::OnAddInManager)
+    ON_COMMAND(kCmdExportExpPlan, &COrvaneDoc::OnExportExpPlan)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpPlan, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_COMMAND(kCmdImportExpPlan, &COrvaneDoc::OnImportExpPlan)
+    ON_UPDATE_COMMAND_UI(kCmdImportExpPlan, &COrvaneDoc::OnUpdateExpDataRule)
+END_MESSAGE_MAP()
+
+// ---- the enabling rules ---------------------------------------------------------------------------------
+
+void COrvaneDoc::OnUpdateProjectRule(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pProject != nullptr); }
+
+void COrvaneDoc::OnUpdateExpDataRule(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE));
+}
+
+void COrvaneDoc::OnUpdateCreateInitialModelMerged(CCmdUI* pCmdUI) {
+    BOOL bEnable = m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE);
+    for (int i = 0; bEnable && i < m_pProject->GetChildCount(); ++i)
+        if (m_pProject->GetChild(i)->GetID() == kKindHybridModel) bEnable = FALSE;
+    pCmdUI->Enable(bEnable);
+}
+
+void COrvaneDoc::OnUpdateCreateHSEAModel(CCmdUI* pCmdUI) {
+    BOOL bEnable = FALSE;
+    for (int i = 0; m_pProject && !bEnable && i < m_pProject->GetChildCount(); ++i)
+        bEnable = m_pProject->GetChild(i)->GetID() == kKindAnalyticalModel;
+    pCmdUI->Enable(bEnable);
+}
+
+void COrvaneDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE));
+}
+
+// ---- the commands ---------------------------------------------------------------------------------------
+
+void COrvaneDoc::OnSensorView() {
+    if (!m_pProject) return;
+    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE)) OpenSensorView(pExpData);
+}
+
+void COrvaneDoc::OnOptions() {
+    if (!m_pProject) return;
+    auto pSheet = GetWindowHooks().pOptionsSheet;
+    if (!pSheet) return;
+    std::vector<int> processChanges;
+    BOOL bDaqChanged = FALSE;
+    if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
+    // The options are stored in the project file.
+    SetModifiedFlag();
+}
+
+void COrvaneDoc::OnExportExpDataText() {
+    if (!m_pProject) return;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    CString strFilter;
+    strFilter.LoadString(IDS_TEXT_FILE_FILTER);
+    const CString strPath = AskFile(FALSE, "txt", strFilter);
+    if (strPath.IsEmpty()) return;
+    if (auto pCommand = GetWindowHooks().pExpDataCommand) pCommand(kCmdExportExpDataText, this, pExpData, strPath);
+}
+
+void COrvaneDoc::OnCreateInitialModelMerged() {
+    if (!m_pProject) return;
+    auto pMergeOrder = GetWindowHooks().pMergeOrder;
+    auto pCreate = GetWindowHooks().pCreateInitialModel;
+    if (!pMergeOrder || pMergeOrder(m_pProject, nullptr, 0, 0, 1, FALSE) != IDOK) return;
+    std::unique_ptr<CMElementList> pList(m_pProject->GetMergeList());
+    if (pCreate) pCreate(this, pList.get());
+    UpdateAllViews(nullptr, kHintReset, nullptr);
+}
+
+void COrvaneDoc::OnCreateHSEAModel() { CreateHSEAModel(FALSE); }
+
+void COrvaneDoc::OnDaqPicture() {
+    if (!m_pProject) return;
+    auto pPicker = GetWindowHooks().pSelectSubsystem;
+    CString strName;
+    if (!pPicker || pPicker(m_pProject, kListKindDaqPicture, "", strName) != IDOK) return;
+    if (auto pCommand = GetWindowHooks().pExpDataCommand)
+        pCommand(kCmdDaqPicture, this, m_pProject->GetDAQData(FALSE), strName);
+}
+
+void COrvaneDoc::OnSelectSource() { SelectSource(); }
+
+BOOL COrvaneDoc::SelectSource() {
+    if (!m_pProject) return FALSE;
+    auto pDialog = GetWindowHooks().pSelectSource;
+    if (!pDialog || pDialog(m_pProject) != IDOK) return FALSE;
+    CWaitCursor wait;
+    m_pProject->SetModelsUpdateFlag(0);
+    CheckModelType();
+    m_pProject->ClearNonInputGlobalClfs();
+    CMElementList updated;
+    if (m_pProject->GetUpdatedModels(updated) > 0) m_pProject->RecalcResults(nullptr);
+    SetModifiedFlag();
+    return TRUE;
+}
+
+void COrvaneDoc::OnAddAllExpPairs() {
+    if (!m_pProject) return;
+    if (AfxMessageBox(IDS_ADD_ALL_EXP_PAIRS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (auto pCommand = GetWindowHooks().pExpDataCommand)
+        pCommand(kCmdAddAllExpPairs, this, m_pProject->GetDAQData(FALSE), nullptr);
+}
+
+void COrvaneDoc::OnCreateInitialModel() {
+    if (!m_pProject) return;
+    if (auto pCreate = GetWindowHooks().pCreateInitialModel) pCreate(this, nullptr);
+}
+
+void COrvaneDoc::OnSymmetricExpCopy() {
+    if (!m_pProject) return;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    if (AfxMessageBox(IDS_SYMMETRIC_COPY, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    CHSEASubsystemTable targets, table;
+    m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
+    if (targets.GetCount() > 0) table.Add(targets.GetName(0));
+    CWaitCursor wait;
+    auto pCopy = GetWindowHooks().pSymmetricExpCopy;
+    if (!pCopy || !pCopy(pExpData, table)) return;
+    SetModifiedFlag();
+    AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+}
+
+void COrvaneDoc::OnRecalcLoadingPoints() {
+    if (!m_pProject) return;
+    if (!m_pProject->GetDAQData(TRUE)) return;
+    CHSEASubsystemTable targets;
+    m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
+    // The selection dialog, the question (message 7429) and the batch recalculation are the
+    // measurement side's.
+    if (auto pRecalc = GetWindowHooks().pRecalcLoadingPoints) pRecalc(this, targets);
+}
+
+void COrvaneDoc::OnProjectVersion() {
+    if (!m_pProject) return;
+    if (CDlgProjVerCheck* pCheck = CDlgProjVerCheck::GetInstance(nullptr)) {
+        pCheck->CheckProject(m_pProject);
+        pCheck->ShowWindow(SW_SHOW);
+    }
+}
+
+void COrvaneDoc::OnExpDataDialog(UINT nID) {
+    if (!m_pProject) return;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    if (auto pCommand = GetWindowHooks().pExpDataCommand) pCommand(nID, this, pExpData, nullptr);
+}
+
+void COrvaneDoc::OnProjectHistory() {
+    if (!m_pProject) return;
+    CDlgProjectHistory dialog(m_pProject->GetHistory());
+    dialog.DoModal();
+}
+
+void COrvaneDoc::OnAddInManager() {
+    if (IsOtherInstanceRunning()) {
+        AfxMessageBox(IDS_OTHER_INSTANCE, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (auto pManager = GetWindowHooks().pAddInManager) pManager();
+}
+
+void COrvaneDoc::OnExportExpPlan() {
+    if (!m_pProject) return;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    const CString strPath = AskFile(FALSE, "xls", kExcelFilter);
+    if (strPath.IsEmpty()) return;
+    auto pCommand = GetWindowHooks().pExpDataCommand;
+    if (pCommand && pCommand(kCmdExportExpPlan, this, pExpData, strPath))
+        AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(IDS_EXP_PLAN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void COrvaneDoc::OnImportExpPlan() {
+    if (!m_pProject) return;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    if (AfxMessageBox(IDS_IMPORT_EXP_PLAN, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    const CString strPath = AskFile(TRUE, "xls", kExcelFilter);
+    if (strPath.IsEmpty()) return;
+    auto pCommand = GetWindowHooks().pExpDataCommand;
+    if (pCommand && pCommand(kCmdImportExpPlan, this, pExpData, strPath)) {
+        SetModifiedFlag();
+        AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+    } else {
+        AfxMessageBox(IDS_EXP_PLAN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    }
+}

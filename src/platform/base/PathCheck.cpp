@@ -1,0 +1,92 @@
+#include "platform/base/PathCheck.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+// The real location of a path that exists, else of its nearest existing ancestor with the rest
+// appended; empty when nothing of it can be resolved.
+std::string RealLocation(const std::string& path) {
+    std::string head = path, tail;
+    for (;;) {
+        if (char* p = ::realpath(head.empty() ? "." : head.c_str(), nullptr)) {
+            std::string real(p);
+            std::free(p);
+            return tail.empty() ? real : real + (real == "/" ? "" : "/") + tail;
+        }
+        const std::size_t slash = head.rfind('/');
+        if (slash == std::string::npos || slash == 0) return {};
+        tail = head.substr(slash + 1) + (tail.empty() ? "" : "/" + tail);
+        head.resize(slash);
+    }
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    if (folder == "/") return !path.empty() && path[0] == '/';
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+} // namespace
+
+bool IsPlainFileName(const char* pszName) {
+    if (!pszName || !*pszName) return false;
+    const std::string_view name(pszName);
+    if (name == "." || name == "..") return false;
+    for (char c : name)
+        if (IsSep(c)) return false;
+    return true;
+}
+
+bool HasParentStep(const char* pszPath) {
+    if (!pszPath) return false;
+    const std::string_view path(pszPath);
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t j = i;
+        while (j < path.size() && !IsSep(path[j])) ++j;
+        if (path.substr(i, j - i) == "..") return true;
+        i = j + 1;
+    }
+    return false;
+}
+
+bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString& strResolved) {
+    if (!pszFolder || !pszRelative || !*pszRelative) return false;
+    const std::string_view rel(pszRelative);
+    if (IsSep(rel.front())) return false;
+    if (rel.size() >= 2 && rel[1] == ':') return false;
+    // The parts of the relative path, with "." dropped and ".." taking one part back.
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= rel.size()) {
+        std::size_t j = i;
+        while (j < rel.size() && !IsSep(rel[j])) ++j;
+        const std::string part(rel.substr(i, j - i));
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    if (parts.empty()) return false;
+    std::string folder(pszFolder);
+    while (folder.size() > 1 && IsSep(folder.back())) folder.pop_back();
+    if (folder.empty()) folder = ".";
+    std::string joined = folder;
+    for (const std::string& part : parts) joined += (joined == "/" ? "" : "/") + part;
+    // A link inside the folder may point out of it: compare where both really are.
+    const std::string realFolder = RealLocation(folder);
+    const std::string realJoined = RealLocation(joined);
+    if (!realFolder.empty() && !realJoined.empty() && !IsInside(realJoined, realFolder)) return false;
+    strResolved = joined.c_str();
+    return true;
+}

@@ -1,0 +1,18 @@
+// Checks of names and paths that come from files, before they become file names: a name read
+// from a file must not lead the program to create or read files outside the folder meant for
+// them.
+#pragma once
+
+#include "platform/base/String.h"
+
+// TRUE for a name that is one file name: not empty, no separator ('/' or '\\'), not "." or "..".
+bool IsPlainFileName(const char* pszName);
+
+// TRUE when a part of the path (between separators) is "..".
+bool HasParentStep(const char* pszPath);
+
+// Joins a relative path read from a file to its folder and checks that the result stays inside
+// the folder: an absolute path, a drive ("C:"), a ".." that climbs above the folder, or a
+// symbolic link that leads out of it is refused (FALSE). Both separators are accepted; the
+// joined path uses '/'. strResolved is set only on success.
+bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString& strResolved);

@@ -1,0 +1,86 @@
+// The automation endpoint: how other processes of the same user reach this program's
+// automation objects (docs/AUTOMATION_PROTOCOL.md). A CAutomationServer listens on a Unix
+// domain socket in the user's runtime folder ($XDG_RUNTIME_DIR/kelvor2/, mode 0700; the socket
+// 0600) or serves a socket it inherited from the process that started it, and carries
+// IDispatch's GetIDsOfNames and Invoke with their VARIANTs, SAFEARRAYs, objects and exception
+// information. A peer of another user id is refused.
+//
+// Threads: one thread of the server moves the bytes of every connection; each request is
+// handed to the user-interface thread's message queue, run there, and its reply sent back. No
+// object is touched on any other thread. Objects handed to a client are kept, counted per
+// connection, until the client releases them or goes away.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "platform/base/String.h"
+#include "platform/com/Guid.h"
+#include "platform/com/Unknown.h"
+
+// The user's automation folder, made when missing (mode 0700) and checked: a folder that is no
+// directory of this user, or that others may enter, is refused. Empty, with *pError (when
+// given) telling why, when there is none.
+CString AfxGetAutomationFolder(CString* pError = nullptr);
+// Where the running object of a class listens: the automation folder and the braced class id.
+CString AfxGetActiveObjectPath(REFCLSID clsid);
+// The environment variable that hands a started server its connected socket (a descriptor
+// number) and the switch that starts the program for automation.
+inline constexpr const char* kAutomationFdVariable = "KV_AUTOMATION_FD";
+
+class CAutomationServer {
+public:
+    // The object a client gets first: called on the user-interface thread, returns a new
+    // reference (null when there is none).
+    using RootProvider = std::function<IDispatch*()>;
+    // Runs a call on the user-interface thread without waiting for it; FALSE when there is no
+    // user-interface thread to run it. The default posts to the platform's message queue.
+    using CallPoster = std::function<bool(std::function<void()>)>;
+
+    explicit CAutomationServer(RootProvider root);
+    // Stops the server (see Stop).
+    ~CAutomationServer();
+    CAutomationServer(const CAutomationServer&) = delete;
+    CAutomationServer& operator=(const CAutomationServer&) = delete;
+
+    // Listens at the path (0600, in a folder the caller made). A socket file left by a process
+    // that ended is replaced; FALSE when a live server answers there or the socket cannot be
+    // made.
+    BOOL Listen(LPCTSTR lpszPath);
+    // Serves a connected socket (taken over: closed when the connection ends).
+    BOOL Serve(int fd);
+    // Closes every connection (their objects are released on the user-interface thread when it
+    // runs; on that thread at once) and the listening socket, and removes the socket file.
+    void Stop();
+    BOOL IsListening() const;
+    const CString& GetPath() const { return m_strPath; }
+
+    // Objects the clients hold (all connections together) and open connections.
+    long GetHandleCount() const;
+    int GetConnectionCount() const;
+    // Called on the user-interface thread when the last connection has closed.
+    void SetOnAllClosed(std::function<void()> fn);
+    // The user id a peer must have (the process's own by default).
+    void SetAllowedUid(uid_t uid);
+    void SetCallPoster(CallPoster poster);
+    // Connections served at once; further ones are closed as they come.
+    static constexpr int kMaxConnections = 64;
+
+    struct CState;
+
+private:
+    BOOL StartThread();
+
+    std::shared_ptr<CState> m_pState;
+    CString m_strPath;
+};
+
+// Whether the calling thread is running a request of an endpoint's client right now (a member
+// that would end the program defers that until the reply has gone).
+BOOL AfxIsInRemoteCall();
+
+// Whether a live server listens at the path (a stale socket file does not count).
+BOOL AfxIsEndpointLive(LPCTSTR lpszPath);

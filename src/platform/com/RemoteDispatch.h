@@ -1,0 +1,33 @@
+// The client side of the automation endpoint (AutomationEndpoint.h): objects of another
+// process reached through IDispatch proxies. A proxy forwards GetIDsOfNames and Invoke over its
+// connection, so a late-bound caller (COleDispatchDriver, CDispatch) drives a remote object
+// exactly as a local one: results, by-reference arguments and exception information come back,
+// and a failure of the connection is RPC_E_DISCONNECTED. Objects the server returns arrive as
+// proxies of the same connection; an object of this process cannot be passed to the server
+// (DISP_E_TYPEMISMATCH for that argument). Releasing a proxy's last reference tells the server;
+// dropping every proxy of a connection closes it.
+//
+// Calls on one connection run one at a time (any thread may call; they wait for each other).
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/base/String.h"
+#include "platform/com/Guid.h"
+#include "platform/com/Unknown.h"
+
+// The root object of the server listening at the path: a proxy with one reference for the
+// caller. RPC_E_SERVER_UNAVAILABLE when nothing answers there.
+HRESULT AfxConnectAutomationEndpoint(LPCTSTR lpszPath, IDispatch** ppRoot);
+// The root object of a server on a connected socket (taken over).
+HRESULT AfxConnectAutomationSocket(int fd, IDispatch** ppRoot);
+// The running object of the class that another process published in the user's automation
+// folder; MK_E_UNAVAILABLE when none is running.
+HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot);
+// Starts the program (this program when null) for automation ("/Automation", with a private
+// connection handed over in KV_AUTOMATION_FD) and returns its root object. *pPid (when given)
+// is the new process; it is reaped when it ends.
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid = nullptr);
+// Whether the pointer is a proxy of an object in another process; its server's process id in
+// *pPid.
+BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid = nullptr);

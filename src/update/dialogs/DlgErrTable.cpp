@@ -1,0 +1,722 @@
+#include "update/dialogs/DlgErrTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "app/HSEAOptions.h"
+#include "app/HSEAProject.h"
+#include "app/ModelWindows.h"
+#include "app/dialogs/DlgSelectList.h"
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DocViewDefs.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/UiHost.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+
+namespace {
+
+constexpr double kNoValue = CGfxCalc::NoValue;
+constexpr UINT IDS_CLIPBOARD_FAILED = 7028;
+constexpr UINT IDS_SHOW_CONFLICT_SOURCE = 7749;
+constexpr UINT IDS_INVERSE_POWER = 8198;
+constexpr short kKeyC = 67;
+constexpr short kShiftCtrl = 2;
+constexpr short kRightButton = 2;
+constexpr short kAlignRight = 8;
+constexpr short kAlignLeft = 2;
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr double kDirectLimit = 3.0;
+constexpr double kStrongInverse = 0.25;
+constexpr BYTE kConnectedFlags = 0x01 | 0x10;
+
+// The band an opener asks for, taken by the next table the registry makes.
+int g_nPendingBand = 0;
+
+CWnd* MakeErrTable(CObject* pModel, CWnd* pParent, CMElement*) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    const int nBand = std::exchange(g_nPendingBand, 0);
+    if (!pHybrid) return nullptr;
+    auto* pDialog = new CDlgErrTable(pHybrid, pParent);
+    pDialog->SetBand(nBand);
+    if (!pDialog->CreateTable()) {
+        delete pDialog;
+        return nullptr;
+    }
+    return pDialog;
+}
+
+const bool g_bRegistered = [] {
+    CModelWindows::SetFactory(EModelWindow::ErrTable, &MakeErrTable);
+    return true;
+}();
+
+COLORREF ErrorColour(double a, double dLow, double dHigh) { return a > dHigh ? kRed : a > dLow ? kMagenta : kBlue; }
+
+// The process-wide options: unset while the minimum is negative.
+double g_dMinExpEr = -1.0;
+double g_Ranges[CDlgErrTableOptions::kMaxBands] = {};
+
+void InitOptionsWhenUnset() {
+    if (g_dMinExpEr >= 0.0) return;
+    std::fill(std::begin(g_Ranges), std::end(g_Ranges), 6.0);
+    g_dMinExpEr = 0.001;
+}
+
+}  // namespace
+
+// ---- the cubes -----------------------------------------------------------------------------------
+
+BOOL CDlgErrTable::CCube::Allocate(int s, int b, int n) {
+    Free();
+    try {
+        values.assign(static_cast<size_t>(s) * static_cast<size_t>(b) * static_cast<size_t>(n), kNoValue);
+    } catch (const std::bad_alloc&) {
+        Free();
+        return FALSE;
+    }
+    nSources = s;
+    nBands = b;
+    nSubsystems = n;
+    return TRUE;
+}
+
+double CDlgErrTable::CCube::At(int s, int b, int i) const {
+    if (s < 0 || s >= nSources || b < 0 || b >= nBands || i < 0 || i >= nSubsystems) return kNoValue;
+    return values[(static_cast<size_t>(s) * nBands + b) * nSubsystems + i];
+}
+
+// ---- the table -----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlgErrTable, CDialog)
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_CBN_SELENDOK(CDlgErrTable::IDC_BAND, &CDlgErrTable::OnSelendokBand)
+    ON_COMMAND(ID_EDIT_COPY, &CDlgErrTable::OnEditCopy)
+    ON_COMMAND(CDlgErrTable::ID_SELECT_CONFLICT_SOURCE, &CDlgErrTable::OnSelectConflictSource)
+    ON_BN_CLICKED(CDlgErrTable::IDC_OPTIONS, &CDlgErrTable::OnOptions)
+    ON_BN_CLICKED(CDlgErrTable::IDC_SOURCES, &CDlgErrTable::OnSelectSources)
+    ON_BN_CLICKED(CDlgErrTable::IDC_RECALC, &CDlgErrTable::OnRecalc)
+END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CDlgErrTable, CDialog)
+    ON_EVENT(CDlgErrTable, CDlgErrTable::IDC_GRID, DISPID_KEYDOWN, &CDlgErrTable::OnGridKeyDown, VTS_PI2 VTS_I2)
+    ON_EVENT(CDlgErrTable, CDlgErrTable::IDC_GRID, DISPID_DBLCLICK, &CDlgErrTable::OnGridDblClick, VTS_NONE)
+    ON_EVENT(CDlgErrTable, CDlgErrTable::IDC_GRID, DISPID_MOUSEDOWN, &CDlgErrTable::OnGridMouseDown,
+             VTS_I2 VTS_I2 VTS_I4 VTS_I4)
+END_EVENTSINK_MAP()
+
+CDlgErrTable::CDlgErrTable(CHSEAModelData* pModel, CWnd* pParent) : CDlgModelTable(IDD, pModel, pParent) {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (pProject && pProject->GetOptions()) pProject->GetOptions()->GetErrThreshold(m_dLowThreshold, m_dHighThreshold);
+}
+
+BOOL CDlgErrTable::OpenForModel(CHSEAModelData* pModel, int nBand, CWnd* pParent) {
+    if (!pModel) return FALSE;
+    if (CModelWindows::Find(pModel, EModelWindow::ErrTable)) return TRUE;
+    g_nPendingBand = nBand;
+    const BOOL bShown = CModelWindows::Show(pModel, EModelWindow::ErrTable, pParent, nullptr);
+    g_nPendingBand = 0;
+    return bShown;
+}
+
+void CDlgErrTable::SetBand(int nBand) {
+    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
+    if (!pBands || nBand < 0 || nBand >= pBands->GetCount()) return;
+    m_nBand = nBand;
+    if (GetSafeHwnd()) {
+        if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BAND))) pCombo->SetCurSel(nBand);
+        UpdateTable();
+    }
+}
+
+CHSEAResultData* CDlgErrTable::GetSource(int nSource) const {
+    if (nSource < 0 || nSource >= m_Sources.GetCount()) return nullptr;
+    return static_cast<CHSEAResultData*>(m_Sources.GetAt(nSource));
+}
+
+CString CDlgErrTable::GetSourceName(int nSource) const {
+    CHSEAResultData* pResult = GetSource(nSource);
+    return pResult ? pResult->GetSourceSubsystem() : CString();
+}
+
+BOOL CDlgErrTable::IsSourceShown(int nSource) const {
+    return nSource >= 0 && nSource < static_cast<int>(m_Shown.size()) && m_Shown[static_cast<size_t>(nSource)];
+}
+
+CString CDlgErrTable::SignedName(int nSource) const {
+    CString strName = GetSourceName(nSource);
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetSubsystemType(strName, TRUE);
+    return strName;
+}
+
+int CDlgErrTable::FindSource(LPCTSTR lpszName) const {
+    for (int s = 0; s < GetSourceCount(); s++)
+        if (GetSourceName(s) == lpszName) return s;
+    return -1;
+}
+
+int CDlgErrTable::GetColumnSource(long nColumn) const {
+    auto& grid = const_cast<CMSFlexGrid&>(m_Grid);
+    if (nColumn < 1 || nColumn >= grid.GetCols()) return -1;
+    return FindSource(grid.GetTextMatrix(0, nColumn));
+}
+
+void CDlgErrTable::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_Grid);
+    DDX_CBIndex(pDX, IDC_BAND, m_nBand);
+}
+
+BOOL CDlgErrTable::OnInitDialog() {
+    CWaitCursor wait;
+    CDialog::OnInitDialog();
+    CRect rect;
+    GetClientRect(&rect);
+    PlaceGrid(rect.Width(), rect.Height());
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!m_pModel || !pProject) return FALSE;
+    m_pSubsystems = &pProject->GetSubsystemTable();
+    if (!CollectSources()) return FALSE;
+    CalcErrors();
+    if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BAND))) {
+        pCombo->ResetContent();
+        COctaveManager* pBands = m_pModel->GetOctaveManager();
+        for (int b = 0; pBands && b < pBands->GetCount(); b++) {
+            CString strText;
+            strText.Format("%gHz", pBands->GetFrequency(b));
+            pCombo->AddString(strText);
+        }
+        pCombo->SetCurSel(m_nBand);
+    }
+    m_Grid.SetAllowBigSelection(TRUE);
+    UpdateTable();
+    return TRUE;
+}
+
+BOOL CDlgErrTable::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+        UpdateTable();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CDlgErrTable::CollectSources() {
+    m_Sources.RemoveAll();
+    m_Shown.clear();
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || !m_pModel) return FALSE;
+    CMElementList results;
+    pProject->GetResultsOfModel(m_pModel, results);
+    std::vector<CString> taken;
+    for (int i = 0; i < results.GetCount(); i++) {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
+        if (!pResult) continue;
+        const CString strName = pResult->GetSourceSubsystem();
+        if (strName.IsEmpty() || std::find(taken.begin(), taken.end(), strName) != taken.end()) continue;
+        taken.push_back(strName);
+        m_Sources.Add(pResult);
+    }
+    m_Shown.assign(static_cast<size_t>(m_Sources.GetCount()), 1);
+    return m_Sources.GetCount() > 0;
+}
+
+BOOL CDlgErrTable::CalcErrors() {
+    const int S = GetSourceCount();
+    const int B = m_pModel ? m_pModel->GetBandCount() : 0;
+    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
+    m_Calc.Free();
+    m_Exp.Free();
+    m_Err.Free();
+    if (S == 0 || B == 0 || N == 0) return FALSE;
+    if (!m_Calc.Allocate(S, B, N) || !m_Exp.Allocate(S, B, N) || !m_Err.Allocate(S, B, N)) return FALSE;
+    for (int s = 0; s < S; s++)
+        for (int b = 0; b < B; b++)
+            GetSource(s)->CalcModalEnergyError(GetSourceName(s), m_pSubsystems, b, m_Calc.Row(s, b), m_Exp.Row(s, b),
+                                               m_Err.Row(s, b));
+    // The measured column holds the measured energy ratio of each pair itself.
+    CHSEAProject* pProject = GetCurrentProject();
+    CHSEADaqData* pDaq = pProject ? pProject->GetDAQData(FALSE) : nullptr;
+    std::vector<double> measured(static_cast<size_t>(B));
+    for (int s = 0; s < S; s++)
+        for (int j = 0; j < N; j++) {
+            std::fill(measured.begin(), measured.end(), 0.0);
+            if (!pDaq || !pDaq->GetEnergyRatio(GetSourceName(s), m_pSubsystems->GetName(j), measured.data(), B, FALSE, 0))
+                std::fill(measured.begin(), measured.end(), 0.0);
+            for (int b = 0; b < B; b++) m_Exp.Row(s, b)[j] = measured[static_cast<size_t>(b)];
+        }
+    return TRUE;
+}
+
+void CDlgErrTable::RecalcBand(int nBand) {
+    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
+    if (nBand < 0 || nBand >= m_Err.nBands || N != m_Err.nSubsystems) return;
+    std::vector<double> scratch(static_cast<size_t>(N));
+    for (int s = 0; s < m_Err.nSources; s++)
+        GetSource(s)->CalcModalEnergyError(GetSourceName(s), m_pSubsystems, nBand, m_Calc.Row(s, nBand), scratch.data(),
+                                           m_Err.Row(s, nBand));
+}
+
+void CDlgErrTable::SetCell(long nRow, long nColumn, const CString& strText, COLORREF clrFore, COLORREF clrBack,
+                           short nAlign) {
+    m_Grid.SetRow(nRow);
+    m_Grid.SetCol(nColumn);
+    m_Grid.SetCellForeColor(clrFore);
+    m_Grid.SetCellBackColor(clrBack);
+    m_Grid.SetCellAlignment(nAlign);
+    m_Grid.SetTextMatrix(nRow, nColumn, strText);
+}
+
+void CDlgErrTable::UpdateTable() {
+    if (!m_Grid.GetSafeHwnd()) return;
+    CWaitCursor wait;
+    UpdateData(TRUE);
+    m_Grid.SetRedraw(FALSE);
+    const int S = GetSourceCount();
+    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
+    std::vector<double> sums(static_cast<size_t>(S), 0.0);
+    m_Grid.SetCols(2 * S + 1);
+    m_Grid.SetRows(N + 2);
+    m_Grid.Clear();
+    m_Grid.SetMergeCells(flexMergeRestrictRows);
+    m_Grid.SetMergeRow(0, TRUE);
+    for (long r = 1; r < N + 2; r++) m_Grid.SetMergeRow(r, FALSE);
+    m_Grid.SetColWidth(0, 2000);
+    for (int s = 0; s < S; s++) {
+        m_Grid.SetColWidth(2 * s + 1, 700);
+        m_Grid.SetColWidth(2 * s + 2, 500);
+    }
+    int k = 0;
+    for (int s = 0; s < S; s++) {
+        if (!IsSourceShown(s)) continue;
+        const long c = 2 * k + 1;
+        for (long col : {c, c + 1}) {
+            m_Grid.SetTextMatrix(0, col, GetSourceName(s));
+            m_Grid.SetColData(col, s);
+        }
+        k++;
+    }
+    m_Grid.SetCols(2 * k + 1);
+    FillRows(sums);
+    FillAverage(sums);
+    m_Grid.SetRedraw(TRUE);
+}
+
+void CDlgErrTable::FillRows(std::vector<double>& sums) {
+    const double m = CDlgErrTableOptions::GetMinExpEr();
+    if (m == 0.0 || !m_pSubsystems) return;
+    const int S = GetSourceCount();
+    const int N = m_pSubsystems->GetCount();
+    const int b = m_nBand;
+    std::vector<CHSEADominantPathData*> paths(static_cast<size_t>(S), nullptr);
+    for (int s = 0; s < S; s++) paths[static_cast<size_t>(s)] = GetSource(s)->CalcDominantPath(SignedName(s), FALSE, b);
+    std::vector<int> counts(static_cast<size_t>(S), 0);
+    std::vector<double> inverse(static_cast<size_t>(S), kNoValue);
+    long r = 0;
+    for (int i = 0; i < N; i++) {
+        bool bShown = false;
+        for (int s = 0; s < S; s++) {
+            if (!IsSourceShown(s)) continue;
+            inverse[static_cast<size_t>(s)] = GetInversePower(paths[static_cast<size_t>(s)], i, b);
+            bShown = bShown || m_Err.At(s, b, i) != kNoValue || inverse[static_cast<size_t>(s)] > 0.0;
+        }
+        if (!bShown) continue;
+        r++;
+        m_Grid.SetRow(r);
+        m_Grid.SetTextMatrix(r, 0, m_pSubsystems->GetName(i));
+        m_Grid.SetRowData(r, i);
+        long c1 = 1;
+        for (int s = 0; s < S; s++, c1 += 2) {
+            if (!IsSourceShown(s)) {
+                c1 -= 2;
+                continue;
+            }
+            const double e = m_Err.At(s, b, i);
+            const double v = inverse[static_cast<size_t>(s)];
+            const BYTE f = GetSource(s)->IsConnected(GetSourceName(s), m_pSubsystems->GetName(i), b);
+            if (!(f & kConnectedFlags) && e == kNoValue) continue;
+            char letters[5] = "    ";
+            CString strValue;
+            COLORREF clrFore = 0, clrBack = kWhite;
+            if (e != kNoValue) {
+                const double a = std::fabs(e);
+                sums[static_cast<size_t>(s)] += a;
+                counts[static_cast<size_t>(s)]++;
+                clrFore = ErrorColour(a, m_dLowThreshold, m_dHighThreshold);
+                if (IsConflict(s, i, b)) letters[0] = 'C';
+                if (IsDirectConnection(s, i, b, kDirectLimit)) letters[1] = 'D';
+                if (m_Exp.At(s, b, i) < m) clrBack = kYellow;
+                strValue.Format("%+4.1f", e);
+            }
+            if (v > 0.0) {
+                letters[2] = 'I';
+                if (v >= kStrongInverse) letters[3] = '*';
+            }
+            SetCell(r, c1, strValue, clrFore, clrBack, kAlignRight);
+            CString strFlags;
+            strFlags.Format("%c%c%c%c", letters[0], letters[1], letters[2], letters[3]);
+            SetCell(r, c1 + 1, strFlags, 0, 0, kAlignLeft);
+        }
+    }
+    for (int s = 0; s < S; s++)
+        if (counts[static_cast<size_t>(s)] > 0) sums[static_cast<size_t>(s)] /= counts[static_cast<size_t>(s)];
+    m_Grid.SetRows(r + 2);
+    for (CHSEADominantPathData* pPaths : paths)
+        if (pPaths) pPaths->ExternalRelease();
+}
+
+void CDlgErrTable::FillAverage(const std::vector<double>& sums) {
+    const long nRow = m_Grid.GetRows() - 1;
+    m_Grid.SetTextMatrix(nRow, 0, "Average Error");
+    long c = 1;
+    for (int s = 0; s < GetSourceCount(); s++) {
+        if (!IsSourceShown(s)) continue;
+        const double x = sums[static_cast<size_t>(s)];
+        CString strText;
+        strText.Format("%8.2f", x);
+        SetCell(nRow, c, strText, ErrorColour(x, m_dLowThreshold, m_dHighThreshold), 0, kAlignRight);
+        c += 2;
+    }
+}
+
+BOOL CDlgErrTable::IsConflict(int nSource, int nSubsystem, int nBand) const {
+    const double e = m_Err.At(nSource, nBand, nSubsystem);
+    if (e == kNoValue) return FALSE;
+    for (int t = 0; t < m_Err.nSources; t++) {
+        if (t == nSource) continue;
+        const double et = m_Err.At(t, nBand, nSubsystem);
+        if (et == kNoValue) continue;
+        return std::fabs(e - et) >= CDlgErrTableOptions::GetRange(nBand);
+    }
+    return FALSE;
+}
+
+BOOL CDlgErrTable::IsDirectConnection(int nSource, int nSubsystem, int nBand, double dLimit) const {
+    if (!m_pSubsystems) return FALSE;
+    const double e = m_Err.At(nSource, nBand, nSubsystem);
+    if (e == kNoValue) return FALSE;
+    const BYTE f = GetSource(nSource)->IsConnected(GetSourceName(nSource), m_pSubsystems->GetName(nSubsystem), nBand);
+    return (f & 0x01) && std::fabs(e) >= dLimit;
+}
+
+double CDlgErrTable::GetInversePower(CHSEADominantPathData* pPaths, int nSubsystem, int nBand) const {
+    if (!pPaths || !m_pSubsystems) return kNoValue;
+    const int n = pPaths->FindMarkedPath(nBand);
+    double dSum = 0.0;
+    for (int p = 0; p < n; p++) dSum += *pPaths->GetNodeValuePtr(nBand, p, 0);
+    const double dFloor = 0.01 * dSum;
+    const CString& strName = m_pSubsystems->GetName(nSubsystem);
+    for (int p = 0; p < n; p++) {
+        if (pPaths->GetPathLength(nBand, p) <= 0) continue;
+        const double dValue = *pPaths->GetNodeValuePtr(nBand, p, 0);
+        if (!(dValue > dFloor)) continue;
+        CString strNode = pPaths->GetNodeName(nBand, p, 0);
+        CGfxUtil::RemoveWaveSuffix(strNode);
+        if (strNode == strName) return dValue;
+    }
+    return kNoValue;
+}
+
+double CDlgErrTable::GetInversePowerAt(int nSource, int nBand, int nSubsystem) const {
+    CHSEAResultData* pResult = GetSource(nSource);
+    if (!pResult || !m_pSubsystems || nSubsystem < 0 || nSubsystem >= m_pSubsystems->GetCount()) return 0.0;
+    CHSEADominantPathData* pPaths = pResult->CalcDominantPath(SignedName(nSource), FALSE, -1);
+    if (!pPaths) return 0.0;
+    double dFound = 0.0;
+    const int n = pPaths->FindMarkedPath(nBand);
+    for (int p = 0; p < n; p++) {
+        if (pPaths->GetPathLength(nBand, p) == 0) continue;
+        CString strNode = pPaths->GetNodeName(nBand, p, 0);
+        CGfxUtil::RemoveWaveSuffix(strNode);
+        if (strNode == m_pSubsystems->GetName(nSubsystem)) {
+            dFound = *pPaths->GetNodeValuePtr(nBand, p, 0);
+            break;
+        }
+    }
+    pPaths->ExternalRelease();
+    return dFound;
+}
+
+void CDlgErrTable::ShowSource(int nSource) {
+    CHSEAResultData* pResult = GetSource(nSource);
+    if (!pResult) return;
+    CWnd* pOwner = GetOwner();
+    if (!pOwner) pOwner = AfxGetMainWnd();
+    if (pOwner) pOwner->SendMessage(WM_SHOW_ERROR_SOURCE, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(pResult));
+}
+
+void CDlgErrTable::PlaceGrid(int cx, int cy) {
+    if (!m_Grid.GetSafeHwnd()) return;
+    CRect rect;
+    m_Grid.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    m_Grid.SetWindowPos(nullptr, 0, rect.top, cx, std::max(0, cy - static_cast<int>(rect.top)), SWP_NOZORDER);
+}
+
+void CDlgErrTable::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    PlaceGrid(cx, cy);
+}
+
+void CDlgErrTable::OnClose() {
+    if (m_pModel) m_pModel->CloseErrTable();
+}
+
+void CDlgErrTable::OnSelendokBand() { UpdateTable(); }
+
+CString CDlgErrTable::WriteSelection() {
+    CString strText, strLine;
+    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
+    strLine.Format("Error View:\t%gHz\r\n", pBands && m_nBand < pBands->GetCount() ? pBands->GetFrequency(m_nBand) : 0.0);
+    strText += strLine;
+    strText += "C: Conflict\t";
+    strText += "D: Direct connection ( >= 3.0 dB)\t";
+    strText += "I: Inverse path\r\n";
+    strText += "*: Inverse Power >= Inpurt Power * 0.25\r\n";
+    const long nCol1 = m_Grid.GetCol(), nCol2 = m_Grid.GetColSel();
+    const long nRow1 = m_Grid.GetRow(), nRow2 = m_Grid.GetRowSel();
+    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
+    strText += "\r\n";
+    for (long r = nRow1; r <= nRow2; r++) {
+        strText += m_Grid.GetTextMatrix(r, 0);
+        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
+        strText += "\r\n";
+    }
+    return strText;
+}
+
+void CDlgErrTable::CopyToClipboard() {
+    if (!::OpenClipboard(m_hWnd)) {
+        AfxMessageBox(IDS_CLIPBOARD_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const CString strText = WriteSelection();
+    ::EmptyClipboard();
+    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
+    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, nBytes)) {
+        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
+        ::GlobalUnlock(hMem);
+        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
+    }
+    ::CloseClipboard();
+}
+
+void CDlgErrTable::OnEditCopy() { CopyToClipboard(); }
+
+void CDlgErrTable::OnGridKeyDown(short* pKeyCode, short nShift) {
+    if (pKeyCode && *pKeyCode == kKeyC && nShift == kShiftCtrl) CopyToClipboard();
+}
+
+void CDlgErrTable::OnGridDblClick() { ShowSource(GetColumnSource(m_Grid.GetCol())); }
+
+void CDlgErrTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
+    if (nButton != kRightButton) return;
+    const long nFixedCols = m_Grid.GetFixedCols();
+    const long nRows = m_Grid.GetRows();
+    m_nMouseRow = m_Grid.GetMouseRow();
+    m_nMouseCol = m_Grid.GetMouseCol();
+    const long nFlagCol = ((m_nMouseCol - nFixedCols) / 2) * 2 + 2;
+    const CString strFlags = nFlagCol < m_Grid.GetCols() ? m_Grid.GetTextMatrix(m_nMouseRow, nFlagCol) : CString();
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_CONTEXT_MENU)) return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup) return;
+    const bool bCell = m_nMouseRow != 0 && m_nMouseCol != 0 && m_nMouseRow != nRows - 1;
+    CString strItem;
+    strItem.LoadString(IDS_SHOW_CONFLICT_SOURCE);
+    pPopup->AppendMenu(MF_SEPARATOR);
+    pPopup->AppendMenu(MF_STRING | (bCell && strFlags.Find('C') >= 0 ? MF_ENABLED : MF_GRAYED),
+                       ID_SELECT_CONFLICT_SOURCE, strItem);
+    if (strFlags.Find('I') >= 0) {
+        const double w = GetInversePowerAt(static_cast<int>(m_Grid.GetColData(m_nMouseCol)), m_nBand,
+                                           static_cast<int>(m_Grid.GetRowData(m_nMouseRow)));
+        if (w > 0.0) {
+            strItem.Format(IDS_INVERSE_POWER, w);
+            pPopup->AppendMenu(MF_STRING | (bCell ? MF_ENABLED : MF_GRAYED), 0, strItem);
+        }
+    }
+    CPoint point;
+    ::GetCursorPos(&point);
+    CWnd* pTarget = this;
+    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+}
+
+void CDlgErrTable::OnSelectConflictSource() {
+    const int s = GetColumnSource(m_Grid.GetCol());
+    if (s < 0 || !m_pSubsystems || m_nMouseRow < 0) return;
+    const int i = m_pSubsystems->Index(m_Grid.GetTextMatrix(m_nMouseRow, 0), 0);
+    const double e = m_Err.At(s, m_nBand, i);
+    if (i < 0 || e == kNoValue) return;
+    CStringList names;
+    for (int t = 0; t < GetSourceCount(); t++) {
+        const double et = m_Err.At(t, m_nBand, i);
+        if (t == s || et == kNoValue) continue;
+        if (std::fabs(e - et) >= CDlgErrTableOptions::GetRange(m_nBand)) names.AddTail(GetSourceName(t));
+    }
+    if (names.IsEmpty()) return;
+    CDlgSelectList dlg(this);
+    dlg.SetList(names);
+    if (dlg.DoModal() != IDOK) return;
+    ShowSource(FindSource(dlg.m_strResult));
+}
+
+void CDlgErrTable::OnOptions() {
+    CDlgErrTableOptions dlg(m_pModel ? m_pModel->GetOctaveManager() : nullptr, this);
+    if (dlg.DoModal() == IDOK && dlg.IsChanged()) UpdateTable();
+}
+
+void CDlgErrTable::OnSelectSources() {
+    CDlgErrTableSrc dlg(this);
+    for (int s = 0; s < GetSourceCount(); s++) {
+        dlg.m_Names.push_back(GetSourceName(s));
+        dlg.m_Shown.push_back(IsSourceShown(s));
+    }
+    if (dlg.DoModal() != IDOK) return;
+    m_Shown = dlg.m_Shown;
+    m_Shown.resize(static_cast<size_t>(GetSourceCount()), 1);
+    UpdateTable();
+}
+
+void CDlgErrTable::OnRecalc() {
+    CWaitCursor wait;
+    UpdateData(TRUE);
+    RecalcBand(m_nBand);
+    UpdateTable();
+}
+
+// ---- the options ---------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlgErrTableOptions, CDialog)
+    ON_NOTIFY(LVN_ITEMCHANGED, CDlgErrTableOptions::IDC_BANDS, &CDlgErrTableOptions::OnItemChangedBands)
+    ON_EN_CHANGE(CDlgErrTableOptions::IDC_RANGE, &CDlgErrTableOptions::OnChangeRange)
+    ON_EN_KILLFOCUS(CDlgErrTableOptions::IDC_MIN_ER, &CDlgErrTableOptions::OnKillFocusMinEr)
+END_MESSAGE_MAP()
+
+CDlgErrTableOptions::CDlgErrTableOptions(COctaveManager* pBands, CWnd* pParent) : CDialog(IDD, pParent), m_pBands(pBands) {}
+
+double CDlgErrTableOptions::GetMinExpEr() { return g_dMinExpEr < 0.0 ? 0.001 : g_dMinExpEr; }
+
+double CDlgErrTableOptions::GetRange(int nBand) {
+    if (g_dMinExpEr < 0.0 || nBand < 0 || nBand >= kMaxBands) return 6.0;
+    return g_Ranges[nBand];
+}
+
+void CDlgErrTableOptions::ResetOptions() { g_dMinExpEr = -1.0; }
+
+BOOL CDlgErrTableOptions::OnInitDialog() {
+    InitOptionsWhenUnset();
+    CDialog::OnInitDialog();
+    m_List.SubclassDlgItem(IDC_BANDS, this);
+    m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_List.InsertColumn(0, "Freq. [Hz]", LVCFMT_LEFT, 80);
+    m_List.InsertColumn(1, "Range [dB]", LVCFMT_LEFT, 80);
+    m_bFilling = TRUE;
+    for (int b = 0; m_pBands && b < m_pBands->GetCount() && b < kMaxBands; b++) {
+        CString strText;
+        strText.Format("%g", m_pBands->GetFrequency(b));
+        m_List.InsertItem(b, strText);
+        strText.Format("%.1f", g_Ranges[b]);
+        m_List.SetItemText(b, 1, strText);
+    }
+    CString strMin;
+    strMin.Format("%g", g_dMinExpEr);
+    SetDlgItemText(IDC_MIN_ER, strMin);
+    m_bFilling = FALSE;
+    return TRUE;
+}
+
+void CDlgErrTableOptions::OnItemChangedBands(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    auto* pItem = reinterpret_cast<NMLISTVIEW*>(pNMHDR);
+    if (m_bFilling || !(pItem->uNewState & LVIS_SELECTED) || pItem->iItem < 0) return;
+    m_bFilling = TRUE;
+    SetDlgItemText(IDC_RANGE, m_List.GetItemText(pItem->iItem, 1));
+    m_bFilling = FALSE;
+}
+
+void CDlgErrTableOptions::OnChangeRange() {
+    if (m_bFilling) return;
+    CString strText;
+    GetDlgItemText(IDC_RANGE, strText);
+    for (int i = m_List.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_List.GetNextItem(i, LVNI_SELECTED))
+        m_List.SetItemText(i, 1, strText);
+}
+
+void CDlgErrTableOptions::StoreMinimum() {
+    CString strText;
+    GetDlgItemText(IDC_MIN_ER, strText);
+    const double d = std::fabs(std::atof(strText));
+    if (d != g_dMinExpEr) {
+        g_dMinExpEr = d;
+        m_bChanged = TRUE;
+    }
+}
+
+void CDlgErrTableOptions::OnKillFocusMinEr() { StoreMinimum(); }
+
+void CDlgErrTableOptions::OnOK() {
+    StoreMinimum();
+    for (int b = 0; b < m_List.GetItemCount() && b < kMaxBands; b++) {
+        const double d = std::fabs(std::atof(m_List.GetItemText(b, 1)));
+        if (d != g_Ranges[b]) {
+            g_Ranges[b] = d;
+            m_bChanged = TRUE;
+        }
+    }
+    EndDialog(IDOK);
+}
+
+// ---- the source choice ---------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDlgErrTableSrc, CDialog)
+    ON_BN_CLICKED(CDlgErrTableSrc::IDC_ALL, &CDlgErrTableSrc::OnAll)
+END_MESSAGE_MAP()
+
+CDlgErrTableSrc::CDlgErrTableSrc(CWnd* pParent) : CDialog(IDD, pParent) {}
+
+void CDlgErrTableSrc::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SOURCES, m_List);
+}
+
+BOOL CDlgErrTableSrc::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_List.ResetContent();
+    for (size_t i = 0; i < m_Names.size(); i++) {
+        const int n = m_List.AddString(m_Names[i]);
+        m_List.SetCheck(n, i < m_Shown.size() && m_Shown[i] ? 1 : 0);
+    }
+    CheckDlgButton(IDC_ALL, BST_CHECKED);
+    return TRUE;
+}
+
+void CDlgErrTableSrc::OnAll() {
+    const int nCheck = IsDlgButtonChecked(IDC_ALL) == BST_CHECKED ? 1 : 0;
+    for (int i = 0; i < m_List.GetCount(); i++) m_List.SetCheck(i, nCheck);
+}
+
+void CDlgErrTableSrc::OnOK() {
+    m_Shown.assign(m_Names.size(), 0);
+    for (int i = 0; i < m_List.GetCount() && i < static_cast<int>(m_Shown.size()); i++)
+        m_Shown[static_cast<size_t>(i)] = m_List.GetCheck(i) == 1 ? 1 : 0;
+    EndDialog(IDOK);
+}

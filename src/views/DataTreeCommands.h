@@ -1,0 +1,205 @@
+// The command ids, messages, hints and resources of the data tree window. Menus, the tool bar and
+// the context menus send these ids; the view's command map handles them.
+#pragma once
+
+#include "platform/base/Types.h"
+
+namespace datatree {
+
+// ---- view hints (also lParam of message 9216) ----------------------------------------------------
+inline constexpr LPARAM kHintRebuild = 0;
+inline constexpr LPARAM kHintElementChanged = 2002;   // inserts or refreshes the element's item
+inline constexpr LPARAM kHintElementRemoved = 2003;   // removes the element's items only
+inline constexpr LPARAM kHintReset = 2230;            // clears the tree and rebuilds it
+
+// ---- messages --------------------------------------------------------------------------------------
+inline constexpr UINT kMsgDataChanged = 9216;          // wParam element, lParam hint
+inline constexpr UINT kMsgOpenDaqExperiment = 9227;    // lParam an SEA experiment
+inline constexpr UINT kMsgSubsystemPicker = 5208;
+inline constexpr UINT kMsgPairPicker = 5206;
+inline constexpr UINT kMsgUdPairPicker = 5201;
+inline constexpr UINT kMsgUdSubsystemPicker = 5203;
+inline constexpr UINT kMsgUdInputPowerPicker = 5204;
+
+// ---- the window's own commands ---------------------------------------------------------------------
+inline constexpr UINT kCmdEditLabel = 2043;
+inline constexpr UINT kCmdDelete = 2034;
+inline constexpr UINT kCmdLargeIcons = 2094;
+inline constexpr UINT kCmdSmallIcons = 2095;
+inline constexpr UINT kCmdNeedsAnalyticalModel = 2055;
+
+// ---- element commands ------------------------------------------------------------------------------
+inline constexpr UINT kCmdOpenTable = 2032;
+inline constexpr UINT kCmdCopyValues = 2039;
+inline constexpr UINT kCmdDuplicate = 2041;
+inline constexpr UINT kCmdClfRatioDatabase = 2067;
+inline constexpr UINT kCmdDlfAlphaDatabase = 2068;
+inline constexpr UINT kCmdProperties = 2071;
+inline constexpr UINT kCmdGraphSheet = 2078;
+inline constexpr UINT kCmdWorkData = 2079;
+inline constexpr UINT kCmdSortByName = 2092;
+inline constexpr UINT kCmdSortByID = 2093;
+inline constexpr UINT kCmdNewGroup = 2102;
+inline constexpr UINT kCmdUpdateGroups = 2104;
+inline constexpr UINT kCmdSelfAdjustingParameters = 2118;
+inline constexpr UINT kCmdContainer = 2140;
+inline constexpr UINT kCmdTextPad = 2141;
+inline constexpr UINT kCmdCopy = 57634;
+inline constexpr UINT kCmdCut = 57635;
+inline constexpr UINT kCmdPaste = 57637;
+
+// ---- file commands ---------------------------------------------------------------------------------
+inline constexpr UINT kCmdImportDaqFiles = 2020;
+inline constexpr UINT kCmdExportTreeItem = 2044;
+inline constexpr UINT kCmdImportExcelOrText = 2054;
+inline constexpr UINT kCmdImportTreeItems = 2061;
+inline constexpr UINT kCmdExportDataSets = 2212;
+inline constexpr UINT kCmdExportExpDataText = 2598;
+inline constexpr UINT kCmdSaveExpSet = 2652;
+inline constexpr UINT kCmdLoadExpSets = 2653;
+
+// ---- data creation ---------------------------------------------------------------------------------
+inline constexpr UINT kCmdFillUserData = 2073;
+inline constexpr UINT kCmdInputPowerFromModel = 2075;
+inline constexpr UINT kCmdNewUserData = 2080;
+inline constexpr UINT kCmdUpdatedClfData = 2108;
+
+// Pair-picker caller codes of the user data (the data set's kind).
+inline constexpr int kPickEnergyRatio = 91;
+inline constexpr int kPickMultiExpEnergyRatio = 93;
+
+// ---- analyses by subsystem and pair, result analyses ---------------------------------------------
+inline constexpr UINT kCmdEnergyRatio = 2004;
+inline constexpr UINT kCmdSoundPressureLevel = 2005;
+inline constexpr UINT kCmdVibrationLevel = 2006;
+inline constexpr UINT kCmdCopySubsystemPair = 2040;
+inline constexpr UINT kCmdDominantPath = 2053;
+inline constexpr UINT kCmdPowerContribution = 2066;
+inline constexpr UINT kCmdEnergy = 2156;
+inline constexpr UINT kCmdMassLawClf = 2163;
+inline constexpr UINT kCmdPowerContributionView = 2611;
+inline constexpr UINT kCmdInputContributionView = 2667;
+inline constexpr UINT kMsgShowErrorSource = 9229;
+
+// ---- SEA models, solving and updating ---------------------------------------------------------------
+inline constexpr UINT kCmdSolveWith1W = 2205;
+inline constexpr UINT kCmdSolve = 2705;
+inline constexpr UINT kCmdMergeByMergeOrder = 2147;
+inline constexpr UINT kCmdMergeSeaModels = 2578;
+inline constexpr UINT kCmdRemoveExteriorModel = 2689;
+inline constexpr UINT kCmdAutoHybridProcess = 2224;
+inline constexpr UINT kCmdErrorTable = 2207;
+inline constexpr UINT kCmdGlobalClfTable = 2223;
+inline constexpr UINT kCmdLoopTable = 2588;
+inline constexpr UINT kCmdClfDipTable = 2590;
+inline constexpr UINT kCmdMergeDataSets = 2072;
+inline constexpr UINT kCmdNewTrims = 2582;
+
+// ---- project, import, export and display --------------------------------------------------------------
+inline constexpr UINT kCmdReloadAnalyticalModel = 2627;
+inline constexpr UINT kCmdImportHSEAModelFile = 2628;
+inline constexpr UINT kCmdSaveAsNewProject = 2629;
+inline constexpr UINT kCmdRenameSubsystems = 2641;
+inline constexpr UINT kCmdImportIntoModel = 2694;
+inline constexpr UINT kCmdShowGClfItems = 2713;
+inline constexpr UINT kCmdImportedFileList = 32840;
+
+// ---- context-menu items appended by class --------------------------------------------------------
+inline constexpr UINT kCmdDaqProjectWindow = 2657;
+inline constexpr UINT kCmdModelType = 2658;
+inline constexpr UINT kCmdDebugTrClfs = 2656;
+inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
+inline constexpr UINT kCmdExpCheck = 2654;
+inline constexpr UINT kCmdExpDataOutput = 2603;
+inline constexpr UINT kCmdExpConsistency = 2592;
+inline constexpr UINT kCmdExpLocalPoints = 2602;
+inline constexpr UINT kCmdExpManagement = 2650;
+
+// The commands of the window whose targets are other windows' and tools' (analyses by subsystem
+// and pair, model and experimental-data commands, solving and updating, measurement, project and
+// display commands, result analyses). They are in the command map and stay disabled until their
+// handlers are added.
+inline constexpr UINT kPendingCommands[] = {
+    // analyses by subsystem and pair
+    2103, 2144, 2145, 2146, 2228,
+    // model and experimental-data commands
+    2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
+    // SEA model, solver and updating commands
+    2226, 2639, 2644, 2655, 2656, 2666, 2688, 2691, 2703,
+    // measurement and experiment commands
+    2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
+    2651, 2654, 2657, 2719,
+    // result analysis commands
+    2601, 2615, 2707,
+    // element and file commands whose targets are the self-adjusting databases and the
+    // experiment sets
+    2067, 2068, 2102, 2104,
+};
+
+// ---- resources --------------------------------------------------------------------------------------
+inline constexpr UINT kIdbLargeIcons1 = 3004;
+inline constexpr UINT kIdbLargeIcons2 = 3005;
+inline constexpr UINT kIdbSmallIcons1 = 3006;
+inline constexpr UINT kIdbSmallIcons2 = 3007;
+
+inline constexpr UINT kMenuResult = 200;
+inline constexpr UINT kMenuModel = 201;
+inline constexpr UINT kMenuExpData = 202;
+inline constexpr UINT kMenuGeneralData = 203;
+inline constexpr UINT kMenuProject = 204;
+inline constexpr UINT kMenuElement = 205;
+inline constexpr UINT kMenuTempData = 206;
+inline constexpr UINT kMenuTableData = 207;
+inline constexpr UINT kMenuInputPowerData = 208;
+inline constexpr UINT kMenuDaqExperiment = 209;
+inline constexpr UINT kMenuExpSet = 210;
+inline constexpr UINT kMenuDatabase = 211;
+inline constexpr UINT kMenuGroup = 212;
+inline constexpr UINT kMenuExp = 22566;
+inline constexpr UINT kMenuIEExpSet = 22567;
+inline constexpr UINT kMenuIEExp = 22568;
+
+inline constexpr UINT kMsgNameExists = 1003;       // a top-level element has that name
+inline constexpr UINT kMsgAskDelete = 1014;
+inline constexpr UINT kMsgDataSetGone = 1027;      // the picker's data set left the project
+inline constexpr UINT kMsgClipboard = 7028;
+inline constexpr UINT kMsgNoTableEntry = 7029;     // a selected item has no entry: nothing copied
+inline constexpr UINT kMsgDeleteTreeItems = 7763;
+inline constexpr UINT kMsgSamePair = 1004;         // source and receiver are one subsystem
+inline constexpr UINT kMsgAskCopyPair = 1010;
+inline constexpr UINT kMsgAskRemoveExterior = 7243;
+inline constexpr UINT kMsgMergeFailed = 7421;
+inline constexpr UINT kMsgMerged = 7422;
+inline constexpr UINT kMsgImported = 7510;
+inline constexpr UINT kMsgImportFailed = 7511;
+inline constexpr UINT kStrModelFileTitle = 7552;
+inline constexpr UINT kMsgDone = 7555;
+inline constexpr UINT kMsgFailed = 7559;
+inline constexpr UINT kMsgRenameFailed = 7574;
+inline constexpr UINT kMsgAskRename = 7579;
+inline constexpr UINT kMsgRenameNote = 7580;
+inline constexpr UINT kMsgAskReload = 7692;
+inline constexpr UINT kStrHSEAModelFilter = 7709;
+inline constexpr UINT kStrDominantPathName = 8001;
+inline constexpr UINT kStrPowerContributionName = 8002;
+inline constexpr UINT kStrMassLawClfName = 8067;
+inline constexpr UINT kStrNotInDiagram = 8158;
+inline constexpr UINT kStrTreeItemFilter = 7538;
+inline constexpr UINT kStrTextFilter = 7544;
+inline constexpr UINT kStrModelFilter = 7624;
+inline constexpr UINT kStrDaqFilter = 1063;
+inline constexpr UINT kStrDaqTitle = 1098;
+inline constexpr UINT kStrCannotRead = 8042;
+inline constexpr UINT kStrInputPowerTitle = 7381;
+inline constexpr UINT kStrYoungsModulus = 7428;
+
+// ---- command-log entries ----------------------------------------------------------------------------
+inline constexpr int kLogAddItem = 0;
+inline constexpr int kLogDeleteItem = 1;
+inline constexpr int kLogRename = 15;
+
+// Flag files in the program's folder.
+inline constexpr const char* kDeleteTreeItemFlag = "delete_tree_item.flg";
+inline constexpr const char* kDebugTrClfsFlag = "_debug_tr_clfs.flg";
+
+}  // namespace datatree

@@ -1,0 +1,228 @@
+// The data tree's commands on SEA models: the solve dialogs, merging by merge order and of two
+// Hybrid SEA models, the model's update type, the exterior model, the automatic hybrid process,
+// the model's inspection tables and the merged data set.
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/ElementKinds.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiHost.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/TrimDatabase.h"
+#include "solver/dialogs/DlgMergeSeaModel.h"
+#include "solver/dialogs/DlgModifyTrim.h"
+#include "solver/dialogs/DlgModelTypeView.h"
+#include "solver/dialogs/DlgSolve.h"
+#include "solver/dialogs/DlgSolveWith1W.h"
+#include "update/dialogs/DlgErrTable.h"
+#include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/HSEADataTreeView.h"
+
+using namespace datatree;
+
+namespace {
+
+int CountHybridModels(CHSEAProject* pProject) {
+    int nCount = 0;
+    if (pProject)
+        for (int i = 0; i < pProject->GetChildCount(); ++i)
+            if (pProject->GetChild(i)->GetID() == kKindHybridModel) ++nCount;
+    return nCount;
+}
+
+// The data sets of new trims: the radiation CLFs, mass-law CLFs and intrinsic DLFs that the
+// edited trims bring to the model, added to the project when the model could apply them; the
+// first of them, or null.
+CHSEAGeneralData* CreateTrimData(COrvaneDoc* pDoc, CSEAModelData* pModel, CTrimDatabase* pTrims, BOOL bFine) {
+    CHSEAProject* pProject = pDoc ? pDoc->GetProject() : nullptr;
+    if (!pProject || !pModel || !pTrims) return nullptr;
+    CHSEAGeneralData* pRadiation = pDoc->CreateGeneralData("Radiation CLFs for New Trims", 2);
+    CHSEAGeneralData* pMassLaw = pDoc->CreateGeneralData("Mass Law CLFs for New Trims", 2);
+    CHSEAGeneralData* pIntrinsic = pDoc->CreateGeneralData("Intrinsic Dlfs for New Trim", 4);
+    CHSEAGeneralData* sets[] = {pRadiation, pMassLaw, pIntrinsic};
+    const BOOL bApplied =
+        pRadiation && pMassLaw && pIntrinsic && pModel->ApplyTrims(pTrims, pRadiation, pMassLaw, pIntrinsic, bFine);
+    for (CHSEAGeneralData* pData : sets) {
+        if (!pData) continue;
+        if (bApplied)
+            pProject->AddChild(pData);
+        else
+            pData->ExternalRelease();
+    }
+    if (!bApplied) return nullptr;
+    pDoc->SetModifiedFlag(TRUE);
+    return pRadiation;
+}
+
+}  // namespace
+
+void CHSEADataTreeView::OnNewTrims() {
+    auto* pModel = dynamic_cast<CSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject) return;
+    CModelData* pModelData = pProject->GetModelData(TRUE);
+    if (!pModelData) return;
+    CTrimDatabase* pTrims = pModel->GetTrimDatabase();
+    if (!pTrims) {
+        pTrims = pModel->CreateTrimDatabase(pModelData);
+        if (!pTrims) return;
+        Announce(kHintElementChanged, pTrims);
+    }
+    // The dialog edits a copy; the model's database stays as it is.
+    CMElement* pCopy = pTrims->Duplicate(nullptr);
+    auto* pEdited = dynamic_cast<CTrimDatabase*>(pCopy);
+    if (!pEdited) {
+        if (pCopy) pCopy->ExternalRelease();
+        return;
+    }
+    CDlgModifyTrim dlg(pEdited, pModelData, this);
+    if (dlg.DoModal() == IDOK) {
+        CHSEAGeneralData* pData = nullptr;
+        {
+            CWaitCursor wait;
+            pData = CreateTrimData(GetDocument(), pModel, pEdited, dlg.m_bFlag);
+        }
+        if (pData) Announce(kHintRebuild, nullptr);
+    }
+    pEdited->ExternalRelease();
+}
+
+void CHSEADataTreeView::OnUpdateNewTrims(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(GetProject() != nullptr); }
+
+// ---- solving ---------------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnSolve() {
+    if (!GetProject()) return;
+    // The dialog announces the model and its results itself.
+    CDlgSolve dlg(GetDocument(), this);
+    dlg.DoModal();
+}
+
+void CHSEADataTreeView::OnSolveWith1W() {
+    CHSEAProject* pProject = GetProject();
+    if (!pProject) return;
+    CDlgSolveWith1W dlg(pProject, dynamic_cast<CSEAModelData*>(m_pCurrentElement), 0, this);
+    dlg.DoModal();
+}
+
+// ---- merging ----------------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnMergeByMergeOrder() {
+    COrvaneDoc* pDoc = GetDocument();
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pDoc || !pModel) return;
+    pDoc->UpdateModelFromDataSets(pModel);
+}
+
+void CHSEADataTreeView::OnMergeSeaModels() {
+    CHSEAProject* pProject = GetProject();
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pProject || !pDoc || CountHybridModels(pProject) < 2) return;
+    CMElementList models;
+    for (int i = 0; i < pProject->GetChildCount(); ++i) {
+        CMElement* pChild = pProject->GetChild(i);
+        if (pChild->GetID() != kKindHybridModel) continue;
+        models.Add(pChild);
+    }
+    CDlgMergeSeaModel dlg(this);
+    dlg.SetCandidates(&models);
+    if (dlg.DoModal() != IDOK) return;
+    BOOL bMerged = FALSE;
+    {
+        CWaitCursor wait;
+        bMerged = pDoc->MergeSEAModels(dlg.GetTargetName(), dlg.GetSourceName(), dlg.GetBands());
+    }
+    if (bMerged)
+        AfxMessageBox(kMsgMerged, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(kMsgMergeFailed, MB_OK);
+}
+
+void CHSEADataTreeView::OnUpdateMergeSeaModels(CCmdUI* pCmdUI) { pCmdUI->Enable(CountHybridModels(GetProject()) > 1); }
+
+void CHSEADataTreeView::OnMergeDataSets() {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    // The document announces the merged data set to every view and checks its energies.
+    pDoc->CreateMergedResult(dynamic_cast<CSEAModelData*>(m_pCurrentElement));
+}
+
+// ---- the model's settings -------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnModelType() {
+    auto* pModel = dynamic_cast<CSEAModelData*>(m_pCurrentElement);
+    if (!pModel) return;
+    // Without the flag file the dialog only shows the type.
+    if (CDlgModelTypeView::ShowForModel(pModel, this))
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+
+void CHSEADataTreeView::OnUpdateModelType(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OnRemoveExteriorModel() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pModel || !pDoc || !pModel->m_bExteriorModel) return;
+    if (AfxMessageBox(kMsgAskRemoveExterior, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    AfxMessageBox(pDoc->ChangeToStandardModel(pModel) ? kMsgDone : kMsgFailed, MB_OK);
+}
+
+void CHSEADataTreeView::OnUpdateRemoveExteriorModel(CCmdUI* pCmdUI) {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    pCmdUI->Enable(pModel && pModel->m_bExteriorModel);
+}
+
+void CHSEADataTreeView::OnAutoHybridProcess() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel || !DataTreeHooks().OpenAutoHybridProcess) return;
+    DataTreeHooks().OpenAutoHybridProcess(pModel, this);
+}
+
+void CHSEADataTreeView::OnUpdateAutoHybridProcess(CCmdUI* pCmdUI) {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    BOOL bEnable = FALSE;
+    if (pModel && pProject && DataTreeHooks().OpenAutoHybridProcess) {
+        CMElementList results;
+        pProject->GetResultsOfModel(pModel, results);
+        bEnable = results.GetCount() > 0;
+    }
+    pCmdUI->Enable(bEnable);
+}
+
+// ---- the model's inspection tables -------------------------------------------------------------------
+
+void CHSEADataTreeView::OnModelTable(UINT nID) {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel) return;
+    switch (nID) {
+    case kCmdErrorTable:
+        CDlgErrTable::OpenForModel(pModel, 0, this);
+        break;
+    case kCmdGlobalClfTable:
+        pModel->ShowGClfTable(this);
+        break;
+    case kCmdLoopTable:
+        pModel->ShowLoopTable(this);
+        break;
+    case kCmdClfDipTable:
+        pModel->ShowClfDipTable(this);
+        break;
+    default:
+        break;
+    }
+}
+
+void CHSEADataTreeView::OnUpdateModelTable(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}

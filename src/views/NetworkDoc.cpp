@@ -1,0 +1,584 @@
+#include "views/NetworkDoc.h"
+
+#include <cmath>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEAData.h"
+#include "core/HSEADlfFunction.h"
+#include "core/HSEAFunction.h"
+#include "solver/HSEAPowerContribution.h"
+#include "core/GfxCalc.h"
+#include "core/MElement.h"
+#include "platform/resources/Resources.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocViewDefs.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+#include "views/DlgSelectWaveType.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
+
+IMPLEMENT_DYNCREATE(CNetworkDoc, CDocument)
+
+namespace {
+
+constexpr int kFirstAcousticType = 5;
+constexpr UINT kMsgAlreadyInNetwork = 1024;
+constexpr UINT kMsgCannotAddToNetwork = 7310;
+constexpr UINT kMsgExperimentMeasured = 8164;
+
+// Commands of the document (Parts of the network window).
+constexpr UINT kCmdClfSpectrum = 2144;
+constexpr UINT kCmdIntrinsicDlf = 2145;
+constexpr UINT kCmdTotalDlf = 2146;
+constexpr UINT kCmdEnergy = 2156;
+constexpr UINT kCmdEnergyRatio = 2004;
+constexpr UINT kCmdSpl = 2005;
+constexpr UINT kCmdVelocityLevel = 2006;
+constexpr UINT kCmdPowerContribution = 2066;
+constexpr UINT kCmdDistributeGlobalClf = 2671;
+constexpr UINT kCmdErrorTable = 2207;
+constexpr UINT kCmdLoopTable = 2588;
+constexpr UINT kCmdClfDipTable = 2590;
+constexpr UINT kCmdSelectSource = 2643;
+constexpr UINT kCmdCreateInitialModel = 2692;
+constexpr UINT kCmdSensorView = 2150;
+constexpr UINT kCmdThreeSubsystemCheck = 2161;
+constexpr UINT kCmdImportExpPlan = 2714;
+constexpr UINT kCmdExportExpPlan = 2715;
+
+CString FormatText(UINT nID, const CString& strArg) {
+    CString str;
+    str.Format(nID, static_cast<LPCTSTR>(strArg));
+    return str;
+}
+
+CString PlainName(CString strName) {
+    CGfxUtil::RemoveWaveSuffix(strName);
+    return strName;
+}
+
+// The project document's handling of a command, when it has one (CN_COMMAND or update).
+BOOL RouteToProjectDoc(COrvaneDoc* pDoc, UINT nID, int nCode, void* pExtra) {
+    return pDoc && pDoc->OnCmdMsg(nID, nCode, pExtra, nullptr);
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
+    ON_COMMAND(kCmdClfSpectrum, &CNetworkDoc::OnClfSpectrum)
+    ON_COMMAND(kCmdIntrinsicDlf, &CNetworkDoc::OnIntrinsicDlfSpectrum)
+    ON_COMMAND(kCmdTotalDlf, &CNetworkDoc::OnTotalDlfSpectrum)
+    ON_COMMAND(kCmdEnergy, &CNetworkDoc::OnEnergySpectrum)
+    ON_COMMAND(kCmdEnergyRatio, &CNetworkDoc::OnEnergyRatio)
+    ON_COMMAND(kCmdSpl, &CNetworkDoc::OnSoundPressureLevel)
+    ON_COMMAND(kCmdVelocityLevel, &CNetworkDoc::OnVelocityLevel)
+    ON_COMMAND(kCmdPowerContribution, &CNetworkDoc::OnPowerContribution)
+    ON_COMMAND(kCmdDistributeGlobalClf, &CNetworkDoc::OnDistributeGlobalClf)
+    ON_COMMAND(kCmdErrorTable, &CNetworkDoc::OnErrorTable)
+    ON_COMMAND(kCmdLoopTable, &CNetworkDoc::OnLoopTable)
+    ON_COMMAND(kCmdClfDipTable, &CNetworkDoc::OnClfDipTable)
+    ON_UPDATE_COMMAND_UI(kCmdErrorTable, &CNetworkDoc::OnUpdateModelTables)
+    ON_UPDATE_COMMAND_UI(kCmdLoopTable, &CNetworkDoc::OnUpdateModelTables)
+    ON_UPDATE_COMMAND_UI(kCmdClfDipTable, &CNetworkDoc::OnUpdateModelTables)
+    ON_COMMAND(kCmdSelectSource, &CNetworkDoc::OnSelectSource)
+    ON_UPDATE_COMMAND_UI(kCmdSelectSource, &CNetworkDoc::OnUpdateSelectSource)
+    ON_COMMAND(kCmdCreateInitialModel, &CNetworkDoc::OnCreateInitialModel)
+    ON_UPDATE_COMMAND_UI(kCmdCreateInitialModel, &CNetworkDoc::OnUpdateCreateInitialModel)
+    ON_COMMAND(kCmdSensorView, &CNetworkDoc::OnSensorView)
+    ON_UPDATE_COMMAND_UI(kCmdSensorView, &CNetworkDoc::OnUpdateSensorView)
+    ON_COMMAND(kCmdThreeSubsystemCheck, &CNetworkDoc::OnThreeSubsystemCheck)
+    ON_UPDATE_COMMAND_UI(kCmdThreeSubsystemCheck, &CNetworkDoc::OnUpdateExpData)
+    ON_COMMAND_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnExpPlanExcel)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnUpdateProjectHasExpData)
+    ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2017, 2018, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2017, 2018, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2219, 2222, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2219, 2222, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2685, 2686, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2685, 2686, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2699, 2702, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2699, 2702, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2071, 2071, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2071, 2071, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2573, 2573, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2573, 2573, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2155, 2155, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2155, 2155, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2631, 2631, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2631, 2631, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2230, 2230, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2230, 2230, &CNetworkDoc::OnUpdateWaitingExperiments)
+END_MESSAGE_MAP()
+
+CNetworkDoc::CNetworkDoc() = default;
+CNetworkDoc::~CNetworkDoc() = default;
+
+// ---- links --------------------------------------------------------------------------------------
+
+void CNetworkDoc::SetProjectDoc(COrvaneDoc* pDoc) {
+    m_pProjectDoc = pDoc;
+    m_pProject = pDoc ? pDoc->GetProject() : nullptr;
+}
+
+void CNetworkDoc::SetElement(CObject* pElement) { m_pNetwork = dynamic_cast<CHSEANetwork*>(pElement); }
+
+CNetworkDiagram* CNetworkDoc::GetDiagram() const { return m_pNetwork ? m_pNetwork->GetDiagram() : nullptr; }
+
+CString CNetworkDoc::GetNetworkSubsystem() const { return m_pNetwork ? m_pNetwork->GetName() : CString(); }
+
+// ---- queries ------------------------------------------------------------------------------------
+
+CNetworkView* CNetworkDoc::GetNetworkView() const {
+    POSITION pos = GetFirstViewPosition();
+    return pos ? dynamic_cast<CNetworkView*>(GetNextView(pos)) : nullptr;
+}
+
+CNetworkFrame* CNetworkDoc::GetNetworkFrame() const {
+    CNetworkView* pView = GetNetworkView();
+    return pView ? dynamic_cast<CNetworkFrame*>(pView->GetParentFrame()) : nullptr;
+}
+
+CHSEAData* CNetworkDoc::GetCurrentData() const {
+    CNetworkFrame* pFrame = GetNetworkFrame();
+    return pFrame ? pFrame->GetSelectedData() : nullptr;
+}
+
+int CNetworkDoc::GetCurrentBand() const {
+    CNetworkFrame* pFrame = GetNetworkFrame();
+    return pFrame ? pFrame->GetSelectedBand() : -1;
+}
+
+CNetworkController* CNetworkDoc::GetController() const {
+    CNetworkView* pView = GetNetworkView();
+    return pView ? pView->GetController() : nullptr;
+}
+
+CODSelection* CNetworkDoc::GetSelection() const {
+    CNetworkController* pController = GetController();
+    return pController ? &pController->GetSelection() : nullptr;
+}
+
+CODLinkComponent* CNetworkDoc::GetSelectedLink() const {
+    CODSelection* pSel = GetSelection();
+    CODComponent* pFirst = pSel ? pSel->GetAt(0) : nullptr;
+    return IsLinkComponent(pFirst) ? static_cast<CODLinkComponent*>(pFirst) : nullptr;
+}
+
+CODSymbolComponent* CNetworkDoc::GetSelectedSymbol() const {
+    CODSelection* pSel = GetSelection();
+    CODComponent* pFirst = pSel ? pSel->GetAt(0) : nullptr;
+    return IsSymbolComponent(pFirst) ? static_cast<CODSymbolComponent*>(pFirst) : nullptr;
+}
+
+CString CNetworkDoc::GetSelectedSubsystemName(BOOL bAsk) {
+    CString strName = GetComponentName(GetSelectedSymbol());
+    if (strName.IsEmpty() || !bAsk) return strName;
+    CString strSame = strName;
+    if (!ResolveWaveTypes(strName, strSame, TRUE)) return CString();
+    return strName;
+}
+
+int CNetworkDoc::GetSelectedSubsystems(CHSEASubsystemTable& table) const {
+    table.RemoveAll();
+    if (CODSelection* pSel = GetSelection())
+        for (int i = 0; i < pSel->GetCount(); i++)
+            if (IsSymbolComponent(pSel->GetAt(i))) table.Add(GetComponentName(pSel->GetAt(i)));
+    return table.GetCount();
+}
+
+BOOL CNetworkDoc::IsInDiagram(const CString& strName) const {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    return pDiagram && pDiagram->GetSubsystemTable()->Find(PlainName(strName)) >= 0;
+}
+
+CHSEAData* CNetworkDoc::GetCurrentHybridModel() const {
+    CHSEAData* pData = GetCurrentData();
+    if (auto* pModel = dynamic_cast<CHSEAModelData*>(pData)) return pModel;
+    if (auto* pResult = dynamic_cast<CHSEAResultData*>(pData))
+        return dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE));
+    return nullptr;
+}
+
+int CNetworkDoc::GetCurrentKind() const {
+    CHSEAData* pData = GetCurrentData();
+    return pData ? pData->GetID() : -1;
+}
+
+// ---- operations ---------------------------------------------------------------------------------
+
+int CNetworkDoc::ResolveWaveTypes(CString& strName1, CString& strName2, BOOL bAsk) {
+    auto type = [this](const CString& strName) {
+        CString strCopy = strName;
+        return m_pProject ? m_pProject->GetSubsystemType(strCopy, FALSE) : -1;
+    };
+    auto withSign = [this](CString& strName) {
+        if (m_pProject) m_pProject->GetSubsystemType(strName, TRUE);
+    };
+    const BOOL bSame = strName1 == strName2;
+    if (bAsk && !bSame) {
+        const int t1 = type(strName1), t2 = type(strName2);
+        if ((t1 >= 0 && t1 < kFirstAcousticType) || (t2 >= 0 && t2 < kFirstAcousticType)) {
+            CDlgSelectWaveType2 dlg(m_pProject, GetNetworkView());
+            dlg.m_strName1 = strName1;
+            dlg.m_strName2 = strName2;
+            if (dlg.DoModal() != IDOK) return 0;
+            strName1 = dlg.m_strName1;
+            strName2 = dlg.m_strName2;
+            return 1;
+        }
+    } else if (bAsk) {
+        const int t = type(strName1);
+        if (t >= 0 && t < kFirstAcousticType) {
+            CDlgSelectWaveType1 dlg(m_pProject, GetNetworkView());
+            dlg.m_strName = strName1;
+            if (dlg.DoModal() != IDOK) return 0;
+            strName1 = strName2 = dlg.m_strName;
+            return 1;
+        }
+    }
+    withSign(strName1);
+    if (bSame)
+        strName2 = strName1;
+    else
+        withSign(strName2);
+    return 1;
+}
+
+int CNetworkDoc::AddSubsystem(const CString& strName, BOOL bReport) {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    if (!pDiagram) return 0;
+    if (IsInDiagram(strName)) {
+        if (bReport) AfxMessageBox(FormatText(kMsgAlreadyInNetwork, strName));
+        return 0;
+    }
+    CString strType = strName;
+    const int nType = m_pProject ? m_pProject->GetSubsystemType(strType, FALSE) : -1;
+    const int nColor = strName != GetNetworkSubsystem() ? kSymbolColorFlagged : kSymbolColorOwn;
+    if (!pDiagram->AddSymbol(CPoint(50, 50), strName, nType, nColor)) {
+        if (bReport) AfxMessageBox(FormatText(kMsgCannotAddToNetwork, strName));
+        return 0;
+    }
+    AddLinksOf(strName);
+    if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag(TRUE);
+    return 1;
+}
+
+void CNetworkDoc::AddLinksOf(const CString& strName) {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    CODComponent* pNew = pDiagram->FindComponent(strName);
+    CHSEASubsystemTable* pTable = pDiagram->GetSubsystemTable();
+    for (int i = 0; i < pTable->GetCount(); i++) {
+        const CString strOther = pTable->GetName(i);
+        if (strOther == strName) continue;
+        CODComponent* pOther = pDiagram->FindComponent(strOther);
+        if (pOther && m_pProject && m_pProject->IsConnected(strOther, strName)) pDiagram->AddLink(pOther, pNew);
+    }
+}
+
+void CNetworkDoc::SelectSubsystems(const CHSEASubsystemTable& table) {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    if (!pDiagram || !m_pProject) return;
+    std::vector<CODComponent*> found;
+    for (int i = 0; i < table.GetCount(); i++) {
+        CString strName = table.GetName(i);
+        if (m_pProject->GetSubsystemType(strName, FALSE) == -1) continue;
+        if (CODComponent* pComp = pDiagram->FindComponent(table.GetName(i))) found.push_back(pComp);
+    }
+    if (table.GetCount() > 0) SetSelection(found);
+}
+
+void CNetworkDoc::SetSelection(const std::vector<CODComponent*>& comps) {
+    std::vector<CODComponent*> symbols;
+    for (CODComponent* pComp : comps)
+        if (IsSymbolComponent(pComp)) symbols.push_back(pComp);
+    CNetworkController* pController = GetController();
+    if (symbols.empty() || !pController) return;
+    pController->Select(symbols);
+}
+
+void CNetworkDoc::OnSelectionChanged(const CHSEASubsystemTable& table) {
+    ShowSelectionIn3D(table);
+    if (CNetworkView* pView = GetNetworkView()) pView->OnSelectionChanged(table);
+}
+
+void CNetworkDoc::ShowSelectionIn3D(const CHSEASubsystemTable& table) {
+    // The 3D model windows take a selection through the documents of their frames.
+    for (CFrameWnd* pFrame : {theApp.GetModelViewFrame(), theApp.GetModelView2Frame()}) {
+        if (!pFrame || !pFrame->GetSafeHwnd()) continue;
+        CDocument* pDoc = pFrame->GetActiveDocument();
+        auto* pTarget = dynamic_cast<INetworkSelectionTarget*>(pDoc);
+        if (!pTarget) continue;
+        if (auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData()))
+            pTarget->ColorSubsystems(ComputeErrorColors(pResult, GetNetworkSubsystem(), table, GetCurrentBand()));
+        else
+            pTarget->SelectSubsystems(table);
+    }
+}
+
+std::vector<SSubsystemColor> ComputeErrorColors(CHSEAResultData* pResult, const CString& strNetwork,
+                                                const CHSEASubsystemTable& table, int nBand) {
+    std::vector<SSubsystemColor> colors;
+    const int n = table.GetCount();
+    if (!pResult || n == 0) return colors;
+    std::vector<double> a(static_cast<std::size_t>(n), CGfxCalc::NoValue), b(a), c(a);
+    CHSEASubsystemTable names;
+    names.Copy(table);
+    pResult->CalcModalEnergyError(strNetwork, &names, nBand, a.data(), b.data(), c.data());
+    for (int i = 0; i < n; i++) {
+        const double e = c[static_cast<std::size_t>(i)];
+        SSubsystemColor color{table.GetName(i), 0.0f, 0.0f, 1.0f};
+        if (color.strName == strNetwork)
+            color = {color.strName, 1.0f, 0.0f, 0.0f};
+        else if (e == CGfxCalc::NoValue)
+            color = {color.strName, 1.0f, 1.0f, 0.0f};
+        else if (std::abs(static_cast<long long>(e)) >= 3)
+            color = {color.strName, 1.0f, 0.0f, 1.0f};
+        colors.push_back(color);
+    }
+    return colors;
+}
+
+void CNetworkDoc::AddGlobalClfForPair(CString strFrom, CString strTo) {
+    if (!m_pNetwork) return;
+    ResolveWaveTypes(strFrom, strTo, FALSE);
+    auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel());
+    if (!pModel) return;
+    if (pModel->SetGlobalClf(strFrom, strTo, GetCurrentBand(), GetNetworkSubsystem()))
+        m_pNetwork->SetCurrentData(nullptr, m_pNetwork->GetBand(), TRUE);
+}
+
+void CNetworkDoc::RunModelSolve() {
+    // The project document's merge and solve takes the model; it comes with the merge-order
+    // dialog of the data sets.
+}
+
+// ---- opening and announcing -----------------------------------------------------------------------
+
+void CNetworkDoc::Announce(LPARAM lHint, CObject* pElement) {
+    if (m_pProjectDoc) m_pProjectDoc->UpdateAllViews(nullptr, lHint, pElement);
+}
+
+void CNetworkDoc::OpenElement(CMElement* pElement, BOOL bAnnounce) {
+    if (!pElement || !m_pProjectDoc) return;
+    if (bAnnounce) Announce(kHintElementAdded, pElement);
+    m_pProjectDoc->OpenDataTable(pElement, 0);
+    m_pProjectDoc->UpdateAllViews(nullptr, kHintElementAdded, pElement);
+}
+
+// ---- commands on models and results --------------------------------------------------------------
+
+void CNetworkDoc::OnClfSpectrum() {
+    CODLinkComponent* pLink = GetSelectedLink();
+    CHSEAData* pData = GetCurrentData();
+    if (!pLink || !pData) return;
+    CString strFrom = GetComponentName(pLink->GetSourceComponent()), strTo = GetComponentName(pLink->GetTargetComponent());
+    if (!ResolveWaveTypes(strFrom, strTo, TRUE)) return;
+    const int nKind = pData->GetID();
+    if (nKind == kKindAnalyticalModel || nKind == kKindHybridModel || nKind == kKindResultData) {
+        if (CMElement* pFunction = pData->CreateDirectClfFunction(strFrom, strTo)) OpenElement(pFunction, TRUE);
+    } else if (CMElement* pFunction = pData->FindClfFunction(strFrom, strTo, FALSE)) {
+        OpenElement(pFunction, FALSE);
+    }
+}
+
+void CNetworkDoc::OnIntrinsicDlfSpectrum() {
+    CHSEAData* pData = GetCurrentData();
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (!pData || strName.IsEmpty()) return;
+    const int nKind = pData->GetID();
+    if (nKind == kKindAnalyticalModel || nKind == kKindHybridModel || nKind == kKindResultData) {
+        if (CMElement* pFunction = pData->CreateIntrinsicDlfFunction(strName)) OpenElement(pFunction, TRUE);
+    } else if (CMElement* pFunction = pData->FindIntrinsicDlfFunction(strName)) {
+        OpenElement(pFunction, FALSE);
+    }
+}
+
+void CNetworkDoc::OnTotalDlfSpectrum() {
+    CHSEAData* pData = GetCurrentData();
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (!pData || strName.IsEmpty()) return;
+    const int nKind = pData->GetID();
+    if (nKind == kKindAnalyticalModel || nKind == kKindHybridModel || nKind == kKindResultData) {
+        if (CMElement* pFunction = pData->CreateTotalDlfFunction(strName)) OpenElement(pFunction, TRUE);
+    } else if (CMElement* pFunction = pData->FindTotalDlfFunction(strName)) {
+        OpenElement(pFunction, FALSE);
+    }
+}
+
+void CNetworkDoc::OnEnergySpectrum() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData());
+    if (!pResult) return;
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (strName.IsEmpty()) return;
+    OpenElement(pResult->CalcEnergy(strName, TRUE), TRUE);
+}
+
+void CNetworkDoc::OnEnergyRatio() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData());
+    if (!pResult) return;
+    const CString strPlain = GetComponentName(GetSelectedSymbol());
+    CString strNetwork = GetNetworkSubsystem();
+    if (strPlain.IsEmpty() || strPlain == strNetwork) return;
+    CString strName = strPlain, strSame = strPlain;
+    if (!ResolveWaveTypes(strName, strSame, TRUE)) return;
+    if (m_pProject) m_pProject->GetSubsystemType(strNetwork, TRUE);
+    OpenElement(pResult->CalcEnergyRatio(strNetwork, strName), TRUE);
+}
+
+void CNetworkDoc::OnSoundPressureLevel() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData());
+    if (!pResult) return;
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (!strName.IsEmpty()) OpenElement(pResult->CalcSoundPressureLevel(strName, TRUE), TRUE);
+}
+
+void CNetworkDoc::OnVelocityLevel() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData());
+    if (!pResult) return;
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (!strName.IsEmpty()) OpenElement(pResult->CalcVibrationLevel(strName, TRUE), TRUE);
+}
+
+void CNetworkDoc::OnPowerContribution() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentData());
+    if (!pResult) return;
+    const CString strName = GetSelectedSubsystemName(TRUE);
+    if (!strName.IsEmpty()) OpenElement(pResult->CalcPowerContribution(strName, TRUE), TRUE);
+}
+
+void CNetworkDoc::OnDistributeGlobalClf() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel());
+    CODLinkComponent* pLink = GetSelectedLink();
+    if (!pModel || !pLink || !m_pProject) return;
+    CString strFrom = GetComponentName(pLink->GetSourceComponent()), strTo = GetComponentName(pLink->GetTargetComponent());
+    ResolveWaveTypes(strFrom, strTo, FALSE);
+    CHSEASubsystemTable names;
+    m_pProject->GetNetworkNames(names, FALSE);
+    std::vector<CString> groups;
+    for (int i = 0; i < names.GetCount(); i++) groups.push_back(names.GetName(i));
+    CGClfData* pGClf = pModel->GetGClfData();
+    if (!pGClf) return;
+    pGClf->MoveClfToGroups(strFrom, strTo, groups);
+    if (CGfxUtil::MirrorNamePairNoCross(strFrom, strTo)) pGClf->MoveClfToGroups(strFrom, strTo, groups);
+    Announce(kHintDataSetsChanged, nullptr);
+}
+
+void CNetworkDoc::OnErrorTable() {
+    if (auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel()))
+        pModel->ShowErrTable(GetCurrentData(), GetNetworkView());
+}
+
+void CNetworkDoc::OnLoopTable() {
+    if (auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel())) pModel->ShowLoopTable(GetNetworkView());
+}
+
+void CNetworkDoc::OnClfDipTable() {
+    if (auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel())) pModel->ShowClfDipTable(GetNetworkView());
+}
+
+void CNetworkDoc::OnUpdateModelTables(CCmdUI* pCmdUI) {
+    const int nKind = GetCurrentKind();
+    pCmdUI->Enable(nKind == kKindHybridModel || nKind == kKindResultData);
+}
+
+// The project document's own commands: enabled as far as it handles them.
+void CNetworkDoc::OnSelectSource() { RouteToProjectDoc(m_pProjectDoc, kCmdSelectSource, CN_COMMAND, nullptr); }
+
+void CNetworkDoc::OnUpdateSelectSource(CCmdUI* pCmdUI) {
+    if (!m_pProject || !RouteToProjectDoc(m_pProjectDoc, kCmdSelectSource, CN_UPDATE_COMMAND_UI, pCmdUI))
+        pCmdUI->Enable(FALSE);
+}
+
+void CNetworkDoc::OnCreateInitialModel() { RouteToProjectDoc(m_pProjectDoc, kCmdCreateInitialModel, CN_COMMAND, nullptr); }
+
+void CNetworkDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
+    if (!RouteToProjectDoc(m_pProjectDoc, kCmdCreateInitialModel, CN_UPDATE_COMMAND_UI, pCmdUI)) pCmdUI->Enable(FALSE);
+}
+
+// ---- experiments ----------------------------------------------------------------------------------
+
+CMElement* CNetworkDoc::FindExperimentOf(CODComponent*) {
+    // The experiments of the experimental SEA data (sets of SEA experiments) come with the
+    // measurement subsystem; until then no component has one.
+    return nullptr;
+}
+
+void CNetworkDoc::GetSelectedExperiments(CMElementList& list) {
+    list.RemoveAll();
+    if (GetCurrentKind() != kKindExperimentalData) return;
+    if (CODSelection* pSel = GetSelection())
+        for (int i = 0; i < pSel->GetCount(); i++)
+            if (CMElement* pExp = FindExperimentOf(pSel->GetAt(i))) list.Add(pExp);
+}
+
+CMElement* CNetworkDoc::GetSelectedExperiment() {
+    CMElementList list;
+    GetSelectedExperiments(list);
+    return list.IsEmpty() ? nullptr : list.GetAt(0);
+}
+
+int CNetworkDoc::DeleteExperimentOf(CODComponent*, BOOL) {
+    // An unmeasured experiment is announced (hint 2003: views drop its items) and removed from
+    // its set once; a measured one is reported with string 8164. Waits for the experiments.
+    return 0;
+}
+
+void CNetworkDoc::OnSensorView() {
+    if (m_pProjectDoc) m_pProjectDoc->OpenSensorView(dynamic_cast<CHSEADaqData*>(GetCurrentData()));
+}
+
+void CNetworkDoc::OnUpdateSensorView(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetCurrentKind() == kKindExperimentalData && theApp.GetDocTemplate("SensorView") != nullptr);
+}
+
+void CNetworkDoc::OnThreeSubsystemCheck() {
+    // The check of three subsystems asks the experimental data, which comes with the
+    // measurement subsystem; until then there is nothing to check against.
+    CHSEASubsystemTable names;
+    GetSelectedSubsystems(names);
+    AfxMessageBox("NG");
+}
+
+void CNetworkDoc::OnUpdateExpData(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CNetworkDoc::OnExpPlanExcel(UINT nID) { RouteToProjectDoc(m_pProjectDoc, nID, CN_COMMAND, nullptr); }
+
+void CNetworkDoc::OnUpdateProjectHasExpData(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE) != nullptr);
+}
+
+void CNetworkDoc::OnWaitingExperiments(UINT) {}
+
+void CNetworkDoc::OnUpdateWaitingExperiments(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+// ---- document -------------------------------------------------------------------------------------
+
+BOOL CNetworkDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+void CNetworkDoc::OnCloseDocument() {
+    if (m_pNetwork) m_pNetwork->SetFrame(nullptr);
+    CDocument::OnCloseDocument();
+}
+
+BOOL CNetworkDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
+    return m_pProjectDoc ? m_pProjectDoc->DoSave(lpszPathName, bReplace) : FALSE;
+}
+
+BOOL CNetworkDoc::DoFileSave() { return m_pProjectDoc ? m_pProjectDoc->DoFileSave() : FALSE; }
+
+void CNetworkDoc::Serialize(CArchive&) {}

@@ -1,0 +1,518 @@
+#include "views/NetworkView.h"
+
+#include <algorithm>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "core/HSEAData.h"
+#include "core/SubsystemTable.h"
+#include "import/ModelSubsystem.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Print.h"
+#include "platform/ui/UiHost.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+#include "solver/dialogs/DlgPowerFlow.h"
+#include "solver/dialogs/DlgShowDp.h"
+#include "solver/dialogs/DlgSolveWith1W.h"
+#include "views/DlgNetworkAutoArrange.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
+
+IMPLEMENT_DYNCREATE(CNetworkView, CScrollView)
+
+namespace {
+
+constexpr UINT kCmdAddSubsystem = 2142;
+constexpr UINT kCmdAddConnected = 2143;
+constexpr UINT kCmdFindSubsystem = 2052;
+constexpr UINT kCmdDominantPaths = 2053;
+constexpr UINT kCmdPowerFlow = 2660;
+constexpr UINT kCmdManualUpdate = 2147;
+constexpr UINT kCmdErrEstimation = 2164;
+constexpr UINT kCmdManualHybrid = 2687;
+constexpr UINT kCmdLevelLayout = 2229;
+constexpr UINT kCmdAutoArrange = 2716;
+constexpr UINT kCmdSolveWith1W = 2205;
+constexpr UINT kCmdModelSolve = 2072;
+constexpr UINT kCmdMergeOrder = 2204;
+constexpr UINT kCmdToDataTree = 2084;
+constexpr UINT kCmdToProjectView = 2640;
+constexpr UINT kMsgNoPathAtBand = 7372;
+constexpr UINT kControlPointCentre = 8;
+constexpr int kMarginAroundDiagram = 20;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_ERASEBKGND()
+    ON_MESSAGE(kMsgSetProjectModified, &CNetworkView::OnSetProjectModified)
+    ON_MESSAGE(kMsgPickerReport, &CNetworkView::OnPickerReport)
+    ON_MESSAGE(kMsgUpdateDlgReport, &CNetworkView::OnUpdateDlgReport)
+    ON_MESSAGE(kMsgDominantPathReport, &CNetworkView::OnDominantPathReport)
+    ON_MESSAGE(kMsgErrEstimationReport, &CNetworkView::OnErrEstimationReport)
+    ON_COMMAND(kCmdAddSubsystem, &CNetworkView::OnAddSubsystem)
+    ON_COMMAND(kCmdAddConnected, &CNetworkView::OnAddConnectedSubsystem)
+    ON_UPDATE_COMMAND_UI(kCmdAddConnected, &CNetworkView::OnUpdateSingleSymbol)
+    ON_COMMAND(kCmdFindSubsystem, &CNetworkView::OnFindSubsystem)
+    ON_COMMAND(kCmdDominantPaths, &CNetworkView::OnDominantPaths)
+    ON_UPDATE_COMMAND_UI(kCmdDominantPaths, &CNetworkView::OnUpdateDominantPaths)
+    ON_COMMAND(kCmdPowerFlow, &CNetworkView::OnPowerFlow)
+    ON_UPDATE_COMMAND_UI(kCmdPowerFlow, &CNetworkView::OnUpdatePowerFlow)
+    ON_COMMAND(kCmdManualUpdate, &CNetworkView::OnWaiting)
+    ON_UPDATE_COMMAND_UI(kCmdManualUpdate, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnWaiting)
+    ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnWaiting)
+    ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdModelSolve, &CNetworkView::OnModelSolve)
+    ON_UPDATE_COMMAND_UI(kCmdModelSolve, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdMergeOrder, &CNetworkView::OnWaiting)
+    ON_UPDATE_COMMAND_UI(kCmdMergeOrder, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdLevelLayout, &CNetworkView::OnLevelLayout)
+    ON_UPDATE_COMMAND_UI(kCmdLevelLayout, &CNetworkView::OnUpdateLevelLayout)
+    ON_COMMAND(kCmdAutoArrange, &CNetworkView::OnAutoArrange)
+    ON_UPDATE_COMMAND_UI(kCmdAutoArrange, &CNetworkView::OnUpdateAutoArrange)
+    ON_COMMAND(kCmdSolveWith1W, &CNetworkView::OnSolveWith1W)
+    ON_COMMAND(kCmdToDataTree, &CNetworkView::OnSendToDataTree)
+    ON_COMMAND(kCmdToProjectView, &CNetworkView::OnSendToProjectView)
+    ON_UPDATE_COMMAND_UI(kCmdToProjectView, &CNetworkView::OnUpdateProjectHasExpData)
+    ON_COMMAND_RANGE(2703, 2703, &CNetworkView::OnRouteToProjectView)
+    ON_COMMAND_RANGE(2705, 2705, &CNetworkView::OnRouteToProjectView)
+END_MESSAGE_MAP()
+
+CNetworkView::CNetworkView() = default;
+
+CNetworkView::~CNetworkView() = default;
+
+CNetworkDoc* CNetworkView::GetDocument() const { return dynamic_cast<CNetworkDoc*>(m_pDocument); }
+
+BOOL CNetworkView::IsSingleSymbolSelected() const {
+    auto* pThis = const_cast<CNetworkView*>(this);
+    CODSelection& sel = pThis->GetController()->GetSelection();
+    return sel.GetCount() == 1 && IsSymbolComponent(sel.GetAt(0));
+}
+
+CHSEAData* CNetworkView::GetCurrentResult() const {
+    CNetworkDoc* pDoc = GetDocument();
+    return pDoc ? dynamic_cast<CHSEAResultData*>(pDoc->GetCurrentData()) : nullptr;
+}
+
+// ---- window -------------------------------------------------------------------------------------
+
+int CNetworkView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CScrollView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_Viewport.Create(this);
+    if (CNetworkDoc* pDoc = GetDocument()) {
+        m_Viewport.SetDocument(pDoc);
+        m_Viewport.SetModel(pDoc->GetDiagram());
+    }
+    return 0;
+}
+
+void CNetworkView::OnDestroy() {
+    ClosePicker();
+    if (m_pUpdateDlg) {
+        m_pUpdateDlg->DestroyWindow();
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
+    CloseDominantPathDialog();
+    if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) CDlgPowerFlow::CloseInstance();
+    CScrollView::OnDestroy();
+}
+
+BOOL CNetworkView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CNetworkView::OnInitialUpdate() {
+    CScrollView::OnInitialUpdate();
+    SyncScrollSizes();
+    m_Viewport.OnInitialUpdate();
+}
+
+void CNetworkView::SyncScrollSizes() {
+    CNetworkDoc* pDoc = GetDocument();
+    CNetworkDiagram* pDiagram = pDoc ? pDoc->GetDiagram() : nullptr;
+    CSize size = pDiagram ? pDiagram->GetSize() : CSize(800, 600);
+    // The diagram grows to hold every symbol that was moved beyond it.
+    if (pDiagram)
+        for (int i = 0; i < pDiagram->GetComponentCount(); i++) {
+            const CRect rc = pDiagram->GetComponent(i)->GetBounds();
+            size.cx = std::max<LONG>(size.cx, rc.right + kMarginAroundDiagram);
+            size.cy = std::max<LONG>(size.cy, rc.bottom + kMarginAroundDiagram);
+        }
+    SetScrollSizes(MM_TEXT, size);
+}
+
+void CNetworkView::Redraw() {
+    SyncScrollSizes();
+    Invalidate(FALSE);
+}
+
+void CNetworkView::OnDraw(CDC* pDC) {
+    m_Viewport.SetOrigin(GetScrollPosition());
+    m_Viewport.Draw(pDC);
+}
+
+void CNetworkView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+    if (pInfo) {
+        // Each page shows its part of the diagram at the printer's resolution.
+        m_Viewport.PreparePrinterDC(pDC);
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage <= pInfo->GetMaxPage();
+        return;
+    }
+    CScrollView::OnPrepareDC(pDC, pInfo);
+}
+
+BOOL CNetworkView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+    const BOOL bResult = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+    m_Viewport.SetOrigin(GetScrollPosition());
+    return bResult;
+}
+
+BOOL CNetworkView::OnPreparePrinting(CPrintInfo* pInfo) {
+    if (!DoPreparePrinting(pInfo)) return FALSE;
+    CDC* pDC = AfxDCFromHandle(pInfo->m_pPD->GetPrinterDC());
+    m_Viewport.LayoutPages(pDC);
+    int nLast = 1;
+    for (int n = 1; n <= m_Viewport.GetPageCount(); n++)
+        if (m_Viewport.IsPageBlank(n) == 0) nLast = n;
+    pInfo->SetMaxPage(static_cast<UINT>(nLast));
+    return TRUE;
+}
+
+void CNetworkView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { m_Viewport.PrintPage(pDC, static_cast<int>(pInfo->m_nCurPage)); }
+
+BOOL CNetworkView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return GetDocument() && m_Viewport.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CNetworkView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (m_Viewport.GetModel() && m_Viewport.OnWndMsg(message, wParam, lParam, pResult)) {
+        if (message == WM_LBUTTONUP || message == WM_KEYDOWN) SyncScrollSizes();
+        return TRUE;
+    }
+    return CScrollView::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+// ---- updates ------------------------------------------------------------------------------------
+
+void CNetworkView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
+    auto* pData = dynamic_cast<CHSEAData*>(pHint);
+    const int nBand = static_cast<int>(lHint);
+    if (m_pDpDlg) {
+        if (m_pDpDlg->GetResult() == pData)
+            m_pDpDlg->SetBand(nBand);
+        else
+            SendMessage(kMsgDominantPathReport, CDlgShowDp::kClose, 0);
+    }
+    if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) {
+        if (pFlow->GetResult() != pData)
+            CDlgPowerFlow::CloseInstance();
+        else if (pFlow->GetRoot())
+            pFlow->SetSubsystem(pFlow->GetRoot()->GetName(), nBand);
+    }
+    Redraw();
+}
+
+void CNetworkView::OnSelectionChanged(const CHSEASubsystemTable& table) {
+    if (m_pDpDlg) m_pDpDlg->SelectSubsystems(table);
+    if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this && table.GetCount() == 1) {
+        CNetworkDoc* pDoc = GetDocument();
+        pFlow->SetSubsystem(table.GetName(0), pDoc ? pDoc->GetCurrentBand() : 0);
+    }
+    Invalidate(FALSE);
+}
+
+LRESULT CNetworkView::OnSetProjectModified(WPARAM wParam, LPARAM) {
+    CNetworkDoc* pDoc = GetDocument();
+    if (pDoc && pDoc->GetProjectDoc()) pDoc->GetProjectDoc()->SetModifiedFlag(wParam != 0);
+    return 0;
+}
+
+// ---- the picker ---------------------------------------------------------------------------------
+
+void CNetworkView::OpenPicker(const CHSEASubsystemTable& names) {
+    CNetworkDoc* pDoc = GetDocument();
+    auto* pPicker = new CDlgSelectSubsystem(pDoc ? pDoc->GetProject() : nullptr, names, this);
+    pPicker->m_bModeless = 1;
+    pPicker->m_bWaveSuffix = 0;
+    pPicker->m_pOwner = this;
+    if (!pPicker->Create(CDlgSelectSubsystem::IDD, this)) {
+        delete pPicker;
+        return;
+    }
+    pPicker->ShowWindow(SW_SHOW);
+    m_pPicker = pPicker;
+}
+
+void CNetworkView::ClosePicker() {
+    if (!m_pPicker) return;
+    CDlgSelectSubsystem* pPicker = m_pPicker;
+    m_pPicker = nullptr;
+    pPicker->DestroyWindow();
+    delete pPicker;
+}
+
+void CNetworkView::OnAddSubsystem() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (m_pPicker || !pDoc || !pDoc->GetProject()) return;
+    CModelSubsystemSet* pSet = pDoc->GetProject()->GetModelSubsystemSet();
+    if (!pSet) return;
+    CHSEASubsystemTable all, offered;
+    pSet->GetSubsystemNames(&all);
+    for (int i = 0; i < all.GetCount(); i++)
+        if (!pDoc->IsInDiagram(all.GetName(i))) offered.Add(all.GetName(i));
+    OpenPicker(offered);
+}
+
+void CNetworkView::OnAddConnectedSubsystem() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (m_pPicker || !pDoc || !pDoc->GetProject()) return;
+    CODSelection* pSel = pDoc->GetSelection();
+    const CString strName = GetComponentName(pSel ? pSel->GetAt(0) : nullptr);
+    if (strName.IsEmpty()) return;
+    CHSEASubsystemTable connected, offered;
+    if (CHSEAData* pData = pDoc->GetCurrentData())
+        pData->GetConnectedSubsystems(strName, &connected, std::max(0, pDoc->GetCurrentBand()), 255);
+    else
+        pDoc->GetProject()->GetConnectedSubsystems(strName, connected, 255);
+    for (int i = 0; i < connected.GetCount(); i++)
+        if (!pDoc->IsInDiagram(connected.GetName(i))) offered.Add(connected.GetName(i));
+    OpenPicker(offered);
+}
+
+void CNetworkView::OnUpdateSingleSymbol(CCmdUI* pCmdUI) { pCmdUI->Enable(IsSingleSymbolSelected()); }
+
+LRESULT CNetworkView::OnPickerReport(WPARAM wParam, LPARAM) {
+    if (!m_pPicker) return static_cast<LRESULT>(-1);
+    CNetworkDoc* pDoc = GetDocument();
+    if (wParam == CDlgSelectSubsystem::kNotifyOK) {
+        const CString strName = m_pPicker->m_strResult;
+        if (pDoc && pDoc->AddSubsystem(strName, TRUE)) {
+            if (CHSEANetwork* pNetwork = pDoc->GetNetwork()) pNetwork->SetCurrentData(nullptr, 0, FALSE);
+            pDoc->UpdateAllViews(nullptr, 0, nullptr);
+        }
+    } else {
+        ClosePicker();
+    }
+    return 0;
+}
+
+void CNetworkView::OnFindSubsystem() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (m_pPicker || !pDoc || !pDoc->GetDiagram()) return;
+    CString strCaption, strLines;
+    if (strLines.LoadString(kCmdFindSubsystem)) {
+        const int n = strLines.Find('\n');
+        if (n >= 0) strCaption = strLines.Mid(n + 1);
+    }
+    CDlgSelectSubsystem dlg(pDoc->GetProject(), *pDoc->GetDiagram()->GetSubsystemTable(), this, strCaption);
+    dlg.m_bWaveSuffix = 0;
+    if (dlg.DoModal() != IDOK) return;
+    FindAndSelect(dlg.m_strResult);
+}
+
+BOOL CNetworkView::FindAndSelect(const CString& strName) {
+    CNetworkDoc* pDoc = GetDocument();
+    CODComponent* pComp = pDoc && pDoc->GetDiagram() ? pDoc->GetDiagram()->FindComponent(strName) : nullptr;
+    if (!pComp) return FALSE;
+    m_Viewport.ScrollToComponent(pComp);
+    GetController()->Select({pComp});
+    CPoint pt = m_Viewport.ModelToWindow(CODViewport::GetControlPoint(pComp, kControlPointCentre));
+    ClientToScreen(&pt);
+    SetCursorPos(pt.x, pt.y - 20);
+    return TRUE;
+}
+
+// ---- result dialogs -----------------------------------------------------------------------------
+
+void CNetworkView::CloseDominantPathDialog() {
+    if (!m_pDpDlg) return;
+    CDlgShowDp* pDlg = m_pDpDlg;
+    m_pDpDlg = nullptr;
+    pDlg->DestroyWindow();
+    delete pDlg;
+}
+
+void CNetworkView::OnDominantPaths() {
+    CNetworkDoc* pDoc = GetDocument();
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    if (m_pDpDlg || !pDoc || !pResult) return;
+    auto* pDlg = new CDlgShowDp(pDoc->GetProject(), pResult, pDoc->GetNetwork(), this);
+    if (!pDlg->Create(CDlgShowDp::IDD, this)) {
+        delete pDlg;
+        return;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    m_pDpDlg = pDlg;
+    pDlg->SetBand(std::max(0, pDoc->GetCurrentBand()));
+    pDlg->SetBase(pDoc->GetCurrentSubsystem());
+}
+
+void CNetworkView::OnUpdateDominantPaths(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetCurrentResult() && IsSingleSymbolSelected());
+    pCmdUI->SetCheck(m_pDpDlg != nullptr);
+}
+
+void CNetworkView::OnPowerFlow() {
+    CNetworkDoc* pDoc = GetDocument();
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    if (CDlgPowerFlow::GetInstance() || !pDoc || !pResult) return;
+    if (CDlgPowerFlow* pFlow = CDlgPowerFlow::Open(pDoc->GetProject(), pResult, pDoc->GetNetwork(), this))
+        pFlow->SetSubsystem(pDoc->GetCurrentSubsystem(), std::max(0, pDoc->GetCurrentBand()));
+}
+
+void CNetworkView::OnUpdatePowerFlow(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetCurrentResult() && IsSingleSymbolSelected());
+    pCmdUI->SetCheck(CDlgPowerFlow::GetInstance() != nullptr);
+}
+
+LRESULT CNetworkView::OnDominantPathReport(WPARAM wParam, LPARAM lParam) {
+    if (!m_pDpDlg) return static_cast<LRESULT>(-1);
+    CNetworkDoc* pDoc = GetDocument();
+    switch (wParam) {
+    case CDlgShowDp::kClose:
+        if (pDoc && pDoc->GetNetwork())
+            pDoc->GetNetwork()->ShowPairFlagsWithArrows(m_pDpDlg->GetResult(), m_pDpDlg->GetBand());
+        Redraw();
+        CloseDominantPathDialog();
+        break;
+    case CDlgShowDp::kRedraw: Redraw(); break;
+    case CDlgShowDp::kUpdateModel: {
+        CHSEADominantPathData* pPaths = m_pDpDlg->GetPaths();
+        if (!pPaths || pPaths->FindMarkedPath(m_pDpDlg->GetBand()) <= 0) {
+            AfxMessageBox(kMsgNoPathAtBand);
+            return static_cast<LRESULT>(-1);
+        }
+        const CString strSecond = pPaths->GetNodeName(m_pDpDlg->GetBand(), static_cast<int>(lParam), 0);
+        OpenUpdateDlg(m_pDpDlg->GetResult(), m_pDpDlg->GetBaseName(), strSecond, m_pDpDlg->GetBand());
+        CloseDominantPathDialog();
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+// ---- the updating dialogs -----------------------------------------------------------------------
+
+void CNetworkView::OpenUpdateDlg(CHSEAData*, const CString& strSubsystem, const CString&, int) {
+    // The manual CLF/DLF update dialog comes with the model updating dialogs; until then there
+    // is none to open.
+    if (m_pUpdateDlg || strSubsystem.IsEmpty()) return;
+}
+
+LRESULT CNetworkView::OnUpdateDlgReport(WPARAM wParam, LPARAM) {
+    if (!m_pUpdateDlg) return static_cast<LRESULT>(-1);
+    CNetworkDoc* pDoc = GetDocument();
+    switch (wParam) {
+    case 1:
+    case 2: {
+        // Closing never clears a modified flag: the dialog may have changed the model, and the
+        // save question must not be lost. The flag set before the dialog opened stays set too.
+        if (pDoc && pDoc->GetProjectDoc() && m_bModifiedBeforeUpdate) pDoc->GetProjectDoc()->SetModifiedFlag(TRUE);
+        CDialog* pDlg = m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+        pDlg->DestroyWindow();
+        delete pDlg;
+        Redraw();
+        break;
+    }
+    case 9216: Redraw(); break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT CNetworkView::OnErrEstimationReport(WPARAM, LPARAM) { return 0; }
+
+void CNetworkView::OnUpdateWaiting(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CNetworkView::OnWaiting() {}
+
+// ---- layout and solver ------------------------------------------------------------------------
+
+void CNetworkView::OnLevelLayout() {
+    CNetworkDoc* pDoc = GetDocument();
+    CHSEANetwork* pNetwork = pDoc ? pDoc->GetNetwork() : nullptr;
+    if (!pNetwork) return;
+    pNetwork->SetLayoutMode(pNetwork->IsLayoutOn() ? 0 : 1);
+    Redraw();
+}
+
+void CNetworkView::OnUpdateLevelLayout(CCmdUI* pCmdUI) {
+    CNetworkDoc* pDoc = GetDocument();
+    CNetworkDiagram* pDiagram = pDoc ? pDoc->GetDiagram() : nullptr;
+    pCmdUI->Enable(pDiagram && pDiagram->GetSubsystemTable()->GetCount() >= 2);
+    pCmdUI->SetCheck(pDoc && pDoc->GetNetwork() && pDoc->GetNetwork()->IsLayoutOn());
+}
+
+void CNetworkView::OnAutoArrange() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->GetNetwork()) return;
+    CDlgNetworkAutoArrange dlg(pDoc->GetNetwork(), this);
+    if (dlg.DoModal() == IDOK) Redraw();
+}
+
+void CNetworkView::OnUpdateAutoArrange(CCmdUI* pCmdUI) {
+    CNetworkDoc* pDoc = GetDocument();
+    CNetworkDiagram* pDiagram = pDoc ? pDoc->GetDiagram() : nullptr;
+    pCmdUI->Enable(pDiagram && pDiagram->GetSubsystemTable()->GetCount() >= 2);
+}
+
+void CNetworkView::OnSolveWith1W() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    CView* pFirst = nullptr;
+    if (COrvaneDoc* pProjectDoc = pDoc->GetProjectDoc()) {
+        POSITION pos = pProjectDoc->GetFirstViewPosition();
+        pFirst = pos ? pProjectDoc->GetNextView(pos) : nullptr;
+    }
+    CDlgSolveWith1W dlg(pDoc->GetProject(), dynamic_cast<CSEAModelData*>(pDoc->GetCurrentData()), 0, pFirst);
+    dlg.DoModal();
+}
+
+void CNetworkView::OnModelSolve() {
+    if (CNetworkDoc* pDoc = GetDocument()) pDoc->RunModelSolve();
+}
+
+void CNetworkView::OnSendToDataTree() {
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("KELVOR");
+    if (!pTemplate) return;
+    POSITION pos = pTemplate->GetFirstDocPosition();
+    CDocument* pDoc = pos ? pTemplate->GetNextDoc(pos) : nullptr;
+    POSITION vpos = pDoc ? pDoc->GetFirstViewPosition() : nullptr;
+    if (CView* pView = vpos ? pDoc->GetNextView(vpos) : nullptr) pView->SendMessage(WM_COMMAND, kCmdToDataTree, 0);
+}
+
+void CNetworkView::OnSendToProjectView() {
+    CNetworkDoc* pDoc = GetDocument();
+    COrvaneDoc* pProjectDoc = pDoc ? pDoc->GetProjectDoc() : nullptr;
+    POSITION pos = pProjectDoc ? pProjectDoc->GetFirstViewPosition() : nullptr;
+    if (CView* pView = pos ? pProjectDoc->GetNextView(pos) : nullptr) pView->SendMessage(WM_COMMAND, kCmdToProjectView, 0);
+}
+
+void CNetworkView::OnUpdateProjectHasExpData(CCmdUI* pCmdUI) {
+    CNetworkDoc* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc && pDoc->GetProject() && pDoc->GetProject()->GetDAQData(FALSE));
+}
+
+void CNetworkView::OnRouteToProjectView(UINT nID) {
+    CNetworkDoc* pDoc = GetDocument();
+    COrvaneDoc* pProjectDoc = pDoc ? pDoc->GetProjectDoc() : nullptr;
+    POSITION pos = pProjectDoc ? pProjectDoc->GetFirstViewPosition() : nullptr;
+    if (CView* pView = pos ? pProjectDoc->GetNextView(pos) : nullptr) pView->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+}

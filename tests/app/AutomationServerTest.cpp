@@ -1,0 +1,381 @@
+// The application's automation: the application object, the project document's and the
+// project's dispatch members (their DISPIDs, arguments and errors), and the example project that
+// the scripts of tools/python drive.
+#include <filesystem>
+
+#include "app/AppSystemContext.h"
+#include "app/ExampleProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneDoc.h"
+#include "automation/Dispatch.h"
+#include "automation/server/AppProxy.h"
+#include "core/AutomationArgs.h"
+#include "platform/base/Path.h"
+#include "platform/com/DispatchMap.h"
+#include "solver/UpdateLog.h"
+#include "support/ScriptedHost.h"
+
+namespace {
+
+WORD DispatchCode(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (COleDispatchException& e) {
+        return e.m_wCode;
+    }
+    return 0;
+}
+
+void ExpectPositions(CCmdTarget* p, const std::vector<const char*>& names, const char* what) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(AfxGetDispIdOfName(p, names[i]), static_cast<DISPID>(i + 1)) << what << " " << names[i];
+}
+
+class Automation : public apptest::Project {
+protected:
+    void SetUp() override {
+        Project::SetUp();
+        m_bWasStarting = theApp.IsStartingUp();
+        theApp.SetStartingUp(FALSE);
+        m_pOldProxy = theApp.GetAppProxy();
+    }
+    void TearDown() override {
+        for (COrvaneDoc* doc : m_docs) doc->OnCloseDocument();
+        theApp.SetAppProxy(m_pOldProxy);
+        theApp.SetStartingUp(m_bWasStarting);
+        Project::TearDown();
+    }
+    // A new project from the example model, made quietly as an automation request makes it.
+    COrvaneDoc* NewProjectDoc(const char* name) {
+        theApp.SetProjectName(name);
+        theApp.SetProjectDir(m_home.c_str());
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        CQuietRequest quiet;
+        m_docs.push_back(new COrvaneDoc);
+        return m_docs.back()->OnNewDocument() ? m_docs.back() : nullptr;
+    }
+
+    std::vector<COrvaneDoc*> m_docs;
+    BOOL m_bWasStarting = FALSE;
+    CCmdTarget* m_pOldProxy = nullptr;
+};
+
+TEST_F(Automation, DispidsAreTheTablePositions) {
+    CHSEAProject* project = Keep(new CHSEAProject("p"));
+    ExpectPositions(project,
+                    {"Options", "Subsystems", "OctaveManager", "ASEAModelData", "ExpSEAData", "HSEAModelData",
+                     "DAQData", "ResultData", "ProjectHistory", "GetCalcPlateProps", "IsSubsystem", "IsStructure",
+                     "IsAcoustic", "IsConnected", "IsSourceSubsystem", "IsInputSubsystem", "AddWaveSign",
+                     "RemoveWaveSign", "Create1WResult", "ImportData", "ExportData", "RecalcDaqData",
+                     "GetLocalPointCount", "ModelFileType", "IsTargetSubsystem", "MainTargetSubsystem",
+                     "GetTargetSubsystemList", "CopyModelClf", "CopyModelTDlf", "CopyModelIDlf", "GetPlateMass",
+                     "GetPlateArea", "GetCavityVolume", "GetCavitySurfaceArea", "GetNetworkSubsystemList", "Solve",
+                     "AddNetwork", "GetInputSubsystemList", "AddTargetSubsystem", "RemoveTargetSubsystem",
+                     "ClearTargetSubsystems"},
+                    "project");
+    // The element's own members count in the base map.
+    EXPECT_EQ(AfxGetDispIdOfName(project, "Name"), MAKELONG(3, 1));
+
+    auto* doc = new COrvaneDoc;
+    ExpectPositions(doc,
+                    {"ClassName", "Path", "Title", "Modified", "Project", "AppVersion", "Save", "SaveAs", "Close",
+                     "AddUserDefineData", "MakeExtriorModel", "ChangeToStandardModel", "RunAHP", "IsAHPRunning",
+                     "AbortAHP", "CalcMultiExpClfs", "CalcMultiExpERs", "DeleteElement", "ResetBrowserWindow",
+                     "CreateInitialModel", "AddAllExpPair", "CreateNewHSEAModel", "CreateSimpleInitialModel",
+                     "CopySymmetricExpData", "ImportDaqData", "FlattenHighFreqExpErs", "ReplaceASEAModel"},
+                    "document");
+    doc->OnCloseDocument();
+
+    auto* app = new CAppProxy;
+    ExpectPositions(app,
+                    {"ClassName", "Name", "Caption", "Version", "Visible", "ProjectFile", "AccessLevel", "Hwnd",
+                     "ProcessID", "ObjectCount", "ProjectName", "ProjectDir", "DAQDir", "OpenProjectFile", "Quit",
+                     "GetOpenFilename", "GetSaveAsFilename", "RemoveWaveSign", "GetWaveType",
+                     "GetSymmetricSubsystem", "GetSubsystemSide", "IsClosedCavity", "Output", "CreateObject",
+                     "UpdateTree", "Run", "NewDocument", "ShowOutputWnd"},
+                    "application");
+    app->ExternalRelease();
+}
+
+TEST_F(Automation, ProjectNamesAndCopies) {
+    CHSEAProject* project = MakeBase(Path("Names.orv"));
+    CDispatch p(project->GetIDispatch(TRUE), TRUE);
+    CDispParams a(1);
+    a.SetString(0, "FLOOR-F");
+    EXPECT_EQ(p.CallMethodBool("IsSubsystem", &a), TRUE);  // with a wave suffix
+    a.SetString(0, "NOPE");
+    EXPECT_EQ(p.CallMethodBool("IsSubsystem", &a), FALSE);  // no error
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodBool("IsStructure", &a); }), kDispErrBadValue);
+    struct SignCase {
+        const char* name;
+        const char* expected;
+    } signs[] = {{"ROOM", "ROOM-"}, {"FLOOR", "FLOOR-F"}, {"FLOOR-E", "FLOOR-F"}, {"ROOM-F", "ROOM-"}};
+    for (const SignCase& c : signs) {
+        CDispParams s(2);
+        s.SetString(0, c.name);
+        s.SetMissing(1);
+        EXPECT_EQ(p.CallMethodString("AddWaveSign", &s), c.expected) << c.name;
+    }
+    CDispParams kind(1);
+    kind.SetShort(0, 5);
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodDispatch("GetInputSubsystemList", &kind); }), kDispErrRange);
+
+    // Copying the CLFs of a pair: a band beyond the common count is out of range; -1 copies
+    // every band in one update log of one record per band.
+    const int nBands = analytical->GetBandCount();
+    ASSERT_GT(analytical->GetDirectClf("FLOOR-F", "WALL-F", 0), 0.0);
+    auto copy = [&](LONG band) {
+        CDispParams c(5);
+        c.SetString(0, analytical->GetName());
+        c.SetDispatch(1, hybrid->GetIDispatch(FALSE));
+        c.SetString(2, "FLOOR");
+        c.SetString(3, "WALL");
+        c.SetLong(4, band);
+        return p.CallMethodBool("CopyModelClf", &c);
+    };
+    const int nLogs = hybrid->GetUpdateLogCount();
+    EXPECT_EQ(DispatchCode([&] { copy(nBands); }), kDispErrRange);
+    EXPECT_EQ(hybrid->GetUpdateLogCount(), nLogs);
+    EXPECT_EQ(copy(-1), TRUE);
+    ASSERT_EQ(hybrid->GetUpdateLogCount(), nLogs + 1);
+    CUpdateLog* log = hybrid->GetUpdateLog(nLogs);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->GetUpdateCount(), nBands);
+    EXPECT_EQ(log->GetUpdate(3)->Band, 3);
+    EXPECT_EQ(log->GetUpdate(3)->NewValue, analytical->GetDirectClf("FLOOR-F", "WALL-F", 3));
+    // A model argument that is no SEA model.
+    CDispParams bad(5);
+    bad.SetString(0, "No such model");
+    bad.SetDispatch(1, hybrid->GetIDispatch(FALSE));
+    bad.SetString(2, "FLOOR");
+    bad.SetString(3, "WALL");
+    bad.SetLong(4, 0);
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodBool("CopyModelClf", &bad); }), kDispErrConvert);
+}
+
+TEST_F(Automation, SolveByNameGivesTheEnergiesOfAnInProcessSolve) {
+    CHSEAProject* project = MakeBase(Path("Solve.orv"));
+    CDispatch p(project->GetIDispatch(TRUE), TRUE);
+    CDispParams a(3);
+    a.SetDispatch(0, analytical->GetIDispatch(FALSE));
+    a.SetString(1, "No such data");
+    a.SetMissing(2);
+    EXPECT_EQ(DispatchCode([&] { p.CallMethodDispatch("Solve", &a); }), kDispErrBadValue);
+    a.SetString(1, power->GetName());
+    const int nChildren = project->GetChildCount();
+    CDispatch result(p.CallMethodDispatch("Solve", &a), TRUE);
+    ASSERT_NE(result.GetDispatch(), nullptr);
+    EXPECT_EQ(project->GetChildCount(), nChildren);  // add FALSE: not in the project
+
+    CHSEAResultData* direct = project->Solve(analytical, power, FALSE, FALSE, FALSE);
+    ASSERT_NE(direct, nullptr);
+    CDispParams e(3);
+    e.SetString(0, "WALL");
+    e.SetMissing(1);
+    e.SetMissing(2);
+    VARIANT energies = result.CallMethodVariant("GetEnergy", &e);
+    ASSERT_EQ(energies.vt, VT_ARRAY | VT_R8);
+    for (LONG b = 0; b < direct->GetBandCount(); ++b) {
+        double v = 0;
+        SafeArrayGetElement(energies.parray, &b, &v);
+        EXPECT_EQ(v, direct->GetEnergy("WALL-F", b, FALSE)) << b;
+    }
+    VariantClear(&energies);
+    direct->ExternalRelease();
+}
+
+TEST_F(Automation, DocumentAddsUserDataByKind) {
+    COrvaneDoc* doc = NewProjectDoc("UserData");
+    ASSERT_NE(doc, nullptr);
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    CDispParams a(2);
+    for (short kind : {0, 7}) {
+        a.SetString(0, "x");
+        a.SetShort(1, kind);
+        EXPECT_EQ(d.CallMethodDispatch("AddUserDefineData", &a), nullptr) << kind;
+    }
+    a.SetString(0, "");
+    a.SetShort(1, 6);
+    CDispatch data(d.CallMethodDispatch("AddUserDefineData", &a), TRUE);
+    EXPECT_EQ(data.GetPropertyString("Name").Find("Non-Measurable Energy Ratio Data"), 0);
+    EXPECT_EQ(data.GetPropertyLong("ID"), kKindEnergyRatioData);
+    // The project root cannot be deleted; its children can.
+    CDispParams del(1);
+    del.SetDispatch(0, doc->GetProject()->GetIDispatch(FALSE));
+    EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("DeleteElement", &del); }), kDispErrBadValue);
+    del.SetDispatch(0, data.GetDispatch());
+    EXPECT_EQ(d.CallMethodBool("DeleteElement", &del), TRUE);
+}
+
+TEST_F(Automation, ApplicationCreatesOnlyCreatableObjects) {
+    auto* app = new CAppProxy;
+    CDispatch a(app->GetIDispatch(FALSE), TRUE);  // takes the creation reference
+    CDispParams name(1);
+    name.SetString(0, "CVariantArray");
+    CDispatch array(a.CallMethodDispatch("CreateObject", &name), TRUE);
+    ASSERT_NE(array.GetDispatch(), nullptr);
+    EXPECT_EQ(array.GetPropertyLong("Count"), 0);
+    struct Case {
+        const char* name;
+        const char* why;
+    } refused[] = {{"cvariantarray", "the class name with other letter case"},
+                   {"CAppProxy", "the application object itself"},
+                   {"COrvaneDoc", "dynamically creatable, but no automation object of its own"},
+                   {"CNoSuchClass", "no class"},
+                   {"", "empty"}};
+    for (const Case& c : refused) {
+        name.SetString(0, c.name);
+        EXPECT_EQ(DispatchCode([&] { a.CallMethodDispatch("CreateObject", &name); }), kDispErrBadValue) << c.why;
+    }
+    EXPECT_EQ(theApp.GetAppProxy(), app);  // no other application object took its place
+
+    // The name grammar and the filter check.
+    CDispParams n(1);
+    n.SetString(0, "PANEL-L-F");
+    EXPECT_EQ(a.CallMethodString("GetSymmetricSubsystem", &n), "PANEL-R-F");
+    EXPECT_EQ(a.CallMethodLong("GetWaveType", &n), 2);
+    EXPECT_EQ(a.CallMethodLong("GetSubsystemSide", &n), 0);
+    EXPECT_FALSE(CAppProxy::IsValidFilter("Text (*.txt)|*.txt"));
+    EXPECT_FALSE(CAppProxy::IsValidFilter("Text|*.txt|Other||"));
+    EXPECT_TRUE(CAppProxy::IsValidFilter("Text (*.txt)|*.txt|All (*.*)|*.*||"));
+    EXPECT_EQ(DispatchCode([&] { a.GetPropertyLong("AccessLevel"); }), kDispErrNotSupported);
+}
+
+// Quit never drops the user's unsaved project without the client saying so.
+TEST_F(Automation, QuitRefusesToDropAnUnsavedProject) {
+    CScriptedHost host;
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->LoadFrame(kMainFrameResource, WS_OVERLAPPEDWINDOW));
+    CWnd* pOldMain = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    const BOOL bWasInteractive = theApp.IsInteractive();
+    theApp.SetInteractive(TRUE);
+    // The application's own object (the application holds a reference, the client another).
+    auto* app = new CAppProxy;
+    CDispatch a(app->GetIDispatch(TRUE), TRUE);
+
+    // A project document the user changed.
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("KELVOR");
+    if (!pTemplate) theApp.RegisterDocTemplates();
+    COrvaneDoc* doc = NewProjectDoc("Unsaved");
+    ASSERT_NE(doc, nullptr);
+    if (CDocTemplate* t = theApp.GetDocTemplate("KELVOR")) t->AddDocument(doc);
+    doc->SetModifiedFlag(TRUE);
+    if (theApp.GetMainDocument() == doc) {
+        EXPECT_EQ(DispatchCode([&] { a.CallMethod("Quit"); }), kDispErrUnsavedProject);
+        EXPECT_TRUE(frame->GetSafeHwnd());
+        EXPECT_TRUE(doc->IsModified());
+        // Saving first, then the application closes (the frame takes the document with it).
+        const HWND hFrame = frame->GetSafeHwnd();
+        CDispParams save(1);
+        save.SetBool(0, TRUE);
+        a.CallMethod("Quit", &save);
+        m_docs.clear();
+        EXPECT_EQ(theApp.GetMainDocument(), nullptr);
+        EXPECT_FALSE(::IsWindow(hFrame));
+        frame = nullptr;
+    } else {
+        ADD_FAILURE() << "the project document is not the main document";
+    }
+    a.ReleaseDispatch();
+    if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+    theApp.m_pMainWnd = pOldMain;
+    theApp.SetInteractive(bWasInteractive);
+}
+
+}  // namespace
+
+namespace {
+
+// The example project of the automation scripts (examples/two_plates_room.orv): the analytical
+// model of the two plates and the room, a Hybrid SEA model made from it, input-power data of 1 W
+// at the floor and a result of the analytical model solved for them in process. With
+// KV_WRITE_EXAMPLE set the test writes the file anew; it always checks the committed one.
+TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
+    const std::string example = KV_SOURCE_DIR "/examples/two_plates_room.orv";
+    if (std::getenv("KV_WRITE_EXAMPLE")) {
+        COrvaneDoc* doc = NewProjectDoc("two_plates_room");
+        ASSERT_NE(doc, nullptr);
+        CHSEAProject* project = doc->GetProject();
+        CASEAModelData* model = project->GetASEAModelData(FALSE);
+        ASSERT_NE(model, nullptr);
+        auto* hybridModel = new CHSEAModelData(model, project, 1, 0, FALSE, TRUE);
+        project->AddChild(hybridModel);
+        auto* input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, model->GetOctaveManager());
+        input->SetDataType(5);
+        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        project->AddChild(input);
+        ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
+        // Saved beside the project's folders, then copied: the file alone is the example.
+        CQuietRequest quiet;
+        const std::string written = Path("written.orv");
+        ASSERT_TRUE(doc->OnSaveDocument(written.c_str()));
+        std::filesystem::copy_file(written, example, std::filesystem::copy_options::overwrite_existing);
+    }
+    COrvaneDoc* doc = new COrvaneDoc;
+    m_docs.push_back(doc);
+    const std::string copy = Path("two_plates_room.orv");
+    std::filesystem::copy_file(example, copy);
+    ASSERT_TRUE(doc->OnOpenDocument(copy.c_str()));
+    CDispatch project(doc->GetProject()->GetIDispatch(TRUE), TRUE);
+    CDispatch hybrids(project.GetPropertyDispatch("HSEAModelData"), TRUE);
+    EXPECT_EQ(hybrids.GetPropertyLong("Count"), 1);
+    CDispatch analyticals(project.GetPropertyDispatch("ASEAModelData"), TRUE);
+    ASSERT_EQ(analyticals.GetPropertyLong("Count"), 1);
+    CDispParams first(1);
+    first.SetLong(0, 0);
+    CDispatch analyticalModel(analyticals.GetPropertyDispatch("Item", &first), TRUE);
+    CDispParams model(1);
+    model.SetDispatch(0, analyticalModel.GetDispatch());
+    CDispatch results(project.GetPropertyDispatch("ResultData", &model), TRUE);
+    EXPECT_EQ(results.GetPropertyLong("Count"), 1);
+    std::string names;
+    for (int i = 0; i < doc->GetProject()->GetChildCount(); ++i)
+        names += std::string(doc->GetProject()->GetChild(i)->GetName().GetString()) + "; ";
+    EXPECT_NE(names.find("Input Power Data"), std::string::npos) << names;
+}
+
+}  // namespace
+
+namespace {
+
+// Early-bound callers: the dual interfaces answer as the dispatch members do, with a member's
+// error as 0x80040200 + its code.
+TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
+    COrvaneDoc* doc = NewProjectDoc("Dual");
+    ASSERT_NE(doc, nullptr);
+    IProjectFile* file = nullptr;
+    ASSERT_EQ(doc->ExternalQueryInterface(&IID_IProjectFile, reinterpret_cast<void**>(&file)), S_OK);
+    IProject* project = nullptr;
+    ASSERT_EQ(file->get_Project(&project), S_OK);
+    ASSERT_NE(project, nullptr);
+    BSTR name = AfxAllocBstr("FLOOR-F");
+    VARIANT_BOOL b = VARIANT_FALSE;
+    EXPECT_EQ(project->IsSubsystem(name, &b), S_OK);
+    EXPECT_EQ(b, VARIANT_TRUE);
+    SysFreeString(name);
+    BSTR none = AfxAllocBstr("NOPE");
+    EXPECT_EQ(project->IsStructure(none, &b), static_cast<HRESULT>(0x80040200 + kDispErrBadValue));
+    SysFreeString(none);
+    EXPECT_EQ(project->Reserved1(), E_UNEXPECTED);
+    project->Release();
+    file->Release();
+
+    auto* app = new CAppProxy;
+    IApplication* pApp = nullptr;
+    ASSERT_EQ(app->ExternalQueryInterface(&IID_IApplication, reinterpret_cast<void**>(&pApp)), S_OK);
+    app->ExternalRelease();
+    BSTR cls = AfxAllocBstr("CAppProxy");
+    IDispatch* created = nullptr;
+    EXPECT_EQ(pApp->CreateObject(cls, &created), static_cast<HRESULT>(0x80040200 + kDispErrBadValue));
+    SysFreeString(cls);
+    BSTR title = nullptr;
+    EXPECT_EQ(pApp->get_Name(&title), S_OK);
+    EXPECT_EQ(BstrToString(title), "KELVOR2");
+    SysFreeString(title);
+    pApp->Release();
+}
+
+}  // namespace

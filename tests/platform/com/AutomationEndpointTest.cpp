@@ -1,0 +1,552 @@
+// The automation endpoint between processes: a server on a socket of the user's automation
+// folder and the proxies of the client side, exercised over a real socket inside one process.
+// The test's main thread is the user-interface thread: it pumps its queue while a client
+// thread calls.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Path.h"
+#include "platform/com/AutomationEndpoint.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/OleDispatchDriver.h"
+#include "platform/com/OleException.h"
+#include "platform/com/RemoteDispatch.h"
+#include "platform/com/RemoteWire.h"
+#include "platform/com/SafeArray.h"
+#include "platform/ui/MessageQueue.h"
+
+namespace {
+
+std::atomic<int> g_live{0};
+std::atomic<bool> g_offThread{false};
+std::thread::id g_uiThread;
+
+class CRemoteSample : public CCmdTarget {
+public:
+    CRemoteSample() {
+        EnableAutomation();
+        ++g_live;
+    }
+    ~CRemoteSample() override { --g_live; }
+
+    void Check() {
+        if (std::this_thread::get_id() != g_uiThread) g_offThread = true;
+    }
+    LONG GetValue() {
+        Check();
+        return m_nValue;
+    }
+    void SetValue(LONG n) {
+        Check();
+        m_nValue = n;
+    }
+    VARIANT Echo(const VARIANT& v) {
+        Check();
+        VARIANT out;
+        VariantInit(&out);
+        VariantCopy(&out, &v);
+        return out;
+    }
+    LONG Add(LONG a, LONG b) {
+        Check();
+        return a + b;
+    }
+    IDispatch* MakeChild() {
+        Check();
+        auto* p = new CRemoteSample;
+        p->m_nValue = m_nValue + 1;
+        return p->GetIDispatch(FALSE);  // the new object's reference goes to the caller
+    }
+    IDispatch* GetSelf() {
+        Check();
+        return GetIDispatch(TRUE);
+    }
+    LONG ValueOf(IDispatch* p) {
+        Check();
+        auto* other = dynamic_cast<CRemoteSample*>(CCmdTarget::FromIDispatch(p));
+        return other ? other->m_nValue : -1;
+    }
+    void Twice(LONG* p) {
+        Check();
+        *p *= 2;
+    }
+    void Fail() { AfxThrowOleDispatchException(7, "The sample failed."); }
+    // Replaces whatever the caller's VARIANT held by a text.
+    void Describe(VARIANT* p) {
+        Check();
+        VariantClear(p);
+        p->vt = VT_BSTR;
+        p->bstrVal = AfxAllocBstr("described");
+    }
+
+    LONG m_nValue = 1;
+    DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(CRemoteSample, CCmdTarget)
+    DISP_PROPERTY_EX(CRemoteSample, "Value", GetValue, SetValue, VT_I4)
+    DISP_FUNCTION(CRemoteSample, "Echo", Echo, VT_VARIANT, VTS_VARIANT)
+    DISP_FUNCTION(CRemoteSample, "Add", Add, VT_I4, VTS_I4 VTS_I4)
+    DISP_FUNCTION(CRemoteSample, "MakeChild", MakeChild, VT_DISPATCH, VTS_NONE)
+    DISP_PROPERTY_EX(CRemoteSample, "Self", GetSelf, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CRemoteSample, "ValueOf", ValueOf, VT_I4, VTS_DISPATCH)
+    DISP_FUNCTION(CRemoteSample, "Twice", Twice, VT_EMPTY, VTS_PI4)
+    DISP_FUNCTION(CRemoteSample, "Fail", Fail, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CRemoteSample, "Describe", Describe, VT_EMPTY, VTS_PVARIANT)
+END_DISPATCH_MAP()
+
+class EndpointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxSetUiThread();
+        g_uiThread = std::this_thread::get_id();
+        g_offThread = false;
+        char tmpl[] = "/tmp/kv-endpoint-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_runtime = tmpl;
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        CString error;
+        m_folder = AfxGetAutomationFolder(&error);
+        ASSERT_FALSE(m_folder.IsEmpty()) << error.GetString();
+        m_path = m_folder + "/test.sock";
+        m_root = new CRemoteSample;
+        m_server = std::make_unique<CAutomationServer>([this] { return m_root->GetIDispatch(TRUE); });
+        ASSERT_TRUE(m_server->Listen(m_path));
+    }
+    void TearDown() override {
+        m_server.reset();
+        AfxPumpMessages();
+        m_root->ExternalRelease();
+        EXPECT_EQ(g_live.load(), 0);
+        EXPECT_FALSE(g_offThread.load()) << "a call ran off the user-interface thread";
+        std::system(("rm -rf " + m_runtime).c_str());
+    }
+
+    // Runs the client on a thread of its own while this (the user-interface) thread pumps.
+    void Client(const std::function<void()>& body) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            body();
+            done = true;
+        });
+        while (!done) {
+            AfxPumpMessages();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        t.join();
+        AfxPumpMessages();
+    }
+    // Waits (on a client thread, while the test's thread pumps) until the condition holds.
+    static bool PumplessWait(const std::function<bool()>& cond) {
+        for (int i = 0; i < 5000 && !cond(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return cond();
+    }
+    // Pumps until the condition holds (at most 5 s).
+    bool PumpUntil(const std::function<bool()>& cond) {
+        for (int i = 0; i < 5000 && !cond(); ++i) {
+            AfxPumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return cond();
+    }
+
+    std::string m_runtime;
+    CString m_folder, m_path;
+    CRemoteSample* m_root = nullptr;
+    std::unique_ptr<CAutomationServer> m_server;
+};
+
+TEST_F(EndpointTest, FolderIsPrivateAndSocketOwnerOnly) {
+    struct stat st {};
+    ASSERT_EQ(stat(m_folder, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(m_path, &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A folder others may enter is refused.
+    chmod(m_folder, 0755);
+    CString error;
+    EXPECT_TRUE(AfxGetAutomationFolder(&error).IsEmpty());
+    EXPECT_FALSE(error.IsEmpty());
+    chmod(m_folder, 0700);
+}
+
+TEST_F(EndpointTest, SecondServerRefusedWhileLiveStaleFileReplaced) {
+    CAutomationServer other([] { return static_cast<IDispatch*>(nullptr); });
+    EXPECT_FALSE(other.Listen(m_path));
+    EXPECT_TRUE(AfxIsEndpointLive(m_path));
+    m_server.reset();
+    EXPECT_FALSE(AfxIsEndpointLive(m_path));
+    // A socket file left behind by a process that ended.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, m_path.GetString());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+    CAutomationServer third([] { return static_cast<IDispatch*>(nullptr); });
+    EXPECT_TRUE(third.Listen(m_path));
+}
+
+TEST_F(EndpointTest, ValuesTravelBothWays) {
+    Client([&] {
+        COleDispatchDriver app;
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        app.AttachDispatch(p);
+        pid_t pid = 0;
+        EXPECT_TRUE(AfxIsRemoteDispatch(p, &pid));
+        EXPECT_EQ(pid, getpid());
+        const DISPID echo = app.GetIDOfName("echo");  // names without regard to case
+        ASSERT_NE(echo, DISPID_UNKNOWN);
+        EXPECT_EQ(app.GetIDOfName("NoSuchMember"), DISPID_UNKNOWN);
+
+        struct Case {
+            const char* what;
+            COleVariant v;
+        };
+        COleVariant date;
+        date.vt = VT_DATE;
+        date.date = 45123.25;
+        COleVariant err;
+        err.vt = VT_ERROR;
+        err.scode = DISP_E_PARAMNOTFOUND;
+        COleVariant cy;
+        cy.vt = VT_CY;
+        cy.cyVal.int64 = -123456789;
+        const Case cases[] = {
+            {"long", COleVariant(static_cast<LONG>(-7))},
+            {"double", COleVariant(3.25)},
+            {"text with non-ASCII", COleVariant("Größe ✓")},
+            {"empty text", COleVariant("")},
+            {"boolean", COleVariant(static_cast<short>(VARIANT_TRUE), VT_BOOL)},
+            {"date", date},
+            {"error", err},
+            {"currency", cy},
+        };
+        for (const Case& c : cases) {
+            COleVariant out;
+            app.InvokeHelper(echo, DISPATCH_METHOD, VT_VARIANT, &out, VTS_VARIANT, c.v);
+            EXPECT_EQ(out.vt, c.v.vt) << c.what;
+            if (c.v.vt == VT_BSTR)
+                EXPECT_EQ(BstrToString(out.bstrVal), BstrToString(c.v.bstrVal)) << c.what;
+            else
+                EXPECT_EQ(std::memcmp(&out.llVal, &c.v.llVal, 8), 0) << c.what;
+        }
+
+        // A 2 x 3 array of VARIANTs with lower bounds 1 and -1, holding strings and numbers.
+        SAFEARRAYBOUND b[2] = {{2, 1}, {3, -1}};
+        SAFEARRAY* psa = SafeArrayCreate(VT_VARIANT, 2, b);
+        for (LONG i = 1; i <= 2; ++i)
+            for (LONG j = -1; j <= 1; ++j) {
+                LONG idx[2] = {i, j};
+                COleVariant e = (i + j) % 2 ? COleVariant(static_cast<double>(i * 10 + j)) : COleVariant("s");
+                SafeArrayPutElement(psa, idx, &e);
+            }
+        COleVariant arr;
+        arr.vt = VT_ARRAY | VT_VARIANT;
+        arr.parray = psa;
+        COleVariant out;
+        app.InvokeHelper(echo, DISPATCH_METHOD, VT_VARIANT, &out, VTS_VARIANT, arr);
+        ASSERT_EQ(out.vt, VT_ARRAY | VT_VARIANT);
+        LONG lo = 0, hi = 0;
+        SafeArrayGetLBound(out.parray, 2, &lo);
+        SafeArrayGetUBound(out.parray, 2, &hi);
+        EXPECT_EQ(lo, -1);
+        EXPECT_EQ(hi, 1);
+        LONG idx[2] = {2, 1};
+        COleVariant e;
+        SafeArrayGetElement(out.parray, idx, &e);
+        EXPECT_EQ(e.vt, VT_R8);
+        EXPECT_EQ(e.dblVal, 21.0);
+        idx[1] = 0;
+        COleVariant s;
+        SafeArrayGetElement(out.parray, idx, &s);
+        EXPECT_EQ(BstrToString(s.bstrVal), "s");
+
+        // Properties, a put with its named argument, by-reference arguments.
+        app.SetProperty(app.GetIDOfName("Value"), VT_I4, 41L);
+        LONG value = 0;
+        app.GetProperty(app.GetIDOfName("Value"), VT_I4, &value);
+        EXPECT_EQ(value, 41);
+        LONG twice = 21;
+        app.InvokeHelper(app.GetIDOfName("Twice"), DISPATCH_METHOD, VT_EMPTY, static_cast<void*>(nullptr), VTS_PI4,
+                         &twice);
+        EXPECT_EQ(twice, 42);
+        // A by-reference VARIANT whose type the member changes.
+        COleVariant described(3.5);
+        VARIANT ref;
+        VariantInit(&ref);
+        ref.vt = VT_BYREF | VT_VARIANT;
+        ref.pvarVal = &described;
+        app.InvokeHelper(app.GetIDOfName("Describe"), DISPATCH_METHOD, VT_EMPTY, static_cast<void*>(nullptr),
+                         VTS_VARIANT, &ref);
+        ASSERT_EQ(described.vt, VT_BSTR);
+        EXPECT_EQ(BstrToString(described.bstrVal), "described");
+    });
+}
+
+TEST_F(EndpointTest, FailuresArriveAsTheServerMadeThem) {
+    Client([&] {
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        COleDispatchDriver app(p);
+        try {
+            app.InvokeHelper(app.GetIDOfName("Fail"), DISPATCH_METHOD, VT_EMPTY, static_cast<void*>(nullptr), nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (COleDispatchException& e) {
+            EXPECT_EQ(e.m_wCode, 7);
+            EXPECT_EQ(e.m_strDescription, "The sample failed.");
+        }
+        // A text where a number is needed: the server's code and the argument's position.
+        VARIANT args[2];
+        VariantInit(&args[0]);
+        VariantInit(&args[1]);
+        args[1].vt = VT_I4;
+        args[1].lVal = 1;
+        args[0].vt = VT_BSTR;
+        args[0].bstrVal = AfxAllocBstr("not a number");
+        DISPPARAMS dp{args, nullptr, 2, 0};
+        UINT argErr = 99;
+        EXCEPINFO info{};
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(p->Invoke(app.GetIDOfName("Add"), IID_NULL, 0, DISPATCH_METHOD, &dp, &result, &info, &argErr),
+                  DISP_E_TYPEMISMATCH);
+        EXPECT_EQ(argErr, 0u);
+        VariantClear(&args[0]);
+        // An object of this process cannot travel.
+        auto* local = new CRemoteSample;
+        try {
+            app.InvokeHelper(app.GetIDOfName("ValueOf"), DISPATCH_METHOD, VT_I4, &argErr, VTS_DISPATCH,
+                             local->GetIDispatch(FALSE));
+            ADD_FAILURE() << "no exception";
+        } catch (COleException& e) {
+            EXPECT_EQ(e.m_sc, DISP_E_TYPEMISMATCH);
+        }
+        local->ExternalRelease();
+    });
+}
+
+TEST_F(EndpointTest, ObjectsAreCountedAndReleased) {
+    Client([&] {
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        COleDispatchDriver app(p);
+        IDispatch* child = nullptr;
+        app.InvokeHelper(app.GetIDOfName("MakeChild"), DISPATCH_METHOD, VT_DISPATCH, &child, nullptr);
+        ASSERT_NE(child, nullptr);
+        COleDispatchDriver c(child);
+        LONG v = 0;
+        c.GetProperty(c.GetIDOfName("Value"), VT_I4, &v);
+        EXPECT_EQ(v, 2);
+        // A server object passed back as an argument is the object itself.
+        LONG seen = 0;
+        app.InvokeHelper(app.GetIDOfName("ValueOf"), DISPATCH_METHOD, VT_I4, &seen, VTS_DISPATCH, child);
+        EXPECT_EQ(seen, 2);
+        // The same object twice is one proxy.
+        IDispatch* self1 = nullptr;
+        IDispatch* self2 = nullptr;
+        app.GetProperty(app.GetIDOfName("Self"), VT_DISPATCH, &self1);
+        app.GetProperty(app.GetIDOfName("Self"), VT_DISPATCH, &self2);
+        EXPECT_EQ(self1, self2);
+        EXPECT_EQ(m_server->GetHandleCount(), 2);  // the root (self) and the child
+        self1->Release();
+        self2->Release();
+        c.ReleaseDispatch();
+    });
+    EXPECT_TRUE(PumpUntil([&] { return m_server->GetConnectionCount() == 0 && m_server->GetHandleCount() == 0; }));
+    EXPECT_EQ(g_live.load(), 1);  // the child is gone, the root stays
+}
+
+TEST_F(EndpointTest, DisconnectReleasesEverything) {
+    std::atomic<int> closedCalls{0};
+    m_server->SetOnAllClosed([&] { ++closedCalls; });
+    Client([&] {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        m_server->Serve(sv[1]);
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationSocket(sv[0], &p), S_OK);
+        COleDispatchDriver app(p);
+        std::vector<IDispatch*> children;
+        for (int i = 0; i < 3; ++i) {
+            IDispatch* child = nullptr;
+            app.InvokeHelper(app.GetIDOfName("MakeChild"), DISPATCH_METHOD, VT_DISPATCH, &child, nullptr);
+            children.push_back(child);
+        }
+        EXPECT_EQ(m_server->GetHandleCount(), 4);
+        // The client's process "dies": its socket closes under it, with its objects unreleased.
+        shutdown(sv[0], SHUT_RDWR);
+        EXPECT_TRUE(PumplessWait([&] { return m_server->GetHandleCount() == 0; }));
+        // What the client releases afterwards goes nowhere.
+        for (IDispatch* child : children) child->Release();
+    });
+    EXPECT_TRUE(PumpUntil([&] { return m_server->GetHandleCount() == 0 && closedCalls.load() == 1; }));
+    EXPECT_EQ(g_live.load(), 1);
+}
+
+TEST_F(EndpointTest, AnotherUserIsRefused) {
+    m_server->SetAllowedUid(getuid() + 1);
+    Client([&] {
+        IDispatch* p = nullptr;
+        EXPECT_EQ(AfxConnectAutomationEndpoint(m_path, &p), RPC_E_SERVER_UNAVAILABLE);
+        EXPECT_EQ(p, nullptr);
+    });
+    EXPECT_EQ(m_server->GetHandleCount(), 0);
+}
+
+// Raw connections: garbage, oversized frames, frames cut off, requests whose client vanishes
+// before the reply. The server keeps answering and holds nothing for them afterwards.
+TEST_F(EndpointTest, GarbageAndVanishingClientsLeaveNothing) {
+    using namespace kvremote;
+    auto rawConnect = [&]() {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, m_path.GetString());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    auto frame = [](const CWireWriter& w) { return w.Frame(); };
+    Client([&] {
+        std::mt19937 rng(25);
+        for (int i = 0; i < 1000; ++i) {
+            int fd = rawConnect();
+            ASSERT_GE(fd, 0) << "connection " << i;
+            std::vector<std::uint8_t> bytes;
+            switch (i % 6) {
+                case 0: {  // random bytes
+                    bytes.resize(1 + rng() % 200);
+                    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+                    break;
+                }
+                case 1:  // a length far above the limit
+                    bytes = {0xFF, 0xFF, 0xFF, 0x7F, kOpGetRoot};
+                    break;
+                case 2: {  // root taken, then gone without reading the reply
+                    CWireWriter w;
+                    w.U8(kOpGetRoot);
+                    bytes = frame(w);
+                    break;
+                }
+                case 3: {  // an object made, then a frame cut off in the middle
+                    CWireWriter root;
+                    root.U8(kOpGetRoot);
+                    bytes = frame(root);
+                    CWireWriter w;
+                    w.U8(kOpInvoke);
+                    w.U32(1);
+                    w.I32(4);  // MakeChild
+                    w.U16(DISPATCH_METHOD);
+                    w.U32(0);
+                    w.U32(0);
+                    w.U8(1);
+                    auto call = frame(w);
+                    bytes.insert(bytes.end(), call.begin(), call.end());
+                    bytes.insert(bytes.end(), call.begin(), call.begin() + 7);
+                    break;
+                }
+                case 4: {  // an invoke naming a handle never given, and a bad release
+                    CWireWriter w;
+                    w.U8(kOpInvoke);
+                    w.U32(77);
+                    w.I32(1);
+                    w.U16(DISPATCH_PROPERTYGET);
+                    w.U32(0);
+                    w.U32(0);
+                    w.U8(1);
+                    bytes = frame(w);
+                    CWireWriter rel;
+                    rel.U8(kOpRelease);
+                    rel.U32(77);
+                    rel.U32(1);
+                    auto r = frame(rel);
+                    bytes.insert(bytes.end(), r.begin(), r.end());
+                    break;
+                }
+                default: {  // an array claiming more elements than the frame holds
+                    CWireWriter root;
+                    root.U8(kOpGetRoot);
+                    bytes = frame(root);
+                    CWireWriter w;
+                    w.U8(kOpInvoke);
+                    w.U32(1);
+                    w.I32(2);  // Echo
+                    w.U16(DISPATCH_METHOD);
+                    w.U32(1);
+                    w.U16(VT_ARRAY | VT_R8);
+                    w.U16(1);
+                    w.U32(0x40000000);
+                    w.I32(0);
+                    w.U32(0);
+                    w.U8(1);
+                    auto call = frame(w);
+                    bytes.insert(bytes.end(), call.begin(), call.end());
+                    break;
+                }
+            }
+            (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            close(fd);
+        }
+        // Still answering.
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        COleDispatchDriver app(p);
+        LONG sum = 0;
+        app.InvokeHelper(app.GetIDOfName("Add"), DISPATCH_METHOD, VT_I4, &sum, VTS_I4 VTS_I4, 2, 3);
+        EXPECT_EQ(sum, 5);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return m_server->GetConnectionCount() == 0 && m_server->GetHandleCount() == 0; }))
+        << m_server->GetConnectionCount() << " connections, " << m_server->GetHandleCount() << " handles";
+    EXPECT_EQ(g_live.load(), 1);
+}
+
+// The reader refuses what the frame cannot hold before it allocates.
+TEST(RemoteWire, ReaderRefusesDamagedValues) {
+    using namespace kvremote;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"truncated string", {VT_BSTR, 0, 10, 0, 0, 0, 'a', 0}},
+        {"odd string length", {VT_BSTR, 0, 3, 0, 0, 0, 'a', 0, 'b'}},
+        {"unknown type", {0x48, 0}},
+        {"array too large", {VT_R8, 0x20, 1, 0, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0}},
+        {"by-reference out of place", {VT_I4, 0x40, 1, 0, 0, 0}},
+        {"object without handles", {VT_DISPATCH, 0, 5, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CWireReader r(c.bytes.data(), c.bytes.size());
+        EXPECT_THROW((void)r.Variant(), CWireError) << c.what;
+    }
+    // Arrays nested deeper than the limit.
+    CWireWriter w;
+    for (int i = 0; i <= kMaxDepth + 1; ++i) {
+        w.U16(VT_ARRAY | VT_VARIANT);
+        w.U16(1);
+        w.U32(1);
+        w.I32(0);
+    }
+    w.U16(VT_EMPTY);
+    CWireReader r(w.Data().data(), w.Data().size());
+    EXPECT_THROW((void)r.Variant(), CWireError);
+}
+
+}  // namespace

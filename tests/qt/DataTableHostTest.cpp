@@ -1,0 +1,117 @@
+// The data table window and the cavity power-contribution view on the screen: the energies of a
+// solved example result as a grid beside their graph on logarithmic axes, and the room's power
+// contributions as a stacked graph. Each saves a screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "QtTestSupport.h"
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "core/ElementKinds.h"
+#include "core/HSEAVectorFunction.h"
+#include "platform/base/Shell.h"
+#include "platform/ui/GraphCtrl.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAResultData.h"
+#include "views/DlgCavPcView.h"
+#include "views/HSEADataGraphView.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
+
+using namespace kvqttest;
+namespace fs = std::filesystem;
+
+TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttable-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    char name[] = "kelvor2";
+    char* argv[] = {name, nullptr};
+    theApp.SetCommandLine(1, argv);
+    ASSERT_TRUE(theApp.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
+    frame->PostMessage(WM_KEYDOWN, 'A', 0);  // the splash goes
+    AfxPumpMessages();
+
+    // The example project with power into the wall and the floor, solved.
+    CPresetModelSource source;
+    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    CAppSystemContext::Get().SetPresetModelSource(source);
+    theApp.NewProjectFromFile((dir + "/Table.orv").c_str(), source.strPath, 0, 0);
+    CAppSystemContext::Get().ClearPresetModelSource();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+    power->SetDataType(5);
+    power->FindOrAddInputPowerFunction("WALL-F", 0);
+    power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    project->AddChild(power);
+    CHSEAResultData* result = project->Solve(analytical, power, TRUE, TRUE, FALSE);
+    ASSERT_NE(result, nullptr);
+
+    // The energy table: grid and graph side by side, the graph on logarithmic axes.
+    CHSEAVectorFunction* energies = result->GetModalEnergy(FALSE);
+    ASSERT_NE(energies, nullptr);
+    auto* table = dynamic_cast<CHSEADataTableFrame*>(doc->OpenDataTable(energies, 0));
+    ASSERT_NE(table, nullptr);
+    table->MDIMaximize();
+    Settle();
+    auto* graph = dynamic_cast<CHSEADataGraphView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
+    ASSERT_NE(graph, nullptr);
+    int xScale = 0, yScale = 0;
+    ASSERT_TRUE(PeGetInt(graph->GetGraph(), 3610, xScale));
+    ASSERT_TRUE(PeGetInt(graph->GetGraph(), 3045, yScale));
+    EXPECT_EQ(xScale, 2);
+    EXPECT_EQ(yScale, 2);
+    CGraphModel* model = kv_ui::GraphModelOf(CWnd::FromHandle(graph->GetGraph()));
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->m_x.bLog);
+    EXPECT_TRUE(model->m_y.bLog);
+    EXPECT_EQ(model->GetSubsets(), static_cast<int>(energies->GetSubsystemCount()));
+    auto* grid = dynamic_cast<CHSEADataTableView*>(table->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+    ASSERT_NE(grid, nullptr);
+    grid->SelectCell(-1, 0);  // the first subsystem's column: its curve in red
+    Settle();
+    EXPECT_TRUE(CWnd::FromHandle(graph->GetGraph())->IsWindowVisible());
+    QImage shot = Screenshot(top, "kelvor2_data_table_energy");
+    EXPECT_GT(DistinctColours(shot), 6);
+
+    // The room's power contributions; the colours come in the same order every time.
+    CDlgCavPcView* cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);
+    ASSERT_NE(cavity, nullptr);
+    ASSERT_TRUE(cavity->IsPrepared());
+    const std::vector<COLORREF> colours = cavity->GetColors();
+    EXPECT_EQ(colours.size(), static_cast<std::size_t>(cavity->GetContributorCount()));
+    cavity->SetWindowPos(nullptr, 60, 60, 760, 520, SWP_NOZORDER);
+    Settle();
+    QWidget* cavityWindow = KvQtWidget(cavity)->window();
+    QImage cavityShot = Screenshot(cavityWindow, "kelvor2_cavity_power_contribution");
+    EXPECT_GT(DistinctColours(cavityShot), 4);
+    EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
+    cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);
+    ASSERT_NE(cavity, nullptr);
+    EXPECT_EQ(cavity->GetColors(), colours);
+    CDlgCavPcView::CloseInstance();
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(theApp.GetMainDocument(), nullptr);
+    AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}

@@ -1,0 +1,82 @@
+// The CLF dip table and the error table of a Hybrid SEA model under the Qt host (screenshots).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "QtTestSupport.h"
+#include "app/ExampleProject.h"
+#include "app/ModelWindows.h"
+#include "core/GfxUtil.h"
+#include "core/HSEAMatrixFunction.h"
+#include "expsea/HSEADaqData.h"
+#include "support/TestContext.h"
+#include "update/dialogs/DlgClfDipTable.h"
+#include "update/dialogs/DlgErrTable.h"
+
+using namespace kvqttest;
+
+namespace {
+
+// Every pair of two of the example's subsystems measures an energy ratio of 0.5.
+class MeasuredData : public CHSEADaqData {
+public:
+    using CHSEADaqData::CHSEADaqData;
+    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
+        CString source(lpszSource), receiver(lpszReceiver);
+        CGfxUtil::RemoveWaveSuffix(source);
+        CGfxUtil::RemoveWaveSuffix(receiver);
+        const CString known[] = {"FLOOR", "WALL", "ROOM"};
+        const auto isKnown = [&](const CString& name) { return std::find(std::begin(known), std::end(known), name) != std::end(known); };
+        if (!isKnown(source) || !isKnown(receiver) || source == receiver) return 0;
+        std::fill(pValues, pValues + nCount, 0.5);
+        return 1;
+    }
+};
+
+class ModelTablesHost : public apptest::Project {
+protected:
+    void SetUp() override {
+        Project::SetUp();
+        CDlgErrTableOptions::ResetOptions();
+        context.onMessage = [](UINT, const CString&) {};
+        project = MakeBase(Path("tables.kvp"));
+    }
+    void TearDown() override {
+        if (hybrid) {
+            hybrid->CloseErrTable();
+            hybrid->CloseClfDipTable();
+        }
+        Project::TearDown();
+    }
+    kvtest::CTestContext context;
+    CHSEAProject* project = nullptr;
+};
+
+TEST_F(ModelTablesHost, ClfDipTableShowsTheDippingPairs) {
+    CHSEAMatrixFunction* M = hybrid->GetEtaMatrix(FALSE);
+    ASSERT_NE(M, nullptr);
+    const int floor = M->GetColIndex("FLOOR-F"), wall = M->GetRowIndex("WALL-F");
+    *M->GetValuePtr(3, wall, floor) *= 1e-3;
+    ASSERT_TRUE(hybrid->ShowClfDipTable(nullptr));
+    auto* dlg = static_cast<CDlgClfDipTable*>(CModelWindows::Find(hybrid, EModelWindow::ClfDipTable));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->GetGrid().GetRows(), 2);
+    EXPECT_EQ(dlg->GetGrid().GetTextMatrix(1, 0), "FLOOR");
+    EXPECT_FALSE(dlg->GetGrid().GetTextMatrix(1, 5).IsEmpty());
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "clf_dip_table")), 3);
+}
+
+TEST_F(ModelTablesHost, ErrorTableShowsTheSourcesErrors) {
+    project->AddChild(new MeasuredData(project, analytical->GetOctaveManager()));
+    ASSERT_NE(project->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
+    ASSERT_NE(project->Create1WResult(hybrid, "WALL", FALSE, TRUE, FALSE, FALSE), nullptr);
+    project->GetOptions()->SetErrThreshold(1.0, 3.0);
+    ASSERT_TRUE(CDlgErrTable::OpenForModel(hybrid, 4, nullptr));
+    auto* dlg = static_cast<CDlgErrTable*>(CModelWindows::Find(hybrid, EModelWindow::ErrTable));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(dlg->GetGrid().GetCols(), 5);
+    EXPECT_EQ(dlg->GetGrid().GetTextMatrix(dlg->GetGrid().GetRows() - 1, 0), "Average Error");
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "error_table")), 3);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The network window on the screen: the network of an example result with its coloured labels
+// and styled links, and a diagram of two pages printed to a PDF file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+#include "QtTestSupport.h"
+#include "qt/QtMirror.h"
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "platform/base/Shell.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Print.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
+
+using namespace kvqttest;
+namespace fs = std::filesystem;
+
+TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
+    SetAutoCheckSetting(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    char name[] = "kelvor2";
+    char* argv[] = {name, nullptr};
+    theApp.SetCommandLine(1, argv);
+    ASSERT_TRUE(theApp.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
+    frame->PostMessage(WM_KEYDOWN, 'A', 0);
+    AfxPumpMessages();
+
+    // The example project with a Hybrid SEA model and a result of 1 W at the floor.
+    CPresetModelSource source;
+    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    CAppSystemContext::Get().SetPresetModelSource(source);
+    const std::string path = (dir.path() + "/Deck.orv").toStdString();
+    theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    ASSERT_NE(project, nullptr);
+    CMElementList list;
+    list.Add(project->GetASEAModelData(FALSE));
+    CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
+    ASSERT_NE(model, nullptr);
+    CHSEAResultData* result = project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+
+    CHSEANetwork* network = project->AddNetwork("FLOOR");
+    ASSERT_NE(network, nullptr);
+    auto* netFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(network));
+    ASSERT_NE(netFrame, nullptr);
+    CNetworkDoc* netDoc = netFrame->GetNetworkDocument();
+    netDoc->AddSubsystem("WALL", FALSE);
+    netDoc->AddSubsystem("ROOM", FALSE);
+    CNetworkDiagram* diagram = network->GetDiagram();
+    diagram->FindComponent("WALL")->MoveTo(60, 180);
+    diagram->FindComponent("ROOM")->MoveTo(320, 120);
+    diagram->UpdateLinks();
+    netFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(result)), 0);
+    netFrame->OnDataSwitched();
+    ASSERT_EQ(netDoc->GetCurrentData(), result);
+    netFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    Settle();
+
+    CNetworkView* view = netDoc->GetNetworkView();
+    QWidget* viewWidget = KvQtWidget(view);
+    ASSERT_NE(viewWidget, nullptr);
+    QImage shot = Screenshot(top, "kelvor2_network_of_a_result");
+    EXPECT_GT(DistinctColours(shot), 4);
+    // The own subsystem's label is red, the members' light yellow, the links of coupled pairs
+    // blue.
+    auto labelCentre = [&](const char* sub) {
+        CODComponent* label = diagram->FindComponent(sub)->GetLabel(0);
+        return label->GetBounds().CenterPoint();
+    };
+    const CPoint own = labelCentre("FLOOR");
+    EXPECT_TRUE(Near(PixelAt(shot, top, viewWidget, QPoint(own.x, own.y)), QColor(255, 0, 0)));
+    const CPoint wall = labelCentre("WALL");
+    const QRgb wallPixel = PixelAt(shot, top, viewWidget, QPoint(wall.x + 8, wall.y));
+    EXPECT_TRUE(Near(wallPixel, QColor(255, 255, 128)) || Near(wallPixel, QColor(166, 202, 240)));
+    CODLinkComponent* link = diagram->FindLink("WALL", "ROOM");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetProperties().GetColor(OD_PROP_LINE_COLOR, 0), RGB(0, 0, 255));
+    const CPoint a = diagram->FindComponent("WALL")->GetBounds().CenterPoint();
+    const CPoint b = diagram->FindComponent("ROOM")->GetBounds().CenterPoint();
+    int blue = 0;
+    for (int t = 30; t <= 70; t += 5) {
+        const QPoint p(a.x + (b.x - a.x) * t / 100, a.y + (b.y - a.y) * t / 100);
+        blue += Near(PixelAt(shot, top, viewWidget, p), QColor(0, 0, 255), 60) ? 1 : 0;
+    }
+    EXPECT_GE(blue, 3);
+
+    // A diagram that reaches onto a second page prints two pages to the PDF file.
+    const QString pdf = dir.filePath("network.pdf");
+    AfxGetPrintSetup() = CPrintSetup();
+    AfxGetPrintSetup().strOutputFile = kvqt::FromQ(pdf);
+    diagram->SetSize(1400, 600);
+    diagram->FindComponent("ROOM")->MoveTo(1000, 120);
+    diagram->UpdateLinks();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    Settle();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(2, bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+
+    doc->SetModifiedFlag(FALSE);
+    CAppSystemContext::Get().ClearPresetModelSource();
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    AfxSetShellOpenHandler(previousShell);
+}

@@ -1,0 +1,216 @@
+// The error table of a Hybrid SEA model: one column pair per source, the errors of the targets
+// with their flags and colours, the average row, the options and source choice, copying.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/ExampleProject.h"
+#include "app/ModelWindows.h"
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/UserInput.h"
+#include "support/ScriptedHost.h"
+#include "support/TestContext.h"
+#include "update/dialogs/DlgErrTable.h"
+
+namespace {
+
+constexpr double F = CGfxCalc::NoValue;
+
+// Measured energy ratios: every pair of two known subsystems measures 0.5.
+class MeasuredData : public CHSEADaqData {
+public:
+    using CHSEADaqData::CHSEADaqData;
+    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
+        CString source(lpszSource), receiver(lpszReceiver);
+        CGfxUtil::RemoveWaveSuffix(source);
+        CGfxUtil::RemoveWaveSuffix(receiver);
+        const CString known[] = {"FLOOR", "WALL", "ROOM"};
+        if (std::find(std::begin(known), std::end(known), source) == std::end(known) ||
+            std::find(std::begin(known), std::end(known), receiver) == std::end(known) || source == receiver)
+            return 0;
+        for (int b = 0; b < nCount; ++b) pValues[b] = 0.5;
+        return 1;
+    }
+};
+
+class ErrTable : public apptest::Project {
+protected:
+    void SetUp() override {
+        Project::SetUp();
+        CDlgErrTableOptions::ResetOptions();
+        context.onMessage = [](UINT, const CString&) {};
+        project = MakeBase(Path("errors.kvp"));
+        project->AddChild(new MeasuredData(project, analytical->GetOctaveManager()));
+        ASSERT_NE(project->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
+        ASSERT_NE(project->Create1WResult(hybrid, "WALL", FALSE, TRUE, FALSE, FALSE), nullptr);
+        project->GetOptions()->SetErrThreshold(1.0, 3.0);
+    }
+    void TearDown() override {
+        if (hybrid) hybrid->CloseErrTable();
+        CDlgErrTableOptions::ResetOptions();
+        Project::TearDown();
+    }
+    CDlgErrTable* Open(int band) {
+        EXPECT_TRUE(CDlgErrTable::OpenForModel(hybrid, band, nullptr));
+        return static_cast<CDlgErrTable*>(CModelWindows::Find(hybrid, EModelWindow::ErrTable));
+    }
+    // The body rows' flag texts of a source's column pair.
+    static std::vector<CString> Flags(CDlgErrTable* dlg, long flagColumn) {
+        std::vector<CString> flags;
+        CMSFlexGrid& grid = dlg->GetGrid();
+        for (long r = 1; r < grid.GetRows() - 1; r++) flags.push_back(grid.GetTextMatrix(r, flagColumn));
+        return flags;
+    }
+
+    CScriptedHost host;
+    kvtest::CTestContext context;
+    CHSEAProject* project = nullptr;
+};
+
+TEST_F(ErrTable, ShowsTheErrorsOfEverySourceAtTheBand) {
+    CDlgErrTable* dlg = Open(2);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetBand(), 2);
+    CString band;
+    dlg->GetDlgItemText(CDlgErrTable::IDC_BAND, band);
+    EXPECT_EQ(band, "160Hz");
+    ASSERT_EQ(dlg->GetSourceCount(), 2);
+    CMSFlexGrid& grid = dlg->GetGrid();
+    ASSERT_EQ(grid.GetCols(), 5);
+    EXPECT_EQ(grid.GetTextMatrix(0, 1), dlg->GetSourceName(0));
+    EXPECT_EQ(grid.GetTextMatrix(0, 2), dlg->GetSourceName(0));
+    EXPECT_EQ(grid.GetTextMatrix(0, 3), dlg->GetSourceName(1));
+    EXPECT_EQ(grid.GetColData(3), 1);
+
+    // Every body row: the error of each source, coloured by the thresholds 1 and 3 dB.
+    CHSEASubsystemTable& table = project->GetSubsystemTable();
+    std::vector<double> sums(2, 0.0);
+    std::vector<int> counts(2, 0);
+    ASSERT_GE(grid.GetRows(), 3);
+    for (long r = 1; r < grid.GetRows() - 1; r++) {
+        const int i = table.Index(grid.GetTextMatrix(r, 0), 0);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(grid.GetRowData(r), i);
+        for (int s = 0; s < 2; s++) {
+            const double e = dlg->GetError(s, 2, i);
+            if (e == F) continue;
+            CString text;
+            text.Format("%+4.1f", e);
+            EXPECT_EQ(grid.GetTextMatrix(r, 2 * s + 1), text);
+            grid.SetRow(r);
+            grid.SetCol(2 * s + 1);
+            const double a = std::fabs(e);
+            EXPECT_EQ(grid.GetCellForeColor(), a > 3.0 ? RGB(255, 0, 0) : a > 1.0 ? RGB(255, 0, 255) : RGB(0, 0, 255));
+            sums[s] += a;
+            counts[s]++;
+        }
+    }
+    EXPECT_GT(counts[0] + counts[1], 0);
+    const long last = grid.GetRows() - 1;
+    EXPECT_EQ(grid.GetTextMatrix(last, 0), "Average Error");
+    for (int s = 0; s < 2; s++) {
+        CString text;
+        text.Format("%8.2f", counts[s] ? sums[s] / counts[s] : 0.0);
+        EXPECT_EQ(grid.GetTextMatrix(last, 2 * s + 1), text);
+    }
+
+    // The copy starts with the legend and the band.
+    grid.SetRow(1);
+    grid.SetCol(1);
+    grid.SetRowSel(1);
+    grid.SetColSel(1);
+    const CString copied = dlg->WriteSelection();
+    EXPECT_EQ(copied.Left(copied.Find("I: Inverse path")),
+              "Error View:\t160Hz\r\nC: Conflict\tD: Direct connection ( >= 3.0 dB)\t");
+    EXPECT_EQ(copied.Right(copied.GetLength() - copied.Find("\r\n\t")),
+              "\r\n\t" + grid.GetTextMatrix(0, 1) + "\r\n" + grid.GetTextMatrix(1, 0) + "\t" + grid.GetTextMatrix(1, 1) +
+                  "\r\n");
+
+    // Another band from the combo box.
+    CScriptedHost::Select(*dlg, CDlgErrTable::IDC_BAND, 3);
+    EXPECT_EQ(dlg->GetBand(), 3);
+
+    dlg->SendMessage(WM_CLOSE);
+    EXPECT_EQ(CModelWindows::Find(hybrid, EModelWindow::ErrTable), nullptr);
+}
+
+TEST_F(ErrTable, TheRangesOfTheOptionsDecideConflicts) {
+    CDlgErrTable* dlg = Open(2);
+    ASSERT_NE(dlg, nullptr);
+    // A row that both sources know, with different errors.
+    CHSEASubsystemTable& table = project->GetSubsystemTable();
+    const int room = table.Index("ROOM", 0);
+    ASSERT_GE(room, 0);
+    const double e0 = dlg->GetError(0, 2, room), e1 = dlg->GetError(1, 2, room);
+    ASSERT_NE(e0, F);
+    ASSERT_NE(e1, F);
+    ASSERT_NE(e0, e1);
+    auto setRange = [&](const char* range, const char* minimum) {
+        host.OnDialog(CDlgErrTableOptions::IDD, [&](CWnd& options) {
+            CString shown;
+            options.GetDlgItemText(CDlgErrTableOptions::IDC_MIN_ER, shown);
+            CScriptedHost::Select(options, CDlgErrTableOptions::IDC_BANDS, 2);
+            CScriptedHost::SetText(options, CDlgErrTableOptions::IDC_RANGE, range);
+            CScriptedHost::SetText(options, CDlgErrTableOptions::IDC_MIN_ER, minimum);
+            CScriptedHost::Click(options, IDOK);
+        });
+        CScriptedHost::Click(*dlg, CDlgErrTable::IDC_OPTIONS);
+    };
+    auto roomFlags = [&](long column) {
+        CMSFlexGrid& grid = dlg->GetGrid();
+        for (long r = 1; r < grid.GetRows() - 1; r++)
+            if (grid.GetTextMatrix(r, 0) == "ROOM") return grid.GetTextMatrix(r, column);
+        return CString("(no row)");
+    };
+    // The default range of 6 dB; then one just below the difference marks both sources.
+    EXPECT_EQ(CDlgErrTableOptions::GetRange(2), 6.0);
+    const double diff = std::fabs(e0 - e1);
+    CString below;
+    below.Format("%.1f", std::floor(diff * 10.0 - 1.0) / 10.0);
+    setRange(below, "0.001");
+    EXPECT_EQ(roomFlags(2).Left(1), "C");
+    EXPECT_EQ(roomFlags(4).Left(1), "C");
+    CString above;
+    above.Format("%.1f", std::ceil(diff * 10.0 + 1.0) / 10.0);
+    setRange(above, "-0.001");  // a negative minimum is stored as its size
+    EXPECT_EQ(roomFlags(2).Left(1), " ");
+    EXPECT_EQ(CDlgErrTableOptions::GetMinExpEr(), 0.001);
+    // A hidden source still marks a shown one.
+    setRange(below, "0.001");
+    host.OnDialog(CDlgErrTableSrc::IDD, [&](CWnd& sources) {
+        auto* list = static_cast<CCheckListBox*>(sources.GetDlgItem(CDlgErrTableSrc::IDC_SOURCES));
+        ASSERT_EQ(list->GetCount(), 2);
+        EXPECT_EQ(list->GetCheck(1), 1);
+        EXPECT_TRUE(AfxUserCheck(list, 1, FALSE));
+        CScriptedHost::Click(sources, IDOK);
+    });
+    CScriptedHost::Click(*dlg, CDlgErrTable::IDC_SOURCES);
+    EXPECT_FALSE(dlg->IsSourceShown(1));
+    ASSERT_EQ(dlg->GetGrid().GetCols(), 3);
+    EXPECT_EQ(roomFlags(2).Left(1), "C");
+    // A minimum of 0 leaves the body empty and the averages at 0.
+    setRange(below, "0");
+    CMSFlexGrid& grid = dlg->GetGrid();
+    EXPECT_EQ(grid.GetTextMatrix(grid.GetRows() - 1, 0), "Average Error");
+    EXPECT_EQ(grid.GetTextMatrix(grid.GetRows() - 1, 1), "    0.00");
+    for (long r = 1; r < grid.GetRows() - 1; r++) EXPECT_EQ(grid.GetTextMatrix(r, 1), "") << r;
+}
+
+TEST_F(ErrTable, NoSourceShowsNothing) {
+    CHSEAModelData* other = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    project->AddChild(other);
+    ASSERT_TRUE(CDlgErrTable::OpenForModel(other, 0, nullptr));
+    auto* dlg = static_cast<CDlgErrTable*>(CModelWindows::Find(other, EModelWindow::ErrTable));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetSourceCount(), 0);
+    // An out-of-range band is ignored.
+    dlg->SetBand(99);
+    EXPECT_EQ(dlg->GetBand(), 0);
+    other->CloseErrTable();
+}
+
+}  // namespace

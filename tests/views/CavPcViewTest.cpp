@@ -1,0 +1,148 @@
+// The cavity power-contribution view on a solved result of the example model (headless): one
+// dialog at a time, contributors and colours, the table as text, dB and percent modes, the tip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAPowerContribution.h"
+#include "solver/HSEAResultData.h"
+#include "support/ScriptedHost.h"
+#include "views/DlgCavPcView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CavPcView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvcavpc-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile((m_home + "/Cavity.orv").c_str(), source.strPath, 0, 0);
+        COrvaneDoc* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        ASSERT_NE(doc, nullptr);
+        CHSEAProject* project = doc->GetProject();
+        m_result = project->Create1WResult(project->GetASEAModelData(FALSE), "WALL", FALSE, TRUE, FALSE, FALSE);
+        ASSERT_NE(m_result, nullptr);
+    }
+    void TearDown() override {
+        CDlgCavPcView::CloseInstance();
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        theApp.SetInteractive(FALSE);
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetTimeClock({});
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+    std::string m_home;
+    CHSEAResultData* m_result = nullptr;
+};
+
+}  // namespace
+
+TEST(CavPcPalette, SmallPalettesDifferOnlyInHueAndRepeat) {
+    for (int divisor : {1, 3}) {
+        const std::vector<COLORREF> colors = CDlgCavPcView::MakePalette(0, 340, 160, divisor, 5);
+        ASSERT_EQ(colors.size(), 5u);
+        for (COLORREF c : colors) {
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            const int v = std::max({r, g, b}), m = std::min({r, g, b});
+            EXPECT_EQ(v, 255);
+            // saturation 255 / divisor: the smallest component is V - V * S / 255
+            EXPECT_NEAR(m, 255 - 255 / divisor, 1);
+        }
+        EXPECT_EQ(colors, CDlgCavPcView::MakePalette(0, 340, 160, divisor, 5));  // the same on every run
+    }
+    EXPECT_EQ(CDlgCavPcView::HsvToRgb(0, 255, 255), RGB(255, 0, 0));
+    EXPECT_EQ(CDlgCavPcView::HsvToRgb(120, 255, 255), RGB(0, 255, 0));
+    EXPECT_EQ(CDlgCavPcView::HsvToRgb(240, 255, 255), RGB(0, 0, 255));
+    // Every position of a larger palette is filled once.
+    const std::vector<COLORREF> many = CDlgCavPcView::MakePalette(0, 340, 80, 3, 20);
+    EXPECT_EQ(many.size(), 20u);
+}
+
+TEST_F(CavPcView, OneDialogShowsTheContributionsOfTheRoom) {
+    CScriptedHost host;
+    CDlgCavPcView* dlg = CDlgCavPcView::OpenCavPcView(m_result, "ROOM-", 0, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(CDlgCavPcView::OpenCavPcView(m_result, "ROOM-", 1, nullptr), nullptr);  // one at a time
+    EXPECT_EQ(CDlgCavPcView::GetInstance(), dlg);
+    ASSERT_TRUE(dlg->IsPrepared());
+    ASSERT_EQ(dlg->GetContributorCount(), 2);
+    EXPECT_EQ(dlg->GetContributor(0), "FLOOR-F");
+    EXPECT_EQ(dlg->GetContributor(1), "WALL-F");
+    EXPECT_EQ(dlg->GetLeadingGroup(), 2);  // all structural
+    EXPECT_EQ(dlg->GetColors().size(), 2u);
+    EXPECT_EQ(dlg->GetGraph().GetSubsets(), 4);
+    EXPECT_EQ(dlg->GetGraph().GetYAxisLabel(), "SPL [dB]");
+    // The wall, driven, brings power into the room in every band.
+    const int nBands = dlg->GetBandCount();
+    ASSERT_GT(nBands, 1);
+    double shares = 0;
+    for (int b = 0; b < nBands; b++) shares += dlg->GetCell(b, 1);
+    EXPECT_GT(shares, nBands * CDlgCavPcView::kFloor);
+
+    const CString text = dlg->MakeText();
+    EXPECT_EQ(text.Find("Power Contribution [ROOM-] [dB (ref=2E-5Pa)]\nFreq.[Hz]\tFLOOR-F\tWALL-F\n"), 0) << text.str();
+    int lines = 0;
+    for (int i = 0; i < text.GetLength(); i++) lines += text[i] == '\n';
+    EXPECT_EQ(lines, nBands + 2);
+
+    // Percentages of the level.
+    host.Click(*dlg, CDlgCavPcView::IDC_PERCENT);
+    EXPECT_EQ(dlg->GetDisplayMode(), 1);
+    EXPECT_EQ(dlg->GetGraph().GetYAxisLabel(), "SPL [%]");
+    EXPECT_EQ(dlg->MakeText().Find("Power Contribution [ROOM-] [%]\n"), 0);
+    for (int b = 0; b < nBands; b++)
+        if (dlg->GetCell(b, 1) != CDlgCavPcView::kFloor) EXPECT_LE(dlg->GetCell(b, 1), 100.0 + 1e-9);
+
+    // The copy button puts the table on the clipboard.
+    host.Click(*dlg, CDlgCavPcView::IDC_COPY);
+    EXPECT_EQ(host.Clipboard(), dlg->MakeText());
+
+    // The tip names the contributor under the pointer; off the graph there is none.
+    EXPECT_TRUE(dlg->TipAt(CPoint(-50, -50)).IsEmpty());
+    host.Click(*dlg, CDlgCavPcView::IDC_DB);
+    const double below = dlg->GetCell(1, 0) + 0.5 * dlg->GetCell(1, 1);
+    long x = 0, y = 0;
+    ASSERT_TRUE(dlg->GetGraph().ConvGraphToPixel(2.0, below, &x, &y));
+    CString tip = dlg->TipAt(CPoint(x, y));
+    EXPECT_EQ(tip.Find("WALL-F ["), 0) << tip.str();
+    EXPECT_NE(tip.Find("dB]"), -1) << tip.str();
+
+    EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
+    EXPECT_EQ(CDlgCavPcView::GetInstance(), nullptr);
+    EXPECT_EQ(CDlgCavPcView::CloseInstance(), 0);
+}

@@ -1,0 +1,464 @@
+// The data table window on the running program (headless): title, panes by display kind, the
+// grid's copy, paste, selection and calculation, the power-law fit with undo, and the graph's
+// axes, units and the link between legend and grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/AppSystemContext.h"
+#include "app/HSEAOptions.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "solver/ASEAModelData.h"
+#include "core/HSEATempData.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/SubsystemTable.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/GraphCtrl.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/HSEAGeneralData.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTableCommands.h"
+#include "views/DataTableFindDlgs.h"
+#include "views/DataTableHooks.h"
+#include "views/DlgSelectCopyDatas.h"
+#include "views/DlgTableCalc.h"
+#include "views/HSEADataGraphView.h"
+#include "views/HSEADataSelectView.h"
+#include "views/HSEADataTableDoc.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataTableWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvtable-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile((m_home + "/Table.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NE(Doc(), nullptr);
+    }
+    void TearDown() override {
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        theApp.SetInteractive(FALSE);
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetTimeClock({});
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    CHSEAProject* Project() const { return Doc()->GetProject(); }
+
+    // A work data set with one graph sheet (kind 62, columns "Data 1", "Data 2", "Calculation").
+    CHSEAVectorFunction* GraphSheet() {
+        auto* work = new CHSEATempData("Work Data", Project(), Project()->GetOctaveManager());
+        Project()->AddChild(work);
+        return work->AddGraphSheet();
+    }
+    CHSEADataTableFrame* Open(CMElement* element) {
+        return dynamic_cast<CHSEADataTableFrame*>(Doc()->OpenDataTable(element, 0));
+    }
+    static CHSEADataTableView* Grid(CHSEADataTableFrame* frame) {
+        return dynamic_cast<CHSEADataTableView*>(frame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+    }
+    static CHSEADataGraphView* Graph(CHSEADataTableFrame* frame) {
+        return dynamic_cast<CHSEADataGraphView*>(frame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
+    }
+    static CHSEADataTableDoc* TableDoc(CHSEADataTableFrame* frame) {
+        return dynamic_cast<CHSEADataTableDoc*>(frame->GetActiveDocument());
+    }
+    static bool Shown(CHSEADataTableFrame* frame, int col) {
+        return frame->GetSplitter().GetPaneRect(0, col).Width() > 0;
+    }
+
+    std::string m_home;
+};
+
+}  // namespace
+
+TEST(DataTableTitle, LongTitlesAreCutToEightyCharactersAndATilde) {
+    const CString name(std::string(50, 'n').c_str()), parent(std::string(40, 'p').c_str());
+    const CString title = CHSEADataTableDoc::MakeTitle(name, parent, true);
+    EXPECT_EQ(title.GetLength(), 81);
+    EXPECT_EQ(title.Right(1), "~");
+    EXPECT_EQ(title.Left(53), name + " - ");
+    EXPECT_EQ(CHSEADataTableDoc::MakeTitle("Energy", "", false), "Energy");
+    EXPECT_EQ(CHSEADataTableDoc::MakeTitle("Energy", "Result", true), "Energy - Result");
+    // Characters, not bytes: a multi-byte character is never split.
+    CString wide;
+    for (int i = 0; i < 85; i++) wide += "\xe3\x81\x82";
+    const CString cut = CHSEADataTableDoc::MakeTitle(wide, "", false);
+    EXPECT_EQ(cut, wide.Left(240) + "~");
+}
+
+TEST(DataTableFrequencies, TrailingZerosAndThePointGo) {
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(1000.0), "1000");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(12.5), "12.5");
+    EXPECT_EQ(CHSEADataSelectView::FormatFrequency(31.25), "31.25");
+}
+
+TEST(DataTableCalculation, OperationsAndCombinations) {
+    struct Case {
+        int opA, opB, comb;
+        double a, b;
+        bool ok;
+        double result;
+    } cases[] = {
+        {0, 0, CDlgTableCalc::kMean, 3, 5, true, 4},
+        {CDlgTableCalc::kOpReciprocal, 0, CDlgTableCalc::kProduct, 4, 2, true, 0.5},
+        {0, 0, CDlgTableCalc::kSum, 0, 2, false, 0},                          // a zero operand: skipped
+        {CDlgTableCalc::kOpSqrt, 0, CDlgTableCalc::kSum, -4, 1, false, 0},   // no real root: skipped
+        {0, CDlgTableCalc::kOpFactor, CDlgTableCalc::kQuotient, 1, 2, false, 0},  // B times 0 divides by zero
+        {CDlgTableCalc::kOpSquare, CDlgTableCalc::kOpSqrt, CDlgTableCalc::kDifference, 3, 4, true, 7},
+    };
+    for (const Case& c : cases) {
+        double r = -1;
+        const bool ok = CDlgTableCalc::Calculate(c.opA, 1.0, c.opB, 0.0, c.comb, c.a, c.b, r);
+        EXPECT_EQ(ok, c.ok) << c.opA << " " << c.opB << " " << c.comb;
+        if (ok) EXPECT_DOUBLE_EQ(r, c.result);
+    }
+}
+
+TEST_F(DataTableWindow, PanesFollowTheDisplayKind) {
+    CScriptedHost host;
+    CHSEAVectorFunction* sheet = GraphSheet();
+    struct Case {
+        int kind;
+        bool list, graph;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, true}, {4, false, true}, {5, false, true}};
+    for (const Case& c : cases) {
+        sheet->SetTableDataType(c.kind);
+        CHSEADataTableFrame* frame = Open(sheet);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Shown(frame, CHSEADataTableFrame::kColSelect), c.list) << c.kind;
+        EXPECT_TRUE(Shown(frame, CHSEADataTableFrame::kColTable)) << c.kind;
+        EXPECT_EQ(Shown(frame, CHSEADataTableFrame::kColGraph), c.graph) << c.kind;
+        // The graph is drawn for kinds 3 to 5 only.
+        int curves = 0;
+        EXPECT_EQ(PeGetInt(Graph(frame)->GetGraph(), 2115, curves) != FALSE, c.kind >= 3) << c.kind;
+        frame->SendMessage(WM_CLOSE);
+        AfxPumpMessages();
+    }
+}
+
+TEST_F(DataTableWindow, CopyAndPasteThroughTheClipboard) {
+    CScriptedHost host;
+    CHSEAVectorFunction* sheet = GraphSheet();
+    *sheet->GetValuePtr(1, 0) = 2.5;
+    CHSEADataTableFrame* frame = Open(sheet);
+    ASSERT_NE(frame, nullptr);
+    CHSEADataTableView* view = Grid(frame);
+    ASSERT_NE(view, nullptr);
+    CMSFlexGrid& grid = view->GetGrid();
+    EXPECT_EQ(grid.GetRows(), sheet->GetTableRowCount(0));
+    EXPECT_EQ(grid.GetCols(), 4);
+    EXPECT_EQ(grid.GetColWidth(2), 1000);
+
+    // One cell with headings: the heading row and column and the value.
+    view->SelectCell(1, 0);
+    view->CopySelection(TRUE);
+    const CString expected = sheet->GetCellText(0, 0, 0, 0) + "\t" + sheet->GetCellText(0, 1, 0, 0) + "\r\n" +
+                             sheet->GetCellText(2, 0, 0, 0) + "\t" + sheet->GetCellText(2, 1, 0, 0) + "\r\n";
+    EXPECT_EQ(host.Clipboard(), expected);
+    view->CopySelection(FALSE);
+    EXPECT_EQ(host.Clipboard(), sheet->GetCellText(2, 1, 0, 0) + "\r\n");
+
+    // A paste at a heading cell is refused and changes nothing.
+    host.SetClipboard("7\t8\r\n");
+    grid.SetRow(0);
+    grid.SetCol(1);
+    host.AnswerMessageBox(IDOK);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    CString refusal;
+    refusal.LoadString(datatable::kMsgPasteAtHeading);
+    EXPECT_EQ(host.MessageBoxes().back().text, refusal);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 0), 0.0);
+    // At a data cell the values go in, and undo takes them back.
+    view->SelectCell(0, 0);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdPaste);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 0), 7.0);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 1), 8.0);
+    EXPECT_EQ(grid.GetTextMatrix(1, 2), sheet->GetCellText(1, 2, 0, 2));
+    frame->SendMessage(WM_COMMAND, datatable::kCmdUndo);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdUndo);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 0), 0.0);
+    EXPECT_EQ(*sheet->GetValuePtr(0, 1), 0.0);
+    EXPECT_EQ(sheet->GetUndoCount(), 0);  // undo is disabled now
+
+    // No clipboard: the user is told.
+    host.FailClipboard(true);
+    host.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(view->CopySelection(TRUE));
+    host.FailClipboard(false);
+}
+
+TEST_F(DataTableWindow, CalculationFillsTheThirdColumn) {
+    CScriptedHost host;
+    CHSEAVectorFunction* sheet = GraphSheet();
+    *sheet->GetValuePtr(0, 0) = 3;
+    *sheet->GetValuePtr(0, 1) = 5;
+    *sheet->GetValuePtr(1, 0) = -3;  // no square root: the band is left as it is
+    *sheet->GetValuePtr(1, 1) = 5;
+    *sheet->GetValuePtr(1, 2) = 42;
+    CHSEADataTableFrame* frame = Open(sheet);
+    ASSERT_NE(frame, nullptr);
+    host.OnDialog(CDlgTableCalc::IDD, [&](CWnd& dlg) {
+        EXPECT_FALSE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
+        host.Click(dlg, CDlgTableCalc::kOpAButtons[CDlgTableCalc::kOpSqrt]);
+        host.Click(dlg, CDlgTableCalc::kCombinationButtons[CDlgTableCalc::kMean]);
+        host.Click(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, datatable::kCmdCalculation);
+    EXPECT_DOUBLE_EQ(*sheet->GetValuePtr(0, 2), (std::sqrt(3.0) + 5) / 2);
+    EXPECT_EQ(*sheet->GetValuePtr(1, 2), 42);
+    EXPECT_TRUE(std::isfinite(*sheet->GetValuePtr(1, 2)));
+}
+
+TEST_F(DataTableWindow, PowerLawFitReproducesAPowerLawAndUndoRestores) {
+    CScriptedHost host;
+    auto* data = new CHSEAGeneralData("CLFs", Project(), kKindClfData, Project()->GetOctaveManager());
+    data->SetDataType(2);
+    Project()->AddChild(data);
+    const UINT nBands = 6;
+    auto* clf = new CHSEAClfFunction("CLF", "A-F", "B-F", nBands, data, kKindClf);
+    data->AddChild(clf);
+    std::vector<double> before;
+    for (UINT i = 0; i < nBands; i++) {
+        const double f = 100.0 * (i + 1);
+        *clf->GetFrequencyPtr(i) = f;
+        *clf->GetClfValuePtr(static_cast<int>(i), 0) = 3e-2 * std::pow(f, -0.7);
+        *clf->GetClfValuePtr(static_cast<int>(i), 1) = 2e-3 * std::pow(f, -0.5);
+        before.push_back(*clf->GetClfValuePtr(static_cast<int>(i), 1));
+    }
+    CHSEADataTableFrame* frame = Open(clf);
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdPowerLawFit);
+    for (UINT i = 0; i < nBands; i++) {
+        const double f = 100.0 * (i + 1);
+        EXPECT_NEAR(*clf->GetClfValuePtr(static_cast<int>(i), 0) / (3e-2 * std::pow(f, -0.7)), 1.0, 1e-6);
+        EXPECT_NEAR(*clf->GetClfValuePtr(static_cast<int>(i), 1) / (2e-3 * std::pow(f, -0.5)), 1.0, 1e-6);
+    }
+    while (clf->GetUndoCount() > 0) frame->SendMessage(WM_COMMAND, datatable::kCmdUndo);
+    for (UINT i = 0; i < nBands; i++) EXPECT_EQ(*clf->GetClfValuePtr(static_cast<int>(i), 1), before[i]);
+
+    // Values that are not positive cannot be fitted: the user is told and nothing becomes NaN.
+    for (UINT i = 0; i < nBands; i++) *clf->GetClfValuePtr(static_cast<int>(i), 0) = *clf->GetClfValuePtr(static_cast<int>(i), 1) = (i == 0) ? 1e-3 : -1.0;
+    host.AnswerMessageBox(IDOK);
+    frame->SendMessage(WM_COMMAND, datatable::kCmdPowerLawFit);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    for (UINT i = 0; i < nBands; i++) EXPECT_FALSE(std::isnan(*clf->GetClfValuePtr(static_cast<int>(i), 0)));
+    EXPECT_EQ(clf->GetUndoCount(), 0);
+}
+
+TEST_F(DataTableWindow, GraphOfAPressureInPascalOrDecibels) {
+    CScriptedHost host;
+    CHSEASubsystemTable names;
+    names.Add("ROOM-");
+    names.Add("CAB-");
+    const int nBands = Project()->GetOctaveManager()->GetCount();
+    auto* pressure = new CHSEAVectorFunction("Sound Pressure", &names, static_cast<UINT>(nBands), Project(), kKindPressure);
+    for (int i = 0; i < nBands; i++) {
+        *pressure->GetFrequencyPtr(static_cast<UINT>(i)) = Project()->GetOctaveManager()->GetFrequency(i);
+        *pressure->GetValuePtr(i, 0) = 0.02 * (i + 1);
+        *pressure->GetValuePtr(i, 1) = 0.5 * (i + 1);
+    }
+    Project()->AddChild(pressure);
+    Project()->GetOptions()->m_nShowDB = 0;
+    CHSEADataTableFrame* frame = Open(pressure);
+    ASSERT_NE(frame, nullptr);
+    CHSEADataGraphView* graph = Graph(frame);
+    ASSERT_NE(graph, nullptr);
+    HWND h = graph->GetGraph();
+    ASSERT_NE(h, nullptr);
+    CString unit;
+    int scale = 0;
+    ASSERT_TRUE(PeGetText(h, 3005, unit));
+    EXPECT_EQ(unit, "Pa");
+    ASSERT_TRUE(PeGetInt(h, 3045, scale));
+    EXPECT_EQ(scale, 2);
+    double yMin = 0, yMax = 0;
+    ASSERT_TRUE(PeGetDouble(h, 3055, yMin));
+    ASSERT_TRUE(PeGetDouble(h, 3060, yMax));
+    EXPECT_DOUBLE_EQ(yMin, 0.01);
+    EXPECT_GE(yMax, 0.5 * nBands);
+    int curves = 0;
+    ASSERT_TRUE(PeGetInt(h, 2115, curves));
+    EXPECT_EQ(curves, 2);
+
+    Project()->GetOptions()->m_nShowDB = 1;
+    TableDoc(frame)->UpdateAllViews(nullptr, 0);
+    ASSERT_TRUE(PeGetText(h, 3005, unit));
+    EXPECT_EQ(unit, "dB (ref=2E-5Pa)");
+    ASSERT_TRUE(PeGetInt(h, 3045, scale));
+    EXPECT_EQ(scale, 1);
+    Project()->GetOptions()->m_nShowDB = 0;
+
+    // A click on the legend entry of curve 1 selects grid column 1 (grid column 2).
+    CGraphModel* model = kv_ui::GraphModelOf(CWnd::FromHandle(h));
+    ASSERT_NE(model, nullptr);
+    CRect rc;
+    CWnd::FromHandle(h)->GetClientRect(&rc);
+    CPoint hit(-1, -1);
+    for (int y = rc.top; y < rc.bottom && hit.x < 0; y += 2)
+        for (int x = rc.left; x < rc.right; x += 2) {
+            const CGraphHotSpot hs = model->HitTest(rc, CPoint(x, y));
+            if (hs.nType == PEHS_SUBSET && hs.w1 == 1) {
+                hit = CPoint(x, y);
+                break;
+            }
+        }
+    ASSERT_GE(hit.x, 0) << "no legend entry of curve 1";
+    CWnd::FromHandle(h)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.x, hit.y));
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    EXPECT_EQ(grid.GetCol(), 2);
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetRowSel(), grid.GetRows() - 1);
+    // ... and the curve is highlighted in red, the others grey.
+    int color = 0, line = 0;
+    ASSERT_TRUE(PeGetInt(h, 2190, color, 1));
+    EXPECT_EQ(color, 255);
+    ASSERT_TRUE(PeGetInt(h, 2190, color, 0));
+    EXPECT_EQ(color, 8421504);
+    ASSERT_TRUE(PeGetInt(h, 3271, line, 1));
+    EXPECT_EQ(line, 11);
+    // A click elsewhere in the grid shows every curve normally again.
+    Grid(frame)->SelectCell(2, 0);
+    Grid(frame)->OnGridClick();
+    ASSERT_TRUE(PeGetInt(h, 3271, line, 1));
+    EXPECT_EQ(line, 0);
+}
+
+TEST_F(DataTableWindow, CopySelectionDialogReordersAndKeepsTheFirst) {
+    CScriptedHost host;
+    CHSEAVectorFunction* a = GraphSheet();
+    CMElement* work = a->GetParent();
+    CHSEAVectorFunction* b = static_cast<CHSEATempData*>(work)->AddGraphSheet();
+    CHSEAVectorFunction* c = static_cast<CHSEATempData*>(work)->AddGraphSheet();
+    std::vector<CMElement*> list{a, b, c};
+    host.OnDialog(CDlgSelectCopyDatas::IDD, [&](CWnd& dlg) {
+        host.Select(dlg, CDlgSelectCopyDatas::IDC_LIST, 0);
+        host.Click(dlg, CDlgSelectCopyDatas::IDC_REMOVE);  // the first stays
+        host.Click(dlg, CDlgSelectCopyDatas::IDC_UP);      // already first: nothing
+        host.Click(dlg, CDlgSelectCopyDatas::IDC_DOWN);    // a after b
+        host.Select(dlg, CDlgSelectCopyDatas::IDC_LIST, 2);
+        host.Click(dlg, CDlgSelectCopyDatas::IDC_REMOVE);  // c goes
+        host.Click(dlg, IDOK);
+    });
+    CDlgSelectCopyDatas dlg(list);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(list, (std::vector<CMElement*>{b, a}));
+}
+
+TEST_F(DataTableWindow, PageListShowsThePageInGridAndFindSelectsAColumn) {
+    CScriptedHost host;
+    auto* matrix = dynamic_cast<CHSEAMatrixFunction*>(Project()->GetASEAModelData(FALSE)->GetEtaMatrix(FALSE));
+    ASSERT_NE(matrix, nullptr);
+    matrix->SetTableDataType(CHSEATableData::typePaged);
+    CHSEADataTableFrame* frame = Open(matrix);
+    ASSERT_NE(frame, nullptr);
+    auto* list = dynamic_cast<CHSEADataSelectView*>(frame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColSelect));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetList()->GetCount(), matrix->GetPageCount());
+    ASSERT_GT(matrix->GetPageCount(), 2);
+    host.Select(*list, datatable::kIdcPageList, 2);
+    EXPECT_EQ(TableDoc(frame)->GetPage(), 2);
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    EXPECT_EQ(grid.GetTextMatrix(0, 0), matrix->GetPageText(2));
+    EXPECT_EQ(grid.GetTextMatrix(1, 1), matrix->GetCellText(1, 1, 2, 2));
+
+    // Find in a matrix: OK needs both names; then the pair's cell is selected.
+    host.OnDialog(CSearchDataInMatrixDlg::IDD, [&](CWnd& dlg) {
+        host.AnswerMessageBox(IDOK);
+        host.Click(dlg, IDOK);  // nothing chosen: told, still open
+        host.Select(dlg, CSearchDataInMatrixDlg::IDC_ROW, 1);
+        host.Select(dlg, CSearchDataInMatrixDlg::IDC_COL, 2);
+        host.Click(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, datatable::kCmdFind);
+    CString choose;
+    choose.LoadString(datatable::kMsgChooseSubsystem);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, choose);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.GetCol(), 3);
+    EXPECT_EQ(grid.GetRowSel(), 2);
+
+    // A double click fits the column to its longest text.
+    ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 2, 3));
+    int longest = 0;
+    for (long r = 0; r < grid.GetRows(); r++) longest = std::max(longest, grid.GetTextMatrix(r, 3).GetLength());
+    EXPECT_EQ(grid.GetColWidth(3), 100 * longest);
+    EXPECT_EQ(grid.GetColWidth(2), 1000);  // the others keep the option's width
+}
+
+TEST_F(DataTableWindow, FindInAVectorSelectsTheColumnAndHighlightsTheCurve) {
+    CScriptedHost host;
+    CHSEAVectorFunction* sheet = GraphSheet();
+    for (int b = 0; b < 3; b++)
+        for (int i = 0; i < 3; i++) *sheet->GetValuePtr(b, i) = 1.0 + b + i;
+    CHSEADataTableFrame* frame = Open(sheet);
+    ASSERT_NE(frame, nullptr);
+    host.OnDialog(CSearchDataInVectorDlg::IDD, [&](CWnd& dlg) {
+        host.SelectText(dlg, CSearchDataInVectorDlg::IDC_SUBSYSTEM, "Data 2");
+        host.Click(dlg, IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, datatable::kCmdFind);
+    CMSFlexGrid& grid = Grid(frame)->GetGrid();
+    EXPECT_EQ(grid.GetCol(), 2);
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetRowSel(), grid.GetRows() - 1);
+    int line = 0;
+    ASSERT_TRUE(PeGetInt(Graph(frame)->GetGraph(), 3271, line, 1));
+    EXPECT_EQ(line, 11);
+
+    // A click on a cell shows its subsystems in the model windows, through their hook.
+    int clicks = 0;
+    DataTableHooks().HighlightInModels = [&](CHSEATableData* table, int row, int col, int page) {
+        EXPECT_EQ(table, sheet);
+        EXPECT_EQ(row, 2);
+        EXPECT_EQ(col, 3);
+        EXPECT_EQ(page, 0);
+        clicks++;
+    };
+    ASSERT_TRUE(AfxUserGridClick(&grid, 2, 3));
+    DataTableHooks().HighlightInModels = nullptr;
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(PeGetInt(Graph(frame)->GetGraph(), 3271, line, 1));
+    EXPECT_EQ(line, 0);  // one cell: every curve normal again
+}

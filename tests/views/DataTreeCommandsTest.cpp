@@ -1,0 +1,574 @@
+// The data tree's commands on models and results (headless): analyses through the modeless
+// pickers that replace their earlier data, the loop report in the output pane, pickers whose
+// element left the project, the enable rules of the model commands and the model type that only
+// the flag file lets change.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppSystemContext.h"
+#include "app/EditLogWnd.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "core/ElementKinds.h"
+#include "platform/base/Path.h"
+#include "platform/base/Shell.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/ASEAModelData.h"
+#include "solver/GClfData.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAPowerContribution.h"
+#include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgModelTypeView.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/DataTreeOwners.h"
+#include "update/dialogs/DlgErrTable.h"
+#include "solver/TrimDatabase.h"
+#include "solver/dialogs/DlgModifyTrim.h"
+#include "views/DlgDataSets.h"
+#include "views/HSEADataTreeView.h"
+#include "core/HSEATempData.h"
+#include "app/dialogs/SelectSubsystemDlg.h"
+#include "app/dialogs/DlgSelectUdSubsystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace datatree;
+
+class DataTreeCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvtreecmd-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        m_previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile((m_home + "/Cmd.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NE(Doc(), nullptr);
+        m_view = dynamic_cast<CHSEADataTreeView*>(Doc()->FindDataTreeView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override {
+        DataTreeHooks() = CDataTreeHooks();
+        std::error_code ec;
+        fs::remove(PathJoin(GetModuleDirectory(), CDlgModelTypeView::kEditFlagFile).str(), ec);
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetShellOpenHandler(m_previousShell);
+        AfxSetTimeClock({});
+        fs::remove_all(m_home, ec);
+    }
+    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    CHSEAProject* Project() const { return Doc()->GetProject(); }
+    CASEAModelData* Analytical() const { return Project()->GetASEAModelData(FALSE); }
+    BOOL Enabled(UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    CHSEAGeneralData* AddInputPower() {
+        CHSEAProject* p = Project();
+        auto* power = new CHSEAGeneralData("Input Power Data", p, kKindInputPowerData, Analytical()->GetOctaveManager());
+        power->SetDataType(5);
+        power->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        p->AddChild(power);
+        m_view->Announce(kHintElementChanged, power);
+        return power;
+    }
+    CHSEAResultData* Solve(CSEAModelData* model) {
+        if (!m_power) m_power = AddInputPower();
+        CHSEAResultData* result = Project()->Solve(model, m_power, TRUE, FALSE, FALSE);
+        if (result) m_view->Announce(kHintElementChanged, result);
+        return result;
+    }
+    CHSEAModelData* AddHybridModel() {
+        auto* hybrid = new CHSEAModelData(Analytical(), Project(), 1, 0, FALSE, TRUE);
+        Project()->AddChild(hybrid);
+        m_view->Announce(kHintElementChanged, hybrid);
+        return hybrid;
+    }
+    // The children of the element whose name is that.
+    static int CountNamed(CMElement* parent, const CString& name) {
+        int n = 0;
+        for (int i = 0; i < parent->GetChildCount(); ++i)
+            if (parent->GetChild(i)->GetName() == name) ++n;
+        return n;
+    }
+    // Answers the open subsystem picker with the name as if OK were pressed.
+    void AnswerSubsystemPicker(UINT nCommand, const char* name) {
+        CDlgSelectSubsystem* picker = m_view->GetSubsystemPicker();
+        ASSERT_NE(picker, nullptr);
+        picker->m_strResult = name;
+        m_view->SendMessage(kMsgSubsystemPicker, 1, nCommand);
+    }
+    void AnswerPairPicker(UINT nCommand, const char* source, const char* receiver) {
+        CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+        ASSERT_NE(picker, nullptr);
+        picker->m_strSourceResult = source;
+        picker->m_strReceiverResult = receiver;
+        m_view->SendMessage(kMsgPairPicker, 1, nCommand);
+    }
+    static CString OutputText() {
+        CString text;
+        if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(text);
+        return text;
+    }
+
+    std::string m_home;
+    CHSEADataTreeView* m_view = nullptr;
+    CHSEAGeneralData* m_power = nullptr;
+    ShellOpenHandler m_previousShell;
+};
+
+// Two OKs of the power-contribution picker with one subsystem leave one element of that name;
+// the dominant paths of a subsystem computed twice replace the earlier data, and each run
+// writes its loop report into the output pane.
+TEST_F(DataTreeCommands, AnalysesOfAResultReplaceTheirEarlierData) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    m_view->SelectElement(result);
+    for (UINT nID : {kCmdPowerContribution, kCmdDominantPath, kCmdSoundPressureLevel, kCmdEnergy, kCmdEnergyRatio})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(m_power);
+    EXPECT_FALSE(Enabled(kCmdPowerContribution));
+    m_view->SelectElement(result);
+
+    Command(kCmdPowerContribution);
+    CDlgSelectSubsystem* picker = m_view->GetSubsystemPicker();
+    ASSERT_NE(picker, nullptr);
+    // A second command while the picker is open opens nothing.
+    Command(kCmdDominantPath);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), picker);
+    CString name;
+    name.Format(kStrPowerContributionName, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdPowerContribution, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdPowerContribution, "FLOOR-F");
+    EXPECT_EQ(CountNamed(result, name), 1);
+    auto* contribution = dynamic_cast<CHSEAPowerContribution*>(result->FindByName(name, 1, TRUE));
+    ASSERT_NE(contribution, nullptr);
+    EXPECT_NE(m_view->FindItem(contribution), nullptr);
+    EXPECT_EQ(m_view->GetCurrentElement(), contribution);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
+
+    m_view->SelectElement(result);
+    Command(kCmdDominantPath);
+    name.Format(kStrDominantPathName, "FLOOR-F");
+    AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
+    CMElement* first = result->FindByName(name, 1, TRUE);
+    ASSERT_NE(dynamic_cast<CHSEADominantPathData*>(first), nullptr);
+    const CString afterFirst = OutputText();
+    EXPECT_NE(afterFirst.Find("Loop detection:"), -1) << afterFirst.str();
+    AnswerSubsystemPicker(kCmdDominantPath, "FLOOR-F");
+    EXPECT_EQ(CountNamed(result, name), 1);
+    EXPECT_GT(OutputText().GetLength(), afterFirst.GetLength());
+    EXPECT_NE(m_view->FindItem(result->FindByName(name, 1, TRUE)), nullptr);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// The result of an open picker deleted in the tree: the next OK shows message 1027 and adds
+// nothing (the picker's reference kept the element alive until then); cancel then closes it.
+TEST_F(DataTreeCommands, PickerWhoseResultWasDeleted) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    m_view->SelectElement(result);
+    Command(kCmdEnergy);
+    ASSERT_NE(m_view->GetSubsystemPicker(), nullptr);
+    m_view->SelectElement(result);
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    ASSERT_EQ(Project()->GetChildList().FindIndex(result), -1);
+    const int nItems = m_view->GetItemTable().GetCount();
+    host.AnswerMessageBox(IDOK);
+    AnswerSubsystemPicker(kCmdEnergy, "FLOOR-F");
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
+
+    // The same for the pair picker of a model.
+    int copies = 0;
+    DataTreeHooks().CopySubsystemPair = [&](CSEAModelData*, LPCTSTR, LPCTSTR) { return ++copies, TRUE; };
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    Command(kCmdCopySubsystemPair);
+    ASSERT_NE(m_view->GetPairPicker(), nullptr);
+    m_view->SelectElement(hybrid);
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdDelete);
+    ASSERT_EQ(Project()->GetChildList().FindIndex(hybrid), -1);
+    host.AnswerMessageBox(IDOK);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(copies, 0);
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+}
+
+// Command 2040: a pair of one subsystem is refused with message 1004; another pair is copied
+// only after the question was answered with yes.
+TEST_F(DataTreeCommands, PairCopyOfAModel) {
+    CScriptedHost host;
+    std::vector<std::string> copies;
+    EXPECT_FALSE(Enabled(kCmdCopySubsystemPair));
+    DataTreeHooks().CopySubsystemPair = [&](CSEAModelData* model, LPCTSTR source, LPCTSTR receiver) {
+        copies.push_back(model->GetName().str() + ":" + source + ">" + receiver);
+        return TRUE;
+    };
+    EXPECT_TRUE(Enabled(kCmdCopySubsystemPair));
+    CSEAModelData* model = Analytical();
+    m_view->SelectElement(model);
+    Command(kCmdCopySubsystemPair);
+    CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->m_bWaveSuffix, 0);
+    EXPECT_EQ(picker->m_bSameName, 0);
+    host.AnswerMessageBox(IDOK);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "FLOOR-F");
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgSamePair));
+    host.AnswerMessageBox(IDNO);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    EXPECT_TRUE(copies.empty());
+    host.AnswerMessageBox(IDYES);
+    AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0], model->GetName().str() + ":FLOOR-F>ROOM");
+    EXPECT_EQ(host.MessageBoxes()[1].text, CHSEADataTreeView::LoadText(kMsgAskCopyPair));
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+}
+
+// The merge of Hybrid SEA models needs two of them; the automatic hybrid process needs a model
+// with results; the exterior model can be removed only from a model that has one.
+TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
+    CScriptedHost host;
+    CHSEAModelData* first = AddHybridModel();
+    EXPECT_FALSE(Enabled(kCmdMergeSeaModels));
+    AddHybridModel();
+    EXPECT_TRUE(Enabled(kCmdMergeSeaModels));
+
+    std::vector<CHSEAModelData*> opened;
+    DataTreeHooks().OpenAutoHybridProcess = [&](CHSEAModelData* model, CWnd*) { opened.push_back(model); };
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
+    ASSERT_NE(Solve(Analytical()), nullptr);
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));  // a result of another model
+    ASSERT_NE(Solve(first), nullptr);
+    m_view->SelectElement(first);
+    EXPECT_TRUE(Enabled(kCmdAutoHybridProcess));
+    Command(kCmdAutoHybridProcess);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], first);
+    DataTreeHooks().OpenAutoHybridProcess = nullptr;
+    EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
+
+    EXPECT_FALSE(Enabled(kCmdRemoveExteriorModel));
+    first->m_bExteriorModel = TRUE;
+    EXPECT_TRUE(Enabled(kCmdRemoveExteriorModel));
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdRemoveExteriorModel);
+    EXPECT_TRUE(first->m_bExteriorModel);
+
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdMergeDataSets, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(m_power);
+    for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
+}
+
+// Without "edit_model_type.flg" the model type dialog only shows the type: OK changes nothing.
+// With the flag file the chosen type is stored.
+TEST_F(DataTreeCommands, ModelTypeChangesOnlyWithTheFlagFile) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    model->SetUpdateModelType(2);
+    m_view->SelectElement(model);
+    Doc()->SetModifiedFlag(FALSE);
+    host.OnDialog(CDlgModelTypeView::IDD, [&](CWnd& dlg) {
+        EXPECT_FALSE(dlg.GetDlgItem(CDlgModelTypeView::IDC_TYPE_0)->IsWindowEnabled());
+        static_cast<CDlgModelTypeView&>(dlg).m_nModelType = 0;
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModelType);
+    EXPECT_EQ(model->GetUpdateModelType(), 2);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    std::ofstream(PathJoin(GetModuleDirectory(), CDlgModelTypeView::kEditFlagFile).str()) << "";
+    host.OnDialog(CDlgModelTypeView::IDD, [&](CWnd& dlg) {
+        CScriptedHost::Click(dlg, CDlgModelTypeView::IDC_TYPE_0);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModelType);
+    EXPECT_EQ(model->GetUpdateModelType(), 0);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// Global-CLF items: hidden by default, shown with command 2713 (the item checked), hidden again.
+TEST_F(DataTreeCommands, GlobalClfItemsShownAndHidden) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    CMElement* gclf = model->GetGClfData();
+    m_view->SetShowGClfItems(FALSE);
+    m_view->Announce(kHintRebuild, nullptr);
+    CTestCmdUI ui;
+    ui.m_nID = kCmdShowGClfItems;
+    ui.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    Command(kCmdShowGClfItems);
+    ui.DoUpdate(m_view, FALSE);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    ASSERT_NE(gclf, nullptr);
+    {
+        EXPECT_NE(m_view->FindItem(gclf), nullptr);
+        for (int i = 0; i < gclf->GetChildCount(); ++i) EXPECT_NE(m_view->FindItem(gclf->GetChild(i)), nullptr);
+    }
+    Command(kCmdShowGClfItems);
+    if (gclf) EXPECT_EQ(m_view->FindItem(gclf), nullptr);
+    EXPECT_FALSE(m_view->IsShowingGClfItems());
+}
+
+// New user data through the dialog and the document: OK without a kind keeps the dialog open
+// after message 1053; an empty name with the last choice gives the non-measurable energy-ratio
+// data, the other choices "User defined data" of their kinds.
+TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    m_view->SelectElement(project);
+    ASSERT_TRUE(Enabled(kCmdNewUserData));
+    host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SetText(dlg, CDlgCreateNewData::IDC_NAME, "typed");
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(dlg, IDOK);
+        EXPECT_TRUE(dlg.GetSafeHwnd() && dlg.IsWindowVisible());
+        CScriptedHost::SetText(dlg, CDlgCreateNewData::IDC_NAME, "");
+        CScriptedHost::Click(dlg, CDlgCreateNewData::IDC_FIRST_KIND + 4);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdNewUserData);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(1053));
+    CMElement* made = m_view->GetCurrentElement();
+    ASSERT_NE(dynamic_cast<CHSEAGeneralData*>(made), nullptr);
+    // Data sets under the project carry their serial number (string 8072).
+    auto Named = [](const char* base, CMElement* data) {
+        CString name;
+        name.Format(8072, base, static_cast<CHSEAData*>(data)->GetSerialNumber());
+        return name;
+    };
+    EXPECT_EQ(made->GetName(), Named("Non-Measurable Energy Ratio Data", made));
+    EXPECT_EQ(made->GetID(), kKindEnergyRatioData);
+    EXPECT_EQ(made->GetParent(), project);
+
+    const int kinds[] = {58, 59, 67, 60};
+    for (int choice = 0; choice < 4; ++choice) {
+        host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) {
+            CScriptedHost::Click(dlg, CDlgCreateNewData::IDC_FIRST_KIND + choice);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        Command(kCmdNewUserData);
+        made = m_view->GetCurrentElement();
+        EXPECT_EQ(made->GetName(), Named("User defined data", made)) << choice;
+        EXPECT_EQ(made->GetID(), kinds[choice]) << choice;
+    }
+    // Cancel adds nothing.
+    const int nChildren = project->GetChildCount();
+    host.OnDialog(CDlgCreateNewData::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdNewUserData);
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+
+    // Command 2073 twice on CLF data opens one picker; its answer after the data set was deleted
+    // shows message 1027 and adds nothing.
+    CMElement* clfs = nullptr;
+    for (int i = 0; i < project->GetChildCount(); ++i)
+        if (project->GetChild(i)->GetID() == 58) clfs = project->GetChild(i);
+    ASSERT_NE(clfs, nullptr);
+    m_view->SelectElement(clfs);
+    Command(kCmdFillUserData);
+    CDlgSelectUdSubsystemPair* picker = CDlgSelectUdSubsystemPair::GetInstance();
+    ASSERT_NE(picker, nullptr);
+    m_view->SelectElement(clfs);
+    Command(kCmdFillUserData);
+    EXPECT_EQ(CDlgSelectUdSubsystemPair::GetInstance(), picker);
+    host.AnswerMessageBox(IDYES);
+    m_view->SelectElement(clfs);
+    Command(kCmdDelete);
+    ASSERT_EQ(project->GetChildList().FindIndex(clfs), -1);
+    picker->m_strSourceResult = "FLOOR-F";
+    picker->m_strReceiverResult = "ROOM-";
+    const int nItems = m_view->GetItemTable().GetCount();
+    host.AnswerMessageBox(IDOK);
+    m_view->SendMessage(kMsgUdPairPicker, 1, 0);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
+    CDlgSelectUdSubsystemPair::CloseInstance();
+}
+
+// The work data's property dialog edits a copy of its subsystem list: a listed name is refused
+// with message 1024, removing without a selection does nothing, Cancel keeps the data set's list
+// and OK writes the edited list; the general property dialog lists the subsystems.
+TEST_F(DataTreeCommands, PropertyDialogsOfDataSets) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    auto* work = new CHSEATempData("Work Data", project, project->GetOctaveManager());
+    project->AddChild(work);
+    m_view->Announce(kHintElementChanged, work);
+    work->GetSubsystemTable()->RemoveAll();
+    work->GetSubsystemTable()->Add("FLOOR-F");
+    m_view->SelectElement(work);
+
+    auto script = [&](int nEnd) {
+        return [&, nEnd](CWnd& dlg) {
+            auto& prop = static_cast<CDlgWorkDataProperty&>(dlg);
+            host.OnDialog(CSelectSubsystemDlg::IDD, [&](CWnd& chooser) {
+                CScriptedHost::SelectText(chooser, CSelectSubsystemDlg::IDC_SUBSYSTEM, "FLOOR-F");
+                CScriptedHost::Click(chooser, IDOK);
+            });
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_ADD);
+            EXPECT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_REMOVE);  // nothing selected
+            EXPECT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            EXPECT_TRUE(prop.AddName("WALL"));
+            CScriptedHost::Select(dlg, CDlgWorkDataProperty::IDC_SUBSYSTEMS, 0);
+            CScriptedHost::Click(dlg, CDlgWorkDataProperty::IDC_REMOVE);
+            ASSERT_EQ(prop.GetWorkingList()->GetCount(), 1);
+            EXPECT_EQ(prop.GetWorkingList()->GetName(0), "WALL");
+            CScriptedHost::Click(dlg, nEnd);
+        };
+    };
+    host.OnDialog(CDlgWorkDataProperty::IDD, script(IDCANCEL));
+    Command(kCmdProperties);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    CString expected;
+    expected.Format(1024, "FLOOR-F");
+    EXPECT_EQ(host.MessageBoxes()[0].text, expected);
+    ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
+    EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "FLOOR-F");
+
+    host.OnDialog(CDlgWorkDataProperty::IDD, script(IDOK));
+    Command(kCmdProperties);
+    ASSERT_EQ(work->GetSubsystemTable()->GetCount(), 1);
+    EXPECT_EQ(work->GetSubsystemTable()->GetName(0), "WALL");
+
+    CHSEAGeneralData* power = AddInputPower();
+    m_view->SelectElement(power);
+    host.OnDialog(CDlgGeneralProperty::IDD, [&](CWnd& dlg) {
+        auto* list = static_cast<CListBox*>(dlg.GetDlgItem(CDlgGeneralProperty::IDC_SUBSYSTEMS));
+        EXPECT_EQ(list->GetCount(), power->GetSubsystemTable()->GetCount());
+        CString count;
+        dlg.GetDlgItem(CDlgGeneralProperty::IDC_CHILD_COUNT)->GetWindowText(count);
+        EXPECT_EQ(count, std::to_string(power->GetChildCount()).c_str());
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdProperties);
+}
+
+// New trims on a model without a trim database: the database joins the tree first, the dialog
+// edits a copy, and Cancel leaves the model's database as it was.
+TEST_F(DataTreeCommands, NewTrimsEditACopyOfTheDatabase) {
+    CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    ASSERT_EQ(model->GetTrimDatabase(), nullptr);
+    m_view->SelectElement(model);
+    ASSERT_TRUE(Enabled(kCmdNewTrims));
+    const int nChildren = Project()->GetChildCount();
+    CTrimDatabase* shown = nullptr;
+    host.OnDialog(CDlgModifyTrim::IDD, [&](CWnd& dlg) {
+        shown = model->GetTrimDatabase();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(m_view->FindItem(shown), nullptr);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    Command(kCmdNewTrims);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(model->GetTrimDatabase(), shown);
+    EXPECT_EQ(Project()->GetChildCount(), nChildren);
+}
+
+// Message 9229 of an error table: without a result, or without a network named after the
+// result's source, it answers -1 and opens nothing.
+TEST_F(DataTreeCommands, ErrorTableRowWithoutNetwork) {
+    CScriptedHost host;
+    CHSEAResultData* result = Solve(Analytical());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, 0, 0), -1);
+    CHSEAModelData* model = AddHybridModel();
+    CDlgErrTable table(model, m_view);  // the sender; its window is never made here
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, reinterpret_cast<WPARAM>(&table), 0), -1);
+    EXPECT_EQ(m_view->SendMessage(kMsgShowErrorSource, reinterpret_cast<WPARAM>(&table), reinterpret_cast<LPARAM>(result)), -1);
+    EXPECT_EQ(Project()->GetNetworkCount(), 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// Project commands: a reload answered with Cancel and a rename answered with Cancel change
+// nothing; a model file that cannot be read is reported with message 7511 and adds nothing.
+TEST_F(DataTreeCommands, ProjectCommandsThatChangeNothing) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    CASEAModelData* analytical = Analytical();
+    const int nChildren = project->GetChildCount();
+    for (UINT nID : {kCmdReloadAnalyticalModel, kCmdImportHSEAModelFile, kCmdSaveAsNewProject, kCmdRenameSubsystems,
+                     kCmdImportedFileList})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    m_view->SelectElement(project);
+    EXPECT_FALSE(Enabled(kCmdImportIntoModel));
+
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdReloadAnalyticalModel);
+    EXPECT_EQ(Analytical(), analytical);
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdRenameSubsystems);
+    EXPECT_EQ(host.DialogsShown().size(), 0u);
+
+    host.AnswerFileDialog({CString((m_home + "/missing.dat").c_str())});
+    host.AnswerMessageBox(IDOK);   // the reader's own report
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdImportHSEAModelFile);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgImportFailed));
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+}
+
+}  // namespace

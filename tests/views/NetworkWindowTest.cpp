@@ -1,0 +1,655 @@
+// The network window on the running program (headless): the wave-type and arrangement dialogs,
+// the document's subsystems, selection and saving, the controller's deletion and link gesture,
+// the frame's lists and status panes, the context menus, printing, and the network chooser with
+// its import from a workbook.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "automation/ExcelWrapper.h"
+#include "core/ElementKinds.h"
+#include "core/HSEAClfFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "platform/base/Time.h"
+#include "platform/com/OleObjectFactory.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Print.h"
+#include "solver/ErrorLog.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "solver/ASEAModelData.h"
+#include "support/ScriptedHost.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "views/DlgNetworkAutoArrange.h"
+#include "views/DlgSelectNetwork.h"
+#include "views/DlgSelectWaveType.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the wave-type dialogs over a project without imported model ---------------------------------
+
+class WaveTypeDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pProject = new CHSEAProject("Types");
+        m_pProject->SetModelSubsystemLookup([](const CString& strName, int& nType) {
+            if (strName.Left(3) == "CAV") nType = 6;
+            else if (strName.Left(5) == "PLATE") nType = 1;
+            else return FALSE;
+            return TRUE;
+        });
+    }
+    void TearDown() override { m_pProject->ExternalRelease(); }
+    static BOOL Enabled(CWnd& dlg, int nID) { return dlg.GetDlgItem(nID)->IsWindowEnabled(); }
+    CHSEAProject* m_pProject = nullptr;
+};
+
+TEST_F(WaveTypeDialogs, TwoAcousticSubsystemsTakeTheirDefaultSign) {
+    CScriptedHost host;
+    CDlgSelectWaveType2 dlg(m_pProject);
+    dlg.m_strName1 = "CAV1";
+    dlg.m_strName2 = "CAV2";
+    host.OnDialog(CDlgSelectWaveType2::IDD, [&](CWnd& w) {
+        for (int nID : {4595, 4593, 4592, 4594, 4596, 4598, 4600, 4602}) EXPECT_FALSE(Enabled(w, nID)) << nID;
+        EXPECT_TRUE(Enabled(w, IDOK));
+        CScriptedHost::Click(w, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName1, "CAV1-");
+    EXPECT_EQ(dlg.m_strName2, "CAV2-");
+}
+
+TEST_F(WaveTypeDialogs, AStructureAndACavity) {
+    CScriptedHost host;
+    CDlgSelectWaveType2 dlg(m_pProject);
+    dlg.m_strName1 = "PLATE1";
+    dlg.m_strName2 = "CAV1";
+    host.OnDialog(CDlgSelectWaveType2::IDD, [&](CWnd& w) {
+        EXPECT_TRUE(Enabled(w, 4595));
+        EXPECT_EQ(static_cast<CButton*>(w.GetDlgItem(4594))->GetCheck(), BST_CHECKED);
+        EXPECT_FALSE(Enabled(w, 4596));
+        EXPECT_TRUE(Enabled(w, IDOK));
+        CScriptedHost::Click(w, IDOK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName1, "PLATE1-F");
+    EXPECT_EQ(dlg.m_strName2, "CAV1-");
+}
+
+TEST_F(WaveTypeDialogs, OneSubsystemByChoiceAndCancel) {
+    struct Case {
+        const char* what;
+        int nButton;  // 0: keep the start choice
+        int nEnd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"default of a structure", 0, IDOK, "PLATE1-F"},
+        {"bending", 4593, IDOK, "PLATE1-E"},
+        {"in-plane", 4592, IDOK, "PLATE1-S"},
+        {"cancel", 0, IDCANCEL, ""},
+    };
+    for (const Case& c : cases) {
+        CScriptedHost host;
+        CDlgSelectWaveType1 dlg(m_pProject);
+        dlg.m_strName = "PLATE1";
+        host.OnDialog(CDlgSelectWaveType1::IDD, [&](CWnd& w) {
+            if (c.nButton) CScriptedHost::Click(w, c.nButton);
+            CScriptedHost::Click(w, c.nEnd);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.nEnd) << c.what;
+        EXPECT_EQ(dlg.m_strName, c.expected) << c.what;
+        if (c.nEnd == IDCANCEL) {
+            EXPECT_EQ(dlg.m_nChoice, -1) << c.what;
+        }
+    }
+}
+
+// ---- the program with an example project ------------------------------------------------------------
+
+class NetworkWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = fs::temp_directory_path().string() + "/kvnet-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(templ.data()));
+        m_home = templ;
+        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
+        AfxSetTimeClock([] { return 1709618828LL; });
+        SetAutoCheckSetting(0);
+        char name[] = "kelvor2";
+        char* argv[] = {name, nullptr};
+        theApp.SetCommandLine(1, argv);
+        ASSERT_TRUE(theApp.InitInstance());
+        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+        theApp.PreTranslateMessage(&key);
+        CPresetModelSource source;
+        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        theApp.NewProjectFromFile((m_home + "/Deck.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NE(Project(), nullptr);
+    }
+    void TearDown() override {
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        EXPECT_TRUE(theApp.CloseMainDocument());
+        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
+        theApp.m_pMainWnd = nullptr;
+        AfxPumpMessages();
+        COleObjectFactory::RevokeAll();
+        CAppSystemContext::Get().ClearPresetModelSource();
+        AfxSetTimeClock({});
+        std::error_code ec;
+        fs::remove_all(m_home, ec);
+    }
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd)); }
+    COrvaneDoc* MainDoc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    CHSEAProject* Project() const { return MainDoc() ? MainDoc()->GetProject() : nullptr; }
+
+    // The window of the network of FLOOR with WALL and ROOM added.
+    CNetworkFrame* OpenFloorNetwork(BOOL bMembers = TRUE) {
+        CHSEANetwork* pNetwork = Project()->AddNetwork("FLOOR");
+        auto* pFrame = dynamic_cast<CNetworkFrame*>(MainDoc()->OpenNetworkView(pNetwork));
+        if (pFrame && bMembers) {
+            Doc(pFrame)->AddSubsystem("WALL", FALSE);
+            Doc(pFrame)->AddSubsystem("ROOM", FALSE);
+            Diagram(pFrame)->FindComponent("ROOM")->MoveTo(200, 150);
+            Diagram(pFrame)->UpdateLinks();
+        }
+        return pFrame;
+    }
+    static CNetworkDoc* Doc(CNetworkFrame* pFrame) { return pFrame->GetNetworkDocument(); }
+    static CNetworkView* View(CNetworkFrame* pFrame) { return Doc(pFrame)->GetNetworkView(); }
+    static CNetworkDiagram* Diagram(CNetworkFrame* pFrame) { return Doc(pFrame)->GetDiagram(); }
+    static int Count(CNetworkDiagram* pDiagram, BOOL (*pKind)(const CODComponent*)) {
+        int n = 0;
+        for (int i = 0; i < pDiagram->GetComponentCount(); i++) n += pKind(pDiagram->GetComponent(i)) ? 1 : 0;
+        return n;
+    }
+    CHSEAModelData* MakeHybridModel() {
+        CMElementList list;
+        list.Add(Project()->GetASEAModelData(FALSE));
+        return Project()->CreateMergedModel(&list, FALSE);
+    }
+    // The model's global CLF of the pair at the band (either group), 0 when it has none.
+    static double GlobalClf(CHSEAModelData* pModel, const char* from, const char* to, int nBand) {
+        CGClfData* pData = pModel->GetGClfData();
+        CHSEAClfFunction* pFunction = pData ? pData->FindClf(from, to, -1, nullptr, TRUE) : nullptr;
+        const int i = pFunction ? pFunction->GetSubsystemIndex(from) : -1;
+        return i >= 0 ? *pFunction->GetClfValuePtr(nBand, i) : 0.0;
+    }
+    std::string m_home;
+};
+
+TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    MainDoc()->SetModifiedFlag(FALSE);
+    EXPECT_EQ(pDoc->AddSubsystem("WALL", TRUE), 1);
+    EXPECT_TRUE(MainDoc()->IsModified());
+    EXPECT_NE(Diagram(pFrame)->FindLink("FLOOR", "WALL"), nullptr);
+    // Shown already (also with a wave sign): reported once, nothing added.
+    host.AnswerMessageBox("already", IDOK);
+    EXPECT_EQ(pDoc->AddSubsystem("WALL-F", TRUE), 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(pDoc->AddSubsystem("ROOM", FALSE), 1);
+    EXPECT_NE(Diagram(pFrame)->FindLink("FLOOR", "ROOM"), nullptr);
+    EXPECT_NE(Diagram(pFrame)->FindLink("ROOM", "WALL"), nullptr);
+    EXPECT_EQ(Count(Diagram(pFrame), IsLinkComponent), 3);
+}
+
+// The view's commands: the modeless picker adds subsystems (one shown already is reported and the
+// picker stays), finding a subsystem selects it, the level layout and its check mark, and the
+// project's modified flag set through message 9225.
+TEST_F(NetworkWindow, ViewCommands) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    CNetworkView* pView = View(pFrame);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    pView->SendMessage(WM_COMMAND, 2142, 0);
+    CDlgSelectSubsystem* pPicker = pView->GetPicker();
+    ASSERT_NE(pPicker, nullptr);
+    EXPECT_EQ(pPicker->m_Table.Find("FLOOR"), -1);
+    EXPECT_GE(pPicker->m_Table.Find("WALL"), 0);
+    pPicker->m_strResult = "WALL";
+    EXPECT_EQ(pView->SendMessage(kMsgPickerReport, 1, 0), 0);
+    EXPECT_NE(pDoc->GetDiagram()->FindComponent("WALL"), nullptr);
+    host.AnswerMessageBox("WALL", IDOK);
+    pView->SendMessage(kMsgPickerReport, 1, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(pView->GetPicker(), pPicker);
+    pView->SendMessage(kMsgPickerReport, 2, 0);
+    EXPECT_EQ(pView->GetPicker(), nullptr);
+    EXPECT_EQ(pView->SendMessage(kMsgPickerReport, 1, 0), static_cast<LRESULT>(-1));
+
+    // Find: the chosen subsystem becomes the only selection.
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, 2052, 0);
+    ASSERT_EQ(pDoc->GetSelection()->GetCount(), 1);
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "WALL");
+
+    // The level layout needs two subsystems and shows a check mark while it is on.
+    CTestCmdUI ui;
+    ui.m_nID = 2229;
+    pView->OnCmdMsg(2229, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    pView->SendMessage(WM_COMMAND, 2229, 0);
+    EXPECT_TRUE(pDoc->GetNetwork()->IsLayoutOn());
+    pView->OnCmdMsg(2229, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_EQ(ui.m_nCheck, 1);
+    pView->SendMessage(WM_COMMAND, 2229, 0);
+    EXPECT_FALSE(pDoc->GetNetwork()->IsLayoutOn());
+
+    // Commands waiting for the updating and measurement dialogs are disabled.
+    for (UINT nID : {2147u, 2164u, 2687u, 2017u, 2018u, 2015u, 2631u}) {
+        CTestCmdUI waiting;
+        waiting.m_nID = nID;
+        pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &waiting, nullptr);
+        EXPECT_FALSE(waiting.m_bEnabled) << nID;
+    }
+
+    MainDoc()->SetModifiedFlag(FALSE);
+    pView->SendMessage(kMsgSetProjectModified, 1, 0);
+    EXPECT_TRUE(MainDoc()->IsModified());
+}
+
+TEST_F(NetworkWindow, SelectingNamedSubsystems) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CHSEASubsystemTable names;
+    names.Add("WALL");
+    pDoc->SelectSubsystems(names);
+    ASSERT_EQ(pDoc->GetSelection()->GetCount(), 1);
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "WALL");
+    EXPECT_EQ(pDoc->GetSelectedSubsystemName(FALSE), "WALL");
+    // Unknown names, or names without a symbol, leave the selection as it was.
+    CHSEASubsystemTable unknown;
+    unknown.Add("NOWHERE");
+    pDoc->SelectSubsystems(unknown);
+    EXPECT_EQ(GetComponentName(pDoc->GetSelection()->GetAt(0)), "WALL");
+    // A label alone changes nothing the document sees.
+    CODComponent* pLabel = Diagram(pFrame)->FindComponent("ROOM")->GetLabel(0);
+    CNetworkController* pController = pDoc->GetController();
+    pController->ToggleSelect(pLabel);
+    EXPECT_EQ(pDoc->GetSelection()->GetCount(), 1);
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "WALL");
+    Diagram(pFrame)->SetSymbolLabelByName("ROOM", "12 dB", 0);
+    const CPoint p = Diagram(pFrame)->FindComponent("ROOM")->GetLabel(1)->GetBounds().CenterPoint();
+    View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+    View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(GetComponentName(pDoc->GetSelection()->GetAt(0)), "WALL");
+    // A click on a symbol selects it; on empty space nothing stays selected.
+    const CPoint r = Diagram(pFrame)->FindComponent("ROOM")->GetBounds().CenterPoint();
+    View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(r.x, r.y));
+    View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.x, r.y));
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "ROOM");
+    View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(600, 500));
+    View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(600, 500));
+    EXPECT_EQ(pDoc->GetSelection()->GetCount(), 0);
+    EXPECT_EQ(pDoc->GetCurrentSubsystem(), "");
+}
+
+TEST_F(NetworkWindow, DeletingASymbolTakesItsLinksAndUndoBringsThemBack) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    CNetworkController* pController = Doc(pFrame)->GetController();
+    ASSERT_EQ(Count(pDiagram, IsLinkComponent), 3);
+
+    // A link alone, and the network's own symbol, are never deleted.
+    pController->Select({pDiagram->FindLink("FLOOR", "WALL")});
+    View(pFrame)->SendMessage(WM_COMMAND, 57632, 0);
+    pController->Select({pDiagram->FindComponent("FLOOR")});
+    View(pFrame)->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(pDiagram->GetComponentCount(), 6);
+
+    // The own symbol in a group stays; the other symbol goes with both its links.
+    pController->Select({pDiagram->FindComponent("FLOOR"), pDiagram->FindComponent("WALL"), pDiagram->FindLink("FLOOR", "WALL")});
+    View(pFrame)->SendMessage(WM_COMMAND, 57632, 0);
+    EXPECT_NE(pDiagram->FindComponent("FLOOR"), nullptr);
+    EXPECT_EQ(pDiagram->FindComponent("WALL"), nullptr);
+    EXPECT_EQ(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
+    EXPECT_EQ(pDiagram->FindLink("WALL", "ROOM"), nullptr);
+    EXPECT_EQ(pDiagram->GetSubsystemTable()->Find("WALL"), -1);
+    EXPECT_EQ(Count(pDiagram, IsLinkComponent), 1);
+
+    View(pFrame)->SendMessage(WM_COMMAND, 57643, 0);  // undo
+    EXPECT_NE(pDiagram->FindComponent("WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("WALL", "ROOM"), nullptr);
+    EXPECT_EQ(Count(pDiagram, IsLinkComponent), 3);
+    // Copy and paste do nothing.
+    const int n = pDiagram->GetComponentCount();
+    View(pFrame)->SendMessage(WM_COMMAND, 57634, 0);
+    View(pFrame)->SendMessage(WM_COMMAND, 57637, 0);
+    EXPECT_EQ(pDiagram->GetComponentCount(), n);
+}
+
+TEST_F(NetworkWindow, DrawingALinkRecordsAGlobalClfAndAddsNoLink) {
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    pFrame->SelectBand(3);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pModel);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentBand(), 3);
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    const int nComponents = pDiagram->GetComponentCount();
+    ASSERT_EQ(GlobalClf(pModel, "WALL-F", "ROOM-", 3), 0.0);
+
+    View(pFrame)->SendMessage(WM_COMMAND, ID_OD_DRAW_LINK, 0);
+    const CPoint a = pDiagram->FindComponent("WALL")->GetBounds().CenterPoint();
+    const CPoint b = pDiagram->FindComponent("ROOM")->GetBounds().CenterPoint();
+    View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(a.x, a.y));
+    View(pFrame)->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(b.x, b.y));
+    View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(b.x, b.y));
+
+    EXPECT_EQ(pDiagram->GetComponentCount(), nComponents);
+    EXPECT_GT(GlobalClf(pModel, "WALL-F", "ROOM-", 3), 0.0);
+    EXPECT_EQ(GlobalClf(pModel, "WALL-F", "ROOM-", 2), 0.0);
+    // The gesture is no step to redo.
+    EXPECT_FALSE(pDiagram->GetTransactionLog().CanRedo());
+}
+
+TEST_F(NetworkWindow, TheBarListsDataSetsOfTheNetworkAndShowsErrorStatistics) {
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CHSEAResultData* pOwn = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    CHSEAResultData* pOther = Project()->Create1WResult(pModel, "WALL", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pOwn, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    COctaveManager* pBands = Project()->GetOctaveManager();
+    auto* pPower = new CHSEAGeneralData("Input Power Data", Project(), kKindInputPowerData, pBands);
+    Project()->AddChild(pPower);
+    auto* pWork = new CHSEAGeneralData("Work Data", Project(), kKindTempData, pBands);
+    Project()->AddChild(pWork);
+
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    std::set<CString> listed;
+    CComboBox& list = pFrame->GetBar().m_wndDataList;
+    for (int i = 0; i < list.GetCount(); i++) {
+        CString s;
+        list.GetLBText(i, s);
+        listed.insert(s);
+    }
+    EXPECT_TRUE(listed.count(pOwn->GetName()));
+    EXPECT_TRUE(listed.count(pModel->GetName()));
+    EXPECT_FALSE(listed.count(pOther->GetName()));
+    EXPECT_FALSE(listed.count("Input Power Data"));
+    EXPECT_FALSE(listed.count("Work Data"));
+    CComboBox& bands = pFrame->GetBar().m_wndBandList;
+    ASSERT_EQ(bands.GetCount(), pBands->GetCount());
+    CString band0;
+    bands.GetLBText(0, band0);
+    EXPECT_EQ(band0, "  " + pBands->GetFrequencyText(0) + " Hz");
+
+    // A result of another source shows no data set.
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pOther)), 0);
+    EXPECT_EQ(Doc(pFrame)->GetNetwork()->GetCurrentData(), nullptr);
+
+    // A model hides the status bar and disables the display modes; a result shows them.
+    list.SetCurSel(list.FindStringExact(-1, pModel->GetName()));
+    pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(kNetworkDataListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    EXPECT_FALSE(pFrame->GetStatusBar().IsWindowVisible());
+    EXPECT_FALSE(pFrame->GetBar().m_wndMode0.IsWindowEnabled());
+    list.SetCurSel(list.FindStringExact(-1, pOwn->GetName()));
+    pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(kNetworkDataListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+    EXPECT_TRUE(pFrame->GetStatusBar().IsWindowVisible());
+    EXPECT_TRUE(pFrame->GetBar().m_wndMode0.IsWindowEnabled());
+    EXPECT_EQ(Doc(pFrame)->GetCurrentData(), pOwn);
+
+    // Status pane 1 in the format of the error statistics.
+    CErrorLog* pLog = pOwn->GetLastErrorLog(pFrame->GetSelectedBand());
+    ASSERT_NE(pLog, nullptr);
+    CString pane1, pane2, expected1, expected2;
+    ASSERT_TRUE(pFrame->GetStatusTexts(pane1, pane2));
+    expected1.Format("%+5.1fdB(%+6.1fdB/%d), %+5.1fdB(%+6.1fdB/%d), %5.1fdB", pLog->GetPositiveAverage(),
+                     pLog->GetPositiveAverage() * pLog->GetPositiveCount(), pLog->GetPositiveCount(),
+                     pLog->GetNegativeAverage(), pLog->GetNegativeAverage() * pLog->GetNegativeCount(),
+                     pLog->GetNegativeCount(), pLog->GetAveragedError());
+    expected2.Format("[%+5.1fdB:%+5.1fdB]", pLog->GetMinError(), pLog->GetMaxError());
+    EXPECT_EQ(pane1, expected1);
+    EXPECT_EQ(pane2, expected2);
+    CTestCmdUI ui;
+    ui.m_nID = kNetworkStatusPane1;
+    pFrame->OnCmdMsg(kNetworkStatusPane1, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    // The display-mode button pressed again is released: neither mode.
+    CScriptedHost::Click(*pFrame->GetBar().m_wndMode0.GetParent(), kNetworkModeButton0);
+    EXPECT_EQ(pFrame->GetDisplayMode(), -1);
+    // The labels of a result follow the mode: the own subsystem is the source.
+    pFrame->SetDisplayMode(1);
+    EXPECT_EQ(Diagram(pFrame)->FindComponent("FLOOR")->GetLabel(1)->GetText(), "Source");
+    // Nothing was measured: no member is labelled with a measured value.
+    EXPECT_EQ(Diagram(pFrame)->FindComponent("WALL")->GetLabel(1)->GetText(), "");
+    // In the 3D model windows the own subsystem is red, one without error value yellow.
+    CHSEASubsystemTable names;
+    names.Add("FLOOR");
+    names.Add("WALL");
+    const auto colors = ComputeErrorColors(pOwn, "FLOOR", names, 0);
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_EQ(std::make_tuple(colors[0].r, colors[0].g, colors[0].b), std::make_tuple(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(std::make_tuple(colors[1].r, colors[1].g, colors[1].b), std::make_tuple(1.0f, 1.0f, 0.0f));
+}
+
+TEST_F(NetworkWindow, SavingFromTheNetworkWindowSavesTheProject) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    const CString path = MainDoc()->GetPathName();
+    ASSERT_TRUE(MainDoc()->IsModified());
+    const auto before = fs::last_write_time(path.GetString());
+    fs::last_write_time(path.GetString(), before - std::chrono::seconds(10));
+    pFrame->SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    EXPECT_FALSE(MainDoc()->IsModified());
+    EXPECT_GT(fs::last_write_time(path.GetString()), before - std::chrono::seconds(10));
+    // The saved project holds the network with its members.
+    ASSERT_TRUE(theApp.CloseMainDocument());
+    theApp.OpenDocumentFile(path);
+    ASSERT_NE(Project(), nullptr);
+    CHSEANetwork* pNetwork = Project()->FindNetwork("FLOOR");
+    ASSERT_NE(pNetwork, nullptr);
+    EXPECT_EQ(pNetwork->GetDiagram()->GetSubsystemTable()->GetCount(), 3);
+}
+
+// The network items of the context menu, by the shown data set and the component.
+TEST_F(NetworkWindow, ContextMenuItems) {
+    CHSEAModelData* pModel = MakeHybridModel();
+    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pResult, nullptr);
+    ASSERT_NE(pModel->GetConnectionTable(), nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    CNetworkController* pController = pDoc->GetController();
+    // The result's pair flag of a subsystem with itself (its model's) decides whether its items
+    // are offered.
+    auto setSelfFlag = [&](const char* name, BYTE flag) {
+        const int i = pModel->GetConnectionTable()->Index(name, 0);
+        ASSERT_GE(i, 0) << name;
+        pModel->SetConnectionFlag(i, i, 0, flag);
+    };
+    auto items = [&](CODComponent* pComp) {
+        pController->Select({pComp});
+        std::vector<UINT> ids;
+        CMenu* pMenu = pController->GetContextMenu();
+        for (int i = 0; pMenu && i < pMenu->GetMenuItemCount() && pMenu->GetMenuItemID(i) != ID_OD_REDRAW; i++)
+            if (pMenu->GetMenuItemID(i)) ids.push_back(pMenu->GetMenuItemID(i));
+        return ids;
+    };
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+    ASSERT_EQ(pDoc->GetCurrentData(), pResult);
+
+    setSelfFlag("WALL", 0);
+    ASSERT_EQ(pResult->IsConnected("WALL", "WALL", 0), 0);
+    EXPECT_EQ(items(pDiagram->FindComponent("WALL")), std::vector<UINT>({2143}));
+    setSelfFlag("WALL", 1);
+    const std::vector<UINT> wall = items(pDiagram->FindComponent("WALL"));
+    EXPECT_EQ(wall, std::vector<UINT>({2146, 2145, 2156, 2004, 2006, 2053, 2066, 2660, 2147, 2164, 2143}));
+    setSelfFlag("ROOM", 1);
+    const std::vector<UINT> room = items(pDiagram->FindComponent("ROOM"));
+    EXPECT_EQ(std::count(room.begin(), room.end(), 2005u), 1);
+    EXPECT_EQ(std::count(room.begin(), room.end(), 2006u), 0);
+    setSelfFlag("FLOOR", 1);
+    const std::vector<UINT> own = items(pDiagram->FindComponent("FLOOR"));
+    EXPECT_EQ(std::count(own.begin(), own.end(), 2004u), 0);
+    EXPECT_EQ(std::count(own.begin(), own.end(), 2146u), 1);
+
+    // A link of a connected pair under a result; the last selected component decides.
+    const std::vector<UINT> link = items(pDiagram->FindLink("FLOOR", "WALL"));
+    EXPECT_EQ(link, std::vector<UINT>({2144, 2671}));
+    pController->Select({pDiagram->FindLink("FLOOR", "WALL"), pDiagram->FindComponent("WALL")});
+    CMenu* pMenu = pController->GetContextMenu();
+    EXPECT_EQ(pMenu->GetMenuItemID(0), 2146u);
+    // Nothing selected: the base menu only.
+    pController->ClearSelection();
+    pMenu = pController->GetContextMenu();
+    EXPECT_EQ(pMenu->GetMenuItemID(0), ID_OD_REDRAW);
+}
+
+// A right click on a symbol offers the network's items; the chosen one reaches the document
+// through the main frame: the model's total DLF spectrum of the subsystem opens in a table.
+TEST_F(NetworkWindow, ARightClickRunsTheChosenCommand) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CMElement* pModel = Project()->GetASEAModelData(FALSE);
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pModel);
+    pFrame->ActivateFrame(SW_SHOW);
+    const int nChildren = pModel->GetChildCount();
+    const CPoint p = Diagram(pFrame)->FindComponent("ROOM")->GetBounds().CenterPoint();
+    host.AnswerPopupMenu(2146);
+    View(pFrame)->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    AfxPumpMessages();
+    ASSERT_EQ(host.PopupMenusShown().size(), 1u);
+    EXPECT_EQ(Doc(pFrame)->GetCurrentSubsystem(), "ROOM");
+    EXPECT_EQ(pModel->GetChildCount(), nChildren + 1);
+    EXPECT_EQ(Frame()->GetChildFrames().size(), 3u);  // the data tree, the network, the table
+}
+
+TEST_F(NetworkWindow, ATwoPageDiagramPrintsTwoPages) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    AfxGetPrintSetup() = CPrintSetup();
+    // A4 portrait at 96 units per inch holds about 770 x 1100 units: a symbol at x 1000 needs a
+    // second page beside the first.
+    pDiagram->SetSize(1400, 600);
+    pDiagram->FindComponent("ROOM")->MoveTo(1000, 100);
+    pDiagram->UpdateLinks();
+    View(pFrame)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    EXPECT_EQ(AfxGetLastPrintJob().pages.size(), 2u);
+    // A diagram on the first page only prints one page, however large the model is.
+    pDiagram->FindComponent("ROOM")->MoveTo(300, 100);
+    pDiagram->UpdateLinks();
+    View(pFrame)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    EXPECT_EQ(AfxGetLastPrintJob().pages.size(), 1u);
+}
+
+TEST_F(NetworkWindow, ArrangingByGeometry) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CHSEANetwork* pNetwork = Doc(pFrame)->GetNetwork();
+    CDlgNetworkAutoArrange dlg(pNetwork);
+    dlg.m_nProjection = 2;
+    ASSERT_TRUE(dlg.Arrange());
+    ASSERT_EQ(dlg.m_Positions.size(), 3u);
+    for (const SSPOS& p : dlg.m_Positions)
+        for (const SSPOS& q : dlg.m_Positions)
+            if (p.y > q.y) {
+                EXPECT_LT(p.pSymbol->GetPosition().y, q.pSymbol->GetPosition().y);
+            }
+    // One symbol: its extent is zero, so it is centred.
+    CHSEANetwork* pSingle = Project()->AddNetwork("ROOM");
+    CDlgNetworkAutoArrange single(pSingle);
+    ASSERT_TRUE(single.Arrange());
+    const CSize size = pSingle->GetDiagram()->GetSize();
+    EXPECT_EQ(pSingle->GetDiagram()->FindComponent("ROOM")->GetPosition(), CPoint(size.cx / 2, size.cy / 2));
+}
+
+// ---- the network chooser and the import from a workbook ------------------------------------------
+
+TEST_F(NetworkWindow, ImportingNetworksFromAWorkbook) {
+    // B4 names the network, B5 onward its members; C4 names a subsystem the model lacks.
+    const std::string path = m_home + "/networks.xlsx";
+    {
+        CExcelWrapper excel;
+        ASSERT_TRUE(excel.CreateApplication(FALSE));
+        ASSERT_TRUE(excel.OpenWorkbook(nullptr));
+        excel.SetSheetCellText(1, 1, 1, "#@Networks");
+        excel.SetSheetCellText(1, 4, 2, "WALL");
+        excel.SetSheetCellText(1, 5, 2, "ROOM");
+        excel.SetSheetCellText(1, 6, 2, "NOWHERE");
+        excel.SetSheetCellText(1, 7, 2, "FLOOR");
+        excel.SetSheetCellText(1, 8, 2, "ROOM");
+        excel.SetSheetCellText(1, 4, 3, "ATTIC");
+        ASSERT_TRUE(excel.SaveWorkbook(path.c_str(), 51));
+        excel.CloseWorkbook(FALSE, nullptr);
+        excel.Quit();
+    }
+    CScriptedHost host;
+    Frame()->SendMessage(WM_COMMAND, kCmdSelectNetwork, 0);
+    auto* pDlg = dynamic_cast<CDlgSelectNetwork*>(Frame()->GetNetworkChooser());
+    ASSERT_NE(pDlg, nullptr);
+    host.AnswerFileDialog({path.c_str()});
+    host.AnswerMessageBox("NOWHERE", IDOK);
+    host.AnswerMessageBox("ATTIC", IDOK);
+    host.AnswerMessageBox(IDNO);  // the experiment pairs
+    CScriptedHost::Click(*pDlg, CDlgSelectNetwork::IDC_IMPORT);
+
+    const auto boxes = host.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    CString ask;
+    ask.LoadString(7337);
+    EXPECT_EQ(boxes[2].text, ask);
+    CHSEANetwork* pNetwork = Project()->FindNetwork("WALL");
+    ASSERT_NE(pNetwork, nullptr);
+    CNetworkDiagram* pDiagram = pNetwork->GetDiagram();
+    EXPECT_EQ(pDiagram->GetSubsystemTable()->GetCount(), 3);
+    EXPECT_EQ(pDiagram->FindComponent("ROOM")->GetPosition(), CPoint(50, 50));
+    // The unknown name's row still moves the next member on.
+    EXPECT_EQ(pDiagram->FindComponent("FLOOR")->GetPosition(), CPoint(70, 70));
+    EXPECT_NE(pDiagram->FindLink("ROOM", "WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "ROOM"), nullptr);
+    EXPECT_EQ(Count(pDiagram, IsLinkComponent), 3);
+    EXPECT_EQ(Project()->FindNetwork("ATTIC"), nullptr);
+    EXPECT_EQ(pDlg->m_List.GetCount(), 1);
+
+    // OK opens the selected network's window; Cancel closes the chooser.
+    CScriptedHost::Select(*pDlg, CDlgSelectNetwork::IDC_LIST, 0);
+    CScriptedHost::Click(*pDlg, IDOK);
+    EXPECT_NE(pNetwork->GetFrameWnd(), nullptr);
+    CScriptedHost::Click(*pDlg, IDCANCEL);
+    AfxPumpMessages();
+    EXPECT_EQ(Frame()->GetNetworkChooser(), nullptr);
+}
+
+} // namespace
