@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<BYTE> archived(4 + bytes.size());
         const DWORD n = static_cast<DWORD>(bytes.size());
         std::memcpy(archived.data(), &n, 4);
-        std::memcpy(archived.data() + 4, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(archived.data() + 4, bytes.data(), bytes.size());
         if (size >= 4) std::memcpy(archived.data(), data, 4);  // sometimes a wrong count
         CMemFile file(archived.data(), static_cast<UINT>(archived.size()));
         CDIBitmap pic;
