@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/DC.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
@@ -24,29 +25,40 @@ BOOL CDlgWarningBox::OnInitDialog() {
     if (CWnd* pCancel = GetDlgItem(IDCANCEL))
         pCancel->ShowWindow(m_bShowCancel ? SW_SHOW : SW_HIDE);
 
-    // Grow the text (and the dialog, its buttons moving down) to one line per text line.
+    // The text's height as the edit control draws it (word-wrapped, no prefixes): the edit
+    // control takes that height, the dialog changes by as much, and the buttons stand 15 pixels
+    // below the text.
     if (CWnd* pText = GetDlgItem(IDC_WARNING_TEXT)) {
-        int nLines = 1;
-        for (int i = 0; i < strShown.GetLength(); ++i)
-            nLines += strShown[i] == '\n';
         CRect rcText;
         pText->GetWindowRect(&rcText);
         ScreenToClient(&rcText);
-        const int nNeeded = nLines * m_baseUnits.cy + m_baseUnits.cy / 2;
-        const int nGrow = std::max(0, nNeeded - rcText.Height());
-        if (nGrow > 0) {
-            pText->MoveWindow(rcText.left, rcText.top, rcText.Width(), rcText.Height() + nGrow);
+        CRect rcFormat;
+        pText->GetClientRect(&rcFormat);
+        int nHeight = 0;
+        {
+            CClientDC dc(pText);
+            CFont* pOld = pText->GetFont() ? dc.SelectObject(pText->GetFont()) : nullptr;
+            CRect rcCalc(0, 0, std::max(1, rcFormat.Width()), 0);
+            CString strMeasure = strShown;
+            strMeasure.Replace("\r\n", "\n");
+            nHeight = dc.DrawText(strMeasure, &rcCalc, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+            if (pOld) dc.SelectObject(pOld);
+        }
+        if (nHeight > 0) {
+            const int nBorders = rcText.Height() - rcFormat.Height();
+            const int nDelta = nHeight + nBorders - rcText.Height();
+            pText->MoveWindow(rcText.left, rcText.top, rcText.Width(), rcText.Height() + nDelta);
             for (int nID : {IDOK, IDCANCEL}) {
                 if (CWnd* pButton = GetDlgItem(nID)) {
                     CRect rc;
                     pButton->GetWindowRect(&rc);
                     ScreenToClient(&rc);
-                    pButton->MoveWindow(rc.left, rc.top + nGrow, rc.Width(), rc.Height());
+                    pButton->MoveWindow(rc.left, rcText.bottom + nDelta + 15, rc.Width(), rc.Height());
                 }
             }
             CRect rcDialog;
             GetWindowRect(&rcDialog);
-            MoveWindow(rcDialog.left, rcDialog.top, rcDialog.Width(), rcDialog.Height() + nGrow);
+            MoveWindow(rcDialog.left, rcDialog.top, rcDialog.Width(), rcDialog.Height() + nDelta);
         }
     }
     return TRUE;

@@ -124,6 +124,8 @@ BOOL COrvaneApp::InitInstance() {
         return FALSE;
     }
     m_pMainWnd = pMainFrame;
+    // Files dropped on the main frame open as documents.
+    pMainFrame->DragAcceptFiles();
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

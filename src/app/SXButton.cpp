@@ -1,23 +1,184 @@
 #include "app/SXButton.h"
 
+#include <algorithm>
+
 #include "platform/ui/Gdi.h"
 
-CSXButton::~CSXButton() {
-    if (m_hIcon)
-        DestroyIcon(m_hIcon);
+CSXButton::~CSXButton() { Release(); }
+
+void CSXButton::Release() {
+    if (m_hIcon) DestroyIcon(m_hIcon);
+    if (m_hBitmap) DeleteObject(m_hBitmap);
+    if (m_hDisabled) DeleteObject(m_hDisabled);
+    m_hIcon = nullptr;
+    m_hBitmap = m_hDisabled = nullptr;
+}
+
+void CSXButton::Repaint() {
+    if (m_hWnd) Invalidate();
 }
 
 BOOL CSXButton::SetIcon(UINT nIconID, int cx, int cy) {
-    if (!m_hWnd)
-        return FALSE;
     auto hIcon = static_cast<HICON>(LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nIconID), IMAGE_ICON, cx, cy, 0));
-    if (!hIcon)
-        return FALSE;
-    ModifyStyle(BS_BITMAP, BS_ICON);
-    CButton::SetIcon(hIcon);
-    SetWindowText("");
-    if (m_hIcon)
-        DestroyIcon(m_hIcon);
+    if (!hIcon) return FALSE;
+    Release();
     m_hIcon = hIcon;
+    m_imageSize = CSize(cx, cy);
+    if (m_hWnd && (GetButtonStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
+        // A plain push button shows the icon in place of its text.
+        ModifyStyle(BS_BITMAP, BS_ICON);
+        CButton::SetIcon(hIcon);
+        SetWindowText("");
+    }
+    Repaint();
     return TRUE;
+}
+
+BOOL CSXButton::SetBitmap(UINT nID, int cx, int cy) {
+    auto hNormal = static_cast<HBITMAP>(LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_BITMAP, cx, cy, 0));
+    auto hDisabled = static_cast<HBITMAP>(LoadImage(AfxGetResourceHandle(), MAKEINTRESOURCE(nID), IMAGE_BITMAP, cx, cy, 0));
+    if (!hNormal || !hDisabled) {
+        if (hNormal) DeleteObject(hNormal);
+        if (hDisabled) DeleteObject(hDisabled);
+        return FALSE;
+    }
+    Release();
+    m_hBitmap = hNormal;
+    m_hDisabled = hDisabled;
+    m_imageSize = CSize(cx, cy);
+    Repaint();
+    return TRUE;
+}
+
+BOOL CSXButton::SetMaskedBitmap(UINT nID, int cx, int cy, COLORREF) {
+    // The pictures of the language resources carry their own transparency.
+    return SetBitmap(nID, cx, cy);
+}
+
+void CSXButton::SetColorTab(COLORREF clr) {
+    m_bColorTab = TRUE;
+    m_clrTab = clr;
+    Repaint();
+}
+
+BOOL CSXButton::SetDefault(BOOL bDefault) {
+    const BOOL bOld = m_bDefault;
+    CWnd* pTo = GetOwner() ? GetOwner() : GetParent();
+    if (pTo && m_hWnd) pTo->SendMessage(WM_SXBUTTON_DEFAULT, static_cast<WPARAM>(GetDlgCtrlID()), 0);
+    m_bDefault = bDefault;
+    Repaint();
+    return bOld;
+}
+
+int CSXButton::SetImageOffset(int n) {
+    const int nOld = m_nImageOffset;
+    m_bAutoLayout = TRUE;
+    m_nImageOffset = n;
+    Repaint();
+    return nOld;
+}
+
+int CSXButton::SetTextOffset(int n) {
+    const int nOld = m_nTextOffset;
+    m_bAutoLayout = TRUE;
+    m_nTextOffset = n;
+    Repaint();
+    return nOld;
+}
+
+CPoint CSXButton::SetImagePos(CPoint p) {
+    const CPoint old = m_ptImage;
+    m_bAutoLayout = FALSE;
+    m_ptImage = p;
+    Repaint();
+    return old;
+}
+
+CPoint CSXButton::SetTextPos(CPoint p) {
+    const CPoint old = m_ptText;
+    m_bAutoLayout = FALSE;
+    m_ptText = p;
+    Repaint();
+    return old;
+}
+
+CRect CSXButton::FocusRect(const CRect& rcItem) {
+    const int d = std::min(3, std::min(rcItem.Width(), rcItem.Height()) / 4);
+    CRect r = rcItem;
+    r.DeflateRect(d, d);
+    return r;
+}
+
+void CSXButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
+    CDC* pDC = CDC::FromHandle(lpDIS->hDC);
+    if (!pDC) return;
+    CRect rc = lpDIS->rcItem;
+    const bool pressed = (lpDIS->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (lpDIS->itemState & ODS_DISABLED) != 0;
+    const bool focus = (lpDIS->itemState & ODS_FOCUS) != 0;
+    const bool focusOnly = lpDIS->itemAction == ODA_FOCUS;
+    if (!focusOnly) {
+        if (m_bDefault) {
+            CBrush black(RGB(0, 0, 0));
+            pDC->FrameRect(&rc, &black);
+            rc.DeflateRect(1, 1);
+        }
+        CRect face = rc;
+        pDC->DrawFrameControl(&face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+        const int shift = pressed ? 1 : 0;
+        if (m_bColorTab) {
+            CPen pen(PS_SOLID, 1, m_clrTab);
+            CPen* pOld = pDC->SelectObject(&pen);
+            for (int i = 0; i < 8; ++i) {
+                pDC->MoveTo(rc.left + 1 + shift, rc.top + 1 + i + shift);
+                pDC->LineTo(rc.left + 1 + shift + 7 - i, rc.top + 1 + i + shift);
+            }
+            pDC->SelectObject(pOld);
+        }
+        CString text;
+        GetWindowText(text);
+        CRect client;
+        GetClientRect(&client);
+        const bool hasImage = m_hIcon || m_hBitmap;
+        CPoint ptImage;
+        if (hasImage) {
+            if (!m_bAutoLayout) {
+                ptImage = m_ptImage;
+            } else if (!text.IsEmpty()) {
+                ptImage = CPoint(rc.left + m_nImageOffset, (client.Height() - m_imageSize.cy) / 2);
+            } else {
+                ptImage = CPoint((client.Width() - m_imageSize.cx) / 2, (client.Height() - m_imageSize.cy) / 2);
+            }
+            ptImage.Offset(shift, shift);
+            if (m_hIcon)
+                pDC->DrawState(ptImage, m_imageSize, m_hIcon, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
+            else
+                pDC->DrawState(ptImage, m_imageSize, disabled ? m_hDisabled : m_hBitmap,
+                               DST_BITMAP | (disabled ? DSS_DISABLED : DSS_NORMAL));
+        }
+        if (!text.IsEmpty()) {
+            const CSize extent = pDC->GetTextExtent(text);
+            CPoint ptText;
+            if (!m_bAutoLayout) {
+                ptText = m_ptText;
+            } else if (hasImage) {
+                const int used = m_nImageOffset + m_imageSize.cx + m_nTextOffset;
+                ptText.x = used + std::max(0, client.Width() - used - static_cast<int>(extent.cx)) / 2;
+                ptText.y = (client.Height() - extent.cy) / 2 - 1;
+            } else {
+                ptText = CPoint((client.Width() - extent.cx) / 2, (client.Height() - extent.cy) / 2 - 1);
+            }
+            ptText.Offset(shift, shift);
+            pDC->SetBkMode(TRANSPARENT);
+            pDC->DrawState(ptText, extent, text.GetString(), DST_PREFIXTEXT | (disabled ? DSS_DISABLED : DSS_NORMAL), TRUE, 0,
+                           static_cast<HBRUSH>(nullptr));
+        }
+    }
+    const bool focusChanged = ((m_nLastState ^ lpDIS->itemState) & ODS_FOCUS) != 0;
+    if (!disabled && (focusChanged || (lpDIS->itemAction == ODA_DRAWENTIRE && focus))) {
+        CRect r = FocusRect(m_bDefault ? rc : CRect(lpDIS->rcItem));
+        pDC->DrawFocusRect(&r);
+    }
+    m_nLastAction = lpDIS->itemAction;
+    m_nLastState = lpDIS->itemState;
 }

@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -28,6 +30,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SliderCtrl.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WndCore.h"
 #include "qt/QtMirror.h"
+#include "qt/QtPaint.h"
 
 namespace kvqt {
 namespace {
@@ -64,6 +68,91 @@ bool Ignoring(HWND h) {
     return !m || m->syncing;
 }
 
+// ---- colours the parent gives (WM_CTLCOLORxxx) and owner drawing ------------------------------------------
+
+// The text colour and background the control's parent (or the control) gives it; the widget's
+// own colours again when it gives none.
+void ApplyControlColors(CWnd* pWnd, QWidget* w, bool bBase) {
+    kv_ui::CtlColorLook look;
+    const bool any = kv_ui::ControlColors(pWnd, look);
+    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    bool fill = false;
+    if (any) {
+        if (look.bText) {
+            const QColor c = ToQColor(look.text);
+            pal.setColor(QPalette::WindowText, c);
+            pal.setColor(QPalette::Text, c);
+            pal.setColor(QPalette::ButtonText, c);
+        }
+        // The brush fills the control; an opaque text background without a brush colours it too.
+        QColor bg;
+        if (look.bBrush)
+            bg = ToQColor(look.brush);
+        else if (look.bBk && !look.bTransparent)
+            bg = ToQColor(look.bk);
+        if (bg.isValid()) {
+            pal.setColor(QPalette::Window, bg);
+            pal.setColor(QPalette::Button, bg);
+            if (bBase) pal.setColor(QPalette::Base, bg);
+            fill = true;
+        }
+    }
+    if (w->palette() != pal) w->setPalette(pal);
+    if (w->autoFillBackground() != fill) w->setAutoFillBackground(fill);
+}
+
+// The item state of an owner-drawn control as Windows gives it.
+UINT OwnerState(bool selected, bool focus, bool enabled, bool isDefault) {
+    return (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) | (isDefault ? ODS_DEFAULT : 0);
+}
+
+// A push button whose parent or own class draws it (BS_OWNERDRAW).
+class OwnerDrawButton : public QPushButton {
+public:
+    OwnerDrawButton(QWidget* parent, HWND h) : QPushButton(parent), m_hWnd(h) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        if (!w) return;
+        QPainter p(this);
+        const UINT state = OwnerState(isDown(), hasFocus(), isEnabled(), (w->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        CDrawing d = kv_ui::DrawOwnerItem(w, 0, ODA_DRAWENTIRE, state, CRect(0, 0, width(), height()));
+        PaintDrawing(p, d, rect());
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+// The items of an owner-drawn list box: drawn and measured by the list's parent.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(QObject* parent, HWND h) : QStyledItemDelegate(parent), m_hWnd(h) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        if (!w) return;
+        const QRect r = option.rect;
+        const UINT state = OwnerState(option.state & QStyle::State_Selected, option.state & QStyle::State_HasFocus,
+                                      option.state & QStyle::State_Enabled, false);
+        CDrawing d = kv_ui::DrawOwnerItem(w, static_cast<UINT>(index.row()), ODA_DRAWENTIRE, state,
+                                          CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+        p->save();
+        p->translate(r.topLeft());
+        p->setClipRect(QRect(QPoint(0, 0), r.size()));
+        PaintDrawing(*p, d, QRect(QPoint(0, 0), r.size()));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        CWnd* w = kv_ui::ControlObject(m_hWnd);
+        const int h = w ? static_cast<int>(kv_ui::MeasureOwnerItem(w, static_cast<UINT>(index.row()), 16)) : 16;
+        return QSize(option.rect.width() > 0 ? option.rect.width() : 100, h);
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 // ---- buttons ------------------------------------------------------------------------------------------
 
 class ButtonMirror : public Mirror {
@@ -88,6 +177,10 @@ public:
             auto* r = new QRadioButton(parent);
             r->setAutoExclusive(false);  // the window system keeps the group
             b = r;
+        } else if (m_type == BS_OWNERDRAW) {
+            auto* p = new OwnerDrawButton(parent, h);
+            p->setAutoDefault(false);
+            b = p;
         } else {
             auto* p = new QPushButton(parent);
             p->setAutoDefault(false);
@@ -108,6 +201,11 @@ public:
             pWnd->GetWindowText(s);
             return s;
         }());
+        if (m_type != BS_OWNERDRAW) ApplyControlColors(pWnd, outer.data(), false);
+        if (m_type == BS_OWNERDRAW) {
+            outer->update();
+            return;
+        }
         if (auto* g = qobject_cast<QGroupBox*>(outer.data())) {
             g->setTitle(text);
             g->lower();  // controls inside the box stay clickable
@@ -205,6 +303,7 @@ public:
         }
         }
         if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (type != SS_BLACKRECT && type != SS_GRAYRECT && type != SS_WHITERECT) ApplyControlColors(pWnd, l, false);
     }
 };
 
@@ -239,6 +338,7 @@ public:
         DWORD style = pWnd->GetStyle();
         bool readOnly = (style & ES_READONLY) != 0;
         bool framed = (style & WS_BORDER) || (pWnd->GetExStyle() & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        ApplyControlColors(pWnd, outer.data(), true);
         if (auto* e = qobject_cast<QPlainTextEdit*>(outer.data())) {
             QString text = FromWindowsLines(ToQ(s));
             if (e->toPlainText() != text) e->setPlainText(text);
@@ -330,7 +430,8 @@ public:
     ListBoxMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
         HWND h = hWnd;
         auto* l = new QListWidget(parent);
-        l->setUniformItemSizes(true);
+        l->setUniformItemSizes(!(pWnd->GetStyle() & LBS_OWNERDRAWVARIABLE));
+        if (kv_ui::IsOwnerDrawn(pWnd)) l->setItemDelegate(new OwnerDrawDelegate(l, h));
         outer = l;
         // The selection, not the current row: Qt makes the first line current (unselected) when
         // the list takes the focus, and a list box selects nothing then.
@@ -372,6 +473,8 @@ public:
                             : multi                ? QAbstractItemView::MultiSelection
                                                    : QAbstractItemView::SingleSelection);
         auto* check = dynamic_cast<CCheckListBox*>(pWnd);
+        ApplyControlColors(pWnd, l, true);
+        if (kv_ui::IsOwnerDrawn(pWnd)) l->viewport()->update();
         int n = lb->GetCount();
         while (l->count() > n) delete l->takeItem(l->count() - 1);
         while (l->count() < n) l->addItem(QString());
@@ -397,6 +500,23 @@ public:
 
 // ---- list controls (report view) ------------------------------------------------------------------
 
+// Whether the list's custom-draw handlers took a selected cell's selection off, so that the
+// colours they gave are drawn in place of the view's highlight.
+constexpr int kOwnSelectionRole = Qt::UserRole + 41;
+
+class ListCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // Only selected cells ask: unselected ones cost nothing more.
+        if ((option->state & QStyle::State_Selected) && index.data(kOwnSelectionRole).toBool())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
 class ListModel : public QAbstractTableModel {
 public:
     explicit ListModel(HWND h) : m_hWnd(h) {}
@@ -421,18 +541,21 @@ public:
         return rd.data();
     }
     // Every role the view asks of one cell at once (the delegate asks this way): the list is
-    // found once, and its colours (which its owner may set through custom-draw notifications)
-    // are asked once for both colour roles.
+    // found once, and its colours and font (which its owner may set through custom-draw
+    // notifications) are asked once for the colour and font roles together.
     void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override {
         const int row = index.row(), col = index.column();
-        bool bColors = false;
-        COLORREF text = 0, bk = 0;
+        bool bLook = false;
+        kv_ui::ListCellLook look;
         for (QModelRoleData& rd : roleDataSpan)
-            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole) bColors = true;
-        if (bColors) {
+            if (rd.role() == Qt::ForegroundRole || rd.role() == Qt::BackgroundRole || rd.role() == Qt::FontRole ||
+                rd.role() == kOwnSelectionRole)
+                bLook = true;
+        if (bLook) {
             CListCtrl* l = List();
-            if (l && row < l->GetItemCount()) kv_ui::ListItemColors(l, row, col, text, bk);
+            if (l && row < l->GetItemCount()) kv_ui::ListCellAppearance(l, row, col, look);
         }
+        const COLORREF text = look.clrText, bk = look.clrTextBk;
         // Found again: a custom-draw handler may have changed or destroyed the list.
         CListCtrl* l = List();
         const bool bValid = l && row < l->GetItemCount();
@@ -462,6 +585,13 @@ public:
                     rd.setData(QBrush(ToQColor(c)));
                 break;
             }
+            case kOwnSelectionRole: rd.setData(look.bOwnSelection); break;
+            case Qt::FontRole:
+                if (look.bFont)
+                    rd.setData(ToQFont(look.lf));
+                else
+                    rd.clearData();
+                break;
             case Qt::TextAlignmentRole: {
                 LVCOLUMN c{};
                 c.mask = LVCF_FMT;
@@ -550,6 +680,7 @@ public:
         m_model = new ListModel(h);
         v->setModel(m_model);
         m_model->setParent(v);
+        v->setItemDelegate(new ListCellDelegate(v));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
         v->setAllColumnsShowFocus(true);

@@ -1,4 +1,4 @@
-// Frames: the MDI client and its child frames, tool bars and the status bar. The window system
+// Frames: the MDI client and its child frames, tool bars, docking bars and the status bar. The window system
 // lays the frame out (bars along the edges, the pane in the rest); these widgets show each part
 // where it was put and report what the user does.
 #include <QApplication>
@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
 
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/WndCore.h"
@@ -266,6 +268,171 @@ private:
     std::vector<QLabel*> m_panes;
 };
 
+// ---- docking bars --------------------------------------------------------------------------------------
+
+// A docking bar shows its child over its whole area and a grip along its inner edge (along its
+// top while it floats). Dragging the grip off the frame floats the bar where it is let go;
+// dragging a floating bar's grip onto the frame docks it on the nearest side; a double click on
+// the grip floats the bar or docks it again on the side it had.
+constexpr int kGrip = 6;
+
+class DockGrip : public QWidget {
+public:
+    DockGrip(QWidget* parent, HWND h, QWidget* home) : QWidget(parent), m_hWnd(h), m_home(home) {
+        setObjectName("kvDockGrip");
+        setCursor(Qt::SizeAllCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        if (width() >= height()) {
+            for (int x = 2; x < width() - 2; x += 4) p.drawPoint(x, height() / 2);
+        } else {
+            for (int y = 2; y < height() - 2; y += 4) p.drawPoint(width() / 2, y);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_pressed = true;
+        m_offset = e->position().toPoint() + pos();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton || !m_pressed) return;
+        m_pressed = false;
+        const QPoint global = e->globalPosition().toPoint();
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWnd));
+        if (!bar || !m_home) return;
+        const QRect frame(m_home->mapToGlobal(QPoint(0, 0)), m_home->size());
+        HWND h = m_hWnd;
+        if (frame.contains(global)) {
+            // Onto the frame: the side nearest to where it was let go.
+            const int dl = global.x() - frame.left(), dr = frame.right() - global.x();
+            const int dt = global.y() - frame.top(), db = frame.bottom() - global.y();
+            const int m = std::min({dl, dr, dt, db});
+            const DWORD side = m == dt ? CBRS_ALIGN_TOP : m == db ? CBRS_ALIGN_BOTTOM : m == dl ? CBRS_ALIGN_LEFT : CBRS_ALIGN_RIGHT;
+            const DWORD now = bar->GetBarStyle() & CBRS_ALIGN_ANY;
+            if (bar->IsFloating() || side != now)
+                UserAction([&] {
+                    if (IsWindow(h)) AfxUserDockControlBar(bar, side);
+                });
+        } else {
+            const QPoint at = global - m_offset;
+            UserAction([&] {
+                if (IsWindow(h)) AfxUserFloatControlBar(bar, CPoint(at.x(), at.y()));
+            });
+        }
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        m_pressed = false;
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWnd));
+        if (!bar) return;
+        HWND h = m_hWnd;
+        const QPoint at = parentWidget()->mapToGlobal(QPoint(0, 0)) + QPoint(24, 24);
+        UserAction([&] {
+            if (!IsWindow(h)) return;
+            if (bar->IsFloating())
+                AfxUserDockControlBar(bar, 0);
+            else
+                AfxUserFloatControlBar(bar, CPoint(at.x(), at.y()));
+        });
+        (void)e;
+    }
+
+private:
+    HWND m_hWnd;
+    QPointer<QWidget> m_home;
+    bool m_pressed = false;
+    QPoint m_offset;
+};
+
+class DockBarWidget : public QWidget {
+public:
+    DockBarWidget(QWidget* parent, HWND h) : QWidget(parent), m_hWnd(h) {}
+
+protected:
+    // A floating bar moved by the window manager keeps its new place.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (!isWindow()) return;
+        Mirror* m = FindMirror(m_hWnd);
+        auto* bar = m && !m->syncing ? dynamic_cast<CControlBar*>(m->Wnd()) : nullptr;
+        if (bar && bar->IsFloating()) bar->m_ptFloat = CPoint(pos().x(), pos().y());
+    }
+    void closeEvent(QCloseEvent* e) override {
+        // Closing a floating bar hides it, as its frame's bar command does.
+        e->ignore();
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWnd));
+        HWND h = m_hWnd;
+        if (bar && bar->GetDockingFrame())
+            UserAction([&] {
+                if (IsWindow(h)) bar->GetDockingFrame()->ShowControlBar(bar, FALSE, FALSE);
+            });
+    }
+
+private:
+    HWND m_hWnd;
+};
+
+class DockBarMirror : public Mirror {
+public:
+    DockBarMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd), m_home(parent) {
+        auto* w = new DockBarWidget(parent, hWnd);
+        outer = w;
+        inside = new QWidget(w);
+        m_grip = new DockGrip(w, hWnd, parent);
+        Tag(w, hWnd);
+        Tag(inside, hWnd);
+    }
+    void Sync(CWnd* pWnd) override {
+        auto* bar = dynamic_cast<CControlBar*>(pWnd);
+        if (bar && outer && m_home) {
+            const bool floating = bar->IsFloating();
+            if (floating && !outer->isWindow()) {
+                SyncGuard guard(*this);
+                outer->setParent(m_home->window(), Qt::Tool);
+                outer->setWindowTitle([&] {
+                    CString t;
+                    pWnd->GetWindowText(t);
+                    return ToQ(t);
+                }());
+            } else if (!floating && outer->isWindow()) {
+                SyncGuard guard(*this);
+                outer->setParent(m_home, Qt::Widget);
+            }
+        }
+        Mirror::Sync(pWnd);
+    }
+    QRect Placement(CWnd* pWnd, const QRect& rc) const override {
+        auto* bar = dynamic_cast<CControlBar*>(pWnd);
+        if (bar && bar->IsFloating()) return QRect(QPoint(bar->m_ptFloat.x, bar->m_ptFloat.y), rc.size());
+        return rc;
+    }
+    void SyncState(CWnd* pWnd) override {
+        auto* bar = dynamic_cast<CControlBar*>(pWnd);
+        const QSize size = outer->size();
+        inside->setGeometry(0, 0, size.width(), size.height());
+        const DWORD side = bar ? bar->GetBarStyle() & CBRS_ALIGN_ANY : 0;
+        QRect grip;
+        if (!bar || bar->IsFloating() || side == CBRS_ALIGN_BOTTOM)
+            grip = QRect(0, 0, size.width(), kGrip);
+        else if (side == CBRS_ALIGN_TOP)
+            grip = QRect(0, size.height() - kGrip, size.width(), kGrip);
+        else if (side == CBRS_ALIGN_LEFT)
+            grip = QRect(size.width() - kGrip, 0, kGrip, size.height());
+        else
+            grip = QRect(0, 0, kGrip, size.height());
+        m_grip->setGeometry(grip);
+        m_grip->setVisible(bar && bar->m_dwDockStyle != 0);
+        m_grip->raise();
+    }
+
+private:
+    QPointer<QWidget> m_home;
+    DockGrip* m_grip = nullptr;
+};
+
 } // namespace
 
 void RegisterFrameMirrors() {
@@ -275,6 +442,7 @@ void RegisterFrameMirrors() {
         if (IsMdiClient(pWnd->GetParent()) && qobject_cast<QMdiArea*>(parent)) return std::make_unique<MdiChildMirror>(pWnd, parent);
         if (dynamic_cast<CToolBar*>(pWnd)) return std::make_unique<ToolBarMirror>(pWnd, parent);
         if (dynamic_cast<CStatusBar*>(pWnd)) return std::make_unique<StatusBarMirror>(pWnd, parent);
+        if (dynamic_cast<CDockingBar*>(pWnd)) return std::make_unique<DockBarMirror>(pWnd, parent);
         return nullptr;
     });
 }

@@ -9,16 +9,20 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -644,6 +648,64 @@ BOOL CQtHost::GetClipboardText(CString& strText) {
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
     if (!md || !md->hasText()) return FALSE;
     strText = FromQ(md->text());
+    return TRUE;
+}
+
+BOOL CQtHost::SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb || cx <= 0 || cy <= 0 || pixels.size() != static_cast<size_t>(cx) * static_cast<size_t>(cy)) return FALSE;
+    QImage img(cx, cy, QImage::Format_RGB32);
+    for (int y = 0; y < cy; ++y)
+        std::memcpy(img.scanLine(y), pixels.data() + static_cast<size_t>(y) * cx, static_cast<size_t>(cx) * 4);
+    cb->setImage(img);
+    return TRUE;
+}
+
+BOOL CQtHost::GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) {
+    QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (!md || !md->hasImage()) return FALSE;
+    QImage img = cb->image().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return FALSE;
+    cx = img.width();
+    cy = img.height();
+    pixels.resize(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) pixels[static_cast<size_t>(y) * cx + x] = img.pixel(x, y) & 0xFFFFFF;
+    return TRUE;
+}
+
+BOOL CQtHost::GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) {
+    Mirror* m = kvqt::MirrorOf(pWnd);
+    QWidget* w = m ? m->outer.data() : nullptr;
+    if (!w) return FALSE;
+    QPixmap pm;
+    if (w->isWindow()) {
+        if (QScreen* s = w->screen()) pm = s->grabWindow(w->winId());
+    }
+    if (pm.isNull()) pm = w->grab();
+    QImage img = pm.toImage().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return FALSE;
+    cx = img.width();
+    cy = img.height();
+    pixels.resize(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) pixels[static_cast<size_t>(y) * cx + x] = img.pixel(x, y) & 0xFFFFFF;
+    return TRUE;
+}
+
+BOOL CQtHost::DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) {
+    QImageReader reader(ToQ(strPath));
+    // Pictures far beyond what the program keeps (640 pixels wide) are not decoded whole.
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > (1ll << 26)) return FALSE;
+    QImage img = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return FALSE;
+    cx = img.width();
+    cy = img.height();
+    pixels.resize(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) pixels[static_cast<size_t>(y) * cx + x] = img.pixel(x, y) & 0xFFFFFF;
     return TRUE;
 }
 

@@ -58,6 +58,10 @@ public:
     void SetCursorPos(int x, int y) override;
     BOOL SetClipboardText(const CString& strText) override;
     BOOL GetClipboardText(CString& strText) override;
+    BOOL SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) override;
+    BOOL GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) override;
+    BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) override;
+    BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) override;
     void MessageBeep(UINT nType) override;
 
     struct Impl;

@@ -2,17 +2,21 @@
 // keys and the conversions the mirrors share.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QScrollBar>
 #include <QStyle>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "platform/ui/Dialog.h"
@@ -356,6 +360,30 @@ protected:
                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         });
     }
+    // Files dragged from the desktop onto a window that accepts them (WS_EX_ACCEPTFILES).
+    static QStringList LocalFiles(const QMimeData* data) {
+        QStringList files;
+        if (!data || !data->hasUrls()) return files;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+        return files;
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (!LocalFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (!LocalFiles(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        const QStringList files = LocalFiles(e->mimeData());
+        CWnd* w = CWnd::FromHandlePermanent(m_hWnd);
+        if (files.isEmpty() || !w) return;
+        std::vector<CString> paths;
+        for (const QString& f : files) paths.emplace_back(f.toUtf8().constData());
+        const QPoint at = e->position().toPoint() - m_client->pos();
+        e->acceptProposedAction();
+        UserAction([&] { AfxUserDropFiles(w, paths, CPoint(at.x(), at.y())); });
+    }
     void closeEvent(QCloseEvent* e) override {
         // The window system decides: WM_CLOSE destroys the window (and with it this widget).
         e->ignore();
@@ -389,6 +417,8 @@ void TopMirror::SyncState(CWnd* pWnd) {
     TopWidget* top = Top();
     kv_ui::WndCore* c = kv_ui::Core(pWnd);
     top->setWindowTitle(ToQ(c->text));
+    const bool acceptFiles = (c->exStyle & WS_EX_ACCEPTFILES) != 0;
+    if (top->acceptDrops() != acceptFiles) top->setAcceptDrops(acceptFiles);
     // Menu bar, rebuilt only when its items changed (a menu may be open).
     CMenu* menu = c->hMenu ? CMenu::FromHandle(c->hMenu) : nullptr;
     CString sig = MenuSignature(menu);

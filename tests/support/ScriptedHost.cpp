@@ -367,7 +367,36 @@ BOOL CScriptedHost::SetClipboardText(const CString& strText) {
     if (m_clipFails) return FALSE;
     m_clip = strText;
     m_hasClip = true;
+    m_clipImage.clear();
+    m_clipCx = m_clipCy = 0;
     return TRUE;
+}
+
+BOOL CScriptedHost::SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (m_clipFails) return FALSE;
+    m_clipImage = pixels;
+    m_clipCx = cx;
+    m_clipCy = cy;
+    m_clip.Empty();
+    m_hasClip = false;
+    return TRUE;
+}
+
+BOOL CScriptedHost::GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (m_clipFails || m_clipImage.empty()) return FALSE;
+    pixels = m_clipImage;
+    cx = m_clipCx;
+    cy = m_clipCy;
+    return TRUE;
+}
+
+std::vector<DWORD> CScriptedHost::ClipboardImage(int& cx, int& cy) const {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    cx = m_clipCx;
+    cy = m_clipCy;
+    return m_clipImage;
 }
 
 BOOL CScriptedHost::GetClipboardText(CString& strText) {

@@ -69,6 +69,8 @@ public:
     void SetClipboard(const CString& text);
     void ClearClipboard();
     void FailClipboard(bool bFail);
+    // The picture on the clipboard (empty when it holds none).
+    std::vector<DWORD> ClipboardImage(int& cx, int& cy) const;
 
     // ---- acting on windows as a user does (also outside scripts, on modeless windows) --------
     // Each fails the test when the control is missing, hidden or disabled.
@@ -92,6 +94,8 @@ public:
     BOOL OpenClipboard() override;
     BOOL SetClipboardText(const CString& strText) override;
     BOOL GetClipboardText(CString& strText) override;
+    BOOL SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) override;
+    BOOL GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) override;
     void MessageBeep(UINT nType) override;
 
 private:
@@ -128,6 +132,8 @@ private:
     std::vector<CFolderRequest> m_shownFolders;
     std::vector<UINT> m_shownDialogs;
     std::vector<UINT> m_shownMenus;
+    std::vector<DWORD> m_clipImage;
+    int m_clipCx = 0, m_clipCy = 0;
     int m_beeps = 0;
     int m_waitChanges = 0;
     BOOL m_wait = FALSE;

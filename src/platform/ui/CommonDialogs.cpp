@@ -7,6 +7,7 @@
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/Path.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
@@ -273,7 +274,8 @@ namespace {
 struct ClipState {
     std::mutex m;
     bool open = false;
-    HGLOBAL got = nullptr;  // the block GetClipboardData handed out
+    HGLOBAL got = nullptr;     // the block GetClipboardData handed out
+    HBITMAP gotBitmap = nullptr;  // the bitmap it handed out
 };
 ClipState& Clip() {
     static ClipState* s = new ClipState;
@@ -282,6 +284,82 @@ ClipState& Clip() {
 void FreeGot(ClipState& c) {
     if (c.got) GlobalFree(c.got);
     c.got = nullptr;
+    if (c.gotBitmap) DeleteObject(c.gotBitmap);
+    c.gotBitmap = nullptr;
+}
+
+// The pixels of a DIB block (BITMAPINFO, colour table, rows), every size checked against the block.
+bool DibBlockPixels(HGLOBAL h, std::vector<DWORD>& pixels, int& cx, int& cy) {
+    const SIZE_T size = GlobalSize(h);
+    const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+    if (!p) return false;
+    bool ok = false;
+    if (size >= sizeof(BITMAPINFOHEADER)) {
+        BITMAPINFOHEADER bih;
+        std::memcpy(&bih, p, sizeof bih);
+        const long long w = bih.biWidth, hh = bih.biHeight < 0 ? -static_cast<long long>(bih.biHeight) : bih.biHeight;
+        const int bits = bih.biBitCount;
+        const bool depth = bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+        const unsigned long long colors = bih.biClrUsed ? bih.biClrUsed : (bits <= 8 ? (1ull << bits) : 0);
+        if (bih.biSize >= sizeof(BITMAPINFOHEADER) && bih.biSize <= size && w > 0 && hh > 0 && w <= 32768 &&
+            hh <= 32768 && depth && bih.biCompression == BI_RGB && colors <= 256) {
+            const unsigned long long stride = ((static_cast<unsigned long long>(w) * bits + 31) / 32) * 4;
+            const unsigned long long need = bih.biSize + 4 * colors + stride * static_cast<unsigned long long>(hh);
+            if (need <= size) {
+                HBITMAP hbm = CreateDIBitmap(nullptr, &bih, CBM_INIT, p + bih.biSize + 4 * colors,
+                                             reinterpret_cast<const BITMAPINFO*>(p), DIB_RGB_COLORS);
+                if (hbm) {
+                    if (auto px = kv_ui::BitmapPixels(hbm, cx, cy)) {
+                        pixels = *px;
+                        ok = true;
+                    }
+                    DeleteObject(hbm);
+                }
+            }
+        }
+    }
+    GlobalUnlock(h);
+    return ok;
+}
+
+// A 32-bit bottom-up DIB block of pixels (top row first).
+HGLOBAL PixelsToDibBlock(const std::vector<DWORD>& pixels, int cx, int cy) {
+    const SIZE_T bytes = sizeof(BITMAPINFOHEADER) + static_cast<SIZE_T>(cx) * static_cast<SIZE_T>(cy) * 4;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (!h) return nullptr;
+    auto* p = static_cast<BYTE*>(GlobalLock(h));
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof bih;
+    bih.biWidth = cx;
+    bih.biHeight = cy;
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    bih.biCompression = BI_RGB;
+    bih.biSizeImage = static_cast<DWORD>(cx * cy * 4);
+    std::memcpy(p, &bih, sizeof bih);
+    auto* rows = p + sizeof bih;
+    for (int y = 0; y < cy; ++y)
+        std::memcpy(rows + static_cast<std::size_t>(cy - 1 - y) * cx * 4, pixels.data() + static_cast<std::size_t>(y) * cx,
+                    static_cast<std::size_t>(cx) * 4);
+    GlobalUnlock(h);
+    return h;
+}
+
+HBITMAP PixelsToBitmap(const std::vector<DWORD>& pixels, int cx, int cy) {
+    HGLOBAL block = PixelsToDibBlock(pixels, cx, cy);
+    if (!block) return nullptr;
+    const auto* p = static_cast<const BYTE*>(GlobalLock(block));
+    HBITMAP hbm = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER*>(p), CBM_INIT, p + sizeof(BITMAPINFOHEADER),
+                                 reinterpret_cast<const BITMAPINFO*>(p), DIB_RGB_COLORS);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return hbm;
+}
+
+bool ImageOnClipboard(std::vector<DWORD>& pixels, int& cx, int& cy) {
+    cx = cy = 0;
+    return OnUi([&] { return AfxGetUiHost()->GetClipboardImage(pixels, cx, cy); }) && cx > 0 && cy > 0 &&
+           pixels.size() == static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy);
 }
 } // namespace
 
@@ -313,8 +391,27 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
     ClipState& c = Clip();
     std::lock_guard<std::mutex> g(c.m);
+    if (!c.open || !hMem) return nullptr;
+    if (uFormat == CF_BITMAP || uFormat == CF_DIB) {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        if (uFormat == CF_BITMAP) {
+            auto px = kv_ui::BitmapPixels(static_cast<HBITMAP>(hMem), cx, cy);
+            if (!px) return nullptr;
+            pixels = *px;
+        } else if (!DibBlockPixels(static_cast<HGLOBAL>(hMem), pixels, cx, cy)) {
+            return nullptr;
+        }
+        if (!OnUi([&] { return AfxGetUiHost()->SetClipboardImage(pixels, cx, cy); })) return nullptr;
+        // The clipboard owns what it was given.
+        if (uFormat == CF_BITMAP)
+            DeleteObject(static_cast<HBITMAP>(hMem));
+        else
+            GlobalFree(static_cast<HGLOBAL>(hMem));
+        return hMem;
+    }
     auto h = static_cast<HGLOBAL>(hMem);
-    if (!c.open || uFormat != CF_TEXT || !h) return nullptr;
+    if (uFormat != CF_TEXT) return nullptr;
     SIZE_T size = GlobalSize(h);
     auto* p = static_cast<const char*>(GlobalLock(h));
     if (!p) return nullptr;
@@ -328,7 +425,20 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
 HANDLE GetClipboardData(UINT uFormat) {
     ClipState& c = Clip();
     std::lock_guard<std::mutex> g(c.m);
-    if (!c.open || uFormat != CF_TEXT) return nullptr;
+    if (!c.open) return nullptr;
+    if (uFormat == CF_BITMAP || uFormat == CF_DIB) {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        if (!ImageOnClipboard(pixels, cx, cy)) return nullptr;
+        FreeGot(c);
+        if (uFormat == CF_BITMAP) {
+            c.gotBitmap = PixelsToBitmap(pixels, cx, cy);
+            return c.gotBitmap;
+        }
+        c.got = PixelsToDibBlock(pixels, cx, cy);
+        return c.got;
+    }
+    if (uFormat != CF_TEXT) return nullptr;
     CString text;
     if (!OnUi([&] { return AfxGetUiHost()->GetClipboardText(text); })) return nullptr;
     FreeGot(c);
@@ -341,6 +451,11 @@ HANDLE GetClipboardData(UINT uFormat) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (format == CF_BITMAP || format == CF_DIB) {
+        std::vector<DWORD> pixels;
+        int cx = 0, cy = 0;
+        return ImageOnClipboard(pixels, cx, cy) ? TRUE : FALSE;
+    }
     if (format != CF_TEXT) return FALSE;
     CString text;
     return OnUi([&] { return AfxGetUiHost()->GetClipboardText(text); }) && !text.IsEmpty();

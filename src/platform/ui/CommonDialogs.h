@@ -148,9 +148,13 @@ public:
 BOOL AfxBrowseForFolder(CWnd* pOwner, LPCTSTR lpszTitle, CString& strFolder, LPCTSTR lpszRoot = nullptr,
                         UINT nFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE);
 
-// The clipboard in the Windows way, for text (CF_TEXT): the data is a global memory block.
+// The clipboard in the Windows way: text (CF_TEXT, a global memory block), pictures as a bitmap
+// handle (CF_BITMAP) or as a global block holding a BITMAPINFO and its pixels (CF_DIB). A
+// picture replaces the text and the other way round; data handed out belongs to the clipboard
+// and lives until it is emptied or closed.
 #define CF_TEXT 1
 #define CF_BITMAP 2
+#define CF_DIB 8
 #define CF_UNICODETEXT 13
 BOOL OpenClipboard(HWND hWndNewOwner);
 BOOL CloseClipboard();

@@ -276,7 +276,9 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     return bHorz ? CSize(length, thick) : CSize(thick, length);
 }
 
-void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) { UpdateButtons(pTarget, bDisableIfNoHndler); }
+
+void CToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
     CToolCmdUI state;
     state.m_pBar = this;
     state.m_pOther = this;
@@ -494,4 +496,47 @@ void CDockingBar::SetDockedSize(int nSize) {
 void CDockingBar::OnSize(UINT nType, int cx, int cy) {
     CControlBar::OnSize(nType, cx, cy);
     if (CWnd* pChild = GetWindow(GW_CHILD)) pChild->MoveWindow(0, 0, cx, cy);
+}
+
+// ---- the user's docking ---------------------------------------------------------------------------
+
+namespace {
+
+// A floating bar is at most this large: a bar docked across the whole frame floats smaller.
+constexpr int kMaxFloatSize = 480;
+
+UINT DockBarOfSide(DWORD side) {
+    switch (side) {
+    case CBRS_ALIGN_TOP: return AFX_IDW_DOCKBAR_TOP;
+    case CBRS_ALIGN_BOTTOM: return AFX_IDW_DOCKBAR_BOTTOM;
+    case CBRS_ALIGN_LEFT: return AFX_IDW_DOCKBAR_LEFT;
+    case CBRS_ALIGN_RIGHT: return AFX_IDW_DOCKBAR_RIGHT;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+BOOL AfxUserFloatControlBar(CControlBar* pBar, CPoint ptScreen) {
+    if (!pBar || !pBar->GetSafeHwnd()) return FALSE;
+    CFrameWnd* pFrame = pBar->GetDockingFrame();
+    if (!pFrame || !pFrame->GetSafeHwnd() || !pBar->m_dwDockStyle) return FALSE;
+    CRect rc;
+    pBar->GetWindowRect(&rc);
+    const int cx = std::min(rc.Width(), kMaxFloatSize), cy = std::min(rc.Height(), kMaxFloatSize);
+    HWND h = pBar->m_hWnd;
+    pFrame->FloatControlBar(pBar, ptScreen, pBar->GetBarStyle() & CBRS_ALIGN_ANY);
+    if (IsWindow(h) && (cx != rc.Width() || cy != rc.Height()))
+        pBar->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+BOOL AfxUserDockControlBar(CControlBar* pBar, DWORD dwSide) {
+    if (!pBar || !pBar->GetSafeHwnd()) return FALSE;
+    CFrameWnd* pFrame = pBar->GetDockingFrame();
+    if (!pFrame || !pFrame->GetSafeHwnd()) return FALSE;
+    DWORD side = dwSide ? dwSide : (pBar->GetBarStyle() & CBRS_ALIGN_ANY);
+    if (!DockBarOfSide(side) || !(side & pBar->m_dwDockStyle & pFrame->GetDockStyle())) return FALSE;
+    pFrame->DockControlBar(pBar, DockBarOfSide(side));
+    return TRUE;
 }

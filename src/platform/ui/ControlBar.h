@@ -106,6 +106,9 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The buttons' states from the update handlers of pTarget (a frame, or a dialog that holds
+    // the bar).
+    void UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
 protected:
     std::vector<Button> m_buttons;
@@ -177,6 +180,14 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// The host: the user dragged a bar off its frame and let it go at ptScreen: the bar floats there
+// (it keeps the side it was docked on, where docking it again without a side puts it). FALSE
+// for a bar without a docking frame.
+BOOL AfxUserFloatControlBar(CControlBar* pBar, CPoint ptScreen);
+// The host: the user docked a bar on a side of its frame (CBRS_ALIGN_TOP ... ; 0: the side it
+// last had). FALSE when the bar or the frame does not allow that side.
+BOOL AfxUserDockControlBar(CControlBar* pBar, DWORD dwSide);
 
 // The host: the user clicked button nIndex of a tool bar (nothing for separators and disabled
 // buttons). The bar's frame gets the command; a check-box button toggles its check first.

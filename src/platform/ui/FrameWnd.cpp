@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_INITMENUPOPUP()
+    ON_WM_DROPFILES()
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
@@ -495,6 +496,14 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
         pApp->WriteProfileInt(section, "Visible", (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0);
         pApp->WriteProfileInt(section, "Style", static_cast<int>(pBar->GetBarStyle() & (CBRS_ALIGN_ANY | CBRS_FLOATING)));
         pApp->WriteProfileInt(section, "Size", pBar->m_nDockedSize);
+        if (pBar->IsFloating()) {
+            CRect rc;
+            pBar->GetWindowRect(&rc);
+            pApp->WriteProfileInt(section, "FloatX", pBar->m_ptFloat.x);
+            pApp->WriteProfileInt(section, "FloatY", pBar->m_ptFloat.y);
+            pApp->WriteProfileInt(section, "FloatCX", rc.Width());
+            pApp->WriteProfileInt(section, "FloatCY", rc.Height());
+        }
     }
     CString summary;
     summary.Format("%s-Summary", lpszProfileName);
@@ -524,6 +533,17 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
             pBar->SetBarStyle((pBar->GetBarStyle() & ~static_cast<DWORD>(CBRS_ALIGN_ANY | CBRS_FLOATING)) | style);
         int size = static_cast<int>(pApp->GetProfileInt(section, "Size", pBar->m_nDockedSize));
         if (size > 0 && size < 0x10000) pBar->m_nDockedSize = size;
+        if (pBar->IsFloating()) {
+            // Where it floated, and its size there (kept within sane bounds).
+            auto value = [&](LPCTSTR name, int def) { return static_cast<int>(pApp->GetProfileInt(section, name, def)); };
+            pBar->m_ptFloat = CPoint(std::clamp(value("FloatX", pBar->m_ptFloat.x), -32000, 32000),
+                                     std::clamp(value("FloatY", pBar->m_ptFloat.y), -32000, 32000));
+            CRect rc;
+            pBar->GetWindowRect(&rc);
+            int cx = value("FloatCX", rc.Width()), cy = value("FloatCY", rc.Height());
+            if (cx > 0 && cy > 0 && cx < 0x8000 && cy < 0x8000)
+                pBar->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         pBar->ShowWindow(pApp->GetProfileInt(section, "Visible", 1) ? SW_SHOWNA : SW_HIDE);
         order.push_back(pBar);
     }
@@ -680,4 +700,22 @@ void CFrameWnd::OnClose() {
         }
     }
     DestroyWindow();
+}
+
+void CFrameWnd::OnDropFiles(HDROP hDropInfo) {
+    SetActiveWindow();
+    const UINT n = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    std::vector<CString> paths;
+    for (UINT i = 0; i < n; ++i) {
+        std::vector<char> buf(DragQueryFile(hDropInfo, i, nullptr, 0) + 1);
+        DragQueryFile(hDropInfo, i, buf.data(), static_cast<UINT>(buf.size()));
+        paths.emplace_back(buf.data());
+    }
+    DragFinish(hDropInfo);
+    CWinApp* pApp = AfxGetApp();
+    HWND h = m_hWnd;
+    for (const CString& path : paths) {
+        if (!pApp || !IsWindow(h)) break;
+        pApp->OpenDocumentFile(path);
+    }
 }

@@ -47,6 +47,14 @@ public:
     UINT ItemFromPoint(CPoint pt, BOOL& bOutside) const;
     BOOL SetTabStops(int nTabStops, LPINT rgTabStops);
     void SetColumnWidth(int cxWidth);
+
+    // An owner-drawn list box (LBS_OWNERDRAWFIXED or LBS_OWNERDRAWVARIABLE) draws and measures
+    // its items here.
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {}
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {}
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 // A list box with a check box on each line. The user's toggles send CLBN_CHKCHANGE.

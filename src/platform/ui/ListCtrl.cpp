@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/WndCore.h"
@@ -1002,8 +1003,16 @@ bool ListColumnClick(CListCtrl* pList, int nCol) {
 }
 
 void ListItemColors(CListCtrl* pList, int nItem, int nSubItem, COLORREF& clrText, COLORREF& clrTextBk) {
-    clrText = pList->GetTextColor();
-    clrTextBk = pList->GetTextBkColor();
+    ListCellLook look;
+    ListCellAppearance(pList, nItem, nSubItem, look);
+    clrText = look.clrText;
+    clrTextBk = look.clrTextBk;
+}
+
+void ListCellAppearance(CListCtrl* pList, int nItem, int nSubItem, ListCellLook& look) {
+    look = ListCellLook{};
+    look.clrText = pList->GetTextColor();
+    look.clrTextBk = pList->GetTextBkColor();
     auto* s = CtlOf<ListState>(pList);
     if (!s || !s->Valid(nItem)) return;
     HWND h = pList->m_hWnd;
@@ -1013,25 +1022,53 @@ void ListItemColors(CListCtrl* pList, int nItem, int nSubItem, COLORREF& clrText
     LRESULT r = SendNotify(pList, cd.nmcd.hdr, NM_CUSTOMDRAW);
     if (!(r & CDRF_NOTIFYITEMDRAW) || !IsWindow(h)) return;
     if (!(s = CtlOf<ListState>(pList)) || !s->Valid(nItem)) return;
+    // The item stages draw into a context holding the list's font, as painting does.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    if (CFont* pFont = pList->GetFont()) dc.SelectObject(pFont);
+    auto currentFont = [&](LOGFONT& lf) {
+        CFont* f = dc.GetCurrentFont();
+        return f && f->GetLogFont(&lf);
+    };
     NMLVCUSTOMDRAW item{};
     item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+    item.nmcd.hdc = dc.GetSafeHdc();
     item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(nItem);
     item.nmcd.lItemlParam = s->At(nItem).lParam;
-    item.nmcd.uItemState = (s->At(nItem).state & LVIS_SELECTED) ? CDIS_SELECTED : 0;
-    item.clrText = clrText;
-    item.clrTextBk = clrTextBk;
+    const bool bSelected = (s->At(nItem).state & LVIS_SELECTED) != 0;
+    item.nmcd.uItemState = bSelected ? CDIS_SELECTED : 0;
+    item.clrText = look.clrText;
+    item.clrTextBk = look.clrTextBk;
     pList->GetItemRect(nItem, &item.nmcd.rc, LVIR_BOUNDS);
-    r = SendNotify(pList, item.nmcd.hdr, NM_CUSTOMDRAW);
-    clrText = item.clrText;
-    clrTextBk = item.clrTextBk;
-    if (!(r & CDRF_NOTIFYSUBITEMDRAW) || !IsWindow(h)) return;
-    if (!(s = CtlOf<ListState>(pList)) || !s->Valid(nItem)) return;
+    const LRESULT rItem = SendNotify(pList, item.nmcd.hdr, NM_CUSTOMDRAW);
+    look.clrText = item.clrText;
+    look.clrTextBk = item.clrTextBk;
+    look.bOwnSelection = bSelected && !(item.nmcd.uItemState & CDIS_SELECTED);
+    if ((rItem & CDRF_NEWFONT) && currentFont(look.lf)) look.bFont = true;
+    if (!IsWindow(h)) return;
+    auto postItem = [&] {
+        if (!(rItem & CDRF_NOTIFYPOSTPAINT) || !IsWindow(h)) return;
+        NMLVCUSTOMDRAW post = item;
+        post.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+        SendNotify(pList, post.nmcd.hdr, NM_CUSTOMDRAW);
+    };
+    if (!(rItem & CDRF_NOTIFYSUBITEMDRAW) || !(s = CtlOf<ListState>(pList)) || !s->Valid(nItem)) {
+        postItem();
+        return;
+    }
     NMLVCUSTOMDRAW sub = item;
     sub.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
     sub.iSubItem = nSubItem;
-    SendNotify(pList, sub.nmcd.hdr, NM_CUSTOMDRAW);
-    clrText = sub.clrText;
-    clrTextBk = sub.clrTextBk;
+    const LRESULT rSub = SendNotify(pList, sub.nmcd.hdr, NM_CUSTOMDRAW);
+    look.clrText = sub.clrText;
+    look.clrTextBk = sub.clrTextBk;
+    if (rSub & CDRF_NEWFONT) look.bFont = currentFont(look.lf);
+    if ((rSub & CDRF_NOTIFYPOSTPAINT) && IsWindow(h)) {
+        NMLVCUSTOMDRAW post = sub;
+        post.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT | CDDS_SUBITEM;
+        SendNotify(pList, post.nmcd.hdr, NM_CUSTOMDRAW);
+    }
+    postItem();
 }
 
 } // namespace kv_ui

@@ -257,6 +257,18 @@ namespace kv_ui {
 // The colours the list's custom-draw handlers give an item's sub-item (for hosts and tests):
 // the NM_CUSTOMDRAW stages go to the parent (and to the list by reflection) as when painting.
 void ListItemColors(CListCtrl* pList, int nItem, int nSubItem, COLORREF& clrText, COLORREF& clrTextBk);
+// What the custom-draw handlers give a cell: the colours, the font they selected into the
+// stage's device context (bFont), and whether they took the item's selection off so that the
+// given colours are drawn in place of the list's highlight (bOwnSelection). The post-paint stages
+// run when the handlers ask for them, as when painting.
+struct ListCellLook {
+    COLORREF clrText = 0;
+    COLORREF clrTextBk = 0;
+    bool bFont = false;
+    LOGFONT lf{};
+    bool bOwnSelection = false;
+};
+void ListCellAppearance(CListCtrl* pList, int nItem, int nSubItem, ListCellLook& look);
 // Ends a label edit as the user does: text, or null for Escape. LVN_ENDLABELEDIT decides.
 bool ListEndLabelEdit(CListCtrl* pList, const char* pszText);
 // A click on a column header (LVN_COLUMNCLICK).

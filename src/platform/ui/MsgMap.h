@@ -22,6 +22,30 @@ class CWnd;
 class CCmdUI;
 class CMenu;
 class CScrollBar;
+class CDC;
+
+// What an owner-drawn control asks its parent to draw (WM_DRAWITEM) or measure (WM_MEASUREITEM).
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 #ifndef afx_msg
 #define afx_msg
@@ -81,6 +105,7 @@ const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UIN
 CWnd* AfxWndFromHandle(HWND hWnd);
 CScrollBar* AfxScrollBarFromHandle(HWND hWnd);
 CMenu* AfxMenuFromHandle(HMENU hMenu);
+CDC* AfxDCFromHandle(HDC hDC);
 
 namespace kv_msgmap {
 
@@ -284,6 +309,37 @@ LRESULT InitMenuPopup(CCmdTarget* p, AFX_MSGCALL& c) {
                        HIWORD(static_cast<DWORD_PTR>(c.lParam)));
     return 0;
 }
+// HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor): the entry is found under WM_CTLCOLOR
+// for each of the WM_CTLCOLORxxx messages, which give nCtlColor.
+template <class T, auto pmf>
+LRESULT CtlColor(CCmdTarget* p, AFX_MSGCALL& c) {
+    CheckSig<T, HBRUSH(CDC*, CWnd*, UINT), pmf>();
+    UINT nCtlColor = c.message >= WM_CTLCOLORMSGBOX && c.message <= WM_CTLCOLORSTATIC ? c.message - WM_CTLCOLORMSGBOX
+                                                                                      : static_cast<UINT>(CTLCOLOR_STATIC);
+    return reinterpret_cast<LRESULT>((Self<T>(p)->*pmf)(AfxDCFromHandle(reinterpret_cast<HDC>(c.wParam)),
+                                                        AfxWndFromHandle(reinterpret_cast<HWND>(c.lParam)), nCtlColor));
+}
+// HBRUSH CtlColor(CDC* pDC, UINT nCtlColor): the control's own colours (reflected).
+template <class T, auto pmf>
+LRESULT CtlColorReflect(CCmdTarget* p, AFX_MSGCALL& c) {
+    CheckSig<T, HBRUSH(CDC*, UINT), pmf>();
+    UINT nCtlColor = c.message >= WM_CTLCOLORMSGBOX && c.message <= WM_CTLCOLORSTATIC ? c.message - WM_CTLCOLORMSGBOX
+                                                                                      : static_cast<UINT>(CTLCOLOR_STATIC);
+    return reinterpret_cast<LRESULT>((Self<T>(p)->*pmf)(AfxDCFromHandle(reinterpret_cast<HDC>(c.wParam)), nCtlColor));
+}
+// void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT) / OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT)
+template <class T, auto pmf>
+LRESULT DrawItem(CCmdTarget* p, AFX_MSGCALL& c) {
+    CheckSig<T, void(int, DRAWITEMSTRUCT*), pmf>();
+    (Self<T>(p)->*pmf)(static_cast<int>(c.wParam), reinterpret_cast<DRAWITEMSTRUCT*>(c.lParam));
+    return TRUE;
+}
+template <class T, auto pmf>
+LRESULT MeasureItem(CCmdTarget* p, AFX_MSGCALL& c) {
+    CheckSig<T, void(int, MEASUREITEMSTRUCT*), pmf>();
+    (Self<T>(p)->*pmf)(static_cast<int>(c.wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(c.lParam));
+    return TRUE;
+}
 // void OnDropFiles(HDROP)
 template <class T, auto pmf>
 LRESULT DropFiles(CCmdTarget* p, AFX_MSGCALL& c) {
@@ -404,6 +460,10 @@ protected:                                                                      
 #define ON_WM_SYSCOMMAND() KV_ON_WM(WM_SYSCOMMAND, SysCommand, OnSysCommand)
 #define ON_WM_INITMENUPOPUP() KV_ON_WM(WM_INITMENUPOPUP, InitMenuPopup, OnInitMenuPopup)
 #define ON_WM_DROPFILES() KV_ON_WM(WM_DROPFILES, DropFiles, OnDropFiles)
+#define ON_WM_CTLCOLOR() KV_ON_WM(WM_CTLCOLOR, CtlColor, OnCtlColor)
+#define ON_WM_CTLCOLOR_REFLECT() KV_ON_WM(WM_REFLECT_BASE + WM_CTLCOLOR, CtlColorReflect, CtlColor)
+#define ON_WM_DRAWITEM() KV_ON_WM(WM_DRAWITEM, DrawItem, OnDrawItem)
+#define ON_WM_MEASUREITEM() KV_ON_WM(WM_MEASUREITEM, MeasureItem, OnMeasureItem)
 #define ON_WM_CONTEXTMENU() KV_ON_WM(WM_CONTEXTMENU, ContextMenu, OnContextMenu)
 #define ON_WM_SETCURSOR() KV_ON_WM(WM_SETCURSOR, SetCursor, OnSetCursor)
 #define ON_WM_MOUSEMOVE() KV_ON_WM(WM_MOUSEMOVE, Mouse, OnMouseMove)

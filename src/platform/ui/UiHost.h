@@ -84,6 +84,16 @@ public:
     virtual BOOL SetClipboardText(const CString& strText) = 0;
     // FALSE when the clipboard holds no text.
     virtual BOOL GetClipboardText(CString& strText) = 0;
+    // A picture on the clipboard (pixels 0x00RRGGBB, top row first, cx x cy). Setting it replaces
+    // the clipboard's text; FALSE when the host keeps no pictures or the clipboard holds none.
+    virtual BOOL SetClipboardImage(const std::vector<DWORD>& pixels, int cx, int cy) { return FALSE; }
+    virtual BOOL GetClipboardImage(std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
+    // What the screen shows of a window, whole (its frame included); FALSE when the host cannot
+    // tell.
+    virtual BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
+    // The pixels of a picture file of a format other than BMP (JPEG, GIF, PNG ...); FALSE when the
+    // host cannot read it.
+    virtual BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
     virtual void MessageBeep(UINT nType) {}
 };
 

@@ -10,6 +10,7 @@
 
 #include "platform/base/Exception.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
@@ -1210,6 +1211,32 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         }
         return FALSE;
     }
+    // The colour messages of child controls all reach one OnCtlColor entry (or its default,
+    // which asks the control itself); owner-draw requests reach OnDrawItem / OnMeasureItem, whose
+    // default hands them to the control.
+    if ((message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_DRAWITEM ||
+        message == WM_MEASUREITEM) {
+        const UINT key = message == WM_DRAWITEM || message == WM_MEASUREITEM ? message : static_cast<UINT>(WM_CTLCOLOR);
+        if (const AFX_MSGMAP_ENTRY* e = FindMessageMapEntry(key)) {
+            AFX_MSGCALL call;
+            call.message = message;
+            call.wParam = wParam;
+            call.lParam = lParam;
+            lResult = e->pfn(this, call);
+        } else if (message == WM_DRAWITEM) {
+            CWnd::OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            lResult = TRUE;
+        } else if (message == WM_MEASUREITEM) {
+            CWnd::OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            lResult = TRUE;
+        } else {
+            lResult = reinterpret_cast<LRESULT>(CWnd::OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                                 FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                                 message - WM_CTLCOLORMSGBOX));
+        }
+        if (pResult) *pResult = lResult;
+        return TRUE;
+    }
     for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         const AFX_MSGMAP_ENTRY* e = nullptr;
         if (message < KV_FIRST_REGISTERED_MESSAGE) {
@@ -1234,6 +1261,37 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     return FALSE;
+}
+
+const AFX_MSGMAP_ENTRY* CWnd::FindMessageMapEntry(UINT message) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        if (const AFX_MSGMAP_ENTRY* e = AfxFindMessageEntry(map->lpEntries, message, 0, 0)) return e;
+        if (!map->pfnGetBaseMap) break;
+    }
+    return nullptr;
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    LRESULT lResult = 0;
+    if (pWnd && pDC && pWnd->OnChildNotify(WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC->m_hDC),
+                                           reinterpret_cast<LPARAM>(pWnd->m_hWnd), &lResult))
+        return reinterpret_cast<HBRUSH>(lResult);
+    return nullptr;
+}
+
+void CWnd::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (!lpDrawItemStruct || lpDrawItemStruct->CtlType == ODT_MENU) return;
+    LRESULT lResult = 0;
+    if (CWnd* pChild = FromHandle(lpDrawItemStruct->hwndItem))
+        pChild->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(nIDCtl), reinterpret_cast<LPARAM>(lpDrawItemStruct), &lResult);
+}
+
+void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (!lpMeasureItemStruct || lpMeasureItemStruct->CtlType == ODT_MENU) return;
+    LRESULT lResult = 0;
+    if (CWnd* pChild = GetDlgItem(nIDCtl))
+        pChild->OnChildNotify(WM_MEASUREITEM, static_cast<WPARAM>(nIDCtl), reinterpret_cast<LPARAM>(lpMeasureItemStruct),
+                              &lResult);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -1283,6 +1341,24 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         int nCode = HIWORD(wParam);
         return OnCmdMsg(0, static_cast<int>(MAKELONG(static_cast<WORD>(nCode), WM_REFLECT_BASE + WM_COMMAND)),
                         nullptr, nullptr);
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        const AFX_MSGMAP_ENTRY* e = FindMessageMapEntry(WM_REFLECT_BASE + WM_CTLCOLOR);
+        if (!e) return FALSE;
+        AFX_MSGCALL call;
+        call.message = message;
+        call.wParam = wParam;
+        call.lParam = lParam;
+        LRESULT r = e->pfn(this, call);
+        if (!r) return FALSE;  // no colours of its own: the parent's defaults
+        if (pResult) *pResult = r;
+        return TRUE;
     }
     case WM_NOTIFY: {
         NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
@@ -1576,4 +1652,85 @@ COLORREF GetSysColor(int nIndex) {
     case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return RGB(0, 0, 0);
     }
+}
+
+// ---- dropped files ------------------------------------------------------------------------------
+
+namespace {
+
+struct DropData {
+    std::vector<CString> paths;
+    POINT pt{};
+    bool inside = true;
+};
+
+std::mutex g_dropsMutex;
+std::unordered_map<HDROP, std::unique_ptr<DropData>>& Drops() {
+    static auto* drops = new std::unordered_map<HDROP, std::unique_ptr<DropData>>;
+    return *drops;
+}
+
+DropData* FindDrop(HDROP h) {
+    std::lock_guard<std::mutex> g(g_dropsMutex);
+    auto it = Drops().find(h);
+    return it == Drops().end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch) {
+    DropData* d = FindDrop(hDrop);
+    if (!d) return 0;
+    if (iFile == 0xFFFFFFFF) return static_cast<UINT>(d->paths.size());
+    if (iFile >= d->paths.size()) return 0;
+    const CString& path = d->paths[iFile];
+    const UINT n = static_cast<UINT>(path.GetLength());
+    if (!lpszFile) return n;
+    if (cch == 0) return 0;
+    const UINT copied = std::min(n, cch - 1);
+    std::memcpy(lpszFile, path.GetString(), copied);
+    lpszFile[copied] = '\0';
+    return copied;
+}
+
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt) {
+    DropData* d = FindDrop(hDrop);
+    if (!d || !lppt) return FALSE;
+    *lppt = d->pt;
+    return d->inside ? TRUE : FALSE;
+}
+
+void DragFinish(HDROP hDrop) {
+    std::lock_guard<std::mutex> g(g_dropsMutex);
+    Drops().erase(hDrop);
+}
+
+CWnd* AfxDropTarget(CWnd* pWnd) {
+    for (CWnd* w = pWnd; w; w = w->GetParent())
+        if (w->GetExStyle() & WS_EX_ACCEPTFILES) return w;
+    return nullptr;
+}
+
+BOOL AfxUserDropFiles(CWnd* pWnd, const std::vector<CString>& paths, CPoint pt) {
+    CWnd* pTarget = AfxDropTarget(pWnd);
+    if (!pTarget || paths.empty()) return FALSE;
+    auto data = std::make_unique<DropData>();
+    data->paths = paths;
+    CPoint at = pt;
+    if (pTarget != pWnd) {
+        pWnd->ClientToScreen(&at);
+        pTarget->ScreenToClient(&at);
+    }
+    CRect rc;
+    pTarget->GetClientRect(&rc);
+    data->pt = at;
+    data->inside = rc.PtInRect(at) != FALSE;
+    HDROP h = reinterpret_cast<HDROP>(data.get());
+    {
+        std::lock_guard<std::mutex> g(g_dropsMutex);
+        Drops()[h] = std::move(data);
+    }
+    pTarget->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(h), 0);
+    DragFinish(h);
+    return TRUE;
 }

@@ -5,6 +5,8 @@
 // (AfxPumpMessages). Messages reach handlers through message maps (MsgMap.h).
 #pragma once
 
+#include <vector>
+
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
 #include "platform/ui/MsgMap.h"
@@ -209,6 +211,8 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // The first entry of the message maps (this class's, then its bases') for a window message.
+    const AFX_MSGMAP_ENTRY* FindMessageMapEntry(UINT message) const;
     virtual void PreSubclassWindow();
     // Called after the window's last message; modeless windows delete themselves here.
     virtual void PostNcDestroy();
@@ -248,6 +252,12 @@ protected:
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    // The colours of a child control: the control's own (ON_WM_CTLCOLOR_REFLECT) when it has
+    // them, else none (null: the control's standard colours).
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    // An owner-drawn child's item: handed to the control (its DrawItem / MeasureItem).
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -324,4 +334,18 @@ void AfxSetMainWnd(CWnd* pWnd);
 int GetSystemMetrics(int nIndex);
 // For hosts: the real value of a metric (screen size ...).
 void AfxSetSystemMetrics(int nIndex, int nValue);
+// Files dropped on a window (WM_DROPFILES, wParam the drop): DragQueryFile with iFile 0xFFFFFFFF
+// gives the count, else copies the path (a null buffer gives its length); DragQueryPoint gives
+// the drop point in the window's client coordinates (TRUE when inside it); DragFinish frees the
+// drop (a drop not finished by its handler is freed when the message returns).
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
+void DragFinish(HDROP hDrop);
+// For hosts: the user dropped files on pWnd at pt (pWnd's client coordinates). The first window
+// from pWnd up its parents that accepts files (WS_EX_ACCEPTFILES) gets WM_DROPFILES; FALSE when
+// none does.
+BOOL AfxUserDropFiles(CWnd* pWnd, const std::vector<CString>& paths, CPoint pt);
+// The window that would take files dropped on pWnd, or null.
+CWnd* AfxDropTarget(CWnd* pWnd);
+
 COLORREF GetSysColor(int nIndex);
