@@ -1,5 +1,6 @@
 #include "platform/com/RemoteWire.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/com/Bstr.h"
@@ -305,13 +306,24 @@ SAFEARRAY* CWireReader::Array(VARTYPE vtElem, int nDepth) {
     if (nDims == 0) return nullptr;
     if (!IsWireType(vtElem) || nDims > 60) throw CWireError("bad array");
     std::vector<SAFEARRAYBOUND> bounds(nDims);
+    // The element count is the product of the dimensions: an empty dimension makes the array
+    // empty whatever the others say, so the frame is measured only against the whole product.
     std::uint64_t nCount = 1;
+    bool bEmpty = false, bTooLarge = false;
     for (auto& b : bounds) {
         b.cElements = U32();
         b.lLbound = I32();
-        nCount *= b.cElements;
-        if (nCount > Left()) throw CWireError("array larger than its frame");
+        // Every index of the dimension must be a LONG, or the bounds cannot be written again.
+        if (static_cast<std::int64_t>(b.lLbound) + b.cElements - 1 > INT32_MAX) throw CWireError("bad array bounds");
+        if (b.cElements == 0) {
+            bEmpty = true;
+        } else if (!bTooLarge) {
+            nCount *= b.cElements;  // at most the frame's length times 2^32: no overflow
+            bTooLarge = nCount > Left();
+        }
     }
+    if (bEmpty) nCount = 0;
+    else if (bTooLarge) throw CWireError("array larger than its frame");
     if (nCount * MinWireSize(vtElem) > Left()) throw CWireError("array larger than its frame");
     SAFEARRAY* psa = SafeArrayCreate(vtElem, nDims, bounds.data());
     if (!psa) throw CWireError("array cannot be made");

@@ -531,6 +531,9 @@ TEST(RemoteWire, ReaderRefusesDamagedValues) {
         {"array too large", {VT_R8, 0x20, 1, 0, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0}},
         {"by-reference out of place", {VT_I4, 0x40, 1, 0, 0, 0}},
         {"object without handles", {VT_DISPATCH, 0, 5, 0, 0, 0}},
+        // An empty array whose other bound would end past the largest index.
+        {"bounds past the index range",
+         {VT_I4, 0x20, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0, 0xA3, 0xA3, 0, 0xFF, 0xFB, 0}},
     };
     for (const Case& c : cases) {
         CWireReader r(c.bytes.data(), c.bytes.size());
@@ -547,6 +550,28 @@ TEST(RemoteWire, ReaderRefusesDamagedValues) {
     w.U16(VT_EMPTY);
     CWireReader r(w.Data().data(), w.Data().size());
     EXPECT_THROW((void)r.Variant(), CWireError);
+}
+
+// An array with an empty dimension holds nothing, however large its other dimensions are, and
+// reads back from what the writer makes of it.
+TEST(RemoteWire, EmptyArraysOfManyDimensionsTravel) {
+    using namespace kvremote;
+    CWireWriter w;
+    w.U16(VT_ARRAY | VT_I8);
+    w.U16(3);
+    for (const std::uint32_t n : {112u, 0u, 70000u}) {
+        w.U32(n);
+        w.I32(-5);
+    }
+    CWireReader r(w.Data().data(), w.Data().size());
+    VARIANT v = r.Variant();
+    CWireWriter again;
+    again.Variant(v);
+    EXPECT_EQ(again.Data(), w.Data());
+    CWireReader r2(again.Data().data(), again.Data().size());
+    VARIANT v2 = r2.Variant();
+    VariantClear(&v);
+    VariantClear(&v2);
 }
 
 }  // namespace
