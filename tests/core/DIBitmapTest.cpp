@@ -140,7 +140,7 @@ TEST_F(DIBitmapTest, EightBitWithTwentyColoursKeepsItsTableThroughAResize) {
     EXPECT_EQ(dib.GetColorCount(), 20);
     ASSERT_TRUE(dib.SaveBmp(saved.c_str()));
     EXPECT_EQ(Identify(saved), "BMP3 20 15 8");
-    // The same colours at the corners as the original.
+    // The same colours at the corners as the picture it was made from.
     EXPECT_EQ(Pixel(saved, 0, 0), Pixel(file, 0, 0));
     EXPECT_EQ(Pixel(saved, 19, 14), Pixel(file, 39, 29));
 }
