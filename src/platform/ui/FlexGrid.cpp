@@ -551,6 +551,20 @@ void CMSFlexGrid::SetText(LPCTSTR lpszNewValue) {
 
 CString CMSFlexGrid::GetTextMatrix(long Row, long Col) { return S(this).model.GetText(Row, Col); }
 
+CString CMSFlexGrid::GetSelectionText() {
+    const long nCol1 = GetCol(), nCol2 = GetColSel();
+    const long nRow1 = GetRow(), nRow2 = GetRowSel();
+    CString strText;
+    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + GetTextMatrix(0, c);
+    strText += "\r\n";
+    for (long r = nRow1; r <= nRow2; r++) {
+        strText += GetTextMatrix(r, 0);
+        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + GetTextMatrix(r, c);
+        strText += "\r\n";
+    }
+    return strText;
+}
+
 void CMSFlexGrid::SetTextMatrix(long Row, long Col, LPCTSTR lpszNewValue) {
     S(this).model.SetText(Row, Col, lpszNewValue ? lpszNewValue : "");
     KV_FLEX_NOTIFY();

@@ -109,6 +109,9 @@ public:
     CString GetText();
     void SetText(LPCTSTR lpszNewValue);
     CString GetTextMatrix(long Row, long Col);
+    // The selected block as text: the heading row's cells over the selected columns, then each
+    // selected row with its heading cell first; cells separated by tabs, rows ended by CR LF.
+    CString GetSelectionText();
     void SetTextMatrix(long Row, long Col, LPCTSTR lpszNewValue);
     CString GetTextArray(long index);
     void SetTextArray(long index, LPCTSTR lpszNewValue);

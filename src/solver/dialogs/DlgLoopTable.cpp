@@ -232,15 +232,7 @@ BOOL CDlgLoopTable::WriteSelection(CString& strText) {
     strText += strLine;
     strLine.Format("Target:\t%s\r\n", strTarget.GetString());
     strText += strLine;
-    const long nCol1 = m_Grid.GetCol(), nCol2 = m_Grid.GetColSel();
-    const long nRow1 = m_Grid.GetRow(), nRow2 = m_Grid.GetRowSel();
-    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
-    strText += "\r\n";
-    for (long r = nRow1; r <= nRow2; r++) {
-        strText += m_Grid.GetTextMatrix(r, 0);
-        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
-        strText += "\r\n";
-    }
+    strText += m_Grid.GetSelectionText();
     return TRUE;
 }
 
