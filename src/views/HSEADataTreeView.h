@@ -78,6 +78,9 @@ protected:
     CMElement* LiveElement(CMElement* pHeld) const;
     // The user-data pickers' data set when it is still in the project; message 1027 otherwise.
     class CHSEAGeneralData* UdDataSet(CMElement* pHeld);
+    // A function a picker's answer found or added in its data set is shown and logged; none
+    // means the data set could not take it (message 1027).
+    void ShowPickedFunction(CMElement* pFunction, const CMElement* pData);
     void HoldUdElement(int nSlot, CMElement* pElement);
     void ReleaseUdElement(int nSlot);
 

@@ -180,6 +180,15 @@ CHSEAGeneralData* CHSEADataTreeView::UdDataSet(CMElement* pHeld) {
     return pData;
 }
 
+void CHSEADataTreeView::ShowPickedFunction(CMElement* pFunction, const CMElement* pData) {
+    if (!pFunction) {
+        AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    Announce(kHintElementChanged, pFunction);
+    LogAdded(pFunction, pData);
+}
+
 LRESULT CHSEADataTreeView::OnUdPairPicker(WPARAM wParam, LPARAM) {
     if (wParam != 1) {
         if (wParam == 2) ReleaseUdElement(kUdPair);
@@ -190,12 +199,7 @@ LRESULT CHSEADataTreeView::OnUdPairPicker(WPARAM wParam, LPARAM) {
     if (!pData) return 0;
     CMElement* pFunction =
         pData->FindOrAddClfFunction(pDlg->m_strSourceResult, pDlg->m_strReceiverResult, pDlg->m_pResultData, FALSE);
-    if (!pFunction) {
-        AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    Announce(kHintElementChanged, pFunction);
-    LogAdded(pFunction, pData);
+    ShowPickedFunction(pFunction, pData);
     return 0;
 }
 
@@ -212,12 +216,7 @@ LRESULT CHSEADataTreeView::OnUdSubsystemPicker(WPARAM wParam, LPARAM) {
         pFunction = pData->FindOrAddTotalDlfFunction(pDlg->m_strResult, pDlg->m_pResultData, FALSE);
     else if (pData->GetID() == kKindIntrinsicDlfData)
         pFunction = pData->FindOrAddIntrinsicDlfFunction(pDlg->m_strResult, pDlg->m_pResultData, FALSE);
-    if (!pFunction) {
-        AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    Announce(kHintElementChanged, pFunction);
-    LogAdded(pFunction, pData);
+    ShowPickedFunction(pFunction, pData);
     return 0;
 }
 
@@ -230,12 +229,7 @@ LRESULT CHSEADataTreeView::OnUdInputPowerPicker(WPARAM wParam, LPARAM) {
     CHSEAGeneralData* pData = pDlg ? UdDataSet(m_pUdElements[kUdInputPower]) : nullptr;
     if (!pData) return 0;
     CMElement* pFunction = pData->FindOrAddInputPowerFunction(pDlg->m_strResult, pDlg->m_nInputKind);
-    if (!pFunction) {
-        AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
-        return 0;
-    }
-    Announce(kHintElementChanged, pFunction);
-    LogAdded(pFunction, pData);
+    ShowPickedFunction(pFunction, pData);
     return 0;
 }
 
@@ -246,10 +240,5 @@ void CHSEADataTreeView::AddEnergyRatioPair() {
     auto* pData = dynamic_cast<CHSEAGeneralData*>(GetPairPickerElement());
     CMElement* pFunction =
         pData ? pData->FindOrAddEnergyRatioFunction(pDlg->m_strSourceResult, pDlg->m_strReceiverResult) : nullptr;
-    if (!pFunction) {
-        AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    Announce(kHintElementChanged, pFunction);
-    LogAdded(pFunction, pData);
+    ShowPickedFunction(pFunction, pData);
 }
