@@ -18,11 +18,29 @@
 #include <thread>
 
 #include "automation/TvCOMWrapper.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/Guid.h"
 #include "platform/com/OleException.h"
 #include "platform/com/OleObjectFactory.h"
 
 extern char** environ;
+
+// An application object of this process, given to the wrapper ready-made.
+class CLocalChecker : public CCmdTarget {
+public:
+    CLocalChecker() { EnableAutomation(); }
+    void CloseAllDatabaseFiles() { m_calls += "close;"; }
+    void QuitApplication() { m_calls += "quit;"; }
+    CString GetVersion() { return "local"; }
+    std::string m_calls;
+    DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(CLocalChecker, CCmdTarget)
+    DISP_FUNCTION(CLocalChecker, "CloseAllDatabaseFiles", CloseAllDatabaseFiles, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(CLocalChecker, "QuitApplication", QuitApplication, VT_EMPTY, VTS_NONE)
+    DISP_PROPERTY_EX(CLocalChecker, "Version", GetVersion, SetNotSupported, VT_BSTR)
+END_DISPATCH_MAP()
 
 namespace {
 
@@ -236,6 +254,28 @@ TEST_F(PALMUWrapperTest, NoCheckerWithoutARegisteredProgram) {
     EXPECT_FALSE(checker.HasApplication());
     // A relative path is never run.
     EXPECT_EQ(AfxRegisterLocalServer(kPALMUProgID, kFakeSiblingClsid, "fake_sibling"), E_INVALIDARG);
+}
+
+// A given application object is held with the caller's auto-release choice; quitting asks it to
+// close and quit and ends no process.
+TEST(PALMUWrapperGiven, HeldWithTheCallersAutoReleaseChoice) {
+    auto* pLocal = new CLocalChecker;
+    {
+        CPALMUWrapper checker(pLocal->GetIDispatch(FALSE), FALSE);
+        EXPECT_TRUE(checker.CreateApplication());  // held already: nothing is created
+        EXPECT_EQ(checker.GetVersion(), "local");
+        EXPECT_FALSE(checker.AttachApplication());
+        checker.Quit();
+        EXPECT_FALSE(checker.HasApplication());
+        EXPECT_EQ(checker.GetStartedProcess(), 0);
+    }
+    EXPECT_EQ(pLocal->m_calls, "close;quit;");
+    EXPECT_EQ(pLocal->GetRefCount(), 1u);  // the caller's reference is still its own
+    {
+        CPALMUWrapper checker(pLocal->GetIDispatch(TRUE), TRUE);  // this one goes with the wrapper
+    }
+    EXPECT_EQ(pLocal->GetRefCount(), 1u);
+    pLocal->ExternalRelease();
 }
 
 }  // namespace
