@@ -18,6 +18,7 @@
 
 #include "platform/com/AutomationEndpoint.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/OleObjectFactory.h"
 #include "platform/com/RemoteWire.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
@@ -415,7 +416,11 @@ HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot) {
     return hr == RPC_E_SERVER_UNAVAILABLE ? MK_E_UNAVAILABLE : hr;
 }
 
-HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid) {
+namespace {
+
+// Starts the program for automation on a socket pair. With bReap the child is reaped in the
+// background when it ends; otherwise it stays the caller's to reap.
+HRESULT StartServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, bool bReap) {
     if (!ppRoot) return E_POINTER;
     *ppRoot = nullptr;
     if (pPid) *pPid = 0;
@@ -451,13 +456,31 @@ HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t*
         close(sv[0]);
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    if (bReap) {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
     if (pPid) *pPid = pid;
     return AfxConnectAutomationSocket(sv[0], ppRoot);
+}
+
+}  // namespace
+
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid) {
+    return StartServer(lpszProgram, ppRoot, pPid, true);
+}
+
+HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid) {
+    if (!ppRoot || !pPid) return E_POINTER;
+    *ppRoot = nullptr;
+    *pPid = 0;
+    CString program;
+    const HRESULT hr = AfxGetLocalServerProgram(clsid, &program);
+    if (FAILED(hr)) return hr;
+    return StartServer(program, ppRoot, pPid, false);
 }
 
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid) {

@@ -28,6 +28,12 @@ HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot);
 // connection handed over in KV_AUTOMATION_FD) and returns its root object. *pPid (when given)
 // is the new process; it is reaped when it ends.
 HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid = nullptr);
+// Starts the program registered for the class (OleObjectFactory.h: AfxRegisterLocalServer) for
+// automation as AfxStartAutomationServer does and returns its root object. The new process is
+// the caller's: it is not reaped in the background, so *pPid names it until the caller reaps it
+// (waitpid), which the caller must do. *pPid is set whenever a process was started, also when
+// its connection then failed. REGDB_E_CLASSNOTREG when no program is registered.
+HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid);
 // Whether the pointer is a proxy of an object in another process; its server's process id in
 // *pPid.
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid = nullptr);
