@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -415,7 +416,7 @@ HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot) {
     return hr == RPC_E_SERVER_UNAVAILABLE ? MK_E_UNAVAILABLE : hr;
 }
 
-HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid) {
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, BOOL bCallerEnds) {
     if (!ppRoot) return E_POINTER;
     *ppRoot = nullptr;
     if (pPid) *pPid = 0;
@@ -451,13 +452,44 @@ HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t*
         close(sv[0]);
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    if (!bCallerEnds)
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
     if (pPid) *pPid = pid;
     return AfxConnectAutomationSocket(sv[0], ppRoot);
+}
+
+namespace {
+
+// Whether the child has ended within the time (reaped then). A child that is no longer ours
+// (ECHILD) counts as ended.
+bool ReapWithin(pid_t pid, int nMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs) {
+    if (pid <= 0) return TRUE;
+    // Until it is reaped here the id cannot pass to another process, so the signals reach it.
+    if (ReapWithin(pid, nGraceMs)) return TRUE;
+    kill(pid, SIGTERM);
+    if (ReapWithin(pid, nGraceMs)) return FALSE;
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return FALSE;
 }
 
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid) {
