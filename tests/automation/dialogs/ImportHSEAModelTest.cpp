@@ -219,6 +219,51 @@ protected:
     ShellOpenHandler m_previousShell;
 };
 
+// The members the import calls by name, each answered by the second instance's objects: a
+// name it does not know would end a step quietly.
+TEST_F(ImportHSEAModel, TheSecondInstanceAnswersEveryMemberTheImportCalls) {
+    IDispatch* root = nullptr;
+    pid_t pid = 0;
+    ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &pid, TRUE));
+    {
+        CDispatch app(root, TRUE);
+        CDispParams open(1);
+        open.SetString(0, (s_sources / "other.orv").c_str());
+        CDispatch doc(app.CallMethodDispatch("OpenProjectFile", &open), TRUE);
+        CDispatch project(doc.GetPropertyDispatch("Project"), TRUE);
+        CDispatch models(project.GetPropertyDispatch("HSEAModelData"), TRUE);
+        CDispatch model = Item(models, 0);
+        const struct {
+            CDispatch* object;
+            const char* member;
+        } members[] = {
+            {&app, "OpenProjectFile"},
+            {&app, "Hwnd"},
+            {&doc, "Project"},
+            {&doc, "Close"},
+            {&project, "ProjectHistory"},
+            {&project, "HSEAModelData"},
+            {&project, "ASEAModelData"},
+            {&project, "ExpSEAData"},
+            {&project, "ModelFileType"},
+            {&project, "ExportData"},
+            {&models, "Count"},
+            {&models, "Item"},
+            {&model, "Name"},
+        };
+        for (const auto& m : members) {
+            ASSERT_NE(m.object->GetDispatch(), nullptr) << m.member;
+            EXPECT_NE(m.object->GetDispID(m.member), -1) << m.member;
+        }
+        EXPECT_GE(project.GetPropertyLong("ModelFileType"), 0);
+        CDispatch history(project.GetPropertyDispatch("ProjectHistory"), TRUE);
+        EXPECT_NE(history.GetDispatch(), nullptr);
+        doc.CallMethod("Close");
+    }
+    EXPECT_TRUE(AfxEndAutomationServer(pid, 5000));
+    EXPECT_TRUE(IsGone(pid));
+}
+
 // The data tree's import into a model, first filter: the other project's models are listed
 // sorted, OK exports the chosen one and the model is read into the current model, the other
 // project's history becomes part of this one; then the second instance is gone and so are the
