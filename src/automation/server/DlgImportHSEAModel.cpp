@@ -50,7 +50,7 @@ BOOL Export(CDispatch& project, const CString& strPath, IDispatch* pElement) {
     return bWritten;
 }
 
-} // namespace
+}  // namespace
 
 void CDlgImportHSEAModel::SetServerProgram(LPCTSTR lpszProgram) {
     ServerProgram() = lpszProgram ? lpszProgram : "";

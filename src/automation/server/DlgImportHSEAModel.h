@@ -55,7 +55,7 @@ public:
     static CString GetServerProgram();
 
     CString m_strPath;  // the other project file (edit 4566); the caller sets it
-    CString m_strModel; // the text of the chosen entry (list 4437)
+    CString m_strModel;  // the text of the chosen entry (list 4437)
 
 protected:
     // Set-up steps 3 to 7; a missing object ends them quietly.
@@ -82,5 +82,5 @@ protected:
     CString m_strModelFile;
     CString m_strExpDataFile;
     CString m_strTempFolder;
-    CProjectHistory* m_pHistory = nullptr; // one reference
+    CProjectHistory* m_pHistory = nullptr;  // one reference
 };

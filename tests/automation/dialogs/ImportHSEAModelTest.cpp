@@ -52,6 +52,15 @@ bool IsRunning(pid_t pid) {
     return kill(pid, 0) == 0 && waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// A second instance that the test started, ended and reaped when the guard goes, also when an
+// assertion left the test early (the drivers declared after it are released first).
+struct StartedServer {
+    pid_t pid = 0;
+    ~StartedServer() {
+        if (pid > 0) AfxEndAutomationServer(pid, 5000);
+    }
+};
+
 CDispatch Item(CDispatch& collection, long index) {
     CDispParams params(1);
     params.SetLong(0, index);
@@ -111,8 +120,8 @@ protected:
         const fs::path example = s_sources / "other.orv";
         fs::copy_file(KV_SOURCE_DIR "/examples/two_plates_room.orv", example);
         IDispatch* root = nullptr;
-        pid_t pid = 0;
-        ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &pid, TRUE));
+        StartedServer server;
+        ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &server.pid, TRUE));
         {
             CDispatch app(root, TRUE);
             CDispParams open(1);
@@ -147,7 +156,6 @@ protected:
             ASSERT_TRUE(doc.CallMethodBool("SaveAs", &as));
             doc.CallMethod("Close");
         }
-        EXPECT_TRUE(AfxEndAutomationServer(pid, 5000));
     }
 
     void SetUp() override {
@@ -224,8 +232,10 @@ protected:
 TEST_F(ImportHSEAModel, TheSecondInstanceAnswersEveryMemberTheImportCalls) {
     IDispatch* root = nullptr;
     pid_t pid = 0;
-    ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &pid, TRUE));
     {
+        StartedServer server;
+        ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &server.pid, TRUE));
+        pid = server.pid;
         CDispatch app(root, TRUE);
         CDispParams open(1);
         open.SetString(0, (s_sources / "other.orv").c_str());
@@ -260,7 +270,6 @@ TEST_F(ImportHSEAModel, TheSecondInstanceAnswersEveryMemberTheImportCalls) {
         EXPECT_NE(history.GetDispatch(), nullptr);
         doc.CallMethod("Close");
     }
-    EXPECT_TRUE(AfxEndAutomationServer(pid, 5000));
     EXPECT_TRUE(IsGone(pid));
 }
 
@@ -404,4 +413,4 @@ TEST_F(ImportHSEAModel, CancelEndsTheSecondInstance) {
     EXPECT_TRUE(Entries(m_tmp).empty());
 }
 
-} // namespace
+}  // namespace
