@@ -393,23 +393,49 @@ TEST_F(ImportHSEAModel, FailuresKeepTheDialogOpenAndLeaveNothing) {
     }
 }
 
-// Cancel after a successful set-up: the other project is closed and the second instance ends
-// before the dialog returns; the history it copied goes with the dialog.
+// OK with no entry chosen still writes the analytical model and ends with OK, without a model
+// file; the written files stay while the dialog object lives and go with it.
+TEST_F(ImportHSEAModel, OkWithoutAChoiceWritesNoModelFile) {
+    CScriptedHost host;
+    host.OnDialog(CDlgImportHSEAModel::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    fs::path analytical;
+    {
+        CDlgImportHSEAModel dlg;
+        dlg.m_strPath = (s_sources / "other.orv").c_str();
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(dlg.GetModelFile().IsEmpty());
+        analytical = dlg.GetAnalyticalModelFile().GetString();
+        EXPECT_TRUE(fs::is_regular_file(analytical));
+        EXPECT_GT(fs::file_size(analytical), 0u);
+    }
+    EXPECT_FALSE(fs::exists(analytical));
+    EXPECT_TRUE(Entries(m_tmp).empty());
+}
+
+// Cancel after a successful set-up: the second instance ends before the dialog returns, and
+// the command then does nothing more (no message, the model and the history as they were).
 TEST_F(ImportHSEAModel, CancelEndsTheSecondInstance) {
     CScriptedHost host;
+    CHSEAModelData* model = AddHybridModel();
+    m_view->SelectElement(model);
+    const int historyChildren = Project()->GetHistory()->GetChildCount();
+    Doc()->SetModifiedFlag(FALSE);
+    host.AnswerFileDialog({CString((s_sources / "other.orv").c_str())}, 1);
     pid_t pid = 0;
     host.OnDialog(CDlgImportHSEAModel::IDD, [&](CWnd& wnd) {
         auto& dlg = dynamic_cast<CDlgImportHSEAModel&>(wnd);
         pid = dlg.GetServerProcess();
         EXPECT_EQ(ListTexts(dlg).size(), 2u);
+        CScriptedHost::SelectText(dlg, CDlgImportHSEAModel::IDC_MODELS, s_firstModel);
         CScriptedHost::Click(dlg, IDCANCEL);
+        EXPECT_TRUE(IsGone(pid));
+        EXPECT_EQ(dlg.GetServerProcess(), 0);
     });
-    CDlgImportHSEAModel dlg;
-    dlg.m_strPath = (s_sources / "other.orv").c_str();
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    m_view->SendMessage(WM_COMMAND, datatree::kCmdImportIntoModel, 0);
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(IsGone(pid));
-    EXPECT_EQ(dlg.GetServerProcess(), 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_EQ(Project()->GetHistory()->GetChildCount(), historyChildren);
+    EXPECT_FALSE(Doc()->IsModified());
     EXPECT_TRUE(Entries(m_tmp).empty());
 }
 
