@@ -1,7 +1,6 @@
 #include "automation/server/DlgImportHSEAModel.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>

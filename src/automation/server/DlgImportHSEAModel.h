@@ -14,8 +14,6 @@
 
 #include <sys/types.h>
 
-#include <memory>
-
 #include "automation/Dispatch.h"
 #include "platform/ui/Dialog.h"
 
@@ -58,10 +56,11 @@ public:
     CString m_strModel;  // the text of the chosen entry (list 4437)
 
 protected:
-    // Set-up steps 3 to 7; a missing object ends them quietly.
+    // Starts the second instance, opens the other project there, copies its history and lists
+    // its models; a missing object ends the set-up quietly.
     void ConnectAndFill();
-    // Step 2 of OK: the analytical model written beside the others. FALSE when it is missing or
-    // could not be written.
+    // The other project's analytical model written beside the others, which OK requires. FALSE
+    // when it is missing or could not be written.
     BOOL ExportAnalyticalModel();
     void ExportChosenModel();
     void ExportExpData();

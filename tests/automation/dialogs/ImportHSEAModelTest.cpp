@@ -368,7 +368,9 @@ TEST_F(ImportHSEAModel, FailuresKeepTheDialogOpenAndLeaveNothing) {
             EXPECT_EQ(ListTexts(dlg).size(), c.models);
             CScriptedHost::Click(dlg, IDOK);
             EXPECT_TRUE(dlg.IsWindowVisible());
-            if (pid > 0) EXPECT_TRUE(IsRunning(pid));
+            if (pid > 0) {
+                EXPECT_TRUE(IsRunning(pid));
+            }
             CScriptedHost::Click(dlg, IDCANCEL);
         });
         {
