@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -469,8 +470,8 @@ HRESULT StartServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, bool b
 
 }  // namespace
 
-HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid) {
-    return StartServer(lpszProgram, ppRoot, pPid, true);
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, BOOL bCallerEnds) {
+    return StartServer(lpszProgram, ppRoot, pPid, !bCallerEnds);
 }
 
 HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid) {
@@ -481,6 +482,36 @@ HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid) {
     const HRESULT hr = AfxGetLocalServerProgram(clsid, &program);
     if (FAILED(hr)) return hr;
     return StartServer(program, ppRoot, pPid, false);
+}
+
+namespace {
+
+// Whether the child has ended within the time (reaped then). A child that is no longer ours
+// (ECHILD) counts as ended.
+bool ReapWithin(pid_t pid, int nMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs) {
+    if (pid <= 0) return TRUE;
+    // Until it is reaped here the id cannot pass to another process, so the signals reach it.
+    if (ReapWithin(pid, nGraceMs)) return TRUE;
+    kill(pid, SIGTERM);
+    if (ReapWithin(pid, nGraceMs)) return FALSE;
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return FALSE;
 }
 
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid) {
