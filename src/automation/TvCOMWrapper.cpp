@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
 #include <thread>
 
 #include "platform/com/OleException.h"
@@ -13,22 +12,9 @@
 
 namespace {
 
-// How long a started application has to end by itself after it was asked to quit, and then
+// How long a started application has to end by itself after it was asked to quit, and again
 // after it was asked to terminate, before it is killed.
-constexpr auto kQuitGrace = std::chrono::seconds(3);
-constexpr auto kTerminateGrace = std::chrono::seconds(1);
-
-// Whether the child ended within the time (it is reaped then).
-bool WaitForChild(pid_t pid, std::chrono::steady_clock::duration wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno == ECHILD)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+constexpr int kQuitGraceMs = 3000;
 
 }  // namespace
 
@@ -104,13 +90,7 @@ void CTvCOMWrapper::EndStartedApplication() {
     if (pid <= 0) return;
     m_startedPid = 0;
     // The child is not reaped before this point, so its id still names it.
-    if (WaitForChild(pid, kQuitGrace)) return;
-    kill(pid, SIGTERM);
-    if (WaitForChild(pid, kTerminateGrace)) return;
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    AfxEndAutomationServer(pid, kQuitGraceMs);
 }
 
 // ---- CPALMUWrapper --------------------------------------------------------------------------------
