@@ -60,9 +60,11 @@ bool RegisteredClassOfProgID(const CString& progId, CLSID* pclsid) {
     return GUIDFromString(text, pclsid) != FALSE;
 }
 
+// Never destroyed: the application object is a static of its own and revokes its registration
+// when it goes, which may be after this file's statics.
 RunningTable& Running() {
-    static RunningTable table;
-    return table;
+    static RunningTable* table = new RunningTable;
+    return *table;
 }
 
 }  // namespace

@@ -319,8 +319,9 @@ TEST_F(ImportHSEAModel, OkBringsTheChosenModelAndHistoryIn) {
     host.AnswerMessageBox(Text(datatree::kMsgImported), IDOK);
     m_view->SendMessage(WM_COMMAND, datatree::kCmdImportIntoModel, 0);
 
-    ASSERT_EQ(host.FileDialogs().size(), 1u);
-    const auto& filters = host.FileDialogs()[0].filters;
+    const auto fileDialogs = host.FileDialogs();
+    ASSERT_EQ(fileDialogs.size(), 1u);
+    const auto& filters = fileDialogs[0].filters;
     ASSERT_GE(filters.size(), 2u);
     EXPECT_STREQ(filters[0].second, "*.orv");
     EXPECT_STREQ(filters[1].second, "*.txt");
