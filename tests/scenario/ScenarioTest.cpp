@@ -43,6 +43,7 @@
 #include "automation/server/ExternalModules.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "platform/base/Shell.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UserInput.h"
 #include "solver/dialogs/DlgModelTypeView.h"
@@ -252,6 +253,10 @@ void WhenFileDialog(const std::string& path, const std::string& shot, bool* pDon
     });
 }
 
+CHSEADataTableView* TableOf(CHSEADataTableFrame* pFrame) {
+    return dynamic_cast<CHSEADataTableView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+}
+
 // The message boxes that come up are answered with their default button; their texts are kept.
 class CMessageBoxes {
 public:
@@ -340,9 +345,8 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     ASSERT_NE(tree, nullptr);
     Settle();
     tree->expandAll();
-    std::printf("tree: %s\n", ItemTexts(tree).join(" | ").toUtf8().constData());
     EXPECT_GT(DistinctColours(ShotOf(top, 5, "project_imported")), 3);
-
+    EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), folder + "/Deck.orv");
     ASSERT_NE(FindItem(tree, "Analytical SEA Model"), nullptr);
     for (const char* sub : {"FLOOR", "WALL", "ROOM"}) EXPECT_NE(FindItem(tree, sub), nullptr) << sub;
     EXPECT_NE(FindItem(tree, "Loss Factor Matrix"), nullptr);
@@ -388,12 +392,24 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     EXPECT_TRUE(added[0].contains("FLOOR")) << added[0].toStdString();
     DoubleClickItem(tree, PathOf(FindItem(tree, added[0])));
     EXPECT_GT(DistinctColours(ShotOf(top, 8, "input_power_table")), 3);
+    {
+        auto* powerFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+        ASSERT_NE(powerFrame, nullptr);
+        const auto rows = GridTexts(TableOf(powerFrame)->GetGrid());
+        ASSERT_EQ(rows.size(), 12u);  // the heading and the eleven third-octave bands
+        for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r].at(1), "1.00E+00") << "band row " << r;
+    }
 
     // 4. The solve dialog: the analytical model for the input-power set.
     const QStringList beforeSolve = ItemTexts(tree);
     bool bSolved = false;
     WhenShown(CDlgSolve::IDD, [&](CWnd& dlg) {
         ASSERT_TRUE(AfxUserSelectText(dlg.GetDlgItem(CDlgSolve::IDC_MODEL), "Analytical SEA Model"));
+        auto* sets = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgSolve::IDC_DATA_SETS));
+        ASSERT_NE(sets, nullptr);
+        ASSERT_EQ(sets->GetItemCount(), 1);
+        EXPECT_EQ(QString::fromUtf8(sets->GetItemText(0, 0).GetString()), powerPath.last());
+        EXPECT_TRUE(sets->GetCheck(0));
         Settle();
         ShotOf(KvQtWidget(&dlg)->window(), 9, "solve_dialog");
         Click(dlg, IDOK);
@@ -407,7 +423,6 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     tree->expandAll();
     QStringList results = ItemTexts(tree);
     for (const QString& t : beforeSolve) results.removeOne(t);
-    std::printf("after solve: %s\n", results.join(" | ").toUtf8().constData());
     EXPECT_GT(DistinctColours(ShotOf(top, 10, "solved")), 3);
     QTreeWidgetItem* resultItem = FindItemStarting(tree, "Result [Floor Excitation");
     ASSERT_NE(resultItem, nullptr) << results.join(" | ").toStdString();
@@ -420,15 +435,18 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     ASSERT_NE(energyFrame, nullptr);
     energyFrame->MDIMaximize();
     Settle();
-    auto* energyView = dynamic_cast<CHSEADataTableView*>(energyFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+    CHSEADataTableView* energyView = TableOf(energyFrame);
     auto* graphView = dynamic_cast<CHSEADataGraphView*>(energyFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
     ASSERT_TRUE(energyView && graphView);
+    // A column per subsystem, a row per band; every energy positive and finite.
     const std::vector<std::vector<std::string>> energies = GridTexts(energyView->GetGrid());
-    for (const auto& row : energies) {
-        std::string line;
-        for (const auto& cell : row) line += cell + " | ";
-        std::printf("energy row: %s\n", line.c_str());
-    }
+    ASSERT_EQ(energies.size(), 12u);
+    EXPECT_EQ(energies[0], (std::vector<std::string>{"Modal Energy", "FLOOR-F", "WALL-F", "ROOM-"}));
+    for (std::size_t r = 1; r < energies.size(); ++r)
+        for (std::size_t c = 1; c < energies[r].size(); ++c) {
+            const double e = std::strtod(energies[r][c].c_str(), nullptr);
+            EXPECT_TRUE(std::isfinite(e) && e > 0.0) << "band row " << r << ", column " << c << ": " << energies[r][c];
+        }
     EXPECT_TRUE(CWnd::FromHandle(graphView->GetGraph())->IsWindowVisible());
     EXPECT_GT(DistinctColours(ShotOf(top, 11, "energy_table_and_graph")), 6);
     energyFrame->MDIRestore();
@@ -530,7 +548,17 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     ASSERT_NE(modelFrame, beforeModel);
     modelFrame->MDIMaximize();
     Settle();
-    EXPECT_GT(DistinctColours(ShotOf(top, 18, "model_3d")), 4);
+    const QImage modelShot = ShotOf(top, 18, "model_3d");
+    EXPECT_GT(DistinctColours(modelShot), 4);
+    // The plates' outlines: black lines on the view's blue.
+    QWidget* gl = nullptr;
+    for (QWidget* w : KvQtWidget(modelFrame)->findChildren<QWidget*>())
+        if (w->inherits("QOpenGLWidget")) gl = w;
+    ASSERT_NE(gl, nullptr);
+    int dark = 0;
+    for (int y = 0; y < gl->height(); y += 2)
+        for (int x = 0; x < gl->width(); x += 2) dark += qGray(PixelAt(modelShot, top, gl, QPoint(x, y))) < 40 ? 1 : 0;
+    EXPECT_GT(dark, 100) << "the 3D window draws no plate";
     modelFrame->MDIRestore();
     Settle();
 
@@ -583,7 +611,7 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     ASSERT_NE(energyFrame, nullptr);
     energyFrame->MDIMaximize();
     Settle();
-    energyView = dynamic_cast<CHSEADataTableView*>(energyFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+    energyView = TableOf(energyFrame);
     ASSERT_NE(energyView, nullptr);
     EXPECT_EQ(GridTexts(energyView->GetGrid()), energies);
     EXPECT_GT(DistinctColours(ShotOf(top, 23, "reopened_energy_table")), 6);
