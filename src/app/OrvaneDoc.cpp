@@ -174,6 +174,8 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         if (!strOldPath.IsEmpty() && strOldPath != lpszPathName) SetProjectPath(strOldPath);
         return FALSE;
     }
+    // Saved under a new path: the project is named by it, and its item shows the new name.
+    if (strOldPath != lpszPathName) UpdateAllViews(nullptr, kHintRenamed, m_pProject);
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         if (pLog->SaveCommandLog()) {
             pLog->DeleteTempLog();

@@ -171,8 +171,9 @@ public:
         kCmdExportExpPlan = 2714,
         kCmdImportExpPlan = 2715,
     };
-    // View hints: an element added or changed, removed or recomputed, and the views rebuilt.
-    enum : LPARAM { kHintChanged = 2002, kHintRemoved = 2003, kHintReset = 2230 };
+    // View hints: an element added or changed, removed or recomputed, the views rebuilt, and an
+    // element renamed (its label shows the new name; nothing else changes).
+    enum : LPARAM { kHintChanged = 2002, kHintRemoved = 2003, kHintReset = 2230, kHintRenamed = 2231 };
 
     // The dialogs and tools of the windows and of the measurement and updating subsystems that
     // the commands and operations open. The windows install what exists; a missing one makes

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPixmap>
@@ -250,13 +251,32 @@ Mirror* CQtHost::Impl::Make(CWnd* pWnd) {
 namespace {
 
 bool InputFilter::eventFilter(QObject* obj, QEvent* ev) {
-    if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::FocusIn) return false;
+    if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::FocusIn && ev->type() != QEvent::MouseButtonPress)
+        return false;
     auto* widget = qobject_cast<QWidget*>(obj);
     if (!widget) return false;
     HWND h = kvqt::TagOf(widget);
     if (!h || !IsWindow(h)) return false;
     kvqt::Mirror* m = kvqt::FindMirror(h);
     if (!m) return false;
+    if (ev->type() == QEvent::MouseButtonPress) {
+        // A click in a control activates the frame around it, as on Windows, whichever window
+        // the desktop has made active; plain windows ask for their activation themselves.
+        for (QWidget* p = widget; p; p = p->parentWidget()) {
+            if (p->property("kvOwnKeys").toBool()) return false;
+            if (p->property("kvHwnd").isValid()) break;
+        }
+        CWnd* w = CWnd::FromHandlePermanent(h);
+        if (!w || !(w->GetStyle() & WS_CHILD)) return false;
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(ev)->button();
+        const UINT msg = button == Qt::RightButton ? WM_RBUTTONDOWN : button == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+        kvqt::UserAction([&] {
+            CWnd* top = w->GetTopLevelParent();
+            w->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top ? top->m_hWnd : nullptr),
+                           MAKELPARAM(1 /* client area */, static_cast<WORD>(msg)));
+        });
+        return false;
+    }
     if (ev->type() == QEvent::FocusIn) {
         // A widget inside a plain window (a view) gives the focus to that window.
         CWnd* w = CWnd::FromHandle(h);

@@ -90,6 +90,9 @@ void C3DModelView::SetupMaterial() {
 }
 
 void C3DModelView::RenderScene() {
+    // A view updated before it reached the screen had no context to compile its scene in: the
+    // scene is compiled at its first frame.
+    if (!m_nList || !glIsList(m_nList)) RebuildDisplayList();
     if (m_nList && glIsList(m_nList)) glCallList(m_nList);
 }
 

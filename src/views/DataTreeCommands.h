@@ -11,6 +11,7 @@ inline constexpr LPARAM kHintRebuild = 0;
 inline constexpr LPARAM kHintElementChanged = 2002;   // inserts or refreshes the element's item
 inline constexpr LPARAM kHintElementRemoved = 2003;   // removes the element's items only
 inline constexpr LPARAM kHintReset = 2230;            // clears the tree and rebuilds it
+inline constexpr LPARAM kHintRenamed = 2231;          // the element's item shows its new name
 
 // ---- messages --------------------------------------------------------------------------------------
 inline constexpr UINT kMsgDataChanged = 9216;          // wParam element, lParam hint

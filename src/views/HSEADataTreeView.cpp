@@ -314,6 +314,9 @@ void CHSEADataTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         SelectElement(pElement);
         if (pDoc && dynamic_cast<CHSEAData*>(pElement)) pDoc->RefreshNetworkViews(pElement);
         break;
+    case kHintRenamed:
+        if (pElement) m_ItemTable.InsertItem(pElement, nullptr, TRUE);
+        break;
     case kHintElementRemoved:
         // The announcement removes the items only; whoever removed the element released it.
         if (!pElement || pElement == GetTopElement()) break;

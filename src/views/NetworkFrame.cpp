@@ -8,6 +8,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/UiHost.h"
@@ -52,7 +53,15 @@ BOOL IsResultOfOtherSource(CHSEAData* pData, const CString& strNetwork) {
     CGfxUtil::RemoveWaveSuffix(strSource);
     CGfxUtil::RemoveWaveSuffix(strOwn);
     if (!strSource.IsEmpty()) return strSource != strOwn;
-    return !pResult->IsSourceSubsystem(strNetwork);
+    // The result's sources carry their wave signs; the network is named by the bare subsystem.
+    CHSEASubsystemTable sources;
+    pResult->GetInputSubsystems(&sources, TRUE);
+    for (int i = 0; i < sources.GetCount(); ++i) {
+        CString strName = sources.GetName(i);
+        CGfxUtil::RemoveWaveSuffix(strName);
+        if (strName == strOwn) return FALSE;
+    }
+    return TRUE;
 }
 
 CString LoadText(UINT nID) {

@@ -21,6 +21,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/DrawHost.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Print.h"
 #include "qt/QtMirror.h"
@@ -84,6 +85,24 @@ IMPLEMENT_DYNCREATE(CDrawView, CView)
 BEGIN_MESSAGE_MAP(CDrawView, CView)
     ON_COMMAND(ID_DRAW_RED, &CDrawView::OnDrawRed)
 END_MESSAGE_MAP()
+
+// A view filled by a list box control.
+class CListHolderView : public CView {
+    DECLARE_DYNCREATE(CListHolderView)
+public:
+    CListBox m_list;
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override {
+        CView::OnInitialUpdate();
+        if (m_list.GetSafeHwnd()) return;
+        CRect rc;
+        GetClientRect(&rc);
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, rc, this, 100);
+        m_list.AddString("FLOOR");
+        m_list.AddString("WALL");
+    }
+};
+IMPLEMENT_DYNCREATE(CListHolderView, CView)
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -190,6 +209,37 @@ TEST(QtFrameHost, MdiFrameShowsItsBarsAndAViewThatDraws) {
     QRgb gone = PixelAt(repainted, shot, canvas, QPoint(320, 50));
     EXPECT_TRUE(Near(gone, Qt::white, 8)) << "after invalidation " << Hex(gone);
 
+    AfxSetMainWnd(nullptr);
+    main->DestroyWindow();
+    Settle();
+}
+
+// A click in a control inside a view of a child frame that is not the active one activates that
+// frame, as the mouse does on Windows, whether or not the desktop has made the program active.
+TEST(QtFrameHost, AClickInAControlActivatesItsChildFrame) {
+    FrameResources res;
+    auto* main = new CMainFrame;
+    ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
+    AfxSetMainWnd(main);
+    main->MoveWindow(30, 30, 640, 480);
+    main->ShowWindow(SW_SHOW);
+    auto tmpl = std::make_unique<CMultiDocTemplate>(IDR_DRAWTYPE, RUNTIME_CLASS(CDrawDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                                    RUNTIME_CLASS(CListHolderView));
+    ASSERT_NE(nullptr, tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* first = main->MDIGetActive();
+    ASSERT_NE(nullptr, tmpl->OpenDocumentFile(nullptr));
+    CMDIChildWnd* second = main->MDIGetActive();
+    ASSERT_TRUE(first && second && first != second);
+    Settle();
+    auto* view = dynamic_cast<CListHolderView*>(first->GetActiveView());
+    ASSERT_NE(nullptr, view);
+    QWidget* list = KvQtWidget(&view->m_list);
+    ASSERT_NE(nullptr, list);
+    QWidget* target = list->findChild<QWidget*>("qt_scrollarea_viewport");
+    if (!target) target = list;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 5));
+    Settle();
+    EXPECT_EQ(main->MDIGetActive(), first);
     AfxSetMainWnd(nullptr);
     main->DestroyWindow();
     Settle();

@@ -1,5 +1,5 @@
 // The two 3D model windows on the screen: the OpenGL window of the example model (an unmarked
-// plate shows its outline, a marked one is filled yellow, the cavity is not drawn) and the
+// plate shows its outline from the first frame, a marked one is filled yellow, the cavity is not drawn) and the
 // picking window of the same model made a model of the XML model file (cavities seen through at
 // transparency 0.4 over the plates, "Plates" unchecked hides the plates, the name of the plate
 // under a resting mouse, Escape clearing highlights, two items selected with Ctrl). Both draw
@@ -153,6 +153,16 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     EXPECT_TRUE(Near(c, QColor(51, 128, 204))) << "unmarked plate inside its outline: " << Hex(c);
     c = PixelAt(img, top, glWidget, inRoomOnly);
     EXPECT_TRUE(Near(c, QColor(51, 128, 204))) << "unmarked cavity: " << Hex(c);
+    // The floor's outline in the line colour (black) at its far edge, y = 1, from the first frame.
+    int dark = 0;
+    for (double x = 0.2; x <= 0.8; x += 0.1) {
+        const QPoint onEdge(static_cast<int>(rc.Width() / 2 + x * scale), static_cast<int>(rc.Height() / 2 - 1.0 * scale));
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy)
+            found = qGray(PixelAt(img, top, glWidget, onEdge + QPoint(0, dy))) < 40;
+        dark += found ? 1 : 0;
+    }
+    EXPECT_GE(dark, 5) << "the unmarked floor's outline is not drawn";
 
     CHSEASubsystemTable names;
     names.Add("FLOOR");

@@ -560,6 +560,14 @@ TEST_F(DataTree, RebuildsKeepTheDocumentsModifiedState) {
     EXPECT_FALSE(Doc()->IsModified());
 }
 
+// Saved under a new path, the project's item shows the new name and the project stays unmodified.
+TEST_F(DataTree, SavingUnderANewPathRenamesTheProjectsItem) {
+    const std::string path = m_home + "/Renamed.orv";
+    ASSERT_TRUE(Doc()->DoSave(path.c_str(), TRUE));
+    EXPECT_EQ(Tree().GetItemText(Tree().GetRootItem()), CString(path.c_str()));
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
 TEST_F(DataTree, IconSizes) {
     CScriptedHost host;
     CHSEAOptions* options = Project()->GetOptions();

@@ -463,6 +463,29 @@ TEST_F(NetworkWindow, TheBarListsDataSetsOfTheNetworkAndShowsErrorStatistics) {
     EXPECT_EQ(std::make_tuple(colors[1].r, colors[1].g, colors[1].b), std::make_tuple(1.0f, 1.0f, 0.0f));
 }
 
+// A result of an input-power set has no main subsystem: it belongs to the network of each
+// subsystem the set drives, whatever the wave sign of the set's name.
+TEST_F(NetworkWindow, AResultOfAnInputPowerSetIsListedInTheNetworksOfItsSources) {
+    CASEAModelData* pAnalytical = Project()->GetASEAModelData(FALSE);
+    ASSERT_NE(pAnalytical, nullptr);
+    COctaveManager* pBands = Project()->GetOctaveManager();
+    auto solveAt = [&](const char* sub) {
+        auto* pPower = new CHSEAGeneralData(CString("Power at ") + sub, Project(), kKindInputPowerData, pBands);
+        pPower->SetDataType(5);
+        pPower->FindOrAddInputPowerFunction(sub, 0);
+        Project()->AddChild(pPower);
+        return Project()->Solve(pAnalytical, pPower, TRUE, FALSE, FALSE);
+    };
+    CHSEAResultData* pFloor = solveAt("FLOOR-F");
+    CHSEAResultData* pWall = solveAt("WALL-F");
+    ASSERT_TRUE(pFloor && pWall);
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    ASSERT_NE(pFrame, nullptr);
+    CComboBox& list = pFrame->GetBar().m_wndDataList;
+    EXPECT_GE(list.FindStringExact(-1, pFloor->GetName()), 0);
+    EXPECT_LT(list.FindStringExact(-1, pWall->GetName()), 0);
+}
+
 TEST_F(NetworkWindow, SavingFromTheNetworkWindowSavesTheProject) {
     CNetworkFrame* pFrame = OpenFloorNetwork();
     const CString path = MainDoc()->GetPathName();

@@ -1437,6 +1437,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         if ((c->style & WS_CHILD) && c->hParent) return ::SendMessage(c->hParent, message, wParam, lParam);
         return 0;
+    case WM_MOUSEACTIVATE:
+        // A child asks its parent first (a view activates its frame); the parent's answer holds.
+        if ((c->style & WS_CHILD) && c->hParent)
+            if (LRESULT r = ::SendMessage(c->hParent, message, wParam, lParam)) return r;
+        return 1;  // MA_ACTIVATE
     case WM_SETCURSOR:
         if ((c->style & WS_CHILD) && c->hParent && ::SendMessage(c->hParent, message, wParam, lParam)) return TRUE;
         return FALSE;
