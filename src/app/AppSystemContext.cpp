@@ -275,6 +275,14 @@ int CAppSystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPC
     return static_cast<int>(dlg.DoModal());
 }
 
+void CAppSystemContext::ShowMessage(UINT nID, const CString& strText) {
+    if (theApp.IsQuiet()) {
+        theApp.Output(strText);
+        return;
+    }
+    ISystemContext::ShowMessage(nID, strText);
+}
+
 void CAppSystemContext::Output(const CString& strText) { theApp.Output(strText); }
 
 void CAppSystemContext::EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {

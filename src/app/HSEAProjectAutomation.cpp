@@ -7,6 +7,7 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
+#include "app/OrvaneApp.h"
 #include "app/ProjectHistory.h"
 #include "core/AutomationArgs.h"
 #include "core/ElementKinds.h"
@@ -265,6 +266,7 @@ VARIANT CHSEAProject::AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const V
     auto* pElement = dynamic_cast<CHSEAData*>(CMElement::FromDispatch(pData));
     if (!pElement) ThrowArgumentError(kDispErrConvert, 2);
     const BOOL bBinary = OptionalBool(binary, TRUE, 3);
+    CQuietRequest quiet;
     VARIANT result;
     VariantInit(&result);
     result.vt = VT_BOOL;

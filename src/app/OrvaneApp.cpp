@@ -16,6 +16,7 @@
 #include "app/RegOptions.h"
 #include "app/SplashWnd.h"
 #include "app/VersionCheck.h"
+#include "automation/TvCOMWrapper.h"
 #include "core/GfxUtil.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
@@ -102,11 +103,42 @@ BEGIN_MESSAGE_MAP(COrvaneApp, CTvMSDIWinApp)
     ON_UPDATE_COMMAND_UI(kCmdVersionHistory, &COrvaneApp::OnUpdateVersionHistory)
 END_MESSAGE_MAP()
 
-COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE) { SetSystemContext(&CAppSystemContext::Get()); }
+COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE), m_pExpDataChecker(std::make_unique<CPALMUWrapper>()) {
+    SetSystemContext(&CAppSystemContext::Get());
+}
 
 COrvaneApp::~COrvaneApp() {
     WaitForVersionCheck();
+    try {
+        QuitExpDataChecker();
+    } catch (...) {
+        // The checker's refusal to quit cannot be reported any more; it is released regardless.
+    }
+    m_pExpDataChecker.reset();
     if (m_bInteractive) RevokeAppObject();
+}
+
+// ---- the experimental data checker ---------------------------------------------------------------
+
+CPALMUWrapper* COrvaneApp::OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVisible) {
+    CWaitCursor wait;
+    CPALMUWrapper* pChecker = m_pExpDataChecker.get();
+    if (!pChecker->HasApplication() && !pChecker->CreateApplication()) {
+        AfxMessageBox("Failed to run KL Exp. Data Chcker.", MB_OK);
+        AfxThrowUserException();
+    }
+    pChecker->SetVisible(bVisible);
+    if (lpszDatabasePath && *lpszDatabasePath && !pChecker->OpenFile(lpszDatabasePath)) {
+        CString strText;
+        strText.Format("Failed to open the file of KL Exp. Data Checker!\n%s", lpszDatabasePath);
+        AfxMessageBox(strText, MB_OK);
+        AfxThrowUserException();
+    }
+    return pChecker;
+}
+
+void COrvaneApp::QuitExpDataChecker() {
+    if (m_pExpDataChecker) m_pExpDataChecker->Quit();
 }
 
 // ---- start and end ------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class CTime;
 class CDocument;
 class CFrameWnd;
 class CVersionCheckRunner;
+class CPALMUWrapper;
 struct IUnknown;
 
 // The application's commands.
@@ -112,6 +113,16 @@ public:
     // Restores the output bar, shows its "Output" pane and appends the text at the end. bShow is
     // accepted for automation and has no effect.
     void Output(LPCTSTR lpszText, BOOL bShow = TRUE);
+
+    // ---- the experimental data checker ---------------------------------------------------------
+    // Under the wait cursor: starts the checker when none is held ("Failed to run KL Exp. Data
+    // Chcker." otherwise), shows or hides it, and opens the database file when one is given
+    // ("Failed to open the file of KL Exp. Data Checker!\n<path>" otherwise). A failure, once
+    // shown, abandons the caller's operation with a user exception. Returns the checker, which
+    // the application owns.
+    CPALMUWrapper* OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVisible);
+    // Quits the checker (its databases closed; a checker the application started is ended).
+    void QuitExpDataChecker();
 
     // The application automation object (null before start-up made it and after it was revoked);
     // held through its reference. Start-up registers it in the running-object table with the
@@ -233,6 +244,7 @@ private:
     BOOL m_bStartingUp = TRUE;
     NewDocumentOpener m_pNewDocumentOpener = nullptr;
     std::unique_ptr<CVersionCheckRunner> m_pVersionCheck;
+    std::unique_ptr<CPALMUWrapper> m_pExpDataChecker;
 };
 
 // The single application object.

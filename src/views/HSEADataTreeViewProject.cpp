@@ -4,8 +4,10 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/ProjectHistory.h"
 #include "app/dialogs/DlgImportedFileList.h"
 #include "app/dialogs/DlgRenameSubsystems.h"
+#include "automation/server/DlgImportHSEAModel.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "platform/ui/CmdUI.h"
@@ -54,14 +56,28 @@ void CHSEADataTreeView::OnImportIntoModel() {
     COrvaneDoc* pDoc = GetDocument();
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
     if (!pDoc || !pModel) return;
-    // Model text files only: reading a model file through a second instance of the program is
-    // not offered.
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_HIDEREADONLY, LoadText(kStrTextFilter), this);
+    // The first filter takes a model out of another project file, the second reads a model
+    // text file.
+    CString strFilter = LoadText(kStrHSEAModelFilter);
+    strFilter.TrimRight('|');
+    strFilter += "|" + LoadText(kStrTextFilter);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_HIDEREADONLY, strFilter, this);
     const CString strTitle = LoadText(kStrModelFileTitle);
     dlg.m_ofn.lpstrTitle = strTitle;
     if (dlg.DoModal() != IDOK) return;
     BOOL bDone = FALSE;
-    {
+    if (dlg.m_ofn.nFilterIndex == 1) {
+        // The exported files live as long as the dialog object; it ends the second instance.
+        CDlgImportHSEAModel import(this);
+        import.m_strPath = dlg.GetPathName();
+        if (import.DoModal() != IDOK) return;
+        CWaitCursor wait;
+        bDone = pDoc->ImportExpDataIntoModel(import.GetModelFile(), pModel);
+        if (CProjectHistory* pHistory = import.DetachHistory()) {
+            if (bDone) GetSystemContext().AddProjectHistory(pHistory);
+            pHistory->ExternalRelease();
+        }
+    } else {
         CWaitCursor wait;
         bDone = pDoc->ImportExpDataIntoModel(dlg.GetPathName(), pModel);
     }

@@ -301,6 +301,26 @@ TEST_F(Automation, DocumentAndProjectRunTheirModelAndDataSetOperations) {
     EXPECT_EQ(DispatchCode([&] { p.CallMethodVariant("Do", &c); }), kDispErrConvert);
 }
 
+// A script's export asks nobody: the notice that the project has no experimental data, which
+// the interactive export shows in a box, would hold a hidden instance and its client.
+TEST_F(Automation, ExportOfAModelShowsNoBox) {
+    CScriptedHost host;  // any message box fails the test
+    COrvaneDoc* doc = NewProjectDoc("Export");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
+    project->AddChild(model);
+    CDispatch p(project->GetIDispatch(TRUE), TRUE);
+    CDispParams e(3);
+    e.SetString(0, Path("model.txt").c_str());
+    e.SetDispatch(1, model->GetIDispatch(FALSE));
+    e.SetBool(2, FALSE);
+    VARIANT written = p.CallMethodVariant("ExportData", &e);
+    EXPECT_EQ(written.vt, VT_BOOL);
+    EXPECT_EQ(written.boolVal, VARIANT_TRUE);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
 TEST_F(Automation, ApplicationCreatesOnlyCreatableObjects) {
     auto* app = new CAppProxy;
     CDispatch a(app->GetIDispatch(FALSE), TRUE);  // takes the creation reference

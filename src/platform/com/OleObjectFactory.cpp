@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Exception.h"
+#include "platform/settings/Registry.h"
 
 IMPLEMENT_DYNAMIC(COleObjectFactory, CCmdTarget)
 
@@ -38,9 +39,32 @@ struct RunningTable {
     DWORD nextCookie = 1;
 };
 
+// Where the user's registrations of other programs' classes live.
+CString ClassesKey() { return "Software\\Classes"; }
+
+bool IsRegistrableProgID(LPCTSTR lpszProgID) {
+    if (!lpszProgID || !*lpszProgID) return false;
+    for (const char* p = lpszProgID; *p; ++p)
+        if (*p == '\\' || static_cast<unsigned char>(*p) < 0x20) return false;
+    return true;
+}
+
+// The class id registered for a ProgID of another program.
+bool RegisteredClassOfProgID(const CString& progId, CLSID* pclsid) {
+    if (!IsRegistrableProgID(progId)) return false;
+    CRegKey key;
+    CString text;
+    if (key.Open(HKEY_CURRENT_USER, ClassesKey() + "\\" + progId + "\\CLSID", KEY_READ) != ERROR_SUCCESS ||
+        key.QueryStringValue("", text) != ERROR_SUCCESS)
+        return false;
+    return GUIDFromString(text, pclsid) != FALSE;
+}
+
+// Never destroyed: the application object is a static of its own and revokes its registration
+// when it goes, which may be after this file's statics.
 RunningTable& Running() {
-    static RunningTable table;
-    return table;
+    static RunningTable* table = new RunningTable;
+    return *table;
 }
 
 }  // namespace
@@ -144,9 +168,37 @@ STDMETHODIMP COleObjectFactory::XClassFactory::LockServer(BOOL fLock) {
 
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* pclsid) {
     if (!lpszProgID || !pclsid) return E_INVALIDARG;
-    COleObjectFactory* f = COleObjectFactory::FindByProgID(CString(lpszProgID));
-    if (!f) return CO_E_CLASSSTRING;
-    *pclsid = f->GetClassID();
+    const CString progId(lpszProgID);
+    if (COleObjectFactory* f = COleObjectFactory::FindByProgID(progId)) {
+        *pclsid = f->GetClassID();
+        return S_OK;
+    }
+    return RegisteredClassOfProgID(progId, pclsid) ? S_OK : CO_E_CLASSSTRING;
+}
+
+HRESULT AfxRegisterLocalServer(LPCTSTR lpszProgID, REFCLSID clsid, LPCTSTR lpszProgram) {
+    if (!IsRegistrableProgID(lpszProgID) || !lpszProgram || lpszProgram[0] != '/') return E_INVALIDARG;
+    const CString classId = StringFromGUID(clsid);
+    CRegKey progKey;
+    CRegKey serverKey;
+    if (progKey.Create(HKEY_CURRENT_USER, ClassesKey() + "\\" + lpszProgID + "\\CLSID") != ERROR_SUCCESS ||
+        progKey.SetStringValue("", classId) != ERROR_SUCCESS ||
+        serverKey.Create(HKEY_CURRENT_USER, ClassesKey() + "\\CLSID\\" + classId + "\\LocalServer32") != ERROR_SUCCESS ||
+        serverKey.SetStringValue("", lpszProgram) != ERROR_SUCCESS)
+        return E_FAIL;
+    return S_OK;
+}
+
+HRESULT AfxGetLocalServerProgram(REFCLSID clsid, CString* pProgram) {
+    if (!pProgram) return E_POINTER;
+    pProgram->Empty();
+    CRegKey key;
+    CString program;
+    if (key.Open(HKEY_CURRENT_USER, ClassesKey() + "\\CLSID\\" + StringFromGUID(clsid) + "\\LocalServer32", KEY_READ) !=
+            ERROR_SUCCESS ||
+        key.QueryStringValue("", program) != ERROR_SUCCESS || program.IsEmpty() || program[0] != '/')
+        return REGDB_E_CLASSNOTREG;
+    *pProgram = program;
     return S_OK;
 }
 

@@ -62,7 +62,8 @@ protected:
     const GUID class_name::guid = MakeGuid(clsid_text);                                                    \
     COleObjectFactory class_name::factory(class_name::guid, RUNTIME_CLASS(class_name), TRUE, external_name);
 
-// The class id of a ProgID among the program's factories; CO_E_CLASSSTRING when none.
+// The class id of a ProgID: among the program's factories first, then among the servers of
+// other programs registered for the user (below); CO_E_CLASSSTRING when none.
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* pclsid);
 // A braced class id, or else a ProgID.
 HRESULT CLSIDFromString(LPCOLESTR lpsz, CLSID* pclsid);
@@ -82,3 +83,14 @@ HRESULT RegisterActiveObject(IUnknown* punk, REFCLSID rclsid, DWORD dwFlags, DWO
 HRESULT RevokeActiveObject(DWORD dwRegister, void* pvReserved);
 // The first object registered for the class, with a reference added; MK_E_UNAVAILABLE when none.
 HRESULT GetActiveObject(REFCLSID rclsid, void* pvReserved, IUnknown** ppunk);
+
+// Automation servers of other programs, registered for the user in the settings store the way
+// the registry keeps them:
+//   HKEY_CURRENT_USER\Software\Classes\<ProgID>\CLSID                  default value "{class id}"
+//   HKEY_CURRENT_USER\Software\Classes\CLSID\{class id}\LocalServer32   default value: the program
+// The program is an absolute path, started as it is (argument list, no shell) for automation
+// (RemoteDispatch.h: AfxStartLocalServer). ProgIDs are names without backslashes.
+HRESULT AfxRegisterLocalServer(LPCTSTR lpszProgID, REFCLSID clsid, LPCTSTR lpszProgram);
+// The program registered for the class; REGDB_E_CLASSNOTREG when there is none or its path is
+// not absolute.
+HRESULT AfxGetLocalServerProgram(REFCLSID clsid, CString* pProgram);

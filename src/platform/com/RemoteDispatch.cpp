@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 
 #include "platform/com/AutomationEndpoint.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/OleObjectFactory.h"
 #include "platform/com/RemoteWire.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
@@ -415,7 +417,11 @@ HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot) {
     return hr == RPC_E_SERVER_UNAVAILABLE ? MK_E_UNAVAILABLE : hr;
 }
 
-HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid) {
+namespace {
+
+// Starts the program for automation on a socket pair. With bReap the child is reaped in the
+// background when it ends; otherwise it stays the caller's to reap.
+HRESULT StartServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, bool bReap) {
     if (!ppRoot) return E_POINTER;
     *ppRoot = nullptr;
     if (pPid) *pPid = 0;
@@ -451,13 +457,61 @@ HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t*
         close(sv[0]);
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    if (bReap) {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
     if (pPid) *pPid = pid;
     return AfxConnectAutomationSocket(sv[0], ppRoot);
+}
+
+}  // namespace
+
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, BOOL bCallerEnds) {
+    return StartServer(lpszProgram, ppRoot, pPid, !bCallerEnds);
+}
+
+HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid) {
+    if (!ppRoot || !pPid) return E_POINTER;
+    *ppRoot = nullptr;
+    *pPid = 0;
+    CString program;
+    const HRESULT hr = AfxGetLocalServerProgram(clsid, &program);
+    if (FAILED(hr)) return hr;
+    return StartServer(program, ppRoot, pPid, false);
+}
+
+namespace {
+
+// Whether the child has ended within the time (reaped then). A child that is no longer ours
+// (ECHILD) counts as ended.
+bool ReapWithin(pid_t pid, int nMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno == ECHILD)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs) {
+    if (pid <= 0) return TRUE;
+    // Until it is reaped here the id cannot pass to another process, so the signals reach it.
+    if (ReapWithin(pid, nGraceMs)) return TRUE;
+    kill(pid, SIGTERM);
+    if (ReapWithin(pid, nGraceMs)) return FALSE;
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return FALSE;
 }
 
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid) {

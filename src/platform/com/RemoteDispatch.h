@@ -26,8 +26,21 @@ HRESULT AfxConnectAutomationSocket(int fd, IDispatch** ppRoot);
 HRESULT AfxGetRemoteActiveObject(REFCLSID clsid, IDispatch** ppRoot);
 // Starts the program (this program when null) for automation ("/Automation", with a private
 // connection handed over in KV_AUTOMATION_FD) and returns its root object. *pPid (when given)
-// is the new process; it is reaped when it ends.
-HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid = nullptr);
+// is the new process; it is reaped in the background when it ends, unless bCallerEnds is set:
+// then nothing else waits for it, so the id stays that child's until the caller ends it with
+// AfxEndAutomationServer (also when the connection failed and only *pPid was set).
+HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid = nullptr,
+                                 BOOL bCallerEnds = FALSE);
+// Ends a child started with bCallerEnds: waits up to nGraceMs for it to end by itself (a server
+// started for automation ends when its last client has gone), then asks it to end (SIGTERM),
+// after another nGraceMs kills it, and reaps it. TRUE when it had ended by itself.
+BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs);
+// Starts the program registered for the class (OleObjectFactory.h: AfxRegisterLocalServer) for
+// automation as AfxStartAutomationServer does and returns its root object. The new process is
+// the caller's: it is not reaped in the background, so *pPid names it until the caller reaps it
+// (waitpid), which the caller must do. *pPid is set whenever a process was started, also when
+// its connection then failed. REGDB_E_CLASSNOTREG when no program is registered.
+HRESULT AfxStartLocalServer(REFCLSID clsid, IDispatch** ppRoot, pid_t* pPid);
 // Whether the pointer is a proxy of an object in another process; its server's process id in
 // *pPid.
 BOOL AfxIsRemoteDispatch(IDispatch* pDispatch, pid_t* pPid = nullptr);

@@ -3,18 +3,23 @@
 // The test's main thread is the user-interface thread: it pumps its queue while a client
 // thread calls.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Path.h"
@@ -572,6 +577,43 @@ TEST(RemoteWire, EmptyArraysOfManyDimensionsTravel) {
     VARIANT v2 = r2.Variant();
     VariantClear(&v);
     VariantClear(&v2);
+}
+
+}  // namespace
+
+namespace {
+
+// A started program that the caller ends: one that never answers and ignores SIGTERM is killed
+// and reaped; one that ends by itself is only reaped.
+TEST(StartedServer, TheCallerEndsAndReapsItsChild) {
+    char dir[] = "/tmp/kv-started-server-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string stubborn = std::string(dir) + "/stubborn";
+    const std::string quitter = std::string(dir) + "/quitter";
+    {
+        // The connection is closed at once (the start fails) and the program stays.
+        FILE* f = std::fopen(stubborn.c_str(), "w");
+        std::fputs("#!/bin/sh\nexec 3>&-\ntrap '' TERM\nexec sleep 30\n", f);
+        std::fclose(f);
+        f = std::fopen(quitter.c_str(), "w");
+        std::fputs("#!/bin/sh\nexit 0\n", f);
+        std::fclose(f);
+    }
+    chmod(stubborn.c_str(), 0700);
+    chmod(quitter.c_str(), 0700);
+    for (const auto& [program, endsItself] : {std::pair{stubborn, false}, std::pair{quitter, true}}) {
+        IDispatch* root = nullptr;
+        pid_t pid = 0;
+        EXPECT_TRUE(FAILED(AfxStartAutomationServer(program.c_str(), &root, &pid, TRUE))) << program;
+        EXPECT_EQ(root, nullptr);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(AfxEndAutomationServer(pid, 200), endsItself ? TRUE : FALSE) << program;
+        EXPECT_NE(kill(pid, 0), 0) << program;  // reaped: the id is free
+        EXPECT_EQ(errno, ESRCH);
+    }
+    std::remove(stubborn.c_str());
+    std::remove(quitter.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

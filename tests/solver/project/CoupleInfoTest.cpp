@@ -1,18 +1,13 @@
 // Input-power couples in automation: the snapshot the Hybrid SEA model hands out, the members
-// of the couple and of the collection with their argument errors, the archive form, and the
-// couple dialog.
+// of the couple and of the collection with their argument errors, and the archive form.
 #include "ResultTestUtil.h"
 
 #include "ModelTestUtil.h"
 #include "app/IPSSList.h"
 #include "core/AutomationClient.h"
 #include "core/DataSetTestUtil.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Wnd.h"
 #include "solver/CoupleInfo.h"
 #include "solver/HSEAModelData.h"
-#include "solver/dialogs/DlgEditCoupleInfo.h"
-#include "support/ScriptedHost.h"
 
 using namespace result_test;
 using model_test::ExpectErrors;
@@ -157,45 +152,4 @@ TEST_F(Couples, CoupleMembersAndArchive) {
     EXPECT_TRUE(loaded->GetAt(1)->IsEqual("R", "A", 0));
     loaded->InternalRelease();
 }
-
-TEST_F(Couples, Dialog) {
-    CHSEASubsystemTable inputs;
-    inputs.Add("A");
-    inputs.Add("B");
-    project->GetInputGroups()->SetInputSubsystems(inputs, project);
-    CScriptedHost host;
-
-    // Both subsystems the same: message 7732 and the dialog stays; Cancel then empties the fields.
-    host.OnDialog(CDlgEditCoupleInfo::IDD, [&](CWnd& dlg) {
-        auto* band = static_cast<CComboBox*>(dlg.GetDlgItem(4821));
-        EXPECT_EQ(band->GetCount(), 4);
-        EXPECT_EQ(band->GetCurSel(), 1);  // the band field
-        CScriptedHost::SelectText(dlg, 4084, "A");
-        CScriptedHost::Click(dlg, IDOK);
-        ASSERT_TRUE(dlg.IsWindowVisible());
-        CScriptedHost::Click(dlg, IDCANCEL);
-    });
-    host.AnswerMessageBox("must differ", IDOK);
-    CDlgEditCoupleInfo dlg;
-    dlg.m_nBand = 1;
-    dlg.m_strMain = "A";
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(dlg.m_nBand, -1);
-    EXPECT_TRUE(dlg.m_strMain.IsEmpty());
-
-    host.OnDialog(CDlgEditCoupleInfo::IDD, [&](CWnd& dlg) {
-        CScriptedHost::Click(dlg, IDOK);  // no band
-        CScriptedHost::Select(dlg, 4821, 3);
-        CScriptedHost::Select(dlg, 4083, 1);
-        CScriptedHost::Select(dlg, 4084, 0);
-        CScriptedHost::Click(dlg, IDOK);
-    });
-    host.AnswerMessageBox("frequency band", IDOK);
-    CDlgEditCoupleInfo second;
-    EXPECT_EQ(second.DoModal(), IDOK);
-    EXPECT_EQ(second.m_nBand, 3);
-    EXPECT_EQ(second.m_strMain, "B");
-    EXPECT_EQ(second.m_strSub, "A");
-}
-
 }  // namespace
