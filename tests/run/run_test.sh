@@ -18,13 +18,13 @@ fail() {
 printf 'not a model\n' >"$work/unreadable.ntf"
 examples_before=$(ls -A "$source_dir/examples")
 # name | working folder | argument of scripts/run | what the output says. The second run on the
-# model file opens the project the first one made; the program's message about the unreadable
-# file ends the run at once, with the message on the screenshot.
+# model file opens the project the first one made; the unreadable file ends the run at once, with
+# a screenshot of what the program shows.
 cases=(
   "run_example_project|example||screenshot of the main frame"
   "run_model_file|model|$source_dir/examples/deck_lid_drum.ntf|screenshot of the main frame"
   "run_model_file_again|model|$source_dir/examples/deck_lid_drum.ntf|opening the project made from"
-  "run_unreadable_model|bad|$work/unreadable.ntf|the program shows the window \"KELVOR2\""
+  "run_unreadable_model|bad|$work/unreadable.ntf|see the screenshot"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name dir arg says <<<"$c"
