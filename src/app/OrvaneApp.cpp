@@ -381,7 +381,19 @@ CObject* COrvaneApp::NewProjectFromFile(LPCTSTR lpszProjectPath, LPCTSTR lpszSou
     m_strProjectDir = strDrive + strDir;
     m_strProjectName = strName;
     SetSourceFile(lpszSourcePath, nOption, nMode);
-    return m_pNewDocumentOpener ? m_pNewDocumentOpener() : OpenDocumentFile(nullptr);
+    // The new project's model comes from the given file, without the model-information dialog;
+    // a source the caller preset already stands.
+    CAppSystemContext& context = CAppSystemContext::Get();
+    const BOOL bPreset = !context.IsModelSourcePreset() && !m_strSourceFilePath.IsEmpty();
+    if (bPreset) {
+        CPresetModelSource source;
+        source.strPath = m_strSourceFilePath;
+        source.nKind = m_bSourceForeign ? CPresetModelSource::sourceModelFile : CPresetModelSource::sourceSiblingProject;
+        context.SetPresetModelSource(source);
+    }
+    CObject* pNew = m_pNewDocumentOpener ? m_pNewDocumentOpener() : OpenDocumentFile(nullptr);
+    if (bPreset) context.ClearPresetModelSource();
+    return pNew;
 }
 
 // ---- free functions ---------------------------------------------------------------------------

@@ -291,13 +291,30 @@ public:
 };
 
 // The inside of a top-level window. A pop-up without a caption (a splash picture) paints
-// itself; the inside of other windows is their controls and child windows.
+// itself and gets its mouse buttons as messages through the queue, where the application sees
+// them first (a click on the splash takes it away); the inside of other windows is their
+// controls and child windows.
 class TopClient : public QWidget {
 public:
     TopClient(QWidget* parent, HWND h) : QWidget(parent), m_hWnd(h) {}
     bool paintsItself = false;
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!paintsItself) return QWidget::mousePressEvent(e);
+        Post(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!paintsItself) return QWidget::mouseReleaseEvent(e);
+        Post(e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP, e);
+    }
+    void Post(UINT msg, const QMouseEvent* e) {
+        const QPoint at = e->position().toPoint();
+        HWND h = m_hWnd;
+        UserAction([&] {
+            if (IsWindow(h)) ::PostMessage(h, msg, 0, MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+        });
+    }
     void paintEvent(QPaintEvent* e) override {
         if (!paintsItself) return;
         CWnd* w = CWnd::FromHandlePermanent(m_hWnd);

@@ -2,6 +2,8 @@
 // project's dispatch members (their DISPIDs, arguments and errors), and the example project that
 // the scripts of tools/python drive.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/AppSystemContext.h"
 #include "app/ExampleProject.h"
@@ -399,13 +401,25 @@ TEST_F(Automation, QuitRefusesToDropAnUnsavedProject) {
 
 namespace {
 
+// The bytes of a project file, with the time stamp of the program that wrote it blanked out.
+std::string ProjectFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "EXE_FILE_TIME=";
+    for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
+        for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ';'; ++i) bytes[i] = '-';
+    return bytes;
+}
+
 // The example project of the automation scripts (examples/two_plates_room.orv): the analytical
 // model of the two plates and the room, a Hybrid SEA model made from it, input-power data of 1 W
-// at the floor and a result of the analytical model solved for them in process. With
-// KV_WRITE_EXAMPLE set the test writes the file anew; it always checks the committed one.
+// at the floor and a result of the analytical model solved for them in process. The test makes
+// the project anew and writes it as the program writes projects now; the committed file must be
+// the same byte for byte (an older format or other data is out of date). With KV_WRITE_EXAMPLE
+// set the test writes the committed file anew.
 TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
     const std::string example = KV_SOURCE_DIR "/examples/two_plates_room.orv";
-    if (std::getenv("KV_WRITE_EXAMPLE")) {
+    {
         COrvaneDoc* doc = NewProjectDoc("two_plates_room");
         ASSERT_NE(doc, nullptr);
         CHSEAProject* project = doc->GetProject();
@@ -418,11 +432,21 @@ TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
         input->FindOrAddInputPowerFunction("FLOOR-F", 0);
         project->AddChild(input);
         ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
-        // Saved beside the project's folders, then copied: the file alone is the example.
+        // Saved under a name without a folder (the file keeps the name it was saved under), in
+        // a folder of its own beside the project's folders.
         CQuietRequest quiet;
-        const std::string written = Path("written.orv");
-        ASSERT_TRUE(doc->OnSaveDocument(written.c_str()));
-        std::filesystem::copy_file(written, example, std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path folder = Path("written");
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        const BOOL bSaved = doc->OnSaveDocument("two_plates_room.orv");
+        std::filesystem::current_path(previous);
+        ASSERT_TRUE(bSaved);
+        const std::string written = (folder / "two_plates_room.orv").string();
+        if (std::getenv("KV_WRITE_EXAMPLE"))
+            std::filesystem::copy_file(written, example, std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(ProjectFileBytes(written) == ProjectFileBytes(example))
+            << "examples/two_plates_room.orv is out of date: run this test with KV_WRITE_EXAMPLE=1";
     }
     COrvaneDoc* doc = new COrvaneDoc;
     m_docs.push_back(doc);

@@ -83,6 +83,14 @@ TEST(QtAppHost, TheProgramStartsWithItsMaximisedMainFrame) {
     pFrame->PostMessage(WM_KEYDOWN, 'A', 0);
     AfxPumpMessages();
     EXPECT_EQ(CSplashWnd::GetSplashWnd(), nullptr);
+    // A click of the mouse on the splash takes it away too.
+    CSplashWnd::ShowSplashScreen(pFrame);
+    ASSERT_NE(CSplashWnd::GetSplashWnd(), nullptr);
+    QWidget* splash = KvQtClientWidget(CSplashWnd::GetSplashWnd());
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return splash->isVisible(); }));
+    QTest::mouseClick(splash, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(WaitUntil([&] { return CSplashWnd::GetSplashWnd() == nullptr; }));
 
     theApp.Output("Started.\r\n");
     EXPECT_EQ(output.GetActivePane(), COutputWnd::PANE_OUTPUT);

@@ -120,6 +120,17 @@ TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
     EXPECT_EQ(GetProjectPathName(), "");
 }
 
+// A new project made from a model file (as the automation member "NewDocument" makes it) takes
+// its model from that file without asking for the source, and leaves no source preset behind.
+TEST_F(ProjectWindows, NewProjectFromAModelFileImportsThatFile) {
+    CScriptedHost host;
+    theApp.NewProjectFromFile(Path("Room.orv").c_str(), KV_SOURCE_DIR "/examples/two_plates_room.ntf", 0, 0);
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_NE(Project()->GetASEAModelData(FALSE), nullptr);
+    EXPECT_TRUE(Project()->IsSubsystem("FLOOR"));
+    EXPECT_FALSE(CAppSystemContext::Get().IsModelSourcePreset());
+}
+
 // A project file opens into the data tree; the project's path reaches the lower layers.
 TEST_F(ProjectWindows, ProjectFileOpensIntoTheDataTree) {
     CScriptedHost host;
