@@ -401,13 +401,26 @@ TEST_F(Automation, QuitRefusesToDropAnUnsavedProject) {
 
 namespace {
 
-// The bytes of a project file, with the time stamp of the program that wrote it blanked out.
+// The bytes of a project file, with the time stamp of the program that wrote it blanked out and
+// the stored path of the example model (a text with a one-byte length, absolute, so it names the
+// folder the repository was cloned into) cut down to its file name.
 std::string ProjectFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string key = "EXE_FILE_TIME=";
     for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
         for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ';'; ++i) bytes[i] = '-';
+    const std::string model = "/examples/two_plates_room.ntf";
+    for (std::size_t at = bytes.find(model); at != std::string::npos; at = bytes.find(model, at + 1)) {
+        const std::size_t end = at + model.size();
+        for (std::size_t start = at; start-- > 0 && end - start <= 256;) {
+            if (static_cast<unsigned char>(bytes[start]) == end - start - 1) {
+                bytes.replace(start, end - start, "<model>");
+                at = start;
+                break;
+            }
+        }
+    }
     return bytes;
 }
 
