@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
@@ -33,16 +34,9 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     std::string dir = (fs::temp_directory_path() / "kvqttable-XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
     auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    char name[] = "kelvor2";
-    char* argv[] = {name, nullptr};
-    theApp.SetCommandLine(1, argv);
-    ASSERT_TRUE(theApp.InitInstance());
-    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
-    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
-    frame->PostMessage(WM_KEYDOWN, 'A', 0);  // the splash goes
-    AfxPumpMessages();
 
     // The example project with power into the wall and the floor, solved.
     CPresetModelSource source;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
@@ -114,17 +115,9 @@ TEST(QtModelWindowsHost, BothModelWindowsDrawWithOpenGL) {
     const std::string path = MakeProject(dir);
     ASSERT_FALSE(path.empty());
 
-    char name[] = "kelvor2";
-    std::string arg = path;
-    char* argv[] = {name, arg.data(), nullptr};
-    theApp.SetCommandLine(2, argv);
-    ASSERT_TRUE(theApp.InitInstance());
-    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    CMainFrame* frame = StartProgram(path);
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
-    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
-    frame->PostMessage(WM_KEYDOWN, 'A', 0);
-    AfxPumpMessages();
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
 

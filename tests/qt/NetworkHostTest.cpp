@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "qt/QtMirror.h"
 #include "app/AppSystemContext.h"
@@ -36,16 +37,9 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    char name[] = "kelvor2";
-    char* argv[] = {name, nullptr};
-    theApp.SetCommandLine(1, argv);
-    ASSERT_TRUE(theApp.InitInstance());
-    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
-    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
-    frame->PostMessage(WM_KEYDOWN, 'A', 0);
-    AfxPumpMessages();
 
     // The example project with a Hybrid SEA model and a result of 1 W at the floor.
     CPresetModelSource source;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 
+#include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
 #include "app/DlgNewProject.h"
@@ -132,17 +133,9 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
     ASSERT_FALSE(path.empty());
 
     // kelvor2 <project>
-    char name[] = "kelvor2";
-    std::string arg = path;
-    char* argv[] = {name, arg.data(), nullptr};
-    theApp.SetCommandLine(2, argv);
-    ASSERT_TRUE(theApp.InitInstance());
-    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    CMainFrame* frame = StartProgram(path);
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
-    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
-    frame->PostMessage(WM_KEYDOWN, 'A', 0);  // the splash goes
-    AfxPumpMessages();
 
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/ProgramStart.h"
 #include "qt/QtTestSupport.h"
 #include "app/DlgNewProject.h"
 #include "app/MainFrm.h"
@@ -291,16 +292,9 @@ TEST(Scenario, NewProjectImportSolveViewSaveAndReopen) {
     ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
 
     // 1. The program starts with its main frame.
-    char name[] = "kelvor2";
-    char* argv[] = {name, nullptr};
-    theApp.SetCommandLine(1, argv);
-    ASSERT_TRUE(theApp.InitInstance());
-    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
-    ASSERT_TRUE(WaitUntil([&] { return top->isVisible(); }));
-    AfxUserKey(frame, 'A');  // the splash goes at the first key
-    AfxPumpMessages();
     EXPECT_GT(DistinctColours(ShotOf(top, 1, "start")), 3);
     CMessageBoxes boxes;
 

@@ -1,0 +1,27 @@
+// Starting the program in a Qt host test as main() starts it.
+#pragma once
+
+#include <string>
+
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/UserInput.h"
+#include "QtTestSupport.h"
+
+// Runs `kelvor2 [project]` in this process, waits until the main frame is shown and sends the
+// splash away with a key, as a user does. Null when the program did not start.
+inline CMainFrame* StartProgram(const std::string& project = {}) {
+    char name[] = "kelvor2";
+    std::string arg = project;
+    char* argv[] = {name, arg.data(), nullptr};
+    theApp.SetCommandLine(project.empty() ? 1 : 2, argv);
+    if (!theApp.InitInstance()) return nullptr;
+    auto* frame = dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd));
+    if (!frame) return nullptr;
+    QWidget* top = KvQtWidget(frame)->window();
+    if (!kvqttest::WaitUntil([&] { return top->isVisible(); })) return nullptr;
+    AfxUserKey(frame, 'A');
+    AfxPumpMessages();
+    return frame;
+}
