@@ -52,7 +52,7 @@ protected:
         theApp.SetProjectName(name);
         theApp.SetProjectDir(m_home.c_str());
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         CQuietRequest quiet;
         m_docs.push_back(new COrvaneDoc);
@@ -431,7 +431,7 @@ std::string ProjectFileBytes(const std::string& path) {
 // the same byte for byte (an older format or other data is out of date). With KV_WRITE_EXAMPLE
 // set the test writes the committed file anew.
 TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
-    const std::string example = KV_SOURCE_DIR "/examples/two_plates_room.orv";
+    const std::string example = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.orv").c_str();
     {
         COrvaneDoc* doc = NewProjectDoc("two_plates_room");
         ASSERT_NE(doc, nullptr);

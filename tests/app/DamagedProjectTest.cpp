@@ -40,7 +40,7 @@ protected:
 TEST_F(DamagedProject, ReproducersFailWithAMessage) {
     for (const char* name : {"history_as_child.orv", "nested_project.orv", "matrix_too_large.orv", "vector_too_large.orv"}) {
         const std::string path = Path(name);
-        fs::copy_file(std::string(KV_FIXTURES_DIR "/archive/") + name, path, fs::copy_options::overwrite_existing);
+        fs::copy_file((std::string(KV_FIXTURES_DIR) + "/archive/") + name, path, fs::copy_options::overwrite_existing);
         CScriptedHost host;
         host.AnswerMessageBox(name, IDOK);
         COrvaneDoc* doc = NewDoc();

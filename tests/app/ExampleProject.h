@@ -48,7 +48,7 @@ protected:
     CHSEAProject* MakeBase(const std::string& path) {
         auto* project = Keep(new CHSEAProject(path.c_str()));
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         analytical = new CASEAModelData(project);
         EXPECT_TRUE(analytical->CreateFromModelData());

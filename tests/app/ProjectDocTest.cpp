@@ -73,7 +73,7 @@ protected:
         theApp.SetProjectName(name);
         theApp.SetProjectDir(m_home.c_str());
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         CQuietRequest quiet;
         COrvaneDoc* doc = NewDoc();

@@ -29,7 +29,7 @@ TEST_F(VersionData, TheProgramsOwnVersion) {
 
     // A file without version data gives empty texts everywhere.
     CVerRes other;
-    EXPECT_FALSE(other.Open(KV_FIXTURES_DIR "/ui/strip.png"));
+    EXPECT_FALSE(other.Open((std::string(KV_FIXTURES_DIR) + "/ui/strip.png").c_str()));
     EXPECT_EQ(other.GetVersion(), "");
     EXPECT_EQ(other.GetBuildString(), "");
     EXPECT_EQ(other.GetProductVersionText(), "");

@@ -14,7 +14,7 @@
 namespace {
 
 std::string Fixture(const char* name) {
-    std::ifstream in(std::string(KV_FIXTURES_DIR "/archive/") + name, std::ios::binary);
+    std::ifstream in((std::string(KV_FIXTURES_DIR) + "/archive/") + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

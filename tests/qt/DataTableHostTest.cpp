@@ -40,7 +40,7 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
 
     // The example project with power into the wall and the floor, solved.
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     theApp.NewProjectFromFile((dir + "/Table.orv").c_str(), source.strPath, 0, 0);
     CAppSystemContext::Get().ClearPresetModelSource();

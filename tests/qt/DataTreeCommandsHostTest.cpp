@@ -105,7 +105,7 @@ TEST(QtDataTreeCommands, SolveFromTheTreeAndOpenTheAnalyses) {
     boxes.start();
 
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     theApp.NewProjectFromFile((dir + "/Paths.orv").c_str(), source.strPath, 0, 0);
     CAppSystemContext::Get().ClearPresetModelSource();

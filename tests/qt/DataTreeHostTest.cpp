@@ -52,7 +52,7 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
 
     // The example project, an input power on the floor and its solve.
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     theApp.NewProjectFromFile((dir + "/Deck.orv").c_str(), source.strPath, 0, 0);
     CAppSystemContext::Get().ClearPresetModelSource();

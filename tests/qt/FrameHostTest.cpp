@@ -43,7 +43,7 @@ public:
         m_previous = AfxGetResourceScript();
         auto script = std::make_shared<CResourceScript>();
         CString error;
-        EXPECT_TRUE(script->Load(KV_FIXTURES_DIR "/ui/frame.rc", &error)) << error.GetString();
+        EXPECT_TRUE(script->Load((std::string(KV_FIXTURES_DIR) + "/ui/frame.rc").c_str(), &error)) << error.GetString();
         AfxSetResourceScript(script);
     }
     ~FrameResources() { AfxSetResourceScript(m_previous); }

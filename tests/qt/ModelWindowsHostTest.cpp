@@ -47,7 +47,7 @@ namespace {
 
 std::string MakeProject(const std::string& dir) {
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     theApp.SetProjectName("Room");
     theApp.SetProjectDir(dir.c_str());

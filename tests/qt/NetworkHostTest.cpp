@@ -43,7 +43,7 @@ TEST(QtNetworkHost, TheNetworkOfAResultAndItsPrint) {
 
     // The example project with a Hybrid SEA model and a result of 1 W at the floor.
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     const std::string path = (dir.path() + "/Deck.orv").toStdString();
     theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);

@@ -100,7 +100,7 @@ void Type(QLineEdit* edit, const std::string& text) {
 // with a few lines, saved. Its path.
 std::string MakeExampleProject(const std::string& dir) {
     CPresetModelSource source;
-    source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);
     theApp.SetProjectName("Example");
     theApp.SetProjectDir(dir.c_str());

@@ -67,7 +67,7 @@ constexpr int IDC_MODEL_FILE = 4306;
 constexpr int IDC_SOURCE_PATH = 4237;
 constexpr int IDC_RESULT_FILES = 4520;
 
-const char* const kModel = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+const std::string kModel = std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf";
 
 // ---- windows on the screen ------------------------------------------------------------------------
 

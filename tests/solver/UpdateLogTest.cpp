@@ -374,7 +374,7 @@ TEST_F(UpdateLogText, ThreeLogsMatchTheExpectedFile) {
         file.SeekToEnd();
         for (auto& log : logs) file.WriteString(log->FormatText("SEA Model 1", &bands));
     }
-    EXPECT_EQ(ReadAll(path.str()), ReadAll(KV_FIXTURES_DIR "/update_log_three.txt"));
+    EXPECT_EQ(ReadAll(path.str()), ReadAll((std::string(KV_FIXTURES_DIR) + "/update_log_three.txt").c_str()));
     CFile::Remove(path);
 }
 

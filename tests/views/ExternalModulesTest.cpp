@@ -49,7 +49,7 @@ protected:
         theApp.SetCommandLine(1, argv);
         ASSERT_TRUE(theApp.InitInstance());
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         theApp.NewProjectFromFile((m_home + "/Mod.orv").c_str(), source.strPath, 0, 0);
         ASSERT_NE(Doc(), nullptr);

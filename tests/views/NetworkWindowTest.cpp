@@ -147,7 +147,7 @@ protected:
         MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
         theApp.PreTranslateMessage(&key);
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         theApp.NewProjectFromFile((m_home + "/Deck.orv").c_str(), source.strPath, 0, 0);
         ASSERT_NE(Project(), nullptr);

@@ -99,7 +99,7 @@ protected:
     // A new project "<home>/KELVOR Project/<name>.orv" from the example model.
     COrvaneDoc* NewProject(const char* name) {
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         theApp.NewProjectFromFile(Path(std::string(name) + ".orv").c_str(), source.strPath, 0, 0);
         return MainDoc();
@@ -124,7 +124,7 @@ TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
 // its model from that file without asking for the source, and leaves no source preset behind.
 TEST_F(ProjectWindows, NewProjectFromAModelFileImportsThatFile) {
     CScriptedHost host;
-    theApp.NewProjectFromFile(Path("Room.orv").c_str(), KV_SOURCE_DIR "/examples/two_plates_room.ntf", 0, 0);
+    theApp.NewProjectFromFile(Path("Room.orv").c_str(), (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str(), 0, 0);
     ASSERT_NE(Project(), nullptr);
     EXPECT_NE(Project()->GetASEAModelData(FALSE), nullptr);
     EXPECT_TRUE(Project()->IsSubsystem("FLOOR"));

@@ -27,7 +27,7 @@ protected:
     // The analytical model of the example, added to the project.
     CASEAModelData* AddAnalyticalModel(const char* file = "deck_lid_drum.ntf") {
         CPresetModelSource source;
-        source.strPath = CString(KV_SOURCE_DIR "/examples/") + file;
+        source.strPath = CString((std::string(KV_SOURCE_DIR) + "/examples/").c_str()) + file;
         CAppSystemContext::Get().SetPresetModelSource(source);
         auto* model = new CASEAModelData(project);
         EXPECT_TRUE(model->CreateFromModelData());

@@ -118,7 +118,7 @@ protected:
     // analytical model.
     static void MakeSourceProjects() {
         const fs::path example = s_sources / "other.orv";
-        fs::copy_file(KV_SOURCE_DIR "/examples/two_plates_room.orv", example);
+        fs::copy_file((std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.orv").c_str(), example);
         IDispatch* root = nullptr;
         StartedServer server;
         ASSERT_EQ(S_OK, AfxStartAutomationServer(KV_PROGRAM_PATH, &root, &server.pid, TRUE));
@@ -176,7 +176,7 @@ protected:
         theApp.SetCommandLine(1, argv);
         ASSERT_TRUE(theApp.InitInstance());
         CPresetModelSource source;
-        source.strPath = KV_SOURCE_DIR "/examples/two_plates_room.ntf";
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
         CAppSystemContext::Get().SetPresetModelSource(source);
         theApp.NewProjectFromFile((m_home / "Open.orv").c_str(), source.strPath, 0, 0);
         ASSERT_NE(Doc(), nullptr);

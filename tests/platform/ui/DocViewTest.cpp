@@ -54,7 +54,7 @@ public:
         m_previous = AfxGetResourceScript();
         auto script = std::make_shared<CResourceScript>();
         CString error;
-        EXPECT_TRUE(script->Load(KV_FIXTURES_DIR "/ui/docview.rc", &error)) << error.GetString();
+        EXPECT_TRUE(script->Load((std::string(KV_FIXTURES_DIR) + "/ui/docview.rc").c_str(), &error)) << error.GetString();
         AfxSetResourceScript(script);
     }
     ~DocViewResources() { AfxSetResourceScript(m_previous); }

@@ -201,7 +201,7 @@ namespace {
 TEST(WindowSystem, IncludesNoToolkitHeader) {
     const std::regex toolkit(R"(#\s*include\s*[<"](Q[A-Za-z]|qt|gtk|gdk|X11/|xcb|wx/|SDL))");
     int files = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(KV_SOURCE_DIR "/src/platform/ui")) {
+    for (auto& e : std::filesystem::recursive_directory_iterator((std::string(KV_SOURCE_DIR) + "/src/platform/ui").c_str())) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path());
         std::string line;

@@ -45,7 +45,7 @@ public:
         m_previous = AfxGetResourceScript();
         auto script = std::make_shared<CResourceScript>();
         CString error;
-        bool ok = script->Load(KV_FIXTURES_DIR "/ui/sample.rc", &error);
+        bool ok = script->Load((std::string(KV_FIXTURES_DIR) + "/ui/sample.rc").c_str(), &error);
         EXPECT_TRUE(ok) << error.GetString();
         AfxSetResourceScript(script);
     }

@@ -235,7 +235,7 @@ TEST(Workbook, FileTypesAreToldApartByContent) {
 }
 
 TEST(Workbook, LegacyWorkbookReadsThroughFreeXL) {
-    auto book = CWorkbook::Load(KV_FIXTURES_DIR "/workbook/small.xls");
+    auto book = CWorkbook::Load((std::string(KV_FIXTURES_DIR) + "/workbook/small.xls").c_str());
     ASSERT_EQ(book->GetSheetCount(), 2);
     EXPECT_EQ(book->GetSheet(1)->GetName(), "Sensors");
     EXPECT_EQ(book->GetSheet(2)->GetName(), "Plan 2");

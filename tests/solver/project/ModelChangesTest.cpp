@@ -126,7 +126,7 @@ TEST_F(ModelChanges, KeptLogsAreNumberedAndWrittenToTheUpdateLogFile) {
 
     ASSERT_EQ(model->GetUpdateLogCount(), 3);
     for (int i = 0; i < 3; i++) EXPECT_EQ(model->GetUpdateLog(i)->GetUpdateNumber(), i + 1);
-    EXPECT_EQ(ReadAll(theApp.GetUpdateLogPath().str()), ReadAll(KV_FIXTURES_DIR "/update_log_three.txt"));
+    EXPECT_EQ(ReadAll(theApp.GetUpdateLogPath().str()), ReadAll((std::string(KV_FIXTURES_DIR) + "/update_log_three.txt").c_str()));
     EXPECT_TRUE(g_messages.empty());
 
     // The newest log, or the newest with a record of the band.

@@ -216,7 +216,7 @@ TEST_F(ModelText, ScalingByAFileOfMassesAndVolumes) {
     static_cast<CModelShell*>(set->GetChild(0))->m_dMass = 31.2;
     const std::vector<double> before = Entries();
     CHSEAModelScale scale;
-    ASSERT_TRUE(scale.ScaleByFile(model, KV_SOURCE_DIR "/examples/two_plates_room.dat", Analytical()));
+    ASSERT_TRUE(scale.ScaleByFile(model, (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.dat").c_str(), Analytical()));
     EXPECT_EQ(scale.GetScaleRatio("FLOOR-F"), 0.5);
     EXPECT_EQ(scale.GetScaleRatio("WALL"), 1.0);
     const std::vector<double> after = Entries();
