@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -24,25 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CavPcView : public ::testing::Test {
+class CavPcView : public ProgramFixture {
 protected:
     void SetUp() override {
-        std::string templ = fs::temp_directory_path().string() + "/kvcavpc-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ.data()));
-        m_home = templ;
-        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
-        AfxSetTimeClock([] { return 1709618828LL; });
-        SetAutoCheckSetting(0);
-        char name[] = "kelvor2";
-        char* argv[] = {name, nullptr};
-        theApp.SetCommandLine(1, argv);
-        ASSERT_TRUE(theApp.InitInstance());
-        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
-        theApp.PreTranslateMessage(&key);
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        theApp.NewProjectFromFile((m_home + "/Cavity.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvcavpc", "Cavity.orv"));
         COrvaneDoc* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
         ASSERT_NE(doc, nullptr);
         CHSEAProject* project = doc->GetProject();
@@ -51,22 +37,8 @@ protected:
     }
     void TearDown() override {
         CDlgCavPcView::CloseInstance();
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        theApp.SetInteractive(FALSE);
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetTimeClock({});
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
-    std::string m_home;
     CHSEAResultData* m_result = nullptr;
 };
 

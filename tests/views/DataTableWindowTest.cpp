@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
@@ -44,44 +45,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DataTableWindow : public ::testing::Test {
+class DataTableWindow : public ProgramFixture {
 protected:
     void SetUp() override {
-        std::string templ = fs::temp_directory_path().string() + "/kvtable-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ.data()));
-        m_home = templ;
-        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
-        AfxSetTimeClock([] { return 1709618828LL; });
-        SetAutoCheckSetting(0);
-        char name[] = "kelvor2";
-        char* argv[] = {name, nullptr};
-        theApp.SetCommandLine(1, argv);
-        ASSERT_TRUE(theApp.InitInstance());
-        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
-        theApp.PreTranslateMessage(&key);
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        theApp.NewProjectFromFile((m_home + "/Table.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvtable", "Table.orv"));
         ASSERT_NE(Doc(), nullptr);
     }
     void TearDown() override {
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        theApp.SetInteractive(FALSE);
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetTimeClock({});
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
-    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    COrvaneDoc* Doc() const { return MainDoc(); }
     CHSEAProject* Project() const { return Doc()->GetProject(); }
 
     // A work data set with one graph sheet (kind 62, columns "Data 1", "Data 2", "Calculation").
@@ -106,7 +79,6 @@ protected:
         return frame->GetSplitter().GetPaneRect(0, col).Width() > 0;
     }
 
-    std::string m_home;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAOptions.h"
 #include "app/CommandLogWnd.h"
@@ -50,26 +51,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace datatree;
 
-class DataTree : public ::testing::Test {
+class DataTree : public ProgramFixture {
 protected:
     void SetUp() override {
-        std::string templ = fs::temp_directory_path().string() + "/kvtree-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ.data()));
-        m_home = templ;
-        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
-        AfxSetTimeClock([] { return 1709618828LL; });
-        SetAutoCheckSetting(0);
-        m_previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-        char name[] = "kelvor2";
-        char* argv[] = {name, nullptr};
-        theApp.SetCommandLine(1, argv);
-        ASSERT_TRUE(theApp.InitInstance());
-        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
-        theApp.PreTranslateMessage(&key);
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        theApp.NewProjectFromFile((m_home + "/Tree.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvtree", "Tree.orv"));
         ASSERT_NE(Doc(), nullptr);
         m_view = dynamic_cast<CHSEADataTreeView*>(Doc()->FindDataTreeView());
         ASSERT_NE(m_view, nullptr);
@@ -78,22 +63,10 @@ protected:
         DataTreeHooks() = CDataTreeHooks();
         std::error_code ec;
         fs::remove(FlagPath(), ec);
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetShellOpenHandler(m_previousShell);
-        AfxSetTimeClock({});
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
     static std::string FlagPath() { return PathJoin(GetModuleDirectory(), kDeleteTreeItemFlag).str(); }
-    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    COrvaneDoc* Doc() const { return MainDoc(); }
     CHSEAProject* Project() const { return Doc()->GetProject(); }
     CTreeCtrl& Tree() const { return m_view->GetTreeCtrl(); }
     CMElement* Add(CMElement* parent, const char* name, int kind) {
@@ -146,8 +119,6 @@ protected:
         return rows;
     }
 
-    std::string m_home;
-    ShellOpenHandler m_previousShell;
     CHSEADataTreeView* m_view = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -338,44 +339,16 @@ void MakePickingModel(CModelData* model, const std::string& path) {
     ASSERT_EQ(model->GetFileType(), 1);
 }
 
-class ModelWindows : public ::testing::Test {
+class ModelWindows : public ProgramFixture {
 protected:
     void SetUp() override {
-        std::string templ = fs::temp_directory_path().string() + "/kv3d-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ.data()));
-        m_home = templ;
-        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
-        AfxSetTimeClock([] { return 1709618828LL; });
-        SetAutoCheckSetting(0);
-        char name[] = "kelvor2";
-        char* argv[] = {name, nullptr};
-        theApp.SetCommandLine(1, argv);
-        ASSERT_TRUE(theApp.InitInstance());
-        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
-        theApp.PreTranslateMessage(&key);
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        theApp.NewProjectFromFile((m_home + "/Room.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kv3d", "Room.orv"));
         ASSERT_NE(Doc(), nullptr);
     }
     void TearDown() override {
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        theApp.SetInteractive(FALSE);
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetTimeClock({});
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
-    COrvaneDoc* Doc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    COrvaneDoc* Doc() const { return MainDoc(); }
     CModelData* ModelData() const { return Doc()->GetProject()->GetModelData(FALSE); }
     template <class T>
     static T* Pane(CFrameWnd* frame, int col) {
@@ -394,7 +367,6 @@ protected:
         tree->SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(rc.left + 2, rc.top + rc.Height() / 2));
         AfxPumpMessages();
     }
-    std::string m_home;
 };
 
 TEST_F(ModelWindows, OpenGLWindowTreeMarksAndChecks) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -131,44 +132,16 @@ TEST_F(WaveTypeDialogs, OneSubsystemByChoiceAndCancel) {
 
 // ---- the program with an example project ------------------------------------------------------------
 
-class NetworkWindow : public ::testing::Test {
+class NetworkWindow : public ProgramFixture {
 protected:
     void SetUp() override {
-        std::string templ = fs::temp_directory_path().string() + "/kvnet-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(templ.data()));
-        m_home = templ;
-        setenv("XDG_CONFIG_HOME", (m_home + "/config").c_str(), 1);
-        AfxSetTimeClock([] { return 1709618828LL; });
-        SetAutoCheckSetting(0);
-        char name[] = "kelvor2";
-        char* argv[] = {name, nullptr};
-        theApp.SetCommandLine(1, argv);
-        ASSERT_TRUE(theApp.InitInstance());
-        MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
-        theApp.PreTranslateMessage(&key);
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        theApp.NewProjectFromFile((m_home + "/Deck.orv").c_str(), source.strPath, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvnet", "Deck.orv"));
         ASSERT_NE(Project(), nullptr);
     }
     void TearDown() override {
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetTimeClock({});
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd)); }
-    COrvaneDoc* MainDoc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
     CHSEAProject* Project() const { return MainDoc() ? MainDoc()->GetProject() : nullptr; }
 
     // The window of the network of FLOOR with WALL and ROOM added.
@@ -203,7 +176,6 @@ protected:
         const int i = pFunction ? pFunction->GetSubsystemIndex(from) : -1;
         return i >= 0 ? *pFunction->GetClfValuePtr(nBand, i) : 0.0;
     }
-    std::string m_home;
 };
 
 TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {

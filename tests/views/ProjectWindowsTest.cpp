@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -49,7 +50,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 // The program started as a user starts it, with a project made as automation makes one.
-class ProjectWindows : public ::testing::Test {
+class ProjectWindows : public ProgramFixture {
 protected:
     void SetUp() override {
         std::string templ = fs::temp_directory_path().string() + "/kvviews-XXXXXX";
@@ -70,21 +71,7 @@ protected:
     }
     void TearDown() override {
         // Whatever a test left unsaved is closed without asking.
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        EXPECT_TRUE(theApp.CloseMainDocument());
-        if (CWnd* pMain = theApp.m_pMainWnd) pMain->DestroyWindow();
-        theApp.m_pMainWnd = nullptr;
-        AfxPumpMessages();
-        COleObjectFactory::RevokeAll();
-        theApp.SetInteractive(FALSE);
-        CAppSystemContext::Get().ClearPresetModelSource();
-        AfxSetShellOpenHandler(m_previousShell);
-        AfxSetTimeClock({});
-        std::error_code ec;
-        fs::remove_all(m_home, ec);
+        EndProgram();
     }
     static void CSplashClose() {
         MSG key{theApp.m_pMainWnd->GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
@@ -93,7 +80,6 @@ protected:
     std::string Path(const std::string& name) const { return m_home + "/" + name; }
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(theApp.m_pMainWnd)); }
     int ChildFrames() const { return static_cast<int>(Frame()->GetChildFrames().size()); }
-    COrvaneDoc* MainDoc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
     CHSEAProject* Project() const { return MainDoc() ? MainDoc()->GetProject() : nullptr; }
 
     // A new project "<home>/KELVOR Project/<name>.orv" from the example model.
@@ -106,9 +92,7 @@ protected:
     }
     std::string WorkFolder() const { return m_home + "/KELVOR Project/WorkFiles"; }
 
-    std::string m_home;
     std::vector<std::string> m_opened;
-    ShellOpenHandler m_previousShell;
 };
 
 TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
