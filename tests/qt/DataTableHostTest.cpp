@@ -39,12 +39,7 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     QWidget* top = KvQtWidget(frame)->window();
 
     // The example project with power into the wall and the floor, solved.
-    CPresetModelSource source;
-    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-    CAppSystemContext::Get().SetPresetModelSource(source);
-    theApp.NewProjectFromFile((dir + "/Table.orv").c_str(), source.strPath, 0, 0);
-    CAppSystemContext::Get().ClearPresetModelSource();
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    auto* doc = NewExampleProject(dir + "/Table.orv");
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);

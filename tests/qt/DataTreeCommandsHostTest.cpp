@@ -104,12 +104,7 @@ TEST(QtDataTreeCommands, SolveFromTheTreeAndOpenTheAnalyses) {
     });
     boxes.start();
 
-    CPresetModelSource source;
-    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-    CAppSystemContext::Get().SetPresetModelSource(source);
-    theApp.NewProjectFromFile((dir + "/Paths.orv").c_str(), source.strPath, 0, 0);
-    CAppSystemContext::Get().ClearPresetModelSource();
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    auto* doc = NewExampleProject(dir + "/Paths.orv");
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);

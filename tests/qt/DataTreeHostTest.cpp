@@ -51,12 +51,7 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     QWidget* top = KvQtWidget(frame)->window();
 
     // The example project, an input power on the floor and its solve.
-    CPresetModelSource source;
-    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-    CAppSystemContext::Get().SetPresetModelSource(source);
-    theApp.NewProjectFromFile((dir + "/Deck.orv").c_str(), source.strPath, 0, 0);
-    CAppSystemContext::Get().ClearPresetModelSource();
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    auto* doc = NewExampleProject(dir + "/Deck.orv");
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);

@@ -3,10 +3,13 @@
 
 #include <string>
 
+#include "app/AppSystemContext.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UserInput.h"
+#include "solver/ASEAModelData.h"
 #include "QtTestSupport.h"
 
 // Runs `kelvor2 [project]` in this process, waits until the main frame is shown and sends the
@@ -24,4 +27,15 @@ inline CMainFrame* StartProgram(const std::string& project = {}) {
     AfxUserKey(frame, 'A');
     AfxPumpMessages();
     return frame;
+}
+
+// Makes the project at path from examples/two_plates_room.ntf, as File > New with that model
+// does; the program's main document, or null.
+inline COrvaneDoc* NewExampleProject(const std::string& path) {
+    CPresetModelSource source;
+    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
+    CAppSystemContext::Get().SetPresetModelSource(source);
+    theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);
+    CAppSystemContext::Get().ClearPresetModelSource();
+    return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
 }
