@@ -1,11 +1,5 @@
 #include "automation/TvCOMWrapper.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <thread>
-
 #include "platform/com/OleException.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/com/RemoteDispatch.h"
@@ -22,14 +16,7 @@ constexpr int kQuitGraceMs = 3000;
 
 CTvCOMWrapper::~CTvCOMWrapper() {
     ReleaseAll();
-    if (m_startedPid > 0) {
-        const pid_t pid = m_startedPid;
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    AfxReapAutomationServerLater(m_startedPid);
 }
 
 void CTvCOMWrapper::Quit() {

@@ -457,13 +457,7 @@ HRESULT StartServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t* pPid, bool b
         close(sv[0]);
         return CO_E_SERVER_EXEC_FAILURE;
     }
-    if (bReap) {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
+    if (bReap) AfxReapAutomationServerLater(pid);
     if (pPid) *pPid = pid;
     return AfxConnectAutomationSocket(sv[0], ppRoot);
 }
@@ -500,6 +494,15 @@ bool ReapWithin(pid_t pid, int nMs) {
 }
 
 }  // namespace
+
+void AfxReapAutomationServerLater(pid_t pid) {
+    if (pid <= 0) return;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
 
 BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs) {
     if (pid <= 0) return TRUE;

@@ -35,6 +35,9 @@ HRESULT AfxStartAutomationServer(LPCTSTR lpszProgram, IDispatch** ppRoot, pid_t*
 // started for automation ends when its last client has gone), then asks it to end (SIGTERM),
 // after another nGraceMs kills it, and reaps it. TRUE when it had ended by itself.
 BOOL AfxEndAutomationServer(pid_t pid, int nGraceMs);
+// Leaves a child started with bCallerEnds to end by itself: it is reaped in the background when
+// it ends, so no zombie stays.
+void AfxReapAutomationServerLater(pid_t pid);
 // Starts the program registered for the class (OleObjectFactory.h: AfxRegisterLocalServer) for
 // automation as AfxStartAutomationServer does and returns its root object. The new process is
 // the caller's: it is not reaped in the background, so *pPid names it until the caller reaps it
