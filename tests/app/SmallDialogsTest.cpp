@@ -168,7 +168,7 @@ TEST(BrowseDir, ResultFollowsTheChoice) {
 TEST(MultiFileDialog, EveryChosenPathInOrder) {
     CScriptedHost host;
     host.AnswerFileDialog({"/data/b.txt", "/data/a.txt", "/data/c.txt"});
-    CMultiFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, "Text_SmallDialogs (*.txt)|*.txt||");
+    CMultiFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, "Text (*.txt)|*.txt||");
     ASSERT_EQ(dlg.DoModal(), IDOK);
     std::vector<CString> got;
     for (POSITION pos = dlg.GetPaths().GetHeadPosition(); pos;) got.push_back(dlg.GetPaths().GetNext(pos));

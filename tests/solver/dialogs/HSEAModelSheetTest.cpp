@@ -183,7 +183,7 @@ TEST_F(ModelSheet, ApplyThenOkAndCopyFromAnotherModel) {
         host.OnDialog(CDlgSelectSEAModel::IDD, [&](CWnd& picker) {
             CString caption;
             picker.GetWindowText(caption);
-            EXPECT_EQ(caption, "Select Hybrid SEA Model - Copy Couples_HSEAModelSheet");
+            EXPECT_EQ(caption, "Select Hybrid SEA Model - Copy Couples");
             CScriptedHost::SelectText(picker, CDlgSelectSEAModel::IDC_MODELS, other->GetName());
             CScriptedHost::Click(picker, IDOK);
         });

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ResultFixture::SetUp();
         AddImported({{"P1", 1, 10}, {"P2", 1, 0}, {"Room", 6, 50}});
-        model = AddModel({"P1-F_ResultQuantities", "P2-F_ResultQuantities", "Room-"}, {500, 1000});
+        model = AddModel({"P1-F", "P2-F", "Room-"}, {500, 1000});
         const double n[] = {2.0, 1.0, 4.0};
         for (int b = 0; b < 2; ++b)
             for (int i = 0; i < 3; ++i) {
@@ -55,19 +55,19 @@ protected:
 };
 
 TEST_F(ResultQuantitiesTest, KnownValues) {
-    EXPECT_EQ(result->GetEnergy("P1-F_ResultQuantities", 0, FALSE), 0.5);
-    EXPECT_NEAR(result->GetEnergy("P1-F_ResultQuantities", 0, TRUE), -3.010299956639812, 1e-12);
-    EXPECT_EQ(result->GetEnergyRatio("P1-F_ResultQuantities", "Room-", 0, FALSE), 2.0);
-    EXPECT_EQ(result->GetEnergyRatio("P1-F_ResultQuantities", "Room-", 1, FALSE), 0.0);  // no energy in the room
-    EXPECT_EQ(result->GetEnergy("Nope-F_ResultQuantities", 0, FALSE), F_ResultQuantities);
-    EXPECT_EQ(result->GetCalcModalEnergyRatio("P1-F_ResultQuantities", "P2-F_ResultQuantities", 1, FALSE), 2.0);
-    EXPECT_EQ(result->GetCalcModalEnergyRatio("Room-", "P1-F_ResultQuantities", 1, FALSE), F_ResultQuantities);  // e of the room is 0
+    EXPECT_EQ(result->GetEnergy("P1-F", 0, FALSE), 0.5);
+    EXPECT_NEAR(result->GetEnergy("P1-F", 0, TRUE), -3.010299956639812, 1e-12);
+    EXPECT_EQ(result->GetEnergyRatio("P1-F", "Room-", 0, FALSE), 2.0);
+    EXPECT_EQ(result->GetEnergyRatio("P1-F", "Room-", 1, FALSE), 0.0);  // no energy in the room
+    EXPECT_EQ(result->GetEnergy("Nope-F", 0, FALSE), F_ResultQuantities);
+    EXPECT_EQ(result->GetCalcModalEnergyRatio("P1-F", "P2-F", 1, FALSE), 2.0);
+    EXPECT_EQ(result->GetCalcModalEnergyRatio("Room-", "P1-F", 1, FALSE), F_ResultQuantities);  // e of the room is 0
 
     // SPL with ρc² = 1.21 · 343², re 20 µPa; vibration level re 1 (m/s)².
     CHSEAFunction* pSpl = result->CalcSoundPressureLevel("Room-", TRUE);
     ASSERT_NE(pSpl, nullptr);
     EXPECT_NEAR(*pSpl->GetValuePtr(0), 128.5234361473801, 1e-9);
-    CHSEAFunction* pVib = result->CalcVibrationLevel("P1-F_ResultQuantities", TRUE);
+    CHSEAFunction* pVib = result->CalcVibrationLevel("P1-F", TRUE);
     ASSERT_NE(pVib, nullptr);
     EXPECT_NEAR(*pVib->GetValuePtr(0), -13.010299956639812, 1e-9);
     EXPECT_EQ(pSpl->GetID(), kKindSoundPressureLevel);
@@ -82,8 +82,8 @@ TEST_F(ResultQuantitiesTest, KnownValues) {
 
     // Names that are no cavity or shell, and a shell without mass.
     Messages().clear();
-    EXPECT_EQ(result->CalcSoundPressureLevel("P1-F_ResultQuantities", TRUE), nullptr);
-    EXPECT_EQ(result->CalcVibrationLevel("P2-F_ResultQuantities", TRUE), nullptr);
+    EXPECT_EQ(result->CalcSoundPressureLevel("P1-F", TRUE), nullptr);
+    EXPECT_EQ(result->CalcVibrationLevel("P2-F", TRUE), nullptr);
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_EQ(Messages()[0].first, 8029u);
     EXPECT_EQ(Messages()[1].first, 8027u);
@@ -94,10 +94,10 @@ TEST_F(ResultQuantitiesTest, KnownValues) {
     EXPECT_EQ(pEnergy->GetParent(), result);
     EXPECT_EQ(result->GetChildList().FindIndex(pEnergy), -1);
     pEnergy->ExternalRelease();
-    CHSEAFunction* pRatio = result->CalcEnergyRatio("P1-F_ResultQuantities", "Room-");
+    CHSEAFunction* pRatio = result->CalcEnergyRatio("P1-F", "Room-");
     ASSERT_NE(pRatio, nullptr);
     EXPECT_EQ(*pRatio->GetValuePtr(0), 2.0);
-    EXPECT_EQ(result->CalcEnergyRatio("P1-F_ResultQuantities", "Room-"), pRatio);
+    EXPECT_EQ(result->CalcEnergyRatio("P1-F", "Room-"), pRatio);
 }
 
 TEST_F(ResultQuantitiesTest, AutomationValues) {
@@ -175,7 +175,7 @@ TEST_F(ResultQuantitiesTest, AutomationArgumentErrors) {
 
 TEST_F(ResultQuantitiesTest, UpdateDataSetsTheFlagsAndSolves) {
     IDispatch* p = Dispatch();
-    ASSERT_TRUE(result->SetUnitInputPower("P1-F_ResultQuantities"));
+    ASSERT_TRUE(result->SetUnitInputPower("P1-F"));
     COleSafeArray flags;
     VARIANT_BOOL both[] = {VARIANT_FALSE, VARIANT_TRUE};
     flags.CreateOneDim(VT_BOOL, 2, both);
@@ -190,8 +190,8 @@ TEST_F(ResultQuantitiesTest, UpdateDataSetsTheFlagsAndSolves) {
 
 TEST_F(ResultQuantitiesTest, WithoutModel) {
     project->RemoveChild(model, FALSE);
-    EXPECT_EQ(result->GetEnergy("P1-F_ResultQuantities", 0, FALSE), F_ResultQuantities);
-    EXPECT_EQ(result->GetDirectClf("P1-F_ResultQuantities", "Room-", 0), F_ResultQuantities);
+    EXPECT_EQ(result->GetEnergy("P1-F", 0, FALSE), F_ResultQuantities);
+    EXPECT_EQ(result->GetDirectClf("P1-F", "Room-", 0), F_ResultQuantities);
     EXPECT_FALSE(result->Update(FALSE));
     CallResult r = Call(Dispatch(), "GetEnergy", {S("P1"), L(0)});
     ASSERT_EQ(r.hr, S_OK);
