@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr UINT kIconBrowse = 6085;
+constexpr UINT kNewProjectIconBrowse = 6085;
 constexpr UINT kFolderLogs = 7275;
 constexpr UINT kFolderExpData = 7274;
 constexpr UINT kFolderWork = 7276;
@@ -140,7 +140,7 @@ void CDlgNewProject::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgNewProject::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kIconBrowse))) m_btnBrowse.SetIcon(hIcon);
+    if (HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kNewProjectIconBrowse))) m_btnBrowse.SetIcon(hIcon);
     m_nProjectOption = 0;
     m_nSecondOption = 2;
     m_strHint = LoadText(kHintText);

@@ -5,9 +5,9 @@
 
 namespace {
 
-CDlgProgress* g_pInstance = nullptr;
+CDlgProgress* g_pProgressDlg = nullptr;
 
-CString LoadText(UINT nID) {
+CString LoadProgressText(UINT nID) {
     CString s;
     s.LoadString(nID);
     return s;
@@ -18,15 +18,15 @@ CString LoadText(UINT nID) {
 CDlgProgress::CDlgProgress() : CDialog(IDD, nullptr) {}
 
 CDlgProgress::~CDlgProgress() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pProgressDlg == this) g_pProgressDlg = nullptr;
 }
 
 CDlgProgress* CDlgProgress::ShowInstance(CWnd* pParent) {
-    if (g_pInstance) return g_pInstance;
+    if (g_pProgressDlg) return g_pProgressDlg;
     auto* pDlg = new CDlgProgress;
-    g_pInstance = pDlg;
+    g_pProgressDlg = pDlg;
     if (!pDlg->Create(IDD, pParent)) {
-        g_pInstance = nullptr;
+        g_pProgressDlg = nullptr;
         delete pDlg;
         return nullptr;
     }
@@ -34,20 +34,20 @@ CDlgProgress* CDlgProgress::ShowInstance(CWnd* pParent) {
     return pDlg;
 }
 
-CDlgProgress* CDlgProgress::GetInstance() { return g_pInstance; }
+CDlgProgress* CDlgProgress::GetInstance() { return g_pProgressDlg; }
 
 void CDlgProgress::CloseInstance() {
-    if (CDlgProgress* pDlg = g_pInstance) {
+    if (CDlgProgress* pDlg = g_pProgressDlg) {
         if (pDlg->m_hWnd)
             pDlg->DestroyWindow();  // PostNcDestroy deletes the object
         else
             delete pDlg;
     }
-    g_pInstance = nullptr;
+    g_pProgressDlg = nullptr;
 }
 
 void CDlgProgress::PostNcDestroy() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pProgressDlg == this) g_pProgressDlg = nullptr;
     delete this;
 }
 
@@ -66,7 +66,7 @@ BOOL CDlgProgress::PreTranslateMessage(MSG* pMsg) {
 
 void CDlgProgress::OnCancel() {
     m_bCancel = 1;
-    SetWindowText(LoadText(IDS_CANCELLING));
+    SetWindowText(LoadProgressText(IDS_CANCELLING));
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_PROGRESS_CANCEL, reinterpret_cast<WPARAM>(this), IDD);
 }
@@ -136,7 +136,7 @@ void CDlgProgress::UpdateTimeCaption() {
     const LONGLONG nRemaining = static_cast<LONGLONG>(nUpper - nPos) * nPerStep;
     m_nSecondsPerStep = static_cast<int>(nPerStep);
     m_nRemaining = static_cast<int>(nRemaining);
-    CString strTitle, strCancelling = LoadText(IDS_CANCELLING);
+    CString strTitle, strCancelling = LoadProgressText(IDS_CANCELLING);
     GetWindowText(strTitle);
     if (strTitle == strCancelling) return;
     CString strCaption;

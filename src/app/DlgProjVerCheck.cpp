@@ -4,31 +4,31 @@
 #include "platform/ui/DataExchange.h"
 
 namespace {
-CDlgProjVerCheck* g_pInstance = nullptr;
+CDlgProjVerCheck* g_pVerCheckDlg = nullptr;
 }
 
 CDlgProjVerCheck::CDlgProjVerCheck() : CDialog(IDD, nullptr) {}
 
 CDlgProjVerCheck::~CDlgProjVerCheck() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pVerCheckDlg == this) g_pVerCheckDlg = nullptr;
 }
 
 CDlgProjVerCheck* CDlgProjVerCheck::GetInstance(CWnd* pParent) {
-    if (g_pInstance) return g_pInstance;
+    if (g_pVerCheckDlg) return g_pVerCheckDlg;
     auto* pDlg = new CDlgProjVerCheck;
     if (!pDlg->Create(IDD, pParent)) {
         delete pDlg;
         return nullptr;
     }
-    g_pInstance = pDlg;
+    g_pVerCheckDlg = pDlg;
     return pDlg;
 }
 
-CDlgProjVerCheck* CDlgProjVerCheck::FindInstance() { return g_pInstance; }
+CDlgProjVerCheck* CDlgProjVerCheck::FindInstance() { return g_pVerCheckDlg; }
 
 void CDlgProjVerCheck::DestroyInstance() {
-    if (CDlgProjVerCheck* pDlg = g_pInstance) {
-        g_pInstance = nullptr;
+    if (CDlgProjVerCheck* pDlg = g_pVerCheckDlg) {
+        g_pVerCheckDlg = nullptr;
         if (pDlg->GetSafeHwnd())
             pDlg->DestroyWindow();  // deletes the object
         else
@@ -66,6 +66,6 @@ void CDlgProjVerCheck::OnOK() { DestroyWindow(); }
 void CDlgProjVerCheck::OnCancel() { DestroyWindow(); }
 
 void CDlgProjVerCheck::PostNcDestroy() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pVerCheckDlg == this) g_pVerCheckDlg = nullptr;
     delete this;
 }

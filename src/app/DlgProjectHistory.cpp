@@ -11,11 +11,11 @@ constexpr UINT kHistoryImages = 3017;
 constexpr COLORREF kHistoryImagesMask = RGB(0, 128, 128);
 LPCTSTR const kTimeFormat = "%Y/%m/%d [%H:%M:%S]";
 
-struct Column {
+struct HistoryColumn {
     UINT nTitleID;
     int nWidth;
 };
-constexpr Column kColumns[] = {{7383, 300}, {7338, 120}, {7386, 120}, {7387, 120}, {7389, 300}};
+constexpr HistoryColumn kColumns[] = {{7383, 300}, {7338, 120}, {7386, 120}, {7387, 120}, {7389, 300}};
 
 } // namespace
 

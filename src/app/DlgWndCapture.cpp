@@ -12,7 +12,7 @@
 
 namespace {
 
-CDlgWndCapture* g_pInstance = nullptr;
+CDlgWndCapture* g_pWndCaptureDlg = nullptr;
 
 // A bitmap holding the pixels (0x00RRGGBB, top row first).
 HBITMAP BitmapOfPixels(const std::vector<DWORD>& pixels, int cx, int cy) {
@@ -42,20 +42,20 @@ CDlgWndCapture::CDlgWndCapture() : CDialog(IDD, nullptr) {
 }
 
 CDlgWndCapture::~CDlgWndCapture() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pWndCaptureDlg == this) g_pWndCaptureDlg = nullptr;
     if (m_hBusy) DestroyIcon(m_hBusy);
     if (m_hReady) DestroyIcon(m_hReady);
 }
 
 CDlgWndCapture* CDlgWndCapture::ShowInstance(CWnd* pParent) {
-    if (CDlgWndCapture* p = g_pInstance) {
+    if (CDlgWndCapture* p = g_pWndCaptureDlg) {
         p->ShowWindow(SW_RESTORE);
         return p;
     }
     auto* pDlg = new CDlgWndCapture;
-    g_pInstance = pDlg;
+    g_pWndCaptureDlg = pDlg;
     if (!pDlg->Create(IDD, pParent)) {
-        g_pInstance = nullptr;
+        g_pWndCaptureDlg = nullptr;
         delete pDlg;
         return nullptr;
     }
@@ -63,20 +63,20 @@ CDlgWndCapture* CDlgWndCapture::ShowInstance(CWnd* pParent) {
     return pDlg;
 }
 
-CDlgWndCapture* CDlgWndCapture::GetInstance() { return g_pInstance; }
+CDlgWndCapture* CDlgWndCapture::GetInstance() { return g_pWndCaptureDlg; }
 
 void CDlgWndCapture::CloseInstance() {
-    if (CDlgWndCapture* p = g_pInstance) {
+    if (CDlgWndCapture* p = g_pWndCaptureDlg) {
         if (p->m_hWnd)
             p->DestroyWindow();
         else
             delete p;
     }
-    g_pInstance = nullptr;
+    g_pWndCaptureDlg = nullptr;
 }
 
 void CDlgWndCapture::PostNcDestroy() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_pWndCaptureDlg == this) g_pWndCaptureDlg = nullptr;
     delete this;
 }
 

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr UINT IDS_MODEL_UPDATE_REFUSED = 7384;
-constexpr int kCmdImportData = 4;
+constexpr int kCmdLogImportData = 4;
 
 // The record of one old band while process methods move to new bands.
 struct tagMETHOD {
@@ -172,7 +172,7 @@ BOOL CHSEAProject::MergeModelsWithNewAnalyticalModel(CASEAModelData* pNew, CASEA
         if (pAdded && pAdded->GetCount() > 0) pModel->CheckEtaMatrix(FALSE, 1, FALSE);
         pModel->SetConnectionInfo(&m_SubsystemTable);
     }
-    AddCommandLog(theApp.GetCommandLogWnd(), kCmdImportData, 1, pNew->GetName().GetString());
+    AddCommandLog(theApp.GetCommandLogWnd(), kCmdLogImportData, 1, pNew->GetName().GetString());
     return TRUE;
 }
 

@@ -15,16 +15,16 @@
 
 namespace {
 
-void SendProgress(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
+void SendProgress_HSEAProjectSolve(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
     CWnd* pMain = AfxGetMainWnd();
     if (pMain && pMain->GetSafeHwnd()) pMain->SendMessage(nMessage, wParam, lParam);
 }
 
 void SendProgressText(const CString& strText) {
-    SendProgress(kMsgProgressText, reinterpret_cast<WPARAM>(strText.GetString()));
+    SendProgress_HSEAProjectSolve(kMsgProgressText, reinterpret_cast<WPARAM>(strText.GetString()));
 }
 
-void LogCommand(int nCommand, LPCTSTR lpszText) { AddCommandLog(theApp.GetCommandLogWnd(), nCommand, 1, lpszText); }
+void LogSolveCommand(int nCommand, LPCTSTR lpszText) { AddCommandLog(theApp.GetCommandLogWnd(), nCommand, 1, lpszText); }
 
 void Release(CMElement* pElement) {
     if (pElement) pElement->ExternalRelease();
@@ -47,7 +47,7 @@ CHSEAResultData* CHSEAProject::Solve(CSEAModelData* pModel, CHSEAData* pDataSet,
         AddChild(pResult);
         UpdateProjectViews(2002, pResult);
     }
-    if (bLog) LogCommand(7, pResult->GetName());
+    if (bLog) LogSolveCommand(7, pResult->GetName());
     return pResult;
 }
 
@@ -79,7 +79,7 @@ CHSEAResultData* CHSEAProject::Create1WResult(CSEAModelData* pModel, LPCTSTR lps
         AddChild(pResult);
         UpdateProjectViews(2002, pResult);
     }
-    if (bLog) LogCommand(7, pResult->GetName());
+    if (bLog) LogSolveCommand(7, pResult->GetName());
     return pResult;
 }
 
@@ -115,7 +115,7 @@ CHSEAResultData* CHSEAProject::CreateMergedResult(CMElementList* pList) {
         return nullptr;
     }
     AddChild(pResult);
-    LogCommand(7, pResult->GetName());
+    LogSolveCommand(7, pResult->GetName());
     return pResult;
 }
 
@@ -136,7 +136,7 @@ CHSEAModelData* CHSEAProject::CreateMergedModel(CMElementList* pList, BOOL bAsk)
         return nullptr;
     }
     AddChild(pModel);
-    LogCommand(0, pModel->GetName());
+    LogSolveCommand(0, pModel->GetName());
     return pModel;
 }
 
@@ -177,8 +177,8 @@ BOOL CHSEAProject::RecalcResultsOfModel(CSEAModelData* pModel, BOOL bMultiInputP
     CMElementList results;
     GetResultsOfModel(pModel, results);
     if (results.IsEmpty()) return TRUE;
-    SendProgress(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
-    SendProgress(kMsgProgressBegin);
+    SendProgress_HSEAProjectSolve(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
+    SendProgress_HSEAProjectSolve(kMsgProgressBegin);
     BOOL bAllSolved = TRUE;
     for (int i = 0; i < results.GetCount(); i++) {
         auto* pResult = static_cast<CHSEAResultData*>(results.GetAt(i));
@@ -191,9 +191,9 @@ BOOL CHSEAProject::RecalcResultsOfModel(CSEAModelData* pModel, BOOL bMultiInputP
         } else {
             SendProgressText("Skip...");
         }
-        SendProgress(kMsgProgressStep);
+        SendProgress_HSEAProjectSolve(kMsgProgressStep);
     }
-    SendProgress(kMsgProgressEnd);
+    SendProgress_HSEAProjectSolve(kMsgProgressEnd);
     return bAllSolved;
 }
 
@@ -206,8 +206,8 @@ BOOL CHSEAProject::RecalcResults(CSEAModelData* pModel) {
             if (auto* pResult = dynamic_cast<CHSEAResultData*>(GetChild(i))) results.Add(pResult);
     }
     if (results.IsEmpty()) return FALSE;
-    SendProgress(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
-    SendProgress(kMsgProgressBegin);
+    SendProgress_HSEAProjectSolve(kMsgProgressRange, static_cast<WPARAM>(results.GetCount()) << 16);
+    SendProgress_HSEAProjectSolve(kMsgProgressBegin);
     BOOL bAllSolved = TRUE;
     for (int i = 0; i < results.GetCount(); i++) {
         auto* pResult = static_cast<CHSEAResultData*>(results.GetAt(i));
@@ -222,9 +222,9 @@ BOOL CHSEAProject::RecalcResults(CSEAModelData* pModel) {
             strText.Format("Skip [%s]...", pResult->GetName().GetString());
             SendProgressText(strText);
         }
-        SendProgress(kMsgProgressStep);
+        SendProgress_HSEAProjectSolve(kMsgProgressStep);
     }
-    SendProgress(kMsgProgressEnd);
+    SendProgress_HSEAProjectSolve(kMsgProgressEnd);
     return bAllSolved;
 }
 
@@ -234,7 +234,7 @@ BOOL CHSEAProject::CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel
         AfxMessageBox(7528, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    LogCommand(9, pData->GetName());
+    LogSolveCommand(9, pData->GetName());
     AfxMessageBox(7519, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-CString Bare(LPCTSTR lpszName) {
+CString BareInputName(LPCTSTR lpszName) {
     CString s(lpszName);
     CGfxUtil::RemoveWaveSuffix(s);
     return s;
@@ -48,7 +48,7 @@ void CHSEAProject::CIPSSList::GetAcousticInputSubsystems(CHSEASubsystemTable& ta
 }
 
 BOOL CHSEAProject::CIPSSList::IsInputSubsystem(LPCTSTR lpszName) const {
-    const CString strName = Bare(lpszName);
+    const CString strName = BareInputName(lpszName);
     for (const auto* groups : {&m_Structure, &m_Acoustic})
         for (const Group& group : *groups)
             if (group->Index(strName) >= 0) return TRUE;
@@ -60,7 +60,7 @@ void CHSEAProject::CIPSSList::SetInputSubsystems(const CHSEASubsystemTable& tabl
     while (m_Structure.size() < 2) m_Structure.push_back(NewGroup());
     if (m_Acoustic.empty()) m_Acoustic.push_back(NewGroup());
     for (int i = 0; i < table.GetCount(); i++) {
-        CString strName = Bare(table.GetName(i));
+        CString strName = BareInputName(table.GetName(i));
         CString strTyped = strName;
         const int nType = pProject ? pProject->GetSubsystemType(strTyped, FALSE) : -1;
         if (nType >= 5)
@@ -97,15 +97,15 @@ void CHSEAProject::CIPSSList::SetAcousticGroups(const std::vector<const CHSEASub
 void CHSEAProject::CIPSSList::GetTargetSubsystems(CHSEASubsystemTable& table) const { table.Copy(*m_Targets); }
 void CHSEAProject::CIPSSList::SetTargetSubsystems(const CHSEASubsystemTable& table) { m_Targets->Copy(table); }
 
-BOOL CHSEAProject::CIPSSList::IsTargetSubsystem(LPCTSTR lpszName) const { return m_Targets->Index(Bare(lpszName)) >= 0; }
+BOOL CHSEAProject::CIPSSList::IsTargetSubsystem(LPCTSTR lpszName) const { return m_Targets->Index(BareInputName(lpszName)) >= 0; }
 
 void CHSEAProject::CIPSSList::AddTargetSubsystem(LPCTSTR lpszName) {
-    const CString strName = Bare(lpszName);
+    const CString strName = BareInputName(lpszName);
     if (m_Targets->Index(strName) < 0) m_Targets->Add(strName);
 }
 
 void CHSEAProject::CIPSSList::RemoveTargetSubsystem(LPCTSTR lpszName) {
-    const int i = m_Targets->Index(Bare(lpszName));
+    const int i = m_Targets->Index(BareInputName(lpszName));
     if (i >= 0) m_Targets->RemoveAt(i);
 }
 

@@ -72,7 +72,7 @@ int ImageIndex(UINT nResource, UINT nCommand) {
     return -1;
 }
 
-CString LoadText(UINT nID, LPCTSTR lpszFallback) {
+CString LoadFrameText(UINT nID, LPCTSTR lpszFallback) {
     CString s;
     if (!s.LoadString(nID)) s = lpszFallback;
     return s;
@@ -165,7 +165,7 @@ BOOL CMainFrame::CreateToolBars() {
             for (int b = 0; b < def.nButtons; ++b)
                 if (def.pButtons[b]) bar->SetButtonInfo(b, def.pButtons[b], TBBS_BUTTON, ImageIndex(nImages, def.pButtons[b]));
         }
-        bar->SetWindowText(LoadText(def.nTitleID, ""));
+        bar->SetWindowText(LoadFrameText(def.nTitleID, ""));
         bar->EnableDocking(CBRS_ALIGN_ANY);
         m_toolBars[static_cast<std::size_t>(i)] = std::move(bar);
     }
@@ -420,7 +420,7 @@ void CMainFrame::OnHelp() {
     const CString manual = GetManualPath();
     if (!FileExists(manual) || !AfxShellOpen(manual)) {
         CString text;
-        text.Format(LoadText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
+        text.Format(LoadFrameText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
         AfxMessageBox(text, MB_ICONWARNING | MB_OK);
     }
 }

@@ -31,7 +31,7 @@ constexpr UINT kMsgFaultyLossFactors = 7583;
 constexpr UINT kMsgRecalcUpdatedModels = 7347;
 constexpr UINT kMsgAlignInputPairs = 7605;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
+CMainFrame* DocMainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
 
 } // namespace
 
@@ -154,7 +154,7 @@ BOOL COrvaneDoc::OnOpenDocument(LPCTSTR lpszPathName) {
         ReleaseProject();
         return FALSE;
     }
-    if (CMainFrame* pFrame = MainFrame()) pFrame->FillNetworkCombo();
+    if (CMainFrame* pFrame = DocMainFrame()) pFrame->FillNetworkCombo();
     if (CCommandLogWnd* pLog = theApp.GetCommandLogWnd()) {
         pLog->LoadCommandLog();
         pLog->SetNewTempLogName();

@@ -62,8 +62,8 @@ constexpr LPARAM kHintRemoved = 2003;
 constexpr LPARAM kHintReset = 2230;
 constexpr WORD kDispErrFileMissing = 7;
 constexpr UINT kIdsFileMissing = 7613;
-constexpr WORD kDispErrMissing = 11;
-constexpr UINT kIdsMissing = 7663;
+constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
+constexpr UINT kOrvaneDocAutomationIdsMissing = 7663;
 
 // The element kinds of AddUserDefineData's kinds 1 to 6.
 constexpr int kUserDataKinds[] = {kKindClfDlfData, kKindClfData, kKindTotalDlfData, kKindIntrinsicDlfData,
@@ -190,7 +190,7 @@ IDispatch* COrvaneDoc::AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, co
     CHSEASubsystemTable first, second;
     if (!ReadNames(names, nCount, first)) ThrowArgumentError(kDispErrBadValue, 1);
     if (IsArgumentGiven(names2)) {
-        if (!IsArgumentGiven(count2)) ThrowDispatchError(kDispErrMissing, kIdsMissing, 0, 4);
+        if (!IsArgumentGiven(count2)) ThrowDispatchError(kOrvaneDocAutomationDispErrMissing, kOrvaneDocAutomationIdsMissing, 0, 4);
         LONG n2 = 0;
         if (FAILED(VariantToLong(&count2, &n2, TRUE))) ThrowArgumentError(kDispErrBadValue, 4);
         if (!ReadNames(names2, n2, second)) ThrowArgumentError(kDispErrBadValue, 3);

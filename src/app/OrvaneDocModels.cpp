@@ -25,13 +25,13 @@
 namespace {
 
 constexpr UINT IDS_MERGE_COMMENT = 8080;        // the source model's name
-constexpr UINT IDS_DONE = 7555;
+constexpr UINT IDS_MODELS_DONE = 7555;
 constexpr UINT IDS_DATA_FILE_FILTER = 7789;
 constexpr UINT IDS_DATA_FILES_IMPORTED = 7790;
 constexpr DWORD kDataFileNameRoom = 25840;
 const char kExteriorModelText[] = "(+ Exterior model)";
 
-void Release(CMElement* pElement) {
+void Release_OrvaneDocModels(CMElement* pElement) {
     if (pElement) pElement->ExternalRelease();
 }
 
@@ -139,7 +139,7 @@ CASEAModelData* COrvaneDoc::ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace) {
     m_pProject->SortByID();
     UpdateAllViews(nullptr, kHintReset, nullptr);
     SetModifiedFlag();
-    if (!theApp.IsQuiet()) AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+    if (!theApp.IsQuiet()) AfxMessageBox(IDS_MODELS_DONE, MB_OK | MB_ICONINFORMATION);
     return m_pProject->GetASEAModelData(FALSE);
 }
 
@@ -154,7 +154,7 @@ BOOL COrvaneDoc::ImportModelDataFile(LPCTSTR lpszPath) {
     if (!importer.Import()) return FALSE;
     auto* pModel = dynamic_cast<CHSEAModelData*>(importer.GetResult());
     if (!pModel) {
-        Release(importer.GetResult());
+        Release_OrvaneDocModels(importer.GetResult());
         return FALSE;
     }
     pModel->SetParent(m_pProject);
@@ -174,7 +174,7 @@ BOOL COrvaneDoc::ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel
     importer.SetOptions(&options);
     if (!importer.Import()) return FALSE;
     // The imported model only carries the data; it goes in every case.
-    std::unique_ptr<CMElement, void (*)(CMElement*)> pImported(importer.GetResult(), Release);
+    std::unique_ptr<CMElement, void (*)(CMElement*)> pImported(importer.GetResult(), Release_OrvaneDocModels);
     auto* pSource = dynamic_cast<CHSEAModelData*>(pImported.get());
     if (!pSource || !pModel->IsSameStructure(pSource)) return FALSE;
     if (!m_pProject->MergeModelWithAnalyticalModel(pModel, lpszPath)) return FALSE;

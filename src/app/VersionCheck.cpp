@@ -20,7 +20,7 @@ LPCTSTR const kDefaultHost = "www.tarvelle.example";
 LPCTSTR const kDefaultPage = "http://www.tarvelle.example/software/KELVOR2.html";
 LPCTSTR const kUserAgent = "GetTvLastVer";
 
-CString LoadText(UINT nID, LPCTSTR lpszFallback) {
+CString LoadVersionCheckText(UINT nID, LPCTSTR lpszFallback) {
     CString s;
     if (!s.LoadString(nID)) s = lpszFallback;
     return s;
@@ -86,16 +86,16 @@ int CheckLatestVersion(const CVersionCheckSettings& settings, LPCTSTR lpszMode, 
 
 void ShowVersionCheckResult(int nResult, BOOL bFromMenu, const CVersionCheckSettings& settings) {
     if (nResult == 1) {
-        if (AfxMessageBox(LoadText(kMsgNewerVersion, "A newer version is available. Open its page?"),
+        if (AfxMessageBox(LoadVersionCheckText(kMsgNewerVersion, "A newer version is available. Open its page?"),
                           MB_YESNO | MB_ICONQUESTION) == IDYES)
             AfxShellOpen(settings.strPageAddress);
         return;
     }
     if (!bFromMenu) return;
     if (nResult == 0)
-        AfxMessageBox(LoadText(kMsgUpToDate, "This version is the latest."), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(LoadVersionCheckText(kMsgUpToDate, "This version is the latest."), MB_OK | MB_ICONINFORMATION);
     else
-        AfxMessageBox(LoadText(kMsgCheckFailed, "The latest version could not be checked."), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadVersionCheckText(kMsgCheckFailed, "The latest version could not be checked."), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowVersionHistory(const CVersionCheckSettings& settings) {

@@ -23,7 +23,7 @@
 IMPLEMENT_SERIAL(CHSEAVectorFunction, CHSEAFunctionElement, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-constexpr DWORD kEndMarker = 0xFFFFFFFF;
+constexpr DWORD kVectorEndMarker = 0xFFFFFFFF;
 
 bool ShowDecibels() { return GetSystemContext().IsShowingDecibels() != FALSE; }
 } // namespace
@@ -361,7 +361,7 @@ void CHSEAVectorFunction::Serialize(CArchive& ar) {
             ar << static_cast<DWORD>(s);
             ar.Write(band.data(), static_cast<UINT>(nBands * sizeof(double)));
         }
-        ar << kEndMarker;
+        ar << kVectorEndMarker;
     } else {
         CStoredVector stored;
         ReadStoredVector(ar, stored);
@@ -376,7 +376,7 @@ void CHSEAVectorFunction::ReadStoredVector(CArchive& ar, CStoredVector& stored) 
     for (;;) {
         DWORD nIndex;
         ar >> nIndex;
-        if (nIndex == kEndMarker) break;
+        if (nIndex == kVectorEndMarker) break;
         if (nIndex >= stored.nCount) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
         ReadStoredBlock(ar, stored.blocks, nIndex, nBands);
     }

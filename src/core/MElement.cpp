@@ -495,7 +495,7 @@ bool OptionalBool(const VARIANT& v, bool bDefault, int nArgument) {
     return b;
 }
 
-CCmdTarget* TargetFromDispatch(IDispatch* pDispatch) {
+CCmdTarget* TargetFromDispatch_MElement(IDispatch* pDispatch) {
     if (!pDispatch) return nullptr;
     if (CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch)) return p;
     // A dual pointer of one of our objects leads to the object's own IDispatch.
@@ -506,7 +506,7 @@ CCmdTarget* TargetFromDispatch(IDispatch* pDispatch) {
     return p;
 }
 
-IDispatch* AddRefDispatch(CMElement* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
+IDispatch* AddRefDispatch_MElement(CMElement* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
 
 CString FromBstr(BSTR b) { return BstrToString(b); }
 
@@ -572,11 +572,11 @@ void QueryResult(IDispatch* pDispatch, REFIID iid, void** ppOut) {
 }
 
 CMElement* CMElement::FromDispatch(IDispatch* pDispatch) {
-    return DYNAMIC_DOWNCAST(CMElement, TargetFromDispatch(pDispatch));
+    return DYNAMIC_DOWNCAST(CMElement, TargetFromDispatch_MElement(pDispatch));
 }
 
 CMElementList* CMElementList::FromDispatch(IDispatch* pDispatch) {
-    return DYNAMIC_DOWNCAST(CMElementList, TargetFromDispatch(pDispatch));
+    return DYNAMIC_DOWNCAST(CMElementList, TargetFromDispatch_MElement(pDispatch));
 }
 
 VARIANT CMElement::Do(LPCTSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
@@ -592,8 +592,8 @@ CString CMElement::AutoGetName() { return m_strName; }
 void CMElement::AutoSetName(LPCTSTR lpszName) { m_strName = lpszName; }
 LONG CMElement::AutoGetID() { return m_nID; }
 void CMElement::AutoSetID(LONG nID) { m_nID = nID; }
-IDispatch* CMElement::AutoGetRoot() { return AddRefDispatch(GetRoot()); }
-IDispatch* CMElement::AutoGetParent() { return AddRefDispatch(m_pParent); }
+IDispatch* CMElement::AutoGetRoot() { return AddRefDispatch_MElement(GetRoot()); }
+IDispatch* CMElement::AutoGetParent() { return AddRefDispatch_MElement(m_pParent); }
 
 void CMElement::AutoSetParent(IDispatch* pParent) {
     if (!pParent) {
@@ -608,7 +608,7 @@ void CMElement::AutoSetParent(IDispatch* pParent) {
 
 IDispatch* CMElement::AutoGetChild(LONG nIndex) {
     if (nIndex < 0 || nIndex >= GetChildCount()) Fail(kErrRange, 1);
-    return AddRefDispatch(GetChild(nIndex));
+    return AddRefDispatch_MElement(GetChild(nIndex));
 }
 
 LONG CMElement::AutoGetChildCount() { return GetChildCount(); }
@@ -668,23 +668,23 @@ IDispatch* CMElement::AutoFindChild(LONG nType, const VARIANT& value, const VARI
     LONG nDepth = OptionalLong(depth, -1, 3);
     SearchQuery query = ParseSearch(nType, value);
     switch (query.nType) {
-        case 0: return AddRefDispatch(FindByClass(query.pClass, nDepth));
-        case 1: return AddRefDispatch(FindByName(query.strText, nDepth, TRUE));
-        case 2: return AddRefDispatch(FindByName(query.strText, nDepth, FALSE));
-        default: return AddRefDispatch(FindByID(query.nID, nDepth));
+        case 0: return AddRefDispatch_MElement(FindByClass(query.pClass, nDepth));
+        case 1: return AddRefDispatch_MElement(FindByName(query.strText, nDepth, TRUE));
+        case 2: return AddRefDispatch_MElement(FindByName(query.strText, nDepth, FALSE));
+        default: return AddRefDispatch_MElement(FindByID(query.nID, nDepth));
     }
 }
 
 IDispatch* CMElement::AutoFindParent(LONG nType, const VARIANT& value) {
     SearchQuery query = ParseSearch(nType, value);
     switch (query.nType) {
-        case 0: return AddRefDispatch(FindAncestorByClass(query.pClass));
-        case 1: return AddRefDispatch(FindAncestorByName(query.strText));
+        case 0: return AddRefDispatch_MElement(FindAncestorByClass(query.pClass));
+        case 1: return AddRefDispatch_MElement(FindAncestorByName(query.strText));
         case 2:
             for (CMElement* p = m_pParent; p; p = p->m_pParent)
-                if (MatchName(p->m_strName, query.strText, FALSE)) return AddRefDispatch(p);
+                if (MatchName(p->m_strName, query.strText, FALSE)) return AddRefDispatch_MElement(p);
             return nullptr;
-        default: return AddRefDispatch(FindAncestorByID(query.nID));
+        default: return AddRefDispatch_MElement(FindAncestorByID(query.nID));
     }
 }
 
@@ -711,11 +711,11 @@ IDispatch* CMElement::AutoDuplicate(const VARIANT& parent) {
 IDispatch* CMElement::AutoFindOneName(LPCTSTR lpszName, const VARIANT& depth, const VARIANT& exact) {
     LONG nDepth = OptionalLong(depth, -1, 2);
     bool bExact = OptionalBool(exact, true, 3);
-    return AddRefDispatch(FindByName(lpszName, nDepth, bExact));
+    return AddRefDispatch_MElement(FindByName(lpszName, nDepth, bExact));
 }
 
 IDispatch* CMElement::AutoFindOneID(LONG nID, const VARIANT& depth) {
-    return AddRefDispatch(FindByID(nID, OptionalLong(depth, -1, 2)));
+    return AddRefDispatch_MElement(FindByID(nID, OptionalLong(depth, -1, 2)));
 }
 
 LONG CMElement::AutoFindName(LPCTSTR lpszName, IDispatch* pList, const VARIANT& depth, const VARIANT& exact) {
@@ -929,7 +929,7 @@ void CMElementList::AutoSetCount(LONG nCount) {
 
 IDispatch* CMElementList::AutoGetItem(LONG nIndex) {
     if (nIndex < 0 || nIndex >= GetCount()) Fail(kErrRange, 1);
-    return AddRefDispatch(GetAt(nIndex));
+    return AddRefDispatch_MElement(GetAt(nIndex));
 }
 
 void CMElementList::AutoSetItem(LONG nIndex, IDispatch* pElement) {

@@ -250,7 +250,7 @@ constexpr DispError kErrIndex{3, 7608};
 constexpr DispError kErrNullObject{4, 7609};
 constexpr DispError kErrConvert{5, 7610};
 
-[[noreturn]] void Fail(DispError e, int nArgument) { ThrowDispatchError(e.wCode, e.nMessage, 0, nArgument); }
+[[noreturn]] void Fail_OctaveManager(DispError e, int nArgument) { ThrowDispatchError(e.wCode, e.nMessage, 0, nArgument); }
 
 // The band set behind an IDispatch or a dual pointer of one; null for any other object.
 COctaveManager* BandsFromDispatch(IDispatch* pDispatch) {
@@ -292,7 +292,7 @@ END_INTERFACE_MAP()
 
 LONG COctaveManager::CheckedIndex(LONG nIndex) const {
     if (nIndex < 0 || nIndex >= GetCount())
-        Fail(kErrIndex, 1);
+        Fail_OctaveManager(kErrIndex, 1);
     return nIndex;
 }
 
@@ -312,7 +312,7 @@ void COctaveManager::DeleteFreq(const VARIANT& item) {
     if (SUCCEEDED(VariantToDouble(&item, &dFrequency, TRUE))) {
         const int nIndex = FindFrequency(dFrequency);
         if (nIndex < 0)
-            Fail(kErrBadValue, 1);
+            Fail_OctaveManager(kErrBadValue, 1);
         RemoveBand(nIndex);
         return;
     }
@@ -321,7 +321,7 @@ void COctaveManager::DeleteFreq(const VARIANT& item) {
         RemoveBand(CheckedIndex(nIndex));
         return;
     }
-    Fail(kErrConvert, 1);
+    Fail_OctaveManager(kErrConvert, 1);
 }
 
 void COctaveManager::DeleteAll() { RemoveAll(); }
@@ -329,10 +329,10 @@ LONG COctaveManager::Index(double dFrequency) { return FindFrequency(dFrequency)
 
 void COctaveManager::CopyFrom(LPDISPATCH pBands) {
     if (!pBands)
-        Fail(kErrNullObject, 1);
+        Fail_OctaveManager(kErrNullObject, 1);
     COctaveManager* pOther = BandsFromDispatch(pBands);
     if (!pOther)
-        Fail(kErrConvert, 1);
+        Fail_OctaveManager(kErrConvert, 1);
     Copy(*pOther);
 }
 

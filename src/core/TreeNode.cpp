@@ -14,7 +14,7 @@
 
 namespace {
 
-int NextDepth(int nDepth) { return nDepth < 0 ? -1 : nDepth - 1; }
+int NextDepth_TreeNode(int nDepth) { return nDepth < 0 ? -1 : nDepth - 1; }
 
 // Gives back the reference of an object made by a run-time class that turned out unusable.
 void ReleaseObject(CObject* pObject) {
@@ -385,7 +385,7 @@ CTreeNode* CTreeNode::FindChild(const CRuntimeClass* pClass, int nDepth) const {
         if (!pChild) continue;
         if (pClass && pChild->IsKindOf(pClass)) return pChild;
         if (nDepth != 0)
-            if (CTreeNode* p = pChild->FindChild(pClass, NextDepth(nDepth))) return p;
+            if (CTreeNode* p = pChild->FindChild(pClass, NextDepth_TreeNode(nDepth))) return p;
     }
     return nullptr;
 }
@@ -396,7 +396,7 @@ CTreeNode* CTreeNode::FindChild(LPCTSTR lpszKey, BOOL bIgnoreCase, int nDepth) c
         if (!pChild) continue;
         if (KeysEqual(pChild->m_strKey, lpszKey, bIgnoreCase)) return pChild;
         if (nDepth != 0)
-            if (CTreeNode* p = pChild->FindChild(lpszKey, bIgnoreCase, NextDepth(nDepth))) return p;
+            if (CTreeNode* p = pChild->FindChild(lpszKey, bIgnoreCase, NextDepth_TreeNode(nDepth))) return p;
     }
     return nullptr;
 }
@@ -407,7 +407,7 @@ int CTreeNode::FindChildren(const CRuntimeClass* pClass, CTreeNodeList* pList, i
         CTreeNode* pChild = m_pChildren->GetAt(i);
         if (!pChild) continue;
         if (pClass && pChild->IsKindOf(pClass)) pList->Add(pChild);
-        if (nDepth != 0) pChild->FindChildren(pClass, pList, NextDepth(nDepth));
+        if (nDepth != 0) pChild->FindChildren(pClass, pList, NextDepth_TreeNode(nDepth));
     }
     return pList->GetCount();
 }
@@ -418,7 +418,7 @@ int CTreeNode::FindChildren(LPCTSTR lpszKey, CTreeNodeList* pList, BOOL bIgnoreC
         CTreeNode* pChild = m_pChildren->GetAt(i);
         if (!pChild) continue;
         if (KeysEqual(pChild->m_strKey, lpszKey, bIgnoreCase)) pList->Add(pChild);
-        if (nDepth != 0) pChild->FindChildren(lpszKey, pList, bIgnoreCase, NextDepth(nDepth));
+        if (nDepth != 0) pChild->FindChildren(lpszKey, pList, bIgnoreCase, NextDepth_TreeNode(nDepth));
     }
     return pList->GetCount();
 }

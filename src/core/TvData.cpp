@@ -97,7 +97,7 @@ void LoadValue(CArchive& ar, T& v) {
     }
 }
 
-void ReleaseObject(CObject* pObject) {
+void ReleaseDataObject(CObject* pObject) {
     if (!pObject) return;
     if (pObject->IsKindOf(RUNTIME_CLASS(CCmdTarget)))
         static_cast<CCmdTarget*>(pObject)->InternalRelease();
@@ -555,7 +555,7 @@ void CTvObjectPtrData::ReleaseOwned() {
     CObject* pObject = m_bOwned ? m_value : nullptr;
     m_bOwned = FALSE;
     m_value = nullptr;
-    ReleaseObject(pObject);
+    ReleaseDataObject(pObject);
 }
 
 void CTvObjectPtrData::SetValue(CObject* value) {
@@ -577,7 +577,7 @@ void CTvObjectPtrData::Serialize(CArchive& ar) {
     const bool bOwned = pObject && ar.GetMapCount() != nMapCount;
     // An element has its place in the element tree and comes with it, never as a value.
     if (pObject && pObject->IsKindOf(RUNTIME_CLASS(CMElement))) {
-        if (bOwned) ReleaseObject(pObject);
+        if (bOwned) ReleaseDataObject(pObject);
         AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
     }
     m_bOwned = bOwned;

@@ -89,7 +89,7 @@ void CTvDataList::Serialize(CArchive& ar) {
 
 namespace {
 
-void CheckIndex(int nIndex, int nSize, int nPos) {
+void CheckListIndex(int nIndex, int nSize, int nPos) {
     if (nIndex < 0 || nIndex >= nSize) ThrowDispatchError(3, 7608, 0, nPos);
 }
 
@@ -106,12 +106,12 @@ CTvData* CTvDataList::ValueArgument(const VARIANT& arg, int nPos, BOOL& bIsObjec
 }
 
 IDispatch* CTvDataList::DispGetItem(LONG nIndex) {
-    CheckIndex(nIndex, GetSize(), 1);
+    CheckListIndex(nIndex, GetSize(), 1);
     return AttrDispatchOf(GetAt(nIndex));
 }
 
 void CTvDataList::DispSetItem(LONG nIndex, IDispatch* pValue) {
-    CheckIndex(nIndex, GetSize(), 1);
+    CheckListIndex(nIndex, GetSize(), 1);
     if (!pValue) ThrowDispatchError(4, 7609, 0, 2);
     auto* pData = static_cast<CTvData*>(AttrObjectFromDispatch(pValue, RUNTIME_CLASS(CTvData)));
     if (!pData) ThrowDispatchError(2, 7607, 0, 2);
@@ -130,7 +130,7 @@ LONG CTvDataList::DispAdd(const VARIANT& value) {
 }
 
 void CTvDataList::DispInsert(LONG nIndex, const VARIANT& value) {
-    CheckIndex(nIndex, GetSize(), 1);
+    CheckListIndex(nIndex, GetSize(), 1);
     BOOL bIsObject;
     CTvData* pData = ValueArgument(value, 2, bIsObject);
     if (!bIsObject) ThrowDispatchError(5, 7610, 0, 2);
@@ -152,7 +152,7 @@ void CTvDataList::DispDelete(const VARIANT& item) {
     }
     int nIndex;
     if (FAILED(VariantToInt(&item, &nIndex, TRUE))) ThrowDispatchError(5, 7610, 0, 1);
-    CheckIndex(nIndex, GetSize(), 1);
+    CheckListIndex(nIndex, GetSize(), 1);
     RemoveAt(nIndex, 1);
 }
 

@@ -15,7 +15,7 @@ IMPLEMENT_SERIAL(CModelSubsystemSet, CMElement, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
-CString FormatG(double d) {
+CString FormatG_ModelSubsystem(double d) {
     CString s;
     s.Format("%g", d);
     return s;
@@ -133,9 +133,9 @@ CString CModelShell::GetCellText(int nRow, int nColumn, int /*nPage*/, int /*nPr
     switch (nRow) {
     case 0: return "Value";
     case 1: return m_strXSection;
-    case 2: return FormatG(m_dArea);
-    case 3: return FormatG(m_dPerimeter);
-    case 4: return FormatG(m_dMass);
+    case 2: return FormatG_ModelSubsystem(m_dArea);
+    case 3: return FormatG_ModelSubsystem(m_dPerimeter);
+    case 4: return FormatG_ModelSubsystem(m_dMass);
     default: {
         CString s;
         int nFace;
@@ -232,8 +232,8 @@ CString CModelCavity::GetCellText(int nRow, int nColumn, int nPage, int /*nPreci
         switch (nRow) {
         case 0: return "Value";
         case 1: return m_strFluid;
-        case 2: return FormatG(m_dSurfaceArea);
-        default: return FormatG(m_dVolume);
+        case 2: return FormatG_ModelSubsystem(m_dSurfaceArea);
+        default: return FormatG_ModelSubsystem(m_dVolume);
         }
     }
     if (nPage != 1) return CString();

@@ -32,7 +32,7 @@ const char* KindText(int nKind) {
     }
 }
 
-bool HasXmlForm(const CMElement* pChild) {
+bool SectionHasXmlForm(const CMElement* pChild) {
     return pChild && (pChild->IsKindOf(RUNTIME_CLASS(CModelUniformPlateXSection)) ||
                       pChild->IsKindOf(RUNTIME_CLASS(CModelCompositPlateXSection)));
 }
@@ -85,7 +85,7 @@ BOOL CModelXSectionSet::WriteXml(CTvXMLDoc* pDoc, CXmlNode parent) {
         return FALSE;
     for (int i = 0; i < GetChildCount(); i++) {
         CMElement* pChild = GetChild(i);
-        if (HasXmlForm(pChild) && !static_cast<CModelXSection*>(pChild)->WriteXml(pDoc, xsections))
+        if (SectionHasXmlForm(pChild) && !static_cast<CModelXSection*>(pChild)->WriteXml(pDoc, xsections))
             return FALSE;
     }
     return TRUE;
@@ -120,7 +120,7 @@ void XmlOmissionsOfXSections(CModelXSectionSet& set, std::vector<CString>& items
     CString s;
     for (int i = 0; i < set.GetChildCount(); i++) {
         CMElement* pChild = set.GetChild(i);
-        if (!pChild || HasXmlForm(pChild))
+        if (!pChild || SectionHasXmlForm(pChild))
             continue;
         const char* pszKind =
             pChild->IsKindOf(RUNTIME_CLASS(CModelXSection)) ? KindText(static_cast<CModelXSection*>(pChild)->GetXSectionKind()) : "";

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr UINT IDS_LOSS_MATRIX_NAME = 7322;
-constexpr UINT IDS_WAVE_NUMBER_NAME = 7326;
-constexpr UINT IDS_MODAL_DENSITY_NAME = 7328;
-constexpr UINT IDS_CANNOT_OPEN = 8053;
+constexpr UINT IDS_RF_LOSS_MATRIX_NAME = 7322;
+constexpr UINT IDS_RF_WAVE_NUMBER_NAME = 7326;
+constexpr UINT IDS_RF_MODAL_DENSITY_NAME = 7328;
+constexpr UINT IDS_RF_CANNOT_OPEN = 8053;
 constexpr UINT IDS_BAND_COUNT_DIFFERS = 7075;
 constexpr UINT IDS_NOT_POSITIVE = 7076;
 constexpr UINT IDS_NO_WAVE_CODE = 7115;
@@ -38,7 +38,7 @@ bool IsBlank(const CString& strLine) {
     return true;
 }
 
-bool IsSolved(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
+bool IsSolvedName(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
 
 // Numbers separated by blanks or tabs, from the start of the text.
 std::vector<double> ReadNumbers(const char* p) {
@@ -156,7 +156,7 @@ CHSEAMatrixFunction* CASEAModelData::ReadEtaMatrixFile(CHSEAAnalyticalDataFiles*
     const CString strPath = pFiles->GetEtaFile();
     CStdioFile file;
     if (strPath.IsEmpty() || !file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText)) {
-        ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+        ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
         return nullptr;
     }
     CHSEASubsystemTable* pTable = GetSubsystemTable();
@@ -164,7 +164,7 @@ CHSEAMatrixFunction* CASEAModelData::ReadEtaMatrixFile(CHSEAAnalyticalDataFiles*
     try {
         CString strLine;
         if (!file.ReadString(strLine)) {
-            ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+            ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
             return nullptr;
         }
         const int N = ParseEtaHeader(strLine, pTable);
@@ -204,11 +204,11 @@ CHSEAMatrixFunction* CASEAModelData::ReadEtaMatrixFile(CHSEAAnalyticalDataFiles*
             blocks.push_back(std::move(block));
         }
     } catch (CException&) {
-        ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+        ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
         return nullptr;
     }
     CString strName;
-    strName.LoadString(IDS_LOSS_MATRIX_NAME);
+    strName.LoadString(IDS_RF_LOSS_MATRIX_NAME);
     auto* M = new CHSEAMatrixFunction(strName, pTable, pTable, static_cast<UINT>(blocks.size()), this,
                                       kKindEtaMatrix);
     const int C = pTable->GetCount();
@@ -283,7 +283,7 @@ int CASEAModelData::ReadSpectrumFile(const CString& strPath, CStdioFile& file, s
         for (int c = 0; c < names.GetCount(); ++c) {
             const std::size_t i = static_cast<std::size_t>(c) + 1;
             const double v = i < values.size() ? values[i] : 0.0;
-            if (IsSolved(names.GetName(c)) && !(v > 0.0)) {
+            if (IsSolvedName(names.GetName(c)) && !(v > 0.0)) {
                 ShowSolverMessage(IDS_NOT_POSITIVE, strPath.GetString());
                 return -1;
             }
@@ -297,7 +297,7 @@ int CASEAModelData::ReadSpectrumFile(const CString& strPath, CStdioFile& file, s
 CHSEAVectorFunction* CASEAModelData::ReadSpectrumFiles(CHSEAAnalyticalDataFiles* pFiles, int nBands,
                                                        BOOL bWaveNumbers) {
     CString strName;
-    strName.LoadString(bWaveNumbers ? IDS_WAVE_NUMBER_NAME : IDS_MODAL_DENSITY_NAME);
+    strName.LoadString(bWaveNumbers ? IDS_RF_WAVE_NUMBER_NAME : IDS_RF_MODAL_DENSITY_NAME);
     auto* pVector = new CHSEAVectorFunction(strName, GetSubsystemTable(), static_cast<UINT>(nBands), this,
                                             bWaveNumbers ? 35 : 4);
     auto fail = [&]() -> CHSEAVectorFunction* {
@@ -310,7 +310,7 @@ CHSEAVectorFunction* CASEAModelData::ReadSpectrumFiles(CHSEAAnalyticalDataFiles*
         const CString strPath = bWaveNumbers ? pFiles->GetWaveNumberFile(i) : pFiles->GetModalDensityFile(i);
         CStdioFile file;
         if (strPath.IsEmpty() || !file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText)) {
-            ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+            ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
             return fail();
         }
         std::vector<CSpectrumBand> bands;
@@ -319,7 +319,7 @@ CHSEAVectorFunction* CASEAModelData::ReadSpectrumFiles(CHSEAAnalyticalDataFiles*
         try {
             nRead = ReadSpectrumFile(strPath, file, bands, names, i);
         } catch (CException&) {
-            ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+            ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
             return fail();
         }
         if (nRead < 0)
@@ -355,7 +355,7 @@ CHSEAVectorFunction* CASEAModelData::ReadWaveNumberFiles(CHSEAAnalyticalDataFile
 int CASEAModelData::ReadMassVolumeFile(const CString& strPath, CHSEASubsystemTable& names, std::vector<char>& found) {
     CStdioFile file;
     if (strPath.IsEmpty() || !file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeText)) {
-        ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+        ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
         return 0;
     }
     CModelData* pModel = GetModelData(FALSE);
@@ -413,7 +413,7 @@ int CASEAModelData::ReadMassVolumeFile(const CString& strPath, CHSEASubsystemTab
                     found[static_cast<std::size_t>(i)] = 1;
         }
     } catch (CException&) {
-        ShowSolverMessage(IDS_CANNOT_OPEN, strPath.GetString());
+        ShowSolverMessage(IDS_RF_CANNOT_OPEN, strPath.GetString());
         return 0;
     }
     return 1;

@@ -18,7 +18,7 @@ IMPLEMENT_SERIAL(CCoupleInfoArray, CCmdTarget, VERSIONABLE_SCHEMA | 0)
 namespace {
 
 // A name argument must name a subsystem of the current project.
-void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
+void CheckCoupleSubsystemName(LPCTSTR lpszName, int nPosition) {
     if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
 
@@ -70,12 +70,12 @@ CCoupleInfo* CCoupleInfo::FromDispatch(IDispatch* pDispatch) {
 
 CString CCoupleInfo::AutoGetMain() { return m_strMain; }
 void CCoupleInfo::AutoSetMain(LPCTSTR lpszName) {
-    CheckSubsystemName(lpszName, 1);
+    CheckCoupleSubsystemName(lpszName, 1);
     m_strMain = lpszName;
 }
 CString CCoupleInfo::AutoGetSub() { return m_strSub; }
 void CCoupleInfo::AutoSetSub(LPCTSTR lpszName) {
-    CheckSubsystemName(lpszName, 1);
+    CheckCoupleSubsystemName(lpszName, 1);
     m_strSub = lpszName;
 }
 LONG CCoupleInfo::AutoGetFreq() { return m_nBand; }
@@ -202,16 +202,16 @@ void CCoupleInfoArray::AutoSetItem(LONG nIndex, IDispatch* pDispatch) {
 LONG CCoupleInfoArray::AutoGetCount() { return GetCount(); }
 
 LONG CCoupleInfoArray::AutoAdd(LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand) {
-    CheckSubsystemName(lpszMain, 1);
-    CheckSubsystemName(lpszSub, 2);
+    CheckCoupleSubsystemName(lpszMain, 1);
+    CheckCoupleSubsystemName(lpszSub, 2);
     CheckBand(nBand, 3);
     return AddCouple(lpszMain, lpszSub, static_cast<int>(nBand));
 }
 
 void CCoupleInfoArray::AutoInsert(LONG nIndex, LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand) {
     if (nIndex < 0 || nIndex > GetCount()) ThrowArgumentError(kDispErrRange, 1);
-    CheckSubsystemName(lpszMain, 2);
-    CheckSubsystemName(lpszSub, 3);
+    CheckCoupleSubsystemName(lpszMain, 2);
+    CheckCoupleSubsystemName(lpszSub, 3);
     CheckBand(nBand, 4);
     InsertCouple(static_cast<int>(nIndex), lpszMain, lpszSub, static_cast<int>(nBand));
 }
@@ -236,8 +236,8 @@ void CCoupleInfoArray::AutoDelete(const VARIANT& item) {
 void CCoupleInfoArray::AutoDeleteAll() { RemoveAll(); }
 
 LONG CCoupleInfoArray::AutoFind(LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand, const VARIANT& start) {
-    CheckSubsystemName(lpszMain, 1);
-    CheckSubsystemName(lpszSub, 2);
+    CheckCoupleSubsystemName(lpszMain, 1);
+    CheckCoupleSubsystemName(lpszSub, 2);
     CheckBand(nBand, 3);
     LONG nStart = 0;
     if (IsArgumentGiven(start)) {

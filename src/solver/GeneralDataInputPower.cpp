@@ -25,7 +25,7 @@
 #include "solver/SEAModelData.h"
 
 namespace {
-constexpr double d2Pi = 6.28318530717959;
+constexpr double kInput2Pi = 6.28318530717959;
 constexpr double dRhoC2 = 1.21 * 343.0 * 343.0;
 constexpr UINT IDS_MEASURED_TWICE = 8490;
 constexpr UINT IDS_MEASURED_NOT_IN_MODEL = 8491;
@@ -139,7 +139,7 @@ void StoreInputPowers(CHSEAGeneralData* pSet, CHSEAVectorFunction* X) {
             continue;
         const int nBands = std::min(static_cast<int>(X->GetFrequencyCount()), static_cast<int>(pPower->GetFrequencyCount()));
         for (int b = 0; b < nBands; ++b)
-            *pPower->GetValuePtr(b) = d2Pi * *pPower->GetFrequencyPtr(static_cast<UINT>(b)) *
+            *pPower->GetValuePtr(b) = kInput2Pi * *pPower->GetFrequencyPtr(static_cast<UINT>(b)) *
                                       *X->GetValuePtr(b, static_cast<int>(i));
     }
 }

@@ -32,17 +32,17 @@ IMPLEMENT_OLECREATE(CHSEAGeneralData, "KELVOR.GeneralData", "{8562EB5B-7398-4462
 namespace {
 
 constexpr UINT IDS_REPLACE_DATA = 1049;          // %s: spectrum name
-constexpr UINT IDS_MULTI_EXP_CLFS = 7572;
+constexpr UINT IDS_GENERAL_MULTI_EXP_CLFS = 7572;
 constexpr UINT IDS_MULTI_EXP_TARGET_ENERGIES = 7573;
 constexpr UINT IDS_CLF_NAME = 8013;              // first, second
 constexpr UINT IDS_INTRINSIC_DLF_NAME = 8014;    // subsystem
 constexpr UINT IDS_TOTAL_DLF_NAME = 8015;        // subsystem
 constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;     // second, first
-constexpr UINT IDS_DATA_SET_NAME = 8072;         // name, serial number
+constexpr UINT IDS_GENERAL_DATA_SET_NAME = 8072;         // name, serial number
 constexpr LPCTSTR kMatrixName = "CLFs/Total DLFs Matrix Data";
 constexpr LPARAM kHintElementChanged = 2002;
 
-CString FormatName(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
+CString FormatGeneralName(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
     CString strName;
     if (b)
         strName.Format(nID, a, b);
@@ -56,7 +56,7 @@ CHSEASubsystemTable* ProjectTable() { return GetSystemContext().GetProjectSubsys
 
 BOOL ProjectConnects(LPCTSTR a, LPCTSTR b) { return GetSystemContext().IsConnected(a, b); }
 
-CString BaseName(LPCTSTR lpszName) {
+CString GeneralBaseName(LPCTSTR lpszName) {
     CString strName(lpszName);
     CGfxUtil::RemoveWaveSuffix(strName);
     return strName;
@@ -101,7 +101,7 @@ CHSEAGeneralData::CHSEAGeneralData(LPCTSTR lpszName, CMElement* pParent, int nID
     Construct();
     if (pParent && pParent->GetID() == kKindProject) {
         CString strName;
-        strName.Format(IDS_DATA_SET_NAME, lpszName, GetSerialNumber());
+        strName.Format(IDS_GENERAL_DATA_SET_NAME, lpszName, GetSerialNumber());
         SetElementName(strName);
     }
 }
@@ -196,7 +196,7 @@ CHSEAClfFunction* CHSEAGeneralData::FindOrAddClfFunction(LPCTSTR lpszFirst, LPCT
     CHSEAClfFunction* pFunction = FindClfFunction(strFirst, strSecond, FALSE);
     const int nBands = GetBandCount();
     if (!pFunction) {
-        pFunction = new CHSEAClfFunction(FormatName(IDS_CLF_NAME, lpszFirst, lpszSecond), lpszFirst, lpszSecond,
+        pFunction = new CHSEAClfFunction(FormatGeneralName(IDS_CLF_NAME, lpszFirst, lpszSecond), lpszFirst, lpszSecond,
                                          static_cast<UINT>(nBands), this, kClfID);
         SetBandCentres(pFunction);
         for (int b = 0; b < nBands; b++)
@@ -230,7 +230,7 @@ CHSEADlfFunction* CHSEAGeneralData::FindOrAddDlfFunction(LPCTSTR lpszName, CHSEA
     bool bCreated = false;
     const int nBands = GetBandCount();
     if (!pFunction) {
-        pFunction = new CHSEADlfFunction(FormatName(bTotal ? IDS_TOTAL_DLF_NAME : IDS_INTRINSIC_DLF_NAME, lpszName),
+        pFunction = new CHSEADlfFunction(FormatGeneralName(bTotal ? IDS_TOTAL_DLF_NAME : IDS_INTRINSIC_DLF_NAME, lpszName),
                                          lpszName, static_cast<UINT>(nBands), this,
                                          bTotal ? kTotalDlfID : kIntrinsicDlfID);
         bCreated = true;
@@ -273,7 +273,7 @@ CHSEAInputPowerFunction* CHSEAGeneralData::FindOrAddInputPowerFunction(LPCTSTR l
     UINT nNameID = 0;
     if (!GetInputPowerKind(nKind, nID, nNameID)) return nullptr;
     AddSubsystemName(lpszName);
-    const CString strName = FormatName(nNameID, lpszName);
+    const CString strName = FormatGeneralName(nNameID, lpszName);
     if (auto* pFound = DYNAMIC_DOWNCAST(CHSEAInputPowerFunction, FindByName(strName, 1, TRUE))) return pFound;
     const int nBands = GetBandCount();
     auto* pFunction = new CHSEAInputPowerFunction(strName, lpszName, static_cast<UINT>(nBands), this, nID);
@@ -289,7 +289,7 @@ CEnergyRatioFunction* CHSEAGeneralData::FindOrAddEnergyRatioFunction(LPCTSTR lps
     CEnergyRatioFunction* pFunction = GetEnergyRatioFunction(lpszFirst, lpszSecond);
     if (!pFunction) {
         const int nBands = GetBandCount();
-        pFunction = new CEnergyRatioFunction(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), lpszFirst,
+        pFunction = new CEnergyRatioFunction(FormatGeneralName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), lpszFirst,
                                              lpszSecond, static_cast<UINT>(nBands), this, kEnergyRatioID);
         SetBandCentres(pFunction);
         for (int b = 0; b < nBands; b++) *pFunction->GetValuePtr(b) = 0.0;
@@ -302,16 +302,16 @@ CEnergyRatioFunction* CHSEAGeneralData::FindOrAddEnergyRatioFunction(LPCTSTR lps
 }
 
 CHSEADlfFunction* CHSEAGeneralData::GetTotalDlfFunction(LPCTSTR lpszName) {
-    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatName(IDS_TOTAL_DLF_NAME, lpszName), 1, TRUE));
+    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatGeneralName(IDS_TOTAL_DLF_NAME, lpszName), 1, TRUE));
 }
 
 CHSEADlfFunction* CHSEAGeneralData::GetIntrinsicDlfFunction(LPCTSTR lpszName) {
-    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatName(IDS_INTRINSIC_DLF_NAME, lpszName), 1, TRUE));
+    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatGeneralName(IDS_INTRINSIC_DLF_NAME, lpszName), 1, TRUE));
 }
 
 CEnergyRatioFunction* CHSEAGeneralData::GetEnergyRatioFunction(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     return DYNAMIC_DOWNCAST(CEnergyRatioFunction,
-                            FindByName(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), 1, TRUE));
+                            FindByName(FormatGeneralName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), 1, TRUE));
 }
 
 // ---- values ----------------------------------------------------------------------------------
@@ -343,7 +343,7 @@ int CHSEAGeneralData::EliminateSubsystems(CHSEASubsystemTable* pKept, CHSEASubsy
     pOutput->RemoveAll();
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     for (int i = 0; i < pTable->GetCount(); i++) {
-        const CString strBase = BaseName(pTable->GetName(i));
+        const CString strBase = GeneralBaseName(pTable->GetName(i));
         bool bKept = false;
         for (int k = 0; k < pKept->GetCount() && !bKept; k++) bKept = pKept->GetName(k) == strBase;
         if (!bKept) pOutput->Add(pTable->GetName(i));
@@ -377,7 +377,7 @@ BOOL CHSEAGeneralData::Recompute() {
     CHSEASubsystemTable* pConnections = GetConnectionTable();
     const int nCubeBands = GetConnectionBandCount();
     if (!pConnections || GetConnectionCount() == 0) return m_nDataType >= 1 && m_nDataType <= 4;
-    auto index = [&](LPCTSTR lpszName) { return pConnections->Index(BaseName(lpszName), 0); };
+    auto index = [&](LPCTSTR lpszName) { return pConnections->Index(GeneralBaseName(lpszName), 0); };
     switch (m_nDataType) {
         case 2:
             for (int i = 0; i < GetChildCount(); i++) {
@@ -499,7 +499,7 @@ void CHSEAGeneralData::RenameLegacyData() {
     if (strName.Left(static_cast<int>(std::strlen(kOldClfs))) == kOldClfs) {
         SetID(kKindMultiExpClfData);
         CString strNew;
-        strNew.LoadString(IDS_MULTI_EXP_CLFS);
+        strNew.LoadString(IDS_GENERAL_MULTI_EXP_CLFS);
         SetElementName(strNew + strName.Mid(static_cast<int>(std::strlen(kOldClfs))));
     } else if (strName.Left(static_cast<int>(std::strlen(kOldEnergies))) == kOldEnergies) {
         CString strNew;
@@ -603,7 +603,7 @@ IDispatch* CHSEAGeneralData::AutoAddInputPowerData(LPCTSTR lpszName, const VARIA
 }
 
 IDispatch* CHSEAGeneralData::AutoAddEnergyRatioData(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
-    return DispatchOf(FindOrAddEnergyRatioFunction(BaseName(lpszFirst), BaseName(lpszSecond)));
+    return DispatchOf(FindOrAddEnergyRatioFunction(GeneralBaseName(lpszFirst), GeneralBaseName(lpszSecond)));
 }
 
 IDispatch* CHSEAGeneralData::AutoGetClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& exactOrder) {
@@ -621,7 +621,7 @@ IDispatch* CHSEAGeneralData::AutoGetIntrinsicDlf(LPCTSTR lpszName) {
 }
 
 IDispatch* CHSEAGeneralData::AutoGetEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
-    return DispatchOf(GetEnergyRatioFunction(BaseName(lpszFirst), BaseName(lpszSecond)));
+    return DispatchOf(GetEnergyRatioFunction(GeneralBaseName(lpszFirst), GeneralBaseName(lpszSecond)));
 }
 
 BOOL CHSEAGeneralData::AutoImport(LPCTSTR) { ThrowArgumentError(kDispErrNotSupported); }

@@ -20,7 +20,7 @@
 
 namespace {
 
-void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
+void CheckModelSubsystemName(LPCTSTR lpszName, int nPosition) {
     if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
 }
 
@@ -81,8 +81,8 @@ IDispatch* CHSEAModelData::AutoGetCoupleInfoList() {
 }
 
 VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    CheckSubsystemName(lpszSource, 1);
-    CheckSubsystemName(lpszReceiver, 2);
+    CheckModelSubsystemName(lpszSource, 1);
+    CheckModelSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
     const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
     const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
@@ -96,8 +96,8 @@ VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceive
 }
 
 VARIANT CHSEAModelData::AutoGetMaxClfMirror(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    CheckSubsystemName(lpszSource, 1);
-    CheckSubsystemName(lpszReceiver, 2);
+    CheckModelSubsystemName(lpszSource, 1);
+    CheckModelSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
     const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
     const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);

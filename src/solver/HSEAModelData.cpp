@@ -25,10 +25,10 @@ IMPLEMENT_SERIAL(CHSEAModelData, CSEAModelData, VERSIONABLE_SCHEMA | 72)
 
 namespace {
 
-constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
-constexpr double kTinyClf = 1e-20;
+constexpr UINT IDS_MODEL_DATA_SET_NAME = 8072;  // name, serial number
+constexpr double kModelTinyClf = 1e-20;
 
-CString BaseName(LPCTSTR lpszName) {
+CString ModelBaseName(LPCTSTR lpszName) {
     CString strName(lpszName);
     CGfxUtil::RemoveWaveSuffix(strName);
     return strName;
@@ -100,7 +100,7 @@ void CHSEAModelData::Construct(BOOL bKeepReciprocity, BOOL bSymmetricCopy) {
     m_pMergeDataList = new CHSEAStringList;
     m_pMergeDataList->EnableAutomation();
     CString strName;
-    strName.Format(IDS_DATA_SET_NAME, "Hybrid SEA Model", GetSerialNumber());
+    strName.Format(IDS_MODEL_DATA_SET_NAME, "Hybrid SEA Model", GetSerialNumber());
     SetElementName(strName);
     m_bCanEditName = TRUE;
 }
@@ -142,8 +142,8 @@ void CHSEAModelData::CapCouplingsOutsideType2() {
             for (int k = 0; k < nBands; k++) {
                 double* pRC = pMatrix->GetValuePtr(k, r, c);
                 double* pCR = pMatrix->GetValuePtr(k, c, r);
-                *pRC = std::max(*pRC, -kTinyClf * Density(pDensity, nc, k));
-                *pCR = std::max(*pCR, -kTinyClf * Density(pDensity, nr, k));
+                *pRC = std::max(*pRC, -kModelTinyClf * Density(pDensity, nc, k));
+                *pCR = std::max(*pCR, -kModelTinyClf * Density(pDensity, nr, k));
             }
         }
     }
@@ -240,7 +240,7 @@ int CHSEAModelData::SetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int n
             return 0;
     }
     auto* pLog = new CUpdateLog(this);
-    pLog->AddUpdate(lpszSource, lpszReceiver, UPDATE_GLOBAL_CLF, nBand, kTinyClf, lpszGroup ? lpszGroup : "");
+    pLog->AddUpdate(lpszSource, lpszReceiver, UPDATE_GLOBAL_CLF, nBand, kModelTinyClf, lpszGroup ? lpszGroup : "");
     if (!ApplyUpdateLog(pLog)) {
         pLog->InternalRelease();
         return 0;
@@ -268,7 +268,7 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
     CHSEAVectorFunction* pDensity = GetModalDensityFunction(FALSE);
     if (!pData || !pDensity) return m_pSolverMatrix;
     ISystemContext& context = GetSystemContext();
-    const CString strSource = BaseName(lpszSource);
+    const CString strSource = ModelBaseName(lpszSource);
     CHSEAMatrixFunction* S = m_pSolverMatrix;
 
     auto fold = [&](CMElement* pContainer, bool bCheckInputs) {
@@ -282,8 +282,8 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
             if (is < 0 || ir < 0 || S->GetRowIndex(s) < 0 || S->GetRowIndex(r) < 0) continue;
             bool bUseSR = true, bUseRS = true;
             if (bCheckInputs) {
-                bUseSR = BaseName(s) == strSource || !context.IsInputSubsystem(s);
-                bUseRS = BaseName(r) == strSource || !context.IsInputSubsystem(r);
+                bUseSR = ModelBaseName(s) == strSource || !context.IsInputSubsystem(s);
+                bUseRS = ModelBaseName(r) == strSource || !context.IsInputSubsystem(r);
             }
             const int ns = pDensity->GetSubsystemIndex(s), nr = pDensity->GetSubsystemIndex(r);
             const int nBands = static_cast<int>(std::min({S->GetFrequencyCount(), f->GetFrequencyCount(),
@@ -291,8 +291,8 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
             for (int k = 0; k < nBands; k++) {
                 double x = bUseSR ? *f->GetClfValuePtr(k, 0) : 0.0;
                 double y = bUseRS ? *f->GetClfValuePtr(k, 1) : 0.0;
-                if (x != 0.0 && y == 0.0) y = kTinyClf;
-                else if (y != 0.0 && x == 0.0) x = kTinyClf;
+                if (x != 0.0 && y == 0.0) y = kModelTinyClf;
+                else if (y != 0.0 && x == 0.0) x = kModelTinyClf;
                 *S->GetValuePtr(k, S->GetRowIndex(r), is) -= x * Density(pDensity, ns, k);
                 *S->GetValuePtr(k, S->GetRowIndex(s), ir) -= y * Density(pDensity, nr, k);
             }
@@ -307,14 +307,14 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
 int CHSEAModelData::MarkGlobalClfConnections() {
     CGClfData* pData = GetGClfData();
     if (!pData) return 0;
-    const double dThreshold = GetSystemContext().IgnoresZeroClfs() ? kTinyClf : 0.0;
+    const double dThreshold = GetSystemContext().IgnoresZeroClfs() ? kModelTinyClf : 0.0;
     CHSEASubsystemTable* pTable = GetConnectionTable();
     std::vector<CHSEAClfFunction*> functions;
     pData->CollectClfs(functions);
     for (CHSEAClfFunction* f : functions) {
         if (!pTable || GetConnectionCount() == 0) break;
-        const int s = pTable->Index(BaseName(f->GetPairSubsystemName(0)), 0);
-        const int r = pTable->Index(BaseName(f->GetPairSubsystemName(1)), 0);
+        const int s = pTable->Index(ModelBaseName(f->GetPairSubsystemName(0)), 0);
+        const int r = pTable->Index(ModelBaseName(f->GetPairSubsystemName(1)), 0);
         if (s < 0 || r < 0) continue;
         const int nBands = std::min(GetConnectionBandCount(), static_cast<int>(f->GetFrequencyCount()));
         for (int k = 0; k < nBands; k++) {

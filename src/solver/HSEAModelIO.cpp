@@ -29,7 +29,7 @@ constexpr UINT IDS_MULTI_EXP_CLFS = 7684;
 constexpr UINT IDS_MULTI_EXP_ERS = 7685;
 constexpr UINT IDS_MASS_VOLUME_FILE_FAILED = 8042;
 constexpr int kAnalyticalModelID = 1;
-constexpr int kExperimentalDataID = 6;
+constexpr int kIoExperimentalDataID = 6;
 constexpr int kMultiExpClfID = 95;
 constexpr int kMultiExpErID = 93;
 constexpr int kFirstCavityType = 5;
@@ -63,7 +63,7 @@ void CHSEAModelIO::WriteSourceSubsystems() {
 }
 
 void CHSEAModelIO::WriteTargetERs() {
-    auto* pExperimental = dynamic_cast<IHSEAExperimentalData*>(m_pProject->FindByID(kExperimentalDataID, 1));
+    auto* pExperimental = dynamic_cast<IHSEAExperimentalData*>(m_pProject->FindByID(kIoExperimentalDataID, 1));
     if (!pExperimental) {
         ShowSolverMessage(IDS_NO_EXPERIMENTAL_DATA);
         return;

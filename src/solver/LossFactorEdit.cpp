@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kLossMatrixID = 2;
-constexpr int kModalDensityID = 4;
+constexpr int kLossFactorEditLossMatrixID = 2;
+constexpr int kLossFactorEditModalDensityID = 4;
 
 // Two loss factors derived from a matrix entry before and after a change of the modal
 // density only: equal up to the rounding of the rescaling.
@@ -30,8 +30,8 @@ CLossFactorEdit::CLossFactorEdit(CHSEAModelData* pModel) : m_pModel(pModel) {
     CHSEAMatrixFunction* pMatrix = nullptr;
     CHSEAVectorFunction* pDensity = nullptr;
     if (!pModel->FetchMatrixAndDensity(pMatrix, pDensity)) return;
-    m_pMatrix = pModel->CloneMatrix(pModel, kLossMatrixID);
-    m_pDensity = pModel->CloneVector(pModel, kModalDensityID);
+    m_pMatrix = pModel->CloneMatrix(pModel, kLossFactorEditLossMatrixID);
+    m_pDensity = pModel->CloneVector(pModel, kLossFactorEditModalDensityID);
     if (!m_pMatrix || !m_pDensity) {
         if (m_pMatrix) m_pMatrix->InternalRelease();
         if (m_pDensity) m_pDensity->InternalRelease();

@@ -26,7 +26,7 @@ std::atomic<int> g_nMaxThreads{0};
 // thread does not pay.
 constexpr int nMinSizeForThreads = 32;
 
-bool IsSolvedName(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
+bool IsSolvedName_MatrixSolver(const CString& strName) { return CGfxUtil::GetWaveType(strName, FALSE) == 2; }
 
 // A process-wide set of worker threads that solves hand their bands to, so that a solve of a few
 // milliseconds does not pay for starting threads. The threads are made when first needed and
@@ -183,16 +183,16 @@ void CMatrixSolver::AllocateBuffers() {
     } else {
         bool bAllSolved = true;
         for (int i = 0; i < nInput; ++i) {
-            if (IsSolvedName(m_pInput->GetSubsystemName(i)))
+            if (IsSolvedName_MatrixSolver(m_pInput->GetSubsystemName(i)))
                 ++m_nSize;
             else
                 bAllSolved = false;
         }
         for (int i = 0; i < nRows; ++i)
-            if (IsSolvedName(m_pMatrix->GetRowSubsystem(i)))
+            if (IsSolvedName_MatrixSolver(m_pMatrix->GetRowSubsystem(i)))
                 m_RowIndex.push_back(i);
         for (int j = 0; j < nCols; ++j)
-            if (IsSolvedName(m_pMatrix->GetColSubsystem(j)))
+            if (IsSolvedName_MatrixSolver(m_pMatrix->GetColSubsystem(j)))
                 m_ColIndex.push_back(j);
         // The rows take their input powers at the same index of the input vector.
         m_bValidShape = static_cast<int>(m_RowIndex.size()) == m_nSize &&
@@ -308,7 +308,7 @@ void CMatrixSolver::StoreBand(int nBand, double* x) {
     }
     int k = 0;
     for (int j = 0; j < nOut; ++j)
-        pOut[j] = (IsSolvedName(m_pOutput->GetSubsystemName(j)) && k < m_nSize) ? x[k++] : 0.0;
+        pOut[j] = (IsSolvedName_MatrixSolver(m_pOutput->GetSubsystemName(j)) && k < m_nSize) ? x[k++] : 0.0;
 }
 
 BOOL CMatrixSolver::SolveMatrix(CBandWork&) { return FALSE; }

@@ -27,7 +27,7 @@ namespace {
 constexpr UINT kIdsMaxClfName = 8146;
 
 // A subsystem name argument: a project subsystem, given its wave sign.
-CString CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
+CString CheckSubsystemName_MaxClfData(LPCTSTR lpszName, int nPosition) {
     if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
     return GetSystemContext().GetNameWithWaveSign(lpszName);
 }
@@ -194,8 +194,8 @@ void CMaxClfData::Serialize(CArchive& ar) {
 IDispatch* CMaxClfData::AutoGetOctaveManager() { return m_pBands ? m_pBands->GetIDispatch(TRUE) : nullptr; }
 
 VARIANT CMaxClfData::AutoMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& band) {
-    CString strSource = CheckSubsystemName(lpszSource, 1);
-    CString strReceiver = CheckSubsystemName(lpszReceiver, 2);
+    CString strSource = CheckSubsystemName_MaxClfData(lpszSource, 1);
+    CString strReceiver = CheckSubsystemName_MaxClfData(lpszReceiver, 2);
     int nBands = GetBandCount();
     int nBand = -1;
     if (IsArgumentGiven(band)) {
@@ -220,8 +220,8 @@ VARIANT CMaxClfData::AutoMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const 
 }
 
 IDispatch* CMaxClfData::AutoAdd(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& values) {
-    CString strSource = CheckSubsystemName(lpszSource, 1);
-    CString strReceiver = CheckSubsystemName(lpszReceiver, 2);
+    CString strSource = CheckSubsystemName_MaxClfData(lpszSource, 1);
+    CString strReceiver = CheckSubsystemName_MaxClfData(lpszReceiver, 2);
     CArray<double, double> array;
     bool bValues = IsArgumentGiven(values);
     if (bValues) {

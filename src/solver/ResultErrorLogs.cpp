@@ -18,7 +18,7 @@
 #include "solver/ErrorLog.h"
 
 namespace {
-constexpr double F = CGfxCalc::NoValue;
+constexpr double kErrNoValue = CGfxCalc::NoValue;
 
 // The name with the wave sign the project gives it.
 CString SeaName(const CString& strName) {
@@ -50,7 +50,7 @@ void CHSEAResultData::CalcModalEnergyError(LPCTSTR lpszSource, CHSEASubsystemTab
         const CString strTargetSea = SeaName(strTarget);
         pCalc[i] = GetCalcModalEnergyRatio(strSourceSea, strTargetSea, nBand, TRUE);
         pExp[i] = GetExpModalEnergyRatio(strSourceSea, strTargetSea, pExpData, nBand, TRUE);
-        pErr[i] = pCalc[i] == F || pExp[i] == F ? F : pCalc[i] - pExp[i];
+        pErr[i] = pCalc[i] == kErrNoValue || pExp[i] == kErrNoValue ? kErrNoValue : pCalc[i] - pExp[i];
     }
 }
 
@@ -62,7 +62,7 @@ void CHSEAResultData::MakeErrorLogs(CSEAModelData* pModel, const int* pBandMask)
     if (CHSEASubsystemTable* pProjectTable = GetSystemContext().GetProjectSubsystems())
         targets.Copy(*pProjectTable);
     const std::size_t n = static_cast<std::size_t>(targets.GetCount());
-    std::vector<double> calc(n, F), exp(n, F), err(n, F);
+    std::vector<double> calc(n, kErrNoValue), exp(n, kErrNoValue), err(n, kErrNoValue);
     m_ErrorLogs.resize(static_cast<std::size_t>(GetBandCount()));
     for (int b = 0; b < GetBandCount(); ++b) {
         if (pBandMask && !pBandMask[b])
@@ -98,7 +98,7 @@ void CHSEAResultData::WriteErrorText(CErrorLog* pLog, LPCTSTR lpszSource, int nB
     strBlock += CString(CrtFormat("\n#%-30s\t%s\t%s\t%s\n", "Target", "Calc(dB)", "Exp(dB)", "Err(dB)"));
     const CString strSource(lpszSource);
     for (int i = 0; pTargets && i < pTargets->GetCount(); ++i) {
-        if (pTargets->GetName(i) == strSource || pExp[i] == F || pCalc[i] == F)
+        if (pTargets->GetName(i) == strSource || pExp[i] == kErrNoValue || pCalc[i] == kErrNoValue)
             continue;
         strBlock += CString(CrtFormat("%-30s\t%+6.1f\t%+6.1f\t%+6.1f\n", pTargets->GetName(i).GetString(), pCalc[i],
                                       pExp[i], pErr[i]));

@@ -16,11 +16,11 @@
 #include "solver/HSEAResultData.h"
 
 namespace {
-constexpr double F = CGfxCalc::NoValue;
+constexpr double kGlobalNoValue = CGfxCalc::NoValue;
 
-bool IsGiven(LPCTSTR lpsz) { return lpsz && *lpsz; }
+bool IsGiven_ResultGlobalClf(LPCTSTR lpsz) { return lpsz && *lpsz; }
 
-CString BaseName(const CString& strName) {
+CString GlobalClfBaseName(const CString& strName) {
     CString strBase = strName;
     CGfxUtil::RemoveWaveSuffix(strBase);
     return strBase;
@@ -35,7 +35,7 @@ CGClfData* CHSEAResultData::GetGlobalClfData() {
 BOOL CHSEAResultData::IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartner) {
     if (m_strMainInputPowerSubsystem.IsEmpty())
         return TRUE;
-    if (IsGiven(lpszPartner)) {
+    if (IsGiven_ResultGlobalClf(lpszPartner)) {
         CGClfData* pData = GetGlobalClfData();
         if (!pData)
             return TRUE;
@@ -45,7 +45,7 @@ BOOL CHSEAResultData::IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartne
     }
     // The source itself, whether its name is stored with its wave sign or without, as the
     // solver matrix of the source takes it.
-    if (BaseName(lpszName) == BaseName(m_strMainInputPowerSubsystem))
+    if (GlobalClfBaseName(lpszName) == GlobalClfBaseName(m_strMainInputPowerSubsystem))
         return TRUE;
     return GetSystemContext().IsInputSubsystem(lpszName) ? FALSE : TRUE;
 }
@@ -54,11 +54,11 @@ double CHSEAResultData::GetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, i
                                      LPCTSTR lpszGroup) {
     CGClfData* pData = GetGlobalClfData();
     if (!pData)
-        return F;
-    if (IsGiven(lpszGroup))
+        return kGlobalNoValue;
+    if (IsGiven_ResultGlobalClf(lpszGroup))
         return pData->GetClf(lpszSource, lpszReceiver, nBand, nKind, lpszGroup);
     if (!IsGlobalClfApplicable(lpszSource, nullptr))
-        return F;
+        return kGlobalNoValue;
     return pData->GetClf(lpszSource, lpszReceiver, nBand, nKind, nullptr);
 }
 
@@ -66,13 +66,13 @@ BOOL CHSEAResultData::GetGlobalClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, do
                                     LPCTSTR lpszGroup) {
     if (!pValues || nCount <= 0)
         return FALSE;
-    std::fill(pValues, pValues + nCount, F);
+    std::fill(pValues, pValues + nCount, kGlobalNoValue);
     CGClfData* pData = GetGlobalClfData();
     if (!pData)
         return FALSE;
-    if (!IsGiven(lpszGroup) && !IsGlobalClfApplicable(lpszSource, nullptr))
+    if (!IsGiven_ResultGlobalClf(lpszGroup) && !IsGlobalClfApplicable(lpszSource, nullptr))
         return FALSE;
-    return pData->GetClfs(lpszSource, lpszReceiver, pValues, nCount, nKind, IsGiven(lpszGroup) ? lpszGroup : nullptr);
+    return pData->GetClfs(lpszSource, lpszReceiver, pValues, nCount, nKind, IsGiven_ResultGlobalClf(lpszGroup) ? lpszGroup : nullptr);
 }
 
 CHSEAClfFunction* CHSEAResultData::FindGlobalClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nKind,
@@ -80,7 +80,7 @@ CHSEAClfFunction* CHSEAResultData::FindGlobalClfFunction(LPCTSTR lpszSource, LPC
     CGClfData* pData = GetGlobalClfData();
     if (!pData)
         return nullptr;
-    if (IsGiven(lpszGroup))
+    if (IsGiven_ResultGlobalClf(lpszGroup))
         return pData->FindClf(lpszSource, lpszReceiver, nKind, lpszGroup, TRUE);
     if (!IsGlobalClfApplicable(lpszSource, nullptr))
         return nullptr;
@@ -125,7 +125,7 @@ void CHSEAResultData::AddGroupGlobalClfInflows(CMElement* pGroup, LPCTSTR lpszNa
         if (bCheckApplicable && !IsGlobalClfApplicable(strPartner, nullptr))
             eta = 0.0;
         const double E = GetEnergy(strPartner, nBand, FALSE);
-        const double q = E == F ? 0.0 : omega * E * eta;
+        const double q = E == kGlobalNoValue ? 0.0 : omega * E * eta;
         // Every container's inflow from the partner counts, as the solver matrix folds in every
         // container: the partner's entry gains what the input entry loses.
         pOut[p] += q;

@@ -28,7 +28,7 @@
 #include "solver/SolverMessage.h"
 
 namespace {
-constexpr double d2Pi = 6.28318530717959;
+constexpr double kFlow2Pi = 6.28318530717959;
 constexpr UINT IDS_INPUT_CONTRIBUTION_NAME = 8193;
 constexpr UINT IDS_INPUT_CONTRIBUTION_SPL_NAME = 8152;
 constexpr UINT IDS_VOLUME_NOT_POSITIVE = 8028;
@@ -87,7 +87,7 @@ public:
         m_pRows = map.m_Rows.data();
         m_pCols = map.m_Cols.data();
         m_nBand = nBand;
-        m_dOmega = d2Pi * map.m_pResult->GetOctaveManager()->GetFrequency(nBand);
+        m_dOmega = kFlow2Pi * map.m_pResult->GetOctaveManager()->GetFrequency(nBand);
         m_n.assign(static_cast<std::size_t>(m_N), 0.0);
         m_e.assign(static_cast<std::size_t>(m_N), 0.0);
         const double* n = map.m_pDensity->GetValuePtr(nBand, 0);
@@ -161,7 +161,7 @@ int FindLargest(const double* p, int nFirst, int nLast) {
     return best;
 }
 
-CString FormatName(UINT nID, LPCTSTR lpszName) {
+CString FormatFlowName(UINT nID, LPCTSTR lpszName) {
     CString strName;
     strName.Format(nID, lpszName);
     return strName;
@@ -393,7 +393,7 @@ CHSEADominantPathData* CHSEAResultData::CalcDominantPath(LPCTSTR lpszName, BOOL 
 // Input contribution
 
 CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, BOOL bAttach) {
-    const CString strName = FormatName(IDS_INPUT_CONTRIBUTION_NAME, lpszTarget);
+    const CString strName = FormatFlowName(IDS_INPUT_CONTRIBUTION_NAME, lpszTarget);
     for (int i = 0; i < GetChildCount(); ++i)
         if (auto* pFound = DYNAMIC_DOWNCAST(CInputContribution, GetChild(i)))
             if (CMElement::MatchName(pFound->GetName(), strName, TRUE))
@@ -472,7 +472,7 @@ CMultiVectorFunction* CHSEAResultData::CalcInputContributionSpl(LPCTSTR lpszCavi
             if (p)
                 p->ExternalRelease();
         });
-    const CString strName = FormatName(IDS_INPUT_CONTRIBUTION_SPL_NAME, lpszCavity);
+    const CString strName = FormatFlowName(IDS_INPUT_CONTRIBUTION_SPL_NAME, lpszCavity);
     CMultiVectorFunction* pTable = nullptr;
     for (int i = 0; i < GetChildCount() && !pTable; ++i)
         if (auto* pFound = DYNAMIC_DOWNCAST(CMultiVectorFunction, GetChild(i)))

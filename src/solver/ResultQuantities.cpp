@@ -19,20 +19,20 @@
 #include "solver/SolverMessage.h"
 
 namespace {
-constexpr double F = CGfxCalc::NoValue;
+constexpr double kQtyNoValue = CGfxCalc::NoValue;
 constexpr UINT IDS_SPL_NAME = 8000;
 constexpr UINT IDS_ENERGY_NAME = 8003;
-constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;
+constexpr UINT IDS_ENERGY_RATIO_NAME_ResultQuantities = 8025;
 constexpr UINT IDS_VIBRATION_LEVEL_NAME = 8026;
 constexpr UINT IDS_MASS_NOT_POSITIVE = 8027;
-constexpr UINT IDS_VOLUME_NOT_POSITIVE = 8028;
+constexpr UINT IDS_QTY_VOLUME_NOT_POSITIVE = 8028;
 constexpr UINT IDS_COMPARISON_NAME = 8092;
 constexpr UINT IDS_NO_MEASURED_ROW = 8093;
 // ρc² of air (1.21 kg/m³, 343 m/s) and 1 / (20 µPa)².
-constexpr double dRhoC2 = 343.0 * 343.0 * 1.21;
+constexpr double dRhoC2_ResultQuantities = 343.0 * 343.0 * 1.21;
 constexpr double dInvPref2 = 2499999999.999999;
 
-CString FormatName(UINT nID, LPCTSTR lpsz1, LPCTSTR lpsz2 = nullptr) {
+CString FormatQuantityName(UINT nID, LPCTSTR lpsz1, LPCTSTR lpsz2 = nullptr) {
     CString strName;
     if (lpsz2)
         strName.Format(nID, lpsz1, lpsz2);
@@ -43,7 +43,7 @@ CString FormatName(UINT nID, LPCTSTR lpsz1, LPCTSTR lpsz2 = nullptr) {
 
 // A level in dB of a positive quantity; the missing-value marker (shown empty) for anything
 // else, so that a silent subsystem never shows as infinitely loud.
-double LevelOf(double x) { return x > 0.0 && std::isfinite(x) ? 10.0 * std::log10(x) : F; }
+double LevelOf(double x) { return x > 0.0 && std::isfinite(x) ? 10.0 * std::log10(x) : kQtyNoValue; }
 }  // namespace
 
 CHSEAFunction* CHSEAResultData::FindFunctionChild(const CString& strName) {
@@ -77,11 +77,11 @@ double CHSEAResultData::GetEnergy(LPCTSTR lpszName, int nBand, BOOL bLevel) {
     CHSEAVectorFunction* pEnergy = GetModalEnergy(FALSE);
     if (!pDensity || !pEnergy || nBand < 0 || nBand >= static_cast<int>(pEnergy->GetFrequencyCount()) ||
         nBand >= static_cast<int>(pDensity->GetFrequencyCount()))
-        return F;
+        return kQtyNoValue;
     const int i = pDensity->GetSubsystemIndex(lpszName);
     const int j = pEnergy->GetSubsystemIndex(lpszName);
     if (i < 0 || j < 0)
-        return F;
+        return kQtyNoValue;
     const double E = *pDensity->GetValuePtr(nBand, i) * *pEnergy->GetValuePtr(nBand, j);
     return bLevel ? CGfxCalc::Decibel10(E) : E;
 }
@@ -103,7 +103,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergy(LPCTSTR lpszName, BOOL bAttach) {
         ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
         return nullptr;
     }
-    CHSEAFunction* pFunction = MakeBandFunction(FormatName(IDS_ENERGY_NAME, lpszName), kKindEnergy, bAttach);
+    CHSEAFunction* pFunction = MakeBandFunction(FormatQuantityName(IDS_ENERGY_NAME, lpszName), kKindEnergy, bAttach);
     for (int b = 0; b < GetBandCount(); ++b)
         *pFunction->GetValuePtr(b) = GetEnergy(lpszName, b, FALSE);
     return pFunction;
@@ -145,7 +145,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszS
     if (!GetEnergyRatios(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), kKindEnergyRatio, TRUE);
+        MakeBandFunction(FormatQuantityName(IDS_ENERGY_RATIO_NAME_ResultQuantities, lpszSecond, lpszFirst), kKindEnergyRatio, TRUE);
     for (int b = 0; b < nBands; ++b)
         *pFunction->GetValuePtr(b) = ratios[static_cast<std::size_t>(b)];
     return pFunction;
@@ -155,12 +155,12 @@ double CHSEAResultData::GetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszS
     for (LPCTSTR lpszName : {lpszFirst, lpszSecond})
         if (m_pSubsystems->Find(lpszName) < 0) {
             ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
-            return F;
+            return kQtyNoValue;
         }
     const double e1 = GetModalEnergyValue(lpszFirst, nBand);
     const double e2 = GetModalEnergyValue(lpszSecond, nBand);
-    if (e1 == F || e2 == F || e1 == 0.0)
-        return F;
+    if (e1 == kQtyNoValue || e2 == kQtyNoValue || e1 == 0.0)
+        return kQtyNoValue;
     const double r = e2 / e1;
     return bLevel ? CGfxCalc::Decibel10(r) : r;
 }
@@ -178,17 +178,17 @@ CHSEAFunction* CHSEAResultData::CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL 
     }
     const double V = pCavity->m_dVolume;
     if (!(V > 0.0)) {
-        ReportResultMessage(IDS_VOLUME_NOT_POSITIVE, lpszCavity);
+        ReportResultMessage(IDS_QTY_VOLUME_NOT_POSITIVE, lpszCavity);
         return nullptr;
     }
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
+        MakeBandFunction(FormatQuantityName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszCavity, b, FALSE);
-        const double p2 = E == F ? 0.0 : dRhoC2 * E / V;
+        const double p2 = E == kQtyNoValue ? 0.0 : dRhoC2_ResultQuantities * E / V;
         *pFunction->GetValuePtr(b) = LevelOf(p2 * dInvPref2);
     }
     return pFunction;
@@ -211,10 +211,10 @@ CHSEAFunction* CHSEAResultData::CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAtta
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatName(IDS_VIBRATION_LEVEL_NAME, lpszShell), kKindVibrationLevel, bAttach);
+        MakeBandFunction(FormatQuantityName(IDS_VIBRATION_LEVEL_NAME, lpszShell), kKindVibrationLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszShell, b, FALSE);
-        *pFunction->GetValuePtr(b) = LevelOf(E == F ? 0.0 : E / M);
+        *pFunction->GetValuePtr(b) = LevelOf(E == kQtyNoValue ? 0.0 : E / M);
     }
     return pFunction;
 }
@@ -261,7 +261,7 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     pLabels->Add(strExpLabel);
     pLabels->Add(strCalcLabel);
     const int nBands = GetBandCount();
-    auto* pTable = new CMultiVectorFunction(FormatName(IDS_COMPARISON_NAME, lpszName), pLabels,
+    auto* pTable = new CMultiVectorFunction(FormatQuantityName(IDS_COMPARISON_NAME, lpszName), pLabels,
                                             static_cast<UINT>(nBands), this, kKindComparison);
     for (int b = 0; b < nBands; ++b) {
         *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
@@ -277,17 +277,17 @@ double CHSEAResultData::GetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSe
                                                int nBand, BOOL bLevel) {
     const int nBands = GetBandCount();
     if (!pExpData || nBand < 0 || nBand >= nBands)
-        return F;
+        return kQtyNoValue;
     std::vector<double> ratios(static_cast<std::size_t>(nBands), 0.0);
     if (!pExpData->GetEnergyRatio(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE, 0) ||
         ratios[static_cast<std::size_t>(nBand)] == 0.0)
-        return F;
+        return kQtyNoValue;
     std::vector<double> n1(ratios.size(), 0.0), n2(ratios.size(), 0.0);
     if (!GetModalDensities(lpszFirst, n1.data(), nBands) || !GetModalDensities(lpszSecond, n2.data(), nBands))
-        return F;
+        return kQtyNoValue;
     const double r = ratios[static_cast<std::size_t>(nBand)] * n1[static_cast<std::size_t>(nBand)] /
                      n2[static_cast<std::size_t>(nBand)];
     if (!std::isfinite(r))
-        return F;
+        return kQtyNoValue;
     return bLevel ? CGfxCalc::Decibel10(r) : r;
 }

@@ -24,15 +24,15 @@ IMPLEMENT_SERIAL(CSEAModelData, CHSEAData, VERSIONABLE_SCHEMA | 71)
 
 namespace {
 
-constexpr double F = CGfxCalc::NoValue;
-constexpr double d2Pi = 6.28318530717959;
+constexpr double kModelNoValue = CGfxCalc::NoValue;
+constexpr double kModel2Pi = 6.28318530717959;
 constexpr UINT IDS_CLF_FUNCTION_NAME = 8013;
-constexpr UINT IDS_INTRINSIC_DLF_NAME = 8014;
-constexpr UINT IDS_TOTAL_DLF_NAME = 8015;
+constexpr UINT IDS_INTRINSIC_DLF_NAME_SEAModelData = 8014;
+constexpr UINT IDS_TOTAL_DLF_NAME_SEAModelData = 8015;
 
 void ReportUnknownName(LPCTSTR lpszName) { ShowSolverMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName); }
 
-template <class T> void ReleaseElement(T*& p) {
+template <class T> void ReleaseModelElement(T*& p) {
     T* q = p;
     p = nullptr;
     if (q)
@@ -65,10 +65,10 @@ CSEAModelData::~CSEAModelData() {
     FreeSolverMatrix();
     if (m_pModClfList)
         m_pModClfList->RemoveAll();
-    ReleaseElement(m_pTreeRoot);
+    ReleaseModelElement(m_pTreeRoot);
 }
 
-void CSEAModelData::FreeSolverMatrix() { ReleaseElement(m_pSolverMatrix); }
+void CSEAModelData::FreeSolverMatrix() { ReleaseModelElement(m_pSolverMatrix); }
 
 CUpdateLog* CSEAModelData::GetUpdateLog(int nIndex) const {
     if (nIndex < 0 || nIndex >= GetUpdateLogCount())
@@ -102,7 +102,7 @@ namespace {
 
 // Loss factors of one band from the loss matrix M and the modal densities n: a subsystem
 // without modes has no loss factor.
-double PerMode(double dValue, double dDensity) { return dDensity == 0.0 ? F : dValue / dDensity; }
+double PerMode(double dValue, double dDensity) { return dDensity == 0.0 ? kModelNoValue : dValue / dDensity; }
 
 double DirectClfAt(CHSEAMatrixFunction* M, CHSEAVectorFunction* n, int k, int t, int s) {
     return PerMode(-*M->GetValuePtr(k, t, s), *n->GetValuePtr(k, s));
@@ -136,21 +136,21 @@ double CSEAModelData::GetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int
     CHSEAMatrixFunction* M;
     CHSEAVectorFunction* n;
     if (!FetchMatrixAndDensity(M, n))
-        return F;
+        return kModelNoValue;
     if (nBand < 0 || nBand >= GetMatrixBandCount(M))
-        return F;
+        return kModelNoValue;
     const int s = M->GetColIndex(lpszSource);
     if (s < 0) {
         ReportUnknownName(lpszSource);
-        return F;
+        return kModelNoValue;
     }
     const int t = M->GetRowIndex(lpszReceiver);
     if (t < 0) {
         ReportUnknownName(lpszReceiver);
-        return F;
+        return kModelNoValue;
     }
     if (s >= static_cast<int>(n->GetSubsystemCount()) || nBand >= static_cast<int>(n->GetFrequencyCount()))
-        return F;
+        return kModelNoValue;
     return DirectClfAt(M, n, nBand, t, s);
 }
 
@@ -182,16 +182,16 @@ double CSEAModelData::GetIntrinsicDlf(LPCTSTR lpszSubsystem, int nBand) {
     CHSEAMatrixFunction* M;
     CHSEAVectorFunction* n;
     if (!FetchMatrixAndDensity(M, n))
-        return F;
+        return kModelNoValue;
     if (nBand < 0 || nBand >= GetMatrixBandCount(M) || nBand >= static_cast<int>(n->GetFrequencyCount()))
-        return F;
+        return kModelNoValue;
     const int c = M->GetColIndex(lpszSubsystem);
     if (c < 0) {
         ReportUnknownName(lpszSubsystem);
-        return F;
+        return kModelNoValue;
     }
     if (c >= static_cast<int>(n->GetSubsystemCount()))
-        return F;
+        return kModelNoValue;
     return IntrinsicDlfAt(M, n, nBand, c);
 }
 
@@ -224,10 +224,10 @@ double CSEAModelData::GetTotalDlf(LPCTSTR lpszSubsystem, int nBand) {
     const int i = M->GetColIndex(lpszSubsystem);
     if (i < 0) {
         ReportUnknownName(lpszSubsystem);
-        return F;
+        return kModelNoValue;
     }
     if (i >= static_cast<int>(n->GetSubsystemCount()) || i >= static_cast<int>(M->GetRowCount()))
-        return F;
+        return kModelNoValue;
     return TotalDlfAt(M, n, nBand, i);
 }
 
@@ -256,10 +256,10 @@ namespace {
 // the vector give no value.
 double VectorValue(CHSEAVectorFunction* pVector, LPCTSTR lpszSubsystem, int nBand) {
     if (!pVector)
-        return F;
+        return kModelNoValue;
     const int i = pVector->GetSubsystemIndex(lpszSubsystem);
     if (i < 0 || nBand < 0 || nBand >= static_cast<int>(pVector->GetFrequencyCount()))
-        return F;
+        return kModelNoValue;
     return *pVector->GetValuePtr(nBand, i);
 }
 
@@ -295,9 +295,9 @@ int CSEAModelData::GetWaveNumbers(LPCTSTR lpszSubsystem, double* pValues, int nC
 double CSEAModelData::GetModeCount(LPCTSTR lpszSubsystem, int nBand) {
     const double n = VectorValue(GetModalDensityFunction(TRUE), lpszSubsystem, nBand);
     COctaveManager* pBands = GetOctaveManager();
-    if (n == F || !pBands || nBand >= pBands->GetCount())
-        return F;
-    return (pBands->GetUpperFrequency(nBand) - pBands->GetLowerFrequency(nBand)) * d2Pi * n;
+    if (n == kModelNoValue || !pBands || nBand >= pBands->GetCount())
+        return kModelNoValue;
+    return (pBands->GetUpperFrequency(nBand) - pBands->GetLowerFrequency(nBand)) * kModel2Pi * n;
 }
 
 int CSEAModelData::GetModeCounts(LPCTSTR lpszSubsystem, double* pValues, int nCount) {
@@ -307,7 +307,7 @@ int CSEAModelData::GetModeCounts(LPCTSTR lpszSubsystem, double* pValues, int nCo
     if (!VectorValues(GetModalDensityFunction(TRUE), lpszSubsystem, pValues, nCount))
         return 0;
     for (int k = 0; k < nCount; ++k)
-        pValues[k] = (pBands->GetUpperFrequency(k) - pBands->GetLowerFrequency(k)) * d2Pi * pValues[k];
+        pValues[k] = (pBands->GetUpperFrequency(k) - pBands->GetLowerFrequency(k)) * kModel2Pi * pValues[k];
     return 1;
 }
 
@@ -377,14 +377,14 @@ CHSEADlfFunction* BuildDlfFunction(CSEAModelData* pModel, LPCTSTR lpszSubsystem,
 CHSEADlfFunction* CSEAModelData::CreateTotalDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_TOTAL_DLF_NAME, kKindTotalDlf,
+    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_TOTAL_DLF_NAME_SEAModelData, kKindTotalDlf,
                             [&](double* p, int n) { return GetTotalDlfs(lpszSubsystem, p, n); });
 }
 
 CHSEADlfFunction* CSEAModelData::CreateIntrinsicDlfFunction(LPCTSTR lpszSubsystem) {
     if (!GetEtaMatrix(TRUE))
         return nullptr;
-    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_INTRINSIC_DLF_NAME, kKindIntrinsicDlf,
+    return BuildDlfFunction(this, lpszSubsystem, nullptr, IDS_INTRINSIC_DLF_NAME_SEAModelData, kKindIntrinsicDlf,
                             [&](double* p, int n) { return GetIntrinsicDlfs(lpszSubsystem, p, n); });
 }
 
@@ -603,9 +603,9 @@ BOOL CSEAModelData::ReadTextHeader(CStdioFile& file) {
     CHSEAVectorFunction* n = nullptr;
     CHSEAVectorFunction* k = nullptr;
     auto drop = [&] {
-        ReleaseElement(M);
-        ReleaseElement(n);
-        ReleaseElement(k);
+        ReleaseModelElement(M);
+        ReleaseModelElement(n);
+        ReleaseModelElement(k);
     };
     try {
         if (!CHSEAData::ReadTextHeader(file))
@@ -709,7 +709,7 @@ void CSEAModelData::Serialize(CArchive& ar) {
     }
     if (nLayout >= 71) {
         CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTreeNode));
-        ReleaseElement(m_pTreeRoot);
+        ReleaseModelElement(m_pTreeRoot);
         m_pTreeRoot = pOb ? static_cast<CTreeNode*>(pOb) : new CTreeNode("ROOT", "");
     } else if (nLayout >= 61) {
         CTvDataList list;

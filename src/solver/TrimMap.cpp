@@ -25,7 +25,7 @@ constexpr UINT IDS_TRIM_BASE_NOT_ISOTROPIC = 8098;      // %s: material, %s: she
 constexpr double kPlateLossFactor = 0.01;
 constexpr double kBondedLossFactor = 0.1;
 // The plate's bending stiffness factor, as the stored models were computed with it.
-constexpr double kBendingFactor = 0.08333;
+constexpr double kTrimMapBendingFactor = 0.08333;
 constexpr double kGapDensity = 1.21;
 
 template <class T> T* As(CObject* pObject) { return dynamic_cast<T*>(pObject); }
@@ -97,7 +97,7 @@ void CTrimMap::ComputeBaseProperties(const std::vector<const tagTRIMLAYER*>& lay
         return;
     const tagTRIMLAYER& l0 = *layers[0];
     const double nu0 = l0.GetPoissonRatio();
-    const double D0 = kBendingFactor * l0.dTensileModulus * l0.dThickness * l0.dThickness * l0.dThickness /
+    const double D0 = kTrimMapBendingFactor * l0.dTensileModulus * l0.dThickness * l0.dThickness * l0.dThickness /
                       (1.0 - nu0 * nu0);
     dMass = l0.dDensity * l0.dThickness;
     dStiffness = D0;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr UINT IDS_MULTI_EXP_CLF_MARKER = 7684;
 constexpr UINT IDS_MULTI_EXP_ER_MARKER = 7685;
-constexpr UINT IDS_DATA_SET_NAME = 8072;  // name, serial number
+constexpr UINT IDS_IMPORT_DATA_SET_NAME = 8072;  // name, serial number
 constexpr int kClfDataType = 2;
 constexpr UINT IDS_FILE_UNREADABLE_FROM_LINE = 8942;  // %s: path, %d: line
 
@@ -139,7 +139,7 @@ int CTvDataImporter::Import() {
     }
 
     CString strName;
-    strName.Format(IDS_DATA_SET_NAME, pData->GetName().GetString(), pData->GetSerialNumber());
+    strName.Format(IDS_IMPORT_DATA_SET_NAME, pData->GetName().GetString(), pData->GetSerialNumber());
     pData->SetElementName(strName);
     if (auto* pAccessor = dynamic_cast<ITreeNodeAccessor*>(pData)) {
         if (CTreeNode* pRoot = pAccessor->GetTreeNode()) {

@@ -8,7 +8,7 @@ namespace {
 constexpr int kFirstAcousticType = 5;
 
 // The type of the project's subsystem of that name (-1 without project or subsystem).
-int SubsystemType(CHSEAProject* pProject, const CString& strName) {
+int WaveSubsystemType(CHSEAProject* pProject, const CString& strName) {
     if (!pProject) return -1;
     CString strCopy = strName;
     return pProject->GetSubsystemType(strCopy, FALSE);
@@ -25,7 +25,7 @@ void EnableItem(CWnd* pDlg, int nID, BOOL bEnable) {
 
 } // namespace
 
-CString AppendWaveChoice(CHSEAProject* pProject, const CString& strName, int nChoice) {
+CString WithWaveChoice(CHSEAProject* pProject, const CString& strName, int nChoice) {
     switch (nChoice) {
     case 0: return strName + "-E";
     case 1: return strName + "-S";
@@ -69,7 +69,7 @@ void CDlgSelectWaveType1::OnChoice() {
 
 void CDlgSelectWaveType1::OnOK() {
     if (!UpdateData(TRUE)) return;
-    m_strName = AppendWaveChoice(m_pProject, m_strName, m_nChoice);
+    m_strName = WithWaveChoice(m_pProject, m_strName, m_nChoice);
     UpdateData(FALSE);
     EndDialog(IDOK);
 }
@@ -114,12 +114,12 @@ BOOL CDlgSelectWaveType2::OnInitDialog() {
 
 void CDlgSelectWaveType2::CheckAcoustic() {
     if (!UpdateData(TRUE)) return;
-    if (SubsystemType(m_pProject, m_strName1) >= kFirstAcousticType) {
+    if (WaveSubsystemType(m_pProject, m_strName1) >= kFirstAcousticType) {
         for (int nID : {IDC_NAME1, IDC_CHOICE1_E, IDC_CHOICE1_DEFAULT, IDC_CHOICE1_S}) EnableItem(this, nID, FALSE);
         m_nChoice1 = -1;
         UpdateData(FALSE);
     }
-    if (SubsystemType(m_pProject, m_strName2) >= kFirstAcousticType) {
+    if (WaveSubsystemType(m_pProject, m_strName2) >= kFirstAcousticType) {
         for (int nID : {IDC_NAME2, IDC_CHOICE2_E, IDC_CHOICE2_S, IDC_CHOICE2_DEFAULT}) EnableItem(this, nID, FALSE);
         m_nChoice2 = -1;
         UpdateData(FALSE);
@@ -140,7 +140,7 @@ void CDlgSelectWaveType2::OnOK() {
     auto resolve = [this](CString& strName, int nChoice, int nEditID) {
         // An acoustic subsystem's group is disabled: it takes its default sign.
         if (nChoice == -1 && !IsEnabled(this, nEditID)) nChoice = 2;
-        strName = AppendWaveChoice(m_pProject, strName, nChoice);
+        strName = WithWaveChoice(m_pProject, strName, nChoice);
     };
     resolve(m_strName1, m_nChoice1, IDC_NAME1);
     resolve(m_strName2, m_nChoice2, IDC_NAME2);

@@ -66,4 +66,4 @@ protected:
 
 // The name with the suffix of the choice: 0 "-E", 1 "-S", 2 the default sign of its type (the
 // name stays as it is when the project does not know it); other choices add nothing.
-CString AppendWaveChoice(CHSEAProject* pProject, const CString& strName, int nChoice);
+CString WithWaveChoice(CHSEAProject* pProject, const CString& strName, int nChoice);

@@ -44,7 +44,7 @@ BOOL IsCopyable(const CMElement* p) {
            dynamic_cast<const CHSEAMatrixFunction*>(p) || dynamic_cast<const CHSEAClfFunction*>(p);
 }
 
-void LogAdded(const CMElement* pElement, const CMElement* pParent) {
+void LogElementAdded(const CMElement* pElement, const CMElement* pParent) {
     AddCommandLog(theApp.GetCommandLogWnd(), kLogAddItem, 2, pElement->GetName().GetString(),
                   pParent ? pParent->GetName().GetString() : "");
 }
@@ -87,7 +87,7 @@ void CHSEADataTreeView::OnWorkData() {
     pProject->AddChild(pData);
     Announce(kHintElementChanged, pData);
     ShowDataProperties(pData);
-    LogAdded(pData, pProject);
+    LogElementAdded(pData, pProject);
 }
 
 void CHSEADataTreeView::OnUpdateWorkData(CCmdUI* pCmdUI) {
@@ -100,7 +100,7 @@ void CHSEADataTreeView::OnGraphSheet() {
     if (!pData) return;
     if (CHSEAVectorFunction* pSheet = pData->AddGraphSheet()) {
         Announce(kHintElementChanged, pData);
-        LogAdded(pSheet, pData);
+        LogElementAdded(pSheet, pData);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
+#include "views/DataTreeCommands.h"
 #include "views/DlgSelectWaveType.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"
@@ -34,7 +35,7 @@ IMPLEMENT_DYNCREATE(CNetworkDoc, CDocument)
 
 namespace {
 
-constexpr int kFirstAcousticType = 5;
+constexpr int kNetworkDocFirstAcousticType = 5;
 constexpr UINT kMsgAlreadyInNetwork = 1024;
 constexpr UINT kMsgCannotAddToNetwork = 7310;
 constexpr UINT kMsgExperimentMeasured = 8164;
@@ -43,15 +44,15 @@ constexpr UINT kMsgExperimentMeasured = 8164;
 constexpr UINT kCmdClfSpectrum = 2144;
 constexpr UINT kCmdIntrinsicDlf = 2145;
 constexpr UINT kCmdTotalDlf = 2146;
-constexpr UINT kCmdEnergy = 2156;
-constexpr UINT kCmdEnergyRatio = 2004;
+using datatree::kCmdEnergy;
+using datatree::kCmdEnergyRatio;
 constexpr UINT kCmdSpl = 2005;
 constexpr UINT kCmdVelocityLevel = 2006;
-constexpr UINT kCmdPowerContribution = 2066;
+using datatree::kCmdPowerContribution;
 constexpr UINT kCmdDistributeGlobalClf = 2671;
-constexpr UINT kCmdErrorTable = 2207;
-constexpr UINT kCmdLoopTable = 2588;
-constexpr UINT kCmdClfDipTable = 2590;
+using datatree::kCmdErrorTable;
+using datatree::kCmdLoopTable;
+using datatree::kCmdClfDipTable;
 constexpr UINT kCmdSelectSource = 2643;
 constexpr UINT kCmdCreateInitialModel = 2692;
 constexpr UINT kCmdSensorView = 2150;
@@ -232,7 +233,7 @@ int CNetworkDoc::ResolveWaveTypes(CString& strName1, CString& strName2, BOOL bAs
     const BOOL bSame = strName1 == strName2;
     if (bAsk && !bSame) {
         const int t1 = type(strName1), t2 = type(strName2);
-        if ((t1 >= 0 && t1 < kFirstAcousticType) || (t2 >= 0 && t2 < kFirstAcousticType)) {
+        if ((t1 >= 0 && t1 < kNetworkDocFirstAcousticType) || (t2 >= 0 && t2 < kNetworkDocFirstAcousticType)) {
             CDlgSelectWaveType2 dlg(m_pProject, GetNetworkView());
             dlg.m_strName1 = strName1;
             dlg.m_strName2 = strName2;
@@ -243,7 +244,7 @@ int CNetworkDoc::ResolveWaveTypes(CString& strName1, CString& strName2, BOOL bAs
         }
     } else if (bAsk) {
         const int t = type(strName1);
-        if (t >= 0 && t < kFirstAcousticType) {
+        if (t >= 0 && t < kNetworkDocFirstAcousticType) {
             CDlgSelectWaveType1 dlg(m_pProject, GetNetworkView());
             dlg.m_strName = strName1;
             if (dlg.DoModal() != IDOK) return 0;

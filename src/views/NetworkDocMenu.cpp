@@ -13,7 +13,7 @@
 namespace {
 
 constexpr UINT kMenuAnchor = 44533;
-constexpr int kFirstAcousticType = 5;
+constexpr int kNetworkDocMenuFirstAcousticType = 5;
 
 CString Text(UINT nID) {
     CString str;
@@ -78,7 +78,7 @@ void CNetworkDoc::AddSubsystemMenuItems(CMenu* pMenu, CHSEAData* pData, CODCompo
         if (strName != GetNetworkSubsystem()) InsertItem(pMenu, 2004, 7315);
         CString strType = strName;
         const int nType = m_pProject ? m_pProject->GetSubsystemType(strType, FALSE) : -1;
-        if (nType > kFirstAcousticType - 1)
+        if (nType > kNetworkDocMenuFirstAcousticType - 1)
             InsertItem(pMenu, 2005, 7317);
         else
             InsertItem(pMenu, 2006, 7316);

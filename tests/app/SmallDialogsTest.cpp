@@ -12,7 +12,7 @@
 
 namespace {
 
-CString Text(UINT nID) {
+CString Text_SmallDialogs(UINT nID) {
     CString s;
     s.LoadString(nID);
     return s;
@@ -94,13 +94,13 @@ TEST(DlgProgress, CancelKeepsTheWindowAndIsReportedOnce) {
     CScriptedHost::Click(*p, IDCANCEL);
     EXPECT_EQ(e.owner.cancels, 1);
     EXPECT_EQ(e.owner.lastLParam, CDlgProgress::IDD);
-    EXPECT_EQ(e.Title(p), Text(CDlgProgress::IDS_CANCELLING));
+    EXPECT_EQ(e.Title(p), Text_SmallDialogs(CDlgProgress::IDS_CANCELLING));
     // Steps go on; the title keeps the cancelling text.
     e.now += 10;
     p->StepIt();
     p->StepIt();
-    EXPECT_EQ(e.Title(p), Text(CDlgProgress::IDS_CANCELLING));
-    e.host.AnswerMessageBox(Text(CDlgProgress::IDS_CANCELLED), IDOK);
+    EXPECT_EQ(e.Title(p), Text_SmallDialogs(CDlgProgress::IDS_CANCELLING));
+    e.host.AnswerMessageBox(Text_SmallDialogs(CDlgProgress::IDS_CANCELLED), IDOK);
     EXPECT_EQ(p->CheckCancel(), 1);
     EXPECT_EQ(p->CheckCancel(), 0);
     EXPECT_EQ(e.host.MessageBoxes().size(), 1u);

@@ -28,7 +28,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 template <class Fn>
-Bytes Store(Fn fn) {
+Bytes StoreWith(Fn fn) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -40,19 +40,19 @@ Bytes Store(Fn fn) {
 }
 
 template <class Fn>
-void Load(Bytes bytes, Fn fn) {
+void LoadWith(Bytes bytes, Fn fn) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     fn(ar);
 }
 
-Bytes StoreObject(const CObject* p) {
-    return Store([&](CArchive& ar) { ar.WriteObject(p); });
+Bytes StoreFormObject(const CObject* p) {
+    return StoreWith([&](CArchive& ar) { ar.WriteObject(p); });
 }
 
-CObject* LoadObject(const Bytes& bytes, const CRuntimeClass* pClass = nullptr) {
+CObject* LoadFormObject(const Bytes& bytes, const CRuntimeClass* pClass = nullptr) {
     CObject* p = nullptr;
-    Load(bytes, [&](CArchive& ar) { p = ar.ReadObject(pClass); });
+    LoadWith(bytes, [&](CArchive& ar) { p = ar.ReadObject(pClass); });
     return p;
 }
 
@@ -83,14 +83,14 @@ TEST(ElementArchive, ThreeLevelTreeRoundTrip) {
     Add(a, new CMElement("A2", a, 12));  // the base class stores no children
     Add(root, new CTestFolder("B", root, 48));
 
-    Bytes bytes = StoreObject(root);
+    Bytes bytes = StoreFormObject(root);
     const Bytes head = {0xFF, 0xFF, 0x01, 0x00, 0x0B, 0x00, 'C', 'T', 'e', 's', 't', 'F', 'o', 'l', 'd', 'e', 'r',
                         0x07, 'P',  'r',  'o',  'j',  'e',  'c',  't', 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
                         0x01, 0x80, 0x01, 'A'};  // first child: the class seen before, then its name
     ASSERT_GE(bytes.size(), head.size());
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
 
-    auto* copy = static_cast<CMElement*>(LoadObject(bytes, RUNTIME_CLASS(CMElement)));
+    auto* copy = static_cast<CMElement*>(LoadFormObject(bytes, RUNTIME_CLASS(CMElement)));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Describe(copy), "Project(0)[A(21)[A1(11),A2(12)],B(48)]");
     EXPECT_EQ(copy->GetChild(0)->GetChild(1)->GetRuntimeClass(), RUNTIME_CLASS(CMElement));
@@ -120,7 +120,7 @@ TEST(ElementArchive, DuplicateKeepsParentOutsideItsChildList) {
     // A class that writes no children: the copy has none, and says so.
     CMElement* flat = plain->Duplicate(nullptr);
     EXPECT_EQ(flat->GetChildCount(), 0);
-    EXPECT_EQ(StoreObject(flat).back(), 0x00);  // stored child count 0
+    EXPECT_EQ(StoreFormObject(flat).back(), 0x00);  // stored child count 0
 
     for (CMElement* e : {dup, dup2, flat}) e->ExternalRelease();
     root->ExternalRelease();
@@ -129,7 +129,7 @@ TEST(ElementArchive, DuplicateKeepsParentOutsideItsChildList) {
 TEST(ElementArchive, DamagedChildRecordsAreRefused) {
     auto* root = new CTestFolder("R", nullptr, 0);
     Add(root, new CTestFolder("C", root, 1));
-    const Bytes good = StoreObject(root);
+    const Bytes good = StoreFormObject(root);
     root->ExternalRelease();
     // The header of R up to its child count (1), then variants of the child record.
     const std::size_t childAt = 2 + 2 + 2 + 11 + 2 + 4 + 4;
@@ -150,7 +150,7 @@ TEST(ElementArchive, DamagedChildRecordsAreRefused) {
         Bytes bytes = prefix;
         bytes.insert(bytes.end(), c.child.begin(), c.child.end());
         try {
-            LoadObject(bytes);
+            LoadFormObject(bytes);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (CArchiveException& e) {
             EXPECT_EQ(e.m_cause, c.cause) << c.what;
@@ -162,23 +162,23 @@ TEST(ElementArchive, DamagedChildRecordsAreRefused) {
     const Bytes second(good.begin() + static_cast<long>(childAt), good.end());
     twice.insert(twice.end(), second.begin(), second.end());
     twice.insert(twice.end(), {0x03, 0x00});
-    EXPECT_THROW(LoadObject(twice), CArchiveException);
+    EXPECT_THROW(LoadFormObject(twice), CArchiveException);
 }
 
 TEST(SubsystemTableArchive, FormsAndClass) {
     CHSEASubsystemTable empty;
-    EXPECT_EQ(Store([&](CArchive& ar) { empty.Serialize(ar); }), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(StoreWith([&](CArchive& ar) { empty.Serialize(ar); }), (Bytes{0, 0, 0, 0}));
 
     auto* values = new CSSTbl1D;
     values->Add("Plate-F");
     values->Add("Cavity");
-    Bytes bytes = StoreObject(values);
+    Bytes bytes = StoreFormObject(values);
     values->ExternalRelease();
     const Bytes expected = {0xFF, 0xFF, 0x01, 0x00, 0x13, 0x00, 'C', 'H', 'S', 'E', 'A', 'S', 'u', 'b', 's', 'y', 's',
                             't',  'e',  'm',  'T',  'a',  'b',  'l', 'e', 0x02, 0, 0, 0, 0x07, 'P', 'l', 'a', 't',
                             'e',  '-',  'F',  0x06, 'C',  'a',  'v', 'i', 't', 'y'};
     EXPECT_EQ(bytes, expected);
-    CObject* loaded = LoadObject(bytes);
+    CObject* loaded = LoadFormObject(bytes);
     ASSERT_NE(loaded, nullptr);
     auto* table = static_cast<CHSEASubsystemTable*>(loaded);
     EXPECT_EQ(loaded->GetRuntimeClass(), RUNTIME_CLASS(CHSEASubsystemTable));
@@ -188,7 +188,7 @@ TEST(SubsystemTableArchive, FormsAndClass) {
     // Loading replaces what the table held.
     CSSTbl1D target;
     target.Add("Old");
-    Load(Store([&](CArchive& ar) { table->Serialize(ar); }), [&](CArchive& ar) { target.Serialize(ar); });
+    LoadWith(StoreWith([&](CArchive& ar) { table->Serialize(ar); }), [&](CArchive& ar) { target.Serialize(ar); });
     EXPECT_EQ(target.GetCount(), 2);
     double d = 0;
     EXPECT_FALSE(target.GetValue("Plate-F", d));
@@ -197,19 +197,19 @@ TEST(SubsystemTableArchive, FormsAndClass) {
 
 TEST(StringListArchive, RoundTripAndEmptyForm) {
     CHSEAStringList empty;
-    EXPECT_EQ(Store([&](CArchive& ar) { empty.Serialize(ar); }), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(StoreWith([&](CArchive& ar) { empty.Serialize(ar); }), (Bytes{0, 0, 0, 0}));
 
     CHSEAStringList list;
     std::string longText(300, 'x');
     for (const char* t : {"first", "", longText.c_str(), "first"}) list.Add(t);
     list.SetPosition(2);
-    Bytes bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+    Bytes bytes = StoreWith([&](CArchive& ar) { list.Serialize(ar); });
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 10), (Bytes{4, 0, 0, 0, 5, 'f', 'i', 'r', 's', 't'}));
 
     CHSEAStringList back;
     back.Add("stale");
     back.SetPosition(1);
-    Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+    LoadWith(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     ASSERT_EQ(back.GetCount(), 4);
     EXPECT_STREQ(back.GetAt(1), "");
     EXPECT_EQ(back.GetAt(2).str(), longText);

@@ -101,7 +101,7 @@ struct Call {
 
 // Calls a member by name with arguments in source order. The arguments are the caller's: they
 // are cleared afterwards (an object argument gives back the reference it was made with).
-inline Call Invoke(IDispatch* p, const char* name, WORD flags, std::vector<VARIANT> args = {}) {
+inline Call InvokeMember(IDispatch* p, const char* name, WORD flags, std::vector<VARIANT> args = {}) {
     Call c;
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPID put = DISPID_PROPERTYPUT;
@@ -115,14 +115,14 @@ inline Call Invoke(IDispatch* p, const char* name, WORD flags, std::vector<VARIA
     for (VARIANT& v : args) VariantClear(&v);
     return c;
 }
-inline Call Method(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
-    return Invoke(p, name, DISPATCH_METHOD, std::move(args));
+inline Call CallMethod(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
+    return InvokeMember(p, name, DISPATCH_METHOD, std::move(args));
 }
-inline Call Get(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
-    return Invoke(p, name, DISPATCH_PROPERTYGET, std::move(args));
+inline Call GetProperty(IDispatch* p, const char* name, std::vector<VARIANT> args = {}) {
+    return InvokeMember(p, name, DISPATCH_PROPERTYGET, std::move(args));
 }
-inline Call Put(IDispatch* p, const char* name, std::vector<VARIANT> args) {
-    return Invoke(p, name, DISPATCH_PROPERTYPUT, std::move(args));
+inline Call PutProperty(IDispatch* p, const char* name, std::vector<VARIANT> args) {
+    return InvokeMember(p, name, DISPATCH_PROPERTYPUT, std::move(args));
 }
 
 inline VARIANT VI4(LONG v) {

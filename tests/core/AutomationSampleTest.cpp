@@ -148,7 +148,7 @@ struct Result {
     ~Result() { AfxClearExcepInfo(&info); }
 };
 
-void Call(Result& r, IDispatch* p, DISPID id, WORD flags, std::vector<COleVariant> args) {
+void CallSample(Result& r, IDispatch* p, DISPID id, WORD flags, std::vector<COleVariant> args) {
     std::vector<VARIANT> rgvarg;
     for (auto it = args.rbegin(); it != args.rend(); ++it) rgvarg.push_back(*it);
     DISPPARAMS dp{rgvarg.data(), nullptr, static_cast<UINT>(rgvarg.size()), 0};
@@ -213,14 +213,14 @@ TEST_F(AutomationSample, BaseMembersThroughTheDerivedObjectCarryTheLevel) {
     plain->ExternalRelease();
 
     Result r;
-    Call(r, m_disp, 0x10001, DISPATCH_PROPERTYGET, {});
+    CallSample(r, m_disp, 0x10001, DISPATCH_PROPERTYGET, {});
     EXPECT_EQ(r.hr, S_OK);
     EXPECT_EQ(BstrToString(r.value.bstrVal), "root");
 }
 
 TEST_F(AutomationSample, DispatchErrorThroughInvokeAndThroughTheDualInterface) {
     Result r;
-    Call(r, m_disp, 0x10002, DISPATCH_PROPERTYGET, {COleVariant(LONG(5))});
+    CallSample(r, m_disp, 0x10002, DISPATCH_PROPERTYGET, {COleVariant(LONG(5))});
     EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(r.info.wCode, 3);
     EXPECT_EQ(BstrToString(r.info.bstrDescription), "Argument 1 is out of range.");
@@ -266,7 +266,7 @@ TEST_F(AutomationSample, OptionalAndUnconvertibleArguments) {
     };
     for (const Case& c : cases) {
         Result r;
-        Call(r, m_disp, 1, DISPATCH_METHOD, c.args);
+        CallSample(r, m_disp, 1, DISPATCH_METHOD, c.args);
         EXPECT_EQ(r.hr, c.hr) << c.what;
         if (c.hr == S_OK) {
             EXPECT_EQ(r.value.lVal, c.result) << c.what;
@@ -311,7 +311,7 @@ TEST_F(AutomationSample, ObjectsHandedOutCarryOneReferenceForTheClient) {
     EXPECT_EQ(m_child->GetRefCount(), 1u);  // the parent's
     {
         Result r;
-        Call(r, m_disp, 0x10002, DISPATCH_PROPERTYGET, {COleVariant(LONG(0))});
+        CallSample(r, m_disp, 0x10002, DISPATCH_PROPERTYGET, {COleVariant(LONG(0))});
         ASSERT_EQ(r.value.vt, VT_DISPATCH);
         EXPECT_EQ(CCmdTarget::FromIDispatch(r.value.pdispVal), m_child);
         EXPECT_EQ(m_child->GetRefCount(), 2u);

@@ -21,7 +21,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Bytes_DIBitmap = std::vector<BYTE>;
 
 bool HaveImageMagick() {
     static const bool have = std::system("convert -version >/dev/null 2>&1") == 0 &&
@@ -44,24 +44,24 @@ std::string Output(const std::string& cmd) {
     return out;
 }
 
-Bytes ReadAll(const std::string& path) {
+Bytes_DIBitmap ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Bytes_DIBitmap((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const std::string& path, const Bytes& b) {
+void WriteAll(const std::string& path, const Bytes_DIBitmap& b) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 template <class T>
-T Get(const Bytes& b, size_t at) {
+T GetLE(const Bytes_DIBitmap& b, size_t at) {
     T v;
     std::memcpy(&v, b.data() + at, sizeof v);
     return v;
 }
 template <class T>
-void Put(Bytes& b, size_t at, T v) {
+void PutLE(Bytes_DIBitmap& b, size_t at, T v) {
     std::memcpy(b.data() + at, &v, sizeof v);
 }
 
@@ -70,22 +70,22 @@ constexpr size_t kSize = 2, kOffBits = 10, kBiSize = 14, kWidth = 18, kHeight = 
                  kSizeImage = 34, kClrUsed = 46, kTable = 54;
 
 // A BMP file image: headers, colour table and the given pixel bytes.
-Bytes MakeBmp(int w, int h, int bits, DWORD colors, DWORD compression, const Bytes& pixels) {
-    Bytes b(54 + 4 * colors);
+Bytes_DIBitmap MakeBmp(int w, int h, int bits, DWORD colors, DWORD compression, const Bytes_DIBitmap& pixels) {
+    Bytes_DIBitmap b(54 + 4 * colors);
     b[0] = 'B';
     b[1] = 'M';
-    Put<DWORD>(b, kOffBits, static_cast<DWORD>(b.size()));
-    Put<DWORD>(b, kBiSize, 40);
-    Put<LONG>(b, kWidth, w);
-    Put<LONG>(b, kHeight, h);
-    Put<WORD>(b, 26, 1);
-    Put<WORD>(b, kBits, static_cast<WORD>(bits));
-    Put<DWORD>(b, kCompr, compression);
-    Put<DWORD>(b, kSizeImage, static_cast<DWORD>(pixels.size()));
-    Put<DWORD>(b, kClrUsed, colors);
+    PutLE<DWORD>(b, kOffBits, static_cast<DWORD>(b.size()));
+    PutLE<DWORD>(b, kBiSize, 40);
+    PutLE<LONG>(b, kWidth, w);
+    PutLE<LONG>(b, kHeight, h);
+    PutLE<WORD>(b, 26, 1);
+    PutLE<WORD>(b, kBits, static_cast<WORD>(bits));
+    PutLE<DWORD>(b, kCompr, compression);
+    PutLE<DWORD>(b, kSizeImage, static_cast<DWORD>(pixels.size()));
+    PutLE<DWORD>(b, kClrUsed, colors);
     for (DWORD i = 0; i < colors; ++i) b[kTable + 4 * i + 2] = static_cast<BYTE>(i);  // red = index
     b.insert(b.end(), pixels.begin(), pixels.end());
-    Put<DWORD>(b, kSize, static_cast<DWORD>(b.size()));
+    PutLE<DWORD>(b, kSize, static_cast<DWORD>(b.size()));
     return b;
 }
 
@@ -120,16 +120,16 @@ TEST_F(DIBitmapTest, EightBitWithTwentyColoursKeepsItsTableThroughAResize) {
     const std::string made = Path("p256.bmp"), file = Path("p20.bmp"), saved = Path("saved.bmp");
     Convert("-size 20x1 gradient:red-blue -filter point -resize 40x30! -type Palette -compress None BMP3:", made);
     // ImageMagick writes a full table of 256 entries; keep the 20 the picture uses.
-    Bytes b = ReadAll(made);
-    ASSERT_EQ(Get<WORD>(b, kBits), 8);
-    const DWORD off = Get<DWORD>(b, kOffBits);
-    Bytes pixels(b.begin() + off, b.end());
+    Bytes_DIBitmap b = ReadAll(made);
+    ASSERT_EQ(GetLE<WORD>(b, kBits), 8);
+    const DWORD off = GetLE<DWORD>(b, kOffBits);
+    Bytes_DIBitmap pixels(b.begin() + off, b.end());
     for (BYTE v : pixels) ASSERT_LT(v, 20);
-    Bytes shortTable(b.begin(), b.begin() + kTable + 4 * 20);
-    Put<DWORD>(shortTable, kClrUsed, 20);
-    Put<DWORD>(shortTable, kOffBits, static_cast<DWORD>(shortTable.size()));
+    Bytes_DIBitmap shortTable(b.begin(), b.begin() + kTable + 4 * 20);
+    PutLE<DWORD>(shortTable, kClrUsed, 20);
+    PutLE<DWORD>(shortTable, kOffBits, static_cast<DWORD>(shortTable.size()));
     shortTable.insert(shortTable.end(), pixels.begin(), pixels.end());
-    Put<DWORD>(shortTable, kSize, static_cast<DWORD>(shortTable.size()));
+    PutLE<DWORD>(shortTable, kSize, static_cast<DWORD>(shortTable.size()));
     WriteAll(file, shortTable);
 
     DibStream dib;
@@ -150,12 +150,12 @@ TEST_F(DIBitmapTest, TwentyFourBitAndTopDownReadTheSameAndSaveBottomUp) {
     const std::string file = Path("rgb.bmp"), topDown = Path("top.bmp"), saved = Path("saved.bmp");
     Convert("-size 30x20 gradient:red-blue \\( -size 20x30 gradient:white-black -rotate 90 \\) -compose multiply "
             "-composite -type TrueColor BMP3:", file);
-    Bytes b = ReadAll(file);
-    ASSERT_EQ(Get<WORD>(b, kBits), 24);
+    Bytes_DIBitmap b = ReadAll(file);
+    ASSERT_EQ(GetLE<WORD>(b, kBits), 24);
     // The same picture stored top-down: rows reversed and a negative height.
-    const DWORD off = Get<DWORD>(b, kOffBits), stride = (24 * 30 + 31) / 32 * 4;
-    Bytes t(b.begin(), b.begin() + off);
-    Put<LONG>(t, kHeight, -20);
+    const DWORD off = GetLE<DWORD>(b, kOffBits), stride = (24 * 30 + 31) / 32 * 4;
+    Bytes_DIBitmap t(b.begin(), b.begin() + off);
+    PutLE<LONG>(t, kHeight, -20);
     for (int r = 19; r >= 0; --r) t.insert(t.end(), b.begin() + off + r * stride, b.begin() + off + (r + 1) * stride);
     WriteAll(topDown, t);
 
@@ -166,15 +166,15 @@ TEST_F(DIBitmapTest, TwentyFourBitAndTopDownReadTheSameAndSaveBottomUp) {
     for (auto [x, y] : {std::pair{0, 0}, {29, 0}, {0, 19}, {17, 11}})
         EXPECT_EQ(std::memcmp(up.GetPixelAddress(x, y), down.GetPixelAddress(x, y), 3), 0) << x << "," << y;
     ASSERT_TRUE(down.SaveBmp(saved.c_str()));
-    Bytes s = ReadAll(saved);
-    EXPECT_EQ(Get<LONG>(s, kHeight), 20);
-    EXPECT_EQ(Bytes(s.begin() + 54, s.end()), Bytes(b.begin() + off, b.end()));
+    Bytes_DIBitmap s = ReadAll(saved);
+    EXPECT_EQ(GetLE<LONG>(s, kHeight), 20);
+    EXPECT_EQ(Bytes_DIBitmap(s.begin() + 54, s.end()), Bytes_DIBitmap(b.begin() + off, b.end()));
     EXPECT_EQ(Identify(saved), "BMP3 30 20 8");
     EXPECT_EQ(Pixel(saved, 17, 11), Pixel(file, 17, 11));
 
     // A resize to the same size reproduces the picture exactly.
     ASSERT_TRUE(up.Resize(30, 20));
-    const Bytes resized(up.GetPixels(), up.GetPixels() + up.GetPixelBlockSize()), original(b.begin() + off, b.end());
+    const Bytes_DIBitmap resized(up.GetPixels(), up.GetPixels() + up.GetPixelBlockSize()), original(b.begin() + off, b.end());
     ASSERT_EQ(resized.size(), original.size());
     const auto diff = std::mismatch(resized.begin(), resized.end(), original.begin());
     EXPECT_EQ(diff.first, resized.end()) << "first difference at byte " << (diff.first - resized.begin());
@@ -186,36 +186,36 @@ TEST_F(DIBitmapTest, RunLengthFilesDecodeAndSaveUncompressed) {
     const std::string picture = "-size 20x1 gradient:red-blue -filter point -resize 64x31! -type Palette ";
     Convert(picture + "-compress None BMP3:", plain);
     Convert(picture + "-compress RLE BMP3:", rle);
-    ASSERT_EQ(Get<DWORD>(ReadAll(rle), kCompr), 1u);
+    ASSERT_EQ(GetLE<DWORD>(ReadAll(rle), kCompr), 1u);
     DibStream a, b;
     ASSERT_TRUE(a.LoadBmp(plain.c_str()));
     ASSERT_TRUE(b.LoadBmp(rle.c_str()));
     ASSERT_EQ(a.GetPixelBlockSize(), b.GetPixelBlockSize());
     EXPECT_EQ(std::memcmp(a.GetPixels(), b.GetPixels(), a.GetPixelBlockSize()), 0);
     ASSERT_TRUE(b.SaveBmp(saved.c_str()));
-    EXPECT_EQ(Get<DWORD>(ReadAll(saved), kCompr), 0u);
+    EXPECT_EQ(GetLE<DWORD>(ReadAll(saved), kCompr), 0u);
     EXPECT_EQ(Identify(saved), "BMP3 64 31 8");
 }
 
 TEST_F(DIBitmapTest, RunLengthDeltaLeavesSkippedPixelsZero) {
     // 8 x 3: row 0 "5 5 5", then a delta of (2, 1) to (5, 1), "7 7", end of line, row 2 literal
     // "1 2 3", end of bitmap.
-    const Bytes rle = {3, 5, 0, 2, 2, 1, 2, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1};
+    const Bytes_DIBitmap rle = {3, 5, 0, 2, 2, 1, 2, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1};
     const std::string file = Path("delta.bmp"), saved = Path("saved.bmp");
     WriteAll(file, MakeBmp(8, 3, 8, 16, BI_RLE8, rle));
     DibStream dib;
     ASSERT_TRUE(dib.LoadBmp(file.c_str()));
     auto row = [&](int r) {  // r counted in memory order: row 0 is the bottom row here
         const BYTE* p = dib.GetPixels() + r * dib.GetStride();
-        return Bytes(p, p + 8);
+        return Bytes_DIBitmap(p, p + 8);
     };
-    EXPECT_EQ(row(0), (Bytes{5, 5, 5, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(row(1), (Bytes{0, 0, 0, 0, 0, 7, 7, 0}));
-    EXPECT_EQ(row(2), (Bytes{1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(row(0), (Bytes_DIBitmap{5, 5, 5, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(row(1), (Bytes_DIBitmap{0, 0, 0, 0, 0, 7, 7, 0}));
+    EXPECT_EQ(row(2), (Bytes_DIBitmap{1, 2, 3, 0, 0, 0, 0, 0}));
     ASSERT_TRUE(dib.SaveBmp(saved.c_str()));
-    const Bytes s = ReadAll(saved);
-    EXPECT_EQ(Get<DWORD>(s, kCompr), 0u);
-    EXPECT_EQ(Get<DWORD>(s, kSizeImage), 24u);
+    const Bytes_DIBitmap s = ReadAll(saved);
+    EXPECT_EQ(GetLE<DWORD>(s, kCompr), 0u);
+    EXPECT_EQ(GetLE<DWORD>(s, kSizeImage), 24u);
     if (HaveImageMagick()) {
         EXPECT_EQ(Identify(saved), "BMP3 8 3 8");
     }
@@ -224,49 +224,49 @@ TEST_F(DIBitmapTest, RunLengthDeltaLeavesSkippedPixelsZero) {
 // ---- crafted files ----------------------------------------------------------------------------
 
 TEST_F(DIBitmapTest, CraftedHeadersAndRunsAreRefused) {
-    const Bytes pixels8(4 * 2, 1);  // 4 x 2 at 8 bits
-    const Bytes good = MakeBmp(4, 2, 8, 4, BI_RGB, pixels8);
+    const Bytes_DIBitmap pixels8(4 * 2, 1);  // 4 x 2 at 8 bits
+    const Bytes_DIBitmap good = MakeBmp(4, 2, 8, 4, BI_RGB, pixels8);
     struct Case {
         const char* name;
-        Bytes bytes;
+        Bytes_DIBitmap bytes;
     };
     std::vector<Case> cases;
     auto with = [&](const char* name, auto change) {
-        Bytes b = good;
+        Bytes_DIBitmap b = good;
         change(b);
         cases.push_back({name, b});
     };
-    with("short file header", [](Bytes& b) { b.resize(10); });
-    with("not BM", [](Bytes& b) { b[0] = 'X'; });
-    with("core header", [](Bytes& b) { Put<DWORD>(b, kBiSize, 12); });
-    with("V5 header", [](Bytes& b) { Put<DWORD>(b, kBiSize, 124); });
-    with("bit fields", [](Bytes& b) { Put<DWORD>(b, kCompr, 3); });
-    with("depth 7", [](Bytes& b) { Put<WORD>(b, kBits, 7); });
-    with("zero width", [](Bytes& b) { Put<LONG>(b, kWidth, 0); });
-    with("negative width", [](Bytes& b) { Put<LONG>(b, kWidth, -4); });
-    with("zero height", [](Bytes& b) { Put<LONG>(b, kHeight, 0); });
-    with("stride x height overflows", [](Bytes& b) {
-        Put<LONG>(b, kWidth, 0x7FFFFFFF);
-        Put<LONG>(b, kHeight, 0x7FFFFFFF);
+    with("short file header", [](Bytes_DIBitmap& b) { b.resize(10); });
+    with("not BM", [](Bytes_DIBitmap& b) { b[0] = 'X'; });
+    with("core header", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kBiSize, 12); });
+    with("V5 header", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kBiSize, 124); });
+    with("bit fields", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kCompr, 3); });
+    with("depth 7", [](Bytes_DIBitmap& b) { PutLE<WORD>(b, kBits, 7); });
+    with("zero width", [](Bytes_DIBitmap& b) { PutLE<LONG>(b, kWidth, 0); });
+    with("negative width", [](Bytes_DIBitmap& b) { PutLE<LONG>(b, kWidth, -4); });
+    with("zero height", [](Bytes_DIBitmap& b) { PutLE<LONG>(b, kHeight, 0); });
+    with("stride x height overflows", [](Bytes_DIBitmap& b) {
+        PutLE<LONG>(b, kWidth, 0x7FFFFFFF);
+        PutLE<LONG>(b, kHeight, 0x7FFFFFFF);
     });
-    with("colour table larger than the depth", [](Bytes& b) { Put<DWORD>(b, kClrUsed, 0x40000000); });
-    with("colour table past the end", [](Bytes& b) { Put<DWORD>(b, kClrUsed, 256); });
-    with("pixel offset past the end", [](Bytes& b) { Put<DWORD>(b, kOffBits, 0xFFFFFFF0); });
-    with("pixels cut short", [](Bytes& b) { b.resize(b.size() - 3); });
-    with("run-length at 4 bits", [](Bytes& b) {
-        Put<WORD>(b, kBits, 4);
-        Put<DWORD>(b, kCompr, BI_RLE8);
+    with("colour table larger than the depth", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kClrUsed, 0x40000000); });
+    with("colour table past the end", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kClrUsed, 256); });
+    with("pixel offset past the end", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kOffBits, 0xFFFFFFF0); });
+    with("pixels cut short", [](Bytes_DIBitmap& b) { b.resize(b.size() - 3); });
+    with("run-length at 4 bits", [](Bytes_DIBitmap& b) {
+        PutLE<WORD>(b, kBits, 4);
+        PutLE<DWORD>(b, kCompr, BI_RLE8);
     });
     // Run-length records that pass the row end (4 pixels wide).
-    for (auto [name, rle] : {std::pair<const char*, Bytes>{"run past the row", {5, 9, 0, 1}},
+    for (auto [name, rle] : {std::pair<const char*, Bytes_DIBitmap>{"run past the row", {5, 9, 0, 1}},
                              {"runs adding up past the row", {3, 9, 2, 9, 0, 1}},
                              {"literal past the row", {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}},
                              {"literal past the data", {0, 4, 1, 2}},
                              {"delta past the row", {0, 2, 9, 0, 1, 1, 0, 1}}})
         cases.push_back({name, MakeBmp(4, 2, 8, 4, BI_RLE8, rle)});
     cases.push_back({"compressed size past the end", [] {
-                         Bytes b = MakeBmp(4, 2, 8, 4, BI_RLE8, {2, 1, 0, 1});
-                         Put<DWORD>(b, kSizeImage, 1000);
+                         Bytes_DIBitmap b = MakeBmp(4, 2, 8, 4, BI_RLE8, {2, 1, 0, 1});
+                         PutLE<DWORD>(b, kSizeImage, 1000);
                          return b;
                      }()});
 
@@ -284,36 +284,36 @@ TEST_F(DIBitmapTest, CraftedHeadersAndRunsAreRefused) {
     EXPECT_TRUE(dib.LoadBmp(Path("good.bmp").c_str()));
     WriteAll(Path("rle.bmp"), MakeBmp(4, 2, 8, 4, BI_RLE8, {4, 9, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}));
     ASSERT_TRUE(dib.LoadBmp(Path("rle.bmp").c_str()));
-    EXPECT_EQ(Bytes(dib.GetPixels(), dib.GetPixels() + 8), (Bytes{9, 9, 9, 9, 1, 2, 3, 4}));
+    EXPECT_EQ(Bytes_DIBitmap(dib.GetPixels(), dib.GetPixels() + 8), (Bytes_DIBitmap{9, 9, 9, 9, 1, 2, 3, 4}));
 }
 
 TEST_F(DIBitmapTest, DepthMaskSelectsAcceptedFiles) {
-    WriteAll(Path("a.bmp"), MakeBmp(4, 2, 8, 4, BI_RGB, Bytes(8, 1)));
+    WriteAll(Path("a.bmp"), MakeBmp(4, 2, 8, 4, BI_RGB, Bytes_DIBitmap(8, 1)));
     DibStream dib;
     EXPECT_FALSE(dib.LoadBmp(Path("a.bmp").c_str(), 0x3F & ~0x04));
     EXPECT_TRUE(dib.LoadBmp(Path("a.bmp").c_str(), 0x04));
 }
 
 TEST_F(DIBitmapTest, CDIBitmapReadRefusesInconsistentImages) {
-    const Bytes good = MakeBmp(4, 2, 24, 0, BI_RGB, Bytes(16 * 2, 7));
+    const Bytes_DIBitmap good = MakeBmp(4, 2, 24, 0, BI_RGB, Bytes_DIBitmap(16 * 2, 7));
     struct Case {
         const char* name;
-        void (*change)(Bytes&);
+        void (*change)(Bytes_DIBitmap&);
     };
     const Case cases[] = {
-        {"file size past the end", [](Bytes& b) { Put<DWORD>(b, kSize, 0x7FFFFFFF); }},
-        {"file size below the headers", [](Bytes& b) { Put<DWORD>(b, kSize, 20); }},
-        {"information header past the block", [](Bytes& b) { Put<DWORD>(b, kBiSize, 0x10000); }},
-        {"information header too short", [](Bytes& b) { Put<DWORD>(b, kBiSize, 12); }},
-        {"pixel offset past the block", [](Bytes& b) { Put<DWORD>(b, kOffBits, 0xFFFFFF00); }},
-        {"pixel offset inside the headers", [](Bytes& b) { Put<DWORD>(b, kOffBits, 20); }},
-        {"pixels past the block", [](Bytes& b) { Put<LONG>(b, kHeight, 400); }},
-        {"stride x height overflows", [](Bytes& b) { Put<LONG>(b, kWidth, 0x7FFFFFFF); Put<LONG>(b, kHeight, 0x40000000); }},
-        {"colour table past the block", [](Bytes& b) { Put<DWORD>(b, kClrUsed, 200); }},
-        {"colour table larger than the depth", [](Bytes& b) { Put<WORD>(b, kBits, 8); Put<DWORD>(b, kClrUsed, 0x40000000); }},
+        {"file size past the end", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kSize, 0x7FFFFFFF); }},
+        {"file size below the headers", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kSize, 20); }},
+        {"information header past the block", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kBiSize, 0x10000); }},
+        {"information header too short", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kBiSize, 12); }},
+        {"pixel offset past the block", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kOffBits, 0xFFFFFF00); }},
+        {"pixel offset inside the headers", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kOffBits, 20); }},
+        {"pixels past the block", [](Bytes_DIBitmap& b) { PutLE<LONG>(b, kHeight, 400); }},
+        {"stride x height overflows", [](Bytes_DIBitmap& b) { PutLE<LONG>(b, kWidth, 0x7FFFFFFF); PutLE<LONG>(b, kHeight, 0x40000000); }},
+        {"colour table past the block", [](Bytes_DIBitmap& b) { PutLE<DWORD>(b, kClrUsed, 200); }},
+        {"colour table larger than the depth", [](Bytes_DIBitmap& b) { PutLE<WORD>(b, kBits, 8); PutLE<DWORD>(b, kClrUsed, 0x40000000); }},
     };
     for (const Case& c : cases) {
-        Bytes b = good;
+        Bytes_DIBitmap b = good;
         c.change(b);
         CMemFile file(b.data(), static_cast<UINT>(b.size()));
         CDIBitmap pic;
@@ -321,14 +321,14 @@ TEST_F(DIBitmapTest, CDIBitmapReadRefusesInconsistentImages) {
         EXPECT_TRUE(pic.IsEmpty()) << c.name;
     }
     // Not a BMP: the position is kept.
-    Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!'};
+    Bytes_DIBitmap text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!'};
     CMemFile textFile(text.data(), static_cast<UINT>(text.size()));
     textFile.Seek(1, CFile::begin);
     CDIBitmap pic;
     EXPECT_EQ(pic.Read(&textFile), 0);
     EXPECT_EQ(textFile.GetPosition(), 1u);
 
-    Bytes ok = good;
+    Bytes_DIBitmap ok = good;
     CMemFile okFile(ok.data(), static_cast<UINT>(ok.size()));
     ASSERT_EQ(pic.Read(&okFile), 1);
     EXPECT_EQ(pic.GetWidth(), 4);
@@ -343,10 +343,10 @@ TEST_F(DIBitmapTest, PicturesAreLimitedTo640PixelsInWidth) {
                       saved = Path("saved.bmp");
     Convert("-size 1280x960 gradient:red-blue -type TrueColor BMP3:", big);
     Convert("-size 300x200 gradient:green-white -type TrueColor BMP3:", small);
-    Bytes b = ReadAll(big);
-    const DWORD off = Get<DWORD>(b, kOffBits), stride = 1280 * 3;
-    Bytes t(b.begin(), b.begin() + off);
-    Put<LONG>(t, kHeight, -960);
+    Bytes_DIBitmap b = ReadAll(big);
+    const DWORD off = GetLE<DWORD>(b, kOffBits), stride = 1280 * 3;
+    Bytes_DIBitmap t(b.begin(), b.begin() + off);
+    PutLE<LONG>(t, kHeight, -960);
     for (int r = 959; r >= 0; --r) t.insert(t.end(), b.begin() + off + r * stride, b.begin() + off + (r + 1) * stride);
     WriteAll(topDown, t);
 
@@ -381,15 +381,15 @@ TEST_F(DIBitmapTest, PicturesAreLimitedTo640PixelsInWidth) {
 
     CDIBitmap none;
     EXPECT_EQ(none.LoadFile(Path("missing.bmp").c_str()), 0);
-    WriteAll(Path("junk.bin"), Bytes(100, 0x42));
+    WriteAll(Path("junk.bin"), Bytes_DIBitmap(100, 0x42));
     EXPECT_EQ(none.LoadFile(Path("junk.bin").c_str()), 0);
 }
 
 TEST_F(DIBitmapTest, SerializeRoundTripAndDamagedArchives) {
-    const Bytes image = MakeBmp(4, 2, 8, 4, BI_RGB, Bytes(8, 3));
+    const Bytes_DIBitmap image = MakeBmp(4, 2, 8, 4, BI_RGB, Bytes_DIBitmap(8, 3));
     CDIBitmap pic;
     {
-        Bytes b = image;
+        Bytes_DIBitmap b = image;
         CMemFile f(b.data(), static_cast<UINT>(b.size()));
         ASSERT_EQ(pic.Read(&f), 1);
     }
@@ -401,32 +401,32 @@ TEST_F(DIBitmapTest, SerializeRoundTripAndDamagedArchives) {
             p.Serialize(ar);
             ar.Close();
         }
-        return Bytes(file.GetData(), file.GetData() + file.GetLength());
+        return Bytes_DIBitmap(file.GetData(), file.GetData() + file.GetLength());
     };
-    auto load = [](CDIBitmap& p, Bytes b) {
+    auto load = [](CDIBitmap& p, Bytes_DIBitmap b) {
         CMemFile file(b.data(), static_cast<UINT>(b.size()));
         CArchive ar(&file, CArchive::load);
         p.Serialize(ar);
     };
-    Bytes stored = store(pic);
+    Bytes_DIBitmap stored = store(pic);
     ASSERT_EQ(stored.size(), 4 + image.size());
-    EXPECT_EQ(Get<DWORD>(stored, 0), image.size());
+    EXPECT_EQ(GetLE<DWORD>(stored, 0), image.size());
     CDIBitmap back;
     load(back, stored);
-    EXPECT_EQ(Bytes(back.GetImage(), back.GetImage() + back.GetImageSize()), image);
+    EXPECT_EQ(Bytes_DIBitmap(back.GetImage(), back.GetImage() + back.GetImageSize()), image);
     EXPECT_EQ(back.GetBits() - back.GetImage(), 54 + 16);
 
     CDIBitmap empty;
-    EXPECT_EQ(store(empty), (Bytes{0, 0, 0, 0}));
-    load(back, Bytes{0, 0, 0, 0});
+    EXPECT_EQ(store(empty), (Bytes_DIBitmap{0, 0, 0, 0}));
+    load(back, Bytes_DIBitmap{0, 0, 0, 0});
     EXPECT_TRUE(back.IsEmpty());
 
     // A count beyond the archive is refused before anything is allocated.
-    Bytes huge = {0xF0, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+    Bytes_DIBitmap huge = {0xF0, 0xFF, 0xFF, 0x7F, 1, 2, 3};
     EXPECT_THROW(load(back, huge), CArchiveException);
     // A damaged image inside a sound archive leaves the picture empty and the archive in step.
-    Bytes bad = stored;
-    Put<DWORD>(bad, 4 + kOffBits, 0xFFFFFF);
+    Bytes_DIBitmap bad = stored;
+    PutLE<DWORD>(bad, 4 + kOffBits, 0xFFFFFF);
     load(back, bad);
     EXPECT_TRUE(back.IsEmpty());
 }
@@ -485,7 +485,7 @@ TEST_F(DIBitmapTest, SaveBmpReportsFailedWrites) {
 
 TEST_F(DIBitmapTest, DrawCentresThePictureInTheContext) {
     CDIBitmap pic;
-    Bytes b = MakeBmp(4, 2, 24, 0, BI_RGB, Bytes(16 * 2, 0x80));
+    Bytes_DIBitmap b = MakeBmp(4, 2, 24, 0, BI_RGB, Bytes_DIBitmap(16 * 2, 0x80));
     CMemFile f(b.data(), static_cast<UINT>(b.size()));
     ASSERT_EQ(pic.Read(&f), 1);
     CDC dc;

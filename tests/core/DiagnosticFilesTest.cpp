@@ -14,14 +14,14 @@
 
 namespace {
 
-std::string ReadAll(const CString& path) {
+std::string ReadAll_DiagnosticFiles(const CString& path) {
     std::ifstream in(path.GetString(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-void WriteAll(const CString& path, const std::string& text) {
+void WriteAll_DiagnosticFiles(const CString& path, const std::string& text) {
     std::ofstream out(path.GetString(), std::ios::binary);
     out << text;
 }
@@ -56,7 +56,7 @@ TEST_F(DiagnosticFiles, TraceLinesAndSequenceNumbers) {
         f.Close();
         f.Close();  // a second close does nothing
     }
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(ReadAll_DiagnosticFiles(path),
               "00000000\t00007\tfirst 1\r\n"
               "00000001\t00007\tsecond\r\n"
               "00000002\t12345\tthird x\r\n"
@@ -81,7 +81,7 @@ TEST_F(DiagnosticFiles, TimeAndTickPrefixes) {
         CDbgFile::WriteTickTagCode(&f, "tag", 3, "k");
         CDbgFile::WriteCode(&f, 42, "c");
     }
-    const std::string text = ReadAll(path);
+    const std::string text = ReadAll_DiagnosticFiles(path);
     const std::regex expected(
         "00000000\t0000[0-9]\t00012\tx=5\r\n"
         "00000001\t0000[0-9]\tt\r\n"
@@ -96,7 +96,7 @@ TEST_F(DiagnosticFiles, TimeAndTickPrefixes) {
 
 TEST_F(DiagnosticFiles, LogFileAppendsAndEchoes) {
     const CString path = Path("update.log");
-    WriteAll(path, "old\r\n");
+    WriteAll_DiagnosticFiles(path, "old\r\n");
     CEditLogWnd wnd;
     wnd.CreatePane(nullptr);
     {
@@ -108,14 +108,14 @@ TEST_F(DiagnosticFiles, LogFileAppendsAndEchoes) {
         quiet.WriteString("c\n");
     }
     EXPECT_EQ(wnd.GetText(), "a\r\nb\r\n");
-    EXPECT_EQ(ReadAll(path), "old\r\na\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadAll_DiagnosticFiles(path), "old\r\na\r\nb\r\nc\r\n");
     std::remove(path);
     EXPECT_THROW(CLogFile(Path("no/such/folder/x.log"), nullptr), CFileException);
 }
 
 TEST_F(DiagnosticFiles, ParameterFiles) {
     const CString path = Path("params.txt");
-    WriteAll(path,
+    WriteAll_DiagnosticFiles(path,
              "#@Version 2\r\n"
              "# comment\r\n"
              "\r\n"
@@ -146,13 +146,13 @@ TEST_F(DiagnosticFiles, ParameterFiles) {
 
     CString defaultTitle;
     defaultTitle.LoadString(7602);
-    WriteAll(path, "#@first\nX=1\n#@ second \n");
+    WriteAll_DiagnosticFiles(path, "#@first\nX=1\n#@ second \n");
     ASSERT_TRUE(reader.Read(path, title));
     EXPECT_EQ(title, " second ");
-    WriteAll(path, "X=1\n");
+    WriteAll_DiagnosticFiles(path, "X=1\n");
     ASSERT_TRUE(reader.Read(path, title));
     EXPECT_EQ(title, defaultTitle);
-    WriteAll(path, "");
+    WriteAll_DiagnosticFiles(path, "");
     title = "unset";
     ASSERT_TRUE(reader.Read(path, title));
     EXPECT_EQ(title, defaultTitle);
@@ -160,7 +160,7 @@ TEST_F(DiagnosticFiles, ParameterFiles) {
 
     // A missing file: FALSE, no keys, the title untouched.
     std::remove(path);
-    WriteAll(Path("other.txt"), "Y=2\n");
+    WriteAll_DiagnosticFiles(Path("other.txt"), "Y=2\n");
     ASSERT_TRUE(reader.Read(Path("other.txt"), title));
     title = "unset";
     EXPECT_FALSE(reader.Read(path, title));

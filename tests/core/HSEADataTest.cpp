@@ -19,7 +19,9 @@
 #include "core/OctaveManager.h"
 #include "platform/base/Path.h"
 
-using namespace dstest;
+// The tests live in the helpers' namespace, so that its helpers are found before any other
+// helper of the same name.
+namespace dstest {
 
 // A data set of its own class schema that fills the connection cube in Recompute: 1 for the
 // pairs it was told, 16 for pairs coupled the other way.
@@ -477,3 +479,5 @@ TEST(DataSetChildren, StandardChildrenAndSpectraByName) {
 }
 
 } // namespace
+
+}  // namespace dstest

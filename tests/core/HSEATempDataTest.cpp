@@ -9,7 +9,9 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 
-using namespace dstest;
+// The tests live in the helpers' namespace, so that its helpers are found before any other
+// helper of the same name.
+namespace dstest {
 
 namespace {
 
@@ -110,3 +112,5 @@ TEST(TempDataWithoutBands, SpectraHaveNoBands) {
 }
 
 } // namespace
+
+}  // namespace dstest

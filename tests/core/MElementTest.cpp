@@ -25,7 +25,7 @@ protected:
     void TearDown() override { EXPECT_EQ(CLiveElement::s_alive, 0) << "elements leaked"; }
 };
 
-std::string Names(const CMElementList& list) {
+std::string Names_MElement(const CMElementList& list) {
     std::string s;
     for (int i = 0; i < list.GetCount(); i++) {
         if (i) s += ",";
@@ -34,7 +34,7 @@ std::string Names(const CMElementList& list) {
     return s;
 }
 
-std::string ChildNames(const CMElement* e) { return Names(e->GetChildList()); }
+std::string ChildNames(const CMElement* e) { return Names_MElement(e->GetChildList()); }
 
 TEST_F(ElementTest, FindByNameFollowsMatchRulesAndDepth) {
     Tree t;
@@ -72,25 +72,25 @@ TEST_F(ElementTest, CollectAndFindAllWalkPreOrder) {
     Tree t;
     CMElementList list;
     t.root->CollectByName("", list, -1, FALSE);
-    EXPECT_EQ(Names(list), "Model,Plate,Beam,Cavity,Air");
+    EXPECT_EQ(Names_MElement(list), "Model,Plate,Beam,Cavity,Air");
     list.RemoveAll();
     t.root->CollectByID(4, list);
-    EXPECT_EQ(Names(list), "Beam,Air");
+    EXPECT_EQ(Names_MElement(list), "Beam,Air");
     list.RemoveAll();
     t.root->CollectByID(4, list, 1);
-    EXPECT_EQ(Names(list), "");
+    EXPECT_EQ(Names_MElement(list), "");
     list.RemoveAll();
     t.root->CollectByClass(RUNTIME_CLASS(CMElement), list, 1);
-    EXPECT_EQ(Names(list), "Model,Plate,Cavity");
+    EXPECT_EQ(Names_MElement(list), "Model,Plate,Cavity");
     list.RemoveAll();
 
     EXPECT_EQ(t.root->FindByID(4), t.beam);
     EXPECT_EQ(t.root->FindByClass(RUNTIME_CLASS(CMElement)), t.root);
     EXPECT_EQ(t.root->FindByClass(RUNTIME_CLASS(CMElementList)), nullptr);
 
-    EXPECT_EQ(Names(t.root->FindAllByName("a", -1, 0)), "Plate,Beam,Cavity");
-    EXPECT_EQ(Names(t.root->FindAllByName("AIR", -1, 1)), "Air");
-    EXPECT_EQ(Names(t.root->FindAllByName("", -1, 2)), "");  // unknown mode matches nothing
+    EXPECT_EQ(Names_MElement(t.root->FindAllByName("a", -1, 0)), "Plate,Beam,Cavity");
+    EXPECT_EQ(Names_MElement(t.root->FindAllByName("AIR", -1, 1)), "Air");
+    EXPECT_EQ(Names_MElement(t.root->FindAllByName("", -1, 2)), "");  // unknown mode matches nothing
 }
 
 TEST_F(ElementTest, AncestorsRootAndContains) {
@@ -218,21 +218,21 @@ TEST_F(ElementTest, ListOperations) {
     list.Add(t.beam);
     list.Add(t.air);
     EXPECT_EQ(list.Append(list), 3);
-    EXPECT_EQ(Names(list), "Plate,Beam,Air,Plate,Beam,Air");
+    EXPECT_EQ(Names_MElement(list), "Plate,Beam,Air,Plate,Beam,Air");
     list.RemoveAt(1, FALSE);
     EXPECT_EQ(list.FindIndex(t.air), 1);
     EXPECT_EQ(list.FindIndex(t.root), -1);
     list.InsertAt(7, t.root);
-    EXPECT_EQ(Names(list), "Plate,Air,Plate,Beam,Air,null,null,Model");
+    EXPECT_EQ(Names_MElement(list), "Plate,Air,Plate,Beam,Air,null,null,Model");
     list.InsertAt(0, t.cavity);
     EXPECT_EQ(list.GetAt(0), t.cavity);
     list.SetSize(2);
-    EXPECT_EQ(Names(list), "Cavity,Plate");
+    EXPECT_EQ(Names_MElement(list), "Cavity,Plate");
     list.Swap(0, 1);
-    EXPECT_EQ(Names(list), "Plate,Cavity");
+    EXPECT_EQ(Names_MElement(list), "Plate,Cavity");
 
     CMElementList sized(3);
-    EXPECT_EQ(Names(sized), "null,null,null");
+    EXPECT_EQ(Names_MElement(sized), "null,null,null");
 }
 
 // An indexed list answers FindIndex as a scan would after every kind of change, and a wide

@@ -193,7 +193,7 @@ TEST(MOctaveManager, ExtendsToTheStandardTable) {
 
 namespace {
 
-std::vector<BYTE> Store(const CObject* pObject) {
+std::vector<BYTE> Store_OctaveManager(const CObject* pObject) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -204,7 +204,7 @@ std::vector<BYTE> Store(const CObject* pObject) {
     return std::vector<BYTE>(file.GetData(), file.GetData() + n);
 }
 
-CObject* Load(std::vector<BYTE> bytes) {
+CObject* Load_OctaveManager(std::vector<BYTE> bytes) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     return ar.ReadObject(RUNTIME_CLASS(COctaveManager));
@@ -233,16 +233,16 @@ TEST(OctaveManager, ArchiveFormAndRoundTrip) {
         for (BYTE b : Le(d))
             expected.push_back(b);
     }
-    const auto bytes = Store(&bands);
+    const auto bytes = Store_OctaveManager(&bands);
     EXPECT_EQ(bytes, expected);
 
-    BandsPtr loaded(static_cast<COctaveManager*>(Load(bytes)));
+    BandsPtr loaded(static_cast<COctaveManager*>(Load_OctaveManager(bytes)));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->IsEqual(bands));
 
     COctaveManager empty;
     empty.SetDomainType(0);
-    BandsPtr loadedEmpty(static_cast<COctaveManager*>(Load(Store(&empty))));
+    BandsPtr loadedEmpty(static_cast<COctaveManager*>(Load_OctaveManager(Store_OctaveManager(&empty))));
     ASSERT_TRUE(loadedEmpty);
     EXPECT_EQ(loadedEmpty->GetCount(), 0);
     EXPECT_EQ(loadedEmpty->GetDomainType(), 0);
@@ -251,18 +251,18 @@ TEST(OctaveManager, ArchiveFormAndRoundTrip) {
     COctaveManager large;
     for (int i = 0; i < 70000; ++i)
         large.AddBand(i, i - 0.5, i + 0.5);
-    const auto big = Store(&large);
+    const auto big = Store_OctaveManager(&large);
     const std::size_t countAt = 6 + 14 + 4;
     EXPECT_EQ(std::vector<BYTE>(big.begin() + countAt, big.begin() + countAt + 6),
               (std::vector<BYTE>{0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}));
-    BandsPtr loadedLarge(static_cast<COctaveManager*>(Load(big)));
+    BandsPtr loadedLarge(static_cast<COctaveManager*>(Load_OctaveManager(big)));
     EXPECT_TRUE(loadedLarge->IsEqual(large));
 
     // A count larger than the data throws instead of allocating.
     auto damaged = bytes;
     damaged[countAt] = 0xFE;
     damaged[countAt + 1] = 0xFF;
-    EXPECT_THROW(Load(damaged), CArchiveException);
+    EXPECT_THROW(Load_OctaveManager(damaged), CArchiveException);
 }
 
 TEST(GfxUtil, DeepCopies) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Names(const CHSEASubsystemTable& t) {
+std::string Names_SubsystemTable(const CHSEASubsystemTable& t) {
     std::string s;
     for (int i = 0; i < t.GetCount(); i++) s += (i ? "," : "") + t.GetAt(i).str();
     return s;
@@ -36,24 +36,24 @@ TEST(SubsystemTable, IndexFindAndNames) {
     EXPECT_STREQ(t->GetName(1), "X");
 
     t->Remove("A");  // the first one
-    EXPECT_EQ(Names(*t), "X,A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "X,A");
     t->Remove("Q");
     t->RemoveAt(5);
     t->RemoveAt(-1);
-    EXPECT_EQ(Names(*t), "X,A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "X,A");
     t->ExternalRelease();
 }
 
 TEST(SubsystemTable, SortSwapAndCopy) {
     auto* t = Make<CHSEASubsystemTable>({"b", "B", "a"});
     t->Sort();
-    EXPECT_EQ(Names(*t), "B,a,b");
+    EXPECT_EQ(Names_SubsystemTable(*t), "B,a,b");
     t->Swap(0, 3);  // out of range: nothing
     t->Swap(0, 2);
-    EXPECT_EQ(Names(*t), "b,a,B");
+    EXPECT_EQ(Names_SubsystemTable(*t), "b,a,B");
     auto* u = Make<CHSEASubsystemTable>({"Z"});
     u->Copy(*t);
-    EXPECT_EQ(Names(*u), "b,a,B");
+    EXPECT_EQ(Names_SubsystemTable(*u), "b,a,B");
     u->Copy(*u);
     EXPECT_EQ(u->GetCount(), 0);
     t->ExternalRelease();
@@ -79,7 +79,7 @@ TEST(SubsystemTable, ValueTable) {
     t->Add("D");
     t->SetValue("D", 9.0);
     t->Remove("C");
-    EXPECT_EQ(Names(*t), "B,D");
+    EXPECT_EQ(Names_SubsystemTable(*t), "B,D");
     EXPECT_TRUE(t->GetValue("D", d));
     EXPECT_EQ(d, 9.0);
     t->Swap(0, 1);  // values move with their names
@@ -90,7 +90,7 @@ TEST(SubsystemTable, ValueTable) {
     t->Add("B");  // duplicate: the later value lands on the first entry of that name
     t->SetValueAt(2, 1.0);
     u->Copy(*t);
-    EXPECT_EQ(Names(*u), "D,B,B");
+    EXPECT_EQ(Names_SubsystemTable(*u), "D,B,B");
     EXPECT_TRUE(u->GetValueAt(1, d));
     EXPECT_EQ(d, 1.0);
     EXPECT_TRUE(u->GetValueAt(2, d));
@@ -131,18 +131,18 @@ TEST(SubsystemTableAutomation, MembersAndErrors) {
     EXPECT_EQ(Call(d, "Index", {COleVariant("A"), L(3)}).Long(), -1);
     EXPECT_EQ(Call(d, "Index", {COleVariant("A")}).Long(), 0);
     EXPECT_EQ(Call(d, "Delete", {L(2)}).hr, S_OK);  // the A at 2 names the first A
-    EXPECT_EQ(Names(*t), "X,A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "X,A");
     EXPECT_EQ(Call(d, "Delete", {COleVariant("Q")}).hr, S_OK);
     EXPECT_EQ(Call(d, "Delete", {COleVariant("X")}).hr, S_OK);
-    EXPECT_EQ(Names(*t), "A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "A");
     Call(d, "Add", {COleVariant("b")});
     Call(d, "Add", {COleVariant("B")});
     Call(d, "Sort");
-    EXPECT_EQ(Names(*t), "A,B,b");
+    EXPECT_EQ(Names_SubsystemTable(*t), "A,B,b");
     Call(d, "Swap", {L(0), L(2)});
     EXPECT_EQ(Put(d, "Item", {L(1), COleVariant("C")}).hr, S_OK);
     EXPECT_EQ(BstrToString(Get(d, "Item", {L(0)}).result.bstrVal), "b");
-    EXPECT_EQ(Names(*t), "b,C,A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "b,C,A");
 
     auto* element = new CMElement("E", nullptr, 1);
     struct Case {
@@ -165,7 +165,7 @@ TEST(SubsystemTableAutomation, MembersAndErrors) {
         {"swap j", "Swap", DISPATCH_METHOD, {L(0), L(-1)}, 3},
     };
     for (auto& c : cases) EXPECT_EQ(Invoke(d, c.member, c.kind, c.args).wCode, c.code) << c.what;
-    EXPECT_EQ(Names(*t), "b,C,A");
+    EXPECT_EQ(Names_SubsystemTable(*t), "b,C,A");
     element->ExternalRelease();
 
     EXPECT_EQ(Call(d, "Copy", {Obj(d)}).hr, S_OK);  // from itself: empty

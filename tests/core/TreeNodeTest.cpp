@@ -9,7 +9,9 @@
 #include "core/TvDataList.h"
 #include "platform/com/Bstr.h"
 
-using namespace attrtest;
+// The tests live in the helpers' namespace, so that its helpers are found before any other
+// helper of the same name.
+namespace attrtest {
 
 // A node class of its own, to test searches and creation by class.
 class CTestNode : public CTreeNode {
@@ -247,15 +249,15 @@ TEST(TreeNode, AttributeListBecomesNodes) {
 
 namespace {
 
-struct ErrorCase {
+struct ErrorCase_TreeNode {
     const char* what;
     Call call;
     WORD code;
     std::string text;
 };
 
-void ExpectErrors(const ErrorCase* begin, const ErrorCase* end) {
-    for (const ErrorCase* k = begin; k != end; ++k) {
+void ExpectErrors_TreeNode(const ErrorCase_TreeNode* begin, const ErrorCase_TreeNode* end) {
+    for (const ErrorCase_TreeNode* k = begin; k != end; ++k) {
         EXPECT_EQ(k->call.code(), k->code) << k->what;
         EXPECT_EQ(k->call.text(), k->text) << k->what;
     }
@@ -271,37 +273,37 @@ TEST(TreeNodeAutomation, MembersCheckTheirArguments) {
     EXPECT_EQ(IdOf(d, "ClassName"), 1);
     EXPECT_EQ(IdOf(d, "SortChildren"), 18);
 
-    const ErrorCase cases[] = {
-        {"Child at the count", Get(d, "Child", {VI4(1)}), 3, "Argument 1 is out of range."},
-        {"Child of a double", Get(d, "Child", {VR8(0)}), 5, "Argument 1 cannot be converted to the required type."},
-        {"Child with a text ignoreCase", Get(d, "Child", {VStr("A"), VStr("yes")}), 5,
+    const ErrorCase_TreeNode cases[] = {
+        {"Child at the count", GetProperty(d, "Child", {VI4(1)}), 3, "Argument 1 is out of range."},
+        {"Child of a double", GetProperty(d, "Child", {VR8(0)}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Child with a text ignoreCase", GetProperty(d, "Child", {VStr("A"), VStr("yes")}), 5,
          "Argument 2 cannot be converted to the required type."},
-        {"AddChild of a value", Method(d, "AddChild", {VObj(notANode.get())}), 2, "Argument 1 has a value that cannot be used."},
-        {"AddChild null", Method(d, "AddChild", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
-        {"AddChild of itself", Method(d, "AddChild", {VObj(root.get())}), 2, "Argument 1 has a value that cannot be used."},
-        {"AddChild of a class that is no node", Method(d, "AddChild", {VStr("K"), VStr(""), VStr("CTvLongData")}), 2,
+        {"AddChild of a value", CallMethod(d, "AddChild", {VObj(notANode.get())}), 2, "Argument 1 has a value that cannot be used."},
+        {"AddChild null", CallMethod(d, "AddChild", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
+        {"AddChild of itself", CallMethod(d, "AddChild", {VObj(root.get())}), 2, "Argument 1 has a value that cannot be used."},
+        {"AddChild of a class that is no node", CallMethod(d, "AddChild", {VStr("K"), VStr(""), VStr("CTvLongData")}), 2,
          "Argument 3 has a value that cannot be used."},
-        {"AddChild of an unknown class", Method(d, "AddChild", {VStr("K"), VStr(""), VStr("ctreenode")}), 2,
+        {"AddChild of an unknown class", CallMethod(d, "AddChild", {VStr("K"), VStr(""), VStr("ctreenode")}), 2,
          "Argument 3 has a value that cannot be used."},
-        {"AddChild of a number", Method(d, "AddChild", {VI4(3)}), 5, "Argument 1 cannot be converted to the required type."},
-        {"DeleteChild out of range", Method(d, "DeleteChild", {VI4(-1)}), 3, "Argument 1 is out of range."},
-        {"DeleteChild of a value", Method(d, "DeleteChild", {VObj(notANode.get())}), 2,
+        {"AddChild of a number", CallMethod(d, "AddChild", {VI4(3)}), 5, "Argument 1 cannot be converted to the required type."},
+        {"DeleteChild out of range", CallMethod(d, "DeleteChild", {VI4(-1)}), 3, "Argument 1 is out of range."},
+        {"DeleteChild of a value", CallMethod(d, "DeleteChild", {VObj(notANode.get())}), 2,
          "Argument 1 has a value that cannot be used."},
-        {"DeleteChild of a double", Method(d, "DeleteChild", {VR8(1)}), 5, "Argument 1 cannot be converted to the required type."},
-        {"Compare null", Method(d, "Compare", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
-        {"CompareWithKey of a value", Method(d, "CompareWithKey", {VObj(notANode.get()), VBool(true)}), 2,
+        {"DeleteChild of a double", CallMethod(d, "DeleteChild", {VR8(1)}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Compare null", CallMethod(d, "Compare", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
+        {"CompareWithKey of a value", CallMethod(d, "CompareWithKey", {VObj(notANode.get()), VBool(true)}), 2,
          "Argument 1 has a value that cannot be used."},
-        {"CompareWithValue with a text ignoreCase", Method(d, "CompareWithValue", {VObj(a), VStr("x")}), 5,
+        {"CompareWithValue with a text ignoreCase", CallMethod(d, "CompareWithValue", {VObj(a), VStr("x")}), 5,
          "Argument 2 cannot be converted to the required type."},
-        {"FindChild with a text depth", Method(d, "FindChild", {VStr("A"), VBool(false), VStr("1")}), 5,
+        {"FindChild with a text depth", CallMethod(d, "FindChild", {VStr("A"), VBool(false), VStr("1")}), 5,
          "Argument 3 cannot be converted to the required type."},
-        {"GetNode of a class that is no node", Method(d, "GetNode", {VStr("X"), VBool(false), VBool(true), VStr("CTvData")}), 2,
+        {"GetNode of a class that is no node", CallMethod(d, "GetNode", {VStr("X"), VBool(false), VBool(true), VStr("CTvData")}), 2,
          "Argument 4 has a value that cannot be used."},
-        {"Parent put null", Put(d, "Parent", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
-        {"Parent put a value", Put(d, "Parent", {VObj(notANode.get())}), 2, "Argument 1 has a value that cannot be used."},
-        {"Parent put a descendant", Put(d, "Parent", {VObj(a)}), 2, "Argument 1 has a value that cannot be used."},
+        {"Parent put null", PutProperty(d, "Parent", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
+        {"Parent put a value", PutProperty(d, "Parent", {VObj(notANode.get())}), 2, "Argument 1 has a value that cannot be used."},
+        {"Parent put a descendant", PutProperty(d, "Parent", {VObj(a)}), 2, "Argument 1 has a value that cannot be used."},
     };
-    ExpectErrors(std::begin(cases), std::end(cases));
+    ExpectErrors_TreeNode(std::begin(cases), std::end(cases));
     // Nothing changed.
     EXPECT_EQ(Keys(root.get()), std::vector<std::string>{"A"});
     EXPECT_EQ(root->GetParent(), nullptr);
@@ -315,70 +317,70 @@ TEST(TreeNodeAutomation, WalkAndEditATree) {
 
     // A key makes a new child (of the named class) and hands it out with a reference.
     {
-        Call c = Method(d, "AddChild", {VStr("B"), VStr("2")});
+        Call c = CallMethod(d, "AddChild", {VStr("B"), VStr("2")});
         auto* b = ObjectOf<CTreeNode>(c);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->GetValue(), "2");
         EXPECT_EQ(b->GetRefCount(), 2u);
-        EXPECT_EQ(BstrToString(Get(b->GetIDispatch(FALSE), "ClassName").result.bstrVal), "CTreeNode");
-        Call typed = Method(d, "AddChild", {VStr("T"), VMissing(), VStr("CTestNode")});
+        EXPECT_EQ(BstrToString(GetProperty(b->GetIDispatch(FALSE), "ClassName").result.bstrVal), "CTreeNode");
+        Call typed = CallMethod(d, "AddChild", {VStr("T"), VMissing(), VStr("CTestNode")});
         EXPECT_TRUE(ObjectOf<CTreeNode>(typed)->IsKindOf(RUNTIME_CLASS(CTestNode)));
     }
     // A node object is appended with a reference of the list's own; the result is its index.
     CTreeNode* a = new CTreeNode("a", "1");
-    Call added = Method(d, "AddChild", {VObj(a)});
+    Call added = CallMethod(d, "AddChild", {VObj(a)});
     EXPECT_EQ(added.result.vt, VT_I4);
     EXPECT_EQ(added.result.lVal, 2);
     EXPECT_EQ(a->GetParent(), root.get());
     a->InternalRelease();  // the creator's reference; the child list keeps its own
     EXPECT_EQ(a->GetRefCount(), 1u);
 
-    EXPECT_EQ(Get(d, "ChildCount").result.lVal, 3);
-    EXPECT_EQ(ObjectOf<CTreeNode>(Get(d, "Child", {VI4(2)})), a);
-    EXPECT_EQ(ObjectOf<CTreeNode>(Get(d, "Child", {VStr("A"), VBool(true)})), a);
-    Call none = Get(d, "Child", {VStr("A")});
+    EXPECT_EQ(GetProperty(d, "ChildCount").result.lVal, 3);
+    EXPECT_EQ(ObjectOf<CTreeNode>(GetProperty(d, "Child", {VI4(2)})), a);
+    EXPECT_EQ(ObjectOf<CTreeNode>(GetProperty(d, "Child", {VStr("A"), VBool(true)})), a);
+    Call none = GetProperty(d, "Child", {VStr("A")});
     EXPECT_EQ(none.hr, S_OK);
     EXPECT_EQ(none.result.pdispVal, nullptr);
-    EXPECT_EQ(ObjectOf<CTreeNode>(Get(a->GetIDispatch(FALSE), "Root")), root.get());
-    EXPECT_EQ(ObjectOf<CTreeNode>(Get(a->GetIDispatch(FALSE), "Parent")), root.get());
-    EXPECT_EQ(ObjectOf<CTreeNode>(Method(a->GetIDispatch(FALSE), "FindParent", {VStr("root"), VBool(true)})), root.get());
-    EXPECT_TRUE(Method(d, "Compare", {VObj(root.get())}).result.boolVal);
+    EXPECT_EQ(ObjectOf<CTreeNode>(GetProperty(a->GetIDispatch(FALSE), "Root")), root.get());
+    EXPECT_EQ(ObjectOf<CTreeNode>(GetProperty(a->GetIDispatch(FALSE), "Parent")), root.get());
+    EXPECT_EQ(ObjectOf<CTreeNode>(CallMethod(a->GetIDispatch(FALSE), "FindParent", {VStr("root"), VBool(true)})), root.get());
+    EXPECT_TRUE(CallMethod(d, "Compare", {VObj(root.get())}).result.boolVal);
 
     // Ascending given as VARIANT_TRUE (-1) sorts ascending; keys by bytes unless told.
-    EXPECT_EQ(Method(d, "SortChildren", {VBool(true)}).hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "SortChildren", {VBool(true)}).hr, S_OK);
     EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"B", "T", "a"}));
-    EXPECT_EQ(Method(d, "SortChildren", {VBool(true), VBool(true)}).hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "SortChildren", {VBool(true), VBool(true)}).hr, S_OK);
     EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"a", "B", "T"}));
 
     // GetNode creates on request, with the default class.
     {
-        Call c = Method(d, "GetNode", {VStr("X\\Y"), VMissing(), VBool(true)});
+        Call c = CallMethod(d, "GetNode", {VStr("X\\Y"), VMissing(), VBool(true)});
         auto* y = ObjectOf<CTreeNode>(c);
         ASSERT_NE(y, nullptr);
         EXPECT_EQ(y->GetParent()->GetKey(), "X");
-        EXPECT_EQ(Method(d, "GetNode", {VStr("X\\Z")}).result.pdispVal, nullptr);
-        EXPECT_EQ(ObjectOf<CTreeNode>(Method(d, "FindChild", {VStr("y"), VBool(true)})), y);
-        EXPECT_EQ(Method(d, "FindChild", {VStr("Y"), VBool(false), VI4(0)}).result.pdispVal, nullptr);
+        EXPECT_EQ(CallMethod(d, "GetNode", {VStr("X\\Z")}).result.pdispVal, nullptr);
+        EXPECT_EQ(ObjectOf<CTreeNode>(CallMethod(d, "FindChild", {VStr("y"), VBool(true)})), y);
+        EXPECT_EQ(CallMethod(d, "FindChild", {VStr("Y"), VBool(false), VI4(0)}).result.pdispVal, nullptr);
     }
 
     // Key, Value and DeleteChild.
-    EXPECT_EQ(Put(a->GetIDispatch(FALSE), "Key", {VStr("K")}).hr, S_OK);
+    EXPECT_EQ(PutProperty(a->GetIDispatch(FALSE), "Key", {VStr("K")}).hr, S_OK);
     EXPECT_EQ(a->GetKey(), "K");
-    EXPECT_EQ(Put(a->GetIDispatch(FALSE), "Value", {VStr("v")}).hr, S_OK);
-    EXPECT_EQ(BstrToString(Get(a->GetIDispatch(FALSE), "Value").result.bstrVal), "v");
+    EXPECT_EQ(PutProperty(a->GetIDispatch(FALSE), "Value", {VStr("v")}).hr, S_OK);
+    EXPECT_EQ(BstrToString(GetProperty(a->GetIDispatch(FALSE), "Value").result.bstrVal), "v");
     Ref<CTreeNode> leaf(new CTreeNode("L", ""));
-    Call del = Method(leaf->GetIDispatch(FALSE), "DeleteChild", {VStr("x")});
+    Call del = CallMethod(leaf->GetIDispatch(FALSE), "DeleteChild", {VStr("x")});
     EXPECT_EQ(del.result.vt, VT_BOOL);
     EXPECT_EQ(del.result.boolVal, VARIANT_FALSE);
-    EXPECT_EQ(Method(d, "DeleteChild", {VStr("k"), VBool(true)}).result.boolVal, VARIANT_TRUE);
-    EXPECT_EQ(Method(d, "DeleteChild", {VI4(0)}).result.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(CallMethod(d, "DeleteChild", {VStr("k"), VBool(true)}).result.boolVal, VARIANT_TRUE);
+    EXPECT_EQ(CallMethod(d, "DeleteChild", {VI4(0)}).result.boolVal, VARIANT_TRUE);
     EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"T", "X"}));
-    EXPECT_EQ(Method(d, "DeleteAllChildren").hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "DeleteAllChildren").hr, S_OK);
     EXPECT_EQ(root->GetChildCount(), 0);
 
     // The parent link set through automation holds no reference and is cleared with its node.
     auto* other = new CTreeNode("O", "");
-    EXPECT_EQ(Put(leaf->GetIDispatch(FALSE), "Parent", {VObj(other)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(leaf->GetIDispatch(FALSE), "Parent", {VObj(other)}).hr, S_OK);
     EXPECT_EQ(leaf->GetParent(), other);
     EXPECT_EQ(other->GetRefCount(), 1u);
     other->InternalRelease();
@@ -391,49 +393,49 @@ TEST(TreeNodeAutomation, SearchResultsHoldReferences) {
     root->AddChild("Y", "", nullptr)->AddChild("x", "2", nullptr);
     IDispatch* d = root->GetIDispatch(FALSE);
 
-    Call found = Method(d, "FindChildren", {VStr("X"), VBool(true)});
+    Call found = CallMethod(d, "FindChildren", {VStr("X"), VBool(true)});
     auto* list = ObjectOf<CTreeNodeList>(found);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(x1->GetRefCount(), 2u);
     IDispatch* ld = list->GetIDispatch(FALSE);
-    EXPECT_EQ(BstrToString(Get(ld, "ClassName").result.bstrVal), "CTreeNodeList");
-    EXPECT_EQ(Get(ld, "Count").result.lVal, 2);
+    EXPECT_EQ(BstrToString(GetProperty(ld, "ClassName").result.bstrVal), "CTreeNodeList");
+    EXPECT_EQ(GetProperty(ld, "Count").result.lVal, 2);
     EXPECT_EQ(IdOf(ld, "GetNode"), 10);
 
     // The tree lets go of a node; the result list still holds it.
     EXPECT_TRUE(root->DeleteChild(x1));
     EXPECT_EQ(x1->GetRefCount(), 1u);
-    EXPECT_EQ(BstrToString(Get(ObjectOf<CTreeNode>(Get(ld, "Item", {VI4(0)}))->GetIDispatch(FALSE), "Value").result.bstrVal),
+    EXPECT_EQ(BstrToString(GetProperty(ObjectOf<CTreeNode>(GetProperty(ld, "Item", {VI4(0)}))->GetIDispatch(FALSE), "Value").result.bstrVal),
               "1");
     // Deleting from the result list releases only the list's reference.
-    EXPECT_EQ(Method(ld, "Delete", {VStr("X")}).result.boolVal, VARIANT_TRUE);  // x1 goes
+    EXPECT_EQ(CallMethod(ld, "Delete", {VStr("X")}).result.boolVal, VARIANT_TRUE);  // x1 goes
     CTreeNode* x2 = list->GetAt(0);
     EXPECT_EQ(x2->GetRefCount(), 2u);
-    EXPECT_EQ(Method(ld, "Find", {VStr("X"), VBool(true)}).result.lVal, 0);
-    EXPECT_EQ(Method(ld, "Find", {VObj(x2)}).result.lVal, 0);
-    EXPECT_EQ(Method(ld, "Find", {VObj(x2), VMissing(), VI4(1)}).result.lVal, -1);
-    EXPECT_EQ(ObjectOf<CTreeNode>(Method(ld, "GetNode", {VStr("x")})), x2);
+    EXPECT_EQ(CallMethod(ld, "Find", {VStr("X"), VBool(true)}).result.lVal, 0);
+    EXPECT_EQ(CallMethod(ld, "Find", {VObj(x2)}).result.lVal, 0);
+    EXPECT_EQ(CallMethod(ld, "Find", {VObj(x2), VMissing(), VI4(1)}).result.lVal, -1);
+    EXPECT_EQ(ObjectOf<CTreeNode>(CallMethod(ld, "GetNode", {VStr("x")})), x2);
 
-    const ErrorCase cases[] = {
-        {"_NewEnum", Get(ld, "_NewEnum"), 6, "This operation is not supported."},
-        {"Insert at the count", Method(ld, "Insert", {VI4(1), VObj(x2)}), 3, "Argument 1 is out of range."},
-        {"Insert null", Method(ld, "Insert", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
-        {"Add a list", Method(ld, "Add", {VObj(list)}), 2, "Argument 1 has a value that cannot be used."},
-        {"Item put null", Put(ld, "Item", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
-        {"Item out of range", Get(ld, "Item", {VI4(1)}), 3, "Argument 1 is out of range."},
-        {"Find negative start", Method(ld, "Find", {VStr("x"), VMissing(), VI4(-1)}), 3, "Argument 3 is out of range."},
-        {"GetNode number key", Method(ld, "GetNode", {VI4(1)}), 5, "Argument 1 cannot be converted to the required type."},
+    const ErrorCase_TreeNode cases[] = {
+        {"_NewEnum", GetProperty(ld, "_NewEnum"), 6, "This operation is not supported."},
+        {"Insert at the count", CallMethod(ld, "Insert", {VI4(1), VObj(x2)}), 3, "Argument 1 is out of range."},
+        {"Insert null", CallMethod(ld, "Insert", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Add a list", CallMethod(ld, "Add", {VObj(list)}), 2, "Argument 1 has a value that cannot be used."},
+        {"Item put null", PutProperty(ld, "Item", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Item out of range", GetProperty(ld, "Item", {VI4(1)}), 3, "Argument 1 is out of range."},
+        {"Find negative start", CallMethod(ld, "Find", {VStr("x"), VMissing(), VI4(-1)}), 3, "Argument 3 is out of range."},
+        {"GetNode number key", CallMethod(ld, "GetNode", {VI4(1)}), 5, "Argument 1 cannot be converted to the required type."},
     };
-    ExpectErrors(std::begin(cases), std::end(cases));
+    ExpectErrors_TreeNode(std::begin(cases), std::end(cases));
 
     // Add, Insert and Item put store with a reference of their own.
-    EXPECT_EQ(Method(ld, "Add", {VObj(root.get())}).result.lVal, 1);
-    EXPECT_EQ(Method(ld, "Insert", {VI4(0), VObj(root.get())}).hr, S_OK);
+    EXPECT_EQ(CallMethod(ld, "Add", {VObj(root.get())}).result.lVal, 1);
+    EXPECT_EQ(CallMethod(ld, "Insert", {VI4(0), VObj(root.get())}).hr, S_OK);
     EXPECT_EQ(root->GetRefCount(), 3u);
-    EXPECT_EQ(Put(ld, "Item", {VI4(0), VObj(x2)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(ld, "Item", {VI4(0), VObj(x2)}).hr, S_OK);
     EXPECT_EQ(root->GetRefCount(), 2u);
-    EXPECT_EQ(Method(ld, "DeleteAll").hr, S_OK);
+    EXPECT_EQ(CallMethod(ld, "DeleteAll").hr, S_OK);
     EXPECT_EQ(root->GetRefCount(), 1u);
     EXPECT_EQ(x2->GetRefCount(), 1u);
 }
@@ -481,3 +483,5 @@ TEST(TreeNodeAutomation, DualInterfaces) {
     EXPECT_EQ(root->GetChild(0)->GetRefCount(), 1u);
     dual->Release();
 }
+
+}  // namespace attrtest

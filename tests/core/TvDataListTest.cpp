@@ -5,7 +5,9 @@
 #include "core/TvDataList.h"
 #include "platform/com/Bstr.h"
 
-using namespace attrtest;
+// The tests live in the helpers' namespace, so that its helpers are found before any other
+// helper of the same name.
+namespace attrtest {
 
 TEST(TvDataList, ArchiveFormOfTwoItems) {
     CTvDataList list;
@@ -110,15 +112,15 @@ TEST(TvDataList, ListLocksTheApplication) {
 TEST(TvDataList, EmptyListThroughAutomation) {
     Ref<CTvDataList> list(new CTvDataList);
     IDispatch* d = list->GetIDispatch(FALSE);
-    EXPECT_EQ(BstrToString(Get(d, "ClassName").result.bstrVal), "CTvDataList");
-    EXPECT_EQ(Get(d, "Count").result.lVal, 0);
-    EXPECT_EQ(Get(d, "UpperBound").result.lVal, -1);
-    EXPECT_EQ(Method(d, "Find", {VI4(1)}).result.lVal, -1);
-    Call data = Method(d, "GetData", {VI4(1)});
+    EXPECT_EQ(BstrToString(GetProperty(d, "ClassName").result.bstrVal), "CTvDataList");
+    EXPECT_EQ(GetProperty(d, "Count").result.lVal, 0);
+    EXPECT_EQ(GetProperty(d, "UpperBound").result.lVal, -1);
+    EXPECT_EQ(CallMethod(d, "Find", {VI4(1)}).result.lVal, -1);
+    Call data = CallMethod(d, "GetData", {VI4(1)});
     EXPECT_EQ(data.hr, S_OK);
     EXPECT_EQ(data.result.vt, VT_DISPATCH);
     EXPECT_EQ(data.result.pdispVal, nullptr);
-    Call item = Get(d, "Item", {VI4(0)});
+    Call item = GetProperty(d, "Item", {VI4(0)});
     EXPECT_EQ(item.code(), 3);
     EXPECT_EQ(item.text(), "Argument 1 is out of range.");
     EXPECT_EQ(IdOf(d, "CreateData"), 13);
@@ -132,8 +134,8 @@ TEST(TvDataList, MembersCheckTheirArguments) {
     Ref<CTvData> c(new CTvStringData(7, "c"));
     Ref<CTvDataList> notAValue(new CTvDataList);
 
-    EXPECT_EQ(Method(d, "Add", {VObj(a.get())}).result.lVal, 0);
-    EXPECT_EQ(Method(d, "Add", {VObj(b.get())}).result.lVal, 1);
+    EXPECT_EQ(CallMethod(d, "Add", {VObj(a.get())}).result.lVal, 0);
+    EXPECT_EQ(CallMethod(d, "Add", {VObj(b.get())}).result.lVal, 1);
     EXPECT_EQ(a->GetRefCount(), 2u);  // the list's own reference
 
     struct Case {
@@ -143,23 +145,23 @@ TEST(TvDataList, MembersCheckTheirArguments) {
         std::string text;
     };
     Case cases[] = {
-        {"Insert at the end", Method(d, "Insert", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
-        {"Insert null", Method(d, "Insert", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
-        {"Insert a list", Method(d, "Insert", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
-        {"Insert a number", Method(d, "Insert", {VI4(0), VI4(3)}), 5, "Argument 2 cannot be converted to the required type."},
-        {"Add a number", Method(d, "Add", {VI4(3)}), 5, "Argument 1 cannot be converted to the required type."},
-        {"Add null", Method(d, "Add", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
-        {"Item put null", Put(d, "Item", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
-        {"Item put a list", Put(d, "Item", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
-        {"Item put out of range", Put(d, "Item", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
-        {"Delete out of range", Method(d, "Delete", {VI4(2)}), 3, "Argument 1 is out of range."},
-        {"Delete a text", Method(d, "Delete", {VStr("x")}), 5, "Argument 1 cannot be converted to the required type."},
-        {"Find negative start", Method(d, "Find", {VI4(5), VI4(-1)}), 3, "Argument 2 is out of range."},
-        {"GetData text start", Method(d, "GetData", {VI4(5), VStr("0")}), 5, "Argument 2 cannot be converted to the required type."},
-        {"Find a text", Method(d, "Find", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
-        {"GetDataList a text", Method(d, "GetDataList", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
-        {"AddData a date", Method(d, "AddData", {VI4(3), VOfType(VT_DATE)}), 2, "Argument 2 has a value that cannot be used."},
-        {"CreateData", Method(d, "CreateData", {VI4(3), VI4(1), VI4(2)}), 6, "This operation is not supported."},
+        {"Insert at the end", CallMethod(d, "Insert", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
+        {"Insert null", CallMethod(d, "Insert", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Insert a list", CallMethod(d, "Insert", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
+        {"Insert a number", CallMethod(d, "Insert", {VI4(0), VI4(3)}), 5, "Argument 2 cannot be converted to the required type."},
+        {"Add a number", CallMethod(d, "Add", {VI4(3)}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Add null", CallMethod(d, "Add", {VOfType(VT_DISPATCH)}), 4, "Argument 1 is a null object."},
+        {"Item put null", PutProperty(d, "Item", {VI4(0), VOfType(VT_DISPATCH)}), 4, "Argument 2 is a null object."},
+        {"Item put a list", PutProperty(d, "Item", {VI4(0), VObj(notAValue.get())}), 2, "Argument 2 has a value that cannot be used."},
+        {"Item put out of range", PutProperty(d, "Item", {VI4(2), VObj(c.get())}), 3, "Argument 1 is out of range."},
+        {"Delete out of range", CallMethod(d, "Delete", {VI4(2)}), 3, "Argument 1 is out of range."},
+        {"Delete a text", CallMethod(d, "Delete", {VStr("x")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"Find negative start", CallMethod(d, "Find", {VI4(5), VI4(-1)}), 3, "Argument 2 is out of range."},
+        {"GetData text start", CallMethod(d, "GetData", {VI4(5), VStr("0")}), 5, "Argument 2 cannot be converted to the required type."},
+        {"Find a text", CallMethod(d, "Find", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"GetDataList a text", CallMethod(d, "GetDataList", {VStr("a")}), 5, "Argument 1 cannot be converted to the required type."},
+        {"AddData a date", CallMethod(d, "AddData", {VI4(3), VOfType(VT_DATE)}), 2, "Argument 2 has a value that cannot be used."},
+        {"CreateData", CallMethod(d, "CreateData", {VI4(3), VI4(1), VI4(2)}), 6, "This operation is not supported."},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(k.call.code(), k.code) << k.what;
@@ -178,17 +180,17 @@ TEST(TvDataList, FindDeleteAndCollectThroughAutomation) {
     Ref<CTvData> a(new CTvLongData(5, 1L));
     Ref<CTvData> seven(new CTvLongData(0, 7L));
     Ref<CTvData> b(new CTvLongData(5, 2L));
-    for (CTvData* p : {a.get(), seven.get(), b.get()}) Method(d, "Add", {VObj(p)});
+    for (CTvData* p : {a.get(), seven.get(), b.get()}) CallMethod(d, "Add", {VObj(p)});
 
     // An integer finds by attribute ID, an object by identity.
-    EXPECT_EQ(Method(d, "Find", {VI4(5)}).result.lVal, 0);
-    EXPECT_EQ(Method(d, "Find", {VI4(5), VI4(1)}).result.lVal, 2);
-    EXPECT_EQ(Method(d, "Find", {VI4(7)}).result.lVal, -1);
-    EXPECT_EQ(Method(d, "Find", {VObj(b.get())}).result.lVal, 2);
-    EXPECT_EQ(Method(d, "Find", {VI4(5), VI4(9)}).result.lVal, -1);
-    EXPECT_EQ(ObjectOf<CTvData>(Method(d, "GetData", {VI4(5)})), a.get());
+    EXPECT_EQ(CallMethod(d, "Find", {VI4(5)}).result.lVal, 0);
+    EXPECT_EQ(CallMethod(d, "Find", {VI4(5), VI4(1)}).result.lVal, 2);
+    EXPECT_EQ(CallMethod(d, "Find", {VI4(7)}).result.lVal, -1);
+    EXPECT_EQ(CallMethod(d, "Find", {VObj(b.get())}).result.lVal, 2);
+    EXPECT_EQ(CallMethod(d, "Find", {VI4(5), VI4(9)}).result.lVal, -1);
+    EXPECT_EQ(ObjectOf<CTvData>(CallMethod(d, "GetData", {VI4(5)})), a.get());
     {
-        Call all = Method(d, "GetDataList", {VI4(5)});
+        Call all = CallMethod(d, "GetDataList", {VI4(5)});
         auto* found = ObjectOf<CTvDataList>(all);
         ASSERT_NE(found, nullptr);
         ASSERT_EQ(found->GetSize(), 2);
@@ -199,23 +201,23 @@ TEST(TvDataList, FindDeleteAndCollectThroughAutomation) {
 
     // The Item property hands out a reference and replaces with one.
     {
-        Call item = Get(d, "Item", {VI4(1)});
+        Call item = GetProperty(d, "Item", {VI4(1)});
         EXPECT_EQ(ObjectOf<CTvData>(item), seven.get());
         EXPECT_EQ(seven->GetRefCount(), 3u);
     }
-    EXPECT_EQ(Put(d, "Item", {VI4(1), VObj(a.get())}).hr, S_OK);
+    EXPECT_EQ(PutProperty(d, "Item", {VI4(1), VObj(a.get())}).hr, S_OK);
     EXPECT_EQ(seven->GetRefCount(), 1u);
     EXPECT_EQ(a->GetRefCount(), 3u);
 
     // Deleting a value the list does not hold does nothing.
-    EXPECT_EQ(Method(d, "Delete", {VObj(seven.get())}).hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "Delete", {VObj(seven.get())}).hr, S_OK);
     EXPECT_EQ(list->GetSize(), 3);
-    EXPECT_EQ(Method(d, "Delete", {VObj(a.get())}).hr, S_OK);  // the first of two entries
+    EXPECT_EQ(CallMethod(d, "Delete", {VObj(a.get())}).hr, S_OK);  // the first of two entries
     EXPECT_EQ(list->GetAt(0), a.get());
     EXPECT_EQ(list->GetAt(1), b.get());
-    EXPECT_EQ(Method(d, "Delete", {VI4(0)}).hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "Delete", {VI4(0)}).hr, S_OK);
     EXPECT_EQ(a->GetRefCount(), 1u);
-    EXPECT_EQ(Method(d, "DeleteAll").hr, S_OK);
+    EXPECT_EQ(CallMethod(d, "DeleteAll").hr, S_OK);
     EXPECT_EQ(b->GetRefCount(), 1u);
     EXPECT_EQ(list->GetSize(), 0);
 }
@@ -224,7 +226,7 @@ TEST(TvDataList, AddDataMakesTheKindOfTheVariant) {
     Ref<CTvDataList> list(new CTvDataList);
     IDispatch* d = list->GetIDispatch(FALSE);
     {
-        Call text = Method(d, "AddData", {VI4(3), VStr("ab")});
+        Call text = CallMethod(d, "AddData", {VI4(3), VStr("ab")});
         auto* p = ObjectOf<CTvData>(text);
         ASSERT_NE(p, nullptr);
         EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, "CTvStringData");
@@ -233,7 +235,7 @@ TEST(TvDataList, AddDataMakesTheKindOfTheVariant) {
         EXPECT_EQ(p->GetRefCount(), 2u);  // the list's and the client's
     }
     VARIANT inner = VI4(42);
-    Call byRef = Method(d, "AddData", {VI4(8), VRef(&inner)});
+    Call byRef = CallMethod(d, "AddData", {VI4(8), VRef(&inner)});
     auto* p = ObjectOf<CTvData>(byRef);
     ASSERT_NE(p, nullptr);
     EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, "CTvLongData");
@@ -248,7 +250,7 @@ TEST(TvDataList, AddDataMakesTheKindOfTheVariant) {
         {VOfType(VT_DISPATCH), "CTvDispatchPtrData"},
     };
     for (const auto& [var, name] : kinds) {
-        Call c = Method(d, "AddData", {VI4(1), var});
+        Call c = CallMethod(d, "AddData", {VI4(1), var});
         ASSERT_NE(ObjectOf<CTvData>(c), nullptr) << name << " " << c.code() << " " << c.text();
         EXPECT_STREQ(ObjectOf<CTvData>(c)->GetRuntimeClass()->m_lpszClassName, name);
     }
@@ -257,7 +259,7 @@ TEST(TvDataList, AddDataMakesTheKindOfTheVariant) {
     // The kinds without a Value write of their own still take what AddData gives them.
     VARIANT cy = VOfType(VT_CY);
     cy.cyVal.int64 = 50000;
-    Call c = Method(d, "AddData", {VI4(4), cy});
+    Call c = CallMethod(d, "AddData", {VI4(4), cy});
     CY out{};
     ObjectOf<CTvData>(c)->GetValue(out);
     EXPECT_EQ(out.int64, 50000);
@@ -289,3 +291,5 @@ TEST(TvDataList, DualInterface) {
     EXPECT_EQ(list->GetAt(0)->GetRefCount(), 1u);
     dual->Release();
 }
+
+}  // namespace attrtest

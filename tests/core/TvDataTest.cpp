@@ -10,7 +10,9 @@
 #include "core/TvDataList.h"
 #include "platform/com/Bstr.h"
 
-using namespace attrtest;
+// The tests live in the helpers' namespace, so that its helpers are found before any other
+// helper of the same name.
+namespace attrtest {
 
 namespace {
 
@@ -221,22 +223,22 @@ TEST(TvData, EveryKindStoresRestoresCopiesAndFormats) {
 
         // Through automation: ClassName, Type, and the Value property read and written back.
         IDispatch* disp = value->GetIDispatch(FALSE);
-        EXPECT_EQ(BstrToString(Get(disp, "ClassName").result.bstrVal), row.className);
-        EXPECT_EQ(Get(disp, "Type").result.lVal, row.kind);
+        EXPECT_EQ(BstrToString(GetProperty(disp, "ClassName").result.bstrVal), row.className);
+        EXPECT_EQ(GetProperty(disp, "Type").result.lVal, row.kind);
         const ValueColumns cols = ValueColumnsOf(row.kind);
-        Call read = Get(disp, "Value");
+        Call read = GetProperty(disp, "Value");
         if (cols.readVt) {
             ASSERT_EQ(read.hr, S_OK);
             EXPECT_EQ(read.result.vt, cols.readVt);
             VARIANT back;
             VariantInit(&back);
             VariantCopy(&back, &read.result);
-            EXPECT_EQ(Put(disp, "Value", {back}).hr, S_OK);
+            EXPECT_EQ(PutProperty(disp, "Value", {back}).hr, S_OK);
             EXPECT_EQ(FormatTvDataValue(value.get()).str(), row.text);
         } else {
             EXPECT_EQ(read.code(), 10);
         }
-        Call refused = Put(disp, "Value", {cols.refusedVt == VT_BSTR ? VStr("1") : VOfType(cols.refusedVt ? cols.refusedVt : VARTYPE(VT_I4))});
+        Call refused = PutProperty(disp, "Value", {cols.refusedVt == VT_BSTR ? VStr("1") : VOfType(cols.refusedVt ? cols.refusedVt : VARTYPE(VT_I4))});
         EXPECT_EQ(refused.code(), cols.refusedVt ? 5 : 10);
         if (cols.refusedVt) {
             EXPECT_EQ(refused.text(), "Argument 1 cannot be converted to the required type.");
@@ -376,25 +378,25 @@ TEST(TvData, ValueThroughAutomation) {
     // The base only checks the VARIANT type, and has no value to read.
     Ref<CTvData> base(new CTvData);
     IDispatch* d = base->GetIDispatch(FALSE);
-    EXPECT_EQ(Put(d, "Value", {VR8(1.0)}).hr, S_OK);
-    Call date = Put(d, "Value", {VOfType(VT_DATE)});
+    EXPECT_EQ(PutProperty(d, "Value", {VR8(1.0)}).hr, S_OK);
+    Call date = PutProperty(d, "Value", {VOfType(VT_DATE)});
     EXPECT_EQ(date.code(), 2);
     EXPECT_EQ(date.text(), "Argument 1 has a value that cannot be used.");
     VARIANT* nullRef = nullptr;
     VARIANT byNull = VRef(nullRef);
-    EXPECT_EQ(Put(d, "Value", {byNull}).code(), 2);
-    EXPECT_EQ(Get(d, "Value").code(), 10);
-    EXPECT_EQ(BstrToString(Get(d, "ClassName").result.bstrVal), "CTvData");
-    EXPECT_EQ(Method(d, "Duplicate").result.vt, VT_DISPATCH);
-    EXPECT_EQ(Method(d, "Duplicate").result.pdispVal, nullptr);
+    EXPECT_EQ(PutProperty(d, "Value", {byNull}).code(), 2);
+    EXPECT_EQ(GetProperty(d, "Value").code(), 10);
+    EXPECT_EQ(BstrToString(GetProperty(d, "ClassName").result.bstrVal), "CTvData");
+    EXPECT_EQ(CallMethod(d, "Duplicate").result.vt, VT_DISPATCH);
+    EXPECT_EQ(CallMethod(d, "Duplicate").result.pdispVal, nullptr);
     EXPECT_EQ(IdOf(d, "ClassName"), 1);
     EXPECT_EQ(IdOf(d, "Duplicate"), 6);
 
     // The 64-bit kinds take a 32-bit integer, signed or not.
     Ref<CTvData> s64(new CTvInt64Data(1));
     Ref<CTvData> u64(new CTvUInt64Data(1));
-    EXPECT_EQ(Put(s64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
-    EXPECT_EQ(Put(u64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(s64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(u64->GetIDispatch(FALSE), "Value", {VI4(-1)}).hr, S_OK);
     long long sv = 0;
     unsigned long long uv = 0;
     s64->GetValue(sv);
@@ -405,28 +407,28 @@ TEST(TvData, ValueThroughAutomation) {
     // By-reference arguments are read through.
     Ref<CTvData> lv(new CTvLongData(1));
     VARIANT inner = VI4(77);
-    EXPECT_EQ(Put(lv->GetIDispatch(FALSE), "Value", {VRef(&inner)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(lv->GetIDispatch(FALSE), "Value", {VRef(&inner)}).hr, S_OK);
     EXPECT_EQ(FormatTvDataValue(lv.get()), "0x0000004d");
 
     // ID through automation, Duplicate hands out a copy with its one reference.
-    EXPECT_EQ(Put(lv->GetIDispatch(FALSE), "ID", {VI4(9)}).hr, S_OK);
+    EXPECT_EQ(PutProperty(lv->GetIDispatch(FALSE), "ID", {VI4(9)}).hr, S_OK);
     EXPECT_EQ(lv->GetID(), 9);
-    Call dup = Method(lv->GetIDispatch(FALSE), "Duplicate");
+    Call dup = CallMethod(lv->GetIDispatch(FALSE), "Duplicate");
     auto* copy = ObjectOf<CTvData>(dup);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetID(), 9);
     EXPECT_EQ(copy->GetRefCount(), 1u);
-    EXPECT_TRUE(Method(lv->GetIDispatch(FALSE), "IsSerializable").result.boolVal);
+    EXPECT_TRUE(CallMethod(lv->GetIDispatch(FALSE), "IsSerializable").result.boolVal);
 }
 
 TEST(TvData, InterfaceKindsBalanceTheirReferences) {
     Ref<CTvData> target(new CTvStringData(1, "t"));
     Ref<CTvData> holder(new CTvDispatchPtrData(2));
     IDispatch* d = holder->GetIDispatch(FALSE);
-    ASSERT_EQ(Put(d, "Value", {VObj(target.get())}).hr, S_OK);
+    ASSERT_EQ(PutProperty(d, "Value", {VObj(target.get())}).hr, S_OK);
     EXPECT_EQ(target->GetRefCount(), 2u);  // the value's own reference
     {
-        Call read = Get(d, "Value");
+        Call read = GetProperty(d, "Value");
         EXPECT_EQ(read.result.pdispVal, target->GetIDispatch(FALSE));
         EXPECT_EQ(target->GetRefCount(), 3u);
     }
@@ -437,7 +439,7 @@ TEST(TvData, InterfaceKindsBalanceTheirReferences) {
     copy->GetValue(p);
     EXPECT_EQ(p, target->GetIDispatch(FALSE));
     // Replacing the value gives its reference back.
-    ASSERT_EQ(Put(d, "Value", {VOfType(VT_DISPATCH)}).hr, S_OK);
+    ASSERT_EQ(PutProperty(d, "Value", {VOfType(VT_DISPATCH)}).hr, S_OK);
     EXPECT_EQ(target->GetRefCount(), 1u);
 
     // The IUnknown kind takes an IDispatch or an IUnknown; the IDispatch kind asks an IUnknown
@@ -445,13 +447,13 @@ TEST(TvData, InterfaceKindsBalanceTheirReferences) {
     Ref<CTvData> unk(new CTvUnknownPtrData(3));
     VARIANT asUnknown = VOfType(VT_UNKNOWN);
     asUnknown.punkVal = target->GetIDispatch(TRUE);
-    ASSERT_EQ(Put(unk->GetIDispatch(FALSE), "Value", {asUnknown}).hr, S_OK);
+    ASSERT_EQ(PutProperty(unk->GetIDispatch(FALSE), "Value", {asUnknown}).hr, S_OK);
     EXPECT_EQ(target->GetRefCount(), 2u);
     VARIANT asUnknown2 = VOfType(VT_UNKNOWN);
     asUnknown2.punkVal = target->GetIDispatch(TRUE);
-    ASSERT_EQ(Put(d, "Value", {asUnknown2}).hr, S_OK);
+    ASSERT_EQ(PutProperty(d, "Value", {asUnknown2}).hr, S_OK);
     EXPECT_EQ(target->GetRefCount(), 3u);
-    EXPECT_EQ(Put(d, "Value", {VOfType(VT_UNKNOWN)}).code(), 5);
+    EXPECT_EQ(PutProperty(d, "Value", {VOfType(VT_UNKNOWN)}).code(), 5);
     EXPECT_EQ(target->GetRefCount(), 3u);  // a refused value changes nothing
     holder.reset();
     unk.reset();
@@ -489,3 +491,5 @@ TEST(TvData, DualInterfaceReportsErrors) {
     sei->Release();
     dual->Release();
 }
+
+}  // namespace attrtest

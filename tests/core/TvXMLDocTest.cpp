@@ -15,7 +15,7 @@ namespace {
 
 const char kProlog[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-std::string ReadAll(const char* path) {
+std::string ReadAll_TvXMLDoc(const char* path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -136,7 +136,7 @@ TEST(TvXMLDoc, BuildsAndSavesIndentedWithPrologAndCrLf) {
 
     const CString path = PathJoin(GetPrivateTempFolder(), "tvxml.xml");
     ASSERT_EQ(doc.SaveIndented(path, TRUE), 1);
-    const std::string text = ReadAll(path);
+    const std::string text = ReadAll_TvXMLDoc(path);
     EXPECT_EQ(text.rfind(std::string(kProlog) + "\r\n<Model xml_ver=\"1\">\r\n", 0), 0u) << text;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -161,7 +161,7 @@ TEST(TvXMLDoc, BuildsAndSavesIndentedWithPrologAndCrLf) {
     }
 
     ASSERT_EQ(doc.SaveIndented(path, FALSE), 1);
-    EXPECT_EQ(ReadAll(path).rfind(std::string(kProlog) + "<Model xml_ver=\"1\"><Model_Properties>", 0), 0u);
+    EXPECT_EQ(ReadAll_TvXMLDoc(path).rfind(std::string(kProlog) + "<Model xml_ver=\"1\"><Model_Properties>", 0), 0u);
     std::remove(path);
     EXPECT_EQ(doc.SaveIndented("/nonexistent-folder/m.xml", TRUE), 0);
 }

@@ -5,9 +5,9 @@
 // is a finding.
 //
 // Build and run:
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_archive_reader
-//   mkdir -p build/fuzz/corpus
-//   build/fuzz/bin/fuzz_archive_reader -max_total_time=60 build/fuzz/corpus tests/fuzz/corpus/archive_reader
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_archive_reader
+//   mkdir -p build/asan/fuzz/corpus
+//   build/asan/bin/fuzz_archive_reader -max_total_time=60 build/asan/fuzz/corpus tests/fuzz/corpus/archive_reader
 // KV_FUZZ_WRITE_SEED=<file> writes a valid archive of these classes (the seed in the corpus).
 #include <cstdint>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // report, an exception other than CWireError, a leak) is a finding.
 //
 // Build and run:
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_automation_wire
-//   mkdir -p build/fuzz/corpus-wire
-//   build/fuzz/bin/fuzz_automation_wire -max_total_time=60 build/fuzz/corpus-wire
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_automation_wire
+//   mkdir -p build/asan/fuzz/corpus-wire
+//   build/asan/bin/fuzz_automation_wire -max_total_time=60 build/asan/fuzz/corpus-wire
 #include <cstdint>
 #include <cstdlib>
 

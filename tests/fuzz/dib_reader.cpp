@@ -5,9 +5,9 @@
 // allocation or a leak is a finding.
 //
 // Build and run:
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_dib_reader
-//   mkdir -p build/fuzz/corpus-dib
-//   build/fuzz/bin/fuzz_dib_reader -max_total_time=60 build/fuzz/corpus-dib tests/fuzz/corpus/dib_reader
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_dib_reader
+//   mkdir -p build/asan/fuzz/corpus-dib
+//   build/asan/bin/fuzz_dib_reader -max_total_time=60 build/asan/fuzz/corpus-dib tests/fuzz/corpus/dib_reader
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -3,8 +3,8 @@
 // anything else (a crash, a sanitizer report, an exception, a leak) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_model_text
-//   build/fuzz/bin/fuzz_model_text -max_total_time=60 build/fuzz/corpus/model_text <seeds>
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_model_text
+//   build/asan/bin/fuzz_model_text -max_total_time=60 build/asan/fuzz/corpus/model_text <seeds>
 #include <cstdint>
 
 #include "FuzzSupport.h"

@@ -3,8 +3,8 @@
 // crash, a sanitizer report, an exception, a leak) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_neutral_file
-//   build/fuzz/bin/fuzz_neutral_file -max_total_time=60 build/fuzz/corpus/neutral_file examples
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_neutral_file
+//   build/asan/bin/fuzz_neutral_file -max_total_time=60 build/asan/fuzz/corpus/neutral_file examples
 #include <cstdint>
 
 #include "FuzzSupport.h"

@@ -5,8 +5,8 @@
 // finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_project_file
-//   build/fuzz/bin/fuzz_project_file -max_total_time=60 build/fuzz/corpus/project_file tests/fixtures/archive
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_project_file
+//   build/asan/bin/fuzz_project_file -max_total_time=60 build/asan/fuzz/corpus/project_file tests/fixtures/archive
 // KV_FUZZ_WRITE_SEED=<file> writes a small valid project file (a seed).
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // else (a crash, a sanitizer report, an exception, a leak) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_quick_script
-//   build/fuzz/bin/fuzz_quick_script -max_total_time=60 build/fuzz/corpus/quick_script examples
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_quick_script
+//   build/asan/bin/fuzz_quick_script -max_total_time=60 build/asan/fuzz/corpus/quick_script examples
 #include <cstdint>
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // anything else (a crash, a sanitizer or undefined-behaviour report) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_rc_image
-//   build/fuzz/bin/fuzz_rc_image -max_total_time=60 build/fuzz/corpus/rc_image resources/images
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_rc_image
+//   build/asan/bin/fuzz_rc_image -max_total_time=60 build/asan/fuzz/corpus/rc_image resources/images
 #include <cstdint>
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 // report, another exception, a hang, a leak) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_rc_script
-//   build/fuzz/bin/fuzz_rc_script -max_total_time=60 build/fuzz/corpus/rc_script resources tests/fixtures/ui
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_rc_script
+//   build/asan/bin/fuzz_rc_script -max_total_time=60 build/asan/fuzz/corpus/rc_script resources tests/fixtures/ui
 #include <cstdint>
 #include <string>
 

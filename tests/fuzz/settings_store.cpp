@@ -4,8 +4,8 @@
 // otherwise) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_settings_store
-//   build/fuzz/bin/fuzz_settings_store -max_total_time=60 build/fuzz/corpus/settings_store <seeds>
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_settings_store
+//   build/asan/bin/fuzz_settings_store -max_total_time=60 build/asan/fuzz/corpus/settings_store <seeds>
 // KV_FUZZ_WRITE_SEED=<file> writes a store with keys and values of each kind (a seed).
 #include <cstdint>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 // sanitizer report, another exception, a leak) is a finding.
 //
 // Build and run:
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_xlsx_reader
-//   mkdir -p build/fuzz/corpus-xlsx
-//   build/fuzz/bin/fuzz_xlsx_reader -max_total_time=60 build/fuzz/corpus-xlsx tests/fuzz/corpus/xlsx_reader
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_xlsx_reader
+//   mkdir -p build/asan/fuzz/corpus-xlsx
+//   build/asan/bin/fuzz_xlsx_reader -max_total_time=60 build/asan/fuzz/corpus-xlsx tests/fuzz/corpus/xlsx_reader
 #include <cstdint>
 #include <cstdlib>
 #include <string>

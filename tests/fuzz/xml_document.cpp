@@ -4,9 +4,9 @@
 // finding.
 //
 // Build and run:
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_xml_document
-//   mkdir -p build/fuzz/corpus-xml
-//   build/fuzz/bin/fuzz_xml_document -max_total_time=60 build/fuzz/corpus-xml examples
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_xml_document
+//   mkdir -p build/asan/fuzz/corpus-xml
+//   build/asan/bin/fuzz_xml_document -max_total_time=60 build/asan/fuzz/corpus-xml examples
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -4,8 +4,8 @@
 // exception, a leak) is a finding.
 //
 // Build and run (scripts/fuzz does both):
-//   cmake --preset fuzz && cmake --build --preset fuzz --target fuzz_xml_model
-//   build/fuzz/bin/fuzz_xml_model -max_total_time=60 build/fuzz/corpus/xml_model <seeds>
+//   cmake --preset asan && cmake --build --preset asan --target fuzz_xml_model
+//   build/asan/bin/fuzz_xml_model -max_total_time=60 build/asan/fuzz/corpus/xml_model <seeds>
 // KV_FUZZ_WRITE_SEED=<file> writes the XML form of the example model named by KV_FUZZ_FROM.
 #include <cstdint>
 #include <cstdlib>

@@ -14,7 +14,7 @@ using namespace kvtest;
 
 namespace {
 
-std::vector<std::string> Names(const CHSEASubsystemTable& table) {
+std::vector<std::string> Names_ModelQueries(const CHSEASubsystemTable& table) {
     std::vector<std::string> names;
     for (int i = 0; i < table.GetCount(); i++) names.push_back(table.GetName(i).str());
     return names;
@@ -140,7 +140,7 @@ TEST(ModelGeometry, MassLawPlatesAndTrims) {
     ModelHolder model(ExamplePath("two_plates_room.ntf"));
     CHSEASubsystemTable table;
     EXPECT_TRUE(model->GetMassLawPlates("FLOOR", "ROOM", table));
-    EXPECT_EQ(Names(table), (std::vector<std::string>{"FLOOR"}));
+    EXPECT_EQ(Names_ModelQueries(table), (std::vector<std::string>{"FLOOR"}));
     EXPECT_FALSE(model->GetMassLawPlates("FLOOR", "WALL", table));  // only line and point junctions
     EXPECT_EQ(table.GetCount(), 0);
 

@@ -9,7 +9,7 @@ using namespace kvtest;
 
 namespace {
 
-const char* const kExamples[] = {"two_plates_room.ntf", "deck_lid_drum.ntf", "plate_constant_bandwidth.ntf"};
+const char* const kModelRobustnessExamples[] = {"two_plates_room.ntf", "deck_lid_drum.ntf", "plate_constant_bandwidth.ntf"};
 
 void Import(const std::string& text) {
     ModelHolder model;
@@ -24,7 +24,7 @@ void Import(const std::string& text) {
 
 TEST(ModelRobustness, TruncatedNeutralFiles) {
     MessageRecorder quiet;
-    for (const char* name : kExamples) {
+    for (const char* name : kModelRobustnessExamples) {
         std::string text = ReadText(ExamplePath(name));
         // Cut at every line end and inside lines, keeping the end marker so that the readers run.
         for (std::size_t n = 0; n < text.size(); n += 7) Import(text.substr(0, n) + "\nEND_OF_FILE\n");
@@ -35,7 +35,7 @@ TEST(ModelRobustness, DamagedNeutralFiles) {
     MessageRecorder quiet;
     const char pieces[] = {'{', '}', '"', '(', ',', '\n', '\r', '\0', '-', '9', ' ', '#'};
     std::mt19937 random(20261217);
-    for (const char* name : kExamples) {
+    for (const char* name : kModelRobustnessExamples) {
         const std::string text = ReadText(ExamplePath(name));
         for (int round = 0; round < 300; round++) {
             std::string damaged = text;
@@ -57,7 +57,7 @@ TEST(ModelRobustness, DamagedNeutralFiles) {
 TEST(ModelRobustness, DamagedArchives) {
     MessageRecorder quiet;
     std::mt19937 random(17);
-    for (const char* name : kExamples) {
+    for (const char* name : kModelRobustnessExamples) {
         ModelHolder model(ExamplePath(name));
         const Bytes bytes = StoreObject(model.p);
         auto load = [](const Bytes& b) {

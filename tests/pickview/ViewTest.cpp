@@ -15,7 +15,7 @@ using namespace pickview_test;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kViewPi = 3.14159265358979f;
 
 class CTestView : public opMFCView {
 public:
@@ -78,7 +78,7 @@ protected:
     float EyeAngle() const {
         tagCAMERAINFO info;
         view->GetViewer()->GetCameraInfo(info);
-        return std::atan2(info.eye[0] - info.center[0], info.eye[2] - info.center[2]) / (kPi / 400.0f);
+        return std::atan2(info.eye[0] - info.center[0], info.eye[2] - info.center[2]) / (kViewPi / 400.0f);
     }
     float Distance() const {
         tagCAMERAINFO info;
@@ -98,8 +98,8 @@ TEST_F(ViewTest, SizeBeforeTheInitialUpdateReachesTheNewViewer) {
     view->OnInitialUpdate();
     ASSERT_NE(view->GetViewer(), nullptr);
     auto* camera = static_cast<csPerspCamera*>(view->GetViewer()->GetCamera());
-    EXPECT_NEAR(camera->getHorizFOV(), kPi / 4.0f, 1e-6f);
-    EXPECT_NEAR(camera->getVertFOV(), kPi / 8.0f, 1e-6f);
+    EXPECT_NEAR(camera->getHorizFOV(), kViewPi / 4.0f, 1e-6f);
+    EXPECT_NEAR(camera->getVertFOV(), kViewPi / 8.0f, 1e-6f);
     EXPECT_EQ(GetPixelFormat(view->DC()), 1);
     EXPECT_EQ(view->Palette(), nullptr); // true colour: no palette
     csContext* ctx = view->GetViewer()->GetContext();

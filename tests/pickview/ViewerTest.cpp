@@ -14,7 +14,7 @@ using namespace pickview_test;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kViewerPi = 3.14159265358979f;
 
 void ExpectVec(const float* v, float x, float y, float z, float tol = 1e-4f) {
     EXPECT_NEAR(v[0], x, tol);
@@ -151,8 +151,8 @@ TEST_F(ViewerTest, LongerWindowSideGetsTheFullFieldOfView) {
     } cases[] = {{400, 200, 45.0f, 22.5f}, {200, 400, 22.5f, 45.0f}, {300, 300, 45.0f, 45.0f}};
     for (const auto& c : cases) {
         viewer->SetWindowSize(c.w, c.h);
-        EXPECT_NEAR(Persp()->getHorizFOV(), c.horiz * kPi / 180.0f, 1e-6f) << c.w << "x" << c.h;
-        EXPECT_NEAR(Persp()->getVertFOV(), c.vert * kPi / 180.0f, 1e-6f) << c.w << "x" << c.h;
+        EXPECT_NEAR(Persp()->getHorizFOV(), c.horiz * kViewerPi / 180.0f, 1e-6f) << c.w << "x" << c.h;
+        EXPECT_NEAR(Persp()->getVertFOV(), c.vert * kViewerPi / 180.0f, 1e-6f) << c.w << "x" << c.h;
         viewer->SetCameraType(1);
         EXPECT_FLOAT_EQ(static_cast<csOrthoCamera*>(viewer->GetCamera())->getAspectRatio(),
                         static_cast<float>(c.w) / c.h);
@@ -164,7 +164,7 @@ TEST_F(ViewerTest, LongerWindowSideGetsTheFullFieldOfView) {
     EXPECT_EQ(h, 300);
     // A size of zero keeps the configuration.
     viewer->SetWindowSize(0, 100);
-    EXPECT_NEAR(Persp()->getHorizFOV(), 45.0f * kPi / 180.0f, 1e-6f);
+    EXPECT_NEAR(Persp()->getHorizFOV(), 45.0f * kViewerPi / 180.0f, 1e-6f);
 }
 
 TEST_F(ViewerTest, CameraRecordOrientationComesFromEyeCentreAndUp) {
@@ -184,7 +184,7 @@ TEST_F(ViewerTest, CameraRecordOrientationComesFromEyeCentreAndUp) {
     csVec3f axis;
     float radians;
     viewer->GetCamera()->getOrientation(axis, radians);
-    EXPECT_NEAR(radians, kPi / 2.0f, 1e-5f);
+    EXPECT_NEAR(radians, kViewerPi / 2.0f, 1e-5f);
     EXPECT_EQ(viewer->GetCamera()->getPosition(), csVec3f(5, 0, 0));
 }
 

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The item of the tree widget whose text is the name.
-QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& name) {
+QTreeWidgetItem* FindItem_DataTreeHost(QTreeWidget* tree, const QString& name) {
     const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
@@ -70,7 +70,7 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
     ASSERT_NE(tree, nullptr);
     Settle();
-    QTreeWidgetItem* item = FindItem(tree, QString::fromUtf8(result->GetName().GetString()));
+    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromUtf8(result->GetName().GetString()));
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->icon(0).isNull());
     tree->scrollToItem(item);
@@ -79,13 +79,13 @@ TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     EXPECT_GT(DistinctColours(shot), 3);
 
     // A click on an item makes its element the one the commands act on.
-    QTreeWidgetItem* powerItem = FindItem(tree, QString::fromUtf8(power->GetName().GetString()));
+    QTreeWidgetItem* powerItem = FindItem_DataTreeHost(tree, QString::fromUtf8(power->GetName().GetString()));
     ASSERT_NE(powerItem, nullptr);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(powerItem).center());
     Settle();
     EXPECT_EQ(view->GetCurrentElement(), power);
     // The widget's items are made anew when the tree changes.
-    item = FindItem(tree, QString::fromUtf8(result->GetName().GetString()));
+    item = FindItem_DataTreeHost(tree, QString::fromUtf8(result->GetName().GetString()));
     ASSERT_NE(item, nullptr);
 
     // A right click on the result opens the result's menu; it is shot while open, then closed.

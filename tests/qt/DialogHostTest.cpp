@@ -258,7 +258,7 @@ TEST(QtDialogHost, MessageBoxAnswersWithTheClickedButton) {
 
 namespace {
 
-#define WM_APP_REPORT (WM_APP + 7)
+constexpr UINT WM_APP_REPORT = (WM_APP + 7);
 
 class CSink : public CWnd {
 public:

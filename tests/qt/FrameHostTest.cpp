@@ -30,10 +30,10 @@
 
 using namespace kvqttest;
 
-#define IDR_MAINFRAME 9300
-#define IDR_DRAWTYPE 9301
-#define ID_DRAW_RED 32811
-#define ID_DRAW_BLUE 32812
+constexpr UINT IDR_MAINFRAME = 9300;
+constexpr UINT IDR_DRAWTYPE = 9301;
+constexpr UINT ID_DRAW_RED = 32811;
+constexpr UINT ID_DRAW_BLUE = 32812;
 
 namespace {
 
@@ -104,7 +104,7 @@ public:
 };
 IMPLEMENT_DYNCREATE(CListHolderView, CView)
 
-class CMainFrame : public CMDIFrameWnd {
+class CTestMainFrame : public CMDIFrameWnd {
 public:
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
@@ -118,7 +118,7 @@ public:
     }
     DECLARE_MESSAGE_MAP()
 };
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CTestMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
@@ -127,7 +127,7 @@ END_MESSAGE_MAP()
 TEST(QtFrameHost, MdiFrameShowsItsBarsAndAViewThatDraws) {
     FrameResources res;
     g_redCommands = 0;
-    auto* main = new CMainFrame;
+    auto* main = new CTestMainFrame;
     ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
     AfxSetMainWnd(main);
     main->MoveWindow(30, 30, 640, 480);
@@ -218,7 +218,7 @@ TEST(QtFrameHost, MdiFrameShowsItsBarsAndAViewThatDraws) {
 // frame, as the mouse does on Windows, whether or not the desktop has made the program active.
 TEST(QtFrameHost, AClickInAControlActivatesItsChildFrame) {
     FrameResources res;
-    auto* main = new CMainFrame;
+    auto* main = new CTestMainFrame;
     ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
     AfxSetMainWnd(main);
     main->MoveWindow(30, 30, 640, 480);

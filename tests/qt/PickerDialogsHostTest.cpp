@@ -27,7 +27,7 @@ using namespace kvqttest;
 namespace {
 
 // Runs script once the dialog's window is shown.
-void WhenShown(CDialog& dialog, std::function<void()> script) {
+void WhenShown_PickerDialogsHost(CDialog& dialog, std::function<void()> script) {
     QTimer::singleShot(0, [&dialog, script] {
         ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(&dialog) && KvQtWidget(&dialog)->isVisible(); }));
         Settle();
@@ -36,7 +36,7 @@ void WhenShown(CDialog& dialog, std::function<void()> script) {
 }
 
 template <class Widget>
-Widget* WidgetOf(CWnd& dialog, int nID) {
+Widget* WidgetOf_PickerDialogsHost(CWnd& dialog, int nID) {
     auto* w = qobject_cast<Widget*>(KvQtWidget(dialog.GetDlgItem(nID)));
     EXPECT_NE(w, nullptr) << "control " << nID;
     return w;
@@ -62,9 +62,9 @@ TEST_F(PickerDialogsHost, ResultPickerTakesTheClickedResult) {
     CDlgSelectResult dialog;
     dialog.m_pProject = project;
     dialog.m_pResult = first;
-    WhenShown(dialog, [&] {
-        auto* list = WidgetOf<QListWidget>(dialog, CDlgSelectResult::IDC_RESULTS);
-        auto* ok = WidgetOf<QPushButton>(dialog, IDOK);
+    WhenShown_PickerDialogsHost(dialog, [&] {
+        auto* list = WidgetOf_PickerDialogsHost<QListWidget>(dialog, CDlgSelectResult::IDC_RESULTS);
+        auto* ok = WidgetOf_PickerDialogsHost<QPushButton>(dialog, IDOK);
         ASSERT_TRUE(list && ok);
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text().toStdString(), std::string(second->GetName()));
@@ -82,8 +82,8 @@ TEST_F(PickerDialogsHost, ModelPickerTakesTheDoubleClickedModel) {
     auto* other = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
     project->AddChild(other);
     CDlgSelectSEAModel dialog(project, "Copy Couples");
-    WhenShown(dialog, [&] {
-        auto* list = WidgetOf<QListWidget>(dialog, CDlgSelectSEAModel::IDC_MODELS);
+    WhenShown_PickerDialogsHost(dialog, [&] {
+        auto* list = WidgetOf_PickerDialogsHost<QListWidget>(dialog, CDlgSelectSEAModel::IDC_MODELS);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 2);
         EXPECT_EQ(list->item(1)->text().toStdString(), std::string(other->GetName()));
@@ -100,13 +100,13 @@ TEST_F(PickerDialogsHost, ResultPropertiesShowTheResult) {
     CHSEAResultData* result = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
     ASSERT_NE(result, nullptr);
     CDlgPropResult dialog(result);
-    WhenShown(dialog, [&] {
-        auto* list = WidgetOf<QListWidget>(dialog, CDlgPropResult::IDC_SUBSYSTEMS);
+    WhenShown_PickerDialogsHost(dialog, [&] {
+        auto* list = WidgetOf_PickerDialogsHost<QListWidget>(dialog, CDlgPropResult::IDC_SUBSYSTEMS);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 1);
         EXPECT_EQ(list->item(0)->text().toStdString(), "FLOOR-F");
         EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(&dialog), "result_properties")), 3);
-        QTest::mouseClick(WidgetOf<QPushButton>(dialog, IDOK), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(dialog, IDOK), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
 }
@@ -126,16 +126,16 @@ TEST_F(PickerDialogsHost, NewModelTypeIsChosenWithTheMouse) {
             return dlg != nullptr;
         }));
         Settle();
-        EXPECT_FALSE(WidgetOf<QPushButton>(*dlg, IDCANCEL)->isEnabled());
+        EXPECT_FALSE(WidgetOf_PickerDialogsHost<QPushButton>(*dlg, IDCANCEL)->isEnabled());
         KvQtWidget(dlg)->window()->close();
         Settle();
         EXPECT_TRUE(KvQtWidget(dlg)->isVisible());
-        auto* type0 = WidgetOf<QRadioButton>(*dlg, CDlgModelTypeView::IDC_TYPE_0);
+        auto* type0 = WidgetOf_PickerDialogsHost<QRadioButton>(*dlg, CDlgModelTypeView::IDC_TYPE_0);
         QTest::mouseClick(type0, Qt::LeftButton, {}, QPoint(6, type0->height() / 2));
         ASSERT_TRUE(WaitUntil([&] { return dlg->IsDlgButtonChecked(CDlgModelTypeView::IDC_TYPE_0) == BST_CHECKED; }));
         EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "model_type")), 3);
         checked = true;
-        QTest::mouseClick(WidgetOf<QPushButton>(*dlg, IDOK), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(*dlg, IDOK), Qt::LeftButton);
     });
     int type = 2;
     EXPECT_EQ(choose(nullptr, type), IDOK);
@@ -149,25 +149,25 @@ TEST_F(PickerDialogsHost, NewTrimDialogShowsTrimsAndLayers) {
     database.AddChild(panel);
     panel->GetTrimMap(0)->SetShellArea(2.0);
     CDlgModifyTrim dialog(&database, nullptr);
-    WhenShown(dialog, [&] {
+    WhenShown_PickerDialogsHost(dialog, [&] {
         AfxUserSelectText(dialog.GetDlgItem(CDlgModifyTrim::IDC_SHELL), "PANEL");
         AfxUserSetText(dialog.GetDlgItem(CDlgModifyTrim::IDC_AREA_PERCENT), "60");
-        QTest::mouseClick(WidgetOf<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_TRIM), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_TRIM), Qt::LeftButton);
         ASSERT_EQ(panel->GetTrimMap(0)->GetTrimCount(), 1);
         CTrim* trim = panel->GetTrimMap(0)->GetTrim(0);
         AfxUserSelect(dialog.GetDlgItem(CDlgModifyTrim::IDC_TRIMS), 0);
-        QTest::mouseClick(WidgetOf<QRadioButton>(dialog, CDlgModifyTrim::IDC_FIBER), Qt::LeftButton, {}, QPoint(6, 5));
-        QTest::mouseClick(WidgetOf<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_LAYER), Qt::LeftButton);
-        QTest::mouseClick(WidgetOf<QRadioButton>(dialog, CDlgModifyTrim::IDC_GAP), Qt::LeftButton, {}, QPoint(6, 5));
-        QTest::mouseClick(WidgetOf<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_LAYER), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QRadioButton>(dialog, CDlgModifyTrim::IDC_FIBER), Qt::LeftButton, {}, QPoint(6, 5));
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_LAYER), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QRadioButton>(dialog, CDlgModifyTrim::IDC_GAP), Qt::LeftButton, {}, QPoint(6, 5));
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(dialog, CDlgModifyTrim::IDC_ADD_LAYER), Qt::LeftButton);
         ASSERT_TRUE(WaitUntil([&] { return trim->GetLayerCount() == 2; }));
         EXPECT_EQ(trim->GetLayer(0)->nType, tagTRIMLAYER::typeFiber);
         EXPECT_EQ(trim->GetLayer(1)->nType, tagTRIMLAYER::typeGap);
         // The move buttons show their arrows.
-        EXPECT_FALSE(WidgetOf<QPushButton>(dialog, CDlgModifyTrim::IDC_LAYER_UP)->icon().isNull());
-        EXPECT_FALSE(WidgetOf<QPushButton>(dialog, CDlgModifyTrim::IDC_LAYER_DOWN)->icon().isNull());
+        EXPECT_FALSE(WidgetOf_PickerDialogsHost<QPushButton>(dialog, CDlgModifyTrim::IDC_LAYER_UP)->icon().isNull());
+        EXPECT_FALSE(WidgetOf_PickerDialogsHost<QPushButton>(dialog, CDlgModifyTrim::IDC_LAYER_DOWN)->icon().isNull());
         EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(&dialog), "new_trims")), 3);
-        QTest::mouseClick(WidgetOf<QPushButton>(dialog, IDOK), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf_PickerDialogsHost<QPushButton>(dialog, IDOK), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
 }

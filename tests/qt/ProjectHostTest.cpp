@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CWnd* ShownWindow(UINT nKey) {
+CWnd* ShownWindow_ProjectHost(UINT nKey) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
         CWnd* pWnd = KvQtWindowOf(w);
@@ -54,13 +54,13 @@ CWnd* ShownWindow(UINT nKey) {
 
 // Runs the step once the window is on the screen, polling from the event loop so that the modal
 // loop that shows it is never blocked.
-void WhenShown(UINT nKey, std::function<void(CWnd&)> step, int nTries = 400) {
+void WhenShown_ProjectHost(UINT nKey, std::function<void(CWnd&)> step, int nTries = 400) {
     QTimer::singleShot(20, [nKey, step, nTries] {
-        if (CWnd* pWnd = ShownWindow(nKey)) {
+        if (CWnd* pWnd = ShownWindow_ProjectHost(nKey)) {
             Settle();
             step(*pWnd);
         } else if (nTries > 0) {
-            WhenShown(nKey, step, nTries - 1);
+            WhenShown_ProjectHost(nKey, step, nTries - 1);
         } else {
             ADD_FAILURE() << "window " << nKey << " never came up";
         }
@@ -68,11 +68,11 @@ void WhenShown(UINT nKey, std::function<void(CWnd&)> step, int nTries = 400) {
 }
 
 // Answers the next message box with OK after a screenshot; its text goes to *pText.
-void WhenMessageBox(const char* shot, QString* pText, int nTries = 400) {
+void WhenMessageBox_ProjectHost(const char* shot, QString* pText, int nTries = 400) {
     QTimer::singleShot(20, [shot, pText, nTries] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            if (nTries > 0) WhenMessageBox(shot, pText, nTries - 1);
+            if (nTries > 0) WhenMessageBox_ProjectHost(shot, pText, nTries - 1);
             else ADD_FAILURE() << "no message box came up";
             return;
         }
@@ -83,13 +83,13 @@ void WhenMessageBox(const char* shot, QString* pText, int nTries = 400) {
 }
 
 template <class W>
-W* Widget(CWnd& parent, int nID) {
+W* Widget_ProjectHost(CWnd& parent, int nID) {
     auto* w = qobject_cast<W*>(KvQtWidget(parent.GetDlgItem(nID)));
     EXPECT_NE(nullptr, w) << "control " << nID;
     return w;
 }
 
-void Type(QLineEdit* edit, const std::string& text) {
+void Type_ProjectHost(QLineEdit* edit, const std::string& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -180,12 +180,12 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
     // The new-project dialog creates the project's folders.
     const std::string newFolder = dir + "/New/KELVOR Project";
     fs::create_directories(dir + "/New");
-    WhenShown(CDlgNewProject::IDD, [&](CWnd& dlg) {
-        Type(Widget<QLineEdit>(dlg, CDlgNewProject::IDC_NAME), "Hull");
-        Type(Widget<QLineEdit>(dlg, CDlgNewProject::IDC_FOLDER), newFolder);
+    WhenShown_ProjectHost(CDlgNewProject::IDD, [&](CWnd& dlg) {
+        Type_ProjectHost(Widget_ProjectHost<QLineEdit>(dlg, CDlgNewProject::IDC_NAME), "Hull");
+        Type_ProjectHost(Widget_ProjectHost<QLineEdit>(dlg, CDlgNewProject::IDC_FOLDER), newFolder);
         Settle();
         Screenshot(KvQtWidget(&dlg)->window(), "kelvor2_new_project_dialog");
-        QTest::mouseClick(Widget<QPushButton>(dlg, IDOK), Qt::LeftButton);
+        QTest::mouseClick(Widget_ProjectHost<QPushButton>(dlg, IDOK), Qt::LeftButton);
     });
     {
         CDlgNewProject dlg(0, frame);
@@ -197,14 +197,14 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
     // ... and refuses a project file that exists.
     std::ofstream(newFolder + "/Hull.orv") << "ORV";
     QString refusal;
-    WhenShown(CDlgNewProject::IDD, [&](CWnd& dlg) {
-        Type(Widget<QLineEdit>(dlg, CDlgNewProject::IDC_NAME), "Hull");
-        Type(Widget<QLineEdit>(dlg, CDlgNewProject::IDC_FOLDER), newFolder);
-        WhenMessageBox("kelvor2_new_project_refused", &refusal);
-        QTest::mouseClick(Widget<QPushButton>(dlg, IDOK), Qt::LeftButton);
+    WhenShown_ProjectHost(CDlgNewProject::IDD, [&](CWnd& dlg) {
+        Type_ProjectHost(Widget_ProjectHost<QLineEdit>(dlg, CDlgNewProject::IDC_NAME), "Hull");
+        Type_ProjectHost(Widget_ProjectHost<QLineEdit>(dlg, CDlgNewProject::IDC_FOLDER), newFolder);
+        WhenMessageBox_ProjectHost("kelvor2_new_project_refused", &refusal);
+        QTest::mouseClick(Widget_ProjectHost<QPushButton>(dlg, IDOK), Qt::LeftButton);
         Settle();
         EXPECT_TRUE(KvQtWidget(&dlg)->window()->isVisible());
-        QTest::mouseClick(Widget<QPushButton>(dlg, IDCANCEL), Qt::LeftButton);
+        QTest::mouseClick(Widget_ProjectHost<QPushButton>(dlg, IDCANCEL), Qt::LeftButton);
     });
     {
         CDlgNewProject dlg(0, frame);
@@ -214,8 +214,8 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
 
     // The imported-file list of the project.
     int items = 0;
-    WhenShown(CDlgImportedFileList::IDD, [&](CWnd& dlg) {
-        auto* treeWidget = Widget<QTreeWidget>(dlg, CDlgImportedFileList::IDC_TREE);
+    WhenShown_ProjectHost(CDlgImportedFileList::IDD, [&](CWnd& dlg) {
+        auto* treeWidget = Widget_ProjectHost<QTreeWidget>(dlg, CDlgImportedFileList::IDC_TREE);
         if (treeWidget) {
             treeWidget->expandAll();
             items = treeWidget->topLevelItemCount() ? treeWidget->topLevelItem(0)->childCount() : -1;
@@ -223,7 +223,7 @@ TEST(QtProjectHost, TheProgramOpensAnExampleProject) {
         Settle();
         QImage img = Screenshot(KvQtWidget(&dlg)->window(), "kelvor2_imported_files");
         EXPECT_GT(DistinctColours(img), 3);
-        QTest::mouseClick(Widget<QPushButton>(dlg, IDOK), Qt::LeftButton);
+        QTest::mouseClick(Widget_ProjectHost<QPushButton>(dlg, IDOK), Qt::LeftButton);
     });
     {
         CDlgImportedFileList dlg(project, frame);

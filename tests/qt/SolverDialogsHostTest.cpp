@@ -30,7 +30,7 @@ using namespace kvqttest;
 namespace {
 
 // The shown window of the dialog template, null when none is shown.
-CWnd* FindShownDialog(UINT nTemplate) {
+CWnd* FindShownDialog_SolverDialogsHost(UINT nTemplate) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         CWnd* wnd = KvQtWindowOf(w);
         if (wnd && w->isVisible() && AfxGetTemplateID(wnd) == nTemplate) return wnd;
@@ -115,7 +115,7 @@ TEST_F(SolverDialogsHost, CancelInTheProgressWindowStopsTheSolve) {
     watch.setInterval(0);
     // Runs while the solve lets the progress window's input through.
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        CWnd* progress = FindShownDialog(CDlgSolveProgress::IDD);
+        CWnd* progress = FindShownDialog_SolverDialogsHost(CDlgSolveProgress::IDD);
         if (!progress || cancelled) return;
         Screenshot(KvQtWidget(progress), "solve_progress");
         auto* cancel = qobject_cast<QPushButton*>(KvQtWidget(progress->GetDlgItem(IDCANCEL)));

@@ -28,8 +28,8 @@ namespace {
 
 constexpr double F = CGfxCalc::NoValue;
 
-std::vector<CString> g_messages;
-void CollectMessage(UINT, const CString& strText) { g_messages.push_back(strText); }
+std::vector<CString> g_sEAModelDataMessages;
+void CollectMessage_SEAModelData(UINT, const CString& strText) { g_sEAModelDataMessages.push_back(strText); }
 
 const double g_centres[] = {100.0, 125.0, 160.0, 200.0};
 
@@ -108,8 +108,8 @@ std::string WithSchema(std::string bytes, WORD nSchema) {
 class SEAModelDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_messages.clear();
-        m_testContext.onMessage = &CollectMessage;
+        g_sEAModelDataMessages.clear();
+        m_testContext.onMessage = &CollectMessage_SEAModelData;
     }
         kvtest::CTestContext m_testContext;
 };
@@ -133,7 +133,7 @@ TEST_F(SEAModelDataTest, TwoSubsystemReadouts) {
     EXPECT_EQ(21.0, values[1]);
     EXPECT_EQ(4.0, pModel->GetModalDensity("P2-F", 0));
     EXPECT_NEAR(20.0 * 6.28318530717959 * 2.0, pModel->GetModeCount("P1-F", 0), 1e-12);
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(g_sEAModelDataMessages.empty());
 
     // Band out of range: no message.
     EXPECT_EQ(0.0, pModel->GetTotalDlf("P1-F", 2));
@@ -141,13 +141,13 @@ TEST_F(SEAModelDataTest, TwoSubsystemReadouts) {
     values[0] = values[1] = values[2] = 7;
     EXPECT_EQ(0, pModel->GetDirectClfs("P1-F", "P2-F", values, 3));
     EXPECT_EQ(7.0, values[0]);
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(g_sEAModelDataMessages.empty());
     // Unknown names: message 8029 with the source first; the modal density says nothing.
     EXPECT_EQ(F, pModel->GetDirectClf("X-F", "Y-F", 0));
     EXPECT_EQ(F, pModel->GetTotalDlf("X-F", 0));
     EXPECT_EQ(F, pModel->GetModalDensity("X-F", 0));
-    ASSERT_EQ(2u, g_messages.size());
-    EXPECT_NE(-1, g_messages[0].Find("X-F"));
+    ASSERT_EQ(2u, g_sEAModelDataMessages.size());
+    EXPECT_NE(-1, g_sEAModelDataMessages[0].Find("X-F"));
     pModel->ExternalRelease();
 }
 

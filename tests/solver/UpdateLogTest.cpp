@@ -25,11 +25,11 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Bytes_UpdateLog = std::vector<BYTE>;
 
 // Little helpers to write the expected bytes by hand.
 struct ByteWriter {
-    Bytes b;
+    Bytes_UpdateLog b;
     ByteWriter& u16(unsigned v) {
         b.push_back(static_cast<BYTE>(v));
         b.push_back(static_cast<BYTE>(v >> 8));
@@ -57,7 +57,7 @@ struct ByteWriter {
     }
 };
 
-Bytes StoreObject(const CObject* p) {
+Bytes_UpdateLog StoreObject_UpdateLog(const CObject* p) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -65,10 +65,10 @@ Bytes StoreObject(const CObject* p) {
         ar.Close();
     }
     const BYTE* data = file.GetData();
-    return Bytes(data, data + file.GetLength());
+    return Bytes_UpdateLog(data, data + file.GetLength());
 }
 
-CUpdateLog* LoadLog(Bytes bytes) {
+CUpdateLog* LoadLog(Bytes_UpdateLog bytes) {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load);
     return static_cast<CUpdateLog*>(ar.ReadObject(RUNTIME_CLASS(CUpdateLog)));
@@ -143,7 +143,7 @@ TEST(UpdateLogArchive, StoresTheHandMadeBytes) {
     ByteWriter w = LogBody(10, 2);
     w.str("Plate1-F").str("Cav1-").str("Plate2").u32(8).u32(12).f64(0.5).f64(1e-3);
     w.str("Cav1-").str("Cav1-").str("").u32(2).u32(0).f64(0.0).f64(0.25);
-    EXPECT_EQ(StoreObject(log.get()), w.b);
+    EXPECT_EQ(StoreObject_UpdateLog(log.get()), w.b);
 
     // And back: every field of every record.
     LogPtr back(LoadLog(w.b));
@@ -177,7 +177,7 @@ TEST(UpdateLogArchive, SchemaNineLoadsWithEmptyThirdNamesAndStoresAsTen) {
     ByteWriter now = LogBody(10, 2);
     now.str("P1-F").str("P2-F").str("").u32(0).u32(5).f64(0.001).f64(0.002);
     now.str("P2-F").str("P2-F").str("").u32(2).u32(6).f64(0.01).f64(0.03);
-    EXPECT_EQ(StoreObject(log.get()), now.b);
+    EXPECT_EQ(StoreObject_UpdateLog(log.get()), now.b);
 }
 
 TEST(UpdateLogArchive, LoadingAppendsToTheRecordsHeld) {

@@ -19,13 +19,13 @@ constexpr UINT IDS_CHOOSE_SUBSYSTEM = 1055;
 constexpr UINT IDS_CHOOSE_INPUT_KIND = 1103;
 constexpr int kFilterButtons[] = {4565, 4563, 4564};
 
-void EnableControl(CWnd* pDlg, int nID, BOOL bEnable) {
+void EnableControl_DlgSelectUdSubsystem(CWnd* pDlg, int nID, BOOL bEnable) {
     if (CWnd* pCtl = pDlg->GetDlgItem(nID)) pCtl->EnableWindow(bEnable);
 }
 
 CComboBox* Combo(CWnd* pDlg, int nID) { return static_cast<CComboBox*>(pDlg->GetDlgItem(nID)); }
 
-CString SelectedText(CWnd* pDlg, int nID) {
+CString SelectedText_DlgSelectUdSubsystem(CWnd* pDlg, int nID) {
     CString strText;
     CComboBox* pCombo = Combo(pDlg, nID);
     const int nSel = pCombo ? pCombo->GetCurSel() : -1;
@@ -91,12 +91,12 @@ BOOL CDlgSelectUdInputPower::OnInitDialog() {
             if (EndsWith(strName, "-F") || EndsWith(strName, "-")) pCombo->AddString(strName);
         }
     }
-    EnableControl(this, IDOK, FALSE);
+    EnableControl_DlgSelectUdSubsystem(this, IDOK, FALSE);
     return TRUE;
 }
 
 void CDlgSelectUdInputPower::OnSelchangeSubsystem() {
-    const CString strName = SelectedText(this, IDC_SUBSYSTEM);
+    const CString strName = SelectedText_DlgSelectUdSubsystem(this, IDC_SUBSYSTEM);
     auto* pPressure = static_cast<CButton*>(GetDlgItem(IDC_SOUND_PRESSURE));
     auto* pVelocity = static_cast<CButton*>(GetDlgItem(IDC_VELOCITY));
     if (pPressure && pVelocity) {
@@ -110,11 +110,11 @@ void CDlgSelectUdInputPower::OnSelchangeSubsystem() {
             pVelocity->EnableWindow(FALSE);
         }
     }
-    EnableControl(this, IDOK, !strName.IsEmpty());
+    EnableControl_DlgSelectUdSubsystem(this, IDOK, !strName.IsEmpty());
 }
 
 void CDlgSelectUdInputPower::OnOK() {
-    if (SelectedText(this, IDC_SUBSYSTEM).IsEmpty()) {
+    if (SelectedText_DlgSelectUdSubsystem(this, IDC_SUBSYSTEM).IsEmpty()) {
         AfxMessageBox(IDS_CHOOSE_SUBSYSTEM, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -156,7 +156,7 @@ BOOL CDlgSelectUdSubsystem::OnInitDialog() {
     FillSubsystems();
     m_bExpanded = FALSE;
     ShowDataSetSection(this, FALSE, m_pProject, FALSE);
-    EnableControl(this, IDOK, FALSE);
+    EnableControl_DlgSelectUdSubsystem(this, IDOK, FALSE);
     return TRUE;
 }
 
@@ -171,7 +171,7 @@ void CDlgSelectUdSubsystem::FillSubsystems() {
 
 void CDlgSelectUdSubsystem::FillDataSets() { FillDataSetList(this, IDC_DATA_SETS, m_pProject); }
 
-void CDlgSelectUdSubsystem::UpdateOk() { EnableControl(this, IDOK, !SelectedText(this, IDC_SUBSYSTEM).IsEmpty()); }
+void CDlgSelectUdSubsystem::UpdateOk() { EnableControl_DlgSelectUdSubsystem(this, IDOK, !SelectedText_DlgSelectUdSubsystem(this, IDC_SUBSYSTEM).IsEmpty()); }
 
 void CDlgSelectUdSubsystem::OnFilter() {
     FillSubsystems();
@@ -187,7 +187,7 @@ void CDlgSelectUdSubsystem::OnToggleSection() {
 void CDlgSelectUdSubsystem::OnSelchangeSubsystem() { UpdateOk(); }
 
 void CDlgSelectUdSubsystem::OnOK() {
-    if (SelectedText(this, IDC_SUBSYSTEM).IsEmpty()) {
+    if (SelectedText_DlgSelectUdSubsystem(this, IDC_SUBSYSTEM).IsEmpty()) {
         AfxMessageBox(IDS_CHOOSE_SUBSYSTEM, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -224,7 +224,7 @@ BOOL CDlgSelectUdSubsystemPair::OnInitDialog() {
     FillSources();
     m_bExpanded = FALSE;
     ShowDataSetSection(this, FALSE, m_pProject, FALSE);
-    EnableControl(this, IDOK, FALSE);
+    EnableControl_DlgSelectUdSubsystem(this, IDOK, FALSE);
     return TRUE;
 }
 
@@ -246,7 +246,7 @@ void CDlgSelectUdSubsystemPair::FillReceivers() {
     CComboBox* pSources = Combo(this, IDC_SOURCE);
     if (!pReceivers || !pSources) return;
     pReceivers->ResetContent();
-    const CString strSource = SelectedText(this, IDC_SOURCE);
+    const CString strSource = SelectedText_DlgSelectUdSubsystem(this, IDC_SOURCE);
     if (strSource.IsEmpty()) return;
     CHSEASubsystemTable candidates, receivers;
     for (int i = 0; i < pSources->GetCount(); i++) {
@@ -261,8 +261,8 @@ void CDlgSelectUdSubsystemPair::FillReceivers() {
 void CDlgSelectUdSubsystemPair::FillDataSets() { FillDataSetList(this, IDC_DATA_SETS, m_pProject); }
 
 void CDlgSelectUdSubsystemPair::UpdateOk() {
-    EnableControl(this, IDOK,
-                  !SelectedText(this, IDC_SOURCE).IsEmpty() && !SelectedText(this, IDC_RECEIVER).IsEmpty());
+    EnableControl_DlgSelectUdSubsystem(this, IDOK,
+                  !SelectedText_DlgSelectUdSubsystem(this, IDC_SOURCE).IsEmpty() && !SelectedText_DlgSelectUdSubsystem(this, IDC_RECEIVER).IsEmpty());
 }
 
 void CDlgSelectUdSubsystemPair::OnFilter() {
@@ -285,7 +285,7 @@ void CDlgSelectUdSubsystemPair::OnSelchangeSource() {
 void CDlgSelectUdSubsystemPair::OnSelchangeReceiver() { UpdateOk(); }
 
 void CDlgSelectUdSubsystemPair::OnOK() {
-    if (SelectedText(this, IDC_SOURCE).IsEmpty() || SelectedText(this, IDC_RECEIVER).IsEmpty()) {
+    if (SelectedText_DlgSelectUdSubsystem(this, IDC_SOURCE).IsEmpty() || SelectedText_DlgSelectUdSubsystem(this, IDC_RECEIVER).IsEmpty()) {
         AfxMessageBox(IDS_CHOOSE_SUBSYSTEM, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -39,7 +39,7 @@ int ShowSubsystemPicker(CHSEAProject* pProject, int nListKind, LPCTSTR lpszCapti
     return nResult;
 }
 
-const bool g_bInstalled = [] {
+const bool g_documentDialogsBInstalled = [] {
     InstallDocumentDialogs();
     return true;
 }();

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr UINT IDS_MODAL_CANCEL = 1002;
-constexpr UINT IDS_CHOOSE_SUBSYSTEM = 1055;
+constexpr UINT IDS_SELECT_SUBSYSTEM_TITLE = 1055;
 
 BOOL IsFlexuralOrAcoustic(const CString& strName) { return strName.Right(2) == "-F" || strName.Right(1) == "-"; }
 
@@ -59,7 +59,7 @@ void CSelectSubsystemDlg::OnSelchangeSubsystem() {
 void CSelectSubsystemDlg::OnOK() {
     auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_SUBSYSTEM));
     if (!pCombo || pCombo->GetCurSel() < 0) {
-        AfxMessageBox(IDS_CHOOSE_SUBSYSTEM, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_SELECT_SUBSYSTEM_TITLE, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     pCombo->GetLBText(pCombo->GetCurSel(), m_strResult);

@@ -422,7 +422,7 @@ void Out(T* p, T value) {
 }
 BSTR Bstr(const CString& s) { return AfxAllocBstr(s); }
 VARIANT_BOOL VBool(BOOL b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
-CString Text(BSTR b) { return BstrToString(b); }
+CString Text_AppProxy(BSTR b) { return BstrToString(b); }
 }  // namespace
 
 #define APP_DUAL(body)                                                                                     \
@@ -455,7 +455,7 @@ STDMETHODIMP CAppProxy::XDualAppProxy::OpenProjectFile(BSTR path, IProjectFile**
     return DualCall(IID_IApplication, [&]() -> HRESULT {
         if (!pp) return E_POINTER;
         *pp = nullptr;
-        IDispatch* pDispatch = pThis->AutoOpenProjectFile(Text(path));
+        IDispatch* pDispatch = pThis->AutoOpenProjectFile(Text_AppProxy(path));
         if (!pDispatch) return E_FAIL;
         *pp = ProjectFileInterface(pDispatch);
         return S_OK;
@@ -476,25 +476,25 @@ STDMETHODIMP CAppProxy::XDualAppProxy::GetSaveAsFilename(VARIANT folder, VARIANT
     APP_DUAL(Out(p, pThis->AutoGetSaveAsFilename(folder, fileName, filter, defExt, title)));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::RemoveWaveSign(BSTR name, BSTR* p) {
-    APP_DUAL(Out(p, Bstr(pThis->AutoRemoveWaveSign(Text(name)))));
+    APP_DUAL(Out(p, Bstr(pThis->AutoRemoveWaveSign(Text_AppProxy(name)))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::GetWaveType(BSTR name, LONG* p) {
-    APP_DUAL(Out(p, pThis->AutoGetWaveType(Text(name))));
+    APP_DUAL(Out(p, pThis->AutoGetWaveType(Text_AppProxy(name))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::GetSymmetricSubsystem(BSTR name, BSTR* p) {
-    APP_DUAL(Out(p, Bstr(pThis->AutoGetSymmetricSubsystem(Text(name)))));
+    APP_DUAL(Out(p, Bstr(pThis->AutoGetSymmetricSubsystem(Text_AppProxy(name)))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::GetSubsystemSide(BSTR name, LONG* p) {
-    APP_DUAL(Out(p, pThis->AutoGetSubsystemSide(Text(name))));
+    APP_DUAL(Out(p, pThis->AutoGetSubsystemSide(Text_AppProxy(name))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::IsClosedCavity(BSTR name, VARIANT_BOOL* p) {
-    APP_DUAL(Out(p, VBool(pThis->AutoIsClosedCavity(Text(name)))));
+    APP_DUAL(Out(p, VBool(pThis->AutoIsClosedCavity(Text_AppProxy(name)))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::Output(VARIANT text, VARIANT flag, VARIANT extra1, VARIANT extra2) {
     APP_DUAL(pThis->AutoOutput(text, flag, extra1, extra2));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::CreateObject(BSTR className, IDispatch** pp) {
-    APP_DUAL(Out(pp, pThis->AutoCreateObject(Text(className))));
+    APP_DUAL(Out(pp, pThis->AutoCreateObject(Text_AppProxy(className))));
 }
 STDMETHODIMP CAppProxy::XDualAppProxy::UpdateTree(VARIANT a, VARIANT b, VARIANT c) {
     APP_DUAL(pThis->AutoUpdateTree(a, b, c));

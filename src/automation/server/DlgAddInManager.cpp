@@ -15,7 +15,7 @@ constexpr UINT kIdsAddInStartFailed = 8185;
 
 CDlgAddInManager* g_pManager = nullptr;
 
-const bool g_bInstalled = [] {
+const bool g_bAddInManagerInstalled = [] {
     COrvaneDoc::GetWindowHooks().pAddInManager = [] { ShowAddInManager(AfxGetMainWnd()); };
     COrvaneDoc::GetWindowHooks().pCloseAddInManager = [] { CloseAddInManager(); };
     return true;

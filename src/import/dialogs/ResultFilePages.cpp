@@ -12,14 +12,14 @@ namespace {
 
 constexpr int IDC_ETA_FILE = 4178;
 constexpr int IDC_ETA_BROWSE = 4187;
-constexpr UINT IDI_BROWSE = 6085;
+constexpr UINT IDI_RF_BROWSE = 6085;
 constexpr UINT IDS_ETA_TITLE = 7217;
 constexpr UINT IDS_TEXT_FILE_FILTER = 7544;
 
 // The browse buttons that show the browse icon (the kinds the imported model can hold).
 bool ShowsIcon(int nKind) { return (nKind >= 1 && nKind <= 4) || nKind == 6; }
 
-CString LoadText(UINT nID) {
+CString LoadPageText(UINT nID) {
     CString s;
     s.LoadString(nID);
     return s;
@@ -35,8 +35,8 @@ CString BaseOf(LPCTSTR lpszBasePath) {
 // The open-file dialog of a result file: the name as the initial file, no default extension,
 // the text-file filter and the title. The chosen path, or empty when cancelled.
 CString BrowseFile(CWnd* pParent, const CString& strName, UINT nTitle) {
-    const CString strFilter = LoadText(IDS_TEXT_FILE_FILTER);
-    const CString strTitle = LoadText(nTitle);
+    const CString strFilter = LoadPageText(IDS_TEXT_FILE_FILTER);
+    const CString strTitle = LoadPageText(nTitle);
     CFileDialog dlg(TRUE, nullptr, strName, OFN_EXPLORER, strFilter, pParent);
     dlg.m_ofn.lpstrTitle = strTitle;
     return dlg.DoModal() == IDOK ? dlg.GetPathName() : CString();
@@ -180,7 +180,7 @@ BOOL CKindFilePage::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     for (int i = 0; i < nKinds; ++i) {
         if (m_nTitles[static_cast<std::size_t>(i)] && ShowsIcon(i))
-            m_btnBrowse[static_cast<std::size_t>(i)].SetIcon(IDI_BROWSE, 16, 16);
+            m_btnBrowse[static_cast<std::size_t>(i)].SetIcon(IDI_RF_BROWSE, 16, 16);
         UpdateKindControls(i);
     }
     m_bInitialized = TRUE;

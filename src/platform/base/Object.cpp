@@ -9,7 +9,7 @@ struct ClassRegistry {
     std::mutex lock;
     std::map<std::string, CRuntimeClass*> byName;
 };
-ClassRegistry& Registry() {
+ClassRegistry& Registry_Object() {
     static ClassRegistry r;
     return r;
 }
@@ -29,7 +29,7 @@ BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0x
 void CObject::Serialize(CArchive&) {}
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) {
-    auto& r = Registry();
+    auto& r = Registry_Object();
     std::lock_guard<std::mutex> g(r.lock);
     r.byName.emplace(pNewClass->m_lpszClassName, pNewClass);
 }
@@ -46,7 +46,7 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 
 CRuntimeClass* CRuntimeClass::FromName(LPCSTR lpszClassName) {
     if (!lpszClassName) return nullptr;
-    auto& r = Registry();
+    auto& r = Registry_Object();
     std::lock_guard<std::mutex> g(r.lock);
     auto it = r.byName.find(lpszClassName);
     return it == r.byName.end() ? nullptr : it->second;

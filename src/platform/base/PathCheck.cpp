@@ -8,7 +8,7 @@
 
 namespace {
 
-bool IsSep(char c) { return c == '/' || c == '\\'; }
+bool IsSeparatorChar(char c) { return c == '/' || c == '\\'; }
 
 // The real location of a path that exists, else of its nearest existing ancestor with the rest
 // appended; empty when nothing of it can be resolved.
@@ -40,7 +40,7 @@ bool IsPlainFileName(const char* pszName) {
     const std::string_view name(pszName);
     if (name == "." || name == "..") return false;
     for (char c : name)
-        if (IsSep(c)) return false;
+        if (IsSeparatorChar(c)) return false;
     return true;
 }
 
@@ -50,7 +50,7 @@ bool HasParentStep(const char* pszPath) {
     std::size_t i = 0;
     while (i <= path.size()) {
         std::size_t j = i;
-        while (j < path.size() && !IsSep(path[j])) ++j;
+        while (j < path.size() && !IsSeparatorChar(path[j])) ++j;
         if (path.substr(i, j - i) == "..") return true;
         i = j + 1;
     }
@@ -60,14 +60,14 @@ bool HasParentStep(const char* pszPath) {
 bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString& strResolved) {
     if (!pszFolder || !pszRelative || !*pszRelative) return false;
     const std::string_view rel(pszRelative);
-    if (IsSep(rel.front())) return false;
+    if (IsSeparatorChar(rel.front())) return false;
     if (rel.size() >= 2 && rel[1] == ':') return false;
     // The parts of the relative path, with "." dropped and ".." taking one part back.
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i <= rel.size()) {
         std::size_t j = i;
-        while (j < rel.size() && !IsSep(rel[j])) ++j;
+        while (j < rel.size() && !IsSeparatorChar(rel[j])) ++j;
         const std::string part(rel.substr(i, j - i));
         if (part == "..") {
             if (parts.empty()) return false;
@@ -79,7 +79,7 @@ bool ResolveInsideFolder(const char* pszFolder, const char* pszRelative, CString
     }
     if (parts.empty()) return false;
     std::string folder(pszFolder);
-    while (folder.size() > 1 && IsSep(folder.back())) folder.pop_back();
+    while (folder.size() > 1 && IsSeparatorChar(folder.back())) folder.pop_back();
     if (folder.empty()) folder = ".";
     std::string joined = folder;
     for (const std::string& part : parts) joined += (joined == "/" ? "" : "/") + part;

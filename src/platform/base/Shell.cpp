@@ -11,12 +11,12 @@
 extern char** environ;
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_shellMutex;
 ShellOpenHandler g_handler;
 } // namespace
 
 ShellOpenHandler AfxSetShellOpenHandler(ShellOpenHandler handler) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_shellMutex);
     return std::exchange(g_handler, std::move(handler));
 }
 
@@ -25,7 +25,7 @@ BOOL AfxShellOpen(LPCTSTR lpszTarget) {
     if (target.IsEmpty()) return FALSE;
     ShellOpenHandler handler;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_shellMutex);
         handler = g_handler;
     }
     if (handler) return handler(target);

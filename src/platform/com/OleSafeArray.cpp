@@ -6,7 +6,7 @@
 #include "platform/com/OleException.h"
 
 namespace {
-void Check(HRESULT hr) {
+void CheckSafeArrayResult(HRESULT hr) {
     if (FAILED(hr)) AfxThrowOleException(hr);
 }
 }  // namespace
@@ -15,7 +15,7 @@ COleSafeArray::COleSafeArray(const VARIANT& varSrc) {
     VariantInit(this);
     VARIANT v;
     VariantInit(&v);
-    Check(VariantCopyInd(&v, &varSrc));
+    CheckSafeArrayResult(VariantCopyInd(&v, &varSrc));
     if (!(v.vt & VT_ARRAY)) {
         VariantClear(&v);
         AfxThrowOleException(DISP_E_TYPEMISMATCH);
@@ -50,7 +50,7 @@ void COleSafeArray::CreateOneDim(VARTYPE vtSrc, DWORD dwElements, const void* pv
         // Strings and interfaces are passed to PutElement as the pointers themselves.
         void* value = const_cast<void*>(item);
         if (vtSrc == VT_BSTR || vtSrc == VT_UNKNOWN || vtSrc == VT_DISPATCH) std::memcpy(&value, item, sizeof(void*));
-        Check(SafeArrayPutElement(parray, &index, value));
+        CheckSafeArrayResult(SafeArrayPutElement(parray, &index, value));
     }
 }
 
@@ -63,20 +63,20 @@ DWORD COleSafeArray::GetOneDimSize() const {
     return static_cast<DWORD>(hi - lo + 1);
 }
 
-void COleSafeArray::GetLBound(DWORD dwDim, LONG* pLBound) const { Check(SafeArrayGetLBound(parray, dwDim, pLBound)); }
-void COleSafeArray::GetUBound(DWORD dwDim, LONG* pUBound) const { Check(SafeArrayGetUBound(parray, dwDim, pUBound)); }
+void COleSafeArray::GetLBound(DWORD dwDim, LONG* pLBound) const { CheckSafeArrayResult(SafeArrayGetLBound(parray, dwDim, pLBound)); }
+void COleSafeArray::GetUBound(DWORD dwDim, LONG* pUBound) const { CheckSafeArrayResult(SafeArrayGetUBound(parray, dwDim, pUBound)); }
 DWORD COleSafeArray::GetElemSize() const { return SafeArrayGetElemsize(parray); }
 
 void COleSafeArray::GetElement(const LONG* rgIndices, void* pvData) const {
-    Check(SafeArrayGetElement(parray, rgIndices, pvData));
+    CheckSafeArrayResult(SafeArrayGetElement(parray, rgIndices, pvData));
 }
 
 void COleSafeArray::PutElement(const LONG* rgIndices, void* pvData) {
-    Check(SafeArrayPutElement(parray, rgIndices, pvData));
+    CheckSafeArrayResult(SafeArrayPutElement(parray, rgIndices, pvData));
 }
 
-void COleSafeArray::AccessData(void** ppvData) { Check(SafeArrayAccessData(parray, ppvData)); }
-void COleSafeArray::UnaccessData() { Check(SafeArrayUnaccessData(parray)); }
+void COleSafeArray::AccessData(void** ppvData) { CheckSafeArrayResult(SafeArrayAccessData(parray, ppvData)); }
+void COleSafeArray::UnaccessData() { CheckSafeArrayResult(SafeArrayUnaccessData(parray)); }
 
 void COleSafeArray::ResizeOneDim(DWORD dwElements) {
     if (GetDim() != 1) AfxThrowOleException(E_INVALIDARG);
@@ -86,11 +86,11 @@ void COleSafeArray::ResizeOneDim(DWORD dwElements) {
     Redim(&b);
 }
 
-void COleSafeArray::Redim(const SAFEARRAYBOUND* psaboundNew) { Check(SafeArrayRedim(parray, psaboundNew)); }
+void COleSafeArray::Redim(const SAFEARRAYBOUND* psaboundNew) { CheckSafeArrayResult(SafeArrayRedim(parray, psaboundNew)); }
 
 void COleSafeArray::Attach(VARIANT& varSrc) {
     if (!(varSrc.vt & VT_ARRAY) || (varSrc.vt & VT_BYREF)) AfxThrowOleException(E_INVALIDARG);
-    Check(VariantClear(this));
+    CheckSafeArrayResult(VariantClear(this));
     static_cast<VARIANT&>(*this) = varSrc;
     VariantInit(&varSrc);
 }

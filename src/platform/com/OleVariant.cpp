@@ -3,24 +3,24 @@
 #include "platform/com/OleException.h"
 
 namespace {
-void Check(HRESULT hr) {
+void CheckVariantResult(HRESULT hr) {
     if (FAILED(hr)) AfxThrowOleException(hr);
 }
 }  // namespace
 
 COleVariant::COleVariant(const VARIANT& varSrc) {
     VariantInit(this);
-    Check(VariantCopy(this, &varSrc));
+    CheckVariantResult(VariantCopy(this, &varSrc));
 }
 
 COleVariant::COleVariant(const VARIANT* pSrc) {
     VariantInit(this);
-    if (pSrc) Check(VariantCopy(this, pSrc));
+    if (pSrc) CheckVariantResult(VariantCopy(this, pSrc));
 }
 
 COleVariant::COleVariant(const COleVariant& varSrc) : VARIANT() {
     VariantInit(this);
-    Check(VariantCopy(this, &varSrc));
+    CheckVariantResult(VariantCopy(this, &varSrc));
 }
 
 COleVariant::COleVariant(COleVariant&& varSrc) noexcept : VARIANT(varSrc) { VariantInit(&varSrc); }
@@ -85,12 +85,12 @@ COleVariant::COleVariant(CY cySrc) {
 }
 
 COleVariant& COleVariant::operator=(const VARIANT& varSrc) {
-    Check(VariantCopy(this, &varSrc));
+    CheckVariantResult(VariantCopy(this, &varSrc));
     return *this;
 }
 
 COleVariant& COleVariant::operator=(const COleVariant& varSrc) {
-    Check(VariantCopy(this, &varSrc));
+    CheckVariantResult(VariantCopy(this, &varSrc));
     return *this;
 }
 
@@ -130,11 +130,11 @@ COleVariant& COleVariant::operator=(double dblSrc) {
 void COleVariant::ChangeType(VARTYPE vartype, const VARIANT* pSrc) {
     if (!pSrc) pSrc = this;
     if (pSrc == this && vt == vartype) return;
-    Check(VariantChangeType(this, pSrc, 0, vartype));
+    CheckVariantResult(VariantChangeType(this, pSrc, 0, vartype));
 }
 
 void COleVariant::Attach(VARIANT& varSrc) {
-    Check(VariantClear(this));
+    CheckVariantResult(VariantClear(this));
     static_cast<VARIANT&>(*this) = varSrc;
     VariantInit(&varSrc);
 }

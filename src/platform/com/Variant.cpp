@@ -39,10 +39,10 @@ bool IsValidVt(VARTYPE vt) {
 
 // ---- numbers -------------------------------------------------------------------------------
 
-enum class Kind { Empty, Int, Real, Cy, Dec, Str, Other };
+enum class Kind_Variant { Empty, Int, Real, Cy, Dec, Str, Other };
 
-struct Num {
-    Kind kind = Kind::Other;
+struct Num_Variant {
+    Kind_Variant kind = Kind_Variant::Other;
     i128 i = 0;        // Int
     double r = 0;      // Real
     LONGLONG cy = 0;   // Cy
@@ -149,7 +149,7 @@ bool ParseDecimalText(const std::string& text, i128& mantissa, int& scale) {
     return true;
 }
 
-bool ParseDouble(const std::string& text, double& out) {
+bool ParseDouble_Variant(const std::string& text, double& out) {
     std::string t = Trim(text);
     if (t.empty()) return false;
     i128 m;
@@ -160,62 +160,62 @@ bool ParseDouble(const std::string& text, double& out) {
     return end && *end == '\0';
 }
 
-Num NumOf(const VARIANT& v) {
-    Num n;
+Num_Variant NumOf(const VARIANT& v) {
+    Num_Variant n;
     switch (v.vt) {
-        case VT_EMPTY: n.kind = Kind::Empty; break;
-        case VT_I1: n.kind = Kind::Int; n.i = v.cVal; break;
-        case VT_UI1: n.kind = Kind::Int; n.i = v.bVal; break;
-        case VT_I2: n.kind = Kind::Int; n.i = v.iVal; break;
-        case VT_UI2: n.kind = Kind::Int; n.i = v.uiVal; break;
-        case VT_I4: n.kind = Kind::Int; n.i = v.lVal; break;
-        case VT_UI4: n.kind = Kind::Int; n.i = v.ulVal; break;
-        case VT_INT: n.kind = Kind::Int; n.i = v.intVal; break;
-        case VT_UINT: n.kind = Kind::Int; n.i = v.uintVal; break;
-        case VT_I8: n.kind = Kind::Int; n.i = v.llVal; break;
-        case VT_UI8: n.kind = Kind::Int; n.i = v.ullVal; break;
-        case VT_BOOL: n.kind = Kind::Int; n.i = v.boolVal ? -1 : 0; break;
-        case VT_R4: n.kind = Kind::Real; n.r = v.fltVal; break;
-        case VT_R8: n.kind = Kind::Real; n.r = v.dblVal; break;
-        case VT_DATE: n.kind = Kind::Real; n.r = v.date; break;
-        case VT_CY: n.kind = Kind::Cy; n.cy = v.cyVal.int64; break;
-        case VT_DECIMAL: n.kind = Kind::Dec; n.dec = v.decVal; break;
-        case VT_BSTR: n.kind = Kind::Str; break;
+        case VT_EMPTY: n.kind = Kind_Variant::Empty; break;
+        case VT_I1: n.kind = Kind_Variant::Int; n.i = v.cVal; break;
+        case VT_UI1: n.kind = Kind_Variant::Int; n.i = v.bVal; break;
+        case VT_I2: n.kind = Kind_Variant::Int; n.i = v.iVal; break;
+        case VT_UI2: n.kind = Kind_Variant::Int; n.i = v.uiVal; break;
+        case VT_I4: n.kind = Kind_Variant::Int; n.i = v.lVal; break;
+        case VT_UI4: n.kind = Kind_Variant::Int; n.i = v.ulVal; break;
+        case VT_INT: n.kind = Kind_Variant::Int; n.i = v.intVal; break;
+        case VT_UINT: n.kind = Kind_Variant::Int; n.i = v.uintVal; break;
+        case VT_I8: n.kind = Kind_Variant::Int; n.i = v.llVal; break;
+        case VT_UI8: n.kind = Kind_Variant::Int; n.i = v.ullVal; break;
+        case VT_BOOL: n.kind = Kind_Variant::Int; n.i = v.boolVal ? -1 : 0; break;
+        case VT_R4: n.kind = Kind_Variant::Real; n.r = v.fltVal; break;
+        case VT_R8: n.kind = Kind_Variant::Real; n.r = v.dblVal; break;
+        case VT_DATE: n.kind = Kind_Variant::Real; n.r = v.date; break;
+        case VT_CY: n.kind = Kind_Variant::Cy; n.cy = v.cyVal.int64; break;
+        case VT_DECIMAL: n.kind = Kind_Variant::Dec; n.dec = v.decVal; break;
+        case VT_BSTR: n.kind = Kind_Variant::Str; break;
         default: break;
     }
     return n;
 }
 
 // The numeric value of a string: an exact integer when it is one, else a real.
-HRESULT NumFromString(BSTR b, Num& n) {
+HRESULT NumFromString(BSTR b, Num_Variant& n) {
     std::string t = Trim(BstrToString(b).str());
     i128 m;
     int sc;
     if (t.empty() || !ParseDecimalText(t, m, sc)) return DISP_E_TYPEMISMATCH;
     if (sc == 0) {
-        n.kind = Kind::Int;
+        n.kind = Kind_Variant::Int;
         n.i = m;
         return S_OK;
     }
-    if (!ParseDouble(t, n.r)) return DISP_E_TYPEMISMATCH;
-    n.kind = Kind::Real;
+    if (!ParseDouble_Variant(t, n.r)) return DISP_E_TYPEMISMATCH;
+    n.kind = Kind_Variant::Real;
     return S_OK;
 }
 
-HRESULT ToInteger(const Num& n, i128 lo, i128 hi, i128& out) {
+HRESULT ToInteger(const Num_Variant& n, i128 lo, i128 hi, i128& out) {
     i128 v = 0;
     switch (n.kind) {
-        case Kind::Empty: v = 0; break;
-        case Kind::Int: v = n.i; break;
-        case Kind::Real: {
+        case Kind_Variant::Empty: v = 0; break;
+        case Kind_Variant::Int: v = n.i; break;
+        case Kind_Variant::Real: {
             if (!std::isfinite(n.r)) return DISP_E_OVERFLOW;
             double r = std::nearbyint(n.r);
             if (r < -1.8e19 || r > 1.8e19) return DISP_E_OVERFLOW;
             v = static_cast<i128>(r);
             break;
         }
-        case Kind::Cy: v = DivRoundEven(n.cy, 10000); break;
-        case Kind::Dec: {
+        case Kind_Variant::Cy: v = DivRoundEven(n.cy, 10000); break;
+        case Kind_Variant::Dec: {
             i128 m = DivRoundEven(DecMantissa(n.dec), Pow10(n.dec.scale));
             v = (n.dec.sign & DECIMAL_NEG) ? -m : m;
             break;
@@ -227,24 +227,24 @@ HRESULT ToInteger(const Num& n, i128 lo, i128 hi, i128& out) {
     return S_OK;
 }
 
-HRESULT ToReal(const Num& n, double& out) {
+HRESULT ToReal(const Num_Variant& n, double& out) {
     switch (n.kind) {
-        case Kind::Empty: out = 0; return S_OK;
-        case Kind::Int: out = static_cast<double>(n.i); return S_OK;
-        case Kind::Real: out = n.r; return S_OK;
-        case Kind::Cy: out = static_cast<double>(n.cy) / 10000.0; return S_OK;
-        case Kind::Dec: out = DecToDouble(n.dec); return S_OK;
+        case Kind_Variant::Empty: out = 0; return S_OK;
+        case Kind_Variant::Int: out = static_cast<double>(n.i); return S_OK;
+        case Kind_Variant::Real: out = n.r; return S_OK;
+        case Kind_Variant::Cy: out = static_cast<double>(n.cy) / 10000.0; return S_OK;
+        case Kind_Variant::Dec: out = DecToDouble(n.dec); return S_OK;
         default: return DISP_E_TYPEMISMATCH;
     }
 }
 
-HRESULT ToDecimal(const Num& n, DECIMAL& out) {
+HRESULT ToDecimal(const Num_Variant& n, DECIMAL& out) {
     switch (n.kind) {
-        case Kind::Empty: return MakeDec(0, 0, out) ? S_OK : DISP_E_OVERFLOW;
-        case Kind::Int: return MakeDec(n.i, 0, out) ? S_OK : DISP_E_OVERFLOW;
-        case Kind::Cy: return MakeDec(n.cy, 4, out) ? S_OK : DISP_E_OVERFLOW;
-        case Kind::Dec: out = n.dec; return S_OK;
-        case Kind::Real: {
+        case Kind_Variant::Empty: return MakeDec(0, 0, out) ? S_OK : DISP_E_OVERFLOW;
+        case Kind_Variant::Int: return MakeDec(n.i, 0, out) ? S_OK : DISP_E_OVERFLOW;
+        case Kind_Variant::Cy: return MakeDec(n.cy, 4, out) ? S_OK : DISP_E_OVERFLOW;
+        case Kind_Variant::Dec: out = n.dec; return S_OK;
+        case Kind_Variant::Real: {
             if (!std::isfinite(n.r)) return DISP_E_OVERFLOW;
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.15g", n.r);
@@ -292,7 +292,7 @@ std::string RealToString(double v, int precision) {
 }
 
 // Days since 0000-03-01 for a proleptic Gregorian date, and back.
-LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
+LONGLONG DaysFromCivil_Variant(LONGLONG y, unsigned m, unsigned d) {
     y -= m <= 2;
     LONGLONG era = (y >= 0 ? y : y - 399) / 400;
     unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -301,7 +301,7 @@ LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<LONGLONG>(doe);
 }
 
-void CivilFromDays(LONGLONG z, LONGLONG& y, unsigned& m, unsigned& d) {
+void CivilFromDays_Variant(LONGLONG z, LONGLONG& y, unsigned& m, unsigned& d) {
     LONGLONG era = (z >= 0 ? z : z - 146096) / 146097;
     unsigned doe = static_cast<unsigned>(z - era * 146097);
     unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -313,7 +313,7 @@ void CivilFromDays(LONGLONG z, LONGLONG& y, unsigned& m, unsigned& d) {
     y += m <= 2;
 }
 
-const LONGLONG kDateEpoch = DaysFromCivil(1899, 12, 30);
+const LONGLONG kDateEpoch = DaysFromCivil_Variant(1899, 12, 30);
 constexpr double kDateMin = -657434.0;          // 0100-01-01
 constexpr double kDateMax = 2958465.99999999;   // 9999-12-31 23:59:59
 
@@ -339,7 +339,7 @@ HRESULT DateToString(DATE dt, std::string& out) {
     }
     LONGLONG y;
     unsigned m, d;
-    CivilFromDays(kDateEpoch + days, y, m, d);
+    CivilFromDays_Variant(kDateEpoch + days, y, m, d);
     std::snprintf(buf, sizeof buf, "%u/%u/%lld", m, d, static_cast<long long>(y));
     out = buf;
     if (secs) out += " " + time;
@@ -357,17 +357,17 @@ HRESULT DateFromString(const std::string& text, DATE& out) {
     std::size_t pos = 0;
     if (std::sscanf(t.c_str(), "%d/%d/%d%n", &a, &b, &c, &used) == 3) {
         if (a < 1 || a > 12 || b < 1 || b > 31 || c < 100 || c > 9999) return DISP_E_TYPEMISMATCH;
-        days = DaysFromCivil(c, static_cast<unsigned>(a), static_cast<unsigned>(b)) - kDateEpoch;
+        days = DaysFromCivil_Variant(c, static_cast<unsigned>(a), static_cast<unsigned>(b)) - kDateEpoch;
         LONGLONG y; unsigned m, d;
-        CivilFromDays(kDateEpoch + days, y, m, d);
+        CivilFromDays_Variant(kDateEpoch + days, y, m, d);
         if (static_cast<int>(d) != b) return DISP_E_TYPEMISMATCH;
         haveDate = true;
         pos = static_cast<std::size_t>(used);
     } else if (std::sscanf(t.c_str(), "%d-%d-%d%n", &c, &a, &b, &used) == 3) {
         if (a < 1 || a > 12 || b < 1 || b > 31 || c < 100 || c > 9999) return DISP_E_TYPEMISMATCH;
-        days = DaysFromCivil(c, static_cast<unsigned>(a), static_cast<unsigned>(b)) - kDateEpoch;
+        days = DaysFromCivil_Variant(c, static_cast<unsigned>(a), static_cast<unsigned>(b)) - kDateEpoch;
         LONGLONG y; unsigned m, d;
-        CivilFromDays(kDateEpoch + days, y, m, d);
+        CivilFromDays_Variant(kDateEpoch + days, y, m, d);
         if (static_cast<int>(d) != b) return DISP_E_TYPEMISMATCH;
         haveDate = true;
         pos = static_cast<std::size_t>(used);
@@ -417,8 +417,8 @@ HRESULT ToText(const VARIANT& v, USHORT wFlags, std::string& out) {
             return S_OK;
         }
         default: {
-            Num n = NumOf(v);
-            if (n.kind != Kind::Int) return DISP_E_TYPEMISMATCH;
+            Num_Variant n = NumOf(v);
+            if (n.kind != Kind_Variant::Int) return DISP_E_TYPEMISMATCH;
             out = I128ToString(n.i);
             return S_OK;
         }
@@ -446,7 +446,7 @@ HRESULT ConvertFromObject(const VARIANT& src, VARIANT& dst, USHORT wFlags, VARTY
 }
 
 template <class T>
-HRESULT SetInt(const Num& n, i128 lo, i128 hi, T& field) {
+HRESULT SetInt(const Num_Variant& n, i128 lo, i128 hi, T& field) {
     i128 v;
     HRESULT hr = ToInteger(n, lo, hi, v);
     if (SUCCEEDED(hr)) field = static_cast<T>(v);
@@ -487,8 +487,8 @@ HRESULT Convert(const VARIANT& src, VARIANT& dst, USHORT wFlags, VARTYPE vt) {
         return S_OK;
     }
 
-    Num n = NumOf(src);
-    if (n.kind == Kind::Str) {
+    Num_Variant n = NumOf(src);
+    if (n.kind == Kind_Variant::Str) {
         std::string text = BstrToString(src.bstrVal).str();
         if (vt == VT_DATE) {
             DATE d;
@@ -526,7 +526,7 @@ HRESULT Convert(const VARIANT& src, VARIANT& dst, USHORT wFlags, VARTYPE vt) {
         }
         HRESULT hr = NumFromString(src.bstrVal, n);
         if (FAILED(hr)) return hr;
-    } else if (n.kind == Kind::Other) {
+    } else if (n.kind == Kind_Variant::Other) {
         return DISP_E_BADVARTYPE;
     }
 
@@ -547,8 +547,8 @@ HRESULT Convert(const VARIANT& src, VARIANT& dst, USHORT wFlags, VARTYPE vt) {
         case VT_BOOL: {
             double r;
             hr = ToReal(n, r);
-            if (n.kind == Kind::Int) r = n.i != 0 ? 1 : 0;
-            if (n.kind == Kind::Dec) r = DecMantissa(n.dec) != 0 ? 1 : 0;
+            if (n.kind == Kind_Variant::Int) r = n.i != 0 ? 1 : 0;
+            if (n.kind == Kind_Variant::Dec) r = DecMantissa(n.dec) != 0 ? 1 : 0;
             out.boolVal = r != 0 ? VARIANT_TRUE : VARIANT_FALSE;
             break;
         }
@@ -569,16 +569,16 @@ HRESULT Convert(const VARIANT& src, VARIANT& dst, USHORT wFlags, VARTYPE vt) {
         }
         case VT_CY: {
             i128 cy = 0;
-            if (n.kind == Kind::Real) {
+            if (n.kind == Kind_Variant::Real) {
                 double r = std::nearbyint(n.r * 10000.0);
                 if (!std::isfinite(r) || std::fabs(r) >= 9.2233720368547758e18) hr = DISP_E_OVERFLOW;
                 else cy = static_cast<i128>(r);
-            } else if (n.kind == Kind::Dec) {
+            } else if (n.kind == Kind_Variant::Dec) {
                 int sc = n.dec.scale;
                 i128 m = DecMantissa(n.dec);
                 cy = sc <= 4 ? m * Pow10(4 - sc) : DivRoundEven(m, Pow10(sc - 4));
                 if (n.dec.sign & DECIMAL_NEG) cy = -cy;
-            } else if (n.kind == Kind::Int) {
+            } else if (n.kind == Kind_Variant::Int) {
                 cy = n.i * 10000;
             }
             if (SUCCEEDED(hr) && (cy < INT64_MIN || cy > INT64_MAX)) hr = DISP_E_OVERFLOW;

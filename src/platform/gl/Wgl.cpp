@@ -17,7 +17,7 @@ struct CGLDC {
 std::mutex g_lock;
 std::set<CGLDC*> g_dcs;
 
-CGLDC* Find(HDC hDC) {
+CGLDC* Find_Wgl(HDC hDC) {
     std::lock_guard<std::mutex> lock(g_lock);
     auto* p = reinterpret_cast<CGLDC*>(hDC);
     return g_dcs.count(p) ? p : nullptr;
@@ -61,12 +61,12 @@ BOOL AfxReleaseGLDC(HDC hDC) {
 }
 
 CGLSurface* AfxGetGLSurface(HDC hDC) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     return dc ? dc->surface.get() : nullptr;
 }
 
 int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!dc || !ppfd) return 0;
     PIXELFORMATDESCRIPTOR have{};
     dc->surface->DescribePixelFormat(have);
@@ -75,26 +75,26 @@ int ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* ppfd) {
 }
 
 BOOL SetPixelFormat(HDC hDC, int iPixelFormat, const PIXELFORMATDESCRIPTOR*) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!dc || iPixelFormat != 1) return FALSE;
     dc->nPixelFormat = iPixelFormat;
     return TRUE;
 }
 
 int GetPixelFormat(HDC hDC) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     return dc ? dc->nPixelFormat : 0;
 }
 
 int DescribePixelFormat(HDC hDC, int iPixelFormat, UINT nBytes, LPPIXELFORMATDESCRIPTOR ppfd) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!dc || iPixelFormat != 1) return 0;
     if (ppfd && nBytes >= sizeof(PIXELFORMATDESCRIPTOR)) dc->surface->DescribePixelFormat(*ppfd);
     return 1;
 }
 
 BOOL SwapBuffers(HDC hDC) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     return dc ? dc->surface->SwapBuffers() : FALSE;
 }
 
@@ -106,7 +106,7 @@ HPALETTE CreatePalette(const LOGPALETTE* plpal) {
 }
 
 UINT GetSystemPaletteEntries(HDC hDC, UINT iStart, UINT cEntries, PALETTEENTRY* pPalEntries) {
-    if (!Find(hDC)) return 0;
+    if (!Find_Wgl(hDC)) return 0;
     if (!pPalEntries) return kSystemPaletteSize;
     UINT n = 0;
     for (UINT i = iStart; i < kSystemPaletteSize && n < cEntries; ++i, ++n) {
@@ -119,7 +119,7 @@ UINT GetSystemPaletteEntries(HDC hDC, UINT iStart, UINT cEntries, PALETTEENTRY* 
 }
 
 HPALETTE SelectPalette(HDC hDC, HPALETTE hPal, BOOL) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!dc) return nullptr;
     HPALETTE old = dc->hPalette;
     dc->hPalette = hPal;
@@ -127,7 +127,7 @@ HPALETTE SelectPalette(HDC hDC, HPALETTE hPal, BOOL) {
 }
 
 UINT RealizePalette(HDC hDC) {
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!dc || !dc->hPalette) return 0;
     CPalette* p = CPalette::FromHandle(dc->hPalette);
     return p ? static_cast<UINT>(p->GetEntryCount()) : 0;
@@ -152,7 +152,7 @@ CGLRC* FindRC(HGLRC h) {
 } // namespace
 
 HGLRC wglCreateContext(HDC hDC) {
-    if (!Find(hDC)) return nullptr;
+    if (!Find_Wgl(hDC)) return nullptr;
     auto* rc = new CGLRC{hDC};
     std::lock_guard<std::mutex> lock(g_lock);
     g_rcs.insert(rc);
@@ -165,7 +165,7 @@ BOOL wglMakeCurrent(HDC hDC, HGLRC hglrc) {
         return TRUE;
     }
     CGLRC* rc = FindRC(hglrc);
-    CGLDC* dc = Find(hDC);
+    CGLDC* dc = Find_Wgl(hDC);
     if (!rc || !dc || rc->hDC != hDC) return FALSE;
     if (!dc->surface->MakeCurrent()) return FALSE;
     t_current = rc;

@@ -48,7 +48,7 @@ struct SlopeProbe {
     }
 };
 
-void Fit(std::vector<double> x, std::vector<double> y, double& aOut, double& bOut, double& abdevOut) {
+void Fit_LineFit(std::vector<double> x, std::vector<double> y, double& aOut, double& bOut, double& abdevOut) {
     const std::size_t n = x.size();
     if (n < 2)
         throw std::invalid_argument("medfit: at least two points are needed");
@@ -134,7 +134,7 @@ void medfit(const double x[], const double y[], int ndata, double* a, double* b,
     if (ndata < 2)
         throw std::invalid_argument("medfit: at least two points are needed");
     double ra, rb, rd;
-    Fit(std::vector<double>(x + 1, x + 1 + ndata), std::vector<double>(y + 1, y + 1 + ndata), ra, rb, rd);
+    Fit_LineFit(std::vector<double>(x + 1, x + 1 + ndata), std::vector<double>(y + 1, y + 1 + ndata), ra, rb, rd);
     *a = ra;
     *b = rb;
     if (abdev)
@@ -145,7 +145,7 @@ void medfit(const float x[], const float y[], int ndata, float* a, float* b, flo
     if (ndata < 2)
         throw std::invalid_argument("medfit: at least two points are needed");
     double ra, rb, rd;
-    Fit(std::vector<double>(x + 1, x + 1 + ndata), std::vector<double>(y + 1, y + 1 + ndata), ra, rb, rd);
+    Fit_LineFit(std::vector<double>(x + 1, x + 1 + ndata), std::vector<double>(y + 1, y + 1 + ndata), ra, rb, rd);
     *a = static_cast<float>(ra);
     *b = static_cast<float>(rb);
     if (abdev)

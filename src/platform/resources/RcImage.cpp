@@ -39,7 +39,7 @@ void ReadImage(CRcTokenizer& tok, CResourceScript& script, const RcResourceHeade
     script.SetResource(header, data);
 }
 
-const bool s_registered = [] {
+const bool s_registered_RcImage = [] {
     RegisterRcResourceType("BITMAP", ReadImage);
     RegisterRcResourceType("ICON", ReadImage);
     RegisterRcResourceType("CURSOR", ReadImage);

@@ -149,14 +149,14 @@ void ReadAccelerators(CRcTokenizer& tok, CResourceScript& script, const RcResour
     script.SetResource(header, std::move(table));
 }
 
-const bool s_registered = [] {
+const bool s_registered_RcMenu = [] {
     RegisterRcResourceType("MENU", ReadMenu);
     RegisterRcResourceType("ACCELERATORS", ReadAccelerators);
     return true;
 }();
 
 template <class T>
-std::shared_ptr<const T> Find(const char* type, UINT nID) {
+std::shared_ptr<const T> Find_RcMenu(const char* type, UINT nID) {
     auto script = AfxGetResourceScript();
     if (!script) return nullptr;
     const std::any* a = script->FindResource(type, nID);
@@ -166,8 +166,8 @@ std::shared_ptr<const T> Find(const char* type, UINT nID) {
 
 } // namespace
 
-std::shared_ptr<const RcMenu> AfxFindMenuResource(UINT nID) { return Find<RcMenu>("MENU", nID); }
+std::shared_ptr<const RcMenu> AfxFindMenuResource(UINT nID) { return Find_RcMenu<RcMenu>("MENU", nID); }
 
 std::shared_ptr<const RcAcceleratorTable> AfxFindAcceleratorResource(UINT nID) {
-    return Find<RcAcceleratorTable>("ACCELERATORS", nID);
+    return Find_RcMenu<RcAcceleratorTable>("ACCELERATORS", nID);
 }

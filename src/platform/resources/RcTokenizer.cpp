@@ -13,8 +13,8 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 constexpr int kMaxMacroDepth = 32;
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart_RcTokenizer(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar_RcTokenizer(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -356,15 +356,15 @@ RcToken CRcTokenizer::LexIn(Source& s) {
                 while (s.pos < x.size() && std::isdigit(static_cast<unsigned char>(x[s.pos]))) v = v * 10 + static_cast<unsigned>(x[s.pos++] - '0');
             }
             while (s.pos < x.size() && (Upper(x[s.pos]) == 'L' || Upper(x[s.pos]) == 'U')) ++s.pos;
-            if (s.pos < x.size() && IsNameChar(x[s.pos])) Fail(t, "bad number '" + x.substr(start, s.pos - start + 1) + "'");
+            if (s.pos < x.size() && IsNameChar_RcTokenizer(x[s.pos])) Fail(t, "bad number '" + x.substr(start, s.pos - start + 1) + "'");
             t.text = x.substr(start, s.pos - start);
             t.value = static_cast<long long>(v);
             return t;
         }
-        if (IsNameStart(c)) {
+        if (IsNameStart_RcTokenizer(c)) {
             t.kind = RcToken::Name;
             std::size_t start = s.pos;
-            while (s.pos < x.size() && IsNameChar(x[s.pos])) ++s.pos;
+            while (s.pos < x.size() && IsNameChar_RcTokenizer(x[s.pos])) ++s.pos;
             t.text = x.substr(start, s.pos - start);
             return t;
         }
@@ -389,7 +389,7 @@ void CRcTokenizer::Directive(Source& s, const std::string& line, int lineNo) {
     std::size_t p = 1;
     while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
     std::size_t start = p;
-    while (p < line.size() && IsNameChar(line[p])) ++p;
+    while (p < line.size() && IsNameChar_RcTokenizer(line[p])) ++p;
     const std::string name = line.substr(start, p - start);
     std::string rest = line.substr(p);
 
@@ -447,8 +447,8 @@ void CRcTokenizer::Directive(Source& s, const std::string& line, int lineNo) {
         std::size_t q = 0;
         while (q < rest.size() && (rest[q] == ' ' || rest[q] == '\t')) ++q;
         std::size_t ns = q;
-        while (q < rest.size() && IsNameChar(rest[q])) ++q;
-        if (q == ns || !IsNameStart(rest[ns])) Fail(at, "#define needs a name");
+        while (q < rest.size() && IsNameChar_RcTokenizer(rest[q])) ++q;
+        if (q == ns || !IsNameStart_RcTokenizer(rest[ns])) Fail(at, "#define needs a name");
         if (q < rest.size() && rest[q] == '(') return; // function-like macros are not used in scripts
         Define(rest.substr(ns, q - ns), rest.substr(q));
     } else if (name == "undef") {

@@ -40,7 +40,7 @@ void ReadToolBar(CRcTokenizer& tok, CResourceScript& script, const RcResourceHea
     script.SetResource(header, std::shared_ptr<const RcToolBar>(bar));
 }
 
-const bool s_registered = [] {
+const bool s_registered_RcToolBar = [] {
     RegisterRcResourceType("TOOLBAR", ReadToolBar);
     return true;
 }();

@@ -14,14 +14,14 @@ std::string UpperCase(std::string s) {
     return s;
 }
 
-struct Registry {
+struct Registry_ResourceScript {
     std::mutex mutex;
     std::map<std::string, RcResourceParser> types;
     std::map<std::string, RcStatementParser> statements;
 };
 
-Registry& Parsers() {
-    static Registry* r = new Registry; // never destroyed: parsers may register from any static
+Registry_ResourceScript& Parsers() {
+    static Registry_ResourceScript* r = new Registry_ResourceScript; // never destroyed: parsers may register from any static
     return *r;
 }
 
@@ -93,13 +93,13 @@ const bool s_builtins = [] {
 } // namespace
 
 void RegisterRcResourceType(const char* type, RcResourceParser parser) {
-    Registry& r = Parsers();
+    Registry_ResourceScript& r = Parsers();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.types[UpperCase(type)] = std::move(parser);
 }
 
 void RegisterRcStatement(const char* keyword, RcStatementParser parser) {
-    Registry& r = Parsers();
+    Registry_ResourceScript& r = Parsers();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.statements[UpperCase(keyword)] = std::move(parser);
 }
@@ -128,7 +128,7 @@ bool CResourceScript::Parse(const std::string& text, const char* pszPath, CStrin
     m_folder = GetFolderOf(path.c_str());
     try {
         CRcTokenizer tok(text, path);
-        Registry& reg = Parsers();
+        Registry_ResourceScript& reg = Parsers();
         for (;;) {
             RcToken t = tok.Next();
             if (t.kind == RcToken::End) break;

@@ -43,7 +43,7 @@ bool Resolve(HKEY hKey, KeyRef& ref) {
     return true;
 }
 
-HKEY NewHandle(CSettingsStore* store, std::string path, REGSAM access) {
+HKEY NewHandle_Registry(CSettingsStore* store, std::string path, REGSAM access) {
     HKEY h = new HKEY__{store, std::move(path), access};
     std::lock_guard<std::mutex> lock(g_handleMutex);
     LiveHandles().insert(h);
@@ -115,7 +115,7 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM sam, PHKEY phkResult, bool 
     } else if (!store.KeyExists(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
-    *phkResult = NewHandle(parent.store, std::move(path), sam ? sam : KEY_READ);
+    *phkResult = NewHandle_Registry(parent.store, std::move(path), sam ? sam : KEY_READ);
     return ERROR_SUCCESS;
 }
 

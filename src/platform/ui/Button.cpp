@@ -154,12 +154,12 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct ButtonRegistrar {
+    ButtonRegistrar() {
         kv_ui::RegisterControlClass({WC_BUTTON, [] { return std::make_unique<ButtonState>(); }, [] { return new CButton; }});
         kv_ui::RegisterControlClass({WC_STATIC, [] { return std::make_unique<StaticState>(); }, [] { return new CStatic; }});
     }
-} g_registrar;
+} g_ButtonRegistrar;
 
 } // namespace
 

@@ -232,13 +232,13 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct ComboBoxRegistrar {
+    ComboBoxRegistrar() {
         kv_ui::RegisterControlClass({WC_COMBOBOX, [] { return std::make_unique<ComboState>(); }, [] { return new CComboBox; }});
     }
-} g_registrar;
+} g_ComboBoxRegistrar;
 
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+LRESULT ComboBoxSend(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return w->m_hWnd ? ::SendMessage(w->m_hWnd, msg, wp, lp) : CB_ERR;
 }
 WPARAM Idx(int i) { return static_cast<WPARAM>(static_cast<INT_PTR>(i)); }
@@ -250,25 +250,25 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
     return CWnd::Create(WC_COMBOBOX, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-int CComboBox::GetCount() const { return static_cast<int>(Send(this, CB_GETCOUNT)); }
-int CComboBox::GetCurSel() const { return static_cast<int>(Send(this, CB_GETCURSEL)); }
-int CComboBox::SetCurSel(int nSelect) { return static_cast<int>(Send(this, CB_SETCURSEL, Idx(nSelect))); }
-DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(Send(this, CB_GETEDITSEL)); }
+int CComboBox::GetCount() const { return static_cast<int>(ComboBoxSend(this, CB_GETCOUNT)); }
+int CComboBox::GetCurSel() const { return static_cast<int>(ComboBoxSend(this, CB_GETCURSEL)); }
+int CComboBox::SetCurSel(int nSelect) { return static_cast<int>(ComboBoxSend(this, CB_SETCURSEL, Idx(nSelect))); }
+DWORD CComboBox::GetEditSel() const { return static_cast<DWORD>(ComboBoxSend(this, CB_GETEDITSEL)); }
 BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar) {
-    return Send(this, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(nStartChar), static_cast<WORD>(nEndChar))) == TRUE;
+    return ComboBoxSend(this, CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(nStartChar), static_cast<WORD>(nEndChar))) == TRUE;
 }
-BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(Send(this, CB_LIMITTEXT, Idx(nMaxChars))); }
-DWORD_PTR CComboBox::GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(Send(this, CB_GETITEMDATA, Idx(nIndex))); }
+BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(ComboBoxSend(this, CB_LIMITTEXT, Idx(nMaxChars))); }
+DWORD_PTR CComboBox::GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(ComboBoxSend(this, CB_GETITEMDATA, Idx(nIndex))); }
 int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(Send(this, CB_SETITEMDATA, Idx(nIndex), static_cast<LPARAM>(dwItemData)));
+    return static_cast<int>(ComboBoxSend(this, CB_SETITEMDATA, Idx(nIndex), static_cast<LPARAM>(dwItemData)));
 }
 void* CComboBox::GetItemDataPtr(int nIndex) const {
-    LRESULT r = Send(this, CB_GETITEMDATA, Idx(nIndex));
+    LRESULT r = ComboBoxSend(this, CB_GETITEMDATA, Idx(nIndex));
     return r == CB_ERR ? reinterpret_cast<void*>(static_cast<INT_PTR>(-1)) : reinterpret_cast<void*>(r);
 }
 int CComboBox::SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData)); }
 int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const {
-    return static_cast<int>(Send(this, CB_GETLBTEXT, Idx(nIndex), reinterpret_cast<LPARAM>(lpszText)));
+    return static_cast<int>(ComboBoxSend(this, CB_GETLBTEXT, Idx(nIndex), reinterpret_cast<LPARAM>(lpszText)));
 }
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
     int n = GetLBTextLen(nIndex);
@@ -281,34 +281,34 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const {
     buf.resize(static_cast<std::size_t>(n));
     rString = buf;
 }
-int CComboBox::GetLBTextLen(int nIndex) const { return static_cast<int>(Send(this, CB_GETLBTEXTLEN, Idx(nIndex))); }
-int CComboBox::AddString(LPCTSTR lpszString) { return static_cast<int>(Send(this, CB_ADDSTRING, 0, Str(lpszString))); }
+int CComboBox::GetLBTextLen(int nIndex) const { return static_cast<int>(ComboBoxSend(this, CB_GETLBTEXTLEN, Idx(nIndex))); }
+int CComboBox::AddString(LPCTSTR lpszString) { return static_cast<int>(ComboBoxSend(this, CB_ADDSTRING, 0, Str(lpszString))); }
 int CComboBox::InsertString(int nIndex, LPCTSTR lpszString) {
-    return static_cast<int>(Send(this, CB_INSERTSTRING, Idx(nIndex), Str(lpszString)));
+    return static_cast<int>(ComboBoxSend(this, CB_INSERTSTRING, Idx(nIndex), Str(lpszString)));
 }
-int CComboBox::DeleteString(UINT nIndex) { return static_cast<int>(Send(this, CB_DELETESTRING, nIndex)); }
-void CComboBox::ResetContent() { Send(this, CB_RESETCONTENT); }
+int CComboBox::DeleteString(UINT nIndex) { return static_cast<int>(ComboBoxSend(this, CB_DELETESTRING, nIndex)); }
+void CComboBox::ResetContent() { ComboBoxSend(this, CB_RESETCONTENT); }
 int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const {
-    return static_cast<int>(Send(this, CB_FINDSTRING, Idx(nStartAfter), Str(lpszString)));
+    return static_cast<int>(ComboBoxSend(this, CB_FINDSTRING, Idx(nStartAfter), Str(lpszString)));
 }
 int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const {
-    return static_cast<int>(Send(this, CB_FINDSTRINGEXACT, Idx(nIndexStart), Str(lpszFind)));
+    return static_cast<int>(ComboBoxSend(this, CB_FINDSTRINGEXACT, Idx(nIndexStart), Str(lpszFind)));
 }
 int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString) {
-    return static_cast<int>(Send(this, CB_SELECTSTRING, Idx(nStartAfter), Str(lpszString)));
+    return static_cast<int>(ComboBoxSend(this, CB_SELECTSTRING, Idx(nStartAfter), Str(lpszString)));
 }
-void CComboBox::ShowDropDown(BOOL bShowIt) { Send(this, CB_SHOWDROPDOWN, bShowIt); }
-BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(Send(this, CB_GETDROPPEDSTATE)); }
-int CComboBox::SetDroppedWidth(UINT nWidth) { return static_cast<int>(Send(this, CB_SETDROPPEDWIDTH, nWidth)); }
-int CComboBox::GetDroppedWidth() const { return static_cast<int>(Send(this, CB_GETDROPPEDWIDTH)); }
+void CComboBox::ShowDropDown(BOOL bShowIt) { ComboBoxSend(this, CB_SHOWDROPDOWN, bShowIt); }
+BOOL CComboBox::GetDroppedState() const { return static_cast<BOOL>(ComboBoxSend(this, CB_GETDROPPEDSTATE)); }
+int CComboBox::SetDroppedWidth(UINT nWidth) { return static_cast<int>(ComboBoxSend(this, CB_SETDROPPEDWIDTH, nWidth)); }
+int CComboBox::GetDroppedWidth() const { return static_cast<int>(ComboBoxSend(this, CB_GETDROPPEDWIDTH)); }
 int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(Send(this, CB_SETITEMHEIGHT, Idx(nIndex), cyItemHeight));
+    return static_cast<int>(ComboBoxSend(this, CB_SETITEMHEIGHT, Idx(nIndex), cyItemHeight));
 }
-int CComboBox::GetItemHeight(int nIndex) const { return static_cast<int>(Send(this, CB_GETITEMHEIGHT, Idx(nIndex))); }
-int CComboBox::GetTopIndex() const { return static_cast<int>(Send(this, CB_GETTOPINDEX)); }
-int CComboBox::SetTopIndex(int nIndex) { return static_cast<int>(Send(this, CB_SETTOPINDEX, Idx(nIndex))); }
-void CComboBox::SetHorizontalExtent(UINT nExtent) { Send(this, CB_SETHORIZONTALEXTENT, nExtent); }
-void CComboBox::Clear() { Send(this, WM_CLEAR); }
-void CComboBox::Copy() { Send(this, WM_COPY); }
-void CComboBox::Cut() { Send(this, WM_CUT); }
-void CComboBox::Paste() { Send(this, WM_PASTE); }
+int CComboBox::GetItemHeight(int nIndex) const { return static_cast<int>(ComboBoxSend(this, CB_GETITEMHEIGHT, Idx(nIndex))); }
+int CComboBox::GetTopIndex() const { return static_cast<int>(ComboBoxSend(this, CB_GETTOPINDEX)); }
+int CComboBox::SetTopIndex(int nIndex) { return static_cast<int>(ComboBoxSend(this, CB_SETTOPINDEX, Idx(nIndex))); }
+void CComboBox::SetHorizontalExtent(UINT nExtent) { ComboBoxSend(this, CB_SETHORIZONTALEXTENT, nExtent); }
+void CComboBox::Clear() { ComboBoxSend(this, WM_CLEAR); }
+void CComboBox::Copy() { ComboBoxSend(this, WM_COPY); }
+void CComboBox::Cut() { ComboBoxSend(this, WM_CUT); }
+void CComboBox::Paste() { ComboBoxSend(this, WM_PASTE); }

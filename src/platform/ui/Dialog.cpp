@@ -20,8 +20,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// a * b / c rounded half away from zero, as Windows' MulDiv.
-int MulDiv(int a, int b, int c) {
+// a * b / c rounded half away from zero, as Windows' MulDiv_Dialog.
+int MulDiv_Dialog(int a, int b, int c) {
     if (c == 0) return -1;
     long long p = static_cast<long long>(a) * b;
     long long q = (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
@@ -44,7 +44,7 @@ UINT IdOf(LPCTSTR lpszTemplateName) {
 
 CSize AfxDialogBaseUnits(int nPointSize) {
     if (nPointSize <= 0) nPointSize = 8;
-    return CSize(MulDiv(nPointSize, 6, 8), MulDiv(nPointSize, 13, 8));
+    return CSize(MulDiv_Dialog(nPointSize, 6, 8), MulDiv_Dialog(nPointSize, 13, 8));
 }
 
 UINT AfxGetTemplateID(CWnd* pWnd) {
@@ -131,7 +131,7 @@ BOOL CDialog::CreateDlgIndirect(const RcDialogTemplate& t, CWnd* pParentWnd) {
     m_pDlgFont.reset();
     if (t.bHasFont) {
         LOGFONT lf{};
-        lf.lfHeight = -MulDiv(pointSize, KV_SCREEN_DPI, 72);
+        lf.lfHeight = -MulDiv_Dialog(pointSize, KV_SCREEN_DPI, 72);
         lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
         lf.lfItalic = t.italic;
         lf.lfCharSet = t.charset;
@@ -207,10 +207,10 @@ void CDialog::EndDialog(int nResult) {
 }
 
 void CDialog::MapDialogRect(LPRECT lpRect) const {
-    lpRect->left = MulDiv(lpRect->left, m_baseUnits.cx, 4);
-    lpRect->right = MulDiv(lpRect->right, m_baseUnits.cx, 4);
-    lpRect->top = MulDiv(lpRect->top, m_baseUnits.cy, 8);
-    lpRect->bottom = MulDiv(lpRect->bottom, m_baseUnits.cy, 8);
+    lpRect->left = MulDiv_Dialog(lpRect->left, m_baseUnits.cx, 4);
+    lpRect->right = MulDiv_Dialog(lpRect->right, m_baseUnits.cx, 4);
+    lpRect->top = MulDiv_Dialog(lpRect->top, m_baseUnits.cy, 8);
+    lpRect->bottom = MulDiv_Dialog(lpRect->bottom, m_baseUnits.cy, 8);
 }
 
 void CDialog::NextDlgCtrl() const {

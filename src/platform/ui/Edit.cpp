@@ -228,11 +228,11 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct EditRegistrar {
+    EditRegistrar() {
         kv_ui::RegisterControlClass({WC_EDIT, [] { return std::make_unique<EditState>(); }, [] { return new CEdit; }});
     }
-} g_registrar;
+} g_EditRegistrar;
 
 } // namespace
 
@@ -241,26 +241,26 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) 
 }
 
 namespace {
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+LRESULT EditSend(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return w->m_hWnd ? ::SendMessage(w->m_hWnd, msg, wp, lp) : 0;
 }
 } // namespace
 
-BOOL CEdit::CanUndo() const { return static_cast<BOOL>(Send(this, EM_CANUNDO)); }
-int CEdit::GetLineCount() const { return static_cast<int>(Send(this, EM_GETLINECOUNT)); }
-BOOL CEdit::GetModify() const { return static_cast<BOOL>(Send(this, EM_GETMODIFY)); }
-void CEdit::SetModify(BOOL bModified) { Send(this, EM_SETMODIFY, bModified); }
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(Send(this, EM_GETSEL)); }
+BOOL CEdit::CanUndo() const { return static_cast<BOOL>(EditSend(this, EM_CANUNDO)); }
+int CEdit::GetLineCount() const { return static_cast<int>(EditSend(this, EM_GETLINECOUNT)); }
+BOOL CEdit::GetModify() const { return static_cast<BOOL>(EditSend(this, EM_GETMODIFY)); }
+void CEdit::SetModify(BOOL bModified) { EditSend(this, EM_SETMODIFY, bModified); }
+DWORD CEdit::GetSel() const { return static_cast<DWORD>(EditSend(this, EM_GETSEL)); }
 
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
     DWORD a = 0, b = 0;
-    Send(this, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EditSend(this, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     nStartChar = static_cast<int>(a);
     nEndChar = static_cast<int>(b);
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
-    Send(this, EM_SETSEL, static_cast<WPARAM>(static_cast<INT_PTR>(nStartChar)), nEndChar);
+    EditSend(this, EM_SETSEL, static_cast<WPARAM>(static_cast<INT_PTR>(nStartChar)), nEndChar);
 }
 
 void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) {
@@ -268,38 +268,38 @@ void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) {
 }
 
 void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo) {
-    Send(this, EM_REPLACESEL, bCanUndo, reinterpret_cast<LPARAM>(lpszNewText ? lpszNewText : ""));
+    EditSend(this, EM_REPLACESEL, bCanUndo, reinterpret_cast<LPARAM>(lpszNewText ? lpszNewText : ""));
 }
 
-void CEdit::LimitText(int nChars) { Send(this, EM_LIMITTEXT, static_cast<WPARAM>(std::max(nChars, 0))); }
-void CEdit::SetLimitText(UINT nMax) { Send(this, EM_LIMITTEXT, nMax); }
-UINT CEdit::GetLimitText() const { return static_cast<UINT>(Send(this, EM_GETLIMITTEXT)); }
+void CEdit::LimitText(int nChars) { EditSend(this, EM_LIMITTEXT, static_cast<WPARAM>(std::max(nChars, 0))); }
+void CEdit::SetLimitText(UINT nMax) { EditSend(this, EM_LIMITTEXT, nMax); }
+UINT CEdit::GetLimitText() const { return static_cast<UINT>(EditSend(this, EM_GETLIMITTEXT)); }
 
 int CEdit::GetLine(int nIndex, LPTSTR lpszBuffer, int nMaxLength) const {
     if (!lpszBuffer || nMaxLength < 2) return 0;
     WORD size = static_cast<WORD>(std::min(nMaxLength, 0xFFFF));
     std::memcpy(lpszBuffer, &size, sizeof(WORD));
-    return static_cast<int>(Send(this, EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+    return static_cast<int>(EditSend(this, EM_GETLINE, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
 }
 
 int CEdit::LineIndex(int nLine) const {
-    return static_cast<int>(Send(this, EM_LINEINDEX, static_cast<WPARAM>(static_cast<INT_PTR>(nLine))));
+    return static_cast<int>(EditSend(this, EM_LINEINDEX, static_cast<WPARAM>(static_cast<INT_PTR>(nLine))));
 }
 int CEdit::LineLength(int nLine) const {
-    return static_cast<int>(Send(this, EM_LINELENGTH, static_cast<WPARAM>(static_cast<INT_PTR>(nLine))));
+    return static_cast<int>(EditSend(this, EM_LINELENGTH, static_cast<WPARAM>(static_cast<INT_PTR>(nLine))));
 }
 int CEdit::LineFromChar(int nIndex) const {
-    return static_cast<int>(Send(this, EM_LINEFROMCHAR, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex))));
+    return static_cast<int>(EditSend(this, EM_LINEFROMCHAR, static_cast<WPARAM>(static_cast<INT_PTR>(nIndex))));
 }
-void CEdit::LineScroll(int nLines, int nChars) { Send(this, EM_LINESCROLL, static_cast<WPARAM>(nChars), nLines); }
-int CEdit::GetFirstVisibleLine() const { return static_cast<int>(Send(this, EM_GETFIRSTVISIBLELINE)); }
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(Send(this, EM_SETREADONLY, bReadOnly)); }
-void CEdit::SetPasswordChar(TCHAR ch) { Send(this, EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch)); }
-TCHAR CEdit::GetPasswordChar() const { return static_cast<TCHAR>(Send(this, EM_GETPASSWORDCHAR)); }
-void CEdit::SetMargins(UINT nLeft, UINT nRight) { Send(this, EM_SETMARGINS, 3, MAKELONG(static_cast<WORD>(nLeft), static_cast<WORD>(nRight))); }
-void CEdit::EmptyUndoBuffer() { Send(this, EM_EMPTYUNDOBUFFER); }
-void CEdit::Clear() { Send(this, WM_CLEAR); }
-void CEdit::Copy() { Send(this, WM_COPY); }
-void CEdit::Cut() { Send(this, WM_CUT); }
-void CEdit::Paste() { Send(this, WM_PASTE); }
-BOOL CEdit::Undo() { return static_cast<BOOL>(Send(this, EM_UNDO)); }
+void CEdit::LineScroll(int nLines, int nChars) { EditSend(this, EM_LINESCROLL, static_cast<WPARAM>(nChars), nLines); }
+int CEdit::GetFirstVisibleLine() const { return static_cast<int>(EditSend(this, EM_GETFIRSTVISIBLELINE)); }
+BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(EditSend(this, EM_SETREADONLY, bReadOnly)); }
+void CEdit::SetPasswordChar(TCHAR ch) { EditSend(this, EM_SETPASSWORDCHAR, static_cast<unsigned char>(ch)); }
+TCHAR CEdit::GetPasswordChar() const { return static_cast<TCHAR>(EditSend(this, EM_GETPASSWORDCHAR)); }
+void CEdit::SetMargins(UINT nLeft, UINT nRight) { EditSend(this, EM_SETMARGINS, 3, MAKELONG(static_cast<WORD>(nLeft), static_cast<WORD>(nRight))); }
+void CEdit::EmptyUndoBuffer() { EditSend(this, EM_EMPTYUNDOBUFFER); }
+void CEdit::Clear() { EditSend(this, WM_CLEAR); }
+void CEdit::Copy() { EditSend(this, WM_COPY); }
+void CEdit::Cut() { EditSend(this, WM_CUT); }
+void CEdit::Paste() { EditSend(this, WM_PASTE); }
+BOOL CEdit::Undo() { return static_cast<BOOL>(EditSend(this, EM_UNDO)); }

@@ -303,7 +303,7 @@ public:
     }
 };
 
-const bool s_registered = [] {
+const bool s_FlexGridRegistered = [] {
     kv_ui::RegisterControlClass({WC_MSFLEXGRID, [] { return std::make_unique<FlexGridState>(); }, [] { return new CMSFlexGrid; }});
     return true;
 }();
@@ -343,7 +343,7 @@ CGridModel* CMSFlexGrid::GetModel() const { return kv_ui::GridModelOf(this); }
 namespace {
 // The grid's state, or a scratch state for a wrapper without a grid window (its calls do
 // nothing lasting).
-FlexGridState& S(const CMSFlexGrid* p) {
+FlexGridState& S_FlexGrid(const CMSFlexGrid* p) {
     if (auto* s = kv_ui::CtlOf<FlexGridState>(p)) return *s;
     static thread_local FlexGridState scratch;
     return scratch;
@@ -352,7 +352,7 @@ FlexGridState& S(const CMSFlexGrid* p) {
 // The cells the cell properties go to: the current cell, or the selection with flexFillRepeat.
 template <class F>
 void ForCells(CMSFlexGrid* g, F f) {
-    FlexGridState& s = S(g);
+    FlexGridState& s = S_FlexGrid(g);
     CGridModel& m = s.model;
     if (s.fillStyle == flexFillRepeat) {
         CGridRange sel = m.GetSelection();
@@ -383,34 +383,34 @@ void ChangeCellFont(CMSFlexGrid* g, F f) {
 }
 
 const CGridCellStyle& CurrentStyle(const CMSFlexGrid* g) {
-    const CGridModel& m = S(g).model;
+    const CGridModel& m = S_FlexGrid(g).model;
     return m.GetStyle(m.m_nRow, m.m_nCol);
 }
 } // namespace
 
-#define KV_FLEX_NOTIFY() S(this).Notify(this)
+#define KV_FLEX_NOTIFY() S_FlexGrid(this).Notify(this)
 
-long CMSFlexGrid::GetRows() { return S(this).model.GetRows(); }
+long CMSFlexGrid::GetRows() { return S_FlexGrid(this).model.GetRows(); }
 void CMSFlexGrid::SetRows(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.SetSize(std::max(0L, n), m.GetCols());
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetCols() { return S(this).model.GetCols(); }
+long CMSFlexGrid::GetCols() { return S_FlexGrid(this).model.GetCols(); }
 void CMSFlexGrid::SetCols(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.SetSize(m.GetRows(), std::max(0L, n));
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetFixedRows() { return S(this).model.GetFixedRows(); }
+long CMSFlexGrid::GetFixedRows() { return S_FlexGrid(this).model.GetFixedRows(); }
 void CMSFlexGrid::SetFixedRows(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.SetFixed(n, m.GetFixedCols());
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetFixedCols() { return S(this).model.GetFixedCols(); }
+long CMSFlexGrid::GetFixedCols() { return S_FlexGrid(this).model.GetFixedCols(); }
 void CMSFlexGrid::SetFixedCols(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.SetFixed(m.GetFixedRows(), n);
     KV_FLEX_NOTIFY();
 }
@@ -426,7 +426,7 @@ void CMSFlexGrid::AddItem(LPCTSTR Item, const VARIANT& index) {
 }
 
 void CMSFlexGrid::AddItem(LPCTSTR Item, long nIndex) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     long at = nIndex < 0 || nIndex > m.GetRows() ? m.GetRows() : nIndex;
     m.InsertRow(at);
     // Tab-separated texts fill the new row from column 0.
@@ -442,7 +442,7 @@ void CMSFlexGrid::AddItem(LPCTSTR Item, long nIndex) {
 }
 
 void CMSFlexGrid::RemoveItem(long nIndex) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     // Fixed rows and the last scrolling row stay, as the control refuses to remove them.
     if (nIndex < m.GetFixedRows() || nIndex >= m.GetRows() || m.GetRows() - 1 <= m.GetFixedRows()) return;
     m.RemoveRow(nIndex);
@@ -450,80 +450,80 @@ void CMSFlexGrid::RemoveItem(long nIndex) {
 }
 
 void CMSFlexGrid::Clear() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.ClearText();
     m.ClearStyles();
     KV_FLEX_NOTIFY();
 }
 
-long CMSFlexGrid::GetRow() { return S(this).model.m_nRow; }
+long CMSFlexGrid::GetRow() { return S_FlexGrid(this).model.m_nRow; }
 void CMSFlexGrid::SetRow(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (n < 0 || n >= m.GetRows()) return;
     m.m_nRow = m.m_nRowSel = n;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetCol() { return S(this).model.m_nCol; }
+long CMSFlexGrid::GetCol() { return S_FlexGrid(this).model.m_nCol; }
 void CMSFlexGrid::SetCol(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (n < 0 || n >= m.GetCols()) return;
     m.m_nCol = m.m_nColSel = n;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetRowSel() { return S(this).model.m_nRowSel; }
+long CMSFlexGrid::GetRowSel() { return S_FlexGrid(this).model.m_nRowSel; }
 void CMSFlexGrid::SetRowSel(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (n < 0 || n >= m.GetRows()) return;
     m.m_nRowSel = n;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetColSel() { return S(this).model.m_nColSel; }
+long CMSFlexGrid::GetColSel() { return S_FlexGrid(this).model.m_nColSel; }
 void CMSFlexGrid::SetColSel(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (n < 0 || n >= m.GetCols()) return;
     m.m_nColSel = n;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetTopRow() { return S(this).model.m_nTopRow; }
+long CMSFlexGrid::GetTopRow() { return S_FlexGrid(this).model.m_nTopRow; }
 void CMSFlexGrid::SetTopRow(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.m_nTopRow = std::clamp(n, m.GetFixedRows(), std::max(m.GetFixedRows(), m.GetRows() - 1));
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetLeftCol() { return S(this).model.m_nLeftCol; }
+long CMSFlexGrid::GetLeftCol() { return S_FlexGrid(this).model.m_nLeftCol; }
 void CMSFlexGrid::SetLeftCol(long n) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     m.m_nLeftCol = std::clamp(n, m.GetFixedCols(), std::max(m.GetFixedCols(), m.GetCols() - 1));
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetMouseRow() { return S(this).model.m_nMouseRow; }
-long CMSFlexGrid::GetMouseCol() { return S(this).model.m_nMouseCol; }
+long CMSFlexGrid::GetMouseRow() { return S_FlexGrid(this).model.m_nMouseRow; }
+long CMSFlexGrid::GetMouseCol() { return S_FlexGrid(this).model.m_nMouseCol; }
 
 BOOL CMSFlexGrid::GetRowIsVisible(long index) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return !m.GetCellRect(index, std::min(m.m_nLeftCol, m.GetCols() - 1), kv_ui::ClientSize(this)).IsRectEmpty() ||
            (index >= 0 && index < m.GetFixedRows());
 }
 
 BOOL CMSFlexGrid::GetColIsVisible(long index) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return !m.GetCellRect(std::min(m.m_nTopRow, m.GetRows() - 1), index, kv_ui::ClientSize(this)).IsRectEmpty() ||
            (index >= 0 && index < m.GetFixedCols());
 }
 
 long CMSFlexGrid::GetRowPos(long index) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return CGridModel::PixelsToTwips(m.GetCellRect(index, 0, CSize(0x3FFFFFFF, 0x3FFFFFFF)).top);
 }
 
 long CMSFlexGrid::GetColPos(long index) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return CGridModel::PixelsToTwips(m.GetCellRect(0, index, CSize(0x3FFFFFFF, 0x3FFFFFFF)).left);
 }
 
 namespace {
 CRect CurrentCellRect(CMSFlexGrid* g) {
-    CGridModel& m = S(g).model;
+    CGridModel& m = S_FlexGrid(g).model;
     return m.GetCellRect(m.m_nRow, m.m_nCol, CSize(0x3FFFFFFF, 0x3FFFFFFF));
 }
 } // namespace
@@ -531,16 +531,16 @@ CRect CurrentCellRect(CMSFlexGrid* g) {
 long CMSFlexGrid::GetCellLeft() { return CGridModel::PixelsToTwips(CurrentCellRect(this).left); }
 long CMSFlexGrid::GetCellTop() { return CGridModel::PixelsToTwips(CurrentCellRect(this).top); }
 long CMSFlexGrid::GetCellWidth() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetColWidth(m.m_nCol);
 }
 long CMSFlexGrid::GetCellHeight() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetRowHeight(m.m_nRow);
 }
 
 CString CMSFlexGrid::GetText() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetText(m.m_nRow, m.m_nCol);
 }
 
@@ -549,7 +549,7 @@ void CMSFlexGrid::SetText(LPCTSTR lpszNewValue) {
     ForCells(this, [&](CGridModel& m, long r, long c) { m.SetText(r, c, text); });
 }
 
-CString CMSFlexGrid::GetTextMatrix(long Row, long Col) { return S(this).model.GetText(Row, Col); }
+CString CMSFlexGrid::GetTextMatrix(long Row, long Col) { return S_FlexGrid(this).model.GetText(Row, Col); }
 
 CString CMSFlexGrid::GetSelectionText() {
     const long nCol1 = GetCol(), nCol2 = GetColSel();
@@ -566,24 +566,24 @@ CString CMSFlexGrid::GetSelectionText() {
 }
 
 void CMSFlexGrid::SetTextMatrix(long Row, long Col, LPCTSTR lpszNewValue) {
-    S(this).model.SetText(Row, Col, lpszNewValue ? lpszNewValue : "");
+    S_FlexGrid(this).model.SetText(Row, Col, lpszNewValue ? lpszNewValue : "");
     KV_FLEX_NOTIFY();
 }
 
 CString CMSFlexGrid::GetTextArray(long index) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (m.GetCols() == 0) return CString();
     return m.GetText(index / m.GetCols(), index % m.GetCols());
 }
 
 void CMSFlexGrid::SetTextArray(long index, LPCTSTR lpszNewValue) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     if (m.GetCols() == 0) return;
     SetTextMatrix(index / m.GetCols(), index % m.GetCols(), lpszNewValue);
 }
 
 CString CMSFlexGrid::GetClip() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     CGridRange sel = m.GetSelection();
     CString out;
     for (long r = sel.top; r <= sel.bottom; ++r) {
@@ -597,7 +597,7 @@ CString CMSFlexGrid::GetClip() {
 }
 
 void CMSFlexGrid::SetClip(LPCTSTR lpszNewValue) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     CGridRange sel = m.GetSelection();
     CString text = lpszNewValue ? lpszNewValue : "";
     long r = sel.top, c = sel.left;
@@ -643,7 +643,7 @@ void CMSFlexGrid::SetCellAlignment(short n) {
     ChangeStyle(this, [&](CGridModel&, CGridCellStyle& st) { st.align = AlignToDt(n); });
 }
 CString CMSFlexGrid::GetCellFontName() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetFont(CurrentStyle(this).font).lfFaceName;
 }
 void CMSFlexGrid::SetCellFontName(LPCTSTR name) {
@@ -653,78 +653,78 @@ void CMSFlexGrid::SetCellFontName(LPCTSTR name) {
     });
 }
 float CMSFlexGrid::GetCellFontSize() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return HeightToPoints(m.GetFont(CurrentStyle(this).font).lfHeight);
 }
 void CMSFlexGrid::SetCellFontSize(float v) {
     ChangeCellFont(this, [&](LOGFONT& lf) { lf.lfHeight = PointsToHeight(v); });
 }
 BOOL CMSFlexGrid::GetCellFontBold() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetFont(CurrentStyle(this).font).lfWeight >= FW_BOLD;
 }
 void CMSFlexGrid::SetCellFontBold(BOOL b) {
     ChangeCellFont(this, [&](LOGFONT& lf) { lf.lfWeight = b ? FW_BOLD : FW_NORMAL; });
 }
 BOOL CMSFlexGrid::GetCellFontItalic() {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     return m.GetFont(CurrentStyle(this).font).lfItalic != 0;
 }
 void CMSFlexGrid::SetCellFontItalic(BOOL b) {
     ChangeCellFont(this, [&](LOGFONT& lf) { lf.lfItalic = b ? 1 : 0; });
 }
-long CMSFlexGrid::GetFillStyle() { return S(this).fillStyle; }
-void CMSFlexGrid::SetFillStyle(long n) { S(this).fillStyle = n == flexFillRepeat ? flexFillRepeat : flexFillSingle; }
+long CMSFlexGrid::GetFillStyle() { return S_FlexGrid(this).fillStyle; }
+void CMSFlexGrid::SetFillStyle(long n) { S_FlexGrid(this).fillStyle = n == flexFillRepeat ? flexFillRepeat : flexFillSingle; }
 
-long CMSFlexGrid::GetColWidth(long index) { return S(this).model.GetColWidth(index); }
+long CMSFlexGrid::GetColWidth(long index) { return S_FlexGrid(this).model.GetColWidth(index); }
 void CMSFlexGrid::SetColWidth(long index, long n) {
-    S(this).model.SetColWidth(index, static_cast<int>(n));
+    S_FlexGrid(this).model.SetColWidth(index, static_cast<int>(n));
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetRowHeight(long index) { return S(this).model.GetRowHeight(index); }
+long CMSFlexGrid::GetRowHeight(long index) { return S_FlexGrid(this).model.GetRowHeight(index); }
 void CMSFlexGrid::SetRowHeight(long index, long n) {
-    S(this).model.SetRowHeight(index, static_cast<int>(n));
+    S_FlexGrid(this).model.SetRowHeight(index, static_cast<int>(n));
     KV_FLEX_NOTIFY();
 }
-short CMSFlexGrid::GetColAlignment(long index) { return DtToAlign(S(this).model.GetColAlign(index)); }
+short CMSFlexGrid::GetColAlignment(long index) { return DtToAlign(S_FlexGrid(this).model.GetColAlign(index)); }
 void CMSFlexGrid::SetColAlignment(long index, short n) {
-    S(this).model.SetColAlign(index, AlignToDt(n));
+    S_FlexGrid(this).model.SetColAlign(index, AlignToDt(n));
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetRowData(long index) { return static_cast<long>(S(this).model.GetRowData(index)); }
-void CMSFlexGrid::SetRowData(long index, long n) { S(this).model.SetRowData(index, n); }
-long CMSFlexGrid::GetColData(long index) { return static_cast<long>(S(this).model.GetColData(index)); }
-void CMSFlexGrid::SetColData(long index, long n) { S(this).model.SetColData(index, n); }
+long CMSFlexGrid::GetRowData(long index) { return static_cast<long>(S_FlexGrid(this).model.GetRowData(index)); }
+void CMSFlexGrid::SetRowData(long index, long n) { S_FlexGrid(this).model.SetRowData(index, n); }
+long CMSFlexGrid::GetColData(long index) { return static_cast<long>(S_FlexGrid(this).model.GetColData(index)); }
+void CMSFlexGrid::SetColData(long index, long n) { S_FlexGrid(this).model.SetColData(index, n); }
 
-long CMSFlexGrid::GetMergeCells() { return S(this).model.GetMergeMode(); }
+long CMSFlexGrid::GetMergeCells() { return S_FlexGrid(this).model.GetMergeMode(); }
 void CMSFlexGrid::SetMergeCells(long n) {
-    S(this).model.SetMergeMode(n >= flexMergeNever && n <= flexMergeRestrictAll ? static_cast<CGridModel::MergeMode>(n)
+    S_FlexGrid(this).model.SetMergeMode(n >= flexMergeNever && n <= flexMergeRestrictAll ? static_cast<CGridModel::MergeMode>(n)
                                                                                    : CGridModel::MergeNever);
     KV_FLEX_NOTIFY();
 }
-BOOL CMSFlexGrid::GetMergeRow(long index) { return S(this).model.GetMergeRow(index); }
+BOOL CMSFlexGrid::GetMergeRow(long index) { return S_FlexGrid(this).model.GetMergeRow(index); }
 void CMSFlexGrid::SetMergeRow(long index, BOOL b) {
-    S(this).model.SetMergeRow(index, b != 0);
+    S_FlexGrid(this).model.SetMergeRow(index, b != 0);
     KV_FLEX_NOTIFY();
 }
-BOOL CMSFlexGrid::GetMergeCol(long index) { return S(this).model.GetMergeCol(index); }
+BOOL CMSFlexGrid::GetMergeCol(long index) { return S_FlexGrid(this).model.GetMergeCol(index); }
 void CMSFlexGrid::SetMergeCol(long index, BOOL b) {
-    S(this).model.SetMergeCol(index, b != 0);
+    S_FlexGrid(this).model.SetMergeCol(index, b != 0);
     KV_FLEX_NOTIFY();
 }
 
-BOOL CMSFlexGrid::GetRedraw() { return S(this).redraw; }
+BOOL CMSFlexGrid::GetRedraw() { return S_FlexGrid(this).redraw; }
 void CMSFlexGrid::SetRedraw(BOOL b) {
-    FlexGridState& s = S(this);
+    FlexGridState& s = S_FlexGrid(this);
     bool was = s.redraw;
     s.redraw = b != 0;
     if (s.redraw && !was) kv_ui::Changed(this);
 }
 
 #define KV_FLEX_COLOR(Name, field)                                                                      \
-    unsigned long CMSFlexGrid::Get##Name() { return S(this).model.field; }                              \
+    unsigned long CMSFlexGrid::Get##Name() { return S_FlexGrid(this).model.field; }                              \
     void CMSFlexGrid::Set##Name(unsigned long v) {                                                      \
-        S(this).model.field = static_cast<COLORREF>(v);                                                 \
+        S_FlexGrid(this).model.field = static_cast<COLORREF>(v);                                                 \
         KV_FLEX_NOTIFY();                                                                               \
     }
 KV_FLEX_COLOR(BackColor, m_clrBack)
@@ -737,57 +737,57 @@ KV_FLEX_COLOR(BackColorBkg, m_clrBackBkg)
 KV_FLEX_COLOR(GridColor, m_clrGrid)
 #undef KV_FLEX_COLOR
 
-CString CMSFlexGrid::GetFontName() { return S(this).model.GetFont(-1).lfFaceName; }
+CString CMSFlexGrid::GetFontName() { return S_FlexGrid(this).model.GetFont(-1).lfFaceName; }
 void CMSFlexGrid::SetFontName(LPCTSTR name) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     LOGFONT lf = m.GetFont(-1);
     std::memset(lf.lfFaceName, 0, sizeof(lf.lfFaceName));
     if (name) std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
     m.SetGridFont(lf);
     KV_FLEX_NOTIFY();
 }
-float CMSFlexGrid::GetFontSize() { return HeightToPoints(S(this).model.GetFont(-1).lfHeight); }
+float CMSFlexGrid::GetFontSize() { return HeightToPoints(S_FlexGrid(this).model.GetFont(-1).lfHeight); }
 void CMSFlexGrid::SetFontSize(float v) {
-    CGridModel& m = S(this).model;
+    CGridModel& m = S_FlexGrid(this).model;
     LOGFONT lf = m.GetFont(-1);
     lf.lfHeight = PointsToHeight(v);
     m.SetGridFont(lf);
     KV_FLEX_NOTIFY();
 }
-BOOL CMSFlexGrid::GetWordWrap() { return S(this).model.m_bWordWrap; }
+BOOL CMSFlexGrid::GetWordWrap() { return S_FlexGrid(this).model.m_bWordWrap; }
 void CMSFlexGrid::SetWordWrap(BOOL b) {
-    S(this).model.m_bWordWrap = b != 0;
+    S_FlexGrid(this).model.m_bWordWrap = b != 0;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetGridLines() { return S(this).gridLines; }
+long CMSFlexGrid::GetGridLines() { return S_FlexGrid(this).gridLines; }
 void CMSFlexGrid::SetGridLines(long n) {
-    S(this).gridLines = n;
-    S(this).model.m_bGridLines = n != 0;
+    S_FlexGrid(this).gridLines = n;
+    S_FlexGrid(this).model.m_bGridLines = n != 0;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetFocusRect() { return S(this).focusRect; }
+long CMSFlexGrid::GetFocusRect() { return S_FlexGrid(this).focusRect; }
 void CMSFlexGrid::SetFocusRect(long n) {
-    S(this).focusRect = n;
-    S(this).model.m_bFocusRect = n != 0;
+    S_FlexGrid(this).focusRect = n;
+    S_FlexGrid(this).model.m_bFocusRect = n != 0;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetHighLight() { return S(this).highlight; }
+long CMSFlexGrid::GetHighLight() { return S_FlexGrid(this).highlight; }
 void CMSFlexGrid::SetHighLight(long n) {
-    S(this).highlight = n;
-    S(this).model.m_bHighlight = n != 0;
+    S_FlexGrid(this).highlight = n;
+    S_FlexGrid(this).model.m_bHighlight = n != 0;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetScrollBars() { return S(this).scrollBars; }
+long CMSFlexGrid::GetScrollBars() { return S_FlexGrid(this).scrollBars; }
 void CMSFlexGrid::SetScrollBars(long n) {
-    S(this).scrollBars = n;
+    S_FlexGrid(this).scrollBars = n;
     KV_FLEX_NOTIFY();
 }
-long CMSFlexGrid::GetAllowUserResizing() { return S(this).allowUserResizing; }
-void CMSFlexGrid::SetAllowUserResizing(long n) { S(this).allowUserResizing = n; }
-BOOL CMSFlexGrid::GetAllowBigSelection() { return S(this).allowBigSelection; }
-void CMSFlexGrid::SetAllowBigSelection(BOOL b) { S(this).allowBigSelection = b; }
-long CMSFlexGrid::GetSelectionMode() { return S(this).selectionMode; }
-void CMSFlexGrid::SetSelectionMode(long n) { S(this).selectionMode = n; }
+long CMSFlexGrid::GetAllowUserResizing() { return S_FlexGrid(this).allowUserResizing; }
+void CMSFlexGrid::SetAllowUserResizing(long n) { S_FlexGrid(this).allowUserResizing = n; }
+BOOL CMSFlexGrid::GetAllowBigSelection() { return S_FlexGrid(this).allowBigSelection; }
+void CMSFlexGrid::SetAllowBigSelection(BOOL b) { S_FlexGrid(this).allowBigSelection = b; }
+long CMSFlexGrid::GetSelectionMode() { return S_FlexGrid(this).selectionMode; }
+void CMSFlexGrid::SetSelectionMode(long n) { S_FlexGrid(this).selectionMode = n; }
 
 // ---- user input ---------------------------------------------------------------------------------
 

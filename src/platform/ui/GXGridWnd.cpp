@@ -39,7 +39,7 @@ struct GxGridState : kv_ui::GridCtlState {
     }
 };
 
-const bool s_registered = [] {
+const bool s_GXGridWndRegistered = [] {
     kv_ui::RegisterControlClass({WC_GXGRID, [] { return std::make_unique<GxGridState>(); }, nullptr});
     return true;
 }();

@@ -31,13 +31,13 @@ struct GdiTable {
     ULONG_PTR next = 0x20000;
 };
 
-GdiTable& Table() {
+GdiTable& GdiObjectTable() {
     static GdiTable* t = new GdiTable;  // outlives static destructors of other units
     return *t;
 }
 
 HANDLE NewEntry(std::unique_ptr<GdiData> d) {
-    auto& t = Table();
+    auto& t = GdiObjectTable();
     std::lock_guard<std::mutex> g(t.m);
     t.next += 4;
     HANDLE h = reinterpret_cast<HANDLE>(t.next);
@@ -89,7 +89,7 @@ HANDLE Shared(UINT nType, HINSTANCE hInstance, LPCTSTR lpName) {
     if (!lpName || !IS_INTRESOURCE(lpName)) return nullptr;
     UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(lpName));
     UINT key = hInstance ? id : id | 0x10000u;
-    auto& t = Table();
+    auto& t = GdiObjectTable();
     {
         std::lock_guard<std::mutex> g(t.m);
         auto it = t.shared.find({nType, key});
@@ -108,7 +108,7 @@ bool DeleteEntry(HANDLE h) {
     bool drawingObject = kv_ui::ReleaseDrawingObject(h);
     std::unique_ptr<GdiData> dead;
     {
-        auto& t = Table();
+        auto& t = GdiObjectTable();
         std::lock_guard<std::mutex> g(t.m);
         auto it = t.map.find(h);
         if (it == t.map.end()) return drawingObject;
@@ -122,8 +122,8 @@ bool DeleteEntry(HANDLE h) {
 }
 
 template <class T>
-T* HandleObject(HANDLE h, Kind kind) {
-    auto& t = Table();
+T* HandleObject_Gdi(HANDLE h, Kind kind) {
+    auto& t = GdiObjectTable();
     std::lock_guard<std::mutex> g(t.m);
     auto it = t.map.find(h);
     if (it == t.map.end() || it->second->kind != kind) return nullptr;
@@ -140,7 +140,7 @@ T* HandleObject(HANDLE h, Kind kind) {
 namespace kv_ui {
 
 bool FontInfo(HFONT hFont, LOGFONT& lf) {
-    auto& t = Table();
+    auto& t = GdiObjectTable();
     std::lock_guard<std::mutex> g(t.m);
     auto it = t.map.find(hFont);
     if (it == t.map.end() || it->second->kind != Kind::Font) return false;
@@ -149,7 +149,7 @@ bool FontInfo(HFONT hFont, LOGFONT& lf) {
 }
 
 bool GetImageInfo(HANDLE hImage, ImageInfo& info) {
-    auto& t = Table();
+    auto& t = GdiObjectTable();
     std::lock_guard<std::mutex> g(t.m);
     auto it = t.map.find(hImage);
     if (it == t.map.end() || it->second->kind == Kind::Font) return false;
@@ -183,7 +183,7 @@ BOOL CGdiObject::DeleteObject() {
 
 // ---- CFont ----------------------------------------------------------------------------------------
 
-CFont* CFont::FromHandle(HFONT hFont) { return HandleObject<CFont>(hFont, Kind::Font); }
+CFont* CFont::FromHandle(HFONT hFont) { return HandleObject_Gdi<CFont>(hFont, Kind::Font); }
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
     if (m_hObject || !lpLogFont) return FALSE;
@@ -237,7 +237,7 @@ int CFont::GetLogFont(LOGFONT* pLogFont) const {
 
 // ---- CBitmap --------------------------------------------------------------------------------------
 
-CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return HandleObject<CBitmap>(hBitmap, Kind::Bitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return HandleObject_Gdi<CBitmap>(hBitmap, Kind::Bitmap); }
 
 BOOL CBitmap::LoadBitmap(UINT nIDResource) {
     if (m_hObject) return FALSE;

@@ -126,7 +126,7 @@ public:
     LRESULT WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
 };
 
-SHORT ShiftState() {
+SHORT ShiftState_GraphCtrl() {
     SHORT s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= 1;
     if (GetKeyState(VK_CONTROL) < 0) s |= 2;
@@ -140,7 +140,7 @@ void FireMouse(CWnd* pWnd, DISPID id, SHORT button, LPARAM lParam) {
     a[0].vt = VT_I2;
     a[0].iVal = button;
     a[1].vt = VT_I2;
-    a[1].iVal = ShiftState();
+    a[1].iVal = ShiftState_GraphCtrl();
     a[2].vt = VT_I4;
     a[2].lVal = GET_X_LPARAM(lParam);
     a[3].vt = VT_I4;
@@ -209,7 +209,7 @@ LRESULT GraphState::WndProc(CWnd* pWnd, UINT msg, WPARAM wParam, LPARAM lParam, 
     }
 }
 
-const bool s_registered = [] {
+const bool s_GraphCtrlRegistered = [] {
     kv_ui::RegisterControlClass({WC_PEGO, [] { return std::make_unique<GraphState>(CGraphModel::Graph2D); }, [] { return new CPego; }});
     kv_ui::RegisterControlClass({WC_PESGO, [] { return std::make_unique<GraphState>(CGraphModel::Scientific); }, [] { return new CPesgo; }});
     return true;
@@ -434,7 +434,7 @@ BOOL PeGetText(HWND hObject, UINT nProperty, CString& strValue, INT nIndex) {
 
 namespace {
 // The control's state, or a scratch state for a wrapper without a window.
-GraphState& S(const CGraphCtrl* p) {
+GraphState& S_GraphCtrl(const CGraphCtrl* p) {
     if (auto* s = kv_ui::CtlOf<GraphState>(p)) return *s;
     static thread_local GraphState scratch(CGraphModel::Graph2D);
     return scratch;
@@ -447,31 +447,31 @@ BOOL CGraphCtrl::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RE
 
 CGraphModel* CGraphCtrl::GetModel() const { return kv_ui::GraphModelOf(this); }
 
-#define KV_GRAPH_CHANGED() S(this).Notify(this)
+#define KV_GRAPH_CHANGED() S_GraphCtrl(this).Notify(this)
 
 void CGraphCtrl::SetSubsets(long n) {
-    S(this).model.SetSubsets(static_cast<int>(n));
+    S_GraphCtrl(this).model.SetSubsets(static_cast<int>(n));
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetSubsets() { return S(this).model.GetSubsets(); }
+long CGraphCtrl::GetSubsets() { return S_GraphCtrl(this).model.GetSubsets(); }
 void CGraphCtrl::SetPoints(long n) {
-    S(this).model.SetPoints(static_cast<int>(n));
+    S_GraphCtrl(this).model.SetPoints(static_cast<int>(n));
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetPoints() { return S(this).model.GetPoints(); }
+long CGraphCtrl::GetPoints() { return S_GraphCtrl(this).model.GetPoints(); }
 void CGraphCtrl::SetYData(long s, long p, float v) {
-    S(this).model.SetY(static_cast<int>(s), static_cast<int>(p), v);
+    S_GraphCtrl(this).model.SetY(static_cast<int>(s), static_cast<int>(p), v);
     KV_GRAPH_CHANGED();
 }
-float CGraphCtrl::GetYData(long s, long p) { return static_cast<float>(S(this).model.GetY(static_cast<int>(s), static_cast<int>(p))); }
+float CGraphCtrl::GetYData(long s, long p) { return static_cast<float>(S_GraphCtrl(this).model.GetY(static_cast<int>(s), static_cast<int>(p))); }
 void CGraphCtrl::SetXData(long s, long p, float v) {
-    S(this).model.SetX(static_cast<int>(s), static_cast<int>(p), v);
+    S_GraphCtrl(this).model.SetX(static_cast<int>(s), static_cast<int>(p), v);
     KV_GRAPH_CHANGED();
 }
-float CGraphCtrl::GetXData(long s, long p) { return static_cast<float>(S(this).model.GetX(static_cast<int>(s), static_cast<int>(p))); }
+float CGraphCtrl::GetXData(long s, long p) { return static_cast<float>(S_GraphCtrl(this).model.GetX(static_cast<int>(s), static_cast<int>(p))); }
 
 void CGraphCtrl::AppendPoint(const float* pY, const float* pX, long nMaxPoints) {
-    CGraphModel& m = S(this).model;
+    CGraphModel& m = S_GraphCtrl(this).model;
     std::vector<double> ys(static_cast<std::size_t>(m.GetSubsets())), xs(ys.size());
     for (std::size_t i = 0; i < ys.size(); ++i) {
         ys[i] = pY ? pY[i] : CGraphModel::kMissing * 2;
@@ -482,37 +482,37 @@ void CGraphCtrl::AppendPoint(const float* pY, const float* pX, long nMaxPoints) 
 }
 
 void CGraphCtrl::SetPointLabels(long i, LPCTSTR s) {
-    S(this).model.SetPointLabel(static_cast<int>(i), s ? s : "");
+    S_GraphCtrl(this).model.SetPointLabel(static_cast<int>(i), s ? s : "");
     KV_GRAPH_CHANGED();
 }
-CString CGraphCtrl::GetPointLabels(long i) { return S(this).model.GetPointLabel(static_cast<int>(i)); }
+CString CGraphCtrl::GetPointLabels(long i) { return S_GraphCtrl(this).model.GetPointLabel(static_cast<int>(i)); }
 void CGraphCtrl::SetSubsetLabels(long i, LPCTSTR s) {
-    S(this).model.SetSubsetLabel(static_cast<int>(i), s ? s : "");
+    S_GraphCtrl(this).model.SetSubsetLabel(static_cast<int>(i), s ? s : "");
     KV_GRAPH_CHANGED();
 }
-CString CGraphCtrl::GetSubsetLabels(long i) { return S(this).model.GetSubsetLabel(static_cast<int>(i)); }
+CString CGraphCtrl::GetSubsetLabels(long i) { return S_GraphCtrl(this).model.GetSubsetLabel(static_cast<int>(i)); }
 void CGraphCtrl::SetSubsetColors(long i, unsigned long c) {
-    S(this).model.SetSubsetColor(static_cast<int>(i), static_cast<COLORREF>(c));
+    S_GraphCtrl(this).model.SetSubsetColor(static_cast<int>(i), static_cast<COLORREF>(c));
     KV_GRAPH_CHANGED();
 }
-unsigned long CGraphCtrl::GetSubsetColors(long i) { return S(this).model.GetSubsetColor(static_cast<int>(i)); }
+unsigned long CGraphCtrl::GetSubsetColors(long i) { return S_GraphCtrl(this).model.GetSubsetColor(static_cast<int>(i)); }
 void CGraphCtrl::SetSubsetLineTypes(long i, long t) {
-    S(this).model.SetSubsetLineType(static_cast<int>(i), static_cast<int>(t));
+    S_GraphCtrl(this).model.SetSubsetLineType(static_cast<int>(i), static_cast<int>(t));
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetSubsetLineTypes(long i) { return S(this).model.GetSubsetLineType(static_cast<int>(i)); }
+long CGraphCtrl::GetSubsetLineTypes(long i) { return S_GraphCtrl(this).model.GetSubsetLineType(static_cast<int>(i)); }
 void CGraphCtrl::SetSubsetPointTypes(long i, long t) {
-    S(this).model.SetSubsetPointType(static_cast<int>(i), static_cast<int>(t));
+    S_GraphCtrl(this).model.SetSubsetPointType(static_cast<int>(i), static_cast<int>(t));
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetSubsetPointTypes(long i) { return S(this).model.GetSubsetPointType(static_cast<int>(i)); }
+long CGraphCtrl::GetSubsetPointTypes(long i) { return S_GraphCtrl(this).model.GetSubsetPointType(static_cast<int>(i)); }
 
 #define KV_GRAPH_TEXT(Name, field)                                                                      \
     void CGraphCtrl::Set##Name(LPCTSTR s) {                                                             \
-        S(this).model.field = s ? s : "";                                                               \
+        S_GraphCtrl(this).model.field = s ? s : "";                                                               \
         KV_GRAPH_CHANGED();                                                                             \
     }                                                                                                   \
-    CString CGraphCtrl::Get##Name() { return S(this).model.field; }
+    CString CGraphCtrl::Get##Name() { return S_GraphCtrl(this).model.field; }
 KV_GRAPH_TEXT(MainTitle, m_strMainTitle)
 KV_GRAPH_TEXT(SubTitle, m_strSubTitle)
 KV_GRAPH_TEXT(XAxisLabel, m_x.label)
@@ -520,59 +520,59 @@ KV_GRAPH_TEXT(YAxisLabel, m_y.label)
 #undef KV_GRAPH_TEXT
 
 void CGraphCtrl::SetMainTitleFont(LPCTSTR f) {
-    S(this).model.m_strTitleFont = f ? f : "";
+    S_GraphCtrl(this).model.m_strTitleFont = f ? f : "";
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetMainTitleBold(BOOL b) {
-    S(this).model.m_bTitleBold = b != 0;
+    S_GraphCtrl(this).model.m_bTitleBold = b != 0;
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetLabelFont(LPCTSTR f) {
-    S(this).model.m_strLabelFont = f ? f : "";
+    S_GraphCtrl(this).model.m_strLabelFont = f ? f : "";
     KV_GRAPH_CHANGED();
 }
 
 #define KV_GRAPH_AXIS(Axis, a)                                                                          \
     void CGraphCtrl::Set##Axis##AxisScaleControl(long n) {                                              \
-        S(this).model.a.bLog = n == 1;                                                                  \
+        S_GraphCtrl(this).model.a.bLog = n == 1;                                                                  \
         KV_GRAPH_CHANGED();                                                                             \
     }                                                                                                   \
-    long CGraphCtrl::Get##Axis##AxisScaleControl() { return S(this).model.a.bLog ? 1 : 0; }             \
+    long CGraphCtrl::Get##Axis##AxisScaleControl() { return S_GraphCtrl(this).model.a.bLog ? 1 : 0; }             \
     void CGraphCtrl::SetManualScaleControl##Axis(long n) {                                              \
-        S(this).model.a.nManual = static_cast<int>(n & 3);                                              \
+        S_GraphCtrl(this).model.a.nManual = static_cast<int>(n & 3);                                              \
         KV_GRAPH_CHANGED();                                                                             \
     }                                                                                                   \
-    long CGraphCtrl::GetManualScaleControl##Axis() { return S(this).model.a.nManual; }                  \
+    long CGraphCtrl::GetManualScaleControl##Axis() { return S_GraphCtrl(this).model.a.nManual; }                  \
     void CGraphCtrl::SetManualMin##Axis(double v) {                                                     \
-        S(this).model.a.fMin = v;                                                                       \
+        S_GraphCtrl(this).model.a.fMin = v;                                                                       \
         KV_GRAPH_CHANGED();                                                                             \
     }                                                                                                   \
-    double CGraphCtrl::GetManualMin##Axis() { return S(this).model.a.fMin; }                            \
+    double CGraphCtrl::GetManualMin##Axis() { return S_GraphCtrl(this).model.a.fMin; }                            \
     void CGraphCtrl::SetManualMax##Axis(double v) {                                                     \
-        S(this).model.a.fMax = v;                                                                       \
+        S_GraphCtrl(this).model.a.fMax = v;                                                                       \
         KV_GRAPH_CHANGED();                                                                             \
     }                                                                                                   \
-    double CGraphCtrl::GetManualMax##Axis() { return S(this).model.a.fMax; }
+    double CGraphCtrl::GetManualMax##Axis() { return S_GraphCtrl(this).model.a.fMax; }
 KV_GRAPH_AXIS(Y, m_y)
 KV_GRAPH_AXIS(X, m_x)
 #undef KV_GRAPH_AXIS
 
 void CGraphCtrl::SetPlottingMethod(long n) {
-    S(this).model.m_nPlottingMethod = static_cast<int>(n);
+    S_GraphCtrl(this).model.m_nPlottingMethod = static_cast<int>(n);
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetPlottingMethod() { return S(this).model.m_nPlottingMethod; }
+long CGraphCtrl::GetPlottingMethod() { return S_GraphCtrl(this).model.m_nPlottingMethod; }
 void CGraphCtrl::SetShowLegend(BOOL b) {
-    S(this).model.m_bLegend = b != 0;
+    S_GraphCtrl(this).model.m_bLegend = b != 0;
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetGridLines(BOOL b) {
-    S(this).model.m_bGridLines = b != 0;
+    S_GraphCtrl(this).model.m_bGridLines = b != 0;
     KV_GRAPH_CHANGED();
 }
 
 void CGraphCtrl::SetPEactions(long n) {
-    GraphState& s = S(this);
+    GraphState& s = S_GraphCtrl(this);
     if (n == 20) {
         s.redraw = false;
     } else if (n == 0) {
@@ -591,28 +591,28 @@ CGraphAnnotation& Annotation(CGraphModel& m, long i) {
 } // namespace
 
 void CGraphCtrl::SetGraphAnnotationX(long i, double v) {
-    Annotation(S(this).model, i).x = v;
+    Annotation(S_GraphCtrl(this).model, i).x = v;
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetGraphAnnotationY(long i, double v) {
-    Annotation(S(this).model, i).y = v;
+    Annotation(S_GraphCtrl(this).model, i).y = v;
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetGraphAnnotationType(long i, long t) {
-    Annotation(S(this).model, i).nType = static_cast<int>(t);
+    Annotation(S_GraphCtrl(this).model, i).nType = static_cast<int>(t);
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetGraphAnnotationColor(long i, unsigned long c) {
-    Annotation(S(this).model, i).color = static_cast<COLORREF>(c);
+    Annotation(S_GraphCtrl(this).model, i).color = static_cast<COLORREF>(c);
     KV_GRAPH_CHANGED();
 }
 void CGraphCtrl::SetGraphAnnotationText(long i, LPCTSTR s) {
-    Annotation(S(this).model, i).text = s ? s : "";
+    Annotation(S_GraphCtrl(this).model, i).text = s ? s : "";
     KV_GRAPH_CHANGED();
 }
-long CGraphCtrl::GetGraphAnnotationCount() { return static_cast<long>(S(this).model.m_annotations.size()); }
+long CGraphCtrl::GetGraphAnnotationCount() { return static_cast<long>(S_GraphCtrl(this).model.m_annotations.size()); }
 void CGraphCtrl::SetShowAnnotations(BOOL b) {
-    S(this).model.m_bShowAnnotations = b != 0;
+    S_GraphCtrl(this).model.m_bShowAnnotations = b != 0;
     KV_GRAPH_CHANGED();
 }
 
@@ -620,7 +620,7 @@ BOOL CGraphCtrl::ConvPixelToGraph(long x, long y, double* pfX, double* pfY) {
     CRect rc;
     GetClientRect(&rc);
     double gx = 0, gy = 0;
-    if (!S(this).model.PixelToGraph(rc, CPoint(static_cast<int>(x), static_cast<int>(y)), gx, gy)) return FALSE;
+    if (!S_GraphCtrl(this).model.PixelToGraph(rc, CPoint(static_cast<int>(x), static_cast<int>(y)), gx, gy)) return FALSE;
     if (pfX) *pfX = gx;
     if (pfY) *pfY = gy;
     return TRUE;
@@ -629,7 +629,7 @@ BOOL CGraphCtrl::ConvPixelToGraph(long x, long y, double* pfX, double* pfY) {
 BOOL CGraphCtrl::ConvGraphToPixel(double fX, double fY, long* px, long* py) {
     CRect rc;
     GetClientRect(&rc);
-    CPoint p = S(this).model.GraphToPixel(rc, fX, fY);
+    CPoint p = S_GraphCtrl(this).model.GraphToPixel(rc, fX, fY);
     if (px) *px = p.x;
     if (py) *py = p.y;
     return TRUE;
@@ -654,7 +654,7 @@ bool AsText(const VARIANT& v, CString& out) {
 } // namespace
 
 void CGraphCtrl::SetProperty(DISPID dispid, const VARIANT& value) {
-    S(this).dispProps[dispid] = COleVariant(value);
+    S_GraphCtrl(this).dispProps[dispid] = COleVariant(value);
     double d = 0;
     CString t;
     switch (dispid) {
@@ -693,7 +693,7 @@ void CGraphCtrl::SetProperty(DISPID dispid, const VARIANT& value) {
 }
 
 void CGraphCtrl::SetPropertyIndexed(DISPID dispid, long i, const VARIANT& value) {
-    S(this).dispProps[(static_cast<long>(dispid) << 20) ^ i] = COleVariant(value);
+    S_GraphCtrl(this).dispProps[(static_cast<long>(dispid) << 20) ^ i] = COleVariant(value);
     double d = 0;
     CString t;
     switch (dispid) {
@@ -722,15 +722,15 @@ void CGraphCtrl::SetPropertyIndexed(DISPID dispid, long i, long j, const VARIANT
         SetYData(i, j, static_cast<float>(d));
         return;
     }
-    S(this).dispProps[(static_cast<long>(dispid) << 20) ^ (i << 10) ^ j] = COleVariant(value);
+    S_GraphCtrl(this).dispProps[(static_cast<long>(dispid) << 20) ^ (i << 10) ^ j] = COleVariant(value);
 }
 
 BOOL CGraphCtrl::GetProperty(DISPID dispid, VARIANT* pValue) {
     if (!pValue) return FALSE;
-    auto& props = S(this).dispProps;
+    auto& props = S_GraphCtrl(this).dispProps;
     auto it = props.find(dispid);
     if (it == props.end()) return FALSE;
     return SUCCEEDED(VariantCopy(pValue, &it->second));
 }
 
-HENHMETAFILE CGraphCtrl::GetMetaFile(CSize size) { return MakeMeta(this, S(this), size); }
+HENHMETAFILE CGraphCtrl::GetMetaFile(CSize size) { return MakeMeta(this, S_GraphCtrl(this), size); }

@@ -33,14 +33,14 @@ struct ListTable {
     kv_ui::DragState drag;
 };
 
-ListTable& Table() {
+ListTable& ImageListTable() {
     static ListTable* t = new ListTable;  // outlives static destructors of other units
     return *t;
 }
 
 ListData* Data(HIMAGELIST h) {
-    auto it = Table().map.find(h);
-    return it == Table().map.end() ? nullptr : it->second.get();
+    auto it = ImageListTable().map.find(h);
+    return it == ImageListTable().map.end() ? nullptr : it->second.get();
 }
 
 // The images a bitmap gives a list: its width cut into pieces of the list's width.
@@ -73,22 +73,22 @@ Image FromIcon(HICON hIcon, bool& ok) {
 
 namespace kv_ui {
 bool ImageOf(HIMAGELIST hImageList, int nImage, ImageListImage& out) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(hImageList);
     if (!d || nImage < 0 || nImage >= static_cast<int>(d->images.size())) return false;
     out = d->images[static_cast<std::size_t>(nImage)].img;
     return true;
 }
 DragState GetDragState() {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    return Table().drag;
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    return ImageListTable().drag;
 }
 } // namespace kv_ui
 
 CImageList::~CImageList() { DeleteImageList(); }
 
 CImageList* CImageList::FromHandle(HIMAGELIST hImageList) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(hImageList);
     if (!d) return nullptr;
     if (!d->handleObject) {
@@ -99,7 +99,7 @@ CImageList* CImageList::FromHandle(HIMAGELIST hImageList) {
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     if (m_hImageList || !Data(hImageList)) return FALSE;
     m_hImageList = hImageList;
     return TRUE;
@@ -116,12 +116,12 @@ BOOL CImageList::DeleteImageList() {
     HIMAGELIST h = Detach();
     std::unique_ptr<ListData> dead;
     {
-        std::lock_guard<std::recursive_mutex> g(Table().m);
-        auto it = Table().map.find(h);
-        if (it == Table().map.end()) return FALSE;
+        std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+        auto it = ImageListTable().map.find(h);
+        if (it == ImageListTable().map.end()) return FALSE;
         dead = std::move(it->second);
-        Table().map.erase(it);
-        if (Table().drag.hList == h) Table().drag = kv_ui::DragState{};
+        ImageListTable().map.erase(it);
+        if (ImageListTable().drag.hList == h) ImageListTable().drag = kv_ui::DragState{};
     }
     if (dead->handleObject.get() == this) dead->handleObject.release();
     else if (dead->handleObject) dead->handleObject->Detach();
@@ -136,10 +136,10 @@ BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow) {
     d->flags = nFlags;
     d->grow = nGrow;
     d->images.reserve(static_cast<std::size_t>(std::max(nInitial, 0)));
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    Table().next += 4;
-    m_hImageList = reinterpret_cast<HIMAGELIST>(Table().next);
-    Table().map[m_hImageList] = std::move(d);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    ImageListTable().next += 4;
+    m_hImageList = reinterpret_cast<HIMAGELIST>(ImageListTable().next);
+    ImageListTable().map[m_hImageList] = std::move(d);
     return TRUE;
 }
 
@@ -155,13 +155,13 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
 }
 
 int CImageList::GetImageCount() const {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     return d ? static_cast<int>(d->images.size()) : 0;
 }
 
 BOOL CImageList::SetImageCount(UINT uNewCount) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return FALSE;
     d->images.resize(uNewCount);
@@ -169,7 +169,7 @@ BOOL CImageList::SetImageCount(UINT uNewCount) {
 }
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap*) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return -1;
     auto imgs = Slice(*d, pbmImage);
@@ -182,7 +182,7 @@ int CImageList::Add(CBitmap* pbmImage, CBitmap*) {
 int CImageList::Add(CBitmap* pbmImage, COLORREF) { return Add(pbmImage, static_cast<CBitmap*>(nullptr)); }
 
 int CImageList::Add(HICON hIcon) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return -1;
     bool ok = false;
@@ -193,7 +193,7 @@ int CImageList::Add(HICON hIcon) {
 }
 
 BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap*) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d || nImage < 0 || nImage >= static_cast<int>(d->images.size())) return FALSE;
     auto imgs = Slice(*d, pbmImage);
@@ -203,7 +203,7 @@ BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap*) {
 }
 
 int CImageList::Replace(int nImage, HICON hIcon) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return -1;
     bool ok = false;
@@ -219,7 +219,7 @@ int CImageList::Replace(int nImage, HICON hIcon) {
 }
 
 BOOL CImageList::Remove(int nImage) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return FALSE;
     if (nImage == -1) {
@@ -232,7 +232,7 @@ BOOL CImageList::Remove(int nImage) {
 }
 
 COLORREF CImageList::SetBkColor(COLORREF cr) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return CLR_NONE;
     COLORREF old = d->bk;
@@ -241,13 +241,13 @@ COLORREF CImageList::SetBkColor(COLORREF cr) {
 }
 
 COLORREF CImageList::GetBkColor() const {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     return d ? d->bk : CLR_NONE;
 }
 
 BOOL CImageList::SetOverlayImage(int nImage, int nOverlay) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d || nOverlay < 1 || nOverlay > 15) return FALSE;
     d->overlays[static_cast<std::size_t>(nOverlay)] = nImage;
@@ -255,7 +255,7 @@ BOOL CImageList::SetOverlayImage(int nImage, int nOverlay) {
 }
 
 BOOL CImageList::GetImageSize(int& cx, int& cy) const {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d) return FALSE;
     cx = d->cx;
@@ -264,16 +264,16 @@ BOOL CImageList::GetImageSize(int& cx, int& cy) const {
 }
 
 BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     ListData* d = Data(m_hImageList);
     if (!d || nImage < 0 || nImage >= static_cast<int>(d->images.size())) return FALSE;
-    Table().drag = kv_ui::DragState{m_hImageList, nImage, ptHotSpot, CPoint(), nullptr, false};
+    ImageListTable().drag = kv_ui::DragState{m_hImageList, nImage, ptHotSpot, CPoint(), nullptr, false};
     return TRUE;
 }
 
 BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    auto& dr = Table().drag;
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    auto& dr = ImageListTable().drag;
     if (!dr.hList) return FALSE;
     dr.hLock = pWndLock ? pWndLock->GetSafeHwnd() : nullptr;
     dr.pos = point;
@@ -282,26 +282,26 @@ BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
 }
 
 BOOL CImageList::DragMove(CPoint pt) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    auto& dr = Table().drag;
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    auto& dr = ImageListTable().drag;
     if (!dr.hList) return FALSE;
     dr.pos = pt;
     return TRUE;
 }
 
 BOOL CImageList::DragLeave(CWnd*) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    Table().drag.shown = false;
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    ImageListTable().drag.shown = false;
     return TRUE;
 }
 
 void CImageList::EndDrag() {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    Table().drag = kv_ui::DragState{};
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    ImageListTable().drag = kv_ui::DragState{};
 }
 
 BOOL CImageList::DragShowNolock(BOOL bShow) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
-    Table().drag.shown = bShow != 0;
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
+    ImageListTable().drag.shown = bShow != 0;
     return TRUE;
 }

@@ -261,17 +261,17 @@ using kv_ui::ListBoxState;
 
 namespace {
 
-struct Registrar {
-    Registrar() {
+struct ListBoxRegistrar {
+    ListBoxRegistrar() {
         kv_ui::RegisterControlClass({WC_LISTBOX, [] { return std::make_unique<ListBoxState>(); }, [] { return new CListBox; }});
     }
-} g_registrar;
+} g_ListBoxRegistrar;
 
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+LRESULT ListBoxSend(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return w->m_hWnd ? ::SendMessage(w->m_hWnd, msg, wp, lp) : LB_ERR;
 }
-WPARAM Idx(int i) { return static_cast<WPARAM>(static_cast<INT_PTR>(i)); }
-LPARAM Str(LPCTSTR s) { return reinterpret_cast<LPARAM>(s ? s : ""); }
+WPARAM Idx_ListBox(int i) { return static_cast<WPARAM>(static_cast<INT_PTR>(i)); }
+LPARAM Str_ListBox(LPCTSTR s) { return reinterpret_cast<LPARAM>(s ? s : ""); }
 
 } // namespace
 
@@ -279,30 +279,30 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
     return CWnd::Create(WC_LISTBOX, nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-int CListBox::GetCount() const { return static_cast<int>(Send(this, LB_GETCOUNT)); }
-int CListBox::GetHorizontalExtent() const { return static_cast<int>(Send(this, LB_GETHORIZONTALEXTENT)); }
-void CListBox::SetHorizontalExtent(int cxExtent) { Send(this, LB_SETHORIZONTALEXTENT, Idx(cxExtent)); }
-int CListBox::GetTopIndex() const { return static_cast<int>(Send(this, LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int nIndex) { return static_cast<int>(Send(this, LB_SETTOPINDEX, Idx(nIndex))); }
-DWORD_PTR CListBox::GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(Send(this, LB_GETITEMDATA, Idx(nIndex))); }
+int CListBox::GetCount() const { return static_cast<int>(ListBoxSend(this, LB_GETCOUNT)); }
+int CListBox::GetHorizontalExtent() const { return static_cast<int>(ListBoxSend(this, LB_GETHORIZONTALEXTENT)); }
+void CListBox::SetHorizontalExtent(int cxExtent) { ListBoxSend(this, LB_SETHORIZONTALEXTENT, Idx_ListBox(cxExtent)); }
+int CListBox::GetTopIndex() const { return static_cast<int>(ListBoxSend(this, LB_GETTOPINDEX)); }
+int CListBox::SetTopIndex(int nIndex) { return static_cast<int>(ListBoxSend(this, LB_SETTOPINDEX, Idx_ListBox(nIndex))); }
+DWORD_PTR CListBox::GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(ListBoxSend(this, LB_GETITEMDATA, Idx_ListBox(nIndex))); }
 int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData) {
-    return static_cast<int>(Send(this, LB_SETITEMDATA, Idx(nIndex), static_cast<LPARAM>(dwItemData)));
+    return static_cast<int>(ListBoxSend(this, LB_SETITEMDATA, Idx_ListBox(nIndex), static_cast<LPARAM>(dwItemData)));
 }
 void* CListBox::GetItemDataPtr(int nIndex) const {
-    LRESULT r = Send(this, LB_GETITEMDATA, Idx(nIndex));
+    LRESULT r = ListBoxSend(this, LB_GETITEMDATA, Idx_ListBox(nIndex));
     return r == LB_ERR ? reinterpret_cast<void*>(static_cast<INT_PTR>(-1)) : reinterpret_cast<void*>(r);
 }
 int CListBox::SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData)); }
 int CListBox::GetItemRect(int nIndex, LPRECT lpRect) const {
-    return static_cast<int>(Send(this, LB_GETITEMRECT, Idx(nIndex), reinterpret_cast<LPARAM>(lpRect)));
+    return static_cast<int>(ListBoxSend(this, LB_GETITEMRECT, Idx_ListBox(nIndex), reinterpret_cast<LPARAM>(lpRect)));
 }
-int CListBox::GetItemHeight(int nIndex) const { return static_cast<int>(Send(this, LB_GETITEMHEIGHT, Idx(nIndex))); }
+int CListBox::GetItemHeight(int nIndex) const { return static_cast<int>(ListBoxSend(this, LB_GETITEMHEIGHT, Idx_ListBox(nIndex))); }
 int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
-    return static_cast<int>(Send(this, LB_SETITEMHEIGHT, Idx(nIndex), cyItemHeight));
+    return static_cast<int>(ListBoxSend(this, LB_SETITEMHEIGHT, Idx_ListBox(nIndex), cyItemHeight));
 }
-int CListBox::GetSel(int nIndex) const { return static_cast<int>(Send(this, LB_GETSEL, Idx(nIndex))); }
+int CListBox::GetSel(int nIndex) const { return static_cast<int>(ListBoxSend(this, LB_GETSEL, Idx_ListBox(nIndex))); }
 int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const {
-    return static_cast<int>(Send(this, LB_GETTEXT, Idx(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+    return static_cast<int>(ListBoxSend(this, LB_GETTEXT, Idx_ListBox(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
 }
 void CListBox::GetText(int nIndex, CString& rString) const {
     int n = GetTextLen(nIndex);
@@ -315,45 +315,45 @@ void CListBox::GetText(int nIndex, CString& rString) const {
     buf.resize(static_cast<std::size_t>(n));
     rString = buf;
 }
-int CListBox::GetTextLen(int nIndex) const { return static_cast<int>(Send(this, LB_GETTEXTLEN, Idx(nIndex))); }
-int CListBox::GetCurSel() const { return static_cast<int>(Send(this, LB_GETCURSEL)); }
-int CListBox::SetCurSel(int nSelect) { return static_cast<int>(Send(this, LB_SETCURSEL, Idx(nSelect))); }
-int CListBox::SetSel(int nIndex, BOOL bSelect) { return static_cast<int>(Send(this, LB_SETSEL, bSelect, nIndex)); }
-int CListBox::GetSelCount() const { return static_cast<int>(Send(this, LB_GETSELCOUNT)); }
+int CListBox::GetTextLen(int nIndex) const { return static_cast<int>(ListBoxSend(this, LB_GETTEXTLEN, Idx_ListBox(nIndex))); }
+int CListBox::GetCurSel() const { return static_cast<int>(ListBoxSend(this, LB_GETCURSEL)); }
+int CListBox::SetCurSel(int nSelect) { return static_cast<int>(ListBoxSend(this, LB_SETCURSEL, Idx_ListBox(nSelect))); }
+int CListBox::SetSel(int nIndex, BOOL bSelect) { return static_cast<int>(ListBoxSend(this, LB_SETSEL, bSelect, nIndex)); }
+int CListBox::GetSelCount() const { return static_cast<int>(ListBoxSend(this, LB_GETSELCOUNT)); }
 int CListBox::GetSelItems(int nMaxItems, LPINT rgIndex) const {
-    return static_cast<int>(Send(this, LB_GETSELITEMS, Idx(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
+    return static_cast<int>(ListBoxSend(this, LB_GETSELITEMS, Idx_ListBox(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
 }
 int CListBox::SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem) {
-    return static_cast<int>(Send(this, LB_SELITEMRANGEEX, Idx(bSelect ? nFirstItem : nLastItem), bSelect ? nLastItem : nFirstItem));
+    return static_cast<int>(ListBoxSend(this, LB_SELITEMRANGEEX, Idx_ListBox(bSelect ? nFirstItem : nLastItem), bSelect ? nLastItem : nFirstItem));
 }
-int CListBox::GetCaretIndex() const { return static_cast<int>(Send(this, LB_GETCARETINDEX)); }
-int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) { return static_cast<int>(Send(this, LB_SETCARETINDEX, Idx(nIndex), bScroll)); }
-int CListBox::GetAnchorIndex() const { return static_cast<int>(Send(this, LB_GETANCHORINDEX)); }
-void CListBox::SetAnchorIndex(int nIndex) { Send(this, LB_SETANCHORINDEX, Idx(nIndex)); }
-int CListBox::AddString(LPCTSTR lpszItem) { return static_cast<int>(Send(this, LB_ADDSTRING, 0, Str(lpszItem))); }
-int CListBox::DeleteString(UINT nIndex) { return static_cast<int>(Send(this, LB_DELETESTRING, nIndex)); }
+int CListBox::GetCaretIndex() const { return static_cast<int>(ListBoxSend(this, LB_GETCARETINDEX)); }
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) { return static_cast<int>(ListBoxSend(this, LB_SETCARETINDEX, Idx_ListBox(nIndex), bScroll)); }
+int CListBox::GetAnchorIndex() const { return static_cast<int>(ListBoxSend(this, LB_GETANCHORINDEX)); }
+void CListBox::SetAnchorIndex(int nIndex) { ListBoxSend(this, LB_SETANCHORINDEX, Idx_ListBox(nIndex)); }
+int CListBox::AddString(LPCTSTR lpszItem) { return static_cast<int>(ListBoxSend(this, LB_ADDSTRING, 0, Str_ListBox(lpszItem))); }
+int CListBox::DeleteString(UINT nIndex) { return static_cast<int>(ListBoxSend(this, LB_DELETESTRING, nIndex)); }
 int CListBox::InsertString(int nIndex, LPCTSTR lpszItem) {
-    return static_cast<int>(Send(this, LB_INSERTSTRING, Idx(nIndex), Str(lpszItem)));
+    return static_cast<int>(ListBoxSend(this, LB_INSERTSTRING, Idx_ListBox(nIndex), Str_ListBox(lpszItem)));
 }
-void CListBox::ResetContent() { Send(this, LB_RESETCONTENT); }
+void CListBox::ResetContent() { ListBoxSend(this, LB_RESETCONTENT); }
 int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const {
-    return static_cast<int>(Send(this, LB_FINDSTRING, Idx(nStartAfter), Str(lpszItem)));
+    return static_cast<int>(ListBoxSend(this, LB_FINDSTRING, Idx_ListBox(nStartAfter), Str_ListBox(lpszItem)));
 }
 int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const {
-    return static_cast<int>(Send(this, LB_FINDSTRINGEXACT, Idx(nIndexStart), Str(lpszFind)));
+    return static_cast<int>(ListBoxSend(this, LB_FINDSTRINGEXACT, Idx_ListBox(nIndexStart), Str_ListBox(lpszFind)));
 }
 int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem) {
-    return static_cast<int>(Send(this, LB_SELECTSTRING, Idx(nStartAfter), Str(lpszItem)));
+    return static_cast<int>(ListBoxSend(this, LB_SELECTSTRING, Idx_ListBox(nStartAfter), Str_ListBox(lpszItem)));
 }
 UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
-    DWORD r = static_cast<DWORD>(Send(this, LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+    DWORD r = static_cast<DWORD>(ListBoxSend(this, LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
     bOutside = HIWORD(r) != 0;
     return LOWORD(r);
 }
 BOOL CListBox::SetTabStops(int nTabStops, LPINT rgTabStops) {
-    return static_cast<BOOL>(Send(this, LB_SETTABSTOPS, Idx(nTabStops), reinterpret_cast<LPARAM>(rgTabStops)));
+    return static_cast<BOOL>(ListBoxSend(this, LB_SETTABSTOPS, Idx_ListBox(nTabStops), reinterpret_cast<LPARAM>(rgTabStops)));
 }
-void CListBox::SetColumnWidth(int cxWidth) { Send(this, LB_SETCOLUMNWIDTH, Idx(cxWidth)); }
+void CListBox::SetColumnWidth(int cxWidth) { ListBoxSend(this, LB_SETCOLUMNWIDTH, Idx_ListBox(cxWidth)); }
 
 // ---- CCheckListBox --------------------------------------------------------------------------------
 

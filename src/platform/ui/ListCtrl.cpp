@@ -182,13 +182,13 @@ using kv_ui::LvItem;
 
 namespace {
 
-struct Registrar {
-    Registrar() {
+struct ListCtrlRegistrar {
+    ListCtrlRegistrar() {
         kv_ui::RegisterControlClass({WC_LISTVIEW, [] { return std::make_unique<ListState>(); }, [] { return new CListCtrl; }});
         kv_ui::RegisterControlClass({"SysHeader32", [] { return std::make_unique<kv_ui::HeaderState>(); },
                                      [] { return new CHeaderCtrl; }});
     }
-} g_registrar;
+} g_ListCtrlRegistrar;
 
 void Notify(CWnd* w, NMLISTVIEW& nm, UINT code) { kv_ui::SendNotify(w, nm.hdr, code); }
 

@@ -223,7 +223,7 @@ public:
     }
 };
 
-const bool s_registered = [] {
+const bool s_MDIFrameWndRegistered = [] {
     kv_ui::RegisterControlClass({WC_MDICLIENT, [] { return std::make_unique<MdiClientState>(); }, nullptr});
     return true;
 }();

@@ -37,19 +37,19 @@ struct MenuTable {
     ULONG_PTR next = 0x30000;
 };
 
-MenuTable& Table() {
+MenuTable& MenuTableOf() {
     static MenuTable* t = new MenuTable;  // outlives static destructors of other units
     return *t;
 }
 
-MenuData* Data(HMENU h) {
-    auto& t = Table();
+MenuData* MenuDataOf(HMENU h) {
+    auto& t = MenuTableOf();
     auto it = t.map.find(h);
     return it == t.map.end() ? nullptr : it->second.get();
 }
 
 HMENU NewMenu(bool popup) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     t.next += 4;
     HMENU h = reinterpret_cast<HMENU>(t.next);
@@ -60,7 +60,7 @@ HMENU NewMenu(bool popup) {
 }
 
 void Destroy(HMENU h) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::unique_ptr<MenuData> dead;
     {
         std::lock_guard<std::recursive_mutex> g(t.m);
@@ -76,7 +76,7 @@ void Destroy(HMENU h) {
 
 // The menu and index of an item, by position or (searching popups too) by command.
 bool Locate(HMENU h, UINT nPos, UINT nFlags, MenuData*& pMenu, std::size_t& index) {
-    MenuData* d = Data(h);
+    MenuData* d = MenuDataOf(h);
     if (!d) return false;
     if (nFlags & MF_BYPOSITION) {
         if (nPos >= d->items.size()) return false;
@@ -102,7 +102,7 @@ MenuItem MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
     item.flags = nFlags & kItemFlags;
     if (nFlags & MF_POPUP) {
         item.hSub = reinterpret_cast<HMENU>(nIDNewItem);
-        if (MenuData* sub = Data(item.hSub)) sub->popup = true;
+        if (MenuData* sub = MenuDataOf(item.hSub)) sub->popup = true;
     } else if (!(nFlags & MF_SEPARATOR)) {
         item.id = static_cast<UINT>(nIDNewItem);
     }
@@ -115,9 +115,9 @@ MenuItem MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
 CMenu::~CMenu() { DestroyMenu(); }
 
 CMenu* CMenu::FromHandle(HMENU hMenu) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(hMenu);
+    MenuData* d = MenuDataOf(hMenu);
     if (!d) return nullptr;
     if (!d->handleObject) {
         d->handleObject = std::make_unique<CMenu>();
@@ -186,9 +186,9 @@ BOOL CMenu::DestroyMenu() {
     HMENU h = Detach();
     // The handle's own object must not destroy it again.
     {
-        auto& t = Table();
+        auto& t = MenuTableOf();
         std::lock_guard<std::recursive_mutex> g(t.m);
-        MenuData* d = Data(h);
+        MenuData* d = MenuDataOf(h);
         if (d && d->handleObject.get() == this) d->handleObject.release();
     }
     Destroy(h);
@@ -200,11 +200,11 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
 }
 
 BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(m_hMenu);
+    MenuData* d = MenuDataOf(m_hMenu);
     if (!d) return FALSE;
-    if ((nFlags & MF_POPUP) && !Data(reinterpret_cast<HMENU>(nIDNewItem))) return FALSE;
+    if ((nFlags & MF_POPUP) && !MenuDataOf(reinterpret_cast<HMENU>(nIDNewItem))) return FALSE;
     MenuItem item = MakeItem(nFlags, nIDNewItem, lpszNewItem);
     if (nFlags & MF_BYPOSITION) {
         std::size_t pos = std::min<std::size_t>(nPosition, d->items.size());
@@ -219,7 +219,7 @@ BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
 }
 
 BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
@@ -231,7 +231,7 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
 }
 
 BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
@@ -241,7 +241,7 @@ BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
 }
 
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
@@ -253,7 +253,7 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
 }
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
@@ -265,7 +265,7 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
 }
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
@@ -286,9 +286,9 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
 }
 
 BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(m_hMenu);
+    MenuData* d = MenuDataOf(m_hMenu);
     if (!d) return FALSE;
     for (auto& it : d->items) it.flags &= ~static_cast<UINT>(MF_DEFAULT);
     if (uItem == static_cast<UINT>(-1)) return TRUE;
@@ -300,9 +300,9 @@ BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
 }
 
 UINT CMenu::GetDefaultItem(UINT, BOOL fByPos) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(m_hMenu);
+    MenuData* d = MenuDataOf(m_hMenu);
     if (!d) return static_cast<UINT>(-1);
     for (std::size_t i = 0; i < d->items.size(); ++i)
         if (d->items[i].flags & MF_DEFAULT) return fByPos ? static_cast<UINT>(i) : d->items[i].id;
@@ -310,16 +310,16 @@ UINT CMenu::GetDefaultItem(UINT, BOOL fByPos) {
 }
 
 int CMenu::GetMenuItemCount() const {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(m_hMenu);
+    MenuData* d = MenuDataOf(m_hMenu);
     return d ? static_cast<int>(d->items.size()) : -1;
 }
 
 UINT CMenu::GetMenuItemID(int nPos) const {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    MenuData* d = Data(m_hMenu);
+    MenuData* d = MenuDataOf(m_hMenu);
     if (!d || nPos < 0 || static_cast<std::size_t>(nPos) >= d->items.size()) return static_cast<UINT>(-1);
     const MenuItem& it = d->items[static_cast<std::size_t>(nPos)];
     if (it.flags & MF_POPUP) return static_cast<UINT>(-1);
@@ -327,14 +327,14 @@ UINT CMenu::GetMenuItemID(int nPos) const {
 }
 
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     MenuData* pm = nullptr;
     std::size_t idx = 0;
     if (!Locate(m_hMenu, nID, nFlags, pm, idx)) return static_cast<UINT>(-1);
     const MenuItem& it = pm->items[idx];
     if (it.hSub) {
-        MenuData* sub = Data(it.hSub);
+        MenuData* sub = MenuDataOf(it.hSub);
         UINT n = sub ? static_cast<UINT>(sub->items.size()) : 0;
         return (n << 8) | (it.flags & 0xFF);
     }
@@ -354,7 +354,7 @@ int CMenu::GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFla
 }
 
 int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
     rString.Empty();
     MenuData* pm = nullptr;
@@ -367,9 +367,9 @@ int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const {
 CMenu* CMenu::GetSubMenu(int nPos) const {
     HMENU sub = nullptr;
     {
-        auto& t = Table();
+        auto& t = MenuTableOf();
         std::lock_guard<std::recursive_mutex> g(t.m);
-        MenuData* d = Data(m_hMenu);
+        MenuData* d = MenuDataOf(m_hMenu);
         if (!d || nPos < 0 || static_cast<std::size_t>(nPos) >= d->items.size()) return nullptr;
         sub = d->items[static_cast<std::size_t>(nPos)].hSub;
     }
@@ -388,9 +388,9 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT) {
 }
 
 BOOL IsMenu(HMENU hMenu) {
-    auto& t = Table();
+    auto& t = MenuTableOf();
     std::lock_guard<std::recursive_mutex> g(t.m);
-    return Data(hMenu) != nullptr;
+    return MenuDataOf(hMenu) != nullptr;
 }
 
 BOOL DestroyMenu(HMENU hMenu) {

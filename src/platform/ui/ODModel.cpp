@@ -17,7 +17,7 @@ namespace {
 constexpr int kSymbolWidth = 40;
 constexpr int kSymbolHeight = 30;
 constexpr int kLabelHeight = 16;
-constexpr int kCharWidth = 7;
+constexpr int kODCharWidth = 7;
 
 [[noreturn]] void ThrowBadData(const CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
@@ -169,7 +169,7 @@ void CODLabelComponent::SetLayout(int nAlign, int nOffset) {
 }
 
 void CODLabelComponent::Measure() {
-    m_size = CSize(m_strText.IsEmpty() ? 0 : m_strText.GetLength() * kCharWidth + 4, kLabelHeight);
+    m_size = CSize(m_strText.IsEmpty() ? 0 : m_strText.GetLength() * kODCharWidth + 4, kLabelHeight);
 }
 
 void CODLabelComponent::Place() {

@@ -75,11 +75,11 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct ProgressCtrlRegistrar {
+    ProgressCtrlRegistrar() {
         kv_ui::RegisterControlClass({PROGRESS_CLASS, [] { return std::make_unique<ProgressState>(); }, [] { return new CProgressCtrl; }});
     }
-} g_registrar;
+} g_ProgressCtrlRegistrar;
 
 } // namespace
 

@@ -83,11 +83,11 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct ScrollBarRegistrar {
+    ScrollBarRegistrar() {
         kv_ui::RegisterControlClass({WC_SCROLLBAR, [] { return std::make_unique<ScrollBarState>(); }, [] { return new CScrollBar; }});
     }
-} g_registrar;
+} g_ScrollBarRegistrar;
 
 } // namespace
 

@@ -43,7 +43,7 @@ CScrollView::~CScrollView() = default;
 
 namespace {
 // Logical size to pixels for a mapping mode (MM_TEXT and the fixed modes).
-CSize ToDevice(int nMapMode, SIZE s) {
+CSize ToDevice_ScrollView(int nMapMode, SIZE s) {
     CDC dc;
     dc.SetMapMode(nMapMode);
     CSize d = s;
@@ -56,9 +56,9 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     if (nMapMode <= 0 || nMapMode == MM_ISOTROPIC || nMapMode == MM_ANISOTROPIC) nMapMode = MM_TEXT;
     m_nMapMode = nMapMode;
     m_totalLog = sizeTotal;
-    m_totalDev = ToDevice(nMapMode, sizeTotal);
-    m_pageDev = ToDevice(nMapMode, sizePage);
-    m_lineDev = ToDevice(nMapMode, sizeLine);
+    m_totalDev = ToDevice_ScrollView(nMapMode, sizeTotal);
+    m_pageDev = ToDevice_ScrollView(nMapMode, sizePage);
+    m_lineDev = ToDevice_ScrollView(nMapMode, sizeLine);
     if (m_pageDev.cx == 0) m_pageDev.cx = m_totalDev.cx / 10;
     if (m_pageDev.cy == 0) m_pageDev.cy = m_totalDev.cy / 10;
     if (m_lineDev.cx == 0) m_lineDev.cx = m_pageDev.cx / 10;

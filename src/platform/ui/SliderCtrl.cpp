@@ -95,13 +95,13 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct SliderCtrlRegistrar {
+    SliderCtrlRegistrar() {
         kv_ui::RegisterControlClass({TRACKBAR_CLASS, [] { return std::make_unique<SliderState>(); }, [] { return new CSliderCtrl; }});
     }
-} g_registrar;
+} g_SliderCtrlRegistrar;
 
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+LRESULT SliderCtrlSend(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return w->m_hWnd ? ::SendMessage(w->m_hWnd, msg, wp, lp) : 0;
 }
 
@@ -115,31 +115,31 @@ void CSliderCtrl::GetRange(int& nMin, int& nMax) const {
     nMin = GetRangeMin();
     nMax = GetRangeMax();
 }
-int CSliderCtrl::GetRangeMin() const { return static_cast<int>(Send(this, TBM_GETRANGEMIN)); }
-int CSliderCtrl::GetRangeMax() const { return static_cast<int>(Send(this, TBM_GETRANGEMAX)); }
+int CSliderCtrl::GetRangeMin() const { return static_cast<int>(SliderCtrlSend(this, TBM_GETRANGEMIN)); }
+int CSliderCtrl::GetRangeMax() const { return static_cast<int>(SliderCtrlSend(this, TBM_GETRANGEMAX)); }
 void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw) {
     SetRangeMin(nMin, FALSE);
     SetRangeMax(nMax, bRedraw);
 }
-void CSliderCtrl::SetRangeMin(int nMin, BOOL bRedraw) { Send(this, TBM_SETRANGEMIN, bRedraw, nMin); }
-void CSliderCtrl::SetRangeMax(int nMax, BOOL bRedraw) { Send(this, TBM_SETRANGEMAX, bRedraw, nMax); }
-int CSliderCtrl::GetPos() const { return static_cast<int>(Send(this, TBM_GETPOS)); }
-void CSliderCtrl::SetPos(int nPos) { Send(this, TBM_SETPOS, TRUE, nPos); }
-void CSliderCtrl::SetTicFreq(int nFreq) { Send(this, TBM_SETTICFREQ, static_cast<WPARAM>(static_cast<INT_PTR>(nFreq))); }
-BOOL CSliderCtrl::SetTic(int nTic) { return static_cast<BOOL>(Send(this, TBM_SETTIC, 0, nTic)); }
-void CSliderCtrl::ClearTics(BOOL bRedraw) { Send(this, TBM_CLEARTICS, bRedraw); }
-UINT CSliderCtrl::GetNumTics() const { return static_cast<UINT>(Send(this, TBM_GETNUMTICS)); }
-int CSliderCtrl::GetTic(int nTic) const { return static_cast<int>(Send(this, TBM_GETTIC, static_cast<WPARAM>(static_cast<INT_PTR>(nTic)))); }
-int CSliderCtrl::GetPageSize() const { return static_cast<int>(Send(this, TBM_GETPAGESIZE)); }
-int CSliderCtrl::SetPageSize(int nSize) { return static_cast<int>(Send(this, TBM_SETPAGESIZE, 0, nSize)); }
-int CSliderCtrl::GetLineSize() const { return static_cast<int>(Send(this, TBM_GETLINESIZE)); }
-int CSliderCtrl::SetLineSize(int nSize) { return static_cast<int>(Send(this, TBM_SETLINESIZE, 0, nSize)); }
+void CSliderCtrl::SetRangeMin(int nMin, BOOL bRedraw) { SliderCtrlSend(this, TBM_SETRANGEMIN, bRedraw, nMin); }
+void CSliderCtrl::SetRangeMax(int nMax, BOOL bRedraw) { SliderCtrlSend(this, TBM_SETRANGEMAX, bRedraw, nMax); }
+int CSliderCtrl::GetPos() const { return static_cast<int>(SliderCtrlSend(this, TBM_GETPOS)); }
+void CSliderCtrl::SetPos(int nPos) { SliderCtrlSend(this, TBM_SETPOS, TRUE, nPos); }
+void CSliderCtrl::SetTicFreq(int nFreq) { SliderCtrlSend(this, TBM_SETTICFREQ, static_cast<WPARAM>(static_cast<INT_PTR>(nFreq))); }
+BOOL CSliderCtrl::SetTic(int nTic) { return static_cast<BOOL>(SliderCtrlSend(this, TBM_SETTIC, 0, nTic)); }
+void CSliderCtrl::ClearTics(BOOL bRedraw) { SliderCtrlSend(this, TBM_CLEARTICS, bRedraw); }
+UINT CSliderCtrl::GetNumTics() const { return static_cast<UINT>(SliderCtrlSend(this, TBM_GETNUMTICS)); }
+int CSliderCtrl::GetTic(int nTic) const { return static_cast<int>(SliderCtrlSend(this, TBM_GETTIC, static_cast<WPARAM>(static_cast<INT_PTR>(nTic)))); }
+int CSliderCtrl::GetPageSize() const { return static_cast<int>(SliderCtrlSend(this, TBM_GETPAGESIZE)); }
+int CSliderCtrl::SetPageSize(int nSize) { return static_cast<int>(SliderCtrlSend(this, TBM_SETPAGESIZE, 0, nSize)); }
+int CSliderCtrl::GetLineSize() const { return static_cast<int>(SliderCtrlSend(this, TBM_GETLINESIZE)); }
+int CSliderCtrl::SetLineSize(int nSize) { return static_cast<int>(SliderCtrlSend(this, TBM_SETLINESIZE, 0, nSize)); }
 void CSliderCtrl::GetSelection(int& nMin, int& nMax) const {
-    nMin = static_cast<int>(Send(this, TBM_GETSELSTART));
-    nMax = static_cast<int>(Send(this, TBM_GETSELEND));
+    nMin = static_cast<int>(SliderCtrlSend(this, TBM_GETSELSTART));
+    nMax = static_cast<int>(SliderCtrlSend(this, TBM_GETSELEND));
 }
 void CSliderCtrl::SetSelection(int nMin, int nMax) {
-    Send(this, TBM_SETSELSTART, FALSE, nMin);
-    Send(this, TBM_SETSELEND, TRUE, nMax);
+    SliderCtrlSend(this, TBM_SETSELSTART, FALSE, nMin);
+    SliderCtrlSend(this, TBM_SETSELEND, TRUE, nMax);
 }
-void CSliderCtrl::ClearSel(BOOL bRedraw) { Send(this, TBM_CLEARSEL, bRedraw); }
+void CSliderCtrl::ClearSel(BOOL bRedraw) { SliderCtrlSend(this, TBM_CLEARSEL, bRedraw); }

@@ -72,13 +72,13 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct SpinButtonCtrlRegistrar {
+    SpinButtonCtrlRegistrar() {
         kv_ui::RegisterControlClass({UPDOWN_CLASS, [] { return std::make_unique<SpinState>(); }, [] { return new CSpinButtonCtrl; }});
     }
-} g_registrar;
+} g_SpinButtonCtrlRegistrar;
 
-LRESULT Send(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
+LRESULT SpinButtonCtrlSend(const CWnd* w, UINT msg, WPARAM wp = 0, LPARAM lp = 0) {
     return w->m_hWnd ? ::SendMessage(w->m_hWnd, msg, wp, lp) : 0;
 }
 
@@ -117,31 +117,31 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
 }
 
 void CSpinButtonCtrl::SetRange(short nLower, short nUpper) {
-    Send(this, UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nUpper), static_cast<WORD>(nLower)));
+    SpinButtonCtrlSend(this, UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nUpper), static_cast<WORD>(nLower)));
 }
 void CSpinButtonCtrl::SetRange32(int nLower, int nUpper) {
-    Send(this, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(nLower)), nUpper);
+    SpinButtonCtrlSend(this, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(nLower)), nUpper);
 }
 void CSpinButtonCtrl::GetRange(int& nLower, int& nUpper) const {
-    DWORD r = static_cast<DWORD>(Send(this, UDM_GETRANGE));
+    DWORD r = static_cast<DWORD>(SpinButtonCtrlSend(this, UDM_GETRANGE));
     nLower = static_cast<short>(HIWORD(r));
     nUpper = static_cast<short>(LOWORD(r));
 }
 void CSpinButtonCtrl::GetRange32(int& nLower, int& nUpper) const {
-    Send(this, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&nLower), reinterpret_cast<LPARAM>(&nUpper));
+    SpinButtonCtrlSend(this, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&nLower), reinterpret_cast<LPARAM>(&nUpper));
 }
-int CSpinButtonCtrl::GetPos() const { return static_cast<int>(Send(this, UDM_GETPOS)); }
+int CSpinButtonCtrl::GetPos() const { return static_cast<int>(SpinButtonCtrlSend(this, UDM_GETPOS)); }
 int CSpinButtonCtrl::SetPos(int nPos) {
-    return static_cast<int>(Send(this, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(nPos), 0)));
+    return static_cast<int>(SpinButtonCtrlSend(this, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(nPos), 0)));
 }
 int CSpinButtonCtrl::GetPos32(LPBOOL lpbError) const {
-    return static_cast<int>(Send(this, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(lpbError)));
+    return static_cast<int>(SpinButtonCtrlSend(this, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(lpbError)));
 }
-int CSpinButtonCtrl::SetPos32(int nPos) { return static_cast<int>(Send(this, UDM_SETPOS32, 0, nPos)); }
+int CSpinButtonCtrl::SetPos32(int nPos) { return static_cast<int>(SpinButtonCtrlSend(this, UDM_SETPOS32, 0, nPos)); }
 CWnd* CSpinButtonCtrl::SetBuddy(CWnd* pWndBuddy) {
     return CWnd::FromHandle(reinterpret_cast<HWND>(
-        Send(this, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->GetSafeHwnd() : nullptr))));
+        SpinButtonCtrlSend(this, UDM_SETBUDDY, reinterpret_cast<WPARAM>(pWndBuddy ? pWndBuddy->GetSafeHwnd() : nullptr))));
 }
-CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle(reinterpret_cast<HWND>(Send(this, UDM_GETBUDDY))); }
-int CSpinButtonCtrl::SetBase(int nBase) { return static_cast<int>(Send(this, UDM_SETBASE, static_cast<WPARAM>(nBase))); }
-UINT CSpinButtonCtrl::GetBase() const { return static_cast<UINT>(Send(this, UDM_GETBASE)); }
+CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SpinButtonCtrlSend(this, UDM_GETBUDDY))); }
+int CSpinButtonCtrl::SetBase(int nBase) { return static_cast<int>(SpinButtonCtrlSend(this, UDM_SETBASE, static_cast<WPARAM>(nBase))); }
+UINT CSpinButtonCtrl::GetBase() const { return static_cast<UINT>(SpinButtonCtrlSend(this, UDM_GETBASE)); }

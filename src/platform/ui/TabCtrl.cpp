@@ -48,11 +48,11 @@ public:
     }
 };
 
-struct Registrar {
-    Registrar() {
+struct TabCtrlRegistrar {
+    TabCtrlRegistrar() {
         kv_ui::RegisterControlClass({WC_TABCONTROL, [] { return std::make_unique<TabState>(); }, [] { return new CTabCtrl; }});
     }
-} g_registrar;
+} g_TabCtrlRegistrar;
 
 } // namespace
 

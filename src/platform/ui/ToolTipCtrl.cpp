@@ -36,11 +36,11 @@ public:
 
 constexpr const char* kClass = "tooltips_class32";
 
-struct Registrar {
-    Registrar() {
+struct ToolTipCtrlRegistrar {
+    ToolTipCtrlRegistrar() {
         kv_ui::RegisterControlClass({kClass, [] { return std::make_unique<ToolTipState>(); }, [] { return new CToolTipCtrl; }});
     }
-} g_registrar;
+} g_ToolTipCtrlRegistrar;
 
 } // namespace
 

@@ -235,11 +235,11 @@ using kv_ui::TvNode;
 
 namespace {
 
-struct Registrar {
-    Registrar() {
+struct TreeCtrlRegistrar {
+    TreeCtrlRegistrar() {
         kv_ui::RegisterControlClass({WC_TREEVIEW, [] { return std::make_unique<TreeState>(); }, [] { return new CTreeCtrl; }});
     }
-} g_registrar;
+} g_TreeCtrlRegistrar;
 
 HTREEITEM NewHandle() { return reinterpret_cast<HTREEITEM>(kv_ui::g_nextItem.fetch_add(4)); }
 

@@ -15,13 +15,13 @@ kv_ui::CtlState* Ctl(CWnd* w) {
     return c ? c->ctl.get() : nullptr;
 }
 
-bool IsClass(CWnd* w, const char* name) { return w->GetClassName().CompareNoCase(name) == 0; }
+bool IsClass_UserInput(CWnd* w, const char* name) { return w->GetClassName().CompareNoCase(name) == 0; }
 
 } // namespace
 
 BOOL AfxUserClick(CWnd* pCtl) {
     if (!Usable(pCtl)) return FALSE;
-    if (IsClass(pCtl, WC_BUTTON)) {
+    if (IsClass_UserInput(pCtl, WC_BUTTON)) {
         pCtl->SendMessage(BM_CLICK);
         return TRUE;
     }
@@ -53,9 +53,9 @@ BOOL AfxUserSelect(CWnd* pCtl, int nIndex) {
 BOOL AfxUserSelectText(CWnd* pCtl, LPCTSTR lpszText) {
     if (!Usable(pCtl) || !lpszText) return FALSE;
     int index = -1;
-    if (IsClass(pCtl, WC_COMBOBOX))
+    if (IsClass_UserInput(pCtl, WC_COMBOBOX))
         index = static_cast<int>(pCtl->SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lpszText)));
-    else if (IsClass(pCtl, WC_LISTBOX))
+    else if (IsClass_UserInput(pCtl, WC_LISTBOX))
         index = static_cast<int>(pCtl->SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(lpszText)));
     else if (auto* list = dynamic_cast<CListCtrl*>(pCtl)) {
         LVFINDINFO fi{LVFI_STRING, lpszText, 0, {0, 0}, 0};

@@ -55,7 +55,7 @@ HandleTable& Handles() {
     return *t;
 }
 
-HWND NewHandle(WndCore* pCore) {
+HWND NewHandle_Wnd(WndCore* pCore) {
     auto& t = Handles();
     std::lock_guard<std::mutex> g(t.m);
     t.next += 4;
@@ -221,7 +221,7 @@ HWND CreateWindowCore(CWnd* pObject, CREATESTRUCT& cs) {
         pObject = cls && cls->makeObject ? cls->makeObject() : new CWnd;
         c->owned.reset(pObject);
     }
-    c->hWnd = NewHandle(c);
+    c->hWnd = NewHandle_Wnd(c);
     WndCore* parent = CoreFromHandle(c->hParent);
     if (parent) parent->children.push_back(c->hWnd);
     CWndAccess::Bind(pObject, core.release());

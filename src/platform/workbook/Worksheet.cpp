@@ -28,7 +28,7 @@ void CheckRect(const CCellRect& r) {
 constexpr std::uint64_t kMaxFormattedCells = 4'000'000;
 
 // Width in characters of a shown text: characters of the wide scripts count twice.
-double TextWidth(std::string_view s) {
+double TextWidth_Worksheet(std::string_view s) {
     double w = 0;
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -324,7 +324,7 @@ void CWorksheet::AutoFitColumns(int nFirstCol, int nLastCol) {
                 case ECellKind::Text: case ECellKind::Error: shown = cell.text; break;
             }
             const CWorkbookStyle& style = book.GetStyle(cell.style);
-            double w = TextWidth(shown) * style.fontSize / 11.0 * (style.bold ? 1.1 : 1.0);
+            double w = TextWidth_Worksheet(shown) * style.fontSize / 11.0 * (style.bold ? 1.1 : 1.0);
             widest = std::max(widest, w);
         }
         if (widest > 0) {

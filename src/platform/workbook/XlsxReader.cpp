@@ -202,7 +202,7 @@ std::string ResolvePart(const std::string& folder, const std::string& target) {
     return out;
 }
 
-std::string FolderOf(const std::string& part) {
+std::string FolderOf_XlsxReader(const std::string& part) {
     std::size_t slash = part.rfind('/');
     return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
 }
@@ -215,7 +215,7 @@ struct CRelationship {
 
 std::map<std::string, CRelationship> ReadRelationships(CZipPackage& zip, const std::string& part) {
     std::map<std::string, CRelationship> rels;
-    std::string relsPart = FolderOf(part) + "_rels/" + part.substr(FolderOf(part).size()) + ".rels";
+    std::string relsPart = FolderOf_XlsxReader(part) + "_rels/" + part.substr(FolderOf_XlsxReader(part).size()) + ".rels";
     auto text = zip.Read(relsPart);
     if (!text) return rels;
     pugi::xml_document doc = Parse(*text, relsPart);
@@ -225,7 +225,7 @@ std::map<std::string, CRelationship> ReadRelationships(CZipPackage& zip, const s
         rel.type = type.substr(type.rfind('/') + 1);
         rel.bExternal = std::strcmp(Attr(n, "TargetMode").value(), "External") == 0;
         std::string target = Attr(n, "Target").value();
-        rel.target = rel.bExternal ? target : ResolvePart(FolderOf(part), target);
+        rel.target = rel.bExternal ? target : ResolvePart(FolderOf_XlsxReader(part), target);
         rels[Attr(n, "Id").value()] = rel;
     });
     return rels;

@@ -35,7 +35,7 @@ CWnd* MakeLoopTable(CObject* pModel, CWnd* pParent, CMElement*) {
     return pDialog;
 }
 
-const bool g_bRegistered = [] {
+const bool g_dlgLoopTableBRegistered = [] {
     CModelWindows::SetFactory(EModelWindow::LoopTable, &MakeLoopTable);
     return true;
 }();

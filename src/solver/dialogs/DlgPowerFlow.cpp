@@ -15,7 +15,7 @@
 #include "views/data/NetworkDiagram.h"
 
 namespace {
-CDlgPowerFlow* g_pInstance = nullptr;
+CDlgPowerFlow* g_dlgPowerFlowPInstance = nullptr;
 constexpr int kKindPower = 0;
 constexpr int kKindRate = 2;
 constexpr int kLinkWidth = 6;
@@ -32,23 +32,23 @@ END_MESSAGE_MAP()
 
 CDlgPowerFlow* CDlgPowerFlow::Open(CHSEAProject* pProject, CHSEAResultData* pResult, CHSEANetwork* pNetwork,
                                    CWnd* pParent) {
-    if (g_pInstance) return nullptr;
-    g_pInstance = new CDlgPowerFlow(pProject, pResult, pNetwork, pParent);
-    if (!g_pInstance->Create(IDD, pParent)) {
-        delete g_pInstance;
-        g_pInstance = nullptr;
+    if (g_dlgPowerFlowPInstance) return nullptr;
+    g_dlgPowerFlowPInstance = new CDlgPowerFlow(pProject, pResult, pNetwork, pParent);
+    if (!g_dlgPowerFlowPInstance->Create(IDD, pParent)) {
+        delete g_dlgPowerFlowPInstance;
+        g_dlgPowerFlowPInstance = nullptr;
         return nullptr;
     }
-    g_pInstance->ShowWindow(SW_SHOW);
-    return g_pInstance;
+    g_dlgPowerFlowPInstance->ShowWindow(SW_SHOW);
+    return g_dlgPowerFlowPInstance;
 }
 
-CDlgPowerFlow* CDlgPowerFlow::GetInstance() { return g_pInstance; }
+CDlgPowerFlow* CDlgPowerFlow::GetInstance() { return g_dlgPowerFlowPInstance; }
 
 void CDlgPowerFlow::CloseInstance() {
-    CDlgPowerFlow* pDialog = g_pInstance;
+    CDlgPowerFlow* pDialog = g_dlgPowerFlowPInstance;
     if (!pDialog) return;
-    g_pInstance = nullptr;
+    g_dlgPowerFlowPInstance = nullptr;
     if (pDialog->m_hWnd) pDialog->DestroyWindow();
     delete pDialog;
 }
@@ -65,14 +65,14 @@ CDlgPowerFlow::CDlgPowerFlow(CHSEAProject* pProject, CHSEAResultData* pResult, C
 
 CDlgPowerFlow::~CDlgPowerFlow() {
     DeleteTree();
-    if (g_pInstance == this) g_pInstance = nullptr;
+    if (g_dlgPowerFlowPInstance == this) g_dlgPowerFlowPInstance = nullptr;
 }
 
 void CDlgPowerFlow::PostNcDestroy() {
     // The window's final destruction ends the instance (the object itself goes with CloseInstance
     // or, when the window went another way, here).
-    if (g_pInstance == this) {
-        g_pInstance = nullptr;
+    if (g_dlgPowerFlowPInstance == this) {
+        g_dlgPowerFlowPInstance = nullptr;
         delete this;
     }
 }

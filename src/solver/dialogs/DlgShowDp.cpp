@@ -19,7 +19,7 @@
 
 namespace {
 constexpr double kTwoPi = 6.28318530717959;
-constexpr int kLabelFlags = 0x8000;
+constexpr int kDpLabelFlags = 0x8000;
 constexpr COLORREF kBlue = 0xFF0000, kGreen = 0x8000, kRed = 240;
 
 // Graph properties by dispatch id.
@@ -321,7 +321,7 @@ void CDlgShowDp::DrawSelectedPath() {
                 const CString strLabel = FormatLinkLabel(nMode, m_nRank, strSuffix, *m_pPaths->GetNodeValuePtr(m_nBand, m_nRank, i));
                 const BYTE nCode = m_pResult->IsConnected(strP, strQ, m_nBand);
                 const bool bGlobal = nCode == 16 || nCode == 17;
-                m_pNetwork->GetDiagram()->SetLinkStyle(strP, strQ, bGlobal ? 0x600 : 0x500, bGlobal ? 2 : 1, strLabel, kLabelFlags);
+                m_pNetwork->GetDiagram()->SetLinkStyle(strP, strQ, bGlobal ? 0x600 : 0x500, bGlobal ? 2 : 1, strLabel, kDpLabelFlags);
             }
         }
     }
@@ -353,6 +353,6 @@ void CDlgShowDp::DrawFirstContributors(int nMode) {
         const bool bGlobal = nCode == 16 || nCode == 17;
         const bool bSelected = c.name == strSelected;
         const int nPen = bSelected ? (bGlobal ? 0x600 : 0x500) : (bGlobal ? 0x400 : 0x200);
-        m_pNetwork->GetDiagram()->SetLinkStyle(c.name, strBase, nPen, bGlobal ? 2 : 1, c.label, kLabelFlags);
+        m_pNetwork->GetDiagram()->SetLinkStyle(c.name, strBase, nPen, bGlobal ? 2 : 1, c.label, kDpLabelFlags);
     }
 }

@@ -17,7 +17,7 @@
 namespace {
 constexpr UINT IDS_CAVITY_MISSING = 7288;
 constexpr UINT IDS_SOLVE_FAILED = 7511;
-constexpr int kCavityType = 6;
+constexpr int kSolveCavityType = 6;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSolve, CDialog)
@@ -61,7 +61,7 @@ void CDlgSolve::FillCavityCombo() {
     CModelSubsystemSet* pSet = m_pProject ? m_pProject->GetModelSubsystemSet() : nullptr;
     if (!pSet) return;
     CHSEASubsystemTable cavities;
-    pSet->GetSubsystemNamesOfType(&cavities, kCavityType, FALSE);
+    pSet->GetSubsystemNamesOfType(&cavities, kSolveCavityType, FALSE);
     for (int i = 0; i < cavities.GetCount(); i++) pCombo->AddString(cavities.GetName(i));
 }
 

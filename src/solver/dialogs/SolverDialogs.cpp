@@ -22,7 +22,7 @@ int ShowEtaMatrixCorrections(CHSEAData*, const CEtaMatrixCheck& check, BOOL bCan
 // The type of a new analytical model: the user must choose one (no Cancel).
 int ChooseModelType(CHSEAData*, int& nType) { return ChooseNewModelType(nType); }
 
-const bool g_bInstalled = [] {
+const bool g_solverDialogsBInstalled = [] {
     InstallSolverDialogs();
     return true;
 }();

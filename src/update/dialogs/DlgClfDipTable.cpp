@@ -16,11 +16,11 @@
 #include "solver/HSEAModelData.h"
 
 namespace {
-constexpr UINT IDS_CLIPBOARD_FAILED = 7028;
-constexpr short kKeyC = 67;
-constexpr short kShiftCtrl = 2;
-constexpr short kRightButton = 2;
-constexpr long kColumnWidth = 1000;  // twips
+constexpr UINT IDS_CLIPBOARD_FAILED_DlgClfDipTable = 7028;
+constexpr short kDlgClfDipTableKeyC = 67;
+constexpr short kDlgClfDipTableShiftCtrl = 2;
+constexpr short kDlgClfDipTableRightButton = 2;
+constexpr long kDlgClfDipTableColumnWidth = 1000;  // twips
 constexpr int kFlexuralWaveType = 2;
 
 CString NameWithoutSuffix(CString strName) {
@@ -112,7 +112,7 @@ void CDlgClfDipTable::Build() {
     m_Grid.SetCols(nBands + 2);
     m_Grid.SetFixedRows(1);
     m_Grid.SetFixedCols(2);
-    for (long c = 0; c < nBands + 2; c++) m_Grid.SetColWidth(c, kColumnWidth);
+    for (long c = 0; c < nBands + 2; c++) m_Grid.SetColWidth(c, kDlgClfDipTableColumnWidth);
     for (int k = 0; k < nBands; k++) {
         CString strText;
         strText.Format("%gHz", *m_pMatrix->GetFrequencyPtr(static_cast<UINT>(k)));
@@ -191,7 +191,7 @@ CString CDlgClfDipTable::WriteSelection() {
 
 void CDlgClfDipTable::CopyToClipboard() {
     if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_CLIPBOARD_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_CLIPBOARD_FAILED_DlgClfDipTable, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const CString strText = WriteSelection();
@@ -208,13 +208,13 @@ void CDlgClfDipTable::CopyToClipboard() {
 void CDlgClfDipTable::OnEditCopy() { CopyToClipboard(); }
 
 void CDlgClfDipTable::OnGridKeyDown(short* pKeyCode, short nShift) {
-    if (pKeyCode && *pKeyCode == kKeyC && nShift == kShiftCtrl) CopyToClipboard();
+    if (pKeyCode && *pKeyCode == kDlgClfDipTableKeyC && nShift == kDlgClfDipTableShiftCtrl) CopyToClipboard();
 }
 
 void CDlgClfDipTable::OnGridDblClick() {}
 
 void CDlgClfDipTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton != kRightButton) return;
+    if (nButton != kDlgClfDipTableRightButton) return;
     CMenu menu;
     if (!menu.LoadMenu(IDR_CONTEXT_MENU)) return;
     CMenu* pPopup = menu.GetSubMenu(0);

@@ -30,17 +30,17 @@
 namespace {
 
 constexpr double kNoValue = CGfxCalc::NoValue;
-constexpr UINT IDS_CLIPBOARD_FAILED = 7028;
+constexpr UINT IDS_ERR_CLIPBOARD_FAILED = 7028;
 constexpr UINT IDS_SHOW_CONFLICT_SOURCE = 7749;
 constexpr UINT IDS_INVERSE_POWER = 8198;
-constexpr short kKeyC = 67;
-constexpr short kShiftCtrl = 2;
-constexpr short kRightButton = 2;
+constexpr short kErrKeyC = 67;
+constexpr short kErrShiftCtrl = 2;
+constexpr short kErrRightButton = 2;
 constexpr short kAlignRight = 8;
 constexpr short kAlignLeft = 2;
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kDlgErrTableBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr double kDirectLimit = 3.0;
@@ -63,12 +63,12 @@ CWnd* MakeErrTable(CObject* pModel, CWnd* pParent, CMElement*) {
     return pDialog;
 }
 
-const bool g_bRegistered = [] {
+const bool g_bErrTableRegistered = [] {
     CModelWindows::SetFactory(EModelWindow::ErrTable, &MakeErrTable);
     return true;
 }();
 
-COLORREF ErrorColour(double a, double dLow, double dHigh) { return a > dHigh ? kRed : a > dLow ? kMagenta : kBlue; }
+COLORREF ErrorColour(double a, double dLow, double dHigh) { return a > dHigh ? kRed : a > dLow ? kMagenta : kDlgErrTableBlue; }
 
 // The process-wide options: unset while the minimum is negative.
 double g_dMinExpEr = -1.0;
@@ -497,7 +497,7 @@ CString CDlgErrTable::WriteSelection() {
 
 void CDlgErrTable::CopyToClipboard() {
     if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_CLIPBOARD_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_ERR_CLIPBOARD_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const CString strText = WriteSelection();
@@ -514,13 +514,13 @@ void CDlgErrTable::CopyToClipboard() {
 void CDlgErrTable::OnEditCopy() { CopyToClipboard(); }
 
 void CDlgErrTable::OnGridKeyDown(short* pKeyCode, short nShift) {
-    if (pKeyCode && *pKeyCode == kKeyC && nShift == kShiftCtrl) CopyToClipboard();
+    if (pKeyCode && *pKeyCode == kErrKeyC && nShift == kErrShiftCtrl) CopyToClipboard();
 }
 
 void CDlgErrTable::OnGridDblClick() { ShowSource(GetColumnSource(m_Grid.GetCol())); }
 
 void CDlgErrTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton != kRightButton) return;
+    if (nButton != kErrRightButton) return;
     const long nFixedCols = m_Grid.GetFixedCols();
     const long nRows = m_Grid.GetRows();
     m_nMouseRow = m_Grid.GetMouseRow();

@@ -19,7 +19,7 @@ CWnd* MakeTable(CObject* pModel, CWnd* pParent, CMElement* pData) {
 }
 
 // The table windows are made by the registry when a model shows one.
-const bool g_bRegistered = [] {
+const bool g_bModelTablesRegistered = [] {
     CModelWindows::SetFactory(EModelWindow::GClfTable, &MakeTable<CDlgGClfTable>);
     CModelWindows::SetFactory(EModelWindow::ClfDipTable, &MakeTable<CDlgClfDipTable>);
     return true;

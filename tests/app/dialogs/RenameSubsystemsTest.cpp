@@ -13,11 +13,11 @@ using namespace shelltest;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using Names_RenameSubsystems = std::vector<std::string>;
 using D = CDlgRenameSubsystems;
 
-Names Offered(CWnd& dlg) {
-    Names names;
+Names_RenameSubsystems Offered(CWnd& dlg) {
+    Names_RenameSubsystems names;
     auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(D::IDC_SUBSYSTEM));
     for (int i = 0; combo && i < combo->GetCount(); i++) {
         CString text;
@@ -27,16 +27,16 @@ Names Offered(CWnd& dlg) {
     return names;
 }
 
-Names Rows(CWnd& dlg) {
-    Names rows;
+Names_RenameSubsystems Rows(CWnd& dlg) {
+    Names_RenameSubsystems rows;
     auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(D::IDC_LIST));
     for (int i = 0; list && i < list->GetItemCount(); i++)
         rows.push_back((list->GetItemText(i, 0) + ">" + list->GetItemText(i, 1)).str());
     return rows;
 }
 
-Names Names_(const CHSEASubsystemTable& table) {
-    Names names;
+Names_RenameSubsystems Names__RenameSubsystems(const CHSEASubsystemTable& table) {
+    Names_RenameSubsystems names;
     for (int i = 0; i < table.GetCount(); i++) names.push_back(table.GetName(i).str());
     return names;
 }
@@ -65,7 +65,7 @@ TEST_F(RenameSubsystems, PairsAreCheckedWhenAddedAndTogetherOnOk) {
     host.AnswerMessageBox("Add at least one pair", IDOK);
     host.AnswerMessageBox("Deck-L needs the other side", IDOK);
     host.OnDialog(D::IDD, [&](CWnd& d) {
-        EXPECT_EQ(Offered(d), (Names{"Plate10", "Plate1", "Plate2", "Roof", "Box"}));
+        EXPECT_EQ(Offered(d), (Names_RenameSubsystems{"Plate10", "Plate1", "Plate2", "Roof", "Box"}));
         CScriptedHost::Click(d, IDOK);          // no pair yet
         Add(d, "", "Deck-L");                   // no subsystem chosen
         // Choosing a subsystem starts the new name from the old one.
@@ -76,9 +76,9 @@ TEST_F(RenameSubsystems, PairsAreCheckedWhenAddedAndTogetherOnOk) {
         CScriptedHost::Click(d, D::IDC_ADD);    // the same name
         Add(d, "Plate1", "Plate2");             // a name the project has
         Add(d, "Plate1", "Deck-L");
-        EXPECT_EQ(Rows(d), (Names{"Plate1>Deck-L"}));
+        EXPECT_EQ(Rows(d), (Names_RenameSubsystems{"Plate1>Deck-L"}));
         // Only Plate1 leaves the drop-down, not Plate10 that starts like it.
-        EXPECT_EQ(Offered(d), (Names{"Plate10", "Plate2", "Roof", "Box"}));
+        EXPECT_EQ(Offered(d), (Names_RenameSubsystems{"Plate10", "Plate2", "Roof", "Box"}));
         d.GetDlgItemText(D::IDC_NEW_NAME, text);
         EXPECT_TRUE(text.IsEmpty());
         Add(d, "Plate2", "Deck-L");             // the new name is listed
@@ -90,8 +90,8 @@ TEST_F(RenameSubsystems, PairsAreCheckedWhenAddedAndTogetherOnOk) {
     CHSEASubsystemTable before, after;
     before.Add("stale");
     dlg.GetRenamePairs(before, after);
-    EXPECT_EQ(Names_(before), (Names{"Plate1", "Plate2"}));
-    EXPECT_EQ(Names_(after), (Names{"Deck-L", "Deck-R"}));
+    EXPECT_EQ(Names__RenameSubsystems(before), (Names_RenameSubsystems{"Plate1", "Plate2"}));
+    EXPECT_EQ(Names__RenameSubsystems(after), (Names_RenameSubsystems{"Deck-L", "Deck-R"}));
 }
 
 TEST_F(RenameSubsystems, RemovingSelectedRowsRemovesThosePairsAndOffersTheNamesAgain) {
@@ -101,14 +101,14 @@ TEST_F(RenameSubsystems, RemovingSelectedRowsRemovesThosePairsAndOffersTheNamesA
         Add(d, "Plate1", "A");
         Add(d, "Plate2", "B");
         Add(d, "Roof", "C");
-        EXPECT_EQ(Offered(d), (Names{"Plate10", "Box"}));
+        EXPECT_EQ(Offered(d), (Names_RenameSubsystems{"Plate10", "Box"}));
         CScriptedHost::Click(d, D::IDC_REMOVE);  // nothing selected
         auto* list = static_cast<CListCtrl*>(d.GetDlgItem(D::IDC_LIST));
         list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
         list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         CScriptedHost::Click(d, D::IDC_REMOVE);
-        EXPECT_EQ(Rows(d), (Names{"Plate2>B"}));
-        EXPECT_EQ(Offered(d), (Names{"Plate10", "Plate1", "Roof", "Box"}));
+        EXPECT_EQ(Rows(d), (Names_RenameSubsystems{"Plate2>B"}));
+        EXPECT_EQ(Offered(d), (Names_RenameSubsystems{"Plate10", "Plate1", "Roof", "Box"}));
         CScriptedHost::Click(d, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

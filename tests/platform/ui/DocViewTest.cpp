@@ -31,18 +31,18 @@
 #include "platform/ui/WinApp.h"
 #include "support/ScriptedHost.h"
 
-#define IDR_MAINFRAME 100
-#define IDR_TESTDOC 101
-#define ID_TEST_A 32901
-#define ID_TEST_B 32902
-#define ID_TEST_C 32903
-#define ID_TEST_D 32904
-#define ID_TEST_E 32905
-#define ID_TEST_F 32906
-#define ID_STATUS_PANE 32910
-#define IDD_FORM 5026
-#define IDC_FORM_EDIT 4096
-#define IDC_FORM_GO 4097
+constexpr UINT IDR_MAINFRAME = 100;
+constexpr UINT IDR_TESTDOC = 101;
+constexpr UINT ID_TEST_A = 32901;
+constexpr UINT ID_TEST_B = 32902;
+constexpr UINT ID_TEST_C = 32903;
+constexpr UINT ID_TEST_D = 32904;
+constexpr UINT ID_TEST_E = 32905;
+constexpr UINT ID_TEST_F = 32906;
+constexpr UINT ID_STATUS_PANE = 32910;
+constexpr UINT IDD_FORM = 5026;
+constexpr UINT IDC_FORM_EDIT = 4096;
+constexpr UINT IDC_FORM_GO = 4097;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/Wnd.h"
 #include "support/ScriptedHost.h"
 
-#define IDC_GRAPH 4644
+constexpr UINT IDC_GRAPH = 4644;
 
 namespace {
 

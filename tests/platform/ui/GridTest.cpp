@@ -12,24 +12,24 @@
 #include "platform/ui/WndCore.h"
 #include "support/ScriptedHost.h"
 
-#define IDC_GRID 4097
+constexpr UINT IDC_GRID = 4097;
 
 namespace {
 
-std::vector<std::string> g_events;
+std::vector<std::string> g_gridEvents;
 
 // A parent window with an event sink for its grid.
 class CGridParent : public CWnd {
 public:
     SHORT m_cancelKey = 0;
-    afx_msg void OnClickGrid() { g_events.push_back("click"); }
-    afx_msg void OnDblClickGrid() { g_events.push_back("dblclick"); }
+    afx_msg void OnClickGrid() { g_gridEvents.push_back("click"); }
+    afx_msg void OnDblClickGrid() { g_gridEvents.push_back("dblclick"); }
     afx_msg void OnKeyDownGrid(SHORT* KeyCode, SHORT Shift) {
-        g_events.push_back("keydown " + std::to_string(*KeyCode) + " " + std::to_string(Shift));
+        g_gridEvents.push_back("keydown " + std::to_string(*KeyCode) + " " + std::to_string(Shift));
         if (*KeyCode == m_cancelKey) *KeyCode = 0;
     }
-    afx_msg void OnMouseDownGrid(SHORT Button, SHORT, LONG, LONG) { g_events.push_back("mousedown " + std::to_string(Button)); }
-    afx_msg void OnRowColChange() { g_events.push_back("rowcol"); }
+    afx_msg void OnMouseDownGrid(SHORT Button, SHORT, LONG, LONG) { g_gridEvents.push_back("mousedown " + std::to_string(Button)); }
+    afx_msg void OnRowColChange() { g_gridEvents.push_back("rowcol"); }
     DECLARE_EVENTSINK_MAP()
 };
 
@@ -44,7 +44,7 @@ END_EVENTSINK_MAP()
 class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_events.clear();
+        g_gridEvents.clear();
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
         ASSERT_TRUE(grid.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 400, 300), &parent, IDC_GRID));
     }
@@ -157,16 +157,16 @@ TEST_F(GridTest, ClicksKeysAndTheirEventsReachTheParent) {
     EXPECT_EQ(grid.GetCol(), 2);
     EXPECT_EQ(grid.GetMouseRow(), 3);
     EXPECT_EQ(grid.GetMouseCol(), 2);
-    ASSERT_EQ(g_events.size(), 3u);
-    EXPECT_EQ(g_events[0], "rowcol");
-    EXPECT_EQ(g_events[1], "mousedown 1");
-    EXPECT_EQ(g_events[2], "click");
+    ASSERT_EQ(g_gridEvents.size(), 3u);
+    EXPECT_EQ(g_gridEvents[0], "rowcol");
+    EXPECT_EQ(g_gridEvents[1], "mousedown 1");
+    EXPECT_EQ(g_gridEvents[2], "click");
 
-    g_events.clear();
+    g_gridEvents.clear();
     grid.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
     EXPECT_EQ(grid.GetRow(), 4);
-    ASSERT_FALSE(g_events.empty());
-    EXPECT_EQ(g_events[0], "keydown " + std::to_string(VK_DOWN) + " 0");
+    ASSERT_FALSE(g_gridEvents.empty());
+    EXPECT_EQ(g_gridEvents[0], "keydown " + std::to_string(VK_DOWN) + " 0");
     // A handler that clears the key code keeps the grid from moving.
     parent.m_cancelKey = VK_DOWN;
     grid.SendMessage(WM_KEYDOWN, VK_DOWN, 0);
@@ -179,15 +179,15 @@ TEST_F(GridTest, ClicksKeysAndTheirEventsReachTheParent) {
     EXPECT_EQ(grid.GetColSel(), 3);
 
     // A click on a column header selects the column.
-    g_events.clear();
+    g_gridEvents.clear();
     ASSERT_TRUE(AfxUserGridClick(&grid, 0, 4));
     EXPECT_EQ(grid.GetRow(), 1);
     EXPECT_EQ(grid.GetRowSel(), 9);
     EXPECT_EQ(grid.GetCol(), 4);
     EXPECT_EQ(grid.GetColSel(), 4);
     ASSERT_TRUE(AfxUserGridDoubleClick(&grid, 2, 1));
-    EXPECT_EQ(g_events.back(), "click");
-    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "dblclick"), g_events.end());
+    EXPECT_EQ(g_gridEvents.back(), "click");
+    EXPECT_NE(std::find(g_gridEvents.begin(), g_gridEvents.end(), "dblclick"), g_gridEvents.end());
     // A cell that is not shown cannot be clicked.
     EXPECT_FALSE(AfxUserGridClick(&grid, 9, 40));
 }
@@ -224,13 +224,13 @@ TEST_F(GridTest, ASubclassingWrapperKeepsTheGridAndSeesItsOwnEventsFirst) {
     ASSERT_TRUE(g.SubclassDlgItem(IDC_GRID + 1, &parent));
     EXPECT_EQ(g.GetRows(), 7);
     EXPECT_EQ(g.GetTextMatrix(3, 1), "kept");
-    g_events.clear();
+    g_gridEvents.clear();
     EXPECT_TRUE(AfxFireControlEvent(&g, DISPID_DBLCLICK));
     EXPECT_EQ(g.m_nOwnDblClicks, 1);
     AfxFireControlEvent(&g, DISPID_DBLCLICK);
     EXPECT_EQ(g.m_nOwnDblClicks, 2);
     // This grid's id has no entries in the parent's map: nothing there.
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_gridEvents.empty());
     g.DestroyWindow();
 }
 

@@ -10,18 +10,18 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_messageMapLog;
 
 // A small hierarchy: the derived class overrides one command, adds a narrower range inside the
 // base's range, and adds update handlers.
 class CBaseTarget : public CCmdTarget {
 public:
-    afx_msg void OnA() { g_log.push_back("base A"); }
-    afx_msg void OnB() { g_log.push_back("base B"); }
-    afx_msg void OnRange(UINT nID) { g_log.push_back("base range " + std::to_string(nID)); }
+    afx_msg void OnA() { g_messageMapLog.push_back("base A"); }
+    afx_msg void OnB() { g_messageMapLog.push_back("base B"); }
+    afx_msg void OnRange(UINT nID) { g_messageMapLog.push_back("base range " + std::to_string(nID)); }
     afx_msg void OnUpdateA(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     afx_msg BOOL OnEx(UINT nID) {
-        g_log.push_back("base ex " + std::to_string(nID));
+        g_messageMapLog.push_back("base ex " + std::to_string(nID));
         return nID == 301;
     }
     DECLARE_MESSAGE_MAP()
@@ -37,8 +37,8 @@ END_MESSAGE_MAP()
 
 class CDerivedTarget : public CBaseTarget {
 public:
-    afx_msg void OnB() { g_log.push_back("derived B"); }
-    afx_msg void OnNarrow(UINT nID) { g_log.push_back("derived range " + std::to_string(nID)); }
+    afx_msg void OnB() { g_messageMapLog.push_back("derived B"); }
+    afx_msg void OnNarrow(UINT nID) { g_messageMapLog.push_back("derived range " + std::to_string(nID)); }
     afx_msg void OnUpdateRange(CCmdUI* pCmdUI) { pCmdUI->SetCheck(pCmdUI->m_nID == 401); }
     DECLARE_MESSAGE_MAP()
 };
@@ -52,7 +52,7 @@ END_MESSAGE_MAP()
 BOOL Command(CCmdTarget& t, UINT id) { return t.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); }
 
 TEST(MessageMap, DerivedEntriesOverrideBaseEntriesAndRangesPassTheId) {
-    g_log.clear();
+    g_messageMapLog.clear();
     CDerivedTarget t;
     EXPECT_TRUE(Command(t, 100));
     EXPECT_TRUE(Command(t, 101));
@@ -65,13 +65,13 @@ TEST(MessageMap, DerivedEntriesOverrideBaseEntriesAndRangesPassTheId) {
     const std::vector<std::string> expected = {"base A",           "derived B",      "base range 203",
                                                "derived range 205", "base range 210", "base ex 300",
                                                "base ex 301"};
-    EXPECT_EQ(expected, g_log);
+    EXPECT_EQ(expected, g_messageMapLog);
 
-    g_log.clear();
+    g_messageMapLog.clear();
     CBaseTarget b;
     EXPECT_TRUE(Command(b, 101));
     EXPECT_TRUE(Command(b, 205));
-    EXPECT_EQ((std::vector<std::string>{"base B", "base range 205"}), g_log);
+    EXPECT_EQ((std::vector<std::string>{"base B", "base range 205"}), g_messageMapLog);
 }
 
 TEST(MessageMap, UpdateHandlersAndDisablingWithoutHandler) {

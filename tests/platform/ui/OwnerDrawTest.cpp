@@ -75,14 +75,14 @@ public:
     }
 };
 
-struct Env {
+struct Env_OwnerDraw {
     CScriptedHost host;
     CColourParent parent;
-    Env() { EXPECT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0)); }
+    Env_OwnerDraw() { EXPECT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0)); }
 };
 
 TEST(OwnerDraw, ControlColoursComeFromTheParentOrTheControl) {
-    Env e;
+    Env_OwnerDraw e;
     CStatic red, plain;
     ASSERT_TRUE(red.Create("red", WS_CHILD | WS_VISIBLE, CRect(10, 10, 100, 30), &e.parent, 10));
     ASSERT_TRUE(plain.Create("plain", WS_CHILD | WS_VISIBLE, CRect(10, 40, 100, 60), &e.parent, 11));
@@ -113,7 +113,7 @@ TEST(OwnerDraw, ControlColoursComeFromTheParentOrTheControl) {
 }
 
 TEST(OwnerDraw, ItemsAreDrawnAndMeasuredByTheParentOrTheControl) {
-    Env e;
+    Env_OwnerDraw e;
     CListBox list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 110, 110), &e.parent, 20));
     list.AddString("a");

@@ -37,7 +37,7 @@ Rows Records(const CCoupleRecalcList& list) {
     return rows;
 }
 
-Rows Couples(CCoupleInfoList& list) {
+Rows Couples_HSEAModelSheet(CCoupleInfoList& list) {
     list.SortCouples();
     Rows rows;
     for (int i = 0; i < list.GetCount(); i++)
@@ -133,7 +133,7 @@ TEST_F(ModelSheet, RemovedAndAddedCouplesBothAreRecalculated) {
         EXPECT_EQ(ListRows(list), Rows{"WALL|FLOOR"});
     });
     ASSERT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(Couples(hybrid->GetCoupleList()), (Rows{"2 FLOOR WALL", "3 WALL FLOOR"}));
+    EXPECT_EQ(Couples_HSEAModelSheet(hybrid->GetCoupleList()), (Rows{"2 FLOOR WALL", "3 WALL FLOOR"}));
     EXPECT_EQ(Records(sheet.GetRecalcList()), (Rows{"1 FLOOR", "3 WALL"}));
 
     // The results of those sources are solved again in those bands only.
@@ -191,7 +191,7 @@ TEST_F(ModelSheet, ApplyThenOkAndCopyFromAnotherModel) {
         CScriptedHost::Click(d, IDOK);
     });
     ASSERT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(Couples(hybrid->GetCoupleList()), Rows{"4 ROOM WALL"});
+    EXPECT_EQ(Couples_HSEAModelSheet(hybrid->GetCoupleList()), Rows{"4 ROOM WALL"});
     EXPECT_EQ(Records(sheet.GetRecalcList()), (Rows{"1 FLOOR", "2 FLOOR", "4 ROOM"}));
 }
 

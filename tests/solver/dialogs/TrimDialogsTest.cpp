@@ -162,7 +162,7 @@ CString Heading(CListCtrl* list, int col) {
     return text;
 }
 
-std::vector<std::vector<CString>> Rows(CListCtrl* list) {
+std::vector<std::vector<CString>> Rows_TrimDialogs(CListCtrl* list) {
     std::vector<std::vector<CString>> rows;
     for (int i = 0; i < list->GetItemCount(); i++)
         rows.push_back({list->GetItemText(i, 0), list->GetItemText(i, 1), list->GetItemText(i, 2)});
@@ -249,7 +249,7 @@ TEST_F(NewTrims, TrimsCoverAtMostTheWholeShell) {
         // The list shows the trims' areas in m² and percent; the area field is cleared.
         EXPECT_EQ(Heading(Trims(dlg), 1), "Area(m^2)");
         EXPECT_EQ(Heading(Trims(dlg), 2), "Area(%)");
-        EXPECT_EQ(Rows(Trims(dlg)), (std::vector<std::vector<CString>>{{"1", "1.2", "  60.0"}, {"2", "0.8", "  40.0"}}));
+        EXPECT_EQ(Rows_TrimDialogs(Trims(dlg)), (std::vector<std::vector<CString>>{{"1", "1.2", "  60.0"}, {"2", "0.8", "  40.0"}}));
         EXPECT_EQ(Text(dlg, CDlgModifyTrim::IDC_AREA_PERCENT), "0");
         // Raising the second trim to 50 % would exceed the shell: its 40 % stays.
         SelectTrim(dlg, 1);

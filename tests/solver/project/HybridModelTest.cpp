@@ -32,8 +32,8 @@ using namespace model_test;
 
 namespace {
 
-std::vector<UINT> g_messages;
-void CollectMessage(UINT nID, const CString&) { g_messages.push_back(nID); }
+std::vector<UINT> g_hybridModelMessages;
+void CollectMessage_HybridModel(UINT nID, const CString&) { g_hybridModelMessages.push_back(nID); }
 
 // A hybrid model over the names (n = 1 + i/10) made from an SEA model, in three bands; band 1
 // has process method 3 (no mirror copies).
@@ -41,8 +41,8 @@ class Hybrid : public ProjectFixture {
 protected:
     void SetUp() override {
         ProjectFixture::SetUp();
-        g_messages.clear();
-        m_testContext.onMessage = &CollectMessage;
+        g_hybridModelMessages.clear();
+        m_testContext.onMessage = &CollectMessage_HybridModel;
         project->GetOptions()->ResetProcessMethods(3);
         project->GetOptions()->SetProcessMethod(1, 3);
         CSEAModelData* source = MakeModel(nullptr, "A", {"P1-L-F", "P2-L-F", "P1-R-F", "P2-R-F", "P3-F", "P3-E"},
@@ -142,7 +142,7 @@ TEST_F(Hybrid, UpdateRecords) {
         {"a log whose records all fail is not kept",
          {{"P1-L-F", "Nope", "", 0, 0, 1e-3}, {"P1-L-F", "P2-L-F", "", 0, 0, -1e-3}, {"P3-F", "P3-F", "", 6, 0, 1.0},
           {"P1-L-F", "P2-L-F", "", 3, 0, 1.0}},
-         -1, 0, 0, [&] { EXPECT_EQ(g_messages, std::vector<UINT>{8141}); }},
+         -1, 0, 0, [&] { EXPECT_EQ(g_hybridModelMessages, std::vector<UINT>{8141}); }},
         {"a total DLF whose mirror is missing writes nothing", {{"P3-L-F", "P3-L-F", "", 2, 0, 0.5}}, -1, 0, 0, [] {}},
         {"total DLF with its mirror", {{"P1-R-F", "P1-R-F", "", 2, 0, 0.05}}, -1, 1, 1,
          [&] {
@@ -153,7 +153,7 @@ TEST_F(Hybrid, UpdateRecords) {
          [&] { EXPECT_EQ(At(2, "P1-L-F", "P3-F"), -4e-5); }},
     };
     for (const Case& c : cases) {
-        g_messages.clear();
+        g_hybridModelMessages.clear();
         auto* log = new CUpdateLog(model);
         for (const Record& r : c.records) log->AddUpdate(r.a, r.b, r.type, r.band, r.value, r.group);
         const int nLogs = model->GetUpdateLogCount();
@@ -198,7 +198,7 @@ TEST_F(Hybrid, ModalDensityRecordsKeepTheLossFactors) {
     u.Name1 = u.Name2 = "P3-F";
     u.Band = 2;
     EXPECT_EQ(model->ApplyUpdate(&u, 0), 0);
-    EXPECT_EQ(g_messages, std::vector<UINT>{8470});
+    EXPECT_EQ(g_hybridModelMessages, std::vector<UINT>{8470});
     EXPECT_EQ(Values(), values);
     // Nor is a value that is no number written anywhere.
     u.Name1 = u.Name2 = "P1-L-F";

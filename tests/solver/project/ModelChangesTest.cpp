@@ -21,8 +21,8 @@ using namespace model_test;
 
 namespace {
 
-std::vector<CString> g_messages;
-void CollectMessage(UINT, const CString& strText) { g_messages.push_back(strText); }
+std::vector<CString> g_modelChangesMessages;
+void CollectMessage_ModelChanges(UINT, const CString& strText) { g_modelChangesMessages.push_back(strText); }
 
 // A model that applies eta-matrix records (the entry at target row, source column) and refuses
 // every other kind, keeping what it applied as the derived models do.
@@ -58,8 +58,8 @@ class ModelChanges : public ProjectFixture {
 protected:
     void SetUp() override {
         ProjectFixture::SetUp();
-        g_messages.clear();
-        m_testContext.onMessage = &CollectMessage;
+        g_modelChangesMessages.clear();
+        m_testContext.onMessage = &CollectMessage_ModelChanges;
     }
     void TearDown() override {
         theApp.SetLogFilesFolder("");
@@ -127,7 +127,7 @@ TEST_F(ModelChanges, KeptLogsAreNumberedAndWrittenToTheUpdateLogFile) {
     ASSERT_EQ(model->GetUpdateLogCount(), 3);
     for (int i = 0; i < 3; i++) EXPECT_EQ(model->GetUpdateLog(i)->GetUpdateNumber(), i + 1);
     EXPECT_EQ(ReadAll(theApp.GetUpdateLogPath().str()), ReadAll((std::string(KV_FIXTURES_DIR) + "/update_log_three.txt").c_str()));
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(g_modelChangesMessages.empty());
 
     // The newest log, or the newest with a record of the band.
     EXPECT_EQ(model->FindUpdateLog(-1), logs[2]);
@@ -150,8 +150,8 @@ TEST_F(ModelChanges, AnUnwritableUpdateLogFileIsReportedAndTheLogKept) {
     ASSERT_EQ(model->GetUpdateLogCount(), 1);
     EXPECT_EQ(model->GetUpdateLog(0), log);
     EXPECT_EQ(log->GetUpdateNumber(), 1);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_NE(g_messages[0].Find("Proj_upd.log"), -1) << g_messages[0].str();
+    ASSERT_EQ(g_modelChangesMessages.size(), 1u);
+    EXPECT_NE(g_modelChangesMessages[0].Find("Proj_upd.log"), -1) << g_modelChangesMessages[0].str();
     EXPECT_FALSE(model->WriteUpdateLogText(log));
 }
 

@@ -16,7 +16,7 @@ using namespace model_test;
 
 namespace {
 
-constexpr double F = CGfxCalc::NoValue;
+constexpr double F_ResultQuantities = CGfxCalc::NoValue;
 
 // The array as an argument; the detached array is given back.
 COleVariant ArrayArgument(COleSafeArray& array) {
@@ -59,9 +59,9 @@ TEST_F(ResultQuantitiesTest, KnownValues) {
     EXPECT_NEAR(result->GetEnergy("P1-F", 0, TRUE), -3.010299956639812, 1e-12);
     EXPECT_EQ(result->GetEnergyRatio("P1-F", "Room-", 0, FALSE), 2.0);
     EXPECT_EQ(result->GetEnergyRatio("P1-F", "Room-", 1, FALSE), 0.0);  // no energy in the room
-    EXPECT_EQ(result->GetEnergy("Nope-F", 0, FALSE), F);
+    EXPECT_EQ(result->GetEnergy("Nope-F", 0, FALSE), F_ResultQuantities);
     EXPECT_EQ(result->GetCalcModalEnergyRatio("P1-F", "P2-F", 1, FALSE), 2.0);
-    EXPECT_EQ(result->GetCalcModalEnergyRatio("Room-", "P1-F", 1, FALSE), F);  // e of the room is 0
+    EXPECT_EQ(result->GetCalcModalEnergyRatio("Room-", "P1-F", 1, FALSE), F_ResultQuantities);  // e of the room is 0
 
     // SPL with ρc² = 1.21 · 343², re 20 µPa; vibration level re 1 (m/s)².
     CHSEAFunction* pSpl = result->CalcSoundPressureLevel("Room-", TRUE);
@@ -76,7 +76,7 @@ TEST_F(ResultQuantitiesTest, KnownValues) {
     EXPECT_EQ(result->CalcSoundPressureLevel("Room-", TRUE), pSpl);
 
     // A silent room has no level, shown as an empty cell, not as infinitely loud.
-    EXPECT_EQ(*pSpl->GetValuePtr(1), F);
+    EXPECT_EQ(*pSpl->GetValuePtr(1), F_ResultQuantities);
     EXPECT_EQ(pSpl->GetCellText(2, 1, 0, 2), CString());
     EXPECT_EQ(pSpl->GetCellText(1, 1, 0, 2), CString("128.52"));
 
@@ -119,7 +119,7 @@ TEST_F(ResultQuantitiesTest, AutomationValues) {
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.result.vt, VT_EMPTY);
     r = Call(p, "GetSoundPressureLevel", {S("Room")});
-    EXPECT_EQ(DoubleArray(r.result).at(1), F);
+    EXPECT_EQ(DoubleArray(r.result).at(1), F_ResultQuantities);
     r = Call(p, "GetEnergy", {S("P1"), L(0), B(true)});
     EXPECT_NEAR(r.result.dblVal, -3.010299956639812, 1e-12);
     r = Call(p, "GetEnergyRatio", {S("Room"), S("P1"), L(0), B(true)});
@@ -190,8 +190,8 @@ TEST_F(ResultQuantitiesTest, UpdateDataSetsTheFlagsAndSolves) {
 
 TEST_F(ResultQuantitiesTest, WithoutModel) {
     project->RemoveChild(model, FALSE);
-    EXPECT_EQ(result->GetEnergy("P1-F", 0, FALSE), F);
-    EXPECT_EQ(result->GetDirectClf("P1-F", "Room-", 0), F);
+    EXPECT_EQ(result->GetEnergy("P1-F", 0, FALSE), F_ResultQuantities);
+    EXPECT_EQ(result->GetDirectClf("P1-F", "Room-", 0), F_ResultQuantities);
     EXPECT_FALSE(result->Update(FALSE));
     CallResult r = Call(Dispatch(), "GetEnergy", {S("P1"), L(0)});
     ASSERT_EQ(r.hr, S_OK);

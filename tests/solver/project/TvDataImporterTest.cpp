@@ -25,10 +25,10 @@
 
 namespace {
 
-std::vector<UINT> g_messages;
+std::vector<UINT> g_tvDataImporterMessages;
 std::vector<CString> g_texts;
-void CollectMessage(UINT nID, const CString& strText) {
-    g_messages.push_back(nID);
+void CollectMessage_TvDataImporter(UINT nID, const CString& strText) {
+    g_tvDataImporterMessages.push_back(nID);
     g_texts.push_back(strText);
 }
 
@@ -36,8 +36,8 @@ class Importer : public model_test::ProjectFixture {
 protected:
     void SetUp() override {
         ProjectFixture::SetUp();
-        g_messages.clear();
-        m_testContext.onMessage = &CollectMessage;
+        g_tvDataImporterMessages.clear();
+        m_testContext.onMessage = &CollectMessage_TvDataImporter;
         CSEAModelData* source = model_test::MakeModel(nullptr, "A", {"Plate1-F", "Plate2-F", "Cav1-"}, {500, 630, 800});
         model_test::Couple(source, "Plate1-F", "Plate2-F", 2e-3);
         model_test::Couple(source, "Plate2-F", "Cav1-", 1e-3);
@@ -97,11 +97,11 @@ protected:
 
 TEST_F(Importer, HybridModelTextsWithAndWithoutVersion) {
     for (bool bVersion : {true, false}) {
-        g_messages.clear();
+        g_tvDataImporterMessages.clear();
         CTvDataImporter importer;
         CTvDataImportOptions options;
         ASSERT_EQ(Import(importer, options, Export(bVersion)), 1) << bVersion;
-        EXPECT_TRUE(g_messages.empty());
+        EXPECT_TRUE(g_tvDataImporterMessages.empty());
         auto* read = dynamic_cast<CHSEAModelData*>(importer.GetResult());
         ASSERT_NE(read, nullptr);
         CString expected;
@@ -164,18 +164,18 @@ TEST_F(Importer, FilesItRefuses) {
         {"another mode", "#Hybrid SEA Model\n", 1, {}},
     };
     for (const Case& c : cases) {
-        g_messages.clear();
+        g_tvDataImporterMessages.clear();
         CTvDataImporter importer;
         CTvDataImportOptions options;
         options.m_nMode = c.mode;
         EXPECT_EQ(Import(importer, options, WriteText(c.text)), 0) << c.what;
         EXPECT_EQ(importer.GetResult(), nullptr) << c.what;
-        EXPECT_EQ(g_messages, c.messages) << c.what;
+        EXPECT_EQ(g_tvDataImporterMessages, c.messages) << c.what;
         CMElementList list;
         EXPECT_EQ(importer.ReadClfDataBlocks(list), 0);
     }
     // The line of a damaged header.
-    g_messages.clear();
+    g_tvDataImporterMessages.clear();
     g_texts.clear();
     {
         CTvDataImporter importer;
@@ -184,11 +184,11 @@ TEST_F(Importer, FilesItRefuses) {
         ASSERT_EQ(g_texts.size(), 1u);
         EXPECT_NE(g_texts[0].Find("from line 4 on"), -1) << g_texts[0].GetString();
     }
-    g_messages.clear();
+    g_tvDataImporterMessages.clear();
     CTvDataImporter importer;
     CTvDataImportOptions options;
     EXPECT_EQ(Import(importer, options, "/no/such/file.txt"), 0);
-    EXPECT_EQ(g_messages, std::vector<UINT>{8099});
+    EXPECT_EQ(g_tvDataImporterMessages, std::vector<UINT>{8099});
     EXPECT_EQ(CTvDataImporter().CheckFile(), 0);
 }
 
@@ -218,14 +218,14 @@ TEST_F(Importer, CompatibilityChecksBandsAndEveryName) {
         {"bands differ", otherBands, FALSE, 0, {7550}},
     };
     for (const Case& c : cases) {
-        g_messages.clear();
+        g_tvDataImporterMessages.clear();
         EXPECT_EQ(importer.CheckCompatibility(c.project, c.equal, model), c.result) << c.what;
-        EXPECT_EQ(g_messages, c.messages) << c.what;
+        EXPECT_EQ(g_tvDataImporterMessages, c.messages) << c.what;
     }
     CHSEAGeneralData noMatrix("G", nullptr, kKindClfData, model->GetOctaveManager());
-    g_messages.clear();
+    g_tvDataImporterMessages.clear();
     EXPECT_EQ(importer.CheckCompatibility(&noMatrix, FALSE, model), 0);
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(g_tvDataImporterMessages.empty());
     for (CSEAModelData* m : {same, more, lastMissing, firstMissing, otherBands}) m->InternalRelease();
 }
 
@@ -245,7 +245,7 @@ TEST_F(Importer, LoadDataSet) {
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load);
         EXPECT_EQ(CTvDataImporter::LoadDataSet(ar), nullptr);
-        EXPECT_EQ(g_messages, std::vector<UINT>{8042});
+        EXPECT_EQ(g_tvDataImporterMessages, std::vector<UINT>{8042});
     }
     CMemFile out;
     CArchive ar(&out, CArchive::store);

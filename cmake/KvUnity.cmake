@@ -1,0 +1,87 @@
+# Unity builds: the C++ sources of a target compiled in batches, each batch one generated source
+# that includes its files. A fresh tree compiles much less (the headers are parsed once a batch).
+#
+# CMake's own unity sources include the files by absolute path, so a clone in another folder
+# never hits the compiler cache. These batches include them by a path relative to the batch,
+# which lies inside the build folder of the source tree: the batch's text is the same in every
+# clone, and ccache (whose base directory is the source tree) serves it across folders.
+#
+# A file that cannot share a batch (a source with compile definitions of its own, or one marked
+# with the source property KV_NO_UNITY) is compiled on its own.
+option(KV_UNITY "Compile each target's C++ sources in batches (unity build)" OFF)
+set(KV_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
+
+function(kv_unity_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(srcdir ${target} SOURCE_DIR)
+  set(batched)
+  set(kept)
+  foreach(s ${srcs})
+    if(NOT IS_ABSOLUTE "${s}")
+      set(s "${srcdir}/${s}")
+    endif()
+    get_source_file_property(defs "${s}" TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
+    get_source_file_property(opts "${s}" TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    get_source_file_property(own "${s}" TARGET_DIRECTORY ${target} KV_NO_UNITY)
+    if(s MATCHES "\\.cpp$" AND s MATCHES "^${CMAKE_SOURCE_DIR}/" AND NOT s MATCHES "^${CMAKE_BINARY_DIR}/"
+       AND NOT defs AND NOT opts AND NOT own)
+      list(APPEND batched "${s}")
+    else()
+      list(APPEND kept "${s}")
+    endif()
+  endforeach()
+  list(LENGTH batched n)
+  if(n LESS 2)
+    return()
+  endif()
+  set(dir "${CMAKE_BINARY_DIR}/unity/${target}")
+  file(MAKE_DIRECTORY "${dir}")
+  set(batches)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  foreach(s ${batched})
+    file(RELATIVE_PATH rel "${dir}" "${s}")
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL KV_UNITY_BATCH)
+      # Written only when the text changes, so a reconfigure rebuilds nothing.
+      file(CONFIGURE OUTPUT "${dir}/batch_${index}.cpp" CONTENT "${text}")
+      list(APPEND batches "${dir}/batch_${index}.cpp")
+      set(text "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    file(CONFIGURE OUTPUT "${dir}/batch_${index}.cpp" CONTENT "${text}")
+    list(APPEND batches "${dir}/batch_${index}.cpp")
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+endfunction()
+
+# Every target defined below dir (recursively).
+function(kv_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kv_collect_targets("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level CMakeLists.txt, when every target has its sources.
+function(kv_unity_all)
+  if(NOT KV_UNITY)
+    return()
+  endif()
+  kv_collect_targets("${CMAKE_SOURCE_DIR}" targets)
+  foreach(t ${targets})
+    kv_unity_target(${t})
+  endforeach()
+endfunction()
