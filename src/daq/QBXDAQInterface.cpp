@@ -73,12 +73,12 @@ CQBXDAQInterface::~CQBXDAQInterface() {
 }
 
 int CQBXDAQInterface::GetPackedAddress(int nChannel) const {
-    return nChannel >= 0 && nChannel < static_cast<int>(m_mapChannels.size()) ? m_mapChannels[nChannel] : -1;
+    return nChannel >= 0 && nChannel < static_cast<int>(m_mapChannels.size()) ? m_mapChannels[nChannel] : 0;
 }
 
 bool CQBXDAQInterface::Locate(int nChannel, LONG& nModule, WORD& nAddress) const {
     const int nPacked = GetPackedAddress(nChannel);
-    if (nPacked < 0 || m_pChannel == nullptr)
+    if (nPacked == 0 || m_pChannel == nullptr)
         return false;
     nModule = (static_cast<unsigned>(nPacked) >> 16) & 0x7FFF;
     nAddress = static_cast<WORD>(nPacked & 0xFFFF);

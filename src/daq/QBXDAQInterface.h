@@ -96,7 +96,7 @@ public:
     BOOL GetScanSucceeded() const { return m_bScanSucceeded; }
     const CString& GetAddressText() const { return m_strAddress; }
     int GetControllerModule() const { return m_nControllerModule; }
-    // The packed address of a channel: (module | 0x8000) << 16 | address; -1 when unknown.
+    // The packed address of a channel: (module | 0x8000) << 16 | address; 0 when unknown.
     int GetPackedAddress(int nChannel) const;
     IQbxServer* GetServer() const { return m_pServer; }
     BOOL IsRunning() const { return m_bRunning.load(); }
