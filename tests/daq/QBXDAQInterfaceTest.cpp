@@ -252,6 +252,41 @@ TEST_F(BoxFixture, AFailedRecordEndsIncompleteWithStopped) {
     }
 }
 
+// The player gives each record the next block handed to it; samples beyond the range are clipped
+// and flagged as an overload.
+TEST_F(BoxFixture, TheSimulatedBoxPlaysBlocksAndClipsAtTheRange) {
+    SimGenerator player;
+    player.nKind = SimGenerator::kPlayer;
+    ASSERT_TRUE(Server().SetGenerator(1, 129, player));
+    ASSERT_TRUE(Server().QueuePlayerBlock(1, 129, {0.25f, -0.5f, 1.5f, -3.0f}));
+    ASSERT_TRUE(Server().QueuePlayerBlock(1, 129, {0.75f}));
+    ASSERT_TRUE(box.SetSamplingRate(12800));
+    ASSERT_TRUE(box.SetRecordTime(0.01f));
+    ASSERT_TRUE(box.SetInputRange(1, 1.0));
+    CHANNELINFO info;
+    info.m_nIndex = 1;
+    info.m_fSensitivity = 100.0f; // mV per unit
+    info.m_fRange = 0.0f;         // keep the 1 V range
+    ASSERT_TRUE(box.SetChannelInfo(info));
+    const int n = box.GetSampleCount();
+    ASSERT_EQ(128, n);
+    std::vector<float> values(n);
+    for (int nRecord = 0; nRecord < 3; ++nRecord) {
+        sink.Clear();
+        clock->Set(clock->Now() + 60000);
+        ASSERT_TRUE(box.Start());
+        sink.CollectUntil(daqtest::kMsgStopped);
+        box.StopWorker();
+        ASSERT_TRUE(box.IsComplete());
+        ASSERT_TRUE(box.GetData(1, values.data(), n, 0));
+        const std::vector<float> expected = nRecord == 0   ? std::vector<float>{2.5f, -5.0f, 10.0f, -10.0f, 0.0f}
+                                            : nRecord == 1 ? std::vector<float>{7.5f, 0.0f, 0.0f, 0.0f, 0.0f}
+                                                           : std::vector<float>(5, 0.0f);
+        EXPECT_EQ(expected, std::vector<float>(values.begin(), values.begin() + 5)) << nRecord;
+        EXPECT_EQ(nRecord == 0, box.CheckOverload() != FALSE) << nRecord;
+    }
+}
+
 TEST_F(BoxFixture, RefusedTriggerLevelRefusesTheExcitationLevel) {
     ASSERT_TRUE(box.SetExcitationChannel(0));
     ASSERT_TRUE(box.SetExcitationLevel(5.0f));
