@@ -104,12 +104,9 @@ int CBaseDAQInterface::GetEnabledChannelCount() {
 
 int CBaseDAQInterface::GetChannelCount() { return BaseDAQInterface_cpp::kBaseChannelCount; }
 
-BOOL CBaseDAQInterface::SetChannelInfo(const CHANNELINFO& info) {
-    const int n = info.m_nIndex;
-    if (!IsValidChannel(n) || !m_arrEnabled[n])
-        return FALSE;
-    CHANNELINFO& rec = m_arrChannels[n];
-    rec.m_nIndex = n;
+CHANNELINFO& CBaseDAQInterface::StoreChannelFields(const CHANNELINFO& info) {
+    CHANNELINFO& rec = m_arrChannels[info.m_nIndex];
+    rec.m_nIndex = info.m_nIndex;
     rec.m_strName = info.m_strName;
     rec.m_strLabel = info.m_strLabel;
     rec.m_nQuantity = info.m_nQuantity;
@@ -120,6 +117,14 @@ BOOL CBaseDAQInterface::SetChannelInfo(const CHANNELINFO& info) {
         rec.m_fSensitivity = info.m_fSensitivity;
     if (info.m_fChannelLevel != 0.0f)
         rec.m_fChannelLevel = info.m_fChannelLevel;
+    return rec;
+}
+
+BOOL CBaseDAQInterface::SetChannelInfo(const CHANNELINFO& info) {
+    const int n = info.m_nIndex;
+    if (!IsValidChannel(n) || !m_arrEnabled[n])
+        return FALSE;
+    CHANNELINFO& rec = StoreChannelFields(info);
     if (info.m_fRange != 0.0f)
         rec.m_fRange = info.m_fRange;
     if (info.m_fLimit != 0.0f)

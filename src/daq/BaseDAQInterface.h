@@ -123,6 +123,9 @@ protected:
     // Rebuilds the table and the enabled flags with nCount default records (range fRange,
     // channel level fLevel), every flag 0.
     void ResetChannels(int nCount, float fLevel, float fRange);
+    // Stores the index, texts and integers of the record at info.m_nIndex (a valid index), and
+    // the sensitivity and channel level when non-zero; returns the stored record.
+    CHANNELINFO& StoreChannelFields(const CHANNELINFO& info);
     // Posts the message to the notification window (nothing without one): wParam = pSender.
     void Notify(UINT nMessage, const void* pSender) const;
     UINT GetMsgStarted() const { return m_nMsgStarted; }

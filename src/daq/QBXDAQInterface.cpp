@@ -352,18 +352,7 @@ BOOL CQBXDAQInterface::SetChannelInfo(const CHANNELINFO& info) {
     const int n = info.m_nIndex;
     if (!IsChannelEnabled(n))
         return FALSE;
-    CHANNELINFO& rec = m_arrChannels[n];
-    rec.m_nIndex = n;
-    rec.m_strName = info.m_strName;
-    rec.m_strLabel = info.m_strLabel;
-    rec.m_nQuantity = info.m_nQuantity;
-    rec.m_nUnitVariant = info.m_nUnitVariant;
-    rec.m_bAssigned = info.m_bAssigned;
-    rec.m_nMode = info.m_nMode;
-    if (info.m_fSensitivity != 0.0f)
-        rec.m_fSensitivity = info.m_fSensitivity;
-    if (info.m_fChannelLevel != 0.0f)
-        rec.m_fChannelLevel = info.m_fChannelLevel;
+    StoreChannelFields(info);
     if (info.m_fRange != 0.0f && !SetInputRange(n, info.m_fRange))
         return FALSE;
     return TRUE;
