@@ -18,6 +18,7 @@
 #include "app/VersionCheck.h"
 #include "automation/TvCOMWrapper.h"
 #include "core/GfxUtil.h"
+#include "daq/MultiQBXInterface.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
@@ -115,7 +116,14 @@ COrvaneApp::~COrvaneApp() {
         // The checker's refusal to quit cannot be reported any more; it is released regardless.
     }
     m_pExpDataChecker.reset();
+    m_pDAQInterface.reset();
     if (m_bInteractive) RevokeAppObject();
+}
+
+CMultiQBXInterface* COrvaneApp::GetDAQInterface() {
+    if (!m_pDAQInterface)
+        m_pDAQInterface = std::make_unique<CMultiQBXInterface>();
+    return m_pDAQInterface.get();
 }
 
 // ---- the experimental data checker ---------------------------------------------------------------

@@ -29,6 +29,7 @@ class CDocument;
 class CFrameWnd;
 class CVersionCheckRunner;
 class CPALMUWrapper;
+class CMultiQBXInterface;
 struct IUnknown;
 
 // The application's commands.
@@ -113,6 +114,11 @@ public:
     // Restores the output bar, shows its "Output" pane and appends the text at the end. bShow is
     // accepted for automation and has no effect.
     void Output(LPCTSTR lpszText, BOOL bShow = TRUE);
+
+    // ---- acquisition ----------------------------------------------------------------------------
+    // The acquisition interface of the boxes, made on the first call and kept until the
+    // application goes.
+    CMultiQBXInterface* GetDAQInterface();
 
     // ---- the experimental data checker ---------------------------------------------------------
     // Under the wait cursor: starts the checker when none is held ("Failed to run KL Exp. Data
@@ -236,6 +242,7 @@ private:
     CFrameWnd* m_pSensorViewFrame = nullptr;
     CCommandLogWnd* m_pCommandLogWnd = nullptr;
     CEditLogWnd* m_pOutputWnd = nullptr;
+    std::unique_ptr<CMultiQBXInterface> m_pDAQInterface;
     int m_nQuietDepth = 0;
     BOOL m_bSourceForeign = FALSE;
     CString m_strSourceFilePath;

@@ -7,6 +7,7 @@
 #include "app/HSEAProject.h"
 #include "app/ModuleFileInfo.h"
 #include "core/Version.h"
+#include "daq/MultiQBXInterface.h"
 #include "platform/base/Collections.h"
 
 // The version text of the system library (src/main/SystemVersion.cpp).
@@ -31,6 +32,14 @@ TEST_F(AppState, LogPathsAndFolders) {
     EXPECT_EQ(theApp.GetExpDataFolder(1), "/work/Exp");
     project->ExternalRelease();
     EXPECT_EQ(GetCurrentProject(), nullptr);  // destroying the project forgets it
+}
+
+TEST_F(AppState, TheAcquisitionInterfaceIsMadeOnceAndStartsWithoutBoxes) {
+    CMultiQBXInterface* pDaq = theApp.GetDAQInterface();
+    ASSERT_NE(nullptr, pDaq);
+    EXPECT_EQ(pDaq, theApp.GetDAQInterface());
+    EXPECT_EQ(0, pDaq->GetBoxCount());
+    EXPECT_TRUE(pDaq->IsConnected());
 }
 
 TEST_F(AppState, OutputGoesToTheOutputPane) {

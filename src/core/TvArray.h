@@ -1,0 +1,6 @@
+// The program's array template over the class library's typed array (elements held by value).
+#pragma once
+
+#include "platform/base/Collections.h"
+
+template <class TYPE, class ARG_TYPE = const TYPE&> class CTvArray : public CArray<TYPE, ARG_TYPE> {};
