@@ -29,8 +29,8 @@ constexpr std::size_t kProjectHeaderSize = 16;
 class LegacyProject : public ::testing::Test {
 protected:
     CHSEAProject* Load(const char* pszFixture) {
-        m_pProject = static_cast<CHSEAProject*>(
-            model_test::LoadObject(FixtureBytes(pszFixture), RUNTIME_CLASS(CHSEAProject), kProjectHeaderSize));
+        m_pProject = static_cast<CHSEAProject*>(model_test::LoadObject(
+            FixtureBytes(pszFixture), RUNTIME_CLASS(CHSEAProject), kProjectHeaderSize, model_test::FixturePath(pszFixture)));
         return m_pProject;
     }
     void TearDown() override {
@@ -106,6 +106,18 @@ TEST_F(LegacyProject, AnOldAnalyticalDataSetBecomesTheAnalyticalModel) {
     ExpectConvertedSpectra(pBack);
     EXPECT_EQ(model_test::StoreObject(pBack), stored);
     pBack->InternalRelease();
+
+    // The whole project, saved (through memory, so without a new history generation), loaded
+    // from the same path and saved again: the same bytes.
+    const std::vector<BYTE> project = model_test::StoreObject(pProject);
+    m_pProject->InternalRelease();
+    m_pProject = static_cast<CHSEAProject*>(model_test::LoadObject(
+        project, RUNTIME_CLASS(CHSEAProject), 0, model_test::FixturePath("legacy_analytical.orv")));
+    ASSERT_NE(m_pProject, nullptr);
+    ASSERT_NE(m_pProject->GetASEAModelData(FALSE), nullptr);
+    ExpectConvertedSpectra(m_pProject->GetASEAModelData(FALSE));
+    EXPECT_NE(m_pProject->GetModelData(FALSE), nullptr);
+    EXPECT_EQ(model_test::StoreObject(m_pProject), project);
     EXPECT_TRUE(log.ids.empty());
 }
 

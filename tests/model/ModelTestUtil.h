@@ -14,17 +14,22 @@
 
 namespace model_test {
 
+inline std::string FixturePath(const char* pszName) { return std::string(KV_FIXTURES_DIR) + "/model/" + pszName; }
+
 inline std::vector<BYTE> FixtureBytes(const char* pszName) {
-    std::ifstream in(std::string(KV_FIXTURES_DIR) + "/model/" + pszName, std::ios::binary);
+    std::ifstream in(FixturePath(pszName), std::ios::binary);
     EXPECT_TRUE(in.good()) << pszName;
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The object a fixture archive holds (the caller owns it); throws what the archive throws.
-inline CObject* LoadObject(std::vector<BYTE> bytes, const CRuntimeClass* pClass, std::size_t nSkip = 0) {
+
+// The object a fixture archive holds (the caller owns it), read as from the file of that path;
+// throws what the archive throws.
+inline CObject* LoadObject(std::vector<BYTE> bytes, const CRuntimeClass* pClass, std::size_t nSkip = 0,
+                           const std::string& path = "fixture") {
     CMemFile file(bytes.data() + nSkip, static_cast<UINT>(bytes.size() - nSkip));
     CArchive ar(&file, CArchive::load);
-    ar.m_strFileName = "fixture";
+    ar.m_strFileName = path.c_str();
     return ar.ReadObject(pClass);
 }
 
