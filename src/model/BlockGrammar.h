@@ -143,7 +143,9 @@ public:
     // Reads the block's items from the token after its "{" up to and including its "}".
     bool Read(CNeutralFileTokenStream& stream, T& block) const {
         CWalk walk{stream};
-        return ReadItems(walk, block) && !walk.bPending;
+        if (!ReadItems(walk, block)) return false;
+        // A token handed back by a last optional keyword belongs to no item.
+        return !walk.bPending || walk.Mismatch("the end of the block");
     }
     // Appends the block's lines (without the block's heading line); FALSE with the cause.
     bool Write(std::string& out, const T& block, CString& strCause) const { return WriteItems(out, block, strCause, ""); }
