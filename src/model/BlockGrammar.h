@@ -142,7 +142,7 @@ public:
 
     // Reads the block's items from the token after its "{" up to and including its "}".
     bool Read(CNeutralFileTokenStream& stream, T& block) const {
-        CWalk walk{stream};
+        CWalk walk{stream, false, {}};
         if (!ReadItems(walk, block)) return false;
         // A token handed back by a last optional keyword belongs to no item.
         return !walk.bPending || walk.Mismatch("the end of the block");
