@@ -23,6 +23,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/Wnd.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEAAnalyticalData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
@@ -634,11 +635,22 @@ void CHSEAProject::Serialize(CArchive& ar) {
     // 12. Tables and networks.
     UpdateSubsystemTables();
     for (CHSEANetwork* pNetwork : m_Networks) pNetwork->AttachProject(this);
-    // 13. Files of schema 4 and below kept the model inside each result.
+    // 13. Files of schema 4 and below kept the analytical data in an older data set and the
+    // model inside each result.
     if (nSchema <= 4) {
+        ConvertLegacyAnalyticalData();
         ConvertLegacyResults();
         UpdateSubsystemTables();
     }
+}
+
+void CHSEAProject::ConvertLegacyAnalyticalData() {
+    auto* pLegacy = dynamic_cast<CHSEAAnalyticalData*>(FindByID(kKindAnalyticalModel, 1));
+    if (!pLegacy) return;
+    auto* pModel = new CASEAModelData(this);
+    pModel->ConvertFromAnalyticalData(pLegacy);
+    AddChild(pModel);
+    RemoveChild(pLegacy, TRUE);
 }
 
 void CHSEAProject::ConvertLegacyResults() {

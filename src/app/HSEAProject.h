@@ -447,6 +447,10 @@ private:
     void SetTable(CHSEASubsystemTable*& pMember, const CHSEASubsystemTable* pTable);
     void LoadFolders(CArchive& ar, UINT nSchema);
     void LoadInputGroups(CArchive& ar, UINT nSchema);
+    // Files of schema 4 and below: an "Analytical SEA Data" set among the direct children
+    // becomes the project's analytical model (CASEAModelData::ConvertFromAnalyticalData) and is
+    // deleted.
+    void ConvertLegacyAnalyticalData();
     // Schemas 4 and below: every result carries the model it was solved with; each becomes a
     // Hybrid SEA model of its own, appended after the children (the results stay).
     void ConvertLegacyResults();

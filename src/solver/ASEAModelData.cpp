@@ -17,6 +17,9 @@
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
 #include "platform/ui/UiHost.h"
+#include "model/HSEANeutralFile.h"
+#include "platform/base/File.h"
+#include "solver/HSEAAnalyticalData.h"
 #include "solver/HSEAAnalyticalDataFiles.h"
 #include "solver/SolverMessage.h"
 
@@ -54,20 +57,46 @@ CString CASEAModelData::GetBandKindName(int nDomainType) {
 }
 
 CModelData* CASEAModelData::GetModelData(BOOL bReport) {
-    for (int i = 0; i < GetChildCount(); ++i) {
-        CMElement* pChild = GetChild(i);
-        if (pChild->GetID() != CModelData::nKind)
-            continue;
-        if (pChild->IsKindOf(RUNTIME_CLASS(CModelData)))
-            return static_cast<CModelData*>(pChild);
-        if (strcmp(pChild->GetRuntimeClass()->m_lpszClassName, "CHSEANeutralFile") == 0) {
-            ShowSolverMessage(IDS_LEGACY_NEUTRAL_FILE);
-            return nullptr;
-        }
+    // The first element of kind 21 decides.
+    CMElement* pFound = FindByID(CModelData::nKind, 1);
+    if (dynamic_cast<CHSEANeutralFile*>(pFound)) {
+        ShowSolverMessage(IDS_LEGACY_NEUTRAL_FILE);
+        return nullptr;
     }
+    if (auto* pModel = dynamic_cast<CModelData*>(pFound))
+        return pModel;
     if (bReport)
         ShowSolverMessage(IDS_NO_IMPORTED_MODEL);
     return nullptr;
+}
+
+void CASEAModelData::ConvertFromAnalyticalData(CHSEAAnalyticalData* pLegacy) {
+    if (!pLegacy)
+        return;
+    CopyFrom(pLegacy);
+    // The result-file record is copied through an archive in memory.
+    m_pDataFiles.reset();
+    if (const CHSEAAnalyticalDataFiles* pFiles = pLegacy->GetAnalyticalDataFiles()) {
+        try {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                ar.WriteObject(pFiles);
+                ar.Close();
+            }
+            file.SeekToBegin();
+            CArchive ar(&file, CArchive::load);
+            m_pDataFiles.reset(static_cast<CHSEAAnalyticalDataFiles*>(
+                ar.ReadNewObject(RUNTIME_CLASS(CHSEAAnalyticalDataFiles))));
+        } catch (CException&) {
+            m_pDataFiles.reset();
+        }
+    }
+    // The imported model is moved, not copied, and gives the bands.
+    if (CModelData* pModel = pLegacy->GetModelData(TRUE)) {
+        if (MoveChild(pModel))
+            BuildBands(pModel);
+    }
 }
 
 CModelData* CASEAModelData::LoadModelData(LPCTSTR lpszPath) {

@@ -18,6 +18,7 @@
 #include "core/ElementKinds.h"
 #include "solver/SEAModelData.h"
 
+class CHSEAAnalyticalData;
 class CHSEAAnalyticalDataFiles;
 class CMElement;
 class CModelData;
@@ -64,9 +65,16 @@ public:
     explicit CASEAModelData(CMElement* pOwner);
     ~CASEAModelData() override;
 
-    // The imported model (the direct child of kind 21); null, with message 7520 when asked, when
-    // there is none, and with message 7368 whatever was asked when it is a legacy root.
+    // The imported model: the first direct child of kind 21 when it is one; null, with message
+    // 7520 when asked, when there is none, and with message 7368 whatever was asked when that
+    // child is a legacy Model Information document.
     CModelData* GetModelData(BOOL bReport);
+    // Takes over an older project's analytical data set: its bands, subsystem table, loss-factor
+    // matrix, modal densities and wave numbers (copied), a copy of its result-file record, and
+    // its imported model (moved here), whose frequency range then gives the bands. Nothing for
+    // null; without an imported model (message 7520, or 7368 for a legacy document) the rest is
+    // still taken over.
+    void ConvertFromAnalyticalData(CHSEAAnalyticalData* pLegacy);
     // The import: source, model file, band check against the project, bands, values, report. 1
     // on success; after a failure the caller deletes the model.
     int CreateFromModelData();

@@ -1,0 +1,95 @@
+#include "model/BlockGrammar.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/base/CrtFormat.h"
+#include "platform/xml/XmlDocument.h"
+
+namespace block_grammar {
+
+// The token's text from its first non-blank character, and whether a sign leads it ('+' is
+// dropped, '-' kept for the number readers).
+std::string_view NumberText(const CString& strToken, bool& bNegative) {
+    std::string_view s(strToken.GetString(), static_cast<std::size_t>(strToken.GetLength()));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    bNegative = !s.empty() && s.front() == '-';
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return s;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace block_grammar
+
+bool NeutralFileReadUnsigned(const CString& strToken, UINT& nValue) {
+    bool bNegative = false;
+    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    if (bNegative || s.empty() || !block_grammar::IsDigit(s.front())) return false;
+    UINT n = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (res.ec != std::errc()) return false;
+    nValue = n;
+    return true;
+}
+
+bool NeutralFileReadSigned(const CString& strToken, int& nValue) {
+    bool bNegative = false;
+    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    const std::size_t nDigit = bNegative ? 1 : 0;
+    if (s.size() <= nDigit || !block_grammar::IsDigit(s[nDigit])) return false;
+    int n = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (res.ec != std::errc()) return false;
+    nValue = n;
+    return true;
+}
+
+bool NeutralFileReadReal(const CString& strToken, double& dValue) {
+    bool bNegative = false;
+    const std::string_view s = block_grammar::NumberText(strToken, bNegative);
+    const std::size_t nStart = bNegative ? 1 : 0;
+    // A number begins with a digit or a point and a digit: no "inf", "nan" or hexadecimal.
+    if (s.size() <= nStart) return false;
+    const char c = s[nStart];
+    if (!block_grammar::IsDigit(c) && !(c == '.' && s.size() > nStart + 1 && block_grammar::IsDigit(s[nStart + 1])))
+        return false;
+    double d = 0.0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    if (res.ec != std::errc() || !std::isfinite(d)) return false;
+    dValue = d;
+    return true;
+}
+
+bool NeutralFileFormatReal(double dValue, CString& strText) {
+    if (!std::isfinite(dValue)) return false;
+    const std::string g = CrtFormat("%g", dValue);
+    double dBack = 0.0;
+    const auto res = std::from_chars(g.data(), g.data() + g.size(), dBack, std::chars_format::general);
+    if (res.ec == std::errc() && dBack == dValue) {
+        strText = CString(g);
+        return true;
+    }
+    strText = XmlFormatNumber(dValue);
+    return true;
+}
+
+bool NeutralFileQuoteText(const CString& strText, CString& strQuoted, CString& strCause) {
+    if (strText.Find(',') >= 0) {
+        strCause = "the text \"" + strText + "\" holds a comma";
+        return false;
+    }
+    if (strText.Find('\n') >= 0 || strText.Find('\r') >= 0 || strText.Find('\0') >= 0) {
+        strCause = "the text \"" + strText + "\" holds a line end";
+        return false;
+    }
+    const bool bDouble = strText.Find('"') >= 0;
+    if (bDouble && strText.Find('\'') >= 0) {
+        strCause = "the text " + strText + " holds both quotes";
+        return false;
+    }
+    const char q = bDouble ? '\'' : '"';
+    strQuoted = q + strText + q;
+    return true;
+}

@@ -1,0 +1,107 @@
+// CHSEANeutralFile: the "Model Information" document of the legacy model (kind 21), the contents
+// of one neutral file as older projects hold it: the file's header values (revision, version
+// text, frequency domain and range, the eleven OPTIONS flags), the format variant of the file
+// last read, a file-name record, a subsystem table, per-type subsystem counts and, as children,
+// one set element per family of blocks ("Nodes", "SpectralFunctions", "Materials", ...).
+//
+// It stands where the imported model (CModelData, also kind 21) stands in current projects: as
+// the kind-21 child of an analytical model. The analytical models recognise it by its type and
+// report that it cannot be used as an imported model.
+#pragma once
+
+#include <array>
+
+#include "core/MElement.h"
+#include "model/HSEANeutralFileName.h"
+
+class CHSEANode;
+class CHSEASubsystemTable;
+
+class CHSEANeutralFile : public CMElement {
+    DECLARE_SERIAL(CHSEANeutralFile)
+public:
+    enum { nKind = 21, nSubsystemTypes = 8 };
+    // The format variants of the neutral file; a document not read from a file has none.
+    enum {
+        variantNone = -1,      // rejected, or not read from a file
+        variant200 = 0,        // version "2.0.0"
+        variant200Faces = 1,   // version "2.0.0" with face records
+        variant21 = 2,         // version "2.1"
+        variant22 = 3,         // versions "2.2.1" and "2.2.2"
+    };
+
+    CHSEANeutralFile();  // for loading: no parent
+    explicit CHSEANeutralFile(CMElement* pParent);
+    ~CHSEANeutralFile() override;
+
+    // ---- OPTIONS flags (construction: true, false, true x 8, false) ----------------------------
+    virtual BOOL GetSymmetricPbe() const { return m_bOptions[0]; }
+    virtual void SetSymmetricPbe(BOOL b) { m_bOptions[0] = b != FALSE; }
+    virtual BOOL GetOverrideWavefields() const { return m_bOptions[1]; }
+    virtual void SetOverrideWavefields(BOOL b) { m_bOptions[1] = b != FALSE; }
+    virtual BOOL GetBeamFlexXX() const { return m_bOptions[2]; }
+    virtual void SetBeamFlexXX(BOOL b) { m_bOptions[2] = b != FALSE; }
+    virtual BOOL GetBeamFlexYY() const { return m_bOptions[3]; }
+    virtual void SetBeamFlexYY(BOOL b) { m_bOptions[3] = b != FALSE; }
+    virtual BOOL GetBeamExten() const { return m_bOptions[4]; }
+    virtual void SetBeamExten(BOOL b) { m_bOptions[4] = b != FALSE; }
+    virtual BOOL GetBeamTors() const { return m_bOptions[5]; }
+    virtual void SetBeamTors(BOOL b) { m_bOptions[5] = b != FALSE; }
+    virtual BOOL GetShellExten() const { return m_bOptions[6]; }
+    virtual void SetShellExten(BOOL b) { m_bOptions[6] = b != FALSE; }
+    virtual BOOL GetShellShear() const { return m_bOptions[7]; }
+    virtual void SetShellShear(BOOL b) { m_bOptions[7] = b != FALSE; }
+    virtual BOOL GetShellFlex() const { return m_bOptions[8]; }
+    virtual void SetShellFlex(BOOL b) { m_bOptions[8] = b != FALSE; }
+    virtual BOOL GetAcoustic() const { return m_bOptions[9]; }
+    virtual void SetAcoustic(BOOL b) { m_bOptions[9] = b != FALSE; }
+    virtual BOOL GetAverageRadeff() const { return m_bOptions[10]; }
+    virtual void SetAverageRadeff(BOOL b) { m_bOptions[10] = b != FALSE; }
+
+    // ---- variant, file names, subsystem-type counts ----------------------------------------------
+    virtual int GetVariant() const { return m_nVariant; }
+    virtual void SetVariant(int nVariant) { m_nVariant = nVariant; }
+    virtual CHSEANeutralFileName& GetFileNames() { return m_FileNames; }
+    virtual void SetFileNames(const CHSEANeutralFileName& names) { m_FileNames = names; }
+    // Type index 0 to 7 (BEAM ... SEMI_INFINITE_FLUID); another index sets nothing and reads 0.
+    virtual void SetSubsystemTypeCount(int nType, int nCount);
+    virtual int GetSubsystemTypeCount(int nType) const;
+
+    // ---- header values ---------------------------------------------------------------------------
+    virtual CString& GetPathName() { return m_strPathName; }
+    virtual UINT GetRevision() const { return m_nRevision; }
+    virtual CString& GetVersionText() { return m_strVersionText; }
+    virtual int GetDomain() const { return m_nDomain; }  // 0 third octave, 1 octave
+    virtual double GetStartFrequency() const { return m_dStartFrequency; }
+    virtual double GetEndFrequency() const { return m_dEndFrequency; }
+
+    BOOL GetReservedFlag() const { return m_bReserved; }
+    CHSEASubsystemTable* GetSubsystemTable() const { return m_pSubsystemTable; }
+    // What CollectJunctions found last (the document's own list; it holds no references).
+    CMElementList& GetJunctionResults() { return m_JunctionResults; }
+
+    // The node set: the element named "Nodes" (ASCII case-insensitive) among the document and
+    // its direct children when it is a node set. None when no element has the name (message
+    // 7541 when reporting) or when the one found is of another class (no message).
+    CHSEANode* GetNodeSet(BOOL bReport);
+
+    // Schema 3 written; 1, 2 and 3 read (any other as 3). After schema 1 the kind becomes 21;
+    // after schema 1 or 2 a stored domain 3 becomes 0. The variant, option flags and type counts
+    // are not stored: a loaded document has their values at construction.
+    void Serialize(CArchive& ar) override;
+
+private:
+    int m_nVariant = variantNone;
+    CString m_strPathName;
+    UINT m_nRevision = 0;
+    CString m_strVersionText;
+    int m_nDomain = 0;
+    double m_dStartFrequency = 0.0;
+    double m_dEndFrequency = 0.0;
+    CHSEANeutralFileName m_FileNames;
+    bool m_bReserved = false;
+    CHSEASubsystemTable* m_pSubsystemTable = nullptr;  // owned (one reference)
+    std::array<int, nSubsystemTypes> m_nTypeCounts{};
+    CMElementList m_JunctionResults;
+    std::array<bool, 11> m_bOptions{true, false, true, true, true, true, true, true, true, true, false};
+};

@@ -1,0 +1,68 @@
+// The token stream of the legacy model's neutral-file text: a line reader and a tokenizer over
+// one input stream, used by one reading (the pre-scan, the file reader and every block reader it
+// hands the stream to). Each reading makes its own stream object, so nothing of an earlier
+// reading is served to a later one.
+//
+// Tokens: blanks, tabs and line ends separate them; "{", "}", "(", ")" and "," are tokens of
+// their own; single or double quotes hold blanks, punctuation and the other quote character (a
+// comma inside quotes is dropped; an unmatched quote runs to the end of its line; an empty pair
+// of quotes is an empty token); a "#" that begins a token makes the rest of the line one comment
+// token. Lines and tokens may have any length; a CR before the line feed is not part of the line,
+// and a last line without a line feed is read like any other.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "platform/base/String.h"
+
+class CNeutralFileTokenStream {
+public:
+    // What NeutralFileNextToken delivered.
+    enum EOutcome {
+        outcomeToken,     // a token (GetToken), possibly empty
+        outcomeNoToken,   // the line was used up and the next one read: ask again
+        outcomeEndOfStream,
+    };
+
+    explicit CNeutralFileTokenStream(std::istream& in);
+    CNeutralFileTokenStream(const CNeutralFileTokenStream&) = delete;
+    CNeutralFileTokenStream& operator=(const CNeutralFileTokenStream&) = delete;
+
+    // Reads the next line (without its line end) and starts at its beginning; FALSE when the
+    // stream had no further line (the line is then empty).
+    BOOL NeutralFileReadLine();
+    // The next token of the stream.
+    EOutcome NeutralFileNextToken();
+    // The next token, asking again on "no token": FALSE at the end of the stream.
+    BOOL NextToken();
+    // The token last delivered and the 1-based number of the line it began on.
+    const CString& GetToken() const { return m_token; }
+    int GetTokenLine() const { return m_nTokenLine; }
+    // The number of lines read so far.
+    int GetLineCount() const { return m_nLines; }
+
+    // A reading records why it failed: the line of the token at fault (or of the end of the
+    // stream) and the cause. The first failure recorded stands; returns FALSE for the caller.
+    BOOL Fail(const CString& strCause);
+    BOOL HasFailed() const { return m_bFailed; }
+    int GetFailLine() const { return m_nFailLine; }
+    const CString& GetFailCause() const { return m_strFailCause; }
+    // "line N: cause"; empty when the reading has not failed.
+    CString GetFailText() const;
+
+    // True for the file's end marker: the whole token "END_OF_FILE".
+    static bool IsEndOfFileMarker(const CString& strToken);
+
+private:
+    std::istream& m_in;
+    std::string m_line;
+    std::size_t m_nPos = 0;
+    CString m_token;
+    int m_nLines = 0;
+    int m_nTokenLine = 0;
+    bool m_bAtEnd = false;
+    bool m_bFailed = false;
+    int m_nFailLine = 0;
+    CString m_strFailCause;
+};

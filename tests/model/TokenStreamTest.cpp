@@ -1,0 +1,89 @@
+// The token stream of the legacy model's neutral-file text: tokens, quotes, comments, line ends
+// and lines of any length.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/NeutralFileTokens.h"
+
+namespace {
+
+// Every token of the text, in order ("no token" outcomes are asked past).
+std::vector<std::string> Tokens(const std::string& text) {
+    std::istringstream in(text);
+    CNeutralFileTokenStream stream(in);
+    std::vector<std::string> tokens;
+    while (stream.NextToken()) tokens.push_back(stream.GetToken().str());
+    return tokens;
+}
+
+using List = std::vector<std::string>;
+
+TEST(TokenStream, CutsTheTextIntoTokens) {
+    struct Case {
+        const char* what;
+        std::string text;
+        List tokens;
+    };
+    const Case cases[] = {
+        {"single-quoted name", "NODE_NAME 'Plate 1'\n", {"NODE_NAME", "Plate 1"}},
+        {"double-quoted name", "NODE_NAME \"Plate 1\"\n", {"NODE_NAME", "Plate 1"}},
+        {"punctuation", "POSITION (1.5,2,3)\n", {"POSITION", "(", "1.5", ",", "2", ",", "3", ")"}},
+        {"brace after a word", "abc{\n", {"abc", "{"}},
+        {"comma dropped inside quotes", "'a,b (c)'\n", {"ab (c)"}},
+        {"quote opened inside a token", "ab'c d'\n", {"abc d"}},
+        {"other quote inside quotes", "'say \"hi\"' \"it's\"\n", {"say \"hi\"", "it's"}},
+        {"empty quotes", "NAME ''\n", {"NAME", ""}},
+        {"comment with trailing blanks", "   # Isolators   \nNEXT\n", {"# Isolators   ", "NEXT"}},
+        {"hash inside a token", "x#y\n", {"x#y"}},
+        {"empty and blank lines", "\n   \n\t\nA\n\n", {"A"}},
+        {"unmatched quote runs to the line end", "'open { x\nB\n", {"open { x", "B"}},
+        {"last line without line feed", "A B\nC D", {"A", "B", "C", "D"}},
+        {"a single last line without line feed", "END_OF_FILE", {"END_OF_FILE"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << c.what;
+}
+
+TEST(TokenStream, CrLfLineEndsChangeNothing) {
+    const std::string text = "NODES {\n NODE { NODE_ID 1 NODE_NAME 'Corner' POSITION (0,1.5,-2) }\n# c\n}\n";
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(Tokens(crlf), Tokens(text));
+    EXPECT_EQ(Tokens("# comment\r\nA"), (List{"# comment", "A"}));
+}
+
+TEST(TokenStream, ReadsLinesAndTokensOfAnyLength) {
+    const std::string word(100000, 'w');
+    EXPECT_EQ(Tokens("A " + word + " B\nC\n"), (List{"A", word, "B", "C"}));
+    const std::string comment = "#" + std::string(99999, 'c');
+    EXPECT_EQ(Tokens(comment + "\nD"), (List{comment, "D"}));
+}
+
+TEST(TokenStream, ReportsNoTokenAtEachNewLineAndTheEnd) {
+    std::istringstream in("\nA\n");
+    CNeutralFileTokenStream stream(in);
+    EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeNoToken);  // first line read
+    EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeNoToken);  // "A" line read
+    EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeToken);
+    EXPECT_EQ(stream.GetToken(), "A");
+    EXPECT_EQ(stream.GetTokenLine(), 2);
+    EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeEndOfStream);
+    EXPECT_EQ(stream.NeutralFileNextToken(), CNeutralFileTokenStream::outcomeEndOfStream);
+}
+
+// Each reading has a stream of its own: what one left in its line never reaches another.
+TEST(TokenStream, EachReadingStartsAfresh) {
+    std::istringstream first("A B C\n");
+    CNeutralFileTokenStream one(first);
+    ASSERT_TRUE(one.NextToken());
+    EXPECT_EQ(one.GetToken(), "A");
+    std::istringstream second("X\n");
+    CNeutralFileTokenStream two(second);
+    ASSERT_TRUE(two.NextToken());
+    EXPECT_EQ(two.GetToken(), "X");
+    EXPECT_FALSE(two.NextToken());
+}
+
+}  // namespace
