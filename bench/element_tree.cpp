@@ -3,9 +3,16 @@
 // building of 10,000 children compares with 1,000 (linear growth is 10; the duplicate test of
 // AddChild must not make it quadratic) and checks the built lists: every child once, in order,
 // a second AddChild of a child and a loop refused, the references held by the list.
+//
+// The C library's heap keeps what a torn-down tree gave back (no trimming, no separate mappings
+// for the large child arrays), so that each build reuses the same pages: otherwise every
+// iteration gives megabytes back to the kernel and faults them in again, and the ratio measures
+// the page faults of the machine (tens of microseconds each on a loaded virtual machine) rather
+// than the lists.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -122,6 +129,8 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

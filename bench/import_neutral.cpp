@@ -1,9 +1,10 @@
 // Importing a large neutral file: a generated model of rows of quadrilateral faces (the rows are
 // flat plates, every ten rows bound a cavity, neighbouring rows meet in line junctions and every
 // plate meets its cavity in an area junction), at 5,000, 50,000 and 500,000 faces (about 1, 11
-// and 113 MB). Each import is timed against reading the same file's bytes, as `cat` would, in
-// the same run; the ratios are printed at the end (the fastest repetition: the machine may be
-// busy). The import's time per face should stay flat as the model grows. The imported model is
+// and 113 MB). Each import is timed against reading the same file's bytes from the page cache
+// into memory in the same run (the file is read once before either is timed); the ratio of each
+// size is printed at the end (the fastest repetition: the
+// machine may be busy). The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
 // position as the C library reads the written text), face (id and nodes), plate (cross section
 // and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line.
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/StringList.h"
@@ -212,17 +214,34 @@ const std::string& ModelFile(long nFaces) {
     return files[nFaces] = path;
 }
 
+// Reads the whole file into data, which is resized to the file's size; the bytes read.
+std::size_t ReadWhole(const std::string& path, std::string& data) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size >= 0) data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t nDone = 0;
+    ssize_t n;
+    while (nDone < data.size() && (n = ::read(fd, data.data() + nDone, data.size() - nDone)) > 0)
+        nDone += static_cast<std::size_t>(n);
+    ::close(fd);
+    return nDone;
+}
+
+// The baseline: the file's bytes copied from the page cache into memory, as fast as memory
+// goes. The file is read once before the timing, which puts its bytes in the page cache and
+// makes the pages of the buffer that every timed read refills: the baseline is the speed of
+// memory, not of the disk nor of the kernel handing out new pages. (The import's own
+// allocations, its buffer for the file's text included, are part of the import's cost.)
 void BM_ReadBytes(benchmark::State& state) {
     const std::string& path = ModelFile(state.range(0));
     std::string data;
+    if (ReadWhole(path, data) != data.size() || data != g_text[state.range(0)])
+        state.SkipWithError("the file does not hold the generated text");
     for (auto _ : state) {
-        data.clear();
-        int fd = ::open(path.c_str(), O_RDONLY);
-        char buffer[65536];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
-        ::close(fd);
+        if (ReadWhole(path, data) != data.size()) state.SkipWithError("cannot read the file");
         benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
@@ -235,6 +254,10 @@ void BM_Import(benchmark::State& state) {
     };
     static CStderrContext context;
     SetSystemContext(&context);
+    {
+        std::string data;
+        ReadWhole(path, data);  // in the page cache, as for the baseline
+    }
     for (auto _ : state) {
         auto* pModel = new CModelData;
         if (!pModel->ReadModelFile(path.c_str())) state.SkipWithError("the import failed");
@@ -280,7 +303,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%8s  %8s  %8s  %12s  %12s  %14s  %s\n", "faces", "nodes", "MB", "read [ms]", "import [ms]",
-                "import / read", "check (goal: import / read <= 5)");
+                "import / read", "check (goal: import / read <= 10)");
     for (long n : kSizes) {
         const std::string size = "/" + std::to_string(n);
         auto read = reporter.times.find("read_bytes" + size), import = reporter.times.find("import" + size);

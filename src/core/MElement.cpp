@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
+#include <cstdint>
 
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
@@ -38,24 +38,84 @@ CMElementList::~CMElementList() {
     UnregisterLockedObject(this);
 }
 
+// The entries by element with their number of places: open addressing with linear probing
+// over a power-of-two table (null keys are free slots), at most half full. The table is one
+// block of memory, so that a long child list costs no allocation per entry, and removing an
+// entry shifts the entries after it back instead of leaving a marker.
 struct CMElementList::CMemberIndex {
-    std::unordered_map<const CMElement*, int> counts;
+    struct CSlot {
+        const CMElement* p;
+        int nCount;
+    };
+    std::vector<CSlot> slots;
+    std::size_t nUsed = 0;
+
+    std::size_t Home(const CMElement* p) const {
+        // Elements are heap blocks of some hundred bytes: the low bits say little.
+        const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 4;
+        return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+    }
+    // The slot of p, or the free slot where it would go.
+    std::size_t Slot(const CMElement* p) const {
+        const std::size_t nMask = slots.size() - 1;
+        std::size_t i = Home(p);
+        while (slots[i].p && slots[i].p != p) i = (i + 1) & nMask;
+        return i;
+    }
+    bool Contains(const CMElement* p) const { return !slots.empty() && slots[Slot(p)].p == p; }
+    void Reserve(std::size_t nEntries) {
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * nEntries) nSlots *= 2;
+        if (nSlots <= slots.size()) return;
+        std::vector<CSlot> old(nSlots, CSlot{nullptr, 0});
+        old.swap(slots);
+        for (const CSlot& s : old)
+            if (s.p) slots[Slot(s.p)] = s;
+    }
+    void Add(const CMElement* p) {
+        Reserve(nUsed + 1);
+        CSlot& s = slots[Slot(p)];
+        if (!s.p) {
+            s.p = p;
+            nUsed++;
+        }
+        s.nCount++;
+    }
+    void Remove(const CMElement* p) {
+        if (slots.empty()) return;
+        const std::size_t nMask = slots.size() - 1;
+        std::size_t i = Slot(p);
+        if (!slots[i].p || --slots[i].nCount > 0) return;
+        // Entries after the hole that could not sit at their home slot move into it.
+        for (std::size_t j = (i + 1) & nMask; slots[j].p; j = (j + 1) & nMask) {
+            const std::size_t h = Home(slots[j].p);
+            // j may move to i when its home does not lie in (i, j] (cyclically).
+            if ((j > i && (h <= i || h > j)) || (j < i && h <= i && h > j)) {
+                slots[i] = slots[j];
+                i = j;
+            }
+        }
+        slots[i] = CSlot{nullptr, 0};
+        nUsed--;
+    }
+    void Clear() {
+        std::fill(slots.begin(), slots.end(), CSlot{nullptr, 0});
+        nUsed = 0;
+    }
 };
 
 void CMElementList::IndexAdd(const CMElement* pElement) {
-    if (m_pIndex && pElement) m_pIndex->counts[pElement]++;
+    if (m_pIndex && pElement) m_pIndex->Add(pElement);
 }
 
 void CMElementList::IndexRemove(const CMElement* pElement) {
-    if (!m_pIndex || !pElement) return;
-    auto it = m_pIndex->counts.find(pElement);
-    if (it != m_pIndex->counts.end() && --it->second == 0) m_pIndex->counts.erase(it);
+    if (m_pIndex && pElement) m_pIndex->Remove(pElement);
 }
 
 void CMElementList::IndexMembers() {
     if (m_pIndex) return;
     m_pIndex = std::make_unique<CMemberIndex>();
-    m_pIndex->counts.reserve(m_array.size());
+    m_pIndex->Reserve(m_array.size());
     for (const CMElement* p : m_array) IndexAdd(p);
 }
 
@@ -99,11 +159,11 @@ void CMElementList::RemoveAt(int nIndex, BOOL bRelease) {
 
 void CMElementList::RemoveAll() {
     m_array.clear();
-    if (m_pIndex) m_pIndex->counts.clear();
+    if (m_pIndex) m_pIndex->Clear();
 }
 
 void CMElementList::ReleaseAll() {
-    if (m_pIndex) m_pIndex->counts.clear();  // every entry becomes null
+    if (m_pIndex) m_pIndex->Clear();  // every entry becomes null
     for (auto& p : m_array) {
         CMElement* q = p;
         p = nullptr;
@@ -132,7 +192,7 @@ void CMElementList::SetSize(int nNewSize) {
 void CMElementList::Swap(int i, int j) { std::swap(m_array[static_cast<std::size_t>(i)], m_array[static_cast<std::size_t>(j)]); }
 
 int CMElementList::FindIndex(const CMElement* pElement) const {
-    if (m_pIndex && pElement && !m_pIndex->counts.contains(pElement)) return -1;
+    if (m_pIndex && pElement && !m_pIndex->Contains(pElement)) return -1;
     auto it = std::find(m_array.begin(), m_array.end(), pElement);
     return it == m_array.end() ? -1 : static_cast<int>(it - m_array.begin());
 }
@@ -158,7 +218,7 @@ void CMElement::Construct() {
 }
 
 CMElement::~CMElement() {
-    m_SearchList.RemoveAll();
+    m_pSearchList.reset();
     for (CMElement* p : m_backLinks) p->m_pParent = nullptr;
     m_backLinks.clear();
     SetParent(nullptr);
@@ -214,14 +274,12 @@ BOOL CMElement::RemoveChild(CMElement* pElement, BOOL bRelease) {
 }
 
 void CMElement::RemoveAllChildren() {
-    CMElementList children;
-    children.Append(m_Children);
+    // The list is emptied before the children go, so that their destructors see no stale entries.
+    std::vector<CMElement*> children;
+    children.swap(m_Children.m_array);
     m_Children.RemoveAll();
     m_nChildCount = 0;
-    for (int i = 0; i < children.GetCount(); i++) {
-        SafeExternalRelease(children.GetAt(i));
-    }
-    children.RemoveAll();
+    for (CMElement* pChild : children) SafeExternalRelease(pChild);
 }
 
 BOOL CMElement::MoveChild(CMElement* pElement) {
@@ -288,14 +346,17 @@ void CMElement::CollectByClass(const CRuntimeClass* pClass, CMElementList& list,
 }
 
 CMElementList& CMElement::FindAllByName(LPCTSTR lpszText, int nDepth, int nMode) {
-    m_SearchList.RemoveAll();
-    if ((nMode == 0 || nMode == 1) && MatchName(m_strName, lpszText, nMode == 1)) m_SearchList.Add(this);
+    // Made on the first search: most elements are never searched from.
+    if (!m_pSearchList) m_pSearchList = std::make_unique<CMElementList>();
+    CMElementList& list = *m_pSearchList;
+    list.RemoveAll();
+    if ((nMode == 0 || nMode == 1) && MatchName(m_strName, lpszText, nMode == 1)) list.Add(this);
     if (nDepth != 0) {
         for (int i = 0; i < m_Children.GetCount(); i++)
             if (CMElement* pChild = m_Children.GetAt(i))
-                m_SearchList.Append(pChild->FindAllByName(lpszText, NextDepth(nDepth), nMode));
+                list.Append(pChild->FindAllByName(lpszText, NextDepth(nDepth), nMode));
     }
-    return m_SearchList;
+    return list;
 }
 
 BOOL CMElement::Contains(const CMElement* pElement) const {
@@ -991,7 +1052,7 @@ void CMElementList::AutoDelete(const VARIANT& item) {
 void CMElementList::AutoDeleteAll() {
     std::vector<CMElement*> entries;
     entries.swap(m_array);
-    if (m_pIndex) m_pIndex->counts.clear();
+    if (m_pIndex) m_pIndex->Clear();
     if (m_bHoldsRefs)
         for (CMElement* p : entries) SafeExternalRelease(p);
 }

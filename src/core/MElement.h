@@ -345,7 +345,7 @@ private:
     // Elements whose parent link points here; their links are cleared when this one goes.
     std::vector<CMElement*> m_backLinks;
     std::size_t m_nLinkSlot = 0;  // this element's place in its parent's m_backLinks
-    CMElementList m_SearchList;
+    std::unique_ptr<CMElementList> m_pSearchList;  // the result of FindAllByName, made on first use
 };
 
 // Sets *ppOut to pDispatch queried for iid (null when pDispatch is null or lacks it) and

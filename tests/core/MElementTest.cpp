@@ -291,6 +291,33 @@ TEST_F(ElementTest, IndexedListsFindWhatAScanFinds) {
     root->ExternalRelease();
 }
 
+// The member index of a long list: entries taken out in a scattered order (the index moves the
+// entries that collided with them) are still found, and those gone are not.
+TEST_F(ElementTest, IndexedListFindsItsEntriesAfterScatteredRemovals) {
+    std::vector<CMElement*> pool;
+    for (int i = 0; i < 2000; i++) pool.push_back(new CLiveElement("E", nullptr, i));
+    CMElementList list;
+    list.IndexMembers();
+    for (CMElement* p : pool) list.Add(p);
+    list.Add(pool[7]);  // twice: it stays found until both places are gone
+    std::vector<bool> in(pool.size(), true);
+    for (std::size_t k = 0, i = 0; k < pool.size(); k++) {
+        i = (i + 733) % pool.size();  // 733 and 2000 are coprime: every element once
+        CMElement* p = pool[i];
+        const int nAt = list.FindIndex(p);
+        ASSERT_GE(nAt, 0) << "element " << i;
+        list.RemoveAt(nAt, FALSE);
+        in[i] = i == 7;
+        EXPECT_EQ(list.FindIndex(p) >= 0, in[i]) << "element " << i;
+        if (k % 250 == 0)
+            for (std::size_t j = 0; j < pool.size(); j++) ASSERT_EQ(list.FindIndex(pool[j]) >= 0, in[j]) << j;
+    }
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.FindIndex(pool[7]), 0);
+    list.RemoveAll();
+    for (CMElement* p : pool) p->ExternalRelease();
+}
+
 TEST_F(ElementTest, CountedListGivesItsReferencesBack) {
     CMElement* e = new CLiveElement("E", nullptr, 1);
     {
