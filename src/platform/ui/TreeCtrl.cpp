@@ -892,6 +892,29 @@ bool TreeUserSelect(CTreeCtrl* pTree, HTREEITEM hItem) {
     return true;
 }
 
+bool TreeUserClick(CTreeCtrl* pTree, HTREEITEM hItem, UINT nKeys) {
+    auto* s = CtlOf<TreeState>(pTree);
+    if (!s || !s->Node(hItem)) return false;
+    HWND h = pTree->m_hWnd;
+    nKeys &= MK_CONTROL | MK_SHIFT;
+    CRect client;
+    pTree->GetClientRect(&client);
+    CRect label;
+    if (!pTree->GetItemRect(hItem, &label, TRUE) || label.top < 0 || label.bottom > client.bottom) {
+        pTree->EnsureVisible(hItem);
+        if (!IsWindow(h) || !pTree->GetItemRect(hItem, &label, TRUE)) return true;
+    }
+    const CPoint pt = label.CenterPoint();
+    const LPARAM lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+    ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON | nKeys, lParam);
+    if (!IsWindow(h)) return true;
+    ::SendMessage(h, WM_LBUTTONUP, nKeys, lParam);
+    if (!IsWindow(h)) return true;
+    NMHDR click{};
+    SendNotify(pTree, click, NM_CLICK);
+    return true;
+}
+
 bool TreeUserExpand(CTreeCtrl* pTree, HTREEITEM hItem, bool bExpand) {
     auto* s = CtlOf<TreeState>(pTree);
     TvNode* n = s ? s->Node(hItem) : nullptr;
