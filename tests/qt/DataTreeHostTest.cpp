@@ -113,6 +113,7 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
         {"A", Qt::ControlModifier, "C"},                           // and takes away
         {"A", Qt::ControlModifier, "AC"},
         {"B", {}, "B"},                                            // a plain click starts anew
+        {"B", {}, "B"},                                            // and keeps the clicked item
         {"C", Qt::ShiftModifier, "BC"},                            // Shift: the range from the anchor
         {"A", Qt::ShiftModifier, "AB"},
         {"A", Qt::ControlModifier | Qt::ShiftModifier, "B"},      // Ctrl wins over Shift

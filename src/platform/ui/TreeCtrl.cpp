@@ -201,7 +201,15 @@ public:
         auto* s = CtlOf<TreeState>(w);
         if (!s) return false;
         if (hNew && !s->Node(hNew)) return false;
-        if (hNew == s->sel) return true;
+        if (hNew == s->sel) {
+            // The caret shows selected, also after a view cleared its bit (a plain click on it).
+            TvNode* n = s->Node(hNew);
+            if (n && !(n->state & TVIS_SELECTED)) {
+                n->state |= TVIS_SELECTED;
+                Changed(w);
+            }
+            return true;
+        }
         HWND h = w->m_hWnd;
         NMTREEVIEW nm{};
         nm.action = action;
