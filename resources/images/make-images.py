@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the language resources: tool-bar strips (608, 609), the command-log
+"""Draws the pictures of the language resources: the command-log
 images (3009), the project-history images (3017), the splash picture (3012) and the drag cursors of the tree windows (4421-4423). Run from this folder; writes PNG files."""
 import struct
 import zlib
@@ -104,13 +104,7 @@ def strip(labels, w, h, background, path):
     img.save(path)
 
 
-# Tool bars: the buttons of TOOLBAR 608 and 609, in the order of those resources.
-strip(["N", "O", "S", "U", "C", "D", "P", "R", "T", "3D", "W", "NW", "SV", "MS", "I", "E", "X", "G", "A", "M"],
-      16, 15, SILVER, "toolbar.png")
-strip(["L", "F", "D", "K", "C", "E", "R"], 16, 15, SILVER, "toolbar2.png")
-# The network window's bar (3011): recompute, find, arrange, levels, add, add connected, link,
-# dominant paths, power flow, update, manual hybrid process.
-strip(["R", "F", "G", "L", "+", "C", "K", "D", "P", "U", "M"], 16, 15, SILVER, "networkbar.png")
+# The tool bars (608, 609, 3011) and the data tree's icons are drawn by tools/make-icons.py.
 # Command-log images: one per command index, on the mask colour.
 strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
 # Project-history images: one per program kind (0 QYX, 1 QVRPP, 2 QVR, 3 this program).

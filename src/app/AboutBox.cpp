@@ -43,8 +43,8 @@ BOOL CAboutBox::OnInitDialog() {
     m_strLegal = ver.GetLegalNotice();
     m_strComments = ver.GetComments() + "\nDAQ Interfaces: " + "QBX + QTU";
     CDialog::OnInitDialog();  // binds the gauges and shows the texts
-    m_memoryGauge.SetRange32(0, 100);
-    m_diskGauge.SetRange32(0, 100);
+    m_memoryGauge.SetRange(0, 100);
+    m_diskGauge.SetRange(0, 100);
     FillGauges();
     SetTimer(kGaugeTimer, kGaugePeriodMs);
     return TRUE;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-#include "platform/ui/ProgressCtrl.h"
+#include "app/controls/TextProgressCtrl.h"
 
 class CAboutBox : public CDialog {
 public:
@@ -36,8 +36,9 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnHelp();
 
-    CProgressCtrl m_memoryGauge;
-    CProgressCtrl m_diskGauge;
+    // Bars that show their window text over the bar.
+    CTextProgressCtrl m_memoryGauge;
+    CTextProgressCtrl m_diskGauge;
 
     DECLARE_MESSAGE_MAP()
 };

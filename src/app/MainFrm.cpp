@@ -283,8 +283,9 @@ LRESULT CMainFrame::OnProgressStep(WPARAM, LPARAM) {
     return 0;
 }
 
-// What the data sets report goes through the frame's own messages, as the senders of the
-// class library did.
+// The progress sink: each call is sent as the frame's own message and handled before it
+// returns, so progress reported from a data set updates the status bar at once. The range
+// travels in one WPARAM as two 16-bit words: both bounds must lie in 0..65535.
 void CMainFrame::SetRange(int nLower, int nUpper) {
     SendMessage(kMsgProgressRange, MAKEWPARAM(static_cast<WORD>(nLower), static_cast<WORD>(nUpper)), 0);
 }

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -734,11 +736,63 @@ private:
 
 // ---- tree controls -------------------------------------------------------------------------------------
 
+// A tree whose left presses on an item's label reach the window as the press of a person, with
+// Ctrl and Shift, so that a view keeping a selection of several items extends it. What the tree
+// shows as selected is the window's: the items' TVIS_SELECTED bits and its caret.
+class HostTree : public QTreeWidget {
+public:
+    HostTree(QWidget* parent, HWND h) : QTreeWidget(parent), m_hWnd(h) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QTreeWidgetItem* it = e->button() == Qt::LeftButton ? itemAt(e->position().toPoint()) : nullptr;
+        if (!it || Ignoring(m_hWnd) || !OnLabel(it, e->position().toPoint())) {
+            QTreeWidget::mousePressEvent(e);
+            return;
+        }
+        const auto hi = reinterpret_cast<HTREEITEM>(it->data(0, Qt::UserRole).value<quintptr>());
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        {
+            // The widget's own handling (focus, the press that may start a label's editing) moves
+            // no selection of the window: the press below does.
+            QSignalBlocker quiet(this);
+            QTreeWidget::mousePressEvent(e);
+        }
+        AfxSetKeyState(VK_SHIFT, (mods & Qt::ShiftModifier) ? TRUE : FALSE);
+        AfxSetKeyState(VK_CONTROL, (mods & Qt::ControlModifier) ? TRUE : FALSE);
+        const UINT keys = ((mods & Qt::ControlModifier) ? MK_CONTROL : 0) | ((mods & Qt::ShiftModifier) ? MK_SHIFT : 0);
+        const QPoint global = e->globalPosition().toPoint();
+        Act(m_hWnd, [&](CWnd* w) {
+            AfxSetCursorPosState(global.x(), global.y());
+            kv_ui::TreeUserClick(static_cast<CTreeCtrl*>(w), hi, keys);
+        });
+    }
+
+private:
+    // Not on the branch's sign nor on the check box.
+    bool OnLabel(QTreeWidgetItem* it, const QPoint& pos) {
+        const QRect r = visualItemRect(it);
+        if (pos.x() < r.left()) return false;
+        if (it->flags() & Qt::ItemIsUserCheckable) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            option.rect = r;
+            option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            const QRect check = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+            if (pos.x() < check.right() + 3) return false;
+        }
+        return true;
+    }
+    HWND m_hWnd;
+};
+
 class TreeMirror : public Mirror {
 public:
     TreeMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
         HWND h = hWnd;
-        auto* t = new QTreeWidget(parent);
+        auto* t = new HostTree(parent, h);
+        // Selection is set from the window only (see SyncState).
+        t->setSelectionMode(QAbstractItemView::NoSelection);
         t->setHeaderHidden(true);
         t->setColumnCount(1);
         t->setUniformRowHeights(true);
@@ -809,6 +863,7 @@ public:
         CImageList* il = tc->GetImageList(TVSIL_NORMAL);
         HTREEITEM sel = tc->GetSelectedItem();
         QTreeWidgetItem* selItem = nullptr;
+        std::vector<QTreeWidgetItem*> selected;
         std::function<void(HTREEITEM, QTreeWidgetItem*)> add = [&](HTREEITEM first, QTreeWidgetItem* parent) {
             for (HTREEITEM hi = first; hi; hi = tc->GetNextSiblingItem(hi)) {
                 auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t);
@@ -834,6 +889,7 @@ public:
                     if (!pm.isNull()) it->setIcon(0, QIcon(pm));
                 }
                 if (hi == sel) selItem = it;
+                if (tc->GetItemState(hi, TVIS_SELECTED) & TVIS_SELECTED) selected.push_back(it);
                 HTREEITEM child = tc->GetChildItem(hi);
                 if (child) add(child, it);
                 else if (tc->ItemHasChildren(hi))
@@ -842,7 +898,8 @@ public:
             }
         };
         add(tc->GetRootItem(), nullptr);
-        if (selItem) t->setCurrentItem(selItem);
+        if (selItem) t->setCurrentItem(selItem, 0, QItemSelectionModel::NoUpdate);
+        for (QTreeWidgetItem* it : selected) it->setSelected(true);
         t->verticalScrollBar()->setValue(scroll);
     }
 };
@@ -907,15 +964,40 @@ public:
     }
 };
 
+// A progress bar whose window paints itself (a class that draws its own bar and text over the
+// control made from a template) shows what the window draws; others are Qt's bar.
+class HostProgressBar : public QProgressBar {
+public:
+    HostProgressBar(QWidget* parent, HWND h) : QProgressBar(parent), m_hWnd(h) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (CWnd* w = kv_ui::ControlObject(m_hWnd)) {
+            CDrawing d = AfxPaintWindow(w);
+            if (!d.ops.empty()) {
+                QPainter p(this);
+                p.fillRect(rect(), palette().color(QPalette::Window));
+                PaintDrawing(p, d, rect());
+                return;
+            }
+        }
+        QProgressBar::paintEvent(e);
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 class ProgressMirror : public Mirror {
 public:
     ProgressMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
-        auto* p = new QProgressBar(parent);
+        auto* p = new HostProgressBar(parent, pWnd->m_hWnd);
         p->setTextVisible(false);
         outer = p;
     }
     void SyncState(CWnd* pWnd) override {
         auto* p = static_cast<QProgressBar*>(outer.data());
+        p->update();
         auto* pc = static_cast<CProgressCtrl*>(pWnd);
         int lo = 0, hi = 0;
         pc->GetRange(lo, hi);

@@ -195,6 +195,8 @@ public:
             }
         }
         QPixmap well = PixmapOf(bar->GetImageWell());
+        // The buttons' pictures are drawn on light grey, which shows as the bar's own face.
+        if (!well.isNull()) well.setMask(well.createMaskFromColor(QColor(192, 192, 192), Qt::MaskInColor));
         CSize img = bar->GetImageSize();
         w->separators.clear();
         for (std::size_t i = 0; i < buttons.size(); ++i) {

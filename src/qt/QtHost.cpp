@@ -23,7 +23,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -731,11 +733,45 @@ BOOL CQtHost::DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, 
 
 void CQtHost::MessageBeep(UINT) { QApplication::beep(); }
 
+BOOL CQtHost::HasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+std::vector<std::string> KvQtApplicationArguments(int argc, const char* const* argv,
+                                                  const std::function<const char*(const char*)>& getEnv) {
+    std::vector<std::string> args;
+    bool bAutomation = false;
+    bool bPlatform = false;
+    for (int i = 0; i < argc; ++i) {
+        const char* a = argv[i] ? argv[i] : "";
+        args.emplace_back(a);
+        if (i == 0) continue;
+        if ((a[0] == '/' || a[0] == '-') && strcasecmp(a + 1, "Automation") == 0) bAutomation = true;
+        if (std::strcmp(a, "-platform") == 0 || std::strcmp(a, "--platform") == 0) bPlatform = true;
+    }
+    auto given = [&](const char* name) {
+        const char* value = getEnv(name);
+        return value && *value;
+    };
+    if (bAutomation && !bPlatform && !given("QT_QPA_PLATFORM") && !given("DISPLAY") && !given("WAYLAND_DISPLAY")) {
+        args.emplace_back("-platform");
+        args.emplace_back("offscreen");
+    }
+    return args;
+}
+
 int KvQtWinMain(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // QApplication keeps the arguments it is given for its whole life and takes its own out.
+    std::vector<std::string> args = KvQtApplicationArguments(argc, argv, [](const char* name) { return std::getenv(name); });
+    std::vector<char*> qtArgv;
+    for (std::string& a : args) qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(args.size());
+    QApplication app(qtArgc, qtArgv.data());
     CQtHost::SetUpApplication();
     CQtHost host;
-    return AfxWinMain(argc, argv);
+    return AfxWinMain(qtArgc, qtArgv.data());
 }
 
 // ---- widgets of windows ----------------------------------------------------------------------------

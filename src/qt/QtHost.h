@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/UiHost.h"
 
@@ -63,6 +65,8 @@ public:
     BOOL GrabWindow(CWnd* pWnd, std::vector<DWORD>& pixels, int& cx, int& cy) override;
     BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) override;
     void MessageBeep(UINT nType) override;
+    // FALSE on Qt's off-screen and minimal platforms.
+    BOOL HasScreen() override;
 
     struct Impl;
 
@@ -72,8 +76,16 @@ private:
 };
 
 // The program's start with the Qt host: makes the QApplication and the host, then runs the
-// application object (AfxWinMain: InitInstance, the Qt event loop, ExitInstance).
+// application object (AfxWinMain: InitInstance, the Qt event loop, ExitInstance). A program
+// started for automation (/Automation or -Automation) with no display to reach (no DISPLAY nor
+// WAYLAND_DISPLAY, and no platform chosen with QT_QPA_PLATFORM or -platform) runs on Qt's
+// off-screen platform, so a server or batch job can drive it.
 int KvQtWinMain(int argc, char** argv);
+// The arguments for the QApplication of KvQtWinMain: argv, with "-platform offscreen" added
+// when the program is started for automation and no display or platform is given (the
+// environment is read through getEnv).
+std::vector<std::string> KvQtApplicationArguments(int argc, const char* const* argv,
+                                                  const std::function<const char*(const char*)>& getEnv);
 
 // The widget that shows pWnd (a control's own widget; for other windows the widget whose
 // inside is the window's client area); nullptr when the window is not shown by a Qt host.

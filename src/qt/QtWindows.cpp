@@ -153,6 +153,7 @@ QPixmap ImageListPixmap(HIMAGELIST hList, int nImage) {
     if (pm.isNull()) return {};
     const CRect& r = img.rcSource;
     if (r.Width() > 0 && r.Height() > 0) pm = pm.copy(r.left, r.top, r.Width(), r.Height());
+    if (img.crMask != CLR_NONE) pm.setMask(pm.createMaskFromColor(ToQColor(img.crMask), Qt::MaskInColor));
     return pm;
 }
 

@@ -1,10 +1,15 @@
 // The program on the Qt host: the application object starts, shows the maximised main frame
-// with its menus, tool bars and the output bar, and the splash goes at the first key press.
+// with its menus, tool bars and the output bar, and the splash goes at the first key press. A
+// program started for automation without a display runs off-screen.
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
 #include <QTabBar>
 #include <QWidget>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "QtTestSupport.h"
 #include "app/CommandLogWnd.h"
@@ -13,6 +18,7 @@
 #include "app/RegOptions.h"
 #include "app/SplashWnd.h"
 #include "platform/ui/MessageQueue.h"
+#include "qt/QtHost.h"
 
 using namespace kvqttest;
 
@@ -26,6 +32,38 @@ QStringList MenuTitles(QWidget* top) {
 }
 
 } // namespace
+
+TEST(QtAppHost, AutomationWithoutADisplayRunsOffScreen) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        std::vector<const char*> args;
+        Env env;
+        bool offscreen;
+    };
+    const Case cases[] = {
+        {{"kelvor2", "/Automation"}, {}, true},
+        {{"kelvor2", "-automation"}, {{"DISPLAY", ""}}, true},                    // an empty DISPLAY is none
+        {{"kelvor2", "/Automation"}, {{"DISPLAY", ":5"}}, false},
+        {{"kelvor2", "/Automation"}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+        {{"kelvor2", "/Automation"}, {{"QT_QPA_PLATFORM", "vnc"}}, false},     // the user's choice stands
+        {{"kelvor2", "/Automation", "-platform", "minimal"}, {}, false},
+        {{"kelvor2"}, {}, false},                                               // interactive: a screen is needed
+        {{"kelvor2", "project.orv"}, {}, false},
+        {{"/Automation"}, {}, false},                                           // the program's own name
+    };
+    for (const Case& c : cases) {
+        const auto args = KvQtApplicationArguments(static_cast<int>(c.args.size()), c.args.data(), [&](const char* name) {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? static_cast<const char*>(nullptr) : it->second.c_str();
+        });
+        std::vector<std::string> expected(c.args.begin(), c.args.end());
+        if (c.offscreen) {
+            expected.emplace_back("-platform");
+            expected.emplace_back("offscreen");
+        }
+        EXPECT_EQ(args, expected) << c.args.back();
+    }
+}
 
 TEST(QtAppHost, TheProgramStartsWithItsMaximisedMainFrame) {
     SetAutoCheckSetting(0);  // no request to the version server

@@ -16,6 +16,7 @@
 #include "core/ElementKinds.h"
 #include "core/HSEAVectorFunction.h"
 #include "platform/base/Shell.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/GraphCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
@@ -78,6 +79,31 @@ TEST(QtDataTableHost, EnergyTableWithGraphAndCavityContributions) {
     EXPECT_TRUE(CWnd::FromHandle(graph->GetGraph())->IsWindowVisible());
     QImage shot = Screenshot(top, "kelvor2_data_table_energy");
     EXPECT_GT(DistinctColours(shot), 6);
+
+    // The last subsystem's column, scrolled to the grid's first place: its cells show selected
+    // there, and the current cell (the first row) does not.
+    CMSFlexGrid& cells = grid->GetGrid();
+    const long last = cells.GetCols() - 2;
+    ASSERT_GE(last, 1);
+    grid->SelectCell(-1, static_cast<int>(last));
+    Settle();
+    EXPECT_EQ(cells.GetLeftCol(), last + 1);
+    EXPECT_EQ(cells.GetCol(), last + 1);
+    QWidget* gridWidget = KvQtClientWidget(&cells);
+    ASSERT_NE(gridWidget, nullptr);
+    QImage scrolled = Screenshot(top, "kelvor2_data_table_scrolled_column");
+    const int left = static_cast<int>(cells.GetCellLeft() / 15), width = static_cast<int>(cells.GetCellWidth() / 15);
+    const int rowTop = static_cast<int>(cells.GetCellTop() / 15), height = static_cast<int>(cells.GetCellHeight() / 15);
+    const COLORREF sel = GetSysColor(COLOR_HIGHLIGHT);
+    const QColor highlight(GetRValue(sel), GetGValue(sel), GetBValue(sel));
+    for (int row = 1; row <= 3; ++row) {
+        const QPoint centre(left + width / 2, rowTop + row * height + height / 2);
+        EXPECT_TRUE(Near(PixelAt(scrolled, top, gridWidget, centre), highlight))
+            << "row " << row << " at " << centre.x() << "," << centre.y() << ": "
+            << Hex(PixelAt(scrolled, top, gridWidget, centre));
+    }
+    // The fixed column before it is not selected.
+    EXPECT_FALSE(Near(PixelAt(scrolled, top, gridWidget, QPoint(left - width / 2, rowTop + height + height / 2)), highlight));
 
     // The room's power contributions; the colours come in the same order every time.
     CDlgCavPcView* cavity = CDlgCavPcView::OpenCavPcView(result, "ROOM-", 0, nullptr);

@@ -1,14 +1,19 @@
 // The data tree on the screen: an example project after a solve, its tree with the icons of the
-// element kinds, and the context menu of a result opened by a right click on its item. Each step
-// saves a screenshot.
+// element kinds, and the context menu of a result opened by a right click on its item; items
+// selected together with Ctrl and Shift clicks. Each step saves a screenshot.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
@@ -39,7 +44,110 @@ QTreeWidgetItem* FindItem_DataTreeHost(QTreeWidget* tree, const QString& name) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// The names of the elements the view has selected, in the tree's order.
+std::vector<std::string> SelectedNames(CMElementTreeView* view) {
+    CMElementList list;
+    view->GetSelectedElements(list);
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetCount(); ++i) names.emplace_back(list[i]->GetName().GetString());
+    return names;
+}
+
+// The names of the items the widget shows selected, in the tree's order.
+std::vector<std::string> ShownNames(QTreeWidget* tree) {
+    std::vector<std::string> names;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->isSelected()) names.push_back((*it)->text(0).toStdString());
+    return names;
+}
+
 }  // namespace
+
+TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqttreesel-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    auto* doc = NewExampleProject(dir + "/Select.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    // Three sibling data sets; A, B and C stand for their names.
+    std::map<std::string, std::string> names;
+    for (const char* letter : {"A", "B", "C"}) {
+        auto* power = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+        power->SetDataType(5);
+        project->AddChild(power);
+        UpdateProjectViews(datatree::kHintElementChanged, power);
+        names[letter] = power->GetName().GetString();
+    }
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    auto* tree = qobject_cast<QTreeWidget*>(KvQtWidget(view));
+    ASSERT_NE(tree, nullptr);
+    Settle();
+    auto click = [&](const char* letter, Qt::KeyboardModifiers mods) {
+        QTreeWidgetItem* item = FindItem(tree, QString::fromStdString(names[letter]));
+        ASSERT_NE(item, nullptr) << names[letter];
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, mods, tree->visualItemRect(item).center());
+        Settle();
+    };
+    using Names = std::vector<std::string>;
+    auto named = [&](const char* letters) {
+        Names v;
+        for (const char* p = letters; *p; ++p) v.push_back(names[std::string(1, *p)]);
+        return v;
+    };
+    struct Step {
+        const char* item;
+        Qt::KeyboardModifiers mods;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {"A", {}, "A"},
+        {"C", Qt::ControlModifier, "AC"},                          // Ctrl adds
+        {"A", Qt::ControlModifier, "C"},                           // and takes away
+        {"A", Qt::ControlModifier, "AC"},
+        {"B", {}, "B"},                                            // a plain click starts anew
+        {"B", {}, "B"},                                            // and keeps the clicked item
+        {"C", Qt::ShiftModifier, "BC"},                            // Shift: the range from the anchor
+        {"A", Qt::ShiftModifier, "AB"},
+        {"A", Qt::ControlModifier | Qt::ShiftModifier, "B"},      // Ctrl wins over Shift
+    };
+    for (const Step& step : steps) {
+        click(step.item, step.mods);
+        EXPECT_EQ(SelectedNames(view), named(step.selected)) << step.item << " with modifiers " << step.mods;
+        EXPECT_EQ(ShownNames(tree), named(step.selected)) << step.item << " with modifiers " << step.mods;
+    }
+    click("A", {});
+    click("C", Qt::ShiftModifier);
+    EXPECT_EQ(SelectedNames(view), named("ABC"));
+    QImage shot = Screenshot(top, "kelvor2_data_tree_multi_selection");
+    EXPECT_GT(DistinctColours(shot), 3);
+    // A right click starts anew with the clicked item.
+    QTreeWidgetItem* item = FindItem(tree, QString::fromStdString(names["B"]));
+    ASSERT_NE(item, nullptr);
+    QTimer::singleShot(50, [] {
+        if (WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
+            QApplication::activePopupWidget()->close();
+    });
+    const QPoint pos = tree->visualItemRect(item).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(tree->viewport(), &event);
+    Settle();
+    EXPECT_EQ(SelectedNames(view), named("B"));
+    EXPECT_EQ(ShownNames(tree), named("B"));
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
 
 TEST(QtDataTreeHost, ResultContextMenuAfterASolve) {
     SetAutoCheckSetting(0);

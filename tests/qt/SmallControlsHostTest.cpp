@@ -1,11 +1,13 @@
 // Colours a dialog gives its controls (OnCtlColor) and owner-drawn list boxes and buttons, as the
-// Qt host shows them: colours are checked at known pixels of a screenshot.
+// Qt host shows them: colours are checked at known pixels of a screenshot. Progress bars that
+// paint themselves show their text.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
 #include <QPushButton>
 
 #include "QtTestSupport.h"
+#include "app/AboutBox.h"
 #include "app/DlgProgress.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DC.h"
@@ -61,7 +63,37 @@ BEGIN_MESSAGE_MAP(CColouredDialog, CDialog)
     ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
+// The about box with its gauges in reach.
+class CGaugedAboutBox : public CAboutBox {
+public:
+    using CAboutBox::m_diskGauge;
+    using CAboutBox::m_memoryGauge;
+};
+
 }  // namespace
+
+TEST(QtSmallControls, TheAboutBoxGaugesShowTheirText) {
+    CGaugedAboutBox box;
+    ASSERT_TRUE(box.Create(CAboutBox::IDD, nullptr));
+    box.ShowWindow(SW_SHOW);
+    Settle();
+    for (CTextProgressCtrl* gauge : {&box.m_memoryGauge, &box.m_diskGauge}) {
+        CString text;
+        gauge->GetWindowText(text);
+        EXPECT_FALSE(text.IsEmpty());
+        QWidget* w = KvQtWidget(gauge);
+        ASSERT_NE(w, nullptr);
+        const QImage withText = w->grab().toImage();
+        gauge->SetShowText(FALSE);
+        Settle();
+        // The text is what differs; the bar stays.
+        EXPECT_NE(withText, w->grab().toImage()) << text.GetString();
+        gauge->SetShowText(TRUE);
+        Settle();
+    }
+    Screenshot(KvQtWidget(&box)->window(), "kelvor2_about_box");
+    box.DestroyWindow();
+}
 
 TEST(QtSmallControls, CtlColorStaticAndOwnerDrawnListShowAsDrawn) {
     CColouredDialog dlg;

@@ -191,6 +191,8 @@ void CAppProxy::AutoSetVisible(BOOL bVisible) {
     const BOOL bShown = pMain->IsWindowVisible();
     if (bVisible) {
         if (bShown) return;
+        // A program drawing off-screen has nothing a person could see: the client is told.
+        if (!AfxGetUiHost()->HasScreen()) ThrowDispatchError(kDispErrNoScreen, kIdsNoScreen, 0);
         pMain->ShowWindow(g_bFirstShow ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         g_bFirstShow = false;
         pMain->BringWindowToTop();

@@ -179,7 +179,14 @@ int CImageList::Add(CBitmap* pbmImage, CBitmap*) {
     return first;
 }
 
-int CImageList::Add(CBitmap* pbmImage, COLORREF) { return Add(pbmImage, static_cast<CBitmap*>(nullptr)); }
+int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
+    std::lock_guard<std::recursive_mutex> g(Table().m);
+    const int first = Add(pbmImage, static_cast<CBitmap*>(nullptr));
+    ListData* d = Data(m_hImageList);
+    if (first < 0 || !d) return first;
+    for (std::size_t i = static_cast<std::size_t>(first); i < d->images.size(); ++i) d->images[i].img.crMask = crMask;
+    return first;
+}
 
 int CImageList::Add(HICON hIcon) {
     std::lock_guard<std::recursive_mutex> g(ImageListTable().m);

@@ -69,6 +69,7 @@ struct ImageListImage {
     CString path;
     CRect rcSource;
     UINT nSourceType = 0;  // IMAGE_BITMAP or IMAGE_ICON
+    COLORREF crMask = CLR_NONE;  // a bitmap's pixels of this colour are transparent
 };
 bool ImageOf(HIMAGELIST hImageList, int nImage, ImageListImage& out);
 // The drag state: image list and image being dragged, position, shown.

@@ -201,7 +201,15 @@ public:
         auto* s = CtlOf<TreeState>(w);
         if (!s) return false;
         if (hNew && !s->Node(hNew)) return false;
-        if (hNew == s->sel) return true;
+        if (hNew == s->sel) {
+            // The caret shows selected, also after a view cleared its bit (a plain click on it).
+            TvNode* n = s->Node(hNew);
+            if (n && !(n->state & TVIS_SELECTED)) {
+                n->state |= TVIS_SELECTED;
+                Changed(w);
+            }
+            return true;
+        }
         HWND h = w->m_hWnd;
         NMTREEVIEW nm{};
         nm.action = action;
@@ -889,6 +897,29 @@ bool TreeUserSelect(CTreeCtrl* pTree, HTREEITEM hItem) {
     SendNotify(pTree, click, NM_CLICK);
     if (!IsWindow(h)) return true;
     TreeState::ChangeSelection(pTree, hItem, TVC_BYMOUSE);
+    return true;
+}
+
+bool TreeUserClick(CTreeCtrl* pTree, HTREEITEM hItem, UINT nKeys) {
+    auto* s = CtlOf<TreeState>(pTree);
+    if (!s || !s->Node(hItem)) return false;
+    HWND h = pTree->m_hWnd;
+    nKeys &= MK_CONTROL | MK_SHIFT;
+    CRect client;
+    pTree->GetClientRect(&client);
+    CRect label;
+    if (!pTree->GetItemRect(hItem, &label, TRUE) || label.top < 0 || label.bottom > client.bottom) {
+        pTree->EnsureVisible(hItem);
+        if (!IsWindow(h) || !pTree->GetItemRect(hItem, &label, TRUE)) return true;
+    }
+    const CPoint pt = label.CenterPoint();
+    const LPARAM lParam = MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+    ::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON | nKeys, lParam);
+    if (!IsWindow(h)) return true;
+    ::SendMessage(h, WM_LBUTTONUP, nKeys, lParam);
+    if (!IsWindow(h)) return true;
+    NMHDR click{};
+    SendNotify(pTree, click, NM_CLICK);
     return true;
 }
 

@@ -201,6 +201,11 @@ public:
 namespace kv_ui {
 // User actions on trees (for hosts and tests), with the notifications Windows sends.
 bool TreeUserSelect(CTreeCtrl* pTree, HTREEITEM hItem);
+// A left click on the item's label with the key flags held (MK_CONTROL, MK_SHIFT): the button's
+// press and release at the label's place (the item is scrolled into the control's view first),
+// then NM_CLICK. The window sees the press with its flags, so a view that keeps a selection of
+// several items extends it as a click with Ctrl or Shift does.
+bool TreeUserClick(CTreeCtrl* pTree, HTREEITEM hItem, UINT nKeys);
 bool TreeUserExpand(CTreeCtrl* pTree, HTREEITEM hItem, bool bExpand);
 bool TreeUserCheck(CTreeCtrl* pTree, HTREEITEM hItem, bool bChecked);
 bool TreeUserDoubleClick(CTreeCtrl* pTree, HTREEITEM hItem);

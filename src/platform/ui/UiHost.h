@@ -95,6 +95,9 @@ public:
     // host cannot read it.
     virtual BOOL DecodePicture(const CString& strPath, std::vector<DWORD>& pixels, int& cx, int& cy) { return FALSE; }
     virtual void MessageBeep(UINT nType) {}
+    // FALSE when the windows it shows reach no screen (a host drawing off-screen, as a program
+    // started for automation without a display does): showing a window to a person then fails.
+    virtual BOOL HasScreen() { return TRUE; }
 };
 
 // The installed host (never null: the headless host when none was installed). Installing returns

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""A program started for automation on a machine without a display: the Python client makes a
+new project from a model file, a one-watt result and its energies; the program refuses to be made
+visible, with a clear error, and ends when its client has gone.
+
+Usage: automation_no_display.py <kelvor2 program> <source folder>
+Runs with neither DISPLAY nor WAYLAND_DISPLAY, in private runtime and configuration folders.
+"""
+
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(SOURCE, "tools", "python"))
+import kelvor2_automation as kv  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what, flush=True)
+
+
+def run(root):
+    runtime = os.path.join(root, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    # The model file and the data file the importer reads beside it.
+    for ext in ("ntf", "dat"):
+        shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
+    model = os.path.join(root, "two_plates_room.ntf")
+
+    app = kv.start_server(PROGRAM, env=env)
+    process = app._conn.process
+    try:
+        check(app.Name() == "KELVOR2", "Name")
+        check(app.Visible() is False, "the program starts hidden")
+        try:
+            app.Visible = True
+            failures.append("Visible = True succeeded without a display")
+        except kv.ComError as e:
+            print("Visible = True:", e, flush=True)
+            check(e.code == 14, "Visible = True: error code %d" % e.code)
+            check("display" in e.description, "Visible = True: the error names the display")
+        check(app.Visible() is False, "the program stays hidden")
+
+        # The new project from the model file, as a batch job makes it.
+        doc = app.NewDocument(os.path.join(root, "two_plates_room.orv"), model, False, 0)
+        check(doc is not None, "NewDocument made a project")
+        if doc is None:
+            return
+        project = doc.Project()
+        models = project.ASEAModelData()
+        check(models.Count() >= 1, "the project has an analytical model")
+        analytical = models.Item(0)
+        result = project.Create1WResult(analytical, "FLOOR", True, False)
+        check(result is not None, "Create1WResult")
+        if result is not None:
+            for subsystem in ("FLOOR", "WALL", "ROOM"):
+                energies = result.GetEnergy(subsystem)
+                print(subsystem, energies[:3], "...", flush=True)
+                check(len(energies) > 0, "energies of %s per band" % subsystem)
+                check(all(isinstance(v, float) and math.isfinite(v) and v > 0 for v in energies),
+                      "energies of %s are positive" % subsystem)
+            result.release()
+        del doc, project, models, analytical, result
+        app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        try:
+            process.wait(60)  # the program ends when its client has gone
+        except subprocess.TimeoutExpired:
+            failures.append("the automation program did not end after its client went")
+            process.kill()
+            process.wait()
+    check(process.returncode == 0, "the program's exit code %s" % process.returncode)
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="kv-nodisplay-")
+    try:
+        run(root)
+    except kv.ComError as e:
+        failures.append("a call failed: %s" % e)
+        print("FAILED:", e, flush=True)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    if failures:
+        print("%d failure(s)" % len(failures))
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
