@@ -180,7 +180,7 @@ int CImageList::Add(CBitmap* pbmImage, CBitmap*) {
 }
 
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
-    std::lock_guard<std::recursive_mutex> g(Table().m);
+    std::lock_guard<std::recursive_mutex> g(ImageListTable().m);
     const int first = Add(pbmImage, static_cast<CBitmap*>(nullptr));
     ListData* d = Data(m_hImageList);
     if (first < 0 || !d) return first;
