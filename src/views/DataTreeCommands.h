@@ -3,13 +3,14 @@
 #pragma once
 
 #include "platform/base/Types.h"
+#include "views/ViewHints.h"
 
 namespace datatree {
 
 // ---- view hints (also lParam of message 9216) ----------------------------------------------------
 inline constexpr LPARAM kHintRebuild = 0;
 inline constexpr LPARAM kHintElementChanged = 2002;   // inserts or refreshes the element's item
-inline constexpr LPARAM kHintElementRemoved = 2003;   // removes the element's items only
+using ::kHintElementRemoved;  // removes the element's items only
 inline constexpr LPARAM kHintReset = 2230;            // clears the tree and rebuilds it
 inline constexpr LPARAM kHintRenamed = 2231;          // the element's item shows its new name
 

@@ -13,6 +13,7 @@
 #include "core/ElementKinds.h"
 #include "platform/base/String.h"
 #include "platform/ui/Document.h"
+#include "views/ViewHints.h"
 
 class CCmdUI;
 class CHSEAData;
@@ -31,10 +32,6 @@ class CODLinkComponent;
 class CODSelection;
 class CODSymbolComponent;
 
-// View hints the network window sends through the project document.
-inline constexpr LPARAM kHintElementAdded = 2002;
-inline constexpr LPARAM kHintElementRemoved = 2003;
-inline constexpr LPARAM kHintDataSetsChanged = 2230;
 
 // A subsystem's fill colour in a 3D model window (red, green, blue from 0 to 1).
 struct SSubsystemColor {
