@@ -166,7 +166,3 @@ private:
     DWORD m_dwRegister = 0;
     std::unique_ptr<CAutomationServer> m_pEndpoint;
 };
-
-// The dispatch error of Quit refusing to drop an unsaved project, and its message.
-constexpr WORD kDispErrUnsavedProject = 13;
-constexpr UINT kIdsUnsavedProject = 7681;
