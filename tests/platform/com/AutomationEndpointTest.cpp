@@ -800,6 +800,64 @@ TEST_F(EndpointTest, StartedProgramsInheritNoDescriptor) {
     EXPECT_EQ(listing.find("socket:"), std::string::npos) << listing;
 }
 
+// Without a runtime folder the automation folder is one of the user's own, with a name nobody
+// can take first, recorded for the user; a recorded folder that fails the check is replaced, and
+// a folder that cannot be made is said so.
+TEST(AutomationFolder, WithoutARuntimeFolderAPrivateFolderIsMadeAndRecorded) {
+    CString system;
+    system.Format("/run/user/%u", static_cast<unsigned>(geteuid()));
+    struct stat st {};
+    if (stat(system, &st) == 0) GTEST_SKIP() << "the user has a system runtime folder";
+    char tmpl[] = "/tmp/kv-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    const std::string tmp = root + "/tmp";
+    mkdir(tmp.c_str(), 0777);
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = oldRuntime ? oldRuntime : "";
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+
+    // The old guessable name taken by someone else changes nothing.
+    CString squatted;
+    squatted.Format("%s/kelvor2-%u", tmp.c_str(), static_cast<unsigned>(geteuid()));
+    std::fclose(std::fopen(squatted, "w"));
+    CString error;
+    const CString first = AfxGetAutomationFolder(&error);
+    ASSERT_FALSE(first.IsEmpty()) << error.GetString();
+    EXPECT_EQ(first.Find(squatted + "-"), 0) << first.GetString();
+    ASSERT_EQ(stat(first, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(AfxGetAutomationFolder(), first);  // recorded: every program finds the same
+    chmod(first, 0755);
+    const CString second = AfxGetAutomationFolder();
+    EXPECT_FALSE(second.IsEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(AfxGetAutomationFolder(), second);
+    // Nowhere to make one.
+    chmod(second, 0755);
+    setenv("TMPDIR", (root + "/missing").c_str(), 1);
+    error.Empty();
+    EXPECT_TRUE(AfxGetAutomationFolder(&error).IsEmpty());
+    EXPECT_NE(error.Find("no private automation folder"), -1) << error.GetString();
+
+    auto restore = [](const char* name, const std::string& value, bool bHad) {
+        if (bHad)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    restore("XDG_RUNTIME_DIR", savedRuntime, oldRuntime != nullptr);
+    restore("TMPDIR", savedTmp, oldTmp != nullptr);
+    restore("XDG_CONFIG_HOME", savedConfig, oldConfig != nullptr);
+    std::system(("rm -rf " + root).c_str());
+}
+
 // The reader refuses what the frame cannot hold before it allocates.
 TEST(RemoteWire, ReaderRefusesDamagedValues) {
     using namespace kvremote;
