@@ -105,7 +105,9 @@ def damaged(app, folder):
         name = os.path.basename(path)
         start = time.monotonic()
         e = expect_error(lambda: app.OpenProjectFile(path), what="OpenProjectFile of " + name)
-        check(time.monotonic() - start < 2, name + ": the error comes at once")
+        elapsed = time.monotonic() - start
+        print("OpenProjectFile of %s failed after %.3f s: %s" % (name, elapsed, e), flush=True)
+        check(elapsed < 1, name + ": the error comes within a second")
         check(e is not None and e.description, name + ": the error carries the message text")
         check(app.Name() == "KELVOR2", name + ": the program serves the next request")
 
