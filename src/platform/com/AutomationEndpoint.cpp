@@ -151,7 +151,7 @@ struct Entry {
     std::uint32_t remote;  // references the client holds
 };
 
-using Clock = std::chrono::steady_clock;
+using EndpointClock = std::chrono::steady_clock;
 
 // One client. The socket, its buffers and its times belong to the server's thread; the handle
 // table to the user-interface thread.
@@ -162,9 +162,9 @@ struct CConn {
     std::size_t outSent = 0;        // of out
     bool busy = false;              // a request runs (or waits) on the user-interface thread
     std::size_t busyBytes = 0;      // the request's bytes while it runs
-    Clock::time_point partSince{};  // when the frame begun in `in` started to arrive
-    Clock::time_point sendSince{};  // when the last answer bytes went out (or the answer came)
-    Clock::time_point lastSeen{};   // the last bytes received
+    EndpointClock::time_point partSince{};  // when the frame begun in `in` started to arrive
+    EndpointClock::time_point sendSince{};  // when the last answer bytes went out (or the answer came)
+    EndpointClock::time_point lastSeen{};   // the last bytes received
     std::unordered_map<Handle, Entry> handles;
     std::unordered_map<IUnknown*, Handle> byPtr;
     std::atomic<std::size_t> nHeld{0};  // handles.size(), for the server's thread
@@ -173,7 +173,7 @@ struct CConn {
 };
 
 // A request handed to the user-interface thread, and its answer.
-struct CJob {
+struct CEndpointJob {
     std::shared_ptr<CConn> conn;
     std::vector<std::uint8_t> bytes, reply;
     bool close = true;
@@ -222,7 +222,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
     std::mutex m;
     bool stopping = false;
     std::vector<int> pending;                   // sockets handed to Serve
-    std::vector<std::shared_ptr<CJob>> done;   // answered requests
+    std::vector<std::shared_ptr<CEndpointJob>> done;   // answered requests
     int listenFd = -1;
     int wake[2] = {-1, -1};
     std::thread thread;
@@ -531,7 +531,7 @@ void CAutomationServer::CState::Add(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     auto c = std::make_shared<CConn>();
     c->fd = fd;
-    c->lastSeen = Clock::now();
+    c->lastSeen = EndpointClock::now();
     conns.push_back(c);
     ++nConns;
 }
@@ -568,7 +568,7 @@ bool CAutomationServer::CState::Flush(CConn& c) {
         const ssize_t n = send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             c.outSent += static_cast<std::size_t>(n);
-            c.sendSince = Clock::now();
+            c.sendSince = EndpointClock::now();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -577,6 +577,7 @@ bool CAutomationServer::CState::Flush(CConn& c) {
     }
     c.out.clear();
     c.outSent = 0;
+    c.lastSeen = EndpointClock::now();  // an answer taken counts as activity
     if (c.out.capacity() > (1u << 20)) c.out.shrink_to_fit();
     return true;
 }
@@ -607,11 +608,11 @@ bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
             framed.Bytes(w.Data().data(), w.Data().size());
             c->out = framed.Frame();
             c->outSent = 0;
-            c->sendSince = Clock::now();
+            c->sendSince = EndpointClock::now();
         } else {
             // The request runs on the user-interface thread; what it reads and writes lives as
             // long as the call, also when the server stops before it ran.
-            auto job = std::make_shared<CJob>();
+            auto job = std::make_shared<CEndpointJob>();
             job->conn = c;
             job->bytes.assign(frame, frame + len);
             std::shared_ptr<CState> self = shared_from_this();
@@ -628,7 +629,7 @@ bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
             c->busyBytes = len;
         }
         c->in.erase(c->in.begin(), c->in.begin() + 4 + static_cast<std::ptrdiff_t>(len));
-        c->partSince = Clock::now();
+        c->partSince = EndpointClock::now();
     }
     if (c->in.empty() && c->in.capacity() > (1u << 20)) c->in.shrink_to_fit();
     return true;
@@ -645,13 +646,13 @@ void CAutomationServer::CState::Loop() {
         conns.erase(std::remove(conns.begin(), conns.end(), c), conns.end());
     };
     for (;;) {
-        const Clock::time_point now = Clock::now();
+        const EndpointClock::time_point now = EndpointClock::now();
         // The time-outs: a frame that does not arrive whole, an answer nobody takes, a
         // connection that holds nothing and says nothing.
-        Clock::time_point next = Clock::time_point::max();
+        EndpointClock::time_point next = EndpointClock::time_point::max();
         for (std::size_t i = conns.size(); i-- > 0;) {
             const std::shared_ptr<CConn> c = conns[i];
-            Clock::time_point due = Clock::time_point::max();
+            EndpointClock::time_point due = EndpointClock::time_point::max();
             if (!c->out.empty())
                 due = c->sendSince + sendLimit;
             else if (!c->busy && !c->in.empty())
@@ -682,12 +683,12 @@ void CAutomationServer::CState::Loop() {
             fds.push_back({c->fd, events, 0});
         }
         int timeout = -1;
-        if (next != Clock::time_point::max())
+        if (next != EndpointClock::time_point::max())
             timeout = static_cast<int>(std::clamp<long long>(
                 std::chrono::duration_cast<milliseconds>(next - now).count() + 1, 1, 60000));
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         std::vector<int> handed;
-        std::vector<std::shared_ptr<CJob>> answered;
+        std::vector<std::shared_ptr<CEndpointJob>> answered;
         {
             std::lock_guard<std::mutex> g(m);
             if (stopping) break;
@@ -713,7 +714,7 @@ void CAutomationServer::CState::Loop() {
             if (c->fd < 0) continue;
             c->busy = false;
             c->busyBytes = 0;
-            c->partSince = Clock::now();
+            c->partSince = EndpointClock::now();
             if (job->close) {
                 drop(c);
                 continue;
@@ -723,7 +724,7 @@ void CAutomationServer::CState::Loop() {
                 framed.Bytes(job->reply.data(), job->reply.size());
                 c->out = framed.Frame();
                 c->outSent = 0;
-                c->sendSince = Clock::now();
+                c->sendSince = EndpointClock::now();
                 std::vector<std::uint8_t>().swap(job->reply);
                 if (!Flush(*c)) {
                     drop(c);
@@ -751,8 +752,8 @@ void CAutomationServer::CState::Loop() {
                     const std::size_t want = std::min(buf.size(), limits.nMaxBufferedBytes - used);
                     ssize_t n = read(c->fd, buf.data(), want);
                     if (n > 0) {
-                        if (c->in.empty()) c->partSince = Clock::now();
-                        c->lastSeen = Clock::now();
+                        if (c->in.empty()) c->partSince = EndpointClock::now();
+                        c->lastSeen = EndpointClock::now();
                         c->in.insert(c->in.end(), buf.data(), buf.data() + n);
                         if (static_cast<std::size_t>(n) < want) break;
                         continue;

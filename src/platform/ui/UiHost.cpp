@@ -91,7 +91,7 @@ namespace {
 CQuietScope* g_pQuiet = nullptr;  // the UI thread's
 std::atomic<QuietOutput> g_quietOutput{nullptr};
 
-int ShowMessageBox(const CString& text, UINT nType, UINT nID) {
+int ShowBoxOrRecord(const CString& text, UINT nType, UINT nID) {
     CString caption = AfxGetAppTitle();
     int result = IDCANCEL;
     AfxCallOnUiThread([&] {
@@ -112,12 +112,12 @@ int ShowMessageBox(const CString& text, UINT nType, UINT nID) {
 
 }  // namespace
 
-int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) { return ShowMessageBox(lpszText ? lpszText : "", nType, 0); }
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) { return ShowBoxOrRecord(lpszText ? lpszText : "", nType, 0); }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
     CString s;
     s.LoadString(nIDPrompt);
-    return ShowMessageBox(s, nType, nIDPrompt);
+    return ShowBoxOrRecord(s, nType, nIDPrompt);
 }
 
 CQuietScope::CQuietScope() : m_pOuter(g_pQuiet) { g_pQuiet = this; }
