@@ -20,3 +20,8 @@ public:
 
 // The program identifier of the application automation object.
 inline constexpr const char* kAppProgID = "KELVOR.Application";
+
+// The dispatch error of Quit and of the project document's Close refusing to drop an unsaved
+// project without SaveChanges, and its message.
+inline constexpr WORD kDispErrUnsavedProject = 13;
+inline constexpr UINT kIdsUnsavedProject = 7681;

@@ -102,6 +102,8 @@ void CDlgProgress::SetMessage3(LPCTSTR lpszText, BOOL bRefresh) { SetLine(IDC_ME
 int CDlgProgress::CheckCancel() {
     if (!m_hWnd) return 0;
     HWND h = m_hWnd;
+    // Requests of other programs wait for the main loop rather than run inside the operation.
+    CModalLoopScope modal;
     MSG msg;
     while (IsWindow(h) && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

@@ -153,6 +153,8 @@ void COrvaneApp::QuitExpDataChecker() {
 
 BOOL COrvaneApp::InitInstance() {
     if (!CTvWinApp::InitInstance()) return FALSE;
+    // What a request of another program could not show goes to the Output pane.
+    AfxSetQuietOutput([](const CString& strText) { theApp.Output(strText + "\n"); });
     // In-process automation needs no start of its own; the profile lives under the maker's key.
     SetRegistryKey(kMakerRegistryKey);
     LoadStdProfileSettings(4);
@@ -521,3 +523,11 @@ CString GetAppVersionText() {
     strText.Format("%s %s", CModuleFileInfo::GetFileDescription().GetString(), info.GetBuildText().GetString());
     return strText;
 }
+
+BOOL COrvaneApp::IsWatched() const {
+    if (m_bInteractive) return TRUE;
+    CWnd* pMain = m_pMainWnd;
+    return pMain && pMain->GetSafeHwnd() && pMain->IsWindowVisible();
+}
+
+BOOL COrvaneApp::IsQuiet() const { return m_nQuietDepth > 0 || AfxIsQuiet(); }

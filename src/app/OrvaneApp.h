@@ -141,6 +141,9 @@ public:
     void RevokeAppObject();
     // Set when start-up made the automation object (a user, not COM, started the program).
     BOOL IsInteractive() const { return m_bInteractive; }
+    // Whether a person may be working in the program: it was started interactively or its main
+    // window is visible. Its unsaved work is then never dropped without the client saying so.
+    BOOL IsWatched() const;
     void SetInteractive(BOOL bInteractive) { m_bInteractive = bInteractive; }
     // TRUE from construction until start-up has parsed the command line.
     BOOL IsStartingUp() const { return m_bStartingUp; }
@@ -190,8 +193,9 @@ public:
 
     // ---- what an automation request leaves for the project document ---------------------------
     // While set, the project document skips its dialogs, questions and completion messages. It
-    // lasts for one automation request (CQuietRequest), not for the rest of the session.
-    BOOL IsQuiet() const { return m_nQuietDepth > 0; }
+    // lasts for one automation request (CQuietRequest, or a request of another program while
+    // nobody sees this one: AfxIsQuiet), not for the rest of the session.
+    BOOL IsQuiet() const;
     BOOL IsSourceForeign() const { return m_bSourceForeign; }
     CString GetSourceFilePath() const { return m_strSourceFilePath; }
     int GetAutomationOption() const { return m_nAutomationOption; }

@@ -195,6 +195,9 @@ void COrvaneDoc::OnCloseDocument() {
     m_bAutoDelete = FALSE;
     CDocument::OnCloseDocument();
     m_bAutoDelete = bAutoDelete;
+    // Closed is closed: the application no longer counts it as its open project, also while an
+    // automation client still holds it.
+    if (CDocTemplate* pTemplate = GetDocTemplate()) pTemplate->RemoveDocument(this);
     // The document goes with its own reference, unless an automation client still holds it.
     if (!m_bClosed) {
         m_bClosed = TRUE;

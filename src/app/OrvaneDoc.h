@@ -295,7 +295,11 @@ public:
     CString AutoGetAppVersion();
     BOOL AutoSave();
     BOOL AutoSaveAs(LPCTSTR lpszPath);
-    void AutoClose();
+    // Closes the document. A modified project is never dropped silently: SaveChanges TRUE saves
+    // it first (a failed save raises error 10 and nothing closes), FALSE discards it; without
+    // SaveChanges a modified project of a program a person works in raises error 13 and stays
+    // open and modified.
+    void AutoClose(const VARIANT& saveChanges);
     IDispatch* AutoAddUserDefineData(LPCTSTR lpszName, short nKind);
     IDispatch* AutoMakeExtriorModel(const VARIANT& model);
     BOOL AutoChangeToStandardModel(const VARIANT& model);

@@ -1,5 +1,6 @@
 // Automation of the project document: saving and closing, the project root, and the
 // project-wide operations that otherwise sit behind menu commands.
+#include "app/AppAutomation.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -26,7 +27,7 @@ BEGIN_DISPATCH_MAP(COrvaneDoc, CDocument)
     DISP_PROPERTY_EX(COrvaneDoc, "AppVersion", AutoGetAppVersion, SetNotSupported, VT_BSTR)
     DISP_FUNCTION(COrvaneDoc, "Save", AutoSave, VT_BOOL, VTS_NONE)
     DISP_FUNCTION(COrvaneDoc, "SaveAs", AutoSaveAs, VT_BOOL, VTS_BSTR)
-    DISP_FUNCTION(COrvaneDoc, "Close", AutoClose, VT_EMPTY, VTS_NONE)
+    DISP_FUNCTION(COrvaneDoc, "Close", AutoClose, VT_EMPTY, VTS_VARIANT)
     DISP_FUNCTION(COrvaneDoc, "AddUserDefineData", AutoAddUserDefineData, VT_DISPATCH, VTS_BSTR VTS_I2)
     DISP_FUNCTION(COrvaneDoc, "MakeExtriorModel", AutoMakeExtriorModel, VT_DISPATCH, VTS_VARIANT)
     DISP_FUNCTION(COrvaneDoc, "ChangeToStandardModel", AutoChangeToStandardModel, VT_BOOL, VTS_VARIANT)
@@ -62,6 +63,8 @@ constexpr LPARAM kHintRemoved = 2003;
 constexpr LPARAM kHintReset = 2230;
 constexpr WORD kDispErrFileMissing = 7;
 constexpr UINT kIdsFileMissing = 7613;
+constexpr WORD kDispErrSaveFailed = 10;
+constexpr UINT kIdsSaveFailed = 7620;
 constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
 constexpr UINT kOrvaneDocAutomationIdsMissing = 7663;
 
@@ -119,7 +122,23 @@ BOOL COrvaneDoc::AutoSaveAs(LPCTSTR lpszPath) {
     return DoSave(lpszPath, TRUE);
 }
 
-void COrvaneDoc::AutoClose() { OnCloseDocument(); }
+void COrvaneDoc::AutoClose(const VARIANT& saveChanges) {
+    if (IsModified()) {
+        if (IsArgumentGiven(saveChanges)) {
+            bool bSave = false;
+            if (FAILED(VariantToBool(&saveChanges, &bSave, TRUE))) ThrowArgumentError(kDispErrConvert, 1);
+            if (bSave) {
+                CQuietRequest quiet;
+                if (!DoSave(GetPathName(), TRUE) || IsModified()) ThrowDispatchError(kDispErrSaveFailed, kIdsSaveFailed, 0);
+            } else {
+                SetModifiedFlag(FALSE);
+            }
+        } else if (theApp.IsWatched()) {
+            ThrowDispatchError(kDispErrUnsavedProject, kIdsUnsavedProject, 0);
+        }
+    }
+    OnCloseDocument();
+}
 
 IDispatch* COrvaneDoc::AutoAddUserDefineData(LPCTSTR lpszName, short nKind) {
     if (!m_pProject || nKind < 1 || nKind > 6) return nullptr;
@@ -308,4 +327,9 @@ STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Save() { DOC_DUAL(return pThis->AutoSav
 STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::SaveAs(BSTR path) {
     DOC_DUAL(return pThis->AutoSaveAs(BstrToString(path)) ? S_OK : E_FAIL);
 }
-STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Close() { DOC_DUAL(pThis->AutoClose(); return S_OK); }
+STDMETHODIMP COrvaneDoc::XDualOrvaneDoc::Close() {
+    VARIANT missing;
+    missing.vt = VT_ERROR;
+    missing.scode = DISP_E_PARAMNOTFOUND;
+    DOC_DUAL(pThis->AutoClose(missing); return S_OK);
+}

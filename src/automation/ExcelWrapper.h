@@ -51,7 +51,8 @@ public:
     // file is replaced in one step, so a failed save leaves the old file whole.
     BOOL SaveWorkbook(LPCTSTR lpszPath, int nFormat);
     BOOL SetSaved(BOOL bSaved);
-    // Visible: each open workbook with a file is saved when changed and shown to the user.
+    // Visible: each open workbook is shown to the user (a changed or new one as a private copy;
+    // nothing is saved).
     BOOL SetVisible(BOOL bVisible);
     BOOL SetDisplayAlerts(BOOL bDisplay);
     BOOL SetScreenUpdating(BOOL bUpdate);

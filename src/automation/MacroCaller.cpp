@@ -1,11 +1,16 @@
 #include "automation/MacroCaller.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -24,6 +29,7 @@ namespace {
 constexpr UINT kIdsMacroBookMissing = 8301;   // "The macro book %s or its program %s does not exist."
 constexpr UINT kIdsMacroFailed = 8302;        // "The macro %s failed (exit status %d)."
 constexpr UINT kIdsMacroNotStarted = 8303;    // "The macro program %s cannot be started."
+constexpr UINT kIdsMacroTimedOut = 8304;      // "The macro %s did not end within %d seconds and was stopped."
 
 void SetOmitted(VARIANT& v) {
     v.vt = VT_ERROR;
@@ -123,7 +129,33 @@ BOOL CMacroCaller::CheckBook(LPCTSTR lpszBookPath) const {
     return FALSE;
 }
 
-BOOL CMacroCaller::RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFolder, int& nStatus, CString& strOutput) {
+namespace macro_caller {
+
+std::atomic<int> g_timeLimitSeconds{600};
+
+// Ends a child that overran its time: asked first, then killed; reaped either way.
+void StopChild(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace macro_caller
+
+void CMacroCaller::SetTimeLimit(int nSeconds) { macro_caller::g_timeLimitSeconds = nSeconds > 0 ? nSeconds : 600; }
+int CMacroCaller::GetTimeLimit() { return macro_caller::g_timeLimitSeconds.load(); }
+
+BOOL CMacroCaller::RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFolder, int& nStatus, CString& strOutput,
+                              BOOL* pbTimedOut) {
+    if (pbTimedOut) *pbTimedOut = FALSE;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return FALSE;
     posix_spawn_file_actions_t actions;
@@ -143,9 +175,22 @@ BOOL CMacroCaller::RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFold
         errno = rc;
         return FALSE;
     }
+    // The program's output until it closes it, within the time limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(GetTimeLimit());
     std::string out;
     char buf[4096];
+    bool bTimedOut = false;
     for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            bTimedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (r < 0 && errno != EINTR) break;
+        if (r <= 0) continue;
         const ssize_t n = read(fds[0], buf, sizeof buf);
         if (n > 0) out.append(buf, static_cast<size_t>(n));
         else if (n < 0 && errno == EINTR) continue;
@@ -153,7 +198,25 @@ BOOL CMacroCaller::RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFold
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (!bTimedOut) {
+        // Output closed: the program ends now, or overruns while it waits.
+        for (;;) {
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid || (r < 0 && errno != EINTR)) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                bTimedOut = true;
+                break;
+            }
+            usleep(5000);
+        }
+    }
+    if (bTimedOut) {
+        macro_caller::StopChild(pid);
+        if (pbTimedOut) *pbTimedOut = TRUE;
+        nStatus = -1;
+        strOutput.Empty();
+        return TRUE;
+    }
     nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     // The exec failure of a spawned child reads as status 127.
     strOutput = out.c_str();
@@ -167,8 +230,8 @@ CString CMacroCaller::ArgumentText(const VARIANT& v) {
         try {
             CDispatch object(v.pdispVal, FALSE);
             return object.GetPropertyString("Name");
-        } catch (CException* e) {
-            e->Delete();
+        } catch (const CException&) {
+            // An object without a readable name goes as an empty text.
             return CString();
         }
     }
@@ -191,10 +254,18 @@ BOOL CMacroCaller::RunMacro(LPCTSTR lpszBookPath, LPCTSTR lpszMacro) {
     const CString strFolder = FolderOf(lpszBookPath);
     int nStatus = 0;
     CString strOutput;
-    if (!RunProgram(argv, strFolder, nStatus, strOutput)) {
+    BOOL bTimedOut = FALSE;
+    if (!RunProgram(argv, strFolder, nStatus, strOutput, &bTimedOut)) {
         CString strText;
         strText.Format(MessageText(kIdsMacroNotStarted, "The macro program %s cannot be started."), static_cast<LPCTSTR>(strProgram));
         ShowText(kIdsMacroNotStarted, strText);
+        return FALSE;
+    }
+    if (bTimedOut) {
+        CString strText;
+        strText.Format(MessageText(kIdsMacroTimedOut, "The macro %s did not end within %d seconds and was stopped."),
+                       lpszMacro ? lpszMacro : "", GetTimeLimit());
+        ShowText(kIdsMacroTimedOut, strText);
         return FALSE;
     }
     if (nStatus != 0 && nStatus != 1) {
@@ -225,7 +296,9 @@ BOOL CMacroCaller::ListMacros(LPCTSTR lpszBookPath, int nWithBook, int nWithModu
     int nStatus = 0;
     CString strOutput;
     const std::vector<CString> argv{GetMacroProgramPath(lpszBookPath), CString("--list")};
-    if (!RunProgram(argv, FolderOf(lpszBookPath), nStatus, strOutput) || nStatus != 0) return FALSE;
+    BOOL bTimedOut = FALSE;
+    if (!RunProgram(argv, FolderOf(lpszBookPath), nStatus, strOutput, &bTimedOut) || bTimedOut || nStatus != 0)
+        return FALSE;
     const CString strBook = FileNameOf(lpszBookPath);
     const std::string out = static_cast<LPCTSTR>(strOutput);
     size_t pos = 0;

@@ -8,7 +8,8 @@
 // in the book's folder, and waits for it. Its exit status is the macro's answer: 0 is true and 1
 // is false; when it exits with 0 and writes text, the text (trailing line breaks removed) is the
 // answer instead. Any other end (another status, a signal, a program that cannot be started) is
-// a failing macro: the user is told and the run gives FALSE. Run with the single argument
+// a failing macro: the user is told and the run gives FALSE. A program that has not ended
+// within the time limit (SetTimeLimit, 600 s unless set) is stopped, and the run fails so. Run with the single argument
 // "--list", the program writes its macros, one "Module.Procedure" a line.
 //
 // The arguments are given to the program as texts: a text as it stands, a number or a Boolean in
@@ -57,11 +58,16 @@ public:
 
     // The book's macro program.
     static CString GetMacroProgramPath(LPCTSTR lpszBookPath);
+    // How long a macro program may run, in seconds, for every caller (0 or less: the default).
+    static void SetTimeLimit(int nSeconds);
+    static int GetTimeLimit();
 
 private:
     // Runs the program; FALSE when it could not start. The exit status (-1 after a signal) and
     // what it wrote to its output.
-    static BOOL RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFolder, int& nStatus, CString& strOutput);
+    // *pbTimedOut: it overran the time limit and was stopped.
+    static BOOL RunProgram(const std::vector<CString>& argv, LPCTSTR lpszFolder, int& nStatus, CString& strOutput,
+                           BOOL* pbTimedOut);
     BOOL CheckBook(LPCTSTR lpszBookPath) const;
     static CString ArgumentText(const VARIANT& v);
 

@@ -6,6 +6,7 @@
 #include "core/ExceptionToHResult.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
+#include "platform/com/OleException.h"
 #include "platform/com/OleObjectFactory.h"
 
 IMPLEMENT_DYNCREATE(CVariantArray, CCmdTarget)
@@ -66,8 +67,21 @@ void CVariantArray::AutoSetItem(LONG nIndex, const VARIANT& value) {
 
 LONG CVariantArray::AutoGetCount() { return GetCount(); }
 
+namespace variant_array {
+
+// Refuses a growth beyond the most values an array holds, saying so.
+void CheckRoom(LONG nCount) {
+    if (nCount <= CVariantArray::kMaxCount) return;
+    CString text;
+    text.Format("A variant array holds at most %ld values.", static_cast<long>(CVariantArray::kMaxCount));
+    AfxThrowOleDispatchException(kDispErrBadValue, text);
+}
+
+}  // namespace variant_array
+
 void CVariantArray::AutoSetCount(LONG nCount) {
     if (nCount < 0) ThrowArgumentError(kDispErrBadValue, 1);
+    variant_array::CheckRoom(nCount);
     if (nCount == 0) {
         Clear();
         return;
@@ -81,6 +95,7 @@ void CVariantArray::AutoSetCount(LONG nCount) {
 VARIANT CVariantArray::AutoGetNewEnum() { ThrowArgumentError(kDispErrNotSupported); }
 
 LONG CVariantArray::AutoAdd(const VARIANT& value) {
+    variant_array::CheckRoom(GetCount() + 1);
     VARIANT copy = Copy(value);
     m_values.push_back(copy);
     return GetCount() - 1;
@@ -88,6 +103,7 @@ LONG CVariantArray::AutoAdd(const VARIANT& value) {
 
 void CVariantArray::AutoInsert(LONG nIndex, const VARIANT& value) {
     if (nIndex < 0 || nIndex > GetCount()) ThrowArgumentError(kDispErrRange, 1);
+    variant_array::CheckRoom(GetCount() + 1);
     VARIANT copy = Copy(value);
     m_values.insert(m_values.begin() + nIndex, copy);
 }

@@ -37,6 +37,8 @@ public:
     ~CVariantArray() override;
 
     int GetCount() const { return static_cast<int>(m_values.size()); }
+    // The most values an array holds: a Count, Add or Insert beyond it fails with error 2.
+    static constexpr LONG kMaxCount = 1L << 24;
     const VARIANT& GetAt(int i) const { return m_values.at(static_cast<std::size_t>(i)); }
 
     // ---- automation (dispatch-map order gives the DISPIDs 1 to 8) -------------------------------

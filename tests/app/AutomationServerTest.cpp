@@ -1,6 +1,7 @@
 // The application's automation: the application object, the project document's and the
 // project's dispatch members (their DISPIDs, arguments and errors), and the example project that
 // the scripts of tools/python drive.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -394,6 +395,38 @@ TEST_F(Automation, QuitRefusesToDropAnUnsavedProject) {
     a.ReleaseDispatch();
     if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
     theApp.m_pMainWnd = pOldMain;
+    theApp.SetInteractive(bWasInteractive);
+}
+
+// The project document's Close drops a modified project only when the client says so.
+TEST_F(Automation, CloseRefusesToDropAnUnsavedProject) {
+    const BOOL bWasInteractive = theApp.IsInteractive();
+    theApp.SetInteractive(TRUE);
+    struct Case {
+        const char* name;
+        int nSave;  // -1: SaveChanges left out
+        bool bSaved;
+    };
+    for (const Case& c : {Case{"Kept", -1, false}, Case{"Saved", 1, true}, Case{"Dropped", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        COrvaneDoc* doc = NewProjectDoc(c.name);
+        ASSERT_NE(doc, nullptr);
+        const std::string path = m_home + "/" + c.name + "_closed.orv";
+        doc->SetPathName(path.c_str(), FALSE);
+        doc->SetModifiedFlag(TRUE);
+        CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+        if (c.nSave < 0) {
+            EXPECT_EQ(DispatchCode([&] { d.CallMethod("Close"); }), kDispErrUnsavedProject);
+            EXPECT_TRUE(doc->IsModified());
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;  // still open: the fixture closes it
+        }
+        CDispParams save(1);
+        save.SetBool(0, c.nSave != 0);
+        EXPECT_EQ(DispatchCode([&] { d.CallMethod("Close", &save); }), 0);
+        m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end());
+        EXPECT_EQ(std::filesystem::exists(path), c.bSaved);
+    }
     theApp.SetInteractive(bWasInteractive);
 }
 

@@ -204,7 +204,7 @@ WORD DispatchCode(const std::function<void()>& f) {
     return 0;
 }
 
-TEST(VariantArray, TheTableOfThePart) {
+TEST(VariantArray, AddInsertFindCountAndTheirRangeErrors) {
     CDispatch a;
     ASSERT_TRUE(a.CreateDispatch("KELVOR.VariantArray"));
     CDispParams one(1);
@@ -253,6 +253,11 @@ TEST(VariantArray, TheTableOfThePart) {
     EXPECT_EQ(v.vt, VT_EMPTY);
     count.SetLong(0, -1);
     EXPECT_EQ(DispatchCode([&] { a.PutProperty("Count", &count); }), kDispErrBadValue);
+    for (LONG n : {CVariantArray::kMaxCount + 1, LONG{0x7FFFFFFF}}) {
+        count.SetLong(0, n);  // refused before anything is allocated
+        EXPECT_EQ(DispatchCode([&] { a.PutProperty("Count", &count); }), kDispErrBadValue) << n;
+    }
+    EXPECT_EQ(a.GetPropertyLong("Count"), 3);
     EXPECT_EQ(DispatchCode([&] { a.GetPropertyVariant("_NewEnum"); }), kDispErrNotSupported);
     CDispParams del(1);
     del.SetString(0, "first");

@@ -189,11 +189,13 @@ TEST(ExcelWrapper, SavingFollowsTheFormatRuleAndShowsVisibleWorkbooks) {
     EXPECT_EQ(xl.GetCellText(1, 2), "more");
     EXPECT_THROW(xl.OpenWorkbook(TempPath("missing.xlsx")), COleDispatchException);
     EXPECT_FALSE(xl.OpenOtherWorkbook(TempPath("missing.xlsx")));
-    // Making it visible saves its changes and shows it.
+    // Making it visible shows its changes in a private copy; the user's file stays as saved.
     ASSERT_TRUE(xl.SetCellText(3, 3, "shown"));
     ASSERT_TRUE(xl.SetVisible(TRUE));
-    EXPECT_EQ(g_launched.size(), 2u);
-    EXPECT_EQ(CWorkbook::Load(path)->GetSheet(1)->FindCell(3, 3)->text, "shown");
+    ASSERT_EQ(g_launched.size(), 2u);
+    EXPECT_NE(g_launched[1], path.str());
+    EXPECT_EQ(CWorkbook::Load(g_launched[1].c_str())->GetSheet(1)->FindCell(3, 3)->text, "shown");
+    EXPECT_EQ(CWorkbook::Load(path)->GetSheet(1)->FindCell(3, 3), nullptr);
 }
 
 TEST(ExcelWrapper, OnlyAnApplicationItStartedIsQuit) {

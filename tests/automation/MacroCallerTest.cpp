@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "automation/MacroCaller.h"
+#include "platform/com/DispatchMap.h"
 #include "platform/com/HResult.h"
+#include "platform/com/OleException.h"
 #include "platform/com/OleVariant.h"
 #include "support/ScriptedHost.h"
 
@@ -61,6 +64,18 @@ esac
     fs::path dir;
     fs::path book;
 };
+
+// An automation object whose Name fails.
+class CUnnamed : public CCmdTarget {
+public:
+    CUnnamed() { EnableAutomation(); }
+    CString GetName() { AfxThrowOleDispatchException(2, "no name"); }
+    DECLARE_DISPATCH_MAP()
+};
+
+BEGIN_DISPATCH_MAP(CUnnamed, CCmdTarget)
+    DISP_PROPERTY_EX(CUnnamed, "Name", GetName, SetNotSupported, VT_BSTR)
+END_DISPATCH_MAP()
 
 bool Omitted(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
@@ -132,6 +147,28 @@ TEST_F(MacroCallerTest, FailuresAreShownAndKeepTheResult) {
     WriteProgram("#!/bin/sh\nkill -9 $$\n");
     host.AnswerMessageBox("failed", IDOK);
     EXPECT_FALSE(caller.RunMacro(book.c_str(), "Yes"));
+}
+
+// A program that does not end in time is stopped with a message; an object whose name cannot
+// be read goes as an empty text instead of failing the run.
+TEST_F(MacroCallerTest, OverrunIsStoppedAndAnUnnamedObjectGoesEmpty) {
+    CMacroCaller caller;
+    const int nWas = CMacroCaller::GetTimeLimit();
+    CMacroCaller::SetTimeLimit(1);
+    WriteProgram("#!/bin/sh\nexec sleep 30\n");
+    host.AnswerMessageBox("did not end", IDOK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(caller.RunMacro(book.c_str(), "Yes"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    CMacroCaller::SetTimeLimit(nWas);
+
+    WriteProgram("#!/bin/sh\nlog=\"$(pwd)/args.log\"; : > \"$log\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n");
+    CUnnamed* pObject = new CUnnamed;
+    caller.GetArgument(0).vt = VT_DISPATCH;
+    caller.GetArgument(0).pdispVal = pObject->GetIDispatch(FALSE);
+    EXPECT_NO_THROW(EXPECT_TRUE(caller.RunMacro(book.c_str(), "Yes")));
+    EXPECT_EQ(Log(), "Yes\n\n");
 }
 
 TEST_F(MacroCallerTest, ListAndHasMacro) {

@@ -90,6 +90,28 @@ def drive(app, folder, label):
     return doc
 
 
+def damaged(app, folder):
+    """Damaged projects fail OpenProjectFile at once with the message a box would show, and the
+    hidden program serves the next request."""
+    fixtures = os.path.join(SOURCE, "tests", "fixtures", "archive")
+    paths = [os.path.join(fixtures, f) for f in sorted(os.listdir(fixtures)) if f.endswith(".orv")]
+    with open(os.path.join(SOURCE, "examples", "two_plates_room.orv"), "rb") as f:
+        whole = f.read()
+    truncated = os.path.join(folder, "truncated.orv")
+    with open(truncated, "wb") as f:
+        f.write(whole[: len(whole) // 2])
+    paths.append(truncated)
+    for path in paths:
+        name = os.path.basename(path)
+        start = time.monotonic()
+        e = expect_error(lambda: app.OpenProjectFile(path), what="OpenProjectFile of " + name)
+        elapsed = time.monotonic() - start
+        print("OpenProjectFile of %s failed after %.3f s: %s" % (name, elapsed, e), flush=True)
+        check(elapsed < 1, name + ": the error comes within a second")
+        check(e is not None and e.description, name + ": the error carries the message text")
+        check(app.Name() == "KELVOR2", name + ": the program serves the next request")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="kv-e2e-")
     runtime = os.path.join(root, "runtime")
@@ -117,6 +139,8 @@ def main():
             # The user's project is not dropped silently.
             project_doc = app.ProjectFile()
             project_doc.Modified = True
+            expect_error(lambda: project_doc.Close(), code=13, what="Close with unsaved changes")
+            check(project_doc.Modified(), "the refused Close leaves the project modified")
             expect_error(lambda: app.Quit(), code=13, what="Quit with unsaved changes")
             app.Quit(False)
             interactive.wait(60)
@@ -131,7 +155,9 @@ def main():
         folder = os.path.join(root, "automation")
         os.mkdir(folder)
         doc = drive(app, folder, "automation")
+        doc.Close(False)
         del doc
+        damaged(app, folder)
         app._conn.close()
         del app
         try:

@@ -28,7 +28,11 @@ VT_ERROR (MISSING is the omitted optional argument), ByRef(value) -> a by-refere
 .value holds what the member left in it.
 
 A failed call raises ComError with the HRESULT, the member's error code and description, and the
-position of a rejected argument.  An object is released when its Dispatch is garbage collected
+position of a rejected argument.  A call that gets no answer in time raises CallTimeout (a
+ComError and a TimeoutError) naming the member; the connection is then closed, since its answer
+may still come.  Time-outs are in seconds: connect_timeout for reaching the program, call_timeout
+(generous by default: a solve can take long) for each call; both may be given to connect,
+get_active_object and start_server, and conn.call_timeout may be changed at any time.  An object is released when its Dispatch is garbage collected
 (or on release()); closing the connection releases everything the program still holds for it.
 """
 
@@ -38,6 +42,7 @@ import datetime
 import decimal
 import os
 import socket
+import stat
 import struct
 import subprocess
 import threading
@@ -45,7 +50,7 @@ import time
 import weakref
 
 __all__ = [
-    "ByRef", "ComError", "Dispatch", "Error", "MISSING", "Connection",
+    "ByRef", "CallTimeout", "ComError", "Dispatch", "Error", "MISSING", "Connection",
     "get_active_object", "connect", "start_server", "automation_folder",
     "DISP_E_UNKNOWNNAME", "DISP_E_EXCEPTION", "DISP_E_TYPEMISMATCH", "DISP_E_PARAMNOTFOUND",
 ]
@@ -68,6 +73,10 @@ DISP_E_UNKNOWNNAME = -2147352570
 DISP_E_EXCEPTION = -2147352567
 DISP_E_BADPARAMCOUNT = -2147352562
 RPC_E_DISCONNECTED = -2147417848
+RPC_E_TIMEOUT = -2147417825
+
+DEFAULT_CONNECT_TIMEOUT = 10.0
+DEFAULT_CALL_TIMEOUT = 3600.0
 
 VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BSTR = 0, 1, 2, 3, 4, 5, 6, 7, 8
 VT_DISPATCH, VT_ERROR, VT_BOOL, VT_VARIANT, VT_UNKNOWN, VT_DECIMAL = 9, 10, 11, 12, 13, 14
@@ -99,6 +108,16 @@ class ComError(Exception):
         super().__init__(text)
 
 
+class CallTimeout(ComError, TimeoutError):
+    """A call that got no answer within its time-out; the connection is closed."""
+
+    def __init__(self, member, timeout):
+        self.member = member
+        self.timeout = timeout
+        ComError.__init__(self, RPC_E_TIMEOUT,
+                          "%s got no answer within %g s; the connection is closed" % (member, timeout))
+
+
 class Error:
     """A VT_ERROR value (an SCODE)."""
 
@@ -125,12 +144,47 @@ class ByRef:
         self.value = value
 
 
+def _private_folder(path):
+    try:
+        st = os.lstat(path)
+    except OSError:
+        return False
+    return stat.S_ISDIR(st.st_mode) and st.st_uid == os.geteuid() and not (st.st_mode & 0o077)
+
+
+def _recorded_folder():
+    """The folder the program recorded in the user's settings store, or None."""
+    config = os.environ.get("XDG_CONFIG_HOME", "")
+    if not config.startswith("/"):
+        config = os.path.join(os.path.expanduser("~"), ".config")
+    try:
+        with open(os.path.join(config, "kelvor2", "settings.reg"), encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    in_key = False
+    for line in lines:
+        line = line.strip()
+        if line.startswith("["):
+            in_key = line.lower() == "[hkey_current_user\\software\\kelvor2\\automation]"
+        elif in_key and line.lower().startswith('"folder"="') and line.endswith('"'):
+            return line[len('"folder"="'):-1].replace('\\\\', '\\')
+    return None
+
+
 def automation_folder():
-    """The user's automation folder ($XDG_RUNTIME_DIR/kelvor2, else /tmp/kelvor2-<uid>)."""
+    """The user's automation folder: $XDG_RUNTIME_DIR/kelvor2, else /run/user/<uid>/kelvor2,
+    else the private folder the program recorded in the user's settings store."""
     runtime = os.environ.get("XDG_RUNTIME_DIR", "")
     if runtime.startswith("/"):
         return os.path.join(runtime, "kelvor2")
-    return "/tmp/kelvor2-%d" % os.geteuid()
+    system = "/run/user/%d" % os.geteuid()
+    if _private_folder(system):
+        return os.path.join(system, "kelvor2")
+    recorded = _recorded_folder()
+    if recorded and _private_folder(recorded):
+        return recorded
+    raise ComError(-2147221021, "no KELVOR2 has made its automation folder (MK_E_UNAVAILABLE)")
 
 
 # ---- the wire -----------------------------------------------------------------------------------
@@ -314,17 +368,19 @@ class _Reader:
 class Connection:
     """One connection to a program; calls on it run one at a time."""
 
-    def __init__(self, sock, process=None):
+    def __init__(self, sock, process=None, connect_timeout=DEFAULT_CONNECT_TIMEOUT,
+                 call_timeout=DEFAULT_CALL_TIMEOUT):
         self._sock = sock
         self._lock = threading.RLock()
         self._proxies = weakref.WeakValueDictionary()
         self._closed = False
         self.process = process
         self.server_pid = None
+        self.call_timeout = call_timeout
         w = _Writer()
         w.u8(OP_HELLO)
         w.u32(PROTOCOL_VERSION)
-        r = self._call(w, OP_HELLO)
+        r = self._call(w, OP_HELLO, "the greeting", connect_timeout)
         if r.u32() != PROTOCOL_VERSION:
             raise ComError(RPC_E_DISCONNECTED, "the program speaks another protocol version")
         self.server_pid = r.u32()
@@ -334,6 +390,8 @@ class Connection:
             raise ComError(RPC_E_DISCONNECTED, "the connection is closed")
         try:
             self._sock.sendall(struct.pack("<I", len(payload)) + payload)
+        except socket.timeout:
+            raise
         except OSError as e:
             self._closed = True
             raise ComError(RPC_E_DISCONNECTED, "the program went away: %s" % e) from None
@@ -349,14 +407,22 @@ class Connection:
             n -= len(b)
         return b"".join(chunks)
 
-    def _call(self, writer, op):
+    def _call(self, writer, op, member, timeout=None):
+        if timeout is None:
+            timeout = self.call_timeout
         with self._lock:
-            self._send(writer.data())
-            n = struct.unpack("<I", self._recv_exact(4))[0]
-            if n == 0 or n > MAX_FRAME:
-                self._closed = True
-                raise ComError(RPC_E_DISCONNECTED, "the program sent a damaged frame")
-            data = self._recv_exact(n)
+            self._sock.settimeout(timeout)
+            try:
+                self._send(writer.data())
+                n = struct.unpack("<I", self._recv_exact(4))[0]
+                if n == 0 or n > MAX_FRAME:
+                    self._closed = True
+                    raise ComError(RPC_E_DISCONNECTED, "the program sent a damaged frame")
+                data = self._recv_exact(n)
+            except socket.timeout:
+                # The answer may still come: the connection is out of step for good.
+                self.close()
+                raise CallTimeout(member, timeout) from None
         if data[0] != (op | REPLY):
             self._closed = True
             raise ComError(RPC_E_DISCONNECTED, "the program answered another request")
@@ -387,7 +453,7 @@ class Connection:
     def root(self):
         w = _Writer()
         w.u8(OP_GET_ROOT)
-        r = self._call(w, OP_GET_ROOT)
+        r = self._call(w, OP_GET_ROOT, "the application object")
         hr = r.i32()
         h = r.u32()
         if hr < 0 or not h:
@@ -430,7 +496,7 @@ class Dispatch:
         w.u32(self._handle)
         w.u32(1)
         w.string(name)
-        r = self._conn._call(w, OP_GET_IDS)
+        r = self._conn._call(w, OP_GET_IDS, name)
         hr = r.i32()
         r.u32()
         dispid = r.i32()
@@ -458,7 +524,7 @@ class Dispatch:
         if put:
             w.i32(DISPID_PROPERTYPUT)
         w.u8(0 if put else 1)
-        r = self._conn._call(w, OP_INVOKE)
+        r = self._conn._call(w, OP_INVOKE, member if isinstance(member, str) else "DISPID %d" % member)
         hr = r.i32()
         result = r.variant()
         code, source, description = 0, "", ""
@@ -526,33 +592,45 @@ class Dispatch:
 
 # ---- ways in ------------------------------------------------------------------------------------
 
-def connect(path):
+def connect(path, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT):
     """The application object of the program listening at the socket path."""
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
+        sock.settimeout(connect_timeout)
         sock.connect(path)
     except OSError:
         sock.close()
         raise
-    return Connection(sock).root()
+    conn = Connection(sock, None, connect_timeout, call_timeout)
+    return _root(conn, connect_timeout)
 
 
-def get_active_object(wait=0.0):
+def _root(conn, connect_timeout):
+    saved = conn.call_timeout
+    conn.call_timeout = connect_timeout
+    try:
+        return conn.root()
+    finally:
+        conn.call_timeout = saved
+
+
+def get_active_object(wait=0.0, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT):
     """The running program's application object ("KELVOR.Application").
 
     wait: seconds to wait for a program that is still starting."""
-    path = os.path.join(automation_folder(), CLSID_APPLICATION)
     deadline = time.monotonic() + wait
     while True:
         try:
-            return connect(path)
+            path = os.path.join(automation_folder(), CLSID_APPLICATION)
+            return connect(path, connect_timeout, call_timeout)
         except (OSError, ComError):
             if time.monotonic() >= deadline:
                 raise ComError(-2147221021, "no KELVOR2 is running (MK_E_UNAVAILABLE)") from None
             time.sleep(0.1)
 
 
-def start_server(program="kelvor2", args=(), env=None):
+def start_server(program="kelvor2", args=(), env=None, connect_timeout=30.0,
+                 call_timeout=DEFAULT_CALL_TIMEOUT):
     """Starts the program for automation (hidden) and returns its application object.
 
     The program ends when the returned object and everything reached from it are released
@@ -566,7 +644,7 @@ def start_server(program="kelvor2", args=(), env=None):
     finally:
         child.close()
     try:
-        return Connection(parent, process).root()
+        return _root(Connection(parent, process, connect_timeout, call_timeout), connect_timeout)
     except Exception:
         process.kill()
         process.wait()

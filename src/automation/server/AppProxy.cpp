@@ -1,5 +1,7 @@
 #include "automation/server/AppProxy.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -125,6 +127,15 @@ BOOL CAppProxy::RegisterActive() {
     }
     // Another process's registration answers on its endpoint (a connection is enough: the other
     // program may be busy and is not asked anything).
+    CString why;
+    const CString folder = AfxGetAutomationFolder(&why);
+    if (folder.IsEmpty()) {
+        // Other programs cannot reach this one: said where the user and a log see it.
+        CString text;
+        text.Format("Automation by other programs is off: %s.", why.GetString());
+        std::fprintf(stderr, "kelvor2: %s\n", text.GetString());
+        theApp.Output(text + "\n");
+    }
     const CString path = AfxGetActiveObjectPath(clsid);
     if (!path.IsEmpty() && AfxIsEndpointLive(path)) return FALSE;
     IDispatch* pDispatch = GetIDispatch(FALSE);
@@ -259,7 +270,7 @@ void CAppProxy::AutoQuit(const VARIANT& saveChanges) {
                 if (!pDoc->DoSave(pDoc->GetPathName()) || pDoc->IsModified())
                     ThrowDispatchError(kDispErrFailed, kIdsFailed, 0);
             }
-        } else if (theApp.IsInteractive() || AutoGetVisible()) {
+        } else if (theApp.IsWatched()) {
             // The user's work is never dropped without the client saying so.
             ThrowDispatchError(kDispErrUnsavedProject, kIdsUnsavedProject, 0);
         }

@@ -167,9 +167,6 @@ private:
     std::unique_ptr<CAutomationServer> m_pEndpoint;
 };
 
-// The dispatch error of Quit refusing to drop an unsaved project, and its message.
-constexpr WORD kDispErrUnsavedProject = 13;
-constexpr UINT kIdsUnsavedProject = 7681;
 // The dispatch error of Visible = True in a program that runs with no screen, and its message.
 constexpr WORD kDispErrNoScreen = 14;
 constexpr UINT kIdsNoScreen = 7682;

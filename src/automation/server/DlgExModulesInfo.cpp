@@ -1,5 +1,7 @@
 #include "automation/server/DlgExModulesInfo.h"
 
+#include <unistd.h>
+
 #include "app/OrvaneApp.h"
 #include "app/RegOptions.h"
 #include "automation/MacroCaller.h"
@@ -104,7 +106,8 @@ BOOL CDlgExModulesInfo::Refresh() {
         } else {
             m_strVersion.Empty();
         }
-        m_pCaller->ListMacros(strPath, 0, 0, names);
+        // A missing macro program was told of once, by the run above.
+        if (access(CMacroCaller::GetMacroProgramPath(strPath), X_OK) == 0) m_pCaller->ListMacros(strPath, 0, 0, names);
     } else {
         m_strFileTime.Empty();
         m_strVersion.Empty();

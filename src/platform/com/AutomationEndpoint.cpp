@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,32 +18,107 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Path.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/RemoteWire.h"
+#include "platform/settings/Registry.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/Wnd.h"
 
 using namespace kvremote;
 
 // ---- the folder -----------------------------------------------------------------------------
 
+namespace endpoint_folder {
+
+// Where a folder of the user's own is recorded when there is no runtime folder.
+constexpr const char* kKey = "Software\\KELVOR2\\Automation";
+constexpr const char* kValue = "Folder";
+
+// Whether the path is a folder of this user that nobody else may enter; why not in strWhy.
+bool IsPrivateFolder(const CString& folder, CString& strWhy) {
+    struct stat st {};
+    if (lstat(folder, &st) != 0) {
+        strWhy.Format("the automation folder %s cannot be read: %s", folder.GetString(), std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode))
+        strWhy.Format("the automation folder %s is no folder", folder.GetString());
+    else if (st.st_uid != geteuid())
+        strWhy.Format("the automation folder %s belongs to another user", folder.GetString());
+    else if ((st.st_mode & 077) != 0)
+        strWhy.Format("others may enter the automation folder %s", folder.GetString());
+    else
+        return true;
+    return false;
+}
+
+CString Recorded() {
+    CRegKey key;
+    CString folder;
+    if (key.Open(HKEY_CURRENT_USER, kKey, KEY_READ) != ERROR_SUCCESS || key.QueryStringValue(kValue, folder) != ERROR_SUCCESS)
+        return CString();
+    return folder;
+}
+
+}  // namespace endpoint_folder
+
 CString AfxGetAutomationFolder(CString* pError) {
-    auto fail = [&](const char* why) {
+    using namespace endpoint_folder;
+    CString why;
+    auto fail = [&]() {
         if (pError) *pError = why;
         return CString();
     };
-    CString folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/') {
-        folder = CString(runtime) + "/kelvor2";
+    // The user's runtime folder: named by XDG_RUNTIME_DIR, or the system's one for the user.
+    CString runtime;
+    const char* env = std::getenv("XDG_RUNTIME_DIR");
+    if (env && *env == '/') {
+        runtime = env;
     } else {
-        folder.Format("/tmp/kelvor2-%u", static_cast<unsigned>(geteuid()));
+        CString system;
+        system.Format("/run/user/%u", static_cast<unsigned>(geteuid()));
+        CString ignored;
+        if (IsPrivateFolder(system, ignored)) runtime = system;
     }
-    if (mkdir(folder, 0700) != 0 && errno != EEXIST) return fail("the automation folder cannot be made");
-    struct stat st {};
-    if (lstat(folder, &st) != 0) return fail("the automation folder cannot be read");
-    if (!S_ISDIR(st.st_mode)) return fail("the automation folder is no folder");
-    if (st.st_uid != geteuid()) return fail("the automation folder belongs to another user");
-    if ((st.st_mode & 077) != 0) return fail("others may enter the automation folder");
-    return folder;
+    if (!runtime.IsEmpty()) {
+        const CString folder = runtime + "/kelvor2";
+        if (mkdir(folder, 0700) != 0 && errno != EEXIST) {
+            why.Format("the automation folder %s cannot be made: %s", folder.GetString(), std::strerror(errno));
+            return fail();
+        }
+        if (!IsPrivateFolder(folder, why)) return fail();
+        return folder;
+    }
+    // No runtime folder: one of the user's own in the temporary folder, with a name nobody can
+    // guess and take first, recorded in the user's settings for the other programs to find.
+    CString recorded = Recorded();
+    CString ignored;
+    if (!recorded.IsEmpty() && recorded[0] == '/' && IsPrivateFolder(recorded, ignored)) return recorded;
+    CString tmpl;
+    tmpl.Format("%skelvor2-%u-XXXXXX", GetTempPath().GetString(), static_cast<unsigned>(geteuid()));
+    std::string name = tmpl.str();
+    if (!mkdtemp(name.data())) {
+        why.Format("no private automation folder can be made in %s: %s", GetTempPath().GetString(), std::strerror(errno));
+        return fail();
+    }
+    const CString made(name.c_str());
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, kKey) != ERROR_SUCCESS || key.SetStringValue(kValue, made) != ERROR_SUCCESS) {
+        rmdir(made);
+        why.Format("the automation folder %s cannot be recorded in the user's settings", made.GetString());
+        return fail();
+    }
+    key.Close();
+    // Another program of the user may have recorded its folder at the same time: one wins.
+    recorded = Recorded();
+    if (recorded != made && !recorded.IsEmpty() && IsPrivateFolder(recorded, ignored)) {
+        rmdir(made);
+        return recorded;
+    }
+    return made;
 }
 
 CString AfxGetActiveObjectPath(REFCLSID clsid) {
@@ -71,43 +146,56 @@ bool PeerUid(int fd, uid_t& uid) {
     return true;
 }
 
-// Writes everything, waiting at most 10 s at a time for a client that does not read.
-bool SendAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 10000) <= 0) return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 struct Entry {
     IUnknown* p;      // one reference, held for the client
     std::uint32_t remote;  // references the client holds
 };
 
-// One client. The socket and its buffer belong to the server's thread; the handle table to
-// the user-interface thread.
+using EndpointClock = std::chrono::steady_clock;
+
+// One client. The socket, its buffers and its times belong to the server's thread; the handle
+// table to the user-interface thread.
 struct CConn {
     int fd = -1;
-    std::vector<std::uint8_t> in;
+    std::vector<std::uint8_t> in;   // bytes read and not yet taken as a request
+    std::vector<std::uint8_t> out;  // answers not yet sent
+    std::size_t outSent = 0;        // of out
+    bool busy = false;              // a request runs (or waits) on the user-interface thread
+    std::size_t busyBytes = 0;      // the request's bytes while it runs
+    EndpointClock::time_point partSince{};  // when the frame begun in `in` started to arrive
+    EndpointClock::time_point sendSince{};  // when the last answer bytes went out (or the answer came)
+    EndpointClock::time_point lastSeen{};   // the last bytes received
     std::unordered_map<Handle, Entry> handles;
     std::unordered_map<IUnknown*, Handle> byPtr;
+    std::atomic<std::size_t> nHeld{0};  // handles.size(), for the server's thread
     Handle next = 1;
     bool dead = false;  // its objects were released: later requests do nothing
 };
 
+// A request handed to the user-interface thread, and its answer.
+struct CEndpointJob {
+    std::shared_ptr<CConn> conn;
+    std::vector<std::uint8_t> bytes, reply;
+    bool close = true;
+};
+
 constexpr std::uint32_t kMaxNames = 64;
+
+// A limit of the endpoint reached while an answer was made.
+class CLimitError : public CWireError {
+public:
+    using CWireError::CWireError;
+};
+
+// Fills the exception information of a failure the endpoint itself reports.
+void SetEndpointError(EXCEPINFO& info, HRESULT scode, const CString& strText, DWORD dwContext) {
+    AfxClearExcepInfo(&info);
+    std::memset(static_cast<void*>(&info), 0, sizeof info);
+    info.scode = scode;
+    info.bstrSource = AfxAllocBstr(AfxGetAppTitle());
+    info.bstrDescription = AfxAllocBstr(strText);
+    info.dwHelpContext = dwContext;
+}
 
 thread_local int t_remoteCalls = 0;
 
@@ -127,14 +215,19 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
     std::atomic<int> nConns{0};
     std::function<void()> onAllClosed;
 
+    std::atomic<std::uint32_t> maxHandles{CEndpointLimits().nMaxHandles};
+    CEndpointLimits limits;  // the server thread's copy, set before it starts
+    QuietTest quiet;
+
     std::mutex m;
-    std::condition_variable cv;
     bool stopping = false;
-    std::vector<int> pending;  // sockets handed to Serve
+    std::vector<int> pending;                   // sockets handed to Serve
+    std::vector<std::shared_ptr<CEndpointJob>> done;   // answered requests
     int listenFd = -1;
     int wake[2] = {-1, -1};
     std::thread thread;
     std::vector<std::shared_ptr<CConn>> conns;  // the server thread's
+    std::atomic<std::size_t> peakBuffered{0};
 
     // ---- handles (user-interface thread) ----
     Handle Export(CConn& c, IUnknown* p, std::vector<Handle>& added) {
@@ -145,11 +238,13 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
             added.push_back(it->second);
             return it->second;
         }
+        if (c.handles.size() >= maxHandles.load()) throw CLimitError("too many objects");
         Handle h = c.next++;
         if (h == 0) h = c.next++;
         p->AddRef();
         c.handles[h] = Entry{p, 1};
         c.byPtr[p] = h;
+        c.nHeld = c.handles.size();
         ++nHandles;
         added.push_back(h);
         return h;
@@ -172,6 +267,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
             IUnknown* p = it->second.p;
             c.byPtr.erase(p);
             c.handles.erase(it);
+            c.nHeld = c.handles.size();
             --nHandles;
             p->Release();
         }
@@ -183,6 +279,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
         auto handles = std::move(c.handles);
         c.handles.clear();
         c.byPtr.clear();
+        c.nHeld = 0;
         nHandles -= static_cast<long>(handles.size());
         for (auto& [h, e] : handles) e.p->Release();
     }
@@ -190,7 +287,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
     // One request on the user-interface thread: the reply (empty for none); close set when the
     // request was malformed.
     std::vector<std::uint8_t> Process(CConn& c, const std::uint8_t* p, std::size_t n, bool& close);
-    std::vector<std::uint8_t> Invoke(CConn& c, CWireReader& r);
+    std::vector<std::uint8_t> Invoke(CConn& c, CWireReader& r, const CQuietScope* pQuiet);
 
     // ---- the server thread ----
     void Loop();
@@ -198,11 +295,14 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
         const char b = 1;
         if (wake[1] >= 0) (void)!write(wake[1], &b, 1);
     }
-    bool RunOnUi(std::function<void()> fn);
     void Add(int fd);
     void Close(const std::shared_ptr<CConn>& c, bool bPost);
-    // Handles the frames complete in the buffer; false when the connection must close.
+    // Starts the next request complete in the buffer, unless one runs or an answer waits to be
+    // sent; false when the connection must close.
     bool Frames(const std::shared_ptr<CConn>& c);
+    // Sends what the socket takes now; false when the connection broke.
+    bool Flush(CConn& c);
+    std::size_t Buffered() const;
 };
 
 std::vector<std::uint8_t> CAutomationServer::CState::Process(CConn& c, const std::uint8_t* p, std::size_t n,
@@ -258,8 +358,12 @@ std::vector<std::uint8_t> CAutomationServer::CState::Process(CConn& c, const std
                 for (DISPID id : ids) w.I32(id);
                 return w.Data();
             }
-            case kOpInvoke:
-                return Invoke(c, r);
+            case kOpInvoke: {
+                // Nobody sees the program: nothing may wait for a person while the member runs.
+                if (!quiet || !quiet()) return Invoke(c, r, nullptr);
+                CQuietScope scope;
+                return Invoke(c, r, &scope);
+            }
             case kOpRelease: {
                 const Handle h = r.U32();
                 const std::uint32_t count = r.U32();
@@ -279,7 +383,7 @@ std::vector<std::uint8_t> CAutomationServer::CState::Process(CConn& c, const std
     }
 }
 
-std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReader& r) {
+std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReader& r, const CQuietScope* pQuiet) {
     const Handle h = r.U32();
     const DISPID dispid = r.I32();
     const WORD wFlags = r.U16();
@@ -348,6 +452,12 @@ std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReade
             hr = E_NOINTERFACE;
         }
     }
+    if (pQuiet && pQuiet->HasFailed()) {
+        // What a message box would have told the person is the member's failure.
+        VariantClear(&result);
+        hr = DISP_E_EXCEPTION;
+        SetEndpointError(info, E_FAIL, pQuiet->GetFailure().strText, pQuiet->GetFailure().nID);
+    }
 
     std::vector<Handle> added;
     auto reply = [&](HRESULT hrSent, bool bValues) {
@@ -379,12 +489,28 @@ std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReade
         return w.Data();
     };
     std::vector<std::uint8_t> out;
-    try {
-        out = reply(hr, true);
-    } catch (const CWireError&) {
-        // A result the wire cannot carry: what the encoding handed out is taken back.
+    auto takeBack = [&] {
         for (Handle x : added) Release(c, x, 1);
         added.clear();
+    };
+    try {
+        out = reply(hr, true);
+        if (out.size() > kMaxFrame) {
+            takeBack();
+            CString text;
+            text.Format("The answer is larger than the automation endpoint carries (%u MiB).", kMaxFrame >> 20);
+            SetEndpointError(info, E_OUTOFMEMORY, text, 0);
+            out = reply(DISP_E_EXCEPTION, false);
+        }
+    } catch (const CLimitError&) {
+        takeBack();
+        CString text;
+        text.Format("The connection holds the most objects it may (%u); release some first.", maxHandles.load());
+        SetEndpointError(info, E_OUTOFMEMORY, text, 0);
+        out = reply(DISP_E_EXCEPTION, false);
+    } catch (const CWireError&) {
+        // A result the wire cannot carry: what the encoding handed out is taken back.
+        takeBack();
         out = reply(DISP_E_BADVARTYPE, false);
     }
     VariantClear(&result);
@@ -394,30 +520,18 @@ std::vector<std::uint8_t> CAutomationServer::CState::Invoke(CConn& c, CWireReade
 
 // ---- the server thread ------------------------------------------------------------------------
 
-bool CAutomationServer::CState::RunOnUi(std::function<void()> fn) {
-    auto done = std::make_shared<bool>(false);
-    std::shared_ptr<CState> self = shared_from_this();
-    const bool posted = poster([self, done, fn = std::move(fn)] {
-        fn();
-        std::lock_guard<std::mutex> g(self->m);
-        *done = true;
-        self->cv.notify_all();
-    });
-    if (!posted) return false;
-    std::unique_lock<std::mutex> lk(m);
-    cv.wait(lk, [&] { return *done || stopping; });
-    return *done;
-}
-
 void CAutomationServer::CState::Add(int fd) {
     uid_t uid = 0;
     if (static_cast<int>(conns.size()) >= kMaxConnections || !PeerUid(fd, uid) || uid != allowedUid.load()) {
         close(fd);
         return;
     }
+    // Programs this one starts inherit no connection.
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     auto c = std::make_shared<CConn>();
     c->fd = fd;
+    c->lastSeen = EndpointClock::now();
     conns.push_back(c);
     ++nConns;
 }
@@ -428,10 +542,14 @@ void CAutomationServer::CState::Close(const std::shared_ptr<CConn>& c, bool bPos
     c->fd = -1;
     c->in.clear();
     c->in.shrink_to_fit();
+    c->out.clear();
+    c->out.shrink_to_fit();
+    c->outSent = 0;
     --nConns;
     if (!bPost) return;
-    // The handles are the user-interface thread's to release. The call holds the state, so it
-    // may run after the server is gone.
+    // The handles are the user-interface thread's to release, after any request of the
+    // connection still queued there. The call holds the state, so it may run after the server
+    // is gone.
     std::shared_ptr<CState> self = shared_from_this();
     poster([c, self] {
         self->ReleaseAll(*c);
@@ -439,18 +557,41 @@ void CAutomationServer::CState::Close(const std::shared_ptr<CConn>& c, bool bPos
     });
 }
 
+std::size_t CAutomationServer::CState::Buffered() const {
+    std::size_t n = 0;
+    for (const auto& c : conns) n += c->in.size() + (c->out.size() - c->outSent) + c->busyBytes;
+    return n;
+}
+
+bool CAutomationServer::CState::Flush(CConn& c) {
+    while (c.outSent < c.out.size()) {
+        const ssize_t n = send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.outSent += static_cast<std::size_t>(n);
+            c.sendSince = EndpointClock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;
+    }
+    c.out.clear();
+    c.outSent = 0;
+    c.lastSeen = EndpointClock::now();  // an answer taken counts as activity
+    if (c.out.capacity() > (1u << 20)) c.out.shrink_to_fit();
+    return true;
+}
+
 bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
-    std::size_t pos = 0;
-    bool ok = true;
-    while (ok && c->in.size() - pos >= 4) {
-        const std::uint8_t* p = c->in.data() + pos;
+    // One request of a connection at a time, and none while its last answer is still unsent:
+    // a client that does not read holds one answer and no more.
+    while (!c->busy && c->out.empty() && c->in.size() >= 4) {
+        const std::uint8_t* p = c->in.data();
         const std::uint32_t len = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                                   (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
         if (len == 0 || len > kMaxFrame) return false;
-        if (c->in.size() - pos - 4 < len) break;
+        if (c->in.size() - 4 < len) break;
         const std::uint8_t* frame = p + 4;
-        pos += 4 + len;
-        std::vector<std::uint8_t> reply;
         if (frame[0] == kOpHello) {
             CWireReader r(frame + 1, len - 1);
             try {
@@ -463,59 +604,101 @@ bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
             w.U8(kOpHello | kReplyBit);
             w.U32(kProtocolVersion);
             w.U32(static_cast<std::uint32_t>(getpid()));
-            reply = w.Data();
+            CWireWriter framed;
+            framed.Bytes(w.Data().data(), w.Data().size());
+            c->out = framed.Frame();
+            c->outSent = 0;
+            c->sendSince = EndpointClock::now();
         } else {
             // The request runs on the user-interface thread; what it reads and writes lives as
             // long as the call, also when the server stops before it ran.
-            struct Job {
-                std::vector<std::uint8_t> bytes, reply;
-                bool close = true;
-            };
-            auto job = std::make_shared<Job>();
+            auto job = std::make_shared<CEndpointJob>();
+            job->conn = c;
             job->bytes.assign(frame, frame + len);
-            std::shared_ptr<CConn> conn = c;
             std::shared_ptr<CState> self = shared_from_this();
-            if (!RunOnUi([job, conn, self] {
-                    job->reply = self->Process(*conn, job->bytes.data(), job->bytes.size(), job->close);
-                }))
-                return false;
-            if (job->close) return false;
-            reply = std::move(job->reply);
+            const bool posted = poster([job, self] {
+                job->reply = self->Process(*job->conn, job->bytes.data(), job->bytes.size(), job->close);
+                {
+                    std::lock_guard<std::mutex> g(self->m);
+                    self->done.push_back(job);
+                }
+                self->Wake();
+            });
+            if (!posted) return false;
+            c->busy = true;
+            c->busyBytes = len;
         }
-        if (!reply.empty()) {
-            CWireWriter framed;
-            framed.Bytes(reply.data(), reply.size());
-            if (!SendAll(c->fd, framed.Frame())) return false;
-        }
+        c->in.erase(c->in.begin(), c->in.begin() + 4 + static_cast<std::ptrdiff_t>(len));
+        c->partSince = EndpointClock::now();
     }
-    c->in.erase(c->in.begin(), c->in.begin() + static_cast<std::ptrdiff_t>(pos));
-    return ok;
+    if (c->in.empty() && c->in.capacity() > (1u << 20)) c->in.shrink_to_fit();
+    return true;
 }
 
 void CAutomationServer::CState::Loop() {
     std::vector<std::uint8_t> buf(64 * 1024);
+    using std::chrono::milliseconds;
+    const auto frameLimit = milliseconds(limits.nFrameTimeoutMs);
+    const auto sendLimit = milliseconds(limits.nSendTimeoutMs);
+    const auto idleLimit = milliseconds(limits.nIdleTimeoutMs);
+    auto drop = [&](const std::shared_ptr<CConn>& c) {
+        Close(c, true);
+        conns.erase(std::remove(conns.begin(), conns.end(), c), conns.end());
+    };
     for (;;) {
+        const EndpointClock::time_point now = EndpointClock::now();
+        // The time-outs: a frame that does not arrive whole, an answer nobody takes, a
+        // connection that holds nothing and says nothing.
+        EndpointClock::time_point next = EndpointClock::time_point::max();
+        for (std::size_t i = conns.size(); i-- > 0;) {
+            const std::shared_ptr<CConn> c = conns[i];
+            EndpointClock::time_point due = EndpointClock::time_point::max();
+            if (!c->out.empty())
+                due = c->sendSince + sendLimit;
+            else if (!c->busy && !c->in.empty())
+                due = c->partSince + frameLimit;
+            else if (!c->busy && c->nHeld.load() == 0)
+                due = c->lastSeen + idleLimit;
+            if (due <= now) {
+                drop(c);
+                continue;
+            }
+            next = std::min(next, due);
+        }
+        const std::size_t buffered = Buffered();
+        if (buffered > peakBuffered.load()) peakBuffered = buffered;
+        const bool bRoom = buffered < limits.nMaxBufferedBytes;
+
         std::vector<pollfd> fds;
         fds.push_back({wake[0], POLLIN, 0});
         // At the limit, new connections wait in the backlog until one closes.
         const bool bAccept = listenFd >= 0 && static_cast<int>(conns.size()) < kMaxConnections;
         if (bAccept) fds.push_back({listenFd, POLLIN, 0});
         const std::size_t first = fds.size();
-        for (auto& c : conns) fds.push_back({c->fd, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        for (auto& c : conns) {
+            short events = POLLRDHUP;
+            // Requests are read while the connection may start one and the buffers have room.
+            if (!c->busy && c->out.empty() && bRoom) events |= POLLIN;
+            if (!c->out.empty()) events |= POLLOUT;
+            fds.push_back({c->fd, events, 0});
+        }
+        int timeout = -1;
+        if (next != EndpointClock::time_point::max())
+            timeout = static_cast<int>(std::clamp<long long>(
+                std::chrono::duration_cast<milliseconds>(next - now).count() + 1, 1, 60000));
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        std::vector<int> handed;
+        std::vector<std::shared_ptr<CEndpointJob>> answered;
         {
             std::lock_guard<std::mutex> g(m);
             if (stopping) break;
+            handed.swap(pending);
+            answered.swap(done);
         }
         if (fds[0].revents) {
             char drain[64];
             while (read(wake[0], drain, sizeof drain) > 0) {
             }
-        }
-        std::vector<int> handed;
-        {
-            std::lock_guard<std::mutex> g(m);
-            handed.swap(pending);
         }
         for (int fd : handed) Add(fd);
         if (bAccept && fds[1].revents) {
@@ -525,29 +708,63 @@ void CAutomationServer::CState::Loop() {
                 Add(fd);
             }
         }
+        // Answers of the user-interface thread: queued for their connections.
+        for (auto& job : answered) {
+            const std::shared_ptr<CConn>& c = job->conn;
+            if (c->fd < 0) continue;
+            c->busy = false;
+            c->busyBytes = 0;
+            c->partSince = EndpointClock::now();
+            if (job->close) {
+                drop(c);
+                continue;
+            }
+            if (!job->reply.empty()) {
+                CWireWriter framed;
+                framed.Bytes(job->reply.data(), job->reply.size());
+                c->out = framed.Frame();
+                c->outSent = 0;
+                c->sendSince = EndpointClock::now();
+                std::vector<std::uint8_t>().swap(job->reply);
+                if (!Flush(*c)) {
+                    drop(c);
+                    continue;
+                }
+            }
+            if (!Frames(c)) drop(c);
+        }
         for (std::size_t i = first; i < fds.size(); ++i) {
             if (!fds[i].revents) continue;
             auto it = std::find_if(conns.begin(), conns.end(), [&](const auto& c) { return c->fd == fds[i].fd; });
             if (it == conns.end()) continue;
             std::shared_ptr<CConn> c = *it;
             bool alive = true;
-            for (int round = 0; round < 16; ++round) {
-                ssize_t n = read(c->fd, buf.data(), buf.size());
-                if (n > 0) {
-                    c->in.insert(c->in.end(), buf.data(), buf.data() + n);
-                    if (static_cast<std::size_t>(n) < buf.size()) break;
-                    continue;
+            if (!c->out.empty() && (fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) alive = Flush(*c);
+            if (alive && (fds[i].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR))) {
+                const bool bRead = (fds[i].events & POLLIN) != 0;
+                if (!bRead) {
+                    // The client hung up while its request runs or its answer waits.
+                    alive = (fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0;
                 }
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-                alive = false;  // end of stream or an error
-                break;
+                for (int round = 0; alive && bRead && round < 16; ++round) {
+                    const std::size_t used = Buffered();
+                    if (used >= limits.nMaxBufferedBytes) break;
+                    const std::size_t want = std::min(buf.size(), limits.nMaxBufferedBytes - used);
+                    ssize_t n = read(c->fd, buf.data(), want);
+                    if (n > 0) {
+                        if (c->in.empty()) c->partSince = EndpointClock::now();
+                        c->lastSeen = EndpointClock::now();
+                        c->in.insert(c->in.end(), buf.data(), buf.data() + n);
+                        if (static_cast<std::size_t>(n) < want) break;
+                        continue;
+                    }
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+                    alive = false;  // end of stream or an error
+                }
             }
             if (alive) alive = Frames(c);
-            if (!alive) {
-                Close(c, true);
-                conns.erase(std::remove(conns.begin(), conns.end(), c), conns.end());
-            }
+            if (!alive) drop(c);
         }
     }
 }
@@ -556,12 +773,22 @@ void CAutomationServer::CState::Loop() {
 
 CAutomationServer::CAutomationServer(RootProvider root) : m_pState(std::make_shared<CState>()) {
     m_pState->root = std::move(root);
-    m_pState->poster = [](std::function<void()> fn) { return AfxPostCallToUiThread(std::move(fn)) != FALSE; };
+    m_pState->poster = [](std::function<void()> fn) { return AfxPostCallToMainLoop(std::move(fn)) != FALSE; };
+    m_pState->quiet = [] {
+        CWnd* pMain = AfxGetMainWnd();
+        return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();
+    };
 }
 
 CAutomationServer::~CAutomationServer() { Stop(); }
 
 void CAutomationServer::SetCallPoster(CallPoster poster) { m_pState->poster = std::move(poster); }
+void CAutomationServer::SetQuietTest(QuietTest test) { m_pState->quiet = std::move(test); }
+void CAutomationServer::SetLimits(const CEndpointLimits& limits) {
+    m_pState->limits = limits;
+    m_pState->maxHandles = limits.nMaxHandles;
+}
+std::size_t CAutomationServer::GetPeakBufferedBytes() const { return m_pState->peakBuffered.load(); }
 void CAutomationServer::SetOnAllClosed(std::function<void()> fn) { m_pState->onAllClosed = std::move(fn); }
 void CAutomationServer::SetAllowedUid(uid_t uid) { m_pState->allowedUid = uid; }
 long CAutomationServer::GetHandleCount() const { return m_pState->nHandles.load(); }
@@ -641,7 +868,6 @@ void CAutomationServer::Stop() {
         std::lock_guard<std::mutex> g(s.m);
         s.stopping = true;
     }
-    s.cv.notify_all();
     s.Wake();
     if (s.thread.joinable()) s.thread.join();
     if (s.listenFd >= 0) {

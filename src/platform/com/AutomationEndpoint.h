@@ -14,6 +14,8 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,8 +24,11 @@
 #include "platform/com/Unknown.h"
 
 // The user's automation folder, made when missing (mode 0700) and checked: a folder that is no
-// directory of this user, or that others may enter, is refused. Empty, with *pError (when
-// given) telling why, when there is none.
+// directory of this user, or that others may enter, is refused. It is "kelvor2" in the user's
+// runtime folder ($XDG_RUNTIME_DIR, else /run/user/<uid> when that is the user's private
+// folder); without one, a folder made with an unguessable name in the temporary folder and
+// recorded in the user's settings (HKEY_CURRENT_USER\Software\KELVOR2\Automation, "Folder").
+// Empty, with *pError (when given) telling why, when no safe folder can be had.
 CString AfxGetAutomationFolder(CString* pError = nullptr);
 // Where the running object of a class listens: the automation folder and the braced class id.
 CString AfxGetActiveObjectPath(REFCLSID clsid);
@@ -31,14 +36,32 @@ CString AfxGetActiveObjectPath(REFCLSID clsid);
 // number) and the switch that starts the program for automation.
 inline constexpr const char* kAutomationFdVariable = "KV_AUTOMATION_FD";
 
+// The endpoint's limits against careless or hostile clients. A connection is dropped when a
+// frame it began does not arrive whole within nFrameTimeoutMs, when it takes no bytes of an
+// answer for nSendTimeoutMs, or when it holds no objects and sends nothing for nIdleTimeoutMs.
+// The bytes buffered for all connections together (requests read, answers unsent) stay within
+// nMaxBufferedBytes: beyond it, no connection is read until some is freed. One connection holds
+// at most nMaxHandles objects: an answer that would hand out more fails with an error telling so.
+struct CEndpointLimits {
+    int nFrameTimeoutMs = 30000;
+    int nSendTimeoutMs = 30000;
+    int nIdleTimeoutMs = 600000;
+    std::size_t nMaxBufferedBytes = std::size_t{256} << 20;
+    std::uint32_t nMaxHandles = 1u << 20;
+};
+
 class CAutomationServer {
 public:
     // The object a client gets first: called on the user-interface thread, returns a new
     // reference (null when there is none).
     using RootProvider = std::function<IDispatch*()>;
     // Runs a call on the user-interface thread without waiting for it; FALSE when there is no
-    // user-interface thread to run it. The default posts to the platform's message queue.
+    // user-interface thread to run it. The default posts to the platform's message queue for its
+    // main loop (AfxPostCallToMainLoop): a request never runs inside a modal loop.
     using CallPoster = std::function<bool(std::function<void()>)>;
+    // Whether nobody sees the program, so that a request must not wait for a person (called on
+    // the user-interface thread). The default: there is no visible main window.
+    using QuietTest = std::function<bool()>;
 
     explicit CAutomationServer(RootProvider root);
     // Stops the server (see Stop).
@@ -66,6 +89,14 @@ public:
     // The user id a peer must have (the process's own by default).
     void SetAllowedUid(uid_t uid);
     void SetCallPoster(CallPoster poster);
+    // While the test says so, each request runs in a quiet scope (UiHost.h): a message box it
+    // would show goes to the Output pane, and the member fails with a dispatch error carrying
+    // the message's text (scode E_FAIL, the message's string id as the help context).
+    void SetQuietTest(QuietTest test);
+    // Before Listen or Serve.
+    void SetLimits(const CEndpointLimits& limits);
+    // The most bytes the connections held together at one time.
+    std::size_t GetPeakBufferedBytes() const;
     // Connections served at once; further ones are closed as they come.
     static constexpr int kMaxConnections = 64;
 

@@ -288,7 +288,7 @@ HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlag
 
     for (UINT i = 0; i < nParams; ++i) {
         const auto code = static_cast<unsigned char>(codes[i]);
-        const VARTYPE vt = code & ~VT_MFCBYREF;
+        const VARTYPE vt = code & ~kVtsByRefFlag;
         VARIANT* arg = clientArg(i);
         if (!arg) {
             // Only VARIANT parameters may be left out; they arrive as "not given".
@@ -298,7 +298,7 @@ HRESULT DispatchInvoke(CCmdTarget* pThis, DISPID dispid, REFIID riid, WORD wFlag
             args[i] = &converted[i];
             continue;
         }
-        if (code & VT_MFCBYREF) {
+        if (code & kVtsByRefFlag) {
             if (vt == VT_VARIANT) {
                 args[i] = arg->vt == (VT_BYREF | VT_VARIANT) && arg->pvarVal ? arg->pvarVal : arg;
             } else if (arg->vt == (VT_BYREF | vt)) {

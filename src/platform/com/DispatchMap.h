@@ -41,7 +41,7 @@
 #include "platform/com/Variant.h"
 
 // Parameter type codes: one byte per parameter, 0x40 marks a by-reference parameter.
-constexpr BYTE VT_MFCBYREF = 0x40;
+constexpr BYTE kVtsByRefFlag = 0x40;
 #define VTS_NONE ""
 #define VTS_I2 "\x02"
 #define VTS_I4 "\x03"
@@ -131,8 +131,8 @@ constexpr bool kIs = std::is_same_v<Plain<T>, U>;
 // Whether parameter type P can receive an argument declared with code.
 template <class P>
 consteval bool AcceptsParam(unsigned char code) {
-    const VARTYPE vt = code & ~VT_MFCBYREF;
-    if (code & VT_MFCBYREF) {
+    const VARTYPE vt = code & ~kVtsByRefFlag;
+    if (code & kVtsByRefFlag) {
         switch (vt) {
             case VT_I2: case VT_BOOL: return kIs<P, SHORT*>;
             case VT_I4: case VT_ERROR: return kIs<P, LONG*>;

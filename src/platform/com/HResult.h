@@ -72,6 +72,7 @@ constexpr HRESULT CO_E_SERVER_STOPPING = kvHr(0x80004018);
 constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = kvHr(0x80080005);
 // Calls to another process: the object's server went away, or the server could not be reached.
 constexpr HRESULT RPC_E_DISCONNECTED = kvHr(0x80010108);
+constexpr HRESULT RPC_E_TIMEOUT = kvHr(0x8001011F);
 constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = kvHr(0x800706BA);
 constexpr HRESULT RPC_E_ACCESS_DENIED = kvHr(0x8001011B);
 

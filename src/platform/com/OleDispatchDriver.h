@@ -13,7 +13,7 @@
 // VARIANT* or const VARIANT& for VTS_VARIANT (passed as it is), and pointers for the by-reference
 // codes. The result is converted to vtRet (unless VT_VARIANT) and stored through pvRet: into
 // the pointed-to type when pvRet is typed (long, CString, COleVariant...), or, through a void*,
-// as the class library stored it: SHORT, LONG, float, double (R8, DATE), BOOL, CString (BSTR),
+// as the value of vtRet itself: SHORT, LONG, float, double (R8, DATE), BOOL, CString (BSTR),
 // IDispatch* / IUnknown* (handed over), VARIANT (handed over), CY, SCODE, BYTE.
 // DISP_E_EXCEPTION raises COleDispatchException; any other failure COleException.
 #pragma once
@@ -168,7 +168,7 @@ void COleDispatchDriver::StoreResult(VARIANT& result, VARTYPE vtRet, R* pvRet) {
         StoreUntyped(result, vtRet, pvRet);
     } else if constexpr (std::is_base_of_v<VARIANT, D>) {
         if constexpr (std::is_same_v<D, VARIANT>)
-            *pvRet = result;  // handed over; the target is overwritten as the class library did
+            *pvRet = result;  // handed over; the target is overwritten, not cleared first
         else
             static_cast<COleVariant*>(pvRet)->Attach(result);
         VariantInit(&result);

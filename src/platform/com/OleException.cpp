@@ -71,6 +71,6 @@ void AfxThrowOleDispatchException(WORD wCode, LPCTSTR lpszDescription, UINT nHel
 void AfxThrowOleDispatchException(WORD wCode, UINT nDescriptionID, UINT nHelpID) {
     CString text;
     text.LoadString(nDescriptionID);
-    // As the class library: help id -1 means "the description's id".
+    // Help id -1 means "the description's id".
     throw COleDispatchException(text, nHelpID == static_cast<UINT>(-1) ? nDescriptionID : nHelpID, wCode);
 }

@@ -1,6 +1,6 @@
 // Class factories and creation by class id or ProgID. A COleObjectFactory names a creatable
 // class (its CLSID, ProgID and runtime class); it exists from its construction on, and every
-// creation request makes a new object (the class library's multiple-instance behaviour).
+// creation request makes a new object (one object per request, never a shared one).
 //
 //   class CMyTable : public CCmdTarget { DECLARE_DYNCREATE(CMyTable) DECLARE_OLECREATE(CMyTable) ... };
 //   IMPLEMENT_DYNCREATE(CMyTable, CCmdTarget)

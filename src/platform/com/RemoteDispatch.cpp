@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,9 +43,12 @@ public:
         if (m_fd >= 0) close(m_fd);
     }
 
-    // Sends the request and reads its reply (the reply's code checked). False when the
-    // connection is broken (it stays broken).
-    bool Call(const CWireWriter& request, std::uint8_t op, std::vector<std::uint8_t>& reply);
+    // Sends the request and reads its reply (the reply's code checked) within the time-out (ms,
+    // below 0: the call time-out). False when the connection is broken (it stays broken);
+    // *pbTimedOut tells whether no answer came in time (the connection is broken then too, as
+    // the answer may still arrive).
+    bool Call(const CWireWriter& request, std::uint8_t op, std::vector<std::uint8_t>& reply, bool* pbTimedOut = nullptr,
+              int nTimeoutMs = -1);
     void Send(const CWireWriter& request);
     HRESULT Hello();
 
@@ -56,8 +63,11 @@ public:
     pid_t m_serverPid = 0;
 
 private:
-    bool ReadAll(void* p, std::size_t n);
-    bool WriteAll(const std::vector<std::uint8_t>& bytes);
+    using Deadline = std::chrono::steady_clock::time_point;
+    // Waits until the socket is ready for the events or the deadline passed; false then.
+    bool Wait(short events, Deadline deadline, bool& bTimedOut);
+    bool ReadAll(void* p, std::size_t n, Deadline deadline, bool& bTimedOut);
+    bool WriteAll(const std::vector<std::uint8_t>& bytes, Deadline deadline, bool& bTimedOut);
 
     int m_fd;
     std::mutex m_callLock;
@@ -107,20 +117,46 @@ public:
     STDMETHOD(Invoke)(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                       VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
+    // The name a DISPID was asked by, for the messages of calls that fail on the way.
+    CString NameOf(DISPID id) {
+        std::lock_guard<std::mutex> g(m_conn->m_proxyLock);
+        auto it = m_names.find(id);
+        if (it != m_names.end()) return it->second;
+        CString s;
+        s.Format("The member %ld", static_cast<long>(id));
+        return s;
+    }
+
     std::shared_ptr<CConnection> m_conn;
     Handle m_handle;
+    std::unordered_map<DISPID, CString> m_names;  // under the connection's proxy lock
     ULONG m_refs = 1;            // under the connection's proxy lock
     std::uint32_t m_remote = 1;  // references the server counts for this proxy
 };
 
-bool CConnection::ReadAll(void* p, std::size_t n) {
+bool CConnection::Wait(short events, Deadline deadline, bool& bTimedOut) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            bTimedOut = true;
+            return false;
+        }
+        pollfd p{m_fd, events, 0};
+        const int r = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        if (r > 0) return true;
+        if (r < 0 && errno != EINTR) return false;
+    }
+}
+
+bool CConnection::ReadAll(void* p, std::size_t n, Deadline deadline, bool& bTimedOut) {
     auto* b = static_cast<std::uint8_t*>(p);
     while (n > 0) {
-        ssize_t r = read(m_fd, b, n);
+        if (!Wait(POLLIN, deadline, bTimedOut)) return false;
+        ssize_t r = recv(m_fd, b, n, MSG_DONTWAIT);
         if (r > 0) {
             b += r;
             n -= static_cast<std::size_t>(r);
-        } else if (r < 0 && errno == EINTR) {
+        } else if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue;
         } else {
             return false;
@@ -129,44 +165,49 @@ bool CConnection::ReadAll(void* p, std::size_t n) {
     return true;
 }
 
-bool CConnection::WriteAll(const std::vector<std::uint8_t>& bytes) {
+bool CConnection::WriteAll(const std::vector<std::uint8_t>& bytes, Deadline deadline, bool& bTimedOut) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        ssize_t n = send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             done += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EINTR)
             continue;
-        else
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!Wait(POLLOUT, deadline, bTimedOut)) return false;
+        } else
             return false;
     }
     return true;
 }
 
-bool CConnection::Call(const CWireWriter& request, std::uint8_t op, std::vector<std::uint8_t>& reply) {
+bool CConnection::Call(const CWireWriter& request, std::uint8_t op, std::vector<std::uint8_t>& reply, bool* pbTimedOut,
+                       int nTimeoutMs) {
     std::lock_guard<std::mutex> g(m_callLock);
+    if (pbTimedOut) *pbTimedOut = false;
     if (m_broken) return false;
+    if (nTimeoutMs < 0) nTimeoutMs = AfxGetAutomationCallTimeout();
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    bool bTimedOut = false;
+    auto broken = [&] {
+        m_broken = true;
+        if (pbTimedOut) *pbTimedOut = bTimedOut;
+        return false;
+    };
     std::uint8_t len[4];
-    if (!WriteAll(request.Frame()) || !ReadAll(len, 4)) {
-        m_broken = true;
-        return false;
-    }
+    if (!WriteAll(request.Frame(), deadline, bTimedOut) || !ReadAll(len, 4, deadline, bTimedOut)) return broken();
     const std::uint32_t n = len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
-    if (n == 0 || n > kMaxFrame) {
-        m_broken = true;
-        return false;
-    }
+    if (n == 0 || n > kMaxFrame) return broken();
     reply.resize(n);
-    if (!ReadAll(reply.data(), n) || reply[0] != (op | kReplyBit)) {
-        m_broken = true;
-        return false;
-    }
+    if (!ReadAll(reply.data(), n, deadline, bTimedOut) || reply[0] != (op | kReplyBit)) return broken();
     return true;
 }
 
 void CConnection::Send(const CWireWriter& request) {
     std::lock_guard<std::mutex> g(m_callLock);
-    if (!m_broken && !WriteAll(request.Frame())) m_broken = true;
+    bool bTimedOut = false;
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AfxGetAutomationCallTimeout());
+    if (!m_broken && !WriteAll(request.Frame(), deadline, bTimedOut)) m_broken = true;
 }
 
 HRESULT CConnection::Hello() {
@@ -174,7 +215,7 @@ HRESULT CConnection::Hello() {
     w.U8(kOpHello);
     w.U32(kProtocolVersion);
     std::vector<std::uint8_t> reply;
-    if (!Call(w, kOpHello, reply)) return RPC_E_SERVER_UNAVAILABLE;
+    if (!Call(w, kOpHello, reply, nullptr, AfxGetAutomationConnectTimeout())) return RPC_E_SERVER_UNAVAILABLE;
     try {
         CWireReader r(reply.data() + 1, reply.size() - 1);
         if (r.U32() != kProtocolVersion) return RPC_E_SERVER_UNAVAILABLE;
@@ -246,6 +287,10 @@ STDMETHODIMP CRemoteDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UI
         const std::uint32_t n = r.U32();
         if (n != cNames) return RPC_E_DISCONNECTED;
         for (UINT i = 0; i < cNames; ++i) rgDispId[i] = r.I32();
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> g(m_conn->m_proxyLock);
+            m_names[rgDispId[0]] = CString(rgszNames[0]);
+        }
         return hr;
     } catch (const CWireError&) {
         return RPC_E_DISCONNECTED;
@@ -311,7 +356,20 @@ STDMETHODIMP CRemoteDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID, WOR
     for (UINT i = 0; i < pDispParams->cNamedArgs; ++i) w.I32(pDispParams->rgdispidNamedArgs[i]);
     w.U8(pVarResult ? 1 : 0);
     std::vector<std::uint8_t> reply;
-    if (!m_conn->Call(w, kOpInvoke, reply)) return RPC_E_DISCONNECTED;
+    bool bTimedOut = false;
+    if (!m_conn->Call(w, kOpInvoke, reply, &bTimedOut)) {
+        if (!bTimedOut) return RPC_E_DISCONNECTED;
+        if (pExcepInfo) {
+            std::memset(static_cast<void*>(pExcepInfo), 0, sizeof *pExcepInfo);
+            CString text;
+            text.Format("%s got no answer within %d s; the connection is closed.", NameOf(dispIdMember).GetString(),
+                        (AfxGetAutomationCallTimeout() + 999) / 1000);
+            pExcepInfo->scode = RPC_E_TIMEOUT;
+            pExcepInfo->bstrSource = AfxAllocBstr("KELVOR2");
+            pExcepInfo->bstrDescription = AfxAllocBstr(text);
+        }
+        return DISP_E_EXCEPTION;
+    }
 
     VARIANT result;
     VariantInit(&result);
@@ -362,7 +420,7 @@ HRESULT Root(const std::shared_ptr<CConnection>& conn, IDispatch** ppRoot) {
     CWireWriter w;
     w.U8(kOpGetRoot);
     std::vector<std::uint8_t> reply;
-    if (!conn->Call(w, kOpGetRoot, reply)) return RPC_E_SERVER_UNAVAILABLE;
+    if (!conn->Call(w, kOpGetRoot, reply, nullptr, AfxGetAutomationConnectTimeout())) return RPC_E_SERVER_UNAVAILABLE;
     try {
         CWireReader r(reply.data() + 1, reply.size() - 1, MakeHandleIn(*conn));
         hr = r.I32();
@@ -383,6 +441,18 @@ HRESULT Root(const std::shared_ptr<CConnection>& conn, IDispatch** ppRoot) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> g_callTimeoutMs{3600 * 1000};
+std::atomic<int> g_connectTimeoutMs{30 * 1000};
+}  // namespace
+
+void AfxSetAutomationTimeouts(int nConnectMs, int nCallMs) {
+    if (nConnectMs > 0) g_connectTimeoutMs = nConnectMs;
+    if (nCallMs > 0) g_callTimeoutMs = nCallMs;
+}
+int AfxGetAutomationConnectTimeout() { return g_connectTimeoutMs.load(); }
+int AfxGetAutomationCallTimeout() { return g_callTimeoutMs.load(); }
 
 HRESULT AfxConnectAutomationSocket(int fd, IDispatch** ppRoot) {
     if (!ppRoot) return E_POINTER;

@@ -8,6 +8,10 @@
 // dropping every proxy of a connection closes it.
 //
 // Calls on one connection run one at a time (any thread may call; they wait for each other).
+// A call that gets no answer within the call time-out fails with DISP_E_EXCEPTION (scode
+// RPC_E_TIMEOUT, the description naming the member) and its connection is closed, since its
+// answer may still come; reaching a server (the greeting and the root object) has a time-out of
+// its own.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +19,13 @@
 #include "platform/base/String.h"
 #include "platform/com/Guid.h"
 #include "platform/com/Unknown.h"
+
+// The time-outs of the proxies in milliseconds (a value of 0 or less keeps the one set): for
+// reaching a server (30 s by default) and for each call (an hour by default: a solve can take
+// long).
+void AfxSetAutomationTimeouts(int nConnectMs, int nCallMs);
+int AfxGetAutomationConnectTimeout();
+int AfxGetAutomationCallTimeout();
 
 // The root object of the server listening at the path: a proxy with one reference for the
 // caller. RPC_E_SERVER_UNAVAILABLE when nothing answers there.

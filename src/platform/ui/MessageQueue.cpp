@@ -459,9 +459,50 @@ static void ProcessOne(MSG& msg) {
     }
 }
 
+namespace {
+
+// The UI thread's modal loops and the calls waiting for its main loop.
+int g_modalDepth = 0;
+std::deque<std::function<void()>> g_mainLoopCalls;
+
+void RunMainLoopCalls() {
+    while (g_modalDepth == 0 && !g_mainLoopCalls.empty()) {
+        std::function<void()> fn = std::move(g_mainLoopCalls.front());
+        g_mainLoopCalls.pop_front();
+        fn();
+    }
+}
+
+}  // namespace
+
+CModalLoopScope::CModalLoopScope() {
+    if (AfxIsUiThread()) ++g_modalDepth;
+}
+
+CModalLoopScope::~CModalLoopScope() {
+    if (!AfxIsUiThread()) return;
+    if (--g_modalDepth == 0 && !g_mainLoopCalls.empty()) WakeHost();
+}
+
+BOOL AfxIsInModalLoop() { return AfxIsUiThread() && g_modalDepth > 0; }
+
+int AfxGetWaitingMainLoopCalls() { return static_cast<int>(g_mainLoopCalls.size()); }
+
+BOOL AfxPostCallToMainLoop(std::function<void()> fn) {
+    return AfxPostCallToUiThread([fn = std::move(fn)]() mutable {
+        if (g_modalDepth > 0 || !g_mainLoopCalls.empty()) {
+            g_mainLoopCalls.push_back(std::move(fn));
+            RunMainLoopCalls();
+            return;
+        }
+        fn();
+    });
+}
+
 int AfxPumpMessages() {
     int n = 0;
     MSG msg;
+    RunMainLoopCalls();
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -474,6 +515,7 @@ int AfxPumpMessages() {
 }
 
 BOOL AfxPumpMessage() {
+    RunMainLoopCalls();
     MSG msg;
     if (!GetMessage(&msg, nullptr, 0, 0)) return FALSE;
     ProcessOne(msg);

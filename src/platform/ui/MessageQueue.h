@@ -51,6 +51,23 @@ void AfxCallOnUiThread(const std::function<void()>& fn);
 // when no UI thread is alive or the caller is the UI thread itself.
 BOOL AfxPostCallToUiThread(std::function<void()> fn);
 
+// Modal loops: a scope is open while the UI thread runs a loop of its own inside other work (a
+// modal window, a message box, the progress loop of a long operation) that pumps the queue.
+class CModalLoopScope {
+public:
+    CModalLoopScope();
+    ~CModalLoopScope();
+    CModalLoopScope(const CModalLoopScope&) = delete;
+    CModalLoopScope& operator=(const CModalLoopScope&) = delete;
+};
+BOOL AfxIsInModalLoop();
+// Queues fn for the UI thread's main loop: posted as AfxPostCallToUiThread does, but when it
+// comes up inside a modal loop it waits until the UI thread pumps outside every modal loop, so
+// that it never runs in the middle of other work. FALSE as AfxPostCallToUiThread.
+BOOL AfxPostCallToMainLoop(std::function<void()> fn);
+// Calls waiting for the main loop (UI thread).
+int AfxGetWaitingMainLoopCalls();
+
 // The clock of timers, in milliseconds. Tests install their own to make timers due.
 void AfxSetUiClock(std::function<ULONGLONG()> clock);
 ULONGLONG AfxUiClock();

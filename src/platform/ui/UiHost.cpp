@@ -1,6 +1,7 @@
 #include "platform/ui/UiHost.h"
 
 #include <array>
+#include <iterator>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -85,21 +86,70 @@ CString AfxGetAppTitle() {
     return CString("KELVOR2");
 }
 
-int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
-    CString text = lpszText ? lpszText : "";
+namespace {
+
+CQuietScope* g_pQuiet = nullptr;  // the UI thread's
+std::atomic<QuietOutput> g_quietOutput{nullptr};
+
+int ShowBoxOrRecord(const CString& text, UINT nType, UINT nID) {
     CString caption = AfxGetAppTitle();
     int result = IDCANCEL;
     AfxCallOnUiThread([&] {
+        if (CQuietScope* pQuiet = g_pQuiet) {
+            result = AfxQuietMessageBoxAnswer(nType);
+            const UINT nButtons = nType & MB_TYPEMASK;
+            const UINT nIcon = nType & MB_ICONMASK;
+            const bool bQuestion = nButtons != MB_OK || nIcon == MB_ICONQUESTION;
+            pQuiet->Record(text, nID, !bQuestion && nIcon != MB_ICONINFORMATION);
+            return;
+        }
+        CModalLoopScope modal;
         CWnd* owner = CWnd::GetSafeOwner();
         result = AfxGetUiHost()->MessageBox(owner, text, caption, nType);
     });
     return result;
 }
 
+}  // namespace
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) { return ShowBoxOrRecord(lpszText ? lpszText : "", nType, 0); }
+
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
     CString s;
     s.LoadString(nIDPrompt);
-    return AfxMessageBox(s.GetString(), nType);
+    return ShowBoxOrRecord(s, nType, nIDPrompt);
+}
+
+CQuietScope::CQuietScope() : m_pOuter(g_pQuiet) { g_pQuiet = this; }
+CQuietScope::~CQuietScope() { g_pQuiet = m_pOuter; }
+
+void CQuietScope::Record(const CString& strText, UINT nID, BOOL bFailure) {
+    if (QuietOutput pfn = g_quietOutput.load())
+        pfn(strText);
+    else
+        std::fprintf(stderr, "%s\n", strText.GetString());
+    if (!bFailure || m_bFailed) return;
+    m_bFailed = true;
+    m_failure.strText = strText;
+    m_failure.nID = nID;
+}
+
+BOOL AfxIsQuiet() { return AfxIsUiThread() && g_pQuiet != nullptr; }
+CQuietScope* AfxGetQuietScope() { return AfxIsUiThread() ? g_pQuiet : nullptr; }
+QuietOutput AfxSetQuietOutput(QuietOutput pfn) { return g_quietOutput.exchange(pfn); }
+
+int AfxQuietMessageBoxAnswer(UINT nType) {
+    static constexpr int kButtons[][3] = {
+        {IDOK, 0, 0},          {IDOK, IDCANCEL, 0},  {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},   {IDRETRY, IDCANCEL, 0},
+    };
+    const UINT nButtons = nType & MB_TYPEMASK;
+    if (nButtons >= std::size(kButtons)) return IDOK;
+    const int* buttons = kButtons[nButtons];
+    std::size_t n = (nType & MB_DEFMASK) >> 8;
+    if (n > 2 || buttons[n] == 0) n = 0;
+    if (buttons[n] == IDRETRY) return nButtons == MB_ABORTRETRYIGNORE ? IDABORT : IDCANCEL;
+    return buttons[n];
 }
 
 BOOL MessageBeep(UINT uType) {

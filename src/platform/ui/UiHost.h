@@ -114,6 +114,44 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 BOOL MessageBeep(UINT uType);
 
+// ---- quiet requests -----------------------------------------------------------------------
+// While a quiet scope is open on the UI thread (the program serves a request of another program
+// and nobody sees its windows), nothing waits for a person. A message box is not shown: its text
+// goes to the quiet output (the program's Output pane) and it answers its default button; a
+// default Retry answers Cancel (or Abort) instead, so that no retry loop runs for ever. A modal
+// window ends at once, cancelled. Every box but a question or an information box, and every
+// modal window, is a failure of the request: the scope keeps the first one for the request to
+// report. Scopes nest; the innermost one records.
+struct CQuietFailure {
+    CString strText;
+    UINT nID = 0;  // the message's string id, 0 when the text was composed
+};
+class CQuietScope {
+public:
+    CQuietScope();
+    ~CQuietScope();
+    CQuietScope(const CQuietScope&) = delete;
+    CQuietScope& operator=(const CQuietScope&) = delete;
+    BOOL HasFailed() const { return m_bFailed; }
+    const CQuietFailure& GetFailure() const { return m_failure; }
+    // Called on the UI thread for what a quiet request could not show.
+    void Record(const CString& strText, UINT nID, BOOL bFailure);
+
+private:
+    CQuietScope* m_pOuter = nullptr;
+    bool m_bFailed = false;
+    CQuietFailure m_failure;
+};
+// Whether a quiet scope is open on the UI thread.
+BOOL AfxIsQuiet();
+// The innermost open quiet scope (UI thread), or null.
+CQuietScope* AfxGetQuietScope();
+// Where the texts of unshown message boxes go (null: standard error). Returns the previous one.
+using QuietOutput = void (*)(const CString& strText);
+QuietOutput AfxSetQuietOutput(QuietOutput pfn);
+// The answer a message box of the type gives unasked in a quiet request.
+int AfxQuietMessageBoxAnswer(UINT nType);
+
 // The wait cursor, counted: shown while at least one CWaitCursor lives.
 class CWaitCursor {
 public:

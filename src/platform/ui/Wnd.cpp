@@ -1173,7 +1173,19 @@ void CWnd::DragAcceptFiles(BOOL bAccept) {
 int CWnd::RunModalLoop(DWORD) {
     m_nFlags |= (WF_MODALLOOP | WF_CONTINUEMODAL);
     HWND h = m_hWnd;
-    if (ContinueModal()) AfxGetUiHost()->RunModalLoop(this);
+    if (CQuietScope* pQuiet = AfxGetQuietScope(); pQuiet && ContinueModal()) {
+        // Nobody sees the window: it ends as cancelled, and the request fails saying so.
+        CString strCaption;
+        GetWindowText(strCaption);
+        CString strText;
+        strText.Format("The window \"%s\" needs an answer, and the program is not visible.", strCaption.GetString());
+        pQuiet->Record(strText, 0, TRUE);
+        EndModalLoop(IDCANCEL);
+    }
+    if (ContinueModal()) {
+        CModalLoopScope modal;
+        AfxGetUiHost()->RunModalLoop(this);
+    }
     // The window may be gone (and the object with it, for modeless windows).
     if (IsWindow(h)) m_nFlags &= ~static_cast<UINT>(WF_MODALLOOP | WF_CONTINUEMODAL);
     return m_nModalResult;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
+#include "platform/base/Path.h"
 #include "platform/base/Spawn.h"
 
 // ---- the spreadsheet launcher -------------------------------------------------------------------
@@ -99,17 +101,37 @@ void CWorkbookApplication::Quit() {
 void CWorkbookApplication::SetVisible(bool bVisible) {
     m_bVisible = bVisible;
     if (!bVisible) return;
-    for (const auto& book : m_books) {
-        if (book->GetPath().IsEmpty()) continue;
-        if (!book->IsSaved()) book->Save();
-        Show(book);
-    }
+    for (const auto& book : m_books) Show(book);
 }
 
 void CWorkbookApplication::Show(const std::shared_ptr<CWorkbook>& book) {
     const CString& path = book->GetPath();
-    if (path.IsEmpty() || m_shown.count(path.str())) return;
-    if (LaunchSpreadsheetProgram(path)) m_shown.insert(path.str());
+    if (!path.IsEmpty() && book->IsSaved()) {
+        if (!m_shown.count(path.str()) && LaunchSpreadsheetProgram(path)) m_shown.insert(path.str());
+        return;
+    }
+    std::erase_if(m_shownCopies, [](const std::weak_ptr<CWorkbook>& w) { return w.expired(); });
+    for (const auto& w : m_shownCopies)
+        if (w.lock() == book) return;
+    // The copy keeps the workbook's name in a folder of its own, so the spreadsheet program
+    // shows a familiar title.
+    const CString privateFolder = GetPrivateTempFolder();
+    if (privateFolder.IsEmpty()) ThrowWorkbookException("No private folder can be made to show the workbook.");
+    CString folder;
+    folder.Format("%sshown-%d", privateFolder.GetString(), ++m_nCopies);
+    std::error_code ec;
+    std::filesystem::create_directory(folder.str(), ec);
+    if (ec) ThrowWorkbookException("The folder \"%s\" cannot be made: %s", folder.GetString(), ec.message().c_str());
+    std::string name = std::filesystem::path(book->GetName().str()).stem().string();
+    if (name.empty()) name = "Book";
+    const std::string copy = folder.str() + "/" + name + ".xlsx";
+    const std::string bytes = book->SaveXlsx();
+    {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) ThrowWorkbookException("The copy \"%s\" cannot be written.", copy.c_str());
+    }
+    if (LaunchSpreadsheetProgram(copy.c_str())) m_shownCopies.push_back(book);
 }
 
 // ---- the clipboard ------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 // callers set (visible, alerts, screen updating). It runs in the program's own process, so
 // there is no outside program to start, attach to or end.
 //
-// Showing a workbook to the user means opening its file with the desktop's spreadsheet
-// program through the spreadsheet launcher. The application never closes or ends a program it
-// launched: the user owns it.
+// Showing a workbook to the user means opening a file with the desktop's spreadsheet program
+// through the spreadsheet launcher: the workbook's own file when it has one and no unsaved
+// changes, otherwise a copy of its present content written into the process's private temporary
+// folder. Showing never writes the workbook's own file. The application never closes or ends a
+// program it launched: the user owns it.
 #pragma once
 
 #include <memory>
@@ -59,9 +61,8 @@ public:
 
     // ---- flags
     bool IsVisible() const { return m_bVisible; }
-    // Making the application visible shows each open workbook that has a file: saved first
-    // when it has changes, then opened with the spreadsheet program. A new workbook without a
-    // file is shown once it is saved.
+    // Making the application visible shows each open workbook with the spreadsheet program: a
+    // saved one from its file, a changed or new one as a private copy (nothing is saved).
     void SetVisible(bool bVisible);
     bool GetDisplayAlerts() const { return m_bDisplayAlerts; }
     void SetDisplayAlerts(bool b) { m_bDisplayAlerts = b; }
@@ -75,6 +76,8 @@ private:
 
     std::vector<std::shared_ptr<CWorkbook>> m_books;
     std::set<std::string> m_shown;  // files shown to the user already
+    std::vector<std::weak_ptr<CWorkbook>> m_shownCopies;  // workbooks shown as copies
+    int m_nCopies = 0;
     int m_nUntitled = 0;
     bool m_bVisible = false;
     bool m_bDisplayAlerts = true;

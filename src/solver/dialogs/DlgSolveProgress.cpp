@@ -39,6 +39,8 @@ void CDlgSolveProgress::SetBand(int nBand, double dFrequency) {
 
 BOOL CDlgSolveProgress::PumpMessages() {
     if (m_hWnd) {
+        // Requests of other programs wait for the main loop rather than run inside the solve.
+        CModalLoopScope modal;
         AfxGetUiHost()->ProcessInputFor(this);
         MSG msg;
         while (m_hWnd && ::PeekMessage(&msg, m_hWnd, 0, 0, PM_REMOVE)) {

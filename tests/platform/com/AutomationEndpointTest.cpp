@@ -3,7 +3,10 @@
 // The test's main thread is the user-interface thread: it pumps its queue while a client
 // thread calls.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,12 +34,32 @@
 #include "platform/com/RemoteWire.h"
 #include "platform/com/SafeArray.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/Wnd.h"
+
+extern char** environ;
 
 namespace {
 
 std::atomic<int> g_live{0};
 std::atomic<bool> g_offThread{false};
 std::thread::id g_uiThread;
+// Set while a member runs a loop of its own (a solve's progress loop, a message box); a request
+// that runs meanwhile sets g_reentered.
+std::atomic<bool> g_inLoop{false};
+std::atomic<bool> g_reentered{false};
+
+// Pumps the UI thread's queue for a while inside a modal loop, as a progress window does.
+void PumpInsideLoop(int nMs) {
+    g_inLoop = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < end) {
+        CModalLoopScope modal;
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g_inLoop = false;
+}
 
 class CRemoteSample : public CCmdTarget {
 public:
@@ -48,6 +71,7 @@ public:
 
     void Check() {
         if (std::this_thread::get_id() != g_uiThread) g_offThread = true;
+        if (g_inLoop) g_reentered = true;
     }
     LONG GetValue() {
         Check();
@@ -96,6 +120,19 @@ public:
         p->bstrVal = AfxAllocBstr("described");
     }
 
+    // A long operation whose progress loop pumps the queue.
+    LONG Solve(LONG nMs) {
+        Check();
+        PumpInsideLoop(nMs);
+        return nMs;
+    }
+    // A message box: an error, then a question whose default is No.
+    LONG Complain(LONG nKind) {
+        Check();
+        if (nKind == 0) return AfxMessageBox("The project file is damaged.", MB_OK | MB_ICONSTOP);
+        return AfxMessageBox("Go on?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    }
+
     LONG m_nValue = 1;
     DECLARE_DISPATCH_MAP()
 };
@@ -110,6 +147,8 @@ BEGIN_DISPATCH_MAP(CRemoteSample, CCmdTarget)
     DISP_FUNCTION(CRemoteSample, "Twice", Twice, VT_EMPTY, VTS_PI4)
     DISP_FUNCTION(CRemoteSample, "Fail", Fail, VT_EMPTY, VTS_NONE)
     DISP_FUNCTION(CRemoteSample, "Describe", Describe, VT_EMPTY, VTS_PVARIANT)
+    DISP_FUNCTION(CRemoteSample, "Solve", Solve, VT_I4, VTS_I4)
+    DISP_FUNCTION(CRemoteSample, "Complain", Complain, VT_I4, VTS_I4)
 END_DISPATCH_MAP()
 
 class EndpointTest : public ::testing::Test {
@@ -118,6 +157,7 @@ protected:
         AfxSetUiThread();
         g_uiThread = std::this_thread::get_id();
         g_offThread = false;
+        g_reentered = false;
         char tmpl[] = "/tmp/kv-endpoint-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_runtime = tmpl;
@@ -136,6 +176,7 @@ protected:
         m_root->ExternalRelease();
         EXPECT_EQ(g_live.load(), 0);
         EXPECT_FALSE(g_offThread.load()) << "a call ran off the user-interface thread";
+        EXPECT_FALSE(g_reentered.load()) << "a request ran inside a loop of another";
         std::system(("rm -rf " + m_runtime).c_str());
     }
 
@@ -520,6 +561,301 @@ TEST_F(EndpointTest, GarbageAndVanishingClientsLeaveNothing) {
     EXPECT_TRUE(PumpUntil([&] { return m_server->GetConnectionCount() == 0 && m_server->GetHandleCount() == 0; }))
         << m_server->GetConnectionCount() << " connections, " << m_server->GetHandleCount() << " handles";
     EXPECT_EQ(g_live.load(), 1);
+}
+
+namespace hostile {
+
+int RawConnect(const CString& path) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.GetString());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+// Sends what the socket takes now.
+void SendSome(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace hostile
+
+// Clients that send half frames, clients that never read their answers: the endpoint drops
+// them in time, stays within its memory limit, and a reading client gets every answer while
+// the user-interface thread goes on handling its messages.
+TEST_F(EndpointTest, HostileClientsStallNobody) {
+    using namespace kvremote;
+    CEndpointLimits limits;
+    limits.nFrameTimeoutMs = 1000;
+    limits.nSendTimeoutMs = 1000;
+    limits.nIdleTimeoutMs = 1000;
+    limits.nMaxBufferedBytes = 8u << 20;
+    CAutomationServer server([this] { return m_root->GetIDispatch(TRUE); });
+    server.SetLimits(limits);
+    const CString path = m_folder + "/hostile.sock";
+    ASSERT_TRUE(server.Listen(path));
+
+    // 64 connections, each beginning a frame of 64 MiB and sending 1 MiB of it, never reading.
+    std::vector<int> halves;
+    std::vector<std::uint8_t> half(1u << 20, 0xAB);
+    const std::uint32_t claimed = kMaxFrame;
+    std::memcpy(half.data(), &claimed, 4);
+    for (int i = 0; i < CAutomationServer::kMaxConnections; ++i) {
+        const int fd = hostile::RawConnect(path);
+        ASSERT_GE(fd, 0) << i;
+        halves.push_back(fd);
+    }
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        while (!stop) {
+            for (int fd : halves) hostile::SendSome(fd, half);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    // The user-interface thread's messages: a probe posted every 10 ms must be handled soon.
+    std::atomic<long long> worstMs{0};
+    std::thread probe([&] {
+        while (!stop) {
+            auto ran = std::make_shared<std::atomic<bool>>(false);
+            const auto posted = std::chrono::steady_clock::now();
+            if (AfxPostCallToUiThread([ran] { *ran = true; })) {
+                while (!*ran && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const long long ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted).count();
+                if (*ran && ms > worstMs) worstMs = ms;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
+    Client([&] {
+        // One client that asks for big answers and never reads them.
+        std::thread sloth([&] {
+            int fd = -1;
+            for (int i = 0; i < 200 && fd < 0; ++i) fd = hostile::RawConnect(path);
+            ASSERT_GE(fd, 0);
+            CWireWriter root;
+            root.U8(kOpGetRoot);
+            hostile::SendSome(fd, root.Frame());
+            for (int i = 0; i < 20; ++i) {
+                CWireWriter w;
+                w.U8(kOpInvoke);
+                w.U32(1);
+                w.I32(2);  // Echo of a text of 1 MiB
+                w.U16(DISPATCH_METHOD);
+                w.U32(1);
+                w.U16(VT_BSTR);
+                w.U32(1u << 20);
+                for (std::uint32_t k = 0; k < (1u << 20); ++k) w.U8('x');
+                w.U32(0);
+                w.U8(1);
+                hostile::SendSome(fd, w.Frame());
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            close(fd);
+        });
+        // The reading client: a solve and small calls, every answer in time.
+        const auto start = std::chrono::steady_clock::now();
+        IDispatch* p = nullptr;
+        HRESULT hr = E_FAIL;
+        for (int i = 0; i < 100 && FAILED(hr); ++i) {
+            hr = AfxConnectAutomationEndpoint(path, &p);
+            if (FAILED(hr)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(hr, S_OK);
+        COleDispatchDriver app(p);
+        LONG n = 0;
+        app.InvokeHelper(app.GetIDOfName("Solve"), DISPATCH_METHOD, VT_I4, &n, VTS_I4, 300);
+        EXPECT_EQ(n, 300);
+        for (LONG i = 0; i < 20; ++i) {
+            app.InvokeHelper(app.GetIDOfName("Add"), DISPATCH_METHOD, VT_I4, &n, VTS_I4 VTS_I4, i, 1);
+            EXPECT_EQ(n, i + 1);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        sloth.join();
+    });
+    stop = true;
+    flood.join();
+    probe.join();
+    for (int fd : halves) close(fd);
+    std::printf("hostile clients: peak buffered %zu bytes (limit %zu), slowest UI message %lld ms\n",
+                server.GetPeakBufferedBytes(), limits.nMaxBufferedBytes, worstMs.load());
+    EXPECT_LE(server.GetPeakBufferedBytes(), limits.nMaxBufferedBytes + (4u << 20));
+    EXPECT_LT(worstMs.load(), 1000) << "the user-interface thread stalled";
+    EXPECT_TRUE(PumpUntil([&] { return server.GetConnectionCount() == 0 && server.GetHandleCount() == 0; }))
+        << server.GetConnectionCount() << " connections, " << server.GetHandleCount() << " handles";
+}
+
+// Requests that arrive while a message box or a solve's progress loop runs wait for the main
+// loop: none runs inside them.
+TEST_F(EndpointTest, RequestsWaitForTheMainLoop) {
+    class CPumpingHost : public CUiHost {
+    public:
+        void RunModalLoop(CWnd* pWnd) override { pWnd->EndModalLoop(IDCANCEL); }
+        int MessageBox(CWnd*, const CString&, const CString&, UINT) override {
+            PumpInsideLoop(300);
+            return IDOK;
+        }
+        INT_PTR FileDialog(CFileDialogRequest&) override { return IDCANCEL; }
+        BOOL BrowseForFolder(CFolderRequest&) override { return FALSE; }
+        BOOL ChooseColor(CWnd*, COLORREF&, DWORD) override { return FALSE; }
+        BOOL ChooseFont(CWnd*, LOGFONT&, COLORREF&, DWORD) override { return FALSE; }
+        UINT TrackPopupMenu(CMenu*, UINT, int, int, CWnd*) override { return 0; }
+        BOOL SetClipboardText(const CString&) override { return FALSE; }
+        BOOL GetClipboardText(CString&) override { return FALSE; }
+    } host;
+    CUiHost* pOld = AfxSetUiHost(&host);
+    m_server->SetQuietTest([] { return false; });  // a person sees the program: boxes are shown
+    Client([&] {
+        auto connect = [&] {
+            IDispatch* p = nullptr;
+            EXPECT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+            return p;
+        };
+        COleDispatchDriver first(connect()), second(connect());
+        for (const char* member : {"Solve", "Complain"}) {
+            std::thread busy([&] {
+                LONG n = 0;
+                first.InvokeHelper(first.GetIDOfName(member), DISPATCH_METHOD, VT_I4, &n, VTS_I4,
+                                   std::string(member) == "Solve" ? 300 : 0);
+            });
+            PumplessWait([] { return g_inLoop.load(); });
+            LONG sum = 0;
+            second.InvokeHelper(second.GetIDOfName("Add"), DISPATCH_METHOD, VT_I4, &sum, VTS_I4 VTS_I4, 2, 3);
+            EXPECT_EQ(sum, 5);
+            busy.join();
+        }
+    });
+    AfxSetUiHost(pOld);
+    EXPECT_EQ(AfxGetWaitingMainLoopCalls(), 0);
+}
+
+// While nobody sees the program, a message box of a request is not shown: an error fails the
+// member with its text, a question takes its default answer; the texts go to the quiet output.
+TEST_F(EndpointTest, QuietRequestsShowNoBoxes) {
+    static std::vector<std::string> said;
+    said.clear();
+    QuietOutput pOld = AfxSetQuietOutput([](const CString& s) { said.push_back(s.str()); });
+    Client([&] {
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        COleDispatchDriver app(p);
+        LONG n = 0;
+        try {
+            app.InvokeHelper(app.GetIDOfName("Complain"), DISPATCH_METHOD, VT_I4, &n, VTS_I4, 0);
+            ADD_FAILURE() << "no exception";
+        } catch (COleDispatchException& e) {
+            EXPECT_EQ(e.m_strDescription, "The project file is damaged.");
+        }
+        app.InvokeHelper(app.GetIDOfName("Complain"), DISPATCH_METHOD, VT_I4, &n, VTS_I4, 1);
+        EXPECT_EQ(n, IDNO);
+    });
+    AfxSetQuietOutput(pOld);
+    EXPECT_EQ(said, (std::vector<std::string>{"The project file is damaged.", "Go on?"}));
+}
+
+// Programs started while the endpoint serves (add-ins, macro programs) inherit none of its
+// descriptors: neither the listening socket nor a connection, nor one handed over to serve.
+TEST_F(EndpointTest, StartedProgramsInheritNoDescriptor) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    fcntl(sv[1], F_SETFD, 0);  // inheritable, as a starting process hands it over
+    ASSERT_TRUE(m_server->Serve(sv[1]));
+    ASSERT_TRUE(PumpUntil([&] { return m_server->GetConnectionCount() == 1; }));
+    std::string listing;
+    Client([&] {
+        IDispatch* p = nullptr;
+        ASSERT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+        ASSERT_TRUE(PumplessWait([&] { return m_server->GetConnectionCount() == 2; }));
+        int out[2];
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        const char* argv[] = {"/bin/sh", "-c", "for f in /proc/$$/fd/*; do readlink \"$f\"; done", nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) listing.append(buf, static_cast<std::size_t>(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        p->Release();
+    });
+    close(sv[0]);
+    EXPECT_FALSE(listing.empty());
+    EXPECT_EQ(listing.find("socket:"), std::string::npos) << listing;
+}
+
+// Without a runtime folder the automation folder is one of the user's own, with a name nobody
+// can take first, recorded for the user; a recorded folder that fails the check is replaced, and
+// a folder that cannot be made is said so.
+TEST(AutomationFolder, WithoutARuntimeFolderAPrivateFolderIsMadeAndRecorded) {
+    CString system;
+    system.Format("/run/user/%u", static_cast<unsigned>(geteuid()));
+    struct stat st {};
+    if (stat(system, &st) == 0) GTEST_SKIP() << "the user has a system runtime folder";
+    char tmpl[] = "/tmp/kv-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string root = tmpl;
+    const std::string tmp = root + "/tmp";
+    mkdir(tmp.c_str(), 0777);
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = oldRuntime ? oldRuntime : "";
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+
+    // The old guessable name taken by someone else changes nothing.
+    CString squatted;
+    squatted.Format("%s/kelvor2-%u", tmp.c_str(), static_cast<unsigned>(geteuid()));
+    std::fclose(std::fopen(squatted, "w"));
+    CString error;
+    const CString first = AfxGetAutomationFolder(&error);
+    ASSERT_FALSE(first.IsEmpty()) << error.GetString();
+    EXPECT_EQ(first.Find(squatted + "-"), 0) << first.GetString();
+    ASSERT_EQ(stat(first, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(AfxGetAutomationFolder(), first);  // recorded: every program finds the same
+    chmod(first, 0755);
+    const CString second = AfxGetAutomationFolder();
+    EXPECT_FALSE(second.IsEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(AfxGetAutomationFolder(), second);
+    // Nowhere to make one.
+    chmod(second, 0755);
+    setenv("TMPDIR", (root + "/missing").c_str(), 1);
+    error.Empty();
+    EXPECT_TRUE(AfxGetAutomationFolder(&error).IsEmpty());
+    EXPECT_NE(error.Find("no private automation folder"), -1) << error.GetString();
+
+    auto restore = [](const char* name, const std::string& value, bool bHad) {
+        if (bHad)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    restore("XDG_RUNTIME_DIR", savedRuntime, oldRuntime != nullptr);
+    restore("TMPDIR", savedTmp, oldTmp != nullptr);
+    restore("XDG_CONFIG_HOME", savedConfig, oldConfig != nullptr);
+    std::system(("rm -rf " + root).c_str());
 }
 
 // The reader refuses what the frame cannot hold before it allocates.

@@ -205,7 +205,7 @@ TEST(Dispatch, PropertiesGetPutAndRefuseReadOnlyPuts) {
         EXPECT_EQ(d->m_value, 12);
     }
     {
-        Call c;  // read-only: refused as the class library refuses it
+        Call c;  // a put of a read-only property is refused
         Invoke(c, p, 0x10002, DISPATCH_PROPERTYPUT, {Str("new")});
         EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(c.info.wCode, 383);

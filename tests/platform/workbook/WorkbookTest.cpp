@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -412,30 +413,52 @@ TEST(WorkbookClipboard, CopiesPastesAndInsertsRows) {
     EXPECT_EQ(s->GetMerges().size(), 2u);
 }
 
-TEST(WorkbookApplication, ShowsSavedWorkbooksOnceThroughTheLauncher) {
+// Showing never writes the workbook's own file: a saved workbook is shown from its file, a new
+// or changed one as a private copy of what it holds now; each once.
+TEST(WorkbookApplication, ShowsSavedFilesAndPrivateCopiesOnceThroughTheLauncher) {
     static std::vector<std::string> launched;
     launched.clear();
     SpreadsheetLauncher previous = SetSpreadsheetLauncher([](const char* path) {
         launched.push_back(path);
         return true;
     });
+    auto ReadCell = [](const std::string& file) {
+        auto shown = CWorkbook::Load(file.c_str());
+        return CellText(*shown->GetSheet(1), 1, 1);
+    };
     auto app = CWorkbookApplication::Create();
     EXPECT_EQ(CWorkbookApplication::GetRunning(), app);
     auto book = app->Add();
     EXPECT_EQ(book->GetName(), "Book1");
-    app->SetVisible(true);  // a new workbook without a file waits for its first save
-    EXPECT_TRUE(launched.empty());
-    CString path = PathJoin(GetPrivateTempFolder(), "shown.xlsx");
-    app->Save(book, path);
+    book->GetSheet(1)->SetText(1, 1, "new");
+    app->SetVisible(true);  // a new workbook is shown as a copy
     ASSERT_EQ(launched.size(), 1u);
-    EXPECT_EQ(launched[0], path.str());
-    book->GetSheet(1)->SetText(1, 1, "changed");
-    app->SetVisible(true);  // saved before it is shown; shown once
-    EXPECT_TRUE(book->IsSaved());
+    EXPECT_EQ(std::filesystem::path(launched[0]).filename(), "Book1.xlsx");
+    EXPECT_EQ(launched[0].rfind(GetPrivateTempFolder().str(), 0), 0u);
+    EXPECT_EQ(ReadCell(launched[0]), "new");
+    app->SetVisible(true);
     EXPECT_EQ(launched.size(), 1u);
-    EXPECT_EQ(app->Open(path), book);  // the open workbook of that path
+
+    CString path = PathJoin(GetPrivateTempFolder(), "shown.xlsx");
+    app->Save(book, path);  // saved by a member: its file is shown
+    ASSERT_EQ(launched.size(), 2u);
+    EXPECT_EQ(launched[1], path.str());
     app->Quit();
-    EXPECT_EQ(app->GetWorkbookCount(), 0);
+
+    // A changed workbook of a file: the file keeps what was saved, the copy shows the change.
+    auto app2 = CWorkbookApplication::Create();
+    auto opened = app2->Open(path);
+    opened->GetSheet(1)->SetText(1, 1, "changed");
+    app2->SetVisible(true);
+    ASSERT_EQ(launched.size(), 3u);
+    EXPECT_NE(launched[2], path.str());
+    EXPECT_EQ(std::filesystem::path(launched[2]).filename(), "shown.xlsx");
+    EXPECT_EQ(ReadCell(launched[2]), "changed");
+    EXPECT_EQ(ReadCell(path.str()), "new");
+    EXPECT_FALSE(opened->IsSaved());
+    EXPECT_EQ(app2->Open(path), opened);  // the open workbook of that path
+    app2->Quit();
+    EXPECT_EQ(app2->GetWorkbookCount(), 0);
     EXPECT_EQ(CWorkbookApplication::GetRunning(), nullptr);
     SetSpreadsheetLauncher(previous);
 }
