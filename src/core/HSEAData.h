@@ -125,6 +125,13 @@ public:
     virtual CHSEAClfFunction* FindClfFunction(CString& strSource, CString& strReceiver, BOOL bNoReverse);
     virtual CHSEADlfFunction* FindTotalDlfFunction(LPCTSTR lpszSubsystem);
     virtual CHSEADlfFunction* FindIntrinsicDlfFunction(LPCTSTR lpszSubsystem);
+    // The data set's spectra that the windows show: the CLF spectrum of a pair, the total-DLF
+    // spectrum (kind 42) and the intrinsic-DLF spectrum (kind 43) of a subsystem, made from the
+    // data set's values and kept as its children. Null where the data set holds no such values
+    // (the base, and the intrinsic DLFs of measured data).
+    virtual CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver);
+    virtual CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem);
+    virtual CHSEADlfFunction* GetSubsystemFunction(LPCTSTR lpszSubsystem);
 
     // ---- subsystems, merge order, connections -------------------------------------------------
     // The own table takes the other's names in order.

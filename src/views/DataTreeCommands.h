@@ -78,6 +78,11 @@ inline constexpr UINT kCmdDominantPath = 2053;
 inline constexpr UINT kCmdPowerContribution = 2066;
 inline constexpr UINT kCmdEnergy = 2156;
 inline constexpr UINT kCmdMassLawClf = 2163;
+inline constexpr UINT kCmdClfSpectrum = 2144;
+inline constexpr UINT kCmdSubsystemSpectrum = 2145;
+inline constexpr UINT kCmdDlfSpectrum = 2146;
+inline constexpr UINT kCmdLeakClf = 2228;
+inline constexpr UINT kCmdClearTinyGlobalClfs = 2227;
 inline constexpr UINT kCmdPowerContributionView = 2611;
 inline constexpr UINT kCmdInputContributionView = 2667;
 inline constexpr UINT kMsgShowErrorSource = 9229;
@@ -123,9 +128,9 @@ inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model upd
 // handlers are added.
 inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
-    2103, 2144, 2145, 2146, 2228,
+    2103,
     // model and experimental-data commands
-    2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
+    2105, 2206, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
     // measurement and experiment commands
@@ -185,6 +190,9 @@ inline constexpr UINT kStrHSEAModelFilter = 7709;
 inline constexpr UINT kStrDominantPathName = 8001;
 inline constexpr UINT kStrPowerContributionName = 8002;
 inline constexpr UINT kStrMassLawClfName = 8067;
+inline constexpr UINT kStrIntrinsicDlfName = 8014;
+inline constexpr UINT kStrTotalDlfName = 8015;
+inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
 inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;

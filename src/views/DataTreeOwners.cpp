@@ -2,6 +2,8 @@
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
 #include "views/DataTreeHooks.h"
 #include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
@@ -25,6 +27,17 @@ void InstallDataTreeOwners() {
     hooks.OpenCavityPowerContribution = [](CHSEAResultData* pResult, LPCTSTR lpszCavity, int nMode, CWnd* pParent) {
         CDlgCavPcView::CloseInstance();
         CDlgCavPcView::OpenCavPcView(pResult, lpszCavity, nMode, pParent);
+    };
+    // The pair copy of the data tree: the receiver takes the source's loss factors, then the
+    // model's derived data follow.
+    hooks.CopySubsystemPair = [](CSEAModelData* pModel, LPCTSTR lpszSource, LPCTSTR lpszReceiver) -> BOOL {
+        if (!pModel || !pModel->CopySubsystemPairValues(lpszSource, lpszReceiver, -1)) return FALSE;
+        pModel->Recompute();
+        return TRUE;
+    };
+    hooks.MakeUpdatedClfData = [](CMElement* pFirst, CMElement* pSecond, CHSEAGeneralData* pData) -> BOOL {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(pFirst);
+        return pResult && pResult->MakeUpdatedClfData(dynamic_cast<CHSEAResultData*>(pSecond), pData);
     };
     InstallDataSetDialogs();
 }
