@@ -246,7 +246,10 @@ public:
     // failed.
     CHSEAModelData* CreateHSEAModel(BOOL bUseDefaults);
     // The model takes the data sets in merge order (switches 1, 0, 0); TRUE also when cancelled.
+    // FALSE (reported) when no merge-order dialog is installed: nothing was merged.
     BOOL UpdateModelFromDataSets(CHSEAModelData* pModel);
+    // Whether the merge-order dialog is installed, which the merges by merge order need.
+    static BOOL HasMergeOrderDialog() { return GetWindowHooks().pMergeOrder != nullptr; }
     // A new general data set of kind 1 to 6 (not added); null for other kinds.
     CHSEAGeneralData* CreateGeneralData(LPCTSTR lpszName, int nKind);
     // The target model takes the listed data from the source; its update log records the merge.

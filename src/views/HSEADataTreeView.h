@@ -188,6 +188,8 @@ protected:
     afx_msg void OnEnergyRatio();
     afx_msg void OnCopySubsystemPair();
     afx_msg void OnUpdateCopySubsystemPair(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateMergeByMergeOrder(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateMergeDataSets(CCmdUI* pCmdUI);
     afx_msg void OnMassLawClf();
     afx_msg void OnUpdateMassLawClf(CCmdUI* pCmdUI);
     afx_msg void OnClfSpectrum();

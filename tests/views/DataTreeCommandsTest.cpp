@@ -352,8 +352,23 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     Command(kCmdRemoveExteriorModel);
     EXPECT_TRUE(first->m_bExteriorModel);
 
-    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdMergeDataSets, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
         EXPECT_TRUE(Enabled(nID)) << nID;
+    // The merges in merge order need the merge-order dialog; without it they are disabled and
+    // the model's merge says that it did not run.
+    ASSERT_FALSE(COrvaneDoc::HasMergeOrderDialog());
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdMergeDataSets));
+    EXPECT_FALSE(Enabled(kCmdMergeByMergeOrder));
+    const int nLogs = first->GetUpdateLogCount();
+    host.AnswerMessageBox("merge-order", IDOK);
+    EXPECT_FALSE(Doc()->UpdateModelFromDataSets(first));
+    EXPECT_EQ(first->GetUpdateLogCount(), nLogs);
+    COrvaneDoc::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
+    EXPECT_TRUE(Enabled(kCmdMergeDataSets));
+    EXPECT_TRUE(Enabled(kCmdMergeByMergeOrder));
+    EXPECT_TRUE(Doc()->UpdateModelFromDataSets(first));  // cancelled
+    COrvaneDoc::GetWindowHooks().pMergeOrder = nullptr;
     m_view->SelectElement(m_power);
     for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
 }
