@@ -280,6 +280,9 @@ public:
     void AdoptUpdateModelType(CHSEAModelData* pModel);
     BOOL WriteElementArchive(CArchive& ar, CMElement* pElement);
     CMElement* ReadElementArchive(CArchive& ar);
+    // New serial numbers for the data sets of an element read from a file, with the results
+    // of the file re-pointed to their models' new numbers.
+    static void RenewSerialNumbers(CHSEAData* pData);
     CMElement* ImportBinaryData(LPCTSTR lpszPath);
     CMElement* ImportTextData(LPCTSTR lpszPath);
 

@@ -86,6 +86,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------------------------
     int GetSerialNumber() const { return m_nSerialNumber; }
+    // The next serial number of the process in place of the one held (a data set read from an
+    // element file must not share its stored number with one of the project); gives it.
+    int RenewSerialNumber() { return m_nSerialNumber = static_cast<int>(++DataSetSerialCounter); }
     const CTime& GetCreationTime() const { return m_CreationTime; }
     COctaveManager* GetOctaveManager() const { return m_pBands; }
     // The band count of the band set; 0 without one.

@@ -5,6 +5,8 @@
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "views/DataTreeHooks.h"
+#include "app/dialogs/DlgSelectUdSubsystem.h"
+#include "solver/dialogs/DlgPowerFlow.h"
 #include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
 
@@ -39,5 +41,11 @@ void InstallDataTreeOwners() {
         auto* pResult = dynamic_cast<CHSEAResultData*>(pFirst);
         return pResult && pResult->MakeUpdatedClfData(dynamic_cast<CHSEAResultData*>(pSecond), pData);
     };
+    // The single-instance windows that look into the project close with it.
+    COrvaneDoc::RegisterSingleInstanceClose([] { CDlgCavPcView::CloseInstance(); });
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgPowerFlow::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdInputPower::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystem::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystemPair::CloseInstance);
     InstallDataSetDialogs();
 }

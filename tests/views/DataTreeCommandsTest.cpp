@@ -751,3 +751,60 @@ TEST_F(DataTreeCommands, UpdatedClfDataOfTwoResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2118 stays enabled once a model has self-adjusting parameters: it makes them anew, in place
+// of the older ones.
+TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    Command(kCmdSelfAdjustingParameters);
+    CMElement* first = hybrid->GetSelfAdjustingParameters();
+    ASSERT_NE(first, nullptr);
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    Command(kCmdSelfAdjustingParameters);
+    CMElement* second = hybrid->GetSelfAdjustingParameters();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(CountNamed(hybrid, second->GetName()), 1);
+    EXPECT_NE(m_view->FindItem(second), nullptr);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Without an analytical model the work data's properties still open (the missing model is
+// reported), with the add button off.
+TEST_F(DataTreeCommands, WorkDataPropertiesWithoutAnalyticalModel) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    auto* work = new CHSEATempData("Work Data", project, project->GetOctaveManager());
+    project->AddChild(work);
+    m_view->Announce(kHintElementChanged, work);
+    CASEAModelData* analytical = Analytical();
+    m_view->Announce(kHintElementRemoved, analytical);
+    project->RemoveChild(analytical, TRUE);
+    ASSERT_EQ(project->GetASEAModelData(FALSE), nullptr);
+    m_view->SelectElement(work);
+    bool shown = false;
+    host.OnDialog(CDlgWorkDataProperty::IDD, [&](CWnd& dlg) {
+        shown = true;
+        CWnd* add = dlg.GetDlgItem(CDlgWorkDataProperty::IDC_ADD);
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->IsWindowEnabled());
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdProperties);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+}  // namespace
