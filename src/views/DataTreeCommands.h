@@ -111,7 +111,7 @@ inline constexpr UINT kCmdShowGClfItems = 2713;
 inline constexpr UINT kCmdImportedFileList = 32840;
 
 // ---- context-menu items appended by class --------------------------------------------------------
-inline constexpr UINT kCmdDaqProjectWindow = 2657;
+inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
 inline constexpr UINT kCmdModelType = 2658;
 inline constexpr UINT kCmdDebugTrClfs = 2656;
 inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
@@ -135,7 +135,7 @@ inline constexpr UINT kPendingCommands[] = {
     2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
-    2651, 2654, 2657, 2719,
+    2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
@@ -193,6 +193,9 @@ inline constexpr UINT kStrMassLawClfName = 8067;
 inline constexpr UINT kStrIntrinsicDlfName = 8014;
 inline constexpr UINT kStrTotalDlfName = 8015;
 inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
+inline constexpr UINT kMsgAskBandsNoExpData = 7437;
+inline constexpr UINT kMsgAskBandsWithExpData = 7438;
+inline constexpr UINT kMsgExperimentsNotRecalculated = 8542;
 inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;

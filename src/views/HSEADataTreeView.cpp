@@ -191,6 +191,8 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdCopySubsystemPair, &CHSEADataTreeView::OnUpdateCopySubsystemPair)
     ON_COMMAND(kCmdMassLawClf, &CHSEADataTreeView::OnMassLawClf)
     ON_UPDATE_COMMAND_UI(kCmdMassLawClf, &CHSEADataTreeView::OnUpdateMassLawClf)
+    ON_COMMAND(kCmdFrequencyBands, &CHSEADataTreeView::OnFrequencyBands)
+    ON_UPDATE_COMMAND_UI(kCmdFrequencyBands, &CHSEADataTreeView::OnUpdateFrequencyBands)
     ON_COMMAND(kCmdClfSpectrum, &CHSEADataTreeView::OnClfSpectrum)
     ON_UPDATE_COMMAND_UI(kCmdClfSpectrum, &CHSEADataTreeView::OnUpdateClfSpectrum)
     ON_COMMAND_RANGE(kCmdSubsystemSpectrum, kCmdDlfSpectrum, &CHSEADataTreeView::OnSubsystemSpectrum)
@@ -380,7 +382,7 @@ UINT CHSEADataTreeView::GetContextMenuID(CMElement* p, std::vector<std::pair<UIN
         nMenu = 0;
     } else if (IsProject(p)) {
         nMenu = kMenuProject;
-        appended = {{0, 0}, {kCmdDaqProjectWindow, 7585}};
+        appended = {{0, 0}, {kCmdFrequencyBands, 7585}};
     } else if (dynamic_cast<CHSEAModelData*>(p)) {
         nMenu = kMenuModel;
         appended = {{0, 0}, {kCmdModelType, 7600}};

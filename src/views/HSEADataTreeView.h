@@ -192,6 +192,8 @@ protected:
     afx_msg void OnUpdateMergeDataSets(CCmdUI* pCmdUI);
     afx_msg void OnMassLawClf();
     afx_msg void OnUpdateMassLawClf(CCmdUI* pCmdUI);
+    afx_msg void OnFrequencyBands();
+    afx_msg void OnUpdateFrequencyBands(CCmdUI* pCmdUI);
     afx_msg void OnClfSpectrum();
     afx_msg void OnUpdateClfSpectrum(CCmdUI* pCmdUI);
     afx_msg void OnSubsystemSpectrum(UINT nID);

@@ -17,6 +17,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "app/dialogs/DlgFreqInfo.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
@@ -805,6 +806,42 @@ TEST_F(DataTreeCommands, WorkDataPropertiesWithoutAnalyticalModel) {
     Command(kCmdProperties);
     EXPECT_TRUE(shown);
     EXPECT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// 2657 on the project runs the band editor; a changed band set, confirmed, becomes the
+// project's bands. Cancel of the question changes nothing.
+TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
+    CScriptedHost host;
+    m_view->SelectElement(Project());
+    EXPECT_TRUE(Enabled(kCmdFrequencyBands));
+    const int nBands = Project()->GetOctaveManager()->GetCount();
+    ASSERT_GT(nBands, 2);
+    const double dFirst = Project()->GetOctaveManager()->GetFrequency(0);
+    const double dSecond = Project()->GetOctaveManager()->GetFrequency(1);
+    auto addBand = [&](CWnd& dlg) {
+        auto& editor = static_cast<CDlgFreqInfo&>(dlg);
+        tagFreqInfo band;
+        band.dCentre = (dFirst + dSecond) / 2;
+        band.dLower = band.dCentre - 1;
+        band.dUpper = band.dCentre + 1;
+        editor.m_Bands.Insert(band);
+        CScriptedHost::Click(dlg, IDOK);
+    };
+    host.OnDialog(CDlgFreqInfo::IDD, addBand);
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdFrequencyBands);
+    EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands);
+    host.OnDialog(CDlgFreqInfo::IDD, addBand);
+    host.AnswerMessageBox(IDNO);
+    Command(kCmdFrequencyBands);
+    EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands + 1);
+    EXPECT_TRUE(Doc()->IsModified());
+    m_view->SelectElement(Analytical());
+    EXPECT_FALSE(Enabled(kCmdFrequencyBands));
 }
 
 }  // namespace
