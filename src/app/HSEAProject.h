@@ -280,6 +280,9 @@ public:
     void AdoptUpdateModelType(CHSEAModelData* pModel);
     BOOL WriteElementArchive(CArchive& ar, CMElement* pElement);
     CMElement* ReadElementArchive(CArchive& ar);
+    // New serial numbers for the data sets of an element read from a file, with the results
+    // of the file re-pointed to their models' new numbers.
+    static void RenewSerialNumbers(CHSEAData* pData);
     CMElement* ImportBinaryData(LPCTSTR lpszPath);
     CMElement* ImportTextData(LPCTSTR lpszPath);
 
@@ -319,7 +322,8 @@ public:
     // The experimental data's loss factors applied to the model for the band (-1: all bands):
     // maximum CLFs re-created, CLF correction, measured total DLFs, measured modal densities.
     // FALSE (the first failing step reported) without experimental data or its parts, for a
-    // model that is no Hybrid SEA model, or when a step fails.
+    // model that is no Hybrid SEA model, when no CLF correction tool is installed (reported,
+    // nothing applied), or when a step fails.
     BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
     // The transmission CLFs of the model for the two parameters, reported into the open file;
     // FALSE while the calculation is not available.

@@ -2,7 +2,10 @@
 // header, copies inside the project, the clean-up of imported data against the imported model,
 // and the macros of the external module that receive the project.
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
@@ -28,6 +31,7 @@
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAModelIO.h"
+#include "solver/HSEAResultData.h"
 
 namespace {
 
@@ -241,11 +245,32 @@ CMElement* CHSEAProject::ReadElementArchive(CArchive& ar) {
         ShowElementFileFault(strPath);
         return nullptr;
     }
+    RenewSerialNumbers(pData);
     MakeUniqueName(pData, 1);
     pData->SetMergeOrder(0);
     pData->SetParent(this);
     AddChild(pData);
     return pData;
+}
+
+void CHSEAProject::RenewSerialNumbers(CHSEAData* pData) {
+    // Every data set of the file takes a new number; a result of the file that names a model of
+    // the file by its stored number names it by its new one.
+    std::map<int, int> renumbered;
+    std::vector<CHSEAResultData*> results;
+    std::function<void(CMElement*)> visit = [&](CMElement* pElement) {
+        if (auto* pSet = dynamic_cast<CHSEAData*>(pElement)) {
+            const int nOld = pSet->GetSerialNumber();
+            renumbered[nOld] = pSet->RenewSerialNumber();
+        }
+        if (auto* pResult = dynamic_cast<CHSEAResultData*>(pElement)) results.push_back(pResult);
+        for (int i = 0; i < pElement->GetChildCount(); ++i) visit(pElement->GetChild(i));
+    };
+    visit(pData);
+    for (CHSEAResultData* pResult : results) {
+        auto it = renumbered.find(pResult->GetModelNumber());
+        if (it != renumbered.end()) pResult->SetModelNumber(it->second);
+    }
 }
 
 CMElement* CHSEAProject::ImportTextData(LPCTSTR lpszPath) {

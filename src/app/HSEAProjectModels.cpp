@@ -13,6 +13,7 @@
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
+#include "core/SystemContext.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/HSEAFunctionElement.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr UINT IDS_MODEL_UPDATE_REFUSED = 7384;
+constexpr UINT IDS_EXP_DATA_NOT_APPLIED = 8541;  // the model's name
 constexpr int kCmdLogImportData = 4;
 
 // The record of one old band while process methods move to new bands.
@@ -234,6 +236,13 @@ BOOL CHSEAProject::ApplyExperimentalData(CHSEAModelData* pModel, int nBand) {
     CHSEAMatrixFunction* pMatrix = pDaq->GetClfDlfMatrix(TRUE);
     CHSEAVectorFunction* pDensity = pDaq->GetModalDensityFunction(TRUE);
     if (!pMatrix || !pDensity) return FALSE;
+    // Without the correction tool the model's CLFs would stay uncorrected: nothing is applied.
+    if (!GetSystemContext().HasClfCorrection()) {
+        CString strText;
+        strText.Format(IDS_EXP_DATA_NOT_APPLIED, pModel->GetName().GetString());
+        AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     pModel->ResetMaxClfData(TRUE);
     // Each step is an update of the model; the first that fails ends the application.
     if (!pModel->CorrectClfs(nBand) || !pModel->ApplyExpTdlfs(pMatrix, nBand) ||

@@ -99,6 +99,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdLanguageJapanese, &CMainFrame::OnUpdateLanguageJapanese)
     ON_MESSAGE(kMsgNetworkDialog, &CMainFrame::OnNetworkDialog)
     ON_COMMAND(kCmdSelectNetwork, &CMainFrame::OnSelectNetwork)
+    ON_UPDATE_COMMAND_UI(kCmdSelectNetwork, &CMainFrame::OnUpdateSelectNetwork)
     ON_REGISTERED_MESSAGE(g_msgToolBarWndNotify, &CMainFrame::OnToolBarWndNotify)
     ON_MESSAGE(kMsgProgressRange, &CMainFrame::OnProgressRange)
     ON_MESSAGE(kMsgProgressBegin, &CMainFrame::OnProgressBegin)
@@ -361,6 +362,12 @@ void CMainFrame::OnSelectNetwork() {
     CHSEAProject* pProject = GetCurrentProject();
     if (!pProject || !g_pNetworkChooserFactory) return;
     m_pNetworkChooser = g_pNetworkChooserFactory(this, pProject);
+}
+
+// The networks are chosen among the analytical model's subsystems.
+void CMainFrame::OnUpdateSelectNetwork(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetCurrentProject();
+    pCmdUI->Enable(pProject && pProject->GetASEAModelData(FALSE) && g_pNetworkChooserFactory);
 }
 
 LRESULT CMainFrame::OnNetworkDialog(WPARAM wParam, LPARAM) {

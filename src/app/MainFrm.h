@@ -130,6 +130,7 @@ protected:
     afx_msg void OnUpdateLanguageJapanese(CCmdUI* pCmdUI);
     afx_msg LRESULT OnNetworkDialog(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSelectNetwork();
+    afx_msg void OnUpdateSelectNetwork(CCmdUI* pCmdUI);
     afx_msg LRESULT OnToolBarWndNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressRange(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressBegin(WPARAM wParam, LPARAM lParam);

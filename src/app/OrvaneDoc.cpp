@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
@@ -29,6 +30,9 @@ constexpr char kFileMagic[4] = {'O', 'R', 'V', '\0'};
 constexpr UINT kMsgNotProjectFile = 8042;
 constexpr UINT kMsgFaultyLossFactors = 7583;
 constexpr UINT kMsgRecalcUpdatedModels = 7347;
+constexpr UINT kMsgExteriorFlagsSet = 8019;  // the changed model names, one a line
+// The first build that stored the exterior-model flag of a Hybrid SEA model.
+constexpr int kBuildExteriorFlag = 14140;
 constexpr UINT kMsgAlignInputPairs = 7605;
 
 CMainFrame* DocMainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
@@ -49,10 +53,25 @@ void MakeProjectFileVersion(LPCTSTR lpszProductVersion, char szVersion[4]) {
 
 COrvaneDoc::COrvaneDoc() { EnableAutomation(); }
 
+namespace orvanedoc {
+
+std::vector<void (*)()>& SingleInstanceCloses() {
+    static std::vector<void (*)()> closes;
+    return closes;
+}
+
+}  // namespace orvanedoc
+
+void COrvaneDoc::RegisterSingleInstanceClose(void (*pClose)()) {
+    auto& closes = orvanedoc::SingleInstanceCloses();
+    if (pClose && std::find(closes.begin(), closes.end(), pClose) == closes.end()) closes.push_back(pClose);
+}
+
 COrvaneDoc::~COrvaneDoc() {
     // The windows that may hold pointers into the project go first.
     CDlgProjVerCheck::DestroyInstance();
     if (auto pClose = GetWindowHooks().pCloseAddInManager) pClose();
+    for (void (*pClose)() : orvanedoc::SingleInstanceCloses()) pClose();
     if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetSafeHwnd())
         pMain->PostMessage(kMsgLanguageChangedToFrame, 0, 0);
     ReleaseProject();
@@ -102,12 +121,37 @@ void COrvaneDoc::Serialize(CArchive& ar) {
     m_pProject = static_cast<CHSEAProject*>(ar.ReadObject(RUNTIME_CLASS(CHSEAProject)));
     if (!m_pProject) AfxThrowArchiveException(CArchiveException::badClass, strPath);
 
+    const int nBuild = GetProjectBuild(m_pProject);
     SetProjectPath(strPath);
-    AfterLoad();
+    AfterLoad(nBuild);
 }
 
-void COrvaneDoc::AfterLoad() {
+int COrvaneDoc::GetProjectBuild(const CHSEAProject* pProject) {
+    int nMajor = -1, nMinor = -1, nRelease = -1, nBuild = -1;
+    ParseVersion(GetProjectExeVersion(pProject), nMajor, nMinor, nRelease, nBuild);
+    return nBuild;
+}
+
+void COrvaneDoc::AfterLoad(int nBuild) {
     const BOOL bInteractive = theApp.IsInteractive();
+
+    // Projects of builds before 14140 named a model with an exterior model without setting
+    // its flag. Build 0 is written by builds that carry no build number (this program's own
+    // development builds), which store the flag: only a known build counts.
+    if (nBuild > 0 && nBuild < kBuildExteriorFlag && bInteractive) {
+        CString strNames;
+        for (int i = 0; i < m_pProject->GetChildCount(); ++i) {
+            auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i));
+            if (!pModel || pModel->m_bExteriorModel || pModel->GetName().Find("+ Exterior") < 0) continue;
+            pModel->m_bExteriorModel = TRUE;
+            strNames += pModel->GetName() + "\n";
+        }
+        if (!strNames.IsEmpty()) {
+            CString strMessage;
+            strMessage.Format(kMsgExteriorFlagsSet, strNames.GetString());
+            AfxMessageBox(strMessage, MB_OK);
+        }
+    }
 
     // The negative CLFs of the Hybrid SEA models.
     CString strReport;

@@ -246,7 +246,15 @@ public:
     // failed.
     CHSEAModelData* CreateHSEAModel(BOOL bUseDefaults);
     // The model takes the data sets in merge order (switches 1, 0, 0); TRUE also when cancelled.
+    // FALSE (reported) when no merge-order dialog is installed: nothing was merged.
     BOOL UpdateModelFromDataSets(CHSEAModelData* pModel);
+    // The close operations of the single-instance windows that look into the project: the
+    // windows' owners register them (once each) and the document runs them when it goes.
+    static void RegisterSingleInstanceClose(void (*pClose)());
+    // The build number of the program that last saved the project; -1 when it does not tell.
+    static int GetProjectBuild(const CHSEAProject* pProject);
+    // Whether the merge-order dialog is installed, which the merges by merge order need.
+    static BOOL HasMergeOrderDialog() { return GetWindowHooks().pMergeOrder != nullptr; }
     // A new general data set of kind 1 to 6 (not added); null for other kinds.
     CHSEAGeneralData* CreateGeneralData(LPCTSTR lpszName, int nKind);
     // The target model takes the listed data from the source; its update log records the merge.
@@ -343,7 +351,10 @@ protected:
 
     // The fix-ups after the project was read: the report of negative CLFs, the maximum CLFs of
     // every Hybrid SEA model, the couplings, and the recalculation of updated models' results.
-    void AfterLoad();
+    // The steps after a project was read; nBuild is the build number of the program that last
+    // saved it (-1 when the project does not tell), which the fix-ups of older projects need.
+    void AfterLoad(int nBuild);
+
     void ReleaseProject();
     // The frame's window brought back (SW_RESTORE); the frame.
     static CFrameWnd* BringBack(CFrameWnd* pFrame);

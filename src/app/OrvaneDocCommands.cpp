@@ -99,7 +99,8 @@ void COrvaneDoc::OnUpdateExpDataRule(CCmdUI* pCmdUI) {
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModelMerged(CCmdUI* pCmdUI) {
-    BOOL bEnable = m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE);
+    BOOL bEnable = m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE) &&
+                   HasMergeOrderDialog() && GetWindowHooks().pCreateInitialModel;
     for (int i = 0; bEnable && i < m_pProject->GetChildCount(); ++i)
         if (m_pProject->GetChild(i)->GetID() == kKindHybridModel) bEnable = FALSE;
     pCmdUI->Enable(bEnable);
@@ -109,7 +110,7 @@ void COrvaneDoc::OnUpdateCreateHSEAModel(CCmdUI* pCmdUI) {
     BOOL bEnable = FALSE;
     for (int i = 0; m_pProject && !bEnable && i < m_pProject->GetChildCount(); ++i)
         bEnable = m_pProject->GetChild(i)->GetID() == kKindAnalyticalModel;
-    pCmdUI->Enable(bEnable);
+    pCmdUI->Enable(bEnable && HasMergeOrderDialog());
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {

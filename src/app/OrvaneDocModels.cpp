@@ -26,6 +26,7 @@ namespace {
 
 constexpr UINT IDS_MERGE_COMMENT = 8080;        // the source model's name
 constexpr UINT IDS_MODELS_DONE = 7555;
+constexpr UINT IDS_NO_MERGE_ORDER_DIALOG = 8540;
 constexpr UINT IDS_DATA_FILE_FILTER = 7789;
 constexpr UINT IDS_DATA_FILES_IMPORTED = 7790;
 constexpr DWORD kDataFileNameRoom = 25840;
@@ -68,6 +69,10 @@ CHSEAModelData* COrvaneDoc::CreateHSEAModel(BOOL bUseDefaults) {
 
 BOOL COrvaneDoc::UpdateModelFromDataSets(CHSEAModelData* pModel) {
     if (!m_pProject || !pModel) return FALSE;
+    if (!HasMergeOrderDialog()) {
+        AfxMessageBox(IDS_NO_MERGE_ORDER_DIALOG, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     std::unique_ptr<CMElementList> pList = RunMergeOrder(m_pProject, pModel, 1, 0, 0, FALSE);
     if (!pList) return TRUE;  // cancelled: nothing to report
     const BOOL bUpdated = m_pProject->UpdateModelFromMergeList(pList.get());

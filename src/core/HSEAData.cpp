@@ -247,6 +247,10 @@ CHSEADlfFunction* CHSEAData::FindIntrinsicDlfFunction(LPCTSTR lpszSubsystem) {
     return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(strName, 1, TRUE));
 }
 
+CHSEAClfFunction* CHSEAData::GetClfFunction(LPCTSTR, LPCTSTR) { return nullptr; }
+CHSEADlfFunction* CHSEAData::GetDlfFunction(LPCTSTR) { return nullptr; }
+CHSEADlfFunction* CHSEAData::GetSubsystemFunction(LPCTSTR) { return nullptr; }
+
 // ---------------------------------------------------------------------------------------------
 // Subsystems and merge order
 

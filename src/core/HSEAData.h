@@ -86,6 +86,9 @@ public:
 
     // ---- fields ---------------------------------------------------------------------------------
     int GetSerialNumber() const { return m_nSerialNumber; }
+    // The next serial number of the process in place of the one held (a data set read from an
+    // element file must not share its stored number with one of the project); gives it.
+    int RenewSerialNumber() { return m_nSerialNumber = static_cast<int>(++DataSetSerialCounter); }
     const CTime& GetCreationTime() const { return m_CreationTime; }
     COctaveManager* GetOctaveManager() const { return m_pBands; }
     // The band count of the band set; 0 without one.
@@ -125,6 +128,13 @@ public:
     virtual CHSEAClfFunction* FindClfFunction(CString& strSource, CString& strReceiver, BOOL bNoReverse);
     virtual CHSEADlfFunction* FindTotalDlfFunction(LPCTSTR lpszSubsystem);
     virtual CHSEADlfFunction* FindIntrinsicDlfFunction(LPCTSTR lpszSubsystem);
+    // The data set's spectra that the windows show: the CLF spectrum of a pair, the total-DLF
+    // spectrum (kind 42) and the intrinsic-DLF spectrum (kind 43) of a subsystem, made from the
+    // data set's values and kept as its children. Null where the data set holds no such values
+    // (the base, and the intrinsic DLFs of measured data).
+    virtual CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver);
+    virtual CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem);
+    virtual CHSEADlfFunction* GetSubsystemFunction(LPCTSTR lpszSubsystem);
 
     // ---- subsystems, merge order, connections -------------------------------------------------
     // The own table takes the other's names in order.

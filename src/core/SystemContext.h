@@ -173,6 +173,8 @@ public:
     // corrections were applied, 0 when applying them failed. Without a correction tool nothing
     // needs correcting.
     virtual int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) { return 1; }
+    // Whether a correction tool is installed, so that CorrectModelClfs does correct.
+    virtual BOOL HasClfCorrection() { return FALSE; }
 
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "platform/base/File.h"
 
@@ -10,6 +12,8 @@ IMPLEMENT_DYNAMIC(CHSEADaqData, CHSEAData)
 namespace {
 constexpr int kClfDlfMatrixID = 31;
 constexpr BYTE kGlobalOnlyCode = 16;
+constexpr UINT kClfNameID = 8013;       // source, receiver
+constexpr UINT kTotalDlfNameID = 8015;  // subsystem
 }  // namespace
 
 CHSEADaqData::CHSEADaqData(CMElement* pProject, COctaveManager* pBands)
@@ -49,4 +53,56 @@ BOOL CHSEADaqData::WriteTargetErText(CStdioFile& file) {
         if (pSet && pSet->GetID() == kExpSetID && !pSet->WriteText(file)) return FALSE;
     }
     return TRUE;
+}
+
+CHSEAMatrixFunction* CHSEADaqData::GetMeasuredMatrix() {
+    auto* pMeasured = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, FindByID(kClfDlfMatrixID, 1));
+    return pMeasured == static_cast<CMElement*>(this) ? nullptr : pMeasured;
+}
+
+CHSEAClfFunction* CHSEADaqData::GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) {
+    CHSEAMatrixFunction* M = GetMeasuredMatrix();
+    const CString s(lpszSource ? lpszSource : ""), r(lpszReceiver ? lpszReceiver : "");
+    if (!M || s == r) return nullptr;
+    const int rs = M->GetRowIndex(s), cs = M->GetColIndex(s), rr = M->GetRowIndex(r), cr = M->GetColIndex(r);
+    if (rs < 0 || cs < 0 || rr < 0 || cr < 0) return nullptr;
+    CString strFirst(s), strSecond(r);
+    CHSEAClfFunction* pFunction = FindClfFunction(strFirst, strSecond, TRUE);
+    const UINT nBands = M->GetFrequencyCount();
+    if (!pFunction) {
+        CString strName;
+        strName.Format(kClfNameID, s.GetString(), r.GetString());
+        pFunction = new CHSEAClfFunction(strName, s, r, nBands, this, kKindClf);
+        AddChild(pFunction);
+    }
+    const UINT nPoints = std::min(nBands, pFunction->GetFrequencyCount());
+    // The matrix holds the CLF from its row subsystem to its column subsystem.
+    for (UINT k = 0; k < nPoints; k++) {
+        const int b = static_cast<int>(k);
+        *pFunction->GetFrequencyPtr(k) = *M->GetFrequencyPtr(k);
+        *pFunction->GetClfValuePtr(b, 0) = *M->GetValuePtr(b, rs, cr);
+        *pFunction->GetClfValuePtr(b, 1) = *M->GetValuePtr(b, rr, cs);
+    }
+    return pFunction;
+}
+
+CHSEADlfFunction* CHSEADaqData::GetDlfFunction(LPCTSTR lpszSubsystem) {
+    CHSEAMatrixFunction* M = GetMeasuredMatrix();
+    if (!M || !lpszSubsystem) return nullptr;
+    const int r = M->GetRowIndex(lpszSubsystem), c = M->GetColIndex(lpszSubsystem);
+    if (r < 0 || c < 0) return nullptr;
+    CHSEADlfFunction* pFunction = FindTotalDlfFunction(lpszSubsystem);
+    const UINT nBands = M->GetFrequencyCount();
+    if (!pFunction) {
+        CString strName;
+        strName.Format(kTotalDlfNameID, lpszSubsystem);
+        pFunction = new CHSEADlfFunction(strName, lpszSubsystem, nBands, this, kKindTotalDlf);
+        AddChild(pFunction);
+    }
+    const UINT nPoints = std::min(nBands, pFunction->GetFrequencyCount());
+    for (UINT k = 0; k < nPoints; k++) {
+        *pFunction->GetFrequencyPtr(k) = *M->GetFrequencyPtr(k);
+        *pFunction->GetValuePtr(static_cast<int>(k)) = *M->GetValuePtr(static_cast<int>(k), r, c);
+    }
+    return pFunction;
 }

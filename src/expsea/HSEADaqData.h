@@ -31,4 +31,12 @@ public:
     // The experiment sets of kind 23 in child order, each in its own text form; there is no
     // target element before measurement builds one.
     BOOL WriteTargetErText(CStdioFile& file) override;
+    // The measured CLF spectrum of the pair (both directions) and the measured total-DLF
+    // spectrum of a subsystem from the kind-31 matrix, made children of the data set; null
+    // without a matrix or when it lacks a name.
+    CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) override;
+    CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem) override;
+
+private:
+    CHSEAMatrixFunction* GetMeasuredMatrix();
 };

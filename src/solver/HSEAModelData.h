@@ -200,6 +200,26 @@ public:
     // Sets every global CLF of the top-level spectra that is not 0 and not above 1e-20 to 0
     // through an update log; 0 without global CLFs or when nothing was set.
     int RemoveTinyGlobalClfs();
+    // The same for the windows' command: nonzero when the model changed.
+    int ClearTinyGlobalClfs() { return RemoveTinyGlobalClfs(); }
+    // The CLF excess of the pair ("Leak CLF", kind 86, a child of the model, found by name or
+    // made): per band and direction how far this model's direct CLF lies above the summed
+    // mass-law CLF of the analytical model, 0 where it does not. Null without an analytical
+    // model or when this model lacks a name (reported).
+    CHSEAClfFunction* CreateClfExcessFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver);
+    // The leak CLF of the pair that the data tree adds: the CLF excess.
+    CHSEAClfFunction* CalcLeakClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver) {
+        return CreateClfExcessFunction(lpszSource, lpszReceiver);
+    }
+    // Distributes the model's direct CLF from "source-" to "receiver-" over the plates of the
+    // function in proportion to the mass-law CLF that each plate's trims let into the receiver;
+    // a band without radiation keeps its values. 0 without a trim database (made from the
+    // imported model when missing) or without the direct CLFs.
+    int CalcRadiationClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CModelData* pModel,
+                          CMassLawClfFunction* pFunction) override;
+    // The base copy, then the global CLFs of the source with every other subsystem copied to
+    // the receiver's spectra of the same scope, both directions.
+    int CopySubsystemPairValues(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) override;
     // 1 when the model has no negative CLF; else 0 with the report appended to the text.
     int ReportNegativeClfs(CString& strText);
 

@@ -526,3 +526,29 @@ STDMETHODIMP CHSEAPowerContribution::XDualHSEAPowerContribution::OutflowSubsyste
                                                                                       LONG* pIndex) {
     PC_DUAL(*pIndex = pThis->AutoOutflowSubsystemIndex(band, place));
 }
+
+int CHSEAPowerContribution::MarkInModel(int nRow, int nColumn, int nPage, CMElement* pRoot) {
+    if (!pRoot || nPage < 0 || nPage >= GetBandCount() || nColumn < 1 || nColumn > 6) return 0;
+    const bool bIn = nColumn <= 3;
+    const int nCount = bIn ? GetInflowCount(nPage) : GetOutflowCount(nPage);
+    const int top = bIn ? GetInflowIndex(nPage, 0) : GetOutflowIndex(nPage, 0);
+    const int nRows = GetTableRowCount(nPage);
+    // The row of a contribution, or the whole list from the heading and the total row.
+    const bool bOne = nRow >= 1 && nRow < nRows - 1;
+    int nMarked = 0;
+    for (int k = bOne ? nRow - 1 : 0; k < (bOne ? nRow : nCount); ++k) {
+        const int c = bIn ? GetInflowIndex(nPage, k) : GetOutflowIndex(nPage, k);
+        if (c < 0 || c >= m_n || top < 0) continue;
+        CString strName = GetColumnName(c);
+        CGfxUtil::RemoveWaveSuffix(strName);
+        auto* pNode = dynamic_cast<IContributionMarkNode*>(pRoot->FindByName(strName, -1, TRUE));
+        if (!pNode) continue;
+        const int nStep = GetRateScaleStep(*GetValuePtr(nPage, c, kindRate), *GetValuePtr(nPage, top, kindRate));
+        const DWORD nColor = GetRateScaleColor(nStep < 0 ? 0 : nStep);
+        const float rgb[3] = {static_cast<float>(nColor & 0xFF) / 255.0f, static_cast<float>((nColor >> 8) & 0xFF) / 255.0f,
+                              static_cast<float>((nColor >> 16) & 0xFF) / 255.0f};
+        pNode->MarkWithColor(rgb);
+        ++nMarked;
+    }
+    return nMarked;
+}

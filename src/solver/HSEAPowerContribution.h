@@ -48,6 +48,16 @@ DWORD GetRateScaleColor(int nStep);
 // 0..15; -1 when the top is not above 0 or the ratio is not finite (the cell gets no colour).
 int GetRateScaleStep(double dRate, double dTop);
 
+// A subsystem node of a 3D model window's tree that a contribution marks: the node is shown
+// filled in the colour given (red, green, blue from 0 to 1).
+class IContributionMarkNode {
+public:
+    virtual void MarkWithColor(const float rgb[3]) = 0;
+
+protected:
+    ~IContributionMarkNode() = default;
+};
+
 class CHSEAPowerContribution : public CHSEAFunctionElement {
     DECLARE_SERIAL(CHSEAPowerContribution)
 public:
@@ -75,6 +85,12 @@ public:
     virtual CString GetColumnName(int j);
     // Totals, counts, rates and the ranked lists from the power table.
     virtual void CalcTotalsAndRates();
+    // Marks in a 3D model window's subsystem tree (the nodes below pRoot, found by name without
+    // wave suffix) the contributions of the cell's band (page) and side (columns 1 to 3 the
+    // inflows, 4 to 6 the outflows): the subsystem of the cell's row, or every subsystem of the
+    // side's list for the heading and the total row, each in the colour of its rate step. The
+    // number of nodes marked.
+    int MarkInModel(int nRow, int nColumn, int nPage, CMElement* pRoot);
 
     // ---- table interface: one page per band ---------------------------------------------------
     int GetCellColor(int nRow, int nColumn, int nPage) override;

@@ -176,6 +176,11 @@ public:
     BOOL GetEnergyRatios(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pValues, int nCount, BOOL bLevel);
     // The energy-ratio spectrum (kind 57, string 8025), always a child.
     CHSEAFunction* CalcEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    // Fills the empty general data with a "CLFs/Total DLFs Matrix Data" matrix over its own
+    // subsystems (those of this result's model when it has none): this result's CLF of each pair (its total DLF on the diagonal) in every band
+    // where it differs from the other result's, 0 where they agree. FALSE when the other result
+    // is null or the matrix cannot be made (the data set has children or no subsystems).
+    BOOL MakeUpdatedClfData(CHSEAResultData* pOther, CHSEAGeneralData* pData);
     // e[second] / e[first] of the solution; NoValue when e[first] is 0 or a name is unknown.
     double GetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, BOOL bLevel);
     // The measured energy ratio times n[first] / n[second]; NoValue when it is missing.

@@ -70,6 +70,11 @@ public:
     double GetIntrinsicDlf(LPCTSTR lpszSubsystem, int nBand) override;
     int GetIntrinsicDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) override;
     CHSEADlfFunction* CreateIntrinsicDlfFunction(LPCTSTR lpszSubsystem) override;
+    // The CLF spectrum of the pair, the total-DLF and the intrinsic-DLF spectrum of a subsystem
+    // from the loss-factor matrix, each made a child of the model (SEAModelPairs.cpp).
+    CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) override;
+    CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem) override;
+    CHSEADlfFunction* GetSubsystemFunction(LPCTSTR lpszSubsystem) override;
     double GetTotalDlf(LPCTSTR lpszSubsystem, int nBand) override;
     int GetTotalDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) override;
     CHSEADlfFunction* CreateTotalDlfFunction(LPCTSTR lpszSubsystem) override;
@@ -116,6 +121,12 @@ public:
     // Zeroes the couplings of the two subsystems (with the "-E" and "-S" waves of a structure
     // of a three-wave model) in both directions, in one band or all (-1); the diagonal stays.
     virtual int Disconnect(LPCTSTR lpszA, LPCTSTR lpszB, int nBand);
+    // Gives the receiver the loss factors of the source in one band or all (-1): its CLFs to and
+    // from every other subsystem, its CLF towards the source (the source's towards it) and its
+    // total DLF, carried over through the modal densities of both (SEAModelPairs.cpp). A band
+    // where the source's modal density is 0 stays as it was. 0 (reported) when a name is not
+    // in the matrix or both are one subsystem. The caller recomputes the model.
+    virtual int CopySubsystemPairValues(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand);
     // Takes the other model's subsystems and coupling topology, keeping this model's loss
     // factors where both have them; a pair coupled only in the other gets a CLF of 1e-20.
     virtual int MergeModel(CSEAModelData* pOther, int nFlag);

@@ -61,6 +61,24 @@ C3DModelDocBase::C3DModelDocBase()
 
 void C3DModelDocBase::HighlightTableCell(CHSEATableData* pTable, int nRow, int nColumn, int nPage) {
     if (!pTable) return;
+    // A power contribution colours its contributions by their rates.
+    if (auto* pContribution = dynamic_cast<CHSEAPowerContribution*>(pTable)) {
+        if (CFrameWnd* pFrame = theApp.GetModelViewFrame(); pFrame && pFrame->GetSafeHwnd())
+            if (auto* pDoc = dynamic_cast<C3DModelDoc*>(pFrame->GetActiveDocument())) {
+                pDoc->ApplyDefaultColors();
+                pDoc->ClearMarks();
+                pContribution->MarkInModel(nRow, nColumn, nPage, pDoc->GetRoot());
+                pDoc->UpdateAllViews(nullptr, -1, nullptr);
+            }
+        if (CFrameWnd* pFrame = theApp.GetModelView2Frame(); pFrame && pFrame->GetSafeHwnd())
+            if (auto* pDoc = dynamic_cast<C3DModelDoc2*>(pFrame->GetActiveDocument())) {
+                pDoc->ApplyModelColors();
+                pDoc->ClearMarks();
+                pContribution->MarkInModel(nRow, nColumn, nPage, pDoc->GetRoot());
+                pDoc->UpdateAllViews(nullptr, -1, nullptr);
+            }
+        return;
+    }
     CHSEASubsystemTable cell, names;
     pTable->GetCellSubsystems(nRow, nColumn, nPage, &cell);
     for (int i = 0; i < cell.GetCount(); ++i) {

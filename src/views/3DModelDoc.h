@@ -11,6 +11,7 @@
 #include "app/ProjectWindowDoc.h"
 #include "core/MElement.h"
 #include "platform/ui/Document.h"
+#include "solver/HSEAPowerContribution.h"
 
 class C3DModelScene;
 class CHSEASubsystemTable;
@@ -21,10 +22,16 @@ class CModelSubsystem;
 
 // The node of one model subsystem: its kind is the subsystem's type code (0-7), its name the
 // subsystem's name.
-class C3DModelSubsystem : public CMElement {
+class C3DModelSubsystem : public CMElement, public IContributionMarkNode {
     DECLARE_DYNAMIC(C3DModelSubsystem)
 public:
     C3DModelSubsystem(CModelSubsystem* pSubsystem, CMElement* pParent);
+
+    // Marked and filled in the colour (a contribution's rate step).
+    void MarkWithColor(const float rgb[3]) override {
+        SetFillColor(rgb);
+        m_bMarked = 1;
+    }
 
     CModelSubsystem* GetModelSubsystem() const { return m_pSubsystem; }
     void SetFillColor(const float rgb[3]);

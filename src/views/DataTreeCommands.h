@@ -79,6 +79,11 @@ inline constexpr UINT kCmdDominantPath = 2053;
 inline constexpr UINT kCmdPowerContribution = 2066;
 inline constexpr UINT kCmdEnergy = 2156;
 inline constexpr UINT kCmdMassLawClf = 2163;
+inline constexpr UINT kCmdClfSpectrum = 2144;
+inline constexpr UINT kCmdSubsystemSpectrum = 2145;
+inline constexpr UINT kCmdDlfSpectrum = 2146;
+inline constexpr UINT kCmdLeakClf = 2228;
+inline constexpr UINT kCmdClearTinyGlobalClfs = 2227;
 inline constexpr UINT kCmdPowerContributionView = 2611;
 inline constexpr UINT kCmdInputContributionView = 2667;
 inline constexpr UINT kMsgShowErrorSource = 9229;
@@ -107,7 +112,7 @@ inline constexpr UINT kCmdShowGClfItems = 2713;
 inline constexpr UINT kCmdImportedFileList = 32840;
 
 // ---- context-menu items appended by class --------------------------------------------------------
-inline constexpr UINT kCmdDaqProjectWindow = 2657;
+inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
 inline constexpr UINT kCmdModelType = 2658;
 inline constexpr UINT kCmdDebugTrClfs = 2656;
 inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
@@ -124,14 +129,14 @@ inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model upd
 // handlers are added.
 inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
-    2103, 2144, 2145, 2146, 2228,
+    2103,
     // model and experimental-data commands
-    2105, 2206, 2227, 2575, 2580, 2581, 2591, 2602, 2603,
+    2105, 2206, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
-    2651, 2654, 2657, 2719,
+    2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
@@ -186,6 +191,12 @@ inline constexpr UINT kStrHSEAModelFilter = 7709;
 inline constexpr UINT kStrDominantPathName = 8001;
 inline constexpr UINT kStrPowerContributionName = 8002;
 inline constexpr UINT kStrMassLawClfName = 8067;
+inline constexpr UINT kStrIntrinsicDlfName = 8014;
+inline constexpr UINT kStrTotalDlfName = 8015;
+inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
+inline constexpr UINT kMsgAskBandsNoExpData = 7437;
+inline constexpr UINT kMsgAskBandsWithExpData = 7438;
+inline constexpr UINT kMsgExperimentsNotRecalculated = 8542;
 inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;

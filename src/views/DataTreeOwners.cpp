@@ -2,7 +2,11 @@
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
 #include "views/DataTreeHooks.h"
+#include "app/dialogs/DlgSelectUdSubsystem.h"
+#include "solver/dialogs/DlgPowerFlow.h"
 #include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
 
@@ -26,5 +30,22 @@ void InstallDataTreeOwners() {
         CDlgCavPcView::CloseInstance();
         CDlgCavPcView::OpenCavPcView(pResult, lpszCavity, nMode, pParent);
     };
+    // The pair copy of the data tree: the receiver takes the source's loss factors, then the
+    // model's derived data follow.
+    hooks.CopySubsystemPair = [](CSEAModelData* pModel, LPCTSTR lpszSource, LPCTSTR lpszReceiver) -> BOOL {
+        if (!pModel || !pModel->CopySubsystemPairValues(lpszSource, lpszReceiver, -1)) return FALSE;
+        pModel->Recompute();
+        return TRUE;
+    };
+    hooks.MakeUpdatedClfData = [](CMElement* pFirst, CMElement* pSecond, CHSEAGeneralData* pData) -> BOOL {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(pFirst);
+        return pResult && pResult->MakeUpdatedClfData(dynamic_cast<CHSEAResultData*>(pSecond), pData);
+    };
+    // The single-instance windows that look into the project close with it.
+    COrvaneDoc::RegisterSingleInstanceClose([] { CDlgCavPcView::CloseInstance(); });
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgPowerFlow::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdInputPower::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystem::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystemPair::CloseInstance);
     InstallDataSetDialogs();
 }

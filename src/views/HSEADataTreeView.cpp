@@ -155,7 +155,7 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_COMMAND(kCmdSolveWith1W, &CHSEADataTreeView::OnSolveWith1W)
     ON_UPDATE_COMMAND_UI(kCmdSolveWith1W, &CHSEADataTreeView::OnUpdateAlways)
     ON_COMMAND(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnMergeByMergeOrder)
-    ON_UPDATE_COMMAND_UI(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdMergeByMergeOrder, &CHSEADataTreeView::OnUpdateMergeByMergeOrder)
     ON_COMMAND(kCmdMergeSeaModels, &CHSEADataTreeView::OnMergeSeaModels)
     ON_UPDATE_COMMAND_UI(kCmdMergeSeaModels, &CHSEADataTreeView::OnUpdateMergeSeaModels)
     ON_COMMAND(kCmdModelType, &CHSEADataTreeView::OnModelType)
@@ -175,7 +175,7 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_COMMAND(kCmdMergeDataSets, &CHSEADataTreeView::OnMergeDataSets)
     ON_COMMAND(kCmdNewTrims, &CHSEADataTreeView::OnNewTrims)
     ON_UPDATE_COMMAND_UI(kCmdNewTrims, &CHSEADataTreeView::OnUpdateNewTrims)
-    ON_UPDATE_COMMAND_UI(kCmdMergeDataSets, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdMergeDataSets, &CHSEADataTreeView::OnUpdateMergeDataSets)
     // analyses by subsystem and pair, result analyses
     ON_COMMAND_RANGE(kCmdSoundPressureLevel, kCmdVibrationLevel, &CHSEADataTreeView::OnResultSubsystemCommand)
     ON_COMMAND_RANGE(kCmdDominantPath, kCmdDominantPath, &CHSEADataTreeView::OnResultSubsystemCommand)
@@ -191,6 +191,17 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdCopySubsystemPair, &CHSEADataTreeView::OnUpdateCopySubsystemPair)
     ON_COMMAND(kCmdMassLawClf, &CHSEADataTreeView::OnMassLawClf)
     ON_UPDATE_COMMAND_UI(kCmdMassLawClf, &CHSEADataTreeView::OnUpdateMassLawClf)
+    ON_COMMAND(kCmdFrequencyBands, &CHSEADataTreeView::OnFrequencyBands)
+    ON_UPDATE_COMMAND_UI(kCmdFrequencyBands, &CHSEADataTreeView::OnUpdateFrequencyBands)
+    ON_COMMAND(kCmdClfSpectrum, &CHSEADataTreeView::OnClfSpectrum)
+    ON_UPDATE_COMMAND_UI(kCmdClfSpectrum, &CHSEADataTreeView::OnUpdateClfSpectrum)
+    ON_COMMAND_RANGE(kCmdSubsystemSpectrum, kCmdDlfSpectrum, &CHSEADataTreeView::OnSubsystemSpectrum)
+    ON_UPDATE_COMMAND_UI(kCmdSubsystemSpectrum, &CHSEADataTreeView::OnUpdateSubsystemSpectrum)
+    ON_UPDATE_COMMAND_UI(kCmdDlfSpectrum, &CHSEADataTreeView::OnUpdateDlfSpectrum)
+    ON_COMMAND(kCmdLeakClf, &CHSEADataTreeView::OnLeakClf)
+    ON_UPDATE_COMMAND_UI(kCmdLeakClf, &CHSEADataTreeView::OnUpdateLeakClf)
+    ON_COMMAND(kCmdClearTinyGlobalClfs, &CHSEADataTreeView::OnClearTinyGlobalClfs)
+    ON_UPDATE_COMMAND_UI(kCmdClearTinyGlobalClfs, &CHSEADataTreeView::OnUpdateClearTinyGlobalClfs)
     ON_COMMAND_RANGE(kCmdPowerContributionView, kCmdPowerContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
     ON_COMMAND_RANGE(kCmdInputContributionView, kCmdInputContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
     ON_UPDATE_COMMAND_UI(kCmdPowerContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
@@ -371,7 +382,7 @@ UINT CHSEADataTreeView::GetContextMenuID(CMElement* p, std::vector<std::pair<UIN
         nMenu = 0;
     } else if (IsProject(p)) {
         nMenu = kMenuProject;
-        appended = {{0, 0}, {kCmdDaqProjectWindow, 7585}};
+        appended = {{0, 0}, {kCmdFrequencyBands, 7585}};
     } else if (dynamic_cast<CHSEAModelData*>(p)) {
         nMenu = kMenuModel;
         appended = {{0, 0}, {kCmdModelType, 7600}};

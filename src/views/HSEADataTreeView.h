@@ -188,8 +188,21 @@ protected:
     afx_msg void OnEnergyRatio();
     afx_msg void OnCopySubsystemPair();
     afx_msg void OnUpdateCopySubsystemPair(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateMergeByMergeOrder(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateMergeDataSets(CCmdUI* pCmdUI);
     afx_msg void OnMassLawClf();
     afx_msg void OnUpdateMassLawClf(CCmdUI* pCmdUI);
+    afx_msg void OnFrequencyBands();
+    afx_msg void OnUpdateFrequencyBands(CCmdUI* pCmdUI);
+    afx_msg void OnClfSpectrum();
+    afx_msg void OnUpdateClfSpectrum(CCmdUI* pCmdUI);
+    afx_msg void OnSubsystemSpectrum(UINT nID);
+    afx_msg void OnUpdateSubsystemSpectrum(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDlfSpectrum(CCmdUI* pCmdUI);
+    afx_msg void OnLeakClf();
+    afx_msg void OnUpdateLeakClf(CCmdUI* pCmdUI);
+    afx_msg void OnClearTinyGlobalClfs();
+    afx_msg void OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI);
     afx_msg void OnCavityPowerContribution(UINT nID);
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
     afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
@@ -222,6 +235,8 @@ public:
     // the command that opened them; each acts only on the picker's element while it is still in
     // the project (message 1027 otherwise).
     void FinishSubsystemCommand(UINT nCommand);
+    // The finishing step of 2145 and 2146 on the picker's data set.
+    void FinishSpectrumCommand(UINT nCommand, CMElement* pElement, const CString& strName);
     void FinishPairCommand(UINT nCommand);
     // The dominant paths into the base subsystem of the subsystem picker's result: an earlier
     // data set of that name goes, the loop report of every band reaches the output pane and the

@@ -2,6 +2,7 @@
 // energy ratio, power contribution and dominant paths of a result; the pair copy and the
 // mass-law CLFs of a model) through the modeless pickers, and the result analyses that open
 // other windows (the cavity power-contribution view, a row of an error table in the network).
+#include <initializer_list>
 #include <memory>
 
 #include "app/HSEAProject.h"
@@ -10,6 +11,9 @@
 #include "app/SubsystemChoices.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/GfxUtil.h"
+#include "core/ElementKinds.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
 #include "core/HSEAFunction.h"
 #include "core/OctaveManager.h"
 #include "platform/ui/CmdUI.h"
@@ -90,6 +94,13 @@ void CHSEADataTreeView::OnEnergyRatio() {
 void CHSEADataTreeView::FinishSubsystemCommand(UINT nCommand) {
     CDlgSelectSubsystem* pDlg = m_pSubsystemPicker;
     if (!pDlg) return;
+    if (nCommand == kCmdSubsystemSpectrum || nCommand == kCmdDlfSpectrum) {
+        if (CMElement* pElement = GetSubsystemPickerElement())
+            FinishSpectrumCommand(nCommand, pElement, pDlg->m_strResult);
+        else
+            AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // The picker's result counts only while it is still in the project.
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetSubsystemPickerElement());
     if (!pResult) {
@@ -199,6 +210,93 @@ void CHSEADataTreeView::OnUpdateMassLawClf(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
+// ---- loss-factor spectra of a model or the experimental data ------------------------------------
+
+namespace {
+
+BOOL IsDataOfKind(CMElement* pElement, std::initializer_list<int> kinds) {
+    if (!dynamic_cast<CHSEAData*>(pElement)) return FALSE;
+    for (int nKind : kinds)
+        if (pElement->GetID() == nKind) return TRUE;
+    return FALSE;
+}
+
+}  // namespace
+
+void CHSEADataTreeView::OnClfSpectrum() {
+    auto* pData = dynamic_cast<CHSEAData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pData || !pProject || m_pPairDialog) return;
+    CHSEASubsystemTable* pNames = pData->GetSubsystemTable();
+    if (!pNames) return;
+    ShowPairPicker(new CDlgSelectSubsystemPair(pProject, *pNames, this), kCmdClfSpectrum, pData);
+}
+
+void CHSEADataTreeView::OnUpdateClfSpectrum(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsDataOfKind(m_pCurrentElement, {kKindAnalyticalModel, kKindExperimentalData, kKindHybridModel}));
+}
+
+void CHSEADataTreeView::OnSubsystemSpectrum(UINT nID) {
+    auto* pData = dynamic_cast<CHSEAData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pData || !pProject || m_pSubsystemPicker) return;
+    CDlgSelectSubsystem* pDlg = nullptr;
+    if (nID == kCmdSubsystemSpectrum) {
+        pDlg = new CDlgSelectSubsystem(pProject, kPickAllSubsystems, this);
+    } else {
+        CHSEASubsystemTable* pNames = pData->GetSubsystemTable();
+        if (!pNames) return;
+        pDlg = new CDlgSelectSubsystem(pProject, *pNames, this);
+    }
+    ShowSubsystemPicker(pDlg, static_cast<int>(nID), pData);
+}
+
+void CHSEADataTreeView::OnUpdateSubsystemSpectrum(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsDataOfKind(m_pCurrentElement, {kKindAnalyticalModel, kKindHybridModel}));
+}
+
+void CHSEADataTreeView::OnUpdateDlfSpectrum(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(IsDataOfKind(m_pCurrentElement, {kKindAnalyticalModel, kKindExperimentalData, kKindHybridModel}));
+}
+
+void CHSEADataTreeView::FinishSpectrumCommand(UINT nCommand, CMElement* pElement, const CString& strName) {
+    auto* pData = dynamic_cast<CHSEAData*>(pElement);
+    if (!pData) return;
+    SelectElement(pData);
+    const BOOL bIntrinsic = nCommand == kCmdSubsystemSpectrum;
+    ReplaceNamed(pData, Formatted(bIntrinsic ? kStrIntrinsicDlfName : kStrTotalDlfName, strName));
+    CMElement* pNew = bIntrinsic ? pData->GetSubsystemFunction(strName) : pData->GetDlfFunction(strName);
+    if (!pNew) return;
+    Announce(datatree::kHintElementChanged, pNew);
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+
+void CHSEADataTreeView::OnLeakClf() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject || m_pPairDialog) return;
+    auto* pDlg = new CDlgSelectSubsystemPair(pProject, kPickCavities, this, "Leak Clf");
+    pDlg->m_bSameName = 0;
+    ShowPairPicker(pDlg, kCmdLeakClf, pModel);
+}
+
+void CHSEADataTreeView::OnUpdateLeakClf(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OnClearTinyGlobalClfs() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel) return;
+    if (AfxMessageBox(kMsgAskClearTinyGlobalClfs, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CWaitCursor wait;
+    if (pModel->ClearTinyGlobalClfs())
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+
+void CHSEADataTreeView::OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
 void CHSEADataTreeView::FinishPairCommand(UINT nCommand) {
     CDlgSelectSubsystemPair* pDlg = m_pPairDialog;
     if (!pDlg) return;
@@ -233,6 +331,25 @@ void CHSEADataTreeView::FinishPairCommand(UINT nCommand) {
         if (!DataTreeHooks().CopySubsystemPair) return;
         CWaitCursor wait;
         if (DataTreeHooks().CopySubsystemPair(pModel, strSource, strReceiver) && pDoc) pDoc->SetModifiedFlag(TRUE);
+        break;
+    }
+    case kCmdClfSpectrum: {
+        auto* pData = dynamic_cast<CHSEAData*>(pElement);
+        if (!pData) return;
+        SelectElement(pData);
+        if (CMElement* pFunction = pData->GetClfFunction(strSource, strReceiver)) {
+            Announce(datatree::kHintElementChanged, pFunction);
+            if (pDoc) pDoc->SetModifiedFlag(TRUE);
+        }
+        break;
+    }
+    case kCmdLeakClf: {
+        auto* pModel = dynamic_cast<CHSEAModelData*>(pElement);
+        if (!pModel) return;
+        if (CMElement* pFunction = pModel->CalcLeakClf(strSource, strReceiver)) {
+            Announce(datatree::kHintElementChanged, pFunction);
+            if (pDoc) pDoc->SetModifiedFlag(TRUE);
+        }
         break;
     }
     case kCmdMassLawClf: {

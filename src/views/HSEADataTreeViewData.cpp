@@ -43,8 +43,9 @@ void LogAdded(const CMElement* pElement, const CMElement* pParent) {
 void CHSEADataTreeView::ShowDataProperties(CMElement* pElement) {
     if (!dynamic_cast<CHSEAData*>(pElement) || !DataTreeHooks().ShowDataProperties) return;
     CHSEAProject* pProject = GetProject();
-    // The work data's dialog shows the analytical model's subsystems.
-    if (pProject && pElement->GetID() == kKindTempData && !pProject->GetASEAModelData(TRUE)) return;
+    // The work data's dialog adds subsystems of the analytical model: a missing one is reported
+    // (message 7016), and the dialog still shows the data set without the add button.
+    if (pProject && pElement->GetID() == kKindTempData) pProject->GetASEAModelData(TRUE);
     DataTreeHooks().ShowDataProperties(pProject, pElement, this);
 }
 

@@ -36,7 +36,6 @@ using namespace datatree;
 namespace {
 
 constexpr const char* kWorkDataName = "Work Data";
-constexpr int kKindSelfAdjustingParameters = 41;
 
 BOOL IsCopyable(const CMElement* p) {
     return dynamic_cast<const CHSEADominantPathData*>(p) || dynamic_cast<const CHSEAPowerContribution*>(p) ||
@@ -145,18 +144,28 @@ void CHSEADataTreeView::OnUpdateDataSetCommand(CCmdUI* pCmdUI) {
 
 void CHSEADataTreeView::OnSelfAdjustingParameters() {
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
-    if (!pModel || pModel->FindByID(kKindSelfAdjustingParameters, -1)) return;
+    if (!pModel) return;
+    // The parameters are made anew from the model as it stands: the tree lets go of the older
+    // ones, which the model replaces, and shows them again when no new ones could be made.
+    CMElement* pOld = pModel->GetSelfAdjustingParameters();
+    if (pOld) pOld->ExternalAddRef();
+    if (pOld) Announce(kHintElementRemoved, pOld);
     CMElement* pParameters = nullptr;
     {
         CWaitCursor wait;
         pParameters = pModel->CreateSelfAdjustingParameters();
     }
-    if (pParameters) Announce(kHintElementChanged, pParameters);
+    if (pParameters) {
+        Announce(kHintElementChanged, pParameters);
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+    } else if (pOld) {
+        Announce(kHintElementChanged, pOld);
+    }
+    if (pOld) pOld->ExternalRelease();
 }
 
 void CHSEADataTreeView::OnUpdateSelfAdjustingParameters(CCmdUI* pCmdUI) {
-    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
-    pCmdUI->Enable(pModel && !pModel->FindByID(kKindSelfAdjustingParameters, -1));
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
 void CHSEADataTreeView::OnDuplicate() {

@@ -148,6 +148,12 @@ void CHSEADataTreeView::OnMergeSeaModels() {
 
 void CHSEADataTreeView::OnUpdateMergeSeaModels(CCmdUI* pCmdUI) { pCmdUI->Enable(CountHybridModels(GetProject()) > 1); }
 
+void CHSEADataTreeView::OnUpdateMergeByMergeOrder(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) && COrvaneDoc::HasMergeOrderDialog());
+}
+
+void CHSEADataTreeView::OnUpdateMergeDataSets(CCmdUI* pCmdUI) { pCmdUI->Enable(COrvaneDoc::HasMergeOrderDialog()); }
+
 void CHSEADataTreeView::OnMergeDataSets() {
     COrvaneDoc* pDoc = GetDocument();
     if (!pDoc) return;

@@ -17,6 +17,8 @@
 #include "solver/HSEAModelData.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
+#include "app/dialogs/DlgFreqInfo.h"
+#include "core/OctaveManager.h"
 
 using namespace datatree;
 
@@ -155,3 +157,33 @@ void CHSEADataTreeView::OnShowGClfItems() {
 }
 
 void CHSEADataTreeView::OnUpdateShowGClfItems(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bShowGClfItems ? 1 : 0); }
+
+// ---- the project's bands --------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnFrequencyBands() {
+    CHSEAProject* pProject = GetProject();
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pProject || !pDoc || !dynamic_cast<CHSEAProject*>(m_pCurrentElement) || !pProject->GetASEAModelData(FALSE)) return;
+    CDlgFreqInfo dlg(this);
+    dlg.LoadBands();
+    if (dlg.DoModal() != IDOK || !dlg.IsChanged()) return;
+    const BOOL bExpData = pProject->GetDAQData(FALSE) != nullptr;
+    const int nAnswer = AfxMessageBox(bExpData ? kMsgAskBandsWithExpData : kMsgAskBandsNoExpData,
+                                      MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (nAnswer == IDCANCEL) return;
+    {
+        CWaitCursor wait;
+        COctaveManager bands;
+        dlg.GetBands(bands);
+        pDoc->SetBands(&bands);
+        pDoc->SetModifiedFlag(TRUE);
+    }
+    // The measured experiments would be recalculated on the new bands by the measurement
+    // calculator, which the program does not have yet: the user is told they were not.
+    if (nAnswer == IDYES && bExpData) AfxMessageBox(kMsgExperimentsNotRecalculated, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CHSEADataTreeView::OnUpdateFrequencyBands(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && dynamic_cast<CHSEAProject*>(m_pCurrentElement) && pProject->GetASEAModelData(FALSE));
+}

@@ -1,5 +1,7 @@
 #include "views/NetworkDoc.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "app/HSEAProject.h"
@@ -11,6 +13,7 @@
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAFunction.h"
 #include "solver/HSEAPowerContribution.h"
+#include "update/dialogs/DlgErrTable.h"
 #include "core/GfxCalc.h"
 #include "core/MElement.h"
 #include "platform/resources/Resources.h"
@@ -480,8 +483,9 @@ void CNetworkDoc::OnDistributeGlobalClf() {
 }
 
 void CNetworkDoc::OnErrorTable() {
+    // The table opens at the band the window shows.
     if (auto* pModel = dynamic_cast<CHSEAModelData*>(GetCurrentHybridModel()))
-        pModel->ShowErrTable(GetCurrentData(), GetNetworkView());
+        CDlgErrTable::OpenForModel(pModel, std::max(GetCurrentBand(), 0), GetNetworkView());
 }
 
 void CNetworkDoc::OnLoopTable() {

@@ -129,6 +129,8 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_BN_CLICKED(kNetworkModeButton0, &CNetworkFrame::OnMode0)
     ON_BN_CLICKED(kNetworkModeButton1, &CNetworkFrame::OnMode1)
     ON_COMMAND(kCmdNetworkRecalculate, &CNetworkFrame::OnCmdRecalculate)
+    ON_COMMAND(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnIncludeZeroClfs)
+    ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane1, &CNetworkFrame::OnUpdatePane1)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane2, &CNetworkFrame::OnUpdatePane2)
@@ -307,6 +309,31 @@ void CNetworkFrame::OnMode1() {
 }
 
 void CNetworkFrame::OnCmdRecalculate() { OnRecalculate(); }
+
+namespace networkframe {
+
+// The project options of the frame's network; null without a project.
+CHSEAOptions* NetworkOptions(CHSEANetwork* pNetwork) {
+    auto* pProject = dynamic_cast<CHSEAProject*>(pNetwork ? pNetwork->GetProject() : nullptr);
+    return pProject ? pProject->GetOptions() : nullptr;
+}
+
+}  // namespace networkframe
+
+// Whether the Hybrid SEA models take global CLFs below 1e-20 as couplings too: the option is
+// turned over and the shown data set computed again.
+void CNetworkFrame::OnIncludeZeroClfs() {
+    CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
+    if (!pOptions) return;
+    pOptions->m_nIgnoreZeroClfs = pOptions->m_nIgnoreZeroClfs ? 0 : 1;
+    OnRecalculate();
+}
+
+void CNetworkFrame::OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI) {
+    CHSEAOptions* pOptions = networkframe::NetworkOptions(GetNetwork());
+    pCmdUI->Enable(pOptions != nullptr);
+    pCmdUI->SetCheck(pOptions && pOptions->m_nIgnoreZeroClfs == 0 ? 1 : 0);
+}
 
 void CNetworkFrame::OnRecalculate() {
     CHSEAData* pData = GetSelectedData();

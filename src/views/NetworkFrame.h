@@ -23,6 +23,7 @@ inline constexpr UINT kNetworkModeButton0 = 4608;
 inline constexpr UINT kNetworkModeButton1 = 4609;
 inline constexpr UINT kNetworkBarBitmap = 3011;
 inline constexpr UINT kCmdNetworkRecalculate = 2117;
+inline constexpr UINT kCmdNetworkIncludeZeroClfs = 2594;
 inline constexpr UINT kNetworkStatusPane1 = 2200;
 inline constexpr UINT kNetworkStatusPane2 = 2203;
 inline constexpr UINT kMsgNetworkDataChanged = 9216;
@@ -84,6 +85,8 @@ protected:
     afx_msg void OnMode0();
     afx_msg void OnMode1();
     afx_msg void OnCmdRecalculate();
+    afx_msg void OnIncludeZeroClfs();
+    afx_msg void OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDataChangedMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdatePane1(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePane2(CCmdUI* pCmdUI);

@@ -23,6 +23,7 @@
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -307,11 +308,18 @@ TEST_F(DataSetFiles, AFailingStepOfApplyingExperimentalDataIsReported) {
     daq->AddChild(new CHSEAMatrixFunction("", table, table, bands, daq, kKindClfDlfMatrix));
     daq->AddChild(new CHSEAVectorFunction("", table, bands, daq, kKindModalDensity));
 
+    // Without a correction tool the data are not applied, and the user is told.
+    const int nLogs = hybrid->GetUpdateLogCount();
+    host.AnswerMessageBox("not applied", IDOK);
+    EXPECT_FALSE(project->ApplyExperimentalData(hybrid, 2));
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(hybrid->GetUpdateLogCount(), nLogs);
+
     kvtest::CTestContext context;
     int correction = 1;
     context.onCorrectModelClfs = [&](CHSEAData*, int, LPCTSTR) { return correction; };
     EXPECT_TRUE(project->ApplyExperimentalData(hybrid, 2));
-    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
 
     correction = 0;
     host.AnswerMessageBox("cannot be applied", IDOK);
@@ -330,6 +338,26 @@ TEST_F(DataSetFiles, NetworkSides) {
     project->RemoveNetwork("Plate-R");
     project->AddNetwork("Roof-L");
     EXPECT_EQ(project->CheckNetworkSides(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A model's element file read back into its own project: the copy has a serial number of its
+// own, so that each result finds its own model, and a result of a file keeps its model's.
+TEST_F(DataSetFiles, AModelReadBackFromItsElementFileHasItsOwnSerialNumber) {
+    CHSEAProject* project = MakeBase(Path("serial.orv"));
+    const std::string path = Path("hybrid.hti");
+    ASSERT_TRUE(project->ExportData(path.c_str(), hybrid, TRUE));
+    auto* copy = dynamic_cast<CHSEAModelData*>(project->ImportData(path.c_str(), TRUE));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetSerialNumber(), hybrid->GetSerialNumber());
+    CHSEAResultData* original = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
+    CHSEAResultData* second = project->Solve(copy, power, TRUE, FALSE, FALSE);
+    ASSERT_TRUE(original && second);
+    EXPECT_EQ(project->FindSEAModel(original->GetModelNumber(), FALSE), hybrid);
+    EXPECT_EQ(project->FindSEAModel(second->GetModelNumber(), FALSE), copy);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The project document's commands and operations: which commands are enabled in which project,
 // the replacement of the analytical model, the standard model, the data files, the merge order
 // and the source selection through the installed dialogs.
+#include <cmath>
+#include <vector>
+
 #include "app/AppSystemContext.h"
 #include "app/AppTestUtil.h"
 #include "app/ExampleProject.h"
@@ -103,6 +106,12 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
         {D::kCmdExportExpPlan, 0, 0, 0, 1, 1},
         {D::kCmdImportExpPlan, 0, 0, 0, 1, 1},
     };
+    // The merges in merge order need the merge-order dialog (and the initial model its tool):
+    // without them they are disabled in every state.
+    EXPECT_FALSE(Enabled(init, D::kCmdCreateInitialModelMerged));
+    EXPECT_FALSE(Enabled(base, D::kCmdCreateHSEAModel));
+    D::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
+    D::GetWindowHooks().pCreateInitialModel = [](COrvaneDoc*, CMElementList*) -> CHSEAModelData* { return nullptr; };
     for (const Row& r : rows) {
         EXPECT_EQ(Enabled(none, r.id), r.none) << r.id;
         EXPECT_EQ(Enabled(bare, r.id), r.bare) << r.id;
@@ -344,6 +353,34 @@ TEST_F(DocumentCommands, ExperimentalDataImportedIntoAModelReplacesItsBlocks) {
     EXPECT_EQ(block->GetName(), name);
     EXPECT_EQ(block->GetParent(), project);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// The model takes the loss factors of the model file's model: a file written from a model with
+// three times the CLF of one pair gives the target that CLF.
+TEST_F(DocumentCommands, ExperimentalDataImportedIntoAModelBringsItsLossFactors) {
+    CHSEAProject* project = MakeBase(Path("expvalues.orv"));
+    CTestDoc* doc = Doc(project);
+    auto* other = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    project->AddChild(other);
+    const int nBands = other->GetBandCount();
+    ASSERT_GT(nBands, 0);
+    std::vector<double> before(static_cast<std::size_t>(nBands));
+    ASSERT_TRUE(hybrid->GetDirectClfs("FLOOR-F", "ROOM-", before.data(), nBands));
+    ASSERT_TRUE(other->CopySubsystemPairValues("WALL-F", "FLOOR-F", -1));
+    other->Recompute();
+    std::vector<double> changed(static_cast<std::size_t>(nBands));
+    ASSERT_TRUE(other->GetDirectClfs("FLOOR-F", "ROOM-", changed.data(), nBands));
+    ASSERT_NE(changed, before);
+    const std::string path = Path("expvalues.txt");
+    host.AnswerMessageBox("no experimental SEA data", IDOK);
+    ASSERT_TRUE(project->ExportData(path.c_str(), other, FALSE));
+
+    ASSERT_TRUE(doc->ImportExpDataIntoModel(path.c_str(), hybrid));
+    std::vector<double> after(static_cast<std::size_t>(nBands));
+    ASSERT_TRUE(hybrid->GetDirectClfs("FLOOR-F", "ROOM-", after.data(), nBands));
+    for (int b = 0; b < nBands; ++b)
+        EXPECT_NEAR(after[static_cast<std::size_t>(b)], changed[static_cast<std::size_t>(b)],
+                    1e-6 * std::fabs(changed[static_cast<std::size_t>(b)])) << b;
 }
 
 TEST_F(DocumentCommands, SourceSelectionRecalculatesUpdatedModels) {

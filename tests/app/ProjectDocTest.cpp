@@ -421,3 +421,58 @@ TEST_F(ProjectDoc, ProjectPathSetsTheFoldersAndKeepsAName) {
 }
 
 } // namespace
+
+namespace {
+
+// The build of the program that saved a project is read from the project's information text:
+// a project of a build before 14140 whose Hybrid SEA model carries an exterior model by its name
+// gets the model's flag set, and the user is told; one of a newer build is left alone.
+TEST_F(ProjectDoc, OlderBuildsGetTheExteriorModelFlag) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Exterior");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* p = doc->GetProject();
+    auto* hybrid = new CHSEAModelData(p->GetASEAModelData(FALSE), p, 1, 0, FALSE, TRUE);
+    p->AddChild(hybrid);
+    hybrid->SetElementName("Hybrid SEA Model (+ Exterior model)");
+    hybrid->ResetMaxClfData(FALSE);
+    const std::string path = ProjectFolder() + "/Exterior.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    const std::string saved = ReadBytes(path);
+    // The saving build's number, written over with ones of the same length: an old build.
+    const std::size_t at = saved.find("build(");
+    ASSERT_NE(at, std::string::npos);
+    std::string old = saved;
+    for (std::size_t i = at + 6; i < old.size() && old[i] != ')'; ++i) old[i] = '1';
+    const std::string oldPath = ProjectFolder() + "/Old.orv";
+    WriteBytes(oldPath, old);
+
+    // The fix-up belongs to interactive runs.
+    const BOOL bWasInteractive = theApp.IsInteractive();
+    theApp.SetInteractive(TRUE);
+    host.AnswerMessageBox("Hybrid SEA Model (+ Exterior model)", IDOK);
+    COrvaneDoc* loaded = NewDoc();
+    ASSERT_TRUE(loaded->OnOpenDocument(oldPath.c_str()));
+    const int nOld = COrvaneDoc::GetProjectBuild(loaded->GetProject());
+    EXPECT_GT(nOld, 0);
+    EXPECT_LT(nOld, 14140);
+    auto* model = dynamic_cast<CHSEAModelData*>(loaded->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->m_bExteriorModel);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    loaded->OnCloseDocument();
+    m_docs.pop_back();
+
+    // The build that saved it sets nothing.
+    COrvaneDoc* current = NewDoc();
+    ASSERT_TRUE(current->OnOpenDocument(path.c_str()));
+    const int nCurrent = COrvaneDoc::GetProjectBuild(current->GetProject());
+    EXPECT_TRUE(nCurrent == 0 || nCurrent >= 14140) << nCurrent;
+    model = dynamic_cast<CHSEAModelData*>(current->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->m_bExteriorModel);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    theApp.SetInteractive(bWasInteractive);
+}
+
+}  // namespace

@@ -110,6 +110,7 @@ public:
         return onGenerateMeasuredGlobalClfs ? onGenerateMeasuredGlobalClfs(pModel)
                                             : m_inner.GenerateMeasuredGlobalClfs(pModel);
     }
+    BOOL HasClfCorrection() override { return onCorrectModelClfs ? TRUE : m_inner.HasClfCorrection(); }
     int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override {
         return onCorrectModelClfs ? onCorrectModelClfs(pModel, nBand, lpszTracePath)
                                   : m_inner.CorrectModelClfs(pModel, nBand, lpszTracePath);

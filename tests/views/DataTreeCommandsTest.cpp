@@ -4,6 +4,7 @@
 // the flag file lets change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "app/dialogs/DlgFreqInfo.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
+#include "core/HSEAClfFunction.h"
 #include "solver/GClfData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAGeneralData.h"
@@ -350,8 +353,23 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     Command(kCmdRemoveExteriorModel);
     EXPECT_TRUE(first->m_bExteriorModel);
 
-    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdMergeDataSets, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
+    for (UINT nID : {kCmdSolve, kCmdSolveWith1W, kCmdErrorTable, kCmdLoopTable, kCmdModelType})
         EXPECT_TRUE(Enabled(nID)) << nID;
+    // The merges in merge order need the merge-order dialog; without it they are disabled and
+    // the model's merge says that it did not run.
+    ASSERT_FALSE(COrvaneDoc::HasMergeOrderDialog());
+    m_view->SelectElement(first);
+    EXPECT_FALSE(Enabled(kCmdMergeDataSets));
+    EXPECT_FALSE(Enabled(kCmdMergeByMergeOrder));
+    const int nLogs = first->GetUpdateLogCount();
+    host.AnswerMessageBox("merge-order", IDOK);
+    EXPECT_FALSE(Doc()->UpdateModelFromDataSets(first));
+    EXPECT_EQ(first->GetUpdateLogCount(), nLogs);
+    COrvaneDoc::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
+    EXPECT_TRUE(Enabled(kCmdMergeDataSets));
+    EXPECT_TRUE(Enabled(kCmdMergeByMergeOrder));
+    EXPECT_TRUE(Doc()->UpdateModelFromDataSets(first));  // cancelled
+    COrvaneDoc::GetWindowHooks().pMergeOrder = nullptr;
     m_view->SelectElement(m_power);
     for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
 }
@@ -609,6 +627,221 @@ TEST_F(DataTreeCommands, ProjectCommandsThatChangeNothing) {
     ASSERT_FALSE(host.MessageBoxes().empty());
     EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgImportFailed));
     EXPECT_EQ(project->GetChildCount(), nChildren);
+}
+
+}  // namespace
+
+namespace {
+
+// The loss-factor spectra of a model (2144 to 2146), the leak CLF (2228), the removal of tiny
+// global CLFs (2227) and the pair copy (2040) through the program's own operations: each shows
+// its new spectrum in the tree, a second OK replaces the spectrum of that name.
+TEST_F(DataTreeCommands, LossFactorCommandsOfModels) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CASEAModelData* model = Analytical();
+    CHSEASubsystemTable* names = model->GetSubsystemTable();
+    ASSERT_GE(names->GetCount(), 2);
+    const CString a = names->GetName(0), b = names->GetName(1);
+    m_view->SelectElement(model);
+    for (UINT nID : {kCmdClfSpectrum, kCmdSubsystemSpectrum, kCmdDlfSpectrum, kCmdCopySubsystemPair})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    EXPECT_FALSE(Enabled(kCmdLeakClf));
+    EXPECT_FALSE(Enabled(kCmdClearTinyGlobalClfs));
+
+    Command(kCmdClfSpectrum);
+    AnswerPairPicker(kCmdClfSpectrum, a, b);
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+    CString strFirst(a), strSecond(b);
+    CHSEAClfFunction* clf = model->FindClfFunction(strFirst, strSecond, FALSE);
+    ASSERT_NE(clf, nullptr);
+    EXPECT_NE(m_view->FindItem(clf), nullptr);
+    EXPECT_DOUBLE_EQ(*clf->GetClfValuePtr(0, clf->GetSubsystemIndex(a)), model->GetDirectClf(a, b, 0));
+
+    m_view->SelectElement(model);
+    Command(kCmdDlfSpectrum);
+    AnswerSubsystemPicker(kCmdDlfSpectrum, b);
+    AnswerSubsystemPicker(kCmdDlfSpectrum, b);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    CString total;
+    total.Format(kStrTotalDlfName, b.GetString());
+    EXPECT_EQ(CountNamed(model, total), 1);
+    EXPECT_NE(m_view->FindItem(model->FindByName(total, 1, TRUE)), nullptr);
+    m_view->SelectElement(model);
+    Command(kCmdSubsystemSpectrum);
+    AnswerSubsystemPicker(kCmdSubsystemSpectrum, b);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    CString intrinsic;
+    intrinsic.Format(kStrIntrinsicDlfName, b.GetString());
+    EXPECT_EQ(CountNamed(model, intrinsic), 1);
+
+    // The pair copy changes a Hybrid SEA model: the receiver takes the source's total DLF.
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdLeakClf));
+    EXPECT_TRUE(Enabled(kCmdClearTinyGlobalClfs));
+    Command(kCmdCopySubsystemPair);
+    host.AnswerMessageBox(IDYES);
+    AnswerPairPicker(kCmdCopySubsystemPair, a, b);
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+    for (int k = 0; k < hybrid->GetBandCount(); ++k)
+        EXPECT_NEAR(hybrid->GetTotalDlf(b, k), model->GetTotalDlf(a, k), 1e-12 * std::fabs(model->GetTotalDlf(a, k))) << k;
+
+    // The leak CLF of two rooms' pair is a child of the model, shown in the tree.
+    m_view->SelectElement(hybrid);
+    Command(kCmdLeakClf);
+    CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->m_bSameName, 0);
+    AnswerPairPicker(kCmdLeakClf, a, b);
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+    CString leak;
+    leak.Format(8079, a.GetString(), b.GetString());
+    CMElement* leakFunction = hybrid->FindByName(leak, 1, TRUE);
+    ASSERT_NE(leakFunction, nullptr);
+    EXPECT_EQ(leakFunction->GetID(), kKindExcessClf);
+    EXPECT_NE(m_view->FindItem(leakFunction), nullptr);
+
+    // 2227 asks first; a global CLF of -1e-5 goes, one of 2e-20 stays.
+    CGClfData* data = hybrid->GetGClfData();
+    ASSERT_NE(data, nullptr);
+    auto* global = new CHSEAClfFunction("", a, b, static_cast<UINT>(hybrid->GetBandCount()), data, 36);
+    data->AddChild(global);
+    *global->GetClfValuePtr(0, 0) = -1e-5;
+    *global->GetClfValuePtr(0, 1) = 2e-20;
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SelectElement(hybrid);
+    host.AnswerMessageBox(IDNO);
+    Command(kCmdClearTinyGlobalClfs);
+    EXPECT_EQ(*global->GetClfValuePtr(0, 0), -1e-5);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgAskClearTinyGlobalClfs));
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdClearTinyGlobalClfs);
+    EXPECT_EQ(*global->GetClfValuePtr(0, 0), 0.0);
+    EXPECT_EQ(*global->GetClfValuePtr(0, 1), 2e-20);
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// 2108 makes the data of the CLFs in which the current result differs from the chosen one.
+TEST_F(DataTreeCommands, UpdatedClfDataOfTwoResults) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAResultData* second = Solve(Analytical());
+    CHSEAModelData* hybrid = AddHybridModel();
+    CHSEASubsystemTable* names = hybrid->GetSubsystemTable();
+    ASSERT_TRUE(hybrid->CopySubsystemPairValues(names->GetName(0), names->GetName(1), -1));
+    hybrid->Recompute();
+    CHSEAResultData* first = Solve(hybrid);
+    ASSERT_TRUE(first && second);
+    DataTreeHooks().SelectResult = [&](CHSEAProject*, CMElement*, CWnd*) -> CMElement* { return second; };
+    m_view->SelectElement(first);
+    EXPECT_TRUE(Enabled(kCmdUpdatedClfData));
+    Command(kCmdUpdatedClfData);
+    // The new data set is the project's last child (its name carries a number).
+    auto* data = dynamic_cast<CHSEAGeneralData*>(Project()->GetChild(Project()->GetChildCount() - 1));
+    ASSERT_NE(data, nullptr);
+    CHSEAMatrixFunction* matrix = data->GetClfDlfMatrix(FALSE);
+    ASSERT_NE(matrix, nullptr);
+    // The receiver's total DLF changed, the source's did not.
+    const int r = data->GetSubsystemTable()->Find(names->GetName(1));
+    const int s = data->GetSubsystemTable()->Find(names->GetName(0));
+    ASSERT_GE(r, 0);
+    ASSERT_GE(s, 0);
+    EXPECT_NE(*matrix->GetValuePtr(0, r, r), 0.0);
+    EXPECT_EQ(*matrix->GetValuePtr(0, s, s), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// 2118 stays enabled once a model has self-adjusting parameters: it makes them anew, in place
+// of the older ones.
+TEST_F(DataTreeCommands, SelfAdjustingParametersAreRefreshed) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    Command(kCmdSelfAdjustingParameters);
+    CMElement* first = hybrid->GetSelfAdjustingParameters();
+    ASSERT_NE(first, nullptr);
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdSelfAdjustingParameters));
+    Command(kCmdSelfAdjustingParameters);
+    CMElement* second = hybrid->GetSelfAdjustingParameters();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(CountNamed(hybrid, second->GetName()), 1);
+    EXPECT_NE(m_view->FindItem(second), nullptr);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Without an analytical model the work data's properties still open (the missing model is
+// reported), with the add button off.
+TEST_F(DataTreeCommands, WorkDataPropertiesWithoutAnalyticalModel) {
+    CScriptedHost host;
+    InstallDataTreeOwners();
+    CHSEAProject* project = Project();
+    auto* work = new CHSEATempData("Work Data", project, project->GetOctaveManager());
+    project->AddChild(work);
+    m_view->Announce(kHintElementChanged, work);
+    CASEAModelData* analytical = Analytical();
+    m_view->Announce(kHintElementRemoved, analytical);
+    project->RemoveChild(analytical, TRUE);
+    ASSERT_EQ(project->GetASEAModelData(FALSE), nullptr);
+    m_view->SelectElement(work);
+    bool shown = false;
+    host.OnDialog(CDlgWorkDataProperty::IDD, [&](CWnd& dlg) {
+        shown = true;
+        CWnd* add = dlg.GetDlgItem(CDlgWorkDataProperty::IDC_ADD);
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->IsWindowEnabled());
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdProperties);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// 2657 on the project runs the band editor; a changed band set, confirmed, becomes the
+// project's bands. Cancel of the question changes nothing.
+TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
+    CScriptedHost host;
+    m_view->SelectElement(Project());
+    EXPECT_TRUE(Enabled(kCmdFrequencyBands));
+    const int nBands = Project()->GetOctaveManager()->GetCount();
+    ASSERT_GT(nBands, 2);
+    const double dFirst = Project()->GetOctaveManager()->GetFrequency(0);
+    const double dSecond = Project()->GetOctaveManager()->GetFrequency(1);
+    auto addBand = [&](CWnd& dlg) {
+        auto& editor = static_cast<CDlgFreqInfo&>(dlg);
+        tagFreqInfo band;
+        band.dCentre = (dFirst + dSecond) / 2;
+        band.dLower = band.dCentre - 1;
+        band.dUpper = band.dCentre + 1;
+        editor.m_Bands.Insert(band);
+        CScriptedHost::Click(dlg, IDOK);
+    };
+    host.OnDialog(CDlgFreqInfo::IDD, addBand);
+    host.AnswerMessageBox(IDCANCEL);
+    Command(kCmdFrequencyBands);
+    EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands);
+    host.OnDialog(CDlgFreqInfo::IDD, addBand);
+    host.AnswerMessageBox(IDNO);
+    Command(kCmdFrequencyBands);
+    EXPECT_EQ(Project()->GetOctaveManager()->GetCount(), nBands + 1);
+    EXPECT_TRUE(Doc()->IsModified());
+    m_view->SelectElement(Analytical());
+    EXPECT_FALSE(Enabled(kCmdFrequencyBands));
 }
 
 }  // namespace

@@ -41,6 +41,9 @@
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/DlgSelectNetwork.h"
 #include "views/DlgSelectWaveType.h"
+#include "app/HSEAOptions.h"
+#include "app/ModelWindows.h"
+#include "update/dialogs/DlgErrTable.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"
@@ -648,3 +651,69 @@ TEST_F(NetworkWindow, ImportingNetworksFromAWorkbook) {
 }
 
 } // namespace
+
+namespace {
+
+// The network's error table (2207) opens at the band the window shows.
+TEST_F(NetworkWindow, TheErrorTableOpensAtTheShownBand) {
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    pFrame->SelectBand(3);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentBand(), 3);
+    View(pFrame)->SendMessage(WM_COMMAND, 2207, 0);
+    auto* pTable = dynamic_cast<CDlgErrTable*>(CModelWindows::Find(pModel, EModelWindow::ErrTable));
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetBand(), 3);
+    pModel->CloseErrTable();
+}
+
+}  // namespace
+
+namespace {
+
+// The network chooser (2135) is offered only while the project has an analytical model.
+TEST_F(NetworkWindow, TheNetworkChooserNeedsTheAnalyticalModel) {
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2135;
+        Frame()->OnCmdMsg(2135, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled());
+    CASEAModelData* analytical = Project()->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    analytical->ExternalAddRef();
+    Project()->RemoveChild(analytical, TRUE);
+    EXPECT_FALSE(enabled());
+    Project()->AddChild(analytical);
+    EXPECT_TRUE(enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// 2594 turns over the option of the zero global CLFs and shows it with a check mark.
+TEST_F(NetworkWindow, TheZeroGlobalClfOptionIsTurnedOver) {
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    ASSERT_NE(pFrame, nullptr);
+    CHSEAOptions* options = Project()->GetOptions();
+    ASSERT_EQ(options->m_nIgnoreZeroClfs, 1);
+    auto check = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2594;
+        pFrame->OnCmdMsg(2594, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_TRUE(ui.m_bEnabled);
+        return ui.m_nCheck;
+    };
+    EXPECT_EQ(check(), 0);
+    pFrame->SendMessage(WM_COMMAND, 2594, 0);
+    EXPECT_EQ(options->m_nIgnoreZeroClfs, 0);
+    EXPECT_EQ(check(), 1);
+    pFrame->SendMessage(WM_COMMAND, 2594, 0);
+    EXPECT_EQ(options->m_nIgnoreZeroClfs, 1);
+}
+
+}  // namespace

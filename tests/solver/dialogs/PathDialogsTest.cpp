@@ -11,6 +11,9 @@
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/RingExample.h"
 #include "support/ScriptedHost.h"
+#include "app/OrvaneDoc.h"
+#include "views/DataTreeHooks.h"
+#include "views/DataTreeOwners.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -134,6 +137,21 @@ TEST_F(PathDialogs, PowerFlowTreeFollowsTheInflowsUntilTheLoop) {
     CScriptedHost::Click(*dialog, CDlgPowerFlow::IDC_APPLY);
     EXPECT_EQ(dialog->m_nThreshold, 10);
     CScriptedHost::Click(*dialog, IDCANCEL);
+    EXPECT_EQ(CDlgPowerFlow::GetInstance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The power-flow window looks into the project: a project document that goes closes it.
+TEST_F(PathDialogs, ThePowerFlowWindowClosesWithTheProjectDocument) {
+    const CDataTreeHooks saved = DataTreeHooks();
+    InstallDataTreeOwners();
+    DataTreeHooks() = saved;
+    ASSERT_NE(CDlgPowerFlow::Open(project, result, network, nullptr), nullptr);
+    auto* doc = new COrvaneDoc;
+    doc->OnCloseDocument();
     EXPECT_EQ(CDlgPowerFlow::GetInstance(), nullptr);
 }
 

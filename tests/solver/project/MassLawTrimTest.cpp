@@ -17,7 +17,9 @@
 #include "platform/base/File.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/ASEAModelData.h"
+#include "core/HSEAMatrixFunction.h"
 #include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
 #include "solver/MassLawClfFunction.h"
 #include "solver/RadiationCalculator.h"
 #include "solver/TrimDatabase.h"
@@ -362,4 +364,33 @@ TEST_F(MassLawTest, SideWithoutCavityIsSkipped) {
     EXPECT_EQ(1, D->GetChildCount());  // the room
     pNew->ExternalRelease();
     ReleaseSets();
+}
+
+// On a Hybrid SEA model the mass-law command shares the model's own direct CLF between the
+// plates by their radiation: with one plate between the rooms the plate carries all of it.
+TEST_F(MassLawTest, HybridModelSharesItsDirectClfBetweenThePlates) {
+    CASEAModelData* pAnalytical = PlateBetweenRooms();
+    ASSERT_NE(nullptr, pAnalytical);
+    auto* pHybrid = new CHSEAModelData(pAnalytical, project, 1, 0, FALSE, TRUE);
+    project->AddChild(pHybrid);
+    const int nBands = pHybrid->GetBandCount();
+    ASSERT_EQ(11, nBands);
+    // Twice the analytical coupling, so the share differs from the mass-law value.
+    CHSEAMatrixFunction* M = pHybrid->GetEtaMatrix(FALSE);
+    for (int b = 0; b < nBands; ++b)
+        for (int r = 0; r < static_cast<int>(M->GetRowCount()); ++r)
+            for (int c = 0; c < static_cast<int>(M->GetColCount()); ++c)
+                if (r != c) *M->GetValuePtr(b, r, c) *= 2.0;
+    std::vector<double> direct(11);
+    ASSERT_EQ(1, pHybrid->GetDirectClfs("LOWER-", "UPPER-", direct.data(), nBands));
+    CMassLawClfFunction* pFunction = pHybrid->CreateMassLawClfFunction("LOWER", "UPPER");
+    ASSERT_NE(nullptr, pFunction);
+    ASSERT_EQ(1u, pFunction->GetSubsystemCount());
+    for (int i = 0; i < nBands; ++i) {
+        if (direct[static_cast<std::size_t>(i)] == 0.0) continue;
+        EXPECT_NEAR(direct[static_cast<std::size_t>(i)], *pFunction->GetValuePtr(i, 0), 1e-12 * direct[static_cast<std::size_t>(i)]) << i;
+    }
+    pFunction->ExternalRelease();
+    EXPECT_NE(nullptr, pHybrid->GetTrimDatabase());
+    EXPECT_TRUE(messages.empty());
 }
