@@ -13,17 +13,7 @@ import sys
 import tempfile
 import time
 
-PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "tools", "python"))
-import kelvor2_automation as kv  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what, flush=True)
+from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
 
 
 def expect_error(f, hresult=None, code=None, what=""):
@@ -160,19 +150,10 @@ def main():
         damaged(app, folder)
         app._conn.close()
         del app
-        try:
-            process.wait(60)  # the program ends when its client has gone
-        except subprocess.TimeoutExpired:
-            failures.append("the automation program did not end after its client went")
-            process.kill()
-            process.wait()
+        wait_for_end(process)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        return 1
-    print("all passed")
-    return 0
+    return summary()
 
 
 if __name__ == "__main__":

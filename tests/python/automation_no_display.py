@@ -10,21 +10,10 @@ Runs with neither DISPLAY nor WAYLAND_DISPLAY, in private runtime and configurat
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
-sys.path.insert(0, os.path.join(SOURCE, "tools", "python"))
-import kelvor2_automation as kv  # noqa: E402
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what, flush=True)
+from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
 
 
 def run(root):
@@ -76,12 +65,7 @@ def run(root):
     finally:
         app._conn.close()
         del app
-        try:
-            process.wait(60)  # the program ends when its client has gone
-        except subprocess.TimeoutExpired:
-            failures.append("the automation program did not end after its client went")
-            process.kill()
-            process.wait()
+        wait_for_end(process)
     check(process.returncode == 0, "the program's exit code %s" % process.returncode)
 
 
@@ -94,11 +78,7 @@ def main():
         print("FAILED:", e, flush=True)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        return 1
-    print("all passed")
-    return 0
+    return summary()
 
 
 if __name__ == "__main__":
