@@ -31,12 +31,6 @@ constexpr UINT kMsgCannotCreateFolder = 7272;
 constexpr UINT kMsgCannotCreateProject = 7273;
 LPCTSTR const kLatestProjectFolder = "LatestProjectFolder";
 
-CString LoadText(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;

@@ -7,12 +7,6 @@ namespace {
 
 CDlgProgress* g_pProgressDlg = nullptr;
 
-CString LoadProgressText(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 }  // namespace
 
 CDlgProgress::CDlgProgress() : CDialog(IDD, nullptr) {}
@@ -66,7 +60,7 @@ BOOL CDlgProgress::PreTranslateMessage(MSG* pMsg) {
 
 void CDlgProgress::OnCancel() {
     m_bCancel = 1;
-    SetWindowText(LoadProgressText(IDS_CANCELLING));
+    SetWindowText(LoadText(IDS_CANCELLING));
     if (CWnd* pParent = GetParent())
         pParent->SendMessage(WM_PROGRESS_CANCEL, reinterpret_cast<WPARAM>(this), IDD);
 }
@@ -138,7 +132,7 @@ void CDlgProgress::UpdateTimeCaption() {
     const LONGLONG nRemaining = static_cast<LONGLONG>(nUpper - nPos) * nPerStep;
     m_nSecondsPerStep = static_cast<int>(nPerStep);
     m_nRemaining = static_cast<int>(nRemaining);
-    CString strTitle, strCancelling = LoadProgressText(IDS_CANCELLING);
+    CString strTitle, strCancelling = LoadText(IDS_CANCELLING);
     GetWindowText(strTitle);
     if (strTitle == strCancelling) return;
     CString strCaption;

@@ -12,12 +12,6 @@ namespace {
 constexpr DWORD kTextBufferSize = 256;
 const char* const kMakerKeyPath = "Software\\Tarvelle and Associates";
 
-CString LoadText_RegOptions(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 } // namespace
 
 CTvRegOptions::CTvRegOptions(LPCTSTR lpszKeyPath) : m_strKeyPath(lpszKeyPath) {}
@@ -92,7 +86,7 @@ CHSEARegOptions::CHSEARegOptions() : CTvRegOptions(GetOptionsKeyPath()) {}
 CString CHSEARegOptions::GetOptionsKeyPath() {
     CString strKey = theApp.GetRegistryKey();
     if (strKey.IsEmpty()) strKey = kMakerRegistryKey;
-    CString strFormat = LoadText_RegOptions(1065);
+    CString strFormat = LoadText(1065);
     if (strFormat.IsEmpty()) strFormat = "Software\\%s\\KELVOR2\\Settings";
     CString strPath;
     strPath.Format(strFormat, strKey.GetString());
@@ -164,13 +158,13 @@ BOOL WriteRegOptionStringByName(LPCTSTR lpszName, LPCTSTR lpszValue) {
     return reg.Open() && reg.WriteString(lpszName, lpszValue);
 }
 
-BOOL ReadRegOptionInt(UINT nNameID, int& nValue) { return ReadRegOptionIntByName(LoadText_RegOptions(nNameID), nValue); }
+BOOL ReadRegOptionInt(UINT nNameID, int& nValue) { return ReadRegOptionIntByName(LoadText(nNameID), nValue); }
 BOOL ReadRegOptionString(UINT nNameID, CString& strValue) {
-    return ReadRegOptionStringByName(LoadText_RegOptions(nNameID), strValue);
+    return ReadRegOptionStringByName(LoadText(nNameID), strValue);
 }
-BOOL WriteRegOptionInt(UINT nNameID, int nValue) { return WriteRegOptionIntByName(LoadText_RegOptions(nNameID), nValue); }
+BOOL WriteRegOptionInt(UINT nNameID, int nValue) { return WriteRegOptionIntByName(LoadText(nNameID), nValue); }
 BOOL WriteRegOptionString(UINT nNameID, LPCTSTR lpszValue) {
-    return WriteRegOptionStringByName(LoadText_RegOptions(nNameID), lpszValue);
+    return WriteRegOptionStringByName(LoadText(nNameID), lpszValue);
 }
 
 int GetResetToolbarFlag() {
@@ -184,7 +178,7 @@ int GetResetToolbarFlag() {
 
 CString GetExModuleFileName() {
     CString strName;
-    if (!ReadRegOptionString(7621, strName) || strName.IsEmpty()) strName = LoadText_RegOptions(7784);
+    if (!ReadRegOptionString(7621, strName) || strName.IsEmpty()) strName = LoadText(7784);
     return strName;
 }
 

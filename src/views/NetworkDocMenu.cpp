@@ -15,14 +15,8 @@ namespace {
 constexpr UINT kMenuAnchor = 44533;
 constexpr int kNetworkDocMenuFirstAcousticType = 5;
 
-CString Text(UINT nID) {
-    CString str;
-    str.LoadString(nID);
-    return str;
-}
-
 void InsertItem(CMenu* pMenu, UINT nCommand, UINT nText) {
-    pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND | MF_STRING, nCommand, Text(nText));
+    pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND | MF_STRING, nCommand, LoadText(nText));
 }
 
 void InsertSeparator(CMenu* pMenu) { pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND | MF_SEPARATOR); }
@@ -31,8 +25,8 @@ void InsertSeparator(CMenu* pMenu) { pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND
 void InsertPopup(CMenu* pMenu, UINT nText, std::initializer_list<std::pair<UINT, UINT>> items) {
     CMenu popup;
     popup.CreatePopupMenu();
-    for (const auto& [nCommand, nItemText] : items) popup.AppendMenu(MF_STRING, nCommand, Text(nItemText));
-    pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.GetSafeHmenu()), Text(nText));
+    for (const auto& [nCommand, nItemText] : items) popup.AppendMenu(MF_STRING, nCommand, LoadText(nItemText));
+    pMenu->InsertMenu(kMenuAnchor, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.GetSafeHmenu()), LoadText(nText));
     popup.Detach();
 }
 

@@ -64,12 +64,6 @@ BOOL IsResultOfOtherSource(CHSEAData* pData, const CString& strNetwork) {
     return TRUE;
 }
 
-CString LoadText(UINT nID) {
-    CString str;
-    str.LoadString(nID);
-    return str;
-}
-
 } // namespace
 
 // ---- the bar --------------------------------------------------------------------------------------

@@ -21,12 +21,6 @@ constexpr UINT kIdsColumnMacro = 7750;
 constexpr UINT kIdsColumnFound = 7751;
 constexpr UINT kIdsColumnTitle = 7752;
 
-CString Text_DlgExModulesInfo(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 const bool g_bExModulesInstalled = [] {
     COrvaneApp::SetExModulesDialog(&RunExModulesDialog);
     return true;
@@ -62,9 +56,9 @@ void CDlgExModulesInfo::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgExModulesInfo::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_List.InsertColumn(0, Text_DlgExModulesInfo(kIdsColumnMacro), LVCFMT_LEFT, 200);
-    m_List.InsertColumn(1, Text_DlgExModulesInfo(kIdsColumnFound), LVCFMT_LEFT, 50);
-    m_List.InsertColumn(2, Text_DlgExModulesInfo(kIdsColumnTitle), LVCFMT_LEFT, 500);
+    m_List.InsertColumn(0, LoadText(kIdsColumnMacro), LVCFMT_LEFT, 200);
+    m_List.InsertColumn(1, LoadText(kIdsColumnFound), LVCFMT_LEFT, 50);
+    m_List.InsertColumn(2, LoadText(kIdsColumnTitle), LVCFMT_LEFT, 500);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     LoadSettings();
     return Refresh();

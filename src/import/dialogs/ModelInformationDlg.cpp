@@ -58,12 +58,6 @@ private:
     CString m_strModelPath;
 };
 
-CString LoadText_ModelInformationDlg(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CModelInformationDlg, CDialog)
@@ -115,8 +109,8 @@ void CModelInformationDlg::OnBrowse() {
     if (!UpdateData(TRUE))
         return;
     const bool bProject = m_nSourceMode == sourceSiblingProject;
-    const CString strFilter = LoadText_ModelInformationDlg(bProject ? IDS_PROJECT_FILTER : IDS_MODEL_FILE_FILTER);
-    const CString strTitle = LoadText_ModelInformationDlg(bProject ? IDS_PROJECT_TITLE : IDS_MODEL_FILE_TITLE);
+    const CString strFilter = LoadText(bProject ? IDS_PROJECT_FILTER : IDS_MODEL_FILE_FILTER);
+    const CString strTitle = LoadText(bProject ? IDS_PROJECT_TITLE : IDS_MODEL_FILE_TITLE);
     CFileDialog dlg(TRUE, nullptr, m_strSourcePath, OFN_EXPLORER, strFilter, this);
     dlg.m_ofn.lpstrTitle = strTitle;
     if (dlg.DoModal() != IDOK)
@@ -162,7 +156,7 @@ int CModelInformationDlg::AcquireModelFile() {
         DeleteTempFiles();
         m_strModelPath.Empty();
         CString strText;
-        strText.Format(LoadText_ModelInformationDlg(IDS_PROJECT_NOT_EXPORTED), m_strSourcePath.GetString());
+        strText.Format(LoadText(IDS_PROJECT_NOT_EXPORTED), m_strSourcePath.GetString());
         AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
     }
     return nResult;
@@ -200,7 +194,7 @@ int CModelInformationDlg::ExportModelFromProject() {
     DeleteTempFiles();
     std::string folder = std::string(GetPrivateTempFolder().GetString()) + "model-XXXXXX";
     if (GetPrivateTempFolder().IsEmpty() || !::mkdtemp(folder.data())) {
-        AfxMessageBox(LoadText_ModelInformationDlg(IDS_NO_EXPORT_FOLDER), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadText(IDS_NO_EXPORT_FOLDER), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     auto pFiles = std::make_shared<CExportedModelFiles>(CString(folder.c_str()));

@@ -19,12 +19,6 @@ constexpr UINT IDS_TEXT_FILE_FILTER = 7544;
 // The browse buttons that show the browse icon (the kinds the imported model can hold).
 bool ShowsIcon(int nKind) { return (nKind >= 1 && nKind <= 4) || nKind == 6; }
 
-CString LoadPageText(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 // The drive, folder and base name of the model file, run together.
 CString BaseOf(LPCTSTR lpszBasePath) {
     CString strDrive, strDir, strName;
@@ -35,8 +29,8 @@ CString BaseOf(LPCTSTR lpszBasePath) {
 // The open-file dialog of a result file: the name as the initial file, no default extension,
 // the text-file filter and the title. The chosen path, or empty when cancelled.
 CString BrowseFile(CWnd* pParent, const CString& strName, UINT nTitle) {
-    const CString strFilter = LoadPageText(IDS_TEXT_FILE_FILTER);
-    const CString strTitle = LoadPageText(nTitle);
+    const CString strFilter = LoadText(IDS_TEXT_FILE_FILTER);
+    const CString strTitle = LoadText(nTitle);
     CFileDialog dlg(TRUE, nullptr, strName, OFN_EXPLORER, strFilter, pParent);
     dlg.m_ofn.lpstrTitle = strTitle;
     return dlg.DoModal() == IDOK ? dlg.GetPathName() : CString();

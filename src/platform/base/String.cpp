@@ -259,6 +259,12 @@ BOOL CString::LoadString(UINT nID) {
     return TRUE;
 }
 
+CString LoadText(UINT nID) {
+    CString s;
+    s.LoadString(nID);
+    return s;
+}
+
 std::u16string CString::ToUtf16() const { return Utf8ToUtf16(m_str); }
 
 std::u16string Utf8ToUtf16(std::string_view s) {

@@ -120,6 +120,9 @@ private:
     std::string m_str;
 };
 
+// The string-table text of nID; empty when the id has none.
+CString LoadText(UINT nID);
+
 template <>
 struct std::hash<CString> {
     std::size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
