@@ -43,6 +43,11 @@ int CGfxUtil::GetWaveType(const CString& strName, BOOL bFlag) {
     return -1;
 }
 
+CString CGfxUtil::WithoutWaveSuffix(CString strName) {
+    RemoveWaveSuffix(strName);
+    return strName;
+}
+
 CString CGfxUtil::RemoveWaveSuffix(CString& strName) {
     int nCut = 0;
     if (EndsWith(strName, "-"))

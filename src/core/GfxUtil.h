@@ -24,6 +24,8 @@ public:
     static int GetWaveType(const CString& strName, BOOL bFlag);
     // Cuts the wave suffix off the name; gives the suffix, or an empty text when there is none.
     static CString RemoveWaveSuffix(CString& strName);
+    // The name without its wave suffix.
+    static CString WithoutWaveSuffix(CString strName);
     static int GetSide(const CString& strName);
     // Exchanges "-L" and "-R" before the wave suffix; 1 when exchanged, 0 when the name has no
     // side (the name is then unchanged).

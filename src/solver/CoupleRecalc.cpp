@@ -40,15 +40,6 @@ void AddCoupleChanges(const CCoupleInfoList& before, const CCoupleInfoList& afte
     AddMissing(after, before, list);
 }
 
-namespace {
-
-CString BaseName(CString strName) {
-    CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
-
-}  // namespace
-
 int RecalcResultsForCouples(const CMElementList& results, const CCoupleRecalcList& list, int* pnFailed) {
     int nSolved = 0;
     int nFailed = 0;
@@ -57,14 +48,14 @@ int RecalcResultsForCouples(const CMElementList& results, const CCoupleRecalcLis
         if (!pResult) continue;
         // Couples name their subsystems without wave signs, results of one source often with
         // them: the subsystem is the same.
-        const CString strSource = BaseName(pResult->GetSourceSubsystem());
+        const CString strSource = CGfxUtil::WithoutWaveSuffix(pResult->GetSourceSubsystem());
         if (strSource.IsEmpty()) continue;
         std::vector<int> marks(static_cast<std::size_t>(std::max(pResult->GetBandCount(), 0)), 0);
         bool bAny = false;
         for (int r = 0; r < list.GetCount(); r++) {
             const tagRECALCINFO& record = list.GetAt(r);
             if (record.nBand < 0 || record.nBand >= static_cast<int>(marks.size())) continue;
-            if (BaseName(record.strName) != strSource) continue;
+            if (CGfxUtil::WithoutWaveSuffix(record.strName) != strSource) continue;
             marks[static_cast<std::size_t>(record.nBand)] = 1;
             bAny = true;
         }

@@ -56,12 +56,6 @@ CHSEASubsystemTable* ProjectTable() { return GetSystemContext().GetProjectSubsys
 
 BOOL ProjectConnects(LPCTSTR a, LPCTSTR b) { return GetSystemContext().IsConnected(a, b); }
 
-CString GeneralBaseName(LPCTSTR lpszName) {
-    CString strName(lpszName);
-    CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
-
 // ---- automation arguments ----
 
 // An optional data-set argument; null when missing.
@@ -343,7 +337,7 @@ int CHSEAGeneralData::EliminateSubsystems(CHSEASubsystemTable* pKept, CHSEASubsy
     pOutput->RemoveAll();
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     for (int i = 0; i < pTable->GetCount(); i++) {
-        const CString strBase = GeneralBaseName(pTable->GetName(i));
+        const CString strBase = CGfxUtil::WithoutWaveSuffix(pTable->GetName(i));
         bool bKept = false;
         for (int k = 0; k < pKept->GetCount() && !bKept; k++) bKept = pKept->GetName(k) == strBase;
         if (!bKept) pOutput->Add(pTable->GetName(i));
@@ -377,7 +371,7 @@ BOOL CHSEAGeneralData::Recompute() {
     CHSEASubsystemTable* pConnections = GetConnectionTable();
     const int nCubeBands = GetConnectionBandCount();
     if (!pConnections || GetConnectionCount() == 0) return m_nDataType >= 1 && m_nDataType <= 4;
-    auto index = [&](LPCTSTR lpszName) { return pConnections->Index(GeneralBaseName(lpszName), 0); };
+    auto index = [&](LPCTSTR lpszName) { return pConnections->Index(CGfxUtil::WithoutWaveSuffix(lpszName), 0); };
     switch (m_nDataType) {
         case 2:
             for (int i = 0; i < GetChildCount(); i++) {
@@ -603,7 +597,7 @@ IDispatch* CHSEAGeneralData::AutoAddInputPowerData(LPCTSTR lpszName, const VARIA
 }
 
 IDispatch* CHSEAGeneralData::AutoAddEnergyRatioData(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
-    return DispatchOf(FindOrAddEnergyRatioFunction(GeneralBaseName(lpszFirst), GeneralBaseName(lpszSecond)));
+    return DispatchOf(FindOrAddEnergyRatioFunction(CGfxUtil::WithoutWaveSuffix(lpszFirst), CGfxUtil::WithoutWaveSuffix(lpszSecond)));
 }
 
 IDispatch* CHSEAGeneralData::AutoGetClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& exactOrder) {
@@ -621,7 +615,7 @@ IDispatch* CHSEAGeneralData::AutoGetIntrinsicDlf(LPCTSTR lpszName) {
 }
 
 IDispatch* CHSEAGeneralData::AutoGetEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
-    return DispatchOf(GetEnergyRatioFunction(GeneralBaseName(lpszFirst), GeneralBaseName(lpszSecond)));
+    return DispatchOf(GetEnergyRatioFunction(CGfxUtil::WithoutWaveSuffix(lpszFirst), CGfxUtil::WithoutWaveSuffix(lpszSecond)));
 }
 
 BOOL CHSEAGeneralData::AutoImport(LPCTSTR) { ThrowArgumentError(kDispErrNotSupported); }

@@ -28,12 +28,6 @@ namespace {
 constexpr UINT IDS_MODEL_DATA_SET_NAME = 8072;  // name, serial number
 constexpr double kModelTinyClf = 1e-20;
 
-CString ModelBaseName(LPCTSTR lpszName) {
-    CString strName(lpszName);
-    CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
-
 // n of a subsystem in a band; 0 when the vector lacks it.
 double Density(CHSEAVectorFunction* pDensity, int nIndex, int nBand) {
     if (!pDensity || nIndex < 0 || nBand < 0 || static_cast<UINT>(nBand) >= pDensity->GetFrequencyCount()) return 0.0;
@@ -268,7 +262,7 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
     CHSEAVectorFunction* pDensity = GetModalDensityFunction(FALSE);
     if (!pData || !pDensity) return m_pSolverMatrix;
     ISystemContext& context = GetSystemContext();
-    const CString strSource = ModelBaseName(lpszSource);
+    const CString strSource = CGfxUtil::WithoutWaveSuffix(lpszSource);
     CHSEAMatrixFunction* S = m_pSolverMatrix;
 
     auto fold = [&](CMElement* pContainer, bool bCheckInputs) {
@@ -282,8 +276,8 @@ CHSEAMatrixFunction* CHSEAModelData::GetSolverMatrix(LPCTSTR lpszSource) {
             if (is < 0 || ir < 0 || S->GetRowIndex(s) < 0 || S->GetRowIndex(r) < 0) continue;
             bool bUseSR = true, bUseRS = true;
             if (bCheckInputs) {
-                bUseSR = ModelBaseName(s) == strSource || !context.IsInputSubsystem(s);
-                bUseRS = ModelBaseName(r) == strSource || !context.IsInputSubsystem(r);
+                bUseSR = CGfxUtil::WithoutWaveSuffix(s) == strSource || !context.IsInputSubsystem(s);
+                bUseRS = CGfxUtil::WithoutWaveSuffix(r) == strSource || !context.IsInputSubsystem(r);
             }
             const int ns = pDensity->GetSubsystemIndex(s), nr = pDensity->GetSubsystemIndex(r);
             const int nBands = static_cast<int>(std::min({S->GetFrequencyCount(), f->GetFrequencyCount(),
@@ -313,8 +307,8 @@ int CHSEAModelData::MarkGlobalClfConnections() {
     pData->CollectClfs(functions);
     for (CHSEAClfFunction* f : functions) {
         if (!pTable || GetConnectionCount() == 0) break;
-        const int s = pTable->Index(ModelBaseName(f->GetPairSubsystemName(0)), 0);
-        const int r = pTable->Index(ModelBaseName(f->GetPairSubsystemName(1)), 0);
+        const int s = pTable->Index(CGfxUtil::WithoutWaveSuffix(f->GetPairSubsystemName(0)), 0);
+        const int r = pTable->Index(CGfxUtil::WithoutWaveSuffix(f->GetPairSubsystemName(1)), 0);
         if (s < 0 || r < 0) continue;
         const int nBands = std::min(GetConnectionBandCount(), static_cast<int>(f->GetFrequencyCount()));
         for (int k = 0; k < nBands; k++) {

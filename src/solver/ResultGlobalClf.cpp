@@ -20,11 +20,6 @@ constexpr double kGlobalNoValue = CGfxCalc::NoValue;
 
 bool IsGiven_ResultGlobalClf(LPCTSTR lpsz) { return lpsz && *lpsz; }
 
-CString GlobalClfBaseName(const CString& strName) {
-    CString strBase = strName;
-    CGfxUtil::RemoveWaveSuffix(strBase);
-    return strBase;
-}
 }  // namespace
 
 CGClfData* CHSEAResultData::GetGlobalClfData() {
@@ -45,7 +40,7 @@ BOOL CHSEAResultData::IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartne
     }
     // The source itself, whether its name is stored with its wave sign or without, as the
     // solver matrix of the source takes it.
-    if (GlobalClfBaseName(lpszName) == GlobalClfBaseName(m_strMainInputPowerSubsystem))
+    if (CGfxUtil::WithoutWaveSuffix(lpszName) == CGfxUtil::WithoutWaveSuffix(m_strMainInputPowerSubsystem))
         return TRUE;
     return GetSystemContext().IsInputSubsystem(lpszName) ? FALSE : TRUE;
 }
