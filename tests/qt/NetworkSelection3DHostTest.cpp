@@ -156,6 +156,10 @@ TEST(QtNetworkSelection3DHost, TheNetworksSelectionIsColouredInThe3DWindow) {
     picker.DoModal();
     EXPECT_EQ(glDoc->FindSubsystemNode("FLOOR")->m_bMarked, 1);
 
+    // The 3D window goes before the program ends, so the tool bars are saved as a start shows them.
+    glFrame->SendMessage(WM_CLOSE);
+    Settle();
+    EXPECT_EQ(theApp.GetModelViewFrame(), nullptr);
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
