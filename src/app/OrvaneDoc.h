@@ -231,7 +231,10 @@ public:
     afx_msg void OnExportExpPlan();
     afx_msg void OnImportExpPlan();
     afx_msg void OnUpdateProjectRule(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateExpDataRule(CCmdUI* pCmdUI);
+    // The command's own rule (experimental data; 2670 a project) while the tool that does its
+    // work is installed: the measurement side's command hook, its symmetric copy or loading-point
+    // recalculation, the subsystem picker of 2579, the sensor window's template.
+    afx_msg void OnUpdateExpDataTool(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCreateInitialModelMerged(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCreateHSEAModel(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCreateInitialModel(CCmdUI* pCmdUI);

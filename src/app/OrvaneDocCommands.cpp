@@ -47,55 +47,75 @@ COrvaneDoc::CWindowHooks& COrvaneDoc::GetWindowHooks() {
 
 BEGIN_MESSAGE_MAP(COrvaneDoc, CDocument)
     ON_COMMAND(kCmdSensorView, &COrvaneDoc::OnSensorView)
-    ON_UPDATE_COMMAND_UI(kCmdSensorView, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdSensorView, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdOptions, &COrvaneDoc::OnOptions)
     ON_COMMAND(kCmdExportExpDataText, &COrvaneDoc::OnExportExpDataText)
-    ON_UPDATE_COMMAND_UI(kCmdExportExpDataText, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpDataText, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdCreateInitialModelMerged, &COrvaneDoc::OnCreateInitialModelMerged)
     ON_UPDATE_COMMAND_UI(kCmdCreateInitialModelMerged, &COrvaneDoc::OnUpdateCreateInitialModelMerged)
     ON_COMMAND(kCmdCreateHSEAModel, &COrvaneDoc::OnCreateHSEAModel)
     ON_UPDATE_COMMAND_UI(kCmdCreateHSEAModel, &COrvaneDoc::OnUpdateCreateHSEAModel)
     ON_COMMAND(kCmdDaqPicture, &COrvaneDoc::OnDaqPicture)
-    ON_UPDATE_COMMAND_UI(kCmdDaqPicture, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdDaqPicture, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdSelectSource, &COrvaneDoc::OnSelectSource)
     ON_UPDATE_COMMAND_UI(kCmdSelectSource, &COrvaneDoc::OnUpdateProjectRule)
     ON_COMMAND(kCmdAddAllExpPairs, &COrvaneDoc::OnAddAllExpPairs)
-    ON_UPDATE_COMMAND_UI(kCmdAddAllExpPairs, &COrvaneDoc::OnUpdateProjectRule)
+    ON_UPDATE_COMMAND_UI(kCmdAddAllExpPairs, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdCreateInitialModel, &COrvaneDoc::OnCreateInitialModel)
     ON_UPDATE_COMMAND_UI(kCmdCreateInitialModel, &COrvaneDoc::OnUpdateCreateInitialModel)
     ON_COMMAND(kCmdSymmetricExpCopy, &COrvaneDoc::OnSymmetricExpCopy)
-    ON_UPDATE_COMMAND_UI(kCmdSymmetricExpCopy, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdSymmetricExpCopy, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdRecalcLoadingPoints, &COrvaneDoc::OnRecalcLoadingPoints)
-    ON_UPDATE_COMMAND_UI(kCmdRecalcLoadingPoints, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdRecalcLoadingPoints, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdProjectVersion, &COrvaneDoc::OnProjectVersion)
     ON_UPDATE_COMMAND_UI(kCmdProjectVersion, &COrvaneDoc::OnUpdateProjectRule)
     ON_COMMAND_RANGE(kCmdRegisterTerminalUnits, kCmdRegisterTerminalUnits, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdRegisterTerminalUnits, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdRegisterTerminalUnits, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND_RANGE(kCmdAssignSensors, kCmdAssignSensors, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdAssignSensors, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdAssignSensors, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND_RANGE(kCmdExpPlanListEdit, kCmdExpPlanListEdit, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdExpPlanListEdit, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdExpPlanListEdit, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND_RANGE(kCmdExpPlanListSelect, kCmdExpPlanListSelect, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdExpPlanListSelect, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdExpPlanListSelect, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdProjectHistory, &COrvaneDoc::OnProjectHistory)
     ON_UPDATE_COMMAND_UI(kCmdProjectHistory, &COrvaneDoc::OnUpdateProjectRule)
     ON_COMMAND_RANGE(kCmdOptimalLoadingPoints, kCmdOptimalLoadingPoints, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdOptimalLoadingPoints, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdOptimalLoadingPoints, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND_RANGE(kCmdDaqOptionTable, kCmdDaqOptionTable, &COrvaneDoc::OnExpDataDialog)
-    ON_UPDATE_COMMAND_UI(kCmdDaqOptionTable, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdDaqOptionTable, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdAddInManager, &COrvaneDoc::OnAddInManager)
     ON_COMMAND(kCmdExportExpPlan, &COrvaneDoc::OnExportExpPlan)
-    ON_UPDATE_COMMAND_UI(kCmdExportExpPlan, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpPlan, &COrvaneDoc::OnUpdateExpDataTool)
     ON_COMMAND(kCmdImportExpPlan, &COrvaneDoc::OnImportExpPlan)
-    ON_UPDATE_COMMAND_UI(kCmdImportExpPlan, &COrvaneDoc::OnUpdateExpDataRule)
+    ON_UPDATE_COMMAND_UI(kCmdImportExpPlan, &COrvaneDoc::OnUpdateExpDataTool)
 END_MESSAGE_MAP()
 
 // ---- the enabling rules ---------------------------------------------------------------------------------
 
 void COrvaneDoc::OnUpdateProjectRule(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pProject != nullptr); }
 
-void COrvaneDoc::OnUpdateExpDataRule(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE));
+void COrvaneDoc::OnUpdateExpDataTool(CCmdUI* pCmdUI) {
+    const CWindowHooks& hooks = GetWindowHooks();
+    BOOL bTool = hooks.pExpDataCommand != nullptr;
+    switch (pCmdUI->m_nID) {
+    case kCmdSensorView:
+        bTool = theApp.GetDocTemplate("SensorView") != nullptr;
+        break;
+    case kCmdDaqPicture:
+        bTool = bTool && hooks.pSelectSubsystem;
+        break;
+    case kCmdSymmetricExpCopy:
+        bTool = hooks.pSymmetricExpCopy != nullptr;
+        break;
+    case kCmdRecalcLoadingPoints:
+        bTool = hooks.pRecalcLoadingPoints != nullptr;
+        break;
+    default:
+        break;
+    }
+    const BOOL bData = pCmdUI->m_nID == kCmdAddAllExpPairs ? m_pProject != nullptr
+                                                           : m_pProject && m_pProject->GetDAQData(FALSE);
+    pCmdUI->Enable(bData && bTool);
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModelMerged(CCmdUI* pCmdUI) {

@@ -79,16 +79,38 @@ void C3DModelDocBase::HighlightTableCell(CHSEATableData* pTable, int nRow, int n
             }
         return;
     }
-    CHSEASubsystemTable cell, names;
+    CHSEASubsystemTable cell;
     pTable->GetCellSubsystems(nRow, nColumn, nPage, &cell);
-    for (int i = 0; i < cell.GetCount(); ++i) {
-        CString strName = cell.GetName(i);
+    SelectInOpenWindows(cell);
+}
+
+void C3DModelDocBase::SelectInOpenWindows(const CHSEASubsystemTable& names) {
+    CHSEASubsystemTable plain;
+    for (int i = 0; i < names.GetCount(); ++i) {
+        CString strName = names.GetName(i);
         CGfxUtil::RemoveWaveSuffix(strName);
-        names.Add(strName);
+        plain.Add(strName);
     }
     for (CFrameWnd* pFrame : {theApp.GetModelViewFrame(), theApp.GetModelView2Frame()})
         if (pFrame && pFrame->GetSafeHwnd())
-            if (auto* pDoc = dynamic_cast<C3DModelDocBase*>(pFrame->GetActiveDocument())) pDoc->SelectSubsystems(&names);
+            if (auto* pDoc = dynamic_cast<C3DModelDocBase*>(pFrame->GetActiveDocument())) pDoc->SelectSubsystems(&plain);
+}
+
+void C3DModelDocBase::SelectSubsystems(const CHSEASubsystemTable& table) {
+    CHSEASubsystemTable names;
+    names.Copy(table);
+    SelectSubsystems(&names);
+}
+
+void C3DModelDocBase::ColorSubsystems(const std::vector<SSubsystemColor>& colors) {
+    ClearMarks();
+    for (const SSubsystemColor& color : colors)
+        if (C3DModelSubsystem* p = FindSubsystemNode(color.strName)) {
+            const float rgb[3] = {color.r, color.g, color.b};
+            p->SetFillColor(rgb);
+            p->m_bMarked = 1;
+        }
+    UpdateAllViews(nullptr, -1, nullptr);
 }
 
 C3DModelDocBase::~C3DModelDocBase() {

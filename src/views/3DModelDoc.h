@@ -5,13 +5,16 @@
 // ("ModelView"), C3DModelDoc2 the picking model window ("ModelView2"), which also owns the scene
 // of the model. The documents are never modified and never saved.
 //
-// Other windows highlight subsystems with SelectSubsystems (names of a CHSEASubsystemTable).
+// Other windows highlight subsystems with SelectSubsystems (names of a CHSEASubsystemTable); the
+// network window and its chooser reach both documents as an INetworkSelectionTarget, which also
+// takes the network's error colours of a result.
 #pragma once
 
 #include "app/ProjectWindowDoc.h"
 #include "core/MElement.h"
 #include "platform/ui/Document.h"
 #include "solver/HSEAPowerContribution.h"
+#include "views/NetworkSelectionTarget.h"
 
 class C3DModelScene;
 class CHSEASubsystemTable;
@@ -49,7 +52,7 @@ private:
 };
 
 // What both documents keep: the project document, the model and the subsystem tree.
-class C3DModelDocBase : public CDocument, public IProjectWindowDoc {
+class C3DModelDocBase : public CDocument, public IProjectWindowDoc, public INetworkSelectionTarget {
     DECLARE_DYNAMIC(C3DModelDocBase)
 public:
     ~C3DModelDocBase() override;
@@ -75,6 +78,16 @@ public:
     virtual int SetModelData(CModelData* pModelData) = 0;
     // Highlights the named subsystems (names without a node are skipped); hint -1 to the views.
     virtual void SelectSubsystems(CHSEASubsystemTable* pNames) = 0;
+    // Every open 3D model window highlights the named subsystems (their wave suffixes removed).
+    // The subsystem pickers call it when a name is chosen; with no window open it does nothing.
+    static void SelectInOpenWindows(const CHSEASubsystemTable& names);
+
+    // ---- INetworkSelectionTarget ----------------------------------------------------------------
+    // SelectSubsystems with the table's names.
+    void SelectSubsystems(const CHSEASubsystemTable& table) override;
+    // Clears every mark, then marks each named subsystem that has a node and fills it with its
+    // colour (names without a node are skipped); hint -1 to the views.
+    void ColorSubsystems(const std::vector<SSubsystemColor>& colors) override;
     // A click on a data table's cell: every open 3D model window highlights the cell's
     // subsystems (names without their wave suffix). The documents install it as the data
     // table's hook; with no 3D model window open it does nothing.
@@ -106,6 +119,7 @@ public:
 
     // Fills the tree in the model's order and gives it the default colours.
     int SetModelData(CModelData* pModelData) override;
+    using C3DModelDocBase::SelectSubsystems;
     // Marks the named nodes on the default colours, then updates the views (hint -1).
     void SelectSubsystems(CHSEASubsystemTable* pNames) override;
     // Plates: plate fill and line colour; cavities: cavity fill and line colour. Marks stay.
@@ -131,6 +145,7 @@ public:
     // Fills the tree (both groups sorted by name), colours it and builds the scene; the scene
     // builder's result, 0 when a set of the model is missing.
     int SetModelData(CModelData* pModelData) override;
+    using C3DModelDocBase::SelectSubsystems;
     // The model colours, then every named node red; the views are updated (hint -1).
     void SelectSubsystems(CHSEASubsystemTable* pNames) override;
     // Plates: the colour of their plate cross section, else the plate fill; cavities: the colour

@@ -13,6 +13,7 @@
 #include "core/ElementKinds.h"
 #include "platform/base/String.h"
 #include "platform/ui/Document.h"
+#include "views/NetworkSelectionTarget.h"
 #include "views/ViewHints.h"
 
 class CCmdUI;
@@ -31,26 +32,8 @@ class CODComponent;
 class CODLinkComponent;
 class CODSelection;
 class CODSymbolComponent;
-
-
-// A subsystem's fill colour in a 3D model window (red, green, blue from 0 to 1).
-struct SSubsystemColor {
-    CString strName;
-    float r, g, b;
-};
-
-// What a 3D model window's document offers the network window: it selects the named subsystems,
-// or clears its marks and marks the named subsystems in the given colours.
-class INetworkSelectionTarget {
-public:
-    virtual void SelectSubsystems(const CHSEASubsystemTable& table) = 0;
-    virtual void ColorSubsystems(const std::vector<SSubsystemColor>& colors) = 0;
-
-protected:
-    ~INetworkSelectionTarget() = default;
-};
-
 class CHSEAResultData;
+
 // The colours of the named subsystems by the result's modal-energy errors against the network's
 // subsystem at the band: red the network's subsystem, yellow no error value, magenta an error of
 // 3 dB or more (truncated), else blue.

@@ -112,7 +112,21 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     EXPECT_FALSE(Enabled(base, D::kCmdCreateHSEAModel));
     D::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     D::GetWindowHooks().pCreateInitialModel = [](COrvaneDoc*, CMElementList*) -> CHSEAModelData* { return nullptr; };
+    // The measurement side's commands need its tools, and the sensor view its window: without
+    // them they are disabled in every state.
+    const UINT measuring[] = {D::kCmdSensorView,         D::kCmdExportExpDataText,  D::kCmdDaqPicture,
+                              D::kCmdAddAllExpPairs,     D::kCmdSymmetricExpCopy,   D::kCmdRecalcLoadingPoints,
+                              D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
+                              D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
+                              D::kCmdExportExpPlan,      D::kCmdImportExpPlan};
+    for (UINT id : measuring) EXPECT_FALSE(Enabled(exp, id)) << id;
+    D::GetWindowHooks().pExpDataCommand = [](UINT, COrvaneDoc*, CHSEADaqData*, LPCTSTR) { return FALSE; };
+    D::GetWindowHooks().pSymmetricExpCopy = [](CHSEADaqData*, const CHSEASubsystemTable&) { return FALSE; };
+    D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
+    D::GetWindowHooks().pSelectSubsystem = [](CHSEAProject*, int, LPCTSTR, CString&) { return IDCANCEL; };
+    EXPECT_FALSE(Enabled(exp, D::kCmdSensorView));  // no sensor window in this program
     for (const Row& r : rows) {
+        if (r.id == D::kCmdSensorView) continue;
         EXPECT_EQ(Enabled(none, r.id), r.none) << r.id;
         EXPECT_EQ(Enabled(bare, r.id), r.bare) << r.id;
         EXPECT_EQ(Enabled(base, r.id), r.base) << r.id;

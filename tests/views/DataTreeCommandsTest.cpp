@@ -20,6 +20,7 @@
 #include "app/dialogs/DlgFreqInfo.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
+#include "expsea/HSEADaqData.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
 #include "platform/base/Path.h"
@@ -842,6 +843,41 @@ TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
     EXPECT_TRUE(Doc()->IsModified());
     m_view->SelectElement(Analytical());
     EXPECT_FALSE(Enabled(kCmdFrequencyBands));
+}
+
+}  // namespace
+
+namespace {
+
+// The measured-data file commands wait for the measurement side: the program installs no tool
+// for them, so they stay disabled on the experimental data and on a measurement item; with their
+// tools the rules of the items hold. Saving an experiment set also needs a set, which this
+// program cannot make yet.
+TEST_F(DataTreeCommands, TheMeasuredDataFileCommandsWaitForTheirTools) {
+    CDataTreeHooks& hooks = DataTreeHooks();
+    EXPECT_FALSE(hooks.ImportDaqFiles || hooks.SaveTreeItemFile || hooks.LoadTreeItemFile || hooks.ExportExpDataText);
+    auto* expData = new CHSEADaqData(Project(), Analytical()->GetOctaveManager());
+    Project()->AddChild(expData);
+    auto* item = new CMElement("Subsystem item", expData, 24);
+    expData->AddChild(item);
+    m_view->Announce(kHintElementChanged, expData);
+    m_view->SelectElement(expData);
+    EXPECT_FALSE(Enabled(kCmdLoadExpSets));
+    EXPECT_FALSE(Enabled(kCmdExportExpDataText));
+    m_view->SelectElement(item);
+    EXPECT_FALSE(Enabled(kCmdImportDaqFiles));
+    EXPECT_FALSE(Enabled(kCmdSaveExpSet));
+
+    hooks.ImportDaqFiles = [](CMElement*, const std::vector<CString>&) -> CMElement* { return nullptr; };
+    hooks.SaveTreeItemFile = [](CMElement*, LPCTSTR) { return FALSE; };
+    hooks.LoadTreeItemFile = [](LPCTSTR) -> CMElement* { return nullptr; };
+    hooks.ExportExpDataText = [](COrvaneDoc*, LPCTSTR) { return FALSE; };
+    EXPECT_TRUE(Enabled(kCmdImportDaqFiles));
+    EXPECT_FALSE(Enabled(kCmdSaveExpSet));
+    EXPECT_TRUE(Enabled(kCmdExportExpDataText));
+    m_view->SelectElement(expData);
+    EXPECT_TRUE(Enabled(kCmdLoadExpSets));
+    EXPECT_FALSE(Enabled(kCmdImportDaqFiles));
 }
 
 }  // namespace

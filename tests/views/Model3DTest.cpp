@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
@@ -622,6 +623,17 @@ TEST_F(ModelWindows, PickingWindowColoursChecksTipAndHighlights) {
     surface(1)->GetBody()->GetColor(rgb);
     EXPECT_EQ(rgb[0], 0.0f);
     EXPECT_EQ(rgb[1], 0.8f);
+    // The network window's error colours: only the coloured subsystems stay shown, in their
+    // colours.
+    auto* target = dynamic_cast<INetworkSelectionTarget*>(frame->GetActiveDocument());
+    ASSERT_NE(target, nullptr);
+    target->ColorSubsystems({{"FLOOR", 1.0f, 0.0f, 1.0f}, {"NOWHERE", 1.0f, 0.0f, 0.0f}});
+    surface(1)->GetBody()->GetColor(rgb);
+    EXPECT_EQ(std::make_tuple(rgb[0], rgb[1], rgb[2]), std::make_tuple(1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(surface(1)->GetBody()->IsShown());
+    EXPECT_FALSE(surface(2)->GetBody()->IsShown());
+    EXPECT_EQ(wall->m_bMarked, 0);
+    doc->SelectSubsystems(&other);
 
     // The room's faces include the plates' (its shells list): with the cavities unchecked, the
     // plates stay; unchecking "Plates" then hides the plate surfaces while the plate items keep

@@ -38,6 +38,9 @@
 #include "solver/ASEAModelData.h"
 #include "support/ScriptedHost.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
+#include "app/dialogs/SelectSubsystemDlg.h"
+#include "app/SubsystemChoices.h"
+#include "views/3DModelDoc.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/DlgSelectNetwork.h"
 #include "views/DlgSelectWaveType.h"
@@ -714,6 +717,91 @@ TEST_F(NetworkWindow, TheZeroGlobalClfOptionIsTurnedOver) {
     EXPECT_EQ(check(), 1);
     pFrame->SendMessage(WM_COMMAND, 2594, 0);
     EXPECT_EQ(options->m_nIgnoreZeroClfs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the network window, the network chooser and the subsystem pickers select is shown in the
+// open 3D model window; while a result is shown the network's selection takes its error colours.
+TEST_F(NetworkWindow, SelectionsAreShownInTheModelWindow) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pResult, nullptr);
+    CFrameWnd* pModelFrame = MainDoc()->OpenModelView();
+    ASSERT_NE(pModelFrame, nullptr);
+    auto* p3D = dynamic_cast<C3DModelDoc*>(pModelFrame->GetActiveDocument());
+    ASSERT_NE(p3D, nullptr);
+    auto marked = [&] {
+        std::string s;
+        for (const char* name : {"FLOOR", "WALL", "ROOM"})
+            if (p3D->FindSubsystemNode(name)->m_bMarked) s += std::string(name) + " ";
+        return s;
+    };
+    auto fill = [&](const char* name) {
+        const float* c = p3D->FindSubsystemNode(name)->GetFillColor();
+        return std::make_tuple(c[0], c[1], c[2]);
+    };
+    const auto red = std::make_tuple(1.0f, 0.0f, 0.0f), yellow = std::make_tuple(1.0f, 1.0f, 0.0f);
+
+    // A model shown: a click on a symbol marks its subsystem on the default colours.
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pModel)), 0);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pModel);
+    const CPoint w = Diagram(pFrame)->FindComponent("WALL")->GetBounds().CenterPoint();
+    View(pFrame)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(w.x, w.y));
+    View(pFrame)->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(w.x, w.y));
+    ASSERT_EQ(Doc(pFrame)->GetCurrentSubsystem(), "WALL");
+    EXPECT_EQ(marked(), "WALL ");
+    EXPECT_EQ(fill("WALL"), yellow);
+
+    // A result shown: the network's own subsystem red, one without an error value yellow; the
+    // others are no longer marked.
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+    ASSERT_EQ(Doc(pFrame)->GetCurrentData(), pResult);
+    CHSEASubsystemTable names;
+    names.Add("FLOOR");
+    names.Add("ROOM");
+    Doc(pFrame)->SelectSubsystems(names);
+    EXPECT_EQ(marked(), "FLOOR ROOM ");
+    EXPECT_EQ(fill("FLOOR"), red);
+    EXPECT_EQ(fill("ROOM"), yellow);
+
+    // The network chooser marks the chosen network's subsystem.
+    Frame()->SendMessage(WM_COMMAND, kCmdSelectNetwork, 0);
+    auto* pChooser = dynamic_cast<CDlgSelectNetwork*>(Frame()->GetNetworkChooser());
+    ASSERT_NE(pChooser, nullptr);
+    CScriptedHost::SelectText(*pChooser, CDlgSelectNetwork::IDC_LIST, "FLOOR");
+    EXPECT_EQ(marked(), "FLOOR ");
+    EXPECT_EQ(fill("FLOOR"), yellow);
+    CScriptedHost::Click(*pChooser, IDCANCEL);
+    AfxPumpMessages();
+
+    // The pickers mark the chosen name, whatever its wave suffix.
+    {
+        CDlgSelectSubsystem picker(Project(), kPickAllSubsystems, Frame());
+        host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "ROOM");
+            CScriptedHost::Click(dlg, IDCANCEL);
+        });
+        picker.DoModal();
+        EXPECT_EQ(marked(), "ROOM ");
+    }
+    {
+        CHSEASubsystemTable offered;
+        offered.Add("WALL-F");
+        offered.Add("ROOM-");
+        CSelectSubsystemDlg picker(offered, Frame());
+        host.OnDialog(CSelectSubsystemDlg::IDD, [&](CWnd& dlg) {
+            CScriptedHost::SelectText(dlg, CSelectSubsystemDlg::IDC_SUBSYSTEM, "WALL-F");
+            CScriptedHost::Click(dlg, IDCANCEL);
+        });
+        picker.DoModal();
+        EXPECT_EQ(marked(), "WALL ");
+    }
 }
 
 }  // namespace

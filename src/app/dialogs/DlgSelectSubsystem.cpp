@@ -6,6 +6,7 @@
 #include "core/HSEAData.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
+#include "views/3DModelDoc.h"
 
 namespace {
 
@@ -76,6 +77,14 @@ BOOL CDlgSelectSubsystem::OnInitDialog() {
 
 void CDlgSelectSubsystem::OnSelchangeSubsystem() {
     EnableControl(this, IDOK, TRUE);
+    // The chosen subsystem is shown in the open 3D model windows.
+    auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_SUBSYSTEM));
+    CString strName;
+    if (pCombo && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), strName);
+    if (strName.IsEmpty()) return;
+    CHSEASubsystemTable names;
+    names.Add(strName);
+    C3DModelDocBase::SelectInOpenWindows(names);
 }
 
 void CDlgSelectSubsystem::OnOK() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UiHost.h"
+#include "views/3DModelDoc.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ void CSelectSubsystemDlg::OnSelchangeSubsystem() {
     CString strName;
     if (pCombo && pCombo->GetCurSel() >= 0) pCombo->GetLBText(pCombo->GetCurSel(), strName);
     if (CWnd* pOk = GetDlgItem(IDOK)) pOk->EnableWindow(!strName.IsEmpty());
+    // The chosen subsystem is shown in the open 3D model windows.
+    if (strName.IsEmpty()) return;
+    CHSEASubsystemTable names;
+    names.Add(strName);
+    C3DModelDocBase::SelectInOpenWindows(names);
 }
 
 void CSelectSubsystemDlg::OnOK() {
