@@ -16,8 +16,8 @@ float CDaqRecordParams::SamplingRateFor(double dTopCentre) {
 }
 
 int CDaqRecordParams::ShownBandwidth(float fRate) {
-    const float fBandwidth = fRate * 0.45f;
-    return static_cast<int>(fBandwidth);
+    // The single-precision factor 0.44999998807907104 applied in double precision.
+    return static_cast<int>(static_cast<double>(fRate) * static_cast<double>(0.45f));
 }
 
 int CDaqRecordParams::BlockSizeFor(float fRate, int nLines, double dTopCentre) {

@@ -15,7 +15,8 @@ public:
     // 12800, 25600, 51200 or 102400 Hz: the smallest that holds 2.56 x the top band's centre
     // (the product formed in single precision).
     static float SamplingRateFor(double dTopCentre);
-    // The bandwidth shown for a rate: rate x 0.45 in single precision, truncated.
+    // The bandwidth shown for a rate: rate x 0.45 (the single-precision factor), truncated:
+    // 5759, 11519, 23039 or 46079 Hz.
     static int ShownBandwidth(float fRate);
     // The power of two nearest to rate x lines / top centre; 0 without a positive top centre or
     // line count.
