@@ -140,10 +140,7 @@ void CDlgGainSetting::OnItemChanged(NMHDR*, LRESULT* pResult) {
     if (auto* pAuto = static_cast<CComboBox*>(GetDlgItem(IDC_AUTO)))
         pAuto->SetCurSel(record.bAuto ? 1 : 0);
     m_fGain = static_cast<float>(CrtAtof(m_List.GetItemText(nFirstItem, 3)));
-    // Showing a row's values changes no other selected row.
-    m_bShowingRow = TRUE;
     UpdateData(FALSE);
-    m_bShowingRow = FALSE;
 }
 
 void CDlgGainSetting::OnSelendokAuto() {
@@ -160,8 +157,6 @@ void CDlgGainSetting::OnSelendokAuto() {
 }
 
 void CDlgGainSetting::OnChangeGain() {
-    if (m_bShowingRow)
-        return;
     CString strText;
     GetDlgItemText(IDC_GAIN, strText);
     m_fGain = static_cast<float>(CrtAtof(strText));

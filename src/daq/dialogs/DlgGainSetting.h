@@ -74,6 +74,4 @@ protected:
 
     GAININFOLIST m_Records;
     CListCtrl m_List;
-    // Set while the list's selection puts a row's values into the controls.
-    BOOL m_bShowingRow = FALSE;
 };
