@@ -157,6 +157,27 @@ TEST_F(DaqDialogs, StatusGridWidensToTheLongestChain) {
     status.DoModal();
 }
 
+TEST_F(DaqDialogs, StatusGridShowsTheSlotsOfEveryBoxInListOrder) {
+    AddBoxes(2);
+    ASSERT_TRUE(daq.SwapBoxes(0, 1));
+    CDlgQtuStatus::CModal status(&daq, nullptr);
+    CScriptedHost host;
+    host.OnDialog(CDlgQtuStatus::IDD, [&](CWnd& dlg) {
+        CMSFlexGrid& grid = static_cast<CDlgQtuStatus&>(dlg).GetGrid();
+        ASSERT_EQ(grid.GetRows(), 3);
+        EXPECT_EQ(grid.GetTextMatrix(1, 0), "Slot 1 - Chain A");
+        EXPECT_EQ(grid.GetTextMatrix(2, 0), "Slot 2 - Chain A");
+        // The second box made is first in the list; each row holds its box's 16 channels.
+        CString strFirst, strSecond;
+        strFirst.Format("%05d\n#1", servers[1]->GetBoxNumber() * 100 + 1);
+        strSecond.Format("%05d\n#2", servers[0]->GetBoxNumber() * 100 + 8);
+        EXPECT_EQ(grid.GetTextMatrix(1, 1), strFirst);
+        EXPECT_EQ(grid.GetTextMatrix(2, 16), strSecond);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    status.DoModal();
+}
+
 // ---- the application's services ------------------------------------------------------------------
 
 class AppDaq : public DaqDialogs {

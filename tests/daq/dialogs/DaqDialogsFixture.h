@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/AppTestUtil.h"
@@ -33,7 +34,7 @@ public:
         std::vector<Member> members;
     };
 
-    explicit CStandInProject(std::vector<Slot> slots) : m_slots(std::move(slots)) { settings.ranges.assign(64, 0.1f); }
+    explicit CStandInProject(std::vector<Slot> slotList) : m_slots(std::move(slotList)) { settings.ranges.assign(64, 0.1f); }
 
     CDaqProjectSettings& GetDaqSettings() override { return settings; }
     int GetSubsystemCount() const override { return static_cast<int>(m_slots.size()); }
