@@ -23,8 +23,9 @@ protected:
         AddBoxes(2);
         // Channels 1, 17 and 2 are enabled and assigned; the others are not enabled.
         for (int nChannel = 0; nChannel < daq.GetChannelCount(); ++nChannel)
-            if (daq.IsChannelEnabled(nChannel))
+            if (daq.IsChannelEnabled(nChannel)) {
                 ASSERT_TRUE(daq.DisableChannel(nChannel));
+            }
         for (int nChannel : {1, 17, 2}) {
             ASSERT_TRUE(daq.EnableChannel(nChannel));
             CHANNELINFO info = Info_GainTest(daq, nChannel);
