@@ -6,7 +6,6 @@
 
 #include "QtTestSupport.h"
 #include "daq/dialogs/DaqDialogsFixture.h"
-#include "daq/dialogs/DlgDAQConfig.h"
 #include "daq/dialogs/DlgGainSetting.h"
 #include "daq/dialogs/DlgQBXConnection.h"
 #include "daq/dialogs/DlgQtuStatus.h"
@@ -36,39 +35,7 @@ int CountNear_DaqDialogsHost(const QImage& img, QColor colour) {
     return n;
 }
 
-class DaqDialogsHost : public daqdlgtest::DaqDialogs {
-protected:
-    void SetUp() override {
-        DaqDialogs::SetUp();
-        AddBoxes(2);
-        sensors.Add("HAMMER", IDaqSensorDatabase::kForceSensors, 8, 2.25f);
-        sensors.Add("ACC1", 1, 7, 10.0f);
-        sensors.Add("ACC2", 1, 7, 10.5f);
-        sensors.Add("ACC3", 1, 7, 11.0f);
-        sensors.Add("VOLACC", IDaqSensorDatabase::kVolumeAccelerationSensors, 17, 1.0f);
-    }
-    void MakeProjects(int nTriggerType) {
-        a = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC1", 1}, {"ACC2", 17}}}});
-        b = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC3", 2}}}});
-        a->inventory.CopyFrom(daq.GetInventory());
-        b->inventory.CopyFrom(daq.GetInventory());
-    }
-    void Prepare(CDlgDAQConfigBase& dlg) {
-        dlg.m_pSensors = &sensors;
-        dlg.m_Projects = {a.get(), b.get()};
-        dlg.m_pInterface = &daq;
-        dlg.m_bLinkAlive = 1;
-        dlg.m_pBands = bands.get();
-    }
-    CString Label(int nChannel) {
-        const int i = daq.GetInventory().FindChannelByIndex(nChannel);
-        return daq.GetInventory().GetChannels()[i].GetNumericText();
-    }
-
-    daqdlgtest::CStandInSensors sensors;
-    std::unique_ptr<COctaveManager> bands = daqdlgtest::MakeBands();
-    std::unique_ptr<CStandInProject> a, b;
-};
+using DaqDialogsHost = daqdlgtest::MeasuredDaqDialogs;
 
 TEST_F(DaqDialogsHost, BoxListWithTwoSimulatedBoxes) {
     CDlgQBXConnection dialog(&daq);

@@ -14,6 +14,7 @@
 #include "core/OctaveManager.h"
 #include "daq/DaqMeasuredProject.h"
 #include "daq/DaqTestSupport.h"
+#include "daq/dialogs/DlgDAQConfig.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/QbxQtuChMgr.h"
 #include "platform/daqbox/SimBoxServer.h"
@@ -141,6 +142,44 @@ protected:
 
 private:
     CSimBoxServer::Setup m_previous;
+};
+
+// Two simulated boxes, a sensor database and two experiments: A measures PLATE with ACC1 on
+// channel 1 (box 1) and ACC2 on channel 17 (box 2); B measures PLATE with ACC3 on channel 2.
+class MeasuredDaqDialogs : public DaqDialogs {
+protected:
+    void SetUp() override {
+        DaqDialogs::SetUp();
+        AddBoxes(2);
+        sensors.Add("HAMMER", IDaqSensorDatabase::kForceSensors, 8, 2.25f);
+        sensors.Add("ACC1", 1, 7, 10.0f);
+        sensors.Add("ACC2", 1, 7, 10.5f);
+        sensors.Add("ACC3", 1, 7, 11.0f);
+        sensors.Add("VOLACC", IDaqSensorDatabase::kVolumeAccelerationSensors, 17, 1.0f);
+    }
+    void MakeProjects(int nTriggerType) {
+        a = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC1", 1}, {"ACC2", 17}}}});
+        b = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC3", 2}}}});
+        a->inventory.CopyFrom(daq.GetInventory());
+        b->inventory.CopyFrom(daq.GetInventory());
+    }
+    void Prepare(CDlgDAQConfigBase& dlg, int bLinkAlive = 1) {
+        dlg.m_pSensors = &sensors;
+        dlg.m_Projects = {a.get(), b.get()};
+        dlg.m_pInterface = &daq;
+        dlg.m_bLinkAlive = bLinkAlive;
+        dlg.m_pBands = bands.get();
+    }
+    int BandOf(double dCentre) const { return bands->FindFrequency(dCentre); }
+    // The channel's label in the lists (its unit's serial as a number and its number).
+    CString Label(int nChannel) {
+        const int i = daq.GetInventory().FindChannelByIndex(nChannel);
+        return i >= 0 ? daq.GetInventory().GetChannels()[i].GetNumericText() : CString();
+    }
+
+    CStandInSensors sensors;
+    std::unique_ptr<COctaveManager> bands = MakeBands();
+    std::unique_ptr<CStandInProject> a, b;
 };
 
 }  // namespace daqdlgtest

@@ -8,7 +8,6 @@
 #include "platform/ui/ComboBox.h"
 
 using daqdlgtest::CStandInProject;
-using daqdlgtest::CStandInSensors;
 
 namespace {
 
@@ -29,43 +28,7 @@ CString Text_SettingsTest(CWnd& dlg, int nID) {
     return s;
 }
 
-class SettingsDialogs : public daqdlgtest::DaqDialogs {
-protected:
-    void SetUp() override {
-        DaqDialogs::SetUp();
-        AddBoxes(2);
-        sensors.Add("HAMMER", IDaqSensorDatabase::kForceSensors, 8, 2.25f);
-        sensors.Add("ACC1", 1, 7, 10.0f);
-        sensors.Add("ACC2", 1, 7, 10.5f);
-        sensors.Add("ACC3", 1, 7, 11.0f);
-        sensors.Add("VOLACC", IDaqSensorDatabase::kVolumeAccelerationSensors, 17, 1.0f);
-    }
-    // Experiment A measures PLATE with ACC1 on channel 1 (box 1) and ACC2 on channel 17 (box 2);
-    // experiment B measures PLATE with ACC3 on channel 2.
-    void MakeProjects(int nTriggerType) {
-        a = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC1", 1}, {"ACC2", 17}}}});
-        b = std::make_unique<CStandInProject>(std::vector<CStandInProject::Slot>{{"PLATE", nTriggerType, {{"ACC3", 2}}}});
-        a->inventory.CopyFrom(daq.GetInventory());
-        b->inventory.CopyFrom(daq.GetInventory());
-    }
-    void Prepare(CDlgDAQConfigBase& dlg, int bLinkAlive = 1) {
-        dlg.m_pSensors = &sensors;
-        dlg.m_Projects = {a.get(), b.get()};
-        dlg.m_pInterface = &daq;
-        dlg.m_bLinkAlive = bLinkAlive;
-        dlg.m_pBands = bands.get();
-    }
-    int BandOf(double dCentre) const { return bands->FindFrequency(dCentre); }
-    // The channel's label in the lists (its unit's serial as a number and its number).
-    CString Label(int nChannel) {
-        const int i = daq.GetInventory().FindChannelByIndex(nChannel);
-        return i >= 0 ? daq.GetInventory().GetChannels()[i].GetNumericText() : CString();
-    }
-
-    CStandInSensors sensors;
-    std::unique_ptr<COctaveManager> bands = daqdlgtest::MakeBands();
-    std::unique_ptr<CStandInProject> a, b;
-};
+using SettingsDialogs = daqdlgtest::MeasuredDaqDialogs;
 
 TEST_F(SettingsDialogs, ImpactApplyConfiguresTheBoxesAndWritesTheProjectsAndOptions) {
     MakeProjects(0);
