@@ -102,6 +102,7 @@ BEGIN_MESSAGE_MAP(COrvaneApp, CTvMSDIWinApp)
     ON_COMMAND(kCmdVersionHistory, &COrvaneApp::OnVersionHistory)
     ON_COMMAND(kCmdExModulesInfo, &COrvaneApp::OnExModulesInfo)
     ON_UPDATE_COMMAND_UI(kCmdVersionHistory, &COrvaneApp::OnUpdateVersionHistory)
+    ON_COMMAND(kCmdDaqConnection, &COrvaneApp::OnDaqConnection)
 END_MESSAGE_MAP()
 
 COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE), m_pExpDataChecker(std::make_unique<CPALMUWrapper>()) {
@@ -116,6 +117,9 @@ COrvaneApp::~COrvaneApp() {
         // The checker's refusal to quit cannot be reported any more; it is released regardless.
     }
     m_pExpDataChecker.reset();
+    // The status window shows the interface's inventory: it goes first.
+    if (GetDaqWindows().pCloseQtuStatus)
+        GetDaqWindows().pCloseQtuStatus();
     m_pDAQInterface.reset();
     if (m_bInteractive) RevokeAppObject();
 }
@@ -124,6 +128,69 @@ CMultiQBXInterface* COrvaneApp::GetDAQInterface() {
     if (!m_pDAQInterface)
         m_pDAQInterface = std::make_unique<CMultiQBXInterface>();
     return m_pDAQInterface.get();
+}
+
+namespace {
+COrvaneApp::CDaqWindows g_daqWindows;
+constexpr UINT IDS_ERR_DAQ_RECONNECT = 7704;
+}  // namespace
+
+void COrvaneApp::SetDaqWindows(const CDaqWindows& windows) { g_daqWindows = windows; }
+const COrvaneApp::CDaqWindows& COrvaneApp::GetDaqWindows() { return g_daqWindows; }
+
+BOOL COrvaneApp::EnsureDAQConnection(int nMode, int bAsk) {
+    CMultiQBXInterface* pInterface = GetDAQInterface();
+    if (pInterface->GetBoxCount() > 0) {
+        if (nMode != 1) {
+            if (bAsk != 1)
+                return TRUE;
+            // Without the question there is nothing to confirm the reconnection with.
+            if (!g_daqWindows.pConfirmInitHardware || g_daqWindows.pConfirmInitHardware(AfxGetMainWnd()) != IDOK)
+                return TRUE;
+        }
+        CWaitCursor wait;
+        if (pInterface->Connect())
+            return TRUE;
+        AfxMessageBox(IDS_ERR_DAQ_RECONNECT, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (!g_daqWindows.pConnectionDialog)
+        return FALSE;
+    g_daqWindows.pConnectionDialog(pInterface, AfxGetMainWnd());
+    if (pInterface->GetBoxCount() == 0)
+        return FALSE;
+    return pInterface->RebuildInventory();
+}
+
+BOOL COrvaneApp::GetHardwareInventory(CQbxQtuChMgr& inventory, int nForce) {
+    if (!EnsureDAQConnection(nForce, 0))
+        return FALSE;
+    CWaitCursor wait;
+    inventory.CopyFrom(GetDAQInterface()->GetInventory());
+    return TRUE;
+}
+
+void COrvaneApp::ShowQtuStatus() {
+    if (!g_daqWindows.pShowQtuStatus)
+        return;
+    if (g_daqWindows.pIsQtuStatusOpen && g_daqWindows.pIsQtuStatusOpen())
+        return;
+    g_daqWindows.pShowQtuStatus(GetDAQInterface(), AfxGetMainWnd());
+}
+
+void COrvaneApp::OnDaqConnection() {
+    if (!g_daqWindows.pConnectionDialog)
+        return;
+    CMultiQBXInterface* pInterface = GetDAQInterface();
+    g_daqWindows.pConnectionDialog(pInterface, AfxGetMainWnd());
+    pInterface->RebuildInventory();
+}
+
+void COrvaneApp::ReinitialiseDAQ() {
+    CWaitCursor wait;
+    CMultiQBXInterface* pInterface = GetDAQInterface();
+    if (pInterface->IsLinkAlive())
+        pInterface->Connect();
 }
 
 // ---- the experimental data checker ---------------------------------------------------------------

@@ -30,6 +30,8 @@ class CFrameWnd;
 class CVersionCheckRunner;
 class CPALMUWrapper;
 class CMultiQBXInterface;
+class CQbxQtuChMgr;
+class CWnd;
 struct IUnknown;
 
 // The application's commands.
@@ -119,6 +121,30 @@ public:
     // The acquisition interface of the boxes, made on the first call and kept until the
     // application goes.
     CMultiQBXInterface* GetDAQInterface();
+    // With boxes: nMode 1 reconnects them at once; otherwise with bAsk 1 the question of the
+    // initialisation (5310) decides, and without it nothing is reconnected (TRUE). A reconnection
+    // that fails shows message 7704 (FALSE). Without boxes the box list is shown; afterwards the
+    // result is the inventory's rebuild when boxes now exist, else FALSE.
+    BOOL EnsureDAQConnection(int nMode, int bAsk);
+    // EnsureDAQConnection (nForce, 0), then a copy of the combined inventory.
+    BOOL GetHardwareInventory(CQbxQtuChMgr& inventory, int nForce);
+    // Opens the terminal-unit status window when it is not open.
+    void ShowQtuStatus();
+    // The box list, the question before the boxes are initialised again and the modeless status
+    // window, which the windows install. Without them the acquisition commands do nothing and
+    // EnsureDAQConnection fails when it would need one.
+    struct CDaqWindows {
+        void (*pConnectionDialog)(CMultiQBXInterface* pInterface, CWnd* pParent) = nullptr;
+        int (*pConfirmInitHardware)(CWnd* pParent) = nullptr;
+        void (*pShowQtuStatus)(CMultiQBXInterface* pInterface, CWnd* pParent) = nullptr;
+        BOOL (*pIsQtuStatusOpen)() = nullptr;
+        void (*pCloseQtuStatus)() = nullptr;
+    };
+    static void SetDaqWindows(const CDaqWindows& windows);
+    static const CDaqWindows& GetDaqWindows();
+    // When every box's link is alive, connects and initialises the boxes again (under the wait
+    // cursor); the measurement options call it after their acquisition settings changed.
+    void ReinitialiseDAQ();
 
     // ---- the experimental data checker ---------------------------------------------------------
     // Under the wait cursor: starts the checker when none is held ("Failed to run KL Exp. Data
@@ -223,6 +249,8 @@ protected:
     afx_msg void OnVersionHistory();
     afx_msg void OnExModulesInfo();
     afx_msg void OnUpdateVersionHistory(CCmdUI* pCmdUI);
+    // The box list (2712); the combined inventory is rebuilt afterwards.
+    afx_msg void OnDaqConnection();
 
     DECLARE_MESSAGE_MAP()
 

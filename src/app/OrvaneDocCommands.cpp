@@ -153,6 +153,9 @@ void COrvaneDoc::OnOptions() {
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
     // The options are stored in the project file.
     SetModifiedFlag();
+    // New acquisition settings reach boxes that are connected.
+    if (bDaqChanged)
+        if (auto* pApp = dynamic_cast<COrvaneApp*>(AfxGetApp())) pApp->ReinitialiseDAQ();
 }
 
 void COrvaneDoc::OnExportExpDataText() {

@@ -11,6 +11,8 @@
 #include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
+#include "daq/DaqTestSupport.h"
+#include "daq/MultiQBXInterface.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/CmdUI.h"
 #include "solver/ASEAModelData.h"
@@ -412,6 +414,44 @@ TEST_F(DocumentCommands, SourceSelectionRecalculatesUpdatedModels) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(hybrid->GetUpdateFlag(), 0);
     EXPECT_TRUE(doc->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+BOOL g_bDaqChanged_DocumentCommands = FALSE;
+
+int AcceptOptions_DocumentCommands(CHSEAOptions*, std::vector<int>&, BOOL& bDaqChanged) {
+    bDaqChanged = g_bDaqChanged_DocumentCommands;
+    return IDOK;
+}
+
+TEST_F(DocumentCommands, ChangedAcquisitionOptionsInitialiseConnectedBoxesAgain) {
+    auto clock = std::make_shared<daqtest::CManualClock>();
+    daqtest::CSimBoxes boxes({}, clock);
+    CMultiQBXInterface* daq = theApp.GetDAQInterface();
+    daq->SetClock(clock);
+    ASSERT_TRUE(daq->AddBox(CLSID_QbxSimulatedServer));
+    CSimBoxServer& server = boxes[0];
+    COrvaneDoc::GetWindowHooks().pOptionsSheet = &AcceptOptions_DocumentCommands;
+    CTestDoc* doc = Doc(Keep(new CHSEAProject(Path("options.orv").c_str())));
+    struct Case {
+        BOOL bChanged;
+        BOOL bLinkLost;
+        size_t nReinitialised;
+    };
+    for (const Case& c : {Case{FALSE, FALSE, 0}, Case{TRUE, TRUE, 0}, Case{TRUE, FALSE, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.bChanged << c.bLinkLost);
+        server.SetLinkLost(c.bLinkLost);
+        server.ClearCallLog();
+        g_bDaqChanged_DocumentCommands = c.bChanged;
+        EXPECT_TRUE(doc->OnCmdMsg(COrvaneDoc::kCmdOptions, 0, nullptr, nullptr));
+        server.SetLinkLost(FALSE);
+        EXPECT_EQ(server.FindCalls("Reinitialize").size(), c.nReinitialised);
+    }
+    EXPECT_TRUE(daq->RemoveBox(0));
+    daq->SetClock(nullptr);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ SimBoxLayout CSimBoxServer::DefaultLayout(int nBox) {
     layout.modules.push_back(controller);
     SimModuleLayout board;
     board.strText1 = "QIB";
-    board.strName.Format("QIB-%05d", nBox);
+    // A board's name fills an 8-byte block text: "QIB" and five digits keep the boxes' boards apart.
+    board.strName.Format("QIB%05d", nBox % 100000);
     board.strText3 = "1.00";
     layout.modules.push_back(board);
     for (int nUnit = 0; nUnit < 8; ++nUnit) {
