@@ -186,6 +186,27 @@ public:
                 return true;
             });
     }
+    // A keyword and a flag: a token holding "ktrue" is true, one holding "kfalse" false; any
+    // other token fails the block, or with bLenient leaves the flag as it was.
+    TNeutralBlockGrammar& Flag(const char* pszKeyword, bool T::* pMember, bool bLenient = false) {
+        Item& item = AddItem(itemFlag, pszKeyword);
+        item.flag = pMember;
+        item.bLenient = bLenient;
+        return *this;
+    }
+    // A keyword and integers in braces: KEYWORD { 1 2 3 }. A token that is no number repeats
+    // the integer before it (0 before any). Written one a line.
+    TNeutralBlockGrammar& Integers(const char* pszKeyword, std::vector<int> T::* pMember) {
+        Item& item = AddItem(itemIntegers, pszKeyword);
+        item.integers = pMember;
+        return *this;
+    }
+    // A keyword and texts in braces: KEYWORD { a "b c" }. Written in quotes on one line.
+    TNeutralBlockGrammar& Texts(const char* pszKeyword, std::vector<CString> T::* pMember) {
+        Item& item = AddItem(itemTexts, pszKeyword);
+        item.texts = pMember;
+        return *this;
+    }
     // A part that may be left out, begun by a token holding the keyword: read (from that token
     // on) when the next token holds it, else the token goes to the next item. Written when the
     // test allows it.
@@ -265,7 +286,7 @@ public:
 private:
     enum EItem {
         itemKeyword, itemOptional, itemValue, itemTuple, itemReals, itemList, itemBranch, itemGroup, itemRecords,
-        itemWhen, itemCustom, itemEnd
+        itemWhen, itemCustom, itemFlag, itemIntegers, itemTexts, itemEnd
     };
     struct Item {
         EItem kind;
@@ -284,13 +305,17 @@ private:
         ItemReader readCustom;
         ItemWriter writeCustom;
         bool bSpaced = false;
+        bool T::* flag = nullptr;
+        bool bLenient = false;
+        std::vector<int> T::* integers = nullptr;
+        std::vector<CString> T::* texts = nullptr;
     };
     TNeutralBlockGrammar& Add(EItem kind, const char* pszKeyword) {
         AddItem(kind, pszKeyword);
         return *this;
     }
     Item& AddItem(EItem kind, const char* pszKeyword) {
-        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false});
+        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, nullptr, nullptr});
         return m_items.back();
     }
     TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<void(T&, const CString&)> read,
@@ -336,6 +361,32 @@ private:
             walk.HandBack();
             return !walk.Holds(item.strKeyword.GetString()) || item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
+        case itemFlag:
+            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of " + item.strKeyword)) return false;
+            if (walk.Holds("ktrue"))
+                block.*item.flag = true;
+            else if (walk.Holds("kfalse"))
+                block.*item.flag = false;
+            else if (!item.bLenient)
+                return walk.Mismatch("ktrue or kfalse");
+            return true;
+        case itemIntegers: {
+            if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
+            int n = 0;
+            for (;;) {
+                if (!walk.Next("a value of " + item.strKeyword + " or '}'")) return false;
+                if (walk.Begins('}')) return true;
+                NeutralFileReadSigned(walk.strToken, n);
+                (block.*item.integers).push_back(n);
+            }
+        }
+        case itemTexts:
+            if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
+            for (;;) {
+                if (!walk.Next("a name of " + item.strKeyword + " or '}'")) return false;
+                if (walk.Begins('}')) return true;
+                (block.*item.texts).push_back(walk.strToken);
+            }
         case itemList: {
             if (!walk.Keyword(item.strKeyword)) return false;
             std::vector<double>& values = block.*item.list;
@@ -423,6 +474,22 @@ private:
             case itemCustom:
                 if (!item.writeCustom(out, block, strCause, indent, nVariant)) return false;
                 break;
+            case itemFlag: out += indent + keyword + (block.*item.flag ? "\tktrue\n" : "\tkfalse\n"); break;
+            case itemIntegers:
+                out += indent + keyword + "\t{\n";
+                for (int n : block.*item.integers) out += indent + std::to_string(n) + "\n";
+                out += indent + "}\n";
+                break;
+            case itemTexts: {
+                std::string line = indent;
+                for (const CString& s : block.*item.texts) {
+                    CString strQuoted;
+                    if (!NeutralFileQuoteText(s, strQuoted, strCause)) return Unwritable(strCause, item);
+                    line += std::string(strQuoted.GetString()) + " ";
+                }
+                out += indent + keyword + "\t{\n" + line + "\n" + indent + "}\n";
+                break;
+            }
             case itemList: {
                 std::string line = indent + keyword + "\t";
                 for (double d : block.*item.list) {
