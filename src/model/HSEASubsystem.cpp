@@ -1,7 +1,9 @@
 #include "model/HSEASubsystem.h"
 
 #include "core/SubsystemTable.h"
+#include "model/HSEAFace.h"
 #include "model/HSEANeutralFile.h"
+#include "model/HSEAShell.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CrtFormat.h"
 
@@ -83,4 +85,9 @@ void CHSEASubsystemSet::GetSubsystemNames(CHSEASubsystemTable* pTable) {
     if (!pTable) return;
     pTable->RemoveAll();
     for (int i = 0; i < GetChildCount(); ++i) pTable->Add(GetChild(i)->GetName());
+}
+
+CHSEAShell* CHSEASubsystemSet::FindShell(int nFaceId) {
+    return FindIndexedChild<CHSEAShell>(*this, m_ShellIndex, nFaceId,
+                                        [](const CHSEAShell& shell) { return shell.GetFaceId(); });
 }

@@ -8,6 +8,8 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/MElement.h"
 #include "model/HSEAModelElement.h"
@@ -106,4 +108,10 @@ public:
     virtual BOOL WriteSet(std::ostream& out, int nVariant, CString& strCause);
     // Empties the table and appends each subsystem's name in child order.
     virtual void GetSubsystemNames(CHSEASubsystemTable* pTable);
+    // The first shell with the face identifier; none when there is none. Found through an index
+    // of the shells, so that a file's many lookups stay linear.
+    CHSEAShell* FindShell(int nFaceId);
+
+private:
+    std::unordered_map<int, std::pair<int, CHSEAShell*>> m_ShellIndex;
 };
