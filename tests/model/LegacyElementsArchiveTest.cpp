@@ -14,7 +14,7 @@
 #include "model/HSEATrimXSection.h"
 #include "model/ModelTestUtil.h"
 
-namespace {
+namespace legacy_elements_archive_test {
 
 using model_test::FixtureBytes;
 
@@ -121,4 +121,4 @@ TEST(LegacyElementsArchive, ACountBeyondTheDataIsAnArchiveError) {
             << pszFixture;
 }
 
-}  // namespace
+}  // namespace legacy_elements_archive_test

@@ -10,7 +10,7 @@
 #include "model/HSEANeutralFile.h"
 #include "model/ModelTestUtil.h"
 
-namespace {
+namespace material_test {
 
 using model_test::ReadBlockText;
 
@@ -246,4 +246,4 @@ TEST(Material, TheArchiveKeepsTheStoredFields) {
         EXPECT_EQ(d, 0.0);
 }
 
-}  // namespace
+}  // namespace material_test

@@ -14,7 +14,7 @@
 #include "model/HSEAShell.h"
 #include "model/ModelTestUtil.h"
 
-namespace {
+namespace shell_test {
 
 using model_test::Lines;
 using model_test::ReadBlockText;
@@ -394,4 +394,4 @@ TEST(Face, ReadsItsRecordAndWritesItBack) {
     EXPECT_EQ(model_test::StoreObject(pBack.get()), bytes);
 }
 
-}  // namespace
+}  // namespace shell_test

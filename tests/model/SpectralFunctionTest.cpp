@@ -11,7 +11,7 @@
 #include "model/ModelTestUtil.h"
 #include "platform/base/CrtFormat.h"
 
-namespace {
+namespace spectral_function_test {
 
 using model_test::ReadBlockText;
 
@@ -241,4 +241,4 @@ TEST(SpectralFunctionSet, WritesTheRealSpectraFirstAndReadsBodiesToTheEnd) {
     EXPECT_NE(strCause.Find("Other"), -1);
 }
 
-}  // namespace
+}  // namespace spectral_function_test

@@ -13,7 +13,7 @@
 #include "model/HSEASubsystem.h"
 #include "model/ModelTestUtil.h"
 
-namespace {
+namespace subsystem_test {
 
 using model_test::Lines;
 using model_test::ReadBlockText;
@@ -301,4 +301,4 @@ TEST(Subsystem, TheArchiveKeepsWhatEachKindStores) {
     EXPECT_EQ(pBeam->GetNode(0), 3);
 }
 
-}  // namespace
+}  // namespace subsystem_test

@@ -13,7 +13,7 @@
 #include "model/HSEAXSection.h"
 #include "model/ModelTestUtil.h"
 
-namespace {
+namespace xsection_test {
 
 using model_test::Lines;
 using model_test::ReadBlockText;
@@ -356,4 +356,4 @@ TEST(XSection, MassesPerUnitAreaLookUpTheirNames) {
         EXPECT_EQ(p->GetMassPerUnitArea(), 0.0);
 }
 
-}  // namespace
+}  // namespace xsection_test
