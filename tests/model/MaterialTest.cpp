@@ -83,7 +83,9 @@ TEST(Material, EachKindReadsItsKeywordsInOrder) {
         CString strFail;
         const bool bRead = ReadBlockText(*pMaterial, c.pszBody, &strFail);
         EXPECT_EQ(bRead, *c.pszFail == '\0') << c.pszKind << " " << c.pszBody;
-        if (*c.pszFail) EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        if (*c.pszFail) {
+            EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        }
         if (c.check) c.check(*pMaterial);
     }
 }

@@ -196,7 +196,9 @@ TEST(Shell, EachKindReadsItsBlockInOrder) {
         CString strFail;
         const bool bRead = ReadBlockText(*pShell, c.body, &strFail);
         EXPECT_EQ(bRead, *c.pszFail == '\0') << c.pszKeyword << " " << c.body << " " << strFail;
-        if (*c.pszFail) EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        if (*c.pszFail) {
+            EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        }
         if (c.check && bRead) c.check(*pShell);
     }
 }
@@ -231,8 +233,12 @@ TEST(Shell, WrittenBlocksReadBackTheSame) {
                 EXPECT_EQ(text.find("TRIM") != std::string::npos, v == 0);
                 EXPECT_EQ(text.find("\tDAMPING_EXTEN\t") != std::string::npos, v != 0);
                 EXPECT_EQ(text.find("PLATE_FLEX_XSEA_NAME") != std::string::npos, v == 2);
-                if (v == 1) EXPECT_EQ(lines[lines.size() - 2], "\tENERGY_PARTITION_METHOD\t\"E\"");
-                if (v == 2) EXPECT_EQ(lines[lines.size() - 2], "USE_MODAL_MASS_FOR_EU\tktrue");
+                if (v == 1) {
+                    EXPECT_EQ(lines[lines.size() - 2], "\tENERGY_PARTITION_METHOD\t\"E\"");
+                }
+                if (v == 2) {
+                    EXPECT_EQ(lines[lines.size() - 2], "USE_MODAL_MASS_FOR_EU\tktrue");
+                }
             }
             CShellModel target(v != 0);
             CHSEAShell* pBack = target.Add(c.pszKeyword);

@@ -183,7 +183,9 @@ TEST(Subsystem, EachKindReadsItsBlockInOrder) {
         CString strFail;
         const bool bRead = ReadBlockText(*pSubsystem, c.body, &strFail);
         EXPECT_EQ(bRead, *c.pszFail == '\0') << c.pszKeyword << " " << c.body << " " << strFail;
-        if (*c.pszFail) EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        if (*c.pszFail) {
+            EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        }
         if (c.check && bRead) c.check(*pSubsystem);
     }
 }

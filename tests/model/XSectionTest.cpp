@@ -227,7 +227,9 @@ TEST(XSection, EachKindReadsItsBlock) {
         CString strFail;
         const bool bRead = ReadBlockText(*pXSection, c.pszBody, &strFail);
         EXPECT_EQ(bRead, *c.pszFail == '\0') << c.pszKeyword << " " << c.pszBody << " " << strFail;
-        if (*c.pszFail) EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        if (*c.pszFail) {
+            EXPECT_NE(strFail.Find(c.pszFail), -1) << strFail;
+        }
         if (c.check && bRead) c.check(*pXSection);
     }
 }
