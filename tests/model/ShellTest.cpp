@@ -321,6 +321,21 @@ TEST(Shell, ShellsAndFacesAreFoundByTheirFaceIdentifier) {
     EXPECT_EQ(faces.FindFace(1), nullptr);
 }
 
+TEST(Shell, AStoredDocumentShowsItsShellWithItsMass) {
+    const auto pDocument = model_test::LoadElement<CHSEANeutralFile>(model_test::FixtureBytes("legacy_shells.arc"));
+    ASSERT_NE(pDocument, nullptr);
+    EXPECT_EQ(model_test::StoreObject(pDocument.get()), model_test::FixtureBytes("legacy_shells.arc"));
+    CMElement* pSubsystems = pDocument->FindByName("Subsystems", 1, TRUE);
+    ASSERT_NE(pSubsystems, nullptr);
+    auto* pPlate = dynamic_cast<CHSEAFlatPlate*>(pSubsystems->FindByName("Floor", 1, TRUE));
+    ASSERT_NE(pPlate, nullptr);
+    EXPECT_EQ(pPlate->GetNeutralFile(), pDocument.get());
+    EXPECT_EQ(pPlate->GetCellText(3, 0, 0, 0), "Mass [kg]");
+    EXPECT_EQ(pPlate->GetCellText(3, 1, 0, 0), "10");
+    EXPECT_EQ(pPlate->GetPerimeter(), 6.5);
+    EXPECT_EQ(pPlate->GetCellText(4, 1, 1, 0), "4");
+}
+
 TEST(Face, ReadsItsRecordAndWritesItBack) {
     struct Case {
         int nType;
