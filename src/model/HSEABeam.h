@@ -86,6 +86,30 @@ public:
     virtual void SetBeamExten(BOOL b) { SetWaveField(waveExten, b != FALSE); }
     virtual BOOL GetBeamTors() const { return GetWaveField(waveTors); }
     virtual void SetBeamTors(BOOL b) { SetWaveField(waveTors, b != FALSE); }
+    virtual CString& GetXSEANameFlexXX() { return GetWaveXSEAName(waveFlexXX); }
+    virtual void SetXSEANameFlexXX(const CString& s) { GetWaveXSEAName(waveFlexXX) = s; }
+    virtual CString& GetXSEANameFlexYY() { return GetWaveXSEAName(waveFlexYY); }
+    virtual void SetXSEANameFlexYY(const CString& s) { GetWaveXSEAName(waveFlexYY) = s; }
+    virtual CString& GetXSEANameExten() { return GetWaveXSEAName(waveExten); }
+    virtual void SetXSEANameExten(const CString& s) { GetWaveXSEAName(waveExten) = s; }
+    virtual CString& GetXSEANameTors() { return GetWaveXSEAName(waveTors); }
+    virtual void SetXSEANameTors(const CString& s) { GetWaveXSEAName(waveTors) = s; }
+    virtual CString& GetUDMassFlexXX() { return GetWaveUDMass(waveFlexXX); }
+    virtual void SetUDMassFlexXX(const CString& s) { GetWaveUDMass(waveFlexXX) = s; }
+    virtual CString& GetUDMassFlexYY() { return GetWaveUDMass(waveFlexYY); }
+    virtual void SetUDMassFlexYY(const CString& s) { GetWaveUDMass(waveFlexYY) = s; }
+    virtual CString& GetUDMassExten() { return GetWaveUDMass(waveExten); }
+    virtual void SetUDMassExten(const CString& s) { GetWaveUDMass(waveExten) = s; }
+    virtual CString& GetUDMassTors() { return GetWaveUDMass(waveTors); }
+    virtual void SetUDMassTors(const CString& s) { GetWaveUDMass(waveTors) = s; }
+    virtual CString& GetUDModalDensityFlexXX() { return GetWaveUDModalDensity(waveFlexXX); }
+    virtual void SetUDModalDensityFlexXX(const CString& s) { GetWaveUDModalDensity(waveFlexXX) = s; }
+    virtual CString& GetUDModalDensityFlexYY() { return GetWaveUDModalDensity(waveFlexYY); }
+    virtual void SetUDModalDensityFlexYY(const CString& s) { GetWaveUDModalDensity(waveFlexYY) = s; }
+    virtual CString& GetUDModalDensityExten() { return GetWaveUDModalDensity(waveExten); }
+    virtual void SetUDModalDensityExten(const CString& s) { GetWaveUDModalDensity(waveExten) = s; }
+    virtual CString& GetUDModalDensityTors() { return GetWaveUDModalDensity(waveTors); }
+    virtual void SetUDModalDensityTors(const CString& s) { GetWaveUDModalDensity(waveTors) = s; }
 
     // One wave field's values.
     struct CWave {

@@ -137,6 +137,28 @@ public:
     void SetExtensionFlag(int i, bool b) { m_ExtensionFlags.at(static_cast<std::size_t>(i)) = b; }
     virtual CString& GetPlateFlexXseaName() { return GetExtensionName(0); }
     virtual void SetPlateFlexXseaName(const CString& s) { GetExtensionName(0) = s; }
+    virtual CString& GetPlateExtenXseaName() { return GetExtensionName(1); }
+    virtual void SetPlateExtenXseaName(const CString& s) { GetExtensionName(1) = s; }
+    virtual CString& GetPlateShearXseaName() { return GetExtensionName(2); }
+    virtual void SetPlateShearXseaName(const CString& s) { GetExtensionName(2) = s; }
+    virtual CString& GetPlateFlexUdMass() { return GetExtensionName(3); }
+    virtual void SetPlateFlexUdMass(const CString& s) { GetExtensionName(3) = s; }
+    virtual CString& GetPlateExtenUdMass() { return GetExtensionName(4); }
+    virtual void SetPlateExtenUdMass(const CString& s) { GetExtensionName(4) = s; }
+    virtual CString& GetPlateShearUdMass() { return GetExtensionName(5); }
+    virtual void SetPlateShearUdMass(const CString& s) { GetExtensionName(5) = s; }
+    virtual CString& GetPlateFlexUdMd() { return GetExtensionName(6); }
+    virtual void SetPlateFlexUdMd(const CString& s) { GetExtensionName(6) = s; }
+    virtual CString& GetPlateExtenUdMd() { return GetExtensionName(7); }
+    virtual void SetPlateExtenUdMd(const CString& s) { GetExtensionName(7) = s; }
+    virtual CString& GetPlateShearUdMd() { return GetExtensionName(8); }
+    virtual void SetPlateShearUdMd(const CString& s) { GetExtensionName(8) = s; }
+    virtual BOOL GetPlateFlexUseUdModalInLoads() const { return GetExtensionFlag(0); }
+    virtual void SetPlateFlexUseUdModalInLoads(BOOL b) { SetExtensionFlag(0, b != FALSE); }
+    virtual BOOL GetPlateExtenUseUdModalInLoads() const { return GetExtensionFlag(1); }
+    virtual void SetPlateExtenUseUdModalInLoads(BOOL b) { SetExtensionFlag(1, b != FALSE); }
+    virtual BOOL GetPlateShearUseUdModalInLoads() const { return GetExtensionFlag(2); }
+    virtual void SetPlateShearUseUdModalInLoads(BOOL b) { SetExtensionFlag(2, b != FALSE); }
     virtual BOOL GetUseModalMassForEu() const { return GetExtensionFlag(3); }
     virtual void SetUseModalMassForEu(BOOL b) { SetExtensionFlag(3, b != FALSE); }
 
