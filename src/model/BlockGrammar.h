@@ -44,6 +44,51 @@ bool NeutralFileFormatReal(double dValue, CString& strText);
 // carry it.
 bool NeutralFileQuoteText(const CString& strText, CString& strQuoted, CString& strCause);
 
+// ---- a walk through a block's tokens -------------------------------------------------------------
+// One token may be handed back (an optional item that did not find its keyword); the element
+// classes' own item readers use the same steps, so that a failure is recorded the same way.
+class CNeutralBlockWalk {
+public:
+    explicit CNeutralBlockWalk(CNeutralFileTokenStream& s) : stream(s) {}
+
+    CNeutralFileTokenStream& stream;
+    bool bPending = false;
+    CString strToken;
+
+    // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
+    bool Next(const CString& strExpected) {
+        if (bPending) {
+            bPending = false;
+            return true;
+        }
+        if (!stream.NextToken()) return stream.Fail("the text ends inside a block; expected " + strExpected);
+        strToken = stream.GetToken();
+        if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
+            return stream.Fail("END_OF_FILE inside a block; expected " + strExpected);
+        return true;
+    }
+    // The token just read is read again by the next step.
+    void HandBack() { bPending = true; }
+    bool Mismatch(const CString& strExpected) {
+        return stream.Fail("expected " + strExpected + ", found '" + strToken + "'");
+    }
+    bool Holds(const char* pszKeyword) const { return strToken.Find(pszKeyword) >= 0; }
+    bool Begins(char c) const { return !strToken.IsEmpty() && strToken[0] == c; }
+    bool Keyword(const CString& strKeyword) {
+        return Next(strKeyword) && (strToken.Find(strKeyword.GetString()) >= 0 || Mismatch(strKeyword));
+    }
+    bool Punctuation(char c) {
+        const CString strExpected = CString("'") + c + "'";
+        return Next(strExpected) && (Begins(c) || Mismatch(strExpected));
+    }
+    // The token after a keyword, as a real (left as it was when it is no number).
+    bool Real(const CString& strKeyword, double& dValue) {
+        if (!Next("the value of " + strKeyword)) return false;
+        NeutralFileReadReal(strToken, dValue);
+        return true;
+    }
+};
+
 // ---- the grammar ----------------------------------------------------------------------------------
 template <class T>
 class TNeutralBlockGrammar {
@@ -53,6 +98,12 @@ public:
     using RecordReader = std::function<bool(CNeutralFileTokenStream& stream, T& block)>;
     // Writes every record of the block; FALSE with the cause when one cannot be written.
     using RecordWriter = std::function<bool(std::string& out, const T& block, CString& strCause)>;
+    // An item read by the element's own steps, and its lines (each begun with the indent).
+    using ItemReader = std::function<bool(CNeutralBlockWalk& walk, T& block)>;
+    using ItemWriter = std::function<bool(std::string& out, const T& block, CString& strCause,
+                                          const std::string& indent, int nVariant)>;
+    // Whether the lines of a part are written, by the element and the format variant written.
+    using WriteTest = std::function<bool(const T& block, int nVariant)>;
     struct Alternative;
 
     // Lines are written with this indent; the closing "}" without one.
@@ -97,8 +148,10 @@ public:
                         });
     }
     // A keyword and reals in parentheses, separated by commas: KEYWORD ( a , b , c ).
-    TNeutralBlockGrammar& Tuple(const char* pszKeyword, std::initializer_list<double T::*> members) {
+    TNeutralBlockGrammar& Tuple(const char* pszKeyword, std::initializer_list<double T::*> members,
+                                bool bSpaced = false) {
         Item& item = AddItem(itemTuple, pszKeyword);
+        item.bSpaced = bSpaced;
         for (double T::* p : members) item.reals.push_back([p](T& t) -> double& { return t.*p; });
         return *this;
     }
@@ -106,6 +159,69 @@ public:
     TNeutralBlockGrammar& Tuple(const char* pszKeyword, std::array<double, N> T::* pMember) {
         Item& item = AddItem(itemTuple, pszKeyword);
         for (std::size_t i = 0; i < N; ++i) item.reals.push_back([pMember, i](T& t) -> double& { return (t.*pMember)[i]; });
+        return *this;
+    }
+    // A keyword and a fixed number of reals: KEYWORD a b.
+    TNeutralBlockGrammar& Reals(const char* pszKeyword, std::initializer_list<double T::*> members) {
+        Item& item = AddItem(itemReals, pszKeyword);
+        for (double T::* p : members) item.reals.push_back([p](T& t) -> double& { return t.*p; });
+        return *this;
+    }
+    // A keyword and one of the names: the name at index i gives i (whole, case-sensitive); any
+    // other text leaves the value as it was. A value that names nothing cannot be written.
+    TNeutralBlockGrammar& Named(const char* pszKeyword, int T::* pMember, std::vector<const char*> names) {
+        return AddValue(
+            pszKeyword,
+            [pMember, names](T& t, const CString& s) {
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    if (s == names[i]) t.*pMember = static_cast<int>(i);
+            },
+            [pMember, names](const T& t, CString& out, CString& cause) {
+                const int n = t.*pMember;
+                if (n < 0 || static_cast<std::size_t>(n) >= names.size()) {
+                    cause = CString("no keyword for the value ") + CString(std::to_string(n));
+                    return false;
+                }
+                out = names[static_cast<std::size_t>(n)];
+                return true;
+            });
+    }
+    // A keyword and a flag: a token holding "ktrue" is true, one holding "kfalse" false; any
+    // other token fails the block, or with bLenient leaves the flag as it was.
+    TNeutralBlockGrammar& Flag(const char* pszKeyword, bool T::* pMember, bool bLenient = false) {
+        Item& item = AddItem(itemFlag, pszKeyword);
+        item.flag = pMember;
+        item.bLenient = bLenient;
+        return *this;
+    }
+    // A keyword and integers in braces: KEYWORD { 1 2 3 }. A token that is no number repeats
+    // the integer before it (0 before any). Written one a line.
+    TNeutralBlockGrammar& Integers(const char* pszKeyword, std::vector<int> T::* pMember) {
+        Item& item = AddItem(itemIntegers, pszKeyword);
+        item.integers = pMember;
+        return *this;
+    }
+    // A keyword and texts in braces: KEYWORD { a "b c" }. Written in quotes on one line.
+    TNeutralBlockGrammar& Texts(const char* pszKeyword, std::vector<CString> T::* pMember) {
+        Item& item = AddItem(itemTexts, pszKeyword);
+        item.texts = pMember;
+        return *this;
+    }
+    // A part that may be left out, begun by a token holding the keyword: read (from that token
+    // on) when the next token holds it, else the token goes to the next item. Written when the
+    // test allows it.
+    TNeutralBlockGrammar& When(const char* pszKeyword, std::shared_ptr<const TNeutralBlockGrammar> part,
+                               WriteTest write) {
+        Item& item = AddItem(itemWhen, pszKeyword);
+        item.group = std::move(part);
+        item.writeTest = std::move(write);
+        return *this;
+    }
+    // An item the element reads and writes by its own steps.
+    TNeutralBlockGrammar& Custom(ItemReader read, ItemWriter write) {
+        Item& item = AddItem(itemCustom, "");
+        item.readCustom = std::move(read);
+        item.writeCustom = std::move(write);
         return *this;
     }
     // A keyword and reals up to a token beginning with "}".
@@ -137,27 +253,41 @@ public:
         item.writeRecords = std::move(write);
         return *this;
     }
-    // The token beginning with "}" that closes the block.
-    TNeutralBlockGrammar& End() { return Add(itemEnd, "}"); }
+    // The token beginning with "}" that closes the block; written as the given text.
+    TNeutralBlockGrammar& End(const char* pszWritten = "}") { return Add(itemEnd, pszWritten); }
 
     // Reads the block's items from the token after its "{" up to and including its "}".
     bool Read(CNeutralFileTokenStream& stream, T& block) const {
-        CWalk walk{stream, false, {}};
+        CNeutralBlockWalk walk(stream);
         if (!ReadItems(walk, block)) return false;
         // A token handed back by a last optional keyword belongs to no item.
         return !walk.bPending || walk.Mismatch("the end of the block");
     }
-    // Appends the block's lines (without the block's heading line); FALSE with the cause.
-    bool Write(std::string& out, const T& block, CString& strCause) const { return WriteItems(out, block, strCause, ""); }
+    // Reads the items within a walk that has begun (the items of a part, or a record's).
+    bool ReadFrom(CNeutralBlockWalk& walk, T& block) const { return ReadItems(walk, block); }
+    // Appends the block's lines (without the block's heading line) for the format variant;
+    // FALSE with the cause.
+    bool Write(std::string& out, const T& block, CString& strCause, int nVariant = -1) const {
+        return WriteItems(out, block, strCause, "", nVariant);
+    }
+    // Appends the items' lines within lines indented by outer.
+    bool WriteTo(std::string& out, const T& block, CString& strCause, const std::string& outer, int nVariant) const {
+        return WriteItems(out, block, strCause, outer, nVariant);
+    }
 
     struct Alternative {
         const char* pszKeyword;
         int nValue;
         std::shared_ptr<const TNeutralBlockGrammar> items;  // may be null: the keyword alone
+        // When set, a "{" follows the keyword, written as this text after it (" {").
+        const char* pszOpen = nullptr;
     };
 
 private:
-    enum EItem { itemKeyword, itemOptional, itemValue, itemTuple, itemList, itemBranch, itemGroup, itemRecords, itemEnd };
+    enum EItem {
+        itemKeyword, itemOptional, itemValue, itemTuple, itemReals, itemList, itemBranch, itemGroup, itemRecords,
+        itemWhen, itemCustom, itemFlag, itemIntegers, itemTexts, itemEnd
+    };
     struct Item {
         EItem kind;
         CString strKeyword;
@@ -171,42 +301,21 @@ private:
         std::shared_ptr<const TNeutralBlockGrammar> group;
         RecordReader readRecord;
         RecordWriter writeRecords;
+        WriteTest writeTest;
+        ItemReader readCustom;
+        ItemWriter writeCustom;
+        bool bSpaced = false;
+        bool T::* flag = nullptr;
+        bool bLenient = false;
+        std::vector<int> T::* integers = nullptr;
+        std::vector<CString> T::* texts = nullptr;
     };
-    // A walk through the stream: one token may be handed back (an optional keyword not found).
-    struct CWalk {
-        CNeutralFileTokenStream& stream;
-        bool bPending = false;
-        CString strToken;
-        // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
-        bool Next(const CString& strExpected) {
-            if (bPending) {
-                bPending = false;
-                return true;
-            }
-            if (!stream.NextToken()) return stream.Fail("the text ends inside a block; expected " + strExpected);
-            strToken = stream.GetToken();
-            if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
-                return stream.Fail("END_OF_FILE inside a block; expected " + strExpected);
-            return true;
-        }
-        bool Mismatch(const CString& strExpected) {
-            return stream.Fail("expected " + strExpected + ", found '" + strToken + "'");
-        }
-        bool Keyword(const CString& strKeyword) {
-            return Next(strKeyword) && (strToken.Find(strKeyword.GetString()) >= 0 || Mismatch(strKeyword));
-        }
-        bool Punctuation(char c) {
-            const CString strExpected = CString("'") + c + "'";
-            return Next(strExpected) && ((!strToken.IsEmpty() && strToken[0] == c) || Mismatch(strExpected));
-        }
-    };
-
     TNeutralBlockGrammar& Add(EItem kind, const char* pszKeyword) {
         AddItem(kind, pszKeyword);
         return *this;
     }
     Item& AddItem(EItem kind, const char* pszKeyword) {
-        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}});
+        m_items.push_back(Item{kind, pszKeyword, {}, {}, {}, {}, nullptr, nullptr, {}, {}, {}, {}, {}, {}, {}, false, nullptr, false, nullptr, nullptr});
         return m_items.back();
     }
     TNeutralBlockGrammar& AddValue(const char* pszKeyword, std::function<void(T&, const CString&)> read,
@@ -217,13 +326,13 @@ private:
         return *this;
     }
 
-    bool ReadItems(CWalk& walk, T& block) const {
+    bool ReadItems(CNeutralBlockWalk& walk, T& block) const {
         for (const Item& item : m_items)
             if (!ReadItem(walk, block, item)) return false;
         return true;
     }
 
-    bool ReadItem(CWalk& walk, T& block, const Item& item) const {
+    bool ReadItem(CNeutralBlockWalk& walk, T& block, const Item& item) const {
         switch (item.kind) {
         case itemKeyword: return walk.Keyword(item.strKeyword);
         case itemOptional:
@@ -242,6 +351,42 @@ private:
                 NeutralFileReadReal(walk.strToken, item.reals[i](block));
             }
             return walk.Punctuation(')');
+        case itemReals:
+            if (!walk.Keyword(item.strKeyword)) return false;
+            for (std::size_t i = 0; i < item.reals.size(); ++i)
+                if (!walk.Real(item.strKeyword, item.reals[i](block))) return false;
+            return true;
+        case itemWhen:
+            if (!walk.Next(item.strKeyword)) return false;
+            walk.HandBack();
+            return !walk.Holds(item.strKeyword.GetString()) || item.group->ReadItems(walk, block);
+        case itemCustom: return item.readCustom(walk, block);
+        case itemFlag:
+            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of " + item.strKeyword)) return false;
+            if (walk.Holds("ktrue"))
+                block.*item.flag = true;
+            else if (walk.Holds("kfalse"))
+                block.*item.flag = false;
+            else if (!item.bLenient)
+                return walk.Mismatch("ktrue or kfalse");
+            return true;
+        case itemIntegers: {
+            if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
+            int n = 0;
+            for (;;) {
+                if (!walk.Next("a value of " + item.strKeyword + " or '}'")) return false;
+                if (walk.Begins('}')) return true;
+                NeutralFileReadSigned(walk.strToken, n);
+                (block.*item.integers).push_back(n);
+            }
+        }
+        case itemTexts:
+            if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
+            for (;;) {
+                if (!walk.Next("a name of " + item.strKeyword + " or '}'")) return false;
+                if (walk.Begins('}')) return true;
+                (block.*item.texts).push_back(walk.strToken);
+            }
         case itemList: {
             if (!walk.Keyword(item.strKeyword)) return false;
             std::vector<double>& values = block.*item.list;
@@ -261,6 +406,7 @@ private:
             for (const Alternative& a : item.alternatives) {
                 if (walk.strToken.Find(a.pszKeyword) < 0) continue;
                 block.*item.selector = a.nValue;
+                if (a.pszOpen && !walk.Punctuation('{')) return false;
                 return !a.items || a.items->ReadItems(walk, block);
             }
             return walk.Mismatch(strExpected);
@@ -284,7 +430,7 @@ private:
         return false;
     }
 
-    bool WriteItems(std::string& out, const T& block, CString& strCause, const std::string& outer) const {
+    bool WriteItems(std::string& out, const T& block, CString& strCause, const std::string& outer, int nVariant) const {
         const std::string indent = outer + m_strIndent.GetString();
         for (const Item& item : m_items) {
             const std::string keyword = item.strKeyword.GetString();
@@ -300,14 +446,48 @@ private:
                 break;
             }
             case itemTuple: {
-                std::string line = indent + keyword + "\t(";
+                std::string line = indent + keyword + (item.bSpaced ? "\t( " : "\t(");
                 for (std::size_t i = 0; i < item.reals.size(); ++i) {
                     CString strValue;
                     if (!NeutralFileFormatReal(item.reals[i](const_cast<T&>(block)), strValue))
                         return Unwritable(strCause = "a value that is not finite", item);
                     line += (i > 0 ? "," : "") + std::string(strValue.GetString());
                 }
-                out += line + ")\n";
+                out += line + (item.bSpaced ? " )\n" : ")\n");
+                break;
+            }
+            case itemReals: {
+                std::string line = indent + keyword + "\t";
+                for (std::size_t i = 0; i < item.reals.size(); ++i) {
+                    CString strValue;
+                    if (!NeutralFileFormatReal(item.reals[i](const_cast<T&>(block)), strValue))
+                        return Unwritable(strCause = "a value that is not finite", item);
+                    line += (i > 0 ? " " : "") + std::string(strValue.GetString());
+                }
+                out += line + "\n";
+                break;
+            }
+            case itemWhen:
+                if (item.writeTest(block, nVariant) && !item.group->WriteItems(out, block, strCause, outer, nVariant))
+                    return false;
+                break;
+            case itemCustom:
+                if (!item.writeCustom(out, block, strCause, indent, nVariant)) return false;
+                break;
+            case itemFlag: out += indent + keyword + (block.*item.flag ? "\tktrue\n" : "\tkfalse\n"); break;
+            case itemIntegers:
+                out += indent + keyword + "\t{\n";
+                for (int n : block.*item.integers) out += indent + std::to_string(n) + "\n";
+                out += indent + "}\n";
+                break;
+            case itemTexts: {
+                std::string line = indent;
+                for (const CString& s : block.*item.texts) {
+                    CString strQuoted;
+                    if (!NeutralFileQuoteText(s, strQuoted, strCause)) return Unwritable(strCause, item);
+                    line += std::string(strQuoted.GetString()) + " ";
+                }
+                out += indent + keyword + "\t{\n" + line + "\n" + indent + "}\n";
                 break;
             }
             case itemList: {
@@ -332,19 +512,19 @@ private:
                     strCause = CString("no keyword for the value ") + CString(std::to_string(block.*item.selector));
                     return false;
                 }
-                out += indent + pChosen->pszKeyword + "\n";
-                if (pChosen->items && !pChosen->items->WriteItems(out, block, strCause, outer)) return false;
+                out += indent + pChosen->pszKeyword + (pChosen->pszOpen ? pChosen->pszOpen : "") + "\n";
+                if (pChosen->items && !pChosen->items->WriteItems(out, block, strCause, outer, nVariant)) return false;
                 break;
             }
             case itemGroup:
                 out += indent + keyword + "\t{\n";
-                if (!item.group->WriteItems(out, block, strCause, indent)) return false;
+                if (!item.group->WriteItems(out, block, strCause, indent, nVariant)) return false;
                 break;
             case itemRecords:
                 if (!item.writeRecords(out, block, strCause)) return false;
                 out += outer + "}\n";
                 break;
-            case itemEnd: out += outer + "}\n"; break;
+            case itemEnd: out += outer + keyword + "\n"; break;
             }
         }
         return true;

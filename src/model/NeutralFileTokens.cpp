@@ -29,6 +29,20 @@ BOOL CNeutralFileTokenStream::NeutralFileReadLine() {
     return TRUE;
 }
 
+BOOL CNeutralFileTokenStream::ReadLineAside(CString& strLine) {
+    strLine.Empty();
+    std::string line;
+    if (m_bAtEnd || !std::getline(m_in, line)) {
+        m_bAtEnd = true;
+        return FALSE;
+    }
+    ++m_nLines;
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    strLine = CString(line.data(), static_cast<int>(line.size()));
+    return TRUE;
+}
+
 CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken() {
     using neutral_file_tokens::IsBlank;
     using neutral_file_tokens::IsPunctuation;

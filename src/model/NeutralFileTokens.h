@@ -32,6 +32,9 @@ public:
     // Reads the next line (without its line end) and starts at its beginning; FALSE when the
     // stream had no further line (the line is then empty).
     BOOL NeutralFileReadLine();
+    // Reads the next line of the input past the token stream (the line the tokens come from is
+    // kept): the header lines of the line-oriented listings. FALSE at the end of the input.
+    BOOL ReadLineAside(CString& strLine);
     // The next token of the stream.
     EOutcome NeutralFileNextToken();
     // The next token, asking again on "no token": FALSE at the end of the stream.

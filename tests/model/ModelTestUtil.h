@@ -5,9 +5,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/MElement.h"
+#include "model/NeutralFileTokens.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "support/TestContext.h"
@@ -33,6 +37,24 @@ inline CObject* LoadObject(std::vector<BYTE> bytes, const CRuntimeClass* pClass,
     return ar.ReadObject(pClass);
 }
 
+// An element that gives its reference back when it goes.
+struct CElementRelease {
+    void operator()(CMElement* p) const {
+        if (p) p->ExternalRelease();
+    }
+};
+template <class T>
+using ElementPtr = std::unique_ptr<T, CElementRelease>;
+
+// The element a fixture's bytes hold, of its class (none when it is of another).
+template <class T>
+ElementPtr<T> LoadElement(std::vector<BYTE> bytes) {
+    auto* pElement = static_cast<CMElement*>(LoadObject(std::move(bytes), RUNTIME_CLASS(CMElement)));
+    auto* p = dynamic_cast<T*>(pElement);
+    if (!p && pElement) pElement->ExternalRelease();
+    return ElementPtr<T>(p);
+}
+
 // The bytes of an object stored alone.
 inline std::vector<BYTE> StoreObject(const CObject* pObject) {
     CMemFile file;
@@ -46,6 +68,24 @@ inline std::vector<BYTE> StoreObject(const CObject* pObject) {
     std::vector<BYTE> bytes(p, p + nLength);
     free(p);
     return bytes;
+}
+
+// Reads an element's block (the text after its "{"); FALSE and the failure text when it fails.
+template <class TElement>
+bool ReadBlockText(TElement& element, const std::string& text, CString* pFail = nullptr) {
+    std::istringstream in(text);
+    CNeutralFileTokenStream stream(in);
+    const bool bRead = element.ReadBlock(stream) != FALSE;
+    if (pFail) *pFail = stream.GetFailText();
+    return bRead;
+}
+
+// The lines of a text, without their line feeds.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 // The ids of the messages shown while it lives.
