@@ -41,7 +41,7 @@ dstest::Bytes FirstGeneration() {
     return a.b;
 }
 
-std::string Describe(CMElement* e, int depth = 0) {
+std::string DescribeTree(CMElement* e, int depth = 0) {
     std::ostringstream s;
     s << std::string(static_cast<std::size_t>(depth), ' ') << e->GetName() << "#" << e->GetID();
     if (auto* t = dynamic_cast<CDAQTransducer*>(e))
@@ -53,8 +53,8 @@ std::string Describe(CMElement* e, int depth = 0) {
     if (auto* u = dynamic_cast<CDAQSubsystem*>(e))
         s << " " << u->GetSubsystemName() << "," << u->GetKind() << "," << u->m_dFirst << "," << u->m_dSecond;
     s << "\n";
-    for (int i = 0; i < e->GetChildCount(); ++i) s << Describe(e->GetChild(i), depth + 1);
-    if (auto* set = dynamic_cast<CDAQTransducerSet*>(e)) s << Describe(set->GetGroupList(), depth + 1);
+    for (int i = 0; i < e->GetChildCount(); ++i) s << DescribeTree(e->GetChild(i), depth + 1);
+    if (auto* set = dynamic_cast<CDAQTransducerSet*>(e)) s << DescribeTree(set->GetGroupList(), depth + 1);
     return s.str();
 }
 
@@ -88,14 +88,14 @@ TEST(DAQLegacyElements, FirstGenerationSetsLoadSaveAndReloadEqual) {
                                  "  G1#0 bs1 g3\n"
                                  "   Label T1#0 ch5 t0\n"
                                  "   Label T2#0 ch6 t1\n";
-    EXPECT_EQ(expected, Describe(parent.GetChild(0)));
-    EXPECT_EQ("Subsystems#11\n Plate#13 Plate,1,2,3\n", Describe(parent.GetChild(1)));
+    EXPECT_EQ(expected, DescribeTree(parent.GetChild(0)));
+    EXPECT_EQ("Subsystems#11\n Plate#13 Plate,1,2,3\n", DescribeTree(parent.GetChild(1)));
 
     for (int i = 0; i < 2; ++i) {
         const dstest::Bytes stored = dstest::StoreObject(parent.GetChild(i));
         auto* copy = static_cast<CMElement*>(dstest::LoadObject(stored, RUNTIME_CLASS(CMElement)));
         ASSERT_TRUE(copy);
-        EXPECT_EQ(Describe(parent.GetChild(i)), Describe(copy));
+        EXPECT_EQ(DescribeTree(parent.GetChild(i)), DescribeTree(copy));
         EXPECT_EQ(stored, dstest::StoreObject(copy));
         copy->ExternalRelease();
     }

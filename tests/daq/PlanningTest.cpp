@@ -26,7 +26,7 @@ CQtuChDB::CItem* Item(const char* subsystem, const char* serial, BYTE channel, c
     return p;
 }
 
-std::string Describe(const CQtuChDB::CItemList& list) {
+std::string DescribeItems(const CQtuChDB::CItemList& list) {
     std::string s;
     for (int i = 0; i < list.GetCount(); ++i)
         s += std::string("(") + list[i]->GetSubsystem().GetString() + "," + list[i]->GetQtuSerial().GetString() + "," +
@@ -39,7 +39,7 @@ template <class T> T* Reload(const CObject* p, const CRuntimeClass* pClass) {
 }
 
 // An assignment over the table's names with the sensors given per name.
-void Fill(CSensorAssignment& a, const std::vector<std::pair<const char*, std::vector<const char*>>>& rows) {
+void FillAssignment(CSensorAssignment& a, const std::vector<std::pair<const char*, std::vector<const char*>>>& rows) {
     CHSEASubsystemTable table;
     for (const auto& r : rows) table.Add(r.first);
     a.Rebuild(&table);
@@ -50,7 +50,7 @@ void Fill(CSensorAssignment& a, const std::vector<std::pair<const char*, std::ve
     }
 }
 
-std::string Describe(const CSensorAssignment& a) {
+std::string DescribeAssign(const CSensorAssignment& a) {
     std::string s;
     for (int i = 0; i < a.GetCount(); ++i) {
         s += std::string(a.GetName(i)) + ":";
@@ -70,7 +70,7 @@ std::string DescribeEntries(const CQBXSensorMap& plan, int nCount) {
     return s;
 }
 
-std::string TempPath(const char* name) {
+std::string PlanTempPath(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("kv_plan_") + std::to_string(::getpid()) + name))
         .string();
 }
@@ -85,14 +85,14 @@ TEST(QtuChDB, SortsByTextAndPutsNoChannelLast) {
     list.Add(Item("A", "9", 1, "t"));
     list.Add(Item("A", "10", 0, "u"));
     db.Sort();
-    EXPECT_EQ("(A,10,0,u)(A,9,1,t)(B,2,0,s)", Describe(list));
+    EXPECT_EQ("(A,10,0,u)(A,9,1,t)(B,2,0,s)", DescribeItems(list));
 
     list.RemoveAll();
     list.Add(Item("A", "1", 255, "x"));
     list.Add(Item("A", "1", 1, "y"));
     list.Add(Item("A", "1", 0, "z"));
     db.Sort();
-    EXPECT_EQ("(A,1,0,z)(A,1,1,y)(A,1,255,x)", Describe(list));
+    EXPECT_EQ("(A,1,0,z)(A,1,1,y)(A,1,255,x)", DescribeItems(list));
     EXPECT_EQ(-1, list.FindSubsystem("A", 5));
     EXPECT_EQ(1, list.FindChannel(1));
     EXPECT_EQ(2, list.FindItem("A", "1", 255, "x"));
@@ -109,7 +109,7 @@ TEST(QtuChDB, ArchiveRoundTripAndEmptyLoad) {
     std::unique_ptr<CQtuChDB> copy(Reload<CQtuChDB>(&db, RUNTIME_CLASS(CQtuChDB)));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(*db.GetItemList() == *copy->GetItemList());
-    EXPECT_EQ("(Plate,00012,1,Acc1)(,,255,)", Describe(*copy->GetItemList()));
+    EXPECT_EQ("(Plate,00012,1,Acc1)(,,255,)", DescribeItems(*copy->GetItemList()));
 
     for (DWORD count : {0u, 0xFFFFFFFFu, 0x10000000u}) {
         ArchiveBytes a;
@@ -155,7 +155,7 @@ TEST(QBXSensorMap, EntriesFollowTheChannelIndex) {
 
 TEST(QBXSensorMap, PlacingSubsystemsKeepsUnitsToOneSubsystem) {
     CSensorAssignment assign;
-    Fill(assign, {{"A", {"a1", "a2", "a3"}}, {"B", {"b1", "b2"}}});
+    FillAssignment(assign, {{"A", {"a1", "a2", "a3"}}, {"B", {"b1", "b2"}}});
     CQBXSensorMap plan(nullptr);
     ASSERT_TRUE(plan.AssignSubsystem(assign, assign.Find("A")));
     EXPECT_EQ("A/a1 A/a2 A/a3 / / / ", DescribeEntries(plan, 6));
@@ -165,7 +165,7 @@ TEST(QBXSensorMap, PlacingSubsystemsKeepsUnitsToOneSubsystem) {
     EXPECT_EQ("A/a1 A/a2 A/a3 / B/b1 B/b2 ", DescribeEntries(plan, 6));
 
     // A subsystem held already is left as it is, even with other sensors now.
-    Fill(assign, {{"A", {"x1"}}});
+    FillAssignment(assign, {{"A", {"x1"}}});
     ASSERT_TRUE(plan.AssignSubsystem(assign, assign.Find("A")));
     EXPECT_EQ("A/a1 A/a2 A/a3 / B/b1 B/b2 ", DescribeEntries(plan, 6));
     plan.ReassignAll(assign);
@@ -175,7 +175,7 @@ TEST(QBXSensorMap, PlacingSubsystemsKeepsUnitsToOneSubsystem) {
     CQBXQtuList group(0);
     group.SetSerial(0, 0, "00001");
     CQBXSensorMap small(&group);
-    Fill(assign, {{"A", {"a1", "a2", "a3"}}});
+    FillAssignment(assign, {{"A", {"a1", "a2", "a3"}}});
     EXPECT_FALSE(small.AssignSubsystem(assign, assign.Find("A")));
     EXPECT_EQ(0, small.GetChannelsInUse());
 }
@@ -266,12 +266,12 @@ TEST(QBXQtuList, StatedShapesBeyondTheGroupAreRefused) {
 // ---- local-point assignment ---------------------------------------------------------------------
 TEST(SensorAssignment, RebuildKeepsSensorsAndSortsByName) {
     CSensorAssignment a;
-    Fill(a, {{"C", {"c1", "c2"}}});
+    FillAssignment(a, {{"C", {"c1", "c2"}}});
     CHSEASubsystemTable table;
     table.Add("B");
     table.Add("A");
     a.Rebuild(&table);
-    EXPECT_EQ("A: B: C:c1,c2, ", Describe(a));
+    EXPECT_EQ("A: B: C:c1,c2, ", DescribeAssign(a));
     EXPECT_EQ(2, a.FindSensorIn(2, "c2"));
     EXPECT_EQ(-1, a.FindSensorIn(1, "c2"));
     CTvArray<int> found;
@@ -285,7 +285,7 @@ TEST(SensorAssignment, RebuildKeepsSensorsAndSortsByName) {
 
 TEST(SensorAssignment, TextFormsRoundTripAndReadRules) {
     CSensorAssignment a;
-    Fill(a, {{"A", {"a1", "a2"}}, {"B", {}}, {"C", {"c1"}}});
+    FillAssignment(a, {{"A", {"a1", "a2"}}, {"B", {}}, {"C", {"c1"}}});
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -294,45 +294,45 @@ TEST(SensorAssignment, TextFormsRoundTripAndReadRules) {
     }
     EXPECT_EQ("A\ta1\ta2\nB\nC\tc1\n", std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength()));
     CSensorAssignment b;
-    Fill(b, {{"A", {"old"}}, {"B", {"old"}}, {"C", {}}});
+    FillAssignment(b, {{"A", {"old"}}, {"B", {"old"}}, {"C", {}}});
     file.SeekToBegin();
     {
         CArchive ar(&file, CArchive::load);
         ASSERT_TRUE(b.ReadText(ar));
     }
-    EXPECT_EQ(Describe(a), Describe(b));
+    EXPECT_EQ(DescribeAssign(a), DescribeAssign(b));
 
     // Unknown names are ignored, empty tokens skipped, an empty line ends the reading.
     const std::string text = "X\tx1\nA\t\ta9\t\nC\n\nB\tb1\n";
     CMemFile input(reinterpret_cast<BYTE*>(const_cast<char*>(text.data())), static_cast<UINT>(text.size()));
     CArchive ar(&input, CArchive::load);
     ASSERT_TRUE(b.ReadText(ar));
-    EXPECT_EQ("A:a9, B: C: ", Describe(b));
+    EXPECT_EQ("A:a9, B: C: ", DescribeAssign(b));
 
     std::unique_ptr<CSensorAssignment> copy(Reload<CSensorAssignment>(&a, RUNTIME_CLASS(CSensorAssignment)));
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Describe(a), Describe(*copy));
+    EXPECT_EQ(DescribeAssign(a), DescribeAssign(*copy));
 }
 
 TEST(SensorAssignment, FileImportKeepsAFirstDataLine) {
     CSensorAssignment a;
-    Fill(a, {{"A", {"a1"}}, {"B", {"b1", "b2"}}});
-    const std::string path = TempPath("assign.txt");
+    FillAssignment(a, {{"A", {"a1"}}, {"B", {"b1", "b2"}}});
+    const std::string path = PlanTempPath("assign.txt");
     ASSERT_TRUE(a.ExportFile(path.c_str(), "Title"));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ("#@Title\r\n# " + path + "\r\n#\r\nA\ta1\r\nB\tb1\tb2\r\n", bytes);
 
     CSensorAssignment b;
-    Fill(b, {{"A", {}}, {"B", {}}});
+    FillAssignment(b, {{"A", {}}, {"B", {}}});
     ASSERT_TRUE(b.ImportFile(path.c_str()));
-    EXPECT_EQ(Describe(a), Describe(b));
+    EXPECT_EQ(DescribeAssign(a), DescribeAssign(b));
     {
         std::ofstream out(path, std::ios::binary);
         out << "A\tz1\nB\tz2\n";
     }
     ASSERT_TRUE(b.ImportFile(path.c_str()));
-    EXPECT_EQ("A:z1, B:z2, ", Describe(b));
+    EXPECT_EQ("A:z1, B:z2, ", DescribeAssign(b));
     std::filesystem::remove(path);
     EXPECT_FALSE(b.ImportFile(path.c_str()));
     EXPECT_FALSE(a.ExportFile((path + "/none/x.txt").c_str(), "T"));

@@ -43,7 +43,7 @@ tagSENSORRECORD Record(const char* id, int quantity, float sensitivity = 1.0f, f
     return r;
 }
 
-tagSENSORGROUPMEMBER Member(CSensorBundle* b, int position, int channel) {
+tagSENSORGROUPMEMBER BundleMember(CSensorBundle* b, int position, int channel) {
     tagSENSORGROUPMEMBER m;
     m.strSensorID = b->GetSensorID(position);
     m.nBundle = b->GetBundleNumber();
@@ -65,9 +65,9 @@ void FillSample(CSensorProject* db) {
     CSensorBundle* b2 = db->AddBundle("00013-1");
     b2->AddSensor("Ham1");
     CSensorGroup* g1 = db->InsertGroup(0);
-    g1->AddMember(Member(b1, 0, 0));
-    g1->AddMember(Member(b1, 1, 2));
-    db->InsertGroup(1)->AddMember(Member(b2, 0, 1));
+    g1->AddMember(BundleMember(b1, 0, 0));
+    g1->AddMember(BundleMember(b1, 1, 2));
+    db->InsertGroup(1)->AddMember(BundleMember(b2, 0, 1));
 }
 
 std::string DescribeSensors(CSensorProject* db) {
@@ -102,7 +102,7 @@ std::string DescribeBundlesAndGroups(CSensorProject* db) {
     return s.str();
 }
 
-std::string TempPath(const char* name) {
+std::string SensorTempPath(const char* name) {
     return (std::filesystem::temp_directory_path() / (std::string("kv_sensors_") + std::to_string(::getpid()) + name))
         .string();
 }
@@ -228,7 +228,7 @@ TEST(SensorProject, TextFileLayoutAndReadBack) {
     ProjectContext context(4);
     Released db{new CSensorProject};
     FillSample(db.p);
-    const std::string path = TempPath("layout.dat");
+    const std::string path = SensorTempPath("layout.dat");
     ASSERT_EQ(1, db->WriteTextFile(path.c_str(), "Title"));
     const std::vector<std::string> expected = {
         "#@Title",
@@ -265,7 +265,7 @@ TEST(SensorProject, TextFileLayoutAndReadBack) {
 
 TEST(SensorProject, TextFileReaderEdgeCases) {
     ProjectContext context(4);
-    const std::string path = TempPath("edge.dat");
+    const std::string path = SensorTempPath("edge.dat");
     {
         // No header, LF line ends, a bad quantity, a cut-off bundle line, unknown cells.
         std::ofstream out(path, std::ios::binary);

@@ -13,7 +13,7 @@ namespace {
 
 using dstest::ArchiveBytes;
 
-tagSENSORGROUPMEMBER Member(const char* id, int bundle, int position, int channel, int lp = 1) {
+tagSENSORGROUPMEMBER GroupMember(const char* id, int bundle, int position, int channel, int lp = 1) {
     tagSENSORGROUPMEMBER m;
     m.strSensorID = id;
     m.nBundle = bundle;
@@ -23,7 +23,7 @@ tagSENSORGROUPMEMBER Member(const char* id, int bundle, int position, int channe
     return m;
 }
 
-std::string Describe(CSensorGroup& g) {
+std::string DescribeGroup(CSensorGroup& g) {
     std::string s;
     for (int i = 0; i < g.GetMemberCount(); ++i) {
         tagSENSORGROUPMEMBER m;
@@ -55,19 +55,19 @@ TEST(SensorGroup, AddMemberRules) {
     };
     const std::vector<Case> cases = {
         {"members kept in channel order, bundles in order of first use",
-         {Member("a", 2, 0, 1), Member("b", 1, 0, 0)},
+         {GroupMember("a", 2, 0, 1), GroupMember("b", 1, 0, 0)},
          "b@0(1.0,lp1) a@1(2.0,lp1) bundles 2 1",
          {}},
         {"an occupied channel is replaced even in a full group",
-         {Member("a", 1, 0, 0), Member("b", 1, 1, 1), Member("c", 2, 0, 1)},
+         {GroupMember("a", 1, 0, 0), GroupMember("b", 1, 1, 1), GroupMember("c", 2, 0, 1)},
          "a@0(1.0,lp1) c@1(2.0,lp1) bundles 1 2",
          {}},
         {"a new channel in a full group is refused with 8054",
-         {Member("a", 1, 0, 0), Member("b", 1, 1, 1), Member("c", 2, 0, 2)},
+         {GroupMember("a", 1, 0, 0), GroupMember("b", 1, 1, 1), GroupMember("c", 2, 0, 2)},
          "a@0(1.0,lp1) b@1(1.1,lp1) bundles 1",
          {IDS_SENSOR_GROUP_FULL}},
         {"the same bundle and position moves the member, keeping its ID and local point",
-         {Member("a", 1, 0, 1, 7), Member("x", 1, 0, 0, 9)},
+         {GroupMember("a", 1, 0, 1, 7), GroupMember("x", 1, 0, 0, 9)},
          "a@0(1.0,lp7) bundles 1",
          {}},
     };
@@ -75,7 +75,7 @@ TEST(SensorGroup, AddMemberRules) {
         SensorContext context(2);
         CSensorGroup group;
         for (const auto& m : c.adds) group.AddMember(m);
-        EXPECT_EQ(c.expected, Describe(group)) << c.what;
+        EXPECT_EQ(c.expected, DescribeGroup(group)) << c.what;
         EXPECT_EQ(c.messages, context.messages) << c.what;
     }
 }
@@ -123,30 +123,30 @@ TEST(SensorGroup, ShiftChannelsStaysWithinTheLimit) {
     for (const Case& c : cases) {
         CSensorGroup group;
         for (std::size_t i = 0; i < c.channels.size(); ++i)
-            group.AddMember(Member("s", static_cast<int>(i), 0, c.channels[i]));
-        const std::string before = Describe(group);
+            group.AddMember(GroupMember("s", static_cast<int>(i), 0, c.channels[i]));
+        const std::string before = DescribeGroup(group);
         EXPECT_EQ(c.result, group.ShiftChannels(c.offset)) << c.what;
         if (!c.result) {
-            EXPECT_EQ(before, Describe(group)) << c.what;
+            EXPECT_EQ(before, DescribeGroup(group)) << c.what;
         }
     }
     CSensorGroup group;
-    group.AddMember(Member("b", 7, 0, 5));
-    group.AddMember(Member("a", 3, 1, 2));
+    group.AddMember(GroupMember("b", 7, 0, 5));
+    group.AddMember(GroupMember("a", 3, 1, 2));
     ASSERT_EQ(1, group.ShiftChannels(10));
-    EXPECT_EQ("a@12(3.1,lp1) b@15(7.0,lp1) bundles 3 7", Describe(group));
+    EXPECT_EQ("a@12(3.1,lp1) b@15(7.0,lp1) bundles 3 7", DescribeGroup(group));
     EXPECT_TRUE(context.messages.empty());
 }
 
 TEST(SensorGroup, CloneStoresAndReloadsEqual) {
     SensorContext context(64);
     CSensorGroup group;
-    group.AddMember(Member("b", 7, 0, 5, 2));
-    group.AddMember(Member("a", 3, 1, 2, 1));
+    group.AddMember(GroupMember("b", 7, 0, 5, 2));
+    group.AddMember(GroupMember("a", 3, 1, 2, 1));
     group.AddBundle(11);
     std::unique_ptr<CSensorGroup> clone(group.Clone());
     ASSERT_TRUE(clone);
-    EXPECT_EQ(Describe(group), Describe(*clone));
+    EXPECT_EQ(DescribeGroup(group), DescribeGroup(*clone));
     EXPECT_EQ(dstest::StoreObject(&group), dstest::StoreObject(clone.get()));
 }
 
@@ -157,7 +157,7 @@ TEST(SensorArchive, SchemaOneObjectsTakeTheirDefaults) {
     g.Text("A2").Dword(3).Dword(2);
     std::unique_ptr<CSensorGroup> group(static_cast<CSensorGroup*>(dstest::LoadObject(g.b, RUNTIME_CLASS(CSensorGroup))));
     ASSERT_TRUE(group);
-    EXPECT_EQ("A1@4(-1.-1,lp1) A2@3(-1.-1,lp2) bundles", Describe(*group));
+    EXPECT_EQ("A1@4(-1.-1,lp1) A2@3(-1.-1,lp2) bundles", DescribeGroup(*group));
 
     ArchiveBytes b;
     b.NewClass("CSensorBundle", 1).Dword(2).Text("A1").Text("A2");
