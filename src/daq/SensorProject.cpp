@@ -316,7 +316,7 @@ int CSensorProject::WriteTextFile(LPCTSTR lpszPath, LPCTSTR lpszTitle) {
     return 1;
 }
 
-int CSensorProject::ReadSensorSection(CStdioFile& file) {
+void CSensorProject::ReadSensorSection(CStdioFile& file) {
     for (int i = 0; i < GetChildCount(); ++i)
         if (CMElement* pList = GetChild(i)) pList->RemoveAllChildren();
     CString strLine;
@@ -333,7 +333,6 @@ int CSensorProject::ReadSensorSection(CStdioFile& file) {
         record.info.m_fLimit = static_cast<float>(std::atof(f[7]));
         if (SensorListOfQuantity(record.info.m_nQuantity)) AddSensor(record);
     }
-    return 1;
 }
 
 void CSensorProject::ReadBundleSection(CStdioFile& file) {

@@ -77,7 +77,7 @@ public:
 
 private:
     CMElement* GetList(int i) const;
-    int ReadSensorSection(CStdioFile& file);
+    void ReadSensorSection(CStdioFile& file);
     void ReadBundleSection(CStdioFile& file);
     void ReadGroupSection(CStdioFile& file);
 

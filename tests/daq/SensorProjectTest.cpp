@@ -147,6 +147,18 @@ TEST(SensorProject, NewDatabaseAndBundleNumbers) {
     EXPECT_EQ(CString("named"), db->FindBundleByNumber(1)->GetBundleID());
 }
 
+TEST(SensorProject, BundleIDsOfUnitsBeginWithTheUnitsText) {
+    for (int serial : {0, 42, 12345}) {
+        CString strUnit, strBundle;
+        strUnit.Format(8107, serial);
+        strBundle.Format(IDS_SENSOR_BUNDLE_ID, serial);
+        EXPECT_EQ(strUnit + "-", strBundle.Left(strUnit.GetLength() + 1)) << serial;
+        CSensorBundle bundle;
+        bundle.GetBundleID() = strBundle;
+        EXPECT_EQ(strUnit, bundle.GetIDPrefix()) << serial;
+    }
+}
+
 TEST(SensorProject, AddSensorRefusesNamesTheDatabaseHolds) {
     ProjectContext context;
     Released db{new CSensorProject};
