@@ -4,6 +4,7 @@
 #include "app/IPSSList.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "core/GfxUtil.h"
 #include "daq/SensorAssignment.h"
 #include "daq/dialogs/DlgSensorPickers.h"
@@ -26,6 +27,27 @@ constexpr UINT IDS_TIP_PASTE = 7701;
 constexpr UINT IDI_COPY = 6092;
 constexpr UINT IDI_PASTE = 6093;
 constexpr int kNameColumnTwips = 2000;
+
+// The project document's measurement dialogs: command 2700 opens this dialog without a parent
+// window on the document's experimental data; other commands go to the hook installed before.
+using ExpDataCommand = BOOL (*)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument);
+ExpDataCommand g_pPreviousCommand = nullptr;
+
+BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
+    if (nCommand != COrvaneDoc::kCmdAssignSensors)
+        return g_pPreviousCommand ? g_pPreviousCommand(nCommand, pDoc, pExpData, lpszArgument) : FALSE;
+    CDlgAssignSensors dialog(nullptr);
+    dialog.SetDaqData(pExpData);
+    dialog.DoModal();
+    return TRUE;
+}
+
+const bool g_bAssignSensorsInstalled = [] {
+    COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    g_pPreviousCommand = hooks.pExpDataCommand;
+    hooks.pExpDataCommand = &RunExpDataCommand;
+    return true;
+}();
 } // namespace DlgAssignSensors_cpp
 
 BEGIN_MESSAGE_MAP(CDlgAssignSensors, CDialog)
@@ -211,12 +233,12 @@ void CDlgAssignSensors::OnOK() {
         if (m_pAssign->GetSensorCount(i) > 0 && m_pProject->IsInputSubsystem(strName) && !m_pProject->FindNetwork(strName))
             added.Add(strName);
     }
-    if (added.GetSize() > 0) {
-        CString strNames;
-        for (INT_PTR i = 0; i < added.GetSize(); ++i) {
-            m_pProject->AddNetwork(added[i]);
-            strNames += "\n" + added[i];
-        }
+    // Only the diagrams the project could make are named (a name that is no subsystem of the
+    // model gets none).
+    CString strNames;
+    for (INT_PTR i = 0; i < added.GetSize(); ++i)
+        if (m_pProject->AddNetwork(added[i])) strNames += "\n" + added[i];
+    if (!strNames.IsEmpty()) {
         if (auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) pFrame->FillNetworkCombo();
         CString strText;
         strText.Format(DlgAssignSensors_cpp::IDS_NETWORKS_ADDED, strNames.GetString());
