@@ -90,7 +90,7 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     ASSERT_NE(tree, nullptr);
     Settle();
     auto click = [&](const char* letter, Qt::KeyboardModifiers mods) {
-        QTreeWidgetItem* item = FindItem(tree, QString::fromStdString(names[letter]));
+        QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromStdString(names[letter]));
         ASSERT_NE(item, nullptr) << names[letter];
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, mods, tree->visualItemRect(item).center());
@@ -129,7 +129,7 @@ TEST(QtDataTreeHost, CtrlAndShiftClicksSelectSeveralItems) {
     QImage shot = Screenshot(top, "kelvor2_data_tree_multi_selection");
     EXPECT_GT(DistinctColours(shot), 3);
     // A right click starts anew with the clicked item.
-    QTreeWidgetItem* item = FindItem(tree, QString::fromStdString(names["B"]));
+    QTreeWidgetItem* item = FindItem_DataTreeHost(tree, QString::fromStdString(names["B"]));
     ASSERT_NE(item, nullptr);
     QTimer::singleShot(50, [] {
         if (WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 3000))
