@@ -376,7 +376,13 @@ TEST_F(SensorDialogs, AssignmentListsCopiesPastesAndAddsNetworks) {
 TEST_F(SensorDialogs, CommandOpensTheAssignment) {
     auto pCommand = COrvaneDoc::GetWindowHooks().pExpDataCommand;
     ASSERT_TRUE(pCommand);
-    host.OnDialog(CDlgAssignSensors::IDD, [&](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    host.OnDialog(CDlgAssignSensors::IDD, [&](CWnd& d) {
+        // Edit on the header row opens nothing.
+        auto* grid = static_cast<CMSFlexGrid*>(d.GetDlgItem(CDlgAssignSensors::IDC_GRID));
+        grid->SetRow(0);
+        CScriptedHost::Click(d, CDlgAssignSensors::IDC_EDIT);
+        CScriptedHost::Click(d, IDCANCEL);
+    });
     EXPECT_TRUE(pCommand(COrvaneDoc::kCmdAssignSensors, nullptr, daq, nullptr));
     EXPECT_EQ(std::vector<UINT>{CDlgAssignSensors::IDD}, host.DialogsShown());
 }
