@@ -225,6 +225,8 @@ int CAppSystemContext::GetProcessMethod(int nBand) {
     return pOptions ? pOptions->GetProcessMethod(nBand) : 0;
 }
 
+int CAppSystemContext::GetDaqMaxChannels() { return ::GetDaqMaxChannels(); }
+
 double CAppSystemContext::GetSolverTolerance() {
     const double dDefault = 1e-50;
     const CString strKey = theApp.GetRegistryKey();

@@ -80,6 +80,7 @@ public:
     // The text registry value (string 7601) below "Software\<maker>\MatrixSolver" when it is
     // wholly a finite number; 1e-50 otherwise.
     double GetSolverTolerance() override;
+    int GetDaqMaxChannels() override;
 
     CString GetLogFilesFolder() override;
     CString GetUpdateLogPath() override;

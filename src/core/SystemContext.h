@@ -94,6 +94,9 @@ public:
     virtual int GetProcessMethod(int nBand) { return 0; }
     // The convergence tolerance of the matrix solver.
     virtual double GetSolverTolerance() { return 1e-50; }
+    // The acquisition channel limit of the project's options (the registry default, 64,
+    // without a project).
+    virtual int GetDaqMaxChannels() { return 64; }
 
     // ---- folders and log files ----------------------------------------------------------------
     // The project's log-files folder (empty: no logs are written) and its update and error

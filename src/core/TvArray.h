@@ -4,3 +4,6 @@
 #include "platform/base/Collections.h"
 
 template <class TYPE, class ARG_TYPE = const TYPE&> class CTvArray : public CArray<TYPE, ARG_TYPE> {};
+
+// The program's array of element pointers; who deletes the elements is the holder's business.
+template <class TYPE> class CTvPtrArray : public CArray<TYPE*, TYPE*> {};

@@ -5,6 +5,10 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
+#include "daq/QBXSensorMap.h"
+#include "daq/QtuChDB.h"
+#include "daq/SensorAssignment.h"
+#include "daq/SensorProject.h"
 #include "platform/base/File.h"
 
 IMPLEMENT_DYNAMIC(CHSEADaqData, CHSEAData)
@@ -17,9 +21,19 @@ constexpr UINT kTotalDlfNameID = 8015;  // subsystem
 }  // namespace
 
 CHSEADaqData::CHSEADaqData(CMElement* pProject, COctaveManager* pBands)
-    : CHSEAData("Experimental SEA Data", kID, pProject, pBands) {}
+    : CHSEAData("Experimental SEA Data", kID, pProject, pBands), m_pSensorProject(new CSensorProject),
+      m_pChannelDB(new CQtuChDB), m_pQtuLists(new CQBXQtuListArray), m_pPlans(new CQBXSensorMapList),
+      m_pAssignment(new CSensorAssignment) {
+    m_pQtuLists->Add(new CQBXQtuList(0));
+}
 
-CHSEADaqData::~CHSEADaqData() = default;
+CHSEADaqData::~CHSEADaqData() {
+    delete m_pAssignment;
+    delete m_pPlans;
+    delete m_pQtuLists;
+    delete m_pChannelDB;
+    m_pSensorProject->ExternalRelease();
+}
 
 int CHSEADaqData::GetEnergyRatio(LPCTSTR, LPCTSTR, double*, int, BOOL, int) { return 0; }
 

@@ -9,6 +9,12 @@
 #include "core/HSEAData.h"
 #include "solver/ExperimentalData.h"
 
+class CQBXQtuListArray;
+class CQBXSensorMapList;
+class CQtuChDB;
+class CSensorAssignment;
+class CSensorProject;
+
 class CHSEADaqData : public CHSEAData, public IHSEAExperimentalData {
     DECLARE_DYNAMIC(CHSEADaqData)
 public:
@@ -18,6 +24,19 @@ public:
     // The band set is copied; the project becomes the parent.
     CHSEADaqData(CMElement* pProject, COctaveManager* pBands);
     ~CHSEADaqData() override;
+    CHSEADaqData(const CHSEADaqData&) = delete;
+    CHSEADaqData& operator=(const CHSEADaqData&) = delete;
+
+    // The measurement set-up, made with the data set and deleted with it: the sensor database,
+    // the channel database, the slot groups (one empty group numbered 0 at first), the plan
+    // list (without slot groups until they are bound) and the local-point assignment.
+    CSensorProject* GetSensorProject() const { return m_pSensorProject; }
+    CQtuChDB* GetQtuChDB() const { return m_pChannelDB; }
+    CQBXQtuListArray* GetQtuLists() const { return m_pQtuLists; }
+    CQBXSensorMapList* GetSensorMapList() const { return m_pPlans; }
+    CSensorAssignment* GetSensorAssignment() const { return m_pAssignment; }
+    int GetPlanViewFlag() const { return m_nPlanView; }
+    void SetPlanViewFlag(int nFlag) { m_nPlanView = nFlag; }
 
     // The measured energy ratio of the pair (source to receiver) for the first count bands;
     // the ER flag matrix (-1 off) is honoured unless bIgnoreFlags. 0 when the pair is unknown
@@ -39,4 +58,11 @@ public:
 
 private:
     CHSEAMatrixFunction* GetMeasuredMatrix();
+
+    CSensorProject* m_pSensorProject;
+    CQtuChDB* m_pChannelDB;
+    CQBXQtuListArray* m_pQtuLists;
+    CQBXSensorMapList* m_pPlans;
+    CSensorAssignment* m_pAssignment;
+    int m_nPlanView = 0;
 };

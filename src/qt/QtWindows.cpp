@@ -67,6 +67,12 @@ namespace {
 // Faces the resource scripts name that this platform does not have.
 QString FaceFor(const char* face) {
     QString f = QString::fromUtf8(face);
+    // Japanese faces are shown with the CJK face of the system when it has one.
+    if (f.compare("MS UI Gothic", Qt::CaseInsensitive) == 0 || f.compare("MS Gothic", Qt::CaseInsensitive) == 0 ||
+        f.compare("MS PGothic", Qt::CaseInsensitive) == 0) {
+        static const QString cjk = QStringLiteral("Noto Sans CJK JP");
+        if (QFontDatabase::hasFamily(cjk)) return cjk;
+    }
     if (f.isEmpty() || f.startsWith("MS ", Qt::CaseInsensitive) || f.compare("System", Qt::CaseInsensitive) == 0 ||
         f.compare("Tahoma", Qt::CaseInsensitive) == 0 || f.compare("Arial", Qt::CaseInsensitive) == 0 ||
         f.compare("Segoe UI", Qt::CaseInsensitive) == 0)

@@ -107,6 +107,10 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kCmdThreeSubsystemCheck, &CNetworkDoc::OnUpdateExpData)
     ON_COMMAND_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnExpPlanExcel)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnUpdateProjectHasExpData)
+    // The sensor-to-point assignment is the project document's (its measurement dialogs).
+    ON_COMMAND_RANGE(COrvaneDoc::kCmdAssignSensors, COrvaneDoc::kCmdAssignSensors, &CNetworkDoc::OnExpPlanExcel)
+    ON_UPDATE_COMMAND_UI_RANGE(COrvaneDoc::kCmdAssignSensors, COrvaneDoc::kCmdAssignSensors,
+                               &CNetworkDoc::OnUpdateProjectHasExpData)
     ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2017, 2018, &CNetworkDoc::OnWaitingExperiments)

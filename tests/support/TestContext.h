@@ -28,6 +28,7 @@ public:
     std::optional<CString> logFolder;
     std::optional<CString> tempFolder;
     std::optional<CString> projectPathName;
+    std::optional<int> daqMaxChannels;
     std::function<CHSEAData*(CHSEAData* pModel)> onGenerateMeasuredGlobalClfs;
     std::function<int(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath)> onCorrectModelClfs;
 
@@ -56,6 +57,7 @@ public:
     BOOL IgnoresZeroClfs() override { return m_inner.IgnoresZeroClfs(); }
     int GetProcessMethod(int nBand) override { return m_inner.GetProcessMethod(nBand); }
     double GetSolverTolerance() override { return m_inner.GetSolverTolerance(); }
+    int GetDaqMaxChannels() override { return daqMaxChannels ? *daqMaxChannels : m_inner.GetDaqMaxChannels(); }
 
     CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }
     CString GetUpdateLogPath() override { return logFolder ? *logFolder + "/test_upd.log" : m_inner.GetUpdateLogPath(); }
