@@ -200,6 +200,9 @@ public:
         // network, 2699 to 2702, 2709, 2710, 2714, 2715 with a path). TRUE when the command did
         // its work.
         BOOL (*pExpDataCommand)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) = nullptr;
+        // TRUE when pExpDataCommand does the work of the command: a command none of the installed
+        // tools does stays disabled.
+        BOOL (*pHasExpDataCommand)(UINT nCommand) = nullptr;
         // The symmetric copy of the experiment data for the table (2696).
         BOOL (*pSymmetricExpCopy)(CHSEADaqData* pExpData, const CHSEASubsystemTable& table) = nullptr;
         // The loading-point selection and the batch recalculation over it (2697).

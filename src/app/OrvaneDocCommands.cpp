@@ -96,7 +96,7 @@ void COrvaneDoc::OnUpdateProjectRule(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pProject
 
 void COrvaneDoc::OnUpdateExpDataTool(CCmdUI* pCmdUI) {
     const CWindowHooks& hooks = GetWindowHooks();
-    BOOL bTool = hooks.pExpDataCommand != nullptr;
+    BOOL bTool = hooks.pExpDataCommand && hooks.pHasExpDataCommand && hooks.pHasExpDataCommand(pCmdUI->m_nID);
     switch (pCmdUI->m_nID) {
     case kCmdSensorView:
         bTool = theApp.GetDocTemplate("SensorView") != nullptr;

@@ -123,6 +123,12 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
                               D::kCmdExportExpPlan,      D::kCmdImportExpPlan};
     for (UINT id : measuring) EXPECT_FALSE(Enabled(exp, id)) << id;
     D::GetWindowHooks().pExpDataCommand = [](UINT, COrvaneDoc*, CHSEADaqData*, LPCTSTR) { return FALSE; };
+    // A tool that does only the sensor assignment enables only that command.
+    D::GetWindowHooks().pHasExpDataCommand = [](UINT id) -> BOOL { return id == D::kCmdAssignSensors; };
+    EXPECT_TRUE(Enabled(exp, D::kCmdAssignSensors));
+    EXPECT_FALSE(Enabled(exp, D::kCmdRegisterTerminalUnits));
+    EXPECT_FALSE(Enabled(exp, D::kCmdExportExpDataText));
+    D::GetWindowHooks().pHasExpDataCommand = [](UINT) -> BOOL { return TRUE; };
     D::GetWindowHooks().pSymmetricExpCopy = [](CHSEADaqData*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pSelectSubsystem = [](CHSEAProject*, int, LPCTSTR, CString&) { return IDCANCEL; };

@@ -32,6 +32,11 @@ constexpr int kNameColumnTwips = 2000;
 // window on the document's experimental data; other commands go to the hook installed before.
 using ExpDataCommand = BOOL (*)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument);
 ExpDataCommand g_pPreviousCommand = nullptr;
+BOOL (*g_pPreviousHasCommand)(UINT nCommand) = nullptr;
+
+BOOL HasExpDataCommand(UINT nCommand) {
+    return nCommand == COrvaneDoc::kCmdAssignSensors || (g_pPreviousHasCommand && g_pPreviousHasCommand(nCommand));
+}
 
 BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
     if (nCommand != COrvaneDoc::kCmdAssignSensors)
@@ -46,6 +51,8 @@ const bool g_bAssignSensorsInstalled = [] {
     COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
     g_pPreviousCommand = hooks.pExpDataCommand;
     hooks.pExpDataCommand = &RunExpDataCommand;
+    g_pPreviousHasCommand = hooks.pHasExpDataCommand;
+    hooks.pHasExpDataCommand = &HasExpDataCommand;
     return true;
 }();
 } // namespace DlgAssignSensors_cpp
