@@ -395,6 +395,59 @@ TEST(Junction, EveryKindStoresBackByteForByte) {
     EXPECT_EQ(pCreated->GetID(), kKindLegacyFamily);
 }
 
+// A document stored from the layouts, byte by byte: one junction of each kind.
+TEST(Junction, AStoredDocumentLoadsEveryKindAndStoresBack) {
+    const std::vector<BYTE> bytes = model_test::FixtureBytes("junctions.arc");
+    const auto pDocument = LoadElement<CHSEANeutralFile>(bytes);
+    ASSERT_NE(pDocument, nullptr);
+    EXPECT_EQ(StoreObject(pDocument.get()), bytes);
+    CHSEAJunctionSet* pSet = pDocument->GetJunctionSet(TRUE);
+    ASSERT_NE(pSet, nullptr);
+    ASSERT_EQ(pSet->GetChildCount(), 8);
+    EXPECT_EQ(pSet->GetID(), kKindLegacyFamily);
+    const int types[] = {4, 5, 1, 2, 3, 0, 6, 7};
+    for (int i = 0; i < 8; ++i) {
+        auto* p = dynamic_cast<CHSEAJunction*>(pSet->GetChild(i));
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->GetJunctionType(), types[i]) << i;
+        EXPECT_EQ(p->GetParent(), pSet);
+        EXPECT_EQ(p->GetPageCount(), 1);
+        EXPECT_EQ(p->GetTableRowCount(0), 2);
+    }
+    auto* pLine = dynamic_cast<CHSEAMultiportLineJunction*>(pDocument->FindJunction("L1", TRUE));
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_EQ(pLine->GetLineImpedanceName(), "Z");
+    EXPECT_EQ(pLine->GetOffset(2), 0.2);
+    EXPECT_EQ(pLine->GetRefSubsystemName(), "P1");
+    auto* pCircle = dynamic_cast<CHSEAMultiportCircleJunction*>(pDocument->FindJunction("C1", TRUE));
+    ASSERT_NE(pCircle, nullptr);
+    EXPECT_EQ(pCircle->GetNode(0), 2);
+    EXPECT_FALSE(pCircle->HasLineImpedance());
+    auto* pMulti = dynamic_cast<CHSEAMultiportMultipointLineJunction*>(pDocument->FindJunction("M1", TRUE));
+    ASSERT_NE(pMulti, nullptr);
+    EXPECT_EQ(pMulti->GetAuxiliaryValue(), 7);
+    EXPECT_EQ(pMulti->GetBasis(1, 1), 1.0);
+    EXPECT_EQ(pMulti->GetOffset(0), 0.5);
+    EXPECT_EQ(pMulti->GetLength(), 12.0);
+    auto* pPoint = dynamic_cast<CHSEAMultiportPointJunction*>(pDocument->FindJunction("Pt", TRUE));
+    ASSERT_NE(pPoint, nullptr);
+    EXPECT_EQ(pPoint->GetNode(), 12);
+    auto* pArea = dynamic_cast<CHSEAMultiportAreaJunction*>(pDocument->FindJunction("A1", TRUE));
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_EQ(pArea->GetCavityName(), "Cabin");
+    EXPECT_EQ(pArea->GetFaceNumber(), 3);
+    EXPECT_EQ(pArea->GetBoundaryCorrectionDb(), -2.5);
+    ASSERT_EQ(pArea->GetLeakCount(), 2);
+    EXPECT_EQ(pArea->GetLeakKind(1), CHSEAMultiportAreaJunction::leakSlit);
+    EXPECT_EQ(pArea->GetLeakLength(1), 0.5);
+    EXPECT_EQ(pArea->GetLeakDepth(1), 0.002);
+    EXPECT_EQ(pArea->GetTransmissionLossName(), "TL 1");
+    // L1 joins A and B over 17 m; C1 is a circle.
+    CMessageLog log;
+    EXPECT_EQ(pDocument->GetLineJunctionLength("B", "A"), 17.0);
+    EXPECT_TRUE(log.ids.empty());
+}
+
 TEST(Junction, CountsBeyondTheDataAreArchiveErrors) {
     CHSEAMultiportAreaJunction area("Area", nullptr);
     area.AddConnectedSubsystem("PORTNAME");
