@@ -147,6 +147,16 @@ TEST(Junction, TheAreaJunctionReadsItsLocationOptionsAndLeaks) {
         EXPECT_EQ(j.GetFaceNumber(), c.nFace) << c.pszText;
         EXPECT_EQ(j.GetTransmissionLossName(), c.pszTransmissionLoss) << c.pszText;
     }
+    // No subsystem is looked up by the face number: under a document whose first subsystem
+    // answers any lookup, the cavity name stays as read.
+    CJunctionModel model;
+    model.pSubsystems->AddChild(new CHSEAFlatPlate("Plate", model.pSubsystems));
+    auto* pInModel = new CHSEAMultiportAreaJunction("J", model.pJunctions);
+    model.pJunctions->AddChild(pInModel);
+    std::string inModel = "CAVITY_FACE Cabin -1 " + tail + "NONRESONANT_METHOD { CALCULATED } }";
+    ASSERT_TRUE(ReadBlockText(*pInModel, inModel));
+    EXPECT_EQ(pInModel->GetCavityName(), "Cabin");
+    EXPECT_EQ(pInModel->GetFaceNumber(), -1);
     CHSEAMultiportAreaJunction bad("J", nullptr);
     std::string text = "SHELL P1 " + tail + "NONRESONANT_METHOD { CALCULATED } }";
     text.replace(text.find("kfalse"), 6, "yes");
