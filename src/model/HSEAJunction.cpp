@@ -43,13 +43,16 @@ BOOL CHSEAJunction::WriteBlock(std::ostream& out, CString& strCause) const {
     return TRUE;
 }
 
-BOOL CHSEAJunction::AppendHeading(std::string& out, const char* pszKeyword, CString& strCause) const {
+BOOL CHSEAJunction::AppendHeadedBlock(std::string& out, const char* pszKeyword, CString& strCause,
+                                      const std::function<bool(std::string&, CString&)>& writeBody) const {
     CString strQuoted;
-    if (!NeutralFileQuoteText(GetName(), strQuoted, strCause)) {
+    const bool bNamed = NeutralFileQuoteText(GetName(), strQuoted, strCause);
+    std::string block = std::string(pszKeyword) + "\t" + strQuoted.GetString() + "\t{\n";
+    if (!bNamed || !writeBody(block, strCause)) {
         strCause = "the junction \"" + GetName() + "\": " + strCause;
         return FALSE;
     }
-    out += std::string(pszKeyword) + "\t" + strQuoted.GetString() + "\t{\n";
+    out += block;
     return TRUE;
 }
 

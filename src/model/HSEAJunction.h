@@ -7,6 +7,7 @@
 // rewrites those names in place through the references that GetConnectedSubsystem returns.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -60,8 +61,10 @@ public:
     CHSEANeutralFile* GetNeutralFile() const;
 
 protected:
-    // "KEYWORD\t"name"\t{" followed by the body; FALSE with the cause for a name no reader takes.
-    BOOL AppendHeading(std::string& out, const char* pszKeyword, CString& strCause) const;
+    // Appends "KEYWORD\t"name"\t{" and the body that writeBody appends (up to the block's "}");
+    // nothing when the name or the body cannot be written, with the cause naming the junction.
+    BOOL AppendHeadedBlock(std::string& out, const char* pszKeyword, CString& strCause,
+                           const std::function<bool(std::string& body, CString& strCause)>& writeBody) const;
 
 private:
     int m_nType = typeNone;

@@ -259,12 +259,6 @@ const TNeutralBlockGrammar<CHSEAMultiportAreaJunction>& CHSEAMultiportAreaJuncti
 BOOL CHSEAMultiportAreaJunction::ReadBlock(CNeutralFileTokenStream& stream) { return Grammar().Read(stream, *this); }
 
 BOOL CHSEAMultiportAreaJunction::AppendBlock(std::string& out, CString& strCause) const {
-    std::string block;
-    if (!AppendHeading(block, "MULTIPORT_AREA_JUNCTION", strCause)) return FALSE;
-    if (!Grammar().Write(block, *this, strCause)) {
-        strCause = "the junction \"" + GetName() + "\": " + strCause;
-        return FALSE;
-    }
-    out += block;
-    return TRUE;
+    return AppendHeadedBlock(out, "MULTIPORT_AREA_JUNCTION", strCause,
+                             [this](std::string& block, CString& cause) { return Grammar().Write(block, *this, cause); });
 }

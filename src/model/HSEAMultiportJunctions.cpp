@@ -152,14 +152,8 @@ BOOL CHSEALineImpedanceJunction::ReadBlock(CNeutralFileTokenStream& stream) {
 }
 
 BOOL CHSEALineImpedanceJunction::AppendBlock(std::string& out, CString& strCause) const {
-    std::string block;
-    if (!AppendHeading(block, m_pszKeyword, strCause)) return FALSE;
-    if (!Grammar().Write(block, *this, strCause)) {
-        strCause = "the junction \"" + GetName() + "\": " + strCause;
-        return FALSE;
-    }
-    out += block;
-    return TRUE;
+    return AppendHeadedBlock(out, m_pszKeyword, strCause,
+                             [this](std::string& block, CString& cause) { return Grammar().Write(block, *this, cause); });
 }
 
 CHSEAMultiportLineJunction::CHSEAMultiportLineJunction() : CHSEAMultiportLineJunction("", nullptr) {}
@@ -254,14 +248,8 @@ BOOL CHSEABasisJunction::ReadBlock(CNeutralFileTokenStream& stream) {
 }
 
 BOOL CHSEABasisJunction::AppendBlock(std::string& out, CString& strCause) const {
-    std::string block;
-    if (!AppendHeading(block, m_pszKeyword, strCause)) return FALSE;
-    if (!Grammar().Write(block, *this, strCause)) {
-        strCause = "the junction \"" + GetName() + "\": " + strCause;
-        return FALSE;
-    }
-    out += block;
-    return TRUE;
+    return AppendHeadedBlock(out, m_pszKeyword, strCause,
+                             [this](std::string& block, CString& cause) { return Grammar().Write(block, *this, cause); });
 }
 
 CHSEAMultipointJunction::CHSEAMultipointJunction(int nType, const char* pszKeyword, LPCTSTR lpszName,
