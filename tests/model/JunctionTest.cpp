@@ -304,6 +304,15 @@ TEST(Junction, EveryKindWrittenAndReadAgainIsTheSame) {
     EXPECT_FALSE(set.WriteSet(none, strCause));
     EXPECT_NE(std::string(strCause.GetString()).find("Plain"), std::string::npos) << strCause;
     EXPECT_TRUE(none.str().empty());
+    // A name that no reader takes back, or a location kind without a keyword, writes nothing.
+    std::string nothing;
+    CHSEAMultiportPointJunction comma("a,b", nullptr);
+    EXPECT_FALSE(comma.AppendBlock(nothing, strCause));
+    CHSEAMultiportAreaJunction nowhere("N", nullptr);
+    nowhere.SetLocationKind(5);
+    EXPECT_FALSE(nowhere.AppendBlock(nothing, strCause));
+    EXPECT_NE(std::string(strCause.GetString()).find("\"N\""), std::string::npos) << strCause;
+    EXPECT_TRUE(nothing.empty());
 }
 
 // The position of a text in stored bytes.
