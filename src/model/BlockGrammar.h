@@ -161,6 +161,15 @@ public:
         for (std::size_t i = 0; i < N; ++i) item.reals.push_back([pMember, i](T& t) -> double& { return (t.*pMember)[i]; });
         return *this;
     }
+    // The same over some components of an array, in the order given.
+    template <std::size_t N>
+    TNeutralBlockGrammar& Tuple(const char* pszKeyword, std::array<double, N> T::* pMember,
+                                std::initializer_list<std::size_t> components, bool bSpaced = false) {
+        Item& item = AddItem(itemTuple, pszKeyword);
+        item.bSpaced = bSpaced;
+        for (std::size_t i : components) item.reals.push_back([pMember, i](T& t) -> double& { return (t.*pMember).at(i); });
+        return *this;
+    }
     // A keyword and a fixed number of reals: KEYWORD a b.
     TNeutralBlockGrammar& Reals(const char* pszKeyword, std::initializer_list<double T::*> members) {
         Item& item = AddItem(itemReals, pszKeyword);
@@ -253,6 +262,9 @@ public:
         item.writeRecords = std::move(write);
         return *this;
     }
+    // A punctuation token of its own ("{", "(", ...), tested by its first character; written on
+    // a line of its own.
+    TNeutralBlockGrammar& Punctuation(const char* pszPunctuation) { return Add(itemPunctuation, pszPunctuation); }
     // The token beginning with "}" that closes the block; written as the given text.
     TNeutralBlockGrammar& End(const char* pszWritten = "}") { return Add(itemEnd, pszWritten); }
 
@@ -286,7 +298,7 @@ public:
 private:
     enum EItem {
         itemKeyword, itemOptional, itemValue, itemTuple, itemReals, itemList, itemBranch, itemGroup, itemRecords,
-        itemWhen, itemCustom, itemFlag, itemIntegers, itemTexts, itemEnd
+        itemWhen, itemCustom, itemFlag, itemIntegers, itemTexts, itemPunctuation, itemEnd
     };
     struct Item {
         EItem kind;
@@ -425,6 +437,7 @@ private:
                 if (!item.readRecord(walk.stream, block))
                     return walk.stream.Fail("a record of " + item.strKeyword + " cannot be read");
             }
+        case itemPunctuation: return walk.Punctuation(item.strKeyword[0]);
         case itemEnd: return walk.Punctuation('}');
         }
         return false;
@@ -524,6 +537,7 @@ private:
                 if (!item.writeRecords(out, block, strCause)) return false;
                 out += outer + "}\n";
                 break;
+            case itemPunctuation: out += indent + keyword + "\n"; break;
             case itemEnd: out += outer + keyword + "\n"; break;
             }
         }

@@ -3,7 +3,11 @@
 #include "core/SubsystemTable.h"
 #include "import/ImportMessage.h"
 #include "import/ModelElement.h"
+#include "core/GfxUtil.h"
+#include "model/HSEAJunction.h"
+#include "model/HSEAMultiportJunctions.h"
 #include "model/HSEANode.h"
+#include "model/HSEASubsystem.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CHSEANeutralFile, CMElement, VERSIONABLE_SCHEMA | 3)
@@ -33,6 +37,84 @@ CHSEANode* CHSEANeutralFile::GetNodeSet(BOOL bReport) {
         return nullptr;
     }
     return dynamic_cast<CHSEANode*>(pFound);
+}
+
+CHSEASubsystemSet* CHSEANeutralFile::GetSubsystemSet(BOOL bReport) {
+    CMElement* pFound = FindByName("Subsystems", 1, TRUE);
+    if (!pFound) {
+        if (bReport) ShowImportMessage(IDS_MODEL_NO_SUBSYSTEM_SET);
+        return nullptr;
+    }
+    return dynamic_cast<CHSEASubsystemSet*>(pFound);
+}
+
+CHSEAJunctionSet* CHSEANeutralFile::GetJunctionSet(BOOL bReport) {
+    CMElement* pFound = FindByName("Junctions", 1, TRUE);
+    if (!pFound) {
+        if (bReport) ShowImportMessage(IDS_MODEL_NO_JUNCTION_SET);
+        return nullptr;
+    }
+    return dynamic_cast<CHSEAJunctionSet*>(pFound);
+}
+
+int CHSEANeutralFile::GetSubsystemCount() {
+    const CHSEASubsystemSet* pSet = GetSubsystemSet(FALSE);
+    return pSet ? pSet->GetChildCount() : 0;
+}
+
+CHSEASubsystem* CHSEANeutralFile::FindSubsystem(CString& strName, BOOL bReport) {
+    CGfxUtil::RemoveWaveSuffix(strName);
+    CHSEASubsystemSet* pSet = GetSubsystemSet(bReport);
+    if (!pSet) return nullptr;
+    CMElement* pFound = pSet->FindElementByName(strName);
+    if (!pFound) {
+        if (bReport) ShowImportMessage(IDS_MODEL_SUBSYSTEM_NOT_FOUND, strName.GetString());
+        return nullptr;
+    }
+    return dynamic_cast<CHSEASubsystem*>(pFound);
+}
+
+CHSEAJunction* CHSEANeutralFile::FindJunction(const CString& strName, BOOL bReport) {
+    CHSEAJunctionSet* pSet = GetJunctionSet(bReport);
+    if (!pSet) return nullptr;
+    CMElement* pFound = pSet->FindElementByName(strName);
+    if (!pFound) {
+        if (bReport) ShowImportMessage(IDS_MODEL_JUNCTION_NOT_FOUND, strName.GetString());
+        return nullptr;
+    }
+    return dynamic_cast<CHSEAJunction*>(pFound);
+}
+
+CMElementList& CHSEANeutralFile::CollectJunctions(const CString& strName1, const CString& strName2,
+                                                  int nJunctionType) {
+    m_JunctionResults.RemoveAll();
+    CMElementList& sets = FindAllByName("Junctions", -1, 1);
+    if (sets.GetCount() == 0) return m_JunctionResults;
+    CMElement* pSet = sets.GetAt(0);
+    const bool bSame = strName1 == strName2;
+    for (int i = 0; i < pSet->GetChildCount(); ++i) {
+        auto* pJunction = dynamic_cast<CHSEAJunction*>(pSet->GetChild(i));
+        if (!pJunction || pJunction->GetJunctionType() != nJunctionType) continue;
+        int n1 = 0, n2 = 0;
+        for (int k = 0; k < pJunction->GetConnectedSubsystemCount(); ++k) {
+            const CString& s = pJunction->GetConnectedSubsystem(k);
+            if (s == strName1)
+                ++n1;
+            else if (s == strName2)
+                ++n2;
+        }
+        if (bSame ? n1 >= 2 : n1 >= 1 && n2 >= 1) m_JunctionResults.Add(pJunction);
+    }
+    return m_JunctionResults;
+}
+
+double CHSEANeutralFile::GetLineJunctionLength(const CString& strName1, const CString& strName2) {
+    double dSum = 0.0;
+    CMElementList& junctions = CollectJunctions(strName1, strName2, CHSEAJunction::typeLine);
+    for (int i = 0; i < junctions.GetCount(); ++i)
+        if (const auto* pLine = dynamic_cast<const CHSEAMultiportLineJunction*>(junctions.GetAt(i)))
+            dSum += pLine->GetLength();
+    return dSum;
 }
 
 void CHSEANeutralFile::Serialize(CArchive& ar) {

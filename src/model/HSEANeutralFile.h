@@ -14,7 +14,11 @@
 #include "core/MElement.h"
 #include "model/HSEANeutralFileName.h"
 
+class CHSEAJunction;
+class CHSEAJunctionSet;
 class CHSEANode;
+class CHSEASubsystem;
+class CHSEASubsystemSet;
 class CHSEASubsystemTable;
 
 class CHSEANeutralFile : public CMElement {
@@ -84,6 +88,28 @@ public:
     // its direct children when it is a node set. None when no element has the name (message
     // 7541 when reporting) or when the one found is of another class (no message).
     CHSEANode* GetNodeSet(BOOL bReport);
+
+    // ---- lookups ---------------------------------------------------------------------------------
+    // The sets, found by name as the node set is: none when no element has the name (message
+    // 7539, respectively 7540, when reporting) or when the one found is of another class (no
+    // message).
+    CHSEASubsystemSet* GetSubsystemSet(BOOL bReport);
+    CHSEAJunctionSet* GetJunctionSet(BOOL bReport);
+    // The subsystem set's child count; 0 without a set, and no message.
+    int GetSubsystemCount();
+    // Cuts the wave-type suffix off the caller's name and finds the subsystem of that base name
+    // (whole name, ASCII case-insensitive) in the subsystem set. None when there is none
+    // (message 1096 with the name when reporting; 7539 when there is no set) or when the
+    // element of that name is no subsystem (no message).
+    CHSEASubsystem* FindSubsystem(CString& strName, BOOL bReport);
+    // The junction of that name in the junction set, the same way (messages 7258 and 7540).
+    CHSEAJunction* FindJunction(const CString& strName, BOOL bReport);
+    // The junctions of the type, in the first "Junctions" set of the document's subtree, whose
+    // ports hold both names (the name at least twice when both are the same), whatever else
+    // they hold. The list is the document's own and is emptied by the next call.
+    CMElementList& CollectJunctions(const CString& strName1, const CString& strName2, int nJunctionType);
+    // The summed length of the line junctions (type 4) that join the two subsystems.
+    double GetLineJunctionLength(const CString& strName1, const CString& strName2);
 
     // Schema 3 written; 1, 2 and 3 read (any other as 3). After schema 1 the kind becomes 21;
     // after schema 1 or 2 a stored domain 3 becomes 0. The variant, option flags and type counts

@@ -86,8 +86,18 @@ const TNeutralBlockGrammar<CHSEANode>& CHSEANode::Grammar() {
 BOOL CHSEANode::ReadBlock(CNeutralFileTokenStream& stream) { return Grammar().Read(stream, *this); }
 
 int CHSEANode::FindNodeIndex(UINT nId, BOOL bReport) {
-    for (std::size_t i = 0; i < m_Records.size(); ++i)
-        if (m_Records[i]->GetId() == nId) return static_cast<int>(i);
+    const auto found = [&]() {
+        const auto it = m_Index.find(nId);
+        if (it == m_Index.end()) return -1;
+        const auto i = static_cast<std::size_t>(it->second);
+        return i < m_Records.size() && m_Records[i]->GetId() == nId ? it->second : -1;
+    };
+    int nFound = found();
+    if (nFound >= 0) return nFound;
+    m_Index.clear();
+    for (std::size_t i = 0; i < m_Records.size(); ++i) m_Index.emplace(m_Records[i]->GetId(), static_cast<int>(i));
+    nFound = found();
+    if (nFound >= 0) return nFound;
     if (bReport) ShowImportMessage(IDS_MODEL_NODE_NOT_FOUND, static_cast<int>(nId));
     return -1;
 }

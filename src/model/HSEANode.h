@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "model/HSEAModelElement.h"
@@ -39,7 +40,8 @@ public:
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
 
     // The first record with the identifier (its index, -1 when none); when none has it and
-    // bReport is set, message 8064 names the identifier.
+    // bReport is set, message 8064 names the identifier. Found through an index, so that a
+    // file's many lookups stay linear.
     virtual CHSEANodeElement* FindNode(UINT nId, BOOL bReport);
     virtual int FindNodeIndex(UINT nId, BOOL bReport);
     // "# Nodes", "NODES\t{", each record, "}" and two empty lines. FALSE (nothing written, the
@@ -60,4 +62,7 @@ private:
     static const TNeutralBlockGrammar<CHSEANode>& Grammar();
 
     std::vector<std::unique_ptr<CHSEANodeElement>> m_Records;
+    // Identifier -> position of its first record. What it finds is checked against the record;
+    // a wrong hit or a miss makes it again from the records, so that it follows every change.
+    std::unordered_map<UINT, int> m_Index;
 };

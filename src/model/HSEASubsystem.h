@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/MElement.h"
+#include "import/ElementNameIndex.h"
 #include "model/HSEAModelElement.h"
 
 class CHSEANeutralFile;
@@ -111,7 +112,11 @@ public:
     // The first shell with the face identifier; none when there is none. Found through an index
     // of the shells, so that a file's many lookups stay linear.
     CHSEAShell* FindShell(int nFaceId);
+    // What FindByName (name, depth 1, exact) finds, through an index of the children's names, so
+    // that many lookups stay linear.
+    CMElement* FindElementByName(LPCTSTR lpszName) { return m_Names.Find(this, lpszName); }
 
 private:
+    CElementNameIndex m_Names;
     std::unordered_map<int, std::pair<int, CHSEAShell*>> m_ShellIndex;
 };

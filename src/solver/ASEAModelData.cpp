@@ -96,7 +96,12 @@ void CASEAModelData::ConvertFromAnalyticalData(CHSEAAnalyticalData* pLegacy) {
     if (CModelData* pModel = pLegacy->GetModelData(TRUE)) {
         if (MoveChild(pModel))
             BuildBands(pModel);
+        return;
     }
+    // A legacy Model Information document in the model's place is moved as well, so that it
+    // stays the kind-21 child of the analytical model instead of going with the data set.
+    if (auto* pDocument = dynamic_cast<CHSEANeutralFile*>(pLegacy->FindByID(CModelData::nKind, 1)))
+        MoveChild(pDocument);
 }
 
 CModelData* CASEAModelData::LoadModelData(LPCTSTR lpszPath) {

@@ -73,7 +73,7 @@ public:
     // matrix, modal densities and wave numbers (copied), a copy of its result-file record, and
     // its imported model (moved here), whose frequency range then gives the bands. Nothing for
     // null; without an imported model (message 7520, or 7368 for a legacy document) the rest is
-    // still taken over.
+    // still taken over, and a legacy document is moved here in the model's place.
     void ConvertFromAnalyticalData(CHSEAAnalyticalData* pLegacy);
     // The import: source, model file, band check against the project, bands, values, report. 1
     // on success; after a failure the caller deletes the model.

@@ -143,6 +143,24 @@ TEST_F(LegacyProject, ALegacyDocumentIsNoImportedModel) {
     ASSERT_NE(pModel, nullptr);
     ExpectConvertedSpectra(pModel);
     EXPECT_EQ(pProject->GetModelData(FALSE), nullptr);
+
+    // The document goes with the conversion: it stands as the model's kind-21 child, and the
+    // project stored and loaded again still holds it.
+    auto* pDocument = dynamic_cast<CHSEANeutralFile*>(pModel->FindByID(CHSEANeutralFile::nKind, 1));
+    ASSERT_NE(pDocument, nullptr);
+    EXPECT_EQ(pDocument->GetParent(), pModel);
+    const CString strName = pDocument->GetName();
+    const std::vector<BYTE> project = model_test::StoreObject(pProject);
+    m_pProject->InternalRelease();
+    m_pProject = static_cast<CHSEAProject*>(model_test::LoadObject(
+        project, RUNTIME_CLASS(CHSEAProject), 0, model_test::FixturePath("legacy_document.orv")));
+    ASSERT_NE(m_pProject, nullptr);
+    ASSERT_NE(m_pProject->GetASEAModelData(FALSE), nullptr);
+    auto* pBack = dynamic_cast<CHSEANeutralFile*>(
+        m_pProject->GetASEAModelData(FALSE)->FindByID(CHSEANeutralFile::nKind, 1));
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(pBack->GetName(), strName);
+    EXPECT_EQ(model_test::StoreObject(m_pProject), project);
 }
 
 TEST(AnalyticalData, AStoredDataSetLoadsBack) {

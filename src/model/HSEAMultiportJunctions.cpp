@@ -1,0 +1,324 @@
+#include "model/HSEAMultiportJunctions.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "import/ImportMessage.h"
+#include "import/ModelElement.h"
+#include "model/BlockGrammar.h"
+#include "model/HSEANeutralFile.h"
+#include "model/HSEANode.h"
+#include "platform/base/Archive.h"
+
+IMPLEMENT_DYNAMIC(CHSEALineImpedanceJunction, CHSEAJunction)
+IMPLEMENT_SERIAL(CHSEAMultiportLineJunction, CHSEALineImpedanceJunction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CHSEAMultiportCircleJunction, CHSEALineImpedanceJunction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_DYNAMIC(CHSEABasisJunction, CHSEAJunction)
+IMPLEMENT_DYNAMIC(CHSEAMultipointJunction, CHSEABasisJunction)
+IMPLEMENT_SERIAL(CHSEAMultiportMultipointLineJunction, CHSEAMultipointJunction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CHSEAMultiportMultipointCircleJunction, CHSEAMultipointJunction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CHSEAMultiportMultipointAreaJunction, CHSEAMultipointJunction, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CHSEAMultiportPointJunction, CHSEABasisJunction, VERSIONABLE_SCHEMA | 1)
+
+namespace hsea_multiport_junctions {
+
+void StoreNodes(CArchive& ar, const std::vector<int>& nodes) {
+    ar << static_cast<DWORD>(nodes.size());
+    for (int n : nodes) ar << n;
+}
+
+void LoadNodes(CArchive& ar, std::vector<int>& nodes) {
+    nodes.clear();
+    nodes.resize(ReadCheckedCount(ar, 4));
+    for (int& n : nodes) ar >> n;
+}
+
+void SerializeFlag(CArchive& ar, bool& b) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(b ? 1 : 0);
+        return;
+    }
+    DWORD n = 0;
+    ar >> n;
+    b = n != 0;
+}
+
+// NODES_LIST { n ... }: a token that is no number repeats the number before it (0 before any).
+bool ReadNodeList(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
+    if (!walk.Keyword("NODES_LIST") || !walk.Punctuation('{')) return false;
+    int n = 0;
+    for (;;) {
+        if (!walk.Next("a node or '}'")) return false;
+        if (walk.Begins('}')) return true;
+        NeutralFileReadSigned(walk.strToken, n);
+        nodes.push_back(n);
+    }
+}
+
+void AppendNodeList(std::string& out, const std::string& indent, const std::vector<int>& nodes) {
+    out += indent + "NODES_LIST\t{";
+    for (int n : nodes) out += " " + std::to_string(n);
+    out += " }\n";
+}
+
+// A flag that the part of the block it stands for was read; writes nothing.
+template <class T>
+void MarkPart(TNeutralBlockGrammar<T>& part, bool T::* pFlag) {
+    part.Custom(
+        [pFlag](CNeutralBlockWalk&, T& t) {
+            t.*pFlag = true;
+            return true;
+        },
+        [](std::string&, const T&, CString&, const std::string&, int) { return true; });
+}
+
+}  // namespace hsea_multiport_junctions
+
+double MeasureAlongNodes(const CHSEAJunction& junction, const std::vector<int>& nodes) {
+    CHSEANeutralFile* pDocument = junction.GetNeutralFile();
+    if (!pDocument) return 0.0;
+    CHSEANode* pNodeSet = pDocument->GetNodeSet(TRUE);
+    if (!pNodeSet || nodes.size() < 2) return 0.0;
+    // Each node is looked up once, and each missing number reported once.
+    std::vector<int> index(nodes.size(), -1);
+    std::unordered_set<int> missing;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const bool bReport = missing.count(nodes[i]) == 0;
+        index[i] = pNodeSet->FindNodeIndex(static_cast<UINT>(nodes[i]), bReport);
+        if (index[i] < 0) missing.insert(nodes[i]);
+    }
+    double dSum = 0.0;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        const int a = index[i], b = index[i + 1];
+        if (a < 0 || b < 0) continue;
+        const double dx = pNodeSet->GetNodeX(b) - pNodeSet->GetNodeX(a);
+        const double dy = pNodeSet->GetNodeY(b) - pNodeSet->GetNodeY(a);
+        const double dz = pNodeSet->GetNodeZ(b) - pNodeSet->GetNodeZ(a);
+        dSum += std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    return dSum;
+}
+
+// ---- line-impedance family -----------------------------------------------------------------------
+
+CHSEALineImpedanceJunction::CHSEALineImpedanceJunction(int nType, const char* pszKeyword, LPCTSTR lpszName,
+                                                       CMElement* pParent)
+    : CHSEAJunction(nType, lpszName, pParent), m_pszKeyword(pszKeyword) {}
+
+CHSEALineImpedanceJunction::~CHSEALineImpedanceJunction() = default;
+
+void CHSEALineImpedanceJunction::Serialize(CArchive& ar) {
+    CHSEAJunction::Serialize(ar);
+    if (ar.IsStoring()) {
+        hsea_multiport_junctions::StoreNodes(ar, m_Nodes);
+        hsea_multiport_junctions::SerializeFlag(ar, m_bHasLineImpedance);
+        ar << m_strLineImpedanceName << m_dAngle << m_Offset[1] << m_Offset[2] << m_strRefSubsystem;
+        return;
+    }
+    hsea_multiport_junctions::LoadNodes(ar, m_Nodes);
+    hsea_multiport_junctions::SerializeFlag(ar, m_bHasLineImpedance);
+    ar >> m_strLineImpedanceName >> m_dAngle >> m_Offset[1] >> m_Offset[2] >> m_strRefSubsystem;
+}
+
+const TNeutralBlockGrammar<CHSEALineImpedanceJunction>& CHSEALineImpedanceJunction::Grammar() {
+    using T = CHSEALineImpedanceJunction;
+    using G = TNeutralBlockGrammar<T>;
+    static const G grammar = [] {
+        auto impedance = std::make_shared<G>("\t");
+        hsea_multiport_junctions::MarkPart(*impedance, &T::m_bHasLineImpedance);
+        impedance->Field("LINE_IMPEDANCE", &T::m_strLineImpedanceName)
+            .Punctuation("{")
+            .Field("ANGLE", &T::m_dAngle)
+            .Tuple("OFFSET", &T::m_Offset, {1, 2}, true)
+            .Field("REF_SUBSYSTEM", &T::m_strRefSubsystem)
+            .End("\t}");
+        G g("\t");
+        g.Custom([](CNeutralBlockWalk& walk, T& t) { return hsea_multiport_junctions::ReadNodeList(walk, t.m_Nodes); },
+                 [](std::string& out, const T& t, CString&, const std::string& indent, int) {
+                     hsea_multiport_junctions::AppendNodeList(out, indent, t.m_Nodes);
+                     return true;
+                 })
+            .When("LINE_IMPEDANCE", impedance, [](const T& t, int) { return t.m_bHasLineImpedance; })
+            .End();
+        return g;
+    }();
+    return grammar;
+}
+
+BOOL CHSEALineImpedanceJunction::ReadBlock(CNeutralFileTokenStream& stream) {
+    m_bHasLineImpedance = false;
+    return Grammar().Read(stream, *this);
+}
+
+BOOL CHSEALineImpedanceJunction::AppendBlock(std::string& out, CString& strCause) const {
+    return AppendHeadedBlock(out, m_pszKeyword, strCause,
+                             [this](std::string& block, CString& cause) { return Grammar().Write(block, *this, cause); });
+}
+
+CHSEAMultiportLineJunction::CHSEAMultiportLineJunction() : CHSEAMultiportLineJunction("", nullptr) {}
+CHSEAMultiportLineJunction::CHSEAMultiportLineJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEALineImpedanceJunction(typeLine, "MULTIPORT_LINE_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportLineJunction::~CHSEAMultiportLineJunction() = default;
+double CHSEAMultiportLineJunction::GetLength() const { return MeasureAlongNodes(*this, Nodes()); }
+
+CHSEAMultiportCircleJunction::CHSEAMultiportCircleJunction() : CHSEAMultiportCircleJunction("", nullptr) {}
+CHSEAMultiportCircleJunction::CHSEAMultiportCircleJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEALineImpedanceJunction(typeCircle, "MULTIPORT_CIRCLE_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportCircleJunction::~CHSEAMultiportCircleJunction() = default;
+
+// ---- basis family ------------------------------------------------------------------------------------
+
+CHSEABasisJunction::CHSEABasisJunction(int nType, const char* pszKeyword, LPCTSTR lpszName, CMElement* pParent)
+    : CHSEAJunction(nType, lpszName, pParent), m_pszKeyword(pszKeyword) {}
+
+CHSEABasisJunction::~CHSEABasisJunction() = default;
+
+void CHSEABasisJunction::SerializeImpedance(CArchive& ar) {
+    hsea_multiport_junctions::SerializeFlag(ar, m_bHasImpedance);
+    if (ar.IsStoring()) {
+        ar << m_strImpedanceName;
+        for (const auto& row : m_Basis)
+            for (double d : row) ar << d;
+        for (double d : m_Offset) ar << d;
+        return;
+    }
+    ar >> m_strImpedanceName;
+    for (auto& row : m_Basis)
+        for (double& d : row) ar >> d;
+    for (double& d : m_Offset) ar >> d;
+}
+
+const TNeutralBlockGrammar<CHSEABasisJunction>& CHSEABasisJunction::Grammar() {
+    using T = CHSEABasisJunction;
+    using G = TNeutralBlockGrammar<T>;
+    static const G grammar = [] {
+        auto impedance = std::make_shared<G>("\t");
+        hsea_multiport_junctions::MarkPart(*impedance, &T::m_bHasImpedance);
+        impedance->Field("IMPEDANCE", &T::m_strImpedanceName)
+            .Punctuation("{")
+            .Custom(
+                // BASIS (a,b,c),(d,e,f),(g,h,i): triple i gives row i.
+                [](CNeutralBlockWalk& walk, T& t) {
+                    if (!walk.Keyword("BASIS")) return false;
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        if ((i > 0 && !walk.Punctuation(',')) || !walk.Punctuation('(')) return false;
+                        for (std::size_t j = 0; j < 3; ++j) {
+                            if (j > 0 && !walk.Punctuation(',')) return false;
+                            if (!walk.Real("BASIS", t.m_Basis[i][j])) return false;
+                        }
+                        if (!walk.Punctuation(')')) return false;
+                    }
+                    return true;
+                },
+                [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
+                    std::string line = indent + "BASIS\t";
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        line += i > 0 ? ",(" : "(";
+                        for (std::size_t j = 0; j < 3; ++j) {
+                            CString strValue;
+                            if (!NeutralFileFormatReal(t.m_Basis[i][j], strValue)) {
+                                strCause = "BASIS: a value that is not finite";
+                                return false;
+                            }
+                            line += (j > 0 ? "," : "") + std::string(strValue.GetString());
+                        }
+                        line += ")";
+                    }
+                    out += line + "\n";
+                    return true;
+                })
+            .Tuple("OFFSET", &T::m_Offset)
+            .End("\t}");
+        G g("\t");
+        g.Custom([](CNeutralBlockWalk& walk, T& t) { return t.ReadNodes(walk); },
+                 [](std::string& out, const T& t, CString&, const std::string& indent, int) {
+                     return t.AppendNodes(out, indent);
+                 })
+            .When("IMPEDANCE", impedance, [](const T& t, int) { return t.m_bHasImpedance; })
+            .End();
+        return g;
+    }();
+    return grammar;
+}
+
+BOOL CHSEABasisJunction::ReadBlock(CNeutralFileTokenStream& stream) {
+    m_bHasImpedance = false;
+    return Grammar().Read(stream, *this);
+}
+
+BOOL CHSEABasisJunction::AppendBlock(std::string& out, CString& strCause) const {
+    return AppendHeadedBlock(out, m_pszKeyword, strCause,
+                             [this](std::string& block, CString& cause) { return Grammar().Write(block, *this, cause); });
+}
+
+CHSEAMultipointJunction::CHSEAMultipointJunction(int nType, const char* pszKeyword, LPCTSTR lpszName,
+                                                 CMElement* pParent)
+    : CHSEABasisJunction(nType, pszKeyword, lpszName, pParent) {}
+
+CHSEAMultipointJunction::~CHSEAMultipointJunction() = default;
+
+void CHSEAMultipointJunction::Serialize(CArchive& ar) {
+    CHSEAJunction::Serialize(ar);
+    if (ar.IsStoring()) {
+        hsea_multiport_junctions::StoreNodes(ar, m_Nodes);
+        ar << m_nAuxiliary;
+    } else {
+        hsea_multiport_junctions::LoadNodes(ar, m_Nodes);
+        ar >> m_nAuxiliary;
+    }
+    SerializeImpedance(ar);
+}
+
+bool CHSEAMultipointJunction::ReadNodes(CNeutralBlockWalk& walk) {
+    return hsea_multiport_junctions::ReadNodeList(walk, m_Nodes);
+}
+
+bool CHSEAMultipointJunction::AppendNodes(std::string& out, const std::string& indent) const {
+    hsea_multiport_junctions::AppendNodeList(out, indent, m_Nodes);
+    return true;
+}
+
+CHSEAMultiportMultipointLineJunction::CHSEAMultiportMultipointLineJunction()
+    : CHSEAMultiportMultipointLineJunction("", nullptr) {}
+CHSEAMultiportMultipointLineJunction::CHSEAMultiportMultipointLineJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEAMultipointJunction(typeMultipointLine, "MULTIPORT_MULTIPOINT_LINE_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportMultipointLineJunction::~CHSEAMultiportMultipointLineJunction() = default;
+double CHSEAMultiportMultipointLineJunction::GetLength() const { return MeasureAlongNodes(*this, Nodes()); }
+
+CHSEAMultiportMultipointCircleJunction::CHSEAMultiportMultipointCircleJunction()
+    : CHSEAMultiportMultipointCircleJunction("", nullptr) {}
+CHSEAMultiportMultipointCircleJunction::CHSEAMultiportMultipointCircleJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEAMultipointJunction(typeMultipointCircle, "MULTIPORT_MULTIPOINT_CIRCLE_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportMultipointCircleJunction::~CHSEAMultiportMultipointCircleJunction() = default;
+
+CHSEAMultiportMultipointAreaJunction::CHSEAMultiportMultipointAreaJunction()
+    : CHSEAMultiportMultipointAreaJunction("", nullptr) {}
+CHSEAMultiportMultipointAreaJunction::CHSEAMultiportMultipointAreaJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEAMultipointJunction(typeMultipointArea, "MULTIPORT_MULTIPOINT_AREA_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportMultipointAreaJunction::~CHSEAMultiportMultipointAreaJunction() = default;
+
+CHSEAMultiportPointJunction::CHSEAMultiportPointJunction() : CHSEAMultiportPointJunction("", nullptr) {}
+CHSEAMultiportPointJunction::CHSEAMultiportPointJunction(LPCTSTR lpszName, CMElement* pParent)
+    : CHSEABasisJunction(typePoint, "MULTIPORT_POINT_JUNCTION", lpszName, pParent) {}
+CHSEAMultiportPointJunction::~CHSEAMultiportPointJunction() = default;
+
+void CHSEAMultiportPointJunction::Serialize(CArchive& ar) {
+    CHSEAJunction::Serialize(ar);
+    if (ar.IsStoring())
+        ar << m_nNode;
+    else
+        ar >> m_nNode;
+    SerializeImpedance(ar);
+}
+
+bool CHSEAMultiportPointJunction::ReadNodes(CNeutralBlockWalk& walk) {
+    if (!walk.Keyword("NODE") || !walk.Next("the value of NODE")) return false;
+    NeutralFileReadSigned(walk.strToken, m_nNode);
+    return true;
+}
+
+bool CHSEAMultiportPointJunction::AppendNodes(std::string& out, const std::string& indent) const {
+    out += indent + "NODE\t" + std::to_string(m_nNode) + "\n";
+    return true;
+}
