@@ -537,11 +537,20 @@ constexpr std::size_t nFirstStoreSlots = 1024;
 } // namespace
 
 DWORD CArchive::FindStored(const void* p) const {
+    std::size_t nSlot;
+    return FindStored(p, &nSlot);
+}
+
+DWORD CArchive::FindStored(const void* p, std::size_t* pSlot) const {
+    *pSlot = 0;
     if (m_storeKeys.empty()) return 0;
     const std::size_t nMask = m_storeKeys.size() - 1;
     for (std::size_t i = StoreSlot(p, m_nStoreBits);; i = (i + 1) & nMask) {
         if (m_storeKeys[i] == p) return m_storeIndexes[i];
-        if (!m_storeKeys[i]) return 0;
+        if (!m_storeKeys[i]) {
+            *pSlot = i;
+            return 0;
+        }
     }
 }
 
@@ -573,7 +582,10 @@ void CArchive::Place(const void* p, DWORD nIndex) {
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
     if (m_bLoading) ThrowNotStoring();
     if (!pClassRef || pClassRef->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass);
-    if (DWORD nIndex = FindStored(pClassRef)) {
+    const DWORD nIndex = pClassRef == m_pLastClass ? m_nLastClassIndex : FindStored(pClassRef);
+    if (nIndex) {
+        m_pLastClass = pClassRef;
+        m_nLastClassIndex = nIndex;
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(wClassTag | nIndex);
         } else {
@@ -582,7 +594,10 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
         return;
     }
     CheckCount();
-    AddStored(pClassRef, m_nMapCount++);
+    const DWORD nNew = m_nMapCount++;
+    AddStored(pClassRef, nNew);
+    m_pLastClass = pClassRef;
+    m_nLastClassIndex = nNew;
     *this << wNewClassTag;
     pClassRef->Store(*this);
 }
@@ -600,7 +615,8 @@ void CArchive::WriteObject(const CObject* pOb) {
         *this << wNullTag;
         return;
     }
-    if (DWORD nIndex = FindStored(pOb)) {
+    std::size_t nSlot;
+    if (DWORD nIndex = FindStored(pOb, &nSlot)) {
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(nIndex);
         } else {
@@ -608,9 +624,18 @@ void CArchive::WriteObject(const CObject* pOb) {
         }
         return;
     }
+    const std::size_t nSlots = m_storeKeys.size();
     WriteClass(pOb->GetRuntimeClass());
     CheckCount();
-    AddStored(pOb, m_nMapCount++);
+    // The free slot the search ended on is still the first one of its chain when the table
+    // neither grew nor took the class there, and the table needs no growing for this entry.
+    if (nSlots && m_storeKeys.size() == nSlots && !m_storeKeys[nSlot] && 2 * (m_nStored + 1) <= nSlots) {
+        m_storeKeys[nSlot] = pOb;
+        m_storeIndexes[nSlot] = m_nMapCount++;
+        ++m_nStored;
+    } else {
+        AddStored(pOb, m_nMapCount++);
+    }
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
