@@ -524,14 +524,13 @@ void CArchive::CheckCount() const {
 }
 
 namespace {
-// The slot where the search for address p starts, in a table of 2^nBits slots. Objects made
-// one after another lie close together; counted in 64-byte units, their addresses fall into
-// neighbouring slots, so that the table is walked in order and mostly within cached lines.
-// The bits beyond the table scatter the rounds.
+// The slot where the search for address p starts, in a table of 2^nBits slots: the address in
+// 16-byte units (heap blocks are aligned so) times the golden ratio, its top bits. Objects made
+// one after another lie at small, regular distances; the product spreads them evenly, so that
+// the chains of the half-full table stay short.
 inline std::size_t StoreSlot(const void* p, unsigned nBits) {
-    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 6;
-    const std::uint64_t nMask = (std::uint64_t{1} << nBits) - 1;
-    return static_cast<std::size_t>((a ^ ((a >> nBits) * 0x9E3779B97F4A7C15ull)) & nMask);
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 4;
+    return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> (64 - nBits));
 }
 constexpr std::size_t nFirstStoreSlots = 1024;
 } // namespace
