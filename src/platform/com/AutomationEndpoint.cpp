@@ -716,6 +716,13 @@ void CAutomationServer::CState::Loop() {
             timeout = static_cast<int>(std::clamp<long long>(
                 std::chrono::duration_cast<milliseconds>(next - now).count() + 1, 1, 60000));
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        // The wake-ups are taken before what they announce: a wake-up that comes after this
+        // stays in the pipe for the next poll, so that neither a stop nor an answer is lost.
+        if (fds[0].revents) {
+            char drain[64];
+            while (read(wake[0], drain, sizeof drain) > 0) {
+            }
+        }
         std::vector<int> handed;
         std::vector<std::shared_ptr<CEndpointJob>> answered;
         {
@@ -723,11 +730,6 @@ void CAutomationServer::CState::Loop() {
             if (stopping) break;
             handed.swap(pending);
             answered.swap(done);
-        }
-        if (fds[0].revents) {
-            char drain[64];
-            while (read(wake[0], drain, sizeof drain) > 0) {
-            }
         }
         for (int fd : handed) Add(fd);
         if (bAccept && fds[1].revents) {
