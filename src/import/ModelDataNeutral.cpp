@@ -1,5 +1,6 @@
 // The imported model's neutral file: reading it into the stored lines and the element sets, and
 // writing the stored lines back.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +30,9 @@ std::vector<CHSEAStringList::CSpan> SplitLines(const std::string& data) {
     std::vector<CHSEAStringList::CSpan> spans;
     const char* p = data.data();
     const std::size_t n = data.size();
-    // A line for every line feed, and one after the last when bytes follow it.
-    std::size_t nLines = 0;
-    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', static_cast<std::size_t>(p + n - q)))); q++)
-        nLines++;
+    // A line for every line feed, and one after the last when bytes follow it. Counted in one
+    // sweep over the bytes: lines are short, and a search per line costs more than the bytes.
+    const std::size_t nLines = static_cast<std::size_t>(std::count(p, p + n, '\n'));
     spans.reserve(nLines + 1);
     const bool bHasNul = std::memchr(p, '\0', n) != nullptr;
     std::size_t nStart = 0;

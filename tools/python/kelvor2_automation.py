@@ -32,8 +32,16 @@ position of a rejected argument.  A call that gets no answer in time raises Call
 ComError and a TimeoutError) naming the member; the connection is then closed, since its answer
 may still come.  Time-outs are in seconds: connect_timeout for reaching the program, call_timeout
 (generous by default: a solve can take long) for each call; both may be given to connect,
-get_active_object and start_server, and conn.call_timeout may be changed at any time.  An object is released when its Dispatch is garbage collected
-(or on release()); closing the connection releases everything the program still holds for it.
+get_active_object and start_server, and conn.call_timeout may be changed at any time.
+
+While the program runs a loop of its own (a dialog, a message box, the progress loop of a solve)
+it holds calls until that loop has ended.  A connection made with busy_retry (seconds, 0 or more)
+asks to be told instead: a call answered "busy, retry" is sent again (after 50 ms, the pause
+doubling up to 1 s) until busy_retry seconds have passed, then raises ServerBusy (a ComError
+with RPC_E_CALL_REJECTED) naming the member; busy_retry=0 raises at once.
+
+An object is released when its Dispatch is garbage collected (or on release()); closing the
+connection releases everything the program still holds for it.
 """
 
 from __future__ import annotations
@@ -50,7 +58,7 @@ import time
 import weakref
 
 __all__ = [
-    "ByRef", "CallTimeout", "ComError", "Dispatch", "Error", "MISSING", "Connection",
+    "ByRef", "CallTimeout", "ComError", "ServerBusy", "Dispatch", "Error", "MISSING", "Connection",
     "get_active_object", "connect", "start_server", "automation_folder",
     "DISP_E_UNKNOWNNAME", "DISP_E_EXCEPTION", "DISP_E_TYPEMISMATCH", "DISP_E_PARAMNOTFOUND",
 ]
@@ -61,6 +69,7 @@ CLSID_APPLICATION = "{5BC5D2BF-B201-47AA-AAE3-A8EDFB34D8D5}"
 
 OP_HELLO, OP_GET_ROOT, OP_GET_IDS, OP_INVOKE, OP_RELEASE = 1, 2, 4, 5, 6
 REPLY = 0x80
+HELLO_BUSY_ANSWERS = 1  # a Hello option: answer "busy, retry" rather than hold a call
 
 DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_PROPERTYPUT = 1, 2, 4
 DISPID_PROPERTYPUT = -3
@@ -74,6 +83,8 @@ DISP_E_EXCEPTION = -2147352567
 DISP_E_BADPARAMCOUNT = -2147352562
 RPC_E_DISCONNECTED = -2147417848
 RPC_E_TIMEOUT = -2147417825
+RPC_E_SERVERCALL_RETRYLATER = -2147417846
+RPC_E_CALL_REJECTED = -2147418111
 
 DEFAULT_CONNECT_TIMEOUT = 10.0
 DEFAULT_CALL_TIMEOUT = 3600.0
@@ -116,6 +127,20 @@ class CallTimeout(ComError, TimeoutError):
         self.timeout = timeout
         ComError.__init__(self, RPC_E_TIMEOUT,
                           "%s got no answer within %g s; the connection is closed" % (member, timeout))
+
+
+class ServerBusy(ComError):
+    """A call the program did not run: it stayed busy in a loop of its own (a dialog, a message
+    box, a solve's progress loop) for the whole busy_retry time.  The connection stays usable."""
+
+    def __init__(self, member, retry):
+        self.member = member
+        self.retry = retry
+        if retry > 0:
+            text = "%s was not run: the program stayed busy for %g s" % (member, retry)
+        else:
+            text = "%s was not run: the program is busy" % member
+        ComError.__init__(self, RPC_E_CALL_REJECTED, text)
 
 
 class Error:
@@ -369,21 +394,27 @@ class Connection:
     """One connection to a program; calls on it run one at a time."""
 
     def __init__(self, sock, process=None, connect_timeout=DEFAULT_CONNECT_TIMEOUT,
-                 call_timeout=DEFAULT_CALL_TIMEOUT):
+                 call_timeout=DEFAULT_CALL_TIMEOUT, busy_retry=None):
         self._sock = sock
         self._lock = threading.RLock()
         self._proxies = weakref.WeakValueDictionary()
         self._closed = False
+        self._busy_answers = False
         self.process = process
         self.server_pid = None
         self.call_timeout = call_timeout
+        self.busy_retry = busy_retry
         w = _Writer()
         w.u8(OP_HELLO)
         w.u32(PROTOCOL_VERSION)
+        if busy_retry is not None:
+            w.u32(HELLO_BUSY_ANSWERS)
         r = self._call(w, OP_HELLO, "the greeting", connect_timeout)
         if r.u32() != PROTOCOL_VERSION:
             raise ComError(RPC_E_DISCONNECTED, "the program speaks another protocol version")
         self.server_pid = r.u32()
+        if r.pos < len(r.data):
+            self._busy_answers = bool(r.u32() & HELLO_BUSY_ANSWERS)
 
     def _send(self, payload):
         if self._closed:
@@ -410,23 +441,44 @@ class Connection:
     def _call(self, writer, op, member, timeout=None):
         if timeout is None:
             timeout = self.call_timeout
+        payload = writer.data()
+        busy_until = None
+        pause = 0.05
         with self._lock:
-            self._sock.settimeout(timeout)
-            try:
-                self._send(writer.data())
-                n = struct.unpack("<I", self._recv_exact(4))[0]
-                if n == 0 or n > MAX_FRAME:
-                    self._closed = True
-                    raise ComError(RPC_E_DISCONNECTED, "the program sent a damaged frame")
-                data = self._recv_exact(n)
-            except socket.timeout:
-                # The answer may still come: the connection is out of step for good.
-                self.close()
-                raise CallTimeout(member, timeout) from None
+            deadline = time.monotonic() + timeout
+            while True:
+                data = self._exchange(payload, op, member, timeout, deadline)
+                if not (self._busy_answers and len(data) == 5 and
+                        struct.unpack("<i", data[1:5])[0] == RPC_E_SERVERCALL_RETRYLATER):
+                    return _Reader(data[1:], self)
+                # The program did not run the call: send it again after a pause, while time is left.
+                now = time.monotonic()
+                retry = max(0.0, self.busy_retry or 0.0)
+                if busy_until is None:
+                    busy_until = now + retry
+                if now + pause > busy_until or now + pause >= deadline:
+                    raise ServerBusy(member, retry)
+                time.sleep(pause)
+                pause = min(pause * 2, 1.0)
+
+    def _exchange(self, payload, op, member, timeout, deadline):
+        """Sends one request and reads its reply frame (under the lock)."""
+        self._sock.settimeout(max(0.001, deadline - time.monotonic()))
+        try:
+            self._send(payload)
+            n = struct.unpack("<I", self._recv_exact(4))[0]
+            if n == 0 or n > MAX_FRAME:
+                self._closed = True
+                raise ComError(RPC_E_DISCONNECTED, "the program sent a damaged frame")
+            data = self._recv_exact(n)
+        except socket.timeout:
+            # The answer may still come: the connection is out of step for good.
+            self.close()
+            raise CallTimeout(member, timeout) from None
         if data[0] != (op | REPLY):
             self._closed = True
             raise ComError(RPC_E_DISCONNECTED, "the program answered another request")
-        return _Reader(data[1:], self)
+        return data
 
     def _proxy(self, handle):
         p = self._proxies.get(handle)
@@ -592,7 +644,8 @@ class Dispatch:
 
 # ---- ways in ------------------------------------------------------------------------------------
 
-def connect(path, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT):
+def connect(path, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT,
+            busy_retry=None):
     """The application object of the program listening at the socket path."""
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
@@ -601,7 +654,7 @@ def connect(path, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_
     except OSError:
         sock.close()
         raise
-    conn = Connection(sock, None, connect_timeout, call_timeout)
+    conn = Connection(sock, None, connect_timeout, call_timeout, busy_retry)
     return _root(conn, connect_timeout)
 
 
@@ -614,7 +667,8 @@ def _root(conn, connect_timeout):
         conn.call_timeout = saved
 
 
-def get_active_object(wait=0.0, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT):
+def get_active_object(wait=0.0, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_timeout=DEFAULT_CALL_TIMEOUT,
+                      busy_retry=None):
     """The running program's application object ("KELVOR.Application").
 
     wait: seconds to wait for a program that is still starting."""
@@ -622,7 +676,9 @@ def get_active_object(wait=0.0, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_ti
     while True:
         try:
             path = os.path.join(automation_folder(), CLSID_APPLICATION)
-            return connect(path, connect_timeout, call_timeout)
+            return connect(path, connect_timeout, call_timeout, busy_retry)
+        except ServerBusy:
+            raise  # it runs, but stays busy
         except (OSError, ComError):
             if time.monotonic() >= deadline:
                 raise ComError(-2147221021, "no KELVOR2 is running (MK_E_UNAVAILABLE)") from None
@@ -630,7 +686,7 @@ def get_active_object(wait=0.0, connect_timeout=DEFAULT_CONNECT_TIMEOUT, call_ti
 
 
 def start_server(program="kelvor2", args=(), env=None, connect_timeout=30.0,
-                 call_timeout=DEFAULT_CALL_TIMEOUT):
+                 call_timeout=DEFAULT_CALL_TIMEOUT, busy_retry=None):
     """Starts the program for automation (hidden) and returns its application object.
 
     The program ends when the returned object and everything reached from it are released
@@ -644,7 +700,7 @@ def start_server(program="kelvor2", args=(), env=None, connect_timeout=30.0,
     finally:
         child.close()
     try:
-        return _root(Connection(parent, process, connect_timeout, call_timeout), connect_timeout)
+        return _root(Connection(parent, process, connect_timeout, call_timeout, busy_retry), connect_timeout)
     except Exception:
         process.kill()
         process.wait()

@@ -524,24 +524,32 @@ void CArchive::CheckCount() const {
 }
 
 namespace {
-// The slot where the search for address p starts, in a table of 2^nBits slots. Objects made
-// one after another lie close together; counted in 64-byte units, their addresses fall into
-// neighbouring slots, so that the table is walked in order and mostly within cached lines.
-// The bits beyond the table scatter the rounds.
+// The slot where the search for address p starts, in a table of 2^nBits slots: the address in
+// 16-byte units (heap blocks are aligned so) times the golden ratio, its top bits. Objects made
+// one after another lie at small, regular distances; the product spreads them evenly, so that
+// the chains of the half-full table stay short.
 inline std::size_t StoreSlot(const void* p, unsigned nBits) {
-    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 6;
-    const std::uint64_t nMask = (std::uint64_t{1} << nBits) - 1;
-    return static_cast<std::size_t>((a ^ ((a >> nBits) * 0x9E3779B97F4A7C15ull)) & nMask);
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(p) >> 4;
+    return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> (64 - nBits));
 }
 constexpr std::size_t nFirstStoreSlots = 1024;
 } // namespace
 
 DWORD CArchive::FindStored(const void* p) const {
+    std::size_t nSlot;
+    return FindStored(p, &nSlot);
+}
+
+DWORD CArchive::FindStored(const void* p, std::size_t* pSlot) const {
+    *pSlot = 0;
     if (m_storeKeys.empty()) return 0;
     const std::size_t nMask = m_storeKeys.size() - 1;
     for (std::size_t i = StoreSlot(p, m_nStoreBits);; i = (i + 1) & nMask) {
         if (m_storeKeys[i] == p) return m_storeIndexes[i];
-        if (!m_storeKeys[i]) return 0;
+        if (!m_storeKeys[i]) {
+            *pSlot = i;
+            return 0;
+        }
     }
 }
 
@@ -573,7 +581,10 @@ void CArchive::Place(const void* p, DWORD nIndex) {
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
     if (m_bLoading) ThrowNotStoring();
     if (!pClassRef || pClassRef->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass);
-    if (DWORD nIndex = FindStored(pClassRef)) {
+    const DWORD nIndex = pClassRef == m_pLastClass ? m_nLastClassIndex : FindStored(pClassRef);
+    if (nIndex) {
+        m_pLastClass = pClassRef;
+        m_nLastClassIndex = nIndex;
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(wClassTag | nIndex);
         } else {
@@ -582,7 +593,10 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
         return;
     }
     CheckCount();
-    AddStored(pClassRef, m_nMapCount++);
+    const DWORD nNew = m_nMapCount++;
+    AddStored(pClassRef, nNew);
+    m_pLastClass = pClassRef;
+    m_nLastClassIndex = nNew;
     *this << wNewClassTag;
     pClassRef->Store(*this);
 }
@@ -600,7 +614,8 @@ void CArchive::WriteObject(const CObject* pOb) {
         *this << wNullTag;
         return;
     }
-    if (DWORD nIndex = FindStored(pOb)) {
+    std::size_t nSlot;
+    if (DWORD nIndex = FindStored(pOb, &nSlot)) {
         if (nIndex < wBigObjectTag) {
             *this << static_cast<WORD>(nIndex);
         } else {
@@ -608,9 +623,18 @@ void CArchive::WriteObject(const CObject* pOb) {
         }
         return;
     }
+    const std::size_t nSlots = m_storeKeys.size();
     WriteClass(pOb->GetRuntimeClass());
     CheckCount();
-    AddStored(pOb, m_nMapCount++);
+    // The free slot the search ended on is still the first one of its chain when the table
+    // neither grew nor took the class there, and the table needs no growing for this entry.
+    if (nSlots && m_storeKeys.size() == nSlots && !m_storeKeys[nSlot] && 2 * (m_nStored + 1) <= nSlots) {
+        m_storeKeys[nSlot] = pOb;
+        m_storeIndexes[nSlot] = m_nMapCount++;
+        ++m_nStored;
+    } else {
+        AddStored(pOb, m_nMapCount++);
+    }
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

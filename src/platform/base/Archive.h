@@ -208,6 +208,8 @@ private:
     void CheckCount() const;
     void ReleaseLoaded(CObject* pOb) noexcept;
     DWORD FindStored(const void* p) const; // storing: the index of a class or object, 0 if none
+    // As FindStored; when p is not there, *pSlot is where AddStored would put it now.
+    DWORD FindStored(const void* p, std::size_t* pSlot) const;
     void AddStored(const void* p, DWORD nIndex);
     void Place(const void* p, DWORD nIndex);
 
@@ -244,6 +246,10 @@ private:
     std::vector<DWORD> m_storeIndexes;
     std::size_t m_nStored = 0;
     unsigned m_nStoreBits = 0; // log2 of the table's size
+    // Storing: the class written last and its index, so that objects of one class in a row
+    // find their class tag without a search.
+    const CRuntimeClass* m_pLastClass = nullptr;
+    DWORD m_nLastClassIndex = 0;
 };
 
 inline CArchive& operator<<(CArchive& ar, const CObject* pOb) {

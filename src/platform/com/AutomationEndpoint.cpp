@@ -170,6 +170,7 @@ struct CConn {
     std::atomic<std::size_t> nHeld{0};  // handles.size(), for the server's thread
     Handle next = 1;
     bool dead = false;  // its objects were released: later requests do nothing
+    bool busyAnswers = false;  // asked in its Hello to be told "busy, retry" rather than wait
 };
 
 // A request handed to the user-interface thread, and its answer.
@@ -551,10 +552,12 @@ void CAutomationServer::CState::Close(const std::shared_ptr<CConn>& c, bool bPos
     // connection still queued there. The call holds the state, so it may run after the server
     // is gone.
     std::shared_ptr<CState> self = shared_from_this();
-    poster([c, self] {
-        self->ReleaseAll(*c);
-        if (self->nConns.load() == 0 && self->onAllClosed) self->onAllClosed();
-    });
+    poster(
+        [c, self] {
+            self->ReleaseAll(*c);
+            if (self->nConns.load() == 0 && self->onAllClosed) self->onAllClosed();
+        },
+        nullptr);
 }
 
 std::size_t CAutomationServer::CState::Buffered() const {
@@ -594,16 +597,25 @@ bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
         const std::uint8_t* frame = p + 4;
         if (frame[0] == kOpHello) {
             CWireReader r(frame + 1, len - 1);
+            bool bOptions = false;
+            std::uint32_t options = 0;
             try {
                 (void)r.U32();
+                // The options word is optional: a client without it gets the first reply form.
+                if (!r.AtEnd()) {
+                    bOptions = true;
+                    options = r.U32() & kHelloKnownOptions;
+                }
                 r.ExpectEnd();
             } catch (const CWireError&) {
                 return false;
             }
+            c->busyAnswers = (options & kHelloBusyAnswers) != 0;
             CWireWriter w;
             w.U8(kOpHello | kReplyBit);
             w.U32(kProtocolVersion);
             w.U32(static_cast<std::uint32_t>(getpid()));
+            if (bOptions) w.U32(options);
             CWireWriter framed;
             framed.Bytes(w.Data().data(), w.Data().size());
             c->out = framed.Frame();
@@ -616,14 +628,31 @@ bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
             job->conn = c;
             job->bytes.assign(frame, frame + len);
             std::shared_ptr<CState> self = shared_from_this();
-            const bool posted = poster([job, self] {
-                job->reply = self->Process(*job->conn, job->bytes.data(), job->bytes.size(), job->close);
+            auto finish = [](const std::shared_ptr<CEndpointJob>& j, const std::shared_ptr<CState>& state) {
                 {
-                    std::lock_guard<std::mutex> g(self->m);
-                    self->done.push_back(job);
+                    std::lock_guard<std::mutex> g(state->m);
+                    state->done.push_back(j);
                 }
-                self->Wake();
-            });
+                state->Wake();
+            };
+            // A client that asked for it is told at once that the program is busy when its
+            // request comes up inside a modal loop; a Release (no answer) always waits its turn.
+            std::function<void()> busy;
+            if (c->busyAnswers && frame[0] != kOpRelease)
+                busy = [job, self, finish] {
+                    CWireWriter w;
+                    w.U8(static_cast<std::uint8_t>(job->bytes[0] | kReplyBit));
+                    w.I32(RPC_E_SERVERCALL_RETRYLATER);
+                    job->reply = w.Data();
+                    job->close = false;
+                    finish(job, self);
+                };
+            const bool posted = poster(
+                [job, self, finish] {
+                    job->reply = self->Process(*job->conn, job->bytes.data(), job->bytes.size(), job->close);
+                    finish(job, self);
+                },
+                std::move(busy));
             if (!posted) return false;
             c->busy = true;
             c->busyBytes = len;
@@ -687,6 +716,13 @@ void CAutomationServer::CState::Loop() {
             timeout = static_cast<int>(std::clamp<long long>(
                 std::chrono::duration_cast<milliseconds>(next - now).count() + 1, 1, 60000));
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        // The wake-ups are taken before what they announce: a wake-up that comes after this
+        // stays in the pipe for the next poll, so that neither a stop nor an answer is lost.
+        if (fds[0].revents) {
+            char drain[64];
+            while (read(wake[0], drain, sizeof drain) > 0) {
+            }
+        }
         std::vector<int> handed;
         std::vector<std::shared_ptr<CEndpointJob>> answered;
         {
@@ -694,11 +730,6 @@ void CAutomationServer::CState::Loop() {
             if (stopping) break;
             handed.swap(pending);
             answered.swap(done);
-        }
-        if (fds[0].revents) {
-            char drain[64];
-            while (read(wake[0], drain, sizeof drain) > 0) {
-            }
         }
         for (int fd : handed) Add(fd);
         if (bAccept && fds[1].revents) {
@@ -773,7 +804,9 @@ void CAutomationServer::CState::Loop() {
 
 CAutomationServer::CAutomationServer(RootProvider root) : m_pState(std::make_shared<CState>()) {
     m_pState->root = std::move(root);
-    m_pState->poster = [](std::function<void()> fn) { return AfxPostCallToMainLoop(std::move(fn)) != FALSE; };
+    m_pState->poster = [](std::function<void()> fn, std::function<void()> busy) {
+        return AfxPostCallToMainLoop(std::move(fn), std::move(busy)) != FALSE;
+    };
     m_pState->quiet = [] {
         CWnd* pMain = AfxGetMainWnd();
         return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();

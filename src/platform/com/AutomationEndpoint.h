@@ -57,8 +57,10 @@ public:
     using RootProvider = std::function<IDispatch*()>;
     // Runs a call on the user-interface thread without waiting for it; FALSE when there is no
     // user-interface thread to run it. The default posts to the platform's message queue for its
-    // main loop (AfxPostCallToMainLoop): a request never runs inside a modal loop.
-    using CallPoster = std::function<bool(std::function<void()>)>;
+    // main loop (AfxPostCallToMainLoop): a request never runs inside a modal loop. busy (empty
+    // unless the client asked to be told) runs instead of the call when the call comes up inside
+    // a modal loop: it answers "busy, retry".
+    using CallPoster = std::function<bool(std::function<void()> call, std::function<void()> busy)>;
     // Whether nobody sees the program, so that a request must not wait for a person (called on
     // the user-interface thread). The default: there is no visible main window.
     using QuietTest = std::function<bool()>;

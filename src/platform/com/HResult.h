@@ -73,6 +73,10 @@ constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = kvHr(0x80080005);
 // Calls to another process: the object's server went away, or the server could not be reached.
 constexpr HRESULT RPC_E_DISCONNECTED = kvHr(0x80010108);
 constexpr HRESULT RPC_E_TIMEOUT = kvHr(0x8001011F);
+// The server was busy and did not run the call (the caller may send it again) ...
+constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = kvHr(0x8001010A);
+// ... and the caller gave up on it.
+constexpr HRESULT RPC_E_CALL_REJECTED = kvHr(0x80010001);
 constexpr HRESULT RPC_E_SERVER_UNAVAILABLE = kvHr(0x800706BA);
 constexpr HRESULT RPC_E_ACCESS_DENIED = kvHr(0x8001011B);
 

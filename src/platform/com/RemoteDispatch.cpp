@@ -46,7 +46,8 @@ public:
     // Sends the request and reads its reply (the reply's code checked) within the time-out (ms,
     // below 0: the call time-out). False when the connection is broken (it stays broken);
     // *pbTimedOut tells whether no answer came in time (the connection is broken then too, as
-    // the answer may still arrive).
+    // the answer may still arrive). A "busy, retry" answer is sent again within the busy retry
+    // time; when that has passed, the busy answer is the reply (IsBusyReply).
     bool Call(const CWireWriter& request, std::uint8_t op, std::vector<std::uint8_t>& reply, bool* pbTimedOut = nullptr,
               int nTimeoutMs = -1);
     void Send(const CWireWriter& request);
@@ -61,6 +62,7 @@ public:
     std::mutex m_proxyLock;
     std::unordered_map<Handle, CRemoteDispatch*> m_proxies;
     pid_t m_serverPid = 0;
+    bool m_busyAnswers = false;  // the server answers "busy, retry" (granted in its Hello)
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -134,6 +136,13 @@ public:
     std::uint32_t m_remote = 1;  // references the server counts for this proxy
 };
 
+// A "busy, retry" answer: the reply code and RPC_E_SERVERCALL_RETRYLATER, nothing else.
+bool IsBusyReply(const std::vector<std::uint8_t>& reply) {
+    if (reply.size() != 5) return false;
+    const std::uint32_t hr = reply[1] | (reply[2] << 8) | (reply[3] << 16) | (static_cast<std::uint32_t>(reply[4]) << 24);
+    return static_cast<HRESULT>(hr) == RPC_E_SERVERCALL_RETRYLATER;
+}
+
 bool CConnection::Wait(short events, Deadline deadline, bool& bTimedOut) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -194,13 +203,29 @@ bool CConnection::Call(const CWireWriter& request, std::uint8_t op, std::vector<
         if (pbTimedOut) *pbTimedOut = bTimedOut;
         return false;
     };
-    std::uint8_t len[4];
-    if (!WriteAll(request.Frame(), deadline, bTimedOut) || !ReadAll(len, 4, deadline, bTimedOut)) return broken();
-    const std::uint32_t n = len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
-    if (n == 0 || n > kMaxFrame) return broken();
-    reply.resize(n);
-    if (!ReadAll(reply.data(), n, deadline, bTimedOut) || reply[0] != (op | kReplyBit)) return broken();
-    return true;
+    const std::vector<std::uint8_t> frame = request.Frame();
+    Deadline busyUntil{};
+    bool bBusyBefore = false;
+    int nPauseMs = 50;
+    for (;;) {
+        std::uint8_t len[4];
+        if (!WriteAll(frame, deadline, bTimedOut) || !ReadAll(len, 4, deadline, bTimedOut)) return broken();
+        const std::uint32_t n = len[0] | (len[1] << 8) | (len[2] << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+        if (n == 0 || n > kMaxFrame) return broken();
+        reply.resize(n);
+        if (!ReadAll(reply.data(), n, deadline, bTimedOut) || reply[0] != (op | kReplyBit)) return broken();
+        if (!m_busyAnswers || !IsBusyReply(reply)) return true;
+        // The server did not run the call: send it again after a pause, while time is left.
+        const auto now = std::chrono::steady_clock::now();
+        if (!bBusyBefore) {
+            bBusyBefore = true;
+            busyUntil = now + std::chrono::milliseconds(std::max(0, AfxGetAutomationBusyRetry()));
+        }
+        const auto pause = std::chrono::milliseconds(nPauseMs);
+        if (now + pause > busyUntil || now + pause >= deadline) return true;
+        std::this_thread::sleep_for(pause);
+        nPauseMs = std::min(nPauseMs * 2, 1000);
+    }
 }
 
 void CConnection::Send(const CWireWriter& request) {
@@ -214,12 +239,14 @@ HRESULT CConnection::Hello() {
     CWireWriter w;
     w.U8(kOpHello);
     w.U32(kProtocolVersion);
+    if (AfxGetAutomationBusyRetry() >= 0) w.U32(kHelloBusyAnswers);
     std::vector<std::uint8_t> reply;
     if (!Call(w, kOpHello, reply, nullptr, AfxGetAutomationConnectTimeout())) return RPC_E_SERVER_UNAVAILABLE;
     try {
         CWireReader r(reply.data() + 1, reply.size() - 1);
         if (r.U32() != kProtocolVersion) return RPC_E_SERVER_UNAVAILABLE;
         m_serverPid = static_cast<pid_t>(r.U32());
+        if (!r.AtEnd()) m_busyAnswers = (r.U32() & kHelloBusyAnswers) != 0;
     } catch (const CWireError&) {
         return RPC_E_SERVER_UNAVAILABLE;
     }
@@ -281,6 +308,7 @@ STDMETHODIMP CRemoteDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UI
     }
     std::vector<std::uint8_t> reply;
     if (!m_conn->Call(w, kOpGetIDsOfNames, reply)) return RPC_E_DISCONNECTED;
+    if (IsBusyReply(reply)) return RPC_E_CALL_REJECTED;
     try {
         CWireReader r(reply.data() + 1, reply.size() - 1);
         const HRESULT hr = r.I32();
@@ -370,6 +398,23 @@ STDMETHODIMP CRemoteDispatch::Invoke(DISPID dispIdMember, REFIID riid, LCID, WOR
         }
         return DISP_E_EXCEPTION;
     }
+    if (IsBusyReply(reply)) {
+        // The program stayed busy in a loop of its own for the whole retry time.
+        if (pExcepInfo) {
+            std::memset(static_cast<void*>(pExcepInfo), 0, sizeof *pExcepInfo);
+            CString text;
+            const int nRetryMs = std::max(0, AfxGetAutomationBusyRetry());
+            if (nRetryMs > 0)
+                text.Format("%s was not run: the program stayed busy for %d s.", NameOf(dispIdMember).GetString(),
+                            (nRetryMs + 999) / 1000);
+            else
+                text.Format("%s was not run: the program is busy.", NameOf(dispIdMember).GetString());
+            pExcepInfo->scode = RPC_E_CALL_REJECTED;
+            pExcepInfo->bstrSource = AfxAllocBstr("KELVOR2");
+            pExcepInfo->bstrDescription = AfxAllocBstr(text);
+        }
+        return DISP_E_EXCEPTION;
+    }
 
     VARIANT result;
     VariantInit(&result);
@@ -421,6 +466,7 @@ HRESULT Root(const std::shared_ptr<CConnection>& conn, IDispatch** ppRoot) {
     w.U8(kOpGetRoot);
     std::vector<std::uint8_t> reply;
     if (!conn->Call(w, kOpGetRoot, reply, nullptr, AfxGetAutomationConnectTimeout())) return RPC_E_SERVER_UNAVAILABLE;
+    if (IsBusyReply(reply)) return RPC_E_CALL_REJECTED;
     try {
         CWireReader r(reply.data() + 1, reply.size() - 1, MakeHandleIn(*conn));
         hr = r.I32();
@@ -445,7 +491,11 @@ HRESULT Root(const std::shared_ptr<CConnection>& conn, IDispatch** ppRoot) {
 namespace {
 std::atomic<int> g_callTimeoutMs{3600 * 1000};
 std::atomic<int> g_connectTimeoutMs{30 * 1000};
+std::atomic<int> g_busyRetryMs{-1};
 }  // namespace
+
+void AfxSetAutomationBusyRetry(int nRetryMs) { g_busyRetryMs = nRetryMs < 0 ? -1 : nRetryMs; }
+int AfxGetAutomationBusyRetry() { return g_busyRetryMs.load(); }
 
 void AfxSetAutomationTimeouts(int nConnectMs, int nCallMs) {
     if (nConnectMs > 0) g_connectTimeoutMs = nConnectMs;

@@ -11,7 +11,8 @@
 // A call that gets no answer within the call time-out fails with DISP_E_EXCEPTION (scode
 // RPC_E_TIMEOUT, the description naming the member) and its connection is closed, since its
 // answer may still come; reaching a server (the greeting and the root object) has a time-out of
-// its own.
+// its own. A server busy in a modal loop holds a call until the loop has ended, unless the
+// connection asked to be told (AfxSetAutomationBusyRetry).
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +27,16 @@
 void AfxSetAutomationTimeouts(int nConnectMs, int nCallMs);
 int AfxGetAutomationConnectTimeout();
 int AfxGetAutomationCallTimeout();
+
+// "Busy, retry": with nRetryMs of 0 or more, connections made from then on ask the server to
+// answer a call at once with "busy, retry" while it runs a modal loop (a dialog, a message box,
+// the progress loop of a solve) instead of holding the call until that loop has ended. A proxy
+// sends a call so answered again (after 50 ms, the pause doubling up to 1 s) until nRetryMs have
+// passed since the first busy answer, then reports it: RPC_E_CALL_REJECTED (for Invoke
+// DISP_E_EXCEPTION with that scode and a description naming the member). Below 0 (the default)
+// connections do not ask, and their calls wait in the server's queue.
+void AfxSetAutomationBusyRetry(int nRetryMs);
+int AfxGetAutomationBusyRetry();
 
 // The root object of the server listening at the path: a proxy with one reference for the
 // caller. RPC_E_SERVER_UNAVAILABLE when nothing answers there.

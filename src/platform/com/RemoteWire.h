@@ -25,12 +25,18 @@ constexpr std::uint32_t kProtocolVersion = 1;
 constexpr std::uint32_t kMaxFrame = 64u << 20;
 // Arrays inside VARIANTs inside arrays ... at most this deep.
 constexpr int kMaxDepth = 16;
+// Options a client may add to its Hello (u32 after the version); the server's reply names those
+// it grants. kHelloBusyAnswers: a request that comes up while the program runs a modal loop is
+// not queued but answered at once with RPC_E_SERVERCALL_RETRYLATER and nothing else (it did not
+// run; the client may send it again).
+constexpr std::uint32_t kHelloBusyAnswers = 1;
+constexpr std::uint32_t kHelloKnownOptions = kHelloBusyAnswers;
 // Handle 0 is the null object.
 using Handle = std::uint32_t;
 
 // Requests; a reply carries the request's code with kReplyBit set.
 enum Op : std::uint8_t {
-    kOpHello = 1,          // u32 version                       -> u32 version, u32 process id
+    kOpHello = 1,          // u32 version [, u32 options]       -> u32 version, u32 process id [, u32 options]
     kOpGetRoot = 2,        //                                    -> hr, handle
     kOpGetIDsOfNames = 4,  // handle, u32 n, n strings           -> hr, u32 n, n i32 DISPIDs
     kOpInvoke = 5,         // handle, i32 dispid, u16 flags, args, named -> hr, result, excepinfo, argerr, by-ref outs

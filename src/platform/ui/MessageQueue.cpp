@@ -488,8 +488,14 @@ BOOL AfxIsInModalLoop() { return AfxIsUiThread() && g_modalDepth > 0; }
 
 int AfxGetWaitingMainLoopCalls() { return static_cast<int>(g_mainLoopCalls.size()); }
 
-BOOL AfxPostCallToMainLoop(std::function<void()> fn) {
-    return AfxPostCallToUiThread([fn = std::move(fn)]() mutable {
+BOOL AfxPostCallToMainLoop(std::function<void()> fn) { return AfxPostCallToMainLoop(std::move(fn), nullptr); }
+
+BOOL AfxPostCallToMainLoop(std::function<void()> fn, std::function<void()> fnBusy) {
+    return AfxPostCallToUiThread([fn = std::move(fn), fnBusy = std::move(fnBusy)]() mutable {
+        if (g_modalDepth > 0 && fnBusy) {
+            fnBusy();
+            return;
+        }
         if (g_modalDepth > 0 || !g_mainLoopCalls.empty()) {
             g_mainLoopCalls.push_back(std::move(fn));
             RunMainLoopCalls();

@@ -65,6 +65,9 @@ BOOL AfxIsInModalLoop();
 // comes up inside a modal loop it waits until the UI thread pumps outside every modal loop, so
 // that it never runs in the middle of other work. FALSE as AfxPostCallToUiThread.
 BOOL AfxPostCallToMainLoop(std::function<void()> fn);
+// As above, but when fn comes up inside a modal loop, fnBusy runs there instead and fn never
+// runs (a caller that would rather be told "busy" than wait); with no fnBusy, fn waits.
+BOOL AfxPostCallToMainLoop(std::function<void()> fn, std::function<void()> fnBusy);
 // Calls waiting for the main loop (UI thread).
 int AfxGetWaitingMainLoopCalls();
 

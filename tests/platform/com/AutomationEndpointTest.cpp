@@ -741,6 +741,103 @@ TEST_F(EndpointTest, RequestsWaitForTheMainLoop) {
     EXPECT_EQ(AfxGetWaitingMainLoopCalls(), 0);
 }
 
+// A client that asked in its Hello to be told "busy, retry" gets that answer at once while a
+// solve's progress loop runs, and its proxy reports it (no retry time) or sends the call again
+// until the loop has ended; a client that did not ask keeps waiting in the queue. Outside
+// modal loops the asking client is served as any other.
+TEST_F(EndpointTest, BusyAnswersOnlyForClientsThatAskForThem) {
+    struct RestoreBusyRetry {
+        ~RestoreBusyRetry() { AfxSetAutomationBusyRetry(-1); }
+    } restore;
+    Client([&] {
+        auto connect = [&] {
+            IDispatch* p = nullptr;
+            EXPECT_EQ(AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+            return p;
+        };
+        AfxSetAutomationBusyRetry(-1);
+        COleDispatchDriver solver(connect()), waiting(connect());
+        AfxSetAutomationBusyRetry(0);
+        COleDispatchDriver asking(connect());
+        const DISPID add = asking.GetIDOfName("Add");
+        const DISPID waitingAdd = waiting.GetIDOfName("Add");
+        auto sum = [](COleDispatchDriver& d, DISPID id) {
+            LONG n = 0;
+            d.InvokeHelper(id, DISPATCH_METHOD, VT_I4, &n, VTS_I4 VTS_I4, 2, 3);
+            return n;
+        };
+
+        std::thread solve([&] {
+            LONG n = 0;
+            solver.InvokeHelper(solver.GetIDOfName("Solve"), DISPATCH_METHOD, VT_I4, &n, VTS_I4, 1500);
+        });
+        ASSERT_TRUE(PumplessWait([] { return g_inLoop.load(); }));
+        // Told at once: the member named, the loop still running.
+        try {
+            sum(asking, add);
+            ADD_FAILURE() << "a busy program ran the call";
+        } catch (COleDispatchException& e) {
+            EXPECT_EQ(e.m_scError, RPC_E_CALL_REJECTED);
+            EXPECT_NE(e.m_strDescription.Find("Add"), -1) << e.m_strDescription.GetString();
+        }
+        EXPECT_TRUE(g_inLoop.load()) << "the busy answer waited for the loop";
+        std::u16string value = u"Value";
+        LPOLESTR name = value.data();
+        DISPID id = 0;
+        EXPECT_EQ(asking.m_lpDispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id),
+                  RPC_E_CALL_REJECTED);
+        // With time to retry, the call is sent again until the loop has ended; the client that
+        // did not ask waits in the queue as before.
+        AfxSetAutomationBusyRetry(30000);
+        LONG waited = 0;
+        std::thread queued([&] { waited = sum(waiting, waitingAdd); });
+        EXPECT_EQ(sum(asking, add), 5);
+        EXPECT_FALSE(g_inLoop.load());
+        queued.join();
+        EXPECT_EQ(waited, 5);
+        solve.join();
+        // Outside a loop nothing is busy.
+        AfxSetAutomationBusyRetry(0);
+        EXPECT_EQ(sum(asking, add), 5);
+    });
+    EXPECT_EQ(AfxGetWaitingMainLoopCalls(), 0);
+}
+
+// A Hello names the options the server grants; one without options gets the first reply form.
+TEST_F(EndpointTest, HelloGrantsTheOptionsItKnows) {
+    using namespace kvremote;
+    Client([&] {
+        for (const bool bOptions : {false, true}) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::strcpy(addr.sun_path, m_path.GetString());
+            ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            CWireWriter w;
+            w.U8(kOpHello);
+            w.U32(kProtocolVersion);
+            if (bOptions) w.U32(0xFFFFFFFFu);
+            const auto bytes = w.Frame();
+            ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+            std::uint8_t reply[64];
+            std::size_t got = 0;
+            const std::size_t want = bOptions ? 4 + 13 : 4 + 9;
+            while (got < want) {
+                const ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            close(fd);
+            ASSERT_EQ(got, want) << (bOptions ? "with options" : "without options");
+            CWireReader r(reply + 5, got - 5);
+            EXPECT_EQ(reply[4], kOpHello | kReplyBit);
+            EXPECT_EQ(r.U32(), kProtocolVersion);
+            EXPECT_EQ(r.U32(), static_cast<std::uint32_t>(getpid()));
+            if (bOptions) EXPECT_EQ(r.U32(), kHelloKnownOptions);
+        }
+    });
+}
+
 // While nobody sees the program, a message box of a request is not shown: an error fails the
 // member with its text, a question takes its default answer; the texts go to the quiet output.
 TEST_F(EndpointTest, QuietRequestsShowNoBoxes) {
