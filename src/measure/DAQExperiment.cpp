@@ -7,6 +7,7 @@
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "import/ModelSubsystem.h"
 #include "measure/DAQOptions.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
@@ -292,6 +293,32 @@ BOOL CDAQExperiment::IsNewerThanOwner() const {
     return m_nDataFolderIndex != 0;
 }
 
+BOOL CDAQExperiment::InitAsCopy(BOOL bTakeNextSerial) {
+    // The serial counter belongs to the owning SEA experiment; without one the number stays.
+    (void)bTakeNextSerial;
+    CString strText;
+    strText.Format("***%s***\r\n%s", GetName().GetString(), m_strInfoText.GetString());
+    m_strInfoText = strText;
+    SetID(DAQExperiment_cpp::kKindCopy);
+    SetElementNameFromSerial();
+    return TRUE;
+}
+
+BOOL CDAQExperiment::UpdateMassVolumeFromModel() {
+    if (!GetSystemContext().GetProject()) return FALSE;
+    for (int i = 0; i < GetSubsystemCount() && i < kSlotCount; i++) {
+        CString strName = m_strSubsystemName[i];
+        auto* pSubsystem = dynamic_cast<CModelSubsystem*>(GetSystemContext().FindModelSubsystem(strName, FALSE, FALSE));
+        if (!pSubsystem) continue;
+        if (pSubsystem->GetSubsystemType() > 4) {
+            if (auto* pCavity = dynamic_cast<CModelCavity*>(pSubsystem)) m_dMassVolume[i] = pCavity->m_dVolume;
+        } else if (auto* pShell = dynamic_cast<CModelShell*>(pSubsystem)) {
+            m_dMassVolume[i] = pShell->m_dMass;
+        }
+    }
+    return TRUE;
+}
+
 void CDAQExperiment::BuildResultTables() {
     using DAQExperiment_cpp::Bracket;
     using DAQExperiment_cpp::Pair;
@@ -499,6 +526,15 @@ BOOL CDAQExperiment::ImportProjectFromFile(LPCTSTR lpszPath) {
 void CDAQExperiment::ReleaseProject() {
     if (m_pProject) m_pProject->InternalRelease();
     m_pProject = nullptr;
+}
+
+BOOL CDAQExperiment::HasSEAResults() const {
+    if (!m_pProject) return FALSE;
+    for (int i = 0; i < m_pProject->GetChildCount(); i++) {
+        const CMElement* pChild = m_pProject->GetChild(i);
+        if (pChild && pChild->GetID() == 5) return pChild->GetChildCount() > 0;
+    }
+    return FALSE;
 }
 
 BOOL CDAQExperiment::IsDAQFinished() const {

@@ -97,6 +97,12 @@ public:
     void SetDefaultElementName();
     void SetElementNameFromSerial();
     BOOL IsNewerThanOwner() const;
+    // Prepares a copy for another SEA experiment: the old element name heads the info text,
+    // the element kind becomes 84 and the name follows the serial number. TRUE.
+    BOOL InitAsCopy(BOOL bTakeNextSerial);
+    // The mass (structural) or volume (acoustic) of each slot's model subsystem; FALSE without
+    // a project.
+    BOOL UpdateMassVolumeFromModel();
     double GetMassVolume(int i) const { return ValidSlot(i) ? m_dMassVolume[i] : 0.0; }
     void SetMassVolume(int i, double d) {
         if (ValidSlot(i)) m_dMassVolume[i] = d;
@@ -154,6 +160,8 @@ public:
     BOOL ImportProjectFromFile(LPCTSTR lpszPath);
     void ReleaseProject();
     BOOL IsDAQFinished() const;
+    // A loaded measured project whose SEA results element (its child of kind 5) has children.
+    BOOL HasSEAResults() const;
 
     void Serialize(CArchive& ar) override;
 

@@ -10,7 +10,9 @@
 #include "measure/DAQOptions.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
+#include "platform/settings/Registry.h"
 #include "platform/ui/Document.h"
+#include "core/SubsystemTable.h"
 #include "support/TestContext.h"
 
 // The measurement document as the experiment's archives know it: only its class matters.
@@ -373,4 +375,93 @@ TEST(DAQExperimentFiles, ImportSkipsTheLeadingExperimentObject) {
     EXPECT_EQ(1u, messages.size());
     CDAQExperiment::Hooks().pCreateProject = nullptr;
     std::filesystem::remove(path);
+}
+
+namespace {
+// A model whose subsystems named "AIR..." are acoustic (type 6) and "PLATE..." structural (1).
+struct ModelContext_DAQExperiment : kvtest::CTestContext {
+    int GetSubsystemType(CString& strName, BOOL) override {
+        if (strName.Left(3) == "AIR") return 6;
+        return strName.Left(5) == "PLATE" ? 1 : -1;
+    }
+};
+} // namespace
+
+TEST(DAQExperiment, DefaultOptionsFollowTheFirstSubsystemAndTheUserDefaults) {
+    ModelContext_DAQExperiment context;
+    RegDeleteTree(HKEY_CURRENT_USER, context.GetOptionsKeyPath());
+    CDAQExperiment e("E", nullptr, 84);
+    e.SetExpTypeCode(25);
+    e.SetSubsystemName(0, "AIR1");
+    e.SetSubsystemName(1, "PLATE1");
+    EXPECT_EQ(1, e.GetAcousticSubsystemCount());
+    EXPECT_EQ(1, e.GetStructureSubsystemCount());
+    EXPECT_EQ(1, e.GetTriggerType(0));
+    EXPECT_EQ(0, e.GetTriggerType(1));
+    CSensorGroup group;
+    group.AddMember(Member_DAQExperiment("M", 1, 0, 4));
+    e.SetSensorGroup(1, &group);
+    e.CreateDefaultOptions();
+    CDAQOptions* pOptions = e.GetOptions();
+    ASSERT_NE(nullptr, pOptions);
+    EXPECT_EQ(1, pOptions->IPMI[3]);
+    EXPECT_EQ(1, pOptions->DataWindow);
+    EXPECT_EQ(2, pOptions->CalcLPOptions.GetSubsystemCount());
+    EXPECT_EQ(1, pOptions->CalcLPOptions.GetLocalPointCount());
+
+    // A stored user default overrides the value of the first subsystem.
+    pOptions->DataWindow = 2;
+    ASSERT_TRUE(pOptions->SaveWindowingSetting());
+    CDAQExperiment f("F", nullptr, 84);
+    f.SetSubsystemName(0, "AIR1");
+    f.CreateDefaultOptions();
+    EXPECT_EQ(2, f.GetOptions()->DataWindow);
+    EXPECT_EQ(1, f.GetOptions()->IPMI[0]);
+    RegDeleteTree(HKEY_CURRENT_USER, context.GetOptionsKeyPath());
+}
+
+TEST(DAQExperiment, SensorSettingsCopyByNameAndCopiesAreRenamed) {
+    kvtest::CTestContext context;
+    ReleasedExperiment_DAQExperiment source{SampleExperiment_DAQExperiment()};
+    CDAQExperiment target("T", nullptr, 84);
+    target.SetSubsystemName(0, "WALL");
+    target.SetSubsystemName(1, "DECK");
+    target.SetSubsystemName(2, "ROOF");
+    target.CopySensorSettingsFrom(*source.p);
+    EXPECT_EQ(2, target.GetSensorGroup(1)->GetMemberCount());
+    EXPECT_NE(source->GetSensorGroup(0), target.GetSensorGroup(1));
+    EXPECT_EQ(4, target.GetSensorGroupNumber(0));
+    EXPECT_EQ(0, target.GetSensorGroup(2)->GetMemberCount());
+
+    source->SetName("old");
+    source->SetInfoText("note");
+    ASSERT_TRUE(source->InitAsCopy(FALSE));
+    EXPECT_EQ(84, source->GetID());
+    EXPECT_EQ(CString("#03"), source->GetName());
+    EXPECT_EQ(CString("***old***\r\nnote"), source->GetInfoText());
+}
+
+TEST(DAQExperiment, ResultTablesNameTheColumnsOfTheTypeCode) {
+    kvtest::CTestContext context;
+    CDAQExperiment e;
+    e.SetSubsystemName(0, "A");
+    e.SetSubsystemName(1, "B");
+    e.SetSubsystemName(2, "C");
+    auto names = [&](int t) {
+        std::string s;
+        CHSEASubsystemTable* p = e.GetResultTable(t);
+        for (int i = 0; i < p->GetCount(); i++) s += std::string(p->GetAt(i).GetString()) + ";";
+        return s;
+    };
+    e.SetExpTypeCode(25);
+    e.BuildResultTables();
+    EXPECT_EQ("[A];[A]->[B];[B];[B]->[A];", names(0));
+    EXPECT_EQ("[B]/[A];[A]/[B];", names(1));
+    EXPECT_EQ("[A];[B];", names(3));
+    e.SetExpTypeCode(29);
+    e.SetRefSubsystemIndex(1);
+    e.BuildResultTables();
+    EXPECT_EQ("[A];[B];[C];", names(0));
+    EXPECT_EQ("[B]/[A]real input;[B]/[A]single input;[B]/[C]real input;[B]/[C]single input;", names(1));
+    EXPECT_EQ("", names(2));
 }
