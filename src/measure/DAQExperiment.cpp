@@ -13,6 +13,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
+#include "platform/base/Path.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Wnd.h"
 
@@ -477,7 +478,8 @@ CString CDAQExperiment::GetDAQFilePath() {
     if (IsInSetWithOwnPath()) return CString();
     const CString strFound = FindDAQFile(FALSE);
     if (!strFound.IsEmpty()) return strFound;
-    return GetDataFolder() + "\\" + GetDefaultDAQFileName();
+    // The platform's separator joins the folder and the name.
+    return PathJoin(PathFromWindows(GetDataFolder()), GetDefaultDAQFileName());
 }
 
 // ---- measured project -------------------------------------------------------------------------------------

@@ -336,7 +336,7 @@ TEST(DAQExperimentFiles, SeveralMatchingFilesLetTheUserChoose) {
     none.SetExpID("99");
     EXPECT_TRUE(none.FindDAQFile(TRUE).IsEmpty());
     EXPECT_EQ(std::vector<UINT>{8078}, messages);
-    EXPECT_EQ(CString("\\99_00-Other.daq"), none.GetDAQFilePath().Mid(folder.string().size()));
+    EXPECT_EQ(CString("/99_00-Other.daq"), none.GetDAQFilePath().Mid(folder.string().size()));
     CDAQExperiment::Hooks().pChooseDataFile = nullptr;
     std::filesystem::remove_all(folder);
 }
