@@ -262,6 +262,26 @@ TEST(DAQExperiment, OlderSchemasKeepOrConvertTheirFields) {
     EXPECT_EQ(3, e1->GetSensorGroup(1)->GetMemberChannel(0));
     EXPECT_EQ(CString("2[mV/g]"), e1->GetSensorGroup(1)->GetMemberSensorID(0));
 
+    // Schema 12: a child of kind 71 takes the velocity-ratio name; later fields keep their
+    // initial values.
+    dstest::ArchiveBytes v12;
+    v12.NewClass("CDAQExperiment", 12).Element("Twelve", 84, 1).Dword(1);
+    v12.Text("DECK").Double(1.0).Dword(0).Null();
+    v12.Text("Run C").Dword(1600000000).Text("ID").Text("").Null();
+    v12.Dword(7).Dword(26).Text("D:\\x\\f.daq").Dword(0);
+    v12.NewClass("CMElement", 1).Element("Old", 71, 0);
+    ReleasedExperiment_DAQExperiment e12{static_cast<CDAQExperiment*>(dstest::LoadObject(v12.b, RUNTIME_CLASS(CDAQExperiment)))};
+    ASSERT_TRUE(e12.p);
+    ASSERT_EQ(1, e12->GetChildCount());
+    EXPECT_EQ(LoadText(7417), e12->GetChild(0)->GetName());
+    EXPECT_NE(CString("Old"), e12->GetChild(0)->GetName());
+    EXPECT_EQ(e12.p, e12->GetChild(0)->GetParent());
+    EXPECT_EQ(7, e12->GetSerialNumber());
+    EXPECT_EQ(CString("f.daq"), e12->GetDAQFileName());
+    EXPECT_EQ(0, e12->GetImpactPoint());
+    EXPECT_EQ(-1, e12->GetDataFolderIndex());
+    EXPECT_FALSE(e12->IsEnabled());
+
     // A damaged slot count is refused.
     dstest::ArchiveBytes bad;
     bad.NewClass("CDAQExperiment", 22).Element("Bad", 25, 0).Dword(5);
