@@ -31,11 +31,6 @@ constexpr int kOldRecordCount = 16;
 // its experiment holds no options object.
 const CArchive* g_pDaqFileArchive = nullptr;
 
-CString MakeTable(const std::initializer_list<CString>& names, CHSEASubsystemTable* pTable) {
-    for (const CString& s : names) pTable->Add(s);
-    return CString();
-}
-
 CString Bracket(const CString& s) {
     CString t;
     t.Format("[%s]", s.GetString());
@@ -511,10 +506,12 @@ BOOL CDAQExperiment::ImportProjectFromFile(LPCTSTR lpszPath) {
         explicit DaqFileScope(const CArchive* p) { DAQExperiment_cpp::g_pDaqFileArchive = p; }
         ~DaqFileScope() { DAQExperiment_cpp::g_pDaqFileArchive = nullptr; }
     };
+    // The leading experiment is dropped only after the project has loaded: the archive may
+    // refer back to what it read.
+    CDAQExperiment* pLeading = nullptr;
     try {
         DaqFileScope scope(&ar);
-        CObject* pLeading = ar.ReadObject(RUNTIME_CLASS(CDAQExperiment));
-        if (auto* pExperiment = static_cast<CDAQExperiment*>(pLeading)) pExperiment->InternalRelease();
+        pLeading = static_cast<CDAQExperiment*>(ar.ReadNewObject(RUNTIME_CLASS(CDAQExperiment)));
     } catch (CException& e) {
         char szError[512] = {};
         e.GetErrorMessage(szError, sizeof szError);
@@ -522,7 +519,9 @@ BOOL CDAQExperiment::ImportProjectFromFile(LPCTSTR lpszPath) {
         ReleaseProject();
         return FALSE;
     }
-    return LoadProjectFromArchive(ar);
+    const BOOL bLoaded = LoadProjectFromArchive(ar);
+    if (pLeading) pLeading->InternalRelease();
+    return bLoaded;
 }
 
 void CDAQExperiment::ReleaseProject() {
@@ -591,13 +590,13 @@ void CDAQExperiment::Serialize(CArchive& ar) {
     const int n = DAQExperiment_cpp::ReadBoundedCount(ar, kSlotCount);
     for (int i = 0; i < n; i++) {
         ar >> m_strSubsystemName[i] >> m_dMassVolume[i] >> m_nSensorGroupNumber[i];
-        auto* pGroup = static_cast<CSensorGroup*>(ar.ReadObject(RUNTIME_CLASS(CSensorGroup)));
+        auto* pGroup = static_cast<CSensorGroup*>(ar.ReadNewObject(RUNTIME_CLASS(CSensorGroup)));
         m_pSensorGroup[i]->InternalRelease();
         m_pSensorGroup[i] = pGroup ? pGroup : new CSensorGroup;
         if (s >= 18) ar >> m_nDAQStatus[i];
     }
     ar >> m_strExpName >> m_ExpDate >> m_strExpID >> m_strInfoText;
-    if (s < 11 || !IsMeasurementArchive(ar)) SetOptions(static_cast<CDAQOptions*>(ar.ReadObject(RUNTIME_CLASS(CDAQOptions))));
+    if (s < 11 || !IsMeasurementArchive(ar)) SetOptions(static_cast<CDAQOptions*>(ar.ReadNewObject(RUNTIME_CLASS(CDAQOptions))));
     FitOptionsToSlots();
     if (s >= 6) {
         CString strFile;
@@ -611,7 +610,7 @@ void CDAQExperiment::Serialize(CArchive& ar) {
     if (s >= 12) ar >> m_nRefSubsystemIndex;
     if (s >= 15) ar >> m_bEnabled;
     if (s >= 17) {
-        auto* pInventory = static_cast<CQbxQtuChMgr*>(ar.ReadObject(RUNTIME_CLASS(CQbxQtuChMgr)));
+        auto* pInventory = static_cast<CQbxQtuChMgr*>(ar.ReadNewObject(RUNTIME_CLASS(CQbxQtuChMgr)));
         m_pQtuChMgr->InternalRelease();
         m_pQtuChMgr = pInventory ? pInventory : new CQbxQtuChMgr;
     }
@@ -660,7 +659,7 @@ void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {
         member.nLP = nAdded[nSlot]++;
         m_pSensorGroup[nSlot]->AddMember(member);
     }
-    if (nSchema == 3) SetOptions(static_cast<CDAQOptions*>(ar.ReadObject(RUNTIME_CLASS(CDAQOptions))));
+    if (nSchema == 3) SetOptions(static_cast<CDAQOptions*>(ar.ReadNewObject(RUNTIME_CLASS(CDAQOptions))));
     if (nSchema >= 2) {
         BuildResultTables();
     } else {

@@ -209,7 +209,9 @@ CDAQOptions::CDAQOptions() {
     LoadFromRegistry();
 }
 
-CDAQOptions::~CDAQOptions() = default;
+CDAQOptions::~CDAQOptions() {
+    if (m_pReadSwitches) m_pReadSwitches->InternalRelease();
+}
 
 void CDAQOptions::LoadFromRegistry() {
     using DAQOptions_cpp::ReadOption;
@@ -353,10 +355,14 @@ void CDAQOptions::Serialize(CArchive& ar) {
         FreqBandType >> DataWindow >> MeanMethod >> BumpUpTDlfs;
     for (int& v : MovingAveFreq) ar >> v;
     ar >> MakeCalcLog >> CalcImpedance >> CalcAnaImpedance;
-    CObject* pRead = ar.ReadObject(RUNTIME_CLASS(CCalcLPOption));
+    CObject* pRead = ar.ReadNewObject(RUNTIME_CLASS(CCalcLPOption));
     if (auto* pLP = static_cast<CCalcLPOption*>(pRead)) {
         CalcLPOptions.CopyFrom(*pLP);
-        pLP->InternalRelease();
+        // The archive still knows the object read: it is emptied and kept until these options
+        // go, so that nothing the archive reads later can refer to a deleted object.
+        pLP->Allocate(0, 0);
+        if (m_pReadSwitches) m_pReadSwitches->InternalRelease();
+        m_pReadSwitches = pLP;
     }
     ar >> BandAveMethod;
     for (int& v : LPAveMethod) ar >> v;

@@ -263,6 +263,9 @@ protected:
         STDMETHOD(ResizeCalcLP)(LONG subsystems, LONG points) override;
     END_DUAL_INTERFACE_PART(DualDAQOptions)
     DECLARE_SUPPORT_ERROR_INFO_PART(IID_IDAQOptions)
+
+private:
+    CCalcLPOption* m_pReadSwitches = nullptr;  // the last switch object loaded, emptied
 };
 
 // The "DAQ_HighPass" string value converted by the C library's decimal conversion; 0.0 and
