@@ -13,6 +13,7 @@
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
 #include "app/OrvaneApp.h"
+#include "app/RegOptions.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/CrtFormat.h"
@@ -227,6 +228,8 @@ int CAppSystemContext::GetProcessMethod(int nBand) {
 
 int CAppSystemContext::GetDaqMaxChannels() { return ::GetDaqMaxChannels(); }
 
+CString CAppSystemContext::GetOptionsKeyPath() { return CHSEARegOptions::GetOptionsKeyPath(); }
+
 double CAppSystemContext::GetSolverTolerance() {
     const double dDefault = 1e-50;
     const CString strKey = theApp.GetRegistryKey();
@@ -260,6 +263,8 @@ CString CAppSystemContext::GetLogFilesFolder() { return theApp.GetLogFilesFolder
 CString CAppSystemContext::GetUpdateLogPath() { return theApp.GetUpdateLogPath(); }
 CString CAppSystemContext::GetErrorLogPath() { return theApp.GetErrorLogPath(); }
 CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
+
+CString CAppSystemContext::GetExpDataFolder(int nIndex) { return theApp.GetExpDataFolder(nIndex); }
 CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
 CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
 long long CAppSystemContext::GetProgramFileTime() {

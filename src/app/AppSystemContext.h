@@ -81,11 +81,13 @@ public:
     // wholly a finite number; 1e-50 otherwise.
     double GetSolverTolerance() override;
     int GetDaqMaxChannels() override;
+    CString GetOptionsKeyPath() override;
 
     CString GetLogFilesFolder() override;
     CString GetUpdateLogPath() override;
     CString GetErrorLogPath() override;
     CString GetTempFilesFolder() override;
+    CString GetExpDataFolder(int nIndex) override;
     CString GetProjectPathName() override;
     CString GetProgramVersion() override;
     long long GetProgramFileTime() override;

@@ -97,6 +97,9 @@ public:
     // The acquisition channel limit of the project's options (the registry default, 64,
     // without a project).
     virtual int GetDaqMaxChannels() { return 64; }
+    // The application's option key below HKEY_CURRENT_USER, where the user's defaults live
+    // (without an application: the key of the maker's default registry name).
+    virtual CString GetOptionsKeyPath() { return CString("Software\\Tarvelle and Associates\\KELVOR2\\Settings"); }
 
     // ---- folders and log files ----------------------------------------------------------------
     // The project's log-files folder (empty: no logs are written) and its update and error
@@ -106,6 +109,9 @@ public:
     virtual CString GetErrorLogPath() { return CString(); }
     // The temporary-files folder where the tools write their traces; empty: no traces.
     virtual CString GetTempFilesFolder() { return CString(); }
+    // The experimental data folder of entry nIndex of the project's folder list; the default
+    // experimental data folder for an index outside the list; empty when there is none.
+    virtual CString GetExpDataFolder(int nIndex) { return CString(); }
     // The path of the project document; empty without one.
     virtual CString GetProjectPathName() { return CString(); }
     // The program's version text ("%d.%d.%d build(%d)") and the modification time of its file

@@ -1,21 +1,203 @@
-// CDAQExperiment: one measurement experiment. So far its four subsystem slots: the subsystems
-// the experiment measures, the first of them the excited one.
+// CDAQExperiment: one measurement experiment: the subsystems measured together (up to four
+// slots, the first the excited one), the sensors and local points of each slot, the masses or
+// volumes, the calculation options, the hardware inventory used, the measurement status of each
+// source, the descriptive texts, and the rules by which it names and finds its .daq data file.
+//
+// The experiment's measured data (the measured project) are an element of their own that a
+// later layer supplies; this class holds it while it is loaded.
 #pragma once
 
+#include <vector>
+
+#include "core/MElement.h"
 #include "platform/base/String.h"
+#include "platform/base/Time.h"
 
-class CDAQExperiment {
+class CArchive;
+class CDAQOptions;
+class CDocument;
+class CHSEASubsystemTable;
+class COctaveManager;
+class CQbxQtuChMgr;
+class CSensorGroup;
+class CStringList;
+class CWnd;
+
+class CDAQExperiment : public CMElement {
+    DECLARE_SERIAL(CDAQExperiment)
 public:
-    enum { kSlotCount = 4 };
+    enum { kSlotCount = 4, kResultTableCount = 5 };
 
-    // A copy of the name of slot i; empty for a slot out of range.
-    CString GetSubsystemName(int i) const;
-    // Ignored for a slot out of range.
-    void SetSubsystemName(int i, LPCTSTR lpszName);
-    // 1 when the first two names are equal (an experiment on one subsystem), else the number of
-    // slots that hold a name.
+    // The hooks of the layers above: the measured project's factory, the choice among several
+    // data files, and whether an archive's document is a measurement document.
+    struct CHooks {
+        // A new, empty measured project (name, owning experiment); null when none can be made.
+        CMElement* (*pCreateProject)(LPCTSTR lpszName, CDAQExperiment* pOwner) = nullptr;
+        // The index of the chosen path, or -1 when the user cancels.
+        int (*pChooseDataFile)(const std::vector<CString>& paths) = nullptr;
+        // Without it, a document of the class named "CExpDoc" (or derived) is one.
+        BOOL (*pIsMeasurementDocument)(CDocument* pDocument) = nullptr;
+    };
+    static CHooks& Hooks();
+
+    CDAQExperiment();  // for loading: empty name, no parent, kind -1
+    CDAQExperiment(LPCTSTR lpszName, CMElement* pParent, int nKind);
+    CDAQExperiment(int nSerialNumber, CMElement* pParent, int nKind);
+    ~CDAQExperiment() override;
+
+    // ---- subsystem slots and counts -----------------------------------------------------------
+    // 1 when the first two names are equal (also both empty); otherwise the non-empty names from
+    // slot 0 on, up to the first empty one.
     int GetSubsystemCount() const;
+    int GetStructureSubsystemCount() const;
+    int GetAcousticSubsystemCount() const;
+    // 8 (acoustic) when the model's type code of the slot's subsystem is above 4, else 5.
+    int GetSubsystemType(int i) const;
+    // Empty for a slot outside 0..3; setting one is ignored.
+    CString GetSubsystemName(int i) const;
+    void SetSubsystemName(int i, LPCTSTR lpszName);
+    int GetSubsystemIndex(LPCTSTR lpszName) const;
+    // 0, 1 or 2 by the type code; -1 for any other code.
+    int GetExpType() const;
+    int GetSourceCount() const;
+    int GetMaxLocalPointCount() const;
+    int GetExcitationCount(int nSource) const;
+    int GetAllExcitationCount() const;
+    // 1 (continuous) for kind 2 or a slot that is not structural, else 0 (impact).
+    int GetTriggerType(int i) const;
+    BOOL CheckSubsystemsInModel() const;
+
+    // ---- sensor groups ---------------------------------------------------------------------------
+    // Copies the group's members into slot i and numbers their local points by channel order.
+    void SetSensorGroup(int i, const CSensorGroup* pGroup);
+    CSensorGroup* GetSensorGroup(int i) const { return ValidSlot(i) ? m_pSensorGroup[i] : nullptr; }
+    int GetSensorGroupNumber(int i) const { return ValidSlot(i) ? m_nSensorGroupNumber[i] : -1; }
+    void SetSensorGroupNumber(int i, int n) {
+        if (ValidSlot(i)) m_nSensorGroupNumber[i] = n;
+    }
+    void CopySensorSettingsFrom(const CDAQExperiment& other);
+
+    // ---- options ---------------------------------------------------------------------------------
+    void CreateDefaultOptions();
+    CDAQOptions* GetOptions() const { return m_pOptions; }
+    // Takes over the caller's reference; the old options are released.
+    void SetOptions(CDAQOptions* pOptions);
+
+    // ---- texts, names and numbers --------------------------------------------------------------
+    const CString& GetExpName() const { return m_strExpName; }
+    void SetExpName(LPCTSTR lpszName) { m_strExpName = lpszName; }
+    const CString& GetExpID() const { return m_strExpID; }
+    void SetExpID(LPCTSTR lpszID) { m_strExpID = lpszID; }
+    const CString& GetInfoText() const { return m_strInfoText; }
+    void SetInfoText(LPCTSTR lpszText) { m_strInfoText = lpszText; }
+    void GetInfoFields(CString& strComment, CString& strExciter, CString& strOperator, CString& strLocator) const;
+    void SetInfoFields(LPCTSTR lpszComment, LPCTSTR lpszExciter, LPCTSTR lpszOperator, LPCTSTR lpszLocator);
+    CTime GetExpDate() const { return m_ExpDate; }
+    void SetExpDate(CTime date) { m_ExpDate = date; }
+    void SetDefaultElementName();
+    void SetElementNameFromSerial();
+    BOOL IsNewerThanOwner() const;
+    // Prepares a copy for another SEA experiment: the old element name heads the info text,
+    // the element kind becomes 84 and the name follows the serial number. TRUE.
+    BOOL InitAsCopy(BOOL bTakeNextSerial);
+    // The mass (structural) or volume (acoustic) of each slot's model subsystem; FALSE without
+    // a project.
+    BOOL UpdateMassVolumeFromModel();
+    double GetMassVolume(int i) const { return ValidSlot(i) ? m_dMassVolume[i] : 0.0; }
+    void SetMassVolume(int i, double d) {
+        if (ValidSlot(i)) m_dMassVolume[i] = d;
+    }
+
+    int GetSerialNumber() const { return m_nSerialNumber; }
+    void SetSerialNumber(int n) { m_nSerialNumber = n; }
+    int GetExpTypeCode() const { return m_nExpTypeCode; }
+    void SetExpTypeCode(int n) { m_nExpTypeCode = n; }
+    BOOL IsEnabled() const { return m_bEnabled; }
+    void SetEnabled(BOOL b) { m_bEnabled = b; }
+    int GetDataFolderIndex() const { return m_nDataFolderIndex; }
+    void SetDataFolder(int n) { m_nDataFolderIndex = n; }
+    int GetRefSubsystemIndex() const { return m_nRefSubsystemIndex; }
+    void SetRefSubsystemIndex(int n) { m_nRefSubsystemIndex = n; }
+    int GetImpactPoint() const { return m_nImpactPoint; }
+    void SetImpactPoint(int n) { m_nImpactPoint = n; }
+    int GetDAQStatus(int i) const { return ValidSlot(i) ? m_nDAQStatus[i] : 0; }
+    void SetDAQStatus(int i, int n) {
+        if (ValidSlot(i)) m_nDAQStatus[i] = n;
+    }
+    int GetLoadedSchema() const { return m_nLoadedSchema; }
+    CQbxQtuChMgr* GetQtuChMgr() const { return m_pQtuChMgr; }
+    COctaveManager* GetOctaveManager() const { return m_pOctaveManager; }
+    void SetOctaveManager(COctaveManager* p) { m_pOctaveManager = p; }
+    CWnd* GetExpWindow() const { return m_pExpWindow; }
+    void SetExpWindow(CWnd* p) { m_pExpWindow = p; }
+    CHSEASubsystemTable* GetResultTable(int i) const {
+        return i >= 0 && i < kResultTableCount ? m_pResultTables[i] : nullptr;
+    }
+    void BuildResultTables();
+
+    // ---- data files ------------------------------------------------------------------------------
+    CString GetDAQFilePath();
+    CString GetDefaultDAQFileName() const;
+    // DAQFileName, first filled with the default pattern when empty.
+    CString GetDAQFilePattern();
+    CString GetDefaultDAQFilePattern() const;
+    CString GetLegacyDAQFilePattern() const;
+    const CString& GetDAQFileName() const { return m_strDAQFileName; }
+    // Keeps the part of the path after its last separator.
+    void SetDAQFileName(LPCTSTR lpszPath);
+    CString FindDAQFile(BOOL bAskUser);
+    BOOL FindDAQFiles(CStringList& list);
+    // The folder of the data file: the data folder entry of DataFolderIndex.
+    CString GetDataFolder() const;
+    BOOL IsInSetWithOwnPath() const;
+
+    // ---- measured project ---------------------------------------------------------------------
+    CMElement* GetProject() const { return m_pProject; }
+    // Loads the measured project from the archive that follows this experiment in a .daq file.
+    BOOL LoadProjectFromArchive(CArchive& ar);
+    // The import of a .daq file chosen by the user: the file's leading experiment object is
+    // read and dropped, and the measured project loads from what follows it.
+    BOOL ImportProjectFromFile(LPCTSTR lpszPath);
+    void ReleaseProject();
+    BOOL IsDAQFinished() const;
+    // A loaded measured project whose SEA results element (its child of kind 5) has children.
+    BOOL HasSEAResults() const;
+
+    void Serialize(CArchive& ar) override;
 
 private:
-    CString m_strSubsystems[kSlotCount];
+    static bool ValidSlot(int i) { return i >= 0 && i < kSlotCount; }
+    void InitMembers();
+    void SerializeOldLayout(CArchive& ar, int nSchema);
+    BOOL IsMeasurementArchive(const CArchive& ar) const;
+    void FitOptionsToSlots();
+
+    int m_nLoadedSchema = -1;
+    double m_dMassVolume[kSlotCount] = {};
+    CString m_strSubsystemName[kSlotCount];
+    int m_nSensorGroupNumber[kSlotCount] = {-1, -1, -1, -1};
+    CTime m_ExpDate;
+    CString m_strExpID;
+    CString m_strInfoText;
+    CSensorGroup* m_pSensorGroup[kSlotCount] = {};
+    CMElement* m_pProject = nullptr;
+    CString m_strExpName;
+    CWnd* m_pExpWindow = nullptr;
+    CDAQOptions* m_pOptions = nullptr;
+    int m_nSerialNumber = 0;
+    int m_nExpTypeCode = 0;
+    CString m_strDAQFileName;
+    int m_nRefSubsystemIndex = 0;
+    COctaveManager* m_pOctaveManager = nullptr;
+    BOOL m_bEnabled = FALSE;
+    CQbxQtuChMgr* m_pQtuChMgr = nullptr;
+    int m_nDAQStatus[kSlotCount] = {};
+    int m_nDataFolderIndex = -1;
+    int m_nImpactPoint = 0;
+    CHSEASubsystemTable* m_pResultTables[kResultTableCount] = {};
 };
+
+// The text with every character other than A-Z, a-z, 0-9, "-" and "_" removed.
+CString SanitizeFileName(LPCTSTR lpszText);
+// The part of the path after its last backslash or slash (the whole path without one).
+CString GetFileNamePart(LPCTSTR lpszPath);

@@ -29,6 +29,7 @@ public:
     std::optional<CString> tempFolder;
     std::optional<CString> projectPathName;
     std::optional<int> daqMaxChannels;
+    std::optional<CString> expDataFolder;
     std::function<CHSEAData*(CHSEAData* pModel)> onGenerateMeasuredGlobalClfs;
     std::function<int(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath)> onCorrectModelClfs;
 
@@ -58,11 +59,13 @@ public:
     int GetProcessMethod(int nBand) override { return m_inner.GetProcessMethod(nBand); }
     double GetSolverTolerance() override { return m_inner.GetSolverTolerance(); }
     int GetDaqMaxChannels() override { return daqMaxChannels ? *daqMaxChannels : m_inner.GetDaqMaxChannels(); }
+    CString GetOptionsKeyPath() override { return m_inner.GetOptionsKeyPath(); }
 
     CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }
     CString GetUpdateLogPath() override { return logFolder ? *logFolder + "/test_upd.log" : m_inner.GetUpdateLogPath(); }
     CString GetErrorLogPath() override { return logFolder ? *logFolder + "/test_err.log" : m_inner.GetErrorLogPath(); }
     CString GetTempFilesFolder() override { return tempFolder ? *tempFolder : m_inner.GetTempFilesFolder(); }
+    CString GetExpDataFolder(int nIndex) override { return expDataFolder ? *expDataFolder : m_inner.GetExpDataFolder(nIndex); }
     CString GetProjectPathName() override { return projectPathName ? *projectPathName : m_inner.GetProjectPathName(); }
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
     long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }

@@ -9,6 +9,7 @@
 #include "daq/BaseDAQInterface.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/QbxQtuChMgr.h"
+#include "measure/DAQOptions.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -270,13 +271,13 @@ BOOL CDlgDAQConfigBase::Apply() {
     SetDlgItemText(IDC_RECORD_TIME, m_strRecordTime);
     // The high-pass cut-off of every experiment: the stored setting, else from the record time
     // and the experiment's first band.
-    CString strHighPass;
-    const bool bHighPassSet = ReadRegOptionStringByName("DAQ_HighPass", strHighPass) != FALSE;
+    double dStoredHighPass = 0.0;
+    const bool bHighPassSet = ReadDAQHighPassSetting(dStoredHighPass) != FALSE;
     const double dShownTime = CrtAtof(m_strRecordTime);
     for (IDaqMeasuredProject* pProject : m_Projects) {
         double dHighPass = 0.0;
         if (bHighPassSet)
-            dHighPass = CrtAtof(strHighPass);
+            dHighPass = dStoredHighPass;
         else
             dHighPass = std::max(dShownTime > 0.0 ? std::ceil(3.0 / dShownTime) : 0.0, std::ceil(0.1 * pProject->GetFirstBandCentre()));
         pProject->SetHighPassFreq(dHighPass);
