@@ -476,7 +476,15 @@ public:
                                                    : QAbstractItemView::SingleSelection);
         auto* check = dynamic_cast<CCheckListBox*>(pWnd);
         ApplyControlColors(pWnd, l, true);
-        if (kv_ui::IsOwnerDrawn(pWnd)) l->viewport()->update();
+        // A check list box is owner-drawn by its own class, which draws each row's check box and
+        // text: the list shows them itself. The class is known only once a dialog has subclassed
+        // the control its template made.
+        if (check && dynamic_cast<OwnerDrawDelegate*>(l->itemDelegate())) {
+            QAbstractItemDelegate* pOwnerDraw = l->itemDelegate();
+            l->setItemDelegate(new QStyledItemDelegate(l));
+            pOwnerDraw->deleteLater();
+        }
+        if (kv_ui::IsOwnerDrawn(pWnd) && !check) l->viewport()->update();
         int n = lb->GetCount();
         while (l->count() > n) delete l->takeItem(l->count() - 1);
         while (l->count() < n) l->addItem(QString());
@@ -488,7 +496,8 @@ public:
             if (check) {
                 it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
                 Qt::CheckState st = check->GetCheck(i) == 1 ? Qt::Checked : check->GetCheck(i) == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-                if (it->checkState() != st) it->setCheckState(st);
+                // A new row has no check state yet and would show no check box.
+                if (!it->data(Qt::CheckStateRole).isValid() || it->checkState() != st) it->setCheckState(st);
             }
             bool sel = multi ? lb->GetSel(i) > 0 : lb->GetCurSel() == i;
             if (it->isSelected() != sel) it->setSelected(sel);

@@ -124,6 +124,39 @@ TEST(QtSmallControls, CtlColorStaticAndOwnerDrawnListShowAsDrawn) {
     dlg.DestroyWindow();
 }
 
+// A check list box of a template is owner-drawn (its class draws the check boxes): its rows show
+// their text and a check box each, the unchecked new ones too.
+TEST(QtSmallControls, OwnerDrawnCheckListShowsItsRows) {
+    CDialog dlg(5315);
+    ASSERT_TRUE(dlg.Create(5315, nullptr));
+    CCheckListBox checks;
+    ASSERT_TRUE(checks.SubclassDlgItem(4641, &dlg));
+    checks.AddString("PLATE-1");
+    checks.AddString("PLATE-2");
+    checks.SetCheck(0, 1);
+    dlg.ShowWindow(SW_SHOW);
+    Settle();
+    auto* list = qobject_cast<QListWidget*>(KvQtWidget(&checks));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(list->item(1)->data(Qt::CheckStateRole).isValid());
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    // Each row is drawn: its rectangle holds more than the background colour.
+    const QImage img = list->viewport()->grab().toImage();
+    const QRgb background = img.pixel(img.width() - 2, img.height() - 2);
+    for (int row = 0; row < 2; ++row) {
+        const QRect r = list->visualItemRect(list->item(row)).intersected(img.rect());
+        int drawn = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) drawn += img.pixel(x, y) != background;
+        EXPECT_GT(drawn, 20) << "row " << row;
+    }
+    Screenshot(KvQtWidget(&dlg)->window(), "owner_drawn_check_list");
+    checks.UnsubclassWindow();
+    dlg.DestroyWindow();
+}
+
 // Pictures of other formats than BMP are read through the host and kept as BMP images; icons
 // are refused.
 #include <cstdlib>
