@@ -169,6 +169,7 @@ TEST_F(SlotRegistration, ReadingThreeBoxesFillsTheSlotsThatFit) {
     SetMaxChannels(16); // two slots
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    CString first4, second1;
     CDlgRegQBXQtu dlg;
     dlg.SetDaqData(data);
     host.OnDialog(CDlgRegQBXQtu::IDD, [&](CWnd& d) {
@@ -179,21 +180,22 @@ TEST_F(SlotRegistration, ReadingThreeBoxesFillsTheSlotsThatFit) {
         CScriptedHost::Click(d, CDlgRegQBXQtu::IDC_READ);
         // Each box has eight units on its board (slots 1, 2, 3): four fit a slot, slot 3 is
         // above the two slots.
+        const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
+        ASSERT_EQ(24, units.GetSize());
         for (long c = 1; c <= 4; ++c) {
-            CString first, second;
-            first.Format("%05ld", 100 + c);
-            second.Format("%05ld", 200 + c);
-            EXPECT_EQ(first, grid.GetTextMatrix(1, c));
-            EXPECT_EQ(second, grid.GetTextMatrix(2, c));
+            EXPECT_EQ(units[c - 1].m_strSerial, grid.GetTextMatrix(1, c));
+            EXPECT_EQ(units[8 + c - 1].m_strSerial, grid.GetTextMatrix(2, c));
         }
+        first4 = units[3].m_strSerial;
+        second1 = units[8].m_strSerial;
         EXPECT_EQ(MessageText(7555), host.MessageBoxes().at(0).text);
         // The group changes only when it is saved.
         EXPECT_EQ(CString(""), Groups().GetAt(0)->GetSerial(0, 0));
         CScriptedHost::Click(d, IDOK);
     });
     ASSERT_EQ(IDOK, dlg.DoModal());
-    EXPECT_EQ(CString("00104"), Groups().GetAt(0)->GetSerial(0, 3));
-    EXPECT_EQ(CString("00201"), Groups().GetAt(0)->GetSerial(1, 0));
+    EXPECT_EQ(first4, Groups().GetAt(0)->GetSerial(0, 3));
+    EXPECT_EQ(second1, Groups().GetAt(0)->GetSerial(1, 0));
     EXPECT_EQ(CString(""), Groups().GetAt(0)->GetSerial(2, 0));
 }
 
