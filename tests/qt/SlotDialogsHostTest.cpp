@@ -21,6 +21,7 @@
 #include "daq/dialogs/DlgRegQBXQtu.h"
 #include "daq/dialogs/DlgSubsystemSensorTable.h"
 #include "expsea/HSEADaqData.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/UserInput.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
@@ -80,6 +81,14 @@ TEST(QtSlotDialogs, RegistrationFromTheNetworkWindowAndTheProject) {
     ASSERT_NE(netFrame, nullptr);
     Settle();
 
+    // Both documents enable the command while the project has experimental data.
+    for (CCmdTarget* target : {static_cast<CCmdTarget*>(netFrame->GetNetworkDocument()), static_cast<CCmdTarget*>(doc)}) {
+        CTestCmdUI ui;
+        ui.m_nID = COrvaneDoc::kCmdRegisterTerminalUnits;
+        ui.m_bEnabled = FALSE;
+        target->OnCmdMsg(ui.m_nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_TRUE(ui.m_bEnabled);
+    }
     int nShown = 0;
     ShootRegistrationWhenShown_SlotDialogsHost("slot_registration", &nShown);
     netFrame->GetNetworkDocument()->OnCmdMsg(COrvaneDoc::kCmdRegisterTerminalUnits, CN_COMMAND, nullptr, nullptr);
