@@ -84,7 +84,6 @@ TEST_F(SlotRegistration, SerialsAreNormalisedDuplicatesRefusedAndAddCopiesTheSto
         EXPECT_EQ(CString(""), grid.GetTextMatrix(2, 3));
         EXPECT_EQ(CString(""), grid.GetTextMatrix(3, 1));
         EXPECT_EQ(CString(""), Groups().GetAt(0)->GetSerial(0, 0));
-        // A selection change that cannot save keeps the shown group.
         // Adding copies the stored group, not the grid's edits, and shows the copy.
         CScriptedHost::Click(d, CDlgRegQBXQtu::IDC_ADD);
         ASSERT_EQ(2, Groups().GetSize());
