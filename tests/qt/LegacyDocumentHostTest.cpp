@@ -137,11 +137,20 @@ TEST(QtLegacyDocumentHost, TheDataTreeShowsTheDocumentAndTheFlatPlateTableItsMas
     EXPECT_EQ(grid.GetTextMatrix(massRow, 1), "10");
     EXPECT_EQ(grid.GetTextMatrix(massRow - 1, 1), "2.5");
     EXPECT_EQ(grid.GetTextMatrix(massRow - 2, 1), "Plate");
-    cells->SelectCell(static_cast<int>(massRow) - 1, 0);
+    // The table beside the tree, its current cell the mass.
+    CRect client;
+    tableFrame->GetParent()->GetClientRect(&client);
+    tableFrame->MoveWindow(client.Width() / 3, 0, client.Width() / 3, client.Height() / 2);
+    grid.SetRow(massRow);
+    grid.SetCol(1);
     Settle();
     EXPECT_EQ(grid.GetRow(), massRow);
+    EXPECT_EQ(grid.GetTopRow(), 1);
     QImage shot = Screenshot(top, "kelvor2_legacy_document_flat_plate_mass");
     EXPECT_GT(DistinctColours(shot), 3);
+    // Opening told that the imported model is a legacy document, and nothing else.
+    EXPECT_FALSE(boxTexts.empty());
+    for (const std::string& text : boxTexts) EXPECT_NE(text.find("legacy neutral file"), std::string::npos) << text;
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
