@@ -117,9 +117,13 @@ TEST(QtLegacyDocumentHost, TheDataTreeShowsTheDocumentAndTheFlatPlateTableItsMas
     ASSERT_NE(item, nullptr);
     const QPoint pos = tree->visualItemRect(item).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    // The widget form of the double click ends with the button down; the release ends it as a
+    // person's double click ends, so no later test meets a held button.
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, pos);
     Settle();
     EXPECT_EQ(view->GetCurrentElement(), plate);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
     ASSERT_EQ(area->subWindowList().size(), before + 1);
     CFrameWnd* tableFrame = doc->OpenDataTable(plate, 0);
     ASSERT_NE(tableFrame, nullptr);
