@@ -327,7 +327,15 @@ void CHSEAPointTieConnection::Serialize(CArchive& ar) {
 std::shared_ptr<const CHSEAPointTieConnection::Grammar> CHSEAPointTieConnection::BuildGrammar(const SKind& kind) {
     using T = CHSEAPointTieConnection;
     auto impedance = std::make_shared<Grammar>("\t");
-    impedance->Field("IMPEDANCE", &T::m_strImpedanceName)
+    // The part, once begun, marks the connection as having an impedance.
+    impedance
+        ->Custom(
+            [](CNeutralBlockWalk&, T& t) {
+                t.m_bHasImpedance = true;
+                return true;
+            },
+            [](std::string&, const T&, CString&, const std::string&, int) { return true; })
+        .Field("IMPEDANCE", &T::m_strImpedanceName)
         .Punctuation("{")
         .Custom([](CNeutralBlockWalk& walk, T& t) { return hsea_connection_kinds::ReadBasis(walk, t.m_Basis); },
                 [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
