@@ -349,6 +349,53 @@ TEST(Connection, TheArchiveRecordsKeepTheirLayout) {
     EXPECT_THROW(LoadElement<CHSEAConnectionSet>(setBytes), CArchiveException);
 }
 
+TEST(Connection, AStoredDocumentLoadsItsConnectionsAndStoresBack) {
+    const std::vector<BYTE> bytes = model_test::FixtureBytes("connections.arc");
+    const auto pDocument = LoadElement<CHSEANeutralFile>(bytes);
+    ASSERT_NE(pDocument, nullptr);
+    EXPECT_EQ(StoreObject(pDocument.get()), bytes);
+    CMElement* pSet = pDocument->FindByName("Connections", 1, TRUE);
+    ASSERT_NE(dynamic_cast<CHSEAConnectionSet*>(pSet), nullptr);
+    ASSERT_EQ(pSet->GetChildCount(), 5);
+
+    auto* pLine = dynamic_cast<CHSEABeamLineConnection*>(pSet->GetChild(0));
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_EQ(pLine->GetConnectionType(), 4);
+    EXPECT_EQ(pLine->GetSubsystemName(), "B1");
+    EXPECT_EQ(pLine->GetJunctionName(), "J1");
+    EXPECT_TRUE(pLine->HasImpedance());
+    EXPECT_EQ(pLine->GetAngle(), 30.0);
+    EXPECT_EQ(pLine->GetOffset(2), 0.25);
+    EXPECT_EQ(pLine->GetImpedanceOffset(1), 0.1);
+    EXPECT_EQ(dynamic_cast<CHSEADuctPointConnection*>(pSet->GetChild(1))->GetEffectiveRadius(), 0.07);
+    auto* pRibbed = dynamic_cast<CHSEALoadRibbedShellPointConnection*>(pSet->GetChild(2));
+    ASSERT_NE(pRibbed, nullptr);
+    EXPECT_EQ(pRibbed->GetImpedanceName(), "Mount1");
+    EXPECT_EQ(pRibbed->GetOnRibArray(), 0);
+    EXPECT_EQ(pRibbed->GetOffset(0), 4.0);
+    EXPECT_EQ(pRibbed->GetBasis(2, 2), 1.0);
+    EXPECT_EQ(pRibbed->GetImpedanceOffset(2), 1.0);
+    EXPECT_EQ(pRibbed->GetLocation(2), 3.0);
+    auto* pArea = dynamic_cast<CHSEALoadCavityAreaConnection*>(pSet->GetChild(3));
+    ASSERT_NE(pArea, nullptr);
+    EXPECT_EQ(pArea->GetFaceNumber(), 5u);
+    EXPECT_EQ(pArea->GetSide(), 1);
+    EXPECT_EQ(pArea->GetRadiatingPerimeterFraction(), 0.25);
+    EXPECT_TRUE(pArea->GetBafflingApplyCorrection());
+    EXPECT_EQ(pArea->GetBoundaryCorrectionDb(), -2.0);
+    EXPECT_EQ(pArea->GetLocation(0), 1.0);
+    auto* pUser = dynamic_cast<CHSEAIndirectUserDefinedJunction*>(pSet->GetChild(4));
+    ASSERT_NE(pUser, nullptr);
+    EXPECT_EQ(pUser->GetName(), "U1");
+    EXPECT_EQ(pUser->GetConnectionType(), 20);
+
+    // A loaded connection attaches to the loaded junction set.
+    CMessageLog log;
+    EXPECT_TRUE(pLine->AttachToJunction());
+    EXPECT_EQ(pDocument->FindJunction("J1", FALSE)->GetConnectedSubsystemCount(), 2);
+    EXPECT_TRUE(log.ids.empty());
+}
+
 // A document with the sets that the file reader makes.
 struct CConnectionModel {
     CHSEANeutralFile document{nullptr};
