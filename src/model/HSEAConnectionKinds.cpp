@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "import/ImportMessage.h"
+#include "import/ModelElement.h"
 #include "platform/base/Archive.h"
 
 IMPLEMENT_DYNAMIC(CHSEALineTieConnection, CHSEAConnection)
@@ -34,16 +35,6 @@ IMPLEMENT_SERIAL(CHSEALoadBeamLineConnection, CHSEAScalarConnection, VERSIONABLE
 IMPLEMENT_SERIAL(CHSEAIndirectUserDefinedJunction, CHSEAConnection, VERSIONABLE_SCHEMA | 1)
 
 namespace hsea_connection_kinds {
-
-void SerializeFlag(CArchive& ar, bool& b) {
-    if (ar.IsStoring()) {
-        ar << static_cast<DWORD>(b ? 1 : 0);
-        return;
-    }
-    DWORD n = 0;
-    ar >> n;
-    b = n != 0;
-}
 
 template <std::size_t N>
 void SerializeReals(CArchive& ar, std::array<double, N>& values) {
@@ -123,35 +114,6 @@ bool ReadNodes(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
     }
 }
 
-// BASIS (a , b , c) , (d , e , f) , (g , h , i): the triple i gives row i.
-bool ReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis) {
-    if (!walk.Keyword("BASIS")) return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if ((i > 0 && !walk.Punctuation(',')) || !walk.Punctuation('(')) return false;
-        for (std::size_t j = 0; j < 3; ++j) {
-            if (j > 0 && !walk.Punctuation(',')) return false;
-            if (!walk.Real("BASIS", basis[i][j])) return false;
-        }
-        if (!walk.Punctuation(')')) return false;
-    }
-    return true;
-}
-
-bool AppendBasis(std::string& out, const std::array<std::array<double, 3>, 3>& basis, CString& strCause,
-                 const std::string& indent) {
-    std::string line = indent + "BASIS\t";
-    for (std::size_t i = 0; i < 3; ++i) {
-        line += i > 0 ? " , ( " : "( ";
-        for (std::size_t j = 0; j < 3; ++j) {
-            if (j > 0) line += " , ";
-            if (!AppendReal(line, basis[i][j], "BASIS", strCause)) return false;
-        }
-        line += " )";
-    }
-    out += line + "\n";
-    return true;
-}
-
 }  // namespace hsea_connection_kinds
 
 // ---- line connections ------------------------------------------------------------------------------------
@@ -164,7 +126,7 @@ CHSEALineTieConnection::~CHSEALineTieConnection() = default;
 
 void CHSEALineTieConnection::Serialize(CArchive& ar) {
     CHSEAConnection::Serialize(ar);
-    hsea_connection_kinds::SerializeFlag(ar, m_bHasImpedance);
+    SerializeArchiveFlag(ar, m_bHasImpedance);
     if (ar.IsStoring())
         ar << m_strImpedanceName << m_dAngle;
     else
@@ -306,7 +268,7 @@ void CHSEAPointTieConnection::Serialize(CArchive& ar) {
         else
             ar >> m_dEffectiveRadius;
     }
-    hsea_connection_kinds::SerializeFlag(ar, m_bHasImpedance);
+    SerializeArchiveFlag(ar, m_bHasImpedance);
     if (ar.IsStoring())
         ar << m_strImpedanceName;
     else
@@ -337,9 +299,9 @@ std::shared_ptr<const CHSEAPointTieConnection::Grammar> CHSEAPointTieConnection:
             [](std::string&, const T&, CString&, const std::string&, int) { return true; })
         .Field("IMPEDANCE", &T::m_strImpedanceName)
         .Punctuation("{")
-        .Custom([](CNeutralBlockWalk& walk, T& t) { return hsea_connection_kinds::ReadBasis(walk, t.m_Basis); },
+        .Custom([](CNeutralBlockWalk& walk, T& t) { return NeutralFileReadBasis(walk, t.m_Basis); },
                 [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
-                    return hsea_connection_kinds::AppendBasis(out, t.m_Basis, strCause, indent);
+                    return NeutralFileAppendBasis(out, t.m_Basis, strCause, indent);
                 })
         .Tuple("OFFSET", &T::m_ImpedanceOffset, {0, 1, 2}, true)
         .End("\t}");
@@ -432,12 +394,12 @@ void CHSEAAreaTieConnection::Serialize(CArchive& ar) {
         if (m_Kind.bFaceNumber) ar >> m_nFaceNumber;
         ar >> m_nSide >> m_dAngle >> m_dAreaFraction >> m_dPerimeterFraction;
     }
-    hsea_connection_kinds::SerializeFlag(ar, m_bBafflingApply);
+    SerializeArchiveFlag(ar, m_bBafflingApply);
     if (ar.IsStoring())
         ar << m_dBafflingDb;
     else
         ar >> m_dBafflingDb;
-    hsea_connection_kinds::SerializeFlag(ar, m_bBoundaryApply);
+    SerializeArchiveFlag(ar, m_bBoundaryApply);
     if (ar.IsStoring())
         ar << m_dBoundaryDb;
     else
