@@ -11,6 +11,7 @@ std::string CElementNameIndex::Key(LPCTSTR lpszName) {
 
 void CElementNameIndex::Reset() {
     m_map.clear();
+    m_counts.clear();
     m_nIndexed = 0;
 }
 
@@ -19,7 +20,10 @@ void CElementNameIndex::Update(const CMElement* pOwner) {
     if (n < m_nIndexed) Reset();
     for (; m_nIndexed < n; m_nIndexed++) {
         const CMElement* pChild = pOwner->GetChild(m_nIndexed);
-        if (pChild) m_map.emplace(Key(pChild->GetName()), m_nIndexed);
+        if (!pChild) continue;
+        std::string key = Key(pChild->GetName());
+        m_map.emplace(key, m_nIndexed);
+        ++m_counts[key];
     }
 }
 
@@ -39,4 +43,40 @@ CMElement* CElementNameIndex::Find(CMElement* pOwner, LPCTSTR lpszName) {
     }
     // Not indexed under that name: a child may have been renamed since.
     return pOwner->FindByName(lpszName, 1, TRUE);
+}
+
+int CElementNameIndex::Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pFirst) {
+    pFirst = nullptr;
+    if (!pOwner || !lpszName) return 0;
+    int nOwn = 0;
+    if (CMElement::MatchName(pOwner->GetName(), lpszName, TRUE)) {
+        pFirst = pOwner;
+        nOwn = 1;
+    }
+    Update(pOwner);
+    const std::string key = Key(lpszName);
+    auto it = m_map.find(key);
+    if (it != m_map.end()) {
+        CMElement* pChild = pOwner->GetChild(it->second);
+        if (!pChild || !CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) {
+            // The list changed under the index: index it again.
+            Reset();
+            Update(pOwner);
+            it = m_map.find(key);
+        }
+    }
+    if (it != m_map.end()) {
+        if (!pFirst) pFirst = pOwner->GetChild(it->second);
+        return nOwn + m_counts[key];
+    }
+    // Not indexed under that name: a child may have been renamed since.
+    int n = nOwn;
+    for (int i = 0; i < pOwner->GetChildCount(); ++i) {
+        CMElement* pChild = pOwner->GetChild(i);
+        if (!pChild || !CMElement::MatchName(pChild->GetName(), lpszName, TRUE)) continue;
+        if (!pFirst) pFirst = pChild;
+        ++n;
+    }
+    if (n > nOwn) Reset();
+    return n;
 }

@@ -18,6 +18,9 @@ class CMElement;
 class CElementNameIndex {
 public:
     CMElement* Find(CMElement* pOwner, LPCTSTR lpszName);
+    // How many of the owner and its direct children bear the name (what FindAllByName (name,
+    // depth 1, exact) finds), and the first of them (none when there is none).
+    int Count(CMElement* pOwner, LPCTSTR lpszName, CMElement*& pFirst);
     void Reset();
 
 private:
@@ -25,5 +28,6 @@ private:
     static std::string Key(LPCTSTR lpszName);
 
     std::unordered_map<std::string, int> m_map;  // folded name -> first child position
+    std::unordered_map<std::string, int> m_counts;  // folded name -> children of that name
     int m_nIndexed = 0;
 };

@@ -6,6 +6,9 @@
 
 // Message ids of the import.
 enum : UINT {
+    IDS_MODEL_CONNECTION_UNATTACHED = 1036, // %s: the junction names, separated by ", "
+    IDS_MODEL_INDIRECT_JUNCTION = 1046,
+    IDS_MODEL_INDIRECT_AREA_JUNCTION = 1047,
     IDS_MODEL_SUBSYSTEM_NOT_FOUND = 1096,   // %s: subsystem name
     IDS_MODEL_JUNCTION_NOT_FOUND = 7258,    // %s: junction name
     IDS_NTF_NO_AUTOSEA_VERSION = 7363,

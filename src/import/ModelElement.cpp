@@ -36,3 +36,13 @@ DWORD ReadCheckedCount(CArchive& ar, UINT nItemSize) {
     ar.EnsureAvailable(static_cast<ULONGLONG>(n) * nItemSize);
     return n;
 }
+
+void SerializeArchiveFlag(CArchive& ar, bool& b) {
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(b ? 1 : 0);
+        return;
+    }
+    DWORD n = 0;
+    ar >> n;
+    b = n != 0;
+}

@@ -49,3 +49,6 @@ CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass);
 // Reads a DWORD count of items of at least nItemSize bytes each, checked against the data that
 // remains in the archive.
 DWORD ReadCheckedCount(CArchive& ar, UINT nItemSize);
+
+// A flag stored as a DWORD, 1 or 0; any value other than 0 loads as true.
+void SerializeArchiveFlag(CArchive& ar, bool& b);

@@ -93,3 +93,35 @@ bool NeutralFileQuoteText(const CString& strText, CString& strQuoted, CString& s
     strQuoted = q + strText + q;
     return true;
 }
+
+bool NeutralFileReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis) {
+    if (!walk.Keyword("BASIS")) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if ((i > 0 && !walk.Punctuation(',')) || !walk.Punctuation('(')) return false;
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (j > 0 && !walk.Punctuation(',')) return false;
+            if (!walk.Real("BASIS", basis[i][j])) return false;
+        }
+        if (!walk.Punctuation(')')) return false;
+    }
+    return true;
+}
+
+bool NeutralFileAppendBasis(std::string& out, const std::array<std::array<double, 3>, 3>& basis,
+                            CString& strCause, const std::string& indent) {
+    std::string line = indent + "BASIS\t";
+    for (std::size_t i = 0; i < 3; ++i) {
+        line += i > 0 ? ",(" : "(";
+        for (std::size_t j = 0; j < 3; ++j) {
+            CString strValue;
+            if (!NeutralFileFormatReal(basis[i][j], strValue)) {
+                strCause = "BASIS: a value that is not finite";
+                return false;
+            }
+            line += (j > 0 ? "," : "") + std::string(strValue.GetString());
+        }
+        line += ")";
+    }
+    out += line + "\n";
+    return true;
+}

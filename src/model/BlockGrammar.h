@@ -89,6 +89,13 @@ public:
     }
 };
 
+// BASIS (a,b,c),(d,e,f),(g,h,i), from its keyword: the triple i gives row i of the basis.
+bool NeutralFileReadBasis(CNeutralBlockWalk& walk, std::array<std::array<double, 3>, 3>& basis);
+// Appends the line "<indent>BASIS\t(a,b,c),(d,e,f),(g,h,i)"; FALSE (the cause) for a value
+// that is not finite.
+bool NeutralFileAppendBasis(std::string& out, const std::array<std::array<double, 3>, 3>& basis,
+                            CString& strCause, const std::string& indent);
+
 // ---- the grammar ----------------------------------------------------------------------------------
 template <class T>
 class TNeutralBlockGrammar {

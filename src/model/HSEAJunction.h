@@ -87,6 +87,9 @@ public:
     // What FindByName (name, depth 1, exact) finds, through an index of the children's names, so
     // that many lookups stay linear.
     CMElement* FindElementByName(LPCTSTR lpszName) { return m_Names.Find(this, lpszName); }
+    // How many of the set and its junctions bear the name (ASCII case-insensitive), and the
+    // first of them, through the same index.
+    int CountElementsByName(LPCTSTR lpszName, CMElement*& pFirst) { return m_Names.Count(this, lpszName, pFirst); }
 
 private:
     CElementNameIndex m_Names;

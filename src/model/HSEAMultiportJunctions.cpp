@@ -34,16 +34,6 @@ void LoadNodes(CArchive& ar, std::vector<int>& nodes) {
     for (int& n : nodes) ar >> n;
 }
 
-void SerializeFlag(CArchive& ar, bool& b) {
-    if (ar.IsStoring()) {
-        ar << static_cast<DWORD>(b ? 1 : 0);
-        return;
-    }
-    DWORD n = 0;
-    ar >> n;
-    b = n != 0;
-}
-
 // NODES_LIST { n ... }: a token that is no number repeats the number before it (0 before any).
 bool ReadNodeList(CNeutralBlockWalk& walk, std::vector<int>& nodes) {
     if (!walk.Keyword("NODES_LIST") || !walk.Punctuation('{')) return false;
@@ -112,12 +102,12 @@ void CHSEALineImpedanceJunction::Serialize(CArchive& ar) {
     CHSEAJunction::Serialize(ar);
     if (ar.IsStoring()) {
         hsea_multiport_junctions::StoreNodes(ar, m_Nodes);
-        hsea_multiport_junctions::SerializeFlag(ar, m_bHasLineImpedance);
+        SerializeArchiveFlag(ar, m_bHasLineImpedance);
         ar << m_strLineImpedanceName << m_dAngle << m_Offset[1] << m_Offset[2] << m_strRefSubsystem;
         return;
     }
     hsea_multiport_junctions::LoadNodes(ar, m_Nodes);
-    hsea_multiport_junctions::SerializeFlag(ar, m_bHasLineImpedance);
+    SerializeArchiveFlag(ar, m_bHasLineImpedance);
     ar >> m_strLineImpedanceName >> m_dAngle >> m_Offset[1] >> m_Offset[2] >> m_strRefSubsystem;
 }
 
@@ -175,7 +165,7 @@ CHSEABasisJunction::CHSEABasisJunction(int nType, const char* pszKeyword, LPCTST
 CHSEABasisJunction::~CHSEABasisJunction() = default;
 
 void CHSEABasisJunction::SerializeImpedance(CArchive& ar) {
-    hsea_multiport_junctions::SerializeFlag(ar, m_bHasImpedance);
+    SerializeArchiveFlag(ar, m_bHasImpedance);
     if (ar.IsStoring()) {
         ar << m_strImpedanceName;
         for (const auto& row : m_Basis)
@@ -197,37 +187,10 @@ const TNeutralBlockGrammar<CHSEABasisJunction>& CHSEABasisJunction::Grammar() {
         hsea_multiport_junctions::MarkPart(*impedance, &T::m_bHasImpedance);
         impedance->Field("IMPEDANCE", &T::m_strImpedanceName)
             .Punctuation("{")
-            .Custom(
-                // BASIS (a,b,c),(d,e,f),(g,h,i): triple i gives row i.
-                [](CNeutralBlockWalk& walk, T& t) {
-                    if (!walk.Keyword("BASIS")) return false;
-                    for (std::size_t i = 0; i < 3; ++i) {
-                        if ((i > 0 && !walk.Punctuation(',')) || !walk.Punctuation('(')) return false;
-                        for (std::size_t j = 0; j < 3; ++j) {
-                            if (j > 0 && !walk.Punctuation(',')) return false;
-                            if (!walk.Real("BASIS", t.m_Basis[i][j])) return false;
-                        }
-                        if (!walk.Punctuation(')')) return false;
-                    }
-                    return true;
-                },
-                [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
-                    std::string line = indent + "BASIS\t";
-                    for (std::size_t i = 0; i < 3; ++i) {
-                        line += i > 0 ? ",(" : "(";
-                        for (std::size_t j = 0; j < 3; ++j) {
-                            CString strValue;
-                            if (!NeutralFileFormatReal(t.m_Basis[i][j], strValue)) {
-                                strCause = "BASIS: a value that is not finite";
-                                return false;
-                            }
-                            line += (j > 0 ? "," : "") + std::string(strValue.GetString());
-                        }
-                        line += ")";
-                    }
-                    out += line + "\n";
-                    return true;
-                })
+            .Custom([](CNeutralBlockWalk& walk, T& t) { return NeutralFileReadBasis(walk, t.m_Basis); },
+                    [](std::string& out, const T& t, CString& strCause, const std::string& indent, int) {
+                        return NeutralFileAppendBasis(out, t.m_Basis, strCause, indent);
+                    })
             .Tuple("OFFSET", &T::m_Offset)
             .End("\t}");
         G g("\t");

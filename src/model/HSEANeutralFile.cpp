@@ -142,3 +142,27 @@ void CHSEANeutralFile::Serialize(CArchive& ar) {
     if (nSchema == 1) m_nID = nKind;
     if ((nSchema == 1 || nSchema == 2) && m_nDomain == 3) m_nDomain = 0;
 }
+
+void CHSEANeutralFile::BeginUnattachedReport() {
+    m_bCollectUnattached = true;
+    m_Unattached.clear();
+}
+
+void CHSEANeutralFile::EndUnattachedReport() {
+    m_bCollectUnattached = false;
+    if (m_Unattached.empty()) return;
+    CString strNames;
+    for (const CString& s : m_Unattached) strNames += (strNames.IsEmpty() ? "" : ", ") + s;
+    m_Unattached.clear();
+    ShowImportMessage(IDS_MODEL_CONNECTION_UNATTACHED, strNames.GetString());
+}
+
+void CHSEANeutralFile::ReportUnattachedJunction(const CString& strName) {
+    if (!m_bCollectUnattached) {
+        ShowImportMessage(IDS_MODEL_CONNECTION_UNATTACHED, strName.GetString());
+        return;
+    }
+    for (const CString& s : m_Unattached)
+        if (s == strName) return;
+    m_Unattached.push_back(strName);
+}

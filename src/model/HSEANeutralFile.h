@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "core/MElement.h"
 #include "model/HSEANeutralFileName.h"
@@ -111,6 +112,14 @@ public:
     // The summed length of the line junctions (type 4) that join the two subsystems.
     double GetLineJunctionLength(const CString& strName1, const CString& strName2);
 
+    // Junction names that connections could not be attached to (AttachToJunction). Between
+    // BeginUnattachedReport and EndUnattachedReport (one reading of a file) they are collected
+    // and reported once, in one message 1036 naming each once, in the order first met; outside
+    // that bracket each is reported at once.
+    void BeginUnattachedReport();
+    void EndUnattachedReport();
+    void ReportUnattachedJunction(const CString& strName);
+
     // Schema 3 written; 1, 2 and 3 read (any other as 3). After schema 1 the kind becomes 21;
     // after schema 1 or 2 a stored domain 3 becomes 0. The variant, option flags and type counts
     // are not stored: a loaded document has their values at construction.
@@ -129,5 +138,7 @@ private:
     CHSEASubsystemTable* m_pSubsystemTable = nullptr;  // owned (one reference)
     std::array<int, nSubsystemTypes> m_nTypeCounts{};
     CMElementList m_JunctionResults;
+    bool m_bCollectUnattached = false;
+    std::vector<CString> m_Unattached;
     std::array<bool, 11> m_bOptions{true, false, true, true, true, true, true, true, true, true, false};
 };
