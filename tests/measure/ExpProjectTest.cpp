@@ -292,16 +292,15 @@ TEST(ExpProject, AFailedWriteKeepsTheOldFileAndNamesIt) {
 
     context.expDataFolder = CString(tmp.path.string().c_str());
     const fs::path daq(pExp->GetDAQFilePath().GetString());
-    std::ofstream(daq) << "old measurement";
-    // A folder where the temporary file would go makes the write fail; the old file stays.
-    fs::permissions(tmp.path, fs::perms::owner_read | fs::perms::owner_exec);
-    const int nSaved = list.Save(nullptr, &strFailed);
-    fs::permissions(tmp.path, fs::perms::owner_all);
-    if (::geteuid() != 0) {
-        EXPECT_EQ(0, nSaved);
-        const Bytes kept = ReadAll(daq);
-        EXPECT_EQ(std::string("old measurement"), std::string(kept.begin(), kept.end()));
-    }
+    // The final rename cannot replace a folder of that name: nothing in it is touched.
+    fs::create_directories(daq);
+    std::ofstream(daq / "kept") << "old measurement";
+    strFailed.Empty();
+    EXPECT_EQ(0, list.Save(nullptr, &strFailed));
+    EXPECT_EQ(CString(daq.string().c_str()), strFailed);
+    const Bytes kept = ReadAll(daq / "kept");
+    EXPECT_EQ(std::string("old measurement"), std::string(kept.begin(), kept.end()));
+    EXPECT_EQ(1, static_cast<int>(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator())));
 }
 
 TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
