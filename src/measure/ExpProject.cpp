@@ -94,6 +94,14 @@ CExpProject::CExpProject(LPCTSTR lpszName, CDAQExperiment* pExperiment, CMElemen
 
 CExpProject::~CExpProject() = default;
 
+namespace ExpProject_cpp {
+// Experiments create their measured projects through the factory from the start.
+const bool g_bFactoryInstalled = [] {
+    CExpProject::InstallFactory();
+    return true;
+}();
+}  // namespace ExpProject_cpp
+
 void CExpProject::InstallFactory() {
     CDAQExperiment::Hooks().pCreateProject = [](LPCTSTR lpszName, CDAQExperiment* pOwner) -> CMElement* {
         return new CExpProject(lpszName, pOwner, nullptr);

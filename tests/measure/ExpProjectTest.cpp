@@ -225,7 +225,6 @@ TEST(ExpProject, DaqFileRoundTripsAndWritesTheSameBytesWithoutTheSEAResults) {
     EXPECT_FALSE(static_cast<CPictureElement*>(pPictures->GetChild(0))->GetBitmap()->IsEmpty());
 
     EXPECT_EQ(first, CMTDAQProject::WriteImage(pBack, nullptr));
-    CDAQExperiment::Hooks().pCreateProject = nullptr;
 }
 
 TEST(ExpProject, DamagedFilesAreRefusedWithTheFileNamed) {
@@ -273,7 +272,6 @@ TEST(ExpProject, DamagedFilesAreRefusedWithTheFileNamed) {
         ASSERT_EQ(1u, messages.size()) << c.what;
         EXPECT_NE(-1, messages[0].Find("bad.daq")) << c.what << ": " << messages[0].GetString();
     }
-    CDAQExperiment::Hooks().pCreateProject = nullptr;
 }
 
 TEST(ExpProject, AFailedWriteKeepsTheOldFileAndNamesIt) {
