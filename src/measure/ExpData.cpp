@@ -42,11 +42,25 @@ float Window(int nWindow, int i, int m) {
         default: return 1.0f;
     }
 }
-[[noreturn]] void Refuse(CArchive& ar) {
-    AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-}
 
 }  // namespace ExpData_cpp
+
+std::string CDaqFileException::ErrorText() const {
+    return std::string("The measurement file ") + m_strFileName.GetString() + " is damaged: " + m_strWhat.GetString() + ".";
+}
+
+void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat) {
+    throw CDaqFileException(ar.m_strFileName, lpszWhat);
+}
+
+void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat) {
+    try {
+        ar.EnsureAvailable(nBytes);
+    } catch (CArchiveException& e) {
+        if (e.m_cause == CArchiveException::endOfFile) ThrowDamagedDaqFile(ar, lpszWhat);
+        throw;
+    }
+}
 
 CExpData::CExpData() : m_pSensor(new CSensor()) {}
 
@@ -300,12 +314,13 @@ void CExpData::ReadBody(CArchive& ar, UINT nSchema) {
     }
     int nPerRow = 0, nRows = 0, n = 0;
     ar >> nPerRow >> nRows >> n;
-    if (nPerRow < 0 || nRows < 0 || n < 0 || static_cast<long long>(nPerRow) * nRows != n) Refuse(ar);
+    if (nPerRow < 0 || nRows < 0 || n < 0) ThrowDamagedDaqFile(ar, "a record has a negative sample count");
+    if (static_cast<long long>(nPerRow) * nRows != n) ThrowDamagedDaqFile(ar, "a record's rows times samples per row differ from its sample count");
     CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CSensor));
-    if (!pOb) Refuse(ar);
+    if (!pOb) ThrowDamagedDaqFile(ar, "a record has no sensor");
     if (m_pSensor) m_pSensor->InternalRelease();
     m_pSensor = static_cast<CSensor*>(pOb);
-    ar.EnsureAvailable(static_cast<ULONGLONG>(n) * 4u);
+    EnsureDaqBytes(ar, static_cast<ULONGLONG>(n) * 4u, "a record claims more samples than the file holds");
     m_samples.assign(static_cast<size_t>(n), 0.0f);
     for (float& v : m_samples) ar >> v;
     m_nPerRow = nPerRow;

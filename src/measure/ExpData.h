@@ -7,9 +7,21 @@
 
 #include "core/MElement.h"
 #include "daq/BaseDAQInterface.h"
+#include "platform/base/Archive.h"
 
 class CSensor;
 class CExpDataSet;
+
+// A damaged measurement file: the archive's exception with the file and what is wrong in it.
+class CDaqFileException : public CArchiveException {
+public:
+    CDaqFileException(LPCTSTR lpszFileName, LPCTSTR lpszWhat) : CArchiveException(badIndex, lpszFileName), m_strWhat(lpszWhat) {}
+    std::string ErrorText() const override;
+    CString m_strWhat;
+};
+[[noreturn]] void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat);
+// Refuses, as damaged, a count of bytes beyond the end of the file.
+void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat);
 
 class CExpData : public CMElement {
     DECLARE_SERIAL(CExpData)

@@ -414,8 +414,8 @@ void CExpProject::Serialize(CArchive& ar) {
     if (nVersion >= 16) {
         int n = 0;
         ar >> n;
-        if (n < 0) Refuse(ar, CArchiveException::badIndex);
-        ar.EnsureAvailable(static_cast<ULONGLONG>(n) * 4u);
+        if (n < 0) ThrowDamagedDaqFile(ar, "the input range count is negative");
+        EnsureDaqBytes(ar, static_cast<ULONGLONG>(n) * 4u, "the input range count exceeds the file");
         m_inputRanges.assign(static_cast<size_t>(n), 0.0f);
         for (float& f : m_inputRanges) ar >> f;
     } else {

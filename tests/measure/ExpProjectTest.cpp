@@ -249,11 +249,12 @@ TEST(ExpProject, DamagedFilesAreRefusedWithTheFileNamed) {
     struct Case {
         const char* what;
         Bytes bytes;
+        const char* text;
     };
     std::vector<Case> cases;
     Bytes mismatch = image;
     mismatch[at + 12] = 127;  // rows x per row != n
-    cases.push_back({"rows x per row != n", mismatch});
+    cases.push_back({"rows x per row != n", mismatch, "rows times samples per row"});
     Bytes huge = image;
     huge[at + 4] = 0;
     huge[at + 6] = 0;
@@ -261,8 +262,8 @@ TEST(ExpProject, DamagedFilesAreRefusedWithTheFileNamed) {
     huge[at + 8] = 1;
     huge[at + 12] = 0;
     huge[at + 15] = 0x10;  // n = 2^28: beyond the file
-    cases.push_back({"count beyond the file", huge});
-    cases.push_back({"truncated", Bytes(image.begin(), image.begin() + static_cast<long>(image.size() - 100))});
+    cases.push_back({"count beyond the file", huge, "more samples than the file holds"});
+    cases.push_back({"truncated", Bytes(image.begin(), image.begin() + static_cast<long>(image.size() - 100)), "end of file"});
     for (const Case& c : cases) {
         messages.clear();
         const fs::path p = tmp.path / "bad.daq";
@@ -271,6 +272,7 @@ TEST(ExpProject, DamagedFilesAreRefusedWithTheFileNamed) {
         EXPECT_EQ(nullptr, back.p) << c.what;
         ASSERT_EQ(1u, messages.size()) << c.what;
         EXPECT_NE(-1, messages[0].Find("bad.daq")) << c.what << ": " << messages[0].GetString();
+        EXPECT_NE(-1, messages[0].Find(c.text)) << c.what << ": " << messages[0].GetString();
     }
 }
 
