@@ -356,6 +356,36 @@ TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
     EXPECT_EQ(CString("/d.log/b.log"), CExpProject::CalcLogPath("/d.daq/b.daq"));
 }
 
+TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
+    kvtest::CTestContext context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    std::mt19937 rng(2);
+    FillProject(*pProject, rng);
+    CExcitation* pExc = pProject->FindExcitation(0, 0);
+    CExpData* pRecord = pExc->GetDataSet(1)->GetRecordAt(2);
+    // One record: 2 x 64 samples give N = 128, L = 64.
+    EXPECT_EQ(64, pProject->DoFFT(pRecord, FALSE, FALSE));
+    EXPECT_TRUE(pRecord->IsFFTFinished());
+    EXPECT_FALSE(pExc->GetDataSet(0)->GetRecordAt(2)->IsFFTFinished());
+    EXPECT_EQ(64, pProject->DoFFT(nullptr, FALSE, FALSE));
+    EXPECT_TRUE(pExc->GetDataSet(0)->GetRecordAt(2)->IsFFTFinished());
+    pProject->InvalidateSpectra();
+    EXPECT_FALSE(pRecord->IsFFTFinished());
+    EXPECT_EQ(128, pRecord->GetFFTSize());
+    pProject->ClearSpectra();
+    EXPECT_EQ(0, pRecord->GetFFTSize());
+    // Nothing to process: an empty excitation, an element of another class.
+    EXPECT_EQ(-1, pProject->DoFFT(pProject->FindExcitation(1, 1), FALSE, FALSE));
+    EXPECT_EQ(-1, pProject->DoFFT(pProject->CreatePicturesFolder(), FALSE, FALSE));
+    // With the convert flag an acceleration spectrum leaves velocity behind and is recomputed
+    // on the next run.
+    EXPECT_EQ(64, pProject->DoFFT(pExc, TRUE, FALSE));
+    EXPECT_FALSE(pRecord->IsFFTFinished());
+}
+
 // ---- channel records -------------------------------------------------------------------------------
 
 TEST(ExpData, FFTSizesFollowTheProcessing) {
