@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "core/DIBitmap.h"
+#include "core/MOctaveManager.h"
+#include "core/OctaveManager.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -384,6 +386,57 @@ TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
     // on the next run.
     EXPECT_EQ(64, pProject->DoFFT(pExc, TRUE, FALSE));
     EXPECT_FALSE(pRecord->IsFFTFinished());
+}
+
+TEST(ExpProject, BandLineTablesCountTheLinesOfEachStandardBandOnce) {
+    kvtest::CTestContext context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    COctaveManager bands;
+    bands.SetDomainType(1);
+    bands.AddBand(125.0, 88.4, 176.8);
+    pExp->SetOctaveManager(&bands);
+    CExpData record("R", nullptr, 11);
+    record.SetSamplingRate(4096.0f);
+    record.Allocate(1, 1024);
+    record.GetSamples()[3] = 1.0f;
+    record.Process(0.0f, 0, FALSE, FALSE);  // lines of 4 Hz up to 2044 Hz
+    {
+        CExpProject project("P", pExp, nullptr);
+        EXPECT_FALSE(project.BuildBandLineTables(nullptr));
+        ASSERT_TRUE(project.BuildBandLineTables(&record));
+        CMOctaveManager standard(&bands);
+        standard.Init(&bands);
+        int nTotal = 0;
+        for (int b = 0; b < standard.GetCount(); b++) {
+            const int nCount = project.GetBandLineCount()[b];
+            nTotal += nCount;
+            if (nCount > 0) {
+                const double f = record.LineFrequency(project.GetBandFirstLine()[b]);
+                EXPECT_GE(f, standard.GetLower(b));
+                EXPECT_LT(f, standard.GetUpper(b));
+                EXPECT_LT(record.LineFrequency(project.GetBandFirstLine()[b] - 1), standard.GetLower(b));
+            }
+        }
+        int nInside = 0;
+        for (int k = 0; k < record.GetFFTDataSize(); k++)
+            for (int b = 0; b < standard.GetCount(); b++)
+                if (record.LineFrequency(k) >= standard.GetLower(b) && record.LineFrequency(k) < standard.GetUpper(b)) {
+                    nInside++;
+                    break;
+                }
+        EXPECT_EQ(nInside, nTotal);
+        EXPECT_GT(nTotal, 400);
+    }
+    // A band set of more than 50 bands does not fit the tables.
+    COctaveManager many;
+    many.SetDomainType(1);
+    for (int i = 0; i < 60; i++) many.AddBand(3.0 + i, 2.5 + i, 3.5 + i);
+    pExp->SetOctaveManager(&many);
+    CExpProject project("P", pExp, nullptr);
+    EXPECT_FALSE(project.BuildBandLineTables(&record));
+    EXPECT_EQ(nullptr, project.GetBandLineCount());
+    pExp->SetOctaveManager(nullptr);
 }
 
 // ---- channel records -------------------------------------------------------------------------------
