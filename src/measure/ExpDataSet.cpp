@@ -93,3 +93,40 @@ void CExpDataSet::Serialize(CArchive& ar) {
     }
     SerializeChildren(ar);
 }
+
+void CExpDataSet::WriteText(CArchive& ar) const {
+    if (!ar.IsStoring()) return;
+    const CExpData* pFirst = GetRecordAt(0);
+    const double dRate = pFirst ? pFirst->GetSamplingRate() : 0.0;
+    CString s;
+    ar.WriteString("#Sampling Rate [Hz]\n");
+    s.Format("%g\n", dRate);
+    ar.WriteString(s);
+    ar.WriteString("#Sampling Time [Sec]\n");
+    s.Format("%g\n", pFirst ? pFirst->GetDuration() : 0.0);
+    ar.WriteString(s);
+    ar.WriteString("#Data Type [0:Physical Data, 1:Votage Data\n");
+    ar.WriteString("0\n");
+    const CExcitation* pExc = GetExcitation();
+    ar.WriteString("#" + (pExc ? pExc->GetName() : CString()) + "\n");
+    ar.WriteString("#" + GetName() + "\n");
+    CString strNames = "#";
+    for (int r = 0; r < GetChildCount(); r++) {
+        if (r > 0) strNames += "\t";
+        strNames += GetChild(r)->GetName();
+    }
+    ar.WriteString(strNames + "\n");
+    const int n = pFirst ? pFirst->GetRawDataSize() : 0;
+    CString strLine;
+    for (int i = 0; i < n; i++) {
+        strLine.Empty();
+        for (int r = 0; r < GetChildCount(); r++) {
+            const CExpData* p = GetRecordAt(r);
+            // A shorter record gives 0 beyond its end.
+            const float v = p && i < p->GetRawDataSize() ? p->GetSamples()[i] : 0.0f;
+            s.Format("%13.4e\t", static_cast<double>(v));
+            strLine += s;
+        }
+        ar.WriteString(strLine + "\n");
+    }
+}

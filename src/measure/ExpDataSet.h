@@ -29,6 +29,9 @@ public:
     int GetNumber() const;
 
     void Serialize(CArchive& ar) override;
+    // One text block of the samples (rate, duration, names, then one line per sample index with
+    // every record's value), the first record giving rate and length; nothing when loading.
+    void WriteText(CArchive& ar) const;
 };
 
 // Names of response records: the current form (subsystem, local point + 1) and the older

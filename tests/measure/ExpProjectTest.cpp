@@ -558,6 +558,23 @@ TEST(ExpDataSet, ResponsesBeyondTheSlotAreNotLookedUp) {
     EXPECT_EQ(pSet->GetRecordAt(1), pSet->FindResponseData(0, 4));
     EXPECT_EQ(nullptr, pSet->FindResponseData(0, -1));
     EXPECT_EQ(12, pSet->GetNumber());
+    // The text block (exponents of three digits, as the program formats them): header lines, the names, one line per sample of the first record.
+    pSet->GetRecordAt(0)->SetSamplingRate(1000.0f);
+    pSet->GetRecordAt(0)->Allocate(1, 3);
+    pSet->GetRecordAt(0)->GetSamples()[1] = 0.5f;
+    pSet->GetRecordAt(1)->Allocate(1, 3);
+    pSet->GetRecordAt(1)->GetSamples()[2] = -2.0f;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        pSet->WriteText(ar);
+        ar.Close();
+    }
+    const std::string text(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+    EXPECT_EQ("#Sampling Rate [Hz]\n1000\n#Sampling Time [Sec]\n0.003\n#Data Type [0:Physical Data, 1:Votage Data\n0\n"
+              "#DECK - LP#1\n#Tapping #12\n#DECK - LP#6\tSubsystem 1 - LP#5\n"
+              "  0.0000e+000\t  0.0000e+000\t\n  5.0000e-001\t  0.0000e+000\t\n  0.0000e+000\t -2.0000e+000\t\n",
+              text);
     // Without a force record, the cross spectrum of an acceleration record has no reference.
     EXPECT_EQ(CExpData::kNoValue, pSet->GetRecordAt(0)->CrossSpectrumLine(1, nullptr).real());
 }
