@@ -379,6 +379,37 @@ BOOL CExpProject::AddPicture(LPCTSTR lpszPath) {
     return p && p->AddPicture(lpszPath) != nullptr;
 }
 
+// ---- mirrored copies -----------------------------------------------------------------------------
+
+void CExpProject::SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q) {
+    const int nSlot = GetSubsystemIndex(lpszSubsystem);
+    if (nSlot < 0 || p < 0 || q < 0 || p >= GetMemberCount(nSlot) || q >= GetMemberCount(nSlot)) return;
+    auto excitationName = [lpszSubsystem](int j) {
+        CString s;
+        s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), lpszSubsystem, j + 1);
+        return s;
+    };
+    // Every list is gathered before anything is renamed.
+    CMElementList excP, excQ, recP, recQ;
+    CollectByName(excitationName(p), excP, 1, TRUE);
+    CollectByName(excitationName(q), excQ, 1, TRUE);
+    CollectByName(ResponseRecordName(lpszSubsystem, p), recP, -1, TRUE);
+    CollectByName(ResponseRecordName(lpszSubsystem, q), recQ, -1, TRUE);
+    auto rename = [](CMElementList& list, const CString& strName, int nSlot, int nLocalPoint) {
+        for (int i = 0; i < list.GetCount(); i++) {
+            CMElement* pElement = list.GetAt(i);
+            if (!pElement) continue;
+            pElement->SetName(strName);
+            if (nLocalPoint >= 0)
+                if (auto* pExc = dynamic_cast<CExcitation*>(pElement)) pExc->SetIndexes(nSlot, nLocalPoint);
+        }
+    };
+    rename(excP, excitationName(q), nSlot, q);
+    rename(excQ, excitationName(p), nSlot, p);
+    rename(recP, ResponseRecordName(lpszSubsystem, q), nSlot, -1);
+    rename(recQ, ResponseRecordName(lpszSubsystem, p), nSlot, -1);
+}
+
 // ---- the .daq project section -----------------------------------------------------------------
 
 int CExpProject::LoadedVersion() const {

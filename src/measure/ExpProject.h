@@ -144,6 +144,11 @@ public:
     CPicturesFolder* CreatePicturesFolder();
     BOOL AddPicture(LPCTSTR lpszPath);
 
+    // ---- mirrored copies ---------------------------------------------------------------------------
+    // Exchanges local points p and q of the named slot: the excitations and every record named
+    // after either point take the other's name (and excitations its local point).
+    void SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q);
+
     void Serialize(CArchive& ar) override;
 
     // ---- IDaqMeasuredProject -------------------------------------------------------------------------

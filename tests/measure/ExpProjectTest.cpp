@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -437,6 +438,34 @@ TEST(ExpProject, BandLineTablesCountTheLinesOfEachStandardBandOnce) {
     EXPECT_FALSE(project.BuildBandLineTables(&record));
     EXPECT_EQ(nullptr, project.GetBandLineCount());
     pExp->SetOctaveManager(nullptr);
+}
+
+TEST(ExpProject, SwappedLocalPointsExchangeExcitationsAndRecords) {
+    kvtest::CTestContext context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    std::mt19937 rng(4);
+    FillProject(*pProject, rng);
+    CExcitation* pFirst = pProject->FindExcitation(0, 0);
+    CExcitation* pSecond = pProject->FindExcitation(0, 1);
+    CExpData* pRecord0 = pFirst->GetDataSet(0)->FindResponseData(0, 0);
+    CExpData* pRecord1 = pFirst->GetDataSet(0)->FindResponseData(0, 1);
+    // Nothing for another name, a negative point or one beyond the slot.
+    for (auto [name, p, q] : {std::tuple{"ROOF", 0, 1}, std::tuple{"DECK", -1, 1}, std::tuple{"DECK", 0, 2}}) {
+        pProject->SwapLocalPoints(name, p, q);
+        EXPECT_EQ(pFirst, pProject->FindExcitation(0, 0)) << name << p << q;
+    }
+    pProject->SwapLocalPoints("DECK", 0, 1);
+    EXPECT_EQ(pFirst, pProject->FindExcitation(0, 1));
+    EXPECT_EQ(pSecond, pProject->FindExcitation(0, 0));
+    EXPECT_EQ(1, pFirst->GetLocalPoint());
+    EXPECT_EQ(0, pSecond->GetLocalPoint());
+    EXPECT_EQ(pRecord0, pFirst->GetDataSet(0)->FindResponseData(0, 1));
+    EXPECT_EQ(pRecord1, pFirst->GetDataSet(0)->FindResponseData(0, 0));
+    // WALL's points are untouched.
+    EXPECT_EQ(CString("WALL - LP#1"), pProject->FindExcitation(1, 0)->GetName());
 }
 
 // ---- channel records -------------------------------------------------------------------------------
