@@ -510,6 +510,53 @@ TEST(ExpData, ForceSpectrumIsTheScaledDFTAndASineHasHalfItsAmplitude) {
     EXPECT_NEAR(0.5 / 3.0, sine.GetBandMagnitude(999, 3, 0), 1e-4);
 }
 
+TEST(ExpData, ImpactResponsesHoldTheirStartAndContinuousRecordsAreWindowed) {
+    // An impact response of 256 samples: samples 0..11 take sample 12 (5 %) before the
+    // transform; without a corner frequency nothing else changes.
+    CExpData response("R", nullptr, 11);
+    response.SetSamplingRate(256.0f);
+    response.Allocate(1, 256);
+    double dSum = 0.0;
+    for (int i = 0; i < 256; i++) {
+        response.GetSamples()[i] = static_cast<float>(i % 7);
+        dSum += i < 12 ? 12 % 7 : i % 7;
+    }
+    response.Process(0.0f, 0, TRUE, FALSE);
+    EXPECT_NEAR(dSum / 256.0, response.GetRealPart()[0], 1e-5);
+    EXPECT_NEAR(dSum / 256.0, response.GetFilteredMean(), 1e-5);
+    double dRaw = 0.0;
+    for (int i = 0; i < 256; i++) dRaw += i % 7;
+    EXPECT_NEAR(dRaw / 256.0, response.GetRawMean(), 1e-5);
+    EXPECT_EQ(0.0f, response.GetSamples()[0]);  // the samples themselves stay
+
+    // First generation: 256 samples at 10 kHz give N = 2^round(log2 10000) = 8192, padded with
+    // the last sample.
+    response.InvalidateSpectrum();
+    response.SetSamplingRate(10000.0f);
+    response.Process(0.0f, 0, TRUE, TRUE);
+    EXPECT_EQ(8192, response.GetFFTSize());
+    const double dLast = 255 % 7;
+    EXPECT_NEAR((dSum + dLast * (8192 - 256)) / 8192.0, response.GetRealPart()[0], 1e-4);
+
+    // A continuous constant record with the Welch window: line 0 is sum(w) / sqrt(N sum(w^2)).
+    CExpData mic("M", nullptr, 12);
+    mic.SetSamplingRate(1024.0f);
+    mic.Allocate(1, 1024);
+    for (int i = 0; i < 1024; i++) mic.GetSamples()[i] = 1.0f;
+    mic.Process(0.0f, 2, FALSE, FALSE);
+    double sw = 0.0, sw2 = 0.0;
+    for (int i = 0; i < 1024; i++) {
+        const double x = (i - 512) / 512.0, w = 1.0 - x * x;
+        sw += w;
+        sw2 += w * w;
+    }
+    EXPECT_NEAR(sw / std::sqrt(1024.0 * sw2), mic.GetRealPart()[0], 1e-4);
+    // Without a window the divisor is N.
+    mic.InvalidateSpectrum();
+    mic.Process(0.0f, 0, FALSE, FALSE);
+    EXPECT_NEAR(1.0, mic.GetRealPart()[0], 1e-6);
+}
+
 TEST(ExpData, VelocityConversionSensitivityAndDoubleHits) {
     CExpData acc("A", nullptr, 11);
     CHANNELINFO info = acc.GetSensorInfo();
