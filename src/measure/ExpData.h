@@ -100,7 +100,20 @@ public:
     // first-generation rule for impact (bImpact) or continuous records. 0 without samples.
     static int FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact);
 
+    // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
+    LONG AutoGetRawDataSize();
+    float AutoGetRawDataValue(LONG i);
+    LONG AutoGetIsFFTFinished();
+    LONG AutoGetFFTDataSize();
+    float AutoGetFFTDataRealValue(LONG i);
+    float AutoGetFFTDataImagValue(LONG i);
+    BOOL AutoConvertToVelocity();
+    VARIANT AutoGetRawDataArray();
+    VARIANT AutoGetFFTDataRealArray();
+    VARIANT AutoGetFFTDataImagArray();
+
 private:
+    DECLARE_DISPATCH_MAP()
     void Transform(std::vector<float>& buffer, int nSize, float fScale);
     void ReadBody(CArchive& ar, UINT nSchema);
 

@@ -32,6 +32,14 @@ public:
     // One text block of the samples (rate, duration, names, then one line per sample index with
     // every record's value), the first record giving rate and length; nothing when loading.
     void WriteText(CArchive& ar) const;
+
+    // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
+    IDispatch* AutoGetSourceData();
+    IDispatch* AutoGetResponceData(LONG i, LONG j);
+    IDispatch* AutoGetSpeakerData();
+
+private:
+    DECLARE_DISPATCH_MAP()
 };
 
 // Names of response records: the current form (subsystem, local point + 1) and the older

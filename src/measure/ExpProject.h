@@ -166,7 +166,17 @@ public:
     // Copies the settings the dialogs changed back into the project's fields.
     void ApplyDaqSettings();
 
+    // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
+    IDispatch* AutoGetDAQExp();
+    float AutoGetSamplingRate();
+    float AutoGetSamplingTime();
+    LONG AutoGetSourceSubsystemCount();
+    LONG AutoGetLocalPointCount(LONG i);
+    IDispatch* AutoGetExcitationData(LONG i, LONG j);
+    LONG AutoDoFFT();
+
 private:
+    DECLARE_DISPATCH_MAP()
     int LoadedVersion() const;
     void SerializeCurrent(CArchive& ar, int nVersion);
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "core/AutomationClient.h"
 #include "core/DIBitmap.h"
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
@@ -23,6 +24,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
+#include "platform/com/SafeArray.h"
 #include "support/TestContext.h"
 
 namespace ExpProjectTest_cpp {
@@ -466,6 +468,52 @@ TEST(ExpProject, SwappedLocalPointsExchangeExcitationsAndRecords) {
     EXPECT_EQ(pRecord1, pFirst->GetDataSet(0)->FindResponseData(0, 0));
     // WALL's points are untouched.
     EXPECT_EQ(CString("WALL - LP#1"), pProject->FindExcitation(1, 0)->GetName());
+}
+
+TEST(ExpProject, AutomationMembersCheckTheirIndexes) {
+    kvtest::CTestContext context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    std::mt19937 rng(9);
+    FillProject(*pProject, rng);
+    IDispatch* pDisp = pProject->GetIDispatch(FALSE);
+    EXPECT_FLOAT_EQ(1024.0f, Get(pDisp, "SamplingRate").result.fltVal);
+    EXPECT_EQ(2, Get(pDisp, "SourceSubsystemCount").Long());
+    EXPECT_EQ(2, Get(pDisp, "LocalPointCount", {L(1)}).Long());
+    EXPECT_EQ(pExp, CMElement::FromDispatch(Get(pDisp, "DAQExp").Dispatch()));
+    for (auto [i, j] : {std::pair{2, 0}, std::pair{-1, 0}, std::pair{0, 2}}) {
+        CallResult r = Get(pDisp, "ExcitationData", {L(i), L(j)});
+        EXPECT_EQ(DISP_E_EXCEPTION, r.hr) << i << j;
+        EXPECT_EQ(3, r.wCode) << i << j;
+    }
+    EXPECT_EQ(3, Get(pDisp, "LocalPointCount", {L(2)}).wCode);
+    CExcitation* pExc = pProject->FindExcitation(0, 0);
+    EXPECT_EQ(pExc, CMElement::FromDispatch(Get(pDisp, "ExcitationData", {L(0), L(0)}).Dispatch()));
+    EXPECT_EQ(64, Call(pDisp, "DoFFT").Long());
+
+    CExpDataSet* pSet = pExc->GetDataSet(0);
+    IDispatch* pSetDisp = pSet->GetIDispatch(FALSE);
+    EXPECT_EQ(pSet->GetRecordAt(0), CMElement::FromDispatch(Get(pSetDisp, "SourceData").Dispatch()));
+    EXPECT_EQ(pSet->GetRecordAt(4), CMElement::FromDispatch(Get(pSetDisp, "ResponceData", {L(1), L(1)}).Dispatch()));
+    EXPECT_EQ(nullptr, Get(pSetDisp, "SpeakerData").Dispatch());
+    EXPECT_EQ(3, Get(pSetDisp, "ResponceData", {L(0), L(2)}).wCode);
+
+    CExpData* pRecord = pSet->GetRecordAt(1);
+    IDispatch* pRecDisp = pRecord->GetIDispatch(FALSE);
+    EXPECT_EQ(128, Get(pRecDisp, "RawDataSize").Long());
+    EXPECT_EQ(pRecord->GetSamples()[127], Get(pRecDisp, "RawDataValue", {L(127)}).result.fltVal);
+    EXPECT_EQ(3, Get(pRecDisp, "RawDataValue", {L(128)}).wCode);
+    EXPECT_EQ(1, Get(pRecDisp, "IsFFTFinished").Long());
+    EXPECT_EQ(64, Get(pRecDisp, "FFTDataSize").Long());
+    EXPECT_EQ(pRecord->GetImagPart()[5], Get(pRecDisp, "FFTDataImagValue", {L(5)}).result.fltVal);
+    EXPECT_EQ(3, Get(pRecDisp, "FFTDataRealValue", {L(64)}).wCode);
+    CallResult arr = Call(pRecDisp, "GetFFTDataRealArray");
+    ASSERT_EQ(VT_ARRAY | VT_R4, arr.result.vt);
+    LONG nUpper = 0;
+    SafeArrayGetUBound(arr.result.parray, 1, &nUpper);
+    EXPECT_EQ(127, nUpper);
 }
 
 // ---- channel records -------------------------------------------------------------------------------
