@@ -637,6 +637,13 @@ TEST(ExpData, VelocityConversionSensitivityAndDoubleHits) {
     info.m_fSensitivity = 20.0f;
     acc.SetSensorInfo(info);
     EXPECT_FLOAT_EQ(f5 / 2.0f, acc.GetSamples()[5]);
+    // A zero sensitivity would turn every sample into infinities: the samples stay.
+    info.m_fSensitivity = 0.0f;
+    acc.SetSensorInfo(info);
+    EXPECT_FLOAT_EQ(f5 / 2.0f, acc.GetSamples()[5]);
+    info.m_fSensitivity = 20.0f;
+    acc.SetSensorInfo(info);
+    EXPECT_FLOAT_EQ(f5 / 2.0f, acc.GetSamples()[5]);
     std::vector<float> volts(256, 1.0f);
     info.m_fRange = 0.0f;
     acc.SetSensorInfo(info);
@@ -701,6 +708,24 @@ TEST(ExpDataSet, ResponsesBeyondTheSlotAreNotLookedUp) {
               text);
     // Without a force record, the cross spectrum of an acceleration record has no reference.
     EXPECT_EQ(CExpData::kNoValue, pSet->GetRecordAt(0)->CrossSpectrumLine(1, nullptr).real());
+    // A microphone record without a reference takes the driving-point record.
+    auto* pMic = new CExpData("Mic", pSet, 12);
+    auto* pDriving = new CExpData("Driving", pSet, CExpData::kKindDrivingPoint);
+    for (CExpData* p : {pMic, pDriving}) {
+        CHANNELINFO info = p->GetSensorInfo();
+        info.m_nQuantity = 15;
+        p->SetSensorInfo(info);
+        p->SetSamplingRate(64.0f);
+        p->Allocate(1, 64);
+        for (int i = 0; i < 64; i++) p->GetSamples()[i] = static_cast<float>(std::sin(i * (p == pMic ? 0.5 : 0.7)));
+        p->Process(0.0f, 0, FALSE, FALSE);
+        pSet->AddChild(p);
+    }
+    const std::complex<float> expected =
+        std::complex<float>(pDriving->GetRealPart()[3], pDriving->GetImagPart()[3]) *
+        std::conj(std::complex<float>(pMic->GetRealPart()[3], pMic->GetImagPart()[3]));
+    EXPECT_EQ(expected, pMic->CrossSpectrumLine(3, nullptr));
+    EXPECT_EQ(CExpData::kNoValue, pMic->CrossSpectrumLine(64, nullptr).real());
 }
 
 }  // namespace ExpProjectTest_cpp
