@@ -1,0 +1,343 @@
+#include "measure/ExpData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GfxCalc.h"
+#include "daq/Sensor.h"
+#include "measure/ExpDataSet.h"
+#include "platform/base/Archive.h"
+#include "platform/base/Exception.h"
+#include "platform/numeric/Fft.h"
+
+IMPLEMENT_SERIAL(CExpData, CMElement, VERSIONABLE_SCHEMA | 3)
+
+namespace ExpData_cpp {
+
+constexpr double kTwoPi = 6.28318530717959;
+constexpr int kUnitAcceleration = 7;
+
+int Round(double x) {
+    return static_cast<int>(x + 0.5);
+}
+double Log2(double x) {
+    return std::log10(x) / std::log10(2.0);
+}
+int FloorPow2(int n) {
+    int p = 1;
+    while (p <= n / 2) p *= 2;
+    return p;
+}
+float Mean(const float* p, int n) {
+    if (n <= 0) return 0.0f;
+    double s = 0.0;
+    for (int i = 0; i < n; i++) s += p[i];
+    return static_cast<float>(s / n);
+}
+float Window(int nWindow, int i, int m) {
+    const float x = static_cast<float>(i - m) / static_cast<float>(m);
+    switch (nWindow) {
+        case 1: return 1.0f - std::fabs(x);
+        case 2: return 1.0f - x * x;
+        default: return 1.0f;
+    }
+}
+
+}  // namespace ExpData_cpp
+
+std::string CDaqFileException::ErrorText() const {
+    return std::string("The measurement file ") + m_strFileName.GetString() + " is damaged: " + m_strWhat.GetString() + ".";
+}
+
+void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat) {
+    throw CDaqFileException(ar.m_strFileName, lpszWhat);
+}
+
+void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat) {
+    try {
+        ar.EnsureAvailable(nBytes);
+    } catch (CArchiveException& e) {
+        if (e.m_cause == CArchiveException::endOfFile) ThrowDamagedDaqFile(ar, lpszWhat);
+        throw;
+    }
+}
+
+CExpData::CExpData() : m_pSensor(new CSensor()) {}
+
+CExpData::CExpData(LPCTSTR lpszName, CMElement* pParent, int nKind)
+    : CMElement(lpszName, pParent, nKind), m_pSensor(new CSensor()) {}
+
+CExpData::~CExpData() {
+    if (m_pSensor) m_pSensor->InternalRelease();
+}
+
+BOOL CExpData::Allocate(int nRows, int nPerRow) {
+    if (nRows < 0 || nPerRow < 0) return FALSE;
+    const long long n = static_cast<long long>(nRows) * nPerRow;
+    if (n > 0x7fffffffLL) return FALSE;
+    m_samples.assign(static_cast<size_t>(n), 0.0f);
+    m_nRows = nRows;
+    m_nPerRow = nPerRow;
+    m_bFFTFinished = FALSE;
+    return TRUE;
+}
+
+BOOL CExpData::SetRow(const float* pValues, int nRow) {
+    if (!pValues || nRow < 0 || nRow >= m_nRows) return FALSE;
+    std::copy(pValues, pValues + m_nPerRow, m_samples.begin() + static_cast<long>(nRow) * m_nPerRow);
+    m_bFFTFinished = FALSE;
+    return TRUE;
+}
+
+BOOL CExpData::SetVoltageRow(const float* pValues, int nRow) {
+    const CHANNELINFO& info = GetSensorInfo();
+    if (!pValues || nRow < 0 || nRow >= m_nRows || info.m_fRange == 0.0f || info.m_fSensitivity == 0.0f)
+        return FALSE;
+    float* pRow = m_samples.data() + static_cast<long>(nRow) * m_nPerRow;
+    for (int i = 0; i < m_nPerRow; i++) pRow[i] = pValues[i] * 1000.0f / info.m_fRange / info.m_fSensitivity;
+    m_bFFTFinished = FALSE;
+    return TRUE;
+}
+
+const CHANNELINFO& CExpData::GetSensorInfo() const {
+    return m_pSensor->m_info;
+}
+
+void CExpData::SetSensorInfo(const CHANNELINFO& info) {
+    const float fOld = m_pSensor->m_info.m_fSensitivity;
+    const float fNew = info.m_fSensitivity;
+    m_pSensor->m_info = info;
+    if (!m_samples.empty() && fOld != fNew && fOld != 0.0f && fNew != 0.0f) {
+        const float fFactor = fOld / fNew;
+        for (float& v : m_samples) v *= fFactor;
+        m_bFFTFinished = FALSE;
+    }
+}
+
+int CExpData::FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact) {
+    using namespace ExpData_cpp;
+    if (n <= 0) return 0;
+    if (!bFirstGeneration) return FloorPow2(n);
+    const int n0 = 1 << Round(Log2(std::max(static_cast<double>(n), static_cast<double>(fRate))));
+    if (bImpact) return std::max(n0, 1 << Round(Log2(2.0 * n)));
+    return n0 <= n ? n0 : FloorPow2(n);
+}
+
+void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
+    std::vector<float> work(2 * static_cast<size_t>(nSize) + 1, 0.0f);
+    for (int i = 0; i < nSize; i++) work[2 * static_cast<size_t>(i) + 1] = buffer[static_cast<size_t>(i)];
+    four1(work.data(), static_cast<size_t>(nSize), 1);
+    m_re.resize(static_cast<size_t>(nSize));
+    m_im.resize(static_cast<size_t>(nSize));
+    for (int k = 0; k < nSize; k++) {
+        m_re[static_cast<size_t>(k)] = work[2 * static_cast<size_t>(k) + 1] / fScale;
+        m_im[static_cast<size_t>(k)] = work[2 * static_cast<size_t>(k) + 2] / fScale;
+    }
+    m_bFFTFinished = TRUE;
+    m_nLines = nSize / 2;
+}
+
+int CExpData::Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGeneration) {
+    using namespace ExpData_cpp;
+    if (m_bFFTFinished) return m_nLines;
+    const int n = GetRawDataSize();
+    if (n <= 0 || m_fSamplingRate <= 0.0f) return m_nLines;  // only records with samples are processed
+    const BOOL bForce = bImpact && GetID() == kKindForce;
+    const int N = FFTSize(n, m_fSamplingRate, bFirstGeneration, bImpact);
+    const float dt = 1.0f / m_fSamplingRate;
+    m_fResolution = m_fSamplingRate / static_cast<float>(N);
+    // Buffer length: the samples (current), or N padded with the last sample (first generation).
+    const int nLen = bFirstGeneration && bImpact ? std::max(N, n) : n;
+    std::vector<float> buffer(static_cast<size_t>(nLen));
+    const int nUse = bFirstGeneration && bImpact ? nLen : n;
+    if (bImpact && !bForce) {
+        const int m = static_cast<int>(0.05 * n);
+        for (int i = 0; i < nLen; i++)
+            buffer[static_cast<size_t>(i)] = i < m ? m_samples[static_cast<size_t>(m)] : m_samples[static_cast<size_t>(std::min(i, n - 1))];
+        m_fRawMean = Mean(m_samples.data(), n);
+        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
+        for (int i = 0; i < m && i < nLen; i++) buffer[static_cast<size_t>(i)] = buffer[static_cast<size_t>(m)];
+        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
+        m_fFilteredMean = Mean(buffer.data(), n);
+        Transform(buffer, N, static_cast<float>(N));
+    } else if (bForce) {
+        for (int i = 0; i < nLen; i++) buffer[static_cast<size_t>(i)] = m_samples[static_cast<size_t>(std::min(i, n - 1))];
+        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
+        Transform(buffer, N, static_cast<float>(N));
+    } else {
+        // Continuous: the first-generation rule filters only the N samples transformed.
+        std::copy(m_samples.begin(), m_samples.end(), buffer.begin());
+        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), bFirstGeneration ? N : n);
+        const int M = N / 2;
+        float fSum = 0.0f;
+        for (int i = 0; i < N; i++) {
+            const float w = Window(nWindow, i, M);
+            buffer[static_cast<size_t>(i)] *= w;
+            fSum += w * w;
+        }
+        Transform(buffer, N, std::sqrt(static_cast<float>(N) * fSum));
+    }
+    return m_nLines;
+}
+
+BOOL CExpData::ConvertToVelocity() {
+    using namespace ExpData_cpp;
+    const CHANNELINFO& info = GetSensorInfo();
+    if (info.m_nQuantity != kUnitAcceleration || info.m_nUnitVariant != 0) return FALSE;
+    const int N = GetFFTSize();
+    for (int k = 1; k < m_nLines; k++) {
+        const double w = kTwoPi * k * static_cast<double>(m_fResolution);
+        const float re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
+        m_re[static_cast<size_t>(k)] = static_cast<float>(im / w);
+        m_im[static_cast<size_t>(k)] = static_cast<float>(-re / w);
+    }
+    for (int k = 1; k < m_nLines && N - k >= 0 && N - k < N; k++) {
+        m_re[static_cast<size_t>(N - k)] = m_re[static_cast<size_t>(k)];
+        m_im[static_cast<size_t>(N - k)] = -m_im[static_cast<size_t>(k)];
+    }
+    m_bFFTFinished = FALSE;
+    return TRUE;
+}
+
+void CExpData::ClearSpectrum() {
+    m_re.clear();
+    m_re.shrink_to_fit();
+    m_im.clear();
+    m_im.shrink_to_fit();
+    m_bFFTFinished = FALSE;
+}
+
+double CExpData::LineMagnitude(int k) const {
+    if (k < 0 || k >= m_nLines || k >= GetFFTSize()) return kNoValue;
+    return std::hypot(static_cast<double>(m_re[static_cast<size_t>(k)]), static_cast<double>(m_im[static_cast<size_t>(k)]));
+}
+
+double CExpData::LinePower(int k) const {
+    if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize()) return kNoValue;
+    const double re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
+    return re * re + im * im;
+}
+
+std::complex<float> CExpData::CrossSpectrumLine(int k, const CExpData* pReference) const {
+    if (!pReference) {
+        const CExpDataSet* pSet = GetDataSet();
+        const int nKind = GetSensorInfo().m_nQuantity == ExpData_cpp::kUnitAcceleration ? kKindForce : kKindDrivingPoint;
+        pReference = pSet ? pSet->FindRecordOfKind(nKind) : nullptr;
+    }
+    if (!pReference || k < 0 || k >= 2 * m_nLines || k >= GetFFTSize() || k >= pReference->GetFFTSize())
+        return {kNoValue, 0.0f};
+    const std::complex<float> ref(pReference->m_re[static_cast<size_t>(k)], pReference->m_im[static_cast<size_t>(k)]);
+    const std::complex<float> self(m_re[static_cast<size_t>(k)], m_im[static_cast<size_t>(k)]);
+    return ref * std::conj(self);
+}
+
+double CExpData::GetBandMagnitude(int nStart, int nCount, int nMode) const {
+    if (nStart <= 0 || nStart >= m_nLines || nCount <= 0 || nCount >= m_nLines) return kNoValue;
+    const int nEnd = std::min(nStart + nCount, GetFFTSize());
+    double s = 0.0;
+    if (nMode == 0) {
+        for (int k = nStart; k < nEnd; k++) s += std::sqrt(LinePower(k));
+        return s / nCount;
+    }
+    if (nMode == 1) {
+        for (int k = nStart; k < nEnd; k++) s += LinePower(k);
+        return std::sqrt(2.0 * s);
+    }
+    return kNoValue;
+}
+
+double CExpData::GetMaxSample() const {
+    return m_samples.empty() ? 0.0 : *std::max_element(m_samples.begin(), m_samples.end());
+}
+double CExpData::GetMinSample() const {
+    return m_samples.empty() ? 0.0 : *std::min_element(m_samples.begin(), m_samples.end());
+}
+double CExpData::GetPeakAbs() const {
+    double d = 0.0;
+    for (float v : m_samples) d = std::max(d, static_cast<double>(std::fabs(v)));
+    return d;
+}
+double CExpData::GetMaxLevel(BOOL bWithRange) const {
+    const CHANNELINFO& info = GetSensorInfo();
+    return GetMaxSample() * info.m_fSensitivity * (bWithRange ? info.m_fRange : 1.0f);
+}
+double CExpData::GetMinLevel(BOOL bWithRange) const {
+    const CHANNELINFO& info = GetSensorInfo();
+    return GetMinSample() * info.m_fSensitivity * (bWithRange ? info.m_fRange : 1.0f);
+}
+BOOL CExpData::IsOverLimit(double dFraction) const {
+    const float fLimit = GetSensorInfo().m_fLimit;
+    return fLimit != 0.0f && dFraction != 0.0 && GetPeakAbs() >= fLimit * dFraction;
+}
+
+BOOL CExpData::IsDoubleHit() const {
+    if (GetID() != kKindForce) return FALSE;
+    const int n = GetRawDataSize();
+    if (n <= 2) return FALSE;
+    std::vector<float> copy(m_samples);
+    CGfxCalc::MovingAverage(copy.data(), n, static_cast<int>(0.00125 * m_fSamplingRate));
+    std::vector<float> peaks;
+    for (int j = 1; j <= n - 2; j++)
+        if (copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j - 1)] && copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j + 1)])
+            peaks.push_back(copy[static_cast<size_t>(j)]);
+    if (peaks.size() < 2) return FALSE;
+    std::partial_sort(peaks.begin(), peaks.begin() + 2, peaks.end(), std::greater<float>());
+    return peaks[1] >= 0.1 * peaks[0];
+}
+
+double CExpData::GetSquareIntegral() const {
+    if (m_fSamplingRate == 0.0f) return 0.0;
+    double s = 0.0;
+    for (float v : m_samples) s += static_cast<double>(v) * v;
+    return s / m_fSamplingRate;
+}
+
+double CExpData::GetDuration() const {
+    return m_fSamplingRate == 0.0f ? 0.0 : GetRawDataSize() / static_cast<double>(m_fSamplingRate);
+}
+
+CString CExpData::GetSubsystemPart() const {
+    const int nAt = GetName().Find(" - LP");
+    return nAt > 0 ? GetName().Left(nAt) : CString();
+}
+
+CExpDataSet* CExpData::GetDataSet() const {
+    return dynamic_cast<CExpDataSet*>(GetParent());
+}
+
+void CExpData::ReadBody(CArchive& ar, UINT nSchema) {
+    using namespace ExpData_cpp;
+    ar >> m_fSamplingRate;
+    if (nSchema == 2) {
+        int nSkipped = 0;
+        ar >> nSkipped;
+    }
+    int nPerRow = 0, nRows = 0, n = 0;
+    ar >> nPerRow >> nRows >> n;
+    if (nPerRow < 0 || nRows < 0 || n < 0) ThrowDamagedDaqFile(ar, "a record has a negative sample count");
+    if (static_cast<long long>(nPerRow) * nRows != n) ThrowDamagedDaqFile(ar, "a record's rows times samples per row differ from its sample count");
+    CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CSensor));
+    if (!pOb) ThrowDamagedDaqFile(ar, "a record has no sensor");
+    if (m_pSensor) m_pSensor->InternalRelease();
+    m_pSensor = static_cast<CSensor*>(pOb);
+    EnsureDaqBytes(ar, static_cast<ULONGLONG>(n) * 4u, "a record claims more samples than the file holds");
+    m_samples.assign(static_cast<size_t>(n), 0.0f);
+    for (float& v : m_samples) ar >> v;
+    m_nPerRow = nPerRow;
+    m_nRows = nRows;
+    m_bFFTFinished = FALSE;
+}
+
+void CExpData::Serialize(CArchive& ar) {
+    CMElement::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_fSamplingRate << m_nPerRow << m_nRows << GetRawDataSize();
+        ar.WriteObject(m_pSensor);
+        for (float v : m_samples) ar << v;
+        return;
+    }
+    const UINT nSchema = ar.GetObjectSchema();
+    // Schemas 0 and 1 belong to the older file layouts, read by their own loader.
+    if (nSchema == 0 || nSchema == 1) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    ReadBody(ar, nSchema);
+}

@@ -1,0 +1,132 @@
+// CExpData: one measured channel of one data set: the samples in physical units, a copy of the
+// sensor that measured them and, once processed, its complex spectrum.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "core/MElement.h"
+#include "daq/BaseDAQInterface.h"
+#include "platform/base/Archive.h"
+
+class CSensor;
+class CExpDataSet;
+
+// A damaged measurement file: the archive's exception with the file and what is wrong in it.
+class CDaqFileException : public CArchiveException {
+public:
+    CDaqFileException(LPCTSTR lpszFileName, LPCTSTR lpszWhat) : CArchiveException(badIndex, lpszFileName), m_strWhat(lpszWhat) {}
+    std::string ErrorText() const override;
+    CString m_strWhat;
+};
+[[noreturn]] void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat);
+// Refuses, as damaged, a count of bytes beyond the end of the file.
+void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat);
+
+class CExpData : public CMElement {
+    DECLARE_SERIAL(CExpData)
+public:
+    // Kinds of records.
+    enum { kKindForce = 4, kKindAccResponse = 11, kKindMicResponse = 12, kKindDrivingPoint = 13, kKindSpeaker = 23 };
+    static constexpr float kNoValue = -3.4028235e38f;
+
+    CExpData();
+    CExpData(LPCTSTR lpszName, CMElement* pParent, int nKind);
+    ~CExpData() override;
+
+    // ---- samples ---------------------------------------------------------------------------------
+    // Discards the old samples; rows x samples per row zeroed samples. FALSE for negative sizes.
+    BOOL Allocate(int nRows, int nPerRow);
+    BOOL SetRow(const float* pValues, int nRow);
+    // sample = volts x 1000 / input range / sensitivity; FALSE (nothing stored) for a row out of
+    // range, or a zero input range or sensitivity of the sensor copy.
+    BOOL SetVoltageRow(const float* pValues, int nRow);
+    // Copies the channel record into the sensor copy; samples are rescaled by old / new
+    // sensitivity when that changes (and both are non-zero).
+    void SetSensorInfo(const CHANNELINFO& info);
+    const CHANNELINFO& GetSensorInfo() const;
+    CSensor* GetSensor() const { return m_pSensor; }
+
+    int GetRawDataSize() const { return static_cast<int>(m_samples.size()); }
+    const float* GetSamples() const { return m_samples.data(); }
+    float* GetSamples() { return m_samples.data(); }
+    int GetRowCount() const { return m_nRows; }
+    int GetSamplesPerRow() const { return m_nPerRow; }
+    float GetSamplingRate() const { return m_fSamplingRate; }
+    void SetSamplingRate(float f) { m_fSamplingRate = f; }
+
+    // ---- spectrum --------------------------------------------------------------------------------
+    // The spectrum of the samples (see the .cpp); returns the line count L. Does nothing but
+    // return L when the spectrum is current.
+    int Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGeneration);
+    // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise.
+    BOOL ConvertToVelocity();
+    void ClearSpectrum();
+    BOOL IsFFTFinished() const { return m_bFFTFinished; }
+    void InvalidateSpectrum() { m_bFFTFinished = FALSE; }
+    int GetFFTDataSize() const { return m_nLines; }
+    int GetFFTSize() const { return static_cast<int>(m_re.size()); }
+    float GetResolution() const { return m_fResolution; }
+    const std::vector<float>& GetRealPart() const { return m_re; }
+    const std::vector<float>& GetImagPart() const { return m_im; }
+    float GetRawMean() const { return m_fRawMean; }
+    float GetFilteredMean() const { return m_fFilteredMean; }
+
+    double LineMagnitude(int k) const;
+    double LinePower(int k) const;
+    double LineFrequency(int k) const { return k * static_cast<double>(m_fResolution); }
+    // X_ref(k) x conj(X_this(k)). Without a reference the data set's force record serves for an
+    // acceleration record, its driving-point record otherwise.
+    std::complex<float> CrossSpectrumLine(int k, const CExpData* pReference) const;
+    double GetBandMagnitude(int nStart, int nCount, int nMode) const;
+
+    // ---- scalar checks ---------------------------------------------------------------------------
+    double GetMaxSample() const;
+    double GetMinSample() const;
+    double GetPeakAbs() const;
+    double GetMaxLevel(BOOL bWithRange) const;
+    double GetMinLevel(BOOL bWithRange) const;
+    BOOL IsOverLimit(double dFraction) const;
+    BOOL IsDoubleHit() const;
+    double GetSquareIntegral() const;
+    double GetDuration() const;
+    CString GetSubsystemPart() const;
+
+    CExpDataSet* GetDataSet() const;
+
+    void Serialize(CArchive& ar) override;
+
+    // The FFT size of n samples at the rate: the largest power of two not above n, or the
+    // first-generation rule for impact (bImpact) or continuous records. 0 without samples.
+    static int FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact);
+
+    // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
+    LONG AutoGetRawDataSize();
+    float AutoGetRawDataValue(LONG i);
+    LONG AutoGetIsFFTFinished();
+    LONG AutoGetFFTDataSize();
+    float AutoGetFFTDataRealValue(LONG i);
+    float AutoGetFFTDataImagValue(LONG i);
+    BOOL AutoConvertToVelocity();
+    VARIANT AutoGetRawDataArray();
+    VARIANT AutoGetFFTDataRealArray();
+    VARIANT AutoGetFFTDataImagArray();
+
+private:
+    DECLARE_DISPATCH_MAP()
+    void Transform(std::vector<float>& buffer, int nSize, float fScale);
+    void ReadBody(CArchive& ar, UINT nSchema);
+
+    CSensor* m_pSensor = nullptr;
+    BOOL m_bFFTFinished = FALSE;
+    float m_fSamplingRate = 0.0f;
+    std::vector<float> m_samples;
+    int m_nPerRow = 0;
+    int m_nRows = 0;
+    int m_nLines = 0;
+    float m_fResolution = 0.0f;
+    float m_fRawMean = 0.0f;
+    float m_fFilteredMean = 0.0f;
+    std::vector<float> m_im;
+    std::vector<float> m_re;
+};

@@ -1,0 +1,48 @@
+// CExpDataSet: one tap or one repeat of an excitation: the channel records acquired together,
+// the source record first, then the responses slot by slot.
+#pragma once
+
+#include "core/MElement.h"
+
+class CExpData;
+class CExpProject;
+class CExcitation;
+
+class CExpDataSet : public CMElement {
+    DECLARE_SERIAL(CExpDataSet)
+public:
+    enum { kKind = 2 };
+    CExpDataSet();
+    CExpDataSet(LPCTSTR lpszName, CMElement* pParent, int nKind = kKind);
+
+    CExcitation* GetExcitation() const;
+    CExpProject* GetProject() const;
+    CExpData* GetRecordAt(int i) const;
+    // Kind 1 excitations: the force record; kind 9: the driving-point record; null otherwise.
+    CExpData* GetSourceRecord() const;
+    // Null when l is outside the local points of slot k; else the record named after the slot's
+    // subsystem and l + 1, or after the older numbered form.
+    CExpData* FindResponseData(int k, int l) const;
+    CExpData* GetRecord(int k, int l) const;
+    CExpData* FindRecordOfKind(int nKind) const;
+    // The number after the first "#" of the name; 0 without one.
+    int GetNumber() const;
+
+    void Serialize(CArchive& ar) override;
+    // One text block of the samples (rate, duration, names, then one line per sample index with
+    // every record's value), the first record giving rate and length; nothing when loading.
+    void WriteText(CArchive& ar) const;
+
+    // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
+    IDispatch* AutoGetSourceData();
+    IDispatch* AutoGetResponceData(LONG i, LONG j);
+    IDispatch* AutoGetSpeakerData();
+
+private:
+    DECLARE_DISPATCH_MAP()
+};
+
+// Names of response records: the current form (subsystem, local point + 1) and the older
+// numbered one (slot + 1, local point + 1).
+CString ResponseRecordName(LPCTSTR lpszSubsystem, int nLocalPoint);
+CString OldResponseRecordName(int nSlot, int nLocalPoint);

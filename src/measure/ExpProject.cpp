@@ -1,0 +1,560 @@
+#include "measure/ExpProject.h"
+
+#include <algorithm>
+
+#include "core/MOctaveManager.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "daq/Sensor.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
+#include "measure/MeasurePictures.h"
+#include "platform/base/Archive.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Exception.h"
+#include "platform/base/File.h"
+
+IMPLEMENT_SERIAL(CExcitation, CMElement, VERSIONABLE_SCHEMA | 5)
+IMPLEMENT_SERIAL(CExpProject, CMElement, VERSIONABLE_SCHEMA | 0)
+IMPLEMENT_DYNAMIC(CSEAProject, CMElement)
+
+namespace ExpProject_cpp {
+
+// One input range per channel of the project's maximum channel count.
+size_t MaxChannels() {
+    return static_cast<size_t>(std::max(0, GetSystemContext().GetDaqMaxChannels()));
+}
+constexpr int kNewestVersion = 0x7fffffff;
+constexpr UINT kIdBadBandRange = 1094;
+constexpr UINT kIdNewerUnits = 8010;
+constexpr UINT kIdNumberedExcitation = 8011;
+constexpr UINT kIdWholeSubsystem = 7325;
+
+[[noreturn]] void Refuse(CArchive& ar, int nCause) {
+    AfxThrowArchiveException(nCause, ar.m_strFileName);
+}
+
+}  // namespace ExpProject_cpp
+
+CString MeasureText(UINT nID, LPCTSTR lpszFallback) {
+    CString s = LoadText(nID);
+    return s.IsEmpty() ? CString(lpszFallback) : s;
+}
+
+// ---- CExcitation -------------------------------------------------------------------------------
+
+CExcitation::CExcitation() = default;
+
+CExcitation::CExcitation(LPCTSTR lpszName, CMElement* pParent, int nKind) : CMElement(lpszName, pParent, nKind) {}
+
+CExpDataSet* CExcitation::GetDataSet(int i) const {
+    return i >= 0 && i < GetChildCount() ? dynamic_cast<CExpDataSet*>(GetChild(i)) : nullptr;
+}
+
+void CExcitation::Serialize(CArchive& ar) {
+    CMElement::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_nSource << m_nLocalPoint << m_nCounter;
+    } else {
+        // Older excitation bodies belong to the older file layouts and their own loader.
+        if (ar.GetObjectSchema() != 5) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+        ar >> m_nSource >> m_nLocalPoint >> m_nCounter;
+    }
+    SerializeChildren(ar);
+}
+
+// ---- CSEAProject -------------------------------------------------------------------------------
+
+CSEAProject::CHooks& CSEAProject::Hooks() {
+    static CHooks hooks;
+    return hooks;
+}
+
+CSEAProject::CSEAProject(CMElement* pProject, int nElementCode)
+    : CMElement("SEA Results", pProject, kKind), m_nElementCode(nElementCode) {}
+
+void CSEAProject::SetBands(COctaveManager* pBands, int nFirst, int nLast) {
+    m_pBands = pBands;
+    m_nFirstBand = nFirst;
+    m_nLastBand = nLast;
+}
+
+BOOL CSEAProject::Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath) {
+    return Hooks().pCalculate ? Hooks().pCalculate(this, bMakeLog, lpszLogPath) : FALSE;
+}
+
+// ---- CExpProject -------------------------------------------------------------------------------
+
+CExpProject::CExpProject() : m_inputRanges(ExpProject_cpp::MaxChannels(), 0.1f) {}
+
+CExpProject::CExpProject(LPCTSTR lpszName, CDAQExperiment* pExperiment, CMElement* pParent)
+    : CMElement(lpszName, pParent, kKind), m_inputRanges(ExpProject_cpp::MaxChannels(), 0.1f), m_pExperiment(pExperiment) {}
+
+CExpProject::~CExpProject() = default;
+
+namespace ExpProject_cpp {
+// Experiments create their measured projects through the factory from the start.
+const bool g_bFactoryInstalled = [] {
+    CExpProject::InstallFactory();
+    return true;
+}();
+}  // namespace ExpProject_cpp
+
+void CExpProject::InstallFactory() {
+    CDAQExperiment::Hooks().pCreateProject = [](LPCTSTR lpszName, CDAQExperiment* pOwner) -> CMElement* {
+        return new CExpProject(lpszName, pOwner, nullptr);
+    };
+}
+
+int CExpProject::SetInputRangeCount(int n) {
+    if (n < 0 || n == GetInputRangeCount()) return 0;
+    m_inputRanges.resize(static_cast<size_t>(n), 1.0f);
+    return n;
+}
+
+CString CExpProject::ExcitationName(int i, int j) const {
+    CString s;
+    if (m_pExperiment && m_pExperiment->GetExpType() == 2)
+        return m_pExperiment->GetSubsystemName(i);
+    s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), GetSubsystemName(i).GetString(), j + 1);
+    return s;
+}
+
+CExcitation* CExpProject::AddExcitation(int i, int j) {
+    int nKind = 9;
+    if (m_pExperiment && m_pExperiment->GetExpType() != 2 && m_pExperiment->GetSubsystemType(i) == 5) nKind = 1;
+    auto* p = new CExcitation(ExcitationName(i, j), this, nKind);
+    p->SetIndexes(i, j);
+    AddChild(p);
+    return p;
+}
+
+CExcitation* CExpProject::GetExcitation(int nIndex) const {
+    return nIndex >= 0 && nIndex < GetChildCount() ? dynamic_cast<CExcitation*>(GetChild(nIndex)) : nullptr;
+}
+
+CExcitation* CExpProject::FindExcitation(int i, int j) const {
+    CString strFirst = ExcitationName(i, j), strSecond;
+    if (m_pExperiment && m_pExperiment->GetExpType() == 2)
+        strSecond = MeasureText(ExpProject_cpp::kIdWholeSubsystem, "Whole Subsystem");
+    else
+        strSecond.Format(MeasureText(ExpProject_cpp::kIdNumberedExcitation, "Subsystem %d - LP#%d"), i + 1, j + 1);
+    for (const CString* pName : {&strFirst, &strSecond})
+        for (int n = 0; n < GetChildCount(); n++) {
+            CExcitation* p = GetExcitation(n);
+            if (p && p->GetName().CompareNoCase(*pName) == 0) return p;
+        }
+    return nullptr;
+}
+
+int CExpProject::GetMaxDataSetCount() const {
+    int nMax = 0;
+    for (int n = 0; n < GetChildCount(); n++)
+        if (const CExcitation* p = GetExcitation(n)) nMax = std::max(nMax, p->GetDataSetCount());
+    return nMax;
+}
+
+BOOL CExpProject::HasMeasuredData() const {
+    const int T = m_pExperiment ? m_pExperiment->GetAllExcitationCount() : 0;
+    for (int n = 0; n < T && n < GetChildCount(); n++)
+        if (const CExcitation* p = GetExcitation(n); p && p->GetDataSetCount() > 0) return TRUE;
+    return FALSE;
+}
+
+BOOL CExpProject::IsSourceComplete(int i) const {
+    if (!m_pExperiment || i < 0 || i >= m_pExperiment->GetSourceCount()) return FALSE;
+    const BOOL bContinuous = m_pExperiment->GetTriggerType(i) == 1;
+    int nCounted = 0;
+    for (int j = 0; j < m_pExperiment->GetExcitationCount(i); j++) {
+        const CExcitation* p = FindExcitation(i, j);
+        if (!p) return FALSE;
+        if (p->GetDataSetCount() == 0) {
+            if (!bContinuous) return FALSE;
+            continue;
+        }
+        nCounted++;
+    }
+    return nCounted > 0;
+}
+
+BOOL CExpProject::IsComplete() const {
+    if (!m_pExperiment) return FALSE;
+    int nCounted = 0;
+    for (int i = 0; i < m_pExperiment->GetSourceCount(); i++) {
+        if (!IsSourceComplete(i)) {
+            if (m_pExperiment->GetTriggerType(i) == 1) continue;
+            return FALSE;
+        }
+        nCounted++;
+    }
+    return nCounted > 0;
+}
+
+int CExpProject::GetChannel(int nSlot, int j) const {
+    const CSensorGroup* p = m_pExperiment ? m_pExperiment->GetSensorGroup(nSlot) : nullptr;
+    if (!p || j < 0 || j >= p->GetMemberCount()) return -1;
+    tagSENSORGROUPMEMBER m;
+    p->GetMember(j, m);
+    return m.nChannel;
+}
+
+int CExpProject::GetSubsystemIndex(LPCTSTR lpszName) const {
+    if (!m_pExperiment || !lpszName) return -1;
+    for (int i = 0; i < m_pExperiment->GetSubsystemCount(); i++)
+        if (m_pExperiment->GetSubsystemName(i) == lpszName) return i;
+    return -1;
+}
+
+CString CExpProject::GetSubsystemName(int nSlot) const {
+    return m_pExperiment ? m_pExperiment->GetSubsystemName(nSlot) : CString();
+}
+
+CString CExpProject::GetDataFileName() const {
+    if (!m_pExperiment) return CString();
+    const CString strPath = m_pExperiment->GetDAQFilePath();
+    const int nAt = strPath.ReverseFind('\\');
+    return nAt < 0 ? strPath : strPath.Mid(nAt + 1);
+}
+
+// ---- spectra -----------------------------------------------------------------------------------
+
+int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
+    (void)bProgress;
+    CDAQOptions* pOptions = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
+    const int nWindowSetting = pOptions ? pOptions->DataWindow : 0;
+    const float fCorner = pOptions ? static_cast<float>(pOptions->HighPassFreq) : 0.0f;
+    std::vector<std::pair<CExcitation*, CExpData*>> records;
+    auto addSet = [&records](CExcitation* pExc, CExpDataSet* pSet) {
+        for (int r = 0; r < pSet->GetChildCount(); r++)
+            if (CExpData* p = pSet->GetRecordAt(r)) records.emplace_back(pExc, p);
+    };
+    auto addExcitation = [&](CExcitation* pExc) {
+        for (int s = 0; s < pExc->GetChildCount(); s++)
+            if (CExpDataSet* pSet = pExc->GetDataSet(s)) addSet(pExc, pSet);
+    };
+    if (!pElement) {
+        const int nSources = m_pExperiment ? m_pExperiment->GetSourceCount() : 0;
+        for (int i = 0; i < nSources; i++)
+            for (int j = 0; j < m_pExperiment->GetExcitationCount(i); j++)
+                if (CExcitation* p = FindExcitation(i, j)) addExcitation(p);
+    } else if (auto* pExc = dynamic_cast<CExcitation*>(pElement)) {
+        addExcitation(pExc);
+    } else if (auto* pSet = dynamic_cast<CExpDataSet*>(pElement)) {
+        if (CExcitation* p = pSet->GetExcitation()) addSet(p, pSet);
+    } else if (auto* pRecord = dynamic_cast<CExpData*>(pElement)) {
+        CExpDataSet* pSet = pRecord->GetDataSet();
+        if (CExcitation* p = pSet ? pSet->GetExcitation() : nullptr) records.emplace_back(p, pRecord);
+    }
+    int nResult = -1;
+    const CExpData* pLast = nullptr;
+    for (auto& [pExc, pRecord] : records) {
+        const int nTrigger = m_pExperiment ? m_pExperiment->GetTriggerType(pExc->GetSourceIndex()) : 0;
+        nResult = pRecord->Process(fCorner, nTrigger == 1 ? nWindowSetting : 0, nTrigger == 0, m_bLegacyProcessing);
+        if (bConvert) pRecord->ConvertToVelocity();
+        pLast = pRecord;
+    }
+    if (pLast) BuildBandLineTables(pLast);
+    return nResult;
+}
+
+void CExpProject::InvalidateSpectra() {
+    CMElementList list;
+    CollectByClass(RUNTIME_CLASS(CExpData), list);
+    for (int i = 0; i < list.GetCount(); i++) static_cast<CExpData*>(list.GetAt(i))->InvalidateSpectrum();
+}
+
+void CExpProject::ClearSpectra() {
+    CMElementList list;
+    CollectByClass(RUNTIME_CLASS(CExpData), list);
+    for (int i = 0; i < list.GetCount(); i++) static_cast<CExpData*>(list.GetAt(i))->ClearSpectrum();
+}
+
+BOOL CExpProject::BuildBandLineTables(const CExpData* pRecord) {
+    if (m_pBandFirstLine && m_pBandLineCount) return TRUE;
+    if (!pRecord || pRecord->GetFFTDataSize() <= 0) return FALSE;
+    COctaveManager* pSource = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr;
+    if (!pSource) return FALSE;
+    CMOctaveManager bands(pSource);
+    bands.Init(pSource);
+    // The tables hold one entry per standard band; a larger domain is refused.
+    if (bands.GetCount() > kBandTableSize) return FALSE;
+    auto pFirst = std::make_unique<int[]>(kBandTableSize);
+    auto pCount = std::make_unique<int[]>(kBandTableSize);
+    for (int b = 0; b < bands.GetCount(); b++) {
+        const double dLower = bands.GetLower(b), dUpper = bands.GetUpper(b);
+        for (int k = 0; k < pRecord->GetFFTDataSize(); k++) {
+            const double f = pRecord->LineFrequency(k);
+            if (f >= dLower && f < dUpper) {
+                if (pCount[b]++ == 0) pFirst[b] = k;
+            }
+        }
+    }
+    m_pBandFirstLine = std::move(pFirst);
+    m_pBandLineCount = std::move(pCount);
+    return TRUE;
+}
+
+int CExpProject::GetFirstBand() const {
+    const CDAQOptions* p = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
+    return p ? p->StartFreqIndex : 0;
+}
+int CExpProject::GetLastBand() const {
+    const CDAQOptions* p = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
+    return p ? p->EndFreqIndex : 0;
+}
+int CExpProject::GetBandDomain() const {
+    const CDAQOptions* p = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
+    return p ? p->FreqBandType : 0;
+}
+
+// ---- SEA results and pictures -----------------------------------------------------------------
+
+CSEAProject* CExpProject::GetSEAProject() const {
+    for (int i = 0; i < GetChildCount(); i++)
+        if (GetChild(i) && GetChild(i)->GetID() == CSEAProject::kKind)
+            if (auto* p = dynamic_cast<CSEAProject*>(GetChild(i))) return p;
+    return nullptr;
+}
+
+BOOL CExpProject::HasSEAResultsData() const {
+    const CSEAProject* p = GetSEAProject();
+    return p && p->GetChildCount() > 0;
+}
+
+CSEAProject* CExpProject::BuildSEAResults() {
+    auto* p = new CSEAProject(this, m_pExperiment ? m_pExperiment->GetExpTypeCode() : 0);
+    const int nFirst = GetFirstBand(), nLast = GetLastBand();
+    if (nFirst >= nLast || nFirst < 0 || nLast < 0) {
+        GetSystemContext().ShowMessage(ExpProject_cpp::kIdBadBandRange,
+                                       MeasureText(ExpProject_cpp::kIdBadBandRange, "The band range of the experiment is not valid."));
+        p->InternalRelease();
+        return nullptr;
+    }
+    p->SetBands(m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr, nFirst, nLast);
+    return p;
+}
+
+CString CExpProject::CalcLogPath(const CString& strDaqPath) {
+    CString s = strDaqPath;
+    if (s.Find(".daq") < 0) return s + ".log";
+    s.Replace(".daq", ".log");
+    return s;
+}
+
+CSEAProject* CExpProject::CreateSEAResults() {
+    if (CSEAProject* pOld = GetSEAProject()) RemoveChild(pOld, TRUE);
+    CSEAProject* p = BuildSEAResults();
+    if (!p) return nullptr;
+    if (!IsComplete()) {
+        p->InternalRelease();
+        return nullptr;
+    }
+    const CString strLog = CalcLogPath(m_pExperiment->GetDAQFilePath());
+    const CDAQOptions* pOptions = m_pExperiment->GetOptions();
+    if (!p->Calculate(pOptions ? pOptions->MakeCalcLog : 0, strLog)) {
+        p->InternalRelease();
+        return nullptr;
+    }
+    AddChild(p);
+    return p;
+}
+
+CPicturesFolder* CExpProject::GetPicturesFolder() const {
+    for (int i = 0; i < GetChildCount(); i++)
+        if (GetChild(i) && GetChild(i)->GetName().CompareNoCase("Pictures") == 0)
+            return dynamic_cast<CPicturesFolder*>(GetChild(i));
+    return nullptr;
+}
+
+CPicturesFolder* CExpProject::CreatePicturesFolder() {
+    auto* p = new CPicturesFolder(this);
+    AddChild(p);
+    return p;
+}
+
+BOOL CExpProject::AddPicture(LPCTSTR lpszPath) {
+    CPicturesFolder* p = GetPicturesFolder();
+    return p && p->AddPicture(lpszPath) != nullptr;
+}
+
+// ---- mirrored copies -----------------------------------------------------------------------------
+
+void CExpProject::SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q) {
+    const int nSlot = GetSubsystemIndex(lpszSubsystem);
+    if (nSlot < 0 || p < 0 || q < 0 || p >= GetMemberCount(nSlot) || q >= GetMemberCount(nSlot)) return;
+    auto excitationName = [lpszSubsystem](int j) {
+        CString s;
+        s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), lpszSubsystem, j + 1);
+        return s;
+    };
+    // Every list is gathered before anything is renamed.
+    CMElementList excP, excQ, recP, recQ;
+    CollectByName(excitationName(p), excP, 1, TRUE);
+    CollectByName(excitationName(q), excQ, 1, TRUE);
+    CollectByName(ResponseRecordName(lpszSubsystem, p), recP, -1, TRUE);
+    CollectByName(ResponseRecordName(lpszSubsystem, q), recQ, -1, TRUE);
+    auto rename = [](CMElementList& list, const CString& strName, int nSlot, int nLocalPoint) {
+        for (int i = 0; i < list.GetCount(); i++) {
+            CMElement* pElement = list.GetAt(i);
+            if (!pElement) continue;
+            pElement->SetName(strName);
+            if (nLocalPoint >= 0)
+                if (auto* pExc = dynamic_cast<CExcitation*>(pElement)) pExc->SetIndexes(nSlot, nLocalPoint);
+        }
+    };
+    rename(excP, excitationName(q), nSlot, q);
+    rename(excQ, excitationName(p), nSlot, p);
+    rename(recP, ResponseRecordName(lpszSubsystem, q), nSlot, -1);
+    rename(recQ, ResponseRecordName(lpszSubsystem, p), nSlot, -1);
+}
+
+// ---- the .daq project section -----------------------------------------------------------------
+
+int CExpProject::LoadedVersion() const {
+    const int n = m_pExperiment ? m_pExperiment->GetLoadedSchema() : -1;
+    return n < 0 ? ExpProject_cpp::kNewestVersion : n;
+}
+
+void CExpProject::Serialize(CArchive& ar) {
+    using namespace ExpProject_cpp;
+    if (ar.IsStoring()) {
+        const CSEAProject* pResults = GetSEAProject();
+        const DWORD nCount = static_cast<DWORD>(GetChildCount() - (pResults ? 1 : 0));
+        ar << GetName() << GetID() << nCount;
+        ar << m_strSourceSensor << m_nSourceChannel << m_fSourceSetting << m_nRepeatCount << m_nInterfaceSetting
+           << m_fSamplingRate << m_fSamplingTime << m_bLegacyProcessing << m_nImpactUpperBand
+           << static_cast<int>(m_inputRanges.size());
+        for (float f : m_inputRanges) ar << f;
+        for (int i = 0; i < GetChildCount(); i++)
+            if (GetChild(i) != pResults) ar.WriteObject(GetChild(i));
+        return;
+    }
+    const int nVersion = LoadedVersion();
+    // Sections of experiments before version 4 begin with the experiment's own data and are
+    // read by the loader of the older files.
+    if (nVersion < 4) Refuse(ar, CArchiveException::badSchema);
+    CMElement::Serialize(ar);
+    ar >> m_strSourceSensor >> m_nSourceChannel >> m_fSourceSetting >> m_nRepeatCount >> m_nInterfaceSetting >>
+        m_fSamplingRate >> m_fSamplingTime;
+    m_bLegacyProcessing = 1;
+    if (nVersion >= 19) ar >> m_bLegacyProcessing;
+    m_nImpactUpperBand = -1;
+    if (nVersion >= 22) ar >> m_nImpactUpperBand;
+    if (nVersion >= 16) {
+        int n = 0;
+        ar >> n;
+        if (n < 0) ThrowDamagedDaqFile(ar, "the input range count is negative");
+        EnsureDaqBytes(ar, static_cast<ULONGLONG>(n) * 4u, "the input range count exceeds the file");
+        m_inputRanges.assign(static_cast<size_t>(n), 0.0f);
+        for (float& f : m_inputRanges) ar >> f;
+    } else {
+        if (m_inputRanges.size() < 16) m_inputRanges.resize(16, 0.1f);
+        for (int i = 0; i < 16; i++) ar >> m_inputRanges[static_cast<size_t>(i)];
+    }
+    SerializeChildren(ar);
+}
+
+// ---- IDaqMeasuredProject ----------------------------------------------------------------------
+
+CDaqProjectSettings& CExpProject::GetDaqSettings() {
+    m_settings.strExcitationSensor = m_strSourceSensor;
+    m_settings.nExcitationChannel = m_nSourceChannel;
+    m_settings.nRepeatCount = m_nRepeatCount;
+    m_settings.nBandwidth = m_nInterfaceSetting;
+    m_settings.fSamplingRate = m_fSamplingRate;
+    m_settings.fRecordTime = m_fSamplingTime;
+    m_settings.fExcitationLevel = m_fSourceSetting;
+    m_settings.ranges = m_inputRanges;
+    m_settings.nUpperBand = m_nImpactUpperBand;
+    m_settings.bFixedBlock = m_bLegacyProcessing;
+    return m_settings;
+}
+
+void CExpProject::ApplyDaqSettings() {
+    m_strSourceSensor = m_settings.strExcitationSensor;
+    m_nSourceChannel = m_settings.nExcitationChannel;
+    m_nRepeatCount = m_settings.nRepeatCount;
+    m_nInterfaceSetting = m_settings.nBandwidth;
+    m_fSamplingRate = m_settings.fSamplingRate;
+    m_fSamplingTime = m_settings.fRecordTime;
+    m_fSourceSetting = m_settings.fExcitationLevel;
+    m_inputRanges = m_settings.ranges;
+    m_nImpactUpperBand = m_settings.nUpperBand;
+    m_bLegacyProcessing = m_settings.bFixedBlock;
+}
+
+int CExpProject::GetSubsystemCount() const {
+    return m_pExperiment ? m_pExperiment->GetSubsystemCount() : 0;
+}
+int CExpProject::GetTriggerType(int nSlot) const {
+    return m_pExperiment ? m_pExperiment->GetTriggerType(nSlot) : 0;
+}
+int CExpProject::GetMemberCount(int nSlot) const {
+    const CSensorGroup* p = m_pExperiment ? m_pExperiment->GetSensorGroup(nSlot) : nullptr;
+    return p ? p->GetMemberCount() : 0;
+}
+int CExpProject::GetMemberChannel(int nSlot, int nMember) const {
+    return GetChannel(nSlot, nMember);
+}
+CString CExpProject::GetMemberSensorName(int nSlot, int nMember) const {
+    const CSensorGroup* p = m_pExperiment ? m_pExperiment->GetSensorGroup(nSlot) : nullptr;
+    if (!p || nMember < 0 || nMember >= p->GetMemberCount()) return CString();
+    tagSENSORGROUPMEMBER m;
+    p->GetMember(nMember, m);
+    return m.strSensorID;
+}
+const CQbxQtuChMgr* CExpProject::GetInventory() const {
+    return m_pExperiment ? m_pExperiment->GetQtuChMgr() : nullptr;
+}
+int CExpProject::GetStartFreqIndex() const {
+    return GetFirstBand();
+}
+int CExpProject::GetFreqBandType() const {
+    return GetBandDomain();
+}
+void CExpProject::SetHighPassFreq(double dHz) {
+    if (CDAQOptions* p = m_pExperiment ? m_pExperiment->GetOptions() : nullptr) p->HighPassFreq = dHz;
+}
+double CExpProject::GetFirstBandCentre() const {
+    COctaveManager* p = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr;
+    if (!p) return 0.0;
+    CMOctaveManager bands(p);
+    bands.Init(p);
+    return bands.GetCount() > 0 ? bands.GetCentre(0) : 0.0;
+}
+
+// ---- CMTDAQProject ------------------------------------------------------------------------------
+
+std::vector<BYTE> CMTDAQProject::WriteImage(CExpProject* pProject, CDocument* pDocument) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_pDocument = pDocument;
+        ar.WriteObject(pProject->GetExperiment());
+        pProject->Serialize(ar);
+        ar.Close();
+    }
+    const BYTE* p = file.GetData();
+    return std::vector<BYTE>(p, p + file.GetLength());
+}
+
+int CMTDAQProject::Save(CDocument* pDocument, CString* pFailedPath) {
+    for (CExpProject* pProject : m_projects) {
+        if (!pProject || !pProject->GetExperiment()) continue;
+        const CString strPath = pProject->GetExperiment()->GetDAQFilePath();
+        bool bWritten = false;
+        try {
+            const std::vector<BYTE> image = WriteImage(pProject, pDocument);
+            bWritten = WriteFileAtomically(strPath.GetString(), image.data(), image.size());
+        } catch (CException&) {
+            bWritten = false;
+        }
+        if (!bWritten) {
+            if (pFailedPath) *pFailedPath = strPath;
+            return 0;
+        }
+    }
+    return 1;
+}
