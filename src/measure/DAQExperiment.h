@@ -16,7 +16,12 @@
 class CArchive;
 class CDAQOptions;
 class CDocument;
+class CHSEAClfFunction;
+class CHSEADlfFunction;
 class CHSEASubsystemTable;
+class CHSEAVectorFunction;
+class CMultiVectorFunction;
+class IExpSEAResults;
 class COctaveManager;
 class CQbxQtuChMgr;
 class CSensorGroup;
@@ -104,9 +109,9 @@ public:
     // a project.
     BOOL UpdateMassVolumeFromModel();
     double GetMassVolume(int i) const { return ValidSlot(i) ? m_dMassVolume[i] : 0.0; }
-    void SetMassVolume(int i, double d) {
-        if (ValidSlot(i)) m_dMassVolume[i] = d;
-    }
+    // Stores a new mass or volume of slot i and rescales the results that depend on it (when
+    // the old value was positive); see the result spectra.
+    void SetMassVolume(int i, double d, BOOL bScaleModalDensity = FALSE);
 
     int GetSerialNumber() const { return m_nSerialNumber; }
     void SetSerialNumber(int n) { m_nSerialNumber = n; }
@@ -162,6 +167,34 @@ public:
     BOOL IsDAQFinished() const;
     // A loaded measured project whose SEA results element (its child of kind 5) has children.
     BOOL HasSEAResults() const;
+
+    // ---- result spectra -------------------------------------------------------------------------
+    CMultiVectorFunction* AddModalDensity(int nBands);
+    CMultiVectorFunction* AddEnergy(int nBands);
+    CMultiVectorFunction* AddEnergyRatio(int nBands);
+    CMultiVectorFunction* AddTensileModulus(int nBands);
+    CMultiVectorFunction* AddCoherence(int nBands);
+    CHSEAClfFunction* AddClf(int nBands);
+    CHSEADlfFunction* AddDlf(int i, int nBands);
+    CMultiVectorFunction* AddSubsystemFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddEnergyFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
+    // By kind anywhere below the experiment.
+    CHSEAVectorFunction* GetEnergy() const;
+    CHSEAVectorFunction* GetModalDensity() const;
+    CHSEAVectorFunction* GetModalEnergy() const;
+    CHSEAVectorFunction* GetEnergyRatio() const;
+    CHSEAVectorFunction* GetVelocityRatio() const;
+    // Among the direct children.
+    CMultiVectorFunction* GetCoherence() const;
+    CHSEADlfFunction* GetDlf(int i) const;
+    CHSEAClfFunction* GetClf() const;
+    CMultiVectorFunction* GetTensileModulus() const;
+    // Copies the SEA results of the measured project into the result spectra; FALSE without a
+    // measured project or SEA results.
+    BOOL UpdateFromSEAResults();
+    BOOL UpdateFromSEAResults(IExpSEAResults* pResults);
 
     void Serialize(CArchive& ar) override;
 

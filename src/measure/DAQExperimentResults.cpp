@@ -1,0 +1,445 @@
+// The result spectra of a measurement experiment: their creation and lookup, the application of
+// the measured project's SEA results, and the rescaling after a new mass or volume.
+#include <cmath>
+
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
+#include "measure/DAQExperiment.h"
+#include "measure/ExpSEAResults.h"
+
+namespace DAQExperimentResults_cpp {
+
+constexpr UINT kIdModalDensity = 7328;
+constexpr UINT kIdEnergy = 7415;
+constexpr UINT kIdEnergyRatio = 7329;
+constexpr UINT kIdTensileModulus = 7428;
+constexpr UINT kIdTensileModulusOld = 7440;
+constexpr UINT kIdCoherence = 7416;
+constexpr UINT kIdLevel = 7430;
+constexpr UINT kIdClf = 8013;
+constexpr UINT kIdDlf = 8015;
+constexpr UINT kIdPairEnergyRatio = 8025;
+constexpr double kNoRatio = -3.4028235e38;
+constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
+
+CHSEASubsystemTable* CopyOf(const CHSEASubsystemTable* pTable) {
+    auto* p = new CHSEASubsystemTable;
+    if (pTable) p->Copy(*pTable);
+    return p;
+}
+
+CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
+    CString s;
+    if (b)
+        s.Format(LoadText(nID), a, b);
+    else
+        s.Format(LoadText(nID), a);
+    return s;
+}
+
+// The count of points a copy of the parameter takes: last - first + 1 (0 when empty).
+int PointCount(IExpSEAParam& p) { return std::max(0, p.GetLastBand() - p.GetFirstBand() + 1); }
+
+// Sets the frequencies of the spectrum from the parameter's band centres.
+void TakeFrequencies(CHSEAFunctionElement* pSpectrum, IExpSEAParam& p) {
+    const int n = std::min<int>(PointCount(p), static_cast<int>(pSpectrum->GetFrequencyCount()));
+    for (int k = 0; k < n; k++) *pSpectrum->GetFrequencyPtr(static_cast<UINT>(k)) = p.GetBandCentre(p.GetFirstBand() + k);
+}
+
+int Points(CHSEAFunctionElement* pSpectrum, IExpSEAParam& p) {
+    return std::min<int>(PointCount(p), static_cast<int>(pSpectrum->GetFrequencyCount()));
+}
+
+// Copies parameter (i, j) into column c when its flag is set.
+void CopyColumn(CHSEAVectorFunction* pSpectrum, IExpSEAParam& p, int i, int j, int c) {
+    if (!p.GetCalcFlag(i, j) || c >= static_cast<int>(pSpectrum->GetSubsystemCount())) return;
+    for (int k = 0; k < Points(pSpectrum, p); k++) *pSpectrum->GetValuePtr(k, c) = p.GetValue(i, j, p.GetFirstBand() + k);
+}
+
+// E(source, response) / E(source, source) when both flags are set and the self energy is positive.
+double EnergyRatio(IExpSEAParam& e, int nSource, int nResponse, int nBand) {
+    if (!e.GetCalcFlag(nSource, nSource) || !e.GetCalcFlag(nSource, nResponse)) return kNoRatio;
+    const double dSelf = e.GetValue(nSource, nSource, nBand);
+    return dSelf > 0.0 ? e.GetValue(nSource, nResponse, nBand) / dSelf : kNoRatio;
+}
+
+double Quotient(double a, double b) { return a > 0.0 && b > 0.0 ? a / b : 0.0; }
+
+}  // namespace DAQExperimentResults_cpp
+
+IExpSEAResults::Finder& IExpSEAResults::GetFinder() {
+    static Finder finder = nullptr;
+    return finder;
+}
+
+// ---- creation -------------------------------------------------------------------------------------
+
+CMultiVectorFunction* CDAQExperiment::AddSubsystemFunction(int nBands, LPCTSTR lpszName, int nKind) {
+    auto* p = new CMultiVectorFunction(lpszName, DAQExperimentResults_cpp::CopyOf(m_pResultTables[3]),
+                                       static_cast<UINT>(std::max(0, nBands)), this, nKind);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddEnergyFunction(int nBands, LPCTSTR lpszName, int nKind) {
+    auto* p = new CMultiVectorFunction(lpszName, DAQExperimentResults_cpp::CopyOf(m_pResultTables[0]),
+                                       static_cast<UINT>(std::max(0, nBands)), this, nKind);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind) {
+    auto* pTable = new CHSEASubsystemTable;
+    if (GetExpType() == 2)
+        for (int i = 0; i < GetSubsystemCount(); i++) pTable->Add("[" + m_strSubsystemName[i] + "]");
+    auto* p = new CMultiVectorFunction(lpszName, pTable, static_cast<UINT>(std::max(0, nBands)), this, nKind);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddModalDensity(int nBands) {
+    return AddSubsystemFunction(nBands, LoadText(DAQExperimentResults_cpp::kIdModalDensity), 4);
+}
+
+CMultiVectorFunction* CDAQExperiment::AddEnergy(int nBands) {
+    return AddEnergyFunction(nBands, LoadText(DAQExperimentResults_cpp::kIdEnergy), 5);
+}
+
+CMultiVectorFunction* CDAQExperiment::AddEnergyRatio(int nBands) {
+    auto* p = new CMultiVectorFunction(LoadText(DAQExperimentResults_cpp::kIdEnergyRatio),
+                                       DAQExperimentResults_cpp::CopyOf(m_pResultTables[1]),
+                                       static_cast<UINT>(std::max(0, nBands)), this, 57);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddTensileModulus(int nBands) {
+    return AddSubsystemFunction(nBands, LoadText(DAQExperimentResults_cpp::kIdTensileModulus), 63);
+}
+
+CMultiVectorFunction* CDAQExperiment::AddCoherence(int nBands) {
+    auto* p = new CMultiVectorFunction(LoadText(DAQExperimentResults_cpp::kIdCoherence),
+                                       DAQExperimentResults_cpp::CopyOf(m_pResultTables[4]),
+                                       static_cast<UINT>(std::max(0, nBands)), this, 85);
+    AddChild(p);
+    return p;
+}
+
+CHSEAClfFunction* CDAQExperiment::AddClf(int nBands) {
+    const CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
+    auto* p = new CHSEAClfFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClf, s1, s2), s1,
+                                   s2, static_cast<UINT>(std::max(0, nBands)), this, 36);
+    AddChild(p);
+    return p;
+}
+
+CHSEADlfFunction* CDAQExperiment::AddDlf(int i, int nBands) {
+    if (!ValidSlot(i)) return nullptr;
+    auto* p = new CHSEADlfFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]),
+                                   m_strSubsystemName[i], static_cast<UINT>(std::max(0, nBands)), this, 42);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddPairEnergyRatio(int j, int nRef, int nBands) {
+    if (!ValidSlot(j) || !ValidSlot(nRef)) return nullptr;
+    const CString strRef = m_strSubsystemName[nRef], strJ = m_strSubsystemName[j];
+    auto* pTable = new CHSEASubsystemTable;
+    const CString r = "[" + strRef + "]/[" + strJ + "]";
+    pTable->Add(r + "(real input)");
+    pTable->Add(r + "(single input)");
+    auto* p = new CMultiVectorFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdPairEnergyRatio, strRef, strJ),
+                                       pTable, static_cast<UINT>(std::max(0, nBands)), this, 57);
+    AddChild(p);
+    return p;
+}
+
+// ---- lookup ---------------------------------------------------------------------------------------
+
+CHSEAVectorFunction* CDAQExperiment::GetEnergy() const {
+    return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(5));
+}
+CHSEAVectorFunction* CDAQExperiment::GetModalDensity() const {
+    return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(4));
+}
+CHSEAVectorFunction* CDAQExperiment::GetModalEnergy() const {
+    return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(52));
+}
+CHSEAVectorFunction* CDAQExperiment::GetEnergyRatio() const {
+    return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(57));
+}
+CHSEAVectorFunction* CDAQExperiment::GetVelocityRatio() const {
+    return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(71));
+}
+
+CMultiVectorFunction* CDAQExperiment::GetCoherence() const {
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetID() == 85) return dynamic_cast<CMultiVectorFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEADlfFunction* CDAQExperiment::GetDlf(int i) const {
+    if (!ValidSlot(i)) return nullptr;
+    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEADlfFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEAClfFunction* CDAQExperiment::GetClf() const {
+    const CString strName =
+        DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClf, m_strSubsystemName[0], m_strSubsystemName[1]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEAClfFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CMultiVectorFunction* CDAQExperiment::GetTensileModulus() const {
+    for (UINT nID : {DAQExperimentResults_cpp::kIdTensileModulus, DAQExperimentResults_cpp::kIdTensileModulusOld}) {
+        const CString strName = LoadText(nID);
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k)->GetName().CompareNoCase(strName) == 0)
+                if (auto* p = dynamic_cast<CMultiVectorFunction*>(GetChild(k))) return p;
+    }
+    return nullptr;
+}
+
+// ---- applying the SEA results ----------------------------------------------------------------------
+
+BOOL CDAQExperiment::UpdateFromSEAResults() {
+    IExpSEAResults::Finder finder = IExpSEAResults::GetFinder();
+    IExpSEAResults* pResults = m_pProject && finder ? finder(m_pProject) : nullptr;
+    return pResults ? UpdateFromSEAResults(pResults) : FALSE;
+}
+
+BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
+    using namespace DAQExperimentResults_cpp;
+    if (!pResults) return FALSE;
+    IExpSEAParam* pLF = pResults->GetParam(IExpSEAResults::kLossFactor);
+    IExpSEAParam* pE = pResults->GetParam(IExpSEAResults::kEnergy);
+    IExpSEAParam* pCO = pResults->GetParam(IExpSEAResults::kCoherence);
+    IExpSEAParam* pTM = pResults->GetParam(IExpSEAResults::kTensileModulus);
+    BuildResultTables();
+    const int n = GetSubsystemCount();
+    const int nSources = GetSourceCount();
+    const int nType = GetExpType();
+
+    auto dlf = [&](int s) {
+        if (!pLF || !pLF->GetCalcFlag(s, s)) return;
+        CHSEADlfFunction* p = GetDlf(s);
+        if (!p) p = AddDlf(s, PointCount(*pLF));
+        if (!p) return;
+        TakeFrequencies(p, *pLF);
+        for (int k = 0; k < Points(p, *pLF); k++) *p->GetValuePtr(k) = pLF->GetValue(s, s, pLF->GetFirstBand() + k);
+    };
+    auto clf = [&]() {
+        if (!pLF || !(pLF->GetCalcFlag(0, 1) || pLF->GetCalcFlag(1, 0))) return;
+        CHSEAClfFunction* p = GetClf();
+        if (!p) p = AddClf(PointCount(*pLF));
+        TakeFrequencies(p, *pLF);
+        for (int d = 0; d < 2; d++) {
+            if (!pLF->GetCalcFlag(d, 1 - d)) continue;
+            for (int k = 0; k < Points(p, *pLF); k++)
+                *p->GetClfValuePtr(k, d) = pLF->GetValue(d, 1 - d, pLF->GetFirstBand() + k);
+        }
+    };
+    auto energies = [&]() {
+        if (!pE) return;
+        CHSEAVectorFunction* p = GetEnergy();
+        if (!p) p = AddEnergy(PointCount(*pE));
+        TakeFrequencies(p, *pE);
+        CopyColumn(p, *pE, 0, 0, 0);
+        CopyColumn(p, *pE, 0, 1, 1);
+        if (nSources == 2) {
+            CopyColumn(p, *pE, 1, 1, 2);
+            CopyColumn(p, *pE, 1, 0, 3);
+        }
+    };
+    auto energyRatios = [&]() {
+        if (!pE || n == 1) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 57) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddEnergyRatio(PointCount(*pE));
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        for (int src = 0; src < std::min(nSources, 2); src++) {
+            const int o = 1 - src;
+            if (src >= nColumns || !pE->GetCalcFlag(src, src) || !pE->GetCalcFlag(src, o)) continue;
+            for (int k = 0; k < Points(p, *pE); k++) *p->GetValuePtr(k, src) = EnergyRatio(*pE, src, o, pE->GetFirstBand() + k);
+        }
+    };
+    auto tensile = [&]() {
+        if (!pTM) return;
+        CHSEAVectorFunction* p = GetTensileModulus();
+        if (!p) p = AddTensileModulus(PointCount(*pTM));
+        TakeFrequencies(p, *pTM);
+        for (int i = 0; i < n; i++) CopyColumn(p, *pTM, i, i, i);
+    };
+    auto coherences = [&]() {
+        if (!pCO) return;
+        CHSEAVectorFunction* p = GetCoherence();
+        if (!p) p = AddCoherence(PointCount(*pCO));
+        TakeFrequencies(p, *pCO);
+        CopyColumn(p, *pCO, 0, 0, 0);
+        CopyColumn(p, *pCO, 0, 1, 1);
+        CopyColumn(p, *pCO, 1, 1, 2);
+        CopyColumn(p, *pCO, 1, 0, 3);
+    };
+    auto directChild = [&](int nKind) -> CHSEAVectorFunction* {
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k)->GetID() == nKind)
+                if (auto* p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k))) return p;
+        return nullptr;
+    };
+    auto kind2Energies = [&]() {
+        if (!pE) return;
+        CHSEAVectorFunction* p = directChild(5);
+        if (!p) p = AddEnergyFunction(PointCount(*pE), LoadText(kIdEnergy), 5);
+        TakeFrequencies(p, *pE);
+        for (int i = 0; i < n; i++) CopyColumn(p, *pE, i, i, i);
+    };
+    auto kind2Ratios = [&]() {
+        if (!pE || n < 2) return;
+        for (int i = 0; i < n; i++)
+            if (!pE->GetCalcFlag(i, i)) return;
+        const int r = m_nRefSubsystemIndex;
+        if (!ValidSlot(r) || r >= n) return;
+        std::vector<CHSEAVectorFunction*> set;
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k)->GetID() == 57)
+                if (auto* p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k))) set.push_back(p);
+        if (static_cast<int>(set.size()) != n - 1) {
+            set.clear();
+            for (int j = 0; j < n; j++)
+                if (j != r) set.push_back(AddPairEnergyRatio(j, r, PointCount(*pE)));
+        }
+        std::size_t nNext = 0;
+        for (int j = 0; j < n; j++) {
+            if (j == r) continue;
+            CHSEAVectorFunction* p = set[nNext++];
+            TakeFrequencies(p, *pE);
+            if (p->GetSubsystemCount() < 2) continue;
+            for (int k = 0; k < Points(p, *pE); k++) {
+                const int band = pE->GetFirstBand() + k;
+                double dMeasured = 0.0;
+                if (!pResults->GetMeasuredEnergyRatio(m_strSubsystemName[j], m_strSubsystemName[r], band, dMeasured))
+                    dMeasured = 0.0;
+                *p->GetValuePtr(k, 1) = dMeasured;
+                *p->GetValuePtr(k, 0) = Quotient(pE->GetValue(r, r, band), pE->GetValue(j, j, band));
+            }
+        }
+    };
+    auto levels = [&]() {
+        if (!pE) return;
+        CHSEAVectorFunction* p = directChild(87);
+        if (!p) p = AddLevelFunction(PointCount(*pE), LoadText(kIdLevel), 87);
+        TakeFrequencies(p, *pE);
+        for (int i = 0; i < n && i < static_cast<int>(p->GetSubsystemCount()); i++) {
+            if (!pE->GetCalcFlag(i, i)) continue;
+            const double dMV = m_dMassVolume[i];
+            const bool bAcoustic = GetSubsystemType(i) != 5;
+            for (int k = 0; k < Points(p, *pE); k++) {
+                const double dE = pE->GetValue(i, i, pE->GetFirstBand() + k);
+                // A mass, volume or energy that is not positive has no level: 0.
+                double dLevel = 0.0;
+                if (dMV > 0.0 && dE > 0.0)
+                    dLevel = bAcoustic ? 10.0 * std::log10(dE * kSoundSpeed * kSoundSpeed * kAirDensity / dMV * kPressureFactor)
+                                       : 10.0 * std::log10(dE / dMV);
+                *p->GetValuePtr(k, i) = dLevel;
+            }
+        }
+    };
+
+    switch (nType) {
+        case 0:
+            dlf(0);
+            dlf(1);
+            clf();
+            energies();
+            energyRatios();
+            tensile();
+            coherences();
+            break;
+        case 1:
+            energies();
+            energyRatios();
+            coherences();
+            break;
+        case 2:
+            kind2Energies();
+            kind2Ratios();
+            levels();
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}
+
+// ---- a new mass or volume ----------------------------------------------------------------------------
+
+void CDAQExperiment::SetMassVolume(int s, double v, BOOL bScaleModalDensity) {
+    using DAQExperimentResults_cpp::Quotient;
+    if (!ValidSlot(s)) return;
+    const int n = GetSubsystemCount();
+    const double dOld = m_dMassVolume[s];
+    const int nType = GetExpType();
+    if (s < n && dOld > 0.0 && v != dOld && (nType == 0 || nType == 1)) {
+        const double x = v / dOld;
+        const int nSources = GetSourceCount();
+        CHSEAVectorFunction* pE = GetEnergy();
+        const int nECols = pE ? static_cast<int>(pE->GetSubsystemCount()) : 0;
+        const int nEPoints = pE ? static_cast<int>(pE->GetFrequencyCount()) : 0;
+        auto scale = [&](CHSEAVectorFunction* p, int c, int nPoints, double f) {
+            if (!p || c >= static_cast<int>(p->GetSubsystemCount())) return;
+            for (int k = 0; k < nPoints; k++) *p->GetValuePtr(k, c) *= f;
+        };
+        // The energies of slot s.
+        if (s <= 1) {
+            scale(pE, s == 0 ? 0 : 1, nEPoints, x);
+            if (nSources == 2) scale(pE, s == 0 ? 3 : 2, nEPoints, x);
+        }
+        // The energy ratios: column c = E(2c + 1) / E(2c).
+        CHSEAVectorFunction* pR = GetEnergyRatio();
+        if (pE && pR) {
+            const int nPoints = std::min(nEPoints, static_cast<int>(pR->GetFrequencyCount()));
+            for (int c = 0; c < static_cast<int>(pR->GetSubsystemCount()) && 2 * c + 1 < nECols; c++)
+                for (int k = 0; k < nPoints; k++)
+                    *pR->GetValuePtr(k, c) = Quotient(*pE->GetValuePtr(k, 2 * c + 1), *pE->GetValuePtr(k, 2 * c));
+        }
+        if (nType == 0) {
+            // The CLF of direction d = DLF of the other slot x energy ratio d.
+            CHSEAClfFunction* pClf = GetClf();
+            for (int d = 0; d < 2 && pClf && pR; d++) {
+                CHSEADlfFunction* pDlf = GetDlf(1 - d);
+                if (!pDlf || d >= static_cast<int>(pR->GetSubsystemCount())) continue;
+                const int nPoints = std::min({static_cast<int>(pClf->GetFrequencyCount()),
+                                              static_cast<int>(pDlf->GetFrequencyCount()),
+                                              static_cast<int>(pR->GetFrequencyCount())});
+                for (int k = 0; k < nPoints; k++) *pClf->GetClfValuePtr(k, d) = *pDlf->GetValuePtr(k) * *pR->GetValuePtr(k, d);
+            }
+            CHSEAVectorFunction* pMD = GetModalDensity();
+            if (bScaleModalDensity && pMD) scale(pMD, s, static_cast<int>(pMD->GetFrequencyCount()), x);
+            // The modal energies of slot s, where the modal density is positive (else 0).
+            CHSEAVectorFunction* pME = GetModalEnergy();
+            if (pME && pE && pMD && s <= 1) {
+                const int nPoints = std::min({nEPoints, static_cast<int>(pME->GetFrequencyCount()),
+                                              static_cast<int>(pMD->GetFrequencyCount())});
+                const int nMEC = static_cast<int>(pME->GetSubsystemCount());
+                const int nMDC = static_cast<int>(pMD->GetSubsystemCount());
+                auto modal = [&](int c, int m) {
+                    if (c >= nMEC || c >= nECols || m >= nMDC) return;
+                    for (int k = 0; k < nPoints; k++)
+                        *pME->GetValuePtr(k, c) = Quotient(*pE->GetValuePtr(k, c), *pMD->GetValuePtr(k, m));
+                };
+                modal(s == 0 ? 0 : 1, s);
+                if (nSources == 2) modal(s == 0 ? 3 : 2, s);
+            }
+        }
+    }
+    m_dMassVolume[s] = v;
+}
