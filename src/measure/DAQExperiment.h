@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/MElement.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/base/String.h"
 #include "platform/base/Time.h"
 
@@ -197,6 +198,73 @@ public:
     BOOL UpdateFromSEAResults(IExpSEAResults* pResults);
 
     void Serialize(CArchive& ar) override;
+
+protected:
+    // ---- automation ---------------------------------------------------------------------------
+    // Raises the range error (code 3, message 7608) for argument nPosition unless 0 <= i < nCount.
+    static void CheckAutoIndex(LONG i, LONG nCount, int nPosition);
+    LONG AutoGetSubsystemCount();
+    LONG AutoGetStructureSubsystemCount();
+    LONG AutoGetAcousticSubsystemCount();
+    LONG AutoGetExciteSubsystemCount();
+    CString AutoGetSubsystemName(LONG i);
+    void AutoSetSubsystemName(LONG i, LPCTSTR lpszName);
+    LONG AutoGetSubsystemType(LONG i);
+    LONG AutoGetLocalPointCount(LONG i);
+    LONG AutoGetMaxLocalPointCount();
+    LONG AutoGetExcitationCount(LONG nSource);
+    LONG AutoGetAllExcitationCount();
+    double AutoGetMassVolume(LONG i);
+    void AutoSetMassVolume(LONG i, double d);
+    LONG AutoGetSensorGroupNumber(LONG i);
+    CString AutoGetExpName();
+    void AutoSetExpName(LPCTSTR lpsz);
+    DATE AutoGetExpDate();
+    void AutoSetExpDate(DATE date);
+    CString AutoGetExpID();
+    void AutoSetExpID(LPCTSTR lpsz);
+    CString AutoGetDAQFilePath();
+    CString AutoGetInfoField(int nField);
+    void AutoSetInfoField(int nField, LPCTSTR lpsz);
+    CString AutoGetComment();
+    void AutoSetComment(LPCTSTR lpsz);
+    CString AutoGetExciter();
+    void AutoSetExciter(LPCTSTR lpsz);
+    CString AutoGetOperator();
+    void AutoSetOperator(LPCTSTR lpsz);
+    CString AutoGetSensorLocator();
+    void AutoSetSensorLocator(LPCTSTR lpsz);
+    LONG AutoGetSerialNumber();
+    void AutoSetSerialNumber(LONG n);
+    BOOL AutoGetEnabled();
+    void AutoSetEnabled(BOOL b);
+    LONG AutoGetExpType();
+    LONG AutoGetTriggerType(LONG i);
+    IDispatch* AutoGetVelocityRatio();
+    IDispatch* AutoGetEnergyRatio();
+    IDispatch* AutoGetModalDensity();
+    IDispatch* AutoGetTensileMod();
+    IDispatch* AutoGetEnergy();
+    IDispatch* AutoGetClf();
+    IDispatch* AutoGetDlf(LONG i);
+    IDispatch* AutoGetCoherence();
+    IDispatch* AutoGetOctaveManager();
+    IDispatch* AutoGetSensorGroup(LONG i);
+    IDispatch* AutoGetQtuChMgr();
+    IDispatch* AutoGetOptions();
+    IDispatch* AutoGetCalcLPOption();
+    BOOL AutoGetIsDAQFinished(const VARIANT& source);
+    void AutoSetDAQStatus(LONG nSource, BOOL bStatus);
+    LONG AutoSubsystemIndex(LPCTSTR lpszName);
+    IDispatch* AutoAddClfData(LONG nBands);
+    IDispatch* AutoAddDlfData(short i, LONG nBands);
+    IDispatch* AutoAddEnergyData(LONG nBands);
+    IDispatch* AutoAddEnergyRatioData(LONG nBands);
+    IDispatch* AutoAddModalDensityData(LONG nBands);
+    IDispatch* AutoAddTensileModulusData(LONG nBands);
+    IDispatch* AutoAddCoherenceData(LONG nBands);
+    BOOL AutoCloseExpWindow();
+    DECLARE_DISPATCH_MAP()
 
 private:
     static bool ValidSlot(int i) { return i >= 0 && i < kSlotCount; }

@@ -7,7 +7,10 @@
 #include "daq/SensorAssignment.h"
 #include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
+#include "core/AutomationArgs.h"
 #include "platform/base/Archive.h"
+#include "platform/base/OleDateTime.h"
+#include "platform/com/DispatchMap.h"
 
 IMPLEMENT_SERIAL(CExtDAQExp, CDAQExperiment, VERSIONABLE_SCHEMA | 23)
 IMPLEMENT_SERIAL(CDAQExperimentalSet, CMElement, VERSIONABLE_SCHEMA | 1)
@@ -91,6 +94,21 @@ void CExtDAQExp::Serialize(CArchive& ar) {
     else
         ConvertPackedDates();
 }
+
+void CExtDAQExp::AutoUpdateSensorGroup() { UpdateSensorGroup(); }
+
+DATE CExtDAQExp::AutoGetExpDate2() { return COleDateTime(m_ExpDate2); }
+
+void CExtDAQExp::AutoSetExpDate2(DATE date) {
+    CTime t;
+    if (!COleDateTime(date).GetAsTime(t)) ThrowArgumentError(kDispErrBadValue, 1);
+    m_ExpDate2 = t;
+}
+
+BEGIN_DISPATCH_MAP(CExtDAQExp, CDAQExperiment)
+    DISP_FUNCTION(CExtDAQExp, "UpdateSensorGroup", AutoUpdateSensorGroup, VT_EMPTY, VTS_NONE)
+    DISP_PROPERTY_EX(CExtDAQExp, "ExpDate2", AutoGetExpDate2, AutoSetExpDate2, VT_DATE)
+END_DISPATCH_MAP()
 
 CDAQExperimentalSet::CDAQExperimentalSet() = default;
 

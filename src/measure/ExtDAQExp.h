@@ -25,6 +25,12 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+protected:
+    void AutoUpdateSensorGroup();
+    DATE AutoGetExpDate2();
+    void AutoSetExpDate2(DATE date);
+    DECLARE_DISPATCH_MAP()
+
 private:
     // Takes ExpDate and ExpDate2 from an information text "External DAQ Data\t<a>\t<b>" and
     // empties it; any other text is left as it is.
