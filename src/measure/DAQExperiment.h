@@ -196,6 +196,8 @@ public:
     // measured project or SEA results.
     BOOL UpdateFromSEAResults();
     BOOL UpdateFromSEAResults(IExpSEAResults* pResults);
+    // The result tables of the older layouts (schemas 7 to 9): T0, T1, T3 and T4.
+    void BuildResultTablesForConversion();
 
     void Serialize(CArchive& ar) override;
 
@@ -272,6 +274,10 @@ private:
     void SerializeOldLayout(CArchive& ar, int nSchema);
     BOOL IsMeasurementArchive(const CArchive& ar) const;
     void FitOptionsToSlots();
+    // Replaces the plain vector spectra read with an older layout (schemas 4 to 9) by spectra
+    // with their own column tables of the experiment's kind, keeping the values of the columns
+    // both have.
+    void ConvertOldResultChildren(int nSchema);
 
     int m_nLoadedSchema = -1;
     double m_dMassVolume[kSlotCount] = {};

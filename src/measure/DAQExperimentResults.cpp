@@ -443,3 +443,83 @@ void CDAQExperiment::SetMassVolume(int s, double v, BOOL bScaleModalDensity) {
     }
     m_dMassVolume[s] = v;
 }
+
+// ---- older result children ----------------------------------------------------------------------------
+
+void CDAQExperiment::BuildResultTablesForConversion() {
+    for (int t : {0, 1, 3, 4}) {
+        if (!m_pResultTables[t]) m_pResultTables[t] = new CHSEASubsystemTable;
+        m_pResultTables[t]->RemoveAll();
+    }
+    CHSEASubsystemTable& t0 = *m_pResultTables[0];
+    CHSEASubsystemTable& t1 = *m_pResultTables[1];
+    CHSEASubsystemTable& t3 = *m_pResultTables[3];
+    CHSEASubsystemTable& t4 = *m_pResultTables[4];
+    const CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
+    const CString a = "[" + s1 + "]", b = "[" + s2 + "]";
+    const CString ab = a + "->" + b, ba = b + "->" + a;
+    const CString rba = b + "/" + a, rab = a + "/" + b;
+    auto fill = [](CHSEASubsystemTable& t, std::initializer_list<CString> names) {
+        for (const CString& s : names) t.Add(s);
+    };
+    const bool bTwo = GetSubsystemCount() == 2;
+    switch (GetExpType()) {
+        case 0:
+            fill(t0, {a, ab, b, ba});
+            fill(t1, {rba, rab});
+            fill(t3, {a, b});
+            fill(t4, {a, ab, b, ba});
+            break;
+        case 1:
+            fill(t0, {a, ab});
+            fill(t1, {rba});
+            fill(t3, {a});
+            fill(t4, {a, ab});
+            break;
+        case 2:
+            fill(t0, {a});
+            fill(t4, {a});
+            if (bTwo) {
+                fill(t0, {b});
+                fill(t1, {rba + "(real input)", rba + "(single input)"});
+                fill(t4, {ab, b, ba});
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CDAQExperiment::ConvertOldResultChildren(int nSchema) {
+    if (nSchema >= 7)
+        BuildResultTablesForConversion();
+    else
+        BuildResultTables();
+    std::vector<CHSEAVectorFunction*> plain;
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetRuntimeClass() == RUNTIME_CLASS(CHSEAVectorFunction))
+            plain.push_back(static_cast<CHSEAVectorFunction*>(GetChild(k)));
+    for (CHSEAVectorFunction* pOld : plain) {
+        const int nBands = static_cast<int>(pOld->GetFrequencyCount());
+        const int nKind = pOld->GetID();
+        const CString strName = pOld->GetName();
+        CMultiVectorFunction* pNew = nullptr;
+        if (nKind == 5 || nKind == 52)
+            pNew = AddEnergyFunction(nBands, strName, nKind);
+        else if (nKind == 57)
+            pNew = AddEnergyRatio(nBands);
+        else if (nKind == 85)
+            pNew = AddCoherence(nBands);
+        else
+            pNew = AddSubsystemFunction(nBands, strName, nKind);
+        for (int k = 0; k < nBands; k++) *pNew->GetFrequencyPtr(static_cast<UINT>(k)) = *pOld->GetFrequencyPtr(static_cast<UINT>(k));
+        const int nColumns = static_cast<int>(std::min(pOld->GetSubsystemCount(), pNew->GetSubsystemCount()));
+        for (int k = 0; k < nBands; k++)
+            for (int c = 0; c < nColumns; c++) *pNew->GetValuePtr(k, c) = *pOld->GetValuePtr(k, c);
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k) == pOld) {
+                RemoveChildAt(k, TRUE);
+                break;
+            }
+    }
+}

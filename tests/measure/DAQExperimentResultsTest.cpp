@@ -202,3 +202,38 @@ TEST(DAQExperimentResults, NewMassRescalesTheEnergiesRatiosAndClf) {
     e->SetMassVolume(1, 0.0);
     EXPECT_EQ(zero, Store_DAQExperimentResults(e.p));
 }
+
+TEST(DAQExperimentResults, OlderVectorChildBecomesAMultiVectorOfItsKind) {
+    CContext_DAQExperimentResults context;
+    // A schema-8 experiment of type 25 on A and B with one plain vector child of kind 57:
+    // 20 points, one stored column.
+    dstest::ArchiveBytes a;
+    a.NewClass("CDAQExperiment", 8).Element("Old", 84, 1).Dword(2);
+    a.Text("A").Double(2.0).Dword(0).Null();
+    a.Text("B").Double(3.0).Dword(0).Null();
+    a.Text("Run").Dword(1600000000).Text("ID").Text("");
+    a.Null();  // the options
+    a.Dword(1).Dword(25).Text("X.daq");
+    a.NewClass("CHSEAVectorFunction", 1).Element("ratio", 57, 0).Dword(20);
+    std::vector<double> frequencies, values;
+    for (int k = 0; k < 20; k++) {
+        frequencies.push_back(100.0 + k);
+        values.push_back(0.5 * k);
+    }
+    for (double f : frequencies) a.Double(f);
+    a.Dword(1).Dword(0);
+    for (double v : values) a.Double(v);
+    a.Dword(0xFFFFFFFF);
+    Released_DAQExperimentResults e{static_cast<CDAQExperiment*>(dstest::LoadObject(a.b, RUNTIME_CLASS(CDAQExperiment)))};
+    ASSERT_TRUE(e.p);
+    ASSERT_EQ(1, e->GetChildCount());
+    auto* p = dynamic_cast<CMultiVectorFunction*>(e->GetChild(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(57, p->GetID());
+    ASSERT_EQ(20u, p->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(119.0, *p->GetFrequencyPtr(19));
+    EXPECT_EQ((std::vector<CString>{"[B]/[A]", "[A]/[B]"}), Columns_DAQExperimentResults(p));
+    EXPECT_DOUBLE_EQ(9.5, *p->GetValuePtr(19, 0));
+    EXPECT_EQ(0.0, *p->GetValuePtr(19, 1));
+    EXPECT_EQ(p, e->GetEnergyRatio());
+}
