@@ -63,6 +63,51 @@ BOOL DataCheckThresholds::Save() const {
     return bDone;
 }
 
+// ---- the double-hit test -----------------------------------------------------------------------
+
+namespace DaqDataCheck_cpp {
+
+// The sample at position k of the record mirrored at both ends (as often as a wide window needs).
+inline std::size_t Mirrored(long long k, long long n) {
+    if (n == 1) return 0;
+    const long long period = 2 * n - 2;
+    k %= period;
+    if (k < 0) k += period;
+    return static_cast<std::size_t>(k < n ? k : period - k);
+}
+
+}  // namespace DaqDataCheck_cpp
+
+BOOL IsDoubleHitSamples(const float* pSamples, int n, double dSamplingRate) {
+    if (!pSamples || n <= 3) return FALSE;
+    const int nWindow = static_cast<int>(dSamplingRate * 0.00125);
+    std::vector<float> smoothed(pSamples, pSamples + n);
+    if (nWindow > 1) {
+        // A running sum over the mirrored record: each sample costs one addition and one
+        // subtraction whatever the window.
+        const long long h = nWindow / 2, w = 2 * h + 1, nn = n;
+        double sum = 0.0;
+        for (long long k = -h; k <= h; k++) sum += pSamples[DaqDataCheck_cpp::Mirrored(k, nn)];
+        for (long long i = 0; i < nn; i++) {
+            smoothed[static_cast<std::size_t>(i)] = static_cast<float>(sum / static_cast<double>(w));
+            sum += pSamples[DaqDataCheck_cpp::Mirrored(i + h + 1, nn)] - pSamples[DaqDataCheck_cpp::Mirrored(i - h, nn)];
+        }
+    }
+    float fFirst = 0.0f, fSecond = 0.0f;
+    int nPeaks = 0;
+    for (int j = 1; j + 1 < n; j++) {
+        const float v = smoothed[static_cast<std::size_t>(j)];
+        if (!(v > smoothed[static_cast<std::size_t>(j - 1)] && v > smoothed[static_cast<std::size_t>(j + 1)])) continue;
+        if (nPeaks++ == 0 || v > fFirst) {
+            if (nPeaks > 1) fSecond = fFirst;
+            fFirst = v;
+        } else if (nPeaks == 2 || v > fSecond) {
+            fSecond = v;
+        }
+    }
+    return nPeaks >= 2 && fSecond >= 0.1f * fFirst;
+}
+
 IDaqCheckAccess*& IDaqCheckAccess::Default() {
     static IDaqCheckAccess* pAccess = nullptr;
     return pAccess;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -317,4 +318,34 @@ TEST(DaqDataCheck, ThresholdsLoadTheirTextsAndSaveThemAsExponents) {
     EXPECT_FLOAT_EQ(0.5f, back.fInputRange);
     EXPECT_FLOAT_EQ(0.0f, back.fUnevenHit);
     EXPECT_FLOAT_EQ(0.25f, back.fOverload);
+}
+
+TEST(DaqDataCheck, DoubleHitNeedsASecondPeakOfTenPercent) {
+    auto pulses = [](float second) {
+        std::vector<float> v(200, 0.0f);
+        for (int k = -5; k <= 5; k++) {
+            v[static_cast<std::size_t>(50 + k)] = 100.0f * (6 - std::abs(k)) / 6;
+            v[static_cast<std::size_t>(150 + k)] = second * (6 - std::abs(k)) / 6;
+        }
+        return v;
+    };
+    struct Case {
+        float second;
+        double rate;
+        BOOL expected;
+    } cases[] = {
+        {20.0f, 800.0, TRUE},     // window 1: no smoothing
+        {5.0f, 800.0, FALSE},
+        {20.0f, 8000.0, TRUE},    // window 10
+        {5.0f, 8000.0, FALSE},
+        {20.0f, 1e6, FALSE},      // a window far wider than the record flattens it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second << " at " << c.rate);
+        const std::vector<float> v = pulses(c.second);
+        EXPECT_EQ(c.expected, IsDoubleHitSamples(v.data(), static_cast<int>(v.size()), c.rate));
+    }
+    const float three[3] = {0, 5, 0};
+    EXPECT_FALSE(IsDoubleHitSamples(three, 3, 800.0));
+    EXPECT_FALSE(IsDoubleHitSamples(nullptr, 0, 800.0));
 }
