@@ -90,7 +90,11 @@ BOOL IsDoubleHitSamples(const float* pSamples, int n, double dSamplingRate) {
         for (long long k = -h; k <= h; k++) sum += pSamples[DaqDataCheck_cpp::Mirrored(k, nn)];
         for (long long i = 0; i < nn; i++) {
             smoothed[static_cast<std::size_t>(i)] = static_cast<float>(sum / static_cast<double>(w));
-            sum += pSamples[DaqDataCheck_cpp::Mirrored(i + h + 1, nn)] - pSamples[DaqDataCheck_cpp::Mirrored(i - h, nn)];
+            const long long nIn = i + h + 1, nOut = i - h;
+            if (nOut >= 0 && nIn < nn)
+                sum += static_cast<double>(pSamples[nIn]) - pSamples[nOut];
+            else
+                sum += pSamples[DaqDataCheck_cpp::Mirrored(nIn, nn)] - pSamples[DaqDataCheck_cpp::Mirrored(nOut, nn)];
         }
     }
     float fFirst = 0.0f, fSecond = 0.0f;

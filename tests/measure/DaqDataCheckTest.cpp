@@ -60,6 +60,8 @@ public:
         for (int j = 0; j < nPoints; j++) {
             tagSENSORGROUPMEMBER m;
             m.strSensorID.Format("S%d", j);
+            m.nBundle = i + 1;
+            m.nPosition = j;
             m.nChannel = j;
             group.AddMember(m);
         }
