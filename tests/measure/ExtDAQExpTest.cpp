@@ -6,6 +6,7 @@
 #include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/ExtDAQExp.h"
+#include "core/SubsystemTable.h"
 #include "platform/base/File.h"
 #include "support/TestContext.h"
 
@@ -134,4 +135,53 @@ TEST(DAQExperimentalSet, LegacyFormReadsNamedExperiments) {
     ASSERT_TRUE(pExp);
     EXPECT_EQ(CString("DECK"), pExp->GetSubsystemName(0));
     EXPECT_EQ(set.p, pExp->GetParent());
+}
+
+namespace {
+
+class CDaqDataContext_ExtDAQExp : public kvtest::CTestContext {
+public:
+    CHSEAData* GetExperimentalData() override { return pData; }
+    CHSEAData* pData = nullptr;
+};
+
+} // namespace
+
+TEST(ExtDAQExp, SensorGroupsAreRebuiltFromTheAssignment) {
+    CDaqDataContext_ExtDAQExp context;
+    Released_ExtDAQExp<CExtDAQExp> e{new CExtDAQExp(1, nullptr, 84)};
+    e->SetSubsystemName(0, "A");
+    e->SetSubsystemName(1, "B");
+    tagSENSORGROUPMEMBER old;
+    old.strSensorID = "OLD";
+    CSensorGroup group;
+    group.AddMember(old);
+    e->SetSensorGroup(0, &group);
+    EXPECT_FALSE(e->UpdateSensorGroup());  // no experimental data: nothing changes
+    EXPECT_EQ(1, e->GetSensorGroup(0)->GetMemberCount());
+
+    Released_ExtDAQExp<CHSEADaqData> data{new CHSEADaqData(nullptr, nullptr)};
+    context.pData = data.p;
+    CHSEASubsystemTable names;
+    names.Add("B");
+    data->GetSensorAssignment()->Rebuild(&names);
+    const int nB = data->GetSensorAssignment()->Find("B");
+    ASSERT_GE(nB, 0);
+    data->GetSensorAssignment()->SetSensorCount(nB, 3);
+    for (int k = 0; k < 3; k++) data->GetSensorAssignment()->SetSensor(nB, k, CString("S") + char('1' + k));
+    CSensorBundle* pBundle = data->GetSensorProject()->AddBundle("B");
+    ASSERT_TRUE(pBundle);
+    ASSERT_TRUE(e->UpdateSensorGroup());
+    EXPECT_EQ(0, e->GetSensorGroup(0)->GetMemberCount());  // "A" is not listed
+    CSensorGroup* pB = e->GetSensorGroup(1);
+    ASSERT_EQ(3, pB->GetMemberCount());
+    for (int j = 0; j < 3; j++) {
+        tagSENSORGROUPMEMBER m;
+        pB->GetMember(j, m);
+        EXPECT_EQ(CString("S") + char('1' + j), m.strSensorID);
+        EXPECT_EQ(j, m.nChannel);
+        EXPECT_EQ(j, m.nPosition);
+        EXPECT_EQ(j, m.nLP);
+        EXPECT_EQ(pBundle->GetBundleNumber(), m.nBundle);
+    }
 }
