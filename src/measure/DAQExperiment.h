@@ -181,6 +181,7 @@ public:
     CMultiVectorFunction* AddEnergyFunction(int nBands, LPCTSTR lpszName, int nKind);
     CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
     CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
+    CMultiVectorFunction* AddVelocityRatioFunction(int nBands);
     // By kind anywhere below the experiment.
     CHSEAVectorFunction* GetEnergy() const;
     CHSEAVectorFunction* GetModalDensity() const;

@@ -19,6 +19,7 @@ constexpr UINT kIdTensileModulus = 7428;
 constexpr UINT kIdTensileModulusOld = 7440;
 constexpr UINT kIdCoherence = 7416;
 constexpr UINT kIdLevel = 7430;
+constexpr UINT kIdVelocityRatioFromEnergies = 7427;
 constexpr UINT kIdClf = 8013;
 constexpr UINT kIdDlf = 8015;
 constexpr UINT kIdPairEnergyRatio = 8025;
@@ -157,6 +158,14 @@ CMultiVectorFunction* CDAQExperiment::AddPairEnergyRatio(int j, int nRef, int nB
     return p;
 }
 
+CMultiVectorFunction* CDAQExperiment::AddVelocityRatioFunction(int nBands) {
+    auto* p = new CMultiVectorFunction(LoadText(DAQExperimentResults_cpp::kIdVelocityRatioFromEnergies),
+                                       DAQExperimentResults_cpp::CopyOf(m_pResultTables[2]),
+                                       static_cast<UINT>(std::max(0, nBands)), this, 88);
+    AddChild(p);
+    return p;
+}
+
 // ---- lookup ---------------------------------------------------------------------------------------
 
 CHSEAVectorFunction* CDAQExperiment::GetEnergy() const {
@@ -272,6 +281,24 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             for (int k = 0; k < Points(p, *pE); k++) *p->GetValuePtr(k, src) = EnergyRatio(*pE, src, o, pE->GetFirstBand() + k);
         }
     };
+    // sqrt(E(i, o) / M_o) / sqrt(E(i, i) / M_i); 0 where a mass or an energy is not positive.
+    auto velocityRatioFromEnergies = [&]() {
+        if (!pE || n == 1 || GetSubsystemType(0) != 5 || GetSubsystemType(1) != 5) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 88) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddVelocityRatioFunction(PointCount(*pE));
+        TakeFrequencies(p, *pE);
+        for (int i = 0; i < std::min(nSources, 2) && i < static_cast<int>(p->GetSubsystemCount()); i++) {
+            const int o = 1 - i;
+            for (int k = 0; k < Points(p, *pE); k++) {
+                const int band = pE->GetFirstBand() + k;
+                const double dOther = Quotient(pE->GetValue(i, o, band), m_dMassVolume[o]);
+                const double dSelf = Quotient(pE->GetValue(i, i, band), m_dMassVolume[i]);
+                *p->GetValuePtr(k, i) = dSelf > 0.0 ? std::sqrt(dOther) / std::sqrt(dSelf) : 0.0;
+            }
+        }
+    };
     auto tensile = [&]() {
         if (!pTM) return;
         CHSEAVectorFunction* p = GetTensileModulus();
@@ -361,12 +388,14 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             clf();
             energies();
             energyRatios();
+            velocityRatioFromEnergies();
             tensile();
             coherences();
             break;
         case 1:
             energies();
             energyRatios();
+            velocityRatioFromEnergies();
             coherences();
             break;
         case 2:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -114,6 +115,14 @@ TEST(DAQExperimentResults, TwoSubsystemResultsFillTheEnergiesRatiosAndLossFactor
     EXPECT_EQ(CString("Total DLF B"), e->GetDlf(1)->GetName());
     EXPECT_DOUBLE_EQ(0.02, *e->GetDlf(1)->GetValuePtr(0));
     EXPECT_DOUBLE_EQ(0.003, *e->GetClf()->GetClfValuePtr(0, 1));
+
+    // Velocity ratio from energies: sqrt(E(i,o) / M_o) / sqrt(E(i,i) / M_i), masses 2 and 3.
+    CHSEAVectorFunction* pV = nullptr;
+    for (int k = 0; k < e->GetChildCount(); k++)
+        if (e->GetChild(k)->GetID() == 88) pV = dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+    ASSERT_TRUE(pV);
+    EXPECT_DOUBLE_EQ(std::sqrt(1.0 / 3.0) / std::sqrt(4.0 / 2.0), *pV->GetValuePtr(0, 0));
+    EXPECT_DOUBLE_EQ(std::sqrt(2.0 / 2.0) / std::sqrt(8.0 / 3.0), *pV->GetValuePtr(0, 1));
 
     // Applying again adds nothing and changes no byte.
     const int nChildren = e->GetChildCount();
@@ -236,4 +245,19 @@ TEST(DAQExperimentResults, OlderVectorChildBecomesAMultiVectorOfItsKind) {
     EXPECT_DOUBLE_EQ(9.5, *p->GetValuePtr(19, 0));
     EXPECT_EQ(0.0, *p->GetValuePtr(19, 1));
     EXPECT_EQ(p, e->GetEnergyRatio());
+}
+
+TEST(DAQExperimentResults, VelocityRatioWithoutAMassOrEnergyIsZero) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    e->SetMassVolume(1, 0.0);
+    CResults_DAQExperimentResults results;
+    results.params[IExpSEAResults::kEnergy].values = {{{0, 0}, 4.0}, {{0, 1}, 1.0}};  // source 1 not measured
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CHSEAVectorFunction* pV = nullptr;
+    for (int k = 0; k < e->GetChildCount(); k++)
+        if (e->GetChild(k)->GetID() == 88) pV = dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+    ASSERT_TRUE(pV);
+    for (int c = 0; c < 2; c++)
+        for (int k = 0; k < 3; k++) EXPECT_EQ(0.0, *pV->GetValuePtr(k, c)) << c << " " << k;
 }
