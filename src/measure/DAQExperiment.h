@@ -197,6 +197,10 @@ public:
     // measured project or SEA results.
     BOOL UpdateFromSEAResults();
     BOOL UpdateFromSEAResults(IExpSEAResults* pResults);
+    // Relabels the result children after the subsystem names changed: column tables, CLF
+    // names and pairs, DLF names of a mirrored subsystem, the velocity matrix's row and column
+    // names.
+    void ApplySubsystemNamesToResults();
     // The result tables of the older layouts (schemas 7 to 9): T0, T1, T3 and T4.
     void BuildResultTablesForConversion();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/HSEAClfFunction.h"
+#include "core/GfxUtil.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/SubsystemTable.h"
@@ -23,6 +24,8 @@ constexpr UINT kIdVelocityRatioFromEnergies = 7427;
 constexpr UINT kIdClf = 8013;
 constexpr UINT kIdDlf = 8015;
 constexpr UINT kIdPairEnergyRatio = 8025;
+constexpr UINT kIdClfRatio = 8007;
+constexpr UINT kIdDlfAlpha = 8006;
 constexpr double kNoRatio = -3.4028235e38;
 constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
 
@@ -550,5 +553,84 @@ void CDAQExperiment::ConvertOldResultChildren(int nSchema) {
                 RemoveChildAt(k, TRUE);
                 break;
             }
+    }
+}
+
+// ---- relabelling ----------------------------------------------------------------------------------------
+
+namespace DAQExperimentResults_cpp {
+
+// T's names overwrite the table's first names when T is shorter; otherwise the table becomes a
+// copy of T.
+void TakeColumnNames(CHSEAVectorFunction* pSpectrum, const CHSEASubsystemTable* pSource) {
+    CHSEASubsystemTable* pTable = pSpectrum ? pSpectrum->GetSubsystemTable() : nullptr;
+    if (!pTable || !pSource) return;
+    if (pSource->GetCount() < pTable->GetCount())
+        for (int k = 0; k < pSource->GetCount(); k++) pTable->GetAt(k) = pSource->GetAt(k);
+    else
+        pTable->Copy(*pSource);
+}
+
+// A name that begins with from1 has every from1 replaced by to1; otherwise one that begins with
+// from2 has every from2 replaced by to2.
+void ReplaceLeading(CHSEASubsystemTable* pTable, const CString& from1, const CString& to1, const CString& from2,
+                    const CString& to2) {
+    if (!pTable) return;
+    for (int k = 0; k < pTable->GetCount(); k++) {
+        CString& strName = pTable->GetAt(k);
+        if (!from1.IsEmpty() && strName.Find(from1) == 0)
+            strName.Replace(from1, to1);
+        else if (!from2.IsEmpty() && strName.Find(from2) == 0)
+            strName.Replace(from2, to2);
+    }
+}
+
+}  // namespace DAQExperimentResults_cpp
+
+void CDAQExperiment::ApplySubsystemNamesToResults() {
+    using namespace DAQExperimentResults_cpp;
+    BuildResultTables();
+    const CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
+    for (int k = 0; k < GetChildCount(); k++) {
+        CMElement* pChild = GetChild(k);
+        auto* pVector = dynamic_cast<CHSEAVectorFunction*>(pChild);
+        switch (pChild->GetID()) {
+            case 4: case 63: case 71: TakeColumnNames(pVector, m_pResultTables[3]); break;
+            case 5: case 52: TakeColumnNames(pVector, m_pResultTables[0]); break;
+            case 57: TakeColumnNames(pVector, m_pResultTables[1]); break;
+            case 85: TakeColumnNames(pVector, m_pResultTables[4]); break;
+            case 88:
+                if (pVector && pVector->GetSubsystemTable() && m_pResultTables[2])
+                    pVector->GetSubsystemTable()->Copy(*m_pResultTables[2]);
+                break;
+            case 36: case 37:
+                if (auto* pClf = dynamic_cast<CHSEAClfFunction*>(pChild)) {
+                    pClf->SetName(Formatted(pChild->GetID() == 36 ? kIdClf : kIdClfRatio, s1, s2));
+                    pClf->GetPairSubsystemName(0) = s1;
+                    pClf->GetPairSubsystemName(1) = s2;
+                }
+                break;
+            case 42: case 44:
+                if (auto* pDlf = dynamic_cast<CHSEADlfFunction*>(pChild)) {
+                    CString v = pDlf->GetSubsystemName();
+                    CGfxUtil::SwapSideSuffix(v);
+                    if (v == s1 || v == s2) {
+                        pDlf->SetName(Formatted(pChild->GetID() == 42 ? kIdDlf : kIdDlfAlpha, v));
+                        pDlf->SetSubsystemName(v);
+                    }
+                }
+                break;
+            case 89:
+                if (auto* pMatrix = dynamic_cast<CMultiMatrixFunction*>(pChild)) {
+                    CString v = s1, w = s2;
+                    CGfxUtil::SwapSideSuffix(v);
+                    CGfxUtil::SwapSideSuffix(w);
+                    ReplaceLeading(pMatrix->GetRowTable(), v, s1, w, s2);
+                    if (pMatrix->GetColTable() != pMatrix->GetRowTable()) ReplaceLeading(pMatrix->GetColTable(), v, s1, w, s2);
+                }
+                break;
+            default:
+                break;
+        }
     }
 }

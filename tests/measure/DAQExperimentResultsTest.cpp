@@ -261,3 +261,27 @@ TEST(DAQExperimentResults, VelocityRatioWithoutAMassOrEnergyIsZero) {
     for (int c = 0; c < 2; c++)
         for (int k = 0; k < 3; k++) EXPECT_EQ(0.0, *pV->GetValuePtr(k, c)) << c << " " << k;
 }
+
+TEST(DAQExperimentResults, RelabellingFollowsTheMirroredNames) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{new CDAQExperiment("Exp", nullptr, 84)};
+    e->SetExpTypeCode(25);
+    e->SetSubsystemName(0, "DECK-L");
+    e->SetSubsystemName(1, "WALL-L");
+    CResults_DAQExperimentResults results = TwoSourceResults_DAQExperimentResults();
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    auto* pOther = new CHSEADlfFunction("Total DLF ROOF-L", "ROOF-L", 3, e.p, 42);
+    e->AddChild(pOther);
+
+    e->SetSubsystemName(0, "DECK-R");
+    e->SetSubsystemName(1, "WALL-R");
+    e->ApplySubsystemNamesToResults();
+    EXPECT_EQ((std::vector<CString>{"[DECK-R]", "[DECK-R]->[WALL-R]", "[WALL-R]", "[WALL-R]->[DECK-R]"}),
+              Columns_DAQExperimentResults(e->GetEnergy()));
+    ASSERT_TRUE(e->GetDlf(0) && e->GetDlf(1) && e->GetClf());
+    EXPECT_EQ(CString("DECK-R"), e->GetDlf(0)->GetSubsystemName());
+    EXPECT_EQ(CString("CLF DECK-R->WALL-R"), e->GetClf()->GetName());
+    EXPECT_EQ(CString("WALL-R"), e->GetClf()->GetPairSubsystemName(1));
+    EXPECT_EQ(CString("Total DLF ROOF-L"), pOther->GetName());
+    EXPECT_EQ(CString("ROOF-L"), pOther->GetSubsystemName());
+}
