@@ -182,6 +182,11 @@ public:
     CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
     CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
     CMultiVectorFunction* AddVelocityRatioFunction(int nBands);
+    // Columns "LP#1" to "LP#m" and "Ave.".
+    CMultiVectorFunction* AddLPFunction(int nBands, LPCTSTR lpszName, int nPoints, int nKind);
+    // The response per local point of a single-source experiment: the direct child named by
+    // format 8182 of S2, else 8188 of S1 and S2, else those names with the sides swapped.
+    CMultiVectorFunction* FindLPResponse() const;
     // By kind anywhere below the experiment.
     CHSEAVectorFunction* GetEnergy() const;
     CHSEAVectorFunction* GetModalDensity() const;

@@ -8,6 +8,7 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpSEAResults.h"
 
@@ -25,6 +26,10 @@ constexpr UINT kIdClf = 8013;
 constexpr UINT kIdDlf = 8015;
 constexpr UINT kIdPairEnergyRatio = 8025;
 constexpr UINT kIdClfRatio = 8007;
+constexpr UINT kIdLPResponse = 8182;
+constexpr UINT kIdLPPairResponse = 8188;
+constexpr UINT kIdSecondLPResponse = 7716;
+constexpr UINT kIdLPQuotient = 7346;
 constexpr UINT kIdDlfAlpha = 8006;
 constexpr double kNoRatio = -3.4028235e38;
 constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
@@ -167,6 +172,37 @@ CMultiVectorFunction* CDAQExperiment::AddVelocityRatioFunction(int nBands) {
                                        static_cast<UINT>(std::max(0, nBands)), this, 88);
     AddChild(p);
     return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddLPFunction(int nBands, LPCTSTR lpszName, int nPoints, int nKind) {
+    auto* pTable = new CHSEASubsystemTable;
+    for (int j = 1; j <= nPoints; j++) {
+        CString strName;
+        strName.Format("LP#%1d", j);
+        pTable->Add(strName);
+    }
+    pTable->Add("Ave.");
+    auto* p = new CMultiVectorFunction(lpszName, pTable, static_cast<UINT>(std::max(0, nBands)), this, nKind);
+    AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::FindLPResponse() const {
+    using namespace DAQExperimentResults_cpp;
+    // Every single-source type code is looked up, so that applying the results again finds the
+    // spectrum it made before.
+    if (GetExpType() != 1) return nullptr;
+    CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
+    std::vector<CString> names = {Formatted(kIdLPResponse, s2), Formatted(kIdLPPairResponse, s1, s2)};
+    CGfxUtil::SwapSideSuffix(s1);
+    CGfxUtil::SwapSideSuffix(s2);
+    names.push_back(Formatted(kIdLPResponse, s2));
+    names.push_back(Formatted(kIdLPPairResponse, s1, s2));
+    for (const CString& strName : names)
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k)->GetName().CompareNoCase(strName) == 0)
+                if (auto* p = dynamic_cast<CMultiVectorFunction*>(GetChild(k))) return p;
+    return nullptr;
 }
 
 // ---- lookup ---------------------------------------------------------------------------------------
@@ -384,6 +420,83 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
         }
     };
 
+    auto directNamed = [&](const CString& strName) -> CHSEAVectorFunction* {
+        for (int k = 0; k < GetChildCount(); k++)
+            if (GetChild(k)->GetName().CompareNoCase(strName) == 0)
+                if (auto* p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k))) return p;
+        return nullptr;
+    };
+    auto lpResponse = [&](int a, int b) {
+        if (!pE || a >= nSources || b >= n || GetSubsystemType(b) == 5 || !pE->GetCalcFlag(a, b)) return;
+        const CString strName = a == b ? Formatted(kIdLPResponse, m_strSubsystemName[a])
+                                       : Formatted(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
+        const int m = m_pSensorGroup[b]->GetMemberCount();
+        CHSEAVectorFunction* p = directNamed(strName);
+        if (!p) p = AddLPFunction(PointCount(*pE), strName, m, 64);
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        for (int k = 0; k < Points(p, *pE); k++) {
+            const int band = pE->GetFirstBand() + k;
+            for (int j = 0; j < m && j < nColumns; j++) *p->GetValuePtr(k, j) = pResults->GetLPEnergy(a, b, j, band);
+            if (m < nColumns) *p->GetValuePtr(k, m) = pResults->GetLPEnergyAverage(a, b, band);
+        }
+    };
+    const bool bSingleSourceSeries =
+        pE && nSources <= 1 && GetTriggerType(0) == 1 && pResults->GetSelectedPoint() >= 0;
+    auto secondLPResponse = [&]() {
+        if (!bSingleSourceSeries) return;
+        const int m = GetExcitationCount(0);
+        CHSEAVectorFunction* p = directChild(98);
+        if (!p) p = AddLPFunction(PointCount(*pE), LoadText(kIdSecondLPResponse), m, 98);
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        for (int k = 0; k < Points(p, *pE); k++) {
+            const int band = pE->GetFirstBand() + k;
+            double dSum = 0.0;
+            int nNonZero = 0;
+            for (int j = 0; j < m && j < nColumns; j++) {
+                const double v = pResults->GetSecondLPSeries(j, band);
+                *p->GetValuePtr(k, j) = v;
+                if (v != 0.0) {
+                    dSum += v;
+                    nNonZero++;
+                }
+            }
+            if (nNonZero > 0 && m < nColumns) *p->GetValuePtr(k, m) = dSum / nNonZero;
+        }
+    };
+    auto firstLPResponse = [&]() {
+        if (!bSingleSourceSeries) return;
+        const int m = GetExcitationCount(0);
+        CHSEAVectorFunction* p = FindLPResponse();
+        if (!p) p = AddLPFunction(PointCount(*pE), Formatted(kIdLPResponse, m_strSubsystemName[1]), m, 64);
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        for (int k = 0; k < Points(p, *pE); k++) {
+            const int band = pE->GetFirstBand() + k;
+            for (int j = 0; j < m && j < nColumns; j++) *p->GetValuePtr(k, j) = pResults->GetFirstLPSeries(j, band);
+            if (m < nColumns) *p->GetValuePtr(k, m) = pResults->GetLPEnergyAverage(0, 1, band);
+        }
+    };
+    auto lpQuotient = [&]() {
+        CHSEAVectorFunction* p64 = directChild(64);
+        CHSEAVectorFunction* p98 = directChild(98);
+        if (!p64 || !p98) return;
+        const int nPoints = static_cast<int>(p64->GetFrequencyCount());
+        const int nColumns = static_cast<int>(p64->GetSubsystemCount());
+        CHSEAVectorFunction* p = directChild(99);
+        if (!p) p = AddLPFunction(nPoints, LoadText(kIdLPQuotient), nColumns, 99);
+        const int nUsed = std::min({nPoints, static_cast<int>(p->GetFrequencyCount()), static_cast<int>(p98->GetFrequencyCount())});
+        const int nCols = std::min({nColumns, static_cast<int>(p->GetSubsystemCount()), static_cast<int>(p98->GetSubsystemCount())});
+        for (int k = 0; k < nUsed; k++) {
+            *p->GetFrequencyPtr(static_cast<UINT>(k)) = *p64->GetFrequencyPtr(static_cast<UINT>(k));
+            for (int c = 0; c < nCols; c++) {
+                const double a = *p64->GetValuePtr(k, c), b = *p98->GetValuePtr(k, c);
+                if (a != 0.0 && b != 0.0) *p->GetValuePtr(k, c) = a / b;
+            }
+        }
+    };
+
     switch (nType) {
         case 0:
             dlf(0);
@@ -394,12 +507,21 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             velocityRatioFromEnergies();
             tensile();
             coherences();
+            lpResponse(0, 0);
+            lpResponse(0, 1);
+            lpResponse(1, 0);
+            lpResponse(1, 1);
             break;
         case 1:
             energies();
             energyRatios();
             velocityRatioFromEnergies();
             coherences();
+            secondLPResponse();
+            firstLPResponse();
+            lpQuotient();
+            lpResponse(0, 0);
+            lpResponse(0, 1);
             break;
         case 2:
             kind2Energies();

@@ -29,6 +29,16 @@ public:
         return false;
     }
 
+    // The energies per local point j of the response (source a, response slot b) and their
+    // band average; 0 when not measured.
+    virtual double GetLPEnergy(int /*a*/, int /*b*/, int /*j*/, int /*band*/) { return 0.0; }
+    virtual double GetLPEnergyAverage(int /*a*/, int /*b*/, int /*band*/) { return 0.0; }
+    // The first and second per-local-point series of a single-source experiment.
+    virtual double GetFirstLPSeries(int /*j*/, int /*band*/) { return 0.0; }
+    virtual double GetSecondLPSeries(int /*j*/, int /*band*/) { return 0.0; }
+    // The measured project's selected point index; -1 when none.
+    virtual int GetSelectedPoint() { return -1; }
+
     // The SEA results of a measured project, or null; installed by the measured project's layer.
     using Finder = IExpSEAResults* (*)(CMElement* pProject);
     static Finder& GetFinder();

@@ -8,6 +8,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpSEAResults.h"
 #include "platform/base/File.h"
@@ -284,4 +285,60 @@ TEST(DAQExperimentResults, RelabellingFollowsTheMirroredNames) {
     EXPECT_EQ(CString("WALL-R"), e->GetClf()->GetPairSubsystemName(1));
     EXPECT_EQ(CString("Total DLF ROOF-L"), pOther->GetName());
     EXPECT_EQ(CString("ROOF-L"), pOther->GetSubsystemName());
+}
+
+namespace {
+
+class CLPResults_DAQExperimentResults : public CResults_DAQExperimentResults {
+public:
+    double GetFirstLPSeries(int j, int) override { return 1.0 + j; }
+    double GetSecondLPSeries(int j, int) override { return j == 1 ? 0.0 : 2.0 * (1 + j); }
+    double GetLPEnergyAverage(int, int, int) override { return 7.0; }
+    int GetSelectedPoint() override { return 0; }
+};
+
+} // namespace
+
+TEST(DAQExperimentResults, SingleSourceResponsesAreFoundAgainByName) {
+    CContext_DAQExperimentResults context;
+    for (int nTypeCode : {72, 73, 74, 75}) {
+        SCOPED_TRACE(nTypeCode);
+        Released_DAQExperimentResults e{new CDAQExperiment("Exp", nullptr, 84)};
+        e->SetExpTypeCode(nTypeCode);
+        e->SetSubsystemName(0, "ROOM");
+        e->SetSubsystemName(1, "ROOM2");
+        CSensorGroup group;
+        for (int j = 0; j < 3; j++) {
+            tagSENSORGROUPMEMBER m;
+            m.strSensorID.Format("S%d", j);
+            m.nBundle = 1;
+            m.nPosition = j;
+            m.nChannel = j;
+            group.AddMember(m);
+        }
+        e->SetSensorGroup(0, &group);
+        CLPResults_DAQExperimentResults results;
+        results.params[IExpSEAResults::kEnergy].values = {{{0, 0}, 4.0}, {{0, 1}, 1.0}};
+        ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+        const int nChildren = e->GetChildCount();
+        ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+        EXPECT_EQ(nChildren, e->GetChildCount());
+
+        CMultiVectorFunction* pFirst = e->FindLPResponse();
+        ASSERT_TRUE(pFirst);
+        EXPECT_EQ(CString("Response ROOM2"), pFirst->GetName());
+        EXPECT_EQ((std::vector<CString>{"LP#1", "LP#2", "LP#3", "Ave."}), Columns_DAQExperimentResults(pFirst));
+        EXPECT_DOUBLE_EQ(3.0, *pFirst->GetValuePtr(0, 2));
+        EXPECT_DOUBLE_EQ(7.0, *pFirst->GetValuePtr(0, 3));
+        CHSEAVectorFunction* pSecond = nullptr;
+        CHSEAVectorFunction* pQuotient = nullptr;
+        for (int k = 0; k < e->GetChildCount(); k++) {
+            if (e->GetChild(k)->GetID() == 98) pSecond = dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+            if (e->GetChild(k)->GetID() == 99) pQuotient = dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+        }
+        ASSERT_TRUE(pSecond && pQuotient);
+        EXPECT_DOUBLE_EQ((2.0 + 6.0) / 2, *pSecond->GetValuePtr(0, 3));  // mean of the non-zero values
+        EXPECT_DOUBLE_EQ(1.0 / 2.0, *pQuotient->GetValuePtr(0, 0));
+        EXPECT_EQ(0.0, *pQuotient->GetValuePtr(0, 1));  // a zero divisor leaves the value
+    }
 }
