@@ -617,6 +617,7 @@ void CDAQExperiment::Serialize(CArchive& ar) {
     if (s >= 20) ar >> m_nImpactPoint;
     if (s >= 21) ar >> m_nDataFolderIndex;
     SerializeChildren(ar);
+    if (s >= 4 && s <= 9) ConvertOldResultChildren(s);
     if (s < 13)
         for (int i = 0; i < GetChildCount(); i++)
             if (GetChild(i)->GetID() == 71) GetChild(i)->SetName(LoadText(DAQExperiment_cpp::kIdNameOfKind71));

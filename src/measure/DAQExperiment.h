@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "core/MElement.h"
+#include "platform/com/AutomationDecl.h"
 #include "platform/base/String.h"
 #include "platform/base/Time.h"
 
 class CArchive;
 class CDAQOptions;
 class CDocument;
+class CHSEAClfFunction;
+class CHSEADlfFunction;
 class CHSEASubsystemTable;
+class CHSEAVectorFunction;
+class CMultiVectorFunction;
+class IExpSEAResults;
 class COctaveManager;
 class CQbxQtuChMgr;
 class CSensorGroup;
@@ -104,9 +110,9 @@ public:
     // a project.
     BOOL UpdateMassVolumeFromModel();
     double GetMassVolume(int i) const { return ValidSlot(i) ? m_dMassVolume[i] : 0.0; }
-    void SetMassVolume(int i, double d) {
-        if (ValidSlot(i)) m_dMassVolume[i] = d;
-    }
+    // Stores a new mass or volume of slot i and rescales the results that depend on it (when
+    // the old value was positive); see the result spectra.
+    void SetMassVolume(int i, double d, BOOL bScaleModalDensity = FALSE);
 
     int GetSerialNumber() const { return m_nSerialNumber; }
     void SetSerialNumber(int n) { m_nSerialNumber = n; }
@@ -163,7 +169,114 @@ public:
     // A loaded measured project whose SEA results element (its child of kind 5) has children.
     BOOL HasSEAResults() const;
 
+    // ---- result spectra -------------------------------------------------------------------------
+    CMultiVectorFunction* AddModalDensity(int nBands);
+    CMultiVectorFunction* AddEnergy(int nBands);
+    CMultiVectorFunction* AddEnergyRatio(int nBands);
+    CMultiVectorFunction* AddTensileModulus(int nBands);
+    CMultiVectorFunction* AddCoherence(int nBands);
+    CHSEAClfFunction* AddClf(int nBands);
+    CHSEADlfFunction* AddDlf(int i, int nBands);
+    CMultiVectorFunction* AddSubsystemFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddEnergyFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
+    CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
+    CMultiVectorFunction* AddVelocityRatioFunction(int nBands);
+    // Columns "LP#1" to "LP#m" and "Ave.".
+    CMultiVectorFunction* AddLPFunction(int nBands, LPCTSTR lpszName, int nPoints, int nKind);
+    // The response per local point of a single-source experiment: the direct child named by
+    // format 8182 of S2, else 8188 of S1 and S2, else those names with the sides swapped.
+    CMultiVectorFunction* FindLPResponse() const;
+    // By kind anywhere below the experiment.
+    CHSEAVectorFunction* GetEnergy() const;
+    CHSEAVectorFunction* GetModalDensity() const;
+    CHSEAVectorFunction* GetModalEnergy() const;
+    CHSEAVectorFunction* GetEnergyRatio() const;
+    CHSEAVectorFunction* GetVelocityRatio() const;
+    // Among the direct children.
+    CMultiVectorFunction* GetCoherence() const;
+    CHSEADlfFunction* GetDlf(int i) const;
+    CHSEAClfFunction* GetClf() const;
+    CMultiVectorFunction* GetTensileModulus() const;
+    // Copies the SEA results of the measured project into the result spectra; FALSE without a
+    // measured project or SEA results.
+    BOOL UpdateFromSEAResults();
+    BOOL UpdateFromSEAResults(IExpSEAResults* pResults);
+    // Relabels the result children after the subsystem names changed: column tables, CLF
+    // names and pairs, DLF names of a mirrored subsystem, the velocity matrix's row and column
+    // names.
+    void ApplySubsystemNamesToResults();
+    // The result tables of the older layouts (schemas 7 to 9): T0, T1, T3 and T4.
+    void BuildResultTablesForConversion();
+
     void Serialize(CArchive& ar) override;
+
+protected:
+    // ---- automation ---------------------------------------------------------------------------
+    // Raises the range error (code 3, message 7608) for argument nPosition unless 0 <= i < nCount.
+    static void CheckAutoIndex(LONG i, LONG nCount, int nPosition);
+    LONG AutoGetSubsystemCount();
+    LONG AutoGetStructureSubsystemCount();
+    LONG AutoGetAcousticSubsystemCount();
+    LONG AutoGetExciteSubsystemCount();
+    CString AutoGetSubsystemName(LONG i);
+    void AutoSetSubsystemName(LONG i, LPCTSTR lpszName);
+    LONG AutoGetSubsystemType(LONG i);
+    LONG AutoGetLocalPointCount(LONG i);
+    LONG AutoGetMaxLocalPointCount();
+    LONG AutoGetExcitationCount(LONG nSource);
+    LONG AutoGetAllExcitationCount();
+    double AutoGetMassVolume(LONG i);
+    void AutoSetMassVolume(LONG i, double d);
+    LONG AutoGetSensorGroupNumber(LONG i);
+    CString AutoGetExpName();
+    void AutoSetExpName(LPCTSTR lpsz);
+    DATE AutoGetExpDate();
+    void AutoSetExpDate(DATE date);
+    CString AutoGetExpID();
+    void AutoSetExpID(LPCTSTR lpsz);
+    CString AutoGetDAQFilePath();
+    CString AutoGetInfoField(int nField);
+    void AutoSetInfoField(int nField, LPCTSTR lpsz);
+    CString AutoGetComment();
+    void AutoSetComment(LPCTSTR lpsz);
+    CString AutoGetExciter();
+    void AutoSetExciter(LPCTSTR lpsz);
+    CString AutoGetOperator();
+    void AutoSetOperator(LPCTSTR lpsz);
+    CString AutoGetSensorLocator();
+    void AutoSetSensorLocator(LPCTSTR lpsz);
+    LONG AutoGetSerialNumber();
+    void AutoSetSerialNumber(LONG n);
+    BOOL AutoGetEnabled();
+    void AutoSetEnabled(BOOL b);
+    LONG AutoGetExpType();
+    LONG AutoGetTriggerType(LONG i);
+    IDispatch* AutoGetVelocityRatio();
+    IDispatch* AutoGetEnergyRatio();
+    IDispatch* AutoGetModalDensity();
+    IDispatch* AutoGetTensileMod();
+    IDispatch* AutoGetEnergy();
+    IDispatch* AutoGetClf();
+    IDispatch* AutoGetDlf(LONG i);
+    IDispatch* AutoGetCoherence();
+    IDispatch* AutoGetOctaveManager();
+    IDispatch* AutoGetSensorGroup(LONG i);
+    IDispatch* AutoGetQtuChMgr();
+    IDispatch* AutoGetOptions();
+    IDispatch* AutoGetCalcLPOption();
+    BOOL AutoGetIsDAQFinished(const VARIANT& source);
+    void AutoSetDAQStatus(LONG nSource, BOOL bStatus);
+    LONG AutoSubsystemIndex(LPCTSTR lpszName);
+    IDispatch* AutoAddClfData(LONG nBands);
+    IDispatch* AutoAddDlfData(short i, LONG nBands);
+    IDispatch* AutoAddEnergyData(LONG nBands);
+    IDispatch* AutoAddEnergyRatioData(LONG nBands);
+    IDispatch* AutoAddModalDensityData(LONG nBands);
+    IDispatch* AutoAddTensileModulusData(LONG nBands);
+    IDispatch* AutoAddCoherenceData(LONG nBands);
+    BOOL AutoCloseExpWindow();
+    DECLARE_DISPATCH_MAP()
 
 private:
     static bool ValidSlot(int i) { return i >= 0 && i < kSlotCount; }
@@ -171,6 +284,10 @@ private:
     void SerializeOldLayout(CArchive& ar, int nSchema);
     BOOL IsMeasurementArchive(const CArchive& ar) const;
     void FitOptionsToSlots();
+    // Replaces the plain vector spectra read with an older layout (schemas 4 to 9) by spectra
+    // with their own column tables of the experiment's kind, keeping the values of the columns
+    // both have.
+    void ConvertOldResultChildren(int nSchema);
 
     int m_nLoadedSchema = -1;
     double m_dMassVolume[kSlotCount] = {};

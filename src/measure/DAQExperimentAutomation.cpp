@@ -1,0 +1,225 @@
+// The automation members of the measurement experiment: its dispatch map over the element's
+// members, with the range and value checks in front of the experiment's own operations.
+#include "core/AutomationArgs.h"
+#include "core/HSEAClfFunction.h"
+#include "core/HSEADlfFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "daq/QbxQtuChMgr.h"
+#include "daq/Sensor.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "platform/base/OleDateTime.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/ui/Wnd.h"
+
+namespace DAQExperimentAutomation_cpp {
+
+IDispatch* DispatchOf(CCmdTarget* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
+
+// The automation date of the stored seconds, in local time.
+DATE ToDate(CTime t) { return COleDateTime(t); }
+
+// The stored seconds of an automation date taken as local calendar fields; a date that no
+// calendar time holds is refused as a bad value of argument 1.
+CTime FromDate(DATE date) {
+    CTime t;
+    if (!COleDateTime(date).GetAsTime(t)) ThrowArgumentError(kDispErrBadValue, 1);
+    return t;
+}
+
+}  // namespace DAQExperimentAutomation_cpp
+
+void CDAQExperiment::CheckAutoIndex(LONG i, LONG nCount, int nPosition) {
+    if (i < 0 || i >= nCount) ThrowArgumentError(kDispErrRange, nPosition);
+}
+
+LONG CDAQExperiment::AutoGetSubsystemCount() { return GetSubsystemCount(); }
+LONG CDAQExperiment::AutoGetStructureSubsystemCount() { return GetStructureSubsystemCount(); }
+LONG CDAQExperiment::AutoGetAcousticSubsystemCount() { return GetAcousticSubsystemCount(); }
+LONG CDAQExperiment::AutoGetExciteSubsystemCount() { return -1; }
+
+CString CDAQExperiment::AutoGetSubsystemName(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    return GetSubsystemName(i);
+}
+
+void CDAQExperiment::AutoSetSubsystemName(LONG i, LPCTSTR lpszName) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 2);
+    SetSubsystemName(i, lpszName);
+}
+
+LONG CDAQExperiment::AutoGetSubsystemType(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    CString strName = GetSubsystemName(i);
+    const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
+    return nType >= 0 && nType <= 4 ? 9 : 10;
+}
+
+LONG CDAQExperiment::AutoGetLocalPointCount(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    CSensorGroup* pGroup = GetSensorGroup(i);
+    return pGroup ? pGroup->GetMemberCount() : 0;
+}
+
+LONG CDAQExperiment::AutoGetMaxLocalPointCount() { return GetMaxLocalPointCount(); }
+
+LONG CDAQExperiment::AutoGetExcitationCount(LONG nSource) {
+    CheckAutoIndex(nSource, GetSubsystemCount(), 1);
+    return GetExcitationCount(nSource);
+}
+
+LONG CDAQExperiment::AutoGetAllExcitationCount() { return GetAllExcitationCount(); }
+
+double CDAQExperiment::AutoGetMassVolume(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    return GetMassVolume(i);
+}
+
+void CDAQExperiment::AutoSetMassVolume(LONG i, double d) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    SetMassVolume(i, d, TRUE);
+}
+
+LONG CDAQExperiment::AutoGetSensorGroupNumber(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    return GetSensorGroupNumber(i);
+}
+
+CString CDAQExperiment::AutoGetExpName() { return m_strExpName; }
+void CDAQExperiment::AutoSetExpName(LPCTSTR lpsz) { m_strExpName = lpsz; }
+DATE CDAQExperiment::AutoGetExpDate() { return DAQExperimentAutomation_cpp::ToDate(m_ExpDate); }
+void CDAQExperiment::AutoSetExpDate(DATE date) { m_ExpDate = DAQExperimentAutomation_cpp::FromDate(date); }
+CString CDAQExperiment::AutoGetExpID() { return m_strExpID; }
+void CDAQExperiment::AutoSetExpID(LPCTSTR lpsz) { m_strExpID = lpsz; }
+CString CDAQExperiment::AutoGetDAQFilePath() { return GetDAQFilePath(); }
+
+CString CDAQExperiment::AutoGetInfoField(int nField) {
+    CString fields[4];
+    GetInfoFields(fields[0], fields[1], fields[2], fields[3]);
+    return fields[nField];
+}
+
+void CDAQExperiment::AutoSetInfoField(int nField, LPCTSTR lpsz) {
+    CString fields[4];
+    GetInfoFields(fields[0], fields[1], fields[2], fields[3]);
+    fields[nField] = lpsz;
+    SetInfoFields(fields[0], fields[1], fields[2], fields[3]);
+}
+
+CString CDAQExperiment::AutoGetComment() { return AutoGetInfoField(0); }
+void CDAQExperiment::AutoSetComment(LPCTSTR lpsz) { AutoSetInfoField(0, lpsz); }
+CString CDAQExperiment::AutoGetExciter() { return AutoGetInfoField(1); }
+void CDAQExperiment::AutoSetExciter(LPCTSTR lpsz) { AutoSetInfoField(1, lpsz); }
+CString CDAQExperiment::AutoGetOperator() { return AutoGetInfoField(2); }
+void CDAQExperiment::AutoSetOperator(LPCTSTR lpsz) { AutoSetInfoField(2, lpsz); }
+CString CDAQExperiment::AutoGetSensorLocator() { return AutoGetInfoField(3); }
+void CDAQExperiment::AutoSetSensorLocator(LPCTSTR lpsz) { AutoSetInfoField(3, lpsz); }
+LONG CDAQExperiment::AutoGetSerialNumber() { return m_nSerialNumber; }
+void CDAQExperiment::AutoSetSerialNumber(LONG n) { m_nSerialNumber = n; }
+BOOL CDAQExperiment::AutoGetEnabled() { return m_bEnabled; }
+void CDAQExperiment::AutoSetEnabled(BOOL b) { m_bEnabled = b ? TRUE : FALSE; }
+LONG CDAQExperiment::AutoGetExpType() { return GetExpType(); }
+
+LONG CDAQExperiment::AutoGetTriggerType(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    return GetTriggerType(i);
+}
+
+IDispatch* CDAQExperiment::AutoGetVelocityRatio() { return DAQExperimentAutomation_cpp::DispatchOf(GetVelocityRatio()); }
+IDispatch* CDAQExperiment::AutoGetEnergyRatio() { return DAQExperimentAutomation_cpp::DispatchOf(GetEnergyRatio()); }
+IDispatch* CDAQExperiment::AutoGetModalDensity() { return DAQExperimentAutomation_cpp::DispatchOf(GetModalDensity()); }
+IDispatch* CDAQExperiment::AutoGetTensileMod() { return DAQExperimentAutomation_cpp::DispatchOf(GetTensileModulus()); }
+IDispatch* CDAQExperiment::AutoGetEnergy() { return DAQExperimentAutomation_cpp::DispatchOf(GetEnergy()); }
+IDispatch* CDAQExperiment::AutoGetClf() { return DAQExperimentAutomation_cpp::DispatchOf(GetClf()); }
+IDispatch* CDAQExperiment::AutoGetDlf(LONG i) { return DAQExperimentAutomation_cpp::DispatchOf(GetDlf(i)); }
+IDispatch* CDAQExperiment::AutoGetCoherence() { return DAQExperimentAutomation_cpp::DispatchOf(GetCoherence()); }
+IDispatch* CDAQExperiment::AutoGetOctaveManager() { return DAQExperimentAutomation_cpp::DispatchOf(m_pOctaveManager); }
+IDispatch* CDAQExperiment::AutoGetSensorGroup(LONG i) { return DAQExperimentAutomation_cpp::DispatchOf(GetSensorGroup(i)); }
+IDispatch* CDAQExperiment::AutoGetQtuChMgr() { return DAQExperimentAutomation_cpp::DispatchOf(m_pQtuChMgr); }
+IDispatch* CDAQExperiment::AutoGetOptions() { return DAQExperimentAutomation_cpp::DispatchOf(m_pOptions); }
+
+IDispatch* CDAQExperiment::AutoGetCalcLPOption() {
+    return m_pOptions ? DAQExperimentAutomation_cpp::DispatchOf(&m_pOptions->CalcLPOptions) : nullptr;
+}
+
+BOOL CDAQExperiment::AutoGetIsDAQFinished(const VARIANT& source) {
+    if (!IsArgumentGiven(source)) return IsDAQFinished();
+    LONG nSource = 0;
+    if (FAILED(VariantToLong(&source, &nSource, FALSE))) ThrowArgumentError(kDispErrConvert, 1);
+    CheckAutoIndex(nSource, GetSourceCount(), 1);
+    return GetDAQStatus(nSource) != 0;
+}
+
+void CDAQExperiment::AutoSetDAQStatus(LONG nSource, BOOL bStatus) {
+    CheckAutoIndex(nSource, GetSourceCount(), 1);
+    SetDAQStatus(nSource, bStatus ? 1 : 0);
+}
+
+LONG CDAQExperiment::AutoSubsystemIndex(LPCTSTR lpszName) { return GetSubsystemIndex(lpszName); }
+IDispatch* CDAQExperiment::AutoAddClfData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddClf(nBands)); }
+IDispatch* CDAQExperiment::AutoAddDlfData(short i, LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddDlf(i, nBands)); }
+IDispatch* CDAQExperiment::AutoAddEnergyData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddEnergy(nBands)); }
+IDispatch* CDAQExperiment::AutoAddEnergyRatioData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddEnergyRatio(nBands)); }
+IDispatch* CDAQExperiment::AutoAddModalDensityData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddModalDensity(nBands)); }
+IDispatch* CDAQExperiment::AutoAddTensileModulusData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddTensileModulus(nBands)); }
+IDispatch* CDAQExperiment::AutoAddCoherenceData(LONG nBands) { return DAQExperimentAutomation_cpp::DispatchOf(AddCoherence(nBands)); }
+
+BOOL CDAQExperiment::AutoCloseExpWindow() {
+    if (!m_pExpWindow || !m_pExpWindow->DestroyWindow()) return FALSE;
+    m_pExpWindow = nullptr;
+    return TRUE;
+}
+
+BEGIN_DISPATCH_MAP(CDAQExperiment, CMElement)
+    DISP_PROPERTY_EX(CDAQExperiment, "SubsystemCount", AutoGetSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "StructureSubsystemCount", AutoGetStructureSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "AcousticSubsystemCount", AutoGetAcousticSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "ExciteSubsystemCount", AutoGetExciteSubsystemCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "SubsystemName", AutoGetSubsystemName, AutoSetSubsystemName, VT_BSTR, VTS_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "SubsystemType", AutoGetSubsystemType, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "LocalPointCount", AutoGetLocalPointCount, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "MaxLocalPointCount", AutoGetMaxLocalPointCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "ExcitationCount", AutoGetExcitationCount, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "AllExcitationCount", AutoGetAllExcitationCount, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "MassVolume", AutoGetMassVolume, AutoSetMassVolume, VT_R8, VTS_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "SensorGroupNumber", AutoGetSensorGroupNumber, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "ExpName", AutoGetExpName, AutoSetExpName, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "ExpDate", AutoGetExpDate, AutoSetExpDate, VT_DATE)
+    DISP_PROPERTY_EX(CDAQExperiment, "ExpID", AutoGetExpID, AutoSetExpID, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "DAQFilePath", AutoGetDAQFilePath, SetNotSupported, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "Comment", AutoGetComment, AutoSetComment, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "Exciter", AutoGetExciter, AutoSetExciter, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "Operator", AutoGetOperator, AutoSetOperator, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "SensorLocator", AutoGetSensorLocator, AutoSetSensorLocator, VT_BSTR)
+    DISP_PROPERTY_EX(CDAQExperiment, "SerialNumber", AutoGetSerialNumber, AutoSetSerialNumber, VT_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "Enabled", AutoGetEnabled, AutoSetEnabled, VT_BOOL)
+    DISP_PROPERTY_EX(CDAQExperiment, "ExpType", AutoGetExpType, SetNotSupported, VT_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "TriggerType", AutoGetTriggerType, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "VelocityRatio", AutoGetVelocityRatio, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "EnergyRatio", AutoGetEnergyRatio, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "ModalDensity", AutoGetModalDensity, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "TensileMod", AutoGetTensileMod, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "Energy", AutoGetEnergy, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "Clf", AutoGetClf, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "Dlf", AutoGetDlf, SetNotSupported, VT_DISPATCH, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "Coherence", AutoGetCoherence, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "OctaveManager", AutoGetOctaveManager, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "SensorGroup", AutoGetSensorGroup, SetNotSupported, VT_DISPATCH, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "QtuChMgr", AutoGetQtuChMgr, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "Options", AutoGetOptions, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CDAQExperiment, "CalcLPOption", AutoGetCalcLPOption, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "IsDAQFinished", AutoGetIsDAQFinished, SetNotSupported, VT_BOOL, VTS_VARIANT)
+    DISP_FUNCTION(CDAQExperiment, "SetDAQStatus", AutoSetDAQStatus, VT_EMPTY, VTS_I4 VTS_BOOL)
+    DISP_FUNCTION(CDAQExperiment, "SubsystemIndex", AutoSubsystemIndex, VT_I4, VTS_BSTR)
+    DISP_FUNCTION(CDAQExperiment, "AddClfData", AutoAddClfData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddDlfData", AutoAddDlfData, VT_DISPATCH, VTS_I2 VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddEnergyData", AutoAddEnergyData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddEnergyRatioData", AutoAddEnergyRatioData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddModalDensityData", AutoAddModalDensityData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddTensileModulusData", AutoAddTensileModulusData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddCoherenceData", AutoAddCoherenceData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "CloseExpWindow", AutoCloseExpWindow, VT_BOOL, VTS_NONE)
+END_DISPATCH_MAP()
