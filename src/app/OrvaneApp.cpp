@@ -19,6 +19,7 @@
 #include "automation/TvCOMWrapper.h"
 #include "core/GfxUtil.h"
 #include "daq/MultiQBXInterface.h"
+#include "measure/ExpProjectCheckAccess.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
@@ -34,6 +35,15 @@
 #include "solver/ASEAModelData.h"
 
 COrvaneApp theApp;
+
+namespace OrvaneApp_cpp {
+// The measured-data checks take their overload limits from the application's acquisition
+// interface.
+const bool g_bDaqInterfaceHookInstalled = [] {
+    CExpProjectCheckAccess::Hooks().pGetDAQInterface = []() -> CBaseDAQInterface* { return theApp.GetDAQInterface(); };
+    return true;
+}();
+}  // namespace OrvaneApp_cpp
 
 namespace {
 

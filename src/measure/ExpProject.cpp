@@ -10,6 +10,7 @@
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
+#include "measure/ExpProjectCheckAccess.h"
 #include "measure/MeasurePictures.h"
 #include "platform/base/Archive.h"
 #include "platform/base/AtomicFile.h"
@@ -95,9 +96,11 @@ CExpProject::CExpProject(LPCTSTR lpszName, CDAQExperiment* pExperiment, CMElemen
 CExpProject::~CExpProject() = default;
 
 namespace ExpProject_cpp {
-// Experiments create their measured projects through the factory from the start.
+// Experiments create their measured projects through the factory from the start, and the
+// measured-data checks read these projects.
 const bool g_bFactoryInstalled = [] {
     CExpProject::InstallFactory();
+    CExpProjectCheckAccess::Install();
     return true;
 }();
 }  // namespace ExpProject_cpp
