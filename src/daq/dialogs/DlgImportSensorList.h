@@ -17,6 +17,8 @@ public:
     // window from template IDD with the parent and shows it.
     static CDlgImportSensorList* Open(CWnd* pParent);
     static CDlgImportSensorList* GetInstance();
+    // A dialog whose window was never made is deleted by its opener.
+    ~CDlgImportSensorList() override;
 
     void SetWorkbookPath(LPCTSTR lpszPath) { m_strPath = lpszPath; }
     const CString& GetWorkbookTitle() const { return m_strTitle; }
@@ -30,7 +32,6 @@ public:
 
 protected:
     explicit CDlgImportSensorList(CWnd* pParent);
-    ~CDlgImportSensorList() override;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
