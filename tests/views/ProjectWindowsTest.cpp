@@ -415,6 +415,10 @@ TEST_F(ProjectWindows, SensorWindow) {
     CFrameWnd* frame = doc->OpenSensorView(expData);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(doc->OpenSensorView(expData), frame);
+    const int frames = ChildFrames();
+    doc->OnCmdMsg(2150, CN_COMMAND, nullptr, nullptr);  // the project's command reactivates it
+    EXPECT_EQ(ChildFrames(), frames);
+    EXPECT_EQ(theApp.GetSensorViewFrame(), frame);
     auto* view = dynamic_cast<CSensorListView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetTabs().GetItemCount(), 4);
