@@ -21,6 +21,7 @@
 #include "core/TreeNode.h"
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgImportSensorList.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "daq/dialogs/SensorWindow.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Shell.h"
@@ -482,6 +483,29 @@ TEST_F(ProjectWindows, SensorWindow) {
     EXPECT_EQ(db->FindSensor("Acc1"), nullptr);
     EXPECT_EQ(view->GetList(0).GetItemCount(), 0);
     EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+
+    // A new sensor from the modeless dialog: its unit row follows the active tab, the sensor
+    // lands in that tab and is selected; a second 2148 opens nothing; Cancel closes the dialog.
+    view->GetTabs().SetCurSel(1);
+    view->OnCmdMsg(2148, CN_COMMAND, nullptr, nullptr);
+    CDlgSensorProperty* dlg = view->GetSensorDialog();
+    ASSERT_NE(dlg, nullptr);
+    view->OnCmdMsg(2148, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(view->GetSensorDialog(), dlg);
+    EXPECT_EQ(dlg->m_nUnit, 2);
+    const CString newID = dlg->m_strID;
+    CScriptedHost::SetText(*dlg, CDlgSensorProperty::IDC_SENSITIVITY, "12");
+    CScriptedHost::SetText(*dlg, CDlgSensorProperty::IDC_LIMIT, "130");
+    doc->SetModifiedFlag(FALSE);
+    CScriptedHost::Click(*dlg, IDOK);
+    CSensor* fresh = db->FindSensor(newID);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_info.m_nQuantity, kSensorQtyPressure);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(view->GetList(1).GetItemCount(), 2);
+    EXPECT_TRUE(view->GetList(1).GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
+    CScriptedHost::Click(*view->GetSensorDialog(), IDCANCEL);
+    EXPECT_EQ(view->GetSensorDialog(), nullptr);
 
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(theApp.GetSensorViewFrame(), nullptr);

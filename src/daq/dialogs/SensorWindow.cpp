@@ -7,6 +7,7 @@
 #include "daq/SensorIds.h"
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgImportSensorList.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Time.h"
 #include "platform/ui/CommonDialogs.h"
@@ -17,6 +18,10 @@ namespace SensorWindow_cpp {
 constexpr UINT kCmdImportSensorDatabase = 2153;
 constexpr UINT kCmdExportSensorDatabase = 2154;
 constexpr UINT kCmdDeleteSensor = 2151;
+constexpr UINT kCmdNewSensor = 2148;
+constexpr UINT kCmdSensorProperties = 2071;
+constexpr UINT kMsgSetUnitType = 2024;
+constexpr UINT kMsgFreeClosedDialogs = WM_APP + 0x175;  // private to the view
 constexpr UINT kCmdImportSensorList = 2210;
 constexpr UINT kAskDeleteRows = 1014;
 constexpr UINT kAskReplaceDatabase = 7493;
@@ -106,6 +111,17 @@ BOOL CSensorDoc::ExportDatabase(LPCTSTR lpszPath) {
     return m_pSensors->WriteTextFile(lpszPath, strTitle);
 }
 
+void CSensorDoc::EditSensor(LPCTSTR lpszID) {
+    CSensor* pSensor = FindSensorNoCase(lpszID);
+    if (!pSensor || !m_pSensors) return;
+    CDlgSensorProperty dlg(0, nullptr);
+    dlg.SetFromSensor(*pSensor);
+    if (dlg.DoModal() != IDOK) return;
+    m_pSensors->UpdateSensorFromDialog(pSensor, dlg.GetFields());
+    MarkChanged();
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
 BOOL CSensorDoc::ImportDatabase(LPCTSTR lpszPath, CString& strTitle) {
     if (!m_pSensors) return FALSE;
     strTitle.LoadString(7602);
@@ -153,12 +169,92 @@ BEGIN_MESSAGE_MAP(CSensorListView, CView)
     ON_WM_SIZE()
     ON_NOTIFY(TCN_SELCHANGE, CSensorListView::IDC_TABS, &CSensorListView::OnTabChanged)
     ON_COMMAND(SensorWindow_cpp::kCmdDeleteSensor, &CSensorListView::OnDeleteSensor)
+    ON_COMMAND(SensorWindow_cpp::kCmdNewSensor, &CSensorListView::OnNewSensor)
+    ON_COMMAND(SensorWindow_cpp::kCmdSensorProperties, &CSensorListView::OnSensorProperties)
+    ON_NOTIFY_RANGE(NM_DBLCLK, CSensorListView::IDC_FIRST_LIST, CSensorListView::IDC_FIRST_LIST + 3, &CSensorListView::OnListDblClk)
+    ON_MESSAGE(CDlgSensorProperty::kMsgSensor, &CSensorListView::OnSensorDialogMessage)
+    ON_MESSAGE(SensorWindow_cpp::kMsgSetUnitType, &CSensorListView::OnSetUnitType)
+    ON_MESSAGE(SensorWindow_cpp::kMsgFreeClosedDialogs, &CSensorListView::OnFreeClosedDialogs)
     ON_COMMAND(SensorWindow_cpp::kCmdImportSensorList, &CSensorListView::OnImportSensorList)
     ON_MESSAGE(CDlgImportSensorList::kMsgImportSensor, &CSensorListView::OnImportSensorRecord)
 END_MESSAGE_MAP()
 
 CSensorListView::CSensorListView() = default;
-CSensorListView::~CSensorListView() = default;
+CSensorListView::~CSensorListView() {
+    CloseSensorDialog();
+    OnFreeClosedDialogs(0, 0);
+}
+
+LRESULT CSensorListView::OnFreeClosedDialogs(WPARAM, LPARAM) {
+    std::vector<CDlgSensorProperty*> closed;
+    closed.swap(m_closedDialogs);
+    for (CDlgSensorProperty* p : closed) {
+        if (p->GetSafeHwnd()) p->DestroyWindow();
+        delete p;
+    }
+    return 0;
+}
+
+void CSensorListView::CloseSensorDialog() {
+    if (!m_pSensorDialog) return;
+    CDlgSensorProperty* pDialog = m_pSensorDialog;
+    m_pSensorDialog = nullptr;
+    if (pDialog->GetSafeHwnd()) pDialog->DestroyWindow();
+    delete pDialog;
+}
+
+void CSensorListView::OnNewSensor() {
+    if (m_pSensorDialog) return;
+    m_pSensorDialog = new CDlgSensorProperty(1, this);
+    if (!m_pSensorDialog->Create(CDlgSensorProperty::IDD, this)) {
+        CloseSensorDialog();
+        return;
+    }
+    m_pSensorDialog->ShowWindow(SW_SHOW);
+    SendMessage(SensorWindow_cpp::kMsgSetUnitType, static_cast<WPARAM>(m_Tabs.GetCurSel()), 0);
+}
+
+LRESULT CSensorListView::OnSetUnitType(WPARAM wParam, LPARAM) {
+    if (m_pSensorDialog && wParam < static_cast<WPARAM>(kTabs)) m_pSensorDialog->SetUnitType(static_cast<int>(wParam) + 1);
+    return 0;
+}
+
+LRESULT CSensorListView::OnSensorDialogMessage(WPARAM wParam, LPARAM) {
+    if (wParam != CDlgSensorProperty::kSensorReady) {
+        // The dialog asks from inside its own handler: it is hidden now and freed once that
+        // handler has returned.
+        if (m_pSensorDialog) {
+            m_pSensorDialog->ShowWindow(SW_HIDE);
+            m_closedDialogs.push_back(m_pSensorDialog);
+            m_pSensorDialog = nullptr;
+            PostMessage(SensorWindow_cpp::kMsgFreeClosedDialogs, 0, 0);
+        }
+        return 0;
+    }
+    CSensorDoc* pDoc = GetDocument();
+    if (!m_pSensorDialog || !pDoc || !pDoc->GetSensorProject()) return 0;
+    if (CSensor* pSensor = pDoc->GetSensorProject()->AddSensorFromDialog(m_pSensorDialog->GetFields())) {
+        pDoc->MarkChanged();
+        pDoc->UpdateAllViews(nullptr, 1, pSensor);
+    }
+    return 0;
+}
+
+void CSensorListView::OnSensorProperties() {
+    CListCtrl* pList = GetActiveListCtrl();
+    CSensorDoc* pDoc = GetDocument();
+    if (!pList || !pDoc) return;
+    for (int r = 0; r < pList->GetItemCount(); ++r)
+        if (pList->GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED) {
+            pDoc->EditSensor(pList->GetItemText(r, 0));
+            return;
+        }
+}
+
+void CSensorListView::OnListDblClk(UINT, NMHDR*, LRESULT* pResult) {
+    OnSensorProperties();
+    *pResult = 0;
+}
 
 CSensorDoc* CSensorListView::GetDocument() const { return dynamic_cast<CSensorDoc*>(m_pDocument); }
 

@@ -5,6 +5,8 @@
 // document modified; the window's document holds nothing of its own.
 #pragma once
 
+#include <vector>
+
 #include "app/ProjectWindowDoc.h"
 #include "daq/Sensor.h"
 #include "platform/ui/Document.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/View.h"
 
+class CDlgSensorProperty;
 class CHSEADaqData;
 class CSensorProject;
 
@@ -42,6 +45,8 @@ public:
 
     // Writes the database's text file titled with the time and the program's version.
     BOOL ExportDatabase(LPCTSTR lpszPath);
+    // The modal property dialog of the sensor with this ID (case ignored); OK overwrites it.
+    void EditSensor(LPCTSTR lpszID);
     // Reads the text file into a scratch database first; only a file that reads whole replaces
     // the database. FALSE (and nothing changed) otherwise.
     BOOL ImportDatabase(LPCTSTR lpszPath, CString& strTitle);
@@ -84,6 +89,10 @@ public:
     // Asks question 1014 and removes the sensors of the selected rows of the active tab.
     void DeleteSelected();
 
+    CDlgSensorProperty* GetSensorDialog() const { return m_pSensorDialog; }
+    // Destroys and frees the modeless new-sensor dialog, if any.
+    void CloseSensorDialog();
+
     void OnInitialUpdate() override;
     // No sensor: every tab refilled. A sensor with a hint other than 0: its tab refilled. Then
     // the sensor's row is selected.
@@ -93,6 +102,15 @@ public:
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTabChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnNewSensor();
+    afx_msg void OnSensorProperties();
+    afx_msg void OnListDblClk(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    // Message 5214 from the new-sensor dialog: wParam 1 adds its sensor, else it closes.
+    afx_msg LRESULT OnSensorDialogMessage(WPARAM wParam, LPARAM lParam);
+    // Message 2024: the new-sensor dialog's unit row follows tab wParam.
+    afx_msg LRESULT OnSetUnitType(WPARAM wParam, LPARAM lParam);
+    // Frees the dialogs closed from inside their own handlers.
+    afx_msg LRESULT OnFreeClosedDialogs(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDeleteSensor();
     afx_msg void OnImportSensorList();
     // Message 5226 from the import dialog: one sensor record (lParam) to add.
@@ -106,5 +124,7 @@ private:
 
     CTabCtrl m_Tabs;
     CListCtrl m_Lists[kTabs];
+    CDlgSensorProperty* m_pSensorDialog = nullptr;
+    std::vector<CDlgSensorProperty*> m_closedDialogs;
     BOOL m_bCreated = FALSE;
 };
