@@ -3,6 +3,8 @@
 // tables open once, and the imported-file list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -457,7 +459,7 @@ TEST_F(ProjectWindows, SensorWindow) {
     // question changes nothing.
     auto* sensorDoc = dynamic_cast<CSensorDoc*>(view->GetDocument());
     ASSERT_NE(sensorDoc, nullptr);
-    const std::string path = (std::filesystem::temp_directory_path() / "kv_sensorwindow.dat").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("kv_sensorwindow_" + std::to_string(::getpid()) + ".dat")).string();
     ASSERT_TRUE(sensorDoc->ExportDatabase(path.c_str()));
     host.AnswerMessageBox(IDNO);
     sensorDoc->OnCmdMsg(2153, CN_COMMAND, nullptr, nullptr);

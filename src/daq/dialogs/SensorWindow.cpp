@@ -21,7 +21,6 @@ constexpr UINT kCmdDeleteSensor = 2151;
 constexpr UINT kCmdNewSensor = 2148;
 constexpr UINT kCmdSensorProperties = 2071;
 constexpr UINT kMsgSetUnitType = 2024;
-constexpr UINT kMsgFreeClosedDialogs = WM_APP + 0x175;  // private to the view
 constexpr UINT kCmdImportSensorList = 2210;
 constexpr UINT kAskDeleteRows = 1014;
 constexpr UINT kAskReplaceDatabase = 7493;
@@ -174,7 +173,6 @@ BEGIN_MESSAGE_MAP(CSensorListView, CView)
     ON_NOTIFY_RANGE(NM_DBLCLK, CSensorListView::IDC_FIRST_LIST, CSensorListView::IDC_FIRST_LIST + 3, &CSensorListView::OnListDblClk)
     ON_MESSAGE(CDlgSensorProperty::kMsgSensor, &CSensorListView::OnSensorDialogMessage)
     ON_MESSAGE(SensorWindow_cpp::kMsgSetUnitType, &CSensorListView::OnSetUnitType)
-    ON_MESSAGE(SensorWindow_cpp::kMsgFreeClosedDialogs, &CSensorListView::OnFreeClosedDialogs)
     ON_COMMAND(SensorWindow_cpp::kCmdImportSensorList, &CSensorListView::OnImportSensorList)
     ON_MESSAGE(CDlgImportSensorList::kMsgImportSensor, &CSensorListView::OnImportSensorRecord)
 END_MESSAGE_MAP()
@@ -182,17 +180,16 @@ END_MESSAGE_MAP()
 CSensorListView::CSensorListView() = default;
 CSensorListView::~CSensorListView() {
     CloseSensorDialog();
-    OnFreeClosedDialogs(0, 0);
+    FreeClosedDialogs();
 }
 
-LRESULT CSensorListView::OnFreeClosedDialogs(WPARAM, LPARAM) {
+void CSensorListView::FreeClosedDialogs() {
     std::vector<CDlgSensorProperty*> closed;
     closed.swap(m_closedDialogs);
     for (CDlgSensorProperty* p : closed) {
         if (p->GetSafeHwnd()) p->DestroyWindow();
         delete p;
     }
-    return 0;
 }
 
 void CSensorListView::CloseSensorDialog() {
@@ -205,6 +202,7 @@ void CSensorListView::CloseSensorDialog() {
 
 void CSensorListView::OnNewSensor() {
     if (m_pSensorDialog) return;
+    FreeClosedDialogs();
     m_pSensorDialog = new CDlgSensorProperty(1, this);
     if (!m_pSensorDialog->Create(CDlgSensorProperty::IDD, this)) {
         CloseSensorDialog();
@@ -221,13 +219,12 @@ LRESULT CSensorListView::OnSetUnitType(WPARAM wParam, LPARAM) {
 
 LRESULT CSensorListView::OnSensorDialogMessage(WPARAM wParam, LPARAM) {
     if (wParam != CDlgSensorProperty::kSensorReady) {
-        // The dialog asks from inside its own handler: it is hidden now and freed once that
-        // handler has returned.
+        // The dialog asks from inside its own handler: it is hidden now and freed later (at the
+        // next new-sensor command or with the view), never while its handler runs.
         if (m_pSensorDialog) {
             m_pSensorDialog->ShowWindow(SW_HIDE);
             m_closedDialogs.push_back(m_pSensorDialog);
             m_pSensorDialog = nullptr;
-            PostMessage(SensorWindow_cpp::kMsgFreeClosedDialogs, 0, 0);
         }
         return 0;
     }

@@ -109,8 +109,7 @@ protected:
     afx_msg LRESULT OnSensorDialogMessage(WPARAM wParam, LPARAM lParam);
     // Message 2024: the new-sensor dialog's unit row follows tab wParam.
     afx_msg LRESULT OnSetUnitType(WPARAM wParam, LPARAM lParam);
-    // Frees the dialogs closed from inside their own handlers.
-    afx_msg LRESULT OnFreeClosedDialogs(WPARAM wParam, LPARAM lParam);
+
     afx_msg void OnDeleteSensor();
     afx_msg void OnImportSensorList();
     // Message 5226 from the import dialog: one sensor record (lParam) to add.
@@ -119,6 +118,8 @@ protected:
 
 private:
     void Layout();
+    // Frees the dialogs closed from inside their own handlers.
+    void FreeClosedDialogs();
     void ShowActiveList();
     int ListIndexOf(const CSensor* pSensor) const;
 
