@@ -125,6 +125,15 @@ public:
     CFrameWnd* OpenSensorView(CHSEADaqData* pExpData);
     // The first data tree view of the document, else the last view; null without views.
     CView* FindDataTreeView();
+
+    // ---- the channel database of the experimental data ----------------------------------------
+    // Reads the channel database from a text file or workbook; after a successful read the
+    // experimental data records the file's version under "IMPORTED FILE\\QTU CHANNEL SETTING".
+    // The run's report goes to the output pane either way. FALSE without experimental data.
+    BOOL ImportQtuChannelSettings(LPCTSTR lpszPath);
+    // Writes the channel database as text, titled with the time and the program's version; the
+    // report goes to the output pane.
+    BOOL ExportQtuChannelSettings(LPCTSTR lpszPath);
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);

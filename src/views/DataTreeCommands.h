@@ -59,6 +59,7 @@ inline constexpr UINT kCmdExportDataSets = 2212;
 inline constexpr UINT kCmdExportExpDataText = 2598;
 inline constexpr UINT kCmdSaveExpSet = 2652;
 inline constexpr UINT kCmdLoadExpSets = 2653;
+inline constexpr UINT kCmdQtuChannelSettings = 2640;
 
 // ---- data creation ---------------------------------------------------------------------------------
 inline constexpr UINT kCmdFillUserData = 2073;
@@ -135,7 +136,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
     // measurement and experiment commands
-    2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2640, 2649, 2650,
+    2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2649, 2650,
     2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
@@ -204,6 +205,8 @@ inline constexpr UINT kStrModelFilter = 7624;
 inline constexpr UINT kStrDaqFilter = 1063;
 inline constexpr UINT kStrDaqTitle = 1098;
 inline constexpr UINT kStrCannotRead = 8042;
+inline constexpr UINT kMsgQtuChannelsDone = 7555;   // the channel database was read or written
+inline constexpr UINT kMsgQtuChannelsFailed = 7620; // it was not: the output pane has the report
 inline constexpr UINT kStrInputPowerTitle = 7381;
 inline constexpr UINT kStrYoungsModulus = 7428;
 

@@ -125,6 +125,8 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdTextPad, &CHSEADataTreeView::OnUpdateDataSetCommand)
     // file commands
     ON_COMMAND(kCmdExportTreeItem, &CHSEADataTreeView::OnExportTreeItem)
+    ON_COMMAND(kCmdQtuChannelSettings, &CHSEADataTreeView::OnQtuChannelSettings)
+    ON_UPDATE_COMMAND_UI(kCmdQtuChannelSettings, &CHSEADataTreeView::OnUpdateQtuChannelSettings)
     ON_UPDATE_COMMAND_UI(kCmdExportTreeItem, &CHSEADataTreeView::OnUpdateExportTreeItem)
     ON_COMMAND(kCmdImportTreeItems, &CHSEADataTreeView::OnImportTreeItems)
     ON_UPDATE_COMMAND_UI(kCmdImportTreeItems, &CHSEADataTreeView::OnUpdateImportTreeItems)

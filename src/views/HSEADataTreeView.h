@@ -134,6 +134,8 @@ protected:
 
     // ---- file commands (HSEADataTreeViewFiles.cpp) --------------------------------------------
     afx_msg void OnExportTreeItem();
+    afx_msg void OnQtuChannelSettings();
+    afx_msg void OnUpdateQtuChannelSettings(CCmdUI* pCmdUI);
     afx_msg void OnUpdateExportTreeItem(CCmdUI* pCmdUI);
     afx_msg void OnImportTreeItems();
     afx_msg void OnUpdateImportTreeItems(CCmdUI* pCmdUI);

@@ -48,6 +48,36 @@ void CHSEADataTreeView::OnExportTreeItem() {
     DataTreeHooks().ExportData(pProject, dlg.GetPathName(), pData, TRUE);
 }
 
+// The channel database: imported from a workbook or text file, or exported as text while Shift,
+// Ctrl and Alt are all held.
+void CHSEADataTreeView::OnQtuChannelSettings() {
+    COrvaneDoc* pDoc = GetDocument();
+    CHSEAProject* pProject = GetProject();
+    if (!pDoc || !pProject || !pProject->GetDAQData(TRUE)) return;
+    const bool bExport = GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) < 0;
+    BOOL bResult = FALSE;
+    if (bExport) {
+        CFileDialog dlg(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        "Text Files(*.txt)|*.txt|All Files(*.*)|*.*||", this);
+        if (dlg.DoModal() != IDOK) return;
+        CWaitCursor wait;
+        bResult = pDoc->ExportQtuChannelSettings(dlg.GetPathName());
+    } else {
+        CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                        "Excel Files(*.xls;*.xlsx)|*.xls;*.xlsx|Text Files(*.txt)|*.txt|All Files(*.*)|*.*||", this);
+        if (dlg.DoModal() != IDOK) return;
+        CWaitCursor wait;
+        bResult = pDoc->ImportQtuChannelSettings(dlg.GetPathName());
+    }
+    if (bResult) AfxMessageBox(kMsgQtuChannelsDone, MB_OK | MB_ICONINFORMATION);
+    else AfxMessageBox(kMsgQtuChannelsFailed, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CHSEADataTreeView::OnUpdateQtuChannelSettings(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE));
+}
+
 void CHSEADataTreeView::OnUpdateExportTreeItem(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAData*>(m_pCurrentElement) && DataTreeHooks().ExportData);
 }

@@ -114,9 +114,10 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     EXPECT_FALSE(Enabled(base, D::kCmdCreateHSEAModel));
     D::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     D::GetWindowHooks().pCreateInitialModel = [](COrvaneDoc*, CMElementList*) -> CHSEAModelData* { return nullptr; };
-    // The measurement side's commands need its tools, and the sensor view its window: without
-    // them they are disabled in every state.
-    const UINT measuring[] = {D::kCmdSensorView,         D::kCmdExportExpDataText,  D::kCmdDaqPicture,
+    // The measurement side's commands need its tools: without them they are disabled in every
+    // state. The sensor view needs only its window, which the program has.
+    EXPECT_TRUE(Enabled(exp, D::kCmdSensorView));
+    const UINT measuring[] = {D::kCmdExportExpDataText,  D::kCmdDaqPicture,
                               D::kCmdAddAllExpPairs,     D::kCmdSymmetricExpCopy,   D::kCmdRecalcLoadingPoints,
                               D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
                               D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
@@ -132,9 +133,7 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     D::GetWindowHooks().pSymmetricExpCopy = [](CHSEADaqData*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pSelectSubsystem = [](CHSEAProject*, int, LPCTSTR, CString&) { return IDCANCEL; };
-    EXPECT_FALSE(Enabled(exp, D::kCmdSensorView));  // no sensor window in this program
     for (const Row& r : rows) {
-        if (r.id == D::kCmdSensorView) continue;
         EXPECT_EQ(Enabled(none, r.id), r.none) << r.id;
         EXPECT_EQ(Enabled(bare, r.id), r.bare) << r.id;
         EXPECT_EQ(Enabled(base, r.id), r.base) << r.id;

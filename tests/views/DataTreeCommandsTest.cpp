@@ -21,6 +21,9 @@
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "expsea/HSEADaqData.h"
+#include "daq/QtuChDB.h"
+#include "daq/SensorIds.h"
+#include "daq/SensorProject.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
 #include "platform/base/Path.h"
@@ -878,6 +881,60 @@ TEST_F(DataTreeCommands, TheMeasuredDataFileCommandsWaitForTheirTools) {
     m_view->SelectElement(expData);
     EXPECT_TRUE(Enabled(kCmdLoadExpSets));
     EXPECT_FALSE(Enabled(kCmdImportDaqFiles));
+}
+
+}  // namespace
+
+namespace {
+
+// Command 2640 exports the channel database while Shift, Ctrl and Alt are held and imports it
+// otherwise; a file that cannot be read leaves the records as they were.
+TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
+    CScriptedHost host;
+    m_view->SelectElement(Project());
+    EXPECT_FALSE(Enabled(kCmdQtuChannelSettings));
+    auto* expData = new CHSEADaqData(Project(), Analytical()->GetOctaveManager());
+    Project()->AddChild(expData);
+    m_view->Announce(kHintElementChanged, expData);
+    EXPECT_TRUE(Enabled(kCmdQtuChannelSettings));
+
+    tagSENSORRECORD sensor;
+    sensor.strID = "A1";
+    sensor.info.m_nQuantity = kSensorQtyAcceleration;
+    expData->GetSensorProject()->AddSensor(sensor);
+    auto* item = new CQtuChDB::CItem;
+    item->m_strSubsystem = Project()->GetSubsystemTable().GetName(0);
+    item->m_strQtuSerial = "00012";
+    item->m_nChannel = 1;
+    item->m_strSensor = "A1";
+    CQtuChDB::CItemList* list = expData->GetQtuChDB()->GetItemList();
+    list->Add(item);
+
+    const std::string path = m_home + "/channels.txt";
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) AfxSetKeyState(key, TRUE);
+    host.AnswerFileDialog({CString(path.c_str())});
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdQtuChannelSettings);
+    for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) AfxSetKeyState(key, FALSE);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, "Done.");
+
+    list->RemoveAll();
+    Doc()->SetModifiedFlag(FALSE);
+    host.AnswerFileDialog({CString(path.c_str())});
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdQtuChannelSettings);
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_EQ(list->GetAt(0)->m_strSensor, "A1");
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_NE(OutputText().Find("### NO ERROR ###"), -1);
+
+    Doc()->SetModifiedFlag(FALSE);
+    EXPECT_FALSE(Doc()->ImportQtuChannelSettings((m_home + "/missing.txt").c_str()));
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_NE(OutputText().Find("### FAILED TO OPEN FILE ###"), -1);
+    EXPECT_FALSE(Doc()->IsModified());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // tables open once, and the imported-file list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,11 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEATableData.h"
 #include "core/TreeNode.h"
+#include "daq/SensorProject.h"
+#include "daq/dialogs/DlgImportSensorList.h"
+#include "daq/dialogs/DlgSensorProperty.h"
+#include "daq/dialogs/SensorWindow.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Shell.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
@@ -97,10 +104,9 @@ protected:
 
 TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
     for (const char* name : {"KELVOR", "DataTable", "DocCntr", "TextPad", "NetworkView", "ModelView",
-                             "ModelView2"})
+                             "ModelView2", "SensorView"})
         EXPECT_NE(theApp.GetDocTemplate(name), nullptr) << name;
-    for (const char* name : {"DAQSystem", "SensorView"})
-        EXPECT_EQ(theApp.GetDocTemplate(name), nullptr) << name;
+    EXPECT_EQ(theApp.GetDocTemplate("DAQSystem"), nullptr);
     EXPECT_EQ(GetProjectPathName(), "");
 }
 
@@ -385,3 +391,126 @@ TEST_F(ProjectWindows, ImportedFileListShowsTheImportedFiles) {
 }
 
 } // namespace
+
+namespace {
+
+tagSENSORRECORD SensorWindowRecord(const char* id, int quantity, float sensitivity, float limit, int variant = 0) {
+    tagSENSORRECORD r;
+    r.strID = id;
+    r.info.m_nQuantity = quantity;
+    r.info.m_fSensitivity = sensitivity;
+    r.info.m_fLimit = limit;
+    r.info.m_nUnitVariant = variant;
+    return r;
+}
+
+// The sensor window: opened once by command 2150's member, four tabs, imported sensors checked,
+// converted and shown in their tab, deletion, and the database's text file.
+TEST_F(ProjectWindows, SensorWindow) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Sensors");
+    ASSERT_NE(doc, nullptr);
+    auto* expData = new CHSEADaqData(doc->GetProject(), nullptr);
+    doc->GetProject()->AddChild(expData);
+    CSensorProject* db = expData->GetSensorProject();
+    db->AddSensor(SensorWindowRecord("Mic1", kSensorQtyPressure, 50.0f, 140.0f));
+
+    CFrameWnd* frame = doc->OpenSensorView(expData);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(doc->OpenSensorView(expData), frame);
+    const int frames = ChildFrames();
+    doc->OnCmdMsg(2150, CN_COMMAND, nullptr, nullptr);  // the project's command reactivates it
+    EXPECT_EQ(ChildFrames(), frames);
+    EXPECT_EQ(theApp.GetSensorViewFrame(), frame);
+    auto* view = dynamic_cast<CSensorListView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTabs().GetItemCount(), 4);
+    EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+
+    // An accelerometer per G is stored per m/s2; only its tab is refilled and its row selected.
+    view->GetList(1).DeleteAllItems();  // shows whether the microphone tab was refilled
+    doc->SetModifiedFlag(FALSE);
+    tagSENSORRECORD acc = SensorWindowRecord("Acc1", kSensorQtyAcceleration, 9.80665f, 10.0f, 1);
+    EXPECT_EQ(view->SendMessage(CDlgImportSensorList::kMsgImportSensor, 0, reinterpret_cast<LPARAM>(&acc)), 0);
+    CSensor* added = db->FindSensor("Acc1");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->m_info.m_nUnitVariant, 0);
+    EXPECT_NEAR(added->m_info.m_fSensitivity, 1.0f, 1e-5);
+    EXPECT_NEAR(added->m_info.m_fLimit, 98.0665f, 1e-3);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(view->GetTabs().GetCurSel(), 0);
+    ASSERT_EQ(view->GetList(0).GetItemCount(), 1);
+    EXPECT_TRUE(view->GetList(0).GetItemState(0, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_EQ(view->GetList(0).GetItemText(0, 5), "mV/m/s2");
+    EXPECT_EQ(view->GetList(1).GetItemCount(), 0);
+
+    // Refused: a duplicate (case ignored) and a sensitivity of 0.
+    tagSENSORRECORD dup = SensorWindowRecord("ACC1", kSensorQtyAcceleration, 1.0f, 1.0f);
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(view->SendMessage(CDlgImportSensorList::kMsgImportSensor, 0, reinterpret_cast<LPARAM>(&dup)), 1);
+    tagSENSORRECORD zero = SensorWindowRecord("Z1", kSensorQtyForce, 0.0f, 1.0f);
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(view->SendMessage(CDlgImportSensorList::kMsgImportSensor, 0, reinterpret_cast<LPARAM>(&zero)), 1);
+    ASSERT_GE(host.MessageBoxes().size(), 2u);
+    EXPECT_NE(host.MessageBoxes().back().text.Find("Z1"), -1);
+    EXPECT_EQ(db->FindSensor("Z1"), nullptr);
+
+    // Export, then an import into a cleared database gives the sensors back; a cancelled
+    // question changes nothing.
+    auto* sensorDoc = dynamic_cast<CSensorDoc*>(view->GetDocument());
+    ASSERT_NE(sensorDoc, nullptr);
+    const std::string path = (std::filesystem::temp_directory_path() / ("kv_sensorwindow_" + std::to_string(::getpid()) + ".dat")).string();
+    ASSERT_TRUE(sensorDoc->ExportDatabase(path.c_str()));
+    host.AnswerMessageBox(IDNO);
+    sensorDoc->OnCmdMsg(2153, CN_COMMAND, nullptr, nullptr);
+    EXPECT_NE(db->FindSensor("Acc1"), nullptr);
+    db->ClearAll();
+    CString title;
+    ASSERT_TRUE(sensorDoc->ImportDatabase(path.c_str(), title));
+    EXPECT_NE(title.Find("[Sensor Info.]"), -1);
+    EXPECT_NE(db->FindSensor("Acc1"), nullptr);
+    EXPECT_NE(db->FindSensor("Mic1"), nullptr);
+    EXPECT_EQ(view->GetList(0).GetItemCount(), 1);
+    EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+    // A file that cannot be read leaves the database as it was.
+    EXPECT_FALSE(sensorDoc->ImportDatabase((path + ".missing").c_str(), title));
+    EXPECT_NE(db->FindSensor("Acc1"), nullptr);
+    std::filesystem::remove(path);
+
+    // Deleting asks first, then refills every tab.
+    view->GetTabs().SetCurSel(0);
+    view->GetList(0).SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox(IDYES);
+    view->DeleteSelected();
+    EXPECT_EQ(db->FindSensor("Acc1"), nullptr);
+    EXPECT_EQ(view->GetList(0).GetItemCount(), 0);
+    EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+
+    // A new sensor from the modeless dialog: its unit row follows the active tab, the sensor
+    // lands in that tab and is selected; a second 2148 opens nothing; Cancel closes the dialog.
+    view->GetTabs().SetCurSel(1);
+    view->OnCmdMsg(2148, CN_COMMAND, nullptr, nullptr);
+    CDlgSensorProperty* dlg = view->GetSensorDialog();
+    ASSERT_NE(dlg, nullptr);
+    view->OnCmdMsg(2148, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(view->GetSensorDialog(), dlg);
+    EXPECT_EQ(dlg->m_nUnit, 2);
+    const CString newID = dlg->m_strID;
+    CScriptedHost::SetText(*dlg, CDlgSensorProperty::IDC_SENSITIVITY, "12");
+    CScriptedHost::SetText(*dlg, CDlgSensorProperty::IDC_LIMIT, "130");
+    doc->SetModifiedFlag(FALSE);
+    CScriptedHost::Click(*dlg, IDOK);
+    CSensor* fresh = db->FindSensor(newID);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->m_info.m_nQuantity, kSensorQtyPressure);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(view->GetList(1).GetItemCount(), 2);
+    EXPECT_TRUE(view->GetList(1).GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
+    CScriptedHost::Click(*view->GetSensorDialog(), IDCANCEL);
+    EXPECT_EQ(view->GetSensorDialog(), nullptr);
+
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.GetSensorViewFrame(), nullptr);
+}
+
+}  // namespace
