@@ -11,8 +11,14 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "daq/QBXSensorMap.h"
+#include "daq/QbxQtuChMgr.h"
+#include "daq/QtuChDB.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "daq/dialogs/ExpPlanApply.h"
 #include "daq/dialogs/DaqDialogs.h"
 #include "expsea/HSEADaqData.h"
+#include "support/ScriptedHost.h"
 
 namespace {
 
@@ -27,6 +33,9 @@ protected:
         theApp.SetCurrentProject(project);
     }
     void TearDown() override {
+        CMultiQBXInterface* pInterface = theApp.GetDAQInterface();
+        while (pInterface->GetBoxCount() > 0)
+            pInterface->RemoveBox(0);
         theApp.SetCurrentProject(nullptr);
         project->ExternalRelease();
         DaqDialogs::TearDown();
@@ -34,6 +43,7 @@ protected:
 
     CHSEAProject* project = nullptr;
     CHSEADaqData* data = nullptr;
+    CScriptedHost host;
 };
 
 TEST_F(ExpPlanCommands, ExportAndImportThroughTheHookSetTheProjectsChannelLimit) {
@@ -68,6 +78,58 @@ TEST_F(ExpPlanCommands, ExportAndImportThroughTheHookSetTheProjectsChannelLimit)
     EXPECT_EQ(1, data->GetSensorMapList()->GetCount());
     std::filesystem::remove(bad);
     std::filesystem::remove(path);
+}
+
+TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelDatabase) {
+    project->GetOptions()->m_nDaqMaxCh = 256;
+    ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
+    ASSERT_GE(units.GetSize(), 2);
+    ASSERT_TRUE(units[0].m_pBoard && units[1].m_pBoard);
+    const int nSlot0 = units[0].m_pBoard->m_nBoard - 1;
+    const int nSlot1 = units[1].m_pBoard->m_nBoard - 1;
+    CQBXQtuList& group = *(*data->GetQtuLists())[0];
+    group.SetSerial(nSlot0, 0, units[0].m_strSerial);
+    group.SetSerial(nSlot1, 1, units[1].m_strSerial);
+    group.SetSerial(nSlot1 + 1, 0, "00977"); // not in the inventory
+    CQBXSensorMap plan(&group);
+    const int a = QtuChannelIndex(nSlot0, 0, 0), b = QtuChannelIndex(nSlot1, 1, 1);
+    plan.SetSensor(a, "S1");
+    plan.SetSubsystem(a, "A");
+    plan.SetSensor(a + 1, "S2");
+    plan.SetSubsystem(a + 1, "A");
+    plan.SetSensor(b, "S3"); // only the second channel of its unit
+    plan.SetSubsystem(b, "B");
+    plan.SetSensor(QtuChannelIndex(nSlot1 + 1, 0, 1), "S4"); // missing unit, second channel: no line
+    plan.SetSubsystem(QtuChannelIndex(nSlot1 + 1, 0, 1), "B");
+    EXPECT_TRUE(CheckPlanHardware(plan));
+    EXPECT_TRUE(host.MessageBoxes().empty());
+
+    ApplyPlanToChannelDB(*data, plan);
+    const CQtuChDB::CItemList& items = *data->GetQtuChDB()->GetItemList();
+    ASSERT_EQ(4, items.GetCount());
+    EXPECT_EQ(CString("S1"), items[0]->GetSensor());
+    EXPECT_EQ(1, items[1]->GetChannel());
+    CString strID;
+    strID.Format("%05d-1", std::atoi(units[1].m_strSerial.GetString()));
+    const CSensorBundle* pBundle = data->GetSensorProject()->FindBundle(strID);
+    ASSERT_NE(nullptr, pBundle);
+    ASSERT_EQ(2, pBundle->GetSensorCount());
+    EXPECT_EQ(CString(""), pBundle->GetSensorID(0));
+    EXPECT_EQ(CString("S3"), pBundle->GetSensorID(1));
+    strID.Format("%05d-1", std::atoi(units[0].m_strSerial.GetString()));
+    ASSERT_NE(nullptr, data->GetSensorProject()->FindBundle(strID));
+    EXPECT_EQ(2, data->GetSensorProject()->FindBundle(strID)->GetSensorCount());
+
+    // A first channel on a unit the inventory lacks: one line, and the check fails.
+    plan.SetSensor(QtuChannelIndex(nSlot1 + 1, 0, 0), "S5");
+    plan.SetSubsystem(QtuChannelIndex(nSlot1 + 1, 0, 0), "B");
+    host.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(CheckPlanHardware(plan));
+    ASSERT_EQ(1u, host.MessageBoxes().size());
+    CString strLine;
+    strLine.Format(8181, nSlot1 + 1, "00977");
+    EXPECT_EQ(strLine + "\n", host.MessageBoxes()[0].text);
 }
 
 } // namespace
