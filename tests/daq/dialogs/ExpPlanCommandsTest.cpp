@@ -15,6 +15,7 @@
 #include "daq/QtuChDB.h"
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
+#include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/dialogs/ExpPlanApply.h"
 #include "daq/dialogs/DaqDialogs.h"
 #include "expsea/HSEADaqData.h"
@@ -130,6 +131,59 @@ TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelD
     CString strLine;
     strLine.Format(8181, nSlot1 + 1, "00977");
     EXPECT_EQ(strLine + "\n", host.MessageBoxes()[0].text);
+}
+
+TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDatabase) {
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit));
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExpPlanListSelect));
+    CQBXSensorMapList& plans = *data->GetSensorMapList();
+    plans.SetQtuLists(*data->GetQtuLists());
+    for (const char* name : {"P1", "P2", "P3"}) plans.AddPlan(0, name);
+    auto* pItem = new CQtuChDB::CItem;
+    pItem->SetSensor("S");
+    data->GetQtuChDB()->GetItemList()->Add(pItem);
+
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit, nullptr, data, nullptr));
+    CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(nullptr, pList);
+    EXPECT_EQ(0, pList->GetSelectMode());
+    EXPECT_EQ(1, data->GetQtuChDB()->GetItemList()->GetCount()); // opening writes nothing
+    CListCtrl& list = pList->GetList();
+    ASSERT_EQ(3, list.GetItemCount());
+    EXPECT_EQ(CString("Slot group 0"), list.GetItemText(0, 3));
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_NEW)->IsWindowEnabled()); // no plan editor
+
+    // The top plan does not move up; the second moves up and stays selected.
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_UP);
+    EXPECT_EQ(CString("P1"), plans.GetPlan(0)->GetName());
+    list.SetItemState(0, 0, LVIS_SELECTED);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_UP);
+    EXPECT_EQ(CString("P2"), plans.GetPlan(0)->GetName());
+    EXPECT_EQ(CString("P2"), list.GetItemText(0, 0));
+    EXPECT_EQ(LVIS_SELECTED, list.GetItemState(0, LVIS_SELECTED));
+    EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+
+    // Two selected rows are deleted by name after the question.
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_DELETE);
+    ASSERT_EQ(1, plans.GetCount());
+    EXPECT_EQ(CString("P1"), plans.GetPlan(0)->GetName());
+    EXPECT_EQ(1, list.GetItemCount());
+
+    // Selection mode: the plan can be put into effect, the edit commands are hidden.
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExpPlanListSelect, nullptr, data, nullptr));
+    EXPECT_EQ(pList, CDlgExpPlanList::GetInstance());
+    EXPECT_EQ(1, pList->GetSelectMode());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
+    pList->OnCancel();
+    EXPECT_EQ(nullptr, CDlgExpPlanList::GetInstance());
 }
 
 } // namespace
