@@ -16,6 +16,7 @@
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/DlgQtuStatus.h"
 #include "daq/dialogs/ExpPlanApply.h"
 #include "daq/dialogs/DaqDialogs.h"
 #include "expsea/HSEADaqData.h"
@@ -34,6 +35,9 @@ protected:
         theApp.SetCurrentProject(project);
     }
     void TearDown() override {
+        // The hardware check shows the status window; it goes before the boxes.
+        CDlgQtuStatus::CloseModeless();
+        if (CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance()) pList->OnCancel();
         CMultiQBXInterface* pInterface = theApp.GetDAQInterface();
         while (pInterface->GetBoxCount() > 0)
             pInterface->RemoveBox(0);
@@ -105,6 +109,7 @@ TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelD
     plan.SetSubsystem(QtuChannelIndex(nSlot1 + 1, 0, 1), "B");
     EXPECT_TRUE(CheckPlanHardware(plan));
     EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_NE(nullptr, CDlgQtuStatus::GetModeless());
 
     ApplyPlanToChannelDB(*data, plan);
     const CQtuChDB::CItemList& items = *data->GetQtuChDB()->GetItemList();
