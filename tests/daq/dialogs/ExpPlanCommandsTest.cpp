@@ -16,6 +16,9 @@
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/DlgExpPlanSubsystems.h"
+#include "core/SubsystemTable.h"
+#include "daq/SensorAssignment.h"
 #include "daq/dialogs/DlgQtuStatus.h"
 #include "daq/dialogs/ExpPlanApply.h"
 #include "daq/dialogs/DaqDialogs.h"
@@ -189,6 +192,87 @@ TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDat
     EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
     pList->OnCancel();
     EXPECT_EQ(nullptr, CDlgExpPlanList::GetInstance());
+}
+
+TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
+    CHSEASubsystemTable table;
+    table.Add("A");
+    table.Add("B");
+    CSensorAssignment& assign = *data->GetSensorAssignment();
+    assign.Rebuild(&table);
+    assign.SetSensorCount(0, 3);
+    for (int k = 0; k < 3; ++k) assign.SetSensor(0, k, k == 0 ? "S1" : k == 1 ? "S2" : "S3");
+    assign.SetSensorCount(1, 1);
+    assign.SetSensor(1, 0, "M1");
+
+    // Two units: three needed channels are one unit, and they fit.
+    CQBXQtuList two(0);
+    two.SetSerial(0, 0, "00011");
+    two.SetSerial(0, 1, "00012");
+    CQBXSensorMap plan(&two);
+    {
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem("A");
+        dlg.SetPlan(&plan);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            CString s;
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("3/4"), s);
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_UNITS, s);
+            EXPECT_EQ(CString("1/2"), s);
+            CScriptedHost::Click(d, IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(4, plan.GetChannelsInUse()); // three sensors and their second unit's free channel
+        EXPECT_TRUE(plan.HasSubsystem("A"));
+    }
+    // One unit: too few free channels; the dialog stays open and nothing is wired.
+    CQBXQtuList one(1);
+    one.SetSerial(0, 0, "00021");
+    CQBXSensorMap small(&one);
+    {
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem("A");
+        dlg.SetPlan(&small);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+            CScriptedHost::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        ASSERT_FALSE(host.MessageBoxes().empty());
+        CString s7696;
+        s7696.LoadString(7696);
+        EXPECT_EQ(s7696, host.MessageBoxes().back().text);
+        EXPECT_EQ(0, small.GetChannelsInUse());
+    }
+    // Removing: B unchecked frees nothing; OK keeps only the checked A in the table.
+    CHSEASubsystemTable candidates;
+    candidates.Add("A");
+    candidates.Add("B");
+    {
+        CDlgExpPlanDelSubsystem dlg;
+        dlg.SetPlan(&plan);
+        dlg.SetCandidates(&candidates);
+        host.OnDialog(CDlgExpPlanDelSubsystem::IDD, [&](CWnd& d) {
+            CString s;
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("4/4"), s); // 4 - 4 in use + 3 + 1
+            CListCtrl& list = dlg.GetList();
+            ASSERT_EQ(2, list.GetItemCount());
+            EXPECT_EQ(CString("B"), list.GetItemText(0, 0)); // new items go to the top
+            list.SetCheck(0, FALSE);
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("3/4"), s);
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_UNITS, s);
+            EXPECT_EQ(CString("1/2"), s);
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+    }
+    ASSERT_EQ(1, candidates.GetCount());
+    EXPECT_EQ(CString("A"), candidates.GetName(0));
 }
 
 } // namespace
