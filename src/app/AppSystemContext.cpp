@@ -228,6 +228,11 @@ int CAppSystemContext::GetProcessMethod(int nBand) {
 
 int CAppSystemContext::GetDaqMaxChannels() { return ::GetDaqMaxChannels(); }
 
+void CAppSystemContext::SetDaqMaxChannels(int nChannels) {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (pProject && pProject->GetOptions()) pProject->GetOptions()->m_nDaqMaxCh = nChannels;
+}
+
 CString CAppSystemContext::GetOptionsKeyPath() { return CHSEARegOptions::GetOptionsKeyPath(); }
 
 double CAppSystemContext::GetSolverTolerance() {

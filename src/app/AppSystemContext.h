@@ -81,6 +81,7 @@ public:
     // wholly a finite number; 1e-50 otherwise.
     double GetSolverTolerance() override;
     int GetDaqMaxChannels() override;
+    void SetDaqMaxChannels(int nChannels) override;
     CString GetOptionsKeyPath() override;
 
     CString GetLogFilesFolder() override;

@@ -97,6 +97,9 @@ public:
     // The acquisition channel limit of the project's options (the registry default, 64,
     // without a project).
     virtual int GetDaqMaxChannels() { return 64; }
+    // Sets the channel limit of the project's options in memory (the registry is not written);
+    // nothing without a project.
+    virtual void SetDaqMaxChannels(int nChannels) {}
     // The application's option key below HKEY_CURRENT_USER, where the user's defaults live
     // (without an application: the key of the maker's default registry name).
     virtual CString GetOptionsKeyPath() { return CString("Software\\Tarvelle and Associates\\KELVOR2\\Settings"); }

@@ -107,10 +107,10 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kCmdThreeSubsystemCheck, &CNetworkDoc::OnUpdateExpData)
     ON_COMMAND_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnExpPlanExcel)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnUpdateProjectHasExpData)
-    // The slot registration and the sensor-to-point assignment are the project document's (its
-    // measurement dialogs).
-    ON_COMMAND_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdAssignSensors, &CNetworkDoc::OnExpPlanExcel)
-    ON_UPDATE_COMMAND_UI_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdAssignSensors,
+    // The slot registration, the sensor-to-point assignment and the plan list are the project
+    // document's (its measurement dialogs).
+    ON_COMMAND_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdExpPlanListEdit, &CNetworkDoc::OnExpPlanExcel)
+    ON_UPDATE_COMMAND_UI_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdExpPlanListEdit,
                                &CNetworkDoc::OnUpdateProjectHasExpData)
     ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
@@ -120,8 +120,6 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI_RANGE(2219, 2222, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2685, 2686, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2685, 2686, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2701, 2702, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2701, 2702, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2071, 2071, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2071, 2071, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2573, 2573, &CNetworkDoc::OnWaitingExperiments)

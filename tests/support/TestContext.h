@@ -59,6 +59,7 @@ public:
     int GetProcessMethod(int nBand) override { return m_inner.GetProcessMethod(nBand); }
     double GetSolverTolerance() override { return m_inner.GetSolverTolerance(); }
     int GetDaqMaxChannels() override { return daqMaxChannels ? *daqMaxChannels : m_inner.GetDaqMaxChannels(); }
+    void SetDaqMaxChannels(int nChannels) override { daqMaxChannels = nChannels; }
     CString GetOptionsKeyPath() override { return m_inner.GetOptionsKeyPath(); }
 
     CString GetLogFilesFolder() override { return logFolder ? *logFolder : m_inner.GetLogFilesFolder(); }

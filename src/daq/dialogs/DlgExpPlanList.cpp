@@ -1,0 +1,221 @@
+#include "daq/dialogs/DlgExpPlanList.h"
+
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "daq/QBXSensorMap.h"
+#include "daq/dialogs/ExpPlanApply.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/UiHost.h"
+
+namespace DlgExpPlanList_cpp {
+constexpr UINT IDS_DELETE_ROWS = 1014;
+constexpr UINT IDS_PLAN_IN_EFFECT = 8180; // "%s": the plan's name
+constexpr UINT IDS_GROUP_NAME = 8178;     // "%d": the slot group's number
+constexpr UINT IDI_UP = 6077;
+constexpr UINT IDI_DOWN = 6080;
+
+CDlgExpPlanList* g_pInstance = nullptr;
+
+void RefreshNetworks() {
+    CWaitCursor wait;
+    if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->RefreshNetworkViews(nullptr);
+}
+} // namespace DlgExpPlanList_cpp
+
+BEGIN_MESSAGE_MAP(CDlgExpPlanList, CDialog)
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_APPLY, &CDlgExpPlanList::OnApply)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_DELETE, &CDlgExpPlanList::OnDelete)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_UP, &CDlgExpPlanList::OnUp)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_DOWN, &CDlgExpPlanList::OnDown)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_VIEW_OFF, &CDlgExpPlanList::OnViewOff)
+END_MESSAGE_MAP()
+
+CDlgExpPlanList::CDlgExpPlanList() : CDialog(IDD, nullptr) {}
+
+CDlgExpPlanList::~CDlgExpPlanList() {
+    if (DlgExpPlanList_cpp::g_pInstance == this) DlgExpPlanList_cpp::g_pInstance = nullptr;
+}
+
+CDlgExpPlanList* CDlgExpPlanList::ShowInstance(CWnd* pParent) {
+    using DlgExpPlanList_cpp::g_pInstance;
+    if (g_pInstance) return g_pInstance;
+    auto* pDialog = new CDlgExpPlanList;
+    g_pInstance = pDialog;
+    if (!pDialog->Create(IDD, pParent)) {
+        g_pInstance = nullptr;
+        delete pDialog;
+        return nullptr;
+    }
+    pDialog->ShowWindow(SW_SHOW);
+    return pDialog;
+}
+
+CDlgExpPlanList* CDlgExpPlanList::GetInstance() { return DlgExpPlanList_cpp::g_pInstance; }
+
+void CDlgExpPlanList::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LIST, m_List);
+    DDX_Control(pDX, IDC_UP, m_Up);
+    DDX_Control(pDX, IDC_DOWN, m_Down);
+}
+
+BOOL CDlgExpPlanList::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_List.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+    m_List.InsertColumn(1, "QTU", LVCFMT_LEFT, 40);
+    m_List.InsertColumn(2, "CH.", LVCFMT_LEFT, 40);
+    m_List.InsertColumn(3, "Slot", LVCFMT_LEFT, 60);
+    m_List.InsertColumn(4, "Comments", LVCFMT_LEFT, 300);
+    m_Up.SetIcon(DlgExpPlanList_cpp::IDI_UP, 16, 16);
+    m_Down.SetIcon(DlgExpPlanList_cpp::IDI_DOWN, 16, 16);
+    SetSelectMode(m_nSelectMode);
+    return TRUE;
+}
+
+void CDlgExpPlanList::SetSelectMode(int nMode) {
+    m_nSelectMode = nMode ? 1 : 0;
+    if (!GetSafeHwnd()) return;
+    const int nEditShow = m_nSelectMode ? SW_HIDE : SW_SHOW;
+    for (int nID : {IDC_NEW, IDC_EDIT, IDC_NEW_FROM, IDC_CABLE_MAP, IDC_DELETE, IDC_UP, IDC_DOWN})
+        if (CWnd* p = GetDlgItem(nID)) p->ShowWindow(nEditShow);
+    for (int nID : {IDC_APPLY, IDC_MEASURE})
+        if (CWnd* p = GetDlgItem(nID)) p->ShowWindow(m_nSelectMode ? SW_SHOW : SW_HIDE);
+    UpdateControls();
+}
+
+// The plan editor, the cable map and the plan marks of the diagrams are not available: their
+// commands stay disabled.
+void CDlgExpPlanList::UpdateControls() {
+    for (int nID : {IDC_NEW, IDC_EDIT, IDC_NEW_FROM, IDC_MEASURE, IDC_CABLE_MAP, IDC_VIEW_UP_TO, IDC_VIEW_RESET})
+        if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(FALSE);
+    if (CWnd* p = GetDlgItem(IDC_VIEW_OFF)) p->EnableWindow(!m_nSelectMode);
+}
+
+void CDlgExpPlanList::SetDaqData(CHSEADaqData* pData) {
+    m_pData = pData;
+    m_pPlans = pData ? pData->GetSensorMapList() : nullptr;
+    RefreshList(TRUE);
+}
+
+void CDlgExpPlanList::WriteRow(int nRow) {
+    const CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(nRow) : nullptr;
+    if (!pPlan) return;
+    CString s;
+    m_List.SetItemText(nRow, 0, pPlan->GetName());
+    s.Format("%d", pPlan->GetUnitsInUse());
+    m_List.SetItemText(nRow, 1, s);
+    s.Format("%d", pPlan->GetChannelsInUse());
+    m_List.SetItemText(nRow, 2, s);
+    s.Format(DlgExpPlanList_cpp::IDS_GROUP_NAME, pPlan->GetNumber());
+    m_List.SetItemText(nRow, 3, s);
+    m_List.SetItemText(nRow, 4, pPlan->GetComments());
+    m_List.SetItemData(nRow, static_cast<DWORD_PTR>(nRow));
+}
+
+void CDlgExpPlanList::RefreshList(int bUpdateViews) {
+    if (!m_List.GetSafeHwnd()) return;
+    m_List.DeleteAllItems();
+    for (int i = 0; m_pPlans && i < m_pPlans->GetCount(); ++i) {
+        m_List.InsertItem(i, m_pPlans->GetPlan(i)->GetName());
+        WriteRow(i);
+    }
+    if (bUpdateViews) DlgExpPlanList_cpp::RefreshNetworks();
+}
+
+int CDlgExpPlanList::SelectedRow() const {
+    POSITION pos = m_List.GetFirstSelectedItemPosition();
+    return pos ? m_List.GetNextSelectedItem(pos) : -1;
+}
+
+void CDlgExpPlanList::OnApply() {
+    const int nRow = SelectedRow();
+    CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(nRow) : nullptr;
+    if (!pPlan || !m_pData) return;
+    if (!CheckPlanHardware(*pPlan)) return;
+    ApplyPlanToChannelDB(*m_pData, *pPlan);
+    CString s;
+    s.Format(DlgExpPlanList_cpp::IDS_PLAN_IN_EFFECT, pPlan->GetName().GetString());
+    AfxMessageBox(s, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDlgExpPlanList::OnDelete() {
+    if (!m_pPlans || SelectedRow() < 0) return;
+    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_DELETE_ROWS, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    CStringArray names;
+    POSITION pos = m_List.GetFirstSelectedItemPosition();
+    while (pos) names.Add(m_List.GetItemText(m_List.GetNextSelectedItem(pos), 0));
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) m_pPlans->RemovePlan(names[i]);
+    RefreshList(TRUE);
+    theApp.SetModifiedFlag();
+}
+
+void CDlgExpPlanList::MovePlan(int nOffset) {
+    const int nRow = SelectedRow();
+    const int nOther = nRow + nOffset;
+    if (!m_pPlans || nRow < 0 || nOther < 0 || nOther >= m_pPlans->GetCount()) return;
+    m_pPlans->SwapPlans(nRow, nOther);
+    WriteRow(nRow);
+    WriteRow(nOther);
+    m_List.SetItemState(nRow, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_List.SetItemState(nOther, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    theApp.SetModifiedFlag();
+}
+
+void CDlgExpPlanList::OnUp() { MovePlan(-1); }
+void CDlgExpPlanList::OnDown() { MovePlan(1); }
+
+void CDlgExpPlanList::OnViewUpTo() {}
+void CDlgExpPlanList::OnViewReset() {}
+
+void CDlgExpPlanList::OnViewOff() {
+    if (!m_pData) return;
+    m_pData->SetPlanViewFlag(0);
+    DlgExpPlanList_cpp::RefreshNetworks();
+}
+
+BOOL CDlgExpPlanList::PreTranslateMessage(MSG* pMsg) {
+    // Esc does not close the window; Cancel and the close box do.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CDlgExpPlanList::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_List.GetSafeHwnd()) return;
+    m_List.MoveWindow(5, 5, cx - 10, cy - 145);
+    auto placeAt = [&](int nID, int y) {
+        CWnd* p = GetDlgItem(nID);
+        if (!p) return;
+        CRect rc;
+        p->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        p->MoveWindow(rc.left, y, rc.Width(), rc.Height());
+    };
+    for (int nID : {IDC_NEW, IDC_EDIT, IDC_APPLY, IDC_NEW_FROM, IDC_MEASURE, IDC_DELETE, IDC_DOWN, IDC_UP, IDC_CABLE_MAP})
+        placeAt(nID, cy - 135);
+    placeAt(4346, cy - 77);
+    for (int nID : {IDC_VIEW_UP_TO, IDC_VIEW_RESET, IDC_VIEW_OFF}) placeAt(nID, cy - 60);
+    placeAt(IDCANCEL, cy - 40);
+}
+
+void CDlgExpPlanList::OnClose() { OnCancel(); }
+
+void CDlgExpPlanList::OnCancel() { DestroyWindow(); }
+
+void CDlgExpPlanList::OnDestroy() {
+    if (m_pData) m_pData->SetPlanViewFlag(0);
+    DlgExpPlanList_cpp::RefreshNetworks();
+    CDialog::OnDestroy();
+}
+
+void CDlgExpPlanList::PostNcDestroy() {
+    if (DlgExpPlanList_cpp::g_pInstance == this) {
+        DlgExpPlanList_cpp::g_pInstance = nullptr;
+        delete this;
+    }
+}

@@ -1,0 +1,278 @@
+// The plan workbook commands of the project document's measurement hook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "daq/dialogs/DaqDialogsFixture.h"
+
+#include "app/HSEAOptions.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "daq/QBXSensorMap.h"
+#include "daq/QbxQtuChMgr.h"
+#include "daq/QtuChDB.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/DlgExpPlanSubsystems.h"
+#include "core/SubsystemTable.h"
+#include "daq/SensorAssignment.h"
+#include "daq/dialogs/DlgQtuStatus.h"
+#include "daq/dialogs/ExpPlanApply.h"
+#include "daq/dialogs/DaqDialogs.h"
+#include "expsea/HSEADaqData.h"
+#include "support/ScriptedHost.h"
+
+namespace {
+
+class ExpPlanCommands : public daqdlgtest::DaqDialogs {
+protected:
+    void SetUp() override {
+        DaqDialogs::SetUp();
+        InstallDaqDialogs();
+        project = new CHSEAProject("plans.orv");
+        data = new CHSEADaqData(project, nullptr);
+        project->AddChild(data);
+        theApp.SetCurrentProject(project);
+    }
+    void TearDown() override {
+        // The hardware check shows the status window; it goes before the boxes.
+        CDlgQtuStatus::CloseModeless();
+        if (CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance()) pList->OnCancel();
+        CMultiQBXInterface* pInterface = theApp.GetDAQInterface();
+        while (pInterface->GetBoxCount() > 0)
+            pInterface->RemoveBox(0);
+        theApp.SetCurrentProject(nullptr);
+        project->ExternalRelease();
+        DaqDialogs::TearDown();
+    }
+
+    CHSEAProject* project = nullptr;
+    CHSEADaqData* data = nullptr;
+    CScriptedHost host;
+};
+
+TEST_F(ExpPlanCommands, ExportAndImportThroughTheHookSetTheProjectsChannelLimit) {
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    ASSERT_TRUE(hooks.pHasExpDataCommand && hooks.pExpDataCommand);
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExportExpPlan));
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdImportExpPlan));
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdRegisterTerminalUnits)); // still chained
+
+    project->GetOptions()->m_nDaqMaxCh = 128;
+    (*data->GetQtuLists())[0]->SetSerial(3, 2, "00042");
+    data->GetSensorMapList()->SetQtuLists(*data->GetQtuLists());
+    data->GetSensorMapList()->AddPlan(0, "Plan")->SetComments("c");
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("kv_plan_cmd_" + std::to_string(::getpid()) + ".xlsx")).string();
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExportExpPlan, nullptr, data, path.c_str()));
+
+    // Into a fresh data set of a project whose limit differs.
+    (*data->GetQtuLists())[0]->SetSerial(3, 2, "");
+    data->GetSensorMapList()->RemovePlanAt(0);
+    project->GetOptions()->m_nDaqMaxCh = 64;
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdImportExpPlan, nullptr, data, path.c_str()));
+    EXPECT_EQ(128, project->GetOptions()->m_nDaqMaxCh);
+    EXPECT_EQ(CString("00042"), (*data->GetQtuLists())[0]->GetSerial(3, 2));
+    ASSERT_EQ(1, data->GetSensorMapList()->GetCount());
+    EXPECT_EQ(CString("c"), data->GetSensorMapList()->GetPlan(0)->GetComments());
+
+    // A file that is no workbook fails the command without a crash or a change.
+    std::filesystem::path bad = path + ".bad.xlsx";
+    { FILE* f = std::fopen(bad.string().c_str(), "w"); std::fputs("not a workbook", f); std::fclose(f); }
+    EXPECT_FALSE(hooks.pExpDataCommand(COrvaneDoc::kCmdImportExpPlan, nullptr, data, bad.string().c_str()));
+    EXPECT_EQ(1, data->GetSensorMapList()->GetCount());
+    std::filesystem::remove(bad);
+    std::filesystem::remove(path);
+}
+
+TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelDatabase) {
+    project->GetOptions()->m_nDaqMaxCh = 256;
+    ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
+    ASSERT_GE(units.GetSize(), 2);
+    ASSERT_TRUE(units[0].m_pBoard && units[1].m_pBoard);
+    const int nSlot0 = units[0].m_pBoard->m_nBoard - 1;
+    const int nSlot1 = units[1].m_pBoard->m_nBoard - 1;
+    CQBXQtuList& group = *(*data->GetQtuLists())[0];
+    group.SetSerial(nSlot0, 0, units[0].m_strSerial);
+    group.SetSerial(nSlot1, 1, units[1].m_strSerial);
+    group.SetSerial(nSlot1 + 1, 0, "00977"); // not in the inventory
+    CQBXSensorMap plan(&group);
+    const int a = QtuChannelIndex(nSlot0, 0, 0), b = QtuChannelIndex(nSlot1, 1, 1);
+    plan.SetSensor(a, "S1");
+    plan.SetSubsystem(a, "A");
+    plan.SetSensor(a + 1, "S2");
+    plan.SetSubsystem(a + 1, "A");
+    plan.SetSensor(b, "S3"); // only the second channel of its unit
+    plan.SetSubsystem(b, "B");
+    plan.SetSensor(QtuChannelIndex(nSlot1 + 1, 0, 1), "S4"); // missing unit, second channel: no line
+    plan.SetSubsystem(QtuChannelIndex(nSlot1 + 1, 0, 1), "B");
+    EXPECT_TRUE(CheckPlanHardware(plan));
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_NE(nullptr, CDlgQtuStatus::GetModeless());
+
+    ApplyPlanToChannelDB(*data, plan);
+    const CQtuChDB::CItemList& items = *data->GetQtuChDB()->GetItemList();
+    ASSERT_EQ(4, items.GetCount());
+    EXPECT_EQ(CString("S1"), items[0]->GetSensor());
+    EXPECT_EQ(1, items[1]->GetChannel());
+    CString strID;
+    strID.Format("%05d-1", std::atoi(units[1].m_strSerial.GetString()));
+    const CSensorBundle* pBundle = data->GetSensorProject()->FindBundle(strID);
+    ASSERT_NE(nullptr, pBundle);
+    ASSERT_EQ(2, pBundle->GetSensorCount());
+    EXPECT_EQ(CString(""), pBundle->GetSensorID(0));
+    EXPECT_EQ(CString("S3"), pBundle->GetSensorID(1));
+    strID.Format("%05d-1", std::atoi(units[0].m_strSerial.GetString()));
+    ASSERT_NE(nullptr, data->GetSensorProject()->FindBundle(strID));
+    EXPECT_EQ(2, data->GetSensorProject()->FindBundle(strID)->GetSensorCount());
+
+    // A first channel on a unit the inventory lacks: one line, and the check fails.
+    plan.SetSensor(QtuChannelIndex(nSlot1 + 1, 0, 0), "S5");
+    plan.SetSubsystem(QtuChannelIndex(nSlot1 + 1, 0, 0), "B");
+    host.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(CheckPlanHardware(plan));
+    ASSERT_EQ(1u, host.MessageBoxes().size());
+    CString strLine;
+    strLine.Format(8181, nSlot1 + 1, "00977");
+    EXPECT_EQ(strLine + "\n", host.MessageBoxes()[0].text);
+}
+
+TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDatabase) {
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit));
+    EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExpPlanListSelect));
+    CQBXSensorMapList& plans = *data->GetSensorMapList();
+    plans.SetQtuLists(*data->GetQtuLists());
+    for (const char* name : {"P1", "P2", "P3"}) plans.AddPlan(0, name);
+    auto* pItem = new CQtuChDB::CItem;
+    pItem->SetSensor("S");
+    data->GetQtuChDB()->GetItemList()->Add(pItem);
+
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit, nullptr, data, nullptr));
+    CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(nullptr, pList);
+    EXPECT_EQ(0, pList->GetSelectMode());
+    EXPECT_EQ(1, data->GetQtuChDB()->GetItemList()->GetCount()); // opening writes nothing
+    CListCtrl& list = pList->GetList();
+    ASSERT_EQ(3, list.GetItemCount());
+    EXPECT_EQ(CString("Slot group 0"), list.GetItemText(0, 3));
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_NEW)->IsWindowEnabled()); // no plan editor
+
+    // The top plan does not move up; the second moves up and stays selected.
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_UP);
+    EXPECT_EQ(CString("P1"), plans.GetPlan(0)->GetName());
+    list.SetItemState(0, 0, LVIS_SELECTED);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_UP);
+    EXPECT_EQ(CString("P2"), plans.GetPlan(0)->GetName());
+    EXPECT_EQ(CString("P2"), list.GetItemText(0, 0));
+    EXPECT_EQ(LVIS_SELECTED, list.GetItemState(0, LVIS_SELECTED));
+    EXPECT_EQ(0u, list.GetItemState(1, LVIS_SELECTED));
+
+    // Two selected rows are deleted by name after the question.
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_DELETE);
+    ASSERT_EQ(1, plans.GetCount());
+    EXPECT_EQ(CString("P1"), plans.GetPlan(0)->GetName());
+    EXPECT_EQ(1, list.GetItemCount());
+
+    // Selection mode: the plan can be put into effect, the edit commands are hidden.
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExpPlanListSelect, nullptr, data, nullptr));
+    EXPECT_EQ(pList, CDlgExpPlanList::GetInstance());
+    EXPECT_EQ(1, pList->GetSelectMode());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
+    pList->OnCancel();
+    EXPECT_EQ(nullptr, CDlgExpPlanList::GetInstance());
+}
+
+TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
+    CHSEASubsystemTable table;
+    table.Add("A");
+    table.Add("B");
+    CSensorAssignment& assign = *data->GetSensorAssignment();
+    assign.Rebuild(&table);
+    assign.SetSensorCount(0, 3);
+    for (int k = 0; k < 3; ++k) assign.SetSensor(0, k, k == 0 ? "S1" : k == 1 ? "S2" : "S3");
+    assign.SetSensorCount(1, 1);
+    assign.SetSensor(1, 0, "M1");
+
+    // Two units: three needed channels are one unit, and they fit.
+    CQBXQtuList two(0);
+    two.SetSerial(0, 0, "00011");
+    two.SetSerial(0, 1, "00012");
+    CQBXSensorMap plan(&two);
+    {
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem("A");
+        dlg.SetPlan(&plan);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            CString s;
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("3/4"), s);
+            d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_UNITS, s);
+            EXPECT_EQ(CString("1/2"), s);
+            CScriptedHost::Click(d, IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+        EXPECT_EQ(4, plan.GetChannelsInUse()); // three sensors and their second unit's free channel
+        EXPECT_TRUE(plan.HasSubsystem("A"));
+    }
+    // One unit: too few free channels; the dialog stays open and nothing is wired.
+    CQBXQtuList one(1);
+    one.SetSerial(0, 0, "00021");
+    CQBXSensorMap small(&one);
+    {
+        CDlgExpPlanAddSubsystem dlg;
+        dlg.SetSourceSubsystem("A");
+        dlg.SetPlan(&small);
+        host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+            CScriptedHost::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        ASSERT_FALSE(host.MessageBoxes().empty());
+        CString s7696;
+        s7696.LoadString(7696);
+        EXPECT_EQ(s7696, host.MessageBoxes().back().text);
+        EXPECT_EQ(0, small.GetChannelsInUse());
+    }
+    // Removing: B unchecked frees nothing; OK keeps only the checked A in the table.
+    CHSEASubsystemTable candidates;
+    candidates.Add("A");
+    candidates.Add("B");
+    {
+        CDlgExpPlanDelSubsystem dlg;
+        dlg.SetPlan(&plan);
+        dlg.SetCandidates(&candidates);
+        host.OnDialog(CDlgExpPlanDelSubsystem::IDD, [&](CWnd& d) {
+            CString s;
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("4/4"), s); // 4 - 4 in use + 3 + 1
+            CListCtrl& list = dlg.GetList();
+            ASSERT_EQ(2, list.GetItemCount());
+            EXPECT_EQ(CString("B"), list.GetItemText(0, 0)); // new items go to the top
+            list.SetCheck(0, FALSE);
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_CHANNELS, s);
+            EXPECT_EQ(CString("3/4"), s);
+            d.GetDlgItemText(CDlgExpPlanDelSubsystem::IDC_UNITS, s);
+            EXPECT_EQ(CString("1/2"), s);
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+        });
+        EXPECT_EQ(IDOK, dlg.DoModal());
+    }
+    ASSERT_EQ(1, candidates.GetCount());
+    EXPECT_EQ(CString("A"), candidates.GetName(0));
+}
+
+} // namespace
