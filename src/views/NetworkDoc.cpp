@@ -60,8 +60,8 @@ constexpr UINT kCmdSelectSource = 2643;
 constexpr UINT kCmdCreateInitialModel = 2692;
 constexpr UINT kCmdSensorView = 2150;
 constexpr UINT kCmdThreeSubsystemCheck = 2161;
-constexpr UINT kCmdImportExpPlan = 2714;
-constexpr UINT kCmdExportExpPlan = 2715;
+constexpr UINT kCmdExportExpPlan = 2714;
+constexpr UINT kCmdImportExpPlan = 2715;
 
 CString FormatText(UINT nID, const CString& strArg) {
     CString str;
@@ -105,8 +105,8 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI(kCmdSensorView, &CNetworkDoc::OnUpdateSensorView)
     ON_COMMAND(kCmdThreeSubsystemCheck, &CNetworkDoc::OnThreeSubsystemCheck)
     ON_UPDATE_COMMAND_UI(kCmdThreeSubsystemCheck, &CNetworkDoc::OnUpdateExpData)
-    ON_COMMAND_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnExpPlanExcel)
-    ON_UPDATE_COMMAND_UI_RANGE(kCmdImportExpPlan, kCmdExportExpPlan, &CNetworkDoc::OnUpdateProjectHasExpData)
+    ON_COMMAND_RANGE(kCmdExportExpPlan, kCmdImportExpPlan, &CNetworkDoc::OnExpPlanExcel)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdExportExpPlan, kCmdImportExpPlan, &CNetworkDoc::OnUpdateProjectHasExpData)
     // The slot registration, the sensor-to-point assignment and the plan list are the project
     // document's (its measurement dialogs).
     ON_COMMAND_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdExpPlanListEdit, &CNetworkDoc::OnExpPlanExcel)
