@@ -224,7 +224,6 @@ CString CExpProject::GetDataFileName() const {
 // ---- spectra -----------------------------------------------------------------------------------
 
 int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
-    (void)bProgress;
     CDAQOptions* pOptions = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
     const int nWindowSetting = pOptions ? pOptions->DataWindow : 0;
     const float fCorner = pOptions ? static_cast<float>(pOptions->HighPassFreq) : 0.0f;
@@ -250,6 +249,15 @@ int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
         CExpDataSet* pSet = pRecord->GetDataSet();
         if (CExcitation* p = pSet ? pSet->GetExcitation() : nullptr) records.emplace_back(p, pRecord);
     }
+    ISystemContext& context = GetSystemContext();
+    // The main window's progress: "FFT..." over the records to process, one step per record
+    // (none when a single record was asked for).
+    const bool bSteps = bProgress && !dynamic_cast<CExpData*>(pElement);
+    if (bProgress) {
+        context.SetMainProgressRange(0, static_cast<int>(records.size()));
+        context.SetMainProgressText("FFT...");
+        context.BeginMainProgress();
+    }
     int nResult = -1;
     const CExpData* pLast = nullptr;
     for (auto& [pExc, pRecord] : records) {
@@ -257,8 +265,10 @@ int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
         nResult = pRecord->Process(fCorner, nTrigger == 1 ? nWindowSetting : 0, nTrigger == 0, m_bLegacyProcessing);
         if (bConvert) pRecord->ConvertToVelocity();
         pLast = pRecord;
+        if (bSteps) context.StepMainProgress();
     }
     if (pLast) BuildBandLineTables(pLast);
+    if (bProgress) context.EndMainProgress();
     return nResult;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include <unistd.h>
@@ -389,6 +391,54 @@ TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
     // on the next run.
     EXPECT_EQ(64, pProject->DoFFT(pExc, TRUE, FALSE));
     EXPECT_FALSE(pRecord->IsFFTFinished());
+}
+
+// Records the main window's progress calls as text.
+struct ProgressLog : kvtest::CTestContext {
+    std::vector<std::string> calls;
+    void SetMainProgressRange(int nLower, int nUpper) override {
+        calls.push_back("range " + std::to_string(nLower) + " " + std::to_string(nUpper));
+    }
+    void BeginMainProgress() override { calls.push_back("begin"); }
+    void SetMainProgressText(LPCTSTR lpszText) override { calls.push_back(std::string("text ") + lpszText); }
+    void StepMainProgress() override { calls.push_back("step"); }
+    void EndMainProgress() override { calls.push_back("end"); }
+    int Steps() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "step")); }
+};
+
+TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
+    ProgressLog log;
+    Released exp{NewExperiment()};
+    auto* pProject = new CExpProject("Run A", static_cast<CDAQExperiment*>(exp.p), nullptr);
+    Released project{pProject};
+    std::mt19937 rng(4);
+    FillProject(*pProject, rng);
+    CExcitation* pExc = pProject->FindExcitation(0, 0);
+    EXPECT_EQ(64, pProject->DoFFT(nullptr, FALSE, FALSE));
+    EXPECT_TRUE(log.calls.empty());
+    // Three taps of five records: fifteen steps between the text and the end.
+    EXPECT_EQ(64, pProject->DoFFT(nullptr, FALSE, TRUE));
+    ASSERT_EQ(19u, log.calls.size());
+    EXPECT_EQ("range 0 15", log.calls[0]);
+    EXPECT_EQ("text FFT...", log.calls[1]);
+    EXPECT_EQ("begin", log.calls[2]);
+    EXPECT_EQ(15, log.Steps());
+    EXPECT_EQ("end", log.calls.back());
+    struct Case {
+        CMElement* pElement;
+        int nResult, nSteps;
+    } cases[] = {
+        {pExc->GetDataSet(1), 64, 5},
+        {pExc->GetDataSet(1)->GetRecordAt(0), 64, 0},
+        {pProject->FindExcitation(1, 1), -1, 0},  // nothing to process: the display still ends
+    };
+    for (const Case& c : cases) {
+        log.calls.clear();
+        EXPECT_EQ(c.nResult, pProject->DoFFT(c.pElement, FALSE, TRUE));
+        EXPECT_EQ(c.nSteps, log.Steps());
+        ASSERT_FALSE(log.calls.empty());
+        EXPECT_EQ("end", log.calls.back());
+    }
 }
 
 TEST(ExpProject, BandLineTablesCountTheLinesOfEachStandardBandOnce) {
