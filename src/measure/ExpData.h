@@ -23,6 +23,26 @@ public:
 // Refuses, as damaged, a count of bytes beyond the end of the file.
 void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat);
 
+inline constexpr IID IID_IExpData = MakeGuid("{0E77E4DA-E358-4BA7-9760-EDB63DA2E0EE}");
+
+// The automation interface of a channel record; the dispatch members of the same names.
+class IExpData : public IDispatch {
+public:
+    STDMETHOD(get_RawDataSize)(LONG* pSize) PURE;
+    STDMETHOD(get_RawDataValue)(LONG i, float* pValue) PURE;
+    STDMETHOD(get_IsFFTFinished)(LONG* pValue) PURE;
+    STDMETHOD(get_FFTDataSize)(LONG* pSize) PURE;
+    STDMETHOD(get_FFTDataRealValue)(LONG i, float* pValue) PURE;
+    STDMETHOD(get_FFTDataImagValue)(LONG i, float* pValue) PURE;
+    STDMETHOD(ConvertToVelocity)(VARIANT_BOOL* pResult) PURE;
+    STDMETHOD(GetRawDataArray)(VARIANT* pResult) PURE;
+    STDMETHOD(GetFFTDataRealArray)(VARIANT* pResult) PURE;
+    STDMETHOD(GetFFTDataImagArray)(VARIANT* pResult) PURE;
+
+protected:
+    ~IExpData() = default;
+};
+
 class CExpData : public CMElement {
     DECLARE_SERIAL(CExpData)
 public:
@@ -112,8 +132,23 @@ public:
     VARIANT AutoGetFFTDataRealArray();
     VARIANT AutoGetFFTDataImagArray();
 
-private:
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualExpData, IExpData)
+        STDMETHOD(get_RawDataSize)(LONG* pSize) override;
+        STDMETHOD(get_RawDataValue)(LONG i, float* pValue) override;
+        STDMETHOD(get_IsFFTFinished)(LONG* pValue) override;
+        STDMETHOD(get_FFTDataSize)(LONG* pSize) override;
+        STDMETHOD(get_FFTDataRealValue)(LONG i, float* pValue) override;
+        STDMETHOD(get_FFTDataImagValue)(LONG i, float* pValue) override;
+        STDMETHOD(ConvertToVelocity)(VARIANT_BOOL* pResult) override;
+        STDMETHOD(GetRawDataArray)(VARIANT* pResult) override;
+        STDMETHOD(GetFFTDataRealArray)(VARIANT* pResult) override;
+        STDMETHOD(GetFFTDataImagArray)(VARIANT* pResult) override;
+    END_DUAL_INTERFACE_PART(DualExpData)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IExpData)
+
+private:
     void Transform(std::vector<float>& buffer, int nSize, float fScale);
     void ReadBody(CArchive& ar, UINT nSchema);
 

@@ -5,8 +5,22 @@
 #include "core/MElement.h"
 
 class CExpData;
+class IExpData;
 class CExpProject;
 class CExcitation;
+
+inline constexpr IID IID_IExpDataSet = MakeGuid("{BE6C7346-8631-4BAB-9023-1737626D44B7}");
+
+// The automation interface of a data set; the dispatch members of the same names.
+class IExpDataSet : public IDispatch {
+public:
+    STDMETHOD(get_SourceData)(IExpData** ppRecord) PURE;
+    STDMETHOD(get_ResponceData)(LONG i, LONG j, IExpData** ppRecord) PURE;
+    STDMETHOD(get_SpeakerData)(IExpData** ppRecord) PURE;
+
+protected:
+    ~IExpDataSet() = default;
+};
 
 class CExpDataSet : public CMElement {
     DECLARE_SERIAL(CExpDataSet)
@@ -38,8 +52,14 @@ public:
     IDispatch* AutoGetResponceData(LONG i, LONG j);
     IDispatch* AutoGetSpeakerData();
 
-private:
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualExpDataSet, IExpDataSet)
+        STDMETHOD(get_SourceData)(IExpData** ppRecord) override;
+        STDMETHOD(get_ResponceData)(LONG i, LONG j, IExpData** ppRecord) override;
+        STDMETHOD(get_SpeakerData)(IExpData** ppRecord) override;
+    END_DUAL_INTERFACE_PART(DualExpDataSet)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IExpDataSet)
 };
 
 // Names of response records: the current form (subsystem, local point + 1) and the older

@@ -73,6 +73,23 @@ private:
     int m_nLastBand = -1;
 };
 
+inline constexpr IID IID_IExpProject = MakeGuid("{F70957E6-9524-4EED-B161-CD1F2261C422}");
+
+// The automation interface of a measured project; the dispatch members of the same names.
+class IExpProject : public IDispatch {
+public:
+    STDMETHOD(get_DAQExp)(IDispatch** ppExperiment) PURE;
+    STDMETHOD(get_SamplingRate)(float* pValue) PURE;
+    STDMETHOD(get_SamplingTime)(float* pValue) PURE;
+    STDMETHOD(get_SourceSubsystemCount)(LONG* pCount) PURE;
+    STDMETHOD(get_LocalPointCount)(LONG i, LONG* pCount) PURE;
+    STDMETHOD(get_ExcitationData)(LONG i, LONG j, IDispatch** ppExcitation) PURE;
+    STDMETHOD(DoFFT)(LONG* pResult) PURE;
+
+protected:
+    ~IExpProject() = default;
+};
+
 class CExpProject : public CMElement, public IDaqMeasuredProject {
     DECLARE_SERIAL(CExpProject)
 public:
@@ -175,8 +192,20 @@ public:
     IDispatch* AutoGetExcitationData(LONG i, LONG j);
     LONG AutoDoFFT();
 
-private:
     DECLARE_DISPATCH_MAP()
+    DECLARE_INTERFACE_MAP()
+    BEGIN_DUAL_INTERFACE_PART(DualExpProject, IExpProject)
+        STDMETHOD(get_DAQExp)(IDispatch** ppExperiment) override;
+        STDMETHOD(get_SamplingRate)(float* pValue) override;
+        STDMETHOD(get_SamplingTime)(float* pValue) override;
+        STDMETHOD(get_SourceSubsystemCount)(LONG* pCount) override;
+        STDMETHOD(get_LocalPointCount)(LONG i, LONG* pCount) override;
+        STDMETHOD(get_ExcitationData)(LONG i, LONG j, IDispatch** ppExcitation) override;
+        STDMETHOD(DoFFT)(LONG* pResult) override;
+    END_DUAL_INTERFACE_PART(DualExpProject)
+    DECLARE_SUPPORT_ERROR_INFO_PART(IID_IExpProject)
+
+private:
     int LoadedVersion() const;
     void SerializeCurrent(CArchive& ar, int nVersion);
 

@@ -1,15 +1,18 @@
 // The automation members of the measured project, its data sets and its channel records: the
-// dispatch maps (late binding). Index errors raise the dispatch error of code 3 with the
+// dispatch maps (late binding) and the dual interfaces IExpProject, IExpDataSet and IExpData,
+// whose methods call the same members. Index errors raise the dispatch error of code 3 with the
 // argument's position.
 #include <algorithm>
 
 #include "core/AutomationArgs.h"
+#include "core/ExceptionToHResult.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Exception.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/com/InterfaceMap.h"
 #include "platform/com/SafeArray.h"
 
 namespace ExpProjectAutomation_cpp {
@@ -73,6 +76,37 @@ BEGIN_DISPATCH_MAP(CExpProject, CMElement)
     DISP_FUNCTION(CExpProject, "DoFFT", AutoDoFFT, VT_I4, VTS_NONE)
 END_DISPATCH_MAP()
 
+BEGIN_INTERFACE_MAP(CExpProject, CMElement)
+    INTERFACE_PART(CExpProject, IID_IExpProject, DualExpProject)
+    INTERFACE_PART(CExpProject, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define EXPPROJECT_DUAL(body)                                                                                  \
+    METHOD_PROLOGUE(CExpProject, DualExpProject)                                                               \
+    return DualCall(IID_IExpProject, [&] { body; })
+
+STDMETHODIMP CExpProject::XDualExpProject::get_DAQExp(IDispatch** ppExperiment) {
+    EXPPROJECT_DUAL(*ppExperiment = pThis->AutoGetDAQExp());
+}
+STDMETHODIMP CExpProject::XDualExpProject::get_SamplingRate(float* pValue) {
+    EXPPROJECT_DUAL(*pValue = pThis->AutoGetSamplingRate());
+}
+STDMETHODIMP CExpProject::XDualExpProject::get_SamplingTime(float* pValue) {
+    EXPPROJECT_DUAL(*pValue = pThis->AutoGetSamplingTime());
+}
+STDMETHODIMP CExpProject::XDualExpProject::get_SourceSubsystemCount(LONG* pCount) {
+    EXPPROJECT_DUAL(*pCount = pThis->AutoGetSourceSubsystemCount());
+}
+STDMETHODIMP CExpProject::XDualExpProject::get_LocalPointCount(LONG i, LONG* pCount) {
+    EXPPROJECT_DUAL(*pCount = pThis->AutoGetLocalPointCount(i));
+}
+STDMETHODIMP CExpProject::XDualExpProject::get_ExcitationData(LONG i, LONG j, IDispatch** ppExcitation) {
+    EXPPROJECT_DUAL(*ppExcitation = pThis->AutoGetExcitationData(i, j));
+}
+STDMETHODIMP CExpProject::XDualExpProject::DoFFT(LONG* pResult) { EXPPROJECT_DUAL(*pResult = pThis->AutoDoFFT()); }
+
+#undef EXPPROJECT_DUAL
+
 // ---- CExpDataSet -------------------------------------------------------------------------------------
 
 IDispatch* CExpDataSet::AutoGetSourceData() {
@@ -93,6 +127,27 @@ BEGIN_DISPATCH_MAP(CExpDataSet, CMElement)
     DISP_PROPERTY_PARAM(CExpDataSet, "ResponceData", AutoGetResponceData, SetNotSupported, VT_DISPATCH, VTS_I4 VTS_I4)
     DISP_PROPERTY_EX(CExpDataSet, "SpeakerData", AutoGetSpeakerData, SetNotSupported, VT_DISPATCH)
 END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CExpDataSet, CMElement)
+    INTERFACE_PART(CExpDataSet, IID_IExpDataSet, DualExpDataSet)
+    INTERFACE_PART(CExpDataSet, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define EXPDATASET_DUAL(body)                                                                                  \
+    METHOD_PROLOGUE(CExpDataSet, DualExpDataSet)                                                               \
+    return DualCall(IID_IExpDataSet, [&] { body; })
+
+STDMETHODIMP CExpDataSet::XDualExpDataSet::get_SourceData(IExpData** ppRecord) {
+    EXPDATASET_DUAL(QueryResult(pThis->AutoGetSourceData(), IID_IExpData, reinterpret_cast<void**>(ppRecord)));
+}
+STDMETHODIMP CExpDataSet::XDualExpDataSet::get_ResponceData(LONG i, LONG j, IExpData** ppRecord) {
+    EXPDATASET_DUAL(QueryResult(pThis->AutoGetResponceData(i, j), IID_IExpData, reinterpret_cast<void**>(ppRecord)));
+}
+STDMETHODIMP CExpDataSet::XDualExpDataSet::get_SpeakerData(IExpData** ppRecord) {
+    EXPDATASET_DUAL(QueryResult(pThis->AutoGetSpeakerData(), IID_IExpData, reinterpret_cast<void**>(ppRecord)));
+}
+
+#undef EXPDATASET_DUAL
 
 // ---- CExpData ------------------------------------------------------------------------------------------
 
@@ -128,3 +183,41 @@ BEGIN_DISPATCH_MAP(CExpData, CMElement)
     DISP_FUNCTION(CExpData, "GetFFTDataRealArray", AutoGetFFTDataRealArray, VT_VARIANT, VTS_NONE)
     DISP_FUNCTION(CExpData, "GetFFTDataImagArray", AutoGetFFTDataImagArray, VT_VARIANT, VTS_NONE)
 END_DISPATCH_MAP()
+
+BEGIN_INTERFACE_MAP(CExpData, CMElement)
+    INTERFACE_PART(CExpData, IID_IExpData, DualExpData)
+    INTERFACE_PART(CExpData, IID_ISupportErrorInfo, SupportErrorInfo)
+END_INTERFACE_MAP()
+
+#define EXPDATA_DUAL(body)                                                                                     \
+    METHOD_PROLOGUE(CExpData, DualExpData)                                                                     \
+    return DualCall(IID_IExpData, [&] { body; })
+
+STDMETHODIMP CExpData::XDualExpData::get_RawDataSize(LONG* pSize) { EXPDATA_DUAL(*pSize = pThis->AutoGetRawDataSize()); }
+STDMETHODIMP CExpData::XDualExpData::get_RawDataValue(LONG i, float* pValue) {
+    EXPDATA_DUAL(*pValue = pThis->AutoGetRawDataValue(i));
+}
+STDMETHODIMP CExpData::XDualExpData::get_IsFFTFinished(LONG* pValue) {
+    EXPDATA_DUAL(*pValue = pThis->AutoGetIsFFTFinished());
+}
+STDMETHODIMP CExpData::XDualExpData::get_FFTDataSize(LONG* pSize) { EXPDATA_DUAL(*pSize = pThis->AutoGetFFTDataSize()); }
+STDMETHODIMP CExpData::XDualExpData::get_FFTDataRealValue(LONG i, float* pValue) {
+    EXPDATA_DUAL(*pValue = pThis->AutoGetFFTDataRealValue(i));
+}
+STDMETHODIMP CExpData::XDualExpData::get_FFTDataImagValue(LONG i, float* pValue) {
+    EXPDATA_DUAL(*pValue = pThis->AutoGetFFTDataImagValue(i));
+}
+STDMETHODIMP CExpData::XDualExpData::ConvertToVelocity(VARIANT_BOOL* pResult) {
+    EXPDATA_DUAL(*pResult = pThis->AutoConvertToVelocity() ? VARIANT_TRUE : VARIANT_FALSE);
+}
+STDMETHODIMP CExpData::XDualExpData::GetRawDataArray(VARIANT* pResult) {
+    EXPDATA_DUAL(*pResult = pThis->AutoGetRawDataArray());
+}
+STDMETHODIMP CExpData::XDualExpData::GetFFTDataRealArray(VARIANT* pResult) {
+    EXPDATA_DUAL(*pResult = pThis->AutoGetFFTDataRealArray());
+}
+STDMETHODIMP CExpData::XDualExpData::GetFFTDataImagArray(VARIANT* pResult) {
+    EXPDATA_DUAL(*pResult = pThis->AutoGetFFTDataImagArray());
+}
+
+#undef EXPDATA_DUAL

@@ -566,6 +566,80 @@ TEST(ExpProject, AutomationMembersCheckTheirIndexes) {
     EXPECT_EQ(127, nUpper);
 }
 
+// Each dual interface answers as the dispatch member of the same name: the same values, the
+// same objects and the same range errors (0x80040200 + 3).
+TEST(ExpProject, DualInterfacesReachTheDispatchMembers) {
+    kvtest::CTestContext context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    std::mt19937 rng(5);
+    FillProject(*pProject, rng);
+    constexpr HRESULT kRangeError = HRESULT(0x80040203);
+
+    IExpProject* pDual = nullptr;
+    ASSERT_EQ(S_OK, pProject->GetIDispatch(FALSE)->QueryInterface(IID_IExpProject, reinterpret_cast<void**>(&pDual)));
+    float fValue = 0.0f;
+    EXPECT_EQ(S_OK, pDual->get_SamplingTime(&fValue));
+    EXPECT_FLOAT_EQ(0.125f, fValue);
+    LONG nValue = 0;
+    EXPECT_EQ(S_OK, pDual->get_LocalPointCount(1, &nValue));
+    EXPECT_EQ(2, nValue);
+    EXPECT_EQ(kRangeError, pDual->get_LocalPointCount(2, &nValue));
+    IDispatch* pObject = nullptr;
+    EXPECT_EQ(S_OK, pDual->get_DAQExp(&pObject));
+    EXPECT_EQ(pExp, CMElement::FromDispatch(pObject));
+    pObject->Release();
+    CExcitation* pExc = pProject->FindExcitation(0, 0);
+    EXPECT_EQ(S_OK, pDual->get_ExcitationData(0, 0, &pObject));
+    EXPECT_EQ(pExc, CMElement::FromDispatch(pObject));
+    pObject->Release();
+    EXPECT_EQ(kRangeError, pDual->get_ExcitationData(0, 2, &pObject));
+    EXPECT_EQ(S_OK, pDual->DoFFT(&nValue));
+    EXPECT_EQ(64, nValue);
+    ISupportErrorInfo* pSupport = nullptr;
+    ASSERT_EQ(S_OK, pDual->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&pSupport)));
+    EXPECT_EQ(S_OK, pSupport->InterfaceSupportsErrorInfo(IID_IExpProject));
+    pSupport->Release();
+    pDual->Release();
+
+    CExpDataSet* pSet = pExc->GetDataSet(0);
+    IExpDataSet* pSetDual = nullptr;
+    ASSERT_EQ(S_OK, pSet->GetIDispatch(FALSE)->QueryInterface(IID_IExpDataSet, reinterpret_cast<void**>(&pSetDual)));
+    IExpData* pRecordDual = nullptr;
+    EXPECT_EQ(S_OK, pSetDual->get_SpeakerData(&pRecordDual));
+    EXPECT_EQ(nullptr, pRecordDual);
+    EXPECT_EQ(kRangeError, pSetDual->get_ResponceData(0, 2, &pRecordDual));
+    EXPECT_EQ(S_OK, pSetDual->get_ResponceData(1, 1, &pRecordDual));
+    ASSERT_NE(nullptr, pRecordDual);
+    CExpData* pRecord = pSet->GetRecordAt(4);
+    EXPECT_EQ(pRecord, CMElement::FromDispatch(pRecordDual));
+    pSetDual->Release();
+
+    EXPECT_EQ(S_OK, pRecordDual->get_RawDataValue(127, &fValue));
+    EXPECT_EQ(pRecord->GetSamples()[127], fValue);
+    EXPECT_EQ(kRangeError, pRecordDual->get_RawDataValue(128, &fValue));
+    EXPECT_EQ(S_OK, pRecordDual->get_FFTDataRealValue(3, &fValue));
+    EXPECT_EQ(pRecord->GetRealPart()[3], fValue);
+    EXPECT_EQ(kRangeError, pRecordDual->get_FFTDataImagValue(64, &fValue));
+    VARIANT arr;
+    VariantInit(&arr);
+    EXPECT_EQ(S_OK, pRecordDual->GetRawDataArray(&arr));
+    ASSERT_EQ(VT_ARRAY | VT_R4, arr.vt);
+    LONG nUpper = 0;
+    SafeArrayGetUBound(arr.parray, 1, &nUpper);
+    EXPECT_EQ(127, nUpper);
+    VariantClear(&arr);
+    // An acceleration record converts; its spectrum must be recomputed afterwards.
+    VARIANT_BOOL bConverted = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, pRecordDual->ConvertToVelocity(&bConverted));
+    EXPECT_EQ(VARIANT_TRUE, bConverted);
+    EXPECT_EQ(S_OK, pRecordDual->get_IsFFTFinished(&nValue));
+    EXPECT_EQ(0, nValue);
+    pRecordDual->Release();
+}
+
 // ---- channel records -------------------------------------------------------------------------------
 
 TEST(ExpData, FFTSizesFollowTheProcessing) {
