@@ -163,3 +163,10 @@ def cursor(path, mark):
 cursor("drag.png", None)
 cursor("dragcopy.png", "copy")
 cursor("nodrop.png", "nodrop")
+# Sensor window: tool bar 109 (new, properties, delete, list import, database import, export,
+# recalculation), the sensor kinds of bitmap 3010 (image i the sensor list i, 1 to 4, on the mask
+# colour) and the tab icons (6001 accelerometers, 6089 microphones, 6015 hammers, 6097 speakers).
+strip(["N", "P", "D", "L", "I", "X", "R"], 16, 15, SILVER, "sensorbar.png")
+strip([" ", "A", "M", "H", "L"], 16, 16, TEAL, "sensorkinds.png")
+for _label, _name in (("A", "sensor-acc.png"), ("M", "sensor-mic.png"), ("H", "sensor-hammer.png"), ("L", "sensor-speaker.png")):
+    strip([_label], 16, 16, TEAL, _name)

@@ -426,6 +426,19 @@ TEST_F(ProjectWindows, SensorWindow) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetTabs().GetItemCount(), 4);
     EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+    // The frame's tool bar carries the window's commands; tabs show their icons and rows the
+    // image of their sensor list.
+    auto* sensorFrame = dynamic_cast<CSensorFrame*>(frame);
+    ASSERT_NE(sensorFrame, nullptr);
+    EXPECT_EQ(sensorFrame->GetToolBar().GetCount(), 7);
+    EXPECT_EQ(sensorFrame->GetToolBar().GetItemID(0), 2148u);
+    EXPECT_EQ(view->GetTabImages().GetImageCount(), 4);
+    EXPECT_GE(view->GetImageList().GetImageCount(), 5);
+    LVITEM micItem{};
+    micItem.mask = LVIF_IMAGE;
+    micItem.iItem = 0;
+    ASSERT_TRUE(view->GetList(1).GetItem(&micItem));
+    EXPECT_EQ(micItem.iImage, 2);
 
     // An accelerometer per G is stored per m/s2; only its tab is refilled and its row selected.
     view->GetList(1).DeleteAllItems();  // shows whether the microphone tab was refilled
@@ -463,6 +476,20 @@ TEST_F(ProjectWindows, SensorWindow) {
     ASSERT_TRUE(sensorDoc->ExportDatabase(path.c_str()));
     host.AnswerMessageBox(IDNO);
     sensorDoc->OnCmdMsg(2153, CN_COMMAND, nullptr, nullptr);
+    EXPECT_NE(db->FindSensor("Acc1"), nullptr);
+    // Both file dialogs start in the default measurement folder; cancelling them changes nothing.
+    const CString oldFolder = theApp.GetExpDataFolder();
+    const CString dataFolder = std::filesystem::temp_directory_path().c_str();
+    theApp.SetExpDataFolder(dataFolder);
+    host.AnswerMessageBox(IDYES);
+    host.CancelFileDialog();
+    sensorDoc->OnCmdMsg(2153, CN_COMMAND, nullptr, nullptr);
+    host.CancelFileDialog();
+    sensorDoc->OnCmdMsg(2154, CN_COMMAND, nullptr, nullptr);
+    theApp.SetExpDataFolder(oldFolder);
+    ASSERT_GE(host.FileDialogs().size(), 2u);
+    for (std::size_t k = host.FileDialogs().size() - 2; k < host.FileDialogs().size(); ++k)
+        EXPECT_EQ(host.FileDialogs()[k].strInitialDir, dataFolder) << k;
     EXPECT_NE(db->FindSensor("Acc1"), nullptr);
     db->ClearAll();
     CString title;

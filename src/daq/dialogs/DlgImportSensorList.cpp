@@ -24,6 +24,8 @@ const Column kColumns[8] = {{"Sensor ID", 100},     {"Manufacture", 100}, {"Mode
 BEGIN_MESSAGE_MAP(CDlgImportSensorList, CDialog)
     ON_BN_CLICKED(IDC_IMPORT, &CDlgImportSensorList::OnImport)
     ON_WM_SIZE()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_NOTIFY(LVN_ENDLABELEDIT, CDlgImportSensorList::IDC_SENSOR_LIST, &CDlgImportSensorList::OnEndLabelEdit)
 END_MESSAGE_MAP()
 
 CDlgImportSensorList::CDlgImportSensorList(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -74,8 +76,9 @@ void CDlgImportSensorList::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgImportSensorList::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_bInitialised) return FALSE;
-    m_bInitialised = TRUE;
+    if (m_Images.GetSafeHandle()) return FALSE;
+    m_Images.Create(IDB_SENSOR_KINDS, 16, 4, RGB(0, 128, 128));
+    m_List.SetImageList(&m_Images, LVSIL_SMALL);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int i = 0; i < 8; ++i)
         m_List.InsertColumn(i, DlgImportSensorList_cpp::kColumns[i].header, LVCFMT_LEFT, DlgImportSensorList_cpp::kColumns[i].width);
@@ -99,8 +102,7 @@ void CDlgImportSensorList::FillFromWorkbook() {
                 const std::vector<CString>& a = rows.arr[nArray];
                 return i < static_cast<int>(a.size()) ? a[static_cast<std::size_t>(i)] : CString();
             };
-            const int nRow = m_List.InsertItem(m_List.GetItemCount(), text(R::kID));
-            m_List.SetItemData(nRow, static_cast<DWORD_PTR>(nKind));
+            const int nRow = m_List.InsertItem(m_List.GetItemCount(), text(R::kID), nKind);
             m_List.SetItemText(nRow, 1, text(R::kManufacturer));
             m_List.SetItemText(nRow, 2, text(R::kModel));
             m_List.SetItemText(nRow, 3, text(R::kSerial));
@@ -118,10 +120,32 @@ void CDlgImportSensorList::OnImport() {
         if (!(m_List.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)) continue;
         CString texts[7];
         for (int k = 0; k < 7; ++k) texts[k] = m_List.GetItemText(i, k);
-        tagSENSORRECORD record = RecordOfRow(texts, static_cast<int>(m_List.GetItemData(i)));
+        tagSENSORRECORD record = RecordOfRow(texts, KindOfRow(i));
         if (pParent) pParent->SendMessage(kMsgImportSensor, 0, reinterpret_cast<LPARAM>(&record));
     }
 }
+
+int CDlgImportSensorList::KindOfRow(int nRow) const {
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = nRow;
+    return m_List.GetItem(&item) ? item.iImage : -1;
+}
+
+void CDlgImportSensorList::OnNcLButtonDblClk(UINT nHitTest, CPoint) {
+    if (nHitTest != HTCAPTION) return;
+    CRect rc;
+    GetWindowRect(&rc);
+    int cy = m_nHeight;
+    if (!m_bRolledUp) {
+        m_nHeight = rc.Height();
+        cy = GetSystemMetrics(SM_CYCAPTION);
+    }
+    m_bRolledUp = !m_bRolledUp;
+    SetWindowPos(nullptr, 0, 0, rc.Width(), cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void CDlgImportSensorList::OnEndLabelEdit(NMHDR*, LRESULT* pResult) { *pResult = TRUE; }
 
 void CDlgImportSensorList::FitList() {
     if (!m_List.GetSafeHwnd()) return;

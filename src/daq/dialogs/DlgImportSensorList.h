@@ -5,11 +5,12 @@
 
 #include "daq/Sensor.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 
 class CDlgImportSensorList : public CDialog {
 public:
-    enum { IDD = 5226, IDC_SENSOR_LIST = 4729, IDC_IMPORT = 4730 };
+    enum { IDD = 5226, IDC_SENSOR_LIST = 4729, IDC_IMPORT = 4730, IDB_SENSOR_KINDS = 3010 };
     // To the parent: wParam 0, lParam the tagSENSORRECORD* of a row, sent synchronously.
     static constexpr UINT kMsgImportSensor = 5226;
 
@@ -27,8 +28,10 @@ public:
     static CString UnitText(int nKind, const CString& strUnitCell);
     // The record of a row's texts (columns 0 to 6) and kind.
     static tagSENSORRECORD RecordOfRow(const CString (&texts)[7], int nKind);
+    BOOL IsRolledUp() const { return m_bRolledUp; }
 
     CListCtrl m_List;
+    CImageList m_Images;  // image i the sensor kind i (1 accelerometer, 2 microphone, 3 hammer)
 
 protected:
     explicit CDlgImportSensorList(CWnd* pParent);
@@ -42,12 +45,19 @@ protected:
     void FillFromWorkbook();
     afx_msg void OnImport();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // A double click on the caption rolls the dialog up to its caption; a second one restores
+    // its height. Other parts of the frame ignore it.
+    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    // An ID edited in place (column 0) is kept.
+    afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
 private:
     void FitList();
+    int KindOfRow(int nRow) const;
 
     CString m_strPath;
     CString m_strTitle;
-    BOOL m_bInitialised = FALSE;
+    BOOL m_bRolledUp = FALSE;
+    int m_nHeight = 0;  // the height before rolling up
 };

@@ -32,6 +32,8 @@ constexpr double kGravity = 9.80665;
 
 const UINT kTabLabels[CSensorListView::kTabs] = {IDS_SENSOR_LIST_ACC, IDS_SENSOR_LIST_MIC, IDS_SENSOR_LIST_HAMMER,
                                                  IDS_SENSOR_LIST_SPEAKER};
+const UINT kTabIcons[CSensorListView::kTabs] = {6001, 6089, 6015, 6097};
+constexpr COLORREF kImageMask = RGB(0, 128, 128);
 
 struct Column {
     const char* header;
@@ -44,6 +46,12 @@ CString DatabaseFilter() {
     CString s;
     if (!s.LoadString(kDatabaseFilter)) s = "Data files (*.dat)|*.dat|All files (*.*)|*.*||";
     return s;
+}
+
+// The file dialogs of the database start in the default measurement folder.
+void StartInDataFolder(CFileDialog& dlg, CString& strFolder) {
+    strFolder = GetAppExpDataFolder();
+    if (!strFolder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = strFolder.GetString();
 }
 
 void Warn(UINT nID, const CString& strID) {
@@ -98,6 +106,8 @@ void CSensorDoc::OnCloseDocument() {
 
 BOOL CSensorDoc::DoFileSave() {
     CFileDialog dlg(FALSE, ".dat", GetTitle(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, SensorWindow_cpp::DatabaseFilter());
+    CString strFolder;
+    SensorWindow_cpp::StartInDataFolder(dlg, strFolder);
     if (dlg.DoModal() != IDOK) return FALSE;
     return ExportDatabase(dlg.GetPathName());
 }
@@ -142,6 +152,8 @@ BOOL CSensorDoc::ImportDatabase(LPCTSTR lpszPath, CString& strTitle) {
 void CSensorDoc::OnImportSensorDatabase() {
     if (AfxMessageBox(SensorWindow_cpp::kAskReplaceDatabase, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CFileDialog dlg(TRUE, ".dat", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, SensorWindow_cpp::DatabaseFilter());
+    CString strFolder;
+    SensorWindow_cpp::StartInDataFolder(dlg, strFolder);
     if (dlg.DoModal() != IDOK) return;
     CString strTitle;
     if (!ImportDatabase(dlg.GetPathName(), strTitle)) {
@@ -160,6 +172,77 @@ IMPLEMENT_DYNCREATE(CSensorFrame, CMDIChildWnd)
 CSensorFrame::CSensorFrame() = default;
 CSensorFrame::~CSensorFrame() = default;
 
+BOOL CSensorFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, dwStyle) || !m_wndToolBar.LoadToolBar(IDR_TOOLBAR)) return FALSE;
+    return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+}
+
+// ---- the list of one tab ------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CSensorListCtrl, CListCtrl)
+    ON_WM_CREATE()
+    ON_NOTIFY_REFLECT(NM_DBLCLK, &CSensorListCtrl::OnDblClk)
+END_MESSAGE_MAP()
+
+int CSensorListCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CListCtrl::OnCreate(lpCreateStruct) == -1) return -1;
+    for (int c = 0; c < 7; ++c)
+        InsertColumn(c, SensorWindow_cpp::kColumns[c].header, LVCFMT_LEFT, SensorWindow_cpp::kColumns[c].width);
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    return 0;
+}
+
+void CSensorListCtrl::OnDblClk(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    if (!m_pDoc) return;
+    for (int r = 0; r < GetItemCount(); ++r)
+        if (GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED) {
+            m_pDoc->EditSensor(GetItemText(r, 0));
+            return;
+        }
+}
+
+void CSensorListCtrl::AddSensorRow(const CSensor& sensor, int nImage) {
+    const CHANNELINFO& info = sensor.m_info;
+    const int nRow = InsertItem(GetItemCount(), sensor.m_strID, nImage);
+    SetItemText(nRow, 1, sensor.m_strManufacturer);
+    SetItemText(nRow, 2, sensor.m_strModel);
+    SetItemText(nRow, 3, sensor.m_strSerial);
+    CString s;
+    s.Format("%g", static_cast<double>(info.m_fSensitivity));
+    SetItemText(nRow, 4, s);
+    s.Format("mV/%s", CGfxUtil::GetQuantityUnit(info.m_nQuantity, info.m_nUnitVariant).GetString());
+    SetItemText(nRow, 5, s);
+    s.Format("%g", static_cast<double>(info.m_fLimit));
+    SetItemText(nRow, 6, s);
+}
+
+BOOL CSensorListCtrl::SelectByID(LPCTSTR lpszID) {
+    int nFound = -1;
+    for (int r = 0; r < GetItemCount() && nFound < 0; ++r)
+        if (GetItemText(r, 0).CompareNoCase(lpszID) == 0) nFound = r;
+    if (nFound < 0) return FALSE;
+    SetFocus();
+    for (int r = 0; r < GetItemCount(); ++r)
+        SetItemState(r, r == nFound ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+    EnsureVisible(nFound, FALSE);
+    return TRUE;
+}
+
+void CSensorListCtrl::DeleteSelected() {
+    if (!m_pDoc || GetSelectedCount() == 0) return;
+    if (AfxMessageBox(SensorWindow_cpp::kAskDeleteRows, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    std::vector<CString> ids;
+    for (int r = 0; r < GetItemCount(); ++r)
+        if (GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED) ids.push_back(GetItemText(r, 0));
+    for (const CString& id : ids)
+        if (CSensor* pSensor = m_pDoc->FindSensorNoCase(id))
+            if (CMElement* pParent = pSensor->GetParent()) pParent->RemoveChild(pSensor, TRUE);
+    m_pDoc->MarkChanged();
+    m_pDoc->UpdateAllViews(nullptr, 0, nullptr);
+}
+
 // ---- the list view ------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CSensorListView, CView)
@@ -170,7 +253,6 @@ BEGIN_MESSAGE_MAP(CSensorListView, CView)
     ON_COMMAND(SensorWindow_cpp::kCmdDeleteSensor, &CSensorListView::OnDeleteSensor)
     ON_COMMAND(SensorWindow_cpp::kCmdNewSensor, &CSensorListView::OnNewSensor)
     ON_COMMAND(SensorWindow_cpp::kCmdSensorProperties, &CSensorListView::OnSensorProperties)
-    ON_NOTIFY_RANGE(NM_DBLCLK, CSensorListView::IDC_FIRST_LIST, CSensorListView::IDC_FIRST_LIST + 3, &CSensorListView::OnListDblClk)
     ON_MESSAGE(CDlgSensorProperty::kMsgSensor, &CSensorListView::OnSensorDialogMessage)
     ON_MESSAGE(SensorWindow_cpp::kMsgSetUnitType, &CSensorListView::OnSetUnitType)
     ON_COMMAND(SensorWindow_cpp::kCmdImportSensorList, &CSensorListView::OnImportSensorList)
@@ -238,7 +320,7 @@ LRESULT CSensorListView::OnSensorDialogMessage(WPARAM wParam, LPARAM) {
 }
 
 void CSensorListView::OnSensorProperties() {
-    CListCtrl* pList = GetActiveListCtrl();
+    CSensorListCtrl* pList = GetActiveListCtrl();
     CSensorDoc* pDoc = GetDocument();
     if (!pList || !pDoc) return;
     for (int r = 0; r < pList->GetItemCount(); ++r)
@@ -246,11 +328,6 @@ void CSensorListView::OnSensorProperties() {
             pDoc->EditSensor(pList->GetItemText(r, 0));
             return;
         }
-}
-
-void CSensorListView::OnListDblClk(UINT, NMHDR*, LRESULT* pResult) {
-    OnSensorProperties();
-    *pResult = 0;
 }
 
 CSensorDoc* CSensorListView::GetDocument() const { return dynamic_cast<CSensorDoc*>(m_pDocument); }
@@ -261,14 +338,18 @@ void CSensorListView::OnInitialUpdate() {
         CRect rc;
         GetClientRect(&rc);
         m_Tabs.Create(WS_CHILD | WS_VISIBLE, rc, this, IDC_TABS);
+        // Row images: the sensor kind (image i the sensor list i); tab images: the tabs' icons.
+        m_Images.Create(IDB_SENSOR_KINDS, 16, 4, SensorWindow_cpp::kImageMask);
+        m_TabImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, kTabs, 0);
+        for (UINT nIcon : SensorWindow_cpp::kTabIcons) m_TabImages.Add(AfxGetApp()->LoadIcon(nIcon));
+        m_Tabs.SetImageList(&m_TabImages);
         for (int i = 0; i < kTabs; ++i) {
             m_Lists[i].Create(WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, rc, this, IDC_FIRST_LIST + i);
-            m_Lists[i].SetExtendedStyle(m_Lists[i].GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-            for (int c = 0; c < 7; ++c)
-                m_Lists[i].InsertColumn(c, SensorWindow_cpp::kColumns[c].header, LVCFMT_LEFT, SensorWindow_cpp::kColumns[c].width);
+            m_Lists[i].SetImageList(&m_Images, LVSIL_SMALL);
+            m_Lists[i].SetOwners(GetDocument(), this);
             CString strLabel;
             strLabel.LoadString(SensorWindow_cpp::kTabLabels[i]);
-            m_Tabs.InsertItem(i, strLabel);
+            m_Tabs.InsertItem(i, strLabel, i);
         }
         m_Tabs.SetCurSel(0);
         Layout();
@@ -304,31 +385,17 @@ void CSensorListView::OnTabChanged(NMHDR*, LRESULT* pResult) {
     *pResult = 0;
 }
 
-CListCtrl* CSensorListView::GetActiveListCtrl() {
+CSensorListCtrl* CSensorListView::GetActiveListCtrl() {
     const int n = m_Tabs.GetSafeHwnd() ? m_Tabs.GetCurSel() : -1;
     return n >= 0 && n < kTabs ? &m_Lists[n] : nullptr;
 }
 
 void CSensorListView::FillList(CMElement* pList, int i) {
     if (i < 0 || i >= kTabs || !m_Lists[i].GetSafeHwnd()) return;
-    CListCtrl& list = m_Lists[i];
+    CSensorListCtrl& list = m_Lists[i];
     list.DeleteAllItems();
-    for (int k = 0; pList && k < pList->GetChildCount(); ++k) {
-        auto* pSensor = dynamic_cast<CSensor*>(pList->GetChild(k));
-        if (!pSensor) continue;
-        const CHANNELINFO& info = pSensor->m_info;
-        const int nRow = list.InsertItem(list.GetItemCount(), pSensor->m_strID);
-        list.SetItemText(nRow, 1, pSensor->m_strManufacturer);
-        list.SetItemText(nRow, 2, pSensor->m_strModel);
-        list.SetItemText(nRow, 3, pSensor->m_strSerial);
-        CString s;
-        s.Format("%g", static_cast<double>(info.m_fSensitivity));
-        list.SetItemText(nRow, 4, s);
-        s.Format("mV/%s", CGfxUtil::GetQuantityUnit(info.m_nQuantity, info.m_nUnitVariant).GetString());
-        list.SetItemText(nRow, 5, s);
-        s.Format("%g", static_cast<double>(info.m_fLimit));
-        list.SetItemText(nRow, 6, s);
-    }
+    for (int k = 0; pList && k < pList->GetChildCount(); ++k)
+        if (auto* pSensor = dynamic_cast<CSensor*>(pList->GetChild(k))) list.AddSensorRow(*pSensor, i + 1);
 }
 
 int CSensorListView::ListIndexOf(const CSensor* pSensor) const {
@@ -347,12 +414,7 @@ void CSensorListView::SelectSensor(CSensor* pSensor) {
     if (i < 0) return;
     m_Tabs.SetCurSel(i);
     ShowActiveList();
-    CListCtrl& list = m_Lists[i];
-    for (int r = 0; r < list.GetItemCount(); ++r) {
-        const bool bThis = list.GetItemText(r, 0).CompareNoCase(pSensor->m_strID) == 0;
-        list.SetItemState(r, bThis ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
-        if (bThis) list.EnsureVisible(r, FALSE);
-    }
+    m_Lists[i].SelectByID(pSensor->m_strID);
 }
 
 void CSensorListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
@@ -375,18 +437,7 @@ void CSensorListView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
 }
 
 void CSensorListView::DeleteSelected() {
-    CSensorDoc* pDoc = GetDocument();
-    CListCtrl* pList = GetActiveListCtrl();
-    if (!pDoc || !pList || pList->GetSelectedCount() == 0) return;
-    if (AfxMessageBox(SensorWindow_cpp::kAskDeleteRows, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    std::vector<CString> ids;
-    for (int r = 0; r < pList->GetItemCount(); ++r)
-        if (pList->GetItemState(r, LVIS_SELECTED) & LVIS_SELECTED) ids.push_back(pList->GetItemText(r, 0));
-    for (const CString& id : ids)
-        if (CSensor* pSensor = pDoc->FindSensorNoCase(id))
-            if (CMElement* pParent = pSensor->GetParent()) pParent->RemoveChild(pSensor, TRUE);
-    pDoc->MarkChanged();
-    pDoc->UpdateAllViews(nullptr, 0, nullptr);
+    if (CSensorListCtrl* pList = GetActiveListCtrl()) pList->DeleteSelected();
 }
 
 void CSensorListView::OnDeleteSensor() { DeleteSelected(); }

@@ -9,7 +9,9 @@
 
 #include "app/ProjectWindowDoc.h"
 #include "daq/Sensor.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/TabCtrl.h"
@@ -65,23 +67,61 @@ private:
 class CSensorFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CSensorFrame)
 public:
+    enum { IDR_TOOLBAR = 109 };
+
     CSensorFrame();
     ~CSensorFrame() override;
+
+    CToolBar& GetToolBar() { return m_wndToolBar; }
+    // The tool bar 109 at the top, then the view; no tool bar, no window.
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+private:
+    CToolBar m_wndToolBar;
+};
+
+class CSensorListView;
+
+// One tab's sensors: seven columns (ID with the sensor kind's image, manufacturer, model, serial
+// number, sensitivity, unit, limit); a double click edits the sensor of the first selected row.
+class CSensorListCtrl : public CListCtrl {
+public:
+    void SetOwners(CSensorDoc* pDoc, CSensorListView* pView) {
+        m_pDoc = pDoc;
+        m_pView = pView;
+    }
+    // Appends the sensor's row with the image nImage.
+    void AddSensorRow(const CSensor& sensor, int nImage);
+    // Focuses, selects and shows the row whose ID is lpszID (case ignored); FALSE without one.
+    BOOL SelectByID(LPCTSTR lpszID);
+    // Asks question 1014 and removes the sensors of the selected rows.
+    void DeleteSelected();
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CSensorDoc* m_pDoc = nullptr;
+    CSensorListView* m_pView = nullptr;
 };
 
 class CSensorListView : public CView {
     DECLARE_DYNCREATE(CSensorListView)
 public:
-    enum { kTabs = 4, IDC_TABS = 210, IDC_FIRST_LIST = 200 };
+    enum { kTabs = 4, IDC_TABS = 210, IDC_FIRST_LIST = 200, IDB_SENSOR_KINDS = 3010 };
 
     CSensorListView();
     ~CSensorListView() override;
 
     CSensorDoc* GetDocument() const;
     CTabCtrl& GetTabs() { return m_Tabs; }
-    CListCtrl& GetList(int i) { return m_Lists[i]; }
+    CSensorListCtrl& GetList(int i) { return m_Lists[i]; }
+    CImageList& GetImageList() { return m_Images; }
+    CImageList& GetTabImages() { return m_TabImages; }
     // The list of the active tab; null without one.
-    CListCtrl* GetActiveListCtrl();
+    CSensorListCtrl* GetActiveListCtrl();
     // Refills tab i from the sensor list element (emptied without one).
     void FillList(CMElement* pList, int i);
     // Activates the tab of the sensor's list and selects its row.
@@ -104,7 +144,6 @@ protected:
     afx_msg void OnTabChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnNewSensor();
     afx_msg void OnSensorProperties();
-    afx_msg void OnListDblClk(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     // Message 5214 from the new-sensor dialog: wParam 1 adds its sensor, else it closes.
     afx_msg LRESULT OnSensorDialogMessage(WPARAM wParam, LPARAM lParam);
     // Message 2024: the new-sensor dialog's unit row follows tab wParam.
@@ -124,7 +163,9 @@ private:
     int ListIndexOf(const CSensor* pSensor) const;
 
     CTabCtrl m_Tabs;
-    CListCtrl m_Lists[kTabs];
+    CSensorListCtrl m_Lists[kTabs];
+    CImageList m_Images;
+    CImageList m_TabImages;
     CDlgSensorProperty* m_pSensorDialog = nullptr;
     std::vector<CDlgSensorProperty*> m_closedDialogs;
     BOOL m_bCreated = FALSE;

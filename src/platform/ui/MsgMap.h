@@ -470,6 +470,8 @@ protected:                                                                      
 #define ON_WM_LBUTTONDOWN() KV_ON_WM(WM_LBUTTONDOWN, Mouse, OnLButtonDown)
 #define ON_WM_LBUTTONUP() KV_ON_WM(WM_LBUTTONUP, Mouse, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() KV_ON_WM(WM_LBUTTONDBLCLK, Mouse, OnLButtonDblClk)
+// void OnNcLButtonDblClk(UINT nHitTest, CPoint point)
+#define ON_WM_NCLBUTTONDBLCLK() KV_ON_WM(WM_NCLBUTTONDBLCLK, Mouse, OnNcLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() KV_ON_WM(WM_RBUTTONDOWN, Mouse, OnRButtonDown)
 #define ON_WM_RBUTTONUP() KV_ON_WM(WM_RBUTTONUP, Mouse, OnRButtonUp)
 #define ON_WM_RBUTTONDBLCLK() KV_ON_WM(WM_RBUTTONDBLCLK, Mouse, OnRButtonDblClk)

@@ -75,6 +75,10 @@
 #define WM_SETICON 0x0080
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCLBUTTONDBLCLK 0x00A3
+// Hit-test codes of the non-client mouse messages (wParam).
+#define HTCLIENT 1
+#define HTCAPTION 2
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101

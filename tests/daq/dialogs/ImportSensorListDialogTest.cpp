@@ -64,6 +64,36 @@ TEST(ImportSensorListDialog, ListsTheSheetsAndHandsSelectedRowsToItsParent) {
     const char* units[] = {"mV/G", "mV/m/s2", "mV/Pa", "mV/N"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(list.GetItemText(i, 5), units[i]) << i;
     EXPECT_EQ(list.GetItemText(2, 0), "MI1");
+    // Each row's image is its sensor kind, and the kind decides the quantity imported.
+    for (int i = 0; i < 4; ++i) {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = i;
+        ASSERT_TRUE(list.GetItem(&item));
+        EXPECT_EQ(item.iImage, i < 2 ? 1 : i) << i;
+    }
+    ASSERT_NE(list.GetImageList(LVSIL_SMALL), nullptr);
+    // An ID edited in place is kept and imported.
+    ASSERT_NE(list.EditLabel(3), nullptr);
+    ASSERT_TRUE(kv_ui::ListEndLabelEdit(&list, "HA9"));
+    EXPECT_EQ(list.GetItemText(3, 0), "HA9");
+    // A caption double click rolls the dialog up to its caption, a second restores its height;
+    // a double click elsewhere on the frame does nothing.
+    CRect before;
+    dlg->GetWindowRect(&before);
+    dlg->SendMessage(WM_NCLBUTTONDBLCLK, HTCLIENT, 0);
+    CRect rc;
+    dlg->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Height(), before.Height());
+    dlg->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    dlg->GetWindowRect(&rc);
+    EXPECT_TRUE(dlg->IsRolledUp());
+    EXPECT_EQ(rc.Height(), GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(rc.Width(), before.Width());
+    dlg->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+    dlg->GetWindowRect(&rc);
+    EXPECT_FALSE(dlg->IsRolledUp());
+    EXPECT_EQ(rc.Height(), before.Height());
 
     CScriptedHost::Click(*dlg, CDlgImportSensorList::IDC_IMPORT); // nothing selected: nothing sent
     EXPECT_TRUE(owner.got.empty());
@@ -77,6 +107,7 @@ TEST(ImportSensorListDialog, ListsTheSheetsAndHandsSelectedRowsToItsParent) {
     EXPECT_FLOAT_EQ(owner.got[0].info.m_fLimit, 500.0f);
     EXPECT_EQ(owner.got[1].info.m_nUnitVariant, 0);
     EXPECT_EQ(owner.got[1].info.m_fSensitivity, 0.0f); // not a number
+    EXPECT_EQ(owner.got[2].strID, "HA9");
     EXPECT_EQ(owner.got[2].info.m_nQuantity, kSensorQtyForce);
     EXPECT_EQ(owner.got[2].info.m_nIndex, -1);
     EXPECT_EQ(owner.got[2].info.m_fRange, 1.0f);
