@@ -1,5 +1,6 @@
 // The result spectra of a measurement experiment: their creation and lookup, the application of
 // the measured project's SEA results, and the rescaling after a new mass or volume.
+#include <algorithm>
 #include <cmath>
 
 #include "core/HSEAClfFunction.h"
@@ -187,6 +188,24 @@ CMultiVectorFunction* CDAQExperiment::AddLPFunction(int nBands, LPCTSTR lpszName
     return p;
 }
 
+CMultiMatrixFunction* CDAQExperiment::AddVelocityMatrix(int nBands, int nExcited, int nPoints0, int nPoints1) {
+    const int nCount = std::clamp(nExcited, 0, 2);
+    const int nPoints[2] = {std::max(0, nPoints0), std::max(0, nPoints1)};
+    auto* pRows = new CHSEASubsystemTable;
+    auto* pCols = new CHSEASubsystemTable;
+    for (int i = 0; i < 2; i++)
+        for (int j = 1; j <= nPoints[i]; j++) {
+            CString strName;
+            strName.Format("%s - LP#%d", static_cast<LPCTSTR>(m_strSubsystemName[i]), j);
+            if (i < nCount) pRows->Add(strName);
+            pCols->Add(strName);
+        }
+    // The columns list the excited slots first and then the others, which is slot order.
+    auto* p = new CMultiMatrixFunction("Velocity", pCols, pRows, static_cast<UINT>(std::max(0, nBands)), this, 89);
+    AddChild(p);
+    return p;
+}
+
 CMultiVectorFunction* CDAQExperiment::FindLPResponse() const {
     using namespace DAQExperimentResults_cpp;
     // Every single-source type code is looked up, so that applying the results again finds the
@@ -226,6 +245,28 @@ CHSEAVectorFunction* CDAQExperiment::GetVelocityRatio() const {
 CMultiVectorFunction* CDAQExperiment::GetCoherence() const {
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetID() == 85) return dynamic_cast<CMultiVectorFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CMultiMatrixFunction* CDAQExperiment::GetVelocityMatrix() const {
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetID() == 89) return dynamic_cast<CMultiMatrixFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEADlfFunction* CDAQExperiment::GetDlfAlpha(int i) const {
+    if (!ValidSlot(i)) return nullptr;
+    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlfAlpha, m_strSubsystemName[i]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEADlfFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEAClfFunction* CDAQExperiment::GetClfRatio() const {
+    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClfRatio, m_strSubsystemName[0],
+                                                                m_strSubsystemName[1]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEAClfFunction*>(GetChild(k));
     return nullptr;
 }
 
