@@ -193,6 +193,12 @@ public:
     CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
     CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
     CMultiVectorFunction* AddVelocityRatioFunction(int nBands);
+    // An energy-ratio spectrum over the bands of the set; column 0 from the values when given
+    // (one per band).
+    CMultiVectorFunction* AddEnergyRatioFromBands(const COctaveManager& bands, const double* pValues);
+    // The DLF of slot i, created over the bands of the set when missing; the values (one per
+    // band) are copied in when given and the set has bands. Null for a slot outside 0 to 3.
+    CHSEADlfFunction* GetOrAddDlfFromBands(int i, const COctaveManager& bands, const double* pValues);
     // Columns "LP#1" to "LP#m" and "Ave.".
     CMultiVectorFunction* AddLPFunction(int nBands, LPCTSTR lpszName, int nPoints, int nKind);
     // Kind 89, "Velocity": rows "%s - LP#%d" for the points of the nExcited first slots, columns

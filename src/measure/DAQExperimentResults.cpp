@@ -7,6 +7,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
@@ -32,6 +33,8 @@ constexpr UINT kIdLPPairResponse = 8188;
 constexpr UINT kIdSecondLPResponse = 7716;
 constexpr UINT kIdLPQuotient = 7346;
 constexpr UINT kIdDlfAlpha = 8006;
+constexpr UINT kIdVelocityRatio = 7417;
+constexpr UINT kIdModalEnergy = 7321;
 constexpr double kNoRatio = -3.4028235e38;
 constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
 
@@ -185,6 +188,32 @@ CMultiVectorFunction* CDAQExperiment::AddLPFunction(int nBands, LPCTSTR lpszName
     pTable->Add("Ave.");
     auto* p = new CMultiVectorFunction(lpszName, pTable, static_cast<UINT>(std::max(0, nBands)), this, nKind);
     AddChild(p);
+    return p;
+}
+
+CMultiVectorFunction* CDAQExperiment::AddEnergyRatioFromBands(const COctaveManager& bands, const double* pValues) {
+    const int nBands = bands.GetCount();
+    BuildResultTables();  // the columns follow the current subsystem names
+    CMultiVectorFunction* p = AddEnergyRatio(nBands);
+    for (int k = 0; k < nBands; k++) {
+        *p->GetFrequencyPtr(static_cast<UINT>(k)) = bands.GetFrequency(k);
+        if (pValues && p->GetSubsystemCount() > 0) *p->GetValuePtr(k, 0) = pValues[k];
+    }
+    return p;
+}
+
+CHSEADlfFunction* CDAQExperiment::GetOrAddDlfFromBands(int i, const COctaveManager& bands, const double* pValues) {
+    const int nBands = bands.GetCount();
+    CHSEADlfFunction* p = GetDlf(i);
+    if (!p) {
+        p = AddDlf(i, nBands);
+        if (!p) return nullptr;
+        for (int k = 0; k < nBands; k++) *p->GetFrequencyPtr(static_cast<UINT>(k)) = bands.GetFrequency(k);
+    }
+    // A DLF found with another band count takes only the bands both have.
+    const int nPoints = std::min(nBands, static_cast<int>(p->GetFrequencyCount()));
+    if (pValues)
+        for (int k = 0; k < nPoints; k++) *p->GetValuePtr(k) = pValues[k];
     return p;
 }
 
@@ -379,6 +408,41 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             }
         }
     };
+    auto velocityRatio = [&]() {
+        if (!pE || GetSubsystemType(0) != 5 || GetSubsystemType(1) != 5) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 71) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddSubsystemFunction(PointCount(*pE), LoadText(kIdVelocityRatio), 71);
+        TakeFrequencies(p, *pE);
+        for (int src = 0; src < nSources && src < static_cast<int>(p->GetSubsystemCount()); src++)
+            for (int k = 0; k < Points(p, *pE); k++) {
+                const int band = pE->GetFirstBand() + k;
+                *p->GetValuePtr(k, src) = src <= 3 && band >= 0 && band < 50 ? pResults->GetVelocityRatio(src, band) : 0.0;
+            }
+    };
+    // Energy divided by the modal density of the response slot, where that density is positive.
+    auto modalEnergies = [&]() {
+        CHSEAVectorFunction* pN = GetModalDensity();
+        if (!pE || !pN) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 52) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddEnergyFunction(PointCount(*pE), LoadText(kIdModalEnergy), 52);
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        const int nDensities = static_cast<int>(pN->GetSubsystemCount());
+        const int nPoints = std::min(Points(p, *pE), static_cast<int>(pN->GetFrequencyCount()));
+        // (column, excited slot, response slot, modal-density column)
+        const int cases[4][4] = {{0, 0, 0, 0}, {1, 0, 1, 1}, {2, 1, 1, 1}, {3, 1, 0, 0}};
+        for (const auto& c : cases) {
+            if (c[0] >= nColumns || c[3] >= nDensities || !pE->GetCalcFlag(c[1], c[2])) continue;
+            for (int k = 0; k < nPoints; k++) {
+                const double dDensity = *pN->GetValuePtr(k, c[3]);
+                if (dDensity > 0.0) *p->GetValuePtr(k, c[0]) = pE->GetValue(c[1], c[2], pE->GetFirstBand() + k) / dDensity;
+            }
+        }
+    };
     auto tensile = [&]() {
         if (!pTM) return;
         CHSEAVectorFunction* p = GetTensileModulus();
@@ -546,7 +610,9 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             energies();
             energyRatios();
             velocityRatioFromEnergies();
+            velocityRatio();
             tensile();
+            modalEnergies();
             coherences();
             lpResponse(0, 0);
             lpResponse(0, 1);
@@ -557,6 +623,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             energies();
             energyRatios();
             velocityRatioFromEnergies();
+            velocityRatio();
             coherences();
             secondLPResponse();
             firstLPResponse();

@@ -36,6 +36,8 @@ public:
     // The first and second per-local-point series of a single-source experiment.
     virtual double GetFirstLPSeries(int /*j*/, int /*band*/) { return 0.0; }
     virtual double GetSecondLPSeries(int /*j*/, int /*band*/) { return 0.0; }
+    // The energies' velocity ratio of source p at a band; 0 when not measured.
+    virtual double GetVelocityRatio(int /*p*/, int /*band*/) { return 0.0; }
     // The measured project's selected point index; -1 when none.
     virtual int GetSelectedPoint() { return -1; }
 
