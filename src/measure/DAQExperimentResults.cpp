@@ -12,6 +12,7 @@
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
 #include "measure/ExpSEAResults.h"
 
 namespace DAQExperimentResults_cpp {
@@ -443,6 +444,38 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             }
         }
     };
+    // Rows and columns are found by the point names "%s - LP#%d"; a pair the matrix does not
+    // name is left out.
+    auto velocityMatrix = [&]() {
+        IExpSEAResponse* pR = pResults->GetResponse();
+        if (!pR) return;
+        const int nSubsystems = pR->GetSubsystemCount();
+        CMultiMatrixFunction* p = GetVelocityMatrix();
+        if (!p) {
+            p = AddVelocityMatrix(pR->GetBandCount(), pR->GetSourceCount(), pR->GetPointCount(0),
+                                  nSubsystems >= 2 ? pR->GetPointCount(1) : 0);
+            const int nStart = m_pOptions ? m_pOptions->StartFreqIndex : 0;
+            for (UINT k = 0; k < p->GetFrequencyCount(); k++)
+                *p->GetFrequencyPtr(k) = pResults->GetBandCentre(nStart + static_cast<int>(k));
+        }
+        auto pointName = [&](int nSubsystem, int nPoint) {
+            CString strName;
+            strName.Format("%s - LP#%d", pR->GetSubsystemName(nSubsystem), nPoint + 1);
+            return strName;
+        };
+        const int nBands = std::min(pR->GetBandCount(), static_cast<int>(p->GetFrequencyCount()));
+        for (int b = 0; b < std::min(pR->GetSourceCount(), nSubsystems); b++)
+            for (int f = 0; f < pR->GetPointCount(b); f++) {
+                const int nRow = p->GetRowTable() ? p->GetRowTable()->Find(pointName(b, f)) : -1;
+                if (nRow < 0) continue;
+                for (int i = 0; i < nSubsystems; i++)
+                    for (int q = 0; q < pR->GetPointCount(i); q++) {
+                        const int nCol = p->GetColTable() ? p->GetColTable()->Find(pointName(i, q)) : -1;
+                        if (nCol < 0) continue;
+                        for (int band = 0; band < nBands; band++) *p->GetValuePtr(band, nRow, nCol) = pR->GetValue(b, f, i, q, band);
+                    }
+            }
+    };
     auto tensile = [&]() {
         if (!pTM) return;
         CHSEAVectorFunction* p = GetTensileModulus();
@@ -614,6 +647,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             tensile();
             modalEnergies();
             coherences();
+            velocityMatrix();
             lpResponse(0, 0);
             lpResponse(0, 1);
             lpResponse(1, 0);
@@ -625,6 +659,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             velocityRatioFromEnergies();
             velocityRatio();
             coherences();
+            velocityMatrix();
             secondLPResponse();
             firstLPResponse();
             lpQuotient();

@@ -430,3 +430,47 @@ TEST(DAQExperimentResults, SpectraOverABandSet) {
     EXPECT_DOUBLE_EQ(2.0, *pD->GetValuePtr(1));
     EXPECT_EQ(nullptr, e->GetOrAddDlfFromBands(4, bands, values));
 }
+
+namespace {
+
+// One excited subsystem "A" with two points, a response subsystem "B" with one point, 3 bands.
+class CResponse_DAQExperimentResults : public IExpSEAResponse {
+public:
+    int GetSourceCount() override { return 1; }
+    int GetSubsystemCount() override { return 2; }
+    int GetPointCount(int i) override { return i == 0 ? 2 : 1; }
+    int GetBandCount() override { return 3; }
+    const char* GetSubsystemName(int i) override { return i == 0 ? "A" : "B"; }
+    double GetValue(int b, int f, int i, int q, int band) override { return 1000 * b + 100 * f + 10 * i + q + 0.1 * band; }
+};
+
+class CResponseResults_DAQExperimentResults : public CResults_DAQExperimentResults {
+public:
+    IExpSEAResponse* GetResponse() override { return &response; }
+    double GetBandCentre(int band) override { return 50.0 * (band + 1); }
+    CResponse_DAQExperimentResults response;
+};
+
+} // namespace
+
+TEST(DAQExperimentResults, VelocityMatrixTakesTheResponsesByPointName) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(72)};
+    CResponseResults_DAQExperimentResults results;
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CMultiMatrixFunction* p = e->GetVelocityMatrix();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(2u, p->GetRowCount());
+    ASSERT_EQ(3u, p->GetColCount());
+    ASSERT_EQ(3u, p->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(100.0, *p->GetFrequencyPtr(1));
+    const int nRow = p->GetRowTable()->Find("A - LP#2");
+    const int nCol = p->GetColTable()->Find("B - LP#1");
+    ASSERT_GE(nRow, 0);
+    ASSERT_GE(nCol, 0);
+    EXPECT_DOUBLE_EQ(110.2, *p->GetValuePtr(2, nRow, nCol));
+    EXPECT_DOUBLE_EQ(1.0, *p->GetValuePtr(0, p->GetRowTable()->Find("A - LP#1"), p->GetColTable()->Find("A - LP#2")));
+    // Applied again, the same matrix is filled.
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    EXPECT_EQ(p, e->GetVelocityMatrix());
+}
