@@ -5,6 +5,7 @@
 
 #include "core/HSEAClfFunction.h"
 #include "core/GfxUtil.h"
+#include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
@@ -341,6 +342,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
     IExpSEAParam* pE = pResults->GetParam(IExpSEAResults::kEnergy);
     IExpSEAParam* pCO = pResults->GetParam(IExpSEAResults::kCoherence);
     IExpSEAParam* pTM = pResults->GetParam(IExpSEAResults::kTensileModulus);
+    IExpSEAParam* pMD = pResults->GetParam(IExpSEAResults::kModalDensity);
     BuildResultTables();
     const int n = GetSubsystemCount();
     const int nSources = GetSourceCount();
@@ -421,6 +423,31 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
                 const int band = pE->GetFirstBand() + k;
                 *p->GetValuePtr(k, src) = src <= 3 && band >= 0 && band < 50 ? pResults->GetVelocityRatio(src, band) : 0.0;
             }
+    };
+    // The analytical model's modal densities of the two slots, overwritten by the measured ones
+    // where those were calculated. Nothing without the model or its modal-density spectrum.
+    auto modalDensities = [&]() {
+        CHSEAData* pModel = GetSystemContext().GetAnalyticalModel();
+        CHSEAVectorFunction* pM = pModel ? pModel->GetModalDensityFunction(TRUE) : nullptr;
+        if (!pM) return;
+        int nModelColumn[2] = {-1, -1};
+        for (int c = 0; c < std::min(n, 2); c++)
+            if (pM->GetSubsystemTable())
+                nModelColumn[c] = pM->GetSubsystemTable()->Find(GetSystemContext().GetNameWithWaveSign(m_strSubsystemName[c]));
+        CHSEAVectorFunction* p = GetModalDensity();
+        if (!p) p = AddModalDensity(static_cast<int>(pM->GetFrequencyCount()));
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        const int nPoints = static_cast<int>(std::min(p->GetFrequencyCount(), pM->GetFrequencyCount()));
+        for (int k = 0; k < nPoints; k++) {
+            *p->GetFrequencyPtr(static_cast<UINT>(k)) = *pM->GetFrequencyPtr(static_cast<UINT>(k));
+            for (int c = 0; c < 2 && c < nColumns; c++)
+                if (nModelColumn[c] >= 0) *p->GetValuePtr(k, c) = *pM->GetValuePtr(k, nModelColumn[c]);
+        }
+        if (!pMD) return;
+        for (int c = 0; c < 2 && c < nColumns; c++) {
+            if (!pMD->GetCalcFlag(c, c)) continue;
+            for (int k = 0; k < Points(p, *pMD); k++) *p->GetValuePtr(k, c) = pMD->GetValue(c, c, pMD->GetFirstBand() + k);
+        }
     };
     // Energy divided by the modal density of the response slot, where that density is positive.
     auto modalEnergies = [&]() {
@@ -644,6 +671,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             energyRatios();
             velocityRatioFromEnergies();
             velocityRatio();
+            modalDensities();
             tensile();
             modalEnergies();
             coherences();

@@ -6,6 +6,7 @@
 
 #include "core/DataSetTestUtil.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
@@ -473,4 +474,46 @@ TEST(DAQExperimentResults, VelocityMatrixTakesTheResponsesByPointName) {
     // Applied again, the same matrix is filled.
     ASSERT_TRUE(e->UpdateFromSEAResults(&results));
     EXPECT_EQ(p, e->GetVelocityMatrix());
+}
+
+namespace {
+
+// An analytical model whose modal densities name "B" before "A".
+class CModelContext_DAQExperimentResults : public CContext_DAQExperimentResults {
+public:
+    CModelContext_DAQExperimentResults() : model(new CHSEAData("Model", 1, nullptr, nullptr)) {
+        auto* pTable = new CHSEASubsystemTable;
+        pTable->Add("B");
+        pTable->Add("A");
+        auto* p = new CMultiVectorFunction("Modal Density", pTable, 2, model, 4);
+        for (UINT k = 0; k < 2; k++) {
+            *p->GetFrequencyPtr(k) = 1000.0 * (k + 1);
+            *p->GetValuePtr(static_cast<int>(k), 0) = 7.0;  // B
+            *p->GetValuePtr(static_cast<int>(k), 1) = 5.0;  // A
+        }
+        model->AddChild(p);
+    }
+    ~CModelContext_DAQExperimentResults() override { model->InternalRelease(); }
+    CHSEAData* GetAnalyticalModel() override { return model; }
+    CHSEAData* model;
+};
+
+} // namespace
+
+TEST(DAQExperimentResults, ModalDensitiesComeFromTheModelAndTheMeasuredOnesWin) {
+    CModelContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    CResults_DAQExperimentResults results = TwoSourceResults_DAQExperimentResults();
+    results.params[IExpSEAResults::kModalDensity].values = {{{1, 1}, 0.5}};
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CHSEAVectorFunction* p = e->GetModalDensity();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(2u, p->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(2000.0, *p->GetFrequencyPtr(1));
+    EXPECT_DOUBLE_EQ(5.0, *p->GetValuePtr(1, 0));  // the model's A
+    EXPECT_DOUBLE_EQ(0.5, *p->GetValuePtr(0, 1));  // measured B at band 2
+    EXPECT_DOUBLE_EQ(1.0, *p->GetValuePtr(1, 1));  // measured B at band 3
+    // The modal energies follow in the same update: E(0,0) / N(A).
+    ASSERT_TRUE(e->GetModalEnergy());
+    EXPECT_DOUBLE_EQ(4.0 / 5.0, *e->GetModalEnergy()->GetValuePtr(0, 0));
 }
