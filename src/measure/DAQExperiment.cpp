@@ -545,6 +545,32 @@ BOOL CDAQExperiment::IsDAQFinished() const {
     return TRUE;
 }
 
+CDAQExperiment::DAQStatusReader& CDAQExperiment::GetDAQStatusReader() {
+    static DAQStatusReader reader = nullptr;
+    return reader;
+}
+
+BOOL CDAQExperiment::IsDAQStatusInResults() const {
+    const int nKind = GetExpType();
+    if (nKind == 0) return GetDlf(0) && GetDlf(1);
+    if (nKind == 1) return GetEnergyRatio() != nullptr;
+    return TRUE;
+}
+
+BOOL CDAQExperiment::CheckDAQStatus() {
+    const int nKind = GetExpType();
+    if (nKind != 0 && nKind != 1) return TRUE;
+    if (IsDAQStatusInResults()) {
+        m_nDAQStatus[0] = m_nDAQStatus[1] = 1;
+        return TRUE;
+    }
+    DAQStatusReader reader = GetDAQStatusReader();
+    BOOL bMeasured[kSlotCount] = {FALSE, FALSE, FALSE, FALSE};
+    if (!reader || !reader(*this, bMeasured)) return FALSE;
+    for (int i = 0; i < kSlotCount; i++) m_nDAQStatus[i] = i < GetSourceCount() && bMeasured[i] ? 1 : 0;
+    return TRUE;
+}
+
 // ---- storing and loading ---------------------------------------------------------------------------------
 
 BOOL CDAQExperiment::IsMeasurementArchive(const CArchive& ar) const {

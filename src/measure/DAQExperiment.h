@@ -21,6 +21,7 @@ class CHSEAClfFunction;
 class CHSEADlfFunction;
 class CHSEASubsystemTable;
 class CHSEAVectorFunction;
+class CMultiMatrixFunction;
 class CMultiVectorFunction;
 class IExpSEAResults;
 class COctaveManager;
@@ -166,6 +167,16 @@ public:
     BOOL ImportProjectFromFile(LPCTSTR lpszPath);
     void ReleaseProject();
     BOOL IsDAQFinished() const;
+    // Brings DAQStatus up to date from the results (kind 0: both DLFs, kind 1: the energy
+    // ratio) or, failing that, from the data file through the status reader. FALSE when the data
+    // file had to be read and could not be (also when no reader is installed).
+    BOOL CheckDAQStatus();
+    // Reads the data file of the experiment and fills, per source, whether its data are
+    // complete; FALSE when the file cannot be read. Installed by the SEA experiment's reader.
+    using DAQStatusReader = BOOL (*)(CDAQExperiment& exp, BOOL bMeasured[4]);
+    static DAQStatusReader& GetDAQStatusReader();
+    // Whether CheckDAQStatus can answer from the results alone, without the data file.
+    BOOL IsDAQStatusInResults() const;
     // A loaded measured project whose SEA results element (its child of kind 5) has children.
     BOOL HasSEAResults() const;
 
@@ -182,8 +193,17 @@ public:
     CMultiVectorFunction* AddLevelFunction(int nBands, LPCTSTR lpszName, int nKind);
     CMultiVectorFunction* AddPairEnergyRatio(int j, int nRef, int nBands);
     CMultiVectorFunction* AddVelocityRatioFunction(int nBands);
+    // An energy-ratio spectrum over the bands of the set; column 0 from the values when given
+    // (one per band).
+    CMultiVectorFunction* AddEnergyRatioFromBands(const COctaveManager& bands, const double* pValues);
+    // The DLF of slot i, created over the bands of the set when missing; the values (one per
+    // band) are copied in when given and the set has bands. Null for a slot outside 0 to 3.
+    CHSEADlfFunction* GetOrAddDlfFromBands(int i, const COctaveManager& bands, const double* pValues);
     // Columns "LP#1" to "LP#m" and "Ave.".
     CMultiVectorFunction* AddLPFunction(int nBands, LPCTSTR lpszName, int nPoints, int nKind);
+    // Kind 89, "Velocity": rows "%s - LP#%d" for the points of the nExcited first slots, columns
+    // the same names followed by those of the slots from nExcited up to 1.
+    CMultiMatrixFunction* AddVelocityMatrix(int nBands, int nExcited, int nPoints0, int nPoints1);
     // The response per local point of a single-source experiment: the direct child named by
     // format 8182 of S2, else 8188 of S1 and S2, else those names with the sides swapped.
     CMultiVectorFunction* FindLPResponse() const;
@@ -195,6 +215,9 @@ public:
     CHSEAVectorFunction* GetVelocityRatio() const;
     // Among the direct children.
     CMultiVectorFunction* GetCoherence() const;
+    CMultiMatrixFunction* GetVelocityMatrix() const;
+    CHSEADlfFunction* GetDlfAlpha(int i) const;
+    CHSEAClfFunction* GetClfRatio() const;
     CHSEADlfFunction* GetDlf(int i) const;
     CHSEAClfFunction* GetClf() const;
     CMultiVectorFunction* GetTensileModulus() const;
@@ -276,6 +299,16 @@ protected:
     IDispatch* AutoAddTensileModulusData(LONG nBands);
     IDispatch* AutoAddCoherenceData(LONG nBands);
     BOOL AutoCloseExpWindow();
+    IDispatch* AutoGetClfRatio();
+    IDispatch* AutoGetDlfAlpha(LONG i);
+    BOOL AutoCheckDAQStatus();
+    IDispatch* AutoGetVelocity();
+    IDispatch* AutoAddVelocityData(LONG nBands, LONG nExcited, LONG nPoints0, LONG nPoints1);
+    IDispatch* AutoGetPressure(LONG a, LONG b);
+    IDispatch* AutoAddPressureData(LONG nBands, LONG a, LONG b, LONG nPoints);
+    CString AutoRecalcDaqData(const VARIANT& markModified);
+    IDispatch* AutoGetDataChecker(LONG i);
+    IDispatch* AutoAddDataChecker(LONG i, LONG nBands);
     DECLARE_DISPATCH_MAP()
 
 private:

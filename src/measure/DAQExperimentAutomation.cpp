@@ -1,6 +1,7 @@
 // The automation members of the measurement experiment: its dispatch map over the element's
 // members, with the range and value checks in front of the experiment's own operations.
 #include "core/AutomationArgs.h"
+#include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
@@ -28,6 +29,25 @@ CTime FromDate(DATE date) {
     if (!COleDateTime(date).GetAsTime(t)) ThrowArgumentError(kDispErrBadValue, 1);
     return t;
 }
+
+CString Named(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
+    CString s;
+    if (b)
+        s.Format(LoadText(nID), a, b);
+    else
+        s.Format(LoadText(nID), a);
+    return s;
+}
+
+CMultiVectorFunction* DirectChildNamed(const CMElement& parent, const CString& strName) {
+    for (int k = 0; k < parent.GetChildCount(); k++)
+        if (parent.GetChild(k)->GetName().CompareNoCase(strName) == 0)
+            if (auto* p = dynamic_cast<CMultiVectorFunction*>(parent.GetChild(k))) return p;
+    return nullptr;
+}
+
+constexpr UINT kIdLPResponse = 8182;
+constexpr UINT kIdLPPairResponse = 8188;
 
 }  // namespace DAQExperimentAutomation_cpp
 
@@ -173,6 +193,69 @@ BOOL CDAQExperiment::AutoCloseExpWindow() {
     return TRUE;
 }
 
+IDispatch* CDAQExperiment::AutoGetClfRatio() { return DAQExperimentAutomation_cpp::DispatchOf(GetClfRatio()); }
+
+IDispatch* CDAQExperiment::AutoGetDlfAlpha(LONG i) {
+    CheckAutoIndex(i, GetSubsystemCount(), 1);
+    return DAQExperimentAutomation_cpp::DispatchOf(GetDlfAlpha(i));
+}
+
+// The data file is read only when the results cannot tell; without the file reader that step is
+// refused rather than answered with a status nobody checked.
+BOOL CDAQExperiment::AutoCheckDAQStatus() {
+    if (!IsDAQStatusInResults() && !GetDAQStatusReader()) ThrowArgumentError(kDispErrNotSupported);
+    return CheckDAQStatus();
+}
+
+IDispatch* CDAQExperiment::AutoGetVelocity() { return DAQExperimentAutomation_cpp::DispatchOf(GetVelocityMatrix()); }
+
+IDispatch* CDAQExperiment::AutoAddVelocityData(LONG nBands, LONG nExcited, LONG nPoints0, LONG nPoints1) {
+    return DAQExperimentAutomation_cpp::DispatchOf(AddVelocityMatrix(nBands, nExcited, nPoints0, nPoints1));
+}
+
+IDispatch* CDAQExperiment::AutoGetPressure(LONG a, LONG b) {
+    using namespace DAQExperimentAutomation_cpp;
+    if (!ValidSlot(a) || !ValidSlot(b)) return nullptr;
+    CString sa = m_strSubsystemName[a], sb = m_strSubsystemName[b];
+    if (auto* p = DirectChildNamed(*this, Named(kIdLPResponse, sb))) return DispatchOf(p);
+    if (auto* p = DirectChildNamed(*this, Named(kIdLPPairResponse, sa, sb))) return DispatchOf(p);
+    CGfxUtil::SwapSideSuffix(sa);
+    CGfxUtil::SwapSideSuffix(sb);
+    if (auto* p = DirectChildNamed(*this, Named(kIdLPResponse, sb))) return DispatchOf(p);
+    return DispatchOf(DirectChildNamed(*this, Named(kIdLPPairResponse, sa, sb)));
+}
+
+IDispatch* CDAQExperiment::AutoAddPressureData(LONG nBands, LONG a, LONG b, LONG nPoints) {
+    using namespace DAQExperimentAutomation_cpp;
+    if (!ValidSlot(a) || !ValidSlot(b)) return nullptr;
+    const CString strName = a == b ? Named(kIdLPResponse, m_strSubsystemName[a])
+                                   : Named(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
+    CMultiVectorFunction* p = DirectChildNamed(*this, strName);
+    return DispatchOf(p ? p : AddLPFunction(nBands, strName, nPoints, 64));
+}
+
+// The recalculation of one experiment runs through the batch calculator, which the measurement
+// layer does not have; the call is refused once its argument is checked.
+CString CDAQExperiment::AutoRecalcDaqData(const VARIANT& markModified) {
+    if (IsArgumentGiven(markModified)) {
+        bool bMark = false;
+        if (FAILED(VariantToBool(&markModified, &bMark, FALSE))) ThrowArgumentError(kDispErrConvert, 1);
+    }
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+// The data checks of a pair of slots are elements of a class this layer does not have yet: both
+// members check their slot and then refuse the call.
+IDispatch* CDAQExperiment::AutoGetDataChecker(LONG i) {
+    CheckAutoIndex(i, 2, 1);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+IDispatch* CDAQExperiment::AutoAddDataChecker(LONG i, LONG) {
+    CheckAutoIndex(i, 2, 1);
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
 BEGIN_DISPATCH_MAP(CDAQExperiment, CMElement)
     DISP_PROPERTY_EX(CDAQExperiment, "SubsystemCount", AutoGetSubsystemCount, SetNotSupported, VT_I4)
     DISP_PROPERTY_EX(CDAQExperiment, "StructureSubsystemCount", AutoGetStructureSubsystemCount, SetNotSupported, VT_I4)
@@ -198,6 +281,8 @@ BEGIN_DISPATCH_MAP(CDAQExperiment, CMElement)
     DISP_PROPERTY_EX(CDAQExperiment, "Enabled", AutoGetEnabled, AutoSetEnabled, VT_BOOL)
     DISP_PROPERTY_EX(CDAQExperiment, "ExpType", AutoGetExpType, SetNotSupported, VT_I4)
     DISP_PROPERTY_PARAM(CDAQExperiment, "TriggerType", AutoGetTriggerType, SetNotSupported, VT_I4, VTS_I4)
+    DISP_PROPERTY_EX(CDAQExperiment, "ClfRatio", AutoGetClfRatio, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "DlfAlpha", AutoGetDlfAlpha, SetNotSupported, VT_DISPATCH, VTS_I4)
     DISP_PROPERTY_EX(CDAQExperiment, "VelocityRatio", AutoGetVelocityRatio, SetNotSupported, VT_DISPATCH)
     DISP_PROPERTY_EX(CDAQExperiment, "EnergyRatio", AutoGetEnergyRatio, SetNotSupported, VT_DISPATCH)
     DISP_PROPERTY_EX(CDAQExperiment, "ModalDensity", AutoGetModalDensity, SetNotSupported, VT_DISPATCH)
@@ -221,5 +306,13 @@ BEGIN_DISPATCH_MAP(CDAQExperiment, CMElement)
     DISP_FUNCTION(CDAQExperiment, "AddModalDensityData", AutoAddModalDensityData, VT_DISPATCH, VTS_I4)
     DISP_FUNCTION(CDAQExperiment, "AddTensileModulusData", AutoAddTensileModulusData, VT_DISPATCH, VTS_I4)
     DISP_FUNCTION(CDAQExperiment, "AddCoherenceData", AutoAddCoherenceData, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "CheckDAQStatus", AutoCheckDAQStatus, VT_BOOL, VTS_NONE)
+    DISP_PROPERTY_EX(CDAQExperiment, "Velocity", AutoGetVelocity, SetNotSupported, VT_DISPATCH)
+    DISP_FUNCTION(CDAQExperiment, "AddVelocityData", AutoAddVelocityData, VT_DISPATCH, VTS_I4 VTS_I4 VTS_I4 VTS_I4)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "Pressure", AutoGetPressure, SetNotSupported, VT_DISPATCH, VTS_I4 VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddPressureData", AutoAddPressureData, VT_DISPATCH, VTS_I4 VTS_I4 VTS_I4 VTS_I4)
     DISP_FUNCTION(CDAQExperiment, "CloseExpWindow", AutoCloseExpWindow, VT_BOOL, VTS_NONE)
+    DISP_FUNCTION(CDAQExperiment, "RecalcDaqData", AutoRecalcDaqData, VT_BSTR, VTS_VARIANT)
+    DISP_PROPERTY_PARAM(CDAQExperiment, "DataChecker", AutoGetDataChecker, SetNotSupported, VT_DISPATCH, VTS_I4)
+    DISP_FUNCTION(CDAQExperiment, "AddDataChecker", AutoAddDataChecker, VT_DISPATCH, VTS_I4 VTS_I4)
 END_DISPATCH_MAP()

@@ -1,15 +1,19 @@
 // The result spectra of a measurement experiment: their creation and lookup, the application of
 // the measured project's SEA results, and the rescaling after a new mass or volume.
+#include <algorithm>
 #include <cmath>
 
 #include "core/HSEAClfFunction.h"
 #include "core/GfxUtil.h"
+#include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
 #include "measure/ExpSEAResults.h"
 
 namespace DAQExperimentResults_cpp {
@@ -31,6 +35,8 @@ constexpr UINT kIdLPPairResponse = 8188;
 constexpr UINT kIdSecondLPResponse = 7716;
 constexpr UINT kIdLPQuotient = 7346;
 constexpr UINT kIdDlfAlpha = 8006;
+constexpr UINT kIdVelocityRatio = 7417;
+constexpr UINT kIdModalEnergy = 7321;
 constexpr double kNoRatio = -3.4028235e38;
 constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
 
@@ -187,6 +193,50 @@ CMultiVectorFunction* CDAQExperiment::AddLPFunction(int nBands, LPCTSTR lpszName
     return p;
 }
 
+CMultiVectorFunction* CDAQExperiment::AddEnergyRatioFromBands(const COctaveManager& bands, const double* pValues) {
+    const int nBands = bands.GetCount();
+    BuildResultTables();  // the columns follow the current subsystem names
+    CMultiVectorFunction* p = AddEnergyRatio(nBands);
+    for (int k = 0; k < nBands; k++) {
+        *p->GetFrequencyPtr(static_cast<UINT>(k)) = bands.GetFrequency(k);
+        if (pValues && p->GetSubsystemCount() > 0) *p->GetValuePtr(k, 0) = pValues[k];
+    }
+    return p;
+}
+
+CHSEADlfFunction* CDAQExperiment::GetOrAddDlfFromBands(int i, const COctaveManager& bands, const double* pValues) {
+    const int nBands = bands.GetCount();
+    CHSEADlfFunction* p = GetDlf(i);
+    if (!p) {
+        p = AddDlf(i, nBands);
+        if (!p) return nullptr;
+        for (int k = 0; k < nBands; k++) *p->GetFrequencyPtr(static_cast<UINT>(k)) = bands.GetFrequency(k);
+    }
+    // A DLF found with another band count takes only the bands both have.
+    const int nPoints = std::min(nBands, static_cast<int>(p->GetFrequencyCount()));
+    if (pValues)
+        for (int k = 0; k < nPoints; k++) *p->GetValuePtr(k) = pValues[k];
+    return p;
+}
+
+CMultiMatrixFunction* CDAQExperiment::AddVelocityMatrix(int nBands, int nExcited, int nPoints0, int nPoints1) {
+    const int nCount = std::clamp(nExcited, 0, 2);
+    const int nPoints[2] = {std::max(0, nPoints0), std::max(0, nPoints1)};
+    auto* pRows = new CHSEASubsystemTable;
+    auto* pCols = new CHSEASubsystemTable;
+    for (int i = 0; i < 2; i++)
+        for (int j = 1; j <= nPoints[i]; j++) {
+            CString strName;
+            strName.Format("%s - LP#%d", static_cast<LPCTSTR>(m_strSubsystemName[i]), j);
+            if (i < nCount) pRows->Add(strName);
+            pCols->Add(strName);
+        }
+    // The columns list the excited slots first and then the others, which is slot order.
+    auto* p = new CMultiMatrixFunction("Velocity", pCols, pRows, static_cast<UINT>(std::max(0, nBands)), this, 89);
+    AddChild(p);
+    return p;
+}
+
 CMultiVectorFunction* CDAQExperiment::FindLPResponse() const {
     using namespace DAQExperimentResults_cpp;
     // Every single-source type code is looked up, so that applying the results again finds the
@@ -226,6 +276,28 @@ CHSEAVectorFunction* CDAQExperiment::GetVelocityRatio() const {
 CMultiVectorFunction* CDAQExperiment::GetCoherence() const {
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetID() == 85) return dynamic_cast<CMultiVectorFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CMultiMatrixFunction* CDAQExperiment::GetVelocityMatrix() const {
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetID() == 89) return dynamic_cast<CMultiMatrixFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEADlfFunction* CDAQExperiment::GetDlfAlpha(int i) const {
+    if (!ValidSlot(i)) return nullptr;
+    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlfAlpha, m_strSubsystemName[i]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEADlfFunction*>(GetChild(k));
+    return nullptr;
+}
+
+CHSEAClfFunction* CDAQExperiment::GetClfRatio() const {
+    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClfRatio, m_strSubsystemName[0],
+                                                                m_strSubsystemName[1]);
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEAClfFunction*>(GetChild(k));
     return nullptr;
 }
 
@@ -270,6 +342,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
     IExpSEAParam* pE = pResults->GetParam(IExpSEAResults::kEnergy);
     IExpSEAParam* pCO = pResults->GetParam(IExpSEAResults::kCoherence);
     IExpSEAParam* pTM = pResults->GetParam(IExpSEAResults::kTensileModulus);
+    IExpSEAParam* pMD = pResults->GetParam(IExpSEAResults::kModalDensity);
     BuildResultTables();
     const int n = GetSubsystemCount();
     const int nSources = GetSourceCount();
@@ -337,6 +410,98 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
                 *p->GetValuePtr(k, i) = dSelf > 0.0 ? std::sqrt(dOther) / std::sqrt(dSelf) : 0.0;
             }
         }
+    };
+    auto velocityRatio = [&]() {
+        if (!pE || GetSubsystemType(0) != 5 || GetSubsystemType(1) != 5) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 71) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddSubsystemFunction(PointCount(*pE), LoadText(kIdVelocityRatio), 71);
+        TakeFrequencies(p, *pE);
+        for (int src = 0; src < nSources && src < static_cast<int>(p->GetSubsystemCount()); src++)
+            for (int k = 0; k < Points(p, *pE); k++) {
+                const int band = pE->GetFirstBand() + k;
+                *p->GetValuePtr(k, src) = src <= 3 && band >= 0 && band < 50 ? pResults->GetVelocityRatio(src, band) : 0.0;
+            }
+    };
+    // The analytical model's modal densities of the two slots, overwritten by the measured ones
+    // where those were calculated. Nothing without the model or its modal-density spectrum.
+    auto modalDensities = [&]() {
+        CHSEAData* pModel = GetSystemContext().GetAnalyticalModel();
+        CHSEAVectorFunction* pM = pModel ? pModel->GetModalDensityFunction(TRUE) : nullptr;
+        if (!pM) return;
+        int nModelColumn[2] = {-1, -1};
+        for (int c = 0; c < std::min(n, 2); c++)
+            if (pM->GetSubsystemTable())
+                nModelColumn[c] = pM->GetSubsystemTable()->Find(GetSystemContext().GetNameWithWaveSign(m_strSubsystemName[c]));
+        CHSEAVectorFunction* p = GetModalDensity();
+        if (!p) p = AddModalDensity(static_cast<int>(pM->GetFrequencyCount()));
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        const int nPoints = static_cast<int>(std::min(p->GetFrequencyCount(), pM->GetFrequencyCount()));
+        for (int k = 0; k < nPoints; k++) {
+            *p->GetFrequencyPtr(static_cast<UINT>(k)) = *pM->GetFrequencyPtr(static_cast<UINT>(k));
+            for (int c = 0; c < 2 && c < nColumns; c++)
+                if (nModelColumn[c] >= 0) *p->GetValuePtr(k, c) = *pM->GetValuePtr(k, nModelColumn[c]);
+        }
+        if (!pMD) return;
+        for (int c = 0; c < 2 && c < nColumns; c++) {
+            if (!pMD->GetCalcFlag(c, c)) continue;
+            for (int k = 0; k < Points(p, *pMD); k++) *p->GetValuePtr(k, c) = pMD->GetValue(c, c, pMD->GetFirstBand() + k);
+        }
+    };
+    // Energy divided by the modal density of the response slot, where that density is positive.
+    auto modalEnergies = [&]() {
+        CHSEAVectorFunction* pN = GetModalDensity();
+        if (!pE || !pN) return;
+        CHSEAVectorFunction* p = nullptr;
+        for (int k = 0; k < GetChildCount() && !p; k++)
+            if (GetChild(k)->GetID() == 52) p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k));
+        if (!p) p = AddEnergyFunction(PointCount(*pE), LoadText(kIdModalEnergy), 52);
+        TakeFrequencies(p, *pE);
+        const int nColumns = static_cast<int>(p->GetSubsystemCount());
+        const int nDensities = static_cast<int>(pN->GetSubsystemCount());
+        const int nPoints = std::min(Points(p, *pE), static_cast<int>(pN->GetFrequencyCount()));
+        // (column, excited slot, response slot, modal-density column)
+        const int cases[4][4] = {{0, 0, 0, 0}, {1, 0, 1, 1}, {2, 1, 1, 1}, {3, 1, 0, 0}};
+        for (const auto& c : cases) {
+            if (c[0] >= nColumns || c[3] >= nDensities || !pE->GetCalcFlag(c[1], c[2])) continue;
+            for (int k = 0; k < nPoints; k++) {
+                const double dDensity = *pN->GetValuePtr(k, c[3]);
+                if (dDensity > 0.0) *p->GetValuePtr(k, c[0]) = pE->GetValue(c[1], c[2], pE->GetFirstBand() + k) / dDensity;
+            }
+        }
+    };
+    // Rows and columns are found by the point names "%s - LP#%d"; a pair the matrix does not
+    // name is left out.
+    auto velocityMatrix = [&]() {
+        IExpSEAResponse* pR = pResults->GetResponse();
+        if (!pR) return;
+        const int nSubsystems = pR->GetSubsystemCount();
+        CMultiMatrixFunction* p = GetVelocityMatrix();
+        if (!p) {
+            p = AddVelocityMatrix(pR->GetBandCount(), pR->GetSourceCount(), pR->GetPointCount(0),
+                                  nSubsystems >= 2 ? pR->GetPointCount(1) : 0);
+            const int nStart = m_pOptions ? m_pOptions->StartFreqIndex : 0;
+            for (UINT k = 0; k < p->GetFrequencyCount(); k++)
+                *p->GetFrequencyPtr(k) = pResults->GetBandCentre(nStart + static_cast<int>(k));
+        }
+        auto pointName = [&](int nSubsystem, int nPoint) {
+            CString strName;
+            strName.Format("%s - LP#%d", pR->GetSubsystemName(nSubsystem), nPoint + 1);
+            return strName;
+        };
+        const int nBands = std::min(pR->GetBandCount(), static_cast<int>(p->GetFrequencyCount()));
+        for (int b = 0; b < std::min(pR->GetSourceCount(), nSubsystems); b++)
+            for (int f = 0; f < pR->GetPointCount(b); f++) {
+                const int nRow = p->GetRowTable() ? p->GetRowTable()->Find(pointName(b, f)) : -1;
+                if (nRow < 0) continue;
+                for (int i = 0; i < nSubsystems; i++)
+                    for (int q = 0; q < pR->GetPointCount(i); q++) {
+                        const int nCol = p->GetColTable() ? p->GetColTable()->Find(pointName(i, q)) : -1;
+                        if (nCol < 0) continue;
+                        for (int band = 0; band < nBands; band++) *p->GetValuePtr(band, nRow, nCol) = pR->GetValue(b, f, i, q, band);
+                    }
+            }
     };
     auto tensile = [&]() {
         if (!pTM) return;
@@ -505,8 +670,12 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             energies();
             energyRatios();
             velocityRatioFromEnergies();
+            velocityRatio();
+            modalDensities();
             tensile();
+            modalEnergies();
             coherences();
+            velocityMatrix();
             lpResponse(0, 0);
             lpResponse(0, 1);
             lpResponse(1, 0);
@@ -516,7 +685,9 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             energies();
             energyRatios();
             velocityRatioFromEnergies();
+            velocityRatio();
             coherences();
+            velocityMatrix();
             secondLPResponse();
             firstLPResponse();
             lpQuotient();

@@ -17,6 +17,20 @@ public:
     virtual int GetCalcFlag(int i, int j) = 0;
 };
 
+// The responses between local points: per source subsystem b and source point f, per response
+// subsystem i and response point q, a value per band.
+class IExpSEAResponse {
+public:
+    virtual ~IExpSEAResponse() = default;
+    virtual int GetSourceCount() = 0;
+    virtual int GetSubsystemCount() = 0;
+    virtual int GetPointCount(int nSubsystem) = 0;
+    virtual int GetBandCount() = 0;
+    // The measured project's name of the subsystem.
+    virtual const char* GetSubsystemName(int nSubsystem) = 0;
+    virtual double GetValue(int b, int f, int i, int q, int nBand) = 0;
+};
+
 class IExpSEAResults {
 public:
     enum { kEnergy = 7, kLossFactor = 8, kCoherence = 10, kModalDensity = 15, kTensileModulus = 21 };
@@ -36,6 +50,12 @@ public:
     // The first and second per-local-point series of a single-source experiment.
     virtual double GetFirstLPSeries(int /*j*/, int /*band*/) { return 0.0; }
     virtual double GetSecondLPSeries(int /*j*/, int /*band*/) { return 0.0; }
+    // The energies' velocity ratio of source p at a band; 0 when not measured.
+    virtual double GetVelocityRatio(int /*p*/, int /*band*/) { return 0.0; }
+    // The responses between local points; null when the results hold none.
+    virtual IExpSEAResponse* GetResponse() { return nullptr; }
+    // The centre frequency of a band of the results; 0 out of range.
+    virtual double GetBandCentre(int /*band*/) { return 0.0; }
     // The measured project's selected point index; -1 when none.
     virtual int GetSelectedPoint() { return -1; }
 

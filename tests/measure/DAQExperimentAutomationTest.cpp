@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/AttrTestUtil.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/SubsystemTable.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExtDAQExp.h"
 #include "support/TestContext.h"
@@ -85,4 +87,120 @@ TEST(DAQExperimentAutomation, DatesRoundTripToTheSecond) {
     v.date = date.result.date;
     ASSERT_EQ(S_OK, PutProperty(p, "ExpDate", {v}).hr);
     EXPECT_EQ(1700000123, e->GetExpDate().GetTime());
+}
+
+namespace {
+
+CString Named_DAQExperimentAutomation(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
+    CString s;
+    if (b)
+        s.Format(LoadText(nID), a, b);
+    else
+        s.Format(LoadText(nID), a);
+    return s;
+}
+
+BOOL MeasuredSourceZero_DAQExperimentAutomation(CDAQExperiment&, BOOL bMeasured[4]) {
+    bMeasured[0] = TRUE;
+    bMeasured[1] = FALSE;
+    return TRUE;
+}
+
+} // namespace
+
+TEST(DAQExperimentAutomation, LocalPointResponsesAreFoundAndAddedByTheirSlotNames) {
+    using namespace attrtest;
+    CContext_DAQExperimentAutomation context;
+    Released_DAQExperimentAutomation<CDAQExperiment> e{new CDAQExperiment("Exp", nullptr, 84)};
+    e->SetExpTypeCode(25);
+    e->SetSubsystemName(0, "A");
+    e->SetSubsystemName(1, "B");
+    IDispatch* p = e.Dispatch();
+    CMultiVectorFunction* pPair = e->AddLPFunction(4, Named_DAQExperimentAutomation(8188, "A", "B"), 2, 64);
+    EXPECT_EQ(pPair->GetIDispatch(FALSE), GetProperty(p, "Pressure", {VI4(0), VI4(1)}).result.pdispVal);
+    CMultiVectorFunction* pOwn = e->AddLPFunction(4, Named_DAQExperimentAutomation(8182, "B"), 2, 64);
+    EXPECT_EQ(pOwn->GetIDispatch(FALSE), GetProperty(p, "Pressure", {VI4(0), VI4(1)}).result.pdispVal);
+    EXPECT_EQ(nullptr, GetProperty(p, "Pressure", {VI4(0), VI4(7)}).result.pdispVal);
+
+    const int nChildren = e->GetChildCount();
+    EXPECT_EQ(pPair->GetIDispatch(FALSE),
+              CallMethod(p, "AddPressureData", {VI4(4), VI4(0), VI4(1), VI4(5)}).result.pdispVal);
+    EXPECT_EQ(nChildren, e->GetChildCount());
+    Call added = CallMethod(p, "AddPressureData", {VI4(6), VI4(0), VI4(0), VI4(3)});
+    ASSERT_EQ(nChildren + 1, e->GetChildCount());
+    auto* pNew = dynamic_cast<CMultiVectorFunction*>(e->GetChild(nChildren));
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_EQ(pNew->GetIDispatch(FALSE), added.result.pdispVal);
+    EXPECT_EQ(Named_DAQExperimentAutomation(8182, "A"), pNew->GetName());
+    EXPECT_EQ(64, pNew->GetID());
+    EXPECT_EQ(4u, pNew->GetSubsystemCount());  // three points and their average
+    EXPECT_EQ(6u, pNew->GetFrequencyCount());
+}
+
+TEST(DAQExperimentAutomation, VelocityMatrixRowsAreTheExcitedPointsAndColumnsAllPoints) {
+    using namespace attrtest;
+    CContext_DAQExperimentAutomation context;
+    Released_DAQExperimentAutomation<CDAQExperiment> e{new CDAQExperiment("Exp", nullptr, 84)};
+    e->SetExpTypeCode(25);
+    e->SetSubsystemName(0, "A");
+    e->SetSubsystemName(1, "B");
+    IDispatch* p = e.Dispatch();
+    EXPECT_EQ(nullptr, GetProperty(p, "Velocity").result.pdispVal);
+    Call added = CallMethod(p, "AddVelocityData", {VI4(8), VI4(1), VI4(2), VI4(3)});
+    CMultiMatrixFunction* pMatrix = e->GetVelocityMatrix();
+    ASSERT_NE(nullptr, pMatrix);
+    EXPECT_EQ(pMatrix->GetIDispatch(FALSE), added.result.pdispVal);
+    EXPECT_EQ(pMatrix->GetIDispatch(FALSE), GetProperty(p, "Velocity").result.pdispVal);
+    EXPECT_EQ(CString("Velocity"), pMatrix->GetName());
+    ASSERT_EQ(2u, pMatrix->GetRowCount());
+    ASSERT_EQ(5u, pMatrix->GetColCount());
+    EXPECT_EQ(CString("A - LP#2"), pMatrix->GetRowTable()->GetAt(1));
+    EXPECT_EQ(CString("B - LP#1"), pMatrix->GetColTable()->GetAt(2));
+    EXPECT_EQ(CString("B - LP#3"), pMatrix->GetColTable()->GetAt(4));
+}
+
+TEST(DAQExperimentAutomation, MembersThatCannotRunYetRaiseAfterCheckingTheirArguments) {
+    using namespace attrtest;
+    CContext_DAQExperimentAutomation context;
+    Released_DAQExperimentAutomation<CDAQExperiment> e{new CDAQExperiment("Exp", nullptr, 84)};
+    e->SetExpTypeCode(25);
+    e->SetSubsystemName(0, "A");
+    e->SetSubsystemName(1, "B");
+    IDispatch* p = e.Dispatch();
+
+    EXPECT_EQ(5, CallMethod(p, "RecalcDaqData", {VStr("abc")}).code());
+    EXPECT_EQ(6, CallMethod(p, "RecalcDaqData").code());
+    EXPECT_EQ(3, GetProperty(p, "DataChecker", {VI4(2)}).code());
+    EXPECT_EQ(6, GetProperty(p, "DataChecker", {VI4(1)}).code());
+    EXPECT_EQ(3, CallMethod(p, "AddDataChecker", {VI4(-1), VI4(8)}).code());
+    EXPECT_EQ(6, CallMethod(p, "AddDataChecker", {VI4(0), VI4(8)}).code());
+    EXPECT_EQ(3, GetProperty(p, "DlfAlpha", {VI4(2)}).code());
+    EXPECT_EQ(nullptr, GetProperty(p, "DlfAlpha", {VI4(0)}).result.pdispVal);
+    EXPECT_EQ(nullptr, GetProperty(p, "ClfRatio").result.pdispVal);
+
+    // Without both DLF spectra the status must come from the data file, which has no reader.
+    EXPECT_EQ(6, CallMethod(p, "CheckDAQStatus").code());
+    EXPECT_EQ(0, e->GetDAQStatus(0));
+    e->AddDlf(0, 4);
+    e->AddDlf(1, 4);
+    EXPECT_EQ(VARIANT_TRUE, CallMethod(p, "CheckDAQStatus").result.boolVal);
+    EXPECT_EQ(1, e->GetDAQStatus(0));
+    EXPECT_EQ(1, e->GetDAQStatus(1));
+}
+
+TEST(DAQExperimentAutomation, CheckDAQStatusTakesTheSourcesTheReaderFoundMeasured) {
+    using namespace attrtest;
+    CContext_DAQExperimentAutomation context;
+    Released_DAQExperimentAutomation<CDAQExperiment> e{new CDAQExperiment("Exp", nullptr, 84)};
+    e->SetExpTypeCode(72);
+    e->SetSubsystemName(0, "A");
+    e->SetSubsystemName(1, "B");
+    e->SetDAQStatus(1, 1);
+    EXPECT_FALSE(e->CheckDAQStatus());  // no reader: the file cannot be read
+    CDAQExperiment::GetDAQStatusReader() = &MeasuredSourceZero_DAQExperimentAutomation;
+    const BOOL bChecked = e->CheckDAQStatus();
+    CDAQExperiment::GetDAQStatusReader() = nullptr;
+    EXPECT_TRUE(bChecked);
+    EXPECT_EQ(1, e->GetDAQStatus(0));
+    EXPECT_EQ(0, e->GetDAQStatus(1));
 }

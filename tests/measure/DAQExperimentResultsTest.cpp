@@ -6,8 +6,10 @@
 
 #include "core/DataSetTestUtil.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpSEAResults.h"
@@ -341,4 +343,177 @@ TEST(DAQExperimentResults, SingleSourceResponsesAreFoundAgainByName) {
         EXPECT_DOUBLE_EQ(1.0 / 2.0, *pQuotient->GetValuePtr(0, 0));
         EXPECT_EQ(0.0, *pQuotient->GetValuePtr(0, 1));  // a zero divisor leaves the value
     }
+}
+
+namespace {
+
+// Velocity ratio of source p at band b: 10 (p + 1) + b.
+class CVelocityResults_DAQExperimentResults : public CResults_DAQExperimentResults {
+public:
+    double GetVelocityRatio(int p, int band) override { return 10.0 * (p + 1) + band; }
+};
+
+CHSEAVectorFunction* ChildOfKind_DAQExperimentResults(CDAQExperiment* e, int nKind) {
+    for (int k = 0; k < e->GetChildCount(); k++)
+        if (e->GetChild(k)->GetID() == nKind) return dynamic_cast<CHSEAVectorFunction*>(e->GetChild(k));
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DAQExperimentResults, VelocityRatioAndModalEnergiesOfTwoStructures) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    CVelocityResults_DAQExperimentResults results;
+    results.params = TwoSourceResults_DAQExperimentResults().params;
+    // Without a modal-density spectrum no modal energies are made.
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, e->GetModalEnergy());
+
+    CHSEAVectorFunction* pV = e->GetVelocityRatio();
+    ASSERT_TRUE(pV);
+    EXPECT_EQ(CString("Velocity Ratio"), pV->GetName());
+    EXPECT_DOUBLE_EQ(12.0, *pV->GetValuePtr(0, 0));  // source 0, band 2
+    EXPECT_DOUBLE_EQ(24.0, *pV->GetValuePtr(2, 1));  // source 1, band 4
+
+    CMultiVectorFunction* pN = e->AddModalDensity(3);
+    *pN->GetValuePtr(0, 0) = 2.0;  // point 1 of column 0 stays 0: no modal energy there
+    *pN->GetValuePtr(0, 1) = 4.0;
+    *pN->GetValuePtr(1, 1) = 4.0;
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CHSEAVectorFunction* pM = e->GetModalEnergy();
+    ASSERT_TRUE(pM);
+    EXPECT_EQ(Columns_DAQExperimentResults(e->GetEnergy()), Columns_DAQExperimentResults(pM));
+    EXPECT_DOUBLE_EQ(4.0 / 2.0, *pM->GetValuePtr(0, 0));  // E(0,0) / N(0)
+    EXPECT_DOUBLE_EQ(1.0 / 4.0, *pM->GetValuePtr(0, 1));  // E(0,1) / N(1)
+    EXPECT_DOUBLE_EQ(8.0 / 4.0, *pM->GetValuePtr(0, 2));  // E(1,1) / N(1)
+    EXPECT_DOUBLE_EQ(2.0 / 2.0, *pM->GetValuePtr(0, 3));  // E(1,0) / N(0)
+    EXPECT_DOUBLE_EQ(0.0, *pM->GetValuePtr(1, 0));
+    EXPECT_DOUBLE_EQ(0.0, *pM->GetValuePtr(1, 3));
+    EXPECT_DOUBLE_EQ(2.0 / 4.0, *pM->GetValuePtr(1, 1));
+
+    // A cavity in the pair: no velocity ratio is made.
+    Released_DAQExperimentResults room{TwoSlotExperiment_DAQExperimentResults(25)};
+    room->SetSubsystemName(1, "ROOM");
+    ASSERT_TRUE(room->UpdateFromSEAResults(&results));
+    EXPECT_EQ(nullptr, ChildOfKind_DAQExperimentResults(room.p, 71));
+}
+
+TEST(DAQExperimentResults, SpectraOverABandSet) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    COctaveManager bands;
+    bands.AddBand(125.0, 88.0, 177.0);
+    bands.AddBand(250.0, 177.0, 355.0);
+    const double values[2] = {0.5, 0.7};
+
+    CMultiVectorFunction* pR = e->AddEnergyRatioFromBands(bands, values);
+    ASSERT_EQ(2u, pR->GetFrequencyCount());
+    ASSERT_EQ(2u, pR->GetSubsystemCount());
+    EXPECT_DOUBLE_EQ(250.0, *pR->GetFrequencyPtr(1));
+    EXPECT_DOUBLE_EQ(0.7, *pR->GetValuePtr(1, 0));
+    EXPECT_EQ(57, pR->GetID());
+
+    CHSEADlfFunction* pD = e->GetOrAddDlfFromBands(1, bands, nullptr);
+    ASSERT_TRUE(pD);
+    EXPECT_EQ(pD, e->GetDlf(1));
+    EXPECT_DOUBLE_EQ(125.0, *pD->GetFrequencyPtr(0));
+    EXPECT_DOUBLE_EQ(0.0, *pD->GetValuePtr(0));
+    const int nChildren = e->GetChildCount();
+    EXPECT_EQ(pD, e->GetOrAddDlfFromBands(1, bands, values));
+    EXPECT_EQ(nChildren, e->GetChildCount());
+    EXPECT_DOUBLE_EQ(0.7, *pD->GetValuePtr(1));
+    // A longer band set writes no further than the DLF's own points.
+    COctaveManager more(bands);
+    more.AddBand(500.0, 355.0, 710.0);
+    const double three[3] = {1.0, 2.0, 3.0};
+    EXPECT_EQ(pD, e->GetOrAddDlfFromBands(1, more, three));
+    EXPECT_DOUBLE_EQ(2.0, *pD->GetValuePtr(1));
+    EXPECT_EQ(nullptr, e->GetOrAddDlfFromBands(4, bands, values));
+}
+
+namespace {
+
+// One excited subsystem "A" with two points, a response subsystem "B" with one point, 3 bands.
+class CResponse_DAQExperimentResults : public IExpSEAResponse {
+public:
+    int GetSourceCount() override { return 1; }
+    int GetSubsystemCount() override { return 2; }
+    int GetPointCount(int i) override { return i == 0 ? 2 : 1; }
+    int GetBandCount() override { return 3; }
+    const char* GetSubsystemName(int i) override { return i == 0 ? "A" : "B"; }
+    double GetValue(int b, int f, int i, int q, int band) override { return 1000 * b + 100 * f + 10 * i + q + 0.1 * band; }
+};
+
+class CResponseResults_DAQExperimentResults : public CResults_DAQExperimentResults {
+public:
+    IExpSEAResponse* GetResponse() override { return &response; }
+    double GetBandCentre(int band) override { return 50.0 * (band + 1); }
+    CResponse_DAQExperimentResults response;
+};
+
+} // namespace
+
+TEST(DAQExperimentResults, VelocityMatrixTakesTheResponsesByPointName) {
+    CContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(72)};
+    CResponseResults_DAQExperimentResults results;
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CMultiMatrixFunction* p = e->GetVelocityMatrix();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(2u, p->GetRowCount());
+    ASSERT_EQ(3u, p->GetColCount());
+    ASSERT_EQ(3u, p->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(100.0, *p->GetFrequencyPtr(1));
+    const int nRow = p->GetRowTable()->Find("A - LP#2");
+    const int nCol = p->GetColTable()->Find("B - LP#1");
+    ASSERT_GE(nRow, 0);
+    ASSERT_GE(nCol, 0);
+    EXPECT_DOUBLE_EQ(110.2, *p->GetValuePtr(2, nRow, nCol));
+    EXPECT_DOUBLE_EQ(1.0, *p->GetValuePtr(0, p->GetRowTable()->Find("A - LP#1"), p->GetColTable()->Find("A - LP#2")));
+    // Applied again, the same matrix is filled.
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    EXPECT_EQ(p, e->GetVelocityMatrix());
+}
+
+namespace {
+
+// An analytical model whose modal densities name "B" before "A".
+class CModelContext_DAQExperimentResults : public CContext_DAQExperimentResults {
+public:
+    CModelContext_DAQExperimentResults() : model(new CHSEAData("Model", 1, nullptr, nullptr)) {
+        auto* pTable = new CHSEASubsystemTable;
+        pTable->Add("B");
+        pTable->Add("A");
+        auto* p = new CMultiVectorFunction("Modal Density", pTable, 2, model, 4);
+        for (UINT k = 0; k < 2; k++) {
+            *p->GetFrequencyPtr(k) = 1000.0 * (k + 1);
+            *p->GetValuePtr(static_cast<int>(k), 0) = 7.0;  // B
+            *p->GetValuePtr(static_cast<int>(k), 1) = 5.0;  // A
+        }
+        model->AddChild(p);
+    }
+    ~CModelContext_DAQExperimentResults() override { model->InternalRelease(); }
+    CHSEAData* GetAnalyticalModel() override { return model; }
+    CHSEAData* model;
+};
+
+} // namespace
+
+TEST(DAQExperimentResults, ModalDensitiesComeFromTheModelAndTheMeasuredOnesWin) {
+    CModelContext_DAQExperimentResults context;
+    Released_DAQExperimentResults e{TwoSlotExperiment_DAQExperimentResults(25)};
+    CResults_DAQExperimentResults results = TwoSourceResults_DAQExperimentResults();
+    results.params[IExpSEAResults::kModalDensity].values = {{{1, 1}, 0.5}};
+    ASSERT_TRUE(e->UpdateFromSEAResults(&results));
+    CHSEAVectorFunction* p = e->GetModalDensity();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(2u, p->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(2000.0, *p->GetFrequencyPtr(1));
+    EXPECT_DOUBLE_EQ(5.0, *p->GetValuePtr(1, 0));  // the model's A
+    EXPECT_DOUBLE_EQ(0.5, *p->GetValuePtr(0, 1));  // measured B at band 2
+    EXPECT_DOUBLE_EQ(1.0, *p->GetValuePtr(1, 1));  // measured B at band 3
+    // The modal energies follow in the same update: E(0,0) / N(A).
+    ASSERT_TRUE(e->GetModalEnergy());
+    EXPECT_DOUBLE_EQ(4.0 / 5.0, *e->GetModalEnergy()->GetValuePtr(0, 0));
 }
