@@ -30,8 +30,10 @@ inline CMainFrame* StartProgram(const std::string& project = {}) {
 }
 
 // Makes the project at path from examples/two_plates_room.ntf, as File > New with that model
-// does; the program's main document, or null.
+// does; the program's main document, or null. A project an earlier test left modified is closed
+// without the question whether to save it, which no one would answer.
 inline COrvaneDoc* NewExampleProject(const std::string& path) {
+    if (CDocument* pOpen = theApp.GetMainDocument()) pOpen->SetModifiedFlag(FALSE);
     CPresetModelSource source;
     source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
     CAppSystemContext::Get().SetPresetModelSource(source);

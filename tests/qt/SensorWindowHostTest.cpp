@@ -43,12 +43,8 @@ TEST(QtSensorWindowHost, FourTabsWithTheImportedSensorSelected) {
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
 
-    CPresetModelSource source;
-    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-    CAppSystemContext::Get().SetPresetModelSource(source);
     const std::string path = (dir.path() + "/Sensors.orv").toStdString();
-    theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    auto* doc = NewExampleProject(path);
     ASSERT_NE(doc, nullptr);
     auto* expData = new CHSEADaqData(doc->GetProject(), nullptr);
     doc->GetProject()->AddChild(expData);
@@ -73,4 +69,6 @@ TEST(QtSensorWindowHost, FourTabsWithTheImportedSensorSelected) {
     sensorFrame->SendMessage(WM_CLOSE);
     Settle();
     EXPECT_EQ(theApp.GetSensorViewFrame(), nullptr);
+    // The project stays open for the next test, which must not be asked to save it.
+    doc->SetModifiedFlag(FALSE);
 }
