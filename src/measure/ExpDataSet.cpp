@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include "core/SystemContext.h"
 #include "daq/Sensor.h"
+#include "daq/SensorIds.h"
+#include "daq/SensorProject.h"
+#include "measure/CurrentSensorProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpProject.h"
@@ -22,6 +26,40 @@ CString OldResponseRecordName(int nSlot, int nLocalPoint) {
     s.Format(MeasureText(8009, "Subsystem %d - LP#%d"), nSlot + 1, nLocalPoint + 1);
     return s;
 }
+
+namespace ExpDataSet_cpp {
+
+constexpr UINT kIdForceRecord = 7324;
+constexpr UINT kIdSpeakerRecord = 7345;
+constexpr int kCodeNamedSlot = 29;
+
+// Copies the sensor of that ID from the current sensor database into the record, on the
+// channel with the project's input range and sampling rate; FALSE (message 8050) when the
+// database has no such sensor.
+BOOL AttachSensor(const CExpProject& project, CExpData& record, const CString& strID, int nChannel) {
+    CSensorProject* pDatabase = GetCurrentSensorProject();
+    CMElement* pFound = pDatabase ? pDatabase->FindByName(strID, -1, TRUE) : nullptr;
+    auto* pSensor = dynamic_cast<CSensor*>(pFound);
+    if (!pSensor) {
+        CString strText;
+        strText.Format(MeasureText(IDS_SENSOR_NOT_FOUND, "The sensor %s is not in the sensor database."), strID.GetString());
+        GetSystemContext().ShowMessage(IDS_SENSOR_NOT_FOUND, strText);
+        return FALSE;
+    }
+    CSensor* pCopy = record.GetSensor();
+    pCopy->m_strID = pSensor->m_strID;
+    pCopy->m_strManufacturer = pSensor->m_strManufacturer;
+    pCopy->m_strModel = pSensor->m_strModel;
+    pCopy->m_strSerial = pSensor->m_strSerial;
+    CHANNELINFO info = pSensor->m_info;
+    info.m_nIndex = nChannel;
+    if (nChannel >= 0 && nChannel < project.GetInputRangeCount()) info.m_fRange = project.m_inputRanges[static_cast<std::size_t>(nChannel)];
+    record.SetSensorInfo(info);
+    record.SetSamplingRate(project.m_fSamplingRate);
+    return TRUE;
+}
+
+} // namespace ExpDataSet_cpp
 
 CExpDataSet::CExpDataSet() = default;
 
@@ -74,6 +112,62 @@ CExpData* CExpDataSet::FindResponseData(int k, int l) const {
 
 CExpData* CExpDataSet::GetRecord(int k, int l) const {
     return k < 0 || l < 0 ? GetSourceRecord() : FindResponseData(k, l);
+}
+
+BOOL CExpDataSet::Create(int nRows, int nPerRow) {
+    using namespace ExpDataSet_cpp;
+    CExpProject* pProject = GetProject();
+    const CExcitation* pExc = GetExcitation();
+    CDAQExperiment* pExp = pProject ? pProject->GetExperiment() : nullptr;
+    if (!pProject || !pExc || !pExp) return FALSE;
+    auto addRecord = [&](const CString& strName, int nKind, const CString& strSensor, int nChannel) {
+        auto* pRecord = new CExpData(strName, this, nKind);
+        if (!AttachSensor(*pProject, *pRecord, strSensor, nChannel) || !pRecord->Allocate(nRows, nPerRow)) {
+            pRecord->InternalRelease();
+            return FALSE;
+        }
+        AddChild(pRecord);
+        return TRUE;
+    };
+    if (pProject->m_nSourceChannel >= 0) {
+        const BOOL bSpeaker = pExp->GetTriggerType(0) == 1;
+        const CString strName = bSpeaker ? MeasureText(kIdSpeakerRecord, "Speaker") : MeasureText(kIdForceRecord, "Force");
+        if (!addRecord(strName, bSpeaker ? CExpData::kKindSpeaker : CExpData::kKindForce, pProject->m_strSourceSensor,
+                       pProject->m_nSourceChannel))
+            return FALSE;
+    }
+    CSensorProject* pDatabase = GetCurrentSensorProject();
+    auto groupUnit = [&](CSensorGroup* pGroup) { return pDatabase ? pDatabase->GetGroupUnit(pGroup, TRUE) : 0; };
+    if (pExp->GetExpTypeCode() == kCodeNamedSlot) {
+        int nSlot = -1;
+        for (int i = 0; i < pExp->GetSubsystemCount() && nSlot < 0; i++)
+            if (pExp->GetSubsystemName(i) == pExc->GetName()) nSlot = i;
+        CSensorGroup* pGroup = nSlot >= 0 ? pExp->GetSensorGroup(nSlot) : nullptr;
+        if (!pGroup) return FALSE;
+        const int nUnit = groupUnit(pGroup);
+        if (nUnit != kSensorQtyAcceleration && nUnit != kSensorQtyPressure) return FALSE;
+        const int nKind = nUnit == kSensorQtyAcceleration ? CExpData::kKindAccResponse : CExpData::kKindMicResponse;
+        for (int m = 0; m < pGroup->GetMemberCount(); m++)
+            if (!addRecord(ResponseRecordName(pExc->GetName(), pGroup->GetMemberLP(m)), nKind, pGroup->GetMemberSensorID(m),
+                           pGroup->GetMemberChannel(m)))
+                return FALSE;
+        return TRUE;
+    }
+    for (int i = 0; i < pExp->GetSubsystemCount(); i++) {
+        CSensorGroup* pGroup = pExp->GetSensorGroup(i);
+        if (!pGroup || pGroup->GetMemberCount() == 0) continue;
+        const int nUnit = groupUnit(pGroup);
+        if (nUnit != kSensorQtyAcceleration && nUnit != kSensorQtyPressure) return FALSE;
+        for (int m = 0; m < pGroup->GetMemberCount(); m++) {
+            int nKind = CExpData::kKindAccResponse;
+            if (nUnit == kSensorQtyPressure)
+                nKind = i == pExc->GetSourceIndex() && m == pExc->GetLocalPoint() ? CExpData::kKindDrivingPoint : CExpData::kKindMicResponse;
+            if (!addRecord(ResponseRecordName(pExp->GetSubsystemName(i), pGroup->GetMemberLP(m)), nKind, pGroup->GetMemberSensorID(m),
+                           pGroup->GetMemberChannel(m)))
+                return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 int CExpDataSet::GetNumber() const {

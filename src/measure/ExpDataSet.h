@@ -39,6 +39,12 @@ public:
     CExpData* FindResponseData(int k, int l) const;
     CExpData* GetRecord(int k, int l) const;
     CExpData* FindRecordOfKind(int nKind) const;
+    // Adds the source record (when the project has a source channel) and the response records
+    // of the experiment's sensor groups, each with its sensor from the current sensor database
+    // and nRows rows of nPerRow zeroed samples. FALSE when a sensor is missing (message 8050),
+    // a group has no common unit or one other than acceleration and pressure, or no slot is
+    // named like the excitation where the experiment asks for that; records added before stay.
+    BOOL Create(int nRows, int nPerRow);
     // The number after the first "#" of the name; 0 without one.
     int GetNumber() const;
 
