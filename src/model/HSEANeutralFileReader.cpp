@@ -451,7 +451,8 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 bIsolatorComment = true;
                 break;
             }
-            if (r::Contains(strToken, "# BLOBs")) break;
+            // The comments that head the written junction and connection sections start no face.
+            if (r::Contains(strToken, "# BLOBs") || strToken == "# Junctions" || strToken == "# Connections") break;
             if (bIsolatorComment && r::Contains(strToken, "#")) {
                 // A face record: "# name", FACE, its identifier, "{", the kind word, "{".
                 auto* pFace = new CHSEAFace(strToken.Mid(std::min<int>(2, strToken.GetLength())).GetString(), this);
