@@ -254,3 +254,40 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
 
 
 }  // namespace neutral_file_test
+
+namespace neutral_file_test {
+
+// Each version's hand-written file reads, is written in its own variant (2.2.x as 2.1, which is
+// the latest the writer writes), reads back to the same text and archive, and the text is the
+// expected file's.
+TEST(NeutralFile, EachVersionIsWrittenInItsVariantAndReadsBack) {
+    struct Case {
+        const char* pszFile;
+        int nVariant;
+        int nWritten;
+    };
+    const Case cases[] = {
+        {"legacy_200.ntf", CHSEANeutralFile::variant200, CHSEANeutralFile::variant200},
+        {"legacy_200_faces.ntf", CHSEANeutralFile::variant200Faces, CHSEANeutralFile::variant200Faces},
+        {"legacy_21.ntf", CHSEANeutralFile::variant21, CHSEANeutralFile::variant21},
+        {"legacy_221.ntf", CHSEANeutralFile::variant22, CHSEANeutralFile::variant21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszFile);
+        CMessageLog log;
+        CHSEANeutralFile document(nullptr);
+        ASSERT_TRUE(document.ReadNeutralText(ReadText(model_test::FixturePath(c.pszFile)), c.pszFile))
+            << document.GetReadError();
+        EXPECT_EQ(document.GetVariant(), c.nVariant);
+        const std::string first = Written(document, c.nWritten);
+        CHSEANeutralFile again(nullptr);
+        ASSERT_TRUE(again.ReadNeutralText(first, "written.ntf")) << again.GetReadError() << "\n" << first;
+        EXPECT_EQ(Written(again, c.nWritten), first);
+        // A 2.2.x file written as 2.1 keeps its version text; the others store alike.
+        if (c.nVariant == c.nWritten) EXPECT_EQ(model_test::StoreObject(&again), model_test::StoreObject(&document));
+        const std::string expected = std::string(c.pszFile) + ".expected";
+        EXPECT_EQ(first, ReadText(model_test::FixturePath(expected.c_str())));
+    }
+}
+
+}  // namespace neutral_file_test
