@@ -26,6 +26,11 @@
 #include "import/ModelJunction.h"
 #include "import/ModelNode.h"
 #include "import/ModelSubsystem.h"
+#include "model/HSEAFace.h"
+#include "model/HSEAJunction.h"
+#include "model/HSEANeutralFile.h"
+#include "model/HSEANode.h"
+#include "model/HSEAShell.h"
 #include "platform/base/Path.h"
 
 namespace {
@@ -282,6 +287,154 @@ void BM_Import(benchmark::State& state) {
 BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// ---- the legacy reader: a 2.1 file of the same grid ------------------------------------------
+// Nodes, a fluid, a material and a plate cross section, one face record and one flat plate in
+// face form per quadrilateral, and a line junction between neighbours in a row with its two
+// shell line connections. The record lists every face (id and nodes), plate (face id and cross
+// section) and junction (its ports in order).
+std::map<long, std::string> g_legacyText, g_legacyExpected, g_legacyChecks;
+
+std::string GenerateLegacy(long nFaces, std::string& expected) {
+    const int nRows = static_cast<int>(nFaces / kFacesPerRow);
+    const int nRowNodes = kFacesPerRow + 1;
+    std::string s = "NEUTRAL_FILE_REVISION\t2\nAUTOSEA_VERSION \"2.1\"\n"
+                    "THIRD_OCTAVE_FREQUENCY_DOMAIN\t\t{\nSTART_FREQ\t100\nEND_FREQ\t10000\n}\nOPTIONS\n\t{\n";
+    for (const char* k : {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "BEAM_FLEXXX", "BEAM_FLEXYY", "BEAM_EXTEN",
+                          "BEAM_TORS", "SHELL_EXTEN", "SHELL_SHEAR", "SHELL_FLEX", "ACOUSTIC"})
+        s += std::string(k) + "\tktrue\n";
+    s += "}\n\nNODES\t{\n";
+    char line[512];
+    for (int r = 0; r <= nRows; ++r)
+        for (int c = 0; c < nRowNodes; ++c) {
+            std::snprintf(line, sizeof line, "NODE { NODE_ID %d NODE_NAME n POSITION ( %d , %d , 0 ) }\n",
+                          r * nRowNodes + c + 1, c, r);
+            s += line;
+        }
+    s += "}\nFLUID \"Air\" { C0 343 DENSITY 1.21 KINEMATIC_VISCOSITY 1.5e-5 }\n"
+         "ISOTROPIC_SOLID \"Steel\" { DENSITY 7800 TENSILEMOD1 2e11 SHEARMOD12 8e10 }\n"
+         "UNIFORM_PLATEXSECTION \"X\" { MATERIAL Steel THICKNESS 0.002 }\n# Isolators\n";
+    std::string faces, plates, junctions;
+    for (int r = 0; r < nRows; ++r)
+        for (int c = 0; c < kFacesPerRow; ++c) {
+            const int f = r * kFacesPerRow + c + 1;
+            const int a = r * nRowNodes + c + 1, b = a + 1, d = a + nRowNodes, e = d + 1;
+            std::snprintf(line, sizeof line,
+                          "# Face %d\nFACE %d { FLAT_PLATE { NODES_LIST { %d %d %d %d } } POSITIVE_FACE { TRIM \"\" "
+                          "COVERAGE 0 } NEGATIVE_FACE { TRIM \"\" COVERAGE 0 } }\n",
+                          f, f, a, b, e, d);
+            s += line;
+            DumpIds(faces, "face", std::to_string(f), {a, b, e, d});
+            std::snprintf(line, sizeof line, "plate P%d %d X\n", f, f);
+            plates += line;
+        }
+    for (int f = 1; f <= nRows * kFacesPerRow; ++f) {
+        std::snprintf(line, sizeof line,
+                      "FLAT_PLATE \"P%d\" { FACE %d XSECTION X XSECTION_ANGLE 0 TENSION_1 0 TENSION_2 0 "
+                      "TENSION_ANGLE 0\nPOSITIVE_FACE { PRESSURE 0 FLUID Air } NEGATIVE_FACE { PRESSURE 0 FLUID Air }\n"
+                      "DAMPING_EXTEN D DAMPING_SHEAR D DAMPING_FLEX D MODAL_EXTEN kfalse MODAL_SHEAR kfalse "
+                      "MODAL_FLEX kfalse\n",
+                      f, f);
+        s += line;
+        s += "ENERGY_PARTITION_METHOD E PLATE_FLEX ktrue PLATE_EXTEN ktrue PLATE_SHEAR ktrue "
+             "PLATE_FLEX_XSEA_NAME a PLATE_EXTEN_XSEA_NAME b PLATE_SHEAR_XSEA_NAME c PLATE_FLEX_UD_MASS d "
+             "PLATE_EXTEN_UD_MASS e PLATE_SHEAR_UD_MASS f PLATE_FLEX_UD_MD g PLATE_EXTEN_UD_MD h PLATE_SHEAR_UD_MD i "
+             "PLATE_FLEX_USE_UDMODAL_IN_LOADS kfalse PLATE_EXTEN_USE_UDMODAL_IN_LOADS kfalse "
+             "PLATE_SHEAR_USE_UDMODAL_IN_LOADS kfalse USE_MODAL_MASS_FOR_EU kfalse }\n";
+    }
+    std::string connections;
+    for (int r = 0; r < nRows; ++r)
+        for (int c = 0; c + 1 < kFacesPerRow; ++c) {
+            const int f = r * kFacesPerRow + c + 1;
+            const int b = r * nRowNodes + c + 2, e = b + nRowNodes;
+            std::snprintf(line, sizeof line, "MULTIPORT_LINE_JUNCTION \"J%d\" {\nNODES_LIST { %d %d }\n}\n", f, b, e);
+            s += line;
+            std::snprintf(line, sizeof line,
+                          "SHELL_LINE_CONNECTION {\nSHELL P%d CONNECTED_TO J%d OFFSET ( 0 , 0 ) }\n"
+                          "SHELL_LINE_CONNECTION {\nSHELL P%d CONNECTED_TO J%d OFFSET ( 0 , 0 ) }\n",
+                          f, f, f + 1, f);
+            connections += line;
+            std::snprintf(line, sizeof line, "junction J%d P%d P%d\n", f, f, f + 1);
+            junctions += line;
+        }
+    s += connections + "# BLOBs\nEND_OF_FILE\n";
+    expected = faces + plates + junctions;
+    return s;
+}
+
+std::string DumpLegacy(CHSEANeutralFile& document) {
+    std::string faces, plates, junctions;
+    char line[256];
+    for (int i = 0; i < document.GetChildCount(); ++i) {
+        CMElement* pSet = document.GetChild(i);
+        for (int j = 0; j < pSet->GetChildCount(); ++j) {
+            CMElement* p = pSet->GetChild(j);
+            if (auto* pFace = dynamic_cast<CHSEAFace*>(p)) {
+                DumpIds(faces, "face", std::to_string(pFace->GetFaceId()), pFace->GetNodes());
+            } else if (auto* pPlate = dynamic_cast<CHSEAFlatPlate*>(p)) {
+                std::snprintf(line, sizeof line, "plate %s %d %s\n", pPlate->GetName().GetString(), pPlate->GetFaceId(),
+                              pPlate->GetXSection().GetString());
+                plates += line;
+            } else if (auto* pJunction = dynamic_cast<CHSEAJunction*>(p)) {
+                junctions += "junction " + std::string(pJunction->GetName().GetString());
+                for (int k = 0; k < pJunction->GetConnectedSubsystemCount(); ++k)
+                    junctions += " " + std::string(pJunction->GetConnectedSubsystem(k).GetString());
+                junctions += "\n";
+            }
+        }
+    }
+    return faces + plates + junctions;
+}
+
+const std::string& LegacyFile(long nFaces) {
+    static std::map<long, std::string> files;
+    auto it = files.find(nFaces);
+    if (it != files.end()) return it->second;
+    std::string text = GenerateLegacy(nFaces, g_legacyExpected[nFaces]);
+    const std::string path = "/tmp/kv-bench-legacy-" + std::to_string(::getpid()) + "-" + std::to_string(nFaces) + ".ntf";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    g_legacyText[nFaces] = std::move(text);
+    return files[nFaces] = path;
+}
+
+void BM_LegacyReadBytes(benchmark::State& state) {
+    const std::string& path = LegacyFile(state.range(0));
+    std::string data;
+    if (ReadWhole(path, data) != data.size() || data != g_legacyText[state.range(0)])
+        state.SkipWithError("the file does not hold the generated text");
+    for (auto _ : state) {
+        if (ReadWhole(path, data) != data.size()) state.SkipWithError("cannot read the file");
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+
+void BM_Legacy(benchmark::State& state) {
+    const std::string& path = LegacyFile(state.range(0));
+    {
+        std::string data;
+        ReadWhole(path, data);
+    }
+    for (auto _ : state) {
+        CHSEANeutralFile document(nullptr);
+        if (!document.ReadNeutralFile(path.c_str())) state.SkipWithError(document.GetReadError().GetString());
+    }
+    state.SetComplexityN(state.range(0));
+    CHSEANeutralFile document(nullptr);
+    std::string check = "the reading failed";
+    if (document.ReadNeutralFile(path.c_str()))
+        check = DumpLegacy(document) == g_legacyExpected[state.range(0)] ? "document equals the generator's record"
+                                                                         : "document DIFFERS from the generator's record";
+    g_legacyChecks[state.range(0)] = check;
+    if (check.find("equals") == std::string::npos) state.SkipWithError(check.c_str());
+}
+
+BENCHMARK(BM_LegacyReadBytes)->Name("legacy_read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Legacy)->Name("legacy")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -310,6 +463,15 @@ int main(int argc, char** argv) {
         if (read == reporter.times.end() || import == reporter.times.end() || read->second <= 0) continue;
         std::printf("%8ld  %8ld  %8.1f  %12.2f  %12.2f  %14.1f  %s\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1),
                     g_text[n].size() / 1e6, read->second, import->second, import->second / read->second, g_checks[n].c_str());
+    }
+    std::printf("\n%8s  %8s  %12s  %12s  %14s  %s\n", "faces", "MB", "read [ms]", "legacy [ms]", "legacy / read",
+                "check");
+    for (long n : kSizes) {
+        const std::string size = "/" + std::to_string(n);
+        auto read = reporter.times.find("legacy_read_bytes" + size), legacy = reporter.times.find("legacy" + size);
+        if (read == reporter.times.end() || legacy == reporter.times.end() || read->second <= 0) continue;
+        std::printf("%8ld  %8.1f  %12.2f  %12.2f  %14.1f  %s\n", n, g_legacyText[n].size() / 1e6, read->second,
+                    legacy->second, legacy->second / read->second, g_legacyChecks[n].c_str());
     }
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,14 @@
 // Message ids of the import.
 enum : UINT {
     IDS_MODEL_CONNECTION_UNATTACHED = 1036, // %s: the junction names, separated by ", "
+    IDS_MODEL_WRITE_NO_NODES = 1067,        // the sections the neutral-file writer leaves out
+    IDS_MODEL_WRITE_NO_SPECTRA = 1068,
+    IDS_MODEL_WRITE_NO_MATERIALS = 1069,
+    IDS_MODEL_WRITE_NO_XSECTIONS = 1070,
+    IDS_MODEL_WRITE_NO_ISOLATORS = 1071,
+    IDS_MODEL_WRITE_NO_FACES = 1072,
+    IDS_MODEL_WRITE_NO_SUBSYSTEMS = 1073,
+    IDS_MODEL_WRITE_FAILED = 1074,          // %s: path, %s: cause
     IDS_MODEL_INDIRECT_JUNCTION = 1046,
     IDS_MODEL_INDIRECT_AREA_JUNCTION = 1047,
     IDS_MODEL_SUBSYSTEM_NOT_FOUND = 1096,   // %s: subsystem name

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/MElement.h"
@@ -120,6 +121,26 @@ public:
     void EndUnattachedReport();
     void ReportUnattachedJunction(const CString& strName);
 
+    // ---- reading and writing neutral files ---------------------------------------------------------
+    // The format variant of the file (variantNone when it cannot be opened, message 8053, or its
+    // version is none of 2.0.0, 2.1, 2.2.1 and 2.2.2); stores the revision and version text met.
+    virtual int ScanVersion(LPCTSTR lpszPath);
+    // Reads the file into the document: the header and every top-level block, each set added to
+    // the children in the order its family first appears. A file that cannot be read leaves the
+    // document as it was, and one message names the file, the line and the cause (GetReadError).
+    virtual BOOL ReadNeutralFile(LPCTSTR lpszPath);
+    // The same over the file's text, without a message; lpszFileName names it in the error.
+    BOOL ReadNeutralText(const std::string& text, LPCTSTR lpszFileName);
+    // Why the last reading failed: "file: line N: cause"; empty after a reading that succeeded.
+    const CString& GetReadError() const { return m_strReadError; }
+    // Writes the document as a neutral file of variant 0, 1 or 2. The file is replaced only when
+    // the whole text could be made and written; otherwise the old file stays, and the message
+    // and GetWriteError name what stopped the writer.
+    virtual BOOL WriteNeutralFile(LPCTSTR lpszPath, int nVariant);
+    // The text WriteNeutralFile writes; FALSE with the cause when the document cannot be written.
+    BOOL MakeNeutralText(int nVariant, std::string& text, CString& strCause);
+    const CString& GetWriteError() const { return m_strWriteError; }
+
     // Schema 3 written; 1, 2 and 3 read (any other as 3). After schema 1 the kind becomes 21;
     // after schema 1 or 2 a stored domain 3 becomes 0. The variant, option flags and type counts
     // are not stored: a loaded document has their values at construction.
@@ -138,6 +159,8 @@ private:
     CHSEASubsystemTable* m_pSubsystemTable = nullptr;  // owned (one reference)
     std::array<int, nSubsystemTypes> m_nTypeCounts{};
     CMElementList m_JunctionResults;
+    CString m_strReadError;
+    CString m_strWriteError;
     bool m_bCollectUnattached = false;
     std::vector<CString> m_Unattached;
     std::array<bool, 11> m_bOptions{true, false, true, true, true, true, true, true, true, true, false};

@@ -140,10 +140,11 @@ void CHSEAShell::ComputeMassPerArea() {
     }
 }
 
+// The face set stands among the document's children; looking no deeper keeps a file of many shells linear.
 bool CHSEAShell::DocumentHasFaces() const {
     CMElement* pDocument = GetNeutralFile();
     if (!pDocument) pDocument = dynamic_cast<CHSEANeutralFile*>(GetParent());
-    return pDocument && pDocument->FindAllByName("Faces", -1, 1).GetCount() == 1;
+    return pDocument && pDocument->FindAllByName("Faces", 1, 1).GetCount() == 1;
 }
 
 const char* CHSEAShell::Keyword(int nType) {

@@ -91,4 +91,9 @@ public:
     ~CHSEAXSectionSet() override;
 
     void Serialize(CArchive& ar) override;
+
+    // "# XSections", the plate, beam, boundary and duct sections' blocks, then after an empty
+    // line and "# Trim" the trims' blocks, and an empty line. FALSE (nothing written, the cause
+    // naming the element) at the first child that cannot be written.
+    virtual BOOL WriteSet(std::ostream& out, int nVariant, CString& strCause);
 };

@@ -1,0 +1,141 @@
+// Writing the legacy document back as a neutral file: the header, each family's section and
+// the end marker. The whole text is made first and then replaces the file in one step, so a
+// document that cannot be written, or a write that fails, leaves the old file as it was.
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "import/ImportMessage.h"
+#include "model/HSEAConnection.h"
+#include "model/HSEAFace.h"
+#include "model/HSEAJunction.h"
+#include "model/HSEAMaterial.h"
+#include "model/HSEANeutralFile.h"
+#include "model/HSEANode.h"
+#include "model/HSEASpectralFunctionSet.h"
+#include "model/HSEASubsystem.h"
+#include "model/HSEATrimXSection.h"
+#include "model/HSEAXSection.h"
+#include "platform/base/AtomicFile.h"
+
+namespace hsea_neutral_file_writer {
+
+// The set of that name when the document holds exactly one element of it.
+template <class TSet>
+TSet* FindOneSet(CHSEANeutralFile& document, const char* pszName) {
+    CMElementList& found = document.FindAllByName(pszName, -1, 1);
+    if (found.GetCount() != 1) return nullptr;
+    return dynamic_cast<TSet*>(found.GetAt(0));
+}
+
+}  // namespace hsea_neutral_file_writer
+
+BOOL CHSEAXSectionSet::WriteSet(std::ostream& out, int nVariant, CString& strCause) {
+    std::string text = "# XSections\n";
+    bool bTrimWritten = false;
+    for (int i = 0; i < GetChildCount(); ++i) {
+        const auto* pSection = dynamic_cast<const CHSEAXSection*>(GetChild(i));
+        if (!pSection) {
+            strCause = "the element \"" + GetChild(i)->GetName() + "\" is no cross section";
+            return FALSE;
+        }
+        if (!bTrimWritten && dynamic_cast<const CHSEATrimXSection*>(pSection)) {
+            text += "\n# Trim\n";
+            bTrimWritten = true;
+        }
+        if (!pSection->AppendBlock(text, nVariant, strCause)) return FALSE;
+    }
+    out << text << "\n";
+    return TRUE;
+}
+
+BOOL CHSEANeutralFile::MakeNeutralText(int nVariant, std::string& text, CString& strCause) {
+    namespace w = hsea_neutral_file_writer;
+    if (nVariant < variant200 || nVariant > variant21) {
+        strCause.Format("format variant %d cannot be written (only 0, 1 and 2)", nVariant);
+        return FALSE;
+    }
+    std::ostringstream out;
+    out << "NEUTRAL_FILE_REVISION\t2\n";
+    out << "AUTOSEA_VERSION \"" << (nVariant == variant21 ? "2.1" : "2.0.0") << "\"\n";
+    out << (m_nDomain == 1 ? "OCTAVE_FREQUENCY_DOMAIN" : "THIRD_OCTAVE_FREQUENCY_DOMAIN") << "\t\t{\n";
+    out << "START_FREQ\t" << m_dStartFrequency << "\n";
+    out << "END_FREQ\t" << m_dEndFrequency << "\n";
+    out << "}\n";
+    if (nVariant == variant21) {
+        static const char* const keywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "BEAM_FLEXXX", "BEAM_FLEXYY",
+                                               "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
+                                               "SHELL_FLEX",    "ACOUSTIC"};
+        out << "OPTIONS\n\t{\n";
+        for (int i = 0; i < 10; ++i) out << keywords[i] << "\t" << (m_bOptions[i] ? "ktrue" : "kfalse") << "\n";
+        out << "}\n";
+    }
+    out << "\n";
+
+    // A section whose set is missing or not single is left out, with its message.
+    const auto missing = [](UINT nID) { ShowImportMessage(nID); };
+    if (auto* pNodes = w::FindOneSet<CHSEANode>(*this, "Nodes")) {
+        if (!pNodes->WriteSet(out, strCause)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_NODES);
+    }
+    if (auto* pSpectra = w::FindOneSet<CHSEASpectralFunctionSet>(*this, "SpectralFunctions")) {
+        if (!pSpectra->WriteSet(out, strCause)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_SPECTRA);
+    }
+    if (auto* pMaterials = w::FindOneSet<CHSEAMaterialSet>(*this, "Materials")) {
+        if (!pMaterials->WriteSet(out, nVariant, strCause)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_MATERIALS);
+    }
+    if (auto* pSections = w::FindOneSet<CHSEAXSectionSet>(*this, "Cross Sections")) {
+        if (!pSections->WriteSet(out, nVariant, strCause)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_XSECTIONS);
+    }
+    // The face records after it are recognised only past this comment, so variants 1 and 2
+    // always carry it.
+    if (CMElement* pIsolators = w::FindOneSet<CMElement>(*this, "Isolator"); pIsolators && pIsolators->GetChildCount() > 0) {
+        strCause = "isolators cannot be written yet";
+        return FALSE;
+    }
+    if (nVariant != variant200) out << "# Isolators\n\n";
+    if (nVariant != variant200) {
+        if (auto* pFaces = w::FindOneSet<CHSEAFaceSet>(*this, "Faces")) {
+            if (!pFaces->WriteSet(out, strCause)) return FALSE;
+        } else {
+            missing(IDS_MODEL_WRITE_NO_FACES);
+        }
+    }
+    if (auto* pSubsystems = w::FindOneSet<CHSEASubsystemSet>(*this, "Subsystems")) {
+        if (!pSubsystems->WriteSet(out, nVariant, strCause)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_SUBSYSTEMS);
+    }
+    // Junctions before the connections that attach to them; both only when the document has them.
+    if (auto* pJunctions = w::FindOneSet<CHSEAJunctionSet>(*this, "Junctions"))
+        if (!pJunctions->WriteSet(out, strCause)) return FALSE;
+    if (auto* pConnections = w::FindOneSet<CHSEAConnectionSet>(*this, "Connections"))
+        if (!pConnections->WriteSet(out, strCause)) return FALSE;
+    if (nVariant == variant21) out << "# BLOBs\n";
+    out << "END_OF_FILE\n";
+    text = out.str();
+    return TRUE;
+}
+
+BOOL CHSEANeutralFile::WriteNeutralFile(LPCTSTR lpszPath, int nVariant) {
+    m_strWriteError.Empty();
+    std::string text;
+    CString strCause;
+    if (MakeNeutralText(nVariant, text, strCause) &&
+        !WriteFileAtomically(lpszPath, text.data(), text.size()))
+        strCause = std::strerror(errno);
+    else if (strCause.IsEmpty()) {
+        m_strPathName = lpszPath;
+        return TRUE;
+    }
+    m_strWriteError = strCause;
+    ShowImportMessage(IDS_MODEL_WRITE_FAILED, lpszPath, strCause.GetString());
+    return FALSE;
+}
