@@ -8,6 +8,7 @@
 #include "core/GfxUtil.h"
 #include "daq/SensorAssignment.h"
 #include "daq/dialogs/DlgSensorPickers.h"
+#include "daq/dialogs/ExpDataTools.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -28,33 +29,16 @@ constexpr UINT IDI_COPY = 6092;
 constexpr UINT IDI_PASTE = 6093;
 constexpr int kNameColumnTwips = 2000;
 
-// The project document's measurement dialogs: command 2700 opens this dialog without a parent
-// window on the document's experimental data; other commands go to the hook installed before.
-using ExpDataCommand = BOOL (*)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument);
-ExpDataCommand g_pPreviousCommand = nullptr;
-BOOL (*g_pPreviousHasCommand)(UINT nCommand) = nullptr;
-
-BOOL HasExpDataCommand(UINT nCommand) {
-    return nCommand == COrvaneDoc::kCmdAssignSensors || (g_pPreviousHasCommand && g_pPreviousHasCommand(nCommand));
-}
-
-BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
-    if (nCommand != COrvaneDoc::kCmdAssignSensors)
-        return g_pPreviousCommand ? g_pPreviousCommand(nCommand, pDoc, pExpData, lpszArgument) : FALSE;
+// Command 2700 of the project document opens this dialog without a parent window on the
+// document's experimental data.
+BOOL RunAssignSensors(UINT, COrvaneDoc*, CHSEADaqData* pExpData, LPCTSTR) {
     CDlgAssignSensors dialog(nullptr);
     dialog.SetDaqData(pExpData);
     dialog.DoModal();
     return TRUE;
 }
 
-const bool g_bAssignSensorsInstalled = [] {
-    COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
-    g_pPreviousCommand = hooks.pExpDataCommand;
-    hooks.pExpDataCommand = &RunExpDataCommand;
-    g_pPreviousHasCommand = hooks.pHasExpDataCommand;
-    hooks.pHasExpDataCommand = &HasExpDataCommand;
-    return true;
-}();
+const bool g_bAssignSensorsInstalled = AddExpDataTool({COrvaneDoc::kCmdAssignSensors}, &RunAssignSensors);
 } // namespace DlgAssignSensors_cpp
 
 BEGIN_MESSAGE_MAP(CDlgAssignSensors, CDialog)

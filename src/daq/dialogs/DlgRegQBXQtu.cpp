@@ -6,6 +6,7 @@
 #include "app/OrvaneDoc.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/QbxQtuChMgr.h"
+#include "daq/dialogs/ExpDataTools.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
@@ -58,33 +59,16 @@ void FillGroupList(CListBox& list, CQBXQtuListArray* pGroups) {
     }
 }
 
-// The project document's measurement dialogs: command 2699 opens the slot registration on the
-// document's experimental data; other commands go to the hook installed before.
-using ExpDataCommand = BOOL (*)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument);
-ExpDataCommand g_pPreviousCommand = nullptr;
-BOOL (*g_pPreviousHasCommand)(UINT nCommand) = nullptr;
-
-BOOL HasExpDataCommand(UINT nCommand) {
-    return nCommand == COrvaneDoc::kCmdRegisterTerminalUnits || (g_pPreviousHasCommand && g_pPreviousHasCommand(nCommand));
-}
-
-BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
-    if (nCommand != COrvaneDoc::kCmdRegisterTerminalUnits)
-        return g_pPreviousCommand ? g_pPreviousCommand(nCommand, pDoc, pExpData, lpszArgument) : FALSE;
+// Command 2699 of the project document opens the slot registration on the document's
+// experimental data.
+BOOL RunRegQBXQtu(UINT, COrvaneDoc*, CHSEADaqData* pExpData, LPCTSTR) {
     CDlgRegQBXQtu dialog(nullptr);
     dialog.SetDaqData(pExpData);
     dialog.DoModal();
     return TRUE;
 }
 
-const bool g_bRegQBXQtuInstalled = [] {
-    COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
-    g_pPreviousCommand = hooks.pExpDataCommand;
-    hooks.pExpDataCommand = &RunExpDataCommand;
-    g_pPreviousHasCommand = hooks.pHasExpDataCommand;
-    hooks.pHasExpDataCommand = &HasExpDataCommand;
-    return true;
-}();
+const bool g_bRegQBXQtuInstalled = AddExpDataTool({COrvaneDoc::kCmdRegisterTerminalUnits}, &RunRegQBXQtu);
 } // namespace DlgRegQBXQtu_cpp
 
 CString SlotGroupName(const CQBXQtuList& group) {

@@ -1,32 +1,19 @@
 // The project document's plan commands: 2701 and 2702 show the plan list in selection and in
 // edit mode on the document's experimental data; 2714 writes the measurement planning to the
-// workbook at the given path, 2715 reads it from there. Other commands go to the hook installed
-// before.
+// workbook at the given path, 2715 reads it from there.
 #include "app/OrvaneDoc.h"
 #include "daq/ExpPlanIO.h"
 #include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/ExpDataTools.h"
 #include "platform/base/Exception.h"
 
 namespace ExpPlanCommands_cpp {
-
-using ExpDataCommand = BOOL (*)(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument);
-ExpDataCommand g_pPreviousCommand = nullptr;
-BOOL (*g_pPreviousHasCommand)(UINT nCommand) = nullptr;
-
-bool IsWorkbookCommand(UINT nCommand) {
-    return nCommand == COrvaneDoc::kCmdExportExpPlan || nCommand == COrvaneDoc::kCmdImportExpPlan;
-}
 
 bool IsListCommand(UINT nCommand) {
     return nCommand == COrvaneDoc::kCmdExpPlanListSelect || nCommand == COrvaneDoc::kCmdExpPlanListEdit;
 }
 
-BOOL HasExpDataCommand(UINT nCommand) {
-    return IsWorkbookCommand(nCommand) || IsListCommand(nCommand) ||
-           (g_pPreviousHasCommand && g_pPreviousHasCommand(nCommand));
-}
-
-BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
+BOOL RunPlanCommand(UINT nCommand, COrvaneDoc*, CHSEADaqData* pExpData, LPCTSTR lpszArgument) {
     if (IsListCommand(nCommand)) {
         CDlgExpPlanList* pList = CDlgExpPlanList::ShowInstance(nullptr);
         if (!pList) return FALSE;
@@ -34,8 +21,6 @@ BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, 
         pList->SetDaqData(pExpData);
         return TRUE;
     }
-    if (!IsWorkbookCommand(nCommand))
-        return g_pPreviousCommand ? g_pPreviousCommand(nCommand, pDoc, pExpData, lpszArgument) : FALSE;
     if (!pExpData || !lpszArgument || !*lpszArgument) return FALSE;
     // A file the workbook engine cannot read or write fails the command (the document reports
     // it); the CExpPlanIO is gone by then, which quits its application.
@@ -47,13 +32,8 @@ BOOL RunExpDataCommand(UINT nCommand, COrvaneDoc* pDoc, CHSEADaqData* pExpData, 
     }
 }
 
-const bool g_bInstalled = [] {
-    COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
-    g_pPreviousCommand = hooks.pExpDataCommand;
-    hooks.pExpDataCommand = &RunExpDataCommand;
-    g_pPreviousHasCommand = hooks.pHasExpDataCommand;
-    hooks.pHasExpDataCommand = &HasExpDataCommand;
-    return true;
-}();
+const bool g_bInstalled = AddExpDataTool({COrvaneDoc::kCmdExpPlanListSelect, COrvaneDoc::kCmdExpPlanListEdit,
+                                           COrvaneDoc::kCmdExportExpPlan, COrvaneDoc::kCmdImportExpPlan},
+                                          &RunPlanCommand);
 
 } // namespace ExpPlanCommands_cpp
