@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the tool-bar strips (TOOLBAR 608 and 609, the network bar 3011) and the data-tree icons
-(BITMAP 3004-3007) of resources/images as pictograms of what each button does and each element
-is.
+"""Draws the tool-bar strips (TOOLBAR 608 and 609, the network bar 3011, the sensor window's bar
+109), the data-tree icons (BITMAP 3004-3007) and the sensor kinds (BITMAP 3010) of
+resources/images as pictograms of what each button does and each element is.
 
 The standard actions (new, open, save, undo, copy, paste, delete, properties, find and zoom,
 refresh, options, output) are the public-domain Tango icons kept in resources/images/tango (from
@@ -480,6 +480,49 @@ def cavity(c):
     c.line(12, 4, 14.5, 1.5, 1.0, CAVITY)
 
 
+def accelerometer(c):
+    """A sensor block fixed on a surface, its cable leading away."""
+    c.rect(1, 12.5, 15, 14.5, PLATE)
+    c.rect(4, 5, 11, 12.5, INK)
+    c.rect(4.9, 5.9, 10.1, 11.6, (186, 189, 182))
+    c.rect(5.8, 6.8, 9.2, 8.2, LIGHT)
+    c.path([(11, 7.5), (13, 7.5), (14.5, 3.5), (14.5, 1)], 1.0, INK)
+
+
+def microphone(c):
+    """A measuring microphone: the capsule on its slim body."""
+    c.circle(8, 4.5, 3.4, INK)
+    c.circle(8, 4.5, 2.6, (186, 189, 182))
+    for x in (6.6, 8, 9.4):
+        c.line(x, 2.5, x, 6.5, 0.5, GREY)
+    c.poly([(6.2, 7.5), (9.8, 7.5), (9, 14.5), (7, 14.5)], INK)
+    c.poly([(6.9, 8.2), (9.1, 8.2), (8.5, 13.8), (7.5, 13.8)], GREY)
+
+
+def impact_hammer(c):
+    """A hammer with its force-sensing tip."""
+    c.line(3, 14, 10, 6, 1.8, BROWN)
+    c.poly([(7, 3.5), (11, -0.5), (15, 3.5), (11, 7.5)], INK)
+    c.poly([(8.2, 3.5), (11, 0.7), (13.8, 3.5), (11, 6.3)], (186, 189, 182))
+    c.circle(7.3, 3.3, 1.3, RED)
+
+
+def loudspeaker(c):
+    """A loudspeaker sending out sound."""
+    c.rect(1.5, 5.5, 5, 10.5, INK)
+    c.poly([(5, 5.5), (9.5, 1.5), (9.5, 14.5), (5, 10.5)], INK)
+    c.poly([(5.8, 6.1), (8.7, 3.3), (8.7, 12.7), (5.8, 9.9)], (186, 189, 182))
+    c.arc(9.5, 8, 2.8, -50, 50, 1.0, ORANGE)
+    c.arc(9.5, 8, 5.2, -45, 45, 1.0, ORANGE)
+
+
+def into_database(c):
+    """A green arrow into a database: reading a sensor database in."""
+    database(c)
+    c.circle(11.5, 5, 4.0, WHITE)
+    c.arrow(11.5, 1.2, 11.5, 8.6, 1.5, CAVITY)
+
+
 # ---- the strips ------------------------------------------------------------------------------------
 
 def tango_button(name, then=None):
@@ -554,12 +597,32 @@ NETWORKBAR = [  # 3011: recompute, find, arrange, levels, add, add connected, li
 ]
 
 
-def strip(draws, w, h, path):
+SENSORBAR = [  # TOOLBAR 109 of the sensor window
+    tango_button("document-new"),         # 2148 new sensor
+    tango_button("document-properties"),  # 2071 edit the sensor
+    tango_button("edit-delete"),          # 2151 delete the sensor
+    tango_button("document-open"),        # 2210 import a sensor list
+    into_database,                        # 2153 import a sensor database
+    tango_button("document-save"),        # 2154 export the sensor database
+    tango_button("view-refresh"),         # 2695 recalculate
+]
+
+SENSOR_KINDS = [  # BITMAP 3010: image i the sensor list i; image 0 any sensor
+    sensor,
+    accelerometer,                        # 1 accelerometers
+    microphone,                           # 2 microphones
+    impact_hammer,                        # 3 impact hammers
+    loudspeaker,                          # 4 loudspeakers
+]
+
+
+def strip(draws, w, h, path, mask=SILVER, under=(224, 224, 224)):
+    """Buttons on the bar's face (`mask` SILVER) or list images on the mask colour (TEAL)."""
     rows = [[] for _ in range(h)]
     for draw in draws:
         c = Canvas(16)
         draw(c)
-        px = c.pixels(SILVER, (224, 224, 224))
+        px = c.pixels(mask, under)
         # 16 x 15 buttons: the icon's top row goes (the pictures leave their top row or two clear).
         px = px[16 - h:]
         for y in range(h):
@@ -642,4 +705,6 @@ if __name__ == "__main__":
     strip(TOOLBAR, 16, 15, os.path.join(IMAGES, "toolbar.png"))
     strip(TOOLBAR2, 16, 15, os.path.join(IMAGES, "toolbar2.png"))
     strip(NETWORKBAR, 16, 15, os.path.join(IMAGES, "networkbar.png"))
+    strip(SENSORBAR, 16, 15, os.path.join(IMAGES, "sensorbar.png"))
+    strip(SENSOR_KINDS, 16, 16, os.path.join(IMAGES, "sensorkinds.png"), TEAL, WHITE)
     tree_bitmaps()

@@ -104,7 +104,8 @@ def strip(labels, w, h, background, path):
     img.save(path)
 
 
-# The tool bars (608, 609, 3011) and the data tree's icons are drawn by tools/make-icons.py.
+# The tool bars (608, 609, 3011, 109), the data tree's icons and the sensor kinds (3010) are drawn
+# by tools/make-icons.py.
 # Command-log images: one per command index, on the mask colour.
 strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
 # Project-history images: one per program kind (0 QYX, 1 QVRPP, 2 QVR, 3 this program).
@@ -163,10 +164,7 @@ def cursor(path, mark):
 cursor("drag.png", None)
 cursor("dragcopy.png", "copy")
 cursor("nodrop.png", "nodrop")
-# Sensor window: tool bar 109 (new, properties, delete, list import, database import, export,
-# recalculation), the sensor kinds of bitmap 3010 (image i the sensor list i, 1 to 4, on the mask
-# colour) and the tab icons (6001 accelerometers, 6089 microphones, 6015 hammers, 6097 speakers).
-strip(["N", "P", "D", "L", "I", "X", "R"], 16, 15, SILVER, "sensorbar.png")
-strip([" ", "A", "M", "H", "L"], 16, 16, TEAL, "sensorkinds.png")
+# Sensor window: the tab icons (6001 accelerometers, 6089 microphones, 6015 hammers, 6097
+# speakers); its tool bar 109 and the sensor kinds of bitmap 3010 are drawn by tools/make-icons.py.
 for _label, _name in (("A", "sensor-acc.png"), ("M", "sensor-mic.png"), ("H", "sensor-hammer.png"), ("L", "sensor-speaker.png")):
     strip([_label], 16, 16, TEAL, _name)
