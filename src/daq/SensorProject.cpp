@@ -137,6 +137,22 @@ int CSensorProject::UpdateSensorFromDialog(CSensor* pSensor, const tagSENSORDIAL
     return 1;
 }
 
+std::vector<CString> CSensorProject::CollectSensorNames(int nElementId) const {
+    CMElementList list;
+    const_cast<CSensorProject*>(this)->CollectByID(nElementId, list, -1);
+    std::vector<CString> names;
+    for (int i = 0; i < list.GetCount(); i++)
+        if (dynamic_cast<CSensor*>(list.GetAt(i))) names.push_back(list.GetAt(i)->GetName());
+    return names;
+}
+
+BOOL CSensorProject::FindSensor(LPCTSTR lpszName, CHANNELINFO& info) const {
+    auto* pSensor = dynamic_cast<CSensor*>(const_cast<CSensorProject*>(this)->FindByName(lpszName, -1, TRUE));
+    if (!pSensor) return FALSE;
+    info = pSensor->m_info;
+    return TRUE;
+}
+
 CSensor* CSensorProject::FindSensor(LPCTSTR lpszID) const {
     const CString strID(lpszID);
     for (CMElement* pList : {GetAccList(), GetMicList(), GetHammerList()}) {

@@ -6,11 +6,12 @@
 
 #include <vector>
 
+#include "daq/DaqMeasuredProject.h"
 #include "daq/Sensor.h"
 
 class CStdioFile;
 
-class CSensorProject : public CMElement {
+class CSensorProject : public CMElement, public IDaqSensorDatabase {
     DECLARE_SERIAL(CSensorProject)
 public:
     static constexpr int kListCount = 4;
@@ -40,6 +41,12 @@ public:
     int UpdateSensorFromDialog(CSensor* pSensor, const tagSENSORDIALOGFIELDS& fields);
     // The first accelerometer, microphone or hammer named exactly so; loudspeakers are not searched.
     CSensor* FindSensor(LPCTSTR lpszID) const;
+
+    // The acquisition settings' view of the database: the names of the sensors of an element ID
+    // (a list number) in tree order, and the channel settings of the first sensor named so,
+    // compared without regard to case, at any depth.
+    std::vector<CString> CollectSensorNames(int nElementId) const override;
+    BOOL FindSensor(LPCTSTR lpszName, CHANNELINFO& info) const override;
 
     int GetBundleCount() const { return static_cast<int>(m_bundles.size()); }
     CSensorBundle* GetBundle(int i) const;

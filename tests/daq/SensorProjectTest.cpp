@@ -211,6 +211,28 @@ TEST(SensorProject, LookupsAndTheGroupsQuantity) {
     EXPECT_EQ(0, db->GetGroupUnit(&empty, TRUE));
 }
 
+// The acquisition settings see the database through IDaqSensorDatabase: the hammers and the
+// loudspeakers by their list's element ID, and any sensor's channel settings by its name in any
+// case; a list's own name is no sensor.
+TEST(SensorProject, AcquisitionSettingsSeeSensorsByListAndName) {
+    ProjectContext context;
+    Released db{new CSensorProject};
+    db->AddSensor(Record("Ham1", kSensorQtyForce, 2.25f, 2000.0f));
+    db->AddSensor(Record("Ham2", kSensorQtyForce));
+    db->AddSensor(Record("Spk1", kSensorQtyVolumeAcc, 3.0f));
+    db->AddSensor(Record("Acc1", kSensorQtyAcceleration));
+    const IDaqSensorDatabase& sensors = *db.p;
+    EXPECT_EQ((std::vector<CString>{"Ham1", "Ham2"}), sensors.CollectSensorNames(IDaqSensorDatabase::kForceSensors));
+    EXPECT_EQ(std::vector<CString>{"Spk1"}, sensors.CollectSensorNames(IDaqSensorDatabase::kVolumeAccelerationSensors));
+    CHANNELINFO info;
+    ASSERT_TRUE(sensors.FindSensor("ham1", info));
+    EXPECT_FLOAT_EQ(2.25f, info.m_fSensitivity);
+    EXPECT_EQ(kSensorQtyForce, info.m_nQuantity);
+    EXPECT_TRUE(sensors.FindSensor("SPK1", info));
+    EXPECT_FALSE(sensors.FindSensor("Gone", info));
+    EXPECT_FALSE(sensors.FindSensor(db->GetHammerList()->GetName(), info));
+}
+
 TEST(SensorProject, DialogRecordsStoreAccelerationPerMetrePerSecondSquared) {
     ProjectContext context;
     Released db{new CSensorProject};
