@@ -705,9 +705,9 @@ namespace {
 // linked; it is enabled only while an editor or a cable map is open.
 TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
     CScriptedHost host;
+    if (!Project()->GetDAQData(FALSE)) Project()->AddChild(new CHSEADaqData(Project(), nullptr));
     CNetworkFrame* pFrame = OpenFloorNetwork();
     ASSERT_NE(pFrame, nullptr);
-    if (!Project()->GetDAQData(FALSE)) Project()->AddChild(new CHSEADaqData(Project(), nullptr));
     CNetworkView* pView = View(pFrame);
     auto enabled = [&] {
         CTestCmdUI ui;
@@ -730,6 +730,16 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
     pView->SendMessage(WM_COMMAND, 2230, 0);
     EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgExpPlanAddSubsystem::IDD});
     EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+
+    // Choosing a network in the editor brings its window up showing the experimental data.
+    pEditor->GetWorkingPlan().SetNetwork("");
+    EXPECT_FALSE(pEditor->SelectNetwork("NO SUCH NETWORK"));
+    ASSERT_TRUE(pEditor->SelectNetwork("FLOOR"));
+    EXPECT_EQ(pFrame->GetSelectedData(), Project()->GetDAQData(FALSE));
+    EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    CString strChoice;
+    pEditor->GetDlgItemText(CDlgExpPlanMap::IDC_NETWORKS, strChoice);
+    EXPECT_EQ(strChoice, CString("FLOOR"));
     CDlgExpPlanMap::CloseInstance();
     EXPECT_FALSE(enabled());
 }

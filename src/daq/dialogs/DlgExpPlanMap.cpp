@@ -551,7 +551,7 @@ void CDlgExpPlanMap::StoreFromEditor() {
 
 void CDlgExpPlanMap::OnPlanOK() { StoreFromEditor(); }
 
-void CDlgExpPlanMap::OnCancel() { PostMessage(WM_CLOSE); }
+void CDlgExpPlanMap::OnCancel() { OnClose(); }
 
 void CDlgExpPlanMap::OnClose() {
     if (IsCableMap())

@@ -1,7 +1,10 @@
 // The plan editor and the cable map, opened from the plan list as the user does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "daq/dialogs/DaqDialogsFixture.h"
 
@@ -248,20 +251,29 @@ TEST_F(ExpPlanEditor, NewPlansAndTheMeasurementMode) {
     EXPECT_EQ((*data->GetQtuChDB()->GetItemList())[0]->GetSensor(), CString("n0"));
 }
 
-TEST_F(ExpPlanEditor, AReplacedPlanListLeavesTheEditorWithoutItsPlan) {
-    CQBXSensorMap* pPlan = AddPlan("P1");
+TEST_F(ExpPlanEditor, AnImportedWorkbookLeavesTheEditorWithoutItsPlan) {
+    AddPlan("P1");
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kv_plan_editor_" + std::to_string(::getpid()) + ".xlsx")).string();
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExportExpPlan, nullptr, data, path.c_str()));
     CDlgExpPlanList* pList = OpenList(COrvaneDoc::kCmdExpPlanListEdit, 0);
     ASSERT_NE(pList, nullptr);
-    pList->OpenPlanEditor(CDlgExpPlanMap::kModeEdit, pPlan);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_EDIT);
     CDlgExpPlanMap* pEditor = CDlgExpPlanMap::GetInstance();
     ASSERT_NE(pEditor, nullptr);
-    // The plan goes by another way than the list (as a workbook import replaces the plans).
-    plans().RemovePlanAt(0);
+    // The import replaces every plan: the editor lets go of its plan and OK changes none.
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdImportExpPlan, nullptr, data, path.c_str()));
+    std::filesystem::remove(path);
     EXPECT_EQ(pEditor->GetEditedPlan(), nullptr);
-    pEditor->DetachEditedPlan();
+    ASSERT_EQ(plans().GetCount(), 1);
+    CQBXSensorMap* pImported = plans().GetPlan(0);
+    CScriptedHost::SetText(*pEditor, CDlgExpPlanMap::IDC_NAME, "Other");
     CScriptedHost::Click(*pEditor, CDlgExpPlanMap::IDC_OK);
     EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
-    EXPECT_EQ(plans().GetCount(), 0);
+    ASSERT_EQ(plans().GetCount(), 1);
+    EXPECT_EQ(plans().GetPlan(0), pImported);
+    EXPECT_EQ(pImported->GetName(), CString("P1"));
 }
 
 TEST_F(ExpPlanEditor, TheCableMapMakesAGroupAndAPlanOfTheTickedCables) {
@@ -338,6 +350,11 @@ TEST_F(ExpPlanEditor, TheProjectDocumentTakesThePlanWindowsWithIt) {
     AddPlan("P1");
     CDlgExpPlanList* pList = OpenList(COrvaneDoc::kCmdExpPlanListEdit, 0);
     ASSERT_NE(pList, nullptr);
+    // The Close button closes the editor.
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_EDIT);
+    ASSERT_NE(CDlgExpPlanMap::GetInstance(), nullptr);
+    CScriptedHost::Click(*CDlgExpPlanMap::GetInstance(), IDCANCEL);
+    EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
     CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_EDIT);
     CTvArray<int> groups;
     groups.Add(0);
