@@ -14,6 +14,7 @@ namespace DlgExpPlanList_cpp {
 constexpr UINT IDS_DELETE_ROWS = 1014;
 constexpr UINT IDS_PLAN_IN_EFFECT = 8180; // "%s": the plan's name
 constexpr UINT IDS_GROUP_NAME = 8178;     // "%d": the slot group's number
+constexpr UINT IDS_PLAN_VIEW_OFF = 7712;  // turn the plan view off?
 constexpr UINT IDS_FIRST_PLAN = 7337;     // add the experiment pairs of every network?
 constexpr UINT IDS_PLAN_IN_EDITOR = 7703; // "%s": the plan open in the editor
 constexpr UINT IDI_UP = 6077;
@@ -250,6 +251,7 @@ void CDlgExpPlanList::OnViewReset() {}
 
 void CDlgExpPlanList::OnViewOff() {
     if (!m_pData) return;
+    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_PLAN_VIEW_OFF, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     m_pData->SetPlanViewFlag(0);
     DlgExpPlanList_cpp::RefreshNetworks();
 }

@@ -186,6 +186,15 @@ TEST_F(ExpPlanEditor, EditingAPlanMovesDropsCopiesAndStoresIt) {
     EXPECT_EQ(Entry(*pPlan, 4), "a0/A");
     EXPECT_EQ(pList->GetList().GetItemText(0, 0), CString("Floor"));
 
+    // The plan view goes off after the question.
+    host.AnswerMessageBox(IDCANCEL);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_VIEW_OFF);
+    EXPECT_EQ(host.MessageBoxes().back().text, Text(7712));
+    EXPECT_EQ(data->GetPlanViewFlag(), 1);
+    host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_VIEW_OFF);
+    EXPECT_EQ(data->GetPlanViewFlag(), 0);
+
     // With the editor gone the plan can be deleted.
     pList->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     host.AnswerMessageBox(IDOK);
