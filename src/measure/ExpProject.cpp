@@ -6,6 +6,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
+#include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
@@ -19,7 +20,6 @@
 
 IMPLEMENT_SERIAL(CExcitation, CMElement, VERSIONABLE_SCHEMA | 5)
 IMPLEMENT_SERIAL(CExpProject, CMElement, VERSIONABLE_SCHEMA | 0)
-IMPLEMENT_DYNAMIC(CSEAProject, CMElement)
 
 namespace ExpProject_cpp {
 
@@ -64,26 +64,6 @@ void CExcitation::Serialize(CArchive& ar) {
         ar >> m_nSource >> m_nLocalPoint >> m_nCounter;
     }
     SerializeChildren(ar);
-}
-
-// ---- CSEAProject -------------------------------------------------------------------------------
-
-CSEAProject::CHooks& CSEAProject::Hooks() {
-    static CHooks hooks;
-    return hooks;
-}
-
-CSEAProject::CSEAProject(CMElement* pProject, int nElementCode)
-    : CMElement("SEA Results", pProject, kKind), m_nElementCode(nElementCode) {}
-
-void CSEAProject::SetBands(COctaveManager* pBands, int nFirst, int nLast) {
-    m_pBands = pBands;
-    m_nFirstBand = nFirst;
-    m_nLastBand = nLast;
-}
-
-BOOL CSEAProject::Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath) {
-    return Hooks().pCalculate ? Hooks().pCalculate(this, bMakeLog, lpszLogPath) : FALSE;
 }
 
 // ---- CExpProject -------------------------------------------------------------------------------
@@ -345,7 +325,13 @@ CSEAProject* CExpProject::BuildSEAResults() {
         p->InternalRelease();
         return nullptr;
     }
-    p->SetBands(m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr, nFirst, nLast);
+    // The results index the bands of the experiment's set extended by the standard bands; a
+    // range beyond the fifty band slots is refused (with its message).
+    COctaveManager* pSource = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr;
+    if (!p->TakeBands(std::make_unique<CMOctaveManager>(pSource), nFirst, nLast)) {
+        p->InternalRelease();
+        return nullptr;
+    }
     return p;
 }
 

@@ -15,6 +15,7 @@ class CDocument;
 class CExpData;
 class CExpDataSet;
 class CPicturesFolder;
+class CSEAProject;
 class COctaveManager;
 
 // A message text of the measurement resources, or the fallback when none is loaded.
@@ -44,33 +45,6 @@ private:
     int m_nSource = 0;
     int m_nLocalPoint = 0;
     int m_nCounter = 0;
-};
-
-// The SEA results of a measured project (kind 5): its band range and its calculation. The
-// calculation of the SEA parameters is supplied by the layer that owns it (Hooks).
-class CSEAProject : public CMElement {
-    DECLARE_DYNAMIC(CSEAProject)
-public:
-    enum { kKind = 5 };
-    struct CHooks {
-        // Computes the results into pResults; FALSE on failure.
-        BOOL (*pCalculate)(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) = nullptr;
-    };
-    static CHooks& Hooks();
-
-    CSEAProject(CMElement* pProject, int nElementCode);
-    void SetBands(COctaveManager* pBands, int nFirst, int nLast);
-    int GetFirstBand() const { return m_nFirstBand; }
-    int GetLastBand() const { return m_nLastBand; }
-    int GetElementCode() const { return m_nElementCode; }
-    // FALSE (with no results) when no calculation is installed.
-    BOOL Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath);
-
-private:
-    int m_nElementCode = 0;
-    COctaveManager* m_pBands = nullptr;
-    int m_nFirstBand = -1;
-    int m_nLastBand = -1;
 };
 
 inline constexpr IID IID_IExpProject = MakeGuid("{F70957E6-9524-4EED-B161-CD1F2261C422}");
