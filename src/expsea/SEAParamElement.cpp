@@ -9,6 +9,8 @@
 #include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
@@ -181,6 +183,92 @@ BOOL CSEAParamElement::CheckPointCounts() const {
         }
     }
     return TRUE;
+}
+
+void CSEAParamElement::GetStandardCentresOfRange(std::vector<double>& centres) const {
+    centres.clear();
+    const COctaveManager* pSource = m_pBands ? m_pBands->GetSource() : nullptr;
+    if (!pSource || !HasBandRange()) return;
+    GetStandardCentreList(pSource->GetDomainType(), m_dCentre[m_nFirstBand], m_dCentre[m_nLastBand], centres);
+}
+
+double CSEAParamElement::GetSlotFactor(int j, int nType) const {
+    const double d = GetSlotMassVolume(j);
+    return nType == 8 ? d / 1.21 / 343.0 / 343.0 : d;
+}
+
+double CSEAParamElement::MeanOverPoints(int i, int j, BOOL bIPMR,
+                                        const std::function<double(CExcitation*, int)>& fValue) const {
+    const int nE = std::min<int>(kMaxPoints, GetSlotExcitationCount(i));
+    const int nL = std::min<int>(kMaxPoints, GetSlotLPCount(j));
+    double sum = 0.0;
+    int n = 0;
+    for (int e = 0; e < nE; e++) {
+        CExcitation* pExc = FindExcitation(i, e);
+        if (!pExc) continue;
+        for (int l = 0; l < nL; l++) {
+            if (!pExc->IsLPPairUsed(j, l) || (bIPMR && l == e)) continue;
+            const double v = fValue(pExc, l);
+            if (v > 0.0) {
+                sum += v;
+                n++;
+            }
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+void CSEAParamElement::GetTransferStatistics(int i, int b, double& dNonDrivingMean, double& dVelocityRatio) const {
+    dNonDrivingMean = dVelocityRatio = 0.0;
+    int nFirstLine = 0, nLineCount = 0;
+    GetBandLines(b, nFirstLine, nLineCount);
+    const int n = std::min<int>(kMaxPoints, GetSlotLPCount(i));
+    int nPairs = 0;
+    for (int k = 0; k < n; k++) {
+        const CExcitation* pExc = FindExcitation(i, k);
+        if (!pExc) continue;
+        const double d = pExc->GetBandValue(i, k, b - m_nFirstBand, nFirstLine, nLineCount, 0);
+        if (!(d > 0.0)) continue;
+        for (int l = 0; l < n; l++) {
+            if (l == k) continue;
+            const double g = pExc->GetBandValue(i, l, b - m_nFirstBand, nFirstLine, nLineCount, 0);
+            if (g > 0.0) {
+                dNonDrivingMean += g;
+                dVelocityRatio += g / d;
+                nPairs++;
+            }
+        }
+    }
+    if (nPairs > 0) {
+        dNonDrivingMean /= nPairs;
+        dVelocityRatio /= nPairs;
+    }
+}
+
+int CSEAParamElement::CollectBandMagnitudes(BOOL bIPMR, int i, int j, int b, int nMode,
+                                            std::vector<double>& values) const {
+    values.clear();
+    int nFirstLine = 0, nLineCount = 0;
+    GetBandLines(b, nFirstLine, nLineCount);
+    const int nE = std::min<int>(kMaxPoints, GetSlotExcitationCount(i));
+    const int nL = std::min<int>(kMaxPoints, GetSlotLPCount(j));
+    for (int e = 0; e < nE; e++) {
+        const CExcitation* pExc = FindExcitation(i, e);
+        if (!pExc) continue;
+        for (int d = 0; d < pExc->GetDataSetCount(); d++) {
+            const CExpDataSet* pSet = pExc->GetDataSet(d);
+            if (!pSet) continue;
+            for (int l = 0; l < nL; l++) {
+                if (!pExc->IsLPPairUsed(j, l) || (bIPMR && l == e)) continue;
+                const CExpData* pRecord = pSet->FindResponseData(j, l);
+                if (!pRecord) continue;
+                // A band the channel has no lines for gives the missing value, which is no magnitude.
+                const double v = pRecord->GetBandMagnitude(nFirstLine, nLineCount, nMode);
+                if (v != CExpData::kNoValue) values.push_back(v);
+            }
+        }
+    }
+    return static_cast<int>(values.size());
 }
 
 // ---- spectra --------------------------------------------------------------------------------------------

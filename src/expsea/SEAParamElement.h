@@ -6,6 +6,8 @@
 #pragma once
 
 #include <complex>
+#include <functional>
+#include <vector>
 
 #include "core/MElement.h"
 #include "measure/ExpSEAResults.h"
@@ -61,7 +63,7 @@ public:
 
     // ---- set-up by the run -----------------------------------------------------------------------
     // Keeps the band set (not owned) and the range and copies the centres of first..last from the
-    // band set. A range outside 0..49 or with first above last is refused with message 1094: the
+    // band set. A range outside 0..49 or with first above last is refused with message 1095: the
     // range becomes empty, so the element stays uncalculated; FALSE then.
     BOOL SetBands(CMOctaveManager* pBands, int nFirst, int nLast);
     void SetLineCount(int n) { m_nLineCount = n; }
@@ -83,6 +85,40 @@ public:
     // and 0) when the element hangs below no experiment.
     int GetBandAveMethod() const;
     int GetLPAveMethod(int i) const;
+
+    // ---- what the calculations read of the measured experiment (0 or null without it) ----------
+    // The number of subsystem slots (at most 4) and the type of slot i (5 structural, 8
+    // acoustic).
+    int GetSlotCount() const;
+    int GetSlotType(int i) const;
+    // The local points of slot i (its sensor group) and the excitations of source slot i.
+    int GetSlotLPCount(int i) const;
+    int GetSlotExcitationCount(int i) const;
+    double GetSlotMassVolume(int i) const;
+    // The excitation at local point e of source slot i, or null.
+    CExcitation* FindExcitation(int i, int e) const;
+    // The first spectral line and the line count of band b from the measured project's band line
+    // tables; FALSE (both 0) when the tables are missing or b lies outside them.
+    BOOL GetBandLines(int b, int& nFirstLine, int& nLineCount) const;
+    // TRUE when no slot has more excitations or local points than the tables hold; otherwise
+    // FALSE after message 1097.
+    BOOL CheckPointCounts() const;
+    // The standard centres of the band set's domain between the centres of the first and the
+    // last band (empty without a band set).
+    void GetStandardCentresOfRange(std::vector<double>& centres) const;
+    // K of response slot j: its mass (type 5) or its volume over 1.21 x 343^2 (type 8).
+    double GetSlotFactor(int j, int nType) const;
+    // The arithmetic mean of the positive values fValue(excitation, l) over every existing
+    // excitation e of slot i and every local point l of slot j whose switch is on (l != e with
+    // bIPMR); 0 when there is none.
+    double MeanOverPoints(int i, int j, BOOL bIPMR, const std::function<double(CExcitation*, int)>& fValue) const;
+    // Mean non-driving response and mean ratio of non-driving to driving-point response of
+    // structural slot i in band b, over the local points whose excitation exists.
+    void GetTransferStatistics(int i, int b, double& dNonDrivingMean, double& dVelocityRatio) const;
+    // The band magnitudes (mode nMode) of the response channels of slot j in band b over every
+    // data set of every existing excitation of slot i and every local point with its switch on
+    // (l != e with bIPMR); a channel without a value in that band gives none. Their number.
+    int CollectBandMagnitudes(BOOL bIPMR, int i, int j, int b, int nMode, std::vector<double>& values) const;
 
     // ---- spectra ---------------------------------------------------------------------------------
     // The mean over lines start..start+count-1 (with bPositiveOnly: of the lines with a positive
@@ -109,24 +145,6 @@ protected:
     static void ReportBadRange();
     // Message 1097: a slot has more excitations or local points than the tables hold.
     static void ReportTooManyPoints(int nSlot, int nCount);
-
-    // ---- what the calculations read of the measured experiment (0 or null without it) ----------
-    // The number of subsystem slots (at most 4) and the type of slot i (5 structural, 8
-    // acoustic).
-    int GetSlotCount() const;
-    int GetSlotType(int i) const;
-    // The local points of slot i (its sensor group) and the excitations of source slot i.
-    int GetSlotLPCount(int i) const;
-    int GetSlotExcitationCount(int i) const;
-    double GetSlotMassVolume(int i) const;
-    // The excitation at local point e of source slot i, or null.
-    CExcitation* FindExcitation(int i, int e) const;
-    // The first spectral line and the line count of band b from the measured project's band line
-    // tables; FALSE (both 0) when the tables are missing or b lies outside them.
-    BOOL GetBandLines(int b, int& nFirstLine, int& nLineCount) const;
-    // TRUE when no slot has more excitations or local points than the tables hold; otherwise
-    // FALSE after message 1097.
-    BOOL CheckPointCounts() const;
 
     int m_nFirstBand = 0;
     int m_nLastBand = -1;

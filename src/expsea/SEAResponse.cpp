@@ -1,5 +1,7 @@
 #include "expsea/SEAResponse.h"
 
+#include <algorithm>
+
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpProject.h"
@@ -117,4 +119,30 @@ void CSEAResponse::Serialize(CArchive& ar) {
     AllocateTable(nSources, nSubsystems, nBands, counts);
     m_LPCounts = counts;
     for (double& d : m_Table) ar >> d;
+}
+
+int CSEAResponse::Calculate() {
+    const CDAQExperiment* pExperiment = GetExperiment();
+    const CExpProject* pExpProject = GetExpProject();
+    const int n = pExperiment ? pExperiment->GetSourceCount() : 0;
+    if (n <= 0 || !pExpProject) return 0;
+    bool bImpact = false;
+    for (int s = 0; s < n; s++) bImpact = bImpact || pExperiment->GetTriggerType(s) != 1;
+    if (!bImpact || m_Table.empty()) return 0;
+    // The band values of the options' range; the table keeps the bands it was made for.
+    const int nOptionBands = std::max(0, pExpProject->GetLastBand() - pExpProject->GetFirstBand() + 1);
+    std::vector<double> bands(static_cast<size_t>(nOptionBands));
+    const int nCopy = std::min(nOptionBands, m_nBands);
+    for (int i = 0; i < m_nSources; i++)
+        for (int j = 0; j < GetLPCount(i); j++) {
+            const CExcitation* pExc = pExpProject->FindExcitation(i, j);
+            if (!pExc) continue;
+            for (int k = 0; k < m_nSubsystems; k++)
+                for (int l = 0; l < GetLPCount(k); l++) {
+                    std::fill(bands.begin(), bands.end(), 0.0);
+                    if (!pExc->GetBandValues(k, l, bands.data())) continue;
+                    std::copy(bands.begin(), bands.begin() + nCopy, GetBandValues(i, j, k, l));
+                }
+        }
+    return 1;
 }
