@@ -52,7 +52,8 @@ class CMeasuredProjectBuilder {
 public:
     // An experiment of the kind code (25 CD, 72 ER, 29 IE, ...) with the slots; records of
     // nSamples samples at fRate (nSamples / 2 lines of fRate / nSamples Hz). The band set is the
-    // octave band 125 Hz until SetBands.
+    // octave band 125 Hz until SetBands, the band range 125 to 250 Hz. The options: user-defined
+    // IPMR for every slot, BandAveMethod 0, arithmetic local-point means.
     CMeasuredProjectBuilder(CMeasuredTestContext& context, int nTypeCode, std::vector<MeasuredSlot> slots,
                             int nSamples = 256, float fRate = 1920.0f)
         : m_slots(std::move(slots)), m_nSamples(nSamples), m_fRate(fRate) {
@@ -79,12 +80,13 @@ public:
         m_pExperiment->CreateDefaultOptions();
         Options()->ResizeCalcLP(static_cast<int>(m_slots.size()), nMax);
         Options()->CalcEnergyAuto = 0;
+        for (int& v : Options()->IPMI) v = 0;
         Options()->BandAveMethod = 0;
         for (int& m : Options()->LPAveMethod) m = 0;
         m_bands.SetDomainType(1);
         m_bands.AddBand(125.0, 88.4, 176.8);
         m_pExperiment->SetOctaveManager(&m_bands);
-        SetRange(125.0, 125.0);
+        SetRange(125.0, 250.0);
         m_pProject = new CExpProject("Run A", m_pExperiment, nullptr);
         m_pProject->m_fSamplingRate = fRate;
         m_pProject->m_fSamplingTime = static_cast<float>(nSamples) / fRate;
