@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/OctaveManager.h"
 #include "core/MOctaveManager.h"
+#include "core/OctaveManager.h"
 #include "expsea/SEAEnergy.h"
-#include "platform/base/Archive.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CSEABandAveEnergy, CSEAParamElement, VERSIONABLE_SCHEMA | 0)
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "expsea/SEAProject.h"
-#include "platform/base/Archive.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CSEAInputPower, CSEAParamElement, VERSIONABLE_SCHEMA | 1)
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "expsea/SEAEnergy.h"
-#include "platform/base/Archive.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
 
 IMPLEMENT_SERIAL(CSEANarrowEnergy, CSEAParamElement, VERSIONABLE_SCHEMA | 0)
 
