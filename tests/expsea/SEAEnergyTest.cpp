@@ -15,6 +15,7 @@
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEANarrowEnergy.h"
 #include "expsea/SEAProject.h"
+#include "expsea/SEAResponse.h"
 #include "support/MeasuredProjectBuilder.h"
 
 namespace SEAEnergyTest_cpp {
@@ -320,4 +321,34 @@ TEST(SEANarrowEnergy, DirectFillSkipsBandsBeyondItsLines) {
     f.p->CalcDirectEnergies();
     EXPECT_EQ(1, f.p->GetCalcFlag(0, 0));
     for (int k = 0; k < 8; k++) EXPECT_EQ(0.0, f.p->GetValue(0, 0, k)) << k;
+}
+
+TEST(SEAEnergy, SlotsBeyondSixtyPointsAreRefused) {
+    using namespace SEAEnergyTest_cpp;
+    CMeasuredTestContext context;
+    std::vector<UINT> ids;
+    context.onMessage = [&ids](UINT n, const CString&) { ids.push_back(n); };
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 1, 10.0}, {"WALL", false, 61, 20.0}});
+    b.AddExcitation(0, 0, 1, Constant([](int, int, int, int) { return 1.0; }));
+    Released results{b.NewResults()};
+    ASSERT_TRUE(results.p);
+    auto* e = new CSEAEnergy(results.p);
+    auto* a = new CSEABandAveEnergy(results.p);
+    auto* n = new CSEANarrowEnergy(results.p);
+    for (CMElement* p : {static_cast<CMElement*>(e), static_cast<CMElement*>(a), static_cast<CMElement*>(n)}) results.p->AddChild(p);
+    e->CalcPairEnergies();
+    a->CalcSourceEnergies();
+    n->CalcDirectEnergies();
+    ASSERT_EQ(3u, ids.size());
+    for (UINT id : ids) EXPECT_EQ(1097u, id);
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) {
+            EXPECT_EQ(0, e->GetCalcFlag(i, j));
+            EXPECT_EQ(0, a->GetCalcFlag(i, j));
+            EXPECT_EQ(0, n->GetCalcFlag(i, j));
+        }
+    auto* r = new CSEAResponse(results.p);
+    results.p->AddChild(r);
+    EXPECT_EQ(0, r->GetSubsystemCount());
+    EXPECT_EQ(0, r->Calculate());
 }
