@@ -53,6 +53,7 @@ public:
 // An experiment that holds the measured project of the builder, as the measurement window
 // finds it: read back from the builder's .daq image.
 CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
+    CExpProject::InstallFactory();
     const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
     CMemFile file;
     file.Write(image.data(), static_cast<UINT>(image.size()));
