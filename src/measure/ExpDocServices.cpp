@@ -1,5 +1,6 @@
 #include "measure/ExpDocServices.h"
 
+#include "expsea/CD2ERConverter.h"
 #include "measure/DAQExperiment.h"
 
 namespace ExpDocServices {
@@ -21,7 +22,11 @@ std::vector<CMElement*> PartnerSEAExperiments(CMElement*, CDAQExperiment*) { ret
 
 int EnableSerialNumber(CDAQExperiment*) { return 0; }
 
-void ConvertPairs(CDAQExperiment*, BOOL) {}
+void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged) {
+    if (!pRun) return;
+    CCD2ERConverter converter(pRun);
+    converter.Convert(bOptionsChanged);
+}
 
 CMElement* LoadDlfDB(LPCTSTR) { return nullptr; }
 
