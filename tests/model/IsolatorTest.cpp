@@ -12,6 +12,8 @@
 
 #include "model/HSEAIsolator.h"
 #include "model/HSEAMaterial.h"
+#include "model/HSEANeutralFile.h"
+#include "model/HSEASourceLoad.h"
 #include "model/ModelTestUtil.h"
 #include "model/NeutralFileTokens.h"
 
@@ -224,6 +226,58 @@ TEST(Isolator, TheSetWritesEveryIsolatorOrRefuses) {
     EXPECT_FALSE(spring.WriteBlock(none, strCause));
     EXPECT_NE(strCause.Find("SPRING_YY"), -1) << strCause;
     EXPECT_TRUE(none.str().empty());
+}
+
+// A stored document with an isolator of each kind and a source load of each kind loads with their
+// values and stores back byte for byte.
+TEST(Isolator, AStoredDocumentLoadsItsIsolatorsAndSourceLoads) {
+    const std::vector<BYTE> bytes = model_test::FixtureBytes("isolators_loads.arc");
+    const auto pDocument = LoadElement<CHSEANeutralFile>(bytes);
+    ASSERT_NE(pDocument, nullptr);
+    EXPECT_EQ(StoreObject(pDocument.get()), bytes);
+    ASSERT_EQ(pDocument->GetChildCount(), 2);
+    auto* pIsolators = dynamic_cast<CHSEAIsolatorSet*>(pDocument->GetChild(0));
+    ASSERT_NE(pIsolators, nullptr);
+    ASSERT_EQ(pIsolators->GetChildCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        auto* p = dynamic_cast<CHSEAIsolator*>(pIsolators->GetChild(i));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetIsolatorType(), i);
+        EXPECT_EQ(p->GetParent(), pIsolators);
+    }
+    auto* pFull = dynamic_cast<CHSEAPointImpedanceFull*>(pIsolators->GetChild(3));
+    ASSERT_NE(pFull, nullptr);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            EXPECT_EQ(pFull->GetSpectrumName(r, c), ("Z" + std::to_string(r + 1) + std::to_string(c + 1)).c_str());
+    EXPECT_EQ(dynamic_cast<CHSEAPointMass*>(pIsolators->GetChild(0))->GetSecondMomentZ(), std::complex<double>(3e-3, -1e-4));
+    EXPECT_EQ(dynamic_cast<CHSEALineSpring*>(pIsolators->GetChild(5))->GetSpringXX(), std::complex<double>(4, 1));
+    EXPECT_EQ(dynamic_cast<CHSEALineImpedanceFull*>(pIsolators->GetChild(7))->GetSpectrumName(3, 2), "B43");
+
+    auto* pLoads = dynamic_cast<CHSEASourceLoadSet*>(pDocument->GetChild(1));
+    ASSERT_NE(pLoads, nullptr);
+    ASSERT_EQ(pLoads->GetChildCount(), 7);
+    auto* pWave = dynamic_cast<CHSEAPlaneWavePressure*>(pLoads->GetChild(0));
+    ASSERT_NE(pWave, nullptr);
+    EXPECT_EQ(pWave->GetTraceVelocity(1), 341.0);
+    EXPECT_EQ(pWave->GetDecayCoefficient(0), 1.0);
+    EXPECT_EQ(pWave->GetAngle(), 30.0);
+    auto* pTbl = dynamic_cast<CHSEATblPressure*>(pLoads->GetChild(1));
+    ASSERT_NE(pTbl, nullptr);
+    EXPECT_EQ(pTbl->GetSpectrumKind(), 1);
+    EXPECT_TRUE(pTbl->IsSeparated());
+    EXPECT_EQ(pTbl->GetConvectionFraction(), 0.7);
+    EXPECT_EQ(pTbl->GetAngle(), 15.0);
+    EXPECT_EQ(dynamic_cast<CHSEABeamPowerUserDefined*>(pLoads->GetChild(2))->GetFlexYYSpectrum(), "FY");
+    EXPECT_EQ(dynamic_cast<CHSEADiffusePressure*>(pLoads->GetChild(3))->GetLoadType(), 3);
+    EXPECT_EQ(dynamic_cast<CHSEAAcousticEnergyUserDefined*>(pLoads->GetChild(6))->GetSpectrum(), "En");
+
+    // A count of a damaged set beyond the data is an archive error.
+    std::vector<BYTE> damaged = bytes;
+    const std::size_t nName = std::string(damaged.begin(), damaged.end()).find("\x08Isolator");
+    ASSERT_NE(nName, std::string::npos);
+    for (std::size_t i = 0; i < 4; ++i) damaged[nName + 9 + 4 + i] = 0x7f;  // after the name and the kind
+    EXPECT_THROW(LoadElement<CHSEANeutralFile>(damaged), CArchiveException);
 }
 
 }  // namespace isolator_test
