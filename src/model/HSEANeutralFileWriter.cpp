@@ -21,12 +21,19 @@
 
 namespace hsea_neutral_file_writer {
 
-// The set of that name when the document holds exactly one element of it.
+// The set of that name when the document holds exactly one set of it. Elements of the name that
+// are no such set do not count: an isolator named "Isolator" leaves its set writable.
 template <class TSet>
 TSet* FindOneSet(CHSEANeutralFile& document, const char* pszName) {
     CMElementList& found = document.FindAllByName(pszName, -1, 1);
-    if (found.GetCount() != 1) return nullptr;
-    return dynamic_cast<TSet*>(found.GetAt(0));
+    TSet* pSet = nullptr;
+    for (int i = 0; i < found.GetCount(); ++i) {
+        auto* p = dynamic_cast<TSet*>(found.GetAt(i));
+        if (!p) continue;
+        if (pSet) return nullptr;
+        pSet = p;
+    }
+    return pSet;
 }
 
 }  // namespace hsea_neutral_file_writer

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -284,6 +285,35 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
 }  // namespace neutral_file_test
 
 namespace neutral_file_test {
+
+// Isolators and source loads are written in the form the reader takes back, even when one bears
+// its set's name; variant 0 leaves out "# Isolators", which in a 2.0.0 file followed by another
+// comment would make it a file with faces.
+TEST(NeutralFile, IsolatorsAndSourceLoadsAreWrittenInEveryVariant) {
+    const std::string text = "NEUTRAL_FILE_REVISION 2\nAUTOSEA_VERSION \"2.0.0\"\nOCTAVE_FREQUENCY_DOMAIN { START_FREQ 125 END_FREQ 4000 }\n"
+                             "# Isolators\nLINE_MASS \"Isolator\" { MASS ( 1 , 0 ) SECONDMOMENT_X ( 2 , 0 ) }\n"
+                             "DIFFUSE_PRESSURE \"Source Loads\" { FLUID Air PRESSURE_SPECTRUM S }\n"
+                             "MULTIPORT_POINT_JUNCTION \"J\" { NODE 1 }\nEND_OF_FILE\n";
+    for (int nVariant : {CHSEANeutralFile::variant200, CHSEANeutralFile::variant200Faces, CHSEANeutralFile::variant21}) {
+        SCOPED_TRACE(nVariant);
+        CMessageLog log;
+        CHSEANeutralFile document(nullptr);
+        ASSERT_TRUE(document.ReadNeutralText(text, "i.ntf")) << document.GetReadError();
+        const std::string first = Written(document, nVariant);
+        EXPECT_NE(first.find("LINE_MASS\t\"Isolator\"\t{\n\tMASS\t( 1 , 0 )\n"), std::string::npos) << first;
+        EXPECT_NE(first.find("# Source Loads\nDIFFUSE_PRESSURE\t\"Source Loads\"\t{\n"), std::string::npos) << first;
+        EXPECT_EQ(first.find("# Isolators") != std::string::npos, nVariant != CHSEANeutralFile::variant200);
+        EXPECT_EQ(std::count(log.ids.begin(), log.ids.end(), static_cast<UINT>(IDS_MODEL_WRITE_NO_ISOLATORS)), 0);
+        CHSEANeutralFile again(nullptr);
+        ASSERT_TRUE(again.ReadNeutralText(first, "w.ntf")) << again.GetReadError() << "\n" << first;
+        EXPECT_EQ(again.GetVariant(), nVariant);
+        EXPECT_EQ(Written(again, nVariant), first);
+        // Written as 2.1, the version text changes; otherwise the document stores alike.
+        if (nVariant != CHSEANeutralFile::variant21) {
+            EXPECT_EQ(model_test::StoreObject(&again), model_test::StoreObject(&document));
+        }
+    }
+}
 
 // Each version's hand-written file reads, is written in its own variant (2.2.x as 2.1, which is
 // the latest the writer writes), reads back to the same text and archive, and the text is the
