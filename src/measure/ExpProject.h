@@ -275,6 +275,13 @@ public:
     // the mirrored side of its subsystem (the four names of the slots).
     void RenameMirrored(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR lpszName2, LPCTSTR lpszName3);
 
+    // ---- loading-point check (ExpProjectLPCheck.cpp) ----------------------------------------------
+    // Computes the spectra, then writes one line per source slot and local point to the output
+    // pane: ID, the slot's subsystem, its partner slot's subsystem, the point number, then the
+    // marks of the source group (nSourceColumns) and of the other group ("\to", "\tx", or "\t"
+    // for no such point). nOption and nOtherColumns are not used.
+    void WriteLPCheckReport(int nOption, int nSourceColumns, int nOtherColumns);
+
     void Serialize(CArchive& ar) override;
 
     // ---- conversions of older files (ExpProjectLegacy.cpp) ---------------------------------------
