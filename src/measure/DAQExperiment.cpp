@@ -653,7 +653,7 @@ void CDAQExperiment::SetLegacyChannelTable(const double* pSensitivity, const int
                                            int nFirstChannels) {
     m_pSensorGroup[0]->RemoveAll();
     m_pSensorGroup[1]->RemoveAll();
-    const int nFirstSlotLimit = nFirstChannels + (GetTriggerType(0) == 0 ? 1 : 0);
+    const long long nFirstSlotLimit = static_cast<long long>(nFirstChannels) + (GetTriggerType(0) == 0 ? 1 : 0);
     int nAdded[2] = {};
     for (int k = 0; k < nEntries; k++) {
         const int r = pOrder[k];

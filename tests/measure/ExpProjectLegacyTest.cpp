@@ -131,6 +131,15 @@ TEST(ExpProjectLegacy, OldestLayoutsHandTheirChannelTableToTheExperiment) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST(ExpProjectLegacy, TheLargestChannelCountPutsEveryChannelInTheFirstSlot) {
+    using namespace ExpProjectLegacyTest_cpp;
+    kvtest::CTestContext context;
+    Released exp{ReadFixture("v2_channels_max.daq")};
+    ASSERT_TRUE(exp.p);
+    EXPECT_EQ(3, static_cast<CDAQExperiment*>(exp.p)->GetSensorGroup(0)->GetMemberCount());
+    EXPECT_EQ(0, static_cast<CDAQExperiment*>(exp.p)->GetSensorGroup(1)->GetMemberCount());
+}
+
 TEST(ExpProjectLegacy, Version3SwitchesScaledRecordsAndDrivingPoints) {
     using namespace ExpProjectLegacyTest_cpp;
     kvtest::CTestContext context;
