@@ -198,8 +198,7 @@ int CHSEADaqData::WriteText(CStdioFile& file) {
                                           m_pErMatrix, m_pErFlags};
         for (CHSEAFunctionElement* p : blocks)
             if (p && p != static_cast<CMElement*>(this) && !p->WriteText(file)) return 0;
-    } catch (CFileException* e) {
-        e->Delete();
+    } catch (CFileException&) {
         return 0;
     }
     return 1;

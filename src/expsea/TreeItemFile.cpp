@@ -22,10 +22,8 @@ BOOL SaveTreeItemFile(LPCTSTR lpszPath, CMElement* pElement) {
             ar.Close();
         }
         return WriteFileAtomically(lpszPath, file.GetData(), static_cast<std::size_t>(file.GetLength())) ? TRUE : FALSE;
-    } catch (CArchiveException* e) {
-        e->Delete();
-    } catch (CFileException* e) {
-        e->Delete();
+    } catch (CArchiveException&) {
+    } catch (CFileException&) {
     }
     return FALSE;
 }
@@ -34,19 +32,22 @@ CMElement* LoadTreeItemFile(LPCTSTR lpszPath) {
     if (!lpszPath) return nullptr;
     CFile file;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return nullptr;
+    CString strWhy;
     try {
         CArchive ar(&file, CArchive::load, TreeItemFile_cpp::kArchiveBuffer);
         ar.m_strFileName = lpszPath;
         CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CMElement));
         ar.Close();
-        return static_cast<CMElement*>(pOb);
-    } catch (CArchiveException* e) {
-        e->Delete();
-    } catch (CFileException* e) {
-        e->Delete();
+        if (pOb) return static_cast<CMElement*>(pOb);
+    } catch (CArchiveException& e) {
+        strWhy = e.ErrorText().c_str();
+    } catch (CFileException& e) {
+        strWhy = e.ErrorText().c_str();
     }
+    // The file is there but holds no element: say which file and why.
     CString strMessage;
     strMessage.Format(TreeItemFile_cpp::kMsgUnreadableFile, lpszPath);
+    if (!strWhy.IsEmpty()) strMessage += "\n" + strWhy;
     GetSystemContext().ShowMessage(TreeItemFile_cpp::kMsgUnreadableFile, strMessage);
     return nullptr;
 }

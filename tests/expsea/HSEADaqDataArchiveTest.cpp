@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/TreeNode.h"
+#include "core/TvData.h"
+#include "core/TvDataList.h"
+#include "daq/QBXSensorMap.h"
+#include "daq/QtuChDB.h"
+#include "daq/SensorAssignment.h"
+#include "daq/SensorProject.h"
+#include "expsea/DlfMovingAveDB.h"
+#include "expsea/TreeItemFile.h"
+#include "expsea/ExpSEATestUtil.h"
+#include "platform/base/Path.h"
+
+using namespace expseatest;
+
+namespace {
+
+dstest::Bytes Store_DaqArchive(const CObject* p) { return dstest::StoreObject(p); }
+
+CHSEADaqData* Load_DaqArchive(const dstest::Bytes& bytes) {
+    return static_cast<CHSEADaqData*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEADaqData)));
+}
+
+// A data set with sets, experiments, user targets, a database path and mapping.
+CHSEADaqData* Filled_DaqArchive(COctaveManager& bands) {
+    auto* d = new CHSEADaqData(nullptr, &bands);
+    d->GetSubsystemTable()->Add("A-F");
+    d->GetSubsystemTable()->Add("B-F");
+    CHSEAExpSet* pGeneral = d->AddExpSet();
+    AddRun(AddExp(pGeneral, 25, "A", "B"), {0.5, 0.25}, {0.1, 0.2}, {1, 2}, {3, 4});
+    CHSEAExpSet* pSource = d->CreateExpSet("A");
+    AddRun(AddExp(pSource, 72, "A", "B"), {0.3, 0.6}, {});
+    pSource->GetProperties()->SetString1("from file");
+    auto* pIE = new CIEExpSet(d);
+    d->AddChild(pIE);
+    const int r0[] = {1, 2, 3}, r1[] = {4, 5, 6}, r2[] = {7, 8, 9};
+    d->SetUserTargetLp(r0, r1, r2, 3);
+    d->SetUserTargetSwitch(1);
+    d->SetDatabasePath("/data/exp.db");
+    d->GetDatabaseMapping().Add(5);
+    d->GetDatabaseMapping().Add(-1);
+    d->SetCheckFlag(3);
+    d->GetTreeNode()->AddChild(new CTreeNode("K", "V"));
+    return d;
+}
+
+// An archive of a data set in an older schema: the class tag by hand, the base part and the
+// objects as they are written now.
+struct LegacyWriter_DaqArchive {
+    CMemFile file;
+    CArchive ar{&file, CArchive::store};
+    CHSEASubsystemTable dummyClass, dummyObject;
+    LegacyWriter_DaqArchive(UINT schema, CHSEADaqData* pSource) {
+        ar << WORD(0xFFFF) << WORD(schema) << WORD(12);
+        ar.Write("CHSEADaqData", 12);
+        ar.MapObject(&dummyClass);
+        ar.MapObject(&dummyObject);
+        pSource->CHSEAData::Serialize(ar);
+    }
+    dstest::Bytes Bytes() {
+        ar.Close();
+        return dstest::Bytes(file.GetData(), file.GetData() + file.GetLength());
+    }
+};
+
+// A schema-s archive of a data set with one CD experiment in a general set and one directly
+// below the data set, written the way that schema did.
+dstest::Bytes OldSchema_DaqArchive(UINT schema, CHSEADaqData* pSource, int nCounter) {
+    // Every object written lives to the end: the archive knows objects by their address.
+    CSensorProject sensors;
+    CQtuChDB channels;
+    CTreeNode root("ROOT", "");
+    CTvDataList list;
+    CQBXQtuList first(7), second(8);
+    CQBXSensorMapList plans;
+    CSensorAssignment assignment;
+    LegacyWriter_DaqArchive w(schema, pSource);
+    w.ar.WriteObject(&sensors);
+    if (schema >= 23) w.ar.WriteObject(&channels);
+    for (int i = 0; i < pSource->GetChildCount(); i++) w.ar.WriteObject(pSource->GetChild(i));
+    if (schema >= 21) w.ar << nCounter;
+    if (schema >= 32) {
+        w.ar.WriteObject(&root);
+    } else if (schema == 31) {
+        list.Add(new CTvStringData(39, "V1.0"));
+        list.Serialize(w.ar);
+    }
+    first.SetSerial(0, 0, "Q1");
+    if (schema == 34) w.ar.WriteObject(&first);
+    if (schema >= 35) {
+        w.ar << 2;
+        w.ar.WriteObject(&first);
+        w.ar.WriteObject(&second);
+    }
+    if (schema >= 34) {
+        w.ar.WriteObject(&plans);
+        w.ar.WriteObject(&assignment);
+    }
+    return w.Bytes();
+}
+
+}  // namespace
+
+TEST(DaqArchive, CurrentSchemaReadsBackEqualAndWritesTheSameBytes) {
+    CContext context;
+    COctaveManager bands;
+    SetBands(bands, {500, 630});
+    IEExpSetCounter() = 4;
+    Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
+    const dstest::Bytes bytes = Store_DaqArchive(d.get());
+    IEExpSetCounter() = 0;
+    Ref<CHSEADaqData> back(Load_DaqArchive(bytes));
+    ASSERT_TRUE(back.get());
+    EXPECT_EQ(5, IEExpSetCounter());  // the IE set took number 5
+    EXPECT_EQ(37u, back->GetLoadedSchema());
+    EXPECT_EQ(CString("Experimental SEA Data"), back->GetName());
+    EXPECT_EQ(3, back->GetChildCount());
+    for (int k = 0; k < 3; k++) {
+        ASSERT_EQ(3, back->GetUserTargetRow(k).GetSize());
+        for (int i = 0; i < 3; i++) EXPECT_EQ(d->GetUserTargetRow(k)[i], back->GetUserTargetRow(k)[i]);
+    }
+    EXPECT_EQ(1, back->GetUserTargetSwitch());
+    EXPECT_EQ(CString("/data/exp.db"), back->GetDatabasePath());
+    ASSERT_EQ(2, back->GetDatabaseMapping().GetSize());
+    EXPECT_EQ(-1, back->GetDatabaseMapping()[1]);
+    EXPECT_EQ(3, back->GetCheckFlag());
+    ASSERT_NE(nullptr, back->GetTreeNode()->FindChild("K", FALSE));
+    CHSEAExpSet* pSource = back->FindExpSet("A-F");
+    ASSERT_NE(nullptr, pSource);
+    EXPECT_EQ(CString("from file"), pSource->GetProperties()->GetString1());
+    ASSERT_NE(nullptr, pSource->FindExperimentTo("B"));
+    auto* pIE = dynamic_cast<CIEExpSet*>(back->GetChild(2));
+    ASSERT_NE(nullptr, pIE);
+    EXPECT_EQ(5, pIE->GetNumber());
+    EXPECT_EQ(bytes, Store_DaqArchive(back.get()));
+}
+
+TEST(DaqArchive, OlderSchemasLoadWithTheirConversions) {
+    CContext context;
+    COctaveManager bands;
+    SetBands(bands, {500});
+    for (UINT schema : {20u, 21u, 30u, 31u, 34u, 35u}) {
+        SCOPED_TRACE(schema);
+        Ref<CHSEADaqData> src(new CHSEADaqData(nullptr, &bands));
+        auto* pOldSet = new CHSEAExpSet("", src.get(), CHSEADaqData::kGeneralSetID);
+        pOldSet->SetName("Old");
+        src->AddChild(pOldSet);
+        AddExp(pOldSet, 25, "A", "B");
+        AddExp(pOldSet, 72, "A", "B");  // an ER experiment stays where it is
+        const dstest::Bytes bytes = OldSchema_DaqArchive(schema, src.get(), 9);
+        IEExpSetCounter() = 2;
+        context.messages.clear();
+        Ref<CHSEADaqData> d;
+        try {
+            d.p = Load_DaqArchive(bytes);
+        } catch (CException& e) {
+            FAIL() << e.what();
+        }
+        ASSERT_TRUE(d.get());
+        EXPECT_EQ(schema >= 21 ? 9 : 2, IEExpSetCounter());
+        // Below 22: one new general set holds every CD experiment.
+        auto* pOld = dynamic_cast<CHSEAExpSet*>(d->GetChild(0));
+        ASSERT_NE(nullptr, pOld);
+        if (schema < 22) {
+            ASSERT_EQ(2, d->GetChildCount());
+            auto* pNew = dynamic_cast<CHSEAExpSet*>(d->GetChild(1));
+            ASSERT_NE(nullptr, pNew);
+            EXPECT_EQ(CHSEADaqData::kGeneralSetID, pNew->GetID());
+            ASSERT_EQ(1, pNew->GetChildCount());
+            EXPECT_EQ(25, pNew->GetChild(0)->GetID());
+            EXPECT_EQ(pNew, pNew->GetChild(0)->GetParent());
+            ASSERT_EQ(1, pOld->GetChildCount());
+            EXPECT_EQ(72, pOld->GetChild(0)->GetID());
+        } else {
+            EXPECT_EQ(1, d->GetChildCount());
+            EXPECT_EQ(2, pOld->GetChildCount());
+        }
+        // 31: the attribute list becomes nodes; before it the tree stays empty.
+        CTreeNode* pRoot = d->GetTreeNode();
+        EXPECT_EQ(CString("ROOT"), pRoot->GetKey());
+        EXPECT_EQ(schema == 31 ? 1 : 0, pRoot->GetChildCount());
+        // 34 replaces the first slot group; from 35 the stored groups replace them all.
+        CQBXQtuListArray* pLists = d->GetQtuLists();
+        if (schema == 34) {
+            ASSERT_EQ(1, pLists->GetSize());
+            EXPECT_EQ(7, pLists->GetAt(0)->GetNumber());
+        } else if (schema >= 35) {
+            ASSERT_EQ(2, pLists->GetSize());
+            EXPECT_EQ(CString("Q1"), pLists->GetAt(0)->GetSerial(0, 0));
+            EXPECT_EQ(8, pLists->GetAt(1)->GetNumber());
+        } else {
+            ASSERT_EQ(1, pLists->GetSize());
+            EXPECT_EQ(0, pLists->GetAt(0)->GetNumber());
+        }
+        EXPECT_EQ(schema, d->GetLoadedSchema());
+    }
+}
+
+TEST(DaqArchive, DamagedCountsAreRefusedBeforeAllocating) {
+    CContext context;
+    COctaveManager bands;
+    SetBands(bands, {500});
+    Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
+    dstest::Bytes bytes = Store_DaqArchive(d.get());
+    // The stored tail: check flag, path (empty: one length byte), mapping count, switch,
+    // user-target count. Each count in turn becomes huge.
+    const std::size_t nTail = bytes.size();
+    for (std::size_t offset : {nTail - 12, nTail - 4}) {
+        SCOPED_TRACE(offset);
+        dstest::Bytes damaged = bytes;
+        const DWORD huge = 0x20000000;
+        std::memcpy(&damaged[offset], &huge, 4);
+        EXPECT_THROW(Load_DaqArchive(damaged), CArchiveException);
+    }
+}
+
+TEST(DaqArchive, TreeItemFilesSaveAndLoadOneElement) {
+    CContext context;
+    COctaveManager bands;
+    SetBands(bands, {500, 630});
+    Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
+    CHSEAExpSet* pSet = d->FindExpSet("A");
+    char szFolder[] = "/tmp/kv_hti_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szFolder));
+    const CString strPath = CString(szFolder) + "/set.hti";
+    ASSERT_TRUE(SaveTreeItemFile(strPath, pSet));
+    Ref<CMElement> loaded(LoadTreeItemFile(strPath));
+    ASSERT_TRUE(loaded.get());
+    ASSERT_TRUE(dynamic_cast<CHSEAExpSet*>(loaded.get()));
+    EXPECT_EQ(Store_DaqArchive(pSet), Store_DaqArchive(loaded.get()));
+
+    // A missing file is null without a word; a damaged one is named in a message.
+    EXPECT_EQ(nullptr, LoadTreeItemFile(CString(szFolder) + "/missing.hti"));
+    EXPECT_TRUE(context.messages.empty());
+    const CString strBad = CString(szFolder) + "/bad.hti";
+    FILE* f = std::fopen(strBad, "wb");
+    std::fputs("not an archive", f);
+    std::fclose(f);
+    EXPECT_EQ(nullptr, LoadTreeItemFile(strBad));
+    ASSERT_EQ(1u, context.messages.size());
+    EXPECT_GE(context.messages[0].Find("bad.hti"), 0);
+
+    // A failed save leaves the file that was there.
+    EXPECT_FALSE(SaveTreeItemFile(CString(szFolder) + "/no/such/folder/x.hti", pSet));
+    Ref<CMElement> again(LoadTreeItemFile(strPath));
+    EXPECT_TRUE(again.get());
+    std::remove(strPath);
+    std::remove(strBad);
+    rmdir(szFolder);
+}
+
+TEST(DlfMovingAveDB, AnotherProjectsTablesStayAndTheCurrentOneIsAdded) {
+    CContext context;
+    COctaveManager bands;
+    std::vector<double> centres;
+    for (int i = 0; i < 21; i++) centres.push_back(100.0 * (i + 1));
+    SetBands(bands, centres);
+    context.projectPathName = CString("/p/Other.orv");
+    Ref<CDlfMovingAveDB> db(new CDlfMovingAveDB(nullptr, &bands));
+    db->GetSubsystemTable()->Add("A-F");
+    CHSEAVectorFunction* pOther = db->GetProjectTable();
+    *pOther->GetValuePtr(3, 0) = 7.0;
+    const dstest::Bytes bytes = dstest::StoreObject(db.get());
+
+    context.projectPathName = CString("/p/Current.orv");
+    Ref<CDlfMovingAveDB> back(static_cast<CDlfMovingAveDB*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CDlfMovingAveDB))));
+    ASSERT_TRUE(back.get());
+    EXPECT_EQ(nullptr, back->FindProjectTable());
+    CHSEAVectorFunction* pCurrent = back->GetProjectTable();
+    ASSERT_EQ(2, back->GetChildCount());
+    EXPECT_EQ(CString("Current"), pCurrent->GetName());
+    ASSERT_EQ(21u, pCurrent->GetFrequencyCount());
+    EXPECT_DOUBLE_EQ(2100.0, *pCurrent->GetFrequencyPtr(20));
+    auto* pKept = dynamic_cast<CHSEAVectorFunction*>(back->GetChild(0));
+    ASSERT_TRUE(pKept);
+    EXPECT_EQ(CString("Other"), pKept->GetName());
+    EXPECT_DOUBLE_EQ(7.0, *pKept->GetValuePtr(3, 0));
+    EXPECT_EQ(pCurrent, back->GetProjectTable());
+}
