@@ -85,6 +85,10 @@ public:
     void GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
     void FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
                          BOOL bDirected, BOOL bAll);
+    // The copies of a two-subsystem run kept in the project (the runs with its time stamp): mode
+    // 0 in the CD experiments of its pair, mode 1 in the ER experiments of the pair in the
+    // per-source sets of both subsystems. The list is emptied first; TRUE when it holds any.
+    BOOL FindCDPairExperiments(CDAQExperiment* pRun, int nMode, std::vector<CDAQExperiment*>& list);
 
     // ---- measured values (sets.cpp): out holds n doubles, one per band ----------------------
     int GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, int nAveraging, BOOL bAll);

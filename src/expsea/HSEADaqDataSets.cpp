@@ -103,6 +103,36 @@ void CHSEADaqData::FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std
     }
 }
 
+BOOL CHSEADaqData::FindCDPairExperiments(CDAQExperiment* pRun, int nMode, std::vector<CDAQExperiment*>& list) {
+    list.clear();
+    if (!pRun || pRun->GetSubsystemCount() != 2) return FALSE;
+    const CString a = pRun->GetSubsystemName(0), b = pRun->GetSubsystemName(1);
+    auto firstWithDate = [&](CHSEAExp* pExp) {
+        for (int i = 0; i < pExp->GetChildCount(); i++) {
+            auto* pCopy = dynamic_cast<CDAQExperiment*>(pExp->GetChild(i));
+            if (pCopy && pCopy->GetExpDate().GetTime() == pRun->GetExpDate().GetTime()) {
+                list.push_back(pCopy);
+                return;
+            }
+        }
+    };
+    if (nMode == 0) {
+        std::vector<CHSEAExp*> found;
+        FindExperiments(a, b, found, 0, FALSE, TRUE);
+        for (CHSEAExp* pExp : found) firstWithDate(pExp);
+    } else if (nMode == 1) {
+        for (int k = 0; k < 2; k++) {
+            const CString& s = k == 0 ? a : b;
+            const CString& r = k == 0 ? b : a;
+            CHSEAExpSet* pSet = FindExpSet(s);
+            if (CHSEAExp* pExp = pSet ? pSet->FindExperimentByNames(s, r, 1, TRUE) : nullptr) firstWithDate(pExp);
+        }
+    } else {
+        return FALSE;
+    }
+    return !list.empty();
+}
+
 // ---- measured values ----------------------------------------------------------------------------
 
 int CHSEADaqData::GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, int nAveraging,

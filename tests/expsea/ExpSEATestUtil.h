@@ -41,7 +41,8 @@ struct CContext : kvtest::CTestContext {
 };
 
 inline void SetBands(COctaveManager& bands, const std::vector<double>& centres) {
-    for (double f : centres) bands.AddBand(f, f / 1.12, f * 1.12);
+    for (double f : centres) bands.AddBand(f, f / 1.122462048309373, f * 1.122462048309373);
+    bands.SetDomainType(0);  // third octaves
 }
 
 // A measured run of the experiment on its first two names, with ER columns (direction 0 and 1)

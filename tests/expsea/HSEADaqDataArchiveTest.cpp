@@ -13,8 +13,10 @@
 #include "expsea/TreeItemFile.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "platform/base/Path.h"
-
-using namespace expseatest;
+#include "core/HSEAMatrixFunction.h"
+#include "daq/DAQLegacyElements.h"
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +32,9 @@ CHSEADaqData* Filled_DaqArchive(COctaveManager& bands) {
     d->GetSubsystemTable()->Add("A-F");
     d->GetSubsystemTable()->Add("B-F");
     CHSEAExpSet* pGeneral = d->AddExpSet();
-    AddRun(AddExp(pGeneral, 25, "A", "B"), {0.5, 0.25}, {0.1, 0.2}, {1, 2}, {3, 4});
+    expseatest::AddRun(expseatest::AddExp(pGeneral, 25, "A", "B"), {0.5, 0.25}, {0.1, 0.2}, {1, 2}, {3, 4});
     CHSEAExpSet* pSource = d->CreateExpSet("A");
-    AddRun(AddExp(pSource, 72, "A", "B"), {0.3, 0.6}, {});
+    expseatest::AddRun(expseatest::AddExp(pSource, 72, "A", "B"), {0.3, 0.6}, {});
     pSource->GetProperties()->SetString1("from file");
     auto* pIE = new CIEExpSet(d);
     d->AddChild(pIE);
@@ -105,14 +107,14 @@ dstest::Bytes OldSchema_DaqArchive(UINT schema, CHSEADaqData* pSource, int nCoun
 }  // namespace
 
 TEST(DaqArchive, CurrentSchemaReadsBackEqualAndWritesTheSameBytes) {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
-    SetBands(bands, {500, 630});
+    expseatest::SetBands(bands, {500, 630});
     IEExpSetCounter() = 4;
-    Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
+    expseatest::Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
     const dstest::Bytes bytes = Store_DaqArchive(d.get());
     IEExpSetCounter() = 0;
-    Ref<CHSEADaqData> back(Load_DaqArchive(bytes));
+    expseatest::Ref<CHSEADaqData> back(Load_DaqArchive(bytes));
     ASSERT_TRUE(back.get());
     EXPECT_EQ(5, IEExpSetCounter());  // the IE set took number 5
     EXPECT_EQ(37u, back->GetLoadedSchema());
@@ -139,21 +141,21 @@ TEST(DaqArchive, CurrentSchemaReadsBackEqualAndWritesTheSameBytes) {
 }
 
 TEST(DaqArchive, OlderSchemasLoadWithTheirConversions) {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
-    SetBands(bands, {500});
+    expseatest::SetBands(bands, {500});
     for (UINT schema : {20u, 21u, 30u, 31u, 34u, 35u}) {
         SCOPED_TRACE(schema);
-        Ref<CHSEADaqData> src(new CHSEADaqData(nullptr, &bands));
+        expseatest::Ref<CHSEADaqData> src(new CHSEADaqData(nullptr, &bands));
         auto* pOldSet = new CHSEAExpSet("", src.get(), CHSEADaqData::kGeneralSetID);
         pOldSet->SetName("Old");
         src->AddChild(pOldSet);
-        AddExp(pOldSet, 25, "A", "B");
-        AddExp(pOldSet, 72, "A", "B");  // an ER experiment stays where it is
+        expseatest::AddExp(pOldSet, 25, "A", "B");
+        expseatest::AddExp(pOldSet, 72, "A", "B");  // an ER experiment stays where it is
         const dstest::Bytes bytes = OldSchema_DaqArchive(schema, src.get(), 9);
         IEExpSetCounter() = 2;
         context.messages.clear();
-        Ref<CHSEADaqData> d;
+        expseatest::Ref<CHSEADaqData> d;
         try {
             d.p = Load_DaqArchive(bytes);
         } catch (CException& e) {
@@ -200,10 +202,10 @@ TEST(DaqArchive, OlderSchemasLoadWithTheirConversions) {
 }
 
 TEST(DaqArchive, DamagedCountsAreRefusedBeforeAllocating) {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
-    SetBands(bands, {500});
-    Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
+    expseatest::SetBands(bands, {500});
+    expseatest::Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
     dstest::Bytes bytes = Store_DaqArchive(d.get());
     // The stored tail: check flag, path (empty: one length byte), mapping count, switch,
     // user-target count. Each count in turn becomes huge.
@@ -218,16 +220,16 @@ TEST(DaqArchive, DamagedCountsAreRefusedBeforeAllocating) {
 }
 
 TEST(DaqArchive, TreeItemFilesSaveAndLoadOneElement) {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
-    SetBands(bands, {500, 630});
-    Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
+    expseatest::SetBands(bands, {500, 630});
+    expseatest::Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
     CHSEAExpSet* pSet = d->FindExpSet("A");
     char szFolder[] = "/tmp/kv_hti_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(szFolder));
     const CString strPath = CString(szFolder) + "/set.hti";
     ASSERT_TRUE(SaveTreeItemFile(strPath, pSet));
-    Ref<CMElement> loaded(LoadTreeItemFile(strPath));
+    expseatest::Ref<CMElement> loaded(LoadTreeItemFile(strPath));
     ASSERT_TRUE(loaded.get());
     ASSERT_TRUE(dynamic_cast<CHSEAExpSet*>(loaded.get()));
     EXPECT_EQ(Store_DaqArchive(pSet), Store_DaqArchive(loaded.get()));
@@ -245,7 +247,7 @@ TEST(DaqArchive, TreeItemFilesSaveAndLoadOneElement) {
 
     // A failed save leaves the file that was there.
     EXPECT_FALSE(SaveTreeItemFile(CString(szFolder) + "/no/such/folder/x.hti", pSet));
-    Ref<CMElement> again(LoadTreeItemFile(strPath));
+    expseatest::Ref<CMElement> again(LoadTreeItemFile(strPath));
     EXPECT_TRUE(again.get());
     std::remove(strPath);
     std::remove(strBad);
@@ -253,20 +255,20 @@ TEST(DaqArchive, TreeItemFilesSaveAndLoadOneElement) {
 }
 
 TEST(DlfMovingAveDB, AnotherProjectsTablesStayAndTheCurrentOneIsAdded) {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
     std::vector<double> centres;
     for (int i = 0; i < 21; i++) centres.push_back(100.0 * (i + 1));
-    SetBands(bands, centres);
+    expseatest::SetBands(bands, centres);
     context.projectPathName = CString("/p/Other.orv");
-    Ref<CDlfMovingAveDB> db(new CDlfMovingAveDB(nullptr, &bands));
+    expseatest::Ref<CDlfMovingAveDB> db(new CDlfMovingAveDB(nullptr, &bands));
     db->GetSubsystemTable()->Add("A-F");
     CHSEAVectorFunction* pOther = db->GetProjectTable();
     *pOther->GetValuePtr(3, 0) = 7.0;
     const dstest::Bytes bytes = dstest::StoreObject(db.get());
 
     context.projectPathName = CString("/p/Current.orv");
-    Ref<CDlfMovingAveDB> back(static_cast<CDlfMovingAveDB*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CDlfMovingAveDB))));
+    expseatest::Ref<CDlfMovingAveDB> back(static_cast<CDlfMovingAveDB*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CDlfMovingAveDB))));
     ASSERT_TRUE(back.get());
     EXPECT_EQ(nullptr, back->FindProjectTable());
     CHSEAVectorFunction* pCurrent = back->GetProjectTable();
@@ -279,4 +281,145 @@ TEST(DlfMovingAveDB, AnotherProjectsTablesStayAndTheCurrentOneIsAdded) {
     EXPECT_EQ(CString("Other"), pKept->GetName());
     EXPECT_DOUBLE_EQ(7.0, *pKept->GetValuePtr(3, 0));
     EXPECT_EQ(pCurrent, back->GetProjectTable());
+}
+
+namespace {
+
+// The class tag of a class met for the first time, written by hand with its schema; the reader
+// numbers the class and the object.
+struct TagWriter_DaqArchive {
+    CMemFile file;
+    CArchive ar{&file, CArchive::store};
+    CHSEASubsystemTable dummyClass, dummyObject;
+    TagWriter_DaqArchive(const char* pszClass, UINT schema) {
+        ar << WORD(0xFFFF) << WORD(schema) << WORD(std::strlen(pszClass));
+        ar.Write(pszClass, static_cast<UINT>(std::strlen(pszClass)));
+        ar.MapObject(&dummyClass);
+        ar.MapObject(&dummyObject);
+    }
+    dstest::Bytes Bytes() {
+        ar.Close();
+        return dstest::Bytes(file.GetData(), file.GetData() + file.GetLength());
+    }
+};
+
+}  // namespace
+
+TEST(DaqArchive, FirstSchemasReadTheirChildLists) {
+    expseatest::CContext context;
+    CHSEASubsystemTable table;
+    table.Add("A-F");
+    CSensorProject sensors;
+    CHSEAMatrixFunction matrix("Measured", &table, &table, 1, nullptr, kKindClfDlfMatrix);
+    *matrix.GetFrequencyPtr(0) = 500.0;
+    for (UINT schema : {1u, 2u, 3u, 4u, 7u}) {
+        SCOPED_TRACE(schema);
+        TagWriter_DaqArchive w("CHSEADaqData", schema);
+        const DWORD nChildren = schema >= 5 && schema < 10 ? 0 : (schema <= 2 ? 2 : 1);
+        w.ar << CString("Experimental SEA Data") << 6 << nChildren;
+        w.ar.WriteObject(&table);
+        w.ar << DWORD(0) << 500.0 << 500.0;  // merge order, first and last band of the older base
+        if (schema == 1 || schema == 2) {
+            if (schema == 2) w.ar << 1 << 2 << 3;
+            w.ar << CString("Subsystems") << 11 << CString("Subsystems") << 11 << DWORD(0);
+            w.ar << CString("Measured") << 31;
+            w.ar.WriteObject(&matrix);
+        } else if (schema == 3 || schema == 4) {
+            if (schema == 3) w.ar << 1 << 2 << 3;
+            if (schema == 4) {
+                w.ar << 1 << 2;
+                w.ar.WriteObject(&sensors);
+            }
+            w.ar.WriteObject(&matrix);
+        }
+        expseatest::Ref<CHSEADaqData> d;
+        try {
+            d.p = Load_DaqArchive(w.Bytes());
+        } catch (CException& e) {
+            FAIL() << e.what();
+        }
+        ASSERT_TRUE(d.get());
+        // Every schema below 22 also gains the new general set at the end.
+        const int nExpected = static_cast<int>(nChildren) + 1;
+        ASSERT_EQ(nExpected, d->GetChildCount());
+        if (schema <= 2) EXPECT_TRUE(dynamic_cast<CDAQSubsystemSet*>(d->GetChild(0)));
+        if (nChildren > 0) {
+            auto* pMatrix = dynamic_cast<CHSEAMatrixFunction*>(d->GetChild(static_cast<int>(nChildren) - 1));
+            ASSERT_TRUE(pMatrix);
+            EXPECT_EQ(d->GetSubsystemTable(), pMatrix->GetRowTable());
+        }
+        EXPECT_TRUE(dynamic_cast<CHSEAExpSet*>(d->GetChild(nExpected - 1)));
+    }
+}
+
+TEST(DaqArchive, ExperimentSetsOfOlderSchemas) {
+    expseatest::CContext context;
+    CHSEAExpSet source("A", nullptr, kKindExpSet);
+    CHSEAExp* pIE = source.NewExperimentFromNames("", 29, "A", "B", "IE000001");
+    pIE->SetName("old");
+    source.GetProperties()->SetString1("text");
+    for (UINT schema : {1u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(schema);
+        TagWriter_DaqArchive w("CHSEAExpSet", schema);
+        if (schema <= 3) {
+            w.ar << CString("Multi Input Power") << kKindExpSet << DWORD(1);
+        } else {
+            source.CHSEAVectorFunction::Serialize(w.ar);
+        }
+        w.ar << CString("A");
+        if (schema >= 6) w.ar.WriteObject(source.GetProperties());
+        w.ar.WriteObject(pIE);
+        const dstest::Bytes bytes = w.Bytes();
+        if (schema == 1) {
+            EXPECT_THROW(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEAExpSet)), CArchiveException);
+            continue;
+        }
+        expseatest::Ref<CHSEAExpSet> set(
+            static_cast<CHSEAExpSet*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEAExpSet))));
+        ASSERT_TRUE(set.get());
+        EXPECT_EQ(CString("A"), set->GetSubsystemName());
+        EXPECT_EQ(CString(schema >= 6 ? "text" : ""), set->GetProperties()->GetString1());
+        ASSERT_EQ(1, set->GetChildCount());
+        EXPECT_EQ(CString(schema <= 4 ? "IE-[A][B]" : "old"), set->GetChild(0)->GetName());
+        if (schema <= 3) {
+            CString strRenamed;
+            strRenamed.LoadString(7414);
+            EXPECT_EQ(strRenamed, set->GetName());
+        }
+    }
+}
+
+TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksAndTheErMatrix) {
+    expseatest::CContext context;
+    context.names.Add("A");
+    COctaveManager bands;
+    expseatest::SetBands(bands, {500, 630});
+    expseatest::Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
+    d->GetSubsystemTable()->Add("A-F");
+    CString strName;
+    strName.LoadString(7323);
+    auto* pMeasured = new CHSEAMatrixFunction(strName, d->GetSubsystemTable(), d->GetSubsystemTable(), 2, d.get(),
+                                              kKindClfDlfMatrix);
+    d->AddChild(pMeasured);
+    d->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    char szPath[] = "/tmp/kv_text_XXXXXX";
+    const int fd = mkstemp(szPath);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        CStdioFile file(szPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        EXPECT_EQ(1, d->WriteText(file));
+    }
+    CStdioFile file(szPath, CFile::modeRead | CFile::typeText);
+    CString strLine, strAll;
+    while (file.ReadString(strLine)) strAll += strLine + "\n";
+    std::remove(szPath);
+    CString strEr;
+    strEr.LoadString(7494);
+    const int nMeasured = strAll.Find("[" + strName + "]");
+    const int nEr = strAll.Find("[" + strEr + "]");
+    const int nFlags = strAll.Find("[ER flags]");
+    EXPECT_GT(nMeasured, 0);
+    EXPECT_GT(nEr, nMeasured);
+    EXPECT_GT(nFlags, nEr);
 }

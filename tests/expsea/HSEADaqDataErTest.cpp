@@ -11,21 +11,19 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
-using namespace expseatest;
-
 namespace {
 
 // A project root with the experimental data set over the subsystems and two bands.
 struct CFixture_DaqEr {
-    CContext context;
+    expseatest::CContext context;
     COctaveManager bands;
-    Ref<CMElement> project{new CMElement("Project", nullptr, 0)};
+    expseatest::Ref<CMElement> project{new CMElement("Project", nullptr, 0)};
     CHSEADaqData* daq = nullptr;
 
     explicit CFixture_DaqEr(std::vector<const char*> names, int nBands = 2) {
         std::vector<double> centres;
         for (int b = 0; b < nBands; b++) centres.push_back(500.0 * (b + 1));
-        SetBands(bands, centres);
+        expseatest::SetBands(bands, centres);
         for (const char* n : names) context.names.Add(n);
         daq = new CHSEADaqData(project.get(), &bands);
         for (const char* n : names) daq->GetSubsystemTable()->Add(CString(n) + "-F");
@@ -68,9 +66,9 @@ TEST(DaqSets, AddExpSetTakesTheFirstFreeNumber) {
 TEST(DaqSets, FindExperimentsMatchesPairsAndSingleSubsystems) {
     CFixture_DaqEr f({"A", "B"});
     CHSEAExpSet* pSet = f.daq->AddExpSet();
-    CHSEAExp* single = AddExp(pSet, 24, "A", "A");
-    CHSEAExp* pair = AddExp(pSet, 25, "A", "B");
-    CHSEAExp* back = AddExp(pSet, 25, "B", "A");
+    CHSEAExp* single = expseatest::AddExp(pSet, 24, "A", "A");
+    CHSEAExp* pair = expseatest::AddExp(pSet, 25, "A", "B");
+    CHSEAExp* back = expseatest::AddExp(pSet, 25, "B", "A");
     struct Case {
         const char *s, *r;
         BOOL directed;
@@ -96,12 +94,12 @@ TEST(DaqSets, FindExperimentsMatchesPairsAndSingleSubsystems) {
 TEST(DaqSets, MeasuredEnergyRatiosAverageTheRuns) {
     CFixture_DaqEr f({"A", "B"});
     CHSEAExpSet* pSet = f.daq->AddExpSet();
-    CHSEAExp* e = AddExp(pSet, 25, "A", "B");
-    AddRun(e, {0.01, 0.5}, {0.2, 0.2});
-    AddRun(e, {1.0, -1.0}, {0.4, 0.4});  // not positive in band 1: left out of every band
+    CHSEAExp* e = expseatest::AddExp(pSet, 25, "A", "B");
+    expseatest::AddRun(e, {0.01, 0.5}, {0.2, 0.2});
+    expseatest::AddRun(e, {1.0, -1.0}, {0.4, 0.4});  // not positive in band 1: left out of every band
     // Runs in use: a CD experiment uses one; mark both as used for the average.
     for (int i = 0; i < e->GetChildCount(); i++) static_cast<CDAQExperiment*>(e->GetChild(i))->SetEnabled(TRUE);
-    AddRun(e, {1.0, 2.0}, {0.8, 0.8});
+    expseatest::AddRun(e, {1.0, 2.0}, {0.8, 0.8});
     for (int i = 0; i < e->GetChildCount(); i++) static_cast<CDAQExperiment*>(e->GetChild(i))->SetEnabled(TRUE);
     double out[2];
     ASSERT_EQ(1, f.daq->AverageExpEnergyRatio(e, 0, out, 2, 2, FALSE));
@@ -138,7 +136,7 @@ TEST(DaqEr, ErDataSetsSwitchOffAndFillPairs) {
     f.AddErData(96, "A", "C", {0.7, 0.7});   // measured: skipped
     f.AddErData(96, "B", "C", {0.9, 0.9});   // not measured: applied
     CHSEAExpSet* pSet = f.daq->AddExpSet();
-    AddRun(AddExp(pSet, 25, "A", "C"), {0.25, 0.25}, {0.125, 0.125});
+    expseatest::AddRun(expseatest::AddExp(pSet, 25, "A", "C"), {0.25, 0.25}, {0.125, 0.125});
     f.daq->UpdateExpSEAData(TRUE, TRUE, TRUE);
 
     double out[2];
@@ -165,7 +163,7 @@ TEST(DaqEr, ErDataSetsSwitchOffAndFillPairs) {
 TEST(DaqEr, SetSpectraRefreshAndRebuild) {
     CFixture_DaqEr f({"A", "B"});
     CHSEAExpSet* pSource = f.daq->CreateExpSet("A");
-    AddRun(AddExp(pSource, 72, "A", "B"), {0.3, 0.6}, {});
+    expseatest::AddRun(expseatest::AddExp(pSource, 72, "A", "B"), {0.3, 0.6}, {});
     f.daq->RefreshSetSpectra();
     double out[2];
     ASSERT_EQ(1, f.daq->GetSetEnergyRatio("A", "B", out, 2));
@@ -176,7 +174,7 @@ TEST(DaqEr, SetSpectraRefreshAndRebuild) {
     // A data set with sets and experiments saved after its rebuild loads, rebuilds and saves
     // to the same bytes.
     const dstest::Bytes bytes = dstest::StoreObject(f.daq);
-    Ref<CHSEADaqData> back(static_cast<CHSEADaqData*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEADaqData))));
+    expseatest::Ref<CHSEADaqData> back(static_cast<CHSEADaqData*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEADaqData))));
     ASSERT_TRUE(back.get());
     back->RefreshSetSpectra();
     ASSERT_TRUE(back->GetErMatrix());
@@ -260,4 +258,30 @@ TEST(DaqAutomation, MembersInTheirOrderAndTheirChecks) {
     ASSERT_EQ(2, f.daq->GetUserTargetRow(2).GetSize());
     EXPECT_EQ(21, f.daq->GetUserTargetRow(2)[1]);
     EXPECT_EQ(1, f.daq->GetUserTargetRow(0)[1]);
+}
+
+TEST(DaqSets, CopiesOfAPairRunAreFoundByTheirTimeStamp) {
+    CFixture_DaqEr f({"A", "B"});
+    CHSEAExp* cd = expseatest::AddExp(f.daq->AddExpSet(), 25, "B", "A");
+    CDAQExperiment* pCopy = expseatest::AddRun(cd, {0.1}, {0.1});
+    CHSEAExp* erA = expseatest::AddExp(f.daq->CreateExpSet("A"), 72, "A", "B");
+    CHSEAExp* erB = expseatest::AddExp(f.daq->CreateExpSet("B"), 72, "B", "A");
+    CDAQExperiment* pA = expseatest::AddRun(erA, {0.1}, {});
+    expseatest::AddRun(erB, {0.1}, {})->SetExpDate(CTime(5));
+    const CTime stamp(1700000000);
+    for (CDAQExperiment* p : {pCopy, pA}) p->SetExpDate(stamp);
+
+    CDAQExperiment run(1, nullptr, 84);
+    run.SetSubsystemName(0, "A");
+    run.SetSubsystemName(1, "B");
+    run.SetExpDate(stamp);
+    std::vector<CDAQExperiment*> found;
+    EXPECT_TRUE(f.daq->FindCDPairExperiments(&run, 0, found));
+    EXPECT_EQ(std::vector<CDAQExperiment*>{pCopy}, found);
+    EXPECT_TRUE(f.daq->FindCDPairExperiments(&run, 1, found));
+    EXPECT_EQ(std::vector<CDAQExperiment*>{pA}, found);
+    EXPECT_FALSE(f.daq->FindCDPairExperiments(&run, 2, found));
+    EXPECT_TRUE(found.empty());
+    run.SetSubsystemName(1, "");
+    EXPECT_FALSE(f.daq->FindCDPairExperiments(&run, 0, found));
 }
