@@ -1,5 +1,8 @@
 #include "expsea/HSEAExp.h"
 
+#include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
+#include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
 
@@ -106,6 +109,63 @@ void CHSEAExp::MarkCurrentDAQExperiment() {
         auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
         if (pRun && pRun->GetSerialNumber() == m_nCurrentDAQNumber && HoldsData(pRun)) pRun->SetEnabled(TRUE);
     }
+}
+
+int CHSEAExp::GetSideFlag(int i) const {
+    for (int k = 0; k < GetChildCount(); k++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
+        if (pRun && pRun->GetDAQStatus(i)) return 1;
+    }
+    return 0;
+}
+
+int CHSEAExp::AreBothSideFlagsSet() const {
+    for (int k = 0; k < GetChildCount(); k++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
+        if (pRun && pRun->IsDAQFinished()) return 1;
+    }
+    return 0;
+}
+
+void CHSEAExp::SetDAQDataFolders(int nMode) {
+    for (int k = 0; k < GetChildCount(); k++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
+        if (!pRun) continue;
+        if (nMode == 1)
+            pRun->SetDataFolder(pRun->GetSerialNumber() > m_nFolderSplit ? 1 : 0);
+        else
+            pRun->SetDataFolder(nMode);
+    }
+}
+
+void CHSEAExp::SetExpID(LPCTSTR lpszText) {
+    if (lpszText && *lpszText) {
+        m_strExpID = lpszText;
+        return;
+    }
+    static const char* const kPrefixes[] = {"CD", "ER", "IE"};
+    const int nType = GetExpType();
+    m_strExpID = nType >= 0 ? kPrefixes[nType] : "";
+    CHSEASubsystemTable* pTable = GetSystemContext().GetProjectSubsystems();
+    for (int i = 0; i < kMaxSubsystems && pTable; i++) {
+        const int nIndex = m_strSubsystem[i].IsEmpty() ? -1 : pTable->Find(m_strSubsystem[i]);
+        if (nIndex < 0) break;
+        CString strIndex;
+        strIndex.Format("%03u", static_cast<unsigned>(nIndex));
+        m_strExpID += strIndex;
+    }
+    if (auto* pSet = dynamic_cast<CIEExpSet*>(GetParent())) {
+        CString strNumber;
+        strNumber.Format("-%d", pSet->GetNumber());
+        m_strExpID += strNumber;
+    }
+}
+
+void CHSEAExp::RenewExpID() {
+    SetExpID(nullptr);
+    CString strName;
+    strName.Format("%s-%s", m_strExpID.GetString(), m_strExpName.GetString());
+    SetName(strName);
 }
 
 void CHSEAExp::Serialize(CArchive& ar) {

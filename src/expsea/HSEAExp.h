@@ -63,6 +63,20 @@ public:
     // Whether a run holds results (its energy function).
     static BOOL HoldsData(const CDAQExperiment* pRun);
 
+    // 1 when a run has the measurement status of excitation side i set.
+    int GetSideFlag(int i) const;
+    // 1 when a run has finished measuring every source.
+    int AreBothSideFlagsSet() const;
+    // Every run's data folder: with mode 1 the second folder for runs numbered above the folder
+    // split number and the first for the others; otherwise the folder of the mode.
+    void SetDAQDataFolders(int nMode);
+    // A non-empty text becomes the ExpID; an empty one rebuilds it from the kind ("CD", "ER",
+    // "IE") and the project-table positions of the names ("%03u" each, up to the first name
+    // the table does not hold), with "-%d" and the number of a numbered IE set.
+    void SetExpID(LPCTSTR lpszText);
+    // The ExpID rebuilt; the element name becomes "ExpID-ExpName".
+    void RenewExpID();
+
     // Schema 3: element part, flag word, last number, UseSelfData, folder split, ExpID,
     // ExpName, the subsystem count and names, the children.
     void Serialize(CArchive& ar) override;

@@ -1,6 +1,9 @@
 #include "expsea/HSEAExpSet.h"
 
 #include "core/ElementKinds.h"
+#include "core/GfxUtil.h"
+#include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
@@ -85,6 +88,76 @@ CHSEAExp* CHSEAExpSet::FindExperimentTo(LPCTSTR lpszResponse) {
         if (pExp && pExp->GetSubsystemName(0) == m_strSubsystem && pExp->GetSubsystemName(1) == r) return pExp;
     }
     return nullptr;
+}
+
+CHSEAExp* CHSEAExpSet::FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bOrdered) {
+    return FindExperimentByNames(CGfxUtil::WithoutWaveSuffix(lpszSource ? lpszSource : ""),
+                                 CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : ""), nKind, bOrdered);
+}
+
+CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind) {
+    if (!pTable) return nullptr;
+    const int n = pTable->GetCount();
+    if (nKind != 2) return n > 0 ? FindExperimentByNames(pTable->GetName(0), n > 1 ? pTable->GetName(1) : pTable->GetName(0), nKind, FALSE) : nullptr;
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pExp = dynamic_cast<CHSEAExp*>(GetChild(i));
+        if (!pExp || pExp->GetExpType() != 2 || pExp->GetSubsystemCount() != n) continue;
+        bool bAll = true;
+        for (int k = 0; k < n && bAll; k++) bAll = pTable->Find(pExp->GetSubsystemName(k)) >= 0;
+        if (bAll) return pExp;
+    }
+    return nullptr;
+}
+
+CHSEAExp* CHSEAExpSet::AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
+    ISystemContext& context = GetSystemContext();
+    CString s(lpszSource ? lpszSource : "");
+    if (!context.FindModelSubsystem(s, bReport, TRUE)) return nullptr;
+    CString r(lpszResponse ? lpszResponse : "");
+    if (r.IsEmpty())
+        r = s;
+    else if (!context.FindModelSubsystem(r, bReport, TRUE))
+        return nullptr;
+    CString ts(s), tr(r);
+    const bool bSourceAcoustic = context.GetSubsystemType(ts, FALSE) > 4;
+    const bool bResponseAcoustic = context.GetSubsystemType(tr, FALSE) > 4;
+    const bool bSame = s == r;
+    int nCode = -1;
+    CString strFormat;
+    bool bDirected = false;
+    if (nKind == 0) {
+        if (bSame) {
+            nCode = bSourceAcoustic ? 100 : 24;
+        } else if (bSourceAcoustic != bResponseAcoustic) {
+            // The structural subsystem comes first.
+            if (bSourceAcoustic) std::swap(s, r);
+            nCode = 26;
+        } else {
+            nCode = bSourceAcoustic ? 27 : 25;
+        }
+        strFormat = bSame ? "[%s]" : "[%s] <-> [%s]";
+    } else if (nKind == 1) {
+        nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
+        strFormat = "[%s] -> [%s]";
+        bDirected = true;
+    } else if (nKind == 2) {
+        nCode = 29;
+        strFormat = bSame ? "[%s]" : "[%s][%s]";
+    } else {
+        return nullptr;
+    }
+    CHSEAExp* pExp = FindExperimentByNames(s, r, nKind, bDirected);
+    if (!pExp) {
+        CString strName;
+        strName.Format(strFormat, s.GetString(), r.GetString());
+        pExp = new CHSEAExp(strName, this, nCode);
+        pExp->SetSubsystemName(0, s);
+        pExp->SetSubsystemName(1, r);
+        AddChild(pExp);
+        pExp->RenewExpID();
+    }
+    context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+    return pExp;
 }
 
 CHSEAExp* CHSEAExpSet::NewExperimentFromNames(LPCTSTR lpszName, int nElementKind, LPCTSTR lpszName0,

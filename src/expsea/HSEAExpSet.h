@@ -57,6 +57,17 @@ public:
     CHSEAExp* FindExperimentByNames(LPCTSTR lpszName0, LPCTSTR lpszName1, int nKind, BOOL bDirected);
     // The first child from the set's subsystem to the name; null when none.
     CHSEAExp* FindExperimentTo(LPCTSTR lpszResponse);
+    // The experiment of the kind on the pair (names without wave suffixes; in this order when
+    // bOrdered); null when none.
+    CHSEAExp* FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bOrdered);
+    // Kind 2: the first IE experiment whose names are exactly the table's, in any order; other
+    // kinds: the pair of the table's first two names in either order. Null when none.
+    CHSEAExp* FindExperiment(CHSEASubsystemTable* pTable, int nKind);
+    // The experiment of the pair made (or found), added and logged; null when a subsystem is
+    // not in the model or the kind is unknown. An empty response means the source alone.
+    CHSEAExp* AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport);
+    // n bands of zeroed values.
+    void SetBandCount(int nCount) { ResizeFrequencies(nCount); }
     // A new experiment of the element kind on the two names with the given ExpID, added.
     CHSEAExp* NewExperimentFromNames(LPCTSTR lpszName, int nElementKind, LPCTSTR lpszName0, LPCTSTR lpszName1,
                                      LPCTSTR lpszExpID);

@@ -33,6 +33,21 @@ struct CContext : kvtest::CTestContext {
     int GetProcessMethod(int b) override { return b < static_cast<int>(methods.size()) ? methods[b] : 0; }
     CMElement* GetProject() override { return project; }
     CHSEAData* GetExperimentalData() override { return expData; }
+    // The model's subsystems: the names of the table, acoustic when their type is listed so.
+    std::vector<CString> acoustic;
+    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL bWriteBack) override {
+        const CString s = CGfxUtil::WithoutWaveSuffix(strName);
+        if (names.Find(s) < 0) return nullptr;
+        if (bWriteBack) strName = s;
+        return project ? project : reinterpret_cast<CMElement*>(&names);
+    }
+    int GetSubsystemType(CString& strName, BOOL) override {
+        const CString s = CGfxUtil::WithoutWaveSuffix(strName);
+        if (names.Find(s) < 0) return -1;
+        for (const CString& a : acoustic)
+            if (a == s) return 5;
+        return 2;
+    }
     // Names without a wave suffix take "-F".
     CString GetNameWithWaveSign(LPCTSTR lpszName) override {
         const CString s(lpszName);

@@ -342,7 +342,9 @@ TEST(DaqArchive, FirstSchemasReadTheirChildLists) {
         // Every schema below 22 also gains the new general set at the end.
         const int nExpected = static_cast<int>(nChildren) + 1;
         ASSERT_EQ(nExpected, d->GetChildCount());
-        if (schema <= 2) EXPECT_TRUE(dynamic_cast<CDAQSubsystemSet*>(d->GetChild(0)));
+        if (schema <= 2) {
+            EXPECT_TRUE(dynamic_cast<CDAQSubsystemSet*>(d->GetChild(0)));
+        }
         if (nChildren > 0) {
             auto* pMatrix = dynamic_cast<CHSEAMatrixFunction*>(d->GetChild(static_cast<int>(nChildren) - 1));
             ASSERT_TRUE(pMatrix);

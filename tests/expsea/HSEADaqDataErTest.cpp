@@ -285,3 +285,55 @@ TEST(DaqSets, CopiesOfAPairRunAreFoundByTheirTimeStamp) {
     run.SetSubsystemName(1, "");
     EXPECT_FALSE(f.daq->FindCDPairExperiments(&run, 0, found));
 }
+
+TEST(DaqSets, PairExperimentsTakeTheirKindCodesNamesAndIds) {
+    CFixture_DaqEr f({"P0", "P1", "P2", "P3", "CAV"});
+    f.context.acoustic = {"CAV"};
+    CHSEAExpSet* pSet = f.daq->AddExpSet();
+    struct Case {
+        const char *s, *r;
+        int kind, code;
+        const char *expName, *expID, *slot0;
+    } cases[] = {
+        {"CAV", "P3", 0, 26, "[P3] <-> [CAV]", "CD003004", "P3"},
+        {"P3", "P3", 0, 24, "[P3]", "CD003003", "P3"},
+        {"CAV", "", 0, 100, "[CAV]", "CD004004", "CAV"},
+        {"P1-F", "P2", 1, 72, "[P1] -> [P2]", "ER001002", "P1"},
+        {"CAV", "P0", 1, 74, "[CAV] -> [P0]", "ER004000", "CAV"},
+        {"P0", "P2", 2, 29, "[P0][P2]", "IE000002", "P0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expName);
+        CHSEAExp* pExp = pSet->AddPairExperiment(c.s, c.r, c.kind, FALSE);
+        ASSERT_NE(nullptr, pExp);
+        EXPECT_EQ(c.code, pExp->GetID());
+        EXPECT_EQ(CString(c.expName), pExp->GetExpName());
+        EXPECT_EQ(CString(c.expID), pExp->GetExpID());
+        EXPECT_EQ(CString(c.expID) + "-" + c.expName, pExp->GetName());
+        EXPECT_EQ(CString(c.slot0), pExp->GetSubsystemName(0));
+    }
+    // Made once: the same ER experiment again is the first, the other direction a new one.
+    const int n = pSet->GetChildCount();
+    EXPECT_EQ(pSet->FindPairExperiment("P1", "P2-F", 1, TRUE), pSet->AddPairExperiment("P1", "P2", 1, FALSE));
+    EXPECT_EQ(n, pSet->GetChildCount());
+    EXPECT_NE(nullptr, pSet->AddPairExperiment("P2", "P1", 1, FALSE));
+    EXPECT_EQ(n + 1, pSet->GetChildCount());
+    EXPECT_EQ(nullptr, pSet->AddPairExperiment("NONE", "P1", 0, FALSE));
+    EXPECT_EQ(nullptr, pSet->AddPairExperiment("P1", "P2", 5, FALSE));
+
+    // An IE experiment is found from its names in any order, not from part of them.
+    CHSEAExp* pIE = pSet->NewExperimentFromNames("", 29, "P0", "P1", "IE");
+    pIE->SetSubsystemName(2, "P2");
+    CHSEASubsystemTable table;
+    for (const char* s : {"P2", "P0", "P1"}) table.Add(s);
+    EXPECT_EQ(pIE, pSet->FindExperiment(&table, 2));
+    table.RemoveAt(0);
+    EXPECT_EQ(nullptr, pSet->FindExperiment(&table, 2));
+
+    // The experiments of a numbered IE set carry its number.
+    IEExpSetCounter() = 3;
+    auto* pIESet = new CIEExpSet(f.daq);
+    f.daq->AddChild(pIESet);
+    EXPECT_EQ(4, pIESet->GetNumber());
+    EXPECT_EQ(CString("IE000001-4"), pIESet->AddPairExperiment("P0", "P1", 2, FALSE)->GetExpID());
+}
