@@ -425,3 +425,15 @@ TEST(DaqArchive, TextOutputWritesTheMeasuredBlocksAndTheErMatrix) {
     EXPECT_GT(nEr, nMeasured);
     EXPECT_GT(nFlags, nEr);
 }
+
+TEST(DaqArchive, EveryCutOfAFileIsRefusedCleanly) {
+    expseatest::CContext context;
+    COctaveManager bands;
+    expseatest::SetBands(bands, {500, 630});
+    expseatest::Ref<CHSEADaqData> d(Filled_DaqArchive(bands));
+    const dstest::Bytes bytes = Store_DaqArchive(d.get());
+    for (std::size_t n = 0; n < bytes.size(); n++) {
+        const dstest::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_THROW(Load_DaqArchive(cut), CArchiveException) << n;
+    }
+}
