@@ -13,12 +13,25 @@
 #include "expsea/TreeItemFile.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "platform/base/Path.h"
+#include "platform/base/AtomicFile.h"
+#include <string>
 #include "core/HSEAMatrixFunction.h"
 #include "daq/DAQLegacyElements.h"
 #include <cstring>
 #include <unistd.h>
 
 namespace {
+
+std::string ReadFile_DaqArchive(const char* pszPath) {
+    std::string bytes;
+    if (FILE* f = std::fopen(pszPath, "rb")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
 
 dstest::Bytes Store_DaqArchive(const CObject* p) { return dstest::StoreObject(p); }
 
@@ -245,10 +258,14 @@ TEST(DaqArchive, TreeItemFilesSaveAndLoadOneElement) {
     ASSERT_EQ(1u, context.messages.size());
     EXPECT_GE(context.messages[0].Find("bad.hti"), 0);
 
-    // A failed save leaves the file that was there.
+    // A failed save (the disk fills up while writing) leaves the file that was there.
+    const std::string before = ReadFile_DaqArchive(strPath);
+    AtomicWriteFaultHook pOld = AfxSetAtomicWriteFaultHook(
+        [](AtomicWriteStep step) { return step == AtomicWriteStep::write ? AtomicWriteFault::fail : AtomicWriteFault::none; });
+    EXPECT_FALSE(SaveTreeItemFile(strPath, d.get()));
+    AfxSetAtomicWriteFaultHook(pOld);
+    EXPECT_EQ(before, ReadFile_DaqArchive(strPath));
     EXPECT_FALSE(SaveTreeItemFile(CString(szFolder) + "/no/such/folder/x.hti", pSet));
-    expseatest::Ref<CMElement> again(LoadTreeItemFile(strPath));
-    EXPECT_TRUE(again.get());
     std::remove(strPath);
     std::remove(strBad);
     rmdir(szFolder);
