@@ -42,6 +42,9 @@ using ResultFileCheck = std::function<int(CHSEAAnalyticalDataFiles& files)>;
 // The windows that belong to a model, one of each kind: its modeless table windows, the run
 // dialog of the automatic hybrid process and the experimental CLF check.
 enum class EModelWindow { GClfTable, ErrTable, LoopTable, ClfDipTable, AutoHPRun, ExpClfCheck };
+// The modeless windows of an excitation of a measured project: its loading-point comparison and
+// its repeat-count estimate.
+enum class EExcitationWindow { LPComparison, RepeatEstimate };
 
 class ISystemContext {
 public:
@@ -171,6 +174,17 @@ public:
     virtual BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) { return FALSE; }
     // Closes every window that belongs to the model (it is being destroyed).
     virtual void CloseWindowsOf(CObject* pModel) {}
+    // A new modeless window of that kind for the excitation (the comparison with the project's
+    // options-editable flag), made and refreshed but not shown; null when none can be made.
+    virtual CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
+                                         BOOL bOptionsEditable) {
+        return nullptr;
+    }
+    // Shows or hides, activates, recomputes and destroys a window made above.
+    virtual void ShowExcitationWindow(CWnd* pWindow, BOOL bShow) {}
+    virtual void ActivateExcitationWindow(CWnd* pWindow) {}
+    virtual void RefreshExcitationWindow(CWnd* pWindow) {}
+    virtual void DestroyExcitationWindow(CWnd* pWindow) {}
     // Lists the eta-matrix corrections of a model per band (cancel enabled or not); IDOK or
     // IDCANCEL. The default accepts without asking.
     virtual int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled);

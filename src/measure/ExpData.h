@@ -23,6 +23,29 @@ public:
 // Refuses, as damaged, a count of bytes beyond the end of the file.
 void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat);
 
+// Reads nCount children of older files stored inline (string name, int32 kind, then the
+// child's own body without a class tag) and adds them to the parent.
+template <class T>
+void ReadInlineChildren(CArchive& ar, CMElement& parent, DWORD nCount) {
+    // Each child takes at least its name's length byte, its kind and its own element header.
+    EnsureDaqBytes(ar, static_cast<ULONGLONG>(nCount) * 14u, "a child count exceeds the file");
+    for (DWORD i = 0; i < nCount; i++) {
+        CString strName;
+        int nKind = 0;
+        ar >> strName >> nKind;
+        T* pChild = new T(strName, &parent, nKind);
+        try {
+            ar.GetObjectSchema();  // the body has no stored schema
+            pChild->Serialize(ar);
+        } catch (...) {
+            pChild->InternalRelease();
+            throw;
+        }
+        pChild->SetParent(&parent);
+        parent.AddChild(pChild);
+    }
+}
+
 inline constexpr IID IID_IExpData = MakeGuid("{0E77E4DA-E358-4BA7-9760-EDB63DA2E0EE}");
 
 // The automation interface of a channel record; the dispatch members of the same names.

@@ -183,7 +183,12 @@ void CExpDataSet::Serialize(CArchive& ar) {
         int nSkipped = 0;
         if (nSchema == 2) ar >> nSkipped >> nSkipped;
         else if (nSchema == 1) ar >> nSkipped >> nSkipped >> nSkipped;
-        else if (nSchema != 3) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+        else if (nSchema == static_cast<UINT>(-1)) {
+            // Older files hold the records inline: name, kind and body of each.
+            ar >> nSkipped >> nSkipped >> nSkipped;
+            ReadInlineChildren<CExpData>(ar, *this, m_nChildCount);
+            return;
+        } else if (nSchema != 3) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     }
     SerializeChildren(ar);
 }

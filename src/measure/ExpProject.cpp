@@ -6,6 +6,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
+#include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
@@ -17,9 +18,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 
-IMPLEMENT_SERIAL(CExcitation, CMElement, VERSIONABLE_SCHEMA | 5)
 IMPLEMENT_SERIAL(CExpProject, CMElement, VERSIONABLE_SCHEMA | 0)
-IMPLEMENT_DYNAMIC(CSEAProject, CMElement)
 
 namespace ExpProject_cpp {
 
@@ -42,48 +41,6 @@ constexpr UINT kIdWholeSubsystem = 7325;
 CString MeasureText(UINT nID, LPCTSTR lpszFallback) {
     CString s = LoadText(nID);
     return s.IsEmpty() ? CString(lpszFallback) : s;
-}
-
-// ---- CExcitation -------------------------------------------------------------------------------
-
-CExcitation::CExcitation() = default;
-
-CExcitation::CExcitation(LPCTSTR lpszName, CMElement* pParent, int nKind) : CMElement(lpszName, pParent, nKind) {}
-
-CExpDataSet* CExcitation::GetDataSet(int i) const {
-    return i >= 0 && i < GetChildCount() ? dynamic_cast<CExpDataSet*>(GetChild(i)) : nullptr;
-}
-
-void CExcitation::Serialize(CArchive& ar) {
-    CMElement::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << m_nSource << m_nLocalPoint << m_nCounter;
-    } else {
-        // Older excitation bodies belong to the older file layouts and their own loader.
-        if (ar.GetObjectSchema() != 5) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
-        ar >> m_nSource >> m_nLocalPoint >> m_nCounter;
-    }
-    SerializeChildren(ar);
-}
-
-// ---- CSEAProject -------------------------------------------------------------------------------
-
-CSEAProject::CHooks& CSEAProject::Hooks() {
-    static CHooks hooks;
-    return hooks;
-}
-
-CSEAProject::CSEAProject(CMElement* pProject, int nElementCode)
-    : CMElement("SEA Results", pProject, kKind), m_nElementCode(nElementCode) {}
-
-void CSEAProject::SetBands(COctaveManager* pBands, int nFirst, int nLast) {
-    m_pBands = pBands;
-    m_nFirstBand = nFirst;
-    m_nLastBand = nLast;
-}
-
-BOOL CSEAProject::Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath) {
-    return Hooks().pCalculate ? Hooks().pCalculate(this, bMakeLog, lpszLogPath) : FALSE;
 }
 
 // ---- CExpProject -------------------------------------------------------------------------------
@@ -309,6 +266,25 @@ BOOL CExpProject::BuildBandLineTables(const CExpData* pRecord) {
     return TRUE;
 }
 
+const COctaveManager& CExpProject::GetExactBands() {
+    if (!m_pExactBands) {
+        m_pExactBands = std::make_unique<COctaveManager>();
+        const COctaveManager* pBands = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr;
+        if (pBands && pBands->GetCount() > 0) {
+            std::vector<double> centres, lowers, uppers;
+            BuildStandardBands(pBands->GetDomainType(), pBands->GetStartFrequency(), pBands->GetEndFrequency(), centres,
+                               lowers, uppers);
+            m_pExactBands->SetBands(pBands->GetDomainType(), centres, lowers, uppers);
+        }
+    }
+    return *m_pExactBands;
+}
+
+BOOL CExpProject::GetBandResponse(int i, int j, int k, int l, double* pOut) const {
+    const CExcitation* p = FindExcitation(i, j);
+    return p && p->GetBandValues(k, l, pOut);
+}
+
 int CExpProject::GetFirstBand() const {
     const CDAQOptions* p = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
     return p ? p->StartFreqIndex : 0;
@@ -345,7 +321,13 @@ CSEAProject* CExpProject::BuildSEAResults() {
         p->InternalRelease();
         return nullptr;
     }
-    p->SetBands(m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr, nFirst, nLast);
+    // The results index the bands of the experiment's set extended by the standard bands; a
+    // range beyond the fifty band slots is refused (with its message).
+    COctaveManager* pSource = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr;
+    if (!p->TakeBands(std::make_unique<CMOctaveManager>(pSource), nFirst, nLast)) {
+        p->InternalRelease();
+        return nullptr;
+    }
     return p;
 }
 
@@ -421,6 +403,21 @@ void CExpProject::SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q) {
     rename(excQ, excitationName(p), nSlot, p);
     rename(recP, ResponseRecordName(lpszSubsystem, q), nSlot, -1);
     rename(recQ, ResponseRecordName(lpszSubsystem, p), nSlot, -1);
+}
+
+void CExpProject::RenameMirrored(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR lpszName2, LPCTSTR lpszName3) {
+    const LPCTSTR names[] = {lpszName0, lpszName1, lpszName2, lpszName3};
+    for (int n = 0; n < GetChildCount(); n++) {
+        CExcitation* p = GetExcitation(n);
+        if (!p) continue;
+        const int i = p->GetSourceIndex();
+        if (i >= 0 && i < 4 && names[i]) {
+            CString s;
+            s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), names[i], p->GetLocalPoint() + 1);
+            p->SetName(s);
+        }
+        p->RenameMirroredRecords(lpszName0, lpszName1, lpszName2, lpszName3);
+    }
 }
 
 // ---- the .daq project section -----------------------------------------------------------------

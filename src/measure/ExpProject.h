@@ -4,28 +4,40 @@
 // CMTDAQProject: the projects a measurement document has open; it writes their .daq files.
 #pragma once
 
+#include <complex>
 #include <memory>
 #include <vector>
 
 #include "core/MElement.h"
+#include "core/OctaveManager.h"
 #include "daq/DaqMeasuredProject.h"
 
 class CDAQExperiment;
+class CDAQOptions;
+class CWnd;
 class CDocument;
 class CExpData;
 class CExpDataSet;
+class CExpProject;
 class CPicturesFolder;
+class CSEAProject;
 class COctaveManager;
 
 // A message text of the measurement resources, or the fallback when none is loaded.
 CString MeasureText(UINT nID, LPCTSTR lpszFallback);
 
-// One excitation: a source point of a project, its data sets as children.
+// One excitation: a source point of a project, its data sets as children. It averages its
+// data sets into auto and cross spectra, coherent responses, transfer functions and band values,
+// imports data-set blocks from text files and keeps the slots of its loading-point comparison
+// and repeat-estimate windows, which the system context makes.
 class CExcitation : public CMElement {
     DECLARE_SERIAL(CExcitation)
 public:
+    enum { kKindTapping = 1, kKindDataSet = 9, kMaxTextColumns = 50 };
+
     CExcitation();
     CExcitation(LPCTSTR lpszName, CMElement* pParent, int nKind);
+    ~CExcitation() override;
 
     int GetSourceIndex() const { return m_nSource; }
     int GetLocalPoint() const { return m_nLocalPoint; }
@@ -37,40 +49,102 @@ public:
     void SetRecordCounter(int n) { m_nCounter = n; }
     int GetDataSetCount() const { return GetChildCount(); }
     CExpDataSet* GetDataSet(int i) const;
+    CExpProject* GetProject() const;
+
+    // ---- data sets -------------------------------------------------------------------------------
+    // A new data set numbered nNumber (the record counter when nNumber <= 0, which is not
+    // advanced), named "Tapping #n" (kind 1) or "Data Set #n", with its records of nRows rows of
+    // nPerRow samples; null when its records cannot be made.
+    CExpDataSet* NewDataSet(int nRows, int nPerRow, int nNumber);
+    // Reserves n numbers: the counter grows by n; returns the new counter.
+    int AddRecords(int n);
+    // The counter becomes the largest number after "#" in the names of the data sets.
+    void RecountDataSets();
+    // Removes a data set; the repeat-estimate window then recomputes (unless a global lock is
+    // held).
+    BOOL RemoveChildAt(int nIndex, BOOL bRelease) override;
+
+    // ---- local-point switches ----------------------------------------------------------------------
+    // The options' switch of (this source slot and point, k, l); 0 outside the experiment's
+    // slots and points.
+    int IsLPPairUsed(int k, int l) const;
+    void SetLPPairUsed(int k, int l, int nValue);
+    // The switch matrix of older files: rows x columns switches, all 1.
+    void AllocateSwitchMatrix(int nRows, int nColumns);
+    int GetSwitchRows() const { return m_nSwitchRows; }
+    int GetSwitchColumns() const { return m_nSwitchColumns; }
+    int GetSwitch(int i, int j) const;
+    void SetSwitch(int i, int j, int nValue);
+    // Writes the switch matrix into the options' switches of this source point and frees it:
+    // -1; 0 when there is no matrix.
+    int MoveSwitchesToOptions(CDAQOptions* pOptions);
+
+    // ---- averages over the data sets ----------------------------------------------------------
+    // Record (k, l) of a data set is its response of slot k, local point l; k < 0 or l < 0 is
+    // its source record. A limit 0 < nLimit < data sets averages the first nLimit only. Lines
+    // nFirst .. nFirst + nCount - 1. FALSE when no data set contributes.
+    BOOL AverageAutoSpectrum(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const;
+    BOOL AverageCrossSpectrum(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
+    // |G| / sqrt(Gss): the response coherent with the source (0 where the source has no power).
+    BOOL CoherentResponse(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const;
+    double MaxCoherentResponse(int k, int l, int nFirst, int nCount, int nLimit) const;
+    // conj(G / Gss): the response over the source (0 where the source has no power).
+    BOOL TransferFunction(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
+    // The same averages over the listed data sets only.
+    BOOL AverageAutoSpectrumOf(int k, int l, double* pOut, int nFirst, int nCount, const std::vector<int>& sets) const;
+    BOOL AverageCrossSpectrumOf(int k, int l, std::complex<double>* pOut, int nFirst, int nCount,
+                                const std::vector<int>& sets) const;
+    // One band value of the coherent response (relative band b over nLineCount lines from
+    // nFirstLine) by the options' band averaging method; 0 when it cannot be computed.
+    double GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
+    // One band value per band of the options' band range into pOut, over every data set; FALSE
+    // when the project has no band line tables yet (DoFFT builds them).
+    BOOL GetBandValues(int k, int l, double* pOut) const;
+    // The line count of the first processed record below this excitation; -1 when none.
+    int GetFirstLineCount() const;
+
+    // ---- text import ------------------------------------------------------------------------------
+    // Imports one data-set block of a text file (rate, time, data type, then one row per sample
+    // with one tab-separated column per record): TRUE with a new data set. A rate or time other
+    // than the project's shows message 1081 or 1082.
+    BOOL ReadDataSetText(CArchive& ar);
+
+    // ---- windows ------------------------------------------------------------------------------------
+    CWnd* OpenComparison(CWnd* pParent);
+    void CloseComparison();
+    CWnd* GetComparison() const { return m_pComparison; }
+    CWnd* ShowRepeatEstimate(CWnd* pParent, BOOL bShow);
+    void HideRepeatEstimate();
+    void RefreshRepeatEstimate();
+    CWnd* GetRepeatEstimate() const { return m_pRepeatEstimate; }
+
+    // Renames every record after the mirrored side of its subsystem when that side is one of
+    // the four names.
+    void RenameMirroredRecords(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR lpszName2, LPCTSTR lpszName3);
 
     void Serialize(CArchive& ar) override;
 
+    // ---- automation ---------------------------------------------------------------------------------
+    LONG AutoGetRepeatCount();
+    IDispatch* AutoGetExpDataSet(LONG i);
+    DECLARE_DISPATCH_MAP()
+
 private:
-    int m_nSource = 0;
-    int m_nLocalPoint = 0;
+    // Visits the data sets that take part in an average (the first nLimit, or the listed ones).
+    template <class F>
+    void ForEachDataSet(int nLimit, const std::vector<int>* pSets, F&& f) const;
+    BOOL AverageAuto(int k, int l, double* pOut, int nFirst, int nCount, int nLimit, const std::vector<int>* pSets) const;
+    BOOL AverageCross(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit,
+                      const std::vector<int>* pSets) const;
+
+    int m_nSource = -1;
+    int m_nLocalPoint = -1;
     int m_nCounter = 0;
-};
-
-// The SEA results of a measured project (kind 5): its band range and its calculation. The
-// calculation of the SEA parameters is supplied by the layer that owns it (Hooks).
-class CSEAProject : public CMElement {
-    DECLARE_DYNAMIC(CSEAProject)
-public:
-    enum { kKind = 5 };
-    struct CHooks {
-        // Computes the results into pResults; FALSE on failure.
-        BOOL (*pCalculate)(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) = nullptr;
-    };
-    static CHooks& Hooks();
-
-    CSEAProject(CMElement* pProject, int nElementCode);
-    void SetBands(COctaveManager* pBands, int nFirst, int nLast);
-    int GetFirstBand() const { return m_nFirstBand; }
-    int GetLastBand() const { return m_nLastBand; }
-    int GetElementCode() const { return m_nElementCode; }
-    // FALSE (with no results) when no calculation is installed.
-    BOOL Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath);
-
-private:
-    int m_nElementCode = 0;
-    COctaveManager* m_pBands = nullptr;
-    int m_nFirstBand = -1;
-    int m_nLastBand = -1;
+    int m_nSwitchRows = -1;
+    int m_nSwitchColumns = -1;
+    std::vector<int> m_switches;
+    CWnd* m_pComparison = nullptr;
+    CWnd* m_pRepeatEstimate = nullptr;
 };
 
 inline constexpr IID IID_IExpProject = MakeGuid("{F70957E6-9524-4EED-B161-CD1F2261C422}");
@@ -149,6 +223,12 @@ public:
     int GetLastBand() const;
     int GetBandCount() const { return GetLastBand() - GetFirstBand() + 1; }
     int GetBandDomain() const;
+    // The standard bands between the first and the last centre of the experiment's band set,
+    // with their standard edges (built on first use).
+    const COctaveManager& GetExactBands();
+    // The band values of the coherent response at (k, l) of excitation (i, j) into pOut, one
+    // per band of the options' range; FALSE when there is no such excitation.
+    BOOL GetBandResponse(int i, int j, int k, int l, double* pOut) const;
 
     // ---- SEA results and pictures -------------------------------------------------------------
     CSEAProject* GetSEAProject() const;
@@ -165,6 +245,9 @@ public:
     // Exchanges local points p and q of the named slot: the excitations and every record named
     // after either point take the other's name (and excitations its local point).
     void SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q);
+    // Renames every excitation after the given name of its source slot and every record after
+    // the mirrored side of its subsystem (the four names of the slots).
+    void RenameMirrored(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR lpszName2, LPCTSTR lpszName3);
 
     void Serialize(CArchive& ar) override;
 
@@ -212,6 +295,7 @@ private:
     CDAQExperiment* m_pExperiment = nullptr;
     std::unique_ptr<int[]> m_pBandFirstLine;
     std::unique_ptr<int[]> m_pBandLineCount;
+    std::unique_ptr<COctaveManager> m_pExactBands;
     CDaqProjectSettings m_settings;
 };
 

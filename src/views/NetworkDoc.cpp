@@ -18,6 +18,7 @@
 #include "core/MElement.h"
 #include "platform/resources/Resources.h"
 #include "core/SubsystemTable.h"
+#include "daq/dialogs/DlgExpPlanMap.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocViewDefs.h"
@@ -62,6 +63,7 @@ constexpr UINT kCmdSensorView = 2150;
 constexpr UINT kCmdThreeSubsystemCheck = 2161;
 constexpr UINT kCmdExportExpPlan = 2714;
 constexpr UINT kCmdImportExpPlan = 2715;
+constexpr UINT kCmdPlanAddSubsystem = 2230;
 
 CString FormatText(UINT nID, const CString& strArg) {
     CString str;
@@ -128,8 +130,8 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI_RANGE(2155, 2155, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2631, 2631, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2631, 2631, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2230, 2230, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2230, 2230, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(kCmdPlanAddSubsystem, &CNetworkDoc::OnPlanAddSubsystem)
+    ON_UPDATE_COMMAND_UI(kCmdPlanAddSubsystem, &CNetworkDoc::OnUpdatePlanAddSubsystem)
 END_MESSAGE_MAP()
 
 CNetworkDoc::CNetworkDoc() = default;
@@ -568,6 +570,21 @@ void CNetworkDoc::OnExpPlanExcel(UINT nID) { RouteToProjectDoc(m_pProjectDoc, nI
 
 void CNetworkDoc::OnUpdateProjectHasExpData(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE) != nullptr);
+}
+
+void CNetworkDoc::OnPlanAddSubsystem() {
+    CDlgExpPlanMap* pTarget = CDlgExpPlanMap::GetInstance();
+    if (!pTarget) pTarget = CDlgExpPlanCableMap::GetInstance();
+    if (!pTarget) return;
+    CHSEASubsystemTable table;
+    if (GetSelectedSubsystems(table) == 0) return;
+    const CString strName = table.GetName(0);
+    pTarget->LinkNetworkFrame(GetNetworkFrame());
+    pTarget->AddSubsystem(strName);
+}
+
+void CNetworkDoc::OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(CDlgExpPlanMap::GetInstance() != nullptr || CDlgExpPlanCableMap::GetInstance() != nullptr);
 }
 
 void CNetworkDoc::OnWaitingExperiments(UINT) {}

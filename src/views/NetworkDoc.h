@@ -163,6 +163,10 @@ protected:
     afx_msg void OnUpdateExpData(CCmdUI* pCmdUI);
     afx_msg void OnExpPlanExcel(UINT nID);
     afx_msg void OnUpdateProjectHasExpData(CCmdUI* pCmdUI);
+    // 2230: the first subsystem selected in the diagram goes to the open plan editor, else to the
+    // open cable map, with this window linked; enabled while one of them is open.
+    afx_msg void OnPlanAddSubsystem();
+    afx_msg void OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI);
     afx_msg void OnUpdateWaitingExperiments(CCmdUI* pCmdUI);
     afx_msg void OnWaitingExperiments(UINT nID);
 

@@ -17,6 +17,7 @@
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
 #include "daq/Sensor.h"
+#include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"

@@ -1,4 +1,5 @@
-// The experiment plan list under the Qt host, in edit mode with three plans (screenshot).
+// The experiment plan list under the Qt host, in edit mode with three plans, the plan editor with
+// two subsystems and the cable map of two slot groups (screenshots).
 #include <gtest/gtest.h>
 
 #include "QtTestSupport.h"
@@ -6,6 +7,7 @@
 #include "app/dialogs/ShellDialogsFixture.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/DlgExpPlanMap.h"
 #include "expsea/HSEADaqData.h"
 #include "support/TestContext.h"
 
@@ -24,9 +26,30 @@ protected:
         theApp.SetCurrentProject(project);
     }
     void TearDown() override {
+        CDlgExpPlanMap::CloseInstance();
+        CDlgExpPlanCableMap::CloseInstance();
         if (CDlgExpPlanList* p = CDlgExpPlanList::GetInstance()) p->OnCancel();
         theApp.SetCurrentProject(nullptr);
         ShellDialogs::TearDown();
+    }
+    // Slot group 0 with serials in its first eight slots, and a second group.
+    void FillGroups() {
+        CQBXQtuList& group = *(*daq->GetQtuLists())[0];
+        for (int s = 0; s < 8; ++s)
+            for (int u = 0; u < 4; ++u) {
+                CString serial;
+                serial.Format("%03d%02d", s, u);
+                group.SetSerial(s, u, serial);
+            }
+        auto* pSecond = new CQBXQtuList(group, 1);
+        pSecond->SetSerial(0, 0, "90000");
+        daq->GetQtuLists()->Add(pSecond);
+        daq->GetSensorMapList()->SetQtuLists(*daq->GetQtuLists());
+    }
+    static void Shoot(CWnd* pWnd, const char* name) {
+        ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(pWnd) && KvQtWidget(pWnd)->isVisible(); }));
+        Settle();
+        EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pWnd), name)), 3) << name;
     }
     kvtest::CTestContext context;
     CHSEADaqData* daq = nullptr;
@@ -57,4 +80,42 @@ TEST_F(PlanDialogsHost, PlanListInEditMode) {
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pList), "plan_list")), 3);
     pList->OnCancel();
     EXPECT_EQ(CDlgExpPlanList::GetInstance(), nullptr);
+}
+
+TEST_F(PlanDialogsHost, PlanEditorWithTwoSubsystems) {
+    FillGroups();
+    CQBXSensorMap* pPlan = daq->GetSensorMapList()->AddPlan(0, "Floor");
+    for (int c = 0; c < 5; ++c) {
+        CString sensor;
+        sensor.Format("A%d", c + 1);
+        pPlan->SetSensor(c, sensor);
+        pPlan->SetSubsystem(c, "PLATE");
+    }
+    for (int c = 8; c < 11; ++c) {
+        CString sensor;
+        sensor.Format("B%d", c - 7);
+        pPlan->SetSensor(c, sensor);
+        pPlan->SetSubsystem(c, "WALL");
+    }
+    pPlan->SetComments("First floor");
+    CDlgExpPlanMap* pEditor = CDlgExpPlanMap::ShowInstance(nullptr);
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->SetMode(CDlgExpPlanMap::kModeEdit);
+    pEditor->SetPlan(pPlan);
+    Shoot(pEditor, "plan_editor");
+    CDlgExpPlanMap::CloseInstance();
+    EXPECT_EQ(CDlgExpPlanMap::GetInstance(), nullptr);
+}
+
+TEST_F(PlanDialogsHost, CableMapOfTwoSlotGroups) {
+    FillGroups();
+    CTvArray<int> groups;
+    groups.Add(0);
+    groups.Add(1);
+    CDlgExpPlanCableMap* pMap = CDlgExpPlanCableMap::ShowInstance(groups, nullptr);
+    ASSERT_NE(pMap, nullptr);
+    ASSERT_TRUE(pMap->GetGrid().UserEditCell(1, 1, "1"));
+    Shoot(pMap, "cable_map");
+    CDlgExpPlanCableMap::CloseInstance();
+    EXPECT_EQ(CDlgExpPlanCableMap::GetInstance(), nullptr);
 }

@@ -32,6 +32,7 @@ public:
     std::optional<CString> expDataFolder;
     std::function<CHSEAData*(CHSEAData* pModel)> onGenerateMeasuredGlobalClfs;
     std::function<int(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath)> onCorrectModelClfs;
+    std::function<void(const CString& strText)> onOutput;
 
     CMElement* GetProject() override { return m_inner.GetProject(); }
     COctaveManager* GetProjectBands() override { return m_inner.GetProjectBands(); }
@@ -80,7 +81,12 @@ public:
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override {
         return m_inner.ShowWarningBox(lpszMessage, bWithCancel, lpszCaption);
     }
-    void Output(const CString& strText) override { m_inner.Output(strText); }
+    void Output(const CString& strText) override {
+        if (onOutput)
+            onOutput(strText);
+        else
+            m_inner.Output(strText);
+    }
     void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override { m_inner.EchoToWindow(pWnd, strText); }
     void AddCommandLogV(int nCommand, int nCount, va_list ap) override { m_inner.AddCommandLogV(nCommand, nCount, ap); }
 
@@ -109,6 +115,14 @@ public:
     }
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override { return m_inner.CloseModelWindow(pModel, nKind); }
     void CloseWindowsOf(CObject* pModel) override { m_inner.CloseWindowsOf(pModel); }
+    CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
+                                 BOOL bOptionsEditable) override {
+        return m_inner.CreateExcitationWindow(pExcitation, nKind, pParent, bOptionsEditable);
+    }
+    void ShowExcitationWindow(CWnd* pWindow, BOOL bShow) override { m_inner.ShowExcitationWindow(pWindow, bShow); }
+    void ActivateExcitationWindow(CWnd* pWindow) override { m_inner.ActivateExcitationWindow(pWindow); }
+    void RefreshExcitationWindow(CWnd* pWindow) override { m_inner.RefreshExcitationWindow(pWindow); }
+    void DestroyExcitationWindow(CWnd* pWindow) override { m_inner.DestroyExcitationWindow(pWindow); }
     int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override {
         return m_inner.ShowEtaMatrixCorrections(pModel, check, bCancelEnabled);
     }

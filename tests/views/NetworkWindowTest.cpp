@@ -47,6 +47,9 @@
 #include "app/HSEAOptions.h"
 #include "app/ModelWindows.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "daq/dialogs/DlgExpPlanMap.h"
+#include "daq/dialogs/DlgExpPlanSubsystems.h"
+#include "expsea/HSEADaqData.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"
@@ -697,6 +700,49 @@ TEST_F(NetworkWindow, TheNetworkChooserNeedsTheAnalyticalModel) {
 }  // namespace
 
 namespace {
+
+// 2230 hands the subsystem selected in the diagram to the open plan editor, with the network
+// linked; it is enabled only while an editor or a cable map is open.
+TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
+    CScriptedHost host;
+    if (!Project()->GetDAQData(FALSE)) Project()->AddChild(new CHSEADaqData(Project(), nullptr));
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkView* pView = View(pFrame);
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2230;
+        pView->OnCmdMsg(2230, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(enabled());
+    CDlgExpPlanMap* pEditor = CDlgExpPlanMap::ShowInstance(nullptr);
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->SetMode(CDlgExpPlanMap::kModeNew);
+    EXPECT_TRUE(enabled());
+    Doc(pFrame)->GetController()->Select({Diagram(pFrame)->FindComponent("WALL")});
+    host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) {
+        CString s;
+        d.GetDlgItemText(CDlgExpPlanAddSubsystem::IDC_SOURCE, s);
+        EXPECT_EQ(s, CString("WALL"));
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    pView->SendMessage(WM_COMMAND, 2230, 0);
+    EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgExpPlanAddSubsystem::IDD});
+    EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+
+    // Choosing a network in the editor brings its window up showing the experimental data.
+    pEditor->GetWorkingPlan().SetNetwork("");
+    EXPECT_FALSE(pEditor->SelectNetwork("NO SUCH NETWORK"));
+    ASSERT_TRUE(pEditor->SelectNetwork("FLOOR"));
+    EXPECT_EQ(pFrame->GetSelectedData(), Project()->GetDAQData(FALSE));
+    EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    CString strChoice;
+    pEditor->GetDlgItemText(CDlgExpPlanMap::IDC_NETWORKS, strChoice);
+    EXPECT_EQ(strChoice, CString("FLOOR"));
+    CDlgExpPlanMap::CloseInstance();
+    EXPECT_FALSE(enabled());
+}
 
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.
 TEST_F(NetworkWindow, TheZeroGlobalClfOptionIsTurnedOver) {

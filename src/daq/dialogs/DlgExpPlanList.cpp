@@ -3,6 +3,8 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "daq/QBXSensorMap.h"
+#include "daq/dialogs/DlgExpPlanMap.h"
+#include "daq/dialogs/DlgRegQBXQtu.h"
 #include "daq/dialogs/ExpPlanApply.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/DataExchange.h"
@@ -12,6 +14,9 @@ namespace DlgExpPlanList_cpp {
 constexpr UINT IDS_DELETE_ROWS = 1014;
 constexpr UINT IDS_PLAN_IN_EFFECT = 8180; // "%s": the plan's name
 constexpr UINT IDS_GROUP_NAME = 8178;     // "%d": the slot group's number
+constexpr UINT IDS_PLAN_VIEW_OFF = 7712;  // turn the plan view off?
+constexpr UINT IDS_FIRST_PLAN = 7337;     // add the experiment pairs of every network?
+constexpr UINT IDS_PLAN_IN_EDITOR = 7703; // "%s": the plan open in the editor
 constexpr UINT IDI_UP = 6077;
 constexpr UINT IDI_DOWN = 6080;
 
@@ -27,6 +32,11 @@ BEGIN_MESSAGE_MAP(CDlgExpPlanList, CDialog)
     ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_NEW, &CDlgExpPlanList::OnNew)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_NEW_FROM, &CDlgExpPlanList::OnNewFrom)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_EDIT, &CDlgExpPlanList::OnEdit)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_MEASURE, &CDlgExpPlanList::OnMeasure)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_CABLE_MAP, &CDlgExpPlanList::OnCableMap)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_APPLY, &CDlgExpPlanList::OnApply)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_DELETE, &CDlgExpPlanList::OnDelete)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_UP, &CDlgExpPlanList::OnUp)
@@ -88,10 +98,13 @@ void CDlgExpPlanList::SetSelectMode(int nMode) {
     UpdateControls();
 }
 
-// The plan editor, the cable map and the plan marks of the diagrams are not available: their
-// commands stay disabled.
+// The plan marks of the diagrams come from the side flags of the experiments, which the data
+// does not hold yet: their commands stay disabled.
 void CDlgExpPlanList::UpdateControls() {
-    for (int nID : {IDC_NEW, IDC_EDIT, IDC_NEW_FROM, IDC_MEASURE, IDC_CABLE_MAP, IDC_VIEW_UP_TO, IDC_VIEW_RESET})
+    if (!GetSafeHwnd()) return;
+    for (int nID : {IDC_NEW, IDC_EDIT, IDC_NEW_FROM, IDC_MEASURE, IDC_CABLE_MAP})
+        if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(m_pData != nullptr);
+    for (int nID : {IDC_VIEW_UP_TO, IDC_VIEW_RESET})
         if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(FALSE);
     if (CWnd* p = GetDlgItem(IDC_VIEW_OFF)) p->EnableWindow(!m_nSelectMode);
 }
@@ -100,6 +113,7 @@ void CDlgExpPlanList::SetDaqData(CHSEADaqData* pData) {
     m_pData = pData;
     m_pPlans = pData ? pData->GetSensorMapList() : nullptr;
     RefreshList(TRUE);
+    UpdateControls();
 }
 
 void CDlgExpPlanList::WriteRow(int nRow) {
@@ -132,6 +146,58 @@ int CDlgExpPlanList::SelectedRow() const {
     return pos ? m_List.GetNextSelectedItem(pos) : -1;
 }
 
+void CDlgExpPlanList::OpenPlanEditor(int nMode, CQBXSensorMap* pPlan) {
+    if (!m_pData) return;
+    // The marks of the plans up to this one come with the experiments' side flags.
+    if (m_nSelectMode == 0) m_pData->SetPlanViewFlag(1);
+    DlgExpPlanList_cpp::RefreshNetworks();
+    CDlgExpPlanMap* pEditor = CDlgExpPlanMap::ShowInstance(nullptr);
+    if (pEditor) {
+        pEditor->SetMode(nMode);
+        pEditor->SetPlan(pPlan);
+    }
+    UpdateControls();
+}
+
+BOOL CDlgExpPlanList::ConfirmFirstPlan() {
+    if (!m_pPlans || m_pPlans->GetCount() > 0) return TRUE;
+    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_FIRST_PLAN, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return FALSE;
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    if (hooks.pHasExpDataCommand && hooks.pExpDataCommand && hooks.pHasExpDataCommand(COrvaneDoc::kCmdAddAllExpPairs))
+        hooks.pExpDataCommand(COrvaneDoc::kCmdAddAllExpPairs, dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()), m_pData,
+                              nullptr);
+    return TRUE;
+}
+
+void CDlgExpPlanList::OnNew() {
+    if (!m_pData || !ConfirmFirstPlan()) return;
+    OpenPlanEditor(CDlgExpPlanMap::kModeNew, nullptr);
+}
+
+void CDlgExpPlanList::OnNewFrom() {
+    if (CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(SelectedRow()) : nullptr)
+        OpenPlanEditor(CDlgExpPlanMap::kModeNew, pPlan);
+}
+
+void CDlgExpPlanList::OnEdit() {
+    if (CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(SelectedRow()) : nullptr)
+        OpenPlanEditor(CDlgExpPlanMap::kModeEdit, pPlan);
+}
+
+void CDlgExpPlanList::OnMeasure() {
+    if (CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(SelectedRow()) : nullptr)
+        OpenPlanEditor(CDlgExpPlanMap::kModeMeasure, pPlan);
+}
+
+void CDlgExpPlanList::OnCableMap() {
+    if (!m_pData || !ConfirmFirstPlan()) return;
+    CDlgRegSlotGroup dlg(this);
+    dlg.SetDaqData(m_pData);
+    if (dlg.DoModal() != IDOK) return;
+    CDlgExpPlanCableMap::CloseInstance();
+    CDlgExpPlanCableMap::ShowInstance(dlg.m_Result, nullptr);
+}
+
 void CDlgExpPlanList::OnApply() {
     const int nRow = SelectedRow();
     CQBXSensorMap* pPlan = m_pPlans ? m_pPlans->GetPlan(nRow) : nullptr;
@@ -145,10 +211,21 @@ void CDlgExpPlanList::OnApply() {
 
 void CDlgExpPlanList::OnDelete() {
     if (!m_pPlans || SelectedRow() < 0) return;
-    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_DELETE_ROWS, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     CStringArray names;
     POSITION pos = m_List.GetFirstSelectedItemPosition();
     while (pos) names.Add(m_List.GetItemText(m_List.GetNextSelectedItem(pos), 0));
+    // The plan that the editor edits or measures with stays: the editor would be left without it.
+    const CDlgExpPlanMap* pEditor = CDlgExpPlanMap::GetInstance();
+    const CQBXSensorMap* pHeld =
+        pEditor && pEditor->GetMode() != CDlgExpPlanMap::kModeNew ? pEditor->GetEditedPlan() : nullptr;
+    for (INT_PTR i = 0; pHeld && i < names.GetSize(); ++i) {
+        if (names[i] != pHeld->GetName()) continue;
+        CString s;
+        s.Format(DlgExpPlanList_cpp::IDS_PLAN_IN_EDITOR, pHeld->GetName().GetString());
+        AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_DELETE_ROWS, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     for (INT_PTR i = 0; i < names.GetSize(); ++i) m_pPlans->RemovePlan(names[i]);
     RefreshList(TRUE);
     theApp.SetModifiedFlag();
@@ -174,6 +251,7 @@ void CDlgExpPlanList::OnViewReset() {}
 
 void CDlgExpPlanList::OnViewOff() {
     if (!m_pData) return;
+    if (AfxMessageBox(DlgExpPlanList_cpp::IDS_PLAN_VIEW_OFF, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     m_pData->SetPlanViewFlag(0);
     DlgExpPlanList_cpp::RefreshNetworks();
 }

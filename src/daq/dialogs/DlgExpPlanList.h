@@ -40,6 +40,11 @@ public:
     // is: it is rewritten only when a plan is put into effect.
     void SetDaqData(CHSEADaqData* pData);
     void RefreshList(int bUpdateViews);
+    // Enables the commands by mode and by whether the plan editor is open.
+    void RefreshCommandStates() { UpdateControls(); }
+    // Opens the plan editor in the mode (0 new, 1 edit, 2 measurement) with the plan (none for
+    // null); in edit mode the plan view of the diagrams is switched on.
+    void OpenPlanEditor(int nMode, CQBXSensorMap* pPlan);
     CListCtrl& GetList() { return m_List; }
 
     // Closes the window and deletes the instance.
@@ -55,6 +60,14 @@ protected:
     void WriteRow(int nRow);
     int SelectedRow() const;
     void UpdateControls();
+    afx_msg void OnNew();
+    afx_msg void OnNewFrom();
+    afx_msg void OnEdit();
+    afx_msg void OnMeasure();
+    afx_msg void OnCableMap();
+    // With no plans: question 7337, and on OK the experiment pairs of every network; FALSE on
+    // Cancel.
+    BOOL ConfirmFirstPlan();
     afx_msg void OnApply();
     afx_msg void OnDelete();
     afx_msg void OnUp();

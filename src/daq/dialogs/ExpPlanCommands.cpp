@@ -4,6 +4,7 @@
 #include "app/OrvaneDoc.h"
 #include "daq/ExpPlanIO.h"
 #include "daq/dialogs/DlgExpPlanList.h"
+#include "daq/dialogs/DlgExpPlanMap.h"
 #include "daq/dialogs/ExpDataTools.h"
 #include "platform/base/Exception.h"
 
@@ -26,11 +27,26 @@ BOOL RunPlanCommand(UINT nCommand, COrvaneDoc*, CHSEADaqData* pExpData, LPCTSTR 
     // it); the CExpPlanIO is gone by then, which quits its application.
     try {
         CExpPlanIO io(pExpData);
-        return nCommand == COrvaneDoc::kCmdExportExpPlan ? io.ExportToExcel(lpszArgument) : io.ImportFromExcel(lpszArgument);
+        if (nCommand == COrvaneDoc::kCmdExportExpPlan) return io.ExportToExcel(lpszArgument);
+        if (!io.ImportFromExcel(lpszArgument)) return FALSE;
+        // The plans were replaced: the editor holds none of them any more.
+        if (CDlgExpPlanMap* pEditor = CDlgExpPlanMap::GetInstance()) pEditor->DetachEditedPlan();
+        if (CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance()) pList->RefreshList(TRUE);
+        return TRUE;
     } catch (const CException&) {
         return FALSE;
     }
 }
+
+// The windows that look into the data go with the project document: the editor and the cable map
+// first, since closing the editor updates the plan list.
+void ClosePlanWindows() {
+    CDlgExpPlanMap::CloseInstance();
+    CDlgExpPlanCableMap::CloseInstance();
+    if (CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance()) pList->OnCancel();
+}
+
+const bool g_bClosesRegistered = (COrvaneDoc::RegisterSingleInstanceClose(&ClosePlanWindows), true);
 
 const bool g_bInstalled = AddExpDataTool({COrvaneDoc::kCmdExpPlanListSelect, COrvaneDoc::kCmdExpPlanListEdit,
                                            COrvaneDoc::kCmdExportExpPlan, COrvaneDoc::kCmdImportExpPlan},

@@ -162,7 +162,8 @@ TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDat
     EXPECT_EQ(CString("Slot group 0"), list.GetItemText(0, 3));
     EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
     EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
-    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_NEW)->IsWindowEnabled()); // no plan editor
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_NEW)->IsWindowEnabled());
+    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_VIEW_UP_TO)->IsWindowEnabled()); // needs the experiments
 
     // The top plan does not move up; the second moves up and stays selected.
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);

@@ -1,0 +1,56 @@
+#include "expsea/SEAInputPower.h"
+
+#include <algorithm>
+
+#include "expsea/SEAProject.h"
+#include "measure/DAQExperiment.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+
+IMPLEMENT_SERIAL(CSEAInputPower, CSEAParamElement, VERSIONABLE_SCHEMA | 1)
+
+CSEAInputPower::CSEAInputPower() = default;
+
+CSEAInputPower::CSEAInputPower(CMElement* pParent) : CSEAParamElement("Input Power", pParent, kKindSEAInputPower) {
+    CopyRunSetup();
+}
+
+CSEAInputPower::~CSEAInputPower() = default;
+
+double CSEAInputPower::GetExcitationBandValue(int s, int b) const {
+    return static_cast<unsigned>(s) < kSlots && static_cast<unsigned>(b) < kBands ? m_dExcitation[s][b] : 0.0;
+}
+
+void CSEAInputPower::CalcExcitationBandValues() {
+    const int nSlots = GetSlotCount();
+    for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+        int nFirstLine = 0, nLineCount = 0;
+        GetBandLines(b, nFirstLine, nLineCount);
+        for (int s = 0; s < nSlots; s++) {
+            if (GetSlotType(s) != 5) continue;
+            const int nPoints = std::min<int>(kMaxPoints, GetSlotLPCount(s));
+            for (int k = 0; k < nPoints; k++)
+                if (const CExcitation* pExc = FindExcitation(s, k))
+                    m_dExcitation[s][b] = pExc->GetBandValue(s, k, b - m_nFirstBand, nFirstLine, nLineCount, 0);
+        }
+    }
+}
+
+void CSEAInputPower::Calculate() {
+    CSEAProject* pProject = GetProject();
+    CSEAParamElement* pImpedance = pProject ? pProject->FindParam(kKindSEAImpedance) : nullptr;
+    if (!pImpedance || !HasBandRange()) return;
+    const int nMethod = GetBandAveMethod();
+    CalcExcitationBandValues();
+    for (int i = 0; i < GetSlotCount(); i++) {
+        if (GetSlotType(i) != 5) continue;
+        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+            int nFirstLine = 0, nLineCount = 0;
+            GetBandLines(b, nFirstLine, nLineCount);
+            const double s = m_dExcitation[i][b];
+            const double q = nMethod == 0 ? 2.0 * nLineCount * s * s : s * s;
+            m_dValue[i][i][b] = q * pImpedance->GetValue(i, i, b) * 0.5;
+        }
+        m_nCalcFlag[i][i] = 1;
+    }
+}

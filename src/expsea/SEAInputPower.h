@@ -1,0 +1,28 @@
+// CSEAInputPower ("Input Power", kind 6): the input power per band into each structural slot of
+// a CD experiment measured by power injection, from the excitation band values and the point
+// impedance element. value[i][i][b] holds the power into slot i; calc flag [i][i] is 1.
+#pragma once
+
+#include "expsea/SEAParamElement.h"
+
+class CSEAInputPower : public CSEAParamElement {
+    DECLARE_SERIAL(CSEAInputPower)
+public:
+    CSEAInputPower();  // for loading
+    // "Input Power", kind 6; with the SEA results as parent it takes over the run's set-up.
+    explicit CSEAInputPower(CMElement* pParent);
+    ~CSEAInputPower() override;
+
+    // Per structural slot i and band b: q x Z(i, i, b) x 0.5 with q = 2 N s^2 (BandAveMethod 0,
+    // N the band's line count) or s^2 (method 1), s the excitation band value and Z the value of
+    // the project's impedance element. Nothing is computed (all flags 0) without an impedance
+    // element or band range.
+    void Calculate();
+    // Excitation band value [s][b]: the band value of the last local point of slot s that has an
+    // excitation.
+    void CalcExcitationBandValues();
+    double GetExcitationBandValue(int s, int b) const;
+
+private:
+    double m_dExcitation[kSlots][kBands] = {};
+};

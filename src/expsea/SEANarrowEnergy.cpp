@@ -1,0 +1,137 @@
+#include "expsea/SEANarrowEnergy.h"
+
+#include <algorithm>
+
+#include "expsea/SEAEnergy.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+
+IMPLEMENT_SERIAL(CSEANarrowEnergy, CSEAParamElement, VERSIONABLE_SCHEMA | 0)
+
+CSEANarrowEnergy::CSEANarrowEnergy() = default;
+
+CSEANarrowEnergy::CSEANarrowEnergy(CMElement* pParent)
+    : CSEAParamElement("Narrow Band Energy", pParent, kKindSEANarrowEnergy) {
+    CopyRunSetup();
+    CExpProject* pExpProject = GetExpProject();
+    if (!GetProject() || !pExpProject) return;
+    // The lines of the first measured channel below the measured project.
+    auto* pRecord = dynamic_cast<CExpData*>(pExpProject->FindByClass(RUNTIME_CLASS(CExpData)));
+    const int n = pRecord ? std::max(0, pRecord->GetFFTDataSize()) : 0;
+    m_LineFrequency.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; k++) m_LineFrequency[static_cast<size_t>(k)] = pRecord->LineFrequency(k);
+    for (auto& row : m_NarrowEnergy)
+        for (auto& v : row) v.assign(static_cast<size_t>(n), 0.0);
+    for (auto& v : m_NarrowNonDrivingMean) v.assign(static_cast<size_t>(n), 0.0);
+    for (auto& v : m_NarrowVelocityRatio) v.assign(static_cast<size_t>(n), 0.0);
+}
+
+CSEANarrowEnergy::~CSEANarrowEnergy() = default;
+
+double CSEANarrowEnergy::GetBandCentre(int k) {
+    return k >= 0 && k < GetLineTotal() ? m_LineFrequency[static_cast<size_t>(k)] : 0.0;
+}
+
+double CSEANarrowEnergy::GetValue(int i, int j, int k) {
+    if (static_cast<unsigned>(i) >= kSlots || static_cast<unsigned>(j) >= kSlots || k < 0 || k >= GetLineTotal() ||
+        GetCalcFlag(i, j) == 0)
+        return kMissing;
+    return m_NarrowEnergy[i][j][static_cast<size_t>(k)];
+}
+
+double CSEANarrowEnergy::GetEnergyRatio(int i, int j, int k) {
+    if (GetCalcFlag(i, i) == 0 || GetCalcFlag(i, j) == 0) return kMissing;
+    const double dDirect = GetValue(i, i, k);
+    return dDirect > 0.0 ? GetValue(i, j, k) / dDirect : kMissing;
+}
+
+double CSEANarrowEnergy::GetResponseRatio(int i, int k) const {
+    return static_cast<unsigned>(i) < kSlots && k >= 0 && k < GetLineTotal() ? m_NarrowVelocityRatio[i][static_cast<size_t>(k)]
+                                                                             : 0.0;
+}
+
+// ---- calculation ---------------------------------------------------------------------------------------
+
+double CSEANarrowEnergy::CalcLineResponse(int i, int j, int k, BOOL bIPMR) {
+    return MeanOverPoints(i, j, bIPMR, [&](CExcitation* pExc, int l) {
+        double c = 0.0;
+        return pExc->CoherentResponse(j, l, &c, k, 1, 0) ? c : 0.0;
+    });
+}
+
+double CSEANarrowEnergy::CalcPeakResponse(int i, int j, int b, BOOL bIPMR) {
+    int nFirstLine = 0, nLineCount = 0;
+    GetBandLines(b, nFirstLine, nLineCount);
+    return MeanOverPoints(i, j, bIPMR, [&](CExcitation* pExc, int l) {
+        return pExc->MaxCoherentResponse(j, l, nFirstLine, nLineCount, 0);
+    });
+}
+
+void CSEANarrowEnergy::CalcEnergy(BOOL bIPMR, int i, int j, int nType) {
+    const double K = GetSlotFactor(j, nType);
+    std::vector<double>& energy = m_NarrowEnergy[i][j];
+    for (int k = 0; k < GetLineTotal(); k++) {
+        const double v = CalcLineResponse(i, j, k, bIPMR);
+        if (v == 0.0) {
+            m_nCalcFlag[i][j] = 0;
+            return;
+        }
+        energy[static_cast<size_t>(k)] = K * v * v;
+    }
+    m_nCalcFlag[i][j] = bIPMR ? -1 : 1;
+}
+
+void CSEANarrowEnergy::CalcTransferStatistics(int i) {
+    // Indexed by band, as far as the line arrays reach.
+    for (int b = m_nFirstBand; b <= m_nLastBand && b < GetLineTotal(); b++)
+        GetTransferStatistics(i, b, m_NarrowNonDrivingMean[i][static_cast<size_t>(b)],
+                              m_NarrowVelocityRatio[i][static_cast<size_t>(b)]);
+}
+
+BOOL CSEANarrowEnergy::SelectIPMR(int i, int nType) {
+    if (nType == 5) CalcTransferStatistics(i);
+    const CDAQOptions* pOptions = GetOptions();
+    if (!pOptions || !pOptions->CalcEnergyAuto) return !pOptions || pOptions->IPMI[i] == 0;
+    double mean[kBands] = {};
+    for (int b = m_nFirstBand; b <= m_nLastBand && b < GetLineTotal(); b++) mean[b] = m_NarrowNonDrivingMean[i][static_cast<size_t>(b)];
+    return CSEAEnergy::ChooseIPMR(mean, m_nFirstBand, m_nLastBand);
+}
+
+void CSEANarrowEnergy::CalcEnergyFromSpectra(BOOL bIPMR, int i, int j, int nType) {
+    const double K = GetSlotFactor(j, nType);
+    std::vector<double> values;
+    for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+        if (CollectBandMagnitudes(bIPMR, i, j, b, 0, values) == 0) {
+            m_nCalcFlag[i][j] = 0;
+            return;
+        }
+        const double v = CSEAEnergy::AverageByMethod(values.data(), static_cast<int>(values.size()), 0);
+        // The energy goes to the line of the band's index; a band beyond the lines has no place.
+        if (b < GetLineTotal()) m_NarrowEnergy[i][j][static_cast<size_t>(b)] = K * v * v;
+    }
+    m_nCalcFlag[i][j] = bIPMR ? -1 : 1;
+}
+
+void CSEANarrowEnergy::CalcPairEnergies() {
+    if (!HasBandRange() || !CheckPointCounts()) return;
+    const int n = GetSlotCount();
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            const int nType = GetSlotType(j);
+            CalcEnergy(i == j ? SelectIPMR(j, nType) : FALSE, i, j, nType);
+        }
+}
+
+void CSEANarrowEnergy::CalcSourceEnergies() {
+    if (!HasBandRange() || !CheckPointCounts()) return;
+    for (int j = 0; j < GetSlotCount(); j++) CalcEnergy(j == 0 ? SelectIPMR(0, GetSlotType(0)) : FALSE, 0, j, GetSlotType(j));
+}
+
+void CSEANarrowEnergy::CalcDirectEnergies() {
+    if (!HasBandRange() || !CheckPointCounts()) return;
+    for (int i = 0; i < GetSlotCount(); i++) CalcEnergyFromSpectra(FALSE, i, i, GetSlotType(i));
+}

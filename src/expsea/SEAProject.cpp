@@ -1,0 +1,117 @@
+#include "expsea/SEAProject.h"
+
+#include <utility>
+
+#include "core/LogFile.h"
+#include "core/MOctaveManager.h"
+#include "expsea/SEABandAveEnergy.h"
+#include "expsea/SEAEnergy.h"
+#include "expsea/SEAInputPower.h"
+#include "expsea/SEANarrowEnergy.h"
+#include "expsea/SEAResponse.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+
+IMPLEMENT_SERIAL(CSEAProject, CSEAParamElement, VERSIONABLE_SCHEMA | CSEAProject::kSchema)
+
+namespace SEAProject_cpp {
+
+// What the experiment's result spectra read of the SEA results.
+class CResultsAccess : public IExpSEAResults {
+public:
+    explicit CResultsAccess(CSEAProject* pProject) : m_pProject(pProject) {}
+    IExpSEAParam* GetParam(int nKind) override { return m_pProject->FindParam(nKind); }
+    IExpSEAResponse* GetResponse() override { return m_pProject->GetResponse(); }
+    double GetBandCentre(int nBand) override { return m_pProject->GetBandCentre(nBand); }
+    double GetVelocityRatio(int p, int nBand) override {
+        CSEAEnergy* pEnergy = m_pProject->GetEnergy();
+        return pEnergy ? pEnergy->GetResponseRatio(p, nBand) : 0.0;
+    }
+
+private:
+    CSEAProject* m_pProject;
+};
+
+// The experiments reach the SEA results of their measured project from the start.
+const bool g_bFinderInstalled = [] {
+    IExpSEAResults::GetFinder() = [](CMElement* pProject) -> IExpSEAResults* {
+        auto* pExpProject = dynamic_cast<CExpProject*>(pProject);
+        CSEAProject* pResults = pExpProject ? pExpProject->GetSEAProject() : nullptr;
+        return pResults ? pResults->GetResultsAccess() : nullptr;
+    };
+    return true;
+}();
+
+}  // namespace SEAProject_cpp
+
+CSEAProject::CHooks& CSEAProject::Hooks() {
+    static CHooks hooks;
+    return hooks;
+}
+
+CSEAProject::CSEAProject() = default;
+
+CSEAProject::CSEAProject(CMElement* pParent, int) : CSEAParamElement("SEA Results", pParent, kKind) {}
+
+CSEAProject::~CSEAProject() {
+    // The children refer to the band set and the log: they go first.
+    RemoveAllChildren();
+}
+
+BOOL CSEAProject::TakeBands(std::unique_ptr<CMOctaveManager> pBands, int nFirst, int nLast) {
+    m_pOwnedBands = std::move(pBands);
+    return SetBands(m_pOwnedBands.get(), nFirst, nLast);
+}
+
+void CSEAProject::SetRunLog(std::unique_ptr<CLogFile> pLog) {
+    m_pOwnedLog = std::move(pLog);
+    SetLog(m_pOwnedLog.get());
+}
+
+BOOL CSEAProject::Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath) {
+    return Hooks().pCalculate ? Hooks().pCalculate(this, bMakeLog, lpszLogPath) : FALSE;
+}
+
+// ---- the parameter elements ---------------------------------------------------------------------------
+
+CSEAParamElement* CSEAProject::FindParam(int nKind) {
+    CMElement* p = nKind == kKind ? nullptr : FindByID(nKind);
+    return dynamic_cast<CSEAParamElement*>(p);
+}
+
+template <class T> T* CSEAProject::Find(int nKind) { return dynamic_cast<T*>(FindByID(nKind)); }
+
+CSEAInputPower* CSEAProject::GetInputPower() {
+    CMElementList list;
+    CollectByID(kKindSEAInputPower, list);
+    return list.GetCount() > 0 ? dynamic_cast<CSEAInputPower*>(list.GetAt(0)) : nullptr;
+}
+
+CSEAEnergy* CSEAProject::GetEnergy() { return Find<CSEAEnergy>(kKindSEAEnergy); }
+CSEAResponse* CSEAProject::GetResponse() { return Find<CSEAResponse>(kKindSEAResponse); }
+CSEANarrowEnergy* CSEAProject::GetNarrowEnergy() { return Find<CSEANarrowEnergy>(kKindSEANarrowEnergy); }
+CSEABandAveEnergy* CSEAProject::GetBandAveEnergy() { return Find<CSEABandAveEnergy>(kKindSEABandAveEnergy); }
+
+CSEAEnergy* CSEAProject::GetEnergyOfSubsystem(int i) {
+    CExpProject* pExpProject = GetExpProject();
+    if (!pExpProject) return nullptr;
+    return dynamic_cast<CSEAEnergy*>(FindByName(pExpProject->GetSubsystemName(i), -1, TRUE));
+}
+
+IExpSEAResults* CSEAProject::GetResultsAccess() {
+    if (!m_pAccess) m_pAccess = std::make_unique<SEAProject_cpp::CResultsAccess>(this);
+    return m_pAccess.get();
+}
+
+// ---- archive --------------------------------------------------------------------------------------------
+
+void CSEAProject::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CMElement::Serialize(ar);
+        SerializeChildren(ar);
+        return;
+    }
+    const UINT nSchema = ar.GetObjectSchema();
+    CMElement::Serialize(ar);
+    if (nSchema == kSchema) SerializeChildren(ar);
+}

@@ -1,0 +1,73 @@
+// CSEAProject: the "SEA Results" element of one measured experiment (kind 5), the child of the
+// measured project under which the SEA parameter elements of that measurement hang. It owns the
+// band set and, during a run, the calculation log that its children share. The experiment's
+// result spectra read it through IExpSEAResults (GetResultsAccess). The measured project's own
+// archive leaves it out; its archive serves when it is written as an object on its own (copies
+// of subtrees).
+#pragma once
+
+#include <memory>
+
+#include "expsea/SEAParamElement.h"
+
+class CSEABandAveEnergy;
+class CSEAEnergy;
+class CSEAInputPower;
+class CSEANarrowEnergy;
+class CSEAResponse;
+
+class CSEAProject : public CSEAParamElement {
+    DECLARE_SERIAL(CSEAProject)
+public:
+    enum { kKind = kKindSEAResults, kSchema = 2 };
+    struct CHooks {
+        // Runs the SEA parameter calculation into pResults; FALSE on failure.
+        BOOL (*pCalculate)(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) = nullptr;
+    };
+    // The layer that owns the calculation run installs it here.
+    static CHooks& Hooks();
+
+    CSEAProject();  // for loading
+    // "SEA Results", kind 5, below the measured project; the integer is not used.
+    CSEAProject(CMElement* pParent, int nIgnored);
+    ~CSEAProject() override;
+    CSEAProject(const CSEAProject&) = delete;
+    CSEAProject& operator=(const CSEAProject&) = delete;
+
+    // Takes the band set (owned from now on, deleted with the project) with the band range;
+    // FALSE (message, empty range) for a range outside 0..49 or with first above last.
+    BOOL TakeBands(std::unique_ptr<CMOctaveManager> pBands, int nFirst, int nLast);
+    // The log of the current run, owned from now on; null closes and deletes the old one.
+    void SetRunLog(std::unique_ptr<CLogFile> pLog);
+    // Runs the calculation installed in Hooks(); FALSE (no results) when none is installed.
+    BOOL Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath);
+
+    // ---- the parameter elements, null when there is none --------------------------------------
+    // The first parameter element of the kind in the subtree (the project itself left out).
+    CSEAParamElement* FindParam(int nKind);
+    // The first element of kind 6 in the subtree.
+    CSEAInputPower* GetInputPower();
+    // The first element of the class's kind in the subtree, depth first, when it is of the class.
+    CSEAEnergy* GetEnergy();
+    CSEAResponse* GetResponse();
+    CSEANarrowEnergy* GetNarrowEnergy();
+    CSEABandAveEnergy* GetBandAveEnergy();
+    // The first element of the subtree named like subsystem slot i of the measured project
+    // (case-insensitive), when it is an energy element.
+    CSEAEnergy* GetEnergyOfSubsystem(int i);
+
+    // The CMElement part and the children as objects. Loading reads the children only for
+    // schema 2; each gets the project as its parent.
+    void Serialize(CArchive& ar) override;
+
+    // What the experiment's result spectra read of these results; lives as long as the project.
+    IExpSEAResults* GetResultsAccess();
+
+private:
+    // The first element of the kind in the subtree cast to T, null when it is none.
+    template <class T> T* Find(int nKind);
+
+    std::unique_ptr<CMOctaveManager> m_pOwnedBands;
+    std::unique_ptr<CLogFile> m_pOwnedLog;
+    std::unique_ptr<IExpSEAResults> m_pAccess;
+};
