@@ -14,6 +14,7 @@
 #include "app/ProjectHistory.h"
 #include "app/VerRes.h"
 #include "core/HSEAData.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
 #include "platform/ui/FrameWnd.h"
@@ -134,6 +135,10 @@ int COrvaneDoc::GetProjectBuild(const CHSEAProject* pProject) {
 
 void COrvaneDoc::AfterLoad(int nBuild) {
     const BOOL bInteractive = theApp.IsInteractive();
+
+    // The experimental data rebuild their per-source set spectra and the energy-ratio matrix,
+    // which live only in memory.
+    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE)) pExpData->RefreshSetSpectra();
 
     // Projects of builds before 14140 named a model with an exterior model without setting
     // its flag. Build 0 is written by builds that carry no build number (this program's own

@@ -2,47 +2,113 @@
 
 #include <algorithm>
 
+#include "core/AutomationArgs.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/TvDataList.h"
+#include "core/VariantConvert.h"
+#include "daq/DAQLegacyElements.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/QtuChDB.h"
 #include "daq/SensorAssignment.h"
 #include "daq/SensorProject.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/ExtDAQExp.h"
+#include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/com/DispatchMap.h"
+#include "platform/com/SafeArray.h"
 
-IMPLEMENT_DYNAMIC(CHSEADaqData, CHSEAData)
+IMPLEMENT_SERIAL(CHSEADaqData, CHSEAData, VERSIONABLE_SCHEMA | 37)
 
-namespace {
-constexpr int kClfDlfMatrixID = 31;
+namespace HSEADaqData_cpp {
 constexpr BYTE kGlobalOnlyCode = 16;
-constexpr UINT kClfNameID = 8013;       // source, receiver
-constexpr UINT kTotalDlfNameID = 8015;  // subsystem
-}  // namespace
+constexpr UINT kClfNameID = 8013;          // source, receiver
+constexpr UINT kTotalDlfNameID = 8015;     // subsystem
+constexpr UINT kMeasuredMatrixNameID = 7323;
+constexpr UINT kModalDensityNameID = 7328;
+constexpr int kYoungModulusID = 63;
+constexpr char kDataSetName[] = "Experimental SEA Data";
+
+// The fewest bytes of an object reference in an archive (a null or back-reference tag).
+constexpr ULONGLONG kMinObjectBytes = 2;
+
+CString LoadNameText(UINT nID) {
+    CString s;
+    s.LoadString(nID);
+    return s;
+}
+
+template <class T> void DeleteAndTake(T*& pMember, CObject* pRead) {
+    if (!pRead) return;
+    delete pMember;
+    pMember = static_cast<T*>(pRead);
+}
+}  // namespace HSEADaqData_cpp
+
+CHSEADaqData::CHSEADaqData() : CHSEAData() { Construct(); }
 
 CHSEADaqData::CHSEADaqData(CMElement* pProject, COctaveManager* pBands)
-    : CHSEAData("Experimental SEA Data", kID, pProject, pBands), m_pSensorProject(new CSensorProject),
-      m_pChannelDB(new CQtuChDB), m_pQtuLists(new CQBXQtuListArray), m_pPlans(new CQBXSensorMapList),
-      m_pAssignment(new CSensorAssignment) {
+    : CHSEAData(HSEADaqData_cpp::kDataSetName, kID, pProject, pBands) {
+    Construct();
+}
+
+void CHSEADaqData::Construct() {
+    m_pSensorProject = new CSensorProject;
+    m_pChannelDB = new CQtuChDB;
+    m_pTreeRoot = new CTreeNode("ROOT", "");
+    m_pQtuLists = new CQBXQtuListArray;
     m_pQtuLists->Add(new CQBXQtuList(0));
+    m_pPlans = new CQBXSensorMapList;
+    m_pAssignment = new CSensorAssignment;
+    EnableAutomation();
 }
 
 CHSEADaqData::~CHSEADaqData() {
-    delete m_pAssignment;
-    delete m_pPlans;
-    delete m_pQtuLists;
-    delete m_pChannelDB;
     m_pSensorProject->ExternalRelease();
+    delete m_pChannelDB;
+    // Automation clients may still hold the matrices: they go with their last reference.
+    if (m_pErFlags) m_pErFlags->InternalRelease();
+    if (m_pErMatrix) m_pErMatrix->InternalRelease();
+    m_pTreeRoot->InternalRelease();
+    delete m_pQtuLists;
+    delete m_pPlans;
+    delete m_pAssignment;
 }
 
-int CHSEADaqData::GetEnergyRatio(LPCTSTR, LPCTSTR, double*, int, BOOL, int) { return 0; }
+void CHSEADaqData::SetUserTargetLp(const int* pRow0, const int* pRow1, const int* pRow2, int nCount) {
+    const int* rows[3] = {pRow0, pRow1, pRow2};
+    for (int k = 0; k < 3; k++) {
+        m_UserTarget[k].SetSize(std::max(nCount, 0));
+        for (int i = 0; i < nCount; i++) m_UserTarget[k][i] = rows[k][i];
+    }
+}
+
+// ---- measured spectra ---------------------------------------------------------------------------
+
+CHSEAMatrixFunction* CHSEADaqData::GetMeasuredMatrix() {
+    auto* pMeasured = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, FindByID(kKindClfDlfMatrix, 1));
+    return pMeasured == static_cast<CMElement*>(this) ? nullptr : pMeasured;
+}
+
+CHSEAVectorFunction* CHSEADaqData::GetYoungModulus() {
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* p = DYNAMIC_DOWNCAST(CHSEAVectorFunction, GetChild(i));
+        if (p && p->GetID() == HSEADaqData_cpp::kYoungModulusID) return p;
+    }
+    return nullptr;
+}
 
 CHSEAMatrixFunction* CHSEADaqData::CopyClfDlfMatrix() {
-    auto* pMeasured = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, FindByID(kClfDlfMatrixID, 1));
-    if (!pMeasured || pMeasured == static_cast<CMElement*>(this)) return nullptr;
+    CHSEAMatrixFunction* pMeasured = GetMeasuredMatrix();
+    if (!pMeasured) return nullptr;
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     const UINT nBands = pMeasured->GetFrequencyCount();
-    auto* pCopy = new CHSEAMatrixFunction(pMeasured->GetName(), pTable, pTable, nBands, nullptr, kClfDlfMatrixID);
+    auto* pCopy = new CHSEAMatrixFunction(pMeasured->GetName(), pTable, pTable, nBands, nullptr, kKindClfDlfMatrix);
     for (UINT k = 0; k < nBands; k++) *pCopy->GetFrequencyPtr(k) = *pMeasured->GetFrequencyPtr(k);
     // By names: the measured matrix need not be over the data set's own table.
     const int n = pTable->GetCount();
@@ -53,7 +119,9 @@ CHSEAMatrixFunction* CHSEADaqData::CopyClfDlfMatrix() {
             const int mc = pMeasured->GetColIndex(pTable->GetName(c));
             if (mc < 0) continue;
             for (int k = 0; k < static_cast<int>(nBands); k++) {
-                if (r != c && IsConnected(pTable->GetName(r), pTable->GetName(c), k) == kGlobalOnlyCode) continue;
+                if (r != c &&
+                    IsConnected(pTable->GetName(r), pTable->GetName(c), k) == HSEADaqData_cpp::kGlobalOnlyCode)
+                    continue;
                 *pCopy->GetValuePtr(k, r, c) = *pMeasured->GetValuePtr(k, mr, mc);
             }
         }
@@ -62,16 +130,12 @@ CHSEAMatrixFunction* CHSEADaqData::CopyClfDlfMatrix() {
 }
 
 BOOL CHSEADaqData::WriteTargetErText(CStdioFile& file) {
+    if (m_pErMatrix && !m_pErMatrix->WriteText(file)) return FALSE;
     for (int i = 0; i < GetChildCount(); i++) {
         auto* pSet = DYNAMIC_DOWNCAST(CHSEAFunctionElement, GetChild(i));
         if (pSet && pSet->GetID() == kExpSetID && !pSet->WriteText(file)) return FALSE;
     }
     return TRUE;
-}
-
-CHSEAMatrixFunction* CHSEADaqData::GetMeasuredMatrix() {
-    auto* pMeasured = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, FindByID(kClfDlfMatrixID, 1));
-    return pMeasured == static_cast<CMElement*>(this) ? nullptr : pMeasured;
 }
 
 CHSEAClfFunction* CHSEADaqData::GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) {
@@ -85,7 +149,7 @@ CHSEAClfFunction* CHSEADaqData::GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszR
     const UINT nBands = M->GetFrequencyCount();
     if (!pFunction) {
         CString strName;
-        strName.Format(kClfNameID, s.GetString(), r.GetString());
+        strName.Format(HSEADaqData_cpp::kClfNameID, s.GetString(), r.GetString());
         pFunction = new CHSEAClfFunction(strName, s, r, nBands, this, kKindClf);
         AddChild(pFunction);
     }
@@ -109,7 +173,7 @@ CHSEADlfFunction* CHSEADaqData::GetDlfFunction(LPCTSTR lpszSubsystem) {
     const UINT nBands = M->GetFrequencyCount();
     if (!pFunction) {
         CString strName;
-        strName.Format(kTotalDlfNameID, lpszSubsystem);
+        strName.Format(HSEADaqData_cpp::kTotalDlfNameID, lpszSubsystem);
         pFunction = new CHSEADlfFunction(strName, lpszSubsystem, nBands, this, kKindTotalDlf);
         AddChild(pFunction);
     }
@@ -119,4 +183,357 @@ CHSEADlfFunction* CHSEADaqData::GetDlfFunction(LPCTSTR lpszSubsystem) {
         *pFunction->GetValuePtr(static_cast<int>(k)) = *M->GetValuePtr(static_cast<int>(k), r, c);
     }
     return pFunction;
+}
+
+// ---- text ---------------------------------------------------------------------------------------
+
+int CHSEADaqData::WriteText(CStdioFile& file) {
+    using namespace HSEADaqData_cpp;
+    try {
+        if (!WriteTextHeader(file)) return 0;
+        auto named = [this](UINT nID) {
+            return DYNAMIC_DOWNCAST(CHSEAFunctionElement, FindByName(LoadNameText(nID), 1));
+        };
+        CHSEAFunctionElement* blocks[] = {named(kMeasuredMatrixNameID), named(kModalDensityNameID), GetYoungModulus(),
+                                          m_pErMatrix, m_pErFlags};
+        for (CHSEAFunctionElement* p : blocks)
+            if (p && p != static_cast<CMElement*>(this) && !p->WriteText(file)) return 0;
+    } catch (CFileException&) {
+        return 0;
+    }
+    return 1;
+}
+
+// ---- archive ------------------------------------------------------------------------------------
+
+void CHSEADaqData::ReadIntArray(CArchive& ar, CTvArray<int>& array, DWORD n) {
+    ar.EnsureAvailable(static_cast<ULONGLONG>(n) * sizeof(int));
+    array.SetSize(static_cast<INT_PTR>(n));
+    for (DWORD i = 0; i < n; i++) ar >> array[static_cast<INT_PTR>(i)];
+}
+
+void CHSEADaqData::BindChild(CMElement* pChild) {
+    CHSEASubsystemTable* pTable = GetSubsystemTable();
+    if (DYNAMIC_DOWNCAST(CHSEAExpSet, pChild) || DYNAMIC_DOWNCAST(CMultiMatrixFunction, pChild) ||
+        DYNAMIC_DOWNCAST(CMultiVectorFunction, pChild))
+        return;
+    if (auto* pMatrix = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, pChild)) {
+        pMatrix->AttachRowTable(pTable);
+        pMatrix->AttachColTable(pTable);
+    } else if (auto* pVector = DYNAMIC_DOWNCAST(CHSEAVectorFunction, pChild)) {
+        pVector->AttachSubsystemTable(pTable);
+    }
+}
+
+void CHSEADaqData::ReadChild(CArchive& ar) {
+    CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CMElement));
+    if (!pOb) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    auto* pChild = static_cast<CMElement*>(pOb);
+    if (pChild->GetParent()) {
+        pChild->ExternalRelease();
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    }
+    pChild->SetParent(this);
+    AddChild(pChild);
+    BindChild(pChild);
+}
+
+void CHSEADaqData::ReadChildren(CArchive& ar) {
+    const DWORD n = m_nChildCount;
+    ar.EnsureAvailable(static_cast<ULONGLONG>(n) * HSEADaqData_cpp::kMinObjectBytes);
+    for (DWORD i = 0; i < n; i++) ReadChild(ar);
+    m_nChildCount = static_cast<DWORD>(GetChildCount());
+}
+
+void CHSEADaqData::ReadLegacyChildren(CArchive& ar) {
+    const DWORD n = m_nChildCount;
+    // A name (at least its length byte) and a kind per entry.
+    ar.EnsureAvailable(static_cast<ULONGLONG>(n) * 5);
+    for (DWORD i = 0; i < n; i++) {
+        CString strName;
+        int nKind = 0;
+        ar >> strName >> nKind;
+        CMElement* pChild = nullptr;
+        try {
+            if (nKind == 7) {
+                auto* p = new CDAQTransducerSet(strName, this, 7);
+                pChild = p;
+                p->ReadLegacy(ar, 1);
+            } else if (nKind == 11) {
+                auto* p = new CDAQSubsystemSet(strName, this, 11);
+                pChild = p;
+                p->ReadLegacy(ar, 1);
+            } else if (nKind == 23 || nKind == 28) {
+                pChild = new CDAQExperimentalSet(strName, this, nKind);
+                pChild->Serialize(ar);
+            } else {
+                ReadChild(ar);
+                continue;
+            }
+        } catch (...) {
+            if (pChild) pChild->ExternalRelease();
+            throw;
+        }
+        pChild->SetParent(this);
+        AddChild(pChild);
+    }
+    m_nChildCount = static_cast<DWORD>(GetChildCount());
+}
+
+void CHSEADaqData::MoveCDExperimentsToNewSet() {
+    CMElementList found;
+    CollectByClass(RUNTIME_CLASS(CHSEAExp), found, -1);
+    CHSEAExpSet* pSet = AddExpSet();
+    for (int i = 0; i < found.GetCount(); i++) {
+        auto* pExp = static_cast<CHSEAExp*>(found.GetAt(i));
+        if (pExp->GetExpType() != 0) continue;
+        if (CMElement* pOld = pExp->GetParent()) pOld->RemoveChild(pExp, FALSE);
+        pExp->SetParent(pSet);
+        pSet->AddChild(pExp);
+    }
+}
+
+void CHSEADaqData::Serialize(CArchive& ar) {
+    using namespace HSEADaqData_cpp;
+    if (ar.IsStoring()) {
+        CHSEAData::Serialize(ar);
+        ar.WriteObject(m_pSensorProject);
+        ar.WriteObject(m_pChannelDB);
+        SerializeChildren(ar);
+        ar << IEExpSetCounter();
+        ar.WriteObject(m_pTreeRoot);
+        ar << static_cast<int>(m_pQtuLists->GetSize());
+        for (INT_PTR i = 0; i < m_pQtuLists->GetSize(); i++) ar.WriteObject(m_pQtuLists->GetAt(i));
+        ar.WriteObject(m_pPlans);
+        ar.WriteObject(m_pAssignment);
+        ar << m_nCheckFlag << m_strDatabasePath;
+        ar << static_cast<int>(m_DatabaseMapping.GetSize());
+        for (INT_PTR i = 0; i < m_DatabaseMapping.GetSize(); i++) ar << m_DatabaseMapping[i];
+        ar << m_nUserTargetSwitch;
+        const INT_PTR n = m_UserTarget[0].GetSize();
+        ar << static_cast<int>(n);
+        for (const CTvArray<int>& row : m_UserTarget)
+            for (INT_PTR i = 0; i < n; i++) ar << (i < row.GetSize() ? row[i] : 0);
+        return;
+    }
+
+    const UINT nStored = ar.GetObjectSchema();
+    const UINT nSchema = nStored == static_cast<UINT>(-1) ? 37 : nStored;
+    ar.SetObjectSchema(nStored);
+    CHSEAData::Serialize(ar);
+    m_nLoadedSchema = nSchema;
+    auto readSensorProject = [&] {
+        CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CSensorProject));
+        if (!pOb) return;
+        m_pSensorProject->ExternalRelease();
+        m_pSensorProject = static_cast<CSensorProject*>(pOb);
+    };
+    DWORD nIgnored = 0;
+    if (nSchema == 1) {
+        ReadLegacyChildren(ar);
+    } else if (nSchema == 2) {
+        ar >> nIgnored >> nIgnored >> nIgnored;
+        ReadLegacyChildren(ar);
+    } else if (nSchema == 3) {
+        ar >> nIgnored >> nIgnored >> nIgnored;
+        ReadChildren(ar);
+    } else if (nSchema == 4) {
+        ar >> nIgnored >> nIgnored;
+        readSensorProject();
+        ReadChildren(ar);
+    } else if (nSchema >= 10) {
+        readSensorProject();
+        if (nSchema >= 23) DeleteAndTake(m_pChannelDB, ar.ReadNewObject(RUNTIME_CLASS(CQtuChDB)));
+        ReadChildren(ar);
+    }
+    if (nSchema >= 21) {
+        int nCounter = 0;
+        ar >> nCounter;
+        IEExpSetCounter() = nCounter;
+    }
+    if (nSchema >= 32) {
+        if (CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CTreeNode))) {
+            m_pTreeRoot->InternalRelease();
+            m_pTreeRoot = static_cast<CTreeNode*>(pOb);
+        }
+    } else if (nSchema == 31) {
+        CTvDataList list;
+        list.Serialize(ar);
+        ConvertTvDataListToTree(&list, m_pTreeRoot);
+        list.ReleaseAll();
+    }
+    if (nSchema == 34) {
+        if (CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CQBXQtuList))) {
+            if (m_pQtuLists->GetSize() > 0) {
+                delete m_pQtuLists->GetAt(0);
+                m_pQtuLists->SetAt(0, static_cast<CQBXQtuList*>(pOb));
+            } else {
+                m_pQtuLists->Add(static_cast<CQBXQtuList*>(pOb));
+            }
+        }
+    } else if (nSchema >= 35) {
+        m_pQtuLists->RemoveAll();
+        int n = 0;
+        ar >> n;
+        if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ar.EnsureAvailable(static_cast<ULONGLONG>(n) * kMinObjectBytes);
+        for (int i = 0; i < n; i++)
+            if (CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CQBXQtuList)))
+                m_pQtuLists->Add(static_cast<CQBXQtuList*>(pOb));
+    }
+    if (nSchema >= 34) {
+        DeleteAndTake(m_pPlans, ar.ReadNewObject(RUNTIME_CLASS(CQBXSensorMapList)));
+        m_pPlans->SetQtuLists(*m_pQtuLists);
+        DeleteAndTake(m_pAssignment, ar.ReadNewObject(RUNTIME_CLASS(CSensorAssignment)));
+    }
+    if (nSchema >= 36) {
+        int n = 0;
+        ar >> m_nCheckFlag >> m_strDatabasePath >> n;
+        if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ReadIntArray(ar, m_DatabaseMapping, static_cast<DWORD>(n));
+    }
+    if (nSchema >= 37) {
+        int n = 0;
+        ar >> m_nUserTargetSwitch >> n;
+        if (n < 0) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ar.EnsureAvailable(static_cast<ULONGLONG>(n) * 3 * sizeof(int));
+        for (CTvArray<int>& row : m_UserTarget) ReadIntArray(ar, row, static_cast<DWORD>(n));
+    }
+    if (nSchema < 22) MoveCDExperimentsToNewSet();
+}
+
+// ---- automation ---------------------------------------------------------------------------------
+
+BEGIN_DISPATCH_MAP(CHSEADaqData, CHSEAData)
+    DISP_PROPERTY_EX(CHSEADaqData, "SensorProject", AutoGetSensorProject, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEADaqData, "AllTargetEnergy", AutoGetAllTargetEnergy, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEADaqData, "AllTargetEnergyType", AutoGetAllTargetEnergyType, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEADaqData, "YoungModulus", AutoGetYoungModulus, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEADaqData, "QtuChDB", AutoGetQtuChDB, SetNotSupported, VT_DISPATCH)
+    DISP_PROPERTY_EX(CHSEADaqData, "TreeNode", AutoGetTreeNode, SetNotSupported, VT_DISPATCH)
+#define HSEADAQ_NOT_YET(name)                                                                                  \
+    DISP_FUNCTION(CHSEADaqData, name, AutoNotYet, VT_VARIANT,                                                  \
+                  VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    HSEADAQ_NOT_YET("GetEnergyRatio")
+    HSEADAQ_NOT_YET("GetInputEnergy")
+    HSEADAQ_NOT_YET("UpdateExpSEAData")
+    HSEADAQ_NOT_YET("GetExpPair")
+    HSEADAQ_NOT_YET("RecalcDaqData")
+    HSEADAQ_NOT_YET("GetLocalPointCount")
+    HSEADAQ_NOT_YET("FindExpData")
+    HSEADAQ_NOT_YET("FindAllExpData")
+    HSEADAQ_NOT_YET("ExportSensorConfig")
+    HSEADAQ_NOT_YET("ImportSensorConfig")
+    HSEADAQ_NOT_YET("ExportSensorAssignment")
+    HSEADAQ_NOT_YET("ImportSensorAssignment")
+    HSEADAQ_NOT_YET("GetTargetSpl")
+    HSEADAQ_NOT_YET("AddExpPair")
+    HSEADAQ_NOT_YET("GetExpEnergyRatio")
+    HSEADAQ_NOT_YET("RecalcAllDaqData")
+    DISP_PROPERTY_EX(CHSEADaqData, "CheckExpData", AutoGetCheckExpData, AutoSetCheckExpData, VT_I4)
+    DISP_PROPERTY_EX(CHSEADaqData, "ExpDatabaseFilePath", AutoGetExpDatabaseFilePath, AutoSetExpDatabaseFilePath,
+                     VT_BSTR)
+    DISP_PROPERTY_EX(CHSEADaqData, "ExpDatabaseMappingCount", AutoGetExpDatabaseMappingCount,
+                     AutoSetExpDatabaseMappingCount, VT_I4)
+    DISP_PROPERTY_PARAM(CHSEADaqData, "ExpDatabaseMappingIndex", AutoGetExpDatabaseMappingIndex,
+                        AutoSetExpDatabaseMappingIndex, VT_I4, VTS_I4)
+    DISP_FUNCTION(CHSEADaqData, "ResetAllTargetEnergy", AutoResetAllTargetEnergy, VT_I4,
+                  VTS_VARIANT VTS_VARIANT VTS_VARIANT)
+    HSEADAQ_NOT_YET("EnableSrcErExpPair")
+    DISP_PROPERTY_EX(CHSEADaqData, "EnableUserTargetLp", AutoGetEnableUserTargetLp, AutoSetEnableUserTargetLp, VT_I4)
+    DISP_FUNCTION(CHSEADaqData, "SetUserTargetLp", AutoSetUserTargetLp, VT_EMPTY, VTS_VARIANT)
+#undef HSEADAQ_NOT_YET
+END_DISPATCH_MAP()
+
+IDispatch* CHSEADaqData::AutoGetSensorProject() { return m_pSensorProject->GetIDispatch(TRUE); }
+IDispatch* CHSEADaqData::AutoGetAllTargetEnergy() { return m_pErMatrix ? m_pErMatrix->GetIDispatch(TRUE) : nullptr; }
+IDispatch* CHSEADaqData::AutoGetAllTargetEnergyType() { return m_pErFlags ? m_pErFlags->GetIDispatch(TRUE) : nullptr; }
+IDispatch* CHSEADaqData::AutoGetYoungModulus() {
+    CHSEAVectorFunction* p = GetYoungModulus();
+    return p ? p->GetIDispatch(TRUE) : nullptr;
+}
+IDispatch* CHSEADaqData::AutoGetQtuChDB() { return nullptr; }
+IDispatch* CHSEADaqData::AutoGetTreeNode() { return m_pTreeRoot->GetIDispatch(TRUE); }
+
+VARIANT CHSEADaqData::AutoNotYet(const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&,
+                                 const VARIANT&) {
+    ThrowArgumentError(kDispErrNotSupported);
+}
+
+LONG CHSEADaqData::AutoGetCheckExpData() { return m_nCheckFlag; }
+void CHSEADaqData::AutoSetCheckExpData(LONG n) { m_nCheckFlag = static_cast<int>(n); }
+CString CHSEADaqData::AutoGetExpDatabaseFilePath() { return m_strDatabasePath; }
+void CHSEADaqData::AutoSetExpDatabaseFilePath(LPCTSTR lpsz) { m_strDatabasePath = lpsz ? lpsz : ""; }
+LONG CHSEADaqData::AutoGetExpDatabaseMappingCount() { return static_cast<LONG>(m_DatabaseMapping.GetSize()); }
+
+void CHSEADaqData::AutoSetExpDatabaseMappingCount(LONG n) {
+    if (n < 0) ThrowArgumentError(kDispErrRange, 1);
+    const INT_PTR nOld = m_DatabaseMapping.GetSize();
+    m_DatabaseMapping.SetSize(n);
+    for (INT_PTR i = nOld; i < n; i++) m_DatabaseMapping[i] = 0;
+}
+
+LONG CHSEADaqData::AutoGetExpDatabaseMappingIndex(LONG i) {
+    if (i < 0 || i >= m_DatabaseMapping.GetSize()) ThrowArgumentError(kDispErrRange, 1);
+    return m_DatabaseMapping[i];
+}
+
+void CHSEADaqData::AutoSetExpDatabaseMappingIndex(LONG i, LONG n) {
+    if (i < 0 || i >= m_DatabaseMapping.GetSize()) ThrowArgumentError(kDispErrRange, 1);
+    m_DatabaseMapping[i] = static_cast<int>(n);
+}
+
+LONG CHSEADaqData::AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi) {
+    auto flag = [](const VARIANT& v, int nPosition) -> BOOL {
+        if (v.vt == VT_ERROR || v.vt == VT_EMPTY) return TRUE;
+        VARIANT b;
+        VariantInit(&b);
+        if (FAILED(VariantChangeType(&b, &v, 0, VT_BOOL))) ThrowArgumentError(kDispErrConvert, nPosition);
+        return b.boolVal != VARIANT_FALSE;
+    };
+    return UpdateExpSEAData(flag(off, 1), flag(data, 2), flag(multi, 3));
+}
+
+LONG CHSEADaqData::AutoGetEnableUserTargetLp() { return m_nUserTargetSwitch; }
+void CHSEADaqData::AutoSetEnableUserTargetLp(LONG n) { m_nUserTargetSwitch = static_cast<int>(n); }
+
+void CHSEADaqData::AutoSetUserTargetLp(const VARIANT& table) {
+    const VARIANT* pVar = &table;
+    while (pVar->vt == (VT_BYREF | VT_VARIANT) && pVar->pvarVal) pVar = pVar->pvarVal;
+    if (!(pVar->vt & VT_ARRAY)) ThrowArgumentError(kDispErrConvert, 1);
+    SAFEARRAY* psa = (pVar->vt & VT_BYREF) ? (pVar->pparray ? *pVar->pparray : nullptr) : pVar->parray;
+    if (!psa || SafeArrayGetDim(psa) != 2) ThrowArgumentError(kDispErrBadValue, 1);
+    LONG lRow0 = 0, lRow1 = -1, lCol0 = 0, lCol1 = -1;
+    SafeArrayGetLBound(psa, 1, &lRow0);
+    SafeArrayGetUBound(psa, 1, &lRow1);
+    SafeArrayGetLBound(psa, 2, &lCol0);
+    SafeArrayGetUBound(psa, 2, &lCol1);
+    if (lRow1 - lRow0 + 1 != 3) ThrowArgumentError(kDispErrBadValue, 1);
+    const int n = std::max(0, static_cast<int>(lCol1 - lCol0 + 1));
+    const VARTYPE vtElement = static_cast<VARTYPE>(pVar->vt & VT_TYPEMASK);
+    std::vector<int> rows[3];
+    for (int k = 0; k < 3; k++) {
+        rows[k].resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; i++) {
+            const LONG idx[2] = {lRow0 + k, lCol0 + i};
+            VARIANT v;
+            VariantInit(&v);
+            if (vtElement == VT_VARIANT) {
+                if (FAILED(SafeArrayGetElement(psa, idx, &v))) ThrowArgumentError(kDispErrConvert, 1);
+            } else if (vtElement == VT_I4 || vtElement == VT_I2 || vtElement == VT_R8 || vtElement == VT_R4 ||
+                       vtElement == VT_UI1 || vtElement == VT_INT) {
+                v.vt = vtElement;
+                if (FAILED(SafeArrayGetElement(psa, idx, &v.lVal))) ThrowArgumentError(kDispErrConvert, 1);
+            } else {
+                ThrowArgumentError(kDispErrConvert, 1);
+            }
+            VARIANT i4;
+            VariantInit(&i4);
+            const HRESULT hr = VariantChangeType(&i4, &v, 0, VT_I4);
+            VariantClear(&v);
+            if (FAILED(hr)) ThrowArgumentError(kDispErrConvert, 1);
+            rows[k][static_cast<std::size_t>(i)] = static_cast<int>(i4.lVal);
+        }
+    }
+    SetUserTargetLp(rows[0].data(), rows[1].data(), rows[2].data(), n);
 }

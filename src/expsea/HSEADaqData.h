@@ -1,54 +1,126 @@
-// CHSEADaqData: the project's experimental SEA data set ("Experimental SEA Data", kind 6), what
-// the measurement side contributes to the SEA model. So far it holds what the SEA models ask of
-// it: its total DLFs (the data set's read-out), the measured energy ratio of a pair, its
-// measured CLF/DLF matrix (a kind-31 child) and modal densities (a kind-4 child), and its
-// experiment sets (kind-23 children), whose text follows an exported model.
+// CHSEADaqData: the project's experimental SEA data set ("Experimental SEA Data", kind 6), all
+// that the measurement side contributes to the SEA model: the experiment sets and their
+// experiments, the spectra derived from measurement (measured CLF/DLF matrix, averaged Young's
+// modulus, experimental modal density), the energy-ratio (ER) matrix with its flag matrix, and
+// the acquisition configuration of the project (sensor database, channel database, slot groups,
+// plans, sensor assignment, a property tree and a few switches).
+//
+// The ER matrix and the flag matrix live only in memory. They are made by the first rebuild and
+// then updated in place by every later one, so that an automation client holding either keeps
+// a valid object. The rebuild finds names through an index built once per rebuild.
 #pragma once
+
+#include <vector>
 
 #include "core/ElementKinds.h"
 #include "core/HSEAData.h"
+#include "core/TreeNode.h"
+#include "core/TvArray.h"
 #include "solver/ExperimentalData.h"
 
+class CDAQExperiment;
+class CHSEAExp;
+class CHSEAExpSet;
+class CMultiMatrixFunction;
 class CQBXQtuListArray;
 class CQBXSensorMapList;
 class CQtuChDB;
 class CSensorAssignment;
 class CSensorProject;
 
-class CHSEADaqData : public CHSEAData, public IHSEAExperimentalData {
-    DECLARE_DYNAMIC(CHSEADaqData)
+class CHSEADaqData : public CHSEAData, public ITreeNodeAccessor, public IHSEAExperimentalData {
+    DECLARE_SERIAL(CHSEADaqData)
 public:
     static constexpr int kID = kKindExperimentalData;
     static constexpr int kExpSetID = kKindExpSet;
+    static constexpr int kGeneralSetID = 92;
+    static constexpr int kIESetID = kKindIEExpSet;
+    static constexpr int kErMatrixID = 57;
 
-    // The band set is copied; the project becomes the parent.
+    // For loading: no parent, no band set.
+    CHSEADaqData();
+    // The band set is copied (the default band set when none is given); the project becomes
+    // the parent.
     CHSEADaqData(CMElement* pProject, COctaveManager* pBands);
     ~CHSEADaqData() override;
     CHSEADaqData(const CHSEADaqData&) = delete;
     CHSEADaqData& operator=(const CHSEADaqData&) = delete;
 
+    // ---- members ------------------------------------------------------------------------------
     // The measurement set-up, made with the data set and deleted with it: the sensor database,
     // the channel database, the slot groups (one empty group numbered 0 at first), the plan
-    // list (without slot groups until they are bound) and the local-point assignment.
+    // list (bound to the slot groups after loading) and the local-point assignment.
     CSensorProject* GetSensorProject() const { return m_pSensorProject; }
     CQtuChDB* GetQtuChDB() const { return m_pChannelDB; }
     CQBXQtuListArray* GetQtuLists() const { return m_pQtuLists; }
     CQBXSensorMapList* GetSensorMapList() const { return m_pPlans; }
     CSensorAssignment* GetSensorAssignment() const { return m_pAssignment; }
+    CTreeNode* GetTreeNode() override { return m_pTreeRoot; }
     int GetPlanViewFlag() const { return m_nPlanView; }
     void SetPlanViewFlag(int nFlag) { m_nPlanView = nFlag; }
+    int GetCheckFlag() const { return m_nCheckFlag; }
+    void SetCheckFlag(int n) { m_nCheckFlag = n; }
+    const CString& GetDatabasePath() const { return m_strDatabasePath; }
+    void SetDatabasePath(LPCTSTR lpsz) { m_strDatabasePath = lpsz; }
+    CTvArray<int>& GetDatabaseMapping() { return m_DatabaseMapping; }
+    int GetUserTargetSwitch() const { return m_nUserTargetSwitch; }
+    void SetUserTargetSwitch(int n) { m_nUserTargetSwitch = n; }
+    // Row k (0..2) of the user target loading points; the three rows have one length.
+    const CTvArray<int>& GetUserTargetRow(int k) const { return m_UserTarget[k]; }
+    // Sets the three rows together: nCount entries each from the three arrays.
+    void SetUserTargetLp(const int* pRow0, const int* pRow1, const int* pRow2, int nCount);
+    // The schema the data set was read with (the current one for a new data set).
+    UINT GetLoadedSchema() const { return m_nLoadedSchema; }
 
-    // The measured energy ratio of the pair (source to receiver) for the first count bands;
-    // the ER flag matrix (-1 off) is honoured unless bIgnoreFlags. 0 when the pair is unknown
-    // or switched off; there is no energy-ratio matrix before measurement builds one.
+    // ---- experiment sets (sets.cpp) -----------------------------------------------------------
+    // The per-source set of the subsystem (wave suffix removed), or null.
+    CHSEAExpSet* FindExpSet(LPCTSTR lpszSubsystem);
+    // The per-source set of the subsystem, made, added and logged when missing; an empty name
+    // asks the subsystem picker hook (null when there is none or it cancels).
+    CHSEAExpSet* CreateExpSet(LPCTSTR lpszSubsystem);
+    // A new general set named with the first free number, added and logged.
+    CHSEAExpSet* AddExpSet();
+    // The experiments of the experiment kind from the sets of their kind, set by set in child
+    // order; only those with runs holding results unless bAll.
+    void GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
+    void FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
+                         BOOL bDirected, BOOL bAll);
+    // The copies of a two-subsystem run kept in the project (the runs with its time stamp): mode
+    // 0 in the CD experiments of its pair, mode 1 in the ER experiments of the pair in the
+    // per-source sets of both subsystems. The list is emptied first; TRUE when it holds any.
+    BOOL FindCDPairExperiments(CDAQExperiment* pRun, int nMode, std::vector<CDAQExperiment*>& list);
+
+    // ---- measured values (sets.cpp): out holds n doubles, one per band ----------------------
+    int GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, int nAveraging, BOOL bAll);
+    int AverageExpEnergyRatio(CHSEAExp* pExp, int nDirection, double* pOut, int n, int nAveraging, BOOL bAll);
+    void GetAveragedDlfAlpha(LPCTSTR lpszSubsystem, double* pOut, int n, int nAveraging);
+    void GetMaxExpClf(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, BOOL bReset);
+    int GetSetEnergy(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, int nAveraging, BOOL bMirror);
+    int AverageSetEnergy(LPCTSTR lpszSubsystem, CHSEAExpSet* pSet, double* pOut, int n, int nAveraging);
+    // The average of the values by kind; kind 2 averages their decibels and converts back.
+    static double AverageValues(const std::vector<double>& values, int nAveraging);
+
+    // ---- the ER matrix (ErMatrix.cpp) ---------------------------------------------------------
+    CMultiMatrixFunction* GetErMatrix() const { return m_pErMatrix; }
+    CHSEAMatrixFunction* GetErFlagMatrix() const { return m_pErFlags; }
+    // Rebuilds both matrices; 0, or the last band's process method minus 2 when it is none of
+    // 0, 1 and 2.
+    int UpdateExpSEAData(BOOL bMarkOff, BOOL bMarkData, BOOL bMarkMulti);
+    // The per-source sets' spectra, the ER matrix, then the IE sets' spectra.
+    void RefreshSetSpectra();
+    double GetEnergyRatioAt(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nBand, BOOL bIgnoreFlags, BOOL bMirror);
+    int GetSetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n);
+
+    // ---- IHSEAExperimentalData ----------------------------------------------------------------
+    // The ER of the pair from the ER matrix (the flag -1 ends with 0 unless bIgnoreFlags),
+    // mirrored when nMode asks and the values are not all positive, else from the experiments.
     int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL bIgnoreFlags,
                        int nMode) override;
     CHSEAData* GetMeasuredDataSet() override { return this; }
     // A copy of the kind-31 child over the data set's table; a pair's values are zeroed in the
     // bands where its connection code (the data set's connection flags) is 16.
     CHSEAMatrixFunction* CopyClfDlfMatrix() override;
-    // The experiment sets of kind 23 in child order, each in its own text form; there is no
-    // target element before measurement builds one.
+    // The ER matrix's text block (when built), then the per-source sets' in child order.
     BOOL WriteTargetErText(CStdioFile& file) override;
     // The measured CLF spectrum of the pair (both directions) and the measured total-DLF
     // spectrum of a subsystem from the kind-31 matrix, made children of the data set; null
@@ -56,13 +128,66 @@ public:
     CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) override;
     CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem) override;
 
-private:
-    CHSEAMatrixFunction* GetMeasuredMatrix();
+    // ---- files --------------------------------------------------------------------------------
+    // The header, then the blocks of the measured CLF/DLF matrix, the modal densities, the
+    // averaged Young's modulus, the ER matrix and the flag matrix; 0 when one fails.
+    int WriteText(CStdioFile& file);
+    // Schema 37; every older schema is read.
+    void Serialize(CArchive& ar) override;
 
-    CSensorProject* m_pSensorProject;
-    CQtuChDB* m_pChannelDB;
-    CQBXQtuListArray* m_pQtuLists;
-    CQBXSensorMapList* m_pPlans;
-    CSensorAssignment* m_pAssignment;
+protected:
+    // ---- automation -----------------------------------------------------------------------------
+    IDispatch* AutoGetSensorProject();
+    IDispatch* AutoGetAllTargetEnergy();
+    IDispatch* AutoGetAllTargetEnergyType();
+    IDispatch* AutoGetYoungModulus();
+    IDispatch* AutoGetQtuChDB();
+    IDispatch* AutoGetTreeNode();
+    // The members whose bodies belong to the scripting of the data set: dispatch error 6.
+    VARIANT AutoNotYet(const VARIANT& a, const VARIANT& b, const VARIANT& c, const VARIANT& d, const VARIANT& e,
+                       const VARIANT& f);
+    LONG AutoGetCheckExpData();
+    void AutoSetCheckExpData(LONG n);
+    CString AutoGetExpDatabaseFilePath();
+    void AutoSetExpDatabaseFilePath(LPCTSTR lpsz);
+    LONG AutoGetExpDatabaseMappingCount();
+    void AutoSetExpDatabaseMappingCount(LONG n);
+    LONG AutoGetExpDatabaseMappingIndex(LONG i);
+    void AutoSetExpDatabaseMappingIndex(LONG i, LONG n);
+    LONG AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi);
+    LONG AutoGetEnableUserTargetLp();
+    void AutoSetEnableUserTargetLp(LONG n);
+    void AutoSetUserTargetLp(const VARIANT& table);
+    DECLARE_DISPATCH_MAP()
+
+private:
+    void Construct();
+    CHSEAMatrixFunction* GetMeasuredMatrix();
+    CHSEAVectorFunction* GetYoungModulus();
+    void ReadChild(CArchive& ar);
+    void ReadChildren(CArchive& ar);
+    void ReadLegacyChildren(CArchive& ar);
+    void BindChild(CMElement* pChild);
+    void MoveCDExperimentsToNewSet();
+    static void ReadIntArray(CArchive& ar, CTvArray<int>& array, DWORD n);
+
+    CSensorProject* m_pSensorProject = nullptr;
+    CMultiMatrixFunction* m_pErMatrix = nullptr;
+    CHSEAMatrixFunction* m_pErFlags = nullptr;
+    CQtuChDB* m_pChannelDB = nullptr;
+    CTreeNode* m_pTreeRoot = nullptr;
+    CQBXQtuListArray* m_pQtuLists = nullptr;
+    CQBXSensorMapList* m_pPlans = nullptr;
+    CSensorAssignment* m_pAssignment = nullptr;
+    int m_nCheckFlag = 0;
+    CString m_strDatabasePath;
+    CTvArray<int> m_DatabaseMapping;
+    CTvArray<int> m_UserTarget[3];
+    int m_nUserTargetSwitch = 0;
     int m_nPlanView = 0;
+    UINT m_nLoadedSchema = 37;
 };
+
+// Whether the two subsystems lie in the domain: 0 (or no project) any, 1 both acoustic, 2 both
+// structural; other domains none.
+BOOL IsSubsystemPairInDomain(LPCTSTR lpszName1, LPCTSTR lpszName2, int nDomain);

@@ -649,6 +649,37 @@ void CDAQExperiment::Serialize(CArchive& ar) {
             if (GetChild(i)->GetID() == 71) GetChild(i)->SetName(LoadText(DAQExperiment_cpp::kIdNameOfKind71));
 }
 
+void CDAQExperiment::SetLegacyChannelTable(const double* pSensitivity, const int* pUnit, const int* pOrder, int nEntries,
+                                           int nFirstChannels) {
+    m_pSensorGroup[0]->RemoveAll();
+    m_pSensorGroup[1]->RemoveAll();
+    const long long nFirstSlotLimit = static_cast<long long>(nFirstChannels) + (GetTriggerType(0) == 0 ? 1 : 0);
+    int nAdded[2] = {};
+    for (int k = 0; k < nEntries; k++) {
+        const int r = pOrder[k];
+        // An order index outside the table names no entry.
+        if (r < 0 || r >= nEntries || pUnit[r] == 2) continue;
+        tagSENSORGROUPMEMBER member;
+        member.strSensorID.Format("%g[mV/%s]", pSensitivity[r], CGfxUtil::GetUnitText(pUnit[r]).GetString());
+        member.nChannel = k;
+        const int nSlot = r < nFirstSlotLimit ? 0 : 1;
+        member.nBundle = 0;
+        member.nPosition = k;
+        member.nLP = nAdded[nSlot]++;
+        m_pSensorGroup[nSlot]->AddMember(member);
+    }
+}
+
+void CDAQExperiment::SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB) {
+    if (!ValidSlot(i)) return;
+    m_strSubsystemName[i] = lpszName ? lpszName : "";
+    m_dMassVolume[i] = dA == 1.0 || dB == 1.0 ? dA * dB : std::max(dA, dB);
+}
+
+void CDAQExperiment::FitOptionsToLocalPoints() {
+    FitOptionsToSlots();
+}
+
 void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {
     CMElement::Serialize(ar);
     m_nSerialNumber = 0;
@@ -669,23 +700,7 @@ void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {
     int nRecord[DAQExperiment_cpp::kOldRecordCount] = {};
     for (int& r : nRecord) ar >> r;
 
-    m_pSensorGroup[0]->RemoveAll();
-    m_pSensorGroup[1]->RemoveAll();
-    const int nFirstSlotLimit = nSlotChannels[0] + (GetTriggerType(0) == 0 ? 1 : 0);
-    int nAdded[2] = {};
-    for (int k = 0; k < DAQExperiment_cpp::kOldRecordCount; k++) {
-        const int r = nRecord[k];
-        // A record index outside the sixteen records names no record.
-        if (r < 0 || r >= DAQExperiment_cpp::kOldRecordCount || nUnit[r] == 2) continue;
-        tagSENSORGROUPMEMBER member;
-        member.strSensorID.Format("%g[mV/%s]", dSensitivity[r], CGfxUtil::GetUnitText(nUnit[r]).GetString());
-        member.nChannel = k;
-        const int nSlot = r < nFirstSlotLimit ? 0 : 1;
-        member.nBundle = 0;
-        member.nPosition = k;
-        member.nLP = nAdded[nSlot]++;
-        m_pSensorGroup[nSlot]->AddMember(member);
-    }
+    SetLegacyChannelTable(dSensitivity, nUnit, nRecord, DAQExperiment_cpp::kOldRecordCount, nSlotChannels[0]);
     if (nSchema == 3) SetOptions(static_cast<CDAQOptions*>(ar.ReadNewObject(RUNTIME_CLASS(CDAQOptions))));
     if (nSchema >= 2) {
         BuildResultTables();

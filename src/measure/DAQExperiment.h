@@ -83,6 +83,17 @@ public:
         if (ValidSlot(i)) m_nSensorGroupNumber[i] = n;
     }
     void CopySensorSettingsFrom(const CDAQExperiment& other);
+    // Rebuilds the groups of slots 0 and 1 from a channel table of the oldest files: entry k
+    // names by its order index r the sensitivity and unit of entry r; r goes to slot 0 while
+    // below the first subsystem's channel count (plus one for an impact slot 0), else to slot 1.
+    // Force entries (unit 2) and order indexes outside the table are left out.
+    void SetLegacyChannelTable(const double* pSensitivity, const int* pUnit, const int* pOrder, int nEntries,
+                               int nFirstChannels);
+    // The name and the mass or volume of a slot of the oldest files: A x B when either is
+    // exactly 1, else the larger (nothing is rescaled).
+    void SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB);
+    // Sizes the options' switches to the slots and local points (default options when none).
+    void FitOptionsToLocalPoints();
 
     // ---- options ---------------------------------------------------------------------------------
     void CreateDefaultOptions();

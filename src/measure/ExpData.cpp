@@ -337,7 +337,52 @@ void CExpData::Serialize(CArchive& ar) {
         return;
     }
     const UINT nSchema = ar.GetObjectSchema();
-    // Schemas 0 and 1 belong to the older file layouts, read by their own loader.
-    if (nSchema == 0 || nSchema == 1) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
-    ReadBody(ar, nSchema);
+    if (nSchema == 0 || nSchema == 1)
+        ReadLegacyBody(ar, nSchema);
+    else if (nSchema == 2 || nSchema == 3 || nSchema == static_cast<UINT>(-1))
+        ReadBody(ar, nSchema);
+    else
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+}
+
+void CExpData::SetLegacySensor(float fSensitivity, int nUnitSelector, float fRange) {
+    CSensor* pCopy = GetSensor();
+    pCopy->m_strID = pCopy->m_strManufacturer = pCopy->m_strModel = pCopy->m_strSerial = "Unknown";
+    CHANNELINFO info;
+    info.m_nIndex = -1;
+    info.m_strName = "";
+    info.m_strLabel = "This is an old property before Ver.2.1.0";
+    static const int units[] = {7, 7, 8, 15, 6, 4};
+    const bool bKnown = nUnitSelector >= 0 && nUnitSelector < 6;
+    info.m_nQuantity = bKnown ? units[nUnitSelector] : 0;
+    info.m_nUnitVariant = nUnitSelector == 0 ? 1 : 0;
+    info.m_fSensitivity = fSensitivity;
+    info.m_fRange = fRange;
+    info.m_fLimit = 0.0f;
+    info.m_fChannelLevel = 0.0f;
+    info.m_bAssigned = 0;
+    info.m_nMode = 0;
+    SetSensorInfo(info);
+}
+
+void CExpData::ReadLegacyBody(CArchive& ar, UINT nSchema) {
+    float fSensitivity = 0.0f, fRange = 0.0f, fScale = 0.0f;
+    int nSkipped = 0, nUnit = 0, nPerRow = 0, nRows = 0, n = 0;
+    ar >> m_fSamplingRate >> nSkipped >> fSensitivity >> nUnit >> fRange >> fScale >> nPerRow >> nRows >> n;
+    if (nPerRow < 0 || nRows < 0 || n < 0) ThrowDamagedDaqFile(ar, "a record has a negative sample count");
+    if (static_cast<long long>(nPerRow) * nRows != n) ThrowDamagedDaqFile(ar, "a record's rows times samples per row differ from its sample count");
+    // The oldest records hold raw values scaled by m / r / s; a zero factor would scale them to
+    // infinities.
+    if (nSchema == 0 && (fSensitivity == 0.0f || fRange == 0.0f || fScale == 0.0f))
+        ThrowDamagedDaqFile(ar, "a record has a zero range, sensitivity or scale");
+    EnsureDaqBytes(ar, static_cast<ULONGLONG>(n) * 4u, "a record claims more samples than the file holds");
+    m_samples.clear();
+    SetLegacySensor(fSensitivity, nUnit, fRange);
+    m_samples.assign(static_cast<size_t>(n), 0.0f);
+    for (float& v : m_samples) ar >> v;
+    if (nSchema == 0)
+        for (float& v : m_samples) v = v * fScale / fRange / fSensitivity;
+    m_nPerRow = nPerRow;
+    m_nRows = nRows;
+    m_bFFTFinished = FALSE;
 }

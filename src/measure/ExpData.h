@@ -89,6 +89,10 @@ public:
     void SetSensorInfo(const CHANNELINFO& info);
     const CHANNELINFO& GetSensorInfo() const;
     CSensor* GetSensor() const { return m_pSensor; }
+    // The sensor copy of records of the oldest files, made from sensitivity, unit selector
+    // (0 acceleration in g, 1 acceleration, 2 force, 3 pressure, 4 velocity, 5 displacement) and
+    // input range.
+    void SetLegacySensor(float fSensitivity, int nUnitSelector, float fRange);
 
     int GetRawDataSize() const { return static_cast<int>(m_samples.size()); }
     const float* GetSamples() const { return m_samples.data(); }
@@ -174,6 +178,7 @@ public:
 private:
     void Transform(std::vector<float>& buffer, int nSize, float fScale);
     void ReadBody(CArchive& ar, UINT nSchema);
+    void ReadLegacyBody(CArchive& ar, UINT nSchema);
 
     CSensor* m_pSensor = nullptr;
     BOOL m_bFFTFinished = FALSE;

@@ -442,9 +442,12 @@ void CExpProject::Serialize(CArchive& ar) {
         return;
     }
     const int nVersion = LoadedVersion();
-    // Sections of experiments before version 4 begin with the experiment's own data and are
-    // read by the loader of the older files.
-    if (nVersion < 4) Refuse(ar, CArchiveException::badSchema);
+    // Sections of experiments before version 4 begin with data that now belongs to the experiment.
+    if (nVersion < 4) {
+        SerializeLegacy(ar, nVersion);
+        ConvertAfterLoading(nVersion);
+        return;
+    }
     CMElement::Serialize(ar);
     ar >> m_strSourceSensor >> m_nSourceChannel >> m_fSourceSetting >> m_nRepeatCount >> m_nInterfaceSetting >>
         m_fSamplingRate >> m_fSamplingTime;
@@ -464,6 +467,7 @@ void CExpProject::Serialize(CArchive& ar) {
         for (int i = 0; i < 16; i++) ar >> m_inputRanges[static_cast<size_t>(i)];
     }
     SerializeChildren(ar);
+    ConvertAfterLoading(nVersion);
 }
 
 // ---- IDaqMeasuredProject ----------------------------------------------------------------------

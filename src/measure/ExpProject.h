@@ -249,7 +249,29 @@ public:
     // the mirrored side of its subsystem (the four names of the slots).
     void RenameMirrored(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR lpszName2, LPCTSTR lpszName3);
 
+    // ---- loading-point check (ExpProjectLPCheck.cpp) ----------------------------------------------
+    // Computes the spectra, then writes one line per source slot and local point to the output
+    // pane: ID, the slot's subsystem, its partner slot's subsystem, the point number, then the
+    // marks of the source group (nSourceColumns) and of the other group ("\to", "\tx", or "\t"
+    // for no such point). nOption and nOtherColumns are not used.
+    void WriteLPCheckReport(int nOption, int nSourceColumns, int nOtherColumns);
+
     void Serialize(CArchive& ar) override;
+
+    // ---- conversions of older files (ExpProjectLegacy.cpp) ---------------------------------------
+    // The conversions after loading a section of experiment version v, in order.
+    void ConvertAfterLoading(int nVersion);
+    // Every excitation of a source slot found by name gets that slot and its local point.
+    void AssignSourceIndexes();
+    // Single-excitation files of element codes 26, 74 and 75 get one excitation per local point;
+    // the SEA results are dropped.
+    void ConvertLegacyExcitations();
+    // Moves each data set of excitation (0, 0) to the local point of slot 0 with the largest
+    // positive peak response.
+    void DistributeTaps();
+    void MoveLPSwitches();
+    // The microphone response at a data-set excitation's own point becomes its driving point.
+    void MarkDrivingPointResponses();
 
     // ---- IDaqMeasuredProject -------------------------------------------------------------------------
     CDaqProjectSettings& GetDaqSettings() override;
@@ -290,7 +312,8 @@ public:
 
 private:
     int LoadedVersion() const;
-    void SerializeCurrent(CArchive& ar, int nVersion);
+    // The project sections of experiment versions 0 to 3 (ExpProjectLegacy.cpp).
+    void SerializeLegacy(CArchive& ar, int nVersion);
 
     CDAQExperiment* m_pExperiment = nullptr;
     std::unique_ptr<int[]> m_pBandFirstLine;

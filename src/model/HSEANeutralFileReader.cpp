@@ -16,6 +16,7 @@
 #include "model/HSEAConnectionKinds.h"
 #include "model/HSEADuct.h"
 #include "model/HSEAFace.h"
+#include "model/HSEAIsolator.h"
 #include "model/HSEAJunction.h"
 #include "model/HSEAMaterial.h"
 #include "model/HSEAMaterialKinds.h"
@@ -25,6 +26,7 @@
 #include "model/HSEANode.h"
 #include "model/HSEAPlateXSections.h"
 #include "model/HSEAShell.h"
+#include "model/HSEASourceLoad.h"
 #include "model/HSEASpectralFunction.h"
 #include "model/HSEASpectralFunctionSet.h"
 #include "model/HSEASubsystem.h"
@@ -52,7 +54,7 @@ enum EFamily {
 
 struct SBlockKind {
     const char* pszKeyword;
-    const CRuntimeClass* pClass;  // none: the family is not read
+    const CRuntimeClass* pClass;
     EFamily family;
     int nTypeCount;  // the subsystem-type count it adds to, or -1
     bool bNamed;     // a name token stands before "{" (for the others it may or may not)
@@ -77,14 +79,14 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         {"DUCTXSECTION", RUNTIME_CLASS(CHSEADuctXSection), familyXSections, -1, true},
         {"TRIMXSECTION", RUNTIME_CLASS(CHSEATrimXSection), familyXSections, -1, true},
         {"USER_DEFINED_TRIM", RUNTIME_CLASS(CHSEAUserDefinedTrim), familyXSections, -1, true},
-        {"POINT_MASS", nullptr, familyIsolators, -1, true},
-        {"POINT_SPRING", nullptr, familyIsolators, -1, true},
-        {"POINT_IMPEDANCE_DIAGONAL", nullptr, familyIsolators, -1, true},
-        {"POINT_IMPEDANCE_FULL", nullptr, familyIsolators, -1, true},
-        {"LINE_MASS", nullptr, familyIsolators, -1, true},
-        {"LINE_SPRING", nullptr, familyIsolators, -1, true},
-        {"LINE_IMPEDANCE_DIAGONAL", nullptr, familyIsolators, -1, true},
-        {"LINE_IMPEDANCE_FULL", nullptr, familyIsolators, -1, true},
+        {"POINT_MASS", RUNTIME_CLASS(CHSEAPointMass), familyIsolators, -1, true},
+        {"POINT_SPRING", RUNTIME_CLASS(CHSEAPointSpring), familyIsolators, -1, true},
+        {"POINT_IMPEDANCE_DIAGONAL", RUNTIME_CLASS(CHSEAPointImpedanceDiagonal), familyIsolators, -1, true},
+        {"POINT_IMPEDANCE_FULL", RUNTIME_CLASS(CHSEAPointImpedanceFull), familyIsolators, -1, true},
+        {"LINE_MASS", RUNTIME_CLASS(CHSEALineMass), familyIsolators, -1, true},
+        {"LINE_SPRING", RUNTIME_CLASS(CHSEALineSpring), familyIsolators, -1, true},
+        {"LINE_IMPEDANCE_DIAGONAL", RUNTIME_CLASS(CHSEALineImpedanceDiagonal), familyIsolators, -1, true},
+        {"LINE_IMPEDANCE_FULL", RUNTIME_CLASS(CHSEALineImpedanceFull), familyIsolators, -1, true},
         {"BEAM", RUNTIME_CLASS(CHSEABeam), familySubsystems, 0, true},
         {"FLAT_PLATE", RUNTIME_CLASS(CHSEAFlatPlate), familySubsystems, 1, true},
         {"OPEN_CYLINDER", RUNTIME_CLASS(CHSEAOpenCylinder), familySubsystems, 2, true},
@@ -93,13 +95,13 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         {"DUCT", RUNTIME_CLASS(CHSEADuct), familySubsystems, 5, true},
         {"CAVITY", RUNTIME_CLASS(CHSEACavity), familySubsystems, 6, true},
         {"SEMI_INFINITE_FLUID", RUNTIME_CLASS(CHSEASemiInfiniteFluid), familySubsystems, 7, true},
-        {"DIFFUSE_PRESSURE", nullptr, familySourceLoads, -1, true},
-        {"PLANE_WAVE_PRESSURE", nullptr, familySourceLoads, -1, true},
-        {"TBL_PRESSURE", nullptr, familySourceLoads, -1, true},
-        {"BEAM_POWER_USER_DEFINED", nullptr, familySourceLoads, -1, true},
-        {"PLATE_POWER_USER_DEFINED", nullptr, familySourceLoads, -1, true},
-        {"ACOUSTIC_POWER_USER_DEFINED", nullptr, familySourceLoads, -1, true},
-        {"ACOUSTIC_ENERGY_USER_DEFINED", nullptr, familySourceLoads, -1, true},
+        {"DIFFUSE_PRESSURE", RUNTIME_CLASS(CHSEADiffusePressure), familySourceLoads, -1, true},
+        {"PLANE_WAVE_PRESSURE", RUNTIME_CLASS(CHSEAPlaneWavePressure), familySourceLoads, -1, true},
+        {"TBL_PRESSURE", RUNTIME_CLASS(CHSEATblPressure), familySourceLoads, -1, true},
+        {"BEAM_POWER_USER_DEFINED", RUNTIME_CLASS(CHSEABeamPowerUserDefined), familySourceLoads, -1, true},
+        {"PLATE_POWER_USER_DEFINED", RUNTIME_CLASS(CHSEAPlatePowerUserDefined), familySourceLoads, -1, true},
+        {"ACOUSTIC_POWER_USER_DEFINED", RUNTIME_CLASS(CHSEAAcousticPowerUserDefined), familySourceLoads, -1, true},
+        {"ACOUSTIC_ENERGY_USER_DEFINED", RUNTIME_CLASS(CHSEAAcousticEnergyUserDefined), familySourceLoads, -1, true},
         {"MULTIPORT_POINT_JUNCTION", RUNTIME_CLASS(CHSEAMultiportPointJunction), familyJunctions, -1, true},
         {"MULTIPORT_MULTIPOINT_LINE_JUNCTION", RUNTIME_CLASS(CHSEAMultiportMultipointLineJunction), familyJunctions, -1, true},
         {"MULTIPORT_MULTIPOINT_CIRCLE_JUNCTION", RUNTIME_CLASS(CHSEAMultiportMultipointCircleJunction), familyJunctions, -1, true},
@@ -139,16 +141,14 @@ CMElement* NewSet(EFamily family, CMElement* pDocument) {
     case familySpectra: return new CHSEASpectralFunctionSet(pDocument);
     case familyMaterials: return new CHSEAMaterialSet(pDocument);
     case familyXSections: return new CHSEAXSectionSet(pDocument);
+    case familyIsolators: return new CHSEAIsolatorSet(pDocument);
     case familyFaces: return new CHSEAFaceSet(pDocument);
     case familySubsystems: return new CHSEASubsystemSet(pDocument);
+    case familySourceLoads: return new CHSEASourceLoadSet(pDocument);
     case familyJunctions: return new CHSEAJunctionSet(pDocument);
     case familyConnections: return new CHSEAConnectionSet(pDocument);
     default: return nullptr;
     }
-}
-
-const char* FamilyWord(EFamily family) {
-    return family == familyIsolators ? "isolator" : "source-load";
 }
 
 bool Contains(const CString& strToken, const char* pszPart) { return std::strstr(strToken.GetString(), pszPart) != nullptr; }
@@ -434,11 +434,6 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 return fail();
             }
             if (const r::SBlockKind* pFound = r::FindBlockKind(strToken)) {
-                if (!pFound->pClass) {
-                    stream.Fail(CString(r::FamilyWord(pFound->family)) + " blocks (" + strToken +
-                                ") cannot be read yet");
-                    return fail();
-                }
                 pKind = pFound;
                 pBuilding = static_cast<CMElement*>(pFound->pClass->CreateObject());
                 if (pFound->family == r::familyNodes) pBuilding->SetParent(this);
@@ -451,8 +446,11 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
                 bIsolatorComment = true;
                 break;
             }
-            // The comments that head the written junction and connection sections start no face.
-            if (r::Contains(strToken, "# BLOBs") || strToken == "# Junctions" || strToken == "# Connections") break;
+            // The comments that head the written source-load, junction and connection sections
+            // start no face.
+            if (r::Contains(strToken, "# BLOBs") || strToken == "# Source Loads" || strToken == "# Junctions" ||
+                strToken == "# Connections")
+                break;
             if (bIsolatorComment && r::Contains(strToken, "#")) {
                 // A face record: "# name", FACE, its identifier, "{", the kind word, "{".
                 auto* pFace = new CHSEAFace(strToken.Mid(std::min<int>(2, strToken.GetLength())).GetString(), this);

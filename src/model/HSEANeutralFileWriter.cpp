@@ -8,46 +8,35 @@
 #include "import/ImportMessage.h"
 #include "model/HSEAConnection.h"
 #include "model/HSEAFace.h"
+#include "model/HSEAIsolator.h"
 #include "model/HSEAJunction.h"
 #include "model/HSEAMaterial.h"
 #include "model/HSEANeutralFile.h"
 #include "model/HSEANode.h"
+#include "model/HSEASourceLoad.h"
 #include "model/HSEASpectralFunctionSet.h"
 #include "model/HSEASubsystem.h"
-#include "model/HSEATrimXSection.h"
 #include "model/HSEAXSection.h"
 #include "platform/base/AtomicFile.h"
 
 namespace hsea_neutral_file_writer {
 
-// The set of that name when the document holds exactly one element of it.
+// The set of that name when the document holds exactly one set of it. Elements of the name that
+// are no such set do not count: an isolator named "Isolator" leaves its set writable.
 template <class TSet>
 TSet* FindOneSet(CHSEANeutralFile& document, const char* pszName) {
     CMElementList& found = document.FindAllByName(pszName, -1, 1);
-    if (found.GetCount() != 1) return nullptr;
-    return dynamic_cast<TSet*>(found.GetAt(0));
+    TSet* pSet = nullptr;
+    for (int i = 0; i < found.GetCount(); ++i) {
+        auto* p = dynamic_cast<TSet*>(found.GetAt(i));
+        if (!p) continue;
+        if (pSet) return nullptr;
+        pSet = p;
+    }
+    return pSet;
 }
 
 }  // namespace hsea_neutral_file_writer
-
-BOOL CHSEAXSectionSet::WriteSet(std::ostream& out, int nVariant, CString& strCause) {
-    std::string text = "# XSections\n";
-    bool bTrimWritten = false;
-    for (int i = 0; i < GetChildCount(); ++i) {
-        const auto* pSection = dynamic_cast<const CHSEAXSection*>(GetChild(i));
-        if (!pSection) {
-            strCause = "the element \"" + GetChild(i)->GetName() + "\" is no cross section";
-            return FALSE;
-        }
-        if (!bTrimWritten && dynamic_cast<const CHSEATrimXSection*>(pSection)) {
-            text += "\n# Trim\n";
-            bTrimWritten = true;
-        }
-        if (!pSection->AppendBlock(text, nVariant, strCause)) return FALSE;
-    }
-    out << text << "\n";
-    return TRUE;
-}
 
 BOOL CHSEANeutralFile::MakeNeutralText(int nVariant, std::string& text, CString& strCause) {
     namespace w = hsea_neutral_file_writer;
@@ -94,13 +83,15 @@ BOOL CHSEANeutralFile::MakeNeutralText(int nVariant, std::string& text, CString&
     } else {
         missing(IDS_MODEL_WRITE_NO_XSECTIONS);
     }
-    // The face records after it are recognised only past this comment, so variants 1 and 2
-    // always carry it.
-    if (CMElement* pIsolators = w::FindOneSet<CMElement>(*this, "Isolator"); pIsolators && pIsolators->GetChildCount() > 0) {
-        strCause = "isolators cannot be written yet";
-        return FALSE;
+    // The face records after "# Isolators" are recognised only past this comment, so variants 1
+    // and 2 always carry it; variant 0 never does, since in a 2.0.0 file the comment followed by
+    // any other marks the variant with faces.
+    if (auto* pIsolators = w::FindOneSet<CHSEAIsolatorSet>(*this, "Isolator")) {
+        if (!pIsolators->WriteSet(out, strCause, nVariant != variant200)) return FALSE;
+    } else {
+        missing(IDS_MODEL_WRITE_NO_ISOLATORS);
+        if (nVariant != variant200) out << "# Isolators\n\n";
     }
-    if (nVariant != variant200) out << "# Isolators\n\n";
     if (nVariant != variant200) {
         if (auto* pFaces = w::FindOneSet<CHSEAFaceSet>(*this, "Faces")) {
             if (!pFaces->WriteSet(out, strCause)) return FALSE;
@@ -113,7 +104,10 @@ BOOL CHSEANeutralFile::MakeNeutralText(int nVariant, std::string& text, CString&
     } else {
         missing(IDS_MODEL_WRITE_NO_SUBSYSTEMS);
     }
-    // Junctions before the connections that attach to them; both only when the document has them.
+    // Source loads, junctions and connections only when the document has them; junctions before
+    // the connections that attach to them.
+    if (auto* pLoads = w::FindOneSet<CHSEASourceLoadSet>(*this, "Source Loads"))
+        if (!pLoads->WriteSet(out, strCause)) return FALSE;
     if (auto* pJunctions = w::FindOneSet<CHSEAJunctionSet>(*this, "Junctions"))
         if (!pJunctions->WriteSet(out, strCause)) return FALSE;
     if (auto* pConnections = w::FindOneSet<CHSEAConnectionSet>(*this, "Connections"))

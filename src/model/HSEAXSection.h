@@ -92,8 +92,20 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // Reads a listing of cross sections (each a header line "KEYWORD "name" {" and its block) up
+    // to a line that starts none, then a line holding "# Trim" and the trims' listing after it,
+    // appending each cross section read. FALSE when the line after the first group holds no
+    // "# Trim"; what was read until then stays.
+    virtual BOOL ReadSet(CNeutralFileTokenStream& stream);
     // "# XSections", the plate, beam, boundary and duct sections' blocks, then after an empty
     // line and "# Trim" the trims' blocks, and an empty line. FALSE (nothing written, the cause
     // naming the element) at the first child that cannot be written.
     virtual BOOL WriteSet(std::ostream& out, int nVariant, CString& strCause);
 };
+
+// One cross section of a listing: its header line, read past the token stream, then its block
+// from the token stream. The keyword is the line's first word, compared whole and
+// case-sensitively with the nine cross-section keywords; the name is the text between the
+// quotes that follow it. None for an empty line, the end of the text, another keyword or a block
+// that fails. The cross section has the set as its parent but is not yet its child.
+CHSEAXSection* CreateHSEAXSectionFromLine(CNeutralFileTokenStream& stream, CHSEAXSectionSet* pSet);

@@ -1,6 +1,7 @@
 // Fuzz target for the measurement file reader: arbitrary bytes are read as a .daq file (the
 // experiment object, then its measured project with excitations, data sets, channel records and
-// pictures). Reading either succeeds or ends in the archive's exception, which the experiment
+// pictures, in the layout of the experiment's version: the seeds in tests/fixtures/daq hold every
+// older layout as well as the current one). Reading either succeeds or ends in the archive's exception, which the experiment
 // reports as a message; a crash, a sanitizer report, a leak or an allocation beyond what the
 // input can hold is a finding.
 //

@@ -2,20 +2,30 @@
 // a neutral file into the legacy document. A refusal is an answer when it names the line and the
 // cause; a document that reads is written in its own variant, read and written again, and the
 // second text must equal the first. Anything else (a crash, a sanitizer report, an exception, a
-// leak, a refusal without line or cause, a second text that differs) is a finding.
+// leak, a refusal without line or cause, a second text that differs) is a finding. The same bytes
+// are also read as a cross-section listing, which must end without a finding.
 //
 // Build and run (scripts/fuzz does both):
 //   cmake --preset asan && cmake --build --preset asan --target fuzz_legacy_neutral_file
 //   build/asan/bin/fuzz_legacy_neutral_file -max_total_time=60 <corpus> tests/fixtures/model
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "model/HSEANeutralFile.h"
+#include "model/HSEAXSection.h"
+#include "model/NeutralFileTokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        std::istringstream in(text);
+        CNeutralFileTokenStream stream(in);
+        CHSEAXSectionSet listing(nullptr);
+        listing.ReadSet(stream);
+    }
     CHSEANeutralFile document(nullptr);
     if (!document.ReadNeutralText(text, "fuzz.ntf")) {
         if (document.GetReadError().Find("fuzz.ntf: line ") != 0 || document.GetChildCount() != 0) std::abort();

@@ -171,6 +171,19 @@ TEST(Excitation, AveragesFollowTheDataSetLimitAndGiveTheTransferFunction) {
     EXPECT_NEAR(*std::max_element(c.begin(), c.end()), pExc->MaxCoherentResponse(0, 0, 0, L, 0), 1e-12);
     EXPECT_FALSE(pExc->CoherentResponse(1, 0, c.data(), 0, L, 0));
     EXPECT_EQ(0.0, pExc->MaxCoherentResponse(1, 0, 0, L, 0));
+    // A source without power gives 0, not a division by zero.
+    CExcitation* pSilent = f.pProject->FindExcitation(0, 1);
+    f.AddTap(pSilent, 1, 0.0f, 1.0f, rng);
+    CExpData* pSilentForce = pSilent->GetDataSet(0)->GetSourceRecord();
+    std::fill(pSilentForce->GetSamples(), pSilentForce->GetSamples() + 256, 0.0f);
+    pSilentForce->InvalidateSpectrum();
+    pSilentForce->Process(0.0f, 0, FALSE, FALSE);
+    ASSERT_TRUE(pSilent->TransferFunction(0, 0, h.data(), 0, L, 0));
+    ASSERT_TRUE(pSilent->CoherentResponse(0, 0, c.data(), 0, L, 0));
+    for (int k = 0; k < L; k++) {
+        EXPECT_EQ(std::complex<double>(), h[static_cast<size_t>(k)]);
+        EXPECT_EQ(0.0, c[static_cast<size_t>(k)]);
+    }
     EXPECT_EQ(128, pExc->GetFirstLineCount());
     EXPECT_EQ(-1, f.pProject->FindExcitation(1, 0)->GetFirstLineCount());
 }

@@ -543,6 +543,11 @@ TEST(ExpProject, AutomationMembersCheckTheirIndexes) {
     CExcitation* pExc = pProject->FindExcitation(0, 0);
     EXPECT_EQ(pExc, CMElement::FromDispatch(Get(pDisp, "ExcitationData", {L(0), L(0)}).Dispatch()));
     EXPECT_EQ(64, Call(pDisp, "DoFFT").Long());
+    IDispatch* pExcDisp = pExc->GetIDispatch(FALSE);
+    EXPECT_EQ(3, Get(pExcDisp, "RepeatCount").Long());
+    EXPECT_EQ(pExc->GetDataSet(2), CMElement::FromDispatch(Get(pExcDisp, "ExpDataSet", {L(2)}).Dispatch()));
+    EXPECT_EQ(3, Get(pExcDisp, "ExpDataSet", {L(3)}).wCode);
+    EXPECT_EQ(3, Get(pExcDisp, "ExpDataSet", {L(-1)}).wCode);
 
     CExpDataSet* pSet = pExc->GetDataSet(0);
     IDispatch* pSetDisp = pSet->GetIDispatch(FALSE);

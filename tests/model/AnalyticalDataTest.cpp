@@ -2,6 +2,8 @@
 // and its conversion into the analytical SEA model when such a project loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
@@ -10,7 +12,9 @@
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelData.h"
+#include "model/HSEAJunction.h"
 #include "model/HSEANeutralFile.h"
+#include "model/HSEANode.h"
 #include "model/ModelTestUtil.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAAnalyticalData.h"
@@ -160,6 +164,42 @@ TEST_F(LegacyProject, ALegacyDocumentIsNoImportedModel) {
         m_pProject->GetASEAModelData(FALSE)->FindByID(CHSEANeutralFile::nKind, 1));
     ASSERT_NE(pBack, nullptr);
     EXPECT_EQ(pBack->GetName(), strName);
+    EXPECT_EQ(model_test::StoreObject(m_pProject), project);
+}
+
+// An older project whose document holds every family of the legacy model loads with it, and
+// stored and loaded again gives the same bytes.
+TEST_F(LegacyProject, AProjectHoldingEveryLegacyFamilyLoads) {
+    CMessageLog log;
+    CHSEAProject* pProject = Load("legacy_every_class.orv");
+    ASSERT_NE(pProject, nullptr);
+    // Only the note that the document cannot serve as an imported model.
+    ASSERT_FALSE(log.ids.empty());
+    EXPECT_EQ(std::count(log.ids.begin(), log.ids.end(), IDS_LEGACY_NEUTRAL_FILE), static_cast<long>(log.ids.size()));
+    CASEAModelData* pModel = pProject->GetASEAModelData(FALSE);
+    ASSERT_NE(pModel, nullptr);
+    auto* pDocument = dynamic_cast<CHSEANeutralFile*>(pModel->FindByID(CHSEANeutralFile::nKind, 1));
+    ASSERT_NE(pDocument, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < pDocument->GetChildCount(); ++i) names.emplace_back(pDocument->GetChild(i)->GetName().GetString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Nodes", "SpectralFunctions", "ComplexSpectralFunctions", "Materials",
+                                               "Cross Sections", "Isolator", "Faces", "Subsystems", "Source Loads",
+                                               "Junctions", "Connections"}));
+    const int counts[] = {0, 2, 1, 6, 13, 8, 1, 3, 7, 8, 5};
+    for (int i = 0; i < pDocument->GetChildCount(); ++i) {
+        if (i == 0) continue;  // the node set keeps its nodes as records
+        EXPECT_EQ(pDocument->GetChild(i)->GetChildCount(), counts[i]) << names[static_cast<std::size_t>(i)];
+        for (int j = 0; j < pDocument->GetChild(i)->GetChildCount(); ++j)
+            EXPECT_EQ(pDocument->GetChild(i)->GetChild(j)->GetParent(), pDocument->GetChild(i));
+    }
+    EXPECT_EQ(pDocument->GetNodeSet(FALSE)->GetNodeCount(), 3);
+    EXPECT_EQ(pDocument->FindJunction("L1", FALSE)->GetConnectedSubsystemCount(), 2);
+
+    const std::vector<BYTE> project = model_test::StoreObject(pProject);
+    m_pProject->InternalRelease();
+    m_pProject = static_cast<CHSEAProject*>(model_test::LoadObject(
+        project, RUNTIME_CLASS(CHSEAProject), 0, model_test::FixturePath("legacy_every_class.orv")));
+    ASSERT_NE(m_pProject, nullptr);
     EXPECT_EQ(model_test::StoreObject(m_pProject), project);
 }
 

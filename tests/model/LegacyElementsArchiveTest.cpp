@@ -121,4 +121,60 @@ TEST(LegacyElementsArchive, ACountBeyondTheDataIsAnArchiveError) {
             << pszFixture;
 }
 
+// Every class of the legacy model can be created by its stored class name, and an element stored
+// as created loads back to the same class and stores to the same bytes, so a project holding
+// any of them loads.
+TEST(LegacyElementsArchive, EveryClassCreatedByNameStoresAndLoadsBack) {
+    const char* const classes[] = {
+        "CHSEABeam", "CHSEABeamXSection", "CHSEABoundaryXSection", "CHSEADuctXSection",
+        "CHSEACavityLoop", "CHSEACavity", "CHSEAConnection", "CHSEAConnectionSet",
+        "CHSEABeamLineConnection", "CHSEAShellLineConnection", "CHSEABeamPointConnection",
+        "CHSEAShellPointConnection", "CHSEAShellMultipointAreaConnection",
+        "CHSEALoadBeamPointConnection", "CHSEALoadShellPointConnection",
+        "CHSEALoadRibbedShellPointConnection", "CHSEASinkShellAreaConnection",
+        "CHSEASinkCavityAreaConnection", "CHSEALoadShellAreaConnection",
+        "CHSEALoadCavityAreaConnection", "CHSEACavityPointConnection", "CHSEADuctPointConnection",
+        "CHSEACavityLineConnection", "CHSEADuctLineConnection", "CHSEACavityAreaConnection",
+        "CHSEAShellAreaConnection", "CHSEASinkBeamLineConnection", "CHSEALoadBeamLineConnection",
+        "CHSEAIndirectUserDefinedJunction", "CHSEADuct", "CHSEASemiInfiniteFluid", "CHSEAFace",
+        "CHSEAFaceSet", "CHSEAIsolator", "CHSEAPointMass", "CHSEAPointSpring", "CHSEALineMass",
+        "CHSEALineSpring", "CHSEAPointImpedanceDiagonal", "CHSEAPointImpedanceFull",
+        "CHSEALineImpedanceDiagonal", "CHSEALineImpedanceFull", "CHSEAIsolatorSet", "CHSEAJunction",
+        "CHSEAJunctionSet", "CHSEAMaterial", "CHSEAMaterialSet", "CHSEAFluid",
+        "CHSEAIsotropicSolid", "CHSEAOrthotropicSolid", "CHSEAFoam", "CHSEAFiber",
+        "CHSEAModelElement", "CHSEAMultiportAreaJunction", "CHSEAMultiportLineJunction",
+        "CHSEAMultiportCircleJunction", "CHSEAMultiportMultipointLineJunction",
+        "CHSEAMultiportMultipointCircleJunction", "CHSEAMultiportMultipointAreaJunction",
+        "CHSEAMultiportPointJunction", "CHSEANeutralFile", "CHSEANeutralFileName", "CHSEANode",
+        "CHSEANodeElement", "CHSEAUniformPlateXSection", "CHSEASandwichPlateXSection",
+        "CHSEACompositePlateXSection", "CHSEARibbedPlateXSection", "CHSEAShell", "CHSEAFlatPlate",
+        "CHSEAClosedCylinder", "CHSEAOpenCylinder", "CHSEASpheroidalCap", "CHSEASourceLoad",
+        "CHSEAPlaneWavePressure", "CHSEATblPressure", "CHSEABeamPowerUserDefined",
+        "CHSEADiffusePressure", "CHSEAPlatePowerUserDefined", "CHSEAAcousticEnergyUserDefined",
+        "CHSEAAcousticPowerUserDefined", "CHSEASourceLoadSet", "CHSEASpectralFunction",
+        "CHSEAComplexSpectralFunction", "CHSEASpectralFunctionSet",
+        "CHSEAComplexSpectralFunctionSet", "CHSEASubsystem", "CHSEASubsystemSet",
+        "CHSEATrimXSection", "CHSEAUserDefinedTrim", "CHSEAXSection", "CHSEAPlateXSection",
+        "CHSEAXSectionSet", "CHSEAIndirectPointJunction", "CHSEAIndirectLineJunction",
+        "CHSEAIndirectAreaJunction"};
+    for (const char* pszClass : classes) {
+        SCOPED_TRACE(pszClass);
+        CRuntimeClass* pClass = CRuntimeClass::FromName(pszClass);
+        ASSERT_NE(pClass, nullptr);
+        CObject* pObject = pClass->CreateObject();
+        ASSERT_NE(pObject, nullptr);
+        const std::vector<BYTE> bytes = model_test::StoreObject(pObject);
+        CObject* pBack = model_test::LoadObject(bytes, RUNTIME_CLASS(CObject));
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_EQ(pBack->GetRuntimeClass(), pClass);
+        EXPECT_EQ(model_test::StoreObject(pBack), bytes);
+        for (CObject* p : {pObject, pBack}) {
+            if (auto* pElement = dynamic_cast<CMElement*>(p))
+                pElement->ExternalRelease();
+            else
+                delete p;
+        }
+    }
+}
+
 }  // namespace legacy_elements_archive_test

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,10 +15,12 @@
 #include "import/ImportMessage.h"
 #include "model/HSEAConnection.h"
 #include "model/HSEAFace.h"
+#include "model/HSEAIsolator.h"
 #include "model/HSEAJunction.h"
 #include "model/HSEANeutralFile.h"
 #include "model/HSEANode.h"
 #include "model/HSEAShell.h"
+#include "model/HSEASourceLoad.h"
 #include "model/HSEASubsystem.h"
 #include "model/HSEAXSection.h"
 #include "model/ModelTestUtil.h"
@@ -79,9 +82,9 @@ TEST(NeutralFile, AHandWritten21FileReadsIntoItsSets) {
     EXPECT_EQ(document.GetEndFrequency(), 1000.0);
     EXPECT_EQ(document.GetPathName(), path.c_str());
     // The sets in the order their families first appear; the block FOO is passed over.
-    EXPECT_EQ(ChildNames(document), (std::vector<std::string>{"Nodes", "SpectralFunctions", "Materials",
-                                                              "Cross Sections", "Faces", "Subsystems",
-                                                              "Junctions", "Connections"}));
+    EXPECT_EQ(ChildNames(document),
+              (std::vector<std::string>{"Nodes", "SpectralFunctions", "Materials", "Cross Sections", "Isolator",
+                                        "Faces", "Subsystems", "Source Loads", "Junctions", "Connections"}));
     EXPECT_EQ(ChildNames(*document.GetChild(2)), (std::vector<std::string>{"Air", "Steel"}));
     // The OPTIONS flags as given.
     EXPECT_FALSE(document.GetSymmetricPbe());
@@ -92,12 +95,12 @@ TEST(NeutralFile, AHandWritten21FileReadsIntoItsSets) {
     EXPECT_TRUE(document.GetAverageRadeff());
     EXPECT_EQ(document.GetNodeSet(FALSE)->GetNodeCount(), 4);
     EXPECT_EQ(document.GetSubsystemTypeCount(1), 1);
-    auto* pFace = dynamic_cast<CHSEAFace*>(document.GetChild(4)->GetChild(0));
+    auto* pFace = dynamic_cast<CHSEAFace*>(document.GetChild(5)->GetChild(0));
     ASSERT_NE(pFace, nullptr);
     EXPECT_EQ(pFace->GetName(), "Face 7");
     EXPECT_EQ(pFace->GetFaceId(), 7);
     EXPECT_EQ(pFace->GetSubsystemType(), 1);
-    auto* pPlate = dynamic_cast<CHSEAFlatPlate*>(document.GetChild(5)->GetChild(0));
+    auto* pPlate = dynamic_cast<CHSEAFlatPlate*>(document.GetChild(6)->GetChild(0));
     ASSERT_NE(pPlate, nullptr);
     EXPECT_EQ(pPlate->GetName(), "P1");
     EXPECT_EQ(pPlate->GetFaceId(), 7);
@@ -106,7 +109,27 @@ TEST(NeutralFile, AHandWritten21FileReadsIntoItsSets) {
     ASSERT_NE(pJunction, nullptr);
     ASSERT_EQ(pJunction->GetConnectedSubsystemCount(), 1);
     EXPECT_EQ(pJunction->GetConnectedSubsystem(0), "P1");
-    EXPECT_EQ(document.GetChild(7)->GetChild(0)->GetName(), "Shell line connection");
+    EXPECT_EQ(document.GetChild(9)->GetChild(0)->GetName(), "Shell line connection");
+    // Every isolator and source-load kind, named from its block, in the order read.
+    EXPECT_EQ(ChildNames(*document.GetChild(4)),
+              (std::vector<std::string>{"PM", "PS", "PD", "PF", "LM", "LS", "LD", "LF"}));
+    auto* pFull = dynamic_cast<CHSEAPointImpedanceFull*>(document.GetChild(4)->GetChild(3));
+    ASSERT_NE(pFull, nullptr);
+    EXPECT_EQ(pFull->GetSpectrumName(2, 4), "A35");  // a row written over two lines
+    EXPECT_EQ(pFull->GetSpectrumName(5, 5), "A 66");
+    EXPECT_EQ(ChildNames(*document.GetChild(7)),
+              (std::vector<std::string>{"Diffuse", "Wave", "Boundary layer", "Beam power", "Plate power",
+                                        "Room power", "Room energy"}));
+    // The TBL load with a calculated spectrum: kind 1, separated, no pressure spectrum.
+    auto* pTbl = dynamic_cast<CHSEATblPressure*>(document.GetChild(7)->GetChild(2));
+    ASSERT_NE(pTbl, nullptr);
+    EXPECT_EQ(pTbl->GetSpectrumKind(), CHSEATblPressure::spectrumCalculated);
+    EXPECT_TRUE(pTbl->IsSeparated());
+    EXPECT_EQ(pTbl->GetPressureSpectrum(), "");
+    EXPECT_EQ(pTbl->GetFluid(), "Air");
+    EXPECT_EQ(pTbl->GetConvectionFraction(), 0.7);
+    EXPECT_EQ(pTbl->GetDecayCoefficient(1), 0.4);
+    EXPECT_EQ(pTbl->GetAngle(), 15.0);
     EXPECT_TRUE(log.ids.empty());
 }
 
@@ -154,14 +177,20 @@ TEST(NeutralFile, ARefusedFileNamesItsLineAndCauseAndLeavesNothing) {
         const char* pszError;
     };
     const Case cases[] = {
-        {cut("TENSION_ANGLE 3"), "x.ntf: line 42: the text ends inside a block; expected POSITIVE_FACE"},
+        {cut("TENSION_ANGLE 3"), "x.ntf: line 61: the text ends inside a block; expected POSITIVE_FACE"},
         {cut("\"skipped\" { A {"), "x.ntf: line 35: the file ends inside a block"},
-        {replaced("# BLOBs", "}"), "x.ntf: line 56: a '}' outside any block"},
+        {replaced("# BLOBs", "}"), "x.ntf: line 86: a '}' outside any block"},
         {replaced("AUTOSEA_VERSION \"2.1\"", ""), "x.ntf: line 0: the file has no AUTOSEA_VERSION line with a version"},
         {replaced("FLUID \"Air\" {", "FLUID \"Air\""), "x.ntf: line 36: expected '{', found 'C0'"},
         {replaced("FLAT_PLATE \"P1\"", "# Subsystems\nFLAT_PLATE \"P1\""),
-         "x.ntf: line 43: expected FACE after the face comment, found 'FLAT_PLATE'"},
-        {replaced("ISOTROPIC_SOLID", "LINE_MASS"), "x.ntf: line 37: isolator blocks (LINE_MASS) cannot be read yet"},
+         "x.ntf: line 62: expected FACE after the face comment, found 'FLAT_PLATE'"},
+        {replaced("ISOTROPIC_SOLID", "LINE_MASS"), "x.ntf: line 37: expected MASS, found 'DENSITY'"},
+        {replaced("ZSPECTRUM11 \"L1\" ZSPECTRUM22", "ZSPECTRUM22 \"L1\" ZSPECTRUM11"),
+         "x.ntf: line 57: expected ZSPECTRUM11, found 'ZSPECTRUM22'"},
+        {replaced("MASS ( 2.5 ,", "MASS ( 2.5 ;"), "x.ntf: line 40: expected ',', found ';'"},
+        {replaced("CALCULATED_SPECTRUM { SEPARATED ktrue }", ""),
+         "x.ntf: line 75: expected CALCULATED_SPECTRUM or USER_DEFINED_SPECTRUM, found 'ANGLE'"},
+        {replaced("340 , 341", "340 341"), "x.ntf: line 71: expected ',', found '341'"},
         {replaced("END_FREQ\t1000", "END\t1000"), "x.ntf: line 5: expected END_FREQ, found 'END'"},
         {replaced("AVERAGE_RADEFF\tktrue", "AVERAGE_RADEFF\tyes"), "x.ntf: line 19: expected ktrue or kfalse, found 'yes'"},
     };
@@ -228,7 +257,7 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
                               "START_FREQ\t125\nEND_FREQ\t4000\n}\n\nEND_OF_FILE\n");
     EXPECT_EQ(log.ids, (std::vector<UINT>{IDS_MODEL_WRITE_NO_NODES, IDS_MODEL_WRITE_NO_SPECTRA,
                                           IDS_MODEL_WRITE_NO_MATERIALS, IDS_MODEL_WRITE_NO_XSECTIONS,
-                                          IDS_MODEL_WRITE_NO_SUBSYSTEMS}));
+                                          IDS_MODEL_WRITE_NO_ISOLATORS, IDS_MODEL_WRITE_NO_SUBSYSTEMS}));
     EXPECT_EQ(document.GetPathName(), path.c_str());
     log.ids.clear();
     ASSERT_TRUE(document.WriteNeutralFile(folder.File("one.ntf").c_str(), CHSEANeutralFile::variant200Faces));
@@ -257,6 +286,35 @@ TEST(NeutralFile, TheWriterLeavesOutWhatTheDocumentLacksAndAFailedWriteKeepsTheO
 
 namespace neutral_file_test {
 
+// Isolators and source loads are written in the form the reader takes back, even when one bears
+// its set's name; variant 0 leaves out "# Isolators", which in a 2.0.0 file followed by another
+// comment would make it a file with faces.
+TEST(NeutralFile, IsolatorsAndSourceLoadsAreWrittenInEveryVariant) {
+    const std::string text = "NEUTRAL_FILE_REVISION 2\nAUTOSEA_VERSION \"2.0.0\"\nOCTAVE_FREQUENCY_DOMAIN { START_FREQ 125 END_FREQ 4000 }\n"
+                             "# Isolators\nLINE_MASS \"Isolator\" { MASS ( 1 , 0 ) SECONDMOMENT_X ( 2 , 0 ) }\n"
+                             "DIFFUSE_PRESSURE \"Source Loads\" { FLUID Air PRESSURE_SPECTRUM S }\n"
+                             "MULTIPORT_POINT_JUNCTION \"J\" { NODE 1 }\nEND_OF_FILE\n";
+    for (int nVariant : {CHSEANeutralFile::variant200, CHSEANeutralFile::variant200Faces, CHSEANeutralFile::variant21}) {
+        SCOPED_TRACE(nVariant);
+        CMessageLog log;
+        CHSEANeutralFile document(nullptr);
+        ASSERT_TRUE(document.ReadNeutralText(text, "i.ntf")) << document.GetReadError();
+        const std::string first = Written(document, nVariant);
+        EXPECT_NE(first.find("LINE_MASS\t\"Isolator\"\t{\n\tMASS\t( 1 , 0 )\n"), std::string::npos) << first;
+        EXPECT_NE(first.find("# Source Loads\nDIFFUSE_PRESSURE\t\"Source Loads\"\t{\n"), std::string::npos) << first;
+        EXPECT_EQ(first.find("# Isolators") != std::string::npos, nVariant != CHSEANeutralFile::variant200);
+        EXPECT_EQ(std::count(log.ids.begin(), log.ids.end(), static_cast<UINT>(IDS_MODEL_WRITE_NO_ISOLATORS)), 0);
+        CHSEANeutralFile again(nullptr);
+        ASSERT_TRUE(again.ReadNeutralText(first, "w.ntf")) << again.GetReadError() << "\n" << first;
+        EXPECT_EQ(again.GetVariant(), nVariant);
+        EXPECT_EQ(Written(again, nVariant), first);
+        // Written as 2.1, the version text changes; otherwise the document stores alike.
+        if (nVariant != CHSEANeutralFile::variant21) {
+            EXPECT_EQ(model_test::StoreObject(&again), model_test::StoreObject(&document));
+        }
+    }
+}
+
 // Each version's hand-written file reads, is written in its own variant (2.2.x as 2.1, which is
 // the latest the writer writes), reads back to the same text and archive, and the text is the
 // expected file's.
@@ -284,7 +342,9 @@ TEST(NeutralFile, EachVersionIsWrittenInItsVariantAndReadsBack) {
         ASSERT_TRUE(again.ReadNeutralText(first, "written.ntf")) << again.GetReadError() << "\n" << first;
         EXPECT_EQ(Written(again, c.nWritten), first);
         // A 2.2.x file written as 2.1 keeps its version text; the others store alike.
-        if (c.nVariant == c.nWritten) EXPECT_EQ(model_test::StoreObject(&again), model_test::StoreObject(&document));
+        if (c.nVariant == c.nWritten) {
+            EXPECT_EQ(model_test::StoreObject(&again), model_test::StoreObject(&document));
+        }
         const std::string expected = std::string(c.pszFile) + ".expected";
         EXPECT_EQ(first, ReadText(model_test::FixturePath(expected.c_str())));
     }

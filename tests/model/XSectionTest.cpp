@@ -2,6 +2,7 @@
 // area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -356,6 +357,117 @@ TEST(XSection, MassesPerUnitAreaLookUpTheirNames) {
                                                                   model.Add<CHSEADuctXSection>("D"),
                                                                   model.Add<CHSEAUserDefinedTrim>("U")})
         EXPECT_EQ(p->GetMassPerUnitArea(), 0.0);
+}
+
+}  // namespace xsection_test
+
+namespace xsection_test {
+
+// The set written as a listing and read back by the listing reader: the same cross sections in
+// the same order, and the same text written again.
+TEST(XSectionSet, AWrittenListingReadsBack) {
+    const char* const blocks[][2] = {
+        {"BEAMXSECTION", "MATERIAL Steel XAREA 0.01 PERIMETER 0.4 SECONDMOMENT_X 1e-6 SECONDMOMENT_Y 2e-6 "
+                         "POLARMOMENT 3e-6 TORSIONALCONST 4e-6 SHEAR_OFFSET 0.001 -0.002 }"},
+        {"UNIFORM_PLATEXSECTION", "MATERIAL Steel THICKNESS 0.002 }"},
+        {"BOUNDARYXSECTION", "RECTANGULAR { WIDTH 0.1 HEIGHT 0.2 } }"},
+        {"DUCTXSECTION", "ROUND { RADIUS 0.05 } }"},
+        {"USER_DEFINED_TRIM", "SPECTRA { INSERTION_LOSS_RESONANT IL1 INSERTION_LOSS_NONRESONANT IL2 "
+                              "ABSORPTION_COEFF AB } }"},
+        {"TRIMXSECTION", "LAYER { MATERIAL Foam1 THICKNESS 0.01 } GAP { THICKNESS 0.005 FLUID Air } }"},
+        {"USER_DEFINED_TRIM", "SPECTRA { INSERTION_LOSS_RESONANT A INSERTION_LOSS_NONRESONANT B "
+                              "ABSORPTION_COEFF C } }"},
+        {"TRIMXSECTION", "LAYER { MATERIAL Foam2 THICKNESS 0.02 } }"},
+    };
+    CHSEAXSectionSet set(nullptr);
+    int nIndex = 0;
+    for (const auto& block : blocks) {
+        auto p = NewXSection(block[0]);
+        ASSERT_TRUE(ReadBlockText(*p, block[1])) << block[1];
+        p->SetName(("S " + std::to_string(++nIndex)).c_str());
+        set.AddChild(p.release());
+    }
+    std::ostringstream out;
+    CString strCause;
+    ASSERT_TRUE(set.WriteSet(out, kOlder, strCause)) << strCause;
+    const std::string text = out.str();
+    // One "# Trim", just before the first trim cross section (user-defined trims write none).
+    const auto lines = Lines(text);
+    EXPECT_EQ(lines.front(), "# XSections");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "# Trim"), 1);
+    EXPECT_LT(text.find("\"S 5\""), text.find("# Trim"));
+    EXPECT_NE(text.find("\n\n# Trim\nTRIMXSECTION\t\"S 6\""), std::string::npos) << text;
+
+    CHSEAXSectionSet back(nullptr);
+    std::istringstream in(text.substr(text.find('\n') + 1));
+    CNeutralFileTokenStream stream(in);
+    ASSERT_TRUE(back.ReadSet(stream)) << stream.GetFailText();
+    ASSERT_EQ(back.GetChildCount(), set.GetChildCount());
+    for (int i = 0; i < set.GetChildCount(); ++i) {
+        EXPECT_EQ(back.GetChild(i)->GetRuntimeClass(), set.GetChild(i)->GetRuntimeClass());
+        EXPECT_EQ(back.GetChild(i)->GetName(), set.GetChild(i)->GetName());
+        EXPECT_EQ(back.GetChild(i)->GetParent(), &back);
+    }
+    std::ostringstream again;
+    ASSERT_TRUE(back.WriteSet(again, kOlder, strCause));
+    EXPECT_EQ(again.str(), text);
+
+    // An empty set writes its comment and an empty line; an element of no kind writes nothing.
+    CHSEAXSectionSet empty(nullptr);
+    std::ostringstream none;
+    ASSERT_TRUE(empty.WriteSet(none, kOlder, strCause));
+    EXPECT_EQ(none.str(), "# XSections\n\n");
+    CHSEAXSectionSet bad(nullptr);
+    bad.AddChild(new CHSEAUniformPlateXSection("U", &bad));
+    bad.AddChild(new CHSEAXSection(CHSEAXSection::typeNone, "Plain", &bad));
+    std::ostringstream refused;
+    EXPECT_FALSE(bad.WriteSet(refused, kOlder, strCause));
+    EXPECT_TRUE(refused.str().empty());
+}
+
+TEST(XSectionSet, TheLineReaderTakesWholeKeywordsAndNeedsTheTrimLine) {
+    const std::string beam = "MATERIAL Steel XAREA 0.01 PERIMETER 0.4 SECONDMOMENT_X 1e-6 SECONDMOMENT_Y 2e-6 "
+                             "POLARMOMENT 3e-6 TORSIONALCONST 4e-6 SHEAR_OFFSET 0.001 -0.002 }\n";
+    const std::string trim = "SPECTRA { INSERTION_LOSS_RESONANT A INSERTION_LOSS_NONRESONANT B ABSORPTION_COEFF C } }\n";
+    const std::string longName(100000, 'n');
+    struct Case {
+        std::string text;
+        bool bRead;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"BEAMXSECTION\t\"I-beam\"\t{\n" + beam + "\n# Trim\n", true, {"I-beam"}},
+        {"  BEAMXSECTION \"I-beam\" {\n" + beam + "\n# Trim\nUSER_DEFINED_TRIM\t\"U\"\t{\n" + trim + "\n", true,
+         {"I-beam", "U"}},
+        // Keywords are compared whole and case-sensitively.
+        {"beamxsection\t\"I-beam\"\t{\n" + beam + "\n# Trim\n", false, {}},
+        {"BEAMXSECTION\t\"I-beam\"\t{\n" + beam + "\n", false, {"I-beam"}},
+        {"BEAMXSECTION\t\"" + longName + "\"\t{\n" + beam + "\n# Trim\n", true, {longName}},
+        {"BEAMXSECTION\t'say \"I\"'\t{\n" + beam + "\n# Trim\n", true, {"say \"I\""}},
+        {"BEAMXSECTION\t\"cut\t{\n" + beam + "\n# Trim\n", true, {"cut\t{"}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        CHSEAXSectionSet set(nullptr);
+        std::istringstream in(c.text);
+        CNeutralFileTokenStream stream(in);
+        EXPECT_EQ(set.ReadSet(stream) != FALSE, c.bRead);
+        std::vector<std::string> names;
+        for (int i = 0; i < set.GetChildCount(); ++i) names.emplace_back(set.GetChild(i)->GetName().GetString());
+        EXPECT_EQ(names, c.names);
+    }
+    // The factory alone: a beam line gives a beam of its name, not yet a child of the set.
+    CHSEAXSectionSet set(nullptr);
+    std::istringstream in("BEAMXSECTION\t\"I-beam\"\t{\n" + beam + "BEAMXSECTION\t\"Bad\"\t{\nXAREA 1 }\n");
+    CNeutralFileTokenStream stream(in);
+    model_test::ElementPtr<CHSEAXSection> pBeam(CreateHSEAXSectionFromLine(stream, &set));
+    ASSERT_NE(dynamic_cast<CHSEABeamXSection*>(pBeam.get()), nullptr);
+    EXPECT_EQ(pBeam->GetName(), "I-beam");
+    EXPECT_EQ(pBeam->GetParent(), &set);
+    EXPECT_EQ(set.GetChildCount(), 0);
+    // A block that fails gives none.
+    EXPECT_EQ(CreateHSEAXSectionFromLine(stream, &set), nullptr);
 }
 
 }  // namespace xsection_test

@@ -1,0 +1,14 @@
+// Tree-item files (".hti"): one element with its subtree, written as an archive object with its
+// class tag.
+#pragma once
+
+#include "platform/base/String.h"
+
+class CMElement;
+
+// Writes the element; the file is replaced only once the whole archive is written, so a failed
+// save leaves the file that was there. 1, or 0 after an archive or file error.
+BOOL SaveTreeItemFile(LPCTSTR lpszPath, CMElement* pElement);
+// The element read from the file (holding one reference for the caller), or null. A missing
+// file gives null quietly; a file that cannot be read as an element is reported by name.
+CMElement* LoadTreeItemFile(LPCTSTR lpszPath);

@@ -1,0 +1,113 @@
+// A project holding experimental SEA data with experiment sets and measured runs: after it is
+// read the energy-ratio matrix is rebuilt, and it saves to the same bytes.
+#include "app/AppSystemContext.h"
+#include "app/AppTestUtil.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "solver/ASEAModelData.h"
+#include "support/ScriptedHost.h"
+
+namespace {
+
+class ExpDataProject : public apptest::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        m_bWasStarting = theApp.IsStartingUp();
+        theApp.SetStartingUp(FALSE);
+    }
+    void TearDown() override {
+        for (COrvaneDoc* doc : m_docs) doc->OnCloseDocument();
+        CAppSystemContext::Get().ClearPresetModelSource();
+        theApp.SetStartingUp(m_bWasStarting);
+        AppTest::TearDown();
+    }
+    COrvaneDoc* NewDoc() {
+        m_docs.push_back(new COrvaneDoc);
+        return m_docs.back();
+    }
+    COrvaneDoc* NewProject(const char* name) {
+        theApp.SetProjectName(name);
+        theApp.SetProjectDir(m_home.c_str());
+        CPresetModelSource source;
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        CQuietRequest quiet;
+        COrvaneDoc* doc = NewDoc();
+        return doc->OnNewDocument() ? doc : nullptr;
+    }
+
+    std::string ProjectFolder() const { return m_home + "/KELVOR Project"; }
+
+    std::vector<COrvaneDoc*> m_docs;
+    BOOL m_bWasStarting = FALSE;
+};
+
+}  // namespace
+
+TEST_F(ExpDataProject, LoadingRebuildsTheErMatrixAndSavesTheSameBytes) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Measured");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* p = doc->GetProject();
+    CASEAModelData* analytical = p->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    CHSEADaqData* daq = p->GetDAQData(FALSE);
+    if (!daq) {
+        daq = new CHSEADaqData(p, analytical->GetOctaveManager());
+        p->AddChild(daq);
+    }
+    CHSEASubsystemTable& names = p->GetSubsystemTable();
+    ASSERT_GE(names.GetCount(), 2);
+    const CString a = names.GetName(0), b = names.GetName(1);
+    // The data set's own table holds the names with their wave signs.
+    for (int i = 0; i < names.GetCount(); i++)
+        daq->GetSubsystemTable()->Add(GetSystemContext().GetNameWithWaveSign(names.GetName(i)));
+    const int nBands = daq->GetBandCount();
+    ASSERT_GT(nBands, 0);
+
+    CHSEAExp* pExp = daq->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pRun->SetExpTypeCode(72);
+    pRun->SetSubsystemName(0, a);
+    pRun->SetSubsystemName(1, b);
+    pRun->BuildResultTables();
+    CMultiVectorFunction* pRatio = pRun->AddEnergyRatio(nBands);
+    pRun->AddEnergy(nBands);
+    for (int k = 0; k < nBands; k++) {
+        *pRatio->GetFrequencyPtr(static_cast<UINT>(k)) = daq->GetOctaveManager()->GetFrequency(k);
+        *pRatio->GetValuePtr(k, 0) = 0.01 * (k + 1);
+    }
+    pRun->SetEnabled(TRUE);
+    pExp->AddChild(pRun);
+    pExp->EnableSerialNumber(1);
+    daq->RefreshSetSpectra();
+
+    const std::string path = ProjectFolder() + "/Measured.orv";
+    ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
+    const std::string first = apptest::ReadBytes(path);
+
+    COrvaneDoc* loaded = NewDoc();
+    ASSERT_TRUE(loaded->OnOpenDocument(path.c_str()));
+    CHSEADaqData* back = loaded->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(back, nullptr);
+    CMultiMatrixFunction* M = back->GetErMatrix();
+    ASSERT_NE(M, nullptr);
+    const int row = M->GetRowIndex(a), col = M->GetColIndex(b);
+    ASSERT_GE(row, 0);
+    ASSERT_GE(col, 0);
+    EXPECT_DOUBLE_EQ(0.01 * nBands, *M->GetValuePtr(nBands - 1, row, col));
+    double out = 0;
+    EXPECT_EQ(1, back->GetEnergyRatio(a, b, &out, 1, FALSE, 0));
+    EXPECT_DOUBLE_EQ(0.01, out);
+    ASSERT_TRUE(loaded->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(apptest::ReadBytes(path), first);
+}
