@@ -16,6 +16,7 @@
 #include "core/SubsystemTable.h"
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpProject.h"
@@ -77,8 +78,12 @@ inline TransferFunction FlatResponse() {
 }
 
 // An SEA experiment of the element kind over the two subsystems.
-inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR, LPCTSTR) {
-    return new CMElement(lpszName, nullptr, nKind);
+inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR lpszFirst,
+                                   LPCTSTR lpszSecond) {
+    auto* pExp = new CHSEAExp(lpszName, nullptr, nKind);
+    pExp->SetSubsystemName(0, lpszFirst);
+    pExp->SetSubsystemName(1, lpszSecond);
+    return pExp;
 }
 
 // A run holding the builder's measured project, read back from its .daq image: named, with the
