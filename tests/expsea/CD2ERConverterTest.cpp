@@ -19,28 +19,6 @@ namespace CD2ERConverterTest_cpp {
 
 namespace fs = std::filesystem;
 
-// The project of these tests: plates A and B in the model and the network.
-class CPairContext : public kvtest::CCalcTestContext {
-public:
-    CPairContext() {
-        for (const char* name : {"A", "B"}) {
-            subsystems.Add(name);
-            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
-        }
-    }
-    ~CPairContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
-    }
-
-private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
-};
-
 // The ER run of the pair below the source's set, or null.
 CDAQExperiment* ERRun(CHSEADaqData* pData, const char* pszSource, const char* pszResponse) {
     CHSEAExpSet* pSet = pData->FindExpSet(pszSource);
@@ -51,7 +29,7 @@ CDAQExperiment* ERRun(CHSEADaqData* pData, const char* pszSource, const char* ps
 struct Measured {
     kvtest::CMeasuredProjectBuilder builder;
     kvtest::ReleasedElement run;
-    explicit Measured(CPairContext& context)
+    explicit Measured(kvtest::CPairContext& context)
         : builder(context, 25, {{"A", false, 1}, {"B", false, 1}}), run{nullptr} {
         builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
         builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
@@ -69,7 +47,7 @@ struct Measured {
 // A measured pair gives an ER run for each direction, each with its own .daq file; mode 0 with
 // unchanged options and mode 1 leave them; mode 2 replaces them under the same number.
 TEST(CD2ERConverter, APairBecomesTwoERRunsWithFilesOfTheirOwn) {
-    CPairContext context;
+    kvtest::CPairContext context;
     Measured measured(context);
     CHSEADaqData* pData = context.ExpData();
     ASSERT_EQ(1, measured.Convert(0, FALSE));
@@ -111,7 +89,7 @@ TEST(CD2ERConverter, APairBecomesTwoERRunsWithFilesOfTheirOwn) {
 // A file already at the new run's path is another measurement: it is kept, named in the output
 // pane (8088), and the new run goes again.
 TEST(CD2ERConverter, AnExistingFileIsKeptAndReported) {
-    CPairContext context;
+    kvtest::CPairContext context;
     Measured measured(context);
     ASSERT_EQ(1, measured.Convert(0, FALSE));
     CDAQExperiment* pAB = ERRun(context.ExpData(), "A", "B");
@@ -135,7 +113,7 @@ TEST(CD2ERConverter, AnExistingFileIsKeptAndReported) {
 
 // A copy that cannot be made leaves no run, no temporary file and a line in the output pane.
 TEST(CD2ERConverter, AFailedCopyLeavesNothingBehind) {
-    CPairContext context;
+    kvtest::CPairContext context;
     Measured measured(context);
     AfxSetAtomicWriteFaultHook([](AtomicWriteStep s) {
         return s == AtomicWriteStep::write ? AtomicWriteFault::fail : AtomicWriteFault::none;
@@ -157,7 +135,7 @@ TEST(CD2ERConverter, AFailedCopyLeavesNothingBehind) {
 
 // A measurement of one or three subsystems converts nothing.
 TEST(CD2ERConverter, OnlyPairsConvert) {
-    CPairContext context;
+    kvtest::CPairContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}});
     builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
     kvtest::ReleasedElement run{kvtest::LoadedRun(builder, "Single")};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
+#include "import/ModelSubsystem.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpProject.h"
@@ -39,6 +41,9 @@ public:
                    ("kv_calc_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
         std::filesystem::create_directories(m_folder);
         expDataFolder = CString(m_folder.string().c_str());
+        m_bands.SetDomainType(1);
+        m_bands.AddBand(125.0, 88.4, 176.8);
+        m_bands.AddBand(250.0, 176.8, 353.6);
         m_pData = new CHSEADaqData(nullptr, &m_bands);
         onMessage = [this](UINT, const CString& s) { messages.push_back(s); };
         onOutput = [this](const CString& s) {
@@ -64,6 +69,28 @@ private:
     std::filesystem::path m_folder;
     COctaveManager m_bands;
     CHSEADaqData* m_pData = nullptr;
+};
+
+// A project with plates A, B and C in the model and the network.
+class CPairContext : public kvtest::CCalcTestContext {
+public:
+    CPairContext() {
+        for (const char* name : {"A", "B", "C"}) {
+            subsystems.Add(name);
+            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
+        }
+    }
+    ~CPairContext() override {
+        for (auto& p : m_model) p.release()->InternalRelease();
+    }
+    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
+        for (auto& p : m_model)
+            if (p->GetName() == strName) return p.get();
+        return nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<CModelShell>> m_model;
 };
 
 struct ReleasedElement {
