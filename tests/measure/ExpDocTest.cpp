@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -304,6 +306,58 @@ TEST(ExpDoc, AnUnreadableDlfDatabaseIsLeftAlone) {
     ASSERT_EQ(1u, context.messages.size());
     EXPECT_NE(-1, context.messages[0].Find(file.string().c_str()));
     ExpDocServices::Hooks().pGetSystemFolder = nullptr;
+}
+
+}  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+// The driving point is left out of a source's band average unless its IPMI is set; a source
+// without data shows "---".
+TEST(ExpDoc, TransferFunctionReport) {
+    CDocTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 2}, {"B", false, 1}});
+    builder.SetRange(125.0, 125.0);
+    auto H = [](int, int e, int k, int l, int) {
+        return std::complex<double>(k == 0 && l == e ? 4.0 : 2.0, 0.0);
+    };
+    builder.AddExcitation(0, 0, 1, H);
+    builder.AddExcitation(0, 1, 1, H);
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    CExpDoc doc;
+    doc.SetProjects({pExp});
+    // The numbers of the first row starting with "125" after the marker.
+    auto Row = [](const CString& strReport, const char* pszMarker) {
+        std::vector<double> values;
+        int n = strReport.Find(pszMarker);
+        if (n < 0) return values;
+        n = strReport.Find("\r\n125\t", n);
+        const CString strLine = strReport.Mid(n + 2, strReport.Find("\r\n", n + 2) - n - 2);
+        std::istringstream in(strLine.GetString());
+        std::string cell;
+        std::getline(in, cell, '\t');
+        while (std::getline(in, cell, '\t')) values.push_back(cell.find("---") != std::string::npos ? -1.0 : std::stod(cell));
+        return values;
+    };
+    const CString strReport = doc.MakeTransferFunctionReport(ProjectOf(pExp));
+    EXPECT_NE(-1, strReport.Find("\r\nTransfer Function : Src(A), Res(A)\r\nFreq(Hz)\tLP#1(Src)->LP#1(Res)\tLP#1(Src)->LP#2(Res)"
+                                 "\tLP#2(Src)->LP#1(Res)\tLP#2(Src)->LP#2(Res)\r\n"))
+        << strReport.GetString();
+    EXPECT_NE(-1, strReport.Find("IPMI[0] = 0, IPMI[1] = 0\r\nFreq\tA\tB\r\n")) << strReport.GetString();
+    const std::vector<double> pairs = Row(strReport, "Src(A)");
+    ASSERT_EQ(4u, pairs.size()) << strReport.GetString();
+    EXPECT_NEAR(2.0, pairs[0] / pairs[1], 1e-4);
+    std::vector<double> average = Row(strReport, "Transfer Function Average");
+    ASSERT_EQ(2u, average.size());
+    EXPECT_NEAR(pairs[1], average[0], 1e-5 * pairs[1]);
+    EXPECT_EQ(-1.0, average[1]);
+
+    pExp->GetOptions()->IPMI[0] = 1;
+    average = Row(doc.MakeTransferFunctionReport(ProjectOf(pExp)), "Transfer Function Average");
+    ASSERT_EQ(2u, average.size());
+    EXPECT_NEAR((pairs[0] + pairs[1] + pairs[2] + pairs[3]) / 4, average[0], 1e-5 * pairs[0]);
+    pExp->ReleaseProject();
 }
 
 }  // namespace ExpDocTest_cpp
