@@ -361,3 +361,48 @@ TEST(ExpDoc, TransferFunctionReport) {
 }
 
 }  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+std::vector<int>& Chosen() {
+    static std::vector<int> chosen;
+    return chosen;
+}
+
+// Closing with several projects releases the chosen ones and keeps the window open for the
+// rest; Cancel in the selection stops the close.
+TEST(ExpDoc, ClosingReleasesTheChosenProjects) {
+    CDocTestContext context;
+    CScriptedHost host;
+    kvtest::CMeasuredProjectBuilder a(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    kvtest::CMeasuredProjectBuilder b(context, 25, {{"C", false, 1}, {"D", false, 1}});
+    Released exp1{LoadedExperiment(a)}, exp2{LoadedExperiment(b)};
+    auto* p1 = static_cast<CDAQExperiment*>(exp1.p);
+    auto* p2 = static_cast<CDAQExperiment*>(exp2.p);
+    CExpDoc doc;
+    doc.SetProjects({p1, p2});
+    auto pOld = CExpDoc::Hooks().pSelectItems;
+    CExpDoc::Hooks().pSelectItems = [](UINT, const std::vector<CString>& names, std::vector<int>& chosen) -> INT_PTR {
+        if (Chosen().empty()) return IDCANCEL;
+        chosen = Chosen();
+        return names.size() == 2 ? IDOK : IDCANCEL;
+    };
+    Chosen().clear();
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(2, doc.GetProjectCount());
+
+    Chosen() = {1};
+    host.AnswerMessageBox(IDNO);  // no data management
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    ASSERT_EQ(1, doc.GetProjectCount());
+    EXPECT_EQ(ProjectOf(p1), doc.GetProject(0));
+    EXPECT_EQ(nullptr, p2->GetProject());
+
+    host.AnswerMessageBox(IDNO);
+    EXPECT_TRUE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(0, doc.GetProjectCount());
+    EXPECT_EQ(nullptr, p1->GetProject());
+    CExpDoc::Hooks().pSelectItems = pOld;
+}
+
+}  // namespace ExpDocTest_cpp
