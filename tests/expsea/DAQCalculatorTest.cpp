@@ -296,6 +296,20 @@ TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     ASSERT_NE(nullptr, pNew);
     EXPECT_EQ(CString("ER001002"), pNew->GetExpID());
     EXPECT_EQ(1, pNew->GetSerialNumber());
+
+    // The CD run first: its conversion replaces the ER run that follows in the work list, which
+    // is then passed over (the conversion computed the runs of both directions).
+    imposed->HighPassFreq = 9.5;
+    const int nBefore = Runs()["#01"];
+    CDAQCalculator both;
+    both.SetDAQOptions(imposed.get());
+    both.AddExperiment(pCD);
+    both.AddExperiment(pNew);
+    EXPECT_EQ(1, both.Run());
+    EXPECT_EQ(2, Runs()["CD"]);
+    EXPECT_EQ(nBefore + 2, Runs()["#01"]);  // the two new ER runs, not the replaced one
+    ASSERT_EQ(1, pERExp->GetChildCount());
+    EXPECT_NE(pNew, pERExp->GetChild(0));
 }
 
 TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {
