@@ -44,8 +44,14 @@ const bool g_bFinderInstalled = [] {
 
 }  // namespace SEAProject_cpp
 
+namespace SEAProject_cpp {
+BOOL RunCalculation(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) {
+    return pResults->RunCalculation(bMakeLog, lpszLogPath);
+}
+}  // namespace SEAProject_cpp
+
 CSEAProject::CHooks& CSEAProject::Hooks() {
-    static CHooks hooks;
+    static CHooks hooks{&SEAProject_cpp::RunCalculation, nullptr};
     return hooks;
 }
 
