@@ -94,8 +94,8 @@ BOOL CSEAProject::OpenCalcLog(LPCTSTR lpszPath) {
         SetRunLog(std::make_unique<CLogFile>(lpszPath, nullptr));
         GetLog()->SeekToEnd();
         return TRUE;
-    } catch (CFileException* e) {
-        e->Delete();
+    } catch (CException&) {
+        // Reported below with the path.
     }
     SetRunLog(nullptr);
     CString s;
