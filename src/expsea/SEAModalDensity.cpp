@@ -40,10 +40,12 @@ void CSEAModalDensity::SetLPModalDensity(int i, int k, int b, double d) {
 }
 
 void CSEAModalDensity::FillGaps(double* pValues, int nFirst, int nLast) {
-    for (int b = nLast - 1; b >= nFirst; b--)
-        if (pValues[b] <= 0.0) pValues[b] = pValues[b + 1];
+    // Upwards first, so that a gap between two values takes the one below it (0, 0, 5, 0, 7
+    // becomes 5, 5, 5, 5, 7); then downwards for the gaps below the first value.
     for (int b = nFirst + 1; b <= nLast; b++)
         if (pValues[b] <= 0.0) pValues[b] = pValues[b - 1];
+    for (int b = nLast - 1; b >= nFirst; b--)
+        if (pValues[b] <= 0.0) pValues[b] = pValues[b + 1];
 }
 
 double CSEAModalDensity::GeometricMeanOfPositive(const double* pValues, int n) {

@@ -29,8 +29,8 @@ public:
     double GetLPModalDensity(int i, int k, int b) const;
     void SetLPModalDensity(int i, int k, int b, double d);
 
-    // From band last - 1 down to first a value <= 0 takes the next band's value, then from
-    // first + 1 up a value <= 0 takes the previous band's value.
+    // From band first + 1 up a value <= 0 takes the previous band's value, then from last - 1
+    // down a value <= 0 takes the next band's value.
     static void FillGaps(double* pValues, int nFirst, int nLast);
     // exp of the mean of ln over the positive values; 0 when none.
     static double GeometricMeanOfPositive(const double* pValues, int n);
