@@ -77,9 +77,9 @@ void CSEAImpedance::ReportNoPositiveImpedance(int i, int k, int b) {
     const CExpProject* p = GetExpProject();
     CString s;
     s.Format(MeasureText(SEAImpedance_cpp::kIdNoPositiveImpedance,
-                         "No positive real impedance: subsystem %s, LP#%d, %g Hz\n"),
+                         "No positive real impedance: subsystem %s, LP#%d, %g Hz"),
              p ? p->GetSubsystemName(i).GetString() : "", k + 1, m_dCentre[b]);
-    m_pLog->WriteString(s);
+    m_pLog->WriteString(s + "\n");
 }
 
 void CSEAImpedance::CalcMeasured() {

@@ -21,7 +21,7 @@ namespace SEAParamElement_cpp {
 
 constexpr int kMarker = -1;
 constexpr int kVersion = 2;
-constexpr UINT kIdBandRange = 1095;
+constexpr UINT kIdBandRange = 1099;
 constexpr UINT kIdTooManyPoints = 1097;
 
 bool InTable(int i, int j, int b) {
