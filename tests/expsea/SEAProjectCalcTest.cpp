@@ -164,6 +164,28 @@ TEST(SEAProjectCalc, DecayRateRunOfASingleMode) {
     EXPECT_NEAR(eta, dlf, 0.2 * eta);
 }
 
+TEST(SEAProjectCalc, DecayRateRunWithAnAcousticSourceHasNoImpedance) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 26, {{"ROOM", true, 1, 50.0}, {"WALL", false, 1, 20.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.Options()->DlfCalcMethod = 0;
+    b.Options()->CalcImpedance = 1;
+    for (int& v : b.Options()->IPMI) v = 1;  // the only point is the driving point
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    ASSERT_TRUE(p->Calculate(FALSE, "")) << ::testing::PrintToString(ChildKinds(p));
+    // No impedance, tensile modulus or modal density.
+    EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEALossFactor, kKindSEACoherence, kKindSEAResponse,
+                                kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+              ChildKinds(p));
+    CSEAParamElement* pLoss = p->FindParam(kKindSEALossFactor);
+    EXPECT_EQ(1, pLoss->GetCalcFlag(0, 0));
+    EXPECT_EQ(1, pLoss->GetCalcFlag(1, 1));
+    EXPECT_EQ(1, pLoss->GetCalcFlag(0, 1));
+    EXPECT_EQ(0, pLoss->GetCalcFlag(1, 0)) << "code 26 needs no backward CLF";
+}
+
 TEST(SEAProjectCalc, AnAllZeroEnvelopeFailsTheDecayRateRun) {
     using namespace SEAProjectCalcTest_cpp;
     CMeasuredTestContext context;
