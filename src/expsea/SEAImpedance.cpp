@@ -179,53 +179,23 @@ void CSEAImpedance::LogImpedances() {
     CString s;
     s.Format("\nCalc Method (%d:Analytically, %d:Experimentally):%d\n", 1, 0, pOptions ? pOptions->CalcAnaImpedance : 0);
     m_pLog->WriteString(s);
-    auto table = [&](LPCTSTR lpszTitle, int i, int nPoints, auto&& cell) {
-        CString t = lpszTitle;
-        t += "Freq(Hz)";
-        for (int k = 0; k < nPoints; k++) {
-            CString c;
-            c.Format("\tLP#%d", k + 1);
-            t += c;
-        }
-        t += "\n";
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            CString line;
-            line.Format("%g", m_dCentre[b]);
-            for (int k = 0; k < nPoints; k++) {
-                CString c;
-                c.Format("\t%13.5e", cell(i, k, b));
-                line += c;
-            }
-            t += line + "\n";
-        }
-        m_pLog->WriteString(t);
+    auto cell = [](LPCTSTR lpszCell, double a, double b = 0.0) {
+        CString c;
+        c.Format(lpszCell, a, b);
+        return c;
     };
     for (int i = 0; i < GetStructuralSlotCount(); i++) {
         const int nPoints = std::min(m_nPoints, GetSlotLPCount(i));
         CString t;
         t.Format("\nLocal Point Impedances : %s\n", pProject ? pProject->GetSubsystemName(i).GetString() : "");
-        t += "Freq(Hz)";
-        for (int k = 0; k < nPoints; k++) {
-            CString c;
-            c.Format("\tLP#%d(real)\tLP#%d(imag)", k + 1, k + 1);
-            t += c;
-        }
-        t += "\n";
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            CString line;
-            line.Format("%g", m_dCentre[b]);
-            for (int k = 0; k < nPoints; k++) {
-                CString c;
-                c.Format("\t%13.5e\t%13.5e", GetLPImpedance(i, k, b).real(), GetLPImpedance(i, k, b).imag());
-                line += c;
-            }
-            t += line + "\n";
-        }
-        m_pLog->WriteString(t);
-        table("\n(Absolute Impedance |Z|)\n", i, nPoints, [this](int a, int k, int b) { return GetLPAbsImpedance(a, k, b); });
-        table("\n((Xcalc^2 + Ycalc^2)/|Z|^2)\n", i, nPoints, [this](int a, int k, int b) {
-            const double A = GetLPAbsImpedance(a, k, b);
-            return A != 0.0 ? std::norm(GetLPImpedance(a, k, b)) / (A * A) : 0.0;
+        LogPointTable(t, nPoints, "\tLP#%d(real)\tLP#%d(imag)", "\t%13.5e\t%13.5e", [&](LPCTSTR f, int k, int b) {
+            return cell(f, GetLPImpedance(i, k, b).real(), GetLPImpedance(i, k, b).imag());
+        });
+        LogPointTable("\n(Absolute Impedance |Z|)\n", nPoints, "\tLP#%d", "\t%13.5e",
+                      [&](LPCTSTR f, int k, int b) { return cell(f, GetLPAbsImpedance(i, k, b)); });
+        LogPointTable("\n((Xcalc^2 + Ycalc^2)/|Z|^2)\n", nPoints, "\tLP#%d", "\t%13.5e", [&](LPCTSTR f, int k, int b) {
+            const double A = GetLPAbsImpedance(i, k, b);
+            return cell(f, A != 0.0 ? std::norm(GetLPImpedance(i, k, b)) / (A * A) : 0.0);
         });
     }
 }

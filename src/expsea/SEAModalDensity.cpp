@@ -108,50 +108,42 @@ void CSEAModalDensity::CalcPerLP() {
     }
 }
 
+BOOL CSEAModalDensity::AveragePointTable(const double (*pTable)[kBands], int nPoints, int nFirst, int nLast,
+                                         double* pOut) {
+    BOOL bAny = FALSE;
+    for (int b = nFirst; b <= nLast; b++) {
+        double values[kMaxPoints] = {};
+        for (int k = 0; k < nPoints && k < kMaxPoints; k++) values[k] = pTable[k][b];
+        pOut[b] = GeometricMeanOfPositive(values, std::min<int>(nPoints, kMaxPoints));
+        if (pOut[b] > 0.0) bAny = TRUE;
+    }
+    return bAny;
+}
+
 void CSEAModalDensity::AverageOverLPs() {
     const CDAQExperiment* pExperiment = GetExperiment();
     if (!pExperiment || !HasBandRange()) return;
     const int nSlots = std::clamp(pExperiment->GetStructureSubsystemCount(), 0, static_cast<int>(kSlots));
     for (int i = 0; i < nSlots; i++) {
-        m_nCalcFlag[i][i] = 0;
         const int nPoints = GetSlotLPCount(i);
-        if (nPoints > kMaxPoints) continue;
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            double values[kMaxPoints] = {};
-            for (int k = 0; k < nPoints; k++) values[k] = m_dLPModalDensity[i][k][b];
-            m_dValue[i][i][b] = GeometricMeanOfPositive(values, nPoints);
-            if (m_dValue[i][i][b] > 0.0) m_nCalcFlag[i][i] = 1;
-        }
+        m_nCalcFlag[i][i] = nPoints <= kMaxPoints &&
+                            AveragePointTable(m_dLPModalDensity[i], nPoints, m_nFirstBand, m_nLastBand, m_dValue[i][i]);
     }
 }
 
 void CSEAModalDensity::LogPerLP() {
     const CDAQExperiment* pExperiment = GetExperiment();
-    const CExpProject* pProject = GetExpProject();
-    if (!m_pLog || !pExperiment || !HasBandRange()) return;
+    if (!m_pLog || !pExperiment) return;
     const int nSlots = std::clamp(pExperiment->GetStructureSubsystemCount(), 0, static_cast<int>(kSlots));
+    const CExpProject* pProject = GetExpProject();
     for (int i = 0; i < nSlots; i++) {
-        const int nPoints = std::min<int>(kMaxPoints, GetSlotLPCount(i));
         CString t;
         t.Format("\nLocal Point Modal Density: %s\n", pProject ? pProject->GetSubsystemName(i).GetString() : "");
-        t += "Freq(Hz)";
-        for (int k = 0; k < nPoints; k++) {
+        LogPointTable(t, std::min<int>(kMaxPoints, GetSlotLPCount(i)), "\tLP#%d", "\t%13.5e", [this, i](LPCTSTR f, int k, int b) {
             CString c;
-            c.Format("\tLP#%d", k + 1);
-            t += c;
-        }
-        t += "\n";
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            CString line;
-            line.Format("%g", m_dCentre[b]);
-            for (int k = 0; k < nPoints; k++) {
-                CString c;
-                c.Format("\t%13.5e", m_dLPModalDensity[i][k][b]);
-                line += c;
-            }
-            t += line + "\n";
-        }
-        m_pLog->WriteString(t);
+            c.Format(f, m_dLPModalDensity[i][k][b]);
+            return c;
+        });
     }
 }
 

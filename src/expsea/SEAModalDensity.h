@@ -34,6 +34,9 @@ public:
     static void FillGaps(double* pValues, int nFirst, int nLast);
     // exp of the mean of ln over the positive values; 0 when none.
     static double GeometricMeanOfPositive(const double* pValues, int n);
+    // The geometric mean over the positive values of the first nPoints rows of a per-point table
+    // into pOut[first..last]; TRUE when any band got a value.
+    static BOOL AveragePointTable(const double (*pTable)[kBands], int nPoints, int nFirst, int nLast, double* pOut);
     // Re(1/Z) x 2M / pi when Re Z > 0, else 0.
     static double PointModalDensity(std::complex<double> z, double dMass);
 

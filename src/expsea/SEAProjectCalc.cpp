@@ -42,6 +42,20 @@ template <class T> T* Keep(CSEAProject* pProject, T* p, BOOL bKeep) {
     return nullptr;
 }
 
+// A new energy element of class T added to the project first, then filled by the experiment
+// kind; FALSE (the element staying added) for another kind.
+template <class T> BOOL AddEnergyOfKind(CSEAProject* pProject) {
+    auto* p = new T(pProject);
+    pProject->AddChild(p);
+    const CDAQExperiment* pExperiment = pProject->GetExperiment();
+    switch (pExperiment ? pExperiment->GetExpType() : -1) {
+        case 0: p->CalcPairEnergies(); return TRUE;
+        case 1: p->CalcSourceEnergies(); return TRUE;
+        case 2: p->CalcDirectEnergies(); return TRUE;
+        default: return FALSE;
+    }
+}
+
 }  // namespace SEAProjectCalc_cpp
 
 BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
@@ -236,26 +250,6 @@ void CSEAProject::AddPv2Check(int i, int j) {
     if (CMElement* p = Hooks().pMakePv2Check(this, i, j)) AddChild(p);
 }
 
-BOOL CSEAProject::AddNarrowBandEnergy() {
-    auto* p = new CSEANarrowEnergy(this);
-    AddChild(p);
-    const CDAQExperiment* pExperiment = GetExperiment();
-    switch (pExperiment ? pExperiment->GetExpType() : -1) {
-        case 0: p->CalcPairEnergies(); return TRUE;
-        case 1: p->CalcSourceEnergies(); return TRUE;
-        case 2: p->CalcDirectEnergies(); return TRUE;
-        default: return FALSE;
-    }
-}
+BOOL CSEAProject::AddNarrowBandEnergy() { return SEAProjectCalc_cpp::AddEnergyOfKind<CSEANarrowEnergy>(this); }
 
-BOOL CSEAProject::AddBandAveragedEnergy() {
-    auto* p = new CSEABandAveEnergy(this);
-    AddChild(p);
-    const CDAQExperiment* pExperiment = GetExperiment();
-    switch (pExperiment ? pExperiment->GetExpType() : -1) {
-        case 0: p->CalcPairEnergies(); return TRUE;
-        case 1: p->CalcSourceEnergies(); return TRUE;
-        case 2: p->CalcDirectEnergies(); return TRUE;
-        default: return FALSE;
-    }
-}
+BOOL CSEAProject::AddBandAveragedEnergy() { return SEAProjectCalc_cpp::AddEnergyOfKind<CSEABandAveEnergy>(this); }

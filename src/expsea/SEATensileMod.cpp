@@ -203,42 +203,21 @@ double CSEATensileMod::ConstrainedLayerModulus(int b, double E0, double D, doubl
 }
 
 void CSEATensileMod::AverageOverLPs() {
-    for (int i : m_slotsByImpedance) {
-        m_nCalcFlag[i][i] = 0;
-        const int nPoints = GetSlotLPCount(i);
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            double values[kMaxPoints] = {};
-            for (int k = 0; k < nPoints; k++) values[k] = m_dLPTensileModulus[i][k][b];
-            m_dValue[i][i][b] = CSEAModalDensity::GeometricMeanOfPositive(values, nPoints);
-            if (m_dValue[i][i][b] > 0.0) m_nCalcFlag[i][i] = 1;
-        }
-    }
+    for (int i : m_slotsByImpedance)
+        m_nCalcFlag[i][i] = CSEAModalDensity::AveragePointTable(m_dLPTensileModulus[i], GetSlotLPCount(i), m_nFirstBand,
+                                                                m_nLastBand, m_dValue[i][i]);
 }
 
 void CSEATensileMod::LogPerLP() {
-    const CExpProject* pProject = GetExpProject();
     if (!m_pLog) return;
     for (int i : m_slotsByImpedance) {
-        const int nPoints = std::min<int>(kMaxPoints, GetSlotLPCount(i));
+        const CExpProject* pProject = GetExpProject();
         CString t;
         t.Format("\nLocal Point Tensile Modulus: %s\n", pProject ? pProject->GetSubsystemName(i).GetString() : "");
-        t += "Freq(Hz)";
-        for (int k = 0; k < nPoints; k++) {
+        LogPointTable(t, std::min<int>(kMaxPoints, GetSlotLPCount(i)), "\tLP#%d", "\t%13.5e", [this, i](LPCTSTR f, int k, int b) {
             CString c;
-            c.Format("\tLP#%d", k + 1);
-            t += c;
-        }
-        t += "\n";
-        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-            CString line;
-            line.Format("%g", m_dCentre[b]);
-            for (int k = 0; k < nPoints; k++) {
-                CString c;
-                c.Format("\t%13.5e", m_dLPTensileModulus[i][k][b]);
-                line += c;
-            }
-            t += line + "\n";
-        }
-        m_pLog->WriteString(t);
+            c.Format(f, m_dLPTensileModulus[i][k][b]);
+            return c;
+        });
     }
 }

@@ -123,7 +123,25 @@ TEST(SEAProjectCalc, PowerInjectionRunOfACDExperiment) {
     for (int& v : b.Options()->IPMI) v = 1;
     Released results{b.NewResults()};
     auto* p = static_cast<CSEAProject*>(results.p);
-    ASSERT_TRUE(p->Calculate(FALSE, ""));
+    const std::string path = ::testing::TempDir() + "kv_calc_pim.log";
+    std::remove(path.c_str());
+    ASSERT_TRUE(p->Calculate(TRUE, path.c_str()));
+    // The blocks follow the order of the calculation.
+    const std::string text = ReadText(path);
+    std::size_t at = 0;
+    for (const char* psz : {"#BEGIN CALC_IMPEDANCE\n\nCalc Method (1:Analytically, 0:Experimentally):0\n",
+                            "\nLocal Point Impedances : DECK\nFreq(Hz)\tLP#1(real)\tLP#1(imag)\n125\t",
+                            "\n(Absolute Impedance |Z|)\nFreq(Hz)\tLP#1\n", "#END CALC_IMPEDANCE\n",
+                            "#BEGIN CALC_ENERGY", "#BEGIN CALC_CLFS_DLFS_BY_POWER_INJECTION_METHOD\n",
+                            "#END CALC_CLFS_DLFS_BY_POWER_INJECTION_METHOD\n", "#BEGIN CALC_TENSILE_MODULUS\n",
+                            "#END CALC_TENSILE_MODULUS\n", "#BEGIN CALC_MODAL_DENSITY\n",
+                            "\nReciprocity\nFreq[Hz]\n(n1*Eta12)/(n2*Eta21)\n", "#END CALC_MODAL_DENSITY\n",
+                            "#BEGIN CALC_COHERENCE\n#END CALC_COHERENCE\n", "#END CALCULATION_"}) {
+        const std::size_t next = text.find(psz, at);
+        ASSERT_NE(std::string::npos, next) << psz;
+        at = next;
+    }
+    std::remove(path.c_str());
     EXPECT_EQ((std::vector<int>{kKindSEAImpedance, kKindSEAInputPower, kKindSEAEnergy, kKindSEALossFactor,
                                 kKindSEATensileMod, kKindSEAModalDensity, kKindSEACoherence, kKindSEAResponse,
                                 kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
