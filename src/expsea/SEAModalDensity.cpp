@@ -89,7 +89,7 @@ double CSEAModalDensity::GetPlateMass(int i) {
 
 void CSEAModalDensity::CalcPerLP() {
     CSEAProject* pProject = GetProject();
-    auto* pImpedance = pProject ? dynamic_cast<CSEAImpedance*>(pProject->FindParam(kKindSEAImpedance)) : nullptr;
+    CSEAImpedance* pImpedance = pProject ? pProject->GetImpedance() : nullptr;
     if (!pImpedance || !HasBandRange()) return;
     for (int i = 0; i < pImpedance->GetStructuralSlotCount(); i++) {
         const int nPoints = GetSlotLPCount(i);

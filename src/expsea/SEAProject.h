@@ -11,6 +11,11 @@
 #include "expsea/SEAParamElement.h"
 
 class CSEABandAveEnergy;
+class CSEACoherence;
+class CSEAImpedance;
+class CSEALossFactor;
+class CSEAModalDensity;
+class CSEATensileMod;
 class CSEAEnergy;
 class CSEAInputPower;
 class CSEANarrowEnergy;
@@ -73,6 +78,11 @@ public:
     CSEAInputPower* GetInputPower();
     // The first element of the class's kind in the subtree, depth first, when it is of the class.
     CSEAEnergy* GetEnergy();
+    CSEALossFactor* GetLossFactor();
+    CSEACoherence* GetCoherence();
+    CSEAModalDensity* GetModalDensity();
+    CSEAImpedance* GetImpedance();
+    CSEATensileMod* GetTensileMod();
     CSEAResponse* GetResponse();
     CSEANarrowEnergy* GetNarrowEnergy();
     CSEABandAveEnergy* GetBandAveEnergy();

@@ -97,7 +97,7 @@ double CSEATensileMod::BendingStiffnessFromImpedance(double reZ, double imZ, dou
 void CSEATensileMod::CalcSlotByImpedance(int i, double dAreaDensity, const std::vector<tagLAYER>& layers, double g,
                                          CModelSpectrum* pEd) {
     CSEAProject* pProject = GetProject();
-    auto* pImpedance = pProject ? dynamic_cast<CSEAImpedance*>(pProject->FindParam(kKindSEAImpedance)) : nullptr;
+    CSEAImpedance* pImpedance = pProject ? pProject->GetImpedance() : nullptr;
     if (!pImpedance) return;
     const int nPoints = GetSlotLPCount(i);
     if (nPoints > kMaxPoints) {
@@ -118,7 +118,7 @@ void CSEATensileMod::CalcSlotByImpedance(int i, double dAreaDensity, const std::
 
 double CSEATensileMod::MeanImpedanceResponse(int i, int b) {
     CSEAProject* pProject = GetProject();
-    auto* pImpedance = pProject ? dynamic_cast<CSEAImpedance*>(pProject->FindParam(kKindSEAImpedance)) : nullptr;
+    CSEAImpedance* pImpedance = pProject ? pProject->GetImpedance() : nullptr;
     if (!pImpedance) return 0.0;
     int nFirstLine = 0, nLineCount = 0;
     GetBandLines(b, nFirstLine, nLineCount);

@@ -146,8 +146,10 @@ TEST(SEAProjectCalc, PowerInjectionRunOfACDExperiment) {
                                 kKindSEATensileMod, kKindSEAModalDensity, kKindSEACoherence, kKindSEAResponse,
                                 kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
               ChildKinds(p));
-    CSEAParamElement* pLoss = p->FindParam(kKindSEALossFactor);
+    CSEALossFactor* pLoss = p->GetLossFactor();
+    ASSERT_TRUE(pLoss);
     EXPECT_EQ(CString("CLFs & Total DLFs"), pLoss->GetName());
+    EXPECT_TRUE(p->GetImpedance() && p->GetTensileMod() && p->GetModalDensity() && p->GetCoherence());
     const int band = b.BandIndex(125.0);
     EXPECT_EQ(1, pLoss->GetCalcFlag(0, 1));
     EXPECT_GT(pLoss->GetValue(0, 0, band), 0.0);
@@ -214,6 +216,7 @@ TEST(SEAProjectCalc, AnAllZeroEnvelopeFailsTheDecayRateRun) {
     auto* p = static_cast<CSEAProject*>(results.p);
     EXPECT_FALSE(p->Calculate(FALSE, ""));
     // The loss factor is discarded; the energies made before stay for the caller to delete.
+    EXPECT_EQ(nullptr, p->GetLossFactor());
     EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEANarrowEnergy, kKindSEABandAveEnergy}), ChildKinds(p));
 }
 
