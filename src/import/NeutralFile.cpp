@@ -154,14 +154,15 @@ std::size_t ParseLong(std::string_view text, long& nValue) {
     unsigned long long u = 0;
     bool bOverflow = false;
     const unsigned long long nLimit = bNegative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+    // Up to kSafe another digit still fits; beyond it the value is past every limit of long.
+    constexpr unsigned long long kSafe = (ULLONG_MAX - 9) / 10;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-        const unsigned d = static_cast<unsigned>(text[i] - '0');
-        if (bOverflow || u > (nLimit - d) / 10) {
+        if (u > kSafe)
             bOverflow = true;
-            continue;
-        }
-        u = u * 10 + d;
+        else
+            u = u * 10 + static_cast<unsigned>(text[i] - '0');
     }
+    if (u > nLimit) bOverflow = true;
     if (i == nDigits) {
         nValue = 0;
         return 0;
@@ -316,9 +317,13 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
         const std::size_t nSize = pText->size();
         for (;;) {
             const void* pHit = nullptr;
-            if (nFrom < nSize)
-                pHit = text.size() == 1 ? std::memchr(pData + nFrom, text[0], nSize - nFrom)
-                                        : memmem(pData + nFrom, nSize - nFrom, text.data(), text.size());
+            if (nFrom < nSize) {
+                // A keyword is short and its next line near: the search for its first character
+                // costs less than a general substring search, which first builds its tables.
+                const std::string_view rest(pData + nFrom, nSize - nFrom);
+                const std::size_t nAt = text.size() == 1 ? rest.find(text[0]) : rest.find(text);
+                if (nAt != std::string_view::npos) pHit = rest.data() + nAt;
+            }
             if (!pHit) {
                 lines.SetPosition(nCount);
                 return FALSE;

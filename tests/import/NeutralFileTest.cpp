@@ -158,6 +158,14 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
     EXPECT_EQ(NeutralAtoi("abc"), 0);
     EXPECT_EQ(NeutralAtoi("7x"), 7);
     EXPECT_EQ(NeutralAtoi("99999999999999"), 2147483647);
+    // Beyond the range of long, and beyond 64 bits, the value stays clamped.
+    EXPECT_EQ(NeutralAtoi("18446744073709551616"), 2147483647);
+    EXPECT_EQ(NeutralAtoi("-99999999999999999999999"), -2147483647 - 1);
+    EXPECT_EQ(NeutralAtoi("-2147483648"), -2147483647 - 1);
+    int n = 0;
+    EXPECT_FALSE(NeutralParseInteger("9223372036854775808", n));
+    EXPECT_TRUE(NeutralParseInteger("-2147483648", n));
+    EXPECT_EQ(n, -2147483647 - 1);
     EXPECT_DOUBLE_EQ(NeutralAtof("1.5e-5"), 1.5e-5);
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
 }
