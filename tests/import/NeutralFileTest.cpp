@@ -1,6 +1,8 @@
 // The neutral file's tokenizer and the scanning routines over the stored lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,20 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
     EXPECT_TRUE(NeutralParseInteger("-2147483648", n));
     EXPECT_EQ(n, -2147483647 - 1);
     EXPECT_DOUBLE_EQ(NeutralAtof("1.5e-5"), 1.5e-5);
+    // Every form reads as the C library reads it, to the last bit.
+    for (const char* text : {"0.1", "-0", "-0.0", "1.", ".5", "-.5", "0.30000000000000004", "9007199254740992",
+                             "9007199254740993", "123456789012345678901", "1234567.125", "0.0000000000000000000001",
+                             "0.00000000000000000000001", "-17.25", "1.7976931348623157", "00000000000000000000012.5",
+                             "1.5e3", "1.5e", "12abc", "0x10"}) {
+        char* pEnd = nullptr;
+        const double expected = std::strtod(text, &pEnd);
+        const double atof = NeutralAtof(text);
+        EXPECT_EQ(std::memcmp(&atof, &expected, sizeof atof), 0) << text;
+        // A whole number only, and then the same bits.
+        double d = 0;
+        EXPECT_EQ(NeutralParseDouble(text, d), *pEnd == '\0') << text;
+        if (*pEnd == '\0') EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << text;
+    }
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
 }
 
