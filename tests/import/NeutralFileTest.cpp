@@ -58,6 +58,35 @@ TEST(NeutralTokenizer, TakesTokensOfAnyLength) {
     EXPECT_EQ(Tokens(longName + " 1"), (V{longName, "1"}));
 }
 
+// The token list gives what the tokenizer gives, token by token, for lines of every length up to
+// past 64 bytes made of separators, quotes, NULs and ordinary characters.
+TEST(NeutralTokenizer, ListAgreesWithTheTokenizerOnEveryLine) {
+    const char alphabet[] = {'a', 'B', '7', '.', '-', ' ', '\t', '\n', ',', '(', ')', '"', '\0', '{', '\r'};
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    CNeutralTokenList list;
+    for (int nLine = 0; nLine < 4000; nLine++) {
+        const std::size_t nLength = next() % 80;
+        const bool bNoQuotes = nLine % 2 == 0;  // the common case, and quotes now and then
+        std::string line;
+        while (line.size() < nLength) {
+            const char ch = alphabet[next() % sizeof alphabet];
+            if (!(bNoQuotes && ch == '"')) line += next() % 3 ? static_cast<char>('a' + next() % 26) : ch;
+        }
+        V expected;
+        CNeutralLineTokenizer tokenizer(line);
+        CString token;
+        while (tokenizer.Next(token)) expected.push_back(token.str());
+        list.Tokenize(line);
+        V tokens;
+        for (int i = 0; i < list.GetCount(); i++) tokens.push_back(std::string(list[i]));
+        ASSERT_EQ(tokens, expected) << "line " << nLine;
+    }
+}
+
 TEST(NeutralTokenizer, NextTokenDrainsALineAndStartsAgain) {
     const char* line = "NODE_ID\t7";
     EXPECT_STREQ(NeutralLineNextToken(line), "NODE_ID");
@@ -181,7 +210,9 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
         // A whole number only, and then the same bits.
         double d = 0;
         EXPECT_EQ(NeutralParseDouble(text, d), *pEnd == '\0') << text;
-        if (*pEnd == '\0') EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << text;
+        if (*pEnd == '\0') {
+            EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << text;
+        }
     }
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
 }
