@@ -50,17 +50,19 @@ CModelNode* CModelNodeSet::GetNode(int nIndex) const {
 
 void CModelNodeSet::AddNode(CModelNode* pNode) {
     if (!pNode) return;
-    m_index.Add(pNode->GetID(), static_cast<int>(m_nodes.size()));  // the first one stays
+    m_index.emplace(pNode->GetID(), static_cast<int>(m_nodes.size()));  // the first one stays
     m_nodes.emplace_back(pNode);
 }
 
 void CModelNodeSet::RemoveAllNodes() {
     m_nodes.clear();
-    m_index.Clear();
+    m_index.clear();
 }
 
 int CModelNodeSet::IndexOf(int nID) const {
-    return m_index.Find(nID);
+    auto it = m_index.find(nID);
+    if (it == m_index.end()) return -1;
+    return it->second;
 }
 
 CModelNode* CModelNodeSet::FindNode(int nID, BOOL bReport) const {

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ElementKinds.h"
 #include "import/ModelElement.h"
-#include "import/ModelIdIndex.h"
 
 // A point or vector in model units (metres).
 struct CModelPoint {
@@ -79,6 +79,6 @@ private:
     int IndexOf(int nID) const;
 
     std::vector<std::unique_ptr<CModelNode>> m_nodes;
-    CModelIdIndex m_index;  // id -> first position
+    std::unordered_map<int, int> m_index;  // id -> first position
     CModelPoint m_zero;
 };

@@ -276,7 +276,7 @@ CModelFace* CModelSubsystemSet::GetFace(int nIndex) const {
 
 void CModelSubsystemSet::AddFace(CModelFace* pFace) {
     if (!pFace) return;
-    m_faceIndex.Add(pFace->GetID(), static_cast<int>(m_faces.size()));
+    m_faceIndex.emplace(pFace->GetID(), static_cast<int>(m_faces.size()));
     m_faces.emplace_back(pFace);
 }
 
@@ -293,18 +293,18 @@ CModelFacet* CModelSubsystemSet::GetFacet(int nIndex) const {
 
 void CModelSubsystemSet::AddFacet(CModelFacet* pFacet) {
     if (!pFacet) return;
-    m_facetIndex.Add(pFacet->GetID(), static_cast<int>(m_facets.size()));
+    m_facetIndex.emplace(pFacet->GetID(), static_cast<int>(m_facets.size()));
     m_facets.emplace_back(pFacet);
 }
 
 CModelFace* CModelSubsystemSet::FindFace(int nID) const {
-    const int nPos = m_faceIndex.Find(nID);
-    return nPos >= 0 ? m_faces[static_cast<std::size_t>(nPos)].get() : nullptr;
+    auto it = m_faceIndex.find(nID);
+    return it != m_faceIndex.end() ? m_faces[static_cast<std::size_t>(it->second)].get() : nullptr;
 }
 
 CModelFacet* CModelSubsystemSet::FindFacet(int nID) const {
-    const int nPos = m_facetIndex.Find(nID);
-    return nPos >= 0 ? m_facets[static_cast<std::size_t>(nPos)].get() : nullptr;
+    auto it = m_facetIndex.find(nID);
+    return it != m_facetIndex.end() ? m_facets[static_cast<std::size_t>(it->second)].get() : nullptr;
 }
 
 CMElement* CModelSubsystemSet::FindElementByName(LPCTSTR lpszName) { return m_names.Find(this, lpszName); }
@@ -402,8 +402,8 @@ void CModelSubsystemSet::Serialize(CArchive& ar) {
     } else {
         m_facets.clear();
         m_faces.clear();
-        m_facetIndex.Clear();
-        m_faceIndex.Clear();
+        m_facetIndex.clear();
+        m_faceIndex.clear();
         if (nSchema >= 2 && nSchema != static_cast<UINT>(-1)) {
             DWORD n = ReadCheckedCount(ar, 2);
             for (DWORD i = 0; i < n; i++)

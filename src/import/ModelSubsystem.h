@@ -7,12 +7,12 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
-#include "import/ModelIdIndex.h"
 
 class CHSEASubsystemTable;
 class CModelFace;
@@ -155,7 +155,7 @@ public:
 private:
     std::vector<std::unique_ptr<CModelFacet>> m_facets;
     std::vector<std::unique_ptr<CModelFace>> m_faces;
-    CModelIdIndex m_faceIndex;   // id -> first position
-    CModelIdIndex m_facetIndex;  // id -> first position
+    std::unordered_map<int, int> m_faceIndex;   // id -> first position
+    std::unordered_map<int, int> m_facetIndex;  // id -> first position
     CElementNameIndex m_names;
 };
