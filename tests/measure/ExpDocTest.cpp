@@ -406,3 +406,39 @@ TEST(ExpDoc, ClosingReleasesTheChosenProjects) {
 }
 
 }  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+// Yes to computing the results at closing computes them and keeps the window open; closing again
+// then proceeds without the question.
+TEST(ExpDoc, YesToTheResultsQuestionComputesAndKeepsTheWindow) {
+    CDocTestContext context;
+    TempFolder tmp;
+    context.expDataFolder = CString(tmp.path.string().c_str());
+    CScriptedHost host;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, Flat());
+    builder.AddExcitation(1, 0, 1, Flat());
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto pOld = CSEAProject::Hooks().pCalculate;
+    CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR) -> BOOL {
+        p->AddChild(new CSEAParamElement("Energy", p, 7));
+        return TRUE;
+    };
+    CExpDoc doc;
+    doc.SetProjects({pExp});
+    doc.SetModifiedFlag(TRUE);
+    host.AnswerMessageBox(IDYES);
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    EXPECT_TRUE(doc.HasMadeResults());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(1, doc.GetProjectCount());
+    host.AnswerMessageBox(IDNO);  // the data management
+    EXPECT_TRUE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(2u, host.MessageBoxes().size());
+    EXPECT_EQ(nullptr, pExp->GetProject());
+    CSEAProject::Hooks().pCalculate = pOld;
+}
+
+}  // namespace ExpDocTest_cpp
