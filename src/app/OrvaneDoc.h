@@ -212,8 +212,6 @@ public:
         // TRUE when pExpDataCommand does the work of the command: a command none of the installed
         // tools does stays disabled.
         BOOL (*pHasExpDataCommand)(UINT nCommand) = nullptr;
-        // The symmetric copy of the experiment data for the table (2696).
-        BOOL (*pSymmetricExpCopy)(CHSEADaqData* pExpData, const CHSEASubsystemTable& table) = nullptr;
         // The loading-point selection and the batch recalculation over it (2697).
         BOOL (*pRecalcLoadingPoints)(COrvaneDoc* pDoc, const CHSEASubsystemTable& targets) = nullptr;
         void (*pAddInManager)() = nullptr;
@@ -235,6 +233,9 @@ public:
     afx_msg void OnAddAllExpPairs();
     afx_msg void OnCreateInitialModel();
     afx_msg void OnSymmetricExpCopy();
+    // The symmetric copy of the experimental data, then their spectra rebuilt and the document
+    // marked modified (command 2696 after its question, automation alone).
+    void CopySymmetricExpData(CHSEADaqData* pExpData);
     afx_msg void OnRecalcLoadingPoints();
     afx_msg void OnProjectVersion();
     afx_msg void OnExpDataDialog(UINT nID);

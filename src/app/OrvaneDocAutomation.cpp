@@ -256,8 +256,8 @@ IDispatch* COrvaneDoc::AutoCreateSimpleInitialModel() {
 }
 
 void COrvaneDoc::AutoCopySymmetricExpData() {
-    if (!m_pProject || !m_pProject->GetDAQData(TRUE)) return;
-    ThrowArgumentError(kDispErrNotSupported);
+    if (!m_pProject) return;
+    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE)) CopySymmetricExpData(pExpData);
 }
 
 IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL) {

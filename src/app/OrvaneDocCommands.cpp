@@ -105,7 +105,7 @@ void COrvaneDoc::OnUpdateExpDataTool(CCmdUI* pCmdUI) {
         bTool = bTool && hooks.pSelectSubsystem;
         break;
     case kCmdSymmetricExpCopy:
-        bTool = hooks.pSymmetricExpCopy != nullptr;
+        bTool = TRUE;
         break;
     case kCmdRecalcLoadingPoints:
         bTool = hooks.pRecalcLoadingPoints != nullptr;
@@ -223,14 +223,22 @@ void COrvaneDoc::OnSymmetricExpCopy() {
     CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
     if (!pExpData) return;
     if (AfxMessageBox(IDS_SYMMETRIC_COPY, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    {
+        CWaitCursor wait;
+        CopySymmetricExpData(pExpData);
+    }
+    AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
+}
+
+void COrvaneDoc::CopySymmetricExpData(CHSEADaqData* pExpData) {
+    // The local points of the first target subsystem are the ones mirrored in place.
     CHSEASubsystemTable targets, table;
     m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
     if (targets.GetCount() > 0) table.Add(targets.GetName(0));
-    CWaitCursor wait;
-    auto pCopy = GetWindowHooks().pSymmetricExpCopy;
-    if (!pCopy || !pCopy(pExpData, table)) return;
+    pExpData->CopySymmetricExpData(table);
+    pExpData->RefreshSetSpectra();
+    UpdateAllViews(nullptr, 0, nullptr);
     SetModifiedFlag();
-    AfxMessageBox(IDS_DONE, MB_OK | MB_ICONINFORMATION);
 }
 
 void COrvaneDoc::OnRecalcLoadingPoints() {

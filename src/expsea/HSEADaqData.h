@@ -19,9 +19,11 @@
 #include "solver/ExperimentalData.h"
 
 class CDAQExperiment;
+class CExpProject;
 class CHSEAExp;
 class CHSEAExpSet;
 class CMultiMatrixFunction;
+class CHSEASubsystemTable;
 class CQBXQtuListArray;
 class CQBXSensorMapList;
 class CQtuChDB;
@@ -119,6 +121,19 @@ public:
     void RefreshDAQExperimentFlags();
     // Every SEA experiment sets the data folders of its runs by the flag.
     void SetDAQDataFolders(int nFlag);
+
+    // ---- the symmetric copy (Symmetric.cpp) ----------------------------------------------------
+    // For every SEA experiment of the per-source and general sets: the experiment on the
+    // mirrored pair ("-L" and "-R" exchanged) is made in the set of the mirrored source, with
+    // copies of its runs whose measured data are written to new files, renamed after the new
+    // subsystems. The local points of the subsystems of the mirror table are exchanged in place
+    // (the user target pairs, else 0-3 and 1-2 of each group of four). What exists already is
+    // left as it is; a file already at a copy's path is kept and the copy not made. Runs not
+    // made or written are named in the output pane; the number of such runs.
+    int CopySymmetricExpData(const CHSEASubsystemTable& mirror);
+    int CopySymmetricExpSet(CHSEAExpSet* pSource, CHSEAExpSet* pTarget, const CHSEASubsystemTable& mirror);
+    int CopySymmetricDAQExperiments(CHSEAExp* pSource, CHSEAExp* pNew, const CHSEASubsystemTable& mirror);
+    void MirrorLocalPoints(LPCTSTR lpszSubsystem, CExpProject* pProject);
 
     // ---- the ER matrix (ErMatrix.cpp) ---------------------------------------------------------
     CMultiMatrixFunction* GetErMatrix() const { return m_pErMatrix; }

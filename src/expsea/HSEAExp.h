@@ -45,6 +45,7 @@ public:
     BOOL GetFlagBit1() const { return (m_nFlags & 2) != 0; }
     void SetFlagBit1(BOOL bSet) { m_nFlags = bSet ? (m_nFlags | 2) : (m_nFlags & ~2); }
     int GetLastDAQNumber() const { return m_nLastDAQNumber; }
+    void SetLastDAQNumber(int n) { m_nLastDAQNumber = n; }
     short GetUseSelfData() const { return m_nUseSelfData; }
     void SetUseSelfData(short n) { m_nUseSelfData = n; }
     short GetFolderSplitNumber() const { return m_nFolderSplit; }

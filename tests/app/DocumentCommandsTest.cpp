@@ -117,8 +117,10 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     // The measurement side's commands need its tools: without them they are disabled in every
     // state. The sensor view needs only its window, which the program has.
     EXPECT_TRUE(Enabled(exp, D::kCmdSensorView));
+    // The symmetric copy is the experimental data's own.
+    EXPECT_TRUE(Enabled(exp, D::kCmdSymmetricExpCopy));
     const UINT measuring[] = {D::kCmdExportExpDataText,  D::kCmdDaqPicture,
-                              D::kCmdAddAllExpPairs,     D::kCmdSymmetricExpCopy,   D::kCmdRecalcLoadingPoints,
+                              D::kCmdAddAllExpPairs,     D::kCmdRecalcLoadingPoints,
                               D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
                               D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
                               D::kCmdExportExpPlan,      D::kCmdImportExpPlan};
@@ -130,7 +132,6 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     EXPECT_FALSE(Enabled(exp, D::kCmdRegisterTerminalUnits));
     EXPECT_FALSE(Enabled(exp, D::kCmdExportExpDataText));
     D::GetWindowHooks().pHasExpDataCommand = [](UINT) -> BOOL { return TRUE; };
-    D::GetWindowHooks().pSymmetricExpCopy = [](CHSEADaqData*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pSelectSubsystem = [](CHSEAProject*, int, LPCTSTR, CString&) { return IDCANCEL; };
     for (const Row& r : rows) {
