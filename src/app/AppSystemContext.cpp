@@ -330,3 +330,27 @@ void CAppSystemContext::CloseWindowsOf(CObject* pModel) { CModelWindows::CloseAl
 // ---- automation ---------------------------------------------------------------------------------
 
 CCmdTarget* CAppSystemContext::GetApplicationObject() { return theApp.GetAppProxy(); }
+
+// ---- the excitation's windows ---------------------------------------------------------------------
+
+CWnd* CAppSystemContext::CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
+                                                BOOL bOptionsEditable) {
+    auto pCreate = m_excitationWindows.pCreate;
+    return pCreate ? pCreate(pExcitation, nKind, pParent, bOptionsEditable) : nullptr;
+}
+
+void CAppSystemContext::ShowExcitationWindow(CWnd* pWindow, BOOL bShow) {
+    if (pWindow && m_excitationWindows.pShow) m_excitationWindows.pShow(pWindow, bShow);
+}
+
+void CAppSystemContext::ActivateExcitationWindow(CWnd* pWindow) {
+    if (pWindow && m_excitationWindows.pActivate) m_excitationWindows.pActivate(pWindow);
+}
+
+void CAppSystemContext::RefreshExcitationWindow(CWnd* pWindow) {
+    if (pWindow && m_excitationWindows.pRefresh) m_excitationWindows.pRefresh(pWindow);
+}
+
+void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
+    if (pWindow && m_excitationWindows.pDestroy) m_excitationWindows.pDestroy(pWindow);
+}

@@ -55,6 +55,16 @@ public:
     int ConfirmModelReplacement(const CHSEASubsystemTable& added, const CHSEASubsystemTable& removed, int& nChoice);
     ModelTypeDialog SetModelTypeDialog(ModelTypeDialog pDialog);
     ModelTypeDialog GetModelTypeDialog() const { return m_pModelTypeDialog; }
+    // The excitation's windows (the repeat estimate, the comparison) that the windows layer
+    // makes; a kind without a maker gives no window.
+    struct CExcitationWindows {
+        CWnd* (*pCreate)(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent, BOOL bOptionsEditable) = nullptr;
+        void (*pShow)(CWnd* pWindow, BOOL bShow) = nullptr;
+        void (*pActivate)(CWnd* pWindow) = nullptr;
+        void (*pRefresh)(CWnd* pWindow) = nullptr;
+        void (*pDestroy)(CWnd* pWindow) = nullptr;
+    };
+    CExcitationWindows& ExcitationWindows() { return m_excitationWindows; }
 
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
@@ -119,6 +129,12 @@ public:
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override;
     void CloseWindowsOf(CObject* pModel) override;
     int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override;
+    CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
+                                 BOOL bOptionsEditable) override;
+    void ShowExcitationWindow(CWnd* pWindow, BOOL bShow) override;
+    void ActivateExcitationWindow(CWnd* pWindow) override;
+    void RefreshExcitationWindow(CWnd* pWindow) override;
+    void DestroyExcitationWindow(CWnd* pWindow) override;
 
     CCmdTarget* GetApplicationObject() override;
 
@@ -131,4 +147,5 @@ private:
     EtaMatrixDialog m_pEtaMatrixDialog = nullptr;
     ReplaceModelConfirmation m_pReplaceModelConfirmation = nullptr;
     ModelTypeDialog m_pModelTypeDialog = nullptr;
+    CExcitationWindows m_excitationWindows;
 };

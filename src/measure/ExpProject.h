@@ -117,6 +117,8 @@ public:
     void HideRepeatEstimate();
     void RefreshRepeatEstimate();
     CWnd* GetRepeatEstimate() const { return m_pRepeatEstimate; }
+    // The window's own slot: a window that closes itself clears it (null) before it goes.
+    void SetRepeatEstimate(CWnd* pWindow) { m_pRepeatEstimate = pWindow; }
 
     // Renames every record after the mirrored side of its subsystem when that side is one of
     // the four names.
