@@ -113,9 +113,9 @@ int CStLpSelection::BuildCases(const TAG_OPT_SRC_LP& row) {
         return 0;
     }
     if (!CStLpCaseEnumerator::IsWithinCap(row)) {
-        strText.Format(MeasureText(kIdTooManyCases, "The source %s gives more than %llu cases. Raise its minimum "
+        strText.Format(MeasureText(kIdTooManyCases, "The source %s gives more than %d cases. Raise its minimum "
                                                     "number of local points or flag more of them."),
-                       row.name.GetString(), CStLpCaseEnumerator::kMaxCases);
+                       row.name.GetString(), static_cast<int>(CStLpCaseEnumerator::kMaxCases));
         Message(kIdTooManyCases, strText);
         return 0;
     }
@@ -225,19 +225,21 @@ void CStLpSelection::ResetLpSwitches() {
         if (CDAQOptions* pOptions = pExp->GetOptions()) pOptions->CalcLPOptions.Reset(1);
 }
 
-int CStLpSelection::RecalcExperiments() {
-    if (m_recalc.empty()) return 1;
+int RecalcDAQExperiments(IStLpProject* pProject, const std::vector<CDAQExperiment*>& list) {
+    if (list.empty()) return 1;
     CWaitCursor wait;
     CDAQCalculator calculator;
-    for (CDAQExperiment* pExp : m_recalc) calculator.AddExperiment(pExp);
+    for (CDAQExperiment* pExp : list) calculator.AddExperiment(pExp);
     calculator.Run();
     calculator.MarkDocumentModified();
-    if (m_pProject) m_pProject->SetModified();
+    if (pProject) pProject->SetModified();
     CDAQCalcReport report(calculator);
     const int nWritten = report.ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
                                                    CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
     return nWritten ? 0 : 1;
 }
+
+int CStLpSelection::RecalcExperiments() { return RecalcDAQExperiments(m_pProject, m_recalc); }
 
 int CStLpSelection::PrepareEnergyRatios() {
     if (!Hooks().pImportStructuralERs || !m_pRoot || !Hooks().pImportStructuralERs(m_pRoot)) return 0;

@@ -47,6 +47,11 @@ public:
     virtual BOOL Save() = 0;
 };
 
+// Recalculates the experiments with the batch calculator (as listed, under the wait cursor),
+// marks the document modified and writes the calculator's report with all its sections to the
+// output pane. 1 when the list is empty or the report wrote no line.
+int RecalcDAQExperiments(IStLpProject* pProject, const std::vector<CDAQExperiment*>& list);
+
 class CStLpSelection {
 public:
     struct CHooks {

@@ -1,11 +1,12 @@
 // A project for the loading-point selection: a root element with experimental SEA data over
-// three bands, the structural input groups, the target subsystems, per-source experiment sets
+// twelve bands, the structural input groups, the target subsystems, per-source experiment sets
 // whose DAQ experiments carry impact points, local points and measured energies, and a stand-in
 // of the structural ER import that writes one multi-experiment ER spectrum per group subsystem.
 // Its experiments sit below plain folders (no SEA experiment), so the batch recalculation finds
 // no data file to read and keeps their energies.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace kvtest {
 
 class CStLpFixture : public IStLpProject {
 public:
-    static constexpr int kBands = 3;
+    static constexpr int kBands = 12;
 
     CHSEASubsystemTable groups[3];
     bool hasGroup[3] = {true, false, false};
@@ -40,7 +41,10 @@ public:
     int nImports = 0;
 
     CStLpFixture() {
-        for (double f : {250.0, 500.0, 1000.0}) m_bands.AddBand(f, f / 1.4, f * 1.4);
+        for (int b = 0; b < kBands; b++) {
+            const double f = 100.0 * std::pow(2.0, b / 3.0);
+            m_bands.AddBand(f, f / 1.12, f * 1.12);
+        }
         m_pRoot = new CMElement("Project", nullptr, kKindProject);
         m_pData = new CHSEADaqData(m_pRoot, &m_bands);
         m_pRoot->AddChild(m_pData);

@@ -348,9 +348,12 @@ TEST(StLpSelection, TheCaseTableRatesStoredCasesAgainstTheMeasuredTarget) {
         table.SetImpactPoint(k);
         double dError = 0.0;
         ASSERT_TRUE(table.CalcCaseError(0, 2, dError));
-        // k against 10 k in each of three bands.
+        // k against 10 k in each band; the range is taken in order, and bands beyond the data
+        // add nothing.
         EXPECT_NEAR(dError, 30.0, 1e-9);
         ASSERT_TRUE(table.CalcCaseError(2, 1, dError));
+        EXPECT_NEAR(dError, 20.0, 1e-9);
+        ASSERT_TRUE(table.CalcCaseError(10, 40, dError));
         EXPECT_NEAR(dError, 20.0, 1e-9);
     }
     // Without a measured reference the deviation is not computed.
