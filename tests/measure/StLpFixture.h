@@ -89,7 +89,7 @@ public:
 
     // A CD experiment in the source's set over the slots, each slot with its number of local
     // points, tagged with the impact point; slot i has the energy energies[i] in every band.
-    CDAQExperiment* AddExperiment(LPCTSTR lpszSet, LPCTSTR lpszName, const std::vector<CString>& slots,
+    CDAQExperiment* AddExperiment(LPCTSTR lpszSet, LPCTSTR lpszName, const std::vector<CString>& slotNames,
                                   const std::vector<int>& points, int nImpactPoint,
                                   const std::vector<double>& energies = {}) {
         CHSEAExpSet* pSet = Set(lpszSet);
@@ -98,12 +98,12 @@ public:
         auto* pExp = new CDAQExperiment(lpszName, pFolder, 84);
         pFolder->AddChild(pExp);
         pExp->SetExpTypeCode(25);
-        for (std::size_t i = 0; i < slots.size(); i++) {
-            pExp->SetSubsystemName(static_cast<int>(i), slots[i]);
+        for (std::size_t i = 0; i < slotNames.size(); i++) {
+            pExp->SetSubsystemName(static_cast<int>(i), slotNames[i]);
             CSensorGroup group;
             for (int j = 0; j < points[i]; j++) {
                 tagSENSORGROUPMEMBER m;
-                m.strSensorID.Format("%s-%d", slots[i].GetString(), j);
+                m.strSensorID.Format("%s-%d", slotNames[i].GetString(), j);
                 m.nBundle = 1;
                 m.nPosition = j;
                 m.nChannel = static_cast<int>(i) * 100 + j;
