@@ -60,6 +60,11 @@ CStLpSelection::CStLpSelection(IStLpProject* pProject) : m_pProject(pProject) {
     CHSEASubsystemTable targets;
     m_pProject->GetTargetSubsystems(targets);
     if (targets.GetCount() > 0) m_strReference = targets.GetName(0);
+    CollectExperiments();
+}
+
+void CStLpSelection::CollectExperiments() {
+    m_all.clear();
     if (!m_pExpData) return;
     CMElementList list;
     m_pExpData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), list, -1);
@@ -239,7 +244,17 @@ int RecalcDAQExperiments(IStLpProject* pProject, const std::vector<CDAQExperimen
     return nWritten ? 0 : 1;
 }
 
-int CStLpSelection::RecalcExperiments() { return RecalcDAQExperiments(m_pProject, m_recalc); }
+int CStLpSelection::RecalcExperiments() {
+    if (m_recalc.empty()) return 1;
+    const int nResult = RecalcDAQExperiments(m_pProject, m_recalc);
+    // The recalculation may replace experiments (the ER experiments of a measured pair): the
+    // lists are made again from the tree, so no step works on an element that went.
+    m_recalc.clear();
+    CollectExperiments();
+    const CString strSource = m_strSource;
+    SetSource(strSource, m_nGroup);
+    return nResult;
+}
 
 int CStLpSelection::PrepareEnergyRatios() {
     if (!Hooks().pImportStructuralERs || !m_pRoot || !Hooks().pImportStructuralERs(m_pRoot)) return 0;

@@ -102,6 +102,8 @@ public:
     // ---- the steps of a run ---------------------------------------------------------------------
     int ApplyCaseToExperiments(BOOL bSymmetry);
     void ResetLpSwitches();
+    // Recalculates the experiments to recalculate (RecalcDAQExperiments), then collects the
+    // experiments anew, since a recalculation may replace some.
     int RecalcExperiments();
     int PrepareEnergyRatios();
     int CalcTargetEnergy();
@@ -146,6 +148,7 @@ public:
     int Run(const std::vector<TAG_OPT_SRC_LP>& rows, BOOL bSymmetry, const CRunCallbacks& callbacks);
 
 private:
+    void CollectExperiments();
     void ApplyCaseToSlot(CDAQExperiment* pExp, int nSlot, const TAG_OPT_SRC_LP& oneCase);
     BOOL GetEnergyRatioOf(const CString& strName, double* pValues, int n);
     BOOL GetMeasuredEnergy(const CString& strName, double* pValues, int n) const;

@@ -300,18 +300,24 @@ TEST(StLpSelection, FailedStepsEndTheRunWithTheirMessageAndEverySwitchOn) {
         bool bImport;
         bool bDropRatioB;
         bool bAbort;
+        bool bNoDataFile;
         const char* message;
     };
     const Case cases[] = {
-        {"no ER import", false, false, false, "Failed to calc. muti-ER."},
-        {"no ER of A-R", true, true, false, "Impact Point not found on [A-R]"},
-        {"aborted", true, false, true, nullptr},
+        {"no ER import", false, false, false, false, "Failed to calc. muti-ER."},
+        {"no ER of A-R", true, true, false, false, "Impact Point not found on [A-R]"},
+        {"aborted", true, false, true, false, nullptr},
+        {"a data file missing", true, false, false, true, "Failed to update DAQ data."},
     };
     for (const Case& c : cases) {
         Project_StLp project;
         Messages_StLp context;
         if (c.bImport) project.InstallImport();
         if (c.bDropRatioB) project.ratios.erase("A-R");
+        // Under an SEA experiment the batch calculator looks for the run's data file.
+        if (c.bNoDataFile) project.exps[1]->GetParent()->SetID(25);
+        CString output;
+        context.onOutput = [&output](const CString& s) { output += s; };
         CStLpSelection engine(&project);
         CStLpSelection::CRunCallbacks callbacks;
         callbacks.Pump = [&] { return c.bAbort ? FALSE : TRUE; };
@@ -323,6 +329,10 @@ TEST(StLpSelection, FailedStepsEndTheRunWithTheirMessageAndEverySwitchOn) {
         }
         if (c.bDropRatioB) {
             EXPECT_TRUE(context.Saw("Failed to calc. target energy.")) << c.what;
+        }
+        if (c.bNoDataFile) {
+            EXPECT_GE(output.Find("E2"), 0) << c.what;
+            EXPECT_EQ(project.nImports, 0) << c.what;
         }
         EXPECT_TRUE(project.AllSwitchesOn()) << c.what;
         EXPECT_EQ(project.nSaves, 0) << c.what;

@@ -258,7 +258,7 @@ TEST_F(LoadingPointDialogs, TheCaseTableListsCasesBelowBothLimits) {
     EXPECT_EQ(pTable->GetLimit(0), 100.0);
     EXPECT_EQ(grid.GetRows(), 3);
 
-    CDlgDaqOptStTable::CloseInstance();
+    delete new COrvaneDoc;  // a project document going closes the table
     EXPECT_FALSE(CDlgDaqOptStTable::GetInstance());
 }
 
