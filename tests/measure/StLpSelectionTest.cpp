@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/HSEATempData.h"
+#include "expsea/HSEAExp.h"
 #include "measure/StLpCases.h"
 #include "measure/StLpFixture.h"
 #include "measure/StLpSelection.h"
@@ -315,7 +316,12 @@ TEST(StLpSelection, FailedStepsEndTheRunWithTheirMessageAndEverySwitchOn) {
         if (c.bImport) project.InstallImport();
         if (c.bDropRatioB) project.ratios.erase("A-R");
         // Under an SEA experiment the batch calculator looks for the run's data file.
-        if (c.bNoDataFile) project.exps[1]->GetParent()->SetID(25);
+        if (c.bNoDataFile) {
+            CMElement* pFolder = project.exps[1]->GetParent();
+            auto* pSEAExp = new CHSEAExp("CD E2", pFolder->GetParent(), 25);
+            pFolder->GetParent()->AddChild(pSEAExp);
+            pSEAExp->MoveChild(project.exps[1]);
+        }
         CString output;
         context.onOutput = [&output](const CString& s) { output += s; };
         CStLpSelection engine(&project);
