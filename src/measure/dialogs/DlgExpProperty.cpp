@@ -148,7 +148,7 @@ void CDlgExpProperty::Unregister(CDlgExpProperty* pSheet) {
 }
 
 int CDlgExpProperty::GetAll(CPtrList& list) {
-    for (const auto& entry : DlgExpProperty_cpp::Registry()) list.AddTail(entry.second);
+    for (const auto& entry : DlgExpProperty_cpp::Registry()) list.AddTail(static_cast<CWnd*>(entry.second));
     return static_cast<int>(list.GetCount());
 }
 

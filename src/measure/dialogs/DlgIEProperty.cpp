@@ -123,7 +123,7 @@ void CDlgIEProperty::Unregister(CDlgIEProperty* pSheet) {
 }
 
 int CDlgIEProperty::GetAll(CPtrList& list) {
-    for (const auto& entry : DlgIEProperty_cpp::Registry()) list.AddTail(entry.second);
+    for (const auto& entry : DlgIEProperty_cpp::Registry()) list.AddTail(static_cast<CWnd*>(entry.second));
     return static_cast<int>(list.GetCount());
 }
 

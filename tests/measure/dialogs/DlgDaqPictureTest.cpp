@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "app/AppTestUtil.h"
+#include "app/OrvaneDoc.h"
+#include "measure/ExpDoc.h"
 #include "measure/dialogs/DlgDaqPicture.h"
 #include "platform/base/Shell.h"
 #include "support/ScriptedHost.h"
@@ -171,6 +173,25 @@ TEST_F(DaqPictures, TheCheckListsNamesWithoutPictures) {
     CDlgCheckExpPics some({"A", "B", "C"}, nullptr);
     EXPECT_EQ(IDCANCEL, some.DoModal());
     EXPECT_TRUE(std::filesystem::exists(Pictures() + "/B~1.jpg"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DaqPictures, TheProjectDocumentsPicturesCommandOpensTheDialog) {
+    auto pCommand = COrvaneDoc::GetWindowHooks().pExpDataCommand;
+    ASSERT_NE(nullptr, pCommand);
+    ASSERT_TRUE(COrvaneDoc::GetWindowHooks().pHasExpDataCommand(COrvaneDoc::kCmdDaqPicture));
+    host.OnDialog(CDlgDaqPicture::IDD, [&](CWnd& dlg) {
+        CString caption;
+        dlg.GetWindowText(caption);
+        EXPECT_NE(-1, caption.Find("[DECK]"));
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    EXPECT_TRUE(pCommand(COrvaneDoc::kCmdDaqPicture, nullptr, nullptr, "DECK"));
+    EXPECT_NE(nullptr, CExpDoc::Hooks().pCreatePropertySheet);
+    EXPECT_NE(nullptr, CExpDoc::Hooks().pShowSubsystemPictures);
 }
 
 } // namespace
