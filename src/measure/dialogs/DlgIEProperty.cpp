@@ -554,5 +554,10 @@ int CDlgIEProperty::IsChanged() {
 void CDlgIEProperty::ApplyChanges() {
     if (!m_pExperiment) return;
     const int nCount = std::min(m_pExperiment->GetSubsystemCount(), static_cast<int>(kSlots));
-    for (int i = 0; i < nCount; i++) m_pExperiment->SetMassVolume(i, m_fMassVolume[static_cast<std::size_t>(i)], TRUE);
+    // Only edited slots: the sheet holds single-precision values, and writing an unedited one back
+    // would round the stored mass or volume and recompute what depends on it.
+    for (int i = 0; i < nCount; i++) {
+        const auto s = static_cast<std::size_t>(i);
+        if (m_fMassVolume[s] != m_fLoaded[s]) m_pExperiment->SetMassVolume(i, m_fMassVolume[s], TRUE);
+    }
 }

@@ -195,3 +195,54 @@ TEST_F(DaqPictures, TheProjectDocumentsPicturesCommandOpensTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// A 24-bit BMP of cx x cy grey pixels.
+std::string Bmp_DlgDaqPicture(int cx, int cy) {
+    const int nRow = (cx * 3 + 3) / 4 * 4;
+    const int nImage = nRow * cy, nFile = 54 + nImage;
+    std::string b(static_cast<std::size_t>(nFile), '\x80');
+    auto put32 = [&](int at, int v) {
+        for (int k = 0; k < 4; k++) b[static_cast<std::size_t>(at + k)] = static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, nFile);
+    put32(6, 0);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, cx);
+    put32(22, cy);
+    put32(26, 1 | (24 << 16));
+    put32(30, 0);
+    put32(34, nImage);
+    put32(38, 2835);
+    put32(42, 2835);
+    put32(46, 0);
+    put32(50, 0);
+    return b;
+}
+
+TEST_F(DaqPictures, ATallPreviewFillsTheFramesHeight) {
+    apptest::WriteBytes(Path("tall.bmp"), Bmp_DlgDaqPicture(20, 80));
+    apptest::WriteBytes(Path("broken.bmp"), "BM not a picture");
+    host.OnDialog(CDlgDaqPicture::IDD, [&](CWnd& wnd) {
+        auto& dlg = static_cast<CDlgDaqPicture&>(wnd);
+        ASSERT_TRUE(dlg.AddPicture(Path("tall.bmp").c_str()));
+        ASSERT_TRUE(dlg.AddPicture(Path("broken.bmp").c_str()));
+        dlg.FillListBox();
+        EXPECT_FALSE(dlg.ShowPreview("T~2.bmp")) << "a picture that cannot be loaded is not previewed";
+        EXPECT_EQ(0, dlg.GetPreviewSize().cx);
+        CScriptedHost::Select(wnd, CDlgDaqPicture::IDC_LIST, 0);
+        const CRect frame = dlg.GetFrameRect();
+        ASSERT_GT(frame.Width(), frame.Height());
+        EXPECT_EQ(frame.Height(), dlg.GetPreviewSize().cy);
+        EXPECT_EQ(frame.Height() / 4, dlg.GetPreviewSize().cx);
+        CScriptedHost::Click(wnd, IDOK);
+    });
+    CDlgDaqPicture dlg("T", nullptr);
+    dlg.DoModal();
+}
+
+} // namespace

@@ -69,7 +69,7 @@ protected:
         experiment = new CDAQExperiment("ie", nullptr, 29);
         experiment->SetSubsystemName(0, "PLATE");
         experiment->SetSubsystemName(1, "DECK");
-        experiment->SetMassVolume(0, 2.0);
+        experiment->SetMassVolume(0, 2.1);
         experiment->SetMassVolume(1, 3.0);
         experiment->SetSensorGroupNumber(0, -1);
         experiment->SetSensorGroupNumber(1, 4);
@@ -126,7 +126,7 @@ TEST_F(IEPropertySheet, EditedMassIsAppliedPerSlot) {
     EXPECT_EQ(1, changes.IsChanged());
     changes.ApplyChanges();
     EXPECT_DOUBLE_EQ(7.5, experiment->GetMassVolume(1));
-    EXPECT_DOUBLE_EQ(2.0, experiment->GetMassVolume(0));
+    EXPECT_DOUBLE_EQ(2.1, experiment->GetMassVolume(0)) << "an unedited slot keeps its exact value";
 }
 
 } // namespace
