@@ -27,19 +27,21 @@ namespace DlgExpProperty_cpp {
 
 constexpr long kNameTwips = 1200, kChannelTwips = 700;
 
-std::unordered_map<const void*, CDlgExpProperty*>& Registry() {
-    static std::unordered_map<const void*, CDlgExpProperty*> map(10);
-    return map;
-}
+} // namespace DlgExpProperty_cpp
 
-void SetReadOnly(CWnd& dlg, int nID, BOOL bReadOnly) {
+void CDlgExpProperty::SetFieldReadOnly(CWnd& dlg, int nID, BOOL bReadOnly) {
     if (auto* pEdit = dynamic_cast<CEdit*>(dlg.GetDlgItem(nID))) pEdit->SetReadOnly(bReadOnly);
     else if (CWnd* p = dlg.GetDlgItem(nID)) p->SendMessage(EM_SETREADONLY, bReadOnly, 0);
 }
 
-void Enable(CWnd& dlg, int nID, BOOL bEnable) {
+void CDlgExpProperty::EnableControl(CWnd& dlg, int nID, BOOL bEnable) {
     if (CWnd* p = dlg.GetDlgItem(nID)) p->EnableWindow(bEnable);
 }
+
+namespace DlgExpProperty_cpp {
+
+void SetReadOnly(CWnd& dlg, int nID, BOOL bReadOnly) { CDlgExpProperty::SetFieldReadOnly(dlg, nID, bReadOnly); }
+void Enable(CWnd& dlg, int nID, BOOL bEnable) { CDlgExpProperty::EnableControl(dlg, nID, bEnable); }
 
 void Show(CWnd& dlg, int nID, BOOL bShow) {
     if (CWnd* p = dlg.GetDlgItem(nID)) p->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
@@ -126,30 +128,9 @@ void ShowSubsystemPictures(CHSEAProject* pProject, const std::vector<CString>& n
 
 // ---- registry ---------------------------------------------------------------------------------------
 
-CDlgExpProperty* CDlgExpProperty::FindFor(const void* pKey) {
-    auto& map = DlgExpProperty_cpp::Registry();
-    auto it = map.find(pKey);
-    return it == map.end() ? nullptr : it->second;
-}
-
-void CDlgExpProperty::CloseFor(const void* pKey) {
-    auto& map = DlgExpProperty_cpp::Registry();
-    auto it = map.find(pKey);
-    if (it == map.end()) return;
-    CDlgExpProperty* pSheet = it->second;
-    map.erase(it);
-    delete pSheet;
-}
-
 void CDlgExpProperty::Unregister(CDlgExpProperty* pSheet) {
-    auto& map = DlgExpProperty_cpp::Registry();
-    std::erase_if(map, [&](const auto& entry) { return entry.second == pSheet; });
+    CSheetRegistry<CDlgExpProperty>::Forget(pSheet);
     delete pSheet;
-}
-
-int CDlgExpProperty::GetAll(CPtrList& list) {
-    for (const auto& entry : DlgExpProperty_cpp::Registry()) list.AddTail(static_cast<CWnd*>(entry.second));
-    return static_cast<int>(list.GetCount());
 }
 
 // ---- CModal -----------------------------------------------------------------------------------------
@@ -175,10 +156,7 @@ END_MESSAGE_MAP()
 
 CDlgExpProperty::CDlgExpProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
 
-CDlgExpProperty::~CDlgExpProperty() {
-    auto& map = DlgExpProperty_cpp::Registry();
-    std::erase_if(map, [&](const auto& entry) { return entry.second == this; });
-}
+CDlgExpProperty::~CDlgExpProperty() { CSheetRegistry<CDlgExpProperty>::Forget(this); }
 
 void CDlgExpProperty::SetContext(CDAQExperiment* pExperiment, CHSEAProject* pProject, int nMode, int bMassVolumeEditable) {
     m_pExperiment = pExperiment;

@@ -7,10 +7,11 @@
 // acquired data.
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "app/controls/ToolBarForDlg.h"
+#include "platform/base/Collections.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventSink.h"
@@ -20,7 +21,40 @@ class CDAQExperiment;
 class CHSEAProject;
 class CSensorGroup;
 class CSensorProject;
-class CPtrList;
+
+// A process-wide map from a key to a sheet, for the sheets opened per object (one map per sheet
+// class, hash table size 10). Sheets are plain pointers: Close deletes the key's sheet.
+template <class TSheet>
+class CSheetRegistry {
+public:
+    static TSheet* Find(const void* pKey) {
+        auto it = Map().find(pKey);
+        return it == Map().end() ? nullptr : it->second;
+    }
+    // Deletes the key's sheet and removes the key; nothing when none.
+    static void Close(const void* pKey) {
+        auto it = Map().find(pKey);
+        if (it == Map().end()) return;
+        TSheet* pSheet = it->second;
+        Map().erase(it);
+        delete pSheet;
+    }
+    // Removes every key of the sheet (the sheet is not deleted).
+    static void Forget(const TSheet* pSheet) {
+        std::erase_if(Map(), [&](const auto& entry) { return entry.second == pSheet; });
+    }
+    // Appends every registered sheet (as its window); the list's count.
+    static int GetAll(CPtrList& list) {
+        for (const auto& entry : Map()) list.AddTail(static_cast<CWnd*>(entry.second));
+        return static_cast<int>(list.GetCount());
+    }
+
+private:
+    static std::unordered_map<const void*, TSheet*>& Map() {
+        static std::unordered_map<const void*, TSheet*> map(10);
+        return map;
+    }
+};
 
 // What the owner of a finished property sheet asks and applies.
 class IChangeValues {
@@ -83,10 +117,13 @@ public:
     static BOOL IsLocked(CHSEAProject* pProject, const CDAQExperiment* pExperiment);
 
     // The registry of sheets opened per object (the modal sheets are not entered).
-    static CDlgExpProperty* FindFor(const void* pKey);
-    static void CloseFor(const void* pKey);
+    static CDlgExpProperty* FindFor(const void* pKey) { return CSheetRegistry<CDlgExpProperty>::Find(pKey); }
+    static void CloseFor(const void* pKey) { CSheetRegistry<CDlgExpProperty>::Close(pKey); }
     static void Unregister(CDlgExpProperty* pSheet);
-    static int GetAll(CPtrList& list);
+    static int GetAll(CPtrList& list) { return CSheetRegistry<CDlgExpProperty>::GetAll(list); }
+    // Fields of the sheets: an edit's read-only state, a control's enabled state.
+    static void SetFieldReadOnly(CWnd& dlg, int nID, BOOL bReadOnly);
+    static void EnableControl(CWnd& dlg, int nID, BOOL bEnable);
 
     explicit CDlgExpProperty(CWnd* pParent = nullptr);
     ~CDlgExpProperty() override;

@@ -1,7 +1,6 @@
 #include "measure/dialogs/DlgIEProperty.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -26,19 +25,8 @@ namespace DlgIEProperty_cpp {
 
 constexpr long kNameTwips = 1200, kChannelTwips = 800;
 
-std::unordered_map<const void*, CDlgIEProperty*>& Registry() {
-    static std::unordered_map<const void*, CDlgIEProperty*> map(10);
-    return map;
-}
-
-void SetReadOnlyIE(CWnd& dlg, int nID, BOOL bReadOnly) {
-    if (auto* pEdit = dynamic_cast<CEdit*>(dlg.GetDlgItem(nID))) pEdit->SetReadOnly(bReadOnly);
-    else if (CWnd* p = dlg.GetDlgItem(nID)) p->SendMessage(EM_SETREADONLY, bReadOnly, 0);
-}
-
-void EnableIE(CWnd& dlg, int nID, BOOL bEnable) {
-    if (CWnd* p = dlg.GetDlgItem(nID)) p->EnableWindow(bEnable);
-}
+void SetReadOnlyIE(CWnd& dlg, int nID, BOOL bReadOnly) { CDlgExpProperty::SetFieldReadOnly(dlg, nID, bReadOnly); }
+void EnableIE(CWnd& dlg, int nID, BOOL bEnable) { CDlgExpProperty::EnableControl(dlg, nID, bEnable); }
 
 int SlotOf(const int (&ids)[CDlgIEProperty::kSlots], UINT nID) {
     for (int i = 0; i < CDlgIEProperty::kSlots; i++)
@@ -102,29 +90,9 @@ CString CDlgIEProperty::MakeExpID(const CHSEASubsystemTable& projectTable, const
 
 // ---- registry and the modal wrapper -----------------------------------------------------------------
 
-CDlgIEProperty* CDlgIEProperty::FindFor(const void* pKey) {
-    auto& map = DlgIEProperty_cpp::Registry();
-    auto it = map.find(pKey);
-    return it == map.end() ? nullptr : it->second;
-}
-
-void CDlgIEProperty::CloseFor(const void* pKey) {
-    auto& map = DlgIEProperty_cpp::Registry();
-    auto it = map.find(pKey);
-    if (it == map.end()) return;
-    CDlgIEProperty* pSheet = it->second;
-    map.erase(it);
-    delete pSheet;
-}
-
 void CDlgIEProperty::Unregister(CDlgIEProperty* pSheet) {
-    std::erase_if(DlgIEProperty_cpp::Registry(), [&](const auto& entry) { return entry.second == pSheet; });
+    CSheetRegistry<CDlgIEProperty>::Forget(pSheet);
     delete pSheet;
-}
-
-int CDlgIEProperty::GetAll(CPtrList& list) {
-    for (const auto& entry : DlgIEProperty_cpp::Registry()) list.AddTail(static_cast<CWnd*>(entry.second));
-    return static_cast<int>(list.GetCount());
 }
 
 CDlgIEProperty::CModal::CModal(CWnd* pParent) : m_pDialog(new CDlgIEProperty(pParent)) {}
@@ -154,9 +122,7 @@ END_EVENTSINK_MAP()
 
 CDlgIEProperty::CDlgIEProperty(CWnd* pParent) : CDialog(IDD, pParent), m_CreationTime(CTime::GetCurrentTime()) {}
 
-CDlgIEProperty::~CDlgIEProperty() {
-    std::erase_if(DlgIEProperty_cpp::Registry(), [&](const auto& entry) { return entry.second == this; });
-}
+CDlgIEProperty::~CDlgIEProperty() { CSheetRegistry<CDlgIEProperty>::Forget(this); }
 
 void CDlgIEProperty::SetContext(int nMode, CHSEAProject* pProject, CDAQExperiment* pExperiment, int bMassVolumeEditable,
                                 CHSEAExpSet* pSet) {

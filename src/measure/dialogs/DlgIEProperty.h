@@ -53,10 +53,10 @@ public:
     static CString MakeExpID(const CHSEASubsystemTable& projectTable, const std::vector<CString>& names, int nSetNumber);
 
     // The registry of sheets opened per object (the modal sheets are not entered).
-    static CDlgIEProperty* FindFor(const void* pKey);
-    static void CloseFor(const void* pKey);
+    static CDlgIEProperty* FindFor(const void* pKey) { return CSheetRegistry<CDlgIEProperty>::Find(pKey); }
+    static void CloseFor(const void* pKey) { CSheetRegistry<CDlgIEProperty>::Close(pKey); }
     static void Unregister(CDlgIEProperty* pSheet);
-    static int GetAll(CPtrList& list);
+    static int GetAll(CPtrList& list) { return CSheetRegistry<CDlgIEProperty>::GetAll(list); }
 
     explicit CDlgIEProperty(CWnd* pParent = nullptr);
     ~CDlgIEProperty() override;
