@@ -3,13 +3,13 @@
 #include <cerrno>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/DlgNewProject.h"
 #include "app/OrvaneApp.h"
 #include "core/DIBitmap.h"
 #include "measure/MeasurePictures.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/Path.h"
 #include "platform/base/Shell.h"
 #include "platform/ui/CommonDialogs.h"
@@ -25,41 +25,6 @@ constexpr UINT IDS_CANNOT_COPY = 7596;     // "%s": the source path
 constexpr UINT IDS_NAME_REFUSED = 7597;    // "%s": the subsystem name
 constexpr UINT IDS_DELETE_PICTURE = 1014;
 constexpr const char* kPictureFilter = "Picture (*.jpg, *.jpeg, *.bmp)|*.jpg;*.jpeg;*.bmp|All Files (*.*)|*.*||";
-
-enum class ECopy { kDone, kTargetExists, kFailed };
-
-// Copies the file into a target that must not exist yet; a failed copy leaves no target.
-ECopy CopyToNewPicture(const CString& strSource, const CString& strTarget) {
-    const int in = ::open(strSource, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return ECopy::kFailed;
-    const int out = ::open(strTarget, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int nError = errno;
-        ::close(in);
-        return nError == EEXIST ? ECopy::kTargetExists : ECopy::kFailed;
-    }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t k = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-            if (k < 0 && errno == EINTR) continue;
-            if (k <= 0) ok = false;
-            else done += k;
-        }
-        if (!ok) break;
-    }
-    ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok) ::unlink(strTarget);
-    return ok ? ECopy::kDone : ECopy::kFailed;
-}
 
 void ShowFormatted(UINT nID, LPCTSTR lpszArg) {
     CString s;
@@ -162,16 +127,15 @@ BOOL CDlgDaqPicture::AddPicture(LPCTSTR lpszPath) {
     for (int n = 1;; n++) {
         CString strFile;
         strFile.Format("%s~%d%s", m_strName.GetString(), n, strExt.GetString());
-        switch (CopyToNewPicture(lpszPath, PathJoin(m_strFolder, strFile))) {
-        case ECopy::kDone:
-            m_Files.push_back(strFile);
-            return TRUE;
-        case ECopy::kTargetExists:
-            continue;
-        case ECopy::kFailed:
+        // Only a number taken already is skipped; any other failure ends the add.
+        const int nError = CopyToNewFile(lpszPath, PathJoin(m_strFolder, strFile));
+        if (nError == EEXIST) continue;
+        if (nError != 0) {
             ShowFormatted(IDS_CANNOT_COPY, lpszPath);
             return FALSE;
         }
+        m_Files.push_back(strFile);
+        return TRUE;
     }
 }
 
