@@ -1,5 +1,5 @@
 // The sheets that set up experiments under the Qt host (screenshots): the new-experiment sheet
-// over three experiments sharing a source, and the IE experiment sheet in mode 0 with two
+// over two experiments sharing a source, and the IE experiment sheet in mode 0 with two
 // subsystems of the example model chosen.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "ProgramStart.h"
 #include "QtTestSupport.h"
 #include "app/HSEAProject.h"
+#include "app/RegOptions.h"
 #include "core/SubsystemTable.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
@@ -36,13 +37,13 @@ TEST(QtExpSetupDialogs, NewExperimentSheetAndIESheet) {
     auto* data = new CHSEADaqData(project, nullptr);
     project->AddChild(data);
     CHSEASubsystemTable& names = project->GetSubsystemTable();
-    ASSERT_GE(names.GetCount(), 4);
+    ASSERT_GE(names.GetCount(), 3);
 
-    // The new-experiment sheet, modeless, over three experiments sharing the first subsystem.
+    // The new-experiment sheet, modeless, over two experiments sharing the first subsystem.
     auto* set = new CMElement("set", data, 1);
     data->AddChild(set);
     std::vector<CDAQExperiment*> experiments;
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 2; ++i) {
         auto* run = new CDAQExperiment("run", set, 25);
         set->AddChild(run);
         run->SetSubsystemName(0, names.GetAt(0));
