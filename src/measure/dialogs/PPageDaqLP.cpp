@@ -89,6 +89,8 @@ void CPPageDaqLP::ReadTree() {
     CTreeCtrl* pTree = Tree();
     if (!pOptions || !pTree || m_table.IsEmpty()) return;
     m_table.LoadFrom(pOptions->CalcLPOptions);
+    // In view mode the check boxes only show the switches: a click not yet undone changes nothing.
+    if (Mode() == 1) return;
     CDAQExperiment* pExp = Experiment();
     if (pExp && pExp->GetExpType() == 2) {
         std::vector<std::pair<DWORD, int>> items;
