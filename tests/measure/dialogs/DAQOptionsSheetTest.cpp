@@ -345,3 +345,67 @@ TEST_F(DAQOptionsSheet, TheDocumentsEditFlow) {
 }
 
 }  // namespace DAQOptionsSheetTest_cpp
+
+namespace DAQOptionsSheetTest_cpp {
+
+// One subsystem: the decay-rate page shows one slider, and its default button still writes the
+// second frequency. Two sources: the band-averaging page shows the groups of sources 0 and 1.
+TEST_F(DAQOptionsSheet, DecayRateAndBandAveragingPages) {
+    kvtest::CMeasuredProjectBuilder one(context, 24, {{"A", false, 1}, {"A", false, 1}});
+    ASSERT_EQ(1, one.Experiment()->GetSubsystemCount());
+    one.Options()->MovingAveFreq[1] = 300;
+    CPSheetDAQOptions sheet("Options", one.Experiment(), 0);
+    host.OnDialog(0, [&](CWnd& d) {
+        CPPageDaqDecayRate& page = sheet.m_PageDecayRate;
+        ShowPage(d, page);
+        EXPECT_FALSE(Visible(page, CPPageDaqDecayRate::IDC_SLIDER2));
+        EXPECT_TRUE(Visible(page, CPPageDaqDecayRate::IDC_SLIDER1));
+        EXPECT_FALSE(Enabled(page, CDAQOptionPage::IDC_SAVE_DEFAULTS));
+        CScriptedHost::Click(page, CPPageDaqDecayRate::IDC_BUMP_UP);
+        CScriptedHost::Click(page, CDAQOptionPage::IDC_SAVE_DEFAULTS);
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    ASSERT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_EQ(0, one.Options()->BumpUpTDlfs);
+    CDAQOptions* pFresh = new CDAQOptions;
+    EXPECT_EQ(1, pFresh->BumpUpTDlfs);
+    EXPECT_EQ(300, pFresh->MovingAveFreq[1]);
+    pFresh->InternalRelease();
+
+    kvtest::CMeasuredProjectBuilder two(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    CPSheetDAQOptions second("Options", two.Experiment(), 0);
+    host.OnDialog(0, [&](CWnd& d) {
+        CPPageBandAveMethod& page = second.m_PageBandAve;
+        ShowPage(d, page);
+        EXPECT_TRUE(Visible(page, CPPageBandAveMethod::IDC_LP_AVE2));
+        EXPECT_FALSE(Visible(page, CPPageBandAveMethod::IDC_LP_AVE3));
+        EXPECT_FALSE(Visible(page, CPPageBandAveMethod::IDC_LABEL4));
+        CScriptedHost::Click(page, CPPageBandAveMethod::IDC_LP_AVE2_LAST);
+        CScriptedHost::Click(d, IDOK);
+    });
+    ASSERT_EQ(IDOK, second.DoModal());
+    ASSERT_TRUE(second.HasChanges());
+    second.ApplyEdit();
+    EXPECT_EQ(2, two.Options()->LPAveMethod[1]);
+}
+
+// In mode 2 a changed window is stored and no measured project is touched.
+TEST_F(DAQOptionsSheet, RecalculationDefaultsTouchNoMeasuredProject) {
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"R", true, 1}});
+    builder.AddExcitation(0, 0, 1, Flat());
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = static_cast<CExpProject*>(pExp->GetProject());
+    pProject->DoFFT(nullptr, FALSE, FALSE);
+    CPSheetDAQOptions sheet("Options", pExp, 2);
+    EXPECT_EQ(-1, sheet.GetPageIndex(&sheet.m_PageWindowing));
+    sheet.m_PageWindowing.m_nWindow = 2;
+    sheet.m_PageWindowing.Apply();
+    EXPECT_EQ(2, pExp->GetOptions()->DataWindow);
+    CMElementList records;
+    pProject->CollectByClass(RUNTIME_CLASS(CExpData), records);
+    for (int i = 0; i < records.GetCount(); i++)
+        EXPECT_TRUE(static_cast<CExpData*>(records.GetAt(i))->IsFFTFinished());
+}
+
+}  // namespace DAQOptionsSheetTest_cpp
