@@ -24,6 +24,15 @@ CPSheetDAQOptions::CPSheetDAQOptions(LPCTSTR pszCaption, CDAQExperiment* pExperi
     AddPages();
 }
 
+CPSheetDAQOptions::CPSheetDAQOptions(LPCTSTR pszCaption, CExpDoc* pDoc, UINT iSelectPage)
+    : CPropertySheet(pszCaption, nullptr, iSelectPage), m_pDoc(pDoc) {
+    m_PageNoiseOut.m_pDoc = pDoc;
+    m_PageNoiseOut.m_nMode = 0;
+    AddPage(&m_PageGraph1);
+    AddPage(&m_PageGraph2);
+    AddPage(&m_PageNoiseOut);
+}
+
 CPSheetDAQOptions::~CPSheetDAQOptions() = default;
 
 void CPSheetDAQOptions::LoadPages() {

@@ -9,6 +9,9 @@
 #include "measure/dialogs/DAQPPageFilter.h"
 #include "measure/dialogs/DAQPPageFreqDomain.h"
 #include "measure/dialogs/PPageBandAveMethod.h"
+#include "measure/dialogs/PPageDaqGraph1.h"
+#include "measure/dialogs/PPageDaqGraph2.h"
+#include "measure/dialogs/PPageDaqNoiseOut.h"
 #include "measure/dialogs/PPageDaqCard.h"
 #include "measure/dialogs/PPageDaqDecayRate.h"
 #include "measure/dialogs/PPageDaqLP.h"
@@ -27,6 +30,9 @@ public:
 
     CPSheetDAQOptions(LPCTSTR pszCaption, CDAQExperiment* pExperiment, int nMode, CExpDoc* pDoc = nullptr,
                       UINT iSelectPage = 0);
+    // The display form over the measurement window's display options: the graph-range, graph
+    // and noise-output pages, mode 0, no experiment.
+    CPSheetDAQOptions(LPCTSTR pszCaption, CExpDoc* pDoc, UINT iSelectPage = 0);
     ~CPSheetDAQOptions() override;
 
     CDAQExperiment* GetExperiment() const { return m_pExperiment; }
@@ -50,6 +56,9 @@ public:
     CPPageDaqCard m_PageCard;
     CPPageDaqLP m_PageLP;
     CPPageBandAveMethod m_PageBandAve;
+    CPPageDaqGraph1 m_PageGraph1;
+    CPPageDaqGraph2 m_PageGraph2;
+    CPPageDaqNoiseOut m_PageNoiseOut;
 
 private:
     void LoadPages();

@@ -4,6 +4,7 @@
 // document's edit flow through command 2084.
 #include <gtest/gtest.h>
 
+#include "daq/BaseDAQInterface.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
@@ -406,6 +407,71 @@ TEST_F(DAQOptionsSheet, RecalculationDefaultsTouchNoMeasuredProject) {
     pProject->CollectByClass(RUNTIME_CLASS(CExpData), records);
     for (int i = 0; i < records.GetCount(); i++)
         EXPECT_TRUE(static_cast<CExpData*>(records.GetAt(i))->IsFFTFinished());
+}
+
+}  // namespace DAQOptionsSheetTest_cpp
+
+namespace DAQOptionsSheetTest_cpp {
+
+// An interface that records the noise calls instead of playing.
+class CNoiseProbe_DAQOptionsSheet : public CBaseDAQInterface {
+public:
+    std::vector<std::string> calls;
+    BOOL SetNoiseType(int nType) override {
+        calls.push_back("type " + std::to_string(nType));
+        m_nType = nType;
+        return TRUE;
+    }
+    BOOL StartNoise() override {
+        calls.push_back("start");
+        return TRUE;
+    }
+    BOOL PauseNoise() override {
+        calls.push_back("pause");
+        return TRUE;
+    }
+    int m_nType = 0;
+};
+
+// The display form: a range entered upside down is put in order on leaving the page; an
+// automatic range shows disabled edits; the pink-noise radio sets the interface's noise type at
+// once, also when the sheet is cancelled; the test button starts and pauses the noise.
+TEST_F(DAQOptionsSheet, DisplayForm) {
+    CNoiseProbe_DAQOptionsSheet probe;
+    CPSheetDAQOptions sheet("Options", static_cast<CExpDoc*>(nullptr));
+    EXPECT_EQ((std::vector<CPropertyPage*>{&sheet.m_PageGraph1, &sheet.m_PageGraph2, &sheet.m_PageNoiseOut}),
+              Pages(sheet));
+    sheet.m_PageGraph1.m_nManual[0] = 1;
+    sheet.m_PageNoiseOut.m_nNoise = 0;
+    sheet.m_PageNoiseOut.m_pInterface = &probe;
+    host.OnDialog(0, [&](CWnd& d) {
+        CPPageDaqGraph1& graph = sheet.m_PageGraph1;
+        EXPECT_TRUE(Enabled(graph, CPPageDaqGraph1::IDC_X_MIN));
+        EXPECT_FALSE(Enabled(graph, CPPageDaqGraph1::IDC_FORCE_MIN));
+        CScriptedHost::Click(graph, CPPageDaqGraph1::IDC_FORCE_MANUAL);
+        EXPECT_TRUE(Enabled(graph, CPPageDaqGraph1::IDC_FORCE_MIN));
+        CScriptedHost::SetText(graph, CPPageDaqGraph1::IDC_X_MIN, "20");
+        CScriptedHost::SetText(graph, CPPageDaqGraph1::IDC_X_MAX, "10");
+        ShowPage(d, sheet.m_PageNoiseOut);
+        EXPECT_EQ(10.0, graph.m_dMin[0]);
+        EXPECT_EQ(20.0, graph.m_dMax[0]);
+        CString text;
+        graph.GetDlgItemText(CPPageDaqGraph1::IDC_X_MIN, text);
+        EXPECT_EQ("10", text);
+        CPPageDaqNoiseOut& noise = sheet.m_PageNoiseOut;
+        CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_PINK);
+        EXPECT_EQ(2, probe.m_nType);
+        CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_TEST);
+        noise.GetDlgItemText(CPPageDaqNoiseOut::IDC_TEST, text);
+        EXPECT_EQ("Stop", text);
+        CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_TEST);
+        noise.GetDlgItemText(CPPageDaqNoiseOut::IDC_TEST, text);
+        EXPECT_EQ("Test", text);
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    ASSERT_EQ(IDCANCEL, sheet.DoModal());
+    EXPECT_EQ(2, probe.m_nType);
+    EXPECT_EQ((std::vector<std::string>{"type 2", "type 2", "start", "pause"}), probe.calls);
 }
 
 }  // namespace DAQOptionsSheetTest_cpp
