@@ -14,6 +14,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/TreeCtrl.h"
@@ -319,6 +320,18 @@ TEST_F(DAQOptionsSheet, TheDocumentsEditFlow) {
     s_pCurrent = pProject;
     auto* pPrevious = CExpDoc::Hooks().pGetCurrentElement;
     CExpDoc::Hooks().pGetCurrentElement = [](CExpDoc*) { return s_pCurrent; };
+
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = CExpDoc::kCmdEditOptions;
+        ui.DoUpdate(&doc, FALSE);
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled());
+    auto* pSheetHook = CExpDoc::Hooks().pCreateOptionsSheet;
+    CExpDoc::Hooks().pCreateOptionsSheet = nullptr;
+    EXPECT_FALSE(enabled());
+    CExpDoc::Hooks().pCreateOptionsSheet = pSheetHook;
 
     host.OnDialog(0, [&](CWnd& d) { CScriptedHost::Click(d, IDOK); });
     doc.OnCmdMsg(CExpDoc::kCmdEditOptions, CN_COMMAND, nullptr, nullptr);
