@@ -48,4 +48,5 @@ void CDAQOptionPage::SaveAsDefault() {
         return;
     }
     EnableControl(IDC_SAVE_DEFAULTS, FALSE);
+    OnDefaultsSaved();
 }

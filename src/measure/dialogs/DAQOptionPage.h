@@ -43,6 +43,8 @@ protected:
     virtual void StoreFields(CDAQOptions& /*options*/) {}
     // The page's registry writer; FALSE on failure.
     virtual BOOL WriteDefaults(CDAQOptions& /*options*/) { return TRUE; }
+    // After the writer succeeded.
+    virtual void OnDefaultsSaved() {}
 
     void EnableControl(int nID, BOOL bEnable);
     void ShowControl(int nID, BOOL bShow);

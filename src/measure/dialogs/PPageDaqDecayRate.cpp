@@ -65,9 +65,20 @@ void CPPageDaqDecayRate::OnTimer(UINT_PTR nIDEvent) {
     SetDlgItemText(IDC_VALUE1, text);
     text.Format("%d", n2);
     SetDlgItemText(IDC_VALUE2, text);
-    CDAQOptions* p = Options();
-    if (Mode() == 0 && p && (n1 != p->MovingAveFreq[0] || n2 != p->MovingAveFreq[1]))
+    if (!m_bBaseline)
+        if (CDAQOptions* p = Options()) {
+            m_nBaseline[0] = p->MovingAveFreq[0];
+            m_nBaseline[1] = p->MovingAveFreq[1];
+            m_bBaseline = true;
+        }
+    if (Mode() == 0 && m_bBaseline && (n1 != m_nBaseline[0] || n2 != m_nBaseline[1]))
         EnableControl(IDC_SAVE_DEFAULTS, TRUE);
+}
+
+void CPPageDaqDecayRate::OnDefaultsSaved() {
+    m_nBaseline[0] = m_nMovingAve1;
+    m_nBaseline[1] = m_nMovingAve2;
+    m_bBaseline = true;
 }
 
 void CPPageDaqDecayRate::OnBumpUp() { EnableDefaultsOnChange(); }

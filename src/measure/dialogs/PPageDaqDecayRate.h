@@ -32,8 +32,14 @@ protected:
     BOOL OnKillActive() override;
     void StoreFields(CDAQOptions& options) override;
     BOOL WriteDefaults(CDAQOptions& options) override;
+    void OnDefaultsSaved() override;
     int SliderPos(int nID);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnBumpUp();
     DECLARE_MESSAGE_MAP()
+
+    // The frequencies the timer compares the sliders with: the options' values, then the values
+    // last saved as defaults (the options change only with OK).
+    int m_nBaseline[2] = {0, 0};
+    bool m_bBaseline = false;
 };

@@ -365,6 +365,8 @@ namespace DAQOptionsSheetTest_cpp {
 // One subsystem: the decay-rate page shows one slider, and its default button still writes the
 // second frequency. Two sources: the band-averaging page shows the groups of sources 0 and 1.
 TEST_F(DAQOptionsSheet, DecayRateAndBandAveragingPages) {
+    ULONGLONG now = 1000;
+    AfxSetUiClock([&] { return now; });
     kvtest::CMeasuredProjectBuilder one(context, 24, {{"A", false, 1}, {"A", false, 1}});
     ASSERT_EQ(1, one.Experiment()->GetSubsystemCount());
     one.Options()->MovingAveFreq[1] = 300;
@@ -375,14 +377,25 @@ TEST_F(DAQOptionsSheet, DecayRateAndBandAveragingPages) {
         EXPECT_FALSE(Visible(page, CPPageDaqDecayRate::IDC_SLIDER2));
         EXPECT_TRUE(Visible(page, CPPageDaqDecayRate::IDC_SLIDER1));
         EXPECT_FALSE(Enabled(page, CDAQOptionPage::IDC_SAVE_DEFAULTS));
+        CScriptedHost::Select(page, CPPageDaqDecayRate::IDC_SLIDER1, 400);
+        now += 100;
+        AfxPumpMessages();
+        EXPECT_TRUE(Enabled(page, CDAQOptionPage::IDC_SAVE_DEFAULTS));
+        CString text;
+        page.GetDlgItemText(CPPageDaqDecayRate::IDC_VALUE1, text);
+        EXPECT_EQ("400", text);
         CScriptedHost::Click(page, CPPageDaqDecayRate::IDC_BUMP_UP);
         CScriptedHost::Click(page, CDAQOptionPage::IDC_SAVE_DEFAULTS);
+        now += 100;
+        AfxPumpMessages();  // the saved frequencies do not enable the button again
+        EXPECT_FALSE(Enabled(page, CDAQOptionPage::IDC_SAVE_DEFAULTS));
         CScriptedHost::Click(d, IDCANCEL);
     });
     ASSERT_EQ(IDCANCEL, sheet.DoModal());
     EXPECT_EQ(0, one.Options()->BumpUpTDlfs);
     CDAQOptions* pFresh = new CDAQOptions;
     EXPECT_EQ(1, pFresh->BumpUpTDlfs);
+    EXPECT_EQ(400, pFresh->MovingAveFreq[0]);
     EXPECT_EQ(300, pFresh->MovingAveFreq[1]);
     pFresh->InternalRelease();
 
