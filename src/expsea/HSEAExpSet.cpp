@@ -95,10 +95,13 @@ CHSEAExp* CHSEAExpSet::FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszRespon
                                  CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : ""), nKind, bOrdered);
 }
 
-CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind) {
+CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind, BOOL bDirected) {
     if (!pTable) return nullptr;
     const int n = pTable->GetCount();
-    if (nKind != 2) return n > 0 ? FindExperimentByNames(pTable->GetName(0), n > 1 ? pTable->GetName(1) : pTable->GetName(0), nKind, FALSE) : nullptr;
+    if (nKind != 2)
+        return n > 0 ? FindExperimentByNames(pTable->GetName(0), n > 1 ? pTable->GetName(1) : pTable->GetName(0), nKind,
+                                             bDirected)
+                     : nullptr;
     for (int i = 0; i < GetChildCount(); i++) {
         auto* pExp = dynamic_cast<CHSEAExp*>(GetChild(i));
         if (!pExp || pExp->GetExpType() != 2 || pExp->GetSubsystemCount() != n) continue;
@@ -109,55 +112,111 @@ CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind) {
     return nullptr;
 }
 
-CHSEAExp* CHSEAExpSet::AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
+namespace HSEAExpSet_cpp {
+bool IsAcoustic(CMElement* pSubsystem) {
+    CString strName = pSubsystem->GetName();
+    return GetSystemContext().GetSubsystemType(strName, FALSE) > 4;
+}
+CString NameOf(const char* pszFormat, const CString& a, const CString& b) {
+    CString s;
+    s.Format(pszFormat, a.GetString(), b.GetString());
+    return s;
+}
+}  // namespace HSEAExpSet_cpp
+
+CHSEAExp* CHSEAExpSet::CreateCDExperiment(CMElement* pSource, CMElement* pResponse) {
+    using namespace HSEAExpSet_cpp;
+    if (!pSource || !pResponse) return nullptr;
+    const bool bSame = pSource->GetName() == pResponse->GetName();
+    const bool bSourceAcoustic = IsAcoustic(pSource), bResponseAcoustic = IsAcoustic(pResponse);
+    int nCode = 0;
+    if (bSame) {
+        nCode = bSourceAcoustic ? 100 : 24;
+    } else if (bSourceAcoustic != bResponseAcoustic) {
+        // The structural subsystem comes first.
+        if (bSourceAcoustic) std::swap(pSource, pResponse);
+        nCode = 26;
+    } else {
+        nCode = bSourceAcoustic ? 27 : 25;
+    }
+    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 0, FALSE)) return pFound;
+    return NewExperiment(NameOf(bSame ? "[%s]" : "[%s] <-> [%s]", pSource->GetName(), pResponse->GetName()), nCode,
+                         pSource, pResponse);
+}
+
+CHSEAExp* CHSEAExpSet::CreateERExperiment(CMElement* pSource, CMElement* pResponse) {
+    using namespace HSEAExpSet_cpp;
+    if (!pSource || !pResponse) return nullptr;
+    const bool bSourceAcoustic = IsAcoustic(pSource), bResponseAcoustic = IsAcoustic(pResponse);
+    const int nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
+    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 1, TRUE)) return pFound;
+    return NewExperiment(NameOf("[%s] -> [%s]", pSource->GetName(), pResponse->GetName()), nCode, pSource, pResponse);
+}
+
+CHSEAExp* CHSEAExpSet::CreateIEExperiment(CMElement* pSource, CMElement* pResponse) {
+    using namespace HSEAExpSet_cpp;
+    if (!pSource || !pResponse) return nullptr;
+    const bool bSame = pSource->GetName() == pResponse->GetName();
+    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 2, FALSE)) return pFound;
+    return NewExperiment(NameOf(bSame ? "[%s]" : "[%s][%s]", pSource->GetName(), pResponse->GetName()), 29, pSource,
+                         pResponse);
+}
+
+CHSEAExp* CHSEAExpSet::NewExperiment(LPCTSTR lpszName, int nElementKind, CMElement* pSource, CMElement* pResponse) {
+    auto* pExp = new CHSEAExp(lpszName, this, nElementKind);
+    AddChild(pExp);
+    pExp->SetSubsystemName(0, pSource->GetName());
+    pExp->SetSubsystemName(1, pResponse->GetName());
+    pExp->RenewExpID();
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::NewIEExperiment(int nElementKind, CHSEASubsystemTable* pTable) {
+    auto* pExp = new CHSEAExp("", this, nElementKind);
+    AddChild(pExp);
+    CString strNames;
+    for (int i = 0; pTable && i < pTable->GetCount() && i < CHSEAExp::kMaxSubsystems; i++) {
+        pExp->SetSubsystemName(i, pTable->GetName(i));
+        strNames += "[" + pTable->GetName(i) + "]";
+    }
+    pExp->SetExpID(nullptr);
+    pExp->SetName(pExp->GetExpID() + "-" + strNames);
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::AddExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
     ISystemContext& context = GetSystemContext();
     CString s(lpszSource ? lpszSource : "");
-    if (!context.FindModelSubsystem(s, bReport, TRUE)) return nullptr;
+    CMElement* pSource = context.FindModelSubsystem(s, bReport, TRUE);
+    if (!pSource) return nullptr;
     CString r(lpszResponse ? lpszResponse : "");
-    if (r.IsEmpty())
-        r = s;
-    else if (!context.FindModelSubsystem(r, bReport, TRUE))
-        return nullptr;
-    CString ts(s), tr(r);
-    const bool bSourceAcoustic = context.GetSubsystemType(ts, FALSE) > 4;
-    const bool bResponseAcoustic = context.GetSubsystemType(tr, FALSE) > 4;
-    const bool bSame = s == r;
-    int nCode = -1;
-    CString strFormat;
-    bool bDirected = false;
-    if (nKind == 0) {
-        if (bSame) {
-            nCode = bSourceAcoustic ? 100 : 24;
-        } else if (bSourceAcoustic != bResponseAcoustic) {
-            // The structural subsystem comes first.
-            if (bSourceAcoustic) std::swap(s, r);
-            nCode = 26;
-        } else {
-            nCode = bSourceAcoustic ? 27 : 25;
-        }
-        strFormat = bSame ? "[%s]" : "[%s] <-> [%s]";
-    } else if (nKind == 1) {
-        nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
-        strFormat = "[%s] -> [%s]";
-        bDirected = true;
-    } else if (nKind == 2) {
-        nCode = 29;
-        strFormat = bSame ? "[%s]" : "[%s][%s]";
-    } else {
-        return nullptr;
+    CMElement* pResponse = pSource;
+    if (!r.IsEmpty()) {
+        pResponse = context.FindModelSubsystem(r, bReport, TRUE);
+        if (!pResponse) return nullptr;
     }
-    CHSEAExp* pExp = FindExperimentByNames(s, r, nKind, bDirected);
-    if (!pExp) {
-        CString strName;
-        strName.Format(strFormat, s.GetString(), r.GetString());
-        pExp = new CHSEAExp(strName, this, nCode);
-        pExp->SetSubsystemName(0, s);
-        pExp->SetSubsystemName(1, r);
-        AddChild(pExp);
-        pExp->RenewExpID();
+    CHSEAExp* pExp = nullptr;
+    switch (nKind) {
+    case 0: pExp = CreateCDExperiment(pSource, pResponse); break;
+    case 1: pExp = CreateERExperiment(pSource, pResponse); break;
+    case 2: pExp = CreateIEExperiment(pSource, pResponse); break;
+    default: return nullptr;
     }
-    context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+    if (pExp) context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
     return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::AddExperimentFor(CHSEASubsystemTable* pTable, int nKind) {
+    if (!pTable || pTable->GetCount() == 0) return nullptr;
+    if (nKind == 2) {
+        CHSEAExp* pExp = FindExperiment(pTable, 2);
+        if (!pExp) {
+            pExp = NewIEExperiment(29, pTable);
+            GetSystemContext().AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+        }
+        return pExp;
+    }
+    return AddExperiment(pTable->GetName(0), pTable->GetCount() > 1 ? pTable->GetName(1) : CString(), nKind, TRUE);
 }
 
 CHSEAExp* CHSEAExpSet::NewExperimentFromNames(LPCTSTR lpszName, int nElementKind, LPCTSTR lpszName0,
