@@ -113,9 +113,9 @@ CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind, BO
 }
 
 namespace HSEAExpSet_cpp {
-bool IsAcoustic(CMElement* pSubsystem) {
-    CString strName = pSubsystem->GetName();
-    return GetSystemContext().GetSubsystemType(strName, FALSE) > 4;
+bool IsAcoustic(const CString& strName) {
+    CString s(strName);
+    return GetSystemContext().GetSubsystemType(s, FALSE) > 4;
 }
 CString NameOf(const char* pszFormat, const CString& a, const CString& b) {
     CString s;
@@ -124,42 +124,55 @@ CString NameOf(const char* pszFormat, const CString& a, const CString& b) {
 }
 }  // namespace HSEAExpSet_cpp
 
-CHSEAExp* CHSEAExpSet::CreateCDExperiment(CMElement* pSource, CMElement* pResponse) {
+CHSEAExp* CHSEAExpSet::CreateExperimentOn(int nKind, CString s, CString r) {
     using namespace HSEAExpSet_cpp;
-    if (!pSource || !pResponse) return nullptr;
-    const bool bSame = pSource->GetName() == pResponse->GetName();
-    const bool bSourceAcoustic = IsAcoustic(pSource), bResponseAcoustic = IsAcoustic(pResponse);
+    const bool bSame = s == r;
+    const bool bSourceAcoustic = IsAcoustic(s), bResponseAcoustic = IsAcoustic(r);
     int nCode = 0;
-    if (bSame) {
-        nCode = bSourceAcoustic ? 100 : 24;
-    } else if (bSourceAcoustic != bResponseAcoustic) {
-        // The structural subsystem comes first.
-        if (bSourceAcoustic) std::swap(pSource, pResponse);
-        nCode = 26;
-    } else {
-        nCode = bSourceAcoustic ? 27 : 25;
+    const char* pszFormat = nullptr;
+    switch (nKind) {
+    case 0:
+        if (bSame) {
+            nCode = bSourceAcoustic ? 100 : 24;
+        } else if (bSourceAcoustic != bResponseAcoustic) {
+            // The structural subsystem comes first.
+            if (bSourceAcoustic) std::swap(s, r);
+            nCode = 26;
+        } else {
+            nCode = bSourceAcoustic ? 27 : 25;
+        }
+        pszFormat = bSame ? "[%s]" : "[%s] <-> [%s]";
+        break;
+    case 1:
+        nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
+        pszFormat = "[%s] -> [%s]";
+        break;
+    case 2:
+        nCode = 29;
+        pszFormat = bSame ? "[%s]" : "[%s][%s]";
+        break;
+    default:
+        return nullptr;
     }
-    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 0, FALSE)) return pFound;
-    return NewExperiment(NameOf(bSame ? "[%s]" : "[%s] <-> [%s]", pSource->GetName(), pResponse->GetName()), nCode,
-                         pSource, pResponse);
+    if (CHSEAExp* pFound = FindExperimentByNames(s, r, nKind, nKind == 1)) return pFound;
+    auto* pExp = new CHSEAExp(NameOf(pszFormat, s, r), this, nCode);
+    AddChild(pExp);
+    pExp->SetSubsystemName(0, s);
+    pExp->SetSubsystemName(1, r);
+    pExp->RenewExpID();
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::CreateCDExperiment(CMElement* pSource, CMElement* pResponse) {
+    return pSource && pResponse ? CreateExperimentOn(0, pSource->GetName(), pResponse->GetName()) : nullptr;
 }
 
 CHSEAExp* CHSEAExpSet::CreateERExperiment(CMElement* pSource, CMElement* pResponse) {
-    using namespace HSEAExpSet_cpp;
-    if (!pSource || !pResponse) return nullptr;
-    const bool bSourceAcoustic = IsAcoustic(pSource), bResponseAcoustic = IsAcoustic(pResponse);
-    const int nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
-    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 1, TRUE)) return pFound;
-    return NewExperiment(NameOf("[%s] -> [%s]", pSource->GetName(), pResponse->GetName()), nCode, pSource, pResponse);
+    return pSource && pResponse ? CreateExperimentOn(1, pSource->GetName(), pResponse->GetName()) : nullptr;
 }
 
 CHSEAExp* CHSEAExpSet::CreateIEExperiment(CMElement* pSource, CMElement* pResponse) {
-    using namespace HSEAExpSet_cpp;
-    if (!pSource || !pResponse) return nullptr;
-    const bool bSame = pSource->GetName() == pResponse->GetName();
-    if (CHSEAExp* pFound = FindExperimentByNames(pSource->GetName(), pResponse->GetName(), 2, FALSE)) return pFound;
-    return NewExperiment(NameOf(bSame ? "[%s]" : "[%s][%s]", pSource->GetName(), pResponse->GetName()), 29, pSource,
-                         pResponse);
+    return pSource && pResponse ? CreateExperimentOn(2, pSource->GetName(), pResponse->GetName()) : nullptr;
 }
 
 CHSEAExp* CHSEAExpSet::NewExperiment(LPCTSTR lpszName, int nElementKind, CMElement* pSource, CMElement* pResponse) {
@@ -186,22 +199,15 @@ CHSEAExp* CHSEAExpSet::NewIEExperiment(int nElementKind, CHSEASubsystemTable* pT
 
 CHSEAExp* CHSEAExpSet::AddExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
     ISystemContext& context = GetSystemContext();
+    // The look-up writes back the model's spelling of each name.
     CString s(lpszSource ? lpszSource : "");
-    CMElement* pSource = context.FindModelSubsystem(s, bReport, TRUE);
-    if (!pSource) return nullptr;
+    if (!context.FindModelSubsystem(s, bReport, TRUE)) return nullptr;
     CString r(lpszResponse ? lpszResponse : "");
-    CMElement* pResponse = pSource;
-    if (!r.IsEmpty()) {
-        pResponse = context.FindModelSubsystem(r, bReport, TRUE);
-        if (!pResponse) return nullptr;
-    }
-    CHSEAExp* pExp = nullptr;
-    switch (nKind) {
-    case 0: pExp = CreateCDExperiment(pSource, pResponse); break;
-    case 1: pExp = CreateERExperiment(pSource, pResponse); break;
-    case 2: pExp = CreateIEExperiment(pSource, pResponse); break;
-    default: return nullptr;
-    }
+    if (r.IsEmpty())
+        r = s;
+    else if (!context.FindModelSubsystem(r, bReport, TRUE))
+        return nullptr;
+    CHSEAExp* pExp = CreateExperimentOn(nKind, s, r);
     if (pExp) context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
     return pExp;
 }

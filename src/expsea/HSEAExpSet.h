@@ -116,6 +116,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // The found or new experiment of the kind on the two names (see CreateCDExperiment).
+    CHSEAExp* CreateExperimentOn(int nKind, CString s, CString r);
     void ReadChildrenAsRuns(CArchive& ar);
     void ApplyLegacyName();
 
