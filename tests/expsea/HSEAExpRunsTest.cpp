@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/HSEAVectorFunction.h"
+#include "daq/Sensor.h"
 #include "expsea/ExpCalcTestUtil.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "expsea/HSEADaqData.h"
@@ -18,6 +19,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
@@ -344,4 +346,67 @@ TEST(HSEADaqData, TheERSwitchLeavesExperimentsTouchingACavityTarget) {
     d->EnableIEExperiments(1);
     EXPECT_TRUE(pFree->IsEnabled());
     CHSEADaqData::ProjectHooks().pGetTargetSubsystems = nullptr;
+}
+
+namespace HSEAExpRunsTest_cpp {
+
+// A run of experiment schema 10 written the way that schema did, with its own options.
+dstest::Bytes RunOfSchema10(int nDataWindow) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    const char szClass[] = "CDAQExperiment";
+    ar << WORD(0xFFFF) << WORD(10) << WORD(sizeof szClass - 1);
+    ar.Write(szClass, sizeof szClass - 1);
+    CHSEASubsystemTable dummyClass, dummyObject;
+    ar.MapObject(&dummyClass);
+    ar.MapObject(&dummyObject);
+    CDAQExperiment run("Old", nullptr, 84);
+    run.CMElement::Serialize(ar);
+    ar << 2;
+    CSensorGroup groups[2];
+    for (int i = 0; i < 2; i++) {
+        ar << CString(i == 0 ? "A" : "B") << 1.0 << 0;
+        ar.WriteObject(&groups[i]);
+    }
+    ar << CString("[A] <-> [B]") << CTime(1000) << CString("CD000001") << CString("info");
+    CDAQOptions options;
+    options.DataWindow = nDataWindow;
+    ar.WriteObject(&options);
+    ar << 3 << 25 << CString("old.daq");
+    ar.Close();
+    return dstest::Bytes(file.GetData(), file.GetData() + file.GetLength());
+}
+
+}  // namespace HSEAExpRunsTest_cpp
+
+TEST(HSEAExp, OnlyRunsOfOldSchemasBringTheirOptionsOver) {
+    HSEAExpRunsTest_cpp::CRunContext context;
+    for (bool bOld : {true, false}) {
+        SCOPED_TRACE(bOld);
+        CDAQExperiment current("New", nullptr, 84);
+        current.SetSubsystemName(0, "A");
+        current.SetSubsystemName(1, "B");
+        current.CreateDefaultOptions();
+        current.GetOptions()->DataWindow = 3;
+        current.SetInfoText("info");
+        current.SetExpDate(CTime(1000));
+        auto* pSource = static_cast<CDAQExperiment*>(dstest::LoadObject(
+            bOld ? HSEAExpRunsTest_cpp::RunOfSchema10(3) : dstest::StoreObject(&current), RUNTIME_CLASS(CDAQExperiment)));
+        ASSERT_NE(nullptr, pSource);
+        EXPECT_EQ(bOld, pSource->GetLoadedSchema() <= 10);
+        CDAQExperiment* pTarget = new CDAQExperiment(1, nullptr, 84);
+        pTarget->SetSubsystemName(0, "A");
+        pTarget->SetSubsystemName(1, "B");
+        pTarget->CreateDefaultOptions();
+        CDAQOptions* pOwn = pTarget->GetOptions();
+        pOwn->DataWindow = 1;
+        CDAQExperiment* pKept = pTarget;
+        CHSEAExp::CarryOverDAQSettings(pTarget, pSource, TRUE);
+        EXPECT_EQ(nullptr, pTarget);
+        ASSERT_EQ(pKept, pSource);
+        EXPECT_EQ(bOld ? 3 : 1, pKept->GetOptions()->DataWindow);
+        EXPECT_EQ(CString("info"), pKept->GetInfoText());
+        EXPECT_EQ(CTime(1000), pKept->GetExpDate());
+        pKept->InternalRelease();
+    }
 }
