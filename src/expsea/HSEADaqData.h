@@ -212,6 +212,7 @@ protected:
     LONG AutoGetExpDatabaseMappingIndex(LONG i);
     void AutoSetExpDatabaseMappingIndex(LONG i, LONG n);
     LONG AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi);
+    void AutoEnableSrcErExpPair(BOOL bFlag);
     LONG AutoGetEnableUserTargetLp();
     void AutoSetEnableUserTargetLp(LONG n);
     void AutoSetUserTargetLp(const VARIANT& table);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/AttrTestUtil.h"
 #include "core/HSEAVectorFunction.h"
 #include "daq/Sensor.h"
 #include "expsea/ExpCalcTestUtil.h"
@@ -343,7 +344,8 @@ TEST(HSEADaqData, TheERSwitchLeavesExperimentsTouchingACavityTarget) {
     EXPECT_TRUE(pCavity->IsEnabled());
     EXPECT_TRUE(pNoInput->IsEnabled());
     EXPECT_TRUE(pOtherKind->IsEnabled());
-    d->EnableIEExperiments(1);
+    // The automation member reaches the same switch.
+    EXPECT_EQ(S_OK, attrtest::CallMethod(d->GetIDispatch(FALSE), "EnableSrcErExpPair", {attrtest::VBool(true)}).hr);
     EXPECT_TRUE(pFree->IsEnabled());
     CHSEADaqData::ProjectHooks().pGetTargetSubsystems = nullptr;
 }
