@@ -12,6 +12,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpData.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Path.h"
 
@@ -140,6 +141,57 @@ TEST(CD2ERConverter, OnlyPairsConvert) {
     CCD2ERConverter converter(static_cast<CDAQExperiment*>(run.p));
     EXPECT_EQ(0, converter.Convert(FALSE));
     EXPECT_EQ(nullptr, context.ExpData()->FindExpSet("A"));
+}
+
+}  // namespace CD2ERConverterTest_cpp
+
+namespace CD2ERConverterTest_cpp {
+
+// An ER run measured on its own becomes a one-subsystem CD run of its source in the general set,
+// without the response's records; a file already at the new run's path is kept and reported.
+TEST(CD2ERConverter, AnERRunOnItsOwnBecomesASingleCDRun) {
+    kvtest::CPairContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 72, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    kvtest::ReleasedElement run{kvtest::LoadedRun(builder, "Alone")};
+    auto* pRun = static_cast<CDAQExperiment*>(run.p);
+    {
+        CCD2ERConverter converter(pRun);
+        ASSERT_EQ(1, converter.Convert(FALSE));
+    }
+    CHSEADaqData* pData = context.ExpData();
+    CMElement* pSet = pData->FindByID(CHSEADaqData::kGeneralSetID, 1);
+    ASSERT_NE(nullptr, pSet);
+    ASSERT_EQ(1, pSet->GetChildCount());
+    auto* pExp = dynamic_cast<CHSEAExp*>(pSet->GetChild(0));
+    ASSERT_NE(nullptr, pExp);
+    EXPECT_EQ(24, pExp->GetID());
+    ASSERT_EQ(1, pExp->GetChildCount());
+    auto* pSingle = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+    ASSERT_NE(nullptr, pSingle);
+    EXPECT_EQ(1, pSingle->GetSubsystemCount());
+    EXPECT_EQ(pExp->GetExpID(), pSingle->GetExpID());
+    const fs::path first(pSingle->GetDAQFilePath().GetString());
+    ASSERT_TRUE(pSingle->ImportProjectFromFile(first.string().c_str()));
+    CMElementList records;
+    pSingle->GetProject()->CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    ASSERT_GT(records.GetCount(), 0);
+    for (int i = 0; i < records.GetCount(); i++) EXPECT_EQ(-1, records.GetAt(i)->GetName().Find("B"));
+    pSingle->ReleaseProject();
+
+    // The next run would take number 2, whose file is there already.
+    std::string name = first.filename().string();
+    ASSERT_NE(std::string::npos, name.find("_01"));
+    name.replace(name.find("_01"), 3, "_02");
+    fs::copy_file(first, first.parent_path() / name);
+    const std::string before = kvtest::ReadFileBytes(first.parent_path() / name);
+    pExp->RemoveChild(pSingle, TRUE);
+    context.output.Empty();
+    CCD2ERConverter again(pRun);
+    EXPECT_EQ(0, again.Convert(FALSE));
+    EXPECT_EQ(0, pExp->GetChildCount());
+    EXPECT_NE(-1, context.output.Find(name.c_str())) << context.output.GetString();
+    EXPECT_TRUE(before == kvtest::ReadFileBytes(first.parent_path() / name));
 }
 
 }  // namespace CD2ERConverterTest_cpp

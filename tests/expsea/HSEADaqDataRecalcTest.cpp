@@ -52,7 +52,7 @@ TEST(HSEADaqDataRecalc, RecalcDaqDataChecksItsArguments) {
     kvtest::CPairContext context;
     CHSEADaqData* pData = context.ExpData();
     const int switches[] = {1};
-    double out[2] = {7.0, 7.0};
+    double out[3] = {7.0, 7.0, 7.0};
     CString strMessage;
     EXPECT_FALSE(pData->RecalcDaqData("Z", switches, 1, "A", "B", out, 2, strMessage));
     EXPECT_EQ(CString("Invalid parameter(s)."), strMessage);
