@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "measure/ExpOptions.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/Document.h"
 
@@ -195,6 +196,9 @@ public:
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     void OnCloseDocument() override;
 
+    // The display settings of the window's plots.
+    CExpOptions& GetExpOptions() { return m_expOptions; }
+
     // Whether the last OnSaveDocument failed.
     BOOL HasSaveFailed() const { return m_bSaveFailed; }
 
@@ -237,4 +241,5 @@ private:
     int m_bShared = 0;
     CString m_strSharedSubsystem;
     BOOL m_bSaveFailed = FALSE;
+    CExpOptions m_expOptions;
 };
