@@ -6,9 +6,11 @@
 
 #include "core/GfxUtil.h"
 #include "core/MElement.h"
+#include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
 #include "expsea/SEAParamElement.h"
 #include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpOptions.h"
@@ -183,6 +185,86 @@ bool HasImpactSource(const CExpProject* pProject) {
 bool IsExcitationWithData(const CMElement* pElement) {
     const auto* p = dynamic_cast<const CExcitation*>(pElement);
     return p && p->GetDataSetCount() > 0;
+}
+
+CString TransferFunctionReport(CExpProject* pProject) {
+    CDAQExperiment* pExp = pProject ? pProject->GetExperiment() : nullptr;
+    CDAQOptions* pOptions = pExp ? pExp->GetOptions() : nullptr;
+    if (!pExp || !pOptions || !pExp->GetOctaveManager()) return CString();
+    pProject->DoFFT(nullptr, TRUE, FALSE);
+    const int s0 = pOptions->StartFreqIndex, e0 = pOptions->EndFreqIndex;
+    const int B = e0 - s0 + 1;
+    if (s0 < 0 || B <= 0 || e0 >= CExpProject::kBandTableSize) return CString();
+    CMOctaveManager bands(pExp->GetOctaveManager());
+    bands.Init(pExp->GetOctaveManager());
+    const int* pFirst = pProject->GetBandFirstLine();
+    const int* pCount = pProject->GetBandLineCount();
+    const int nSources = std::min(pExp->GetSourceCount(), 4);
+    std::vector<std::vector<double>> table(static_cast<std::size_t>(std::max(nSources, 0)),
+                                           std::vector<double>(static_cast<std::size_t>(B), 0.0));
+    CString t, s;
+    for (int i = 0; i < nSources; ++i) {
+        if (pExp->GetTriggerType(i) != 0) continue;
+        const int L = pExp->GetExcitationCount(i), R = pProject->GetMemberCount(i);
+        const CString strName = pProject->GetSubsystemName(i);
+        s.Format("\r\nTransfer Function : Src(%s), Res(%s)\r\nFreq(Hz)", strName.GetString(), strName.GetString());
+        t += s;
+        for (int n = 1; n <= L; ++n)
+            for (int r = 1; r <= R; ++r) {
+                s.Format("\tLP#%1d(Src)->LP#%1d(Res)", n, r);
+                t += s;
+            }
+        t += "\r\n";
+        for (int u = s0; u <= e0; ++u) {
+            s.Format("%g", bands.GetCentre(u));
+            t += s;
+            double dSum = 0.0;
+            int nEntered = 0;
+            for (int n = 0; n < L; ++n) {
+                CExcitation* pExcitation = pProject->FindExcitation(i, n);
+                if (!pExcitation) continue;
+                for (int r = 0; r < R; ++r) {
+                    const int D = pExcitation->GetDataSetCount();
+                    if (D < 1 || !pFirst || !pCount) {
+                        s.Format("\t%13s", "---");
+                        t += s;
+                        continue;
+                    }
+                    double T = 0.0;
+                    for (int d = 0; d < D; ++d) {
+                        CExpDataSet* pSet = pExcitation->GetDataSet(d);
+                        const CExpData* pSource = pSet ? pSet->GetSourceRecord() : nullptr;
+                        const CExpData* pResponse = pSet ? pSet->FindResponseData(i, r) : nullptr;
+                        if (!pSource || !pResponse) continue;
+                        const double dSource = pSource->GetBandMagnitude(pFirst[u], pCount[u], 0);
+                        if (dSource != 0.0) T += pResponse->GetBandMagnitude(pFirst[u], pCount[u], 0) / dSource;
+                    }
+                    T /= D;
+                    s.Format("\t%13.5e", T);
+                    t += s;
+                    if (pOptions->IPMI[i] == 1 || r != n) {
+                        dSum += T;
+                        ++nEntered;
+                    }
+                }
+            }
+            t += "\r\n";
+            if (nEntered > 0) table[static_cast<std::size_t>(i)][static_cast<std::size_t>(u - s0)] = dSum / nEntered;
+        }
+    }
+    s.Format("\r\nTransfer Function Average :\r\nIPMI[0] = %d, IPMI[1] = %d\r\nFreq\t%s\t%s\r\n", pOptions->IPMI[0],
+             pOptions->IPMI[1], pProject->GetSubsystemName(0).GetString(), pProject->GetSubsystemName(1).GetString());
+    t += s;
+    for (int g = 0; g < B; ++g) {
+        s.Format("%g", bands.GetCentre(s0 + g));
+        t += s;
+        for (int i = 0; i < nSources; ++i) {
+            s.Format("\t%13.5e", table[static_cast<std::size_t>(i)][static_cast<std::size_t>(g)]);
+            t += s;
+        }
+        t += "\r\n";
+    }
+    return t;
 }
 
 int WriteDataSetsText(CArchive& ar, const std::vector<CMElement*>& elements) {

@@ -50,6 +50,11 @@ bool HasImpactSource(const CExpProject* pProject);
 // Commands 2081, 2208, 2593 need an excitation with data sets.
 bool IsExcitationWithData(const CMElement* pElement);
 
+// The transfer-function report of the project's impact sources: per source a table of the band
+// magnitude ratios response / force of every excitation and response point, then the average
+// per source and band (the driving point left out unless its IPMI switch is 1).
+CString TransferFunctionReport(CExpProject* pProject);
+
 // Writes each data set of the list as text followed by kDataSetEndLine; other elements are
 // passed over. The number of data sets written.
 int WriteDataSetsText(CArchive& ar, const std::vector<CMElement*>& elements);
