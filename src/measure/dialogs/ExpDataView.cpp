@@ -28,7 +28,12 @@ void CExpDataView::OnInitialUpdate() {
 }
 
 void CExpDataView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
-    if (auto* pElement = dynamic_cast<CMElement*>(pHint)) {
+    auto* pGone = lHint == CExpDoc::kHintRemoved ? dynamic_cast<CMElement*>(pHint) : nullptr;
+    if (pGone) {
+        // An element leaving the tree takes the plot of itself and of its records with it.
+        for (CMElement* p = m_pShown; p; p = p->GetParent())
+            if (p == pGone) m_pShown = nullptr;
+    } else if (auto* pElement = dynamic_cast<CMElement*>(pHint)) {
         m_pShown = pElement;
         if (lHint >= 0) m_nShownIndex = static_cast<int>(lHint);
     }

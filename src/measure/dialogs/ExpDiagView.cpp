@@ -25,8 +25,12 @@ CExpDoc* CExpDiagView::GetDocument() const { return dynamic_cast<CExpDoc*>(m_pDo
 
 void CExpDiagView::OnInitialUpdate() { m_pShown = nullptr; }
 
-void CExpDiagView::OnUpdate(CView*, LPARAM, CObject* pHint) {
-    if (auto* pElement = dynamic_cast<CMElement*>(pHint)) {
+void CExpDiagView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
+    auto* pGone = lHint == CExpDoc::kHintRemoved ? dynamic_cast<CMElement*>(pHint) : nullptr;
+    if (pGone) {
+        for (CMElement* p = m_pShown; p; p = p->GetParent())
+            if (p == pGone) m_pShown = nullptr;
+    } else if (auto* pElement = dynamic_cast<CMElement*>(pHint)) {
         if (dynamic_cast<CExpData*>(pElement) && pElement->GetParent())
             m_pShown = pElement->GetParent();
         else

@@ -144,9 +144,24 @@ void CExpTreeView::OnInitialUpdate() {
     }
 }
 
-void CExpTreeView::OnUpdate(CView*, LPARAM, CObject* pHint) {
+void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     auto* pElement = dynamic_cast<CMElement*>(pHint);
-    if (!pElement) return;
+    if (lHint == CExpDoc::kHintRemoved) {
+        // The element is about to be released: its items and the panel's hold on it go first.
+        if (pElement) {
+            RemoveElementItems(pElement);
+            if (m_pGraphPanel && m_pGraphPanel->GetElement() == pElement) {
+                HideGraph();
+                m_pGraphPanel->SetElement(nullptr);
+            }
+            if (m_pCurrentElement == pElement) m_pCurrentElement = SelectedOrTop();
+        }
+        return;
+    }
+    if (!pElement) {
+        if (lHint == CExpDoc::kHintRebuild) BuildTree();
+        return;
+    }
     BuildTree();
     SelectElement(pElement);
 }
@@ -167,6 +182,17 @@ BOOL CExpTreeView::DeleteElements(CMElementList& list) {
     ExpWindowModel::FilterDeletion(projects, elements);
     CMElementList filtered;
     for (CMElement* p : elements) filtered.Add(p);
+    // The other panes let go of what is deleted before it is released.
+    if (pDoc)
+        for (CMElement* p : elements) pDoc->UpdateAllViews(this, CExpDoc::kHintRemoved, p);
+    if (m_pGraphPanel)
+        for (CMElement* p : elements)
+            for (CMElement* q = m_pGraphPanel->GetElement(); q; q = q->GetParent())
+                if (q == p) {
+                    HideGraph();
+                    m_pGraphPanel->SetElement(nullptr);
+                    break;
+                }
     return CMElementTreeView::DeleteElements(filtered);
 }
 
@@ -271,6 +297,8 @@ BOOL CExpTreeView::DeleteCurrent() {
         ChildrenLastFirst(pExcitation, list);
     } else if (dynamic_cast<CSEAParamElement*>(pCurrent)) {
         const BOOL bModified = pDoc->IsModified();
+        pDoc->UpdateAllViews(this, CExpDoc::kHintRemoved, pCurrent);
+        if (m_pGraphPanel) m_pGraphPanel->SetElement(nullptr);
         const BOOL bDone = DeleteElement(pCurrent);
         pDoc->UpdateAllViews(this, -1, m_pCurrentElement);
         pDoc->SetModifiedFlag(bModified);
