@@ -8,6 +8,7 @@
 #include "core/MElement.h"
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
+#include "expsea/SEACoherence.h"
 #include "expsea/SEAParamElement.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -23,7 +24,14 @@ namespace ExpWindowModel {
 
 namespace {
 
-CoherenceFn g_coherence = nullptr;
+// The coherence of the SEA parameter calculation, averaged over every data set of the
+// excitation.
+bool MeasuredCoherence(const CExpProject* pProject, CExcitation* pExcitation, int k, int l, float* pOut, int n) {
+    return pExcitation &&
+           LineCoherence(pProject, pExcitation->GetSourceIndex(), pExcitation->GetLocalPoint(), k, l, pOut, n, nullptr) != 0;
+}
+
+CoherenceFn g_coherence = MeasuredCoherence;
 
 const COLORREF kGroupColours[3] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
 const COLORREF kCurveColours[4] = {RGB(0, 128, 0), RGB(0, 0, 128), RGB(128, 0, 0), RGB(128, 0, 128)};

@@ -84,7 +84,8 @@ struct CPlot {
 };
 
 // The coherence of response (slot k, local point l) to excitation pExcitation into n values;
-// FALSE when it cannot be computed. The SEA parameter calculation provides it.
+// FALSE when it cannot be computed. By default the line coherence of the SEA parameter
+// calculation over all data sets of the excitation.
 using CoherenceFn = bool (*)(const CExpProject* pProject, CExcitation* pExcitation, int k, int l, float* pOut, int n);
 void SetCoherenceFunction(CoherenceFn fn);
 CoherenceFn GetCoherenceFunction();

@@ -319,3 +319,34 @@ TEST(ExpWindowModel, NonPositiveParameterValuesPlotAtTheMarker) {
 }
 
 }  // namespace ExpWindowModelTest_cpp
+
+namespace ExpWindowModelTest_cpp {
+
+TEST(ExpWindowModel, CoherenceOfAnExcitationPerResponsePoint) {
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder a(context, 25, {{"P1", false, 2}, {"P2", false, 1}});
+    a.SetBands(1, {{125.0, 88.4, 176.8}, {250.0, 176.8, 353.6}});
+    CExcitation* pExcitation = a.AddExcitation(0, 0, 3, Flat());
+    CPlot plot;
+    ASSERT_TRUE(CoherenceDiagnosis(a.Project(), pExcitation, plot));
+    ASSERT_EQ(3, plot.graph.GetPoints());
+    EXPECT_EQ(CString("P2 - LP#1"), plot.graph.GetPointLabel(2));
+    EXPECT_NEAR(1.0, plot.graph.GetY(0, 2), 1e-4);
+    EXPECT_NEAR(1.0, plot.graph.GetY(1, 2), 1e-4);
+    EXPECT_EQ(3u, plot.graph.m_annotations.size());
+    EXPECT_DOUBLE_EQ(3.1, plot.graph.m_annotations[2].x);
+
+    CGraphModel g;
+    ASSERT_TRUE(CoherencePlot(a.Project(), pExcitation, 2, 0, g)) << "point 2: local point 0 of slot 1";
+    EXPECT_EQ(CString("P2 - LP#1 (Coherence)"), g.m_strMainTitle);
+    EXPECT_EQ(0.0, g.m_y.fMin);
+    EXPECT_EQ(1.0, g.m_y.fMax);
+    EXPECT_FALSE(CoherencePlot(a.Project(), pExcitation, -1, 0, g));
+
+    kvtest::CMeasuredProjectBuilder ie(context, 29, {{"P1", false, 2}});
+    CExcitation* pIE = ie.AddExcitation(0, 0, 1, Flat());
+    EXPECT_FALSE(CoherenceDiagnosis(ie.Project(), pIE, plot));
+    EXPECT_FALSE(CoherencePlot(ie.Project(), pIE, 0, 0, g));
+}
+
+}  // namespace ExpWindowModelTest_cpp
