@@ -350,3 +350,20 @@ TEST(ExpWindowModel, CoherenceOfAnExcitationPerResponsePoint) {
 }
 
 }  // namespace ExpWindowModelTest_cpp
+
+namespace ExpWindowModelTest_cpp {
+
+TEST(ExpWindowModel, TransferFunctionReportLeavesTheDrivingPointOutOfTheAverage) {
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder a(context, 25, {{"P1", false, 2}, {"P2", true, 1}});
+    a.SetBands(1, {{125.0, 88.4, 176.8}, {250.0, 176.8, 353.6}});
+    a.SetRange(125.0, 250.0);
+    a.AddExcitation(0, 0, 2, [](int, int, int, int l, int) { return std::complex<double>(l == 0 ? 4.0 : 2.0, 0.0); });
+    const CString t = TransferFunctionReport(a.Project());
+    EXPECT_EQ(0, t.Find("\r\nTransfer Function : Src(P1), Res(P1)\r\nFreq(Hz)\tLP#1(Src)->LP#1(Res)\tLP#1(Src)->LP#2(Res)\tLP#2(Src)->LP#1(Res)"));
+    EXPECT_GT(t.Find("\t 4.00000e+000\t 2.00000e+000\r\n"), 0) << t.GetString();
+    EXPECT_GT(t.Find("IPMI[0] = 0, IPMI[1] = 0\r\nFreq\tP1\tP2\r\n"), 0);
+    EXPECT_GT(t.Find("125\t 2.00000e+000"), 0) << "the driving point (4) is left out of the average";
+}
+
+}  // namespace ExpWindowModelTest_cpp

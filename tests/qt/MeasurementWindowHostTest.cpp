@@ -78,6 +78,8 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     auto* pFrame = dynamic_cast<CExpFrame*>(expFrame);
     ASSERT_NE(pFrame, nullptr);
     EXPECT_EQ(expFrame, pExp->GetExpWindow());
+    EXPECT_TRUE(expFrame->GetActiveDocument() && expFrame->GetActiveDocument()->GetTitle().Right(4) == ".daq")
+        << "a one-experiment window is titled with its measured data file";
     CExpTreeView* tree = pFrame->GetTreeView();
     ASSERT_NE(tree, nullptr);
     auto* expDoc = tree->GetDocument();
