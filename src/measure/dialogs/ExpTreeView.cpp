@@ -53,6 +53,16 @@ void ChildrenLastFirst(CMElement* pElement, CMElementList& list) {
         if (CMElement* p = pElement->GetChild(i)) list.Add(p);
 }
 
+// The measurement document's current element is the one of its tree.
+const bool g_bCurrentElementHook = [] {
+    CExpDoc::Hooks().pGetCurrentElement = [](CExpDoc* pDoc) -> CMElement* {
+        for (POSITION pos = pDoc ? pDoc->GetFirstViewPosition() : nullptr; pos;)
+            if (auto* pTree = dynamic_cast<CExpTreeView*>(pDoc->GetNextView(pos))) return pTree->GetCurrentElement();
+        return nullptr;
+    };
+    return true;
+}();
+
 }  // namespace ExpTreeView_cpp
 
 BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
