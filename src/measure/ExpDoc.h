@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "measure/ExpOptions.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/Document.h"
 
@@ -196,6 +197,9 @@ public:
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     void OnCloseDocument() override;
 
+    // The display settings of the window's plots.
+    CExpOptions& GetExpOptions() { return m_expOptions; }
+
     // Whether the last OnSaveDocument failed.
     BOOL HasSaveFailed() const { return m_bSaveFailed; }
 
@@ -240,4 +244,5 @@ private:
     int m_bShared = 0;
     CString m_strSharedSubsystem;
     BOOL m_bSaveFailed = FALSE;
+    CExpOptions m_expOptions;
 };
