@@ -168,3 +168,10 @@ cursor("nodrop.png", "nodrop")
 # speakers); its tool bar 109 and the sensor kinds of bitmap 3010 are drawn by tools/make-icons.py.
 for _label, _name in (("A", "sensor-acc.png"), ("M", "sensor-mic.png"), ("H", "sensor-hammer.png"), ("L", "sensor-speaker.png")):
     strip([_label], 16, 16, TEAL, _name)
+# Measurement window: the tree images by element kind (3002, image i the kind i), the tool bar
+# 103 (its commands in the order of the resource) and the tool bar 110 (display selectors).
+strip(["P", "T", "D", "R", "F", "S", "W", "E", "L", "X", "C", "A", "M", "M", "?", "N", "Z", "F", "I", "E", "E", "Y",
+       "R", "?", "V"], 16, 16, TEAL, "measure-tree.png")
+strip(["S", "G", "C", "X", "W", "R", "P", "O", "D", "K", "E", "Y", "L", "T", "N", "2", "H", "A", "X", "Q"], 16, 15,
+      SILVER, "measurebar.png")
+strip(["T", "F", "V", "M", "I"], 16, 15, SILVER, "measurebar2.png")

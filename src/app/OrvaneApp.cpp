@@ -222,6 +222,8 @@ CPALMUWrapper* COrvaneApp::OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVi
     return pChecker;
 }
 
+BOOL COrvaneApp::IsExpDataCheckerHeld() const { return m_pExpDataChecker && m_pExpDataChecker->HasApplication(); }
+
 void COrvaneApp::QuitExpDataChecker() {
     if (m_pExpDataChecker) m_pExpDataChecker->Quit();
 }

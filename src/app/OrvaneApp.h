@@ -155,6 +155,8 @@ public:
     CPALMUWrapper* OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVisible);
     // Quits the checker (its databases closed; a checker the application started is ended).
     void QuitExpDataChecker();
+    // Whether the application holds a checker now (started or attached earlier).
+    BOOL IsExpDataCheckerHeld() const;
 
     // The application automation object (null before start-up made it and after it was revoked);
     // held through its reference. Start-up registers it in the running-object table with the

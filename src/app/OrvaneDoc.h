@@ -123,6 +123,17 @@ public:
     CFrameWnd* OpenTextPad(CHSEATextPad* pTextPad);
     // The "SensorView" window of the experimental data; one at a time.
     CFrameWnd* OpenSensorView(CHSEADaqData* pExpData);
+    // The "DAQSystem" measurement window over the experiments (CDAQExperiment elements) in mode
+    // 0 (new measurement), 1, 2 (open measured data) or 3; lpszShared names the source subsystem
+    // the experiments share (used with two or more). Null without the analytical model (with its
+    // message) or the experimental data, when the window cannot be made, or when an experiment of
+    // mode 0 or 1 has no measured project to measure into.
+    CFrameWnd* OpenDAQExperiments(const std::vector<CMElement*>& experiments, int nMode, LPCTSTR lpszShared);
+    // OpenDAQExperiments with the one experiment and no shared name.
+    CFrameWnd* OpenDAQWindow(CMElement* pExperiment, int nMode);
+    // Reads the experiment's measured data file and opens it in mode 2; null for a null
+    // experiment, one whose window is open, or a file that cannot be read.
+    CFrameWnd* OpenDAQExperiment(CMElement* pExperiment);
     // The first data tree view of the document, else the last view; null without views.
     CView* FindDataTreeView();
 

@@ -1,10 +1,12 @@
 // The project's windows opened by the project document: data tables, networks, the 3D model
 // windows, text pads, the sensor window and the containers. The windows' documents live above
 // the application; they take their links through IProjectWindowDoc.
+#include <algorithm>
 #include <functional>
 
 #include "app/DlgDocCntrProperty.h"
 #include "app/HSEAProject.h"
+#include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneCntrItem.h"
 #include "app/OrvaneDoc.h"
@@ -12,6 +14,10 @@
 #include "core/HSEATableData.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelData.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpProject.h"
 #include "platform/base/Path.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -160,6 +166,65 @@ CFrameWnd* COrvaneDoc::OpenSensorView(CHSEADaqData* pExpData) {
     pTemplate->InitialUpdateFrame(w.pFrame, w.pDoc, TRUE);
     w.pDoc->UpdateAllViews(nullptr, 0, nullptr);
     return w.pFrame;
+}
+
+// ---- measurement windows ------------------------------------------------------------------------------
+
+CFrameWnd* COrvaneDoc::OpenDAQExperiments(const std::vector<CMElement*>& experiments, int nMode, LPCTSTR lpszShared) {
+    if (!m_pProject || !m_pProject->GetASEAModelData(TRUE)) return nullptr;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE);
+    if (!pExpData) return nullptr;
+    std::vector<CDAQExperiment*> list;
+    for (CMElement* p : experiments)
+        if (auto* pExp = dynamic_cast<CDAQExperiment*>(p)) list.push_back(pExp);
+    if (list.empty()) return nullptr;
+    // Every experiment needs its measured project before a window is made for it: a new
+    // measurement (modes 0 and 1) measures into the project the experiment holds.
+    for (CDAQExperiment* pExp : list) {
+        if (!pExp->GetProject()) return nullptr;
+        if (!pExp->GetOptions()) pExp->CreateDefaultOptions();
+        pExp->FitOptionsToLocalPoints();
+    }
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("DAQSystem");
+    CNewWindow w = MakeWindow(pTemplate, nullptr);
+    auto* pDoc = dynamic_cast<CExpDoc*>(w.pDoc);
+    if (!w.pFrame || !pDoc) {
+        if (w.pFrame) w.pFrame->DestroyWindow();
+        return nullptr;
+    }
+    for (CDAQExperiment* pExp : list) pExp->SetExpWindow(w.pFrame);
+    pDoc->SetExpData(pExpData);
+    pDoc->SetOpenMode(nMode);
+    pDoc->SetProjects(list);
+    pDoc->SetProjectDocument(this);
+    pDoc->LoadDlfMovingAveDB();
+    pDoc->SetSharedSubsystem(list.size() >= 2 && lpszShared && *lpszShared ? lpszShared : nullptr);
+    CString strTitle = "DAQ Project Window";
+    if (list.size() == 1) {
+        auto* pProject = dynamic_cast<CExpProject*>(list[0]->GetProject());
+        strTitle = pProject ? pProject->GetDataFileName() : CString();
+        const int nSlash = std::max(strTitle.ReverseFind('\\'), strTitle.ReverseFind('/'));
+        if (nSlash >= 0) strTitle = strTitle.Mid(nSlash + 1);
+    }
+    pDoc->SetTitle(strTitle);
+    pDoc->InitBandRanges();
+    pDoc->SetIdle(nMode == 0 || nMode == 3 ? 0 : 1);
+    pTemplate->InitialUpdateFrame(w.pFrame, pDoc, TRUE);
+    ShowOutputText("");
+    if (nMode == 0 || nMode == 1) pDoc->OnSaveDocument(pDoc->GetPathName());
+    return w.pFrame;
+}
+
+CFrameWnd* COrvaneDoc::OpenDAQWindow(CMElement* pExperiment, int nMode) {
+    return OpenDAQExperiments({pExperiment}, nMode, nullptr);
+}
+
+CFrameWnd* COrvaneDoc::OpenDAQExperiment(CMElement* pExperiment) {
+    auto* pExp = dynamic_cast<CDAQExperiment*>(pExperiment);
+    if (!pExp || pExp->GetExpWindow()) return nullptr;
+    const CString strPath = pExp->FindDAQFile(FALSE);
+    if (strPath.IsEmpty() || !pExp->ImportProjectFromFile(strPath)) return nullptr;
+    return OpenDAQWindow(pExp, 2);
 }
 
 CView* COrvaneDoc::FindDataTreeView() {

@@ -247,6 +247,21 @@ BOOL ReadDAQHighPassSetting(double& dValue) {
     return TRUE;
 }
 
+BOOL ReadDAQRegistryInts(std::initializer_list<std::pair<LPCTSTR, int*>> values) {
+    DAQOptions_cpp::COptionKey key;
+    if (!key.IsOpen()) return FALSE;
+    for (const auto& v : values) DAQOptions_cpp::ReadOption(key, v.first, *v.second);
+    return TRUE;
+}
+
+BOOL WriteDAQRegistryInts(std::initializer_list<std::pair<LPCTSTR, int>> values) {
+    DAQOptions_cpp::COptionKey key;
+    if (!key.IsOpen()) return FALSE;
+    for (const auto& v : values)
+        if (!key.WriteInt(v.first, v.second)) return FALSE;
+    return TRUE;
+}
+
 BOOL CDAQOptions::SaveCalcMethodSettings() {
     return DAQOptions_cpp::WriteOptions({{"DAQ_DlfCalcMethod", DlfCalcMethod},
                                          {"DAQ_CalcE11ByIPMI", IPMI[0]},

@@ -8,6 +8,8 @@
 // part in the calculation.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/base/CmdTarget.h"
@@ -271,3 +273,9 @@ private:
 // The "DAQ_HighPass" string value converted by the C library's decimal conversion; 0.0 and
 // FALSE when the option key does not open or the value is missing.
 BOOL ReadDAQHighPassSetting(double& dValue);
+// The application's option key by value name: each DWORD value read into its int (a missing
+// value or a stored -1 keeps the int); FALSE when the key does not open.
+BOOL ReadDAQRegistryInts(std::initializer_list<std::pair<LPCTSTR, int*>> values);
+// Each int written as a DWORD value; FALSE when the key does not open or at the first failed
+// write (the later values are not written).
+BOOL WriteDAQRegistryInts(std::initializer_list<std::pair<LPCTSTR, int>> values);

@@ -316,7 +316,10 @@ BOOL CExcitation::ReadDataSetText(CArchive& ar) {
     if (!pProject || ar.IsStoring()) return FALSE;
     double dRate = 0.0, dTime = 0.0;
     if (!ReadPositive(ar, dRate) || !ReadPositive(ar, dTime)) return FALSE;
-    const double dRows = std::ceil(dTime * dRate);
+    // The time is stored in single precision: a product a few ulps above a whole number of
+    // samples is that number, not one more (which would read the next block's lines as samples).
+    const double dProduct = dTime * dRate;
+    const double dRows = std::ceil(dProduct - dProduct * 1e-6);
     if (pProject->HasMeasuredData()) {
         if (static_cast<float>(dRate) != pProject->m_fSamplingRate) {
             GetSystemContext().ShowMessage(kIdRateDiffers, MeasureText(kIdRateDiffers, "The sampling rate differs from the measured data."));

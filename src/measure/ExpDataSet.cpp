@@ -199,10 +199,11 @@ void CExpDataSet::WriteText(CArchive& ar) const {
     const double dRate = pFirst ? pFirst->GetSamplingRate() : 0.0;
     CString s;
     ar.WriteString("#Sampling Rate [Hz]\n");
-    s.Format("%g\n", dRate);
+    // Nine significant digits read back as the same single-precision rate and time.
+    s.Format("%.9g\n", dRate);
     ar.WriteString(s);
     ar.WriteString("#Sampling Time [Sec]\n");
-    s.Format("%g\n", pFirst ? pFirst->GetDuration() : 0.0);
+    s.Format("%.9g\n", pFirst ? pFirst->GetDuration() : 0.0);
     ar.WriteString(s);
     ar.WriteString("#Data Type [0:Physical Data, 1:Votage Data\n");
     ar.WriteString("0\n");

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "measure/ExpOptions.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/Document.h"
 
@@ -39,6 +40,7 @@ public:
         kCmdSubsystemPictures = 2579,
         kCmdCloseWindow = 2635,
         kCmdCalcSEAParameters = 2012,
+        kCmdEditOptions = 2084,
         kCmdExportTransferFunctions = 2648,
         kCmdExportAutoSpectra = 2717,
         kCmdExportCrossSpectra = 2718,
@@ -195,6 +197,9 @@ public:
     BOOL CanCloseFrame(CFrameWnd* pFrame) override;
     void OnCloseDocument() override;
 
+    // The display settings of the window's plots.
+    CExpOptions& GetExpOptions() { return m_expOptions; }
+
     // Whether the last OnSaveDocument failed.
     BOOL HasSaveFailed() const { return m_bSaveFailed; }
 
@@ -204,6 +209,8 @@ protected:
     afx_msg void OnSubsystemPictures();
     afx_msg void OnCloseWindow();
     afx_msg void OnCalcSEAParameters();
+    afx_msg void OnEditOptions();
+    afx_msg void OnUpdateEditOptions(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCalcSEAParameters(CCmdUI* pCmdUI);
     afx_msg void OnExportTransferFunctions();
     afx_msg void OnExportAutoSpectra();
@@ -237,4 +244,5 @@ private:
     int m_bShared = 0;
     CString m_strSharedSubsystem;
     BOOL m_bSaveFailed = FALSE;
+    CExpOptions m_expOptions;
 };

@@ -54,9 +54,9 @@ public:
     // nSamples samples at fRate (nSamples / 2 lines of fRate / nSamples Hz). The band set is the
     // octave band 125 Hz until SetBands, the band range 125 to 250 Hz. The options: user-defined
     // IPMR for every slot, BandAveMethod 0, arithmetic local-point means.
-    CMeasuredProjectBuilder(CMeasuredTestContext& context, int nTypeCode, std::vector<MeasuredSlot> slots,
+    CMeasuredProjectBuilder(CMeasuredTestContext& context, int nTypeCode, std::vector<MeasuredSlot> slotList,
                             int nSamples = 256, float fRate = 1920.0f)
-        : m_slots(std::move(slots)), m_nSamples(nSamples), m_fRate(fRate) {
+        : m_slots(std::move(slotList)), m_nSamples(nSamples), m_fRate(fRate) {
         m_pExperiment = new CDAQExperiment("Run A", nullptr, 84);
         m_pExperiment->SetExpTypeCode(nTypeCode);
         int nChannel = 1, nMax = 1;

@@ -1,0 +1,101 @@
+// CExpTreeView: the left pane of the measurement window. It shows the measured projects of the
+// measurement document as a tree, carries the window's commands on the measured data
+// (deleting, text export and import of data sets, the transfer-function report) and owns the
+// parameter graph panel, which it shows for a clicked SEA parameter or squared-response check.
+// The acquisition commands and the windows of the measurement options, checks and reviews are
+// wired here and stay disabled until their parts exist.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/ImageList.h"
+#include "views/ElementTreeView.h"
+
+class CExpDoc;
+class CGraphView;
+
+class CExpTreeView : public CMElementTreeView {
+    DECLARE_DYNCREATE(CExpTreeView)
+public:
+    enum { IDB_IMAGES = 3002 };
+    enum : UINT {
+        kCmdStart = 2013,
+        kCmdGainSetting = 2019,
+        kCmdAcquisitionConfig = 2023,
+        kCmdDelete = 2034,
+        kCmdWriteText = 2051,
+        kCmdProperties = 2071,
+        kCmdDecayWindow = 2081,
+        kCmdCalcOptions = 2084,
+        kCmdReadText = 2096,
+        kCmdCompareLP = 2208,
+        kCmdDataCheck = 2218,
+        kCmdRepeatEstimates = 2593,
+        kCmdTransferReport = 2599,
+        kCmdDisplayOptions = 2610,
+    };
+    // Messages: forward to the graph panel while shown; hide the graph panel.
+    enum : UINT { kMsgGraphRedraw = 0x2406, kMsgHideGraph = 0x2407 };
+
+    CExpTreeView();
+    ~CExpTreeView() override;
+
+    CExpDoc* GetDocument() const;
+    CGraphView* GetGraphPanel() const { return m_pGraphPanel; }
+    BOOL IsGraphShown() const { return m_bGraphShown; }
+
+    // Empties the tree, then inserts every project with its children, expanded; the first
+    // project becomes current.
+    void BuildTree();
+    // The reaction to a click on an element: other views show it, the graph panel follows.
+    void ElementClicked(CMElement* pElement);
+
+    // Command 2034 on the current element (see the .cpp); TRUE when something was deleted.
+    BOOL DeleteCurrent();
+    // Command 2051 into the file: the selected data sets; the number written, -1 when the file
+    // cannot be made.
+    int WriteSelectedText(LPCTSTR lpszPath);
+    // Command 2096 from the file into the current excitation; the number of data sets read,
+    // -1 when the file cannot be opened. A failed block shows message 1072.
+    int ReadText(LPCTSTR lpszPath);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void ClearTree() override;
+    // Only data sets, pictures and picture folders; data sets bring their twins of the other
+    // projects.
+    BOOL DeleteElements(CMElementList& list) override;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg LRESULT OnGraphRedraw(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHideGraph(WPARAM wParam, LPARAM lParam);
+
+    afx_msg void OnDelete();
+    afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
+    afx_msg void OnWriteText();
+    afx_msg void OnUpdateWriteText(CCmdUI* pCmdUI);
+    afx_msg void OnReadText();
+    afx_msg void OnUpdateReadText(CCmdUI* pCmdUI);
+    afx_msg void OnTransferReport();
+    afx_msg void OnUpdateTransferReport(CCmdUI* pCmdUI);
+    // The commands whose windows and runs come later: shown, disabled.
+    afx_msg void OnLaterCommand(UINT nID);
+    afx_msg void OnUpdateLaterCommand(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void HideGraph();
+    void ShowGraphFor(CMElement* pElement);
+
+    CImageList m_Images;
+    CGraphView* m_pGraphPanel = nullptr;
+    BOOL m_bGraphShown = FALSE;
+    int m_nAcquisitionIndex = 0;
+};

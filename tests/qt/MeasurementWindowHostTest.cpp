@@ -1,0 +1,119 @@
+// The measurement window on the screen, opened by the project document on a measured
+// experiment: the diagnosis bars of a data set above the spectrum of one of its channels
+// (screenshot).
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include <QTemporaryDir>
+
+#include "ProgramStart.h"
+#include "QtTestSupport.h"
+#include "app/HSEAProject.h"
+#include "app/RegOptions.h"
+#include "expsea/HSEADaqData.h"
+#include "measure/DAQExperiment.h"
+#include "measure/ExpDoc.h"
+#include "measure/dialogs/ExpDataView.h"
+#include "measure/dialogs/ExpDiagView.h"
+#include "measure/dialogs/ExpFrame.h"
+#include "measure/dialogs/ExpGraphPane.h"
+#include "measure/dialogs/ExpTreeView.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "support/MeasuredProjectBuilder.h"
+
+using namespace kvqttest;
+
+namespace MeasurementWindowHostTest_cpp {
+
+// An experiment that holds the builder's measured project, read back from its .daq image as
+// the measurement window finds it; every channel's sensor has sensitivity 1 and range 5 V.
+CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
+    CExpProject::InstallFactory();
+    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
+    CMemFile file;
+    file.Write(image.data(), static_cast<UINT>(image.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
+    if (!pExp || !pExp->LoadProjectFromArchive(ar)) return pExp;
+    pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
+    CMElementList records;
+    pExp->GetProject()->CollectByClass(RUNTIME_CLASS(CExpData), records);
+    for (int i = 0; i < records.GetCount(); ++i) {
+        auto* pRecord = static_cast<CExpData*>(records.GetAt(i));
+        CHANNELINFO info = pRecord->GetSensorInfo();
+        info.m_fSensitivity = 1.0f;
+        info.m_fRange = 5.0f;
+        pRecord->SetSensorInfo(info);
+    }
+    return pExp;
+}
+
+}  // namespace MeasurementWindowHostTest_cpp
+
+TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
+    using namespace MeasurementWindowHostTest_cpp;
+    SetAutoCheckSetting(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    QWidget* top = KvQtWidget(frame)->window();
+    auto* doc = NewExampleProject((dir.path() + "/Measured.orv").toStdString());
+    ASSERT_NE(doc, nullptr);
+    doc->GetProject()->AddChild(new CHSEADaqData(doc->GetProject(), nullptr));
+
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"PLATE1", false, 3}, {"ROOM", true, 2}}, 512, 4096.0f);
+    builder.AddExcitation(0, 0, 2, [](int, int, int k, int l, int n) {
+        return std::complex<double>((1.0 + k + l) / (1.0 + 0.02 * n), 0.0);
+    });
+    CDAQExperiment* pExp = LoadedExperiment(builder);
+    ASSERT_TRUE(pExp && pExp->GetProject());
+
+    CFrameWnd* expFrame = doc->OpenDAQWindow(pExp, 2);
+    ASSERT_NE(expFrame, nullptr);
+    auto* pFrame = dynamic_cast<CExpFrame*>(expFrame);
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(expFrame, pExp->GetExpWindow());
+    EXPECT_TRUE(expFrame->GetActiveDocument() && expFrame->GetActiveDocument()->GetTitle().Right(4) == ".daq")
+        << "a one-experiment window is titled with its measured data file";
+    CExpTreeView* tree = pFrame->GetTreeView();
+    ASSERT_NE(tree, nullptr);
+    auto* expDoc = tree->GetDocument();
+    ASSERT_NE(expDoc, nullptr);
+    EXPECT_EQ(1, expDoc->GetProjectCount());
+
+    auto* project = static_cast<CExpProject*>(pExp->GetProject());
+    CExpDataSet* set = project->FindExcitation(0, 0)->GetDataSet(1);
+    ASSERT_NE(set, nullptr);
+    tree->SelectElement(set);
+    tree->ElementClicked(set);
+    expFrame->SendMessage(WM_COMMAND, CExpFrame::kCmdSpectrum, 0);
+    CExpData* channel = set->FindResponseData(1, 1);
+    ASSERT_NE(channel, nullptr);
+    tree->ElementClicked(channel);
+    expFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    Settle();
+
+    CGraphModel* bars = ExpGraphPane::ModelOf(pFrame->GetDiagView()->GetGraph());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(3, bars->GetSubsets()) << "two subsystems and the hammer";
+    EXPECT_EQ(6, bars->GetPoints());
+    EXPECT_GT(bars->GetY(1, 4), 0.0);
+    CGraphModel* spectrum = ExpGraphPane::ModelOf(pFrame->GetDataView()->GetGraph());
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(channel->GetName() + " (Freq. Domain)", spectrum->m_strMainTitle);
+    EXPECT_GT(spectrum->GetPoints(), 100);
+    EXPECT_GT(DistinctColours(Screenshot(top, "kelvor2_measurement_window")), 3);
+
+    // The window goes without the closing questions; the experiment gets its project back.
+    expDoc->SetModifiedFlag(FALSE);
+    expDoc->OnCloseDocument();
+    Settle();
+    EXPECT_EQ(nullptr, pExp->GetExpWindow());
+    pExp->InternalRelease();
+    doc->SetModifiedFlag(FALSE);
+}
