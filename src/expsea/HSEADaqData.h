@@ -57,6 +57,8 @@ public:
     CSensorAssignment* GetSensorAssignment() const { return m_pAssignment; }
     CTreeNode* GetTreeNode() override { return m_pTreeRoot; }
     int GetPlanViewFlag() const { return m_nPlanView; }
+    // Non-zero when each SEA parameter calculation adds the squared-response checks.
+    int GetCheckExpData() const { return m_nCheckFlag; }
     void SetPlanViewFlag(int nFlag) { m_nPlanView = nFlag; }
     int GetCheckFlag() const { return m_nCheckFlag; }
     void SetCheckFlag(int n) { m_nCheckFlag = n; }
