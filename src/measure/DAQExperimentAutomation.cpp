@@ -9,6 +9,7 @@
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
+#include "expsea/DAQCalculator.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "platform/base/OleDateTime.h"
@@ -234,14 +235,21 @@ IDispatch* CDAQExperiment::AutoAddPressureData(LONG nBands, LONG a, LONG b, LONG
     return DispatchOf(p ? p : AddLPFunction(nBands, strName, nPoints, 64));
 }
 
-// The recalculation of one experiment runs through the batch calculator, which the measurement
-// layer does not have; the call is refused once its argument is checked.
+// The recalculation of this experiment alone through the batch calculator, its options kept:
+// the project document is marked modified when asked, and the text of all three report
+// sections comes back.
 CString CDAQExperiment::AutoRecalcDaqData(const VARIANT& markModified) {
-    if (IsArgumentGiven(markModified)) {
-        bool bMark = false;
-        if (FAILED(VariantToBool(&markModified, &bMark, FALSE))) ThrowArgumentError(kDispErrConvert, 1);
-    }
-    ThrowArgumentError(kDispErrNotSupported);
+    bool bMark = false;
+    if (IsArgumentGiven(markModified) && FAILED(VariantToBool(&markModified, &bMark, FALSE)))
+        ThrowArgumentError(kDispErrConvert, 1);
+    CDAQCalculator calculator;
+    calculator.AddExperiment(this);
+    calculator.Run();
+    if (bMark) calculator.MarkDocumentModified();
+    CString strReport;
+    CDAQCalcReport(calculator).GetReportText(strReport, CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                                                           CDAQCalcReport::kUnreadable);
+    return strReport;
 }
 
 // The data checks of a pair of slots are elements of a class this layer does not have yet: both

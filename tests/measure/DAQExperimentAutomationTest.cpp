@@ -169,7 +169,10 @@ TEST(DAQExperimentAutomation, MembersThatCannotRunYetRaiseAfterCheckingTheirArgu
     IDispatch* p = e.Dispatch();
 
     EXPECT_EQ(5, CallMethod(p, "RecalcDaqData", {VStr("abc")}).code());
-    EXPECT_EQ(6, CallMethod(p, "RecalcDaqData").code());
+    // Outside an SEA experiment nothing is read and nothing is reported.
+    const auto recalc = CallMethod(p, "RecalcDaqData", {VBool(true)});
+    EXPECT_EQ(0, recalc.code());
+    EXPECT_EQ(VT_BSTR, recalc.result.vt);
     EXPECT_EQ(3, GetProperty(p, "DataChecker", {VI4(2)}).code());
     EXPECT_EQ(6, GetProperty(p, "DataChecker", {VI4(1)}).code());
     EXPECT_EQ(3, CallMethod(p, "AddDataChecker", {VI4(-1), VI4(8)}).code());

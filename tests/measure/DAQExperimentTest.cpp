@@ -8,18 +8,13 @@
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpDoc.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/Document.h"
 #include "core/SubsystemTable.h"
 #include "support/TestContext.h"
-
-// The measurement document as the experiment's archives know it: only its class matters.
-class CExpDoc : public CDocument {
-    DECLARE_DYNAMIC(CExpDoc)
-};
-IMPLEMENT_DYNAMIC(CExpDoc, CDocument)
 
 namespace {
 

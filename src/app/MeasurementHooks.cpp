@@ -1,0 +1,34 @@
+// What the measurement document, the batch recalculation and the conversion of measured pairs
+// ask of the application: its acquisition box, its folders, the current project's data folders
+// and the refresh of the project document after a recalculation.
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "daq/MultiQBXInterface.h"
+#include "expsea/DAQCalculator.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpDocServices.h"
+#include "platform/ui/Document.h"
+
+namespace MeasurementHooks_cpp {
+
+// The project document's views show the recalculated data, and the project is to be saved.
+void RefreshProjectDocument(CDocument* pDoc) {
+    if (!pDoc) return;
+    pDoc->UpdateAllViews(nullptr, 0, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+}
+
+const bool g_bInstalled = [] {
+    ExpDocServices::Hooks().pHasExpDataFolders = []() -> BOOL {
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pProject && pProject->HasExpDataFolders();
+    };
+    ExpDocServices::Hooks().pGetSystemFolder = []() -> CString { return theApp.GetSystemFolder(); };
+    CExpDoc::Hooks().pEnsureDAQConnection = []() -> BOOL { return theApp.EnsureDAQConnection(0, 0); };
+    CExpDoc::Hooks().pGetDAQInterface = []() -> CBaseDAQInterface* { return theApp.GetDAQInterface(); };
+    CExpDoc::Hooks().pRefreshProjectDocument = RefreshProjectDocument;
+    CDAQCalculator::Hooks().pMarkDocumentModified = [] { RefreshProjectDocument(theApp.GetMainDocument()); };
+    return true;
+}();
+
+}  // namespace MeasurementHooks_cpp

@@ -1,0 +1,368 @@
+#include "expsea/DAQCalculator.h"
+
+#include <algorithm>
+
+#include "core/GfxUtil.h"
+#include "core/MElement.h"
+#include "core/SystemContext.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "expsea/CD2ERConverter.h"
+#include "expsea/DAQCalcLinks.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/SEAProject.h"
+#include "import/ModelSubsystem.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDoc.h"
+#include "measure/ExpProject.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Exception.h"
+
+namespace DAQCalculator_cpp {
+
+constexpr int kStructural = 5;
+
+// The model subsystem of the slot's name without its wave suffix: its volume when acoustic, else
+// its mass; FALSE when the model has no such subsystem.
+BOOL ModelMassVolume(const CString& strSlotName, double& dValue) {
+    CString strName = strSlotName;
+    CGfxUtil::RemoveWaveSuffix(strName);
+    auto* pSubsystem = dynamic_cast<CModelSubsystem*>(GetSystemContext().FindModelSubsystem(strName, FALSE, FALSE));
+    if (!pSubsystem) return FALSE;
+    if (pSubsystem->GetSubsystemType() > 4) {
+        auto* pCavity = dynamic_cast<CModelCavity*>(pSubsystem);
+        if (!pCavity) return FALSE;
+        dValue = pCavity->m_dVolume;
+    } else {
+        auto* pShell = dynamic_cast<CModelShell*>(pSubsystem);
+        if (!pShell) return FALSE;
+        dValue = pShell->m_dMass;
+    }
+    return TRUE;
+}
+
+void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list) {
+    strText += pszHeader;
+    for (CDAQExperiment* p : list) {
+        CString strLine;
+        const CMElement* pParent = p->GetParent();
+        strLine.Format("%s - %s\r\n", pParent ? pParent->GetName().GetString() : "", p->GetName().GetString());
+        strText += strLine;
+    }
+}
+
+}  // namespace DAQCalculator_cpp
+
+CDAQCalculator::CHooks& CDAQCalculator::Hooks() {
+    static CHooks hooks;
+    return hooks;
+}
+
+CDAQCalculator::CDAQCalculator() {
+    m_pExpData = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
+    m_pSensorProject = m_pExpData ? m_pExpData->GetSensorProject() : nullptr;
+}
+
+CDAQCalculator::~CDAQCalculator() = default;
+
+// ---- the work list ----------------------------------------------------------------------------
+
+void CDAQCalculator::AddExperiments(const CMElementList& list, BOOL bFlag) {
+    std::vector<CMElement*> elements;
+    for (int i = 0; i < list.GetCount(); i++) elements.push_back(list.GetAt(i));
+    AddExperiments(elements, bFlag);
+}
+
+void CDAQCalculator::AddExperiments(const std::vector<CMElement*>& list, BOOL bFlag) {
+    for (CMElement* p : list) {
+        if (auto* pRun = dynamic_cast<CDAQExperiment*>(p)) {
+            m_work.push_back(pRun);
+        } else if (DAQCalcLinks::IsSEAExperiment(p)) {
+            std::vector<CDAQExperiment*> runs;
+            if (DAQCalcLinks::GetRuns(p, runs) || bFlag) m_work.insert(m_work.end(), runs.begin(), runs.end());
+        }
+    }
+}
+
+void CDAQCalculator::AddExperiment(CDAQExperiment* pExperiment) {
+    if (pExperiment) m_work.push_back(pExperiment);
+}
+
+int CDAQCalculator::RecalcAllExperiments(BOOL bFlag) {
+    m_work.clear();
+    std::vector<CMElement*> runs;
+    for (int nKind : {1, 0})
+        for (CMElement* pSEAExp : DAQCalcLinks::GetSEAExperiments(m_pExpData, nKind))
+            for (int i = 0; i < pSEAExp->GetChildCount(); i++)
+                if (dynamic_cast<CDAQExperiment*>(pSEAExp->GetChild(i))) runs.push_back(pSEAExp->GetChild(i));
+    AddExperiments(runs, bFlag);
+    return Run();
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+int CDAQCalculator::Run() {
+    if (m_work.empty()) return 0;
+    m_notFound.clear();
+    m_twoFiles.clear();
+    m_unreadable.clear();
+    m_unwritten.clear();
+    std::vector<tagCalcCDPair> pairs;
+    // The work list may name an element that a conversion of an earlier entry replaced: each
+    // entry is checked to be still in the project before it is used.
+    const std::vector<CDAQExperiment*> work = m_work;
+    std::vector<CMElement*> done;
+    for (CDAQExperiment* pExp : work) {
+        if (!pExp) continue;
+        BOOL bChanged = FALSE;
+        if (m_pImposedOptions && pExp->GetOptions()) {
+            bChanged = OptionsDiffer(*pExp, *m_pImposedOptions);
+            if (bChanged && pExp->GetExpType() == 1)
+                if (CDAQExperiment* pPartner = DAQCalcLinks::FindCDPartner(m_pExpData, pExp))
+                    pairs.push_back({pExp, pPartner});
+        }
+        if (!LoadMeasuredData(pExp)) {
+            RefreshMassVolume(pExp, TRUE);
+            continue;
+        }
+        if (!RefreshSensorInfo(pExp)) continue;
+        if (m_pImposedOptions && pExp->GetOptions()) CopyOptions(*pExp, *m_pImposedOptions);
+        PrepareForRecalc(pExp);
+        if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject())) pProject->CreateSEAResults();
+        ConvertToER(pExp, bChanged);
+    }
+    if (!pairs.empty()) {
+        std::vector<CMElement*> partners;
+        for (const tagCalcCDPair& pair : pairs) {
+            PropagateOptionsToPair(pair.pExperiment, pair.pPartner);
+            if (std::find(partners.begin(), partners.end(), pair.pPartner) == partners.end())
+                partners.push_back(pair.pPartner);
+        }
+        CDAQCalculator second;
+        second.AddExperiments(partners, FALSE);
+        second.m_nPairMode = 2;
+        second.m_nSensorRefreshMode = 0;
+        second.Run();
+    }
+    return 1;
+}
+
+BOOL CDAQCalculator::LoadMeasuredData(CDAQExperiment* pExp) {
+    if (!DAQCalcLinks::IsSEAExperiment(pExp->GetParent())) return FALSE;
+    CStringList files;
+    pExp->FindDAQFiles(files);
+    if (files.GetCount() == 0) {
+        m_notFound.push_back(pExp);
+        return FALSE;
+    }
+    if (files.GetCount() > 1) {
+        m_twoFiles.push_back(pExp);
+        return FALSE;
+    }
+    const CString strPath = files.GetHead();
+    if (!DAQCalcLinks::ReadRunFile(pExp, strPath) || !pExp->GetProject()) {
+        m_unreadable.push_back(pExp);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDAQCalculator::RefreshMassVolume(CDAQExperiment* pExp, BOOL bRecalculate) {
+    for (int i = 0; i < pExp->GetSubsystemCount() && i < CDAQExperiment::kSlotCount; i++) {
+        double dValue = 0.0;
+        if (DAQCalculator_cpp::ModelMassVolume(pExp->GetSubsystemName(i), dValue))
+            pExp->SetMassVolume(i, dValue, bRecalculate);
+    }
+}
+
+void CDAQCalculator::PrepareForRecalc(CDAQExperiment* pExp) {
+    // The old result elements go: each is announced to the views, then released by the code
+    // that decided it, so a run without a data tree leaves nothing stale behind.
+    while (pExp->GetChildCount() > 0) {
+        CMElement* pChild = pExp->GetChild(pExp->GetChildCount() - 1);
+        GetSystemContext().UpdateViews(CExpDoc::kHintRemoved, pChild);
+        pExp->RemoveChild(pChild, TRUE);
+    }
+    if (COctaveManager* pBands = GetSystemContext().GetProjectBands()) pExp->SetOctaveManager(pBands);
+    RefreshMassVolume(pExp, FALSE);
+}
+
+void CDAQCalculator::ConvertToER(CDAQExperiment* pExp, BOOL bOptionsChanged) {
+    pExp->UpdateFromSEAResults();
+    CCD2ERConverter converter(pExp);
+    converter.m_nPairMode = m_nPairMode;
+    converter.Convert(bOptionsChanged);
+    pExp->ReleaseProject();
+}
+
+void CDAQCalculator::MarkDocumentModified() {
+    if (Hooks().pMarkDocumentModified)
+        Hooks().pMarkDocumentModified();
+    else
+        GetSystemContext().UpdateViews(0, nullptr);
+}
+
+// ---- options ------------------------------------------------------------------------------------
+
+namespace DAQCalculator_cpp {
+
+// Visits the option fields that the experiment's kind and slot types use: f(field of the
+// experiment, field of the imposed options).
+template <class Options, class F>
+void ForEachUsedField(const CDAQExperiment& exp, Options& mine, const CDAQOptions& imposed, F&& f) {
+    const int k = exp.GetExpType();
+    const int t0 = exp.GetSubsystemType(0), t1 = exp.GetSubsystemType(1);
+    f(mine.IPMI[0], imposed.IPMI[0]);
+    if (k == 0) f(mine.IPMI[1], imposed.IPMI[1]);
+    if (t0 == kStructural && t1 == kStructural) f(mine.CalcEnergyAuto, imposed.CalcEnergyAuto);
+    if (k == 0) f(mine.DlfCalcMethod, imposed.DlfCalcMethod);
+    if (k == 0 && (t0 == kStructural || t1 == kStructural)) {
+        f(mine.CalcImpedance, imposed.CalcImpedance);
+        f(mine.CalcAnaImpedance, imposed.CalcAnaImpedance);
+    }
+    if (k == 0) {
+        f(mine.BumpUpTDlfs, imposed.BumpUpTDlfs);
+        f(mine.MovingAveFreq[0], imposed.MovingAveFreq[0]);
+        f(mine.MovingAveFreq[1], imposed.MovingAveFreq[1]);
+    }
+    f(mine.HighPassFreq, imposed.HighPassFreq);
+    f(mine.BandAveMethod, imposed.BandAveMethod);
+    if (k == 0) {
+        f(mine.LPAveMethod[0], imposed.LPAveMethod[0]);
+        f(mine.LPAveMethod[1], imposed.LPAveMethod[1]);
+    } else if (k == 1) {
+        f(mine.LPAveMethod[0], imposed.LPAveMethod[0]);
+    }
+}
+
+}  // namespace DAQCalculator_cpp
+
+BOOL CDAQCalculator::OptionsDiffer(const CDAQExperiment& exp, const CDAQOptions& imposed) {
+    const CDAQOptions* pMine = exp.GetOptions();
+    if (!pMine) return FALSE;
+    BOOL bDiffer = FALSE;
+    DAQCalculator_cpp::ForEachUsedField(exp, *pMine, imposed, [&bDiffer](const auto& a, const auto& b) {
+        if (a != b) bDiffer = TRUE;
+    });
+    return bDiffer;
+}
+
+void CDAQCalculator::CopyOptions(CDAQExperiment& exp, const CDAQOptions& imposed) {
+    CDAQOptions* pMine = exp.GetOptions();
+    if (!pMine) return;
+    DAQCalculator_cpp::ForEachUsedField(exp, *pMine, imposed, [](auto& a, const auto& b) { a = b; });
+}
+
+void CDAQCalculator::PropagateOptionsToPair(CDAQExperiment* pExp, CDAQExperiment* pPartner) {
+    if (!pExp || !pPartner || !pExp->GetOptions() || !pPartner->GetOptions()) return;
+    const CDAQOptions& from = *pExp->GetOptions();
+    CDAQOptions& to = *pPartner->GetOptions();
+    const int j = pPartner->GetSubsystemIndex(pExp->GetSubsystemName(0));
+    if (j >= 0 && j < 4) to.IPMI[j] = from.IPMI[0];
+    if (pExp->GetSubsystemType(0) == DAQCalculator_cpp::kStructural &&
+        pExp->GetSubsystemType(1) == DAQCalculator_cpp::kStructural)
+        to.CalcEnergyAuto = from.CalcEnergyAuto;
+    if (to.HighPassFreq != from.HighPassFreq) to.HighPassFreq = from.HighPassFreq;
+    if (to.BandAveMethod != from.BandAveMethod) to.BandAveMethod = from.BandAveMethod;
+    if (j >= 0 && j < 4) to.LPAveMethod[j] = from.LPAveMethod[0];
+}
+
+// ---- sensors ------------------------------------------------------------------------------------
+
+void CDAQCalculator::CollectSensorInfo(const std::vector<CExpData*>& records, std::vector<CString>& names,
+                                       std::vector<const CExpData*>&, std::vector<float>& sensitivities) {
+    if (!m_pSensorProject) return;
+    for (const CExpData* pRecord : records) {
+        if (std::find(names.begin(), names.end(), pRecord->GetName()) != names.end()) continue;
+        const CSensor* pOwn = pRecord->GetSensor();
+        const CSensor* pBase = pOwn ? m_pSensorProject->FindSensor(pOwn->m_strID) : nullptr;
+        if (!pBase) continue;
+        if (pBase->m_strManufacturer != pOwn->m_strManufacturer || pBase->m_strModel != pOwn->m_strModel ||
+            pBase->m_strSerial != pOwn->m_strSerial || pBase->m_info.m_nUnitVariant != pOwn->m_info.m_nUnitVariant)
+            continue;
+        names.push_back(pRecord->GetName());
+        sensitivities.push_back(pBase->m_info.m_fSensitivity);
+    }
+}
+
+int CDAQCalculator::RefreshSensorInfo(CDAQExperiment* pExp) {
+    if (m_nSensorRefreshMode == 0) return 1;
+    CMElement* pProject = pExp->GetProject();
+    if (!pProject) return 0;
+    CMElementList found;
+    pProject->CollectByClass(RUNTIME_CLASS(CExpData), found, -1);
+    std::vector<CExpData*> records;
+    for (int i = 0; i < found.GetCount(); i++)
+        if (auto* p = dynamic_cast<CExpData*>(found.GetAt(i))) records.push_back(p);
+    std::vector<CString> names;
+    std::vector<const CExpData*> unused;
+    std::vector<float> sensitivities;
+    CollectSensorInfo(records, names, unused, sensitivities);
+    BOOL bChanged = FALSE;
+    for (CExpData* pRecord : records) {
+        const auto it = std::find(names.begin(), names.end(), pRecord->GetName());
+        if (it == names.end()) continue;
+        const float fBase = sensitivities[static_cast<size_t>(it - names.begin())];
+        if (pRecord->GetSensorInfo().m_fSensitivity == fBase) continue;
+        CHANNELINFO info = pRecord->GetSensorInfo();
+        info.m_fSensitivity = fBase;
+        pRecord->SetSensorInfo(info);
+        bChanged = TRUE;
+    }
+    if (bChanged && !SaveDAQFile(pExp)) {
+        // The old file stays as it was; the experiment is reported and not recalculated.
+        m_unwritten.push_back(pExp);
+        return 0;
+    }
+    return m_nSensorRefreshMode == 1 ? bChanged : 1;
+}
+
+BOOL CDAQCalculator::SaveDAQFile(CDAQExperiment* pExp, CString* pFailedPath) {
+    auto* pProject = pExp ? dynamic_cast<CExpProject*>(pExp->GetProject()) : nullptr;
+    if (!pProject) return FALSE;
+    const CString strPath = pExp->GetDAQFilePath();
+    BOOL bWritten = FALSE;
+    try {
+        CExpDoc doc;
+        const std::vector<BYTE> image = CMTDAQProject::WriteImage(pProject, &doc);
+        bWritten = WriteFileAtomically(strPath.GetString(), image.data(), image.size());
+    } catch (CException&) {
+        bWritten = FALSE;
+    }
+    if (!bWritten && pFailedPath) *pFailedPath = strPath;
+    return bWritten;
+}
+
+// ---- the report ---------------------------------------------------------------------------------
+
+int CDAQCalcReport::GetReportText(CString& strText, int nFlags) const {
+    using DAQCalculator_cpp::Append;
+    int nResult = 0;
+    const struct {
+        int nFlag;
+        const char* pszHeader;
+        const std::vector<CDAQExperiment*>& list;
+    } sections[] = {
+        {kNotFound, "\r\n### File not found ###\r\n", m_calculator.GetNotFound()},
+        {kTwoFiles, "\r\n### Two or more files ###\r\n", m_calculator.GetTwoFiles()},
+        {kUnreadable, "\r\n### Failed to read the file ###\r\n", m_calculator.GetUnreadable()},
+        {kUnwritten, "\r\n### Failed to write the file ###\r\n", m_calculator.GetUnwritten()},
+    };
+    for (const auto& s : sections) {
+        if (!(nFlags & s.nFlag) || s.list.empty()) continue;
+        Append(strText, s.pszHeader, s.list);
+        nResult = 1;
+    }
+    return nResult;
+}
+
+int CDAQCalcReport::ShowInOutputWindow(int nFlags) {
+    CString strText;
+    const int nResult = GetReportText(strText, nFlags);
+    // The output pane is shown even when there is nothing to add.
+    GetSystemContext().Output(strText);
+    return nResult;
+}

@@ -1,0 +1,45 @@
+// What the measurement document asks of the project's experimental SEA data and of the
+// application: the SEA experiment that owns a run, the copies of a pair measurement, the
+// derivation of ER experiments from a measured pair, the DLF moving-average database and the
+// application's folders.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CDAQExperiment;
+class CMElement;
+
+namespace ExpDocServices {
+
+struct CHooks {
+    // Whether the current project keeps its own list of experimental data folders.
+    BOOL (*pHasExpDataFolders)() = nullptr;
+    // The application's system folder.
+    CString (*pGetSystemFolder)() = nullptr;
+};
+CHooks& Hooks();
+
+BOOL ProjectHasExpDataFolders();
+CString SystemFolder();
+// Whether the run is newer than every run its SEA experiment had taken into use (its number is
+// above the experiment's counter); outside an SEA experiment, whether it has a data folder of
+// its own.
+BOOL IsNewerThanSet(const CDAQExperiment* pRun);
+// Whether the experimental data hold CD runs measured together with this ER run.
+BOOL HasCDPartners(CMElement* pExpData, CDAQExperiment* pRun);
+// The SEA experiments of the ER runs derived from this CD run.
+std::vector<CMElement*> PartnerSEAExperiments(CMElement* pExpData, CDAQExperiment* pRun);
+// Takes the run's number into use in its SEA experiment; the counter the SEA experiment held
+// before (0 outside one).
+int EnableSerialNumber(CDAQExperiment* pRun);
+// Derives the ER experiments of a measured pair (pair mode 0).
+void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged);
+// The DLF moving-average database: read from the file (null when it cannot be read), a new
+// empty one for the current project, written to the file (FALSE on failure).
+CMElement* LoadDlfDB(LPCTSTR lpszPath);
+CMElement* NewDlfDB();
+BOOL SaveDlfDB(CMElement* pDB, LPCTSTR lpszPath);
+
+}  // namespace ExpDocServices

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "expsea/CD2ERConverter.h"
+#include "expsea/DAQCalculator.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/SEAProject.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/File.h"
+#include "expsea/ExpCalcTestUtil.h"
+
+namespace DAQCalculatorTest_cpp {
+
+namespace fs = std::filesystem;
+using kvtest::CCalcTestContext;
+
+// The calculation of the tests: one energy element per run, counted per experiment name.
+std::map<std::string, int>& Runs() {
+    static std::map<std::string, int> runs;
+    return runs;
+}
+BOOL CountingCalculation(CSEAProject* p, BOOL, LPCTSTR) {
+    auto* pProject = dynamic_cast<CExpProject*>(p->GetParent());
+    Runs()[pProject && pProject->GetExperiment() ? pProject->GetExperiment()->GetName().GetString() : "?"]++;
+    p->AddChild(new CSEAParamElement("Energy", p, 7));
+    return TRUE;
+}
+struct CalculationScope {
+    BOOL (*pOld)(CSEAProject*, BOOL, LPCTSTR);
+    CalculationScope() : pOld(CSEAProject::Hooks().pCalculate) {
+        Runs().clear();
+        CSEAProject::Hooks().pCalculate = CountingCalculation;
+    }
+    ~CalculationScope() { CSEAProject::Hooks().pCalculate = pOld; }
+};
+
+// With one experiment without a file, one with two and one corrupt, the report has the three
+// sections; an experiment outside an SEA experiment is in none of them. An empty work list
+// answers 0 and keeps the lists.
+TEST(DAQCalculator, ReportsMissingDoubledAndUnreadableFiles) {
+    CCalcTestContext context;
+    CalculationScope calc;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pNone = kvtest::AddRun(builder, set.p, 1, "None");
+    CDAQExperiment* pTwo = kvtest::AddRun(builder, set.p, 2, "Two");
+    CDAQExperiment* pBad = kvtest::AddRun(builder, set.p, 3, "Bad");
+    kvtest::ReleasedElement loose{kvtest::LoadedRun(builder, "Loose")};
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pTwo));
+    const fs::path two(pTwo->GetDAQFilePath().GetString());
+    fs::copy_file(two, fs::path(two).replace_extension("").string() + "x.daq");
+    std::ofstream(context.Folder() / fs::path(pBad->GetDefaultDAQFileName().GetString()).filename(),
+                  std::ios::binary)
+        << "not a measurement";
+    pNone->ReleaseProject();
+    pTwo->ReleaseProject();
+    pBad->ReleaseProject();
+
+    CDAQCalculator calculator;
+    EXPECT_EQ(0, calculator.Run());
+    calculator.AddExperiment(pNone);
+    calculator.AddExperiment(pTwo);
+    calculator.AddExperiment(nullptr);
+    calculator.AddExperiment(pBad);
+    calculator.AddExperiment(static_cast<CDAQExperiment*>(loose.p));
+    EXPECT_EQ(1, calculator.Run());
+    EXPECT_TRUE(Runs().empty());
+
+    CString strText;
+    EXPECT_EQ(1, CDAQCalcReport(calculator).GetReportText(strText, -1));
+    EXPECT_EQ(CString("\r\n### File not found ###\r\nSet1 - None\r\n"
+                      "\r\n### Two or more files ###\r\nSet1 - Two\r\n"
+                      "\r\n### Failed to read the file ###\r\nSet1 - Bad\r\n"),
+              strText);
+    strText.Empty();
+    EXPECT_EQ(1, CDAQCalcReport(calculator).GetReportText(strText, CDAQCalcReport::kTwoFiles));
+    EXPECT_EQ(CString("\r\n### Two or more files ###\r\nSet1 - Two\r\n"), strText);
+    context.output.Empty();
+    EXPECT_EQ(1, CDAQCalcReport(calculator).ShowInOutputWindow(-1));
+    EXPECT_NE(-1, context.output.Find("### Failed to read the file ###"));
+
+    // The empty work list leaves the lists of the last run as they were.
+    CDAQCalculator empty;
+    EXPECT_EQ(0, empty.Run());
+    context.output.Empty();
+    context.nOutputCalls = 0;
+    EXPECT_EQ(0, CDAQCalcReport(empty).ShowInOutputWindow(-1));
+    EXPECT_EQ(1, context.nOutputCalls);
+    EXPECT_TRUE(context.output.IsEmpty());
+}
+
+// A recalculation without a data tree removes the old result elements itself: every run leaves
+// exactly one set of results, and each removal is announced first.
+TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {
+    CCalcTestContext context;
+    CalculationScope calc;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    CMElement* pOld = pRun->AddEnergy(1);
+    pRun->AddEnergyRatio(1);
+
+    int nAfterFirst = -1;
+    for (int nPass = 1; nPass <= 2; nPass++) {
+        context.hints.clear();
+        CDAQCalculator calculator;
+        calculator.AddExperiment(pRun);
+        EXPECT_EQ(1, calculator.Run());
+        EXPECT_EQ(nPass, Runs()["Run"]);
+        EXPECT_EQ(nullptr, pRun->GetProject());
+        if (nPass == 1) {
+            ASSERT_GE(context.hints.size(), 2u);
+            EXPECT_EQ(std::make_pair(LPARAM(2003), static_cast<CObject*>(pOld)), context.hints[1]);
+            nAfterFirst = pRun->GetChildCount();
+        } else {
+            EXPECT_EQ(nAfterFirst, pRun->GetChildCount());
+        }
+    }
+}
+
+// The options compared and imposed are those the kind and the slot types use.
+TEST(DAQCalculator, ComparesAndImposesTheOptionsOfTheKind) {
+    CCalcTestContext context;
+    const struct {
+        const char* what;
+        int nCode;
+        bool bAcoustic1;
+        void (*change)(CDAQOptions&);
+        bool bDiffer;
+    } cases[] = {
+        {"IPMI 0 always", 72, false, [](CDAQOptions& o) { o.IPMI[0] ^= 1; }, true},
+        {"IPMI 1 of an ER run", 72, false, [](CDAQOptions& o) { o.IPMI[1] ^= 1; }, false},
+        {"IPMI 1 of a CD run", 25, false, [](CDAQOptions& o) { o.IPMI[1] ^= 1; }, true},
+        {"energy switch of two plates", 72, false, [](CDAQOptions& o) { o.CalcEnergyAuto ^= 1; }, true},
+        {"energy switch with a cavity", 72, true, [](CDAQOptions& o) { o.CalcEnergyAuto ^= 1; }, false},
+        {"DLF method of an ER run", 72, false, [](CDAQOptions& o) { o.DlfCalcMethod ^= 1; }, false},
+        {"DLF method of a CD run", 25, false, [](CDAQOptions& o) { o.DlfCalcMethod ^= 1; }, true},
+        {"impedance of a CD run", 25, true, [](CDAQOptions& o) { o.CalcImpedance ^= 1; }, true},
+        {"moving average 1 of a CD run", 25, false, [](CDAQOptions& o) { o.MovingAveFreq[1] += 10; }, true},
+        {"moving average 2 is never used", 25, false, [](CDAQOptions& o) { o.MovingAveFreq[2] += 10; }, false},
+        {"high pass always", 72, false, [](CDAQOptions& o) { o.HighPassFreq += 0.5; }, true},
+        {"band averaging always", 72, false, [](CDAQOptions& o) { o.BandAveMethod ^= 1; }, true},
+        {"LP mean 1 of an ER run", 72, false, [](CDAQOptions& o) { o.LPAveMethod[1] = 2; }, false},
+        {"LP mean 1 of a CD run", 25, false, [](CDAQOptions& o) { o.LPAveMethod[1] = 2; }, true},
+        {"windowing is not imposed", 25, false, [](CDAQOptions& o) { o.DataWindow = 2; }, false},
+    };
+    for (const auto& c : cases) {
+        kvtest::CMeasuredProjectBuilder builder(context, c.nCode, {{"P1", false, 1}, {"S2", c.bAcoustic1, 1}});
+        CDAQExperiment& exp = *builder.Experiment();
+        std::unique_ptr<CDAQOptions, void (*)(CDAQOptions*)> imposed(exp.GetOptions()->Clone(),
+                                                                     [](CDAQOptions* p) { p->InternalRelease(); });
+        EXPECT_FALSE(CDAQCalculator::OptionsDiffer(exp, *imposed)) << c.what;
+        c.change(*imposed);
+        EXPECT_EQ(c.bDiffer, bool(CDAQCalculator::OptionsDiffer(exp, *imposed))) << c.what;
+        CDAQCalculator::CopyOptions(exp, *imposed);
+        EXPECT_FALSE(CDAQCalculator::OptionsDiffer(exp, *imposed)) << c.what;
+    }
+}
+
+// Sensor refresh mode 1: only the experiment whose sensor sensitivity changed in the database is
+// rescaled, written again and recalculated; mode 2 recalculates every experiment.
+TEST(DAQCalculator, SensorRefreshRecalculatesWhatChanged) {
+    CCalcTestContext context;
+    CalculationScope calc;
+    kvtest::CMeasuredProjectBuilder first(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    kvtest::CMeasuredProjectBuilder second(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    for (auto* b : {&first, &second}) {
+        b->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        b->AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    }
+    kvtest::NameSensors(first, "S", 100.0f);
+    kvtest::NameSensors(second, "T", 100.0f);
+    CSensorProject* pSensors = context.ExpData()->GetSensorProject();
+    for (const char* id : {"S1", "S2", "S3", "T1", "T2", "T3"})
+        pSensors->AddSensor(kvtest::SensorRecord(id, 100.0f));
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pChanged = kvtest::AddRun(first, set.p, 1, "Changed");
+    CDAQExperiment* pSame = kvtest::AddRun(second, set.p, 2, "Same");
+    for (CDAQExperiment* p : {pChanged, pSame}) {
+        ASSERT_TRUE(CDAQCalculator::SaveDAQFile(p));
+        p->ReleaseProject();
+    }
+    const fs::path changedFile(pChanged->GetDAQFilePath().GetString());
+    const fs::path sameFile(pSame->GetDAQFilePath().GetString());
+    const std::string changedBefore = kvtest::ReadFileBytes(changedFile);
+    const std::string sameBefore = kvtest::ReadFileBytes(sameFile);
+    pSensors->FindSensor("S2")->m_info.m_fSensitivity = 50.0f;
+
+    CDAQCalculator calculator;
+    calculator.m_nSensorRefreshMode = 1;
+    calculator.AddExperiment(pChanged);
+    calculator.AddExperiment(pSame);
+    EXPECT_EQ(1, calculator.Run());
+    EXPECT_EQ(1, Runs()["Changed"]);
+    EXPECT_EQ(0, Runs()["Same"]);
+    EXPECT_TRUE(changedBefore != kvtest::ReadFileBytes(changedFile));
+    EXPECT_TRUE(sameBefore == kvtest::ReadFileBytes(sameFile));
+    for (const CString& m : context.messages) ADD_FAILURE() << m.GetString();
+    // The record was rescaled by old over new sensitivity and carries the new one.
+    ASSERT_TRUE(pChanged->ImportProjectFromFile(changedFile.string().c_str()));
+    const CExpData* pRecord = kvtest::FindRecord(pChanged, "S2");
+    ASSERT_NE(nullptr, pRecord);
+    EXPECT_EQ(50.0f, pRecord->GetSensorInfo().m_fSensitivity);
+    pChanged->ReleaseProject();
+    pSame->ReleaseProject();
+
+    CDAQCalculator all;
+    all.m_nSensorRefreshMode = 2;
+    all.AddExperiment(pChanged);
+    all.AddExperiment(pSame);
+    EXPECT_EQ(1, all.Run());
+    EXPECT_EQ(2, Runs()["Changed"]);
+    EXPECT_EQ(1, Runs()["Same"]);
+
+    // A rewrite that fails keeps the old file and gets its own report entry.
+    pSensors->FindSensor("T3")->m_info.m_fSensitivity = 25.0f;
+    const std::string sameNow = kvtest::ReadFileBytes(sameFile);
+    AfxSetAtomicWriteFaultHook([](AtomicWriteStep s) {
+        return s == AtomicWriteStep::write ? AtomicWriteFault::fail : AtomicWriteFault::none;
+    });
+    CDAQCalculator failing;
+    failing.m_nSensorRefreshMode = 1;
+    failing.AddExperiment(pSame);
+    EXPECT_EQ(1, failing.Run());
+    AfxSetAtomicWriteFaultHook(nullptr);
+    EXPECT_TRUE(sameNow == kvtest::ReadFileBytes(sameFile));
+    CString strText;
+    EXPECT_EQ(1, CDAQCalcReport(failing).GetReportText(strText, -1));
+    EXPECT_EQ(CString("\r\n### Failed to write the file ###\r\nSet1 - Same\r\n"), strText);
+    EXPECT_EQ(1, Runs()["Same"]);
+    pSame->ReleaseProject();
+}
+
+TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {
+    CCalcTestContext context;
+    kvtest::CMeasuredProjectBuilder er(context, 72, {{"B", false, 1}, {"A", false, 1}});
+    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    CDAQOptions& from = *er.Options();
+    from.IPMI[0] = 1;
+    from.CalcEnergyAuto = 1;
+    from.HighPassFreq = 12.5;
+    from.BandAveMethod = 0;
+    from.LPAveMethod[0] = 2;
+    CDAQCalculator::PropagateOptionsToPair(er.Experiment(), cd.Experiment());
+    const CDAQOptions& to = *cd.Options();
+    EXPECT_EQ(0, to.IPMI[0]);
+    EXPECT_EQ(1, to.IPMI[1]);
+    EXPECT_EQ(1, to.CalcEnergyAuto);
+    EXPECT_EQ(12.5, to.HighPassFreq);
+    EXPECT_EQ(0, to.BandAveMethod);
+    EXPECT_EQ(2, to.LPAveMethod[1]);
+    EXPECT_EQ(0, to.LPAveMethod[0]);
+}
+
+TEST(CD2ERConverter, ERExpIDsTakeTheSourceCodeFirst) {
+    const struct {
+        const char* id;
+        int nSource;
+        const char* expected;
+    } cases[] = {
+        {"CD001002-3", 0, "ER001002-3"},
+        {"CD001002-3", 1, "ER002001-3"},
+        {"CD001002", 0, "ER001002"},
+        {"CD001002", 1, "ER002001"},
+        {"CD0010", 1, "ER0001"},
+        {"", 0, "ER"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.expected), CCD2ERConverter::MakeERExpID(c.id, c.nSource)) << c.id << " " << c.nSource;
+}
+
+}  // namespace DAQCalculatorTest_cpp
