@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/LogFile.h"
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
@@ -21,7 +22,7 @@ namespace SEAParamElement_cpp {
 
 constexpr int kMarker = -1;
 constexpr int kVersion = 2;
-constexpr UINT kIdBandRange = 1095;
+constexpr UINT kIdBandRange = 1099;
 constexpr UINT kIdTooManyPoints = 1097;
 
 bool InTable(int i, int j, int b) {
@@ -60,6 +61,25 @@ void CSEAParamElement::ReportBadRange() {
     GetSystemContext().ShowMessage(SEAParamElement_cpp::kIdBandRange,
                                    MeasureText(SEAParamElement_cpp::kIdBandRange,
                                                "The band range of the SEA results must lie within bands 0 to 49."));
+}
+
+void CSEAParamElement::LogPointTable(const CString& strTitle, int nPoints, LPCTSTR lpszColumn, LPCTSTR lpszCell,
+                                     const std::function<CString(LPCTSTR lpszCell, int k, int b)>& fCell) {
+    if (!m_pLog || !HasBandRange()) return;
+    CString t = strTitle + "Freq(Hz)";
+    for (int k = 0; k < nPoints; k++) {
+        CString c;
+        c.Format(lpszColumn, k + 1, k + 1);
+        t += c;
+    }
+    t += "\n";
+    for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+        CString line;
+        line.Format("%g", m_dCentre[b]);
+        for (int k = 0; k < nPoints; k++) line += fCell(lpszCell, k, b);
+        t += line + "\n";
+    }
+    m_pLog->WriteString(t);
 }
 
 void CSEAParamElement::ReportTooManyPoints(int nSlot, int nCount) {

@@ -63,7 +63,7 @@ public:
 
     // ---- set-up by the run -----------------------------------------------------------------------
     // Keeps the band set (not owned) and the range and copies the centres of first..last from the
-    // band set. A range outside 0..49 or with first above last is refused with message 1095: the
+    // band set. A range outside 0..49 or with first above last is refused with message 1099: the
     // range becomes empty, so the element stays uncalculated; FALSE then.
     BOOL SetBands(CMOctaveManager* pBands, int nFirst, int nLast);
     void SetLineCount(int n) { m_nLineCount = n; }
@@ -141,7 +141,12 @@ protected:
     // Copies line count, band set with range and log from the SEA results that is the parent
     // (the construction rule of every parameter element); nothing without one.
     void CopyRunSetup();
-    // Message 1095: the band range lies outside the fifty band slots.
+    // A table of the log (only while there is one): the title, the line "Freq(Hz)" with a column
+    // lpszColumn (formatted with the point number from 1, twice) per point, then per band of the
+    // range the centre "%g" and per point lpszCell formatted with fCell(point, band).
+    void LogPointTable(const CString& strTitle, int nPoints, LPCTSTR lpszColumn, LPCTSTR lpszCell,
+                       const std::function<CString(LPCTSTR lpszCell, int k, int b)>& fCell);
+    // Message 1099: the band range lies outside the fifty band slots.
     static void ReportBadRange();
     // Message 1097: a slot has more excitations or local points than the tables hold.
     static void ReportTooManyPoints(int nSlot, int nCount);

@@ -5,6 +5,11 @@
 #include "core/LogFile.h"
 #include "core/MOctaveManager.h"
 #include "expsea/SEABandAveEnergy.h"
+#include "expsea/SEACoherence.h"
+#include "expsea/SEAImpedance.h"
+#include "expsea/SEALossFactor.h"
+#include "expsea/SEAModalDensity.h"
+#include "expsea/SEATensileMod.h"
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEAInputPower.h"
 #include "expsea/SEANarrowEnergy.h"
@@ -44,8 +49,14 @@ const bool g_bFinderInstalled = [] {
 
 }  // namespace SEAProject_cpp
 
+namespace SEAProject_cpp {
+BOOL RunCalculation(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) {
+    return pResults->RunCalculation(bMakeLog, lpszLogPath);
+}
+}  // namespace SEAProject_cpp
+
 CSEAProject::CHooks& CSEAProject::Hooks() {
-    static CHooks hooks;
+    static CHooks hooks{&SEAProject_cpp::RunCalculation, nullptr};
     return hooks;
 }
 
@@ -88,6 +99,11 @@ CSEAInputPower* CSEAProject::GetInputPower() {
 }
 
 CSEAEnergy* CSEAProject::GetEnergy() { return Find<CSEAEnergy>(kKindSEAEnergy); }
+CSEALossFactor* CSEAProject::GetLossFactor() { return Find<CSEALossFactor>(kKindSEALossFactor); }
+CSEACoherence* CSEAProject::GetCoherence() { return Find<CSEACoherence>(kKindSEACoherence); }
+CSEAModalDensity* CSEAProject::GetModalDensity() { return Find<CSEAModalDensity>(kKindSEAModalDensity); }
+CSEAImpedance* CSEAProject::GetImpedance() { return Find<CSEAImpedance>(kKindSEAImpedance); }
+CSEATensileMod* CSEAProject::GetTensileMod() { return Find<CSEATensileMod>(kKindSEATensileMod); }
 CSEAResponse* CSEAProject::GetResponse() { return Find<CSEAResponse>(kKindSEAResponse); }
 CSEANarrowEnergy* CSEAProject::GetNarrowEnergy() { return Find<CSEANarrowEnergy>(kKindSEANarrowEnergy); }
 CSEABandAveEnergy* CSEAProject::GetBandAveEnergy() { return Find<CSEABandAveEnergy>(kKindSEABandAveEnergy); }

@@ -11,6 +11,11 @@
 #include "expsea/SEAParamElement.h"
 
 class CSEABandAveEnergy;
+class CSEACoherence;
+class CSEAImpedance;
+class CSEALossFactor;
+class CSEAModalDensity;
+class CSEATensileMod;
 class CSEAEnergy;
 class CSEAInputPower;
 class CSEANarrowEnergy;
@@ -21,10 +26,14 @@ class CSEAProject : public CSEAParamElement {
 public:
     enum { kKind = kKindSEAResults, kSchema = 2 };
     struct CHooks {
-        // Runs the SEA parameter calculation into pResults; FALSE on failure.
+        // Runs the SEA parameter calculation into pResults; FALSE on failure. The run below
+        // (RunCalculation) is installed from the start.
         BOOL (*pCalculate)(CSEAProject* pResults, BOOL bMakeLog, LPCTSTR lpszLogPath) = nullptr;
+        // Makes the check curves of (excited slot i, response slot j) when the current
+        // project's experimental SEA data asks for checks; null otherwise. The run adds the
+        // element as its child. Nothing is installed until the check element exists.
+        CMElement* (*pMakePv2Check)(CSEAProject* pResults, int i, int j) = nullptr;
     };
-    // The layer that owns the calculation run installs it here.
     static CHooks& Hooks();
 
     CSEAProject();  // for loading
@@ -42,6 +51,26 @@ public:
     // Runs the calculation installed in Hooks(); FALSE (no results) when none is installed.
     BOOL Calculate(BOOL bMakeLog, LPCTSTR lpszLogPath);
 
+    // ---- the calculation run (SEAProjectCalc.cpp) ----------------------------------------------
+    // Opens the log when asked (FALSE at once when it cannot be opened), computes the spectra of
+    // the measured project, creates and fills the parameter elements by the experiment's kind
+    // and options, writes the log's frame, closes the log and frees the spectra. TRUE when the
+    // calculation of the experiment's kind succeeded.
+    BOOL RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath);
+    // Appends to the file (created when missing); FALSE after message 1095 when it cannot be
+    // opened.
+    BOOL OpenCalcLog(LPCTSTR lpszPath);
+    void WriteCalcLogHeader();
+    void WriteCalcLogFooter();
+    void BeginCalcProgress();
+    BOOL CalcCDByDecayRate();
+    BOOL CalcCDByPowerInjection();
+    BOOL CalcERExperiment();
+    BOOL CalcIEExperiment();
+    void AddPv2Check(int i, int j);
+    BOOL AddNarrowBandEnergy();
+    BOOL AddBandAveragedEnergy();
+
     // ---- the parameter elements, null when there is none --------------------------------------
     // The first parameter element of the kind in the subtree (the project itself left out).
     CSEAParamElement* FindParam(int nKind);
@@ -49,6 +78,11 @@ public:
     CSEAInputPower* GetInputPower();
     // The first element of the class's kind in the subtree, depth first, when it is of the class.
     CSEAEnergy* GetEnergy();
+    CSEALossFactor* GetLossFactor();
+    CSEACoherence* GetCoherence();
+    CSEAModalDensity* GetModalDensity();
+    CSEAImpedance* GetImpedance();
+    CSEATensileMod* GetTensileMod();
     CSEAResponse* GetResponse();
     CSEANarrowEnergy* GetNarrowEnergy();
     CSEABandAveEnergy* GetBandAveEnergy();

@@ -129,7 +129,7 @@ TEST(SEAParamElement, BandRangesBeyondTheFiftySlotsAreRefused) {
         EXPECT_FALSE(e.SetBands(&bands.list, first, last));
         EXPECT_FALSE(e.HasBandRange());
         ASSERT_EQ(1u, ids.size());
-        EXPECT_EQ(1095u, ids[0]);
+        EXPECT_EQ(1099u, ids[0]);
     }
 
     // A stored range outside the slots, or a record cut short, is refused before it is read.

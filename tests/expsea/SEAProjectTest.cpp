@@ -87,7 +87,7 @@ TEST(SEAProject, MeasuredProjectBuildsItsResultsWithinTheBandSlots) {
     b.Options()->EndFreqIndex = 50;
     EXPECT_EQ(nullptr, b.Project()->BuildSEAResults());
     ASSERT_EQ(1u, ids.size());
-    EXPECT_EQ(1095u, ids[0]);
+    EXPECT_EQ(1099u, ids[0]);
     b.Options()->EndFreqIndex = 49;
     Released results{b.Project()->BuildSEAResults()};
     auto* p = static_cast<CSEAProject*>(results.p);

@@ -181,7 +181,6 @@ TEST(ExpProject, DaqFileRoundTripsAndWritesTheSameBytesWithoutTheSEAResults) {
     ASSERT_FALSE(first.empty());
 
     // An SEA-results child is never written: the stored child count stays the same.
-    CSEAProject::Hooks().pCalculate = nullptr;
     auto* pResults = new CSEAProject(pProject, 25);
     pProject->AddChild(pResults);
     EXPECT_EQ(first, CMTDAQProject::WriteImage(pProject, nullptr));
@@ -331,6 +330,11 @@ TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
     pExp->GetOptions()->EndFreqIndex = 20;
     static CString s_strLog;
     static int s_nCalls = 0;
+    // The installed run comes back when the test ends.
+    struct HooksRestored {
+        CSEAProject::CHooks saved = CSEAProject::Hooks();
+        ~HooksRestored() { CSEAProject::Hooks() = saved; }
+    } restored;
     CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR lpszLog) -> BOOL {
         s_strLog = lpszLog;
         s_nCalls++;
@@ -358,7 +362,6 @@ TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
     const int nChildren = pProject->GetChildCount();
     ASSERT_TRUE(pProject->CreateSEAResults());
     EXPECT_EQ(nChildren, pProject->GetChildCount());
-    CSEAProject::Hooks().pCalculate = nullptr;
 
     EXPECT_EQ(CString("a.log.log"), CExpProject::CalcLogPath("a.log"));
     EXPECT_EQ(CString("/d.log/b.log"), CExpProject::CalcLogPath("/d.daq/b.daq"));

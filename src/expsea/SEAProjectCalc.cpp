@@ -1,0 +1,255 @@
+// The SEA parameter calculation run of a measured experiment and the frame of its log.
+#include <memory>
+
+#include "core/LogFile.h"
+#include "core/SystemContext.h"
+#include "expsea/SEABandAveEnergy.h"
+#include "expsea/SEACoherence.h"
+#include "expsea/SEAEnergy.h"
+#include "expsea/SEAImpedance.h"
+#include "expsea/SEAInputPower.h"
+#include "expsea/SEALossFactor.h"
+#include "expsea/SEAModalDensity.h"
+#include "expsea/SEANarrowEnergy.h"
+#include "expsea/SEAProject.h"
+#include "expsea/SEAResponse.h"
+#include "expsea/SEATensileMod.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Exception.h"
+#include "platform/base/Time.h"
+
+namespace SEAProjectCalc_cpp {
+
+constexpr UINT kIdLogNotOpened = 1095;
+
+// "%d/%d/%d_%d:%d:%d" of the local time now: month, day, year, hour, minute, second.
+CString StampNow() {
+    const CTime t = CTime::GetCurrentTime();
+    CString s;
+    s.Format("%d/%d/%d_%d:%d:%d", t.GetMonth(), t.GetDay(), t.GetYear(), t.GetHour(), t.GetMinute(), t.GetSecond());
+    return s;
+}
+
+// Adds the element when it is given, deletes it otherwise.
+template <class T> T* Keep(CSEAProject* pProject, T* p, BOOL bKeep) {
+    if (bKeep) {
+        pProject->AddChild(p);
+        return p;
+    }
+    p->InternalRelease();
+    return nullptr;
+}
+
+// A new energy element of class T added to the project first, then filled by the experiment
+// kind; FALSE (the element staying added) for another kind.
+template <class T> BOOL AddEnergyOfKind(CSEAProject* pProject) {
+    auto* p = new T(pProject);
+    pProject->AddChild(p);
+    const CDAQExperiment* pExperiment = pProject->GetExperiment();
+    switch (pExperiment ? pExperiment->GetExpType() : -1) {
+        case 0: p->CalcPairEnergies(); return TRUE;
+        case 1: p->CalcSourceEnergies(); return TRUE;
+        case 2: p->CalcDirectEnergies(); return TRUE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace SEAProjectCalc_cpp
+
+BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
+    ISystemContext& context = GetSystemContext();
+    if (bMakeLog && !OpenCalcLog(lpszLogPath)) return FALSE;
+    WriteCalcLogHeader();
+    CExpProject* pExpProject = GetExpProject();
+    if (!pExpProject) return FALSE;
+    SetLineCount(pExpProject->DoFFT(nullptr, TRUE, TRUE));
+    // The children copy the line count, bands and log from here when they are made.
+    if (!pExpProject->GetBandFirstLine() || !pExpProject->GetBandLineCount()) return FALSE;
+    BeginCalcProgress();
+    const CDAQExperiment* pExperiment = GetExperiment();
+    const CDAQOptions* pOptions = GetOptions();
+    const int nKind = pExperiment ? pExperiment->GetExpType() : -1;
+    BOOL bResult = FALSE;
+    switch (nKind) {
+        case 0: {
+            const int nMethod = pOptions ? pOptions->DlfCalcMethod : 0;
+            if (nMethod == 0) bResult = CalcCDByDecayRate();
+            else if (nMethod == 1) bResult = CalcCDByPowerInjection();
+            AddPv2Check(0, 1);
+            AddPv2Check(1, 0);
+            break;
+        }
+        case 1:
+            bResult = CalcERExperiment();
+            AddPv2Check(0, 1);
+            break;
+        case 2:
+            bResult = CalcIEExperiment();
+            break;
+        default:
+            break;
+    }
+    if (nKind >= 0 && nKind <= 2) {
+        AddNarrowBandEnergy();
+        AddBandAveragedEnergy();
+    }
+    WriteCalcLogFooter();
+    // The children's copies of the log serve only during the run.
+    SetRunLog(nullptr);
+    context.EndMainProgress();
+    pExpProject->ClearSpectra();
+    return bResult;
+}
+
+BOOL CSEAProject::OpenCalcLog(LPCTSTR lpszPath) {
+    try {
+        SetRunLog(std::make_unique<CLogFile>(lpszPath, nullptr));
+        GetLog()->SeekToEnd();
+        return TRUE;
+    } catch (CException&) {
+        // Reported below with the path.
+    }
+    SetRunLog(nullptr);
+    CString s;
+    s.Format(MeasureText(SEAProjectCalc_cpp::kIdLogNotOpened, "The calculation log %s cannot be opened."), lpszPath);
+    GetSystemContext().ShowMessage(SEAProjectCalc_cpp::kIdLogNotOpened, s);
+    return FALSE;
+}
+
+void CSEAProject::WriteCalcLogHeader() {
+    CLogFile* pLog = GetLog();
+    if (!pLog) return;
+    const CExpProject* pExpProject = GetExpProject();
+    const CDAQOptions* pOptions = GetOptions();
+    CString s;
+    s.Format("\n#--- BEGIN CALCULATION_%s ----------\n%s\n%s\n\n", SEAProjectCalc_cpp::StampNow().GetString(),
+             pExpProject ? pExpProject->GetSubsystemName(0).GetString() : "",
+             pExpProject ? pExpProject->GetSubsystemName(1).GetString() : "");
+    CString t;
+    t.Format("Calculation Method: %s\n", pOptions ? pOptions->GetCalcMethodName().GetString() : "Unknown");
+    s += t;
+    t.Format("Spacial Averaging : %s\n", pOptions ? pOptions->GetMeanMethodName().GetString() : "Unknown");
+    s += t;
+    t.Format("Windowing         : %s\n", pOptions ? pOptions->GetWindowingName().GetString() : "Unknown");
+    s += t;
+    pLog->WriteString(s);
+}
+
+void CSEAProject::WriteCalcLogFooter() {
+    CLogFile* pLog = GetLog();
+    if (!pLog) return;
+    CString s;
+    s.Format("#END CALCULATION_%s\n", SEAProjectCalc_cpp::StampNow().GetString());
+    pLog->WriteString(s);
+}
+
+void CSEAProject::BeginCalcProgress() {
+    const CDAQExperiment* pExperiment = GetExperiment();
+    const CDAQOptions* pOptions = GetOptions();
+    if (!pExperiment || pExperiment->GetExpType() != 0) return;
+    int nSteps = 7;
+    if (!pOptions || pOptions->DlfCalcMethod == 0)
+        nSteps = (GetSlotLPCount(0) + GetSlotLPCount(1)) * (m_nLastBand - m_nFirstBand + 1) + 7;
+    ISystemContext& context = GetSystemContext();
+    context.SetMainProgressRange(0, nSteps);
+    context.SetMainProgressText("Calculating...");
+    context.BeginMainProgress();
+}
+
+BOOL CSEAProject::CalcCDByDecayRate() {
+    using SEAProjectCalc_cpp::Keep;
+    ISystemContext& context = GetSystemContext();
+    const CDAQExperiment* pExperiment = GetExperiment();
+    const CDAQOptions* pOptions = GetOptions();
+    CSEAImpedance* pImpedance = nullptr;
+    if (pExperiment && pExperiment->GetTriggerType(0) == 0 && pOptions && pOptions->CalcImpedance) {
+        auto* p = new CSEAImpedance(this);
+        pImpedance = Keep(this, p, p->Calculate());
+        if (!pImpedance) return FALSE;
+    }
+    auto* pEnergy = new CSEAEnergy(this);
+    pEnergy->CalcPairEnergies();
+    AddChild(pEnergy);
+    context.StepMainProgress();
+    auto* pLoss = new CSEALossFactor(this, "CLFs & Total DLFs");
+    if (!Keep(this, pLoss, pLoss->CalcDLFsByDecayRate() && pLoss->CalcCLFs())) return FALSE;
+    if (pImpedance) {
+        auto* pTensile = new CSEATensileMod(this);
+        pTensile->Calculate();
+        AddChild(pTensile);
+        auto* pModal = new CSEAModalDensity(this);
+        pModal->Calculate();
+        AddChild(pModal);
+    }
+    auto* pCoherence = new CSEACoherence(this);
+    pCoherence->Calculate();
+    AddChild(pCoherence);
+    auto* pResponse = new CSEAResponse(this);
+    Keep(this, pResponse, pResponse->Calculate());
+    context.StepMainProgress();
+    return TRUE;
+}
+
+BOOL CSEAProject::CalcCDByPowerInjection() {
+    using SEAProjectCalc_cpp::Keep;
+    ISystemContext& context = GetSystemContext();
+    auto* pImpedance = new CSEAImpedance(this);
+    if (!Keep(this, pImpedance, pImpedance->Calculate())) return FALSE;
+    context.StepMainProgress();
+    auto* pPower = new CSEAInputPower(this);
+    pPower->Calculate();
+    AddChild(pPower);
+    context.StepMainProgress();
+    auto* pEnergy = new CSEAEnergy(this);
+    pEnergy->CalcPairEnergies();
+    AddChild(pEnergy);
+    context.StepMainProgress();
+    auto* pLoss = new CSEALossFactor(this, "CLFs & Total DLFs");
+    pLoss->CalcByPowerInjection();
+    AddChild(pLoss);
+    context.StepMainProgress();
+    auto* pTensile = new CSEATensileMod(this);
+    pTensile->Calculate();
+    AddChild(pTensile);
+    auto* pModal = new CSEAModalDensity(this);
+    pModal->Calculate();
+    AddChild(pModal);
+    context.StepMainProgress();
+    auto* pCoherence = new CSEACoherence(this);
+    pCoherence->Calculate();
+    AddChild(pCoherence);
+    auto* pResponse = new CSEAResponse(this);
+    Keep(this, pResponse, pResponse->Calculate());
+    context.StepMainProgress();
+    return TRUE;
+}
+
+BOOL CSEAProject::CalcERExperiment() {
+    auto* pEnergy = new CSEAEnergy(this);
+    pEnergy->CalcSourceEnergies();
+    AddChild(pEnergy);
+    auto* pCoherence = new CSEACoherence(this);
+    pCoherence->Calculate();
+    AddChild(pCoherence);
+    auto* pResponse = new CSEAResponse(this);
+    SEAProjectCalc_cpp::Keep(this, pResponse, pResponse->Calculate());
+    return TRUE;
+}
+
+BOOL CSEAProject::CalcIEExperiment() {
+    auto* pEnergy = new CSEAEnergy(this);
+    pEnergy->CalcDirectEnergies();
+    AddChild(pEnergy);
+    return TRUE;
+}
+
+void CSEAProject::AddPv2Check(int i, int j) {
+    if (!Hooks().pMakePv2Check) return;
+    if (CMElement* p = Hooks().pMakePv2Check(this, i, j)) AddChild(p);
+}
+
+BOOL CSEAProject::AddNarrowBandEnergy() { return SEAProjectCalc_cpp::AddEnergyOfKind<CSEANarrowEnergy>(this); }
+
+BOOL CSEAProject::AddBandAveragedEnergy() { return SEAProjectCalc_cpp::AddEnergyOfKind<CSEABandAveEnergy>(this); }

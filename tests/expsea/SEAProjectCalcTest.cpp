@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "expsea/SEALossFactor.h"
+#include "expsea/SEAProject.h"
+#include "platform/base/Time.h"
+#include "support/MeasuredProjectBuilder.h"
+
+namespace SEAProjectCalcTest_cpp {
+
+using kvtest::CMeasuredProjectBuilder;
+using kvtest::CMeasuredTestContext;
+
+struct Released {
+    CMElement* p;
+    ~Released() {
+        if (p) p->InternalRelease();
+    }
+};
+
+kvtest::TransferFunction Constant(double v) {
+    return [v](int, int, int, int, int) { return std::complex<double>(v, 0.0); };
+}
+
+std::vector<int> ChildKinds(const CMElement* p) {
+    std::vector<int> kinds;
+    for (int i = 0; i < p->GetChildCount(); i++) kinds.push_back(p->GetChild(i)->GetID());
+    return kinds;
+}
+
+std::string ReadText(const std::string& path) {
+    // The log is a text file with CR LF line ends.
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it)
+        if (*it != '\r') text += *it;
+    return text;
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The installed hooks come back when a test ends.
+struct HooksRestored {
+    CSEAProject::CHooks saved = CSEAProject::Hooks();
+    ~HooksRestored() { CSEAProject::Hooks() = saved; }
+};
+
+}  // namespace SEAProjectCalcTest_cpp
+
+TEST(SEAProjectCalc, ChildrenFollowTheExperimentKind) {
+    using namespace SEAProjectCalcTest_cpp;
+    HooksRestored restored;
+    static std::vector<std::pair<int, int>> s_checks;
+    s_checks.clear();
+    CSEAProject::Hooks().pMakePv2Check = [](CSEAProject* p, int i, int j) -> CMElement* {
+        s_checks.emplace_back(i, j);
+        return new CMElement("Check", p, kKindExpPv2Check);
+    };
+    {
+        CMeasuredTestContext context;
+        CMeasuredProjectBuilder b(context, 29, {{"DECK", false, 1, 10.0}});
+        b.AddExcitation(0, 0, 1, Constant(1.0));
+        Released results{b.NewResults()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->Calculate(FALSE, ""));
+        EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEANarrowEnergy, kKindSEABandAveEnergy}), ChildKinds(p));
+        EXPECT_TRUE(s_checks.empty());
+    }
+    {
+        CMeasuredTestContext context;
+        CMeasuredProjectBuilder b(context, 72, {{"WALL", false, 2, 20.0}, {"ROOM", true, 1, 50.0}});
+        b.AddExcitation(0, 0, 1, Constant(1.0));
+        b.AddExcitation(0, 1, 1, Constant(0.5));
+        Released results{b.NewResults()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        ASSERT_TRUE(p->Calculate(FALSE, ""));
+        EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEACoherence, kKindSEAResponse, kKindExpPv2Check,
+                                    kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+                  ChildKinds(p));
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}}), s_checks);
+        // A single data set: every line with power in both spectra has coherence 1.
+        const int band = b.BandIndex(125.0);
+        EXPECT_NEAR(1.0, p->FindParam(kKindSEACoherence)->GetValue(0, 0, band), 1e-6);
+    }
+    {
+        // An unknown DLF method fails the run; the narrow-band and band-averaged energies are
+        // there all the same.
+        s_checks.clear();
+        CMeasuredTestContext context;
+        CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 1, 10.0}, {"WALL", false, 1, 20.0}});
+        b.AddExcitation(0, 0, 1, Constant(1.0));
+        b.AddExcitation(1, 0, 1, Constant(1.0));
+        b.Options()->DlfCalcMethod = 5;
+        Released results{b.NewResults()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        EXPECT_FALSE(p->Calculate(FALSE, ""));
+        EXPECT_EQ((std::vector<int>{kKindExpPv2Check, kKindExpPv2Check, kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+                  ChildKinds(p));
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}), s_checks);
+    }
+}
+
+TEST(SEAProjectCalc, PowerInjectionRunOfACDExperiment) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 1, 10.0}, {"WALL", false, 1, 20.0}});
+    b.AddExcitation(0, 0, 1, [](int, int, int k, int, int) { return std::complex<double>(k == 0 ? 1.0 : 0.3, 0.0); });
+    b.AddExcitation(1, 0, 1, [](int, int, int k, int, int) { return std::complex<double>(k == 1 ? 1.0 : 0.2, 0.0); });
+    b.Options()->DlfCalcMethod = 1;
+    for (int& v : b.Options()->IPMI) v = 1;
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    const std::string path = ::testing::TempDir() + "kv_calc_pim.log";
+    std::remove(path.c_str());
+    ASSERT_TRUE(p->Calculate(TRUE, path.c_str()));
+    // The blocks follow the order of the calculation.
+    const std::string text = ReadText(path);
+    std::size_t at = 0;
+    for (const char* psz : {"#BEGIN CALC_IMPEDANCE\n\nCalc Method (1:Analytically, 0:Experimentally):0\n",
+                            "\nLocal Point Impedances : DECK\nFreq(Hz)\tLP#1(real)\tLP#1(imag)\n125\t",
+                            "\n(Absolute Impedance |Z|)\nFreq(Hz)\tLP#1\n", "#END CALC_IMPEDANCE\n",
+                            "#BEGIN CALC_ENERGY", "#BEGIN CALC_CLFS_DLFS_BY_POWER_INJECTION_METHOD\n",
+                            "#END CALC_CLFS_DLFS_BY_POWER_INJECTION_METHOD\n", "#BEGIN CALC_TENSILE_MODULUS\n",
+                            "#END CALC_TENSILE_MODULUS\n", "#BEGIN CALC_MODAL_DENSITY\n",
+                            "\nReciprocity\nFreq[Hz]\n(n1*Eta12)/(n2*Eta21)\n", "#END CALC_MODAL_DENSITY\n",
+                            "#BEGIN CALC_COHERENCE\n#END CALC_COHERENCE\n", "#END CALCULATION_"}) {
+        const std::size_t next = text.find(psz, at);
+        ASSERT_NE(std::string::npos, next) << psz;
+        at = next;
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ((std::vector<int>{kKindSEAImpedance, kKindSEAInputPower, kKindSEAEnergy, kKindSEALossFactor,
+                                kKindSEATensileMod, kKindSEAModalDensity, kKindSEACoherence, kKindSEAResponse,
+                                kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+              ChildKinds(p));
+    CSEALossFactor* pLoss = p->GetLossFactor();
+    ASSERT_TRUE(pLoss);
+    EXPECT_EQ(CString("CLFs & Total DLFs"), pLoss->GetName());
+    EXPECT_TRUE(p->GetImpedance() && p->GetTensileMod() && p->GetModalDensity() && p->GetCoherence());
+    const int band = b.BandIndex(125.0);
+    EXPECT_EQ(1, pLoss->GetCalcFlag(0, 1));
+    EXPECT_GT(pLoss->GetValue(0, 0, band), 0.0);
+    EXPECT_GT(pLoss->GetValue(0, 1, band), 0.0);
+}
+
+TEST(SEAProjectCalc, DecayRateRunOfASingleMode) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    // 1 Hz lines up to 2048 Hz; a mode at 1 kHz with a loss factor of 0.01 (a causal response
+    // in the spectra's sign convention).
+    CMeasuredProjectBuilder b(context, 24, {{"DECK", false, 1, 10.0}}, 4096, 4096.0f);
+    b.SetBands(1, {{1000.0, 707.0, 1414.0}});
+    b.SetRange(500.0, 1000.0);
+    const double eta = 0.01;
+    b.AddExcitation(0, 0, 1, [eta](int, int, int, int, int n) {
+        const double r = n / 1000.0;
+        return 1.0 / std::complex<double>(1.0 - r * r, -eta * r);
+    });
+    b.Options()->DlfCalcMethod = 0;
+    b.Options()->CalcImpedance = 0;
+    b.Options()->MovingAveFreq[0] = 17;
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    ASSERT_TRUE(p->Calculate(FALSE, ""));
+    EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEALossFactor, kKindSEACoherence, kKindSEAResponse,
+                                kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+              ChildKinds(p));
+    CSEAParamElement* pLoss = p->FindParam(kKindSEALossFactor);
+    const double dlf = pLoss->GetValue(0, 0, b.BandIndex(1000.0));
+    EXPECT_GT(dlf, 0.0);
+    EXPECT_NEAR(eta, dlf, 0.2 * eta);
+}
+
+TEST(SEAProjectCalc, DecayRateRunWithAnAcousticSourceHasNoImpedance) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 26, {{"ROOM", true, 1, 50.0}, {"WALL", false, 1, 20.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.Options()->DlfCalcMethod = 0;
+    b.Options()->CalcImpedance = 1;
+    for (int& v : b.Options()->IPMI) v = 1;  // the only point is the driving point
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    ASSERT_TRUE(p->Calculate(FALSE, "")) << ::testing::PrintToString(ChildKinds(p));
+    // No impedance, tensile modulus or modal density.
+    EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEALossFactor, kKindSEACoherence, kKindSEAResponse,
+                                kKindSEANarrowEnergy, kKindSEABandAveEnergy}),
+              ChildKinds(p));
+    CSEAParamElement* pLoss = p->FindParam(kKindSEALossFactor);
+    EXPECT_EQ(1, pLoss->GetCalcFlag(0, 0));
+    EXPECT_EQ(1, pLoss->GetCalcFlag(1, 1));
+    EXPECT_EQ(1, pLoss->GetCalcFlag(0, 1));
+    EXPECT_EQ(0, pLoss->GetCalcFlag(1, 0)) << "code 26 needs no backward CLF";
+}
+
+TEST(SEAProjectCalc, AnAllZeroEnvelopeFailsTheDecayRateRun) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 24, {{"DECK", false, 1, 10.0}});
+    b.AddExcitation(0, 0, 1, Constant(0.0));
+    b.Options()->CalcImpedance = 0;
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    EXPECT_FALSE(p->Calculate(FALSE, ""));
+    // The loss factor is discarded; the energies made before stay for the caller to delete.
+    EXPECT_EQ(nullptr, p->GetLossFactor());
+    EXPECT_EQ((std::vector<int>{kKindSEAEnergy, kKindSEANarrowEnergy, kKindSEABandAveEnergy}), ChildKinds(p));
+}
+
+TEST(SEAProjectCalc, RunsAppendFramesToTheCalculationLog) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    std::vector<UINT> messages;
+    context.onMessage = [&messages](UINT nID, const CString&) { messages.push_back(nID); };
+    CMeasuredProjectBuilder b(context, 29, {{"Plate1", false, 1, 10.0}, {"Plate2", false, 1, 10.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.AddExcitation(1, 0, 1, Constant(1.0));
+    const std::string path = ::testing::TempDir() + "kv_calc_run.log";
+    const std::string off = ::testing::TempDir() + "kv_calc_run_off.log";
+    std::remove(path.c_str());
+    std::remove(off.c_str());
+    AfxSetTimeClock([] { return CTime(2024, 3, 5, 9, 7, 3).GetTime(); });
+    for (int run = 0; run < 2; run++) {
+        Released results{b.NewResults()};
+        ASSERT_TRUE(static_cast<CSEAProject*>(results.p)->Calculate(TRUE, path.c_str()));
+        EXPECT_EQ(nullptr, static_cast<CSEAProject*>(results.p)->GetLog()) << "the log is closed after the run";
+    }
+    {
+        Released results{b.NewResults()};
+        ASSERT_TRUE(static_cast<CSEAProject*>(results.p)->Calculate(FALSE, off.c_str()));
+    }
+    AfxSetTimeClock({});
+    const std::string text = ReadText(path);
+    EXPECT_EQ(0u, text.find("\n#--- BEGIN CALCULATION_3/5/2024_9:7:3 ----------\nPlate1\nPlate2\n\n"
+                            "Calculation Method: Decay Rate Method\nSpacial Averaging : Arithmetic Mean Method\n"
+                            "Windowing         : None (Square Windowing)\n"));
+    EXPECT_EQ(2, Count(text, "#--- BEGIN CALCULATION_"));
+    EXPECT_EQ(2, Count(text, "#END CALCULATION_3/5/2024_9:7:3\n"));
+    EXPECT_EQ(2, Count(text, "#BEGIN CALC_ENERGY"));
+    EXPECT_FALSE(std::filesystem::exists(off));
+    EXPECT_TRUE(messages.empty());
+
+    // A log that cannot be opened fails the run before anything is computed.
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    EXPECT_FALSE(p->Calculate(TRUE, (::testing::TempDir() + "no_such_folder/x/run.log").c_str()));
+    EXPECT_EQ(0, p->GetChildCount());
+    EXPECT_EQ(std::vector<UINT>{1095}, messages);
+    std::remove(path.c_str());
+}
+
+TEST(SEAProjectCalc, TheMeasuredProjectRunsTheCalculation) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 29, {{"DECK", false, 1, 10.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.Options()->MakeCalcLog = 0;
+    CSEAProject* p = b.Project()->CreateSEAResults();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p, b.Project()->GetSEAProject());
+    EXPECT_EQ(3, p->GetChildCount());
+}
