@@ -166,8 +166,11 @@ public:
     int CalcMultiErs(CHSEASubsystemTable* pList, CHSEAData* pGeneral, CHSEASubsystemTable* pExclude);
     int GetErForMultiCalc(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pOut, int n);
     void GetClfEstimate(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pOut, int n);
-    // The repetitions a band of the multi-ER calculation may take before it is left as it is.
-    static constexpr int kMaxBandChecks = 500;
+    // The passes a band of the multi-experiment calculation may take before it is left as it is
+    // with a line in the output (500 unless changed).
+    static int& MaxBandChecks();
+    // Scales the ERs of a pair (both ways) by one factor so that their product is at most 0.9.
+    static void LimitErProduct(double& dForward, double& dBackward);
 
     // ---- derived quantities and exports (Derived.cpp) ------------------------------------------
     struct CVelocityRatio {

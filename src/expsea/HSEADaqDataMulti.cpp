@@ -106,12 +106,7 @@ public:
                 if (!m_data.GetErForMultiCalc(Name(j), Name(i), ji.data(), m_nBands)) std::fill(ji.begin(), ji.end(), 0.0);
                 for (int b = 0; b < m_nBands; b++) {
                     double a = ij[static_cast<std::size_t>(b)], d = ji[static_cast<std::size_t>(b)];
-                    const double p = a * d;
-                    if (p > 0.0 && kMaxErProduct / p < 1.0) {
-                        const double r = std::sqrt(kMaxErProduct / p);
-                        a *= r;
-                        d *= r;
-                    }
+                    CHSEADaqData::LimitErProduct(a, d);
                     M(b, i, j) = a;
                     M(b, j, i) = d;
                 }
@@ -237,6 +232,19 @@ BOOL GetModalDensityForClfs(CHSEADaqData& data, const CString& strName, double* 
 }
 }  // namespace HSEADaqDataMulti_cpp
 
+int& CHSEADaqData::MaxBandChecks() {
+    static int n = 500;
+    return n;
+}
+
+void CHSEADaqData::LimitErProduct(double& dForward, double& dBackward) {
+    const double p = dForward * dBackward;
+    if (!(p > 0.0) || !(HSEADaqDataMulti_cpp::kMaxErProduct / p < 1.0)) return;
+    const double r = std::sqrt(HSEADaqDataMulti_cpp::kMaxErProduct / p);
+    dForward *= r;
+    dBackward *= r;
+}
+
 int CHSEADaqData::GetErForMultiCalc(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pOut, int n) {
     using HSEADaqDataMulti_cpp::AllPositive;
     const CString s(lpszSource ? lpszSource : ""), r(lpszReceiver ? lpszReceiver : "");
@@ -286,8 +294,8 @@ int CHSEADaqData::CalcMultiClfs(LPCTSTR lpszSource, CHSEASubsystemTable* pList, 
             NegativeFixes() = 0;
             work.SolveUntilNonNegative(b);
             work.ReduceBand(b);
-            if (work.CheckBand(b, kMaxBandChecks) || NegativeFixes() > kMaxNegativeFixes) break;
-            if (nPass >= kMaxBandChecks) {
+            if (work.CheckBand(b, MaxBandChecks()) || NegativeFixes() > kMaxNegativeFixes) break;
+            if (nPass >= MaxBandChecks()) {
                 CString strLine;
                 strLine.Format("Multi-CLF band [%gHz] of %s left after %d passes.\r\n", work.Frequency(b), s.GetString(),
                                nPass + 1);
@@ -364,8 +372,8 @@ int CHSEADaqData::CalcMultiErs(CHSEASubsystemTable* pList, CHSEAData* pGeneral, 
             for (;; nPass++) {
                 calc.SolveUntilNonNegative(b);
                 calc.ReduceBand(b);
-                if (calc.CheckBand(b, kMaxBandChecks)) break;
-                if (nPass + 1 >= kMaxBandChecks) {
+                if (calc.CheckBand(b, MaxBandChecks())) break;
+                if (nPass + 1 >= MaxBandChecks()) {
                     CString strLine;
                     strLine.Format("Multi-ER band [%gHz] of %s did not settle after %d passes.\r\n", calc.Frequency(b),
                                    s.GetString(), nPass + 1);
