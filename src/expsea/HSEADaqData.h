@@ -23,6 +23,7 @@ class CExpMdFunction;
 class CHSEAExp;
 class CHSEAExpSet;
 class CMultiMatrixFunction;
+class CMultiVectorFunction;
 class CQBXQtuListArray;
 class CQBXSensorMapList;
 class CQtuChDB;
@@ -190,6 +191,14 @@ public:
     // Appends the energy spectra of the ER runs whose slots 0 and 1 hold a and b (slot 0 for
     // a == b); the list's count.
     int GetPairEnergySpectra(LPCTSTR lpszA, LPCTSTR lpszB, std::vector<CHSEAVectorFunction*>& list);
+    // The sound pressure levels in the cavity estimated from each structural subsystem connected
+    // to it with the source excited ("Sectional SPLs of <cavity> [Src:<source>]", a child); null
+    // when the cavity is not one of the imported model.
+    CMultiVectorFunction* CalcSectionalSpls(LPCTSTR lpszSource, LPCTSTR lpszCavity);
+    // The cavity's SPL from the IE experiments ("Real SPL") beside the one estimated from the
+    // sources' IE energies and ERs ("Exp SPL"), a child named by 8000; null when a value is
+    // missing.
+    CMultiVectorFunction* CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources);
     // The mean energy of the subsystem over the IE experiments with data; 0 when none has it.
     int GetIeEnergy(LPCTSTR lpszSubsystem, double* pOut, int n);
     // The sensor channels of every run of the project, one line per slot; FALSE when there is

@@ -9,13 +9,18 @@
 
 #include "core/GfxUtil.h"
 #include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
+#include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
+#include "import/ModelData.h"
+#include "import/ModelSubsystem.h"
 #include "platform/base/File.h"
+#include "solver/ASEAModelData.h"
 
 namespace HSEADaqDataDerived_cpp {
 constexpr double kNoValue = -3.4028234663852886e38;
@@ -25,6 +30,28 @@ constexpr int kMaxRecordBands = 50;
 // Channels beyond the largest channel count of the acquisition boxes are not tabulated.
 constexpr int kMaxChannels = 512;
 constexpr char kTextPadName[] = "ICGCLFS";
+constexpr UINT kRealExpSplNameID = 8000;  // cavity
+constexpr int kSplKind = 54;
+// Air: density 1.21 kg/m3 and speed of sound 343 m/s; reference pressure 2e-5 Pa.
+constexpr double kRhoC2 = 1.21 * 343.0 * 343.0;
+constexpr double kRefPressure = 2e-5;
+constexpr double kRefPressure2 = 4.0000000000000007e-10;
+constexpr double kTwoPi = 6.283185307179586;
+
+// The volume of the cavity of the imported model (reported by the model's getter when there is
+// none); FALSE when the name is no cavity.
+BOOL CavityVolume(const CString& strCavity, double& dVolume) {
+    auto* pModel = dynamic_cast<CASEAModelData*>(GetSystemContext().GetAnalyticalModel());
+    CModelData* pData = pModel ? pModel->GetModelData(TRUE) : nullptr;
+    if (!pData) return FALSE;
+    CString strName = CGfxUtil::WithoutWaveSuffix(strCavity);
+    auto* pCavity = dynamic_cast<CModelCavity*>(pData->FindSubsystem(strName, FALSE, FALSE));
+    if (!pCavity) return FALSE;
+    dVolume = pCavity->m_dVolume;
+    return TRUE;
+}
+
+bool HasSide(const CString& strName) { return CGfxUtil::GetSide(CGfxUtil::WithoutWaveSuffix(strName)) != 2; }
 
 void CollectRuns(CMElement* pElement, std::vector<CDAQExperiment*>& list) {
     for (int i = 0; i < pElement->GetChildCount(); i++) {
@@ -100,6 +127,92 @@ BOOL CHSEADaqData::GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, 
         }
     }
     return TRUE;
+}
+
+// ---- sound pressure levels -----------------------------------------------------------------------
+
+CMultiVectorFunction* CHSEADaqData::CalcSectionalSpls(LPCTSTR lpszSource, LPCTSTR lpszCavity) {
+    using namespace HSEADaqDataDerived_cpp;
+    const CString A = CGfxUtil::WithoutWaveSuffix(lpszSource ? lpszSource : "");
+    const CString B = CGfxUtil::WithoutWaveSuffix(lpszCavity ? lpszCavity : "");
+    CHSEAData* pModel = GetSystemContext().GetAnalyticalModel();
+    double V = 0.0;
+    if (!pModel || B.IsEmpty() || !CavityVolume(B, V) || !(V > 0.0)) return nullptr;
+    auto* pTable = new CHSEASubsystemTable;
+    pModel->GetConnectedSubsystems(GetSystemContext().GetNameWithWaveSign(B), pTable, 0, 255);
+    for (int i = pTable->GetCount() - 1; i >= 0; i--) {
+        CString strName = pTable->GetName(i);
+        if (GetSystemContext().GetSubsystemType(strName, FALSE) > 4) pTable->RemoveAt(i);
+    }
+    const int n = GetBandCount();
+    CString strName;
+    strName.Format("Sectional SPLs of %s [Src:%s]", B.GetString(), A.GetString());
+    auto* pSpl = new CMultiVectorFunction(strName, pTable, static_cast<UINT>(n), this, kSplKind);
+    for (int b = 0; b < n; b++) *pSpl->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
+    AddChild(pSpl);
+    const std::size_t nb = static_cast<std::size_t>(std::max(n, 1));
+    std::vector<double> E(nb), L(nb), DA(nb), DB(nb), Q(nb);
+    const CString strA = A + "-F", strB = B + "-";
+    for (int c = 0; c < pTable->GetCount(); c++) {
+        const CString strC = CGfxUtil::WithoutWaveSuffix(pTable->GetName(c)) + "-F";
+        std::fill(Q.begin(), Q.end(), 0.0);
+        if (GetEnergyRatio(strA, strC, E.data(), n, FALSE, 0)) {
+            GetDirectClfs(strC, strB, L.data(), n);
+            GetTotalDlfs(strA, DA.data(), n);
+            for (std::size_t b = 0; b < static_cast<std::size_t>(n); b++)
+                if (E[b] > 0.0 && L[b] > 0.0 && DA[b] > 0.0) Q[b] = E[b] * L[b] / DA[b];
+        }
+        GetTotalDlfs(strB, DB.data(), n);
+        for (int b = 0; b < n; b++) {
+            const std::size_t k = static_cast<std::size_t>(b);
+            const double f = *pSpl->GetFrequencyPtr(static_cast<UINT>(b));
+            double spl = 0.0;
+            if (Q[k] > 0.0 && DB[k] > 0.0 && f > 0.0)
+                spl = 20.0 * std::log10(std::sqrt(kRhoC2 / V * Q[k] / (kTwoPi * f) / DB[k]) / kRefPressure);
+            *pSpl->GetValuePtr(b, c) = spl;
+        }
+    }
+    return pSpl;
+}
+
+CMultiVectorFunction* CHSEADaqData::CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources) {
+    using namespace HSEADaqDataDerived_cpp;
+    const CString B = lpszCavity ? lpszCavity : "";
+    double V = 0.0;
+    if (B.IsEmpty() || !pSources || pSources->GetCount() == 0 || !CavityVolume(B, V) || !(V > 0.0)) return nullptr;
+    const int n = GetBandCount();
+    auto* pTable = new CHSEASubsystemTable;
+    pTable->Add("Real SPL");
+    pTable->Add("Exp SPL");
+    CString strName;
+    strName.Format(kRealExpSplNameID, B.GetString());
+    auto* pSpl = new CMultiVectorFunction(strName, pTable, static_cast<UINT>(n), nullptr, kSplKind);
+    for (int b = 0; b < n; b++) *pSpl->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
+    const std::size_t nb = static_cast<std::size_t>(std::max(n, 1));
+    std::vector<double> E(nb), R(nb);
+    if (!GetIeEnergy(B, E.data(), n)) {
+        pSpl->InternalRelease();
+        return nullptr;
+    }
+    for (int b = 0; b < n; b++) *pSpl->GetValuePtr(b, 0) = E[static_cast<std::size_t>(b)];
+    const bool bSymmetric = GetSystemContext().CopiesSymmetrically() != FALSE;
+    for (int i = 0; i < pSources->GetCount(); i++) {
+        const CString S = pSources->GetName(i);
+        if (!GetIeEnergy(S, E.data(), n) || !GetEnergyRatio(S, B, R.data(), n, FALSE, 0)) {
+            pSpl->InternalRelease();
+            return nullptr;
+        }
+        const double w = bSymmetric && HasSide(S) ? 2.0 : 1.0;
+        for (int b = 0; b < n; b++) *pSpl->GetValuePtr(b, 1) += w * E[static_cast<std::size_t>(b)] * R[static_cast<std::size_t>(b)];
+    }
+    for (int b = 0; b < n; b++)
+        for (int c = 0; c < 2; c++) {
+            double& v = *pSpl->GetValuePtr(b, c);
+            v = v > 0.0 ? 10.0 * std::log10(kRhoC2 / V / kRefPressure2 * v) : 0.0;
+        }
+    pSpl->SetParent(this);
+    AddChild(pSpl);
+    return pSpl;
 }
 
 // ---- IE energies, text pad values, pair energies -------------------------------------------------
