@@ -91,7 +91,7 @@ void CExpProject::SerializeLegacy(CArchive& ar, int nVersion) {
             if (!pOb) ThrowDamagedDaqFile(ar, "a child of the project is missing");
             auto* pChild = static_cast<CMElement*>(pOb);
             // Version 1 still holds the SEA results of its time; they are dropped.
-            if (nVersion == 1 && pChild->GetID() == kKindSEAResults) {
+            if (nVersion == 1 && pChild->GetID() == ExpProjectLegacy_cpp::kKindSEAResults) {
                 pChild->InternalRelease();
                 continue;
             }
