@@ -280,3 +280,28 @@ TEST(DaqDerived, ChannelTableAndExperimentSetListing) {
     EXPECT_FALSE(f.daq->ExportExpSetText((dir / "no" / "such" / "x.txt").string().c_str()));
     EXPECT_EQ(1u, f.context.messages.size());
 }
+
+TEST(DaqDerived, RealAndExperimentalSplOfACavity) {
+    using namespace HSEADaqDataMultiTest_cpp;
+    CFixture_Multi f({"P-L", "CAV"}, {500.0});
+    f.context.acoustic.push_back("CAV");
+    auto* pCavity = new CModelCavity("CAV", f.context.plates.subsystems);
+    pCavity->m_dVolume = 2.0;
+    f.context.plates.subsystems->AddChild(pCavity);
+    // One IE experiment: energies 0.004 (P-L) and 0.001 (CAV); the ER from P-L to the cavity 0.1.
+    auto* pIE = new CIEExpSet(f.daq);
+    f.daq->AddChild(pIE);
+    expseatest::AddRun(expseatest::AddExp(pIE, 29, "P-L", "CAV"), {0.25}, {4.0}, {0.004}, {0.001});
+    expseatest::AddRun(expseatest::AddExp(f.daq->CreateExpSet("P-L"), 72, "P-L", "CAV"), {0.1}, {1.0});
+    CHSEASubsystemTable sources;
+    sources.Add("P-L");
+    CMultiVectorFunction* pSpl = f.daq->CalcRealAndExpSpl("CAV", &sources);
+    ASSERT_TRUE(pSpl);
+    const double k = 1.21 * 343.0 * 343.0 / 2.0 / 4.0000000000000007e-10;
+    EXPECT_NEAR(10.0 * std::log10(k * 0.001), *pSpl->GetValuePtr(0, 0), 1e-9);
+    EXPECT_NEAR(10.0 * std::log10(k * 2.0 * 0.004 * 0.1), *pSpl->GetValuePtr(0, 1), 1e-9) << "a side counts twice";
+    EXPECT_EQ(f.daq, pSpl->GetParent());
+    sources.Add("NONE");
+    EXPECT_FALSE(f.daq->CalcRealAndExpSpl("CAV", &sources)) << "a source without IE energy";
+    EXPECT_FALSE(f.daq->CalcRealAndExpSpl("P-L", &sources)) << "no cavity";
+}
