@@ -306,6 +306,8 @@ void CAppSystemContext::EchoToWindow(CEditLogWnd* pWnd, const CString& strText) 
     if (pWnd) pWnd->AppendText(strText);
 }
 
+CEditLogWnd* CAppSystemContext::GetOutputLogWnd() { return theApp.GetOutputWnd(); }
+
 void CAppSystemContext::AddCommandLogV(int nCommand, int nCount, va_list ap) {
     ::AddCommandLogV(theApp.GetCommandLogWnd(), nCommand, nCount, ap);
 }

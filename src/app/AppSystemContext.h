@@ -100,6 +100,7 @@ public:
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
     void Output(const CString& strText) override;
     void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override;
+    CEditLogWnd* GetOutputLogWnd() override;
     void AddCommandLogV(int nCommand, int nCount, va_list ap) override;
 
     void SetMainProgressRange(int nLower, int nUpper) override;

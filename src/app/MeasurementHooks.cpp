@@ -5,15 +5,19 @@
 #include "app/OrvaneApp.h"
 #include "daq/MultiQBXInterface.h"
 #include "expsea/DAQCalculator.h"
+#include "expsea/HSEADaqData.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpDocServices.h"
 #include "platform/ui/Document.h"
 
 namespace MeasurementHooks_cpp {
 
-// The project document's views show the recalculated data, and the project is to be saved.
+// The experimental data rebuild their set spectra and energy-ratio matrix from the recalculated
+// runs, the project document's views show them, and the project is to be saved.
 void RefreshProjectDocument(CDocument* pDoc) {
     if (!pDoc) return;
+    if (CHSEAProject* pProject = theApp.GetCurrentProject())
+        if (CHSEADaqData* pData = pProject->GetDAQData(FALSE)) pData->RefreshSetSpectra();
     pDoc->UpdateAllViews(nullptr, 0, nullptr);
     pDoc->SetModifiedFlag(TRUE);
 }

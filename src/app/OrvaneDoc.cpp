@@ -34,6 +34,10 @@ constexpr UINT kMsgRecalcUpdatedModels = 7347;
 constexpr UINT kMsgExteriorFlagsSet = 8019;  // the changed model names, one a line
 // The first build that stored the exterior-model flag of a Hybrid SEA model.
 constexpr int kBuildExteriorFlag = 14140;
+// The last build that chose the runs' data folders the older way.
+constexpr int kBuildDataFolders = 13990;
+// The first schema of the experimental data whose runs keep their data-availability flags.
+constexpr UINT kExpDataFlagsSchema = 33;
 constexpr UINT kMsgAlignInputPairs = 7605;
 
 CMainFrame* DocMainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
@@ -138,7 +142,13 @@ void COrvaneDoc::AfterLoad(int nBuild) {
 
     // The experimental data rebuild their per-source set spectra and the energy-ratio matrix,
     // which live only in memory.
-    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE)) pExpData->RefreshSetSpectra();
+    // Data sets stored before schema 33 kept no data-availability flags in their runs; projects
+    // of builds up to 13990 chose the data folders of the runs differently.
+    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE)) {
+        pExpData->RefreshSetSpectra();
+        if (pExpData->GetLoadedSchema() < kExpDataFlagsSchema) pExpData->RefreshDAQExperimentFlags();
+        if (nBuild > 0 && nBuild <= kBuildDataFolders) pExpData->SetDAQDataFolders(m_pProject->HasExpDataFolders());
+    }
 
     // Projects of builds before 14140 named a model with an exterior model without setting
     // its flag. Build 0 is written by builds that carry no build number (this program's own

@@ -138,6 +138,8 @@ public:
     virtual void Output(const CString& strText) {}
     // Appends the text to an output window the caller was given (a log file's echo window).
     virtual void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {}
+    // The output pane as a log file's echo window; null without one.
+    virtual CEditLogWnd* GetOutputLogWnd() { return nullptr; }
     // Records a line of the command log: the command and nCount texts (LPCTSTR) in ap.
     virtual void AddCommandLogV(int nCommand, int nCount, va_list ap) {}
     void AddCommandLog(int nCommand, int nCount, ...);

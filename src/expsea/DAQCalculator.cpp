@@ -44,6 +44,12 @@ BOOL ModelMassVolume(const CString& strSlotName, double& dValue) {
     return TRUE;
 }
 
+BOOL IsChildOf(const CMElement* pParent, const CMElement* pChild) {
+    for (int i = 0; i < pParent->GetChildCount(); i++)
+        if (pParent->GetChild(i) == pChild) return TRUE;
+    return FALSE;
+}
+
 void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list) {
     strText += pszHeader;
     for (CDAQExperiment* p : list) {
@@ -66,7 +72,20 @@ CDAQCalculator::CDAQCalculator() {
     m_pSensorProject = m_pExpData ? m_pExpData->GetSensorProject() : nullptr;
 }
 
-CDAQCalculator::~CDAQCalculator() = default;
+CDAQCalculator::~CDAQCalculator() { ClearReport(); }
+
+void CDAQCalculator::Report(std::vector<CDAQExperiment*>& list, CDAQExperiment* pExp) {
+    // The report names the run after the run is over, also when a conversion replaced it.
+    pExp->InternalAddRef();
+    list.push_back(pExp);
+}
+
+void CDAQCalculator::ClearReport() {
+    for (auto* pList : {&m_notFound, &m_twoFiles, &m_unreadable, &m_unwritten}) {
+        for (CDAQExperiment* p : *pList) p->InternalRelease();
+        pList->clear();
+    }
+}
 
 // ---- the work list ----------------------------------------------------------------------------
 
@@ -106,23 +125,32 @@ int CDAQCalculator::RecalcAllExperiments(BOOL bFlag) {
 
 int CDAQCalculator::Run() {
     if (m_work.empty()) return 0;
-    m_notFound.clear();
-    m_twoFiles.clear();
-    m_unreadable.clear();
-    m_unwritten.clear();
+    ClearReport();
     std::vector<tagCalcCDPair> pairs;
-    // The work list may name an element that a conversion of an earlier entry replaced: each
-    // entry is checked to be still in the project before it is used.
-    const std::vector<CDAQExperiment*> work = m_work;
-    std::vector<CMElement*> done;
-    for (CDAQExperiment* pExp : work) {
-        if (!pExp) continue;
+    // A conversion may replace a run that stands later in the work list: every run is held for
+    // the length of the run, and one that has left its SEA experiment meanwhile is passed over.
+    struct Held {
+        CDAQExperiment* pRun;
+        CMElement* pParent;
+    };
+    std::vector<Held> work;
+    for (CDAQExperiment* pExp : m_work)
+        if (pExp) {
+            pExp->InternalAddRef();
+            work.push_back({pExp, pExp->GetParent()});
+        }
+    for (const Held& held : work) {
+        CDAQExperiment* pExp = held.pRun;
+        if (held.pParent && !DAQCalculator_cpp::IsChildOf(held.pParent, pExp)) continue;
         BOOL bChanged = FALSE;
         if (m_pImposedOptions && pExp->GetOptions()) {
             bChanged = OptionsDiffer(*pExp, *m_pImposedOptions);
-            if (bChanged && pExp->GetExpType() == 1)
-                if (CDAQExperiment* pPartner = DAQCalcLinks::FindCDPartner(m_pExpData, pExp))
-                    pairs.push_back({pExp, pPartner});
+            CDAQExperiment* pPartner =
+                bChanged && pExp->GetExpType() == 1 ? DAQCalcLinks::FindCDPartner(m_pExpData, pExp) : nullptr;
+            if (pPartner) {
+                pPartner->InternalAddRef();
+                pairs.push_back({pExp, pPartner});
+            }
         }
         if (!LoadMeasuredData(pExp)) {
             RefreshMassVolume(pExp, TRUE);
@@ -133,6 +161,13 @@ int CDAQCalculator::Run() {
         PrepareForRecalc(pExp);
         if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject())) pProject->CreateSEAResults();
         ConvertToER(pExp, bChanged);
+    }
+    // A partner replaced meanwhile is left out of the second pass.
+    std::vector<tagCalcCDPair> held;
+    held.swap(pairs);
+    for (const tagCalcCDPair& pair : held) {
+        CMElement* pParent = pair.pPartner->GetParent();
+        if (!pParent || DAQCalculator_cpp::IsChildOf(pParent, pair.pPartner)) pairs.push_back(pair);
     }
     if (!pairs.empty()) {
         std::vector<CMElement*> partners;
@@ -147,6 +182,8 @@ int CDAQCalculator::Run() {
         second.m_nSensorRefreshMode = 0;
         second.Run();
     }
+    for (const tagCalcCDPair& pair : held) pair.pPartner->InternalRelease();
+    for (const Held& h : work) h.pRun->InternalRelease();
     return 1;
 }
 
@@ -155,16 +192,16 @@ BOOL CDAQCalculator::LoadMeasuredData(CDAQExperiment* pExp) {
     CStringList files;
     pExp->FindDAQFiles(files);
     if (files.GetCount() == 0) {
-        m_notFound.push_back(pExp);
+        Report(m_notFound, pExp);
         return FALSE;
     }
     if (files.GetCount() > 1) {
-        m_twoFiles.push_back(pExp);
+        Report(m_twoFiles, pExp);
         return FALSE;
     }
     const CString strPath = files.GetHead();
     if (!DAQCalcLinks::ReadRunFile(pExp, strPath) || !pExp->GetProject()) {
-        m_unreadable.push_back(pExp);
+        Report(m_unreadable, pExp);
         return FALSE;
     }
     return TRUE;
@@ -314,7 +351,7 @@ int CDAQCalculator::RefreshSensorInfo(CDAQExperiment* pExp) {
     }
     if (bChanged && !SaveDAQFile(pExp)) {
         // The old file stays as it was; the experiment is reported and not recalculated.
-        m_unwritten.push_back(pExp);
+        Report(m_unwritten, pExp);
         return 0;
     }
     return m_nSensorRefreshMode == 1 ? bChanged : 1;

@@ -94,6 +94,9 @@ protected:
     void ConvertToER(CDAQExperiment* pExperiment, BOOL bOptionsChanged);
 
 private:
+    // The report lists hold a reference to each run they name.
+    void Report(std::vector<CDAQExperiment*>& list, CDAQExperiment* pExp);
+    void ClearReport();
     void CollectSensorInfo(const std::vector<CExpData*>& records, std::vector<CString>& names,
                            std::vector<const CExpData*>& matched, std::vector<float>& sensitivities);
 

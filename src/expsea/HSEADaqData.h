@@ -102,6 +102,26 @@ public:
     // The average of the values by kind; kind 2 averages their decibels and converts back.
     static double AverageValues(const std::vector<double>& values, int nAveraging);
 
+    // ---- recalculation by automation and upgrades after loading (Recalc.cpp) ------------------
+    // Switches the local points of subsystem lpszLP (switches[k] for point k, the first nCount
+    // points) in every enabled run that has the LP subsystem, the source and the response,
+    // recalculates those runs with the batch calculator and fills pOut (nOut = the band count)
+    // with the energy ratio of source to response. FALSE with "Invalid parameter(s)." for a
+    // name the model lacks or a wrong nOut (nothing changed), or with the calculator's report
+    // text when it reported a file.
+    BOOL RecalcDaqData(LPCTSTR lpszLP, const int* pSwitches, int nCount, LPCTSTR lpszSource, LPCTSTR lpszResponse,
+                       double* pOut, int nOut, CString& strMessage);
+    // The local points measured on the subsystem by the first run that has any; 0 when none.
+    int GetLocalPointCount(LPCTSTR lpszSubsystem);
+    // The mean sound pressure level (dB re 2e-5 Pa) in the target over the experiments of the
+    // source's set (of the mirrored pair's set when bMirror and the source has none); FALSE and
+    // zeros when there is nothing to average. A run with a band not above 0 is left out.
+    BOOL GetTargetSpl(LPCTSTR lpszSource, LPCTSTR lpszTarget, double* pOut, int nOut, BOOL bMirror);
+    // Every run refreshes its data-availability flags.
+    void RefreshDAQExperimentFlags();
+    // Every SEA experiment sets the data folders of its runs by the flag.
+    void SetDAQDataFolders(int nFlag);
+
     // ---- the ER matrix (ErMatrix.cpp) ---------------------------------------------------------
     CMultiMatrixFunction* GetErMatrix() const { return m_pErMatrix; }
     CHSEAMatrixFunction* GetErFlagMatrix() const { return m_pErFlags; }

@@ -105,7 +105,7 @@ BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
 
 BOOL CSEAProject::OpenCalcLog(LPCTSTR lpszPath) {
     try {
-        SetRunLog(std::make_unique<CLogFile>(lpszPath, nullptr));
+        SetRunLog(std::make_unique<CLogFile>(lpszPath, GetSystemContext().GetOutputLogWnd()));
         GetLog()->SeekToEnd();
         return TRUE;
     } catch (CException&) {

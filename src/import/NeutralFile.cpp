@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -154,14 +155,15 @@ std::size_t ParseLong(std::string_view text, long& nValue) {
     unsigned long long u = 0;
     bool bOverflow = false;
     const unsigned long long nLimit = bNegative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+    // Up to kSafe another digit still fits; beyond it the value is past every limit of long.
+    constexpr unsigned long long kSafe = (ULLONG_MAX - 9) / 10;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-        const unsigned d = static_cast<unsigned>(text[i] - '0');
-        if (bOverflow || u > (nLimit - d) / 10) {
+        if (u > kSafe)
             bOverflow = true;
-            continue;
-        }
-        u = u * 10 + d;
+        else
+            u = u * 10 + static_cast<unsigned>(text[i] - '0');
     }
+    if (u > nLimit) bOverflow = true;
     if (i == nDigits) {
         nValue = 0;
         return 0;
@@ -183,6 +185,31 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
     const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
                                   (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
     if (bPlain) {
+        // The common short form, digits with at most one point and nothing after them: at most
+        // 2^53 as an integer over at most 10^22, both exact, so that their quotient is the
+        // correctly rounded value (as from_chars gives it).
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t m = 0;
+        int nDigits = 0, nFraction = -1;  // digits after the point; -1: no point
+        std::size_t j = i;
+        for (; j < n; j++) {
+            const char ch = p[j];
+            if (ch >= '0' && ch <= '9') {
+                if (++nDigits > 19) break;
+                m = m * 10 + static_cast<unsigned>(ch - '0');
+                if (nFraction >= 0) nFraction++;
+            } else if (ch == '.' && nFraction < 0) {
+                nFraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (j == n && m <= (std::uint64_t{1} << 53) && nFraction <= 22) {
+            const double d = static_cast<double>(m) / kPow10[nFraction > 0 ? nFraction : 0];
+            dValue = i ? -d : d;
+            return n;
+        }
         double d = 0.0;
         const std::from_chars_result r = std::from_chars(p, p + n, d);
         if (r.ec == std::errc()) {
@@ -316,9 +343,13 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
         const std::size_t nSize = pText->size();
         for (;;) {
             const void* pHit = nullptr;
-            if (nFrom < nSize)
-                pHit = text.size() == 1 ? std::memchr(pData + nFrom, text[0], nSize - nFrom)
-                                        : memmem(pData + nFrom, nSize - nFrom, text.data(), text.size());
+            if (nFrom < nSize) {
+                // A keyword is short and its next line near: the search for its first character
+                // costs less than a general substring search, which first builds its tables.
+                const std::string_view rest(pData + nFrom, nSize - nFrom);
+                const std::size_t nAt = text.size() == 1 ? rest.find(text[0]) : rest.find(text);
+                if (nAt != std::string_view::npos) pHit = rest.data() + nAt;
+            }
             if (!pHit) {
                 lines.SetPosition(nCount);
                 return FALSE;

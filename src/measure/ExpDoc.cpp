@@ -14,6 +14,9 @@
 #include "measure/ExpDataSet.h"
 #include "measure/MeasurePictures.h"
 #include "measure/ExpDocServices.h"
+#include "measure/ExpSpectrumExport.h"
+#include "daq/Sensor.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/base/File.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/CmdUI.h"
@@ -644,17 +647,126 @@ void CExpDoc::OnExportAutoSpectra() { Export(3); }
 void CExpDoc::OnExportCrossSpectra() { Export(4); }
 
 void CExpDoc::Export(int nKind) {
-    if (!Hooks().pChooseFolder || !Hooks().pExportSpectra || m_projects.GetCount() == 0) return;
+    if (m_projects.GetCount() == 0) return;
     CString strFolder;
     if (CDAQExperiment* pExp = m_projects.GetAt(0)->GetExperiment()) {
         strFolder = pExp->FindDAQFile(FALSE);
         const int n = std::max(strFolder.ReverseFind('/'), strFolder.ReverseFind('\\'));
         strFolder = n >= 0 ? strFolder.Left(n) : CString();
     }
-    if (!Hooks().pChooseFolder(strFolder)) return;
+    if (!AfxBrowseForFolder(nullptr, "Select Folder To Export:", strFolder)) return;
+    BOOL bAll = TRUE;
     {
         CWaitCursor wait;
-        for (int i = 0; i < m_projects.GetCount(); i++) Hooks().pExportSpectra(m_projects.GetAt(i), strFolder, nKind);
+        for (int i = 0; i < m_projects.GetCount(); i++)
+            bAll &= CExpSpectrumExport(m_projects.GetAt(i)).ExportAll(strFolder, nKind);
     }
-    GetSystemContext().ShowMessage(ExpDoc_cpp::kIdExportDone, MeasureText(ExpDoc_cpp::kIdExportDone, "Done."));
+    // A file that could not be written is named in the output pane; "Done." only for a whole
+    // export.
+    if (bAll) GetSystemContext().ShowMessage(ExpDoc_cpp::kIdExportDone, MeasureText(ExpDoc_cpp::kIdExportDone, "Done."));
+}
+
+// ---- transfer-function report -----------------------------------------------------------------
+
+void CExpDoc::ReportTransferFunctions() {
+    CExpProject* pProject = GetProject(-1);
+    if (!pProject || !pProject->GetExperiment()) return;
+    GetSystemContext().Output(MakeTransferFunctionReport(pProject));
+}
+
+CString CExpDoc::MakeTransferFunctionReport(CExpProject* pProject) {
+    CString strText;
+    CDAQExperiment* pExp = pProject ? pProject->GetExperiment() : nullptr;
+    const CDAQOptions* pOptions = pExp ? pExp->GetOptions() : nullptr;
+    if (!pOptions) return strText;
+    pProject->DoFFT(nullptr, FALSE, FALSE);
+    const int s = pOptions->StartFreqIndex, e = pOptions->EndFreqIndex, B = e - s + 1;
+    if (B <= 0) return strText;
+    int ipmi[4] = {};
+    for (int i = 0; i < 4; i++) ipmi[i] = pOptions->IPMI[i];
+    COctaveManager bands;
+    if (COctaveManager* pBands = GetSystemContext().GetProjectBands())
+        bands.Copy(*pBands);
+    else if (pExp->GetOctaveManager())
+        bands.Copy(*pExp->GetOctaveManager());
+    const int* pFirst = pProject->GetBandFirstLine();
+    const int* pCount = pProject->GetBandLineCount();
+    const int nSources = std::min(pExp->GetSourceCount(), 4);
+    // Cells no value entered stay unset and show "---".
+    std::vector<std::vector<double>> table(static_cast<size_t>(std::max(nSources, 0)), std::vector<double>(B));
+    std::vector<std::vector<bool>> set(table.size(), std::vector<bool>(static_cast<size_t>(B), false));
+    CString s1;
+    for (int i = 0; i < nSources; i++) {
+        if (pExp->GetTriggerType(i) != 0) continue;
+        const int L = pExp->GetExcitationCount(i);
+        const CSensorGroup* pGroup = pExp->GetSensorGroup(i);
+        const int R = pGroup ? pGroup->GetMemberCount() : 0;
+        const CString strName = pExp->GetSubsystemName(i);
+        s1.Format("\r\nTransfer Function : Src(%s), Res(%s)\r\n", strName.GetString(), strName.GetString());
+        strText += s1 + "Freq(Hz)";
+        for (int n = 1; n <= L; n++)
+            for (int r = 1; r <= R; r++) {
+                s1.Format("\tLP#%1d(Src)->LP#%1d(Res)", n, r);
+                strText += s1;
+            }
+        strText += "\r\n";
+        for (int u = s; u <= e; u++) {
+            s1.Format("%g", bands.GetFrequency(u - s));
+            strText += s1;
+            const bool bLines = pFirst && pCount && u >= 0 && u < CExpProject::kBandTableSize;
+            double dSum = 0.0;
+            int nEntered = 0;
+            for (int n = 0; n < L; n++) {
+                CExcitation* pExc = pProject->FindExcitation(i, n);
+                if (!pExc) continue;
+                const int D = pExc->GetDataSetCount();
+                for (int r = 0; r < R; r++) {
+                    if (D < 1 || !bLines) {
+                        s1.Format("\t%13s", "---");
+                        strText += s1;
+                        continue;
+                    }
+                    double T = 0.0;
+                    for (int d = 0; d < D; d++) {
+                        CExpDataSet* pSet = pExc->GetDataSet(d);
+                        CExpData* pSource = pSet ? pSet->GetSourceRecord() : nullptr;
+                        CExpData* pResponse = pSet ? pSet->FindResponseData(i, r) : nullptr;
+                        if (!pSource || !pResponse) continue;
+                        const double dSource = pSource->GetBandMagnitude(pFirst[u], pCount[u], 0);
+                        if (dSource != 0.0) T += pResponse->GetBandMagnitude(pFirst[u], pCount[u], 0) / dSource;
+                    }
+                    T /= D;
+                    s1.Format("\t%13.5e", T);
+                    strText += s1;
+                    if (ipmi[i] == 1 || r != n) {
+                        dSum += T;
+                        nEntered++;
+                    }
+                }
+            }
+            strText += "\r\n";
+            if (nEntered > 0) {
+                table[static_cast<size_t>(i)][static_cast<size_t>(u - s)] = dSum / nEntered;
+                set[static_cast<size_t>(i)][static_cast<size_t>(u - s)] = true;
+            }
+        }
+    }
+    strText += "\r\nTransfer Function Average :\r\n";
+    s1.Format("IPMI[0] = %d, IPMI[1] = %d\r\n", ipmi[0], ipmi[1]);
+    strText += s1;
+    s1.Format("Freq\t%s\t%s\r\n", pExp->GetSubsystemName(0).GetString(), pExp->GetSubsystemName(1).GetString());
+    strText += s1;
+    for (int g = 0; g < B; g++) {
+        s1.Format("%g", bands.GetFrequency(g));
+        strText += s1;
+        for (int i = 0; i < nSources; i++) {
+            if (set[static_cast<size_t>(i)][static_cast<size_t>(g)])
+                s1.Format("\t%13.5e", table[static_cast<size_t>(i)][static_cast<size_t>(g)]);
+            else
+                s1.Format("\t%13s", "---");
+            strText += s1;
+        }
+        strText += "\r\n";
+    }
+    return strText;
 }

@@ -92,11 +92,6 @@ public:
         // The project document after the window closed: recalculate its experimental data, update
         // its views and mark it modified.
         void (*pRefreshProjectDocument)(CDocument* pProjectDoc) = nullptr;
-        // The folder chooser of the exports ("Select Folder To Export:"): FALSE on cancel.
-        BOOL (*pChooseFolder)(CString& strFolder) = nullptr;
-        // Writes the spectra of one project into the folder (export kind 2, 3 or 4); FALSE when a
-        // file could not be written.
-        BOOL (*pExportSpectra)(CExpProject* pProject, LPCTSTR lpszFolder, int nKind) = nullptr;
     };
     static CHooks& Hooks();
 
@@ -172,6 +167,11 @@ public:
     // Command 2084 and 2071 on an element of the tree.
     void EditOptions(CMElement* pElement);
     void ShowProperties(CMElement* pElement);
+    // Tree command 2599: the transfer functions of every impact source of the current project,
+    // per band and local-point pair, and their band averages, appended to the output pane.
+    void ReportTransferFunctions();
+    // The report's text (what ReportTransferFunctions appends).
+    CString MakeTransferFunctionReport(CExpProject* pProject);
 
     // ---- DLF moving-average database ----------------------------------------------------------
     // "DlfMovingAveDB.hti" in the system folder.

@@ -1,7 +1,17 @@
 #include "measure/ExpDocServices.h"
 
+#include <algorithm>
+
+#include "core/SystemContext.h"
 #include "expsea/CD2ERConverter.h"
+#include "expsea/DlfMovingAveDB.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/TreeItemFile.h"
 #include "measure/DAQExperiment.h"
+#include "platform/base/Archive.h"
+#include "platform/base/Exception.h"
+#include "platform/base/File.h"
 
 namespace ExpDocServices {
 
@@ -14,13 +24,37 @@ BOOL ProjectHasExpDataFolders() { return Hooks().pHasExpDataFolders ? Hooks().pH
 
 CString SystemFolder() { return Hooks().pGetSystemFolder ? Hooks().pGetSystemFolder() : CString(); }
 
-BOOL IsNewerThanSet(const CDAQExperiment* pRun) { return pRun && pRun->IsNewerThanOwner(); }
+BOOL IsNewerThanSet(const CDAQExperiment* pRun) {
+    if (!pRun) return FALSE;
+    if (auto* pExp = dynamic_cast<const CHSEAExp*>(pRun->GetParent()))
+        return pRun->GetSerialNumber() > pExp->GetLastDAQNumber();
+    return pRun->IsNewerThanOwner();
+}
 
-BOOL HasCDPartners(CMElement*, CDAQExperiment*) { return FALSE; }
+BOOL HasCDPartners(CMElement* pExpData, CDAQExperiment* pRun) {
+    auto* pData = dynamic_cast<CHSEADaqData*>(pExpData);
+    std::vector<CDAQExperiment*> list;
+    return pData && pRun && pData->FindCDPairExperiments(pRun, 0, list);
+}
 
-std::vector<CMElement*> PartnerSEAExperiments(CMElement*, CDAQExperiment*) { return {}; }
+std::vector<CMElement*> PartnerSEAExperiments(CMElement* pExpData, CDAQExperiment* pRun) {
+    std::vector<CMElement*> result;
+    auto* pData = dynamic_cast<CHSEADaqData*>(pExpData);
+    std::vector<CDAQExperiment*> list;
+    if (!pData || !pRun || !pData->FindCDPairExperiments(pRun, 1, list)) return result;
+    for (CDAQExperiment* p : list)
+        if (CMElement* pParent = p->GetParent())
+            if (std::find(result.begin(), result.end(), pParent) == result.end()) result.push_back(pParent);
+    return result;
+}
 
-int EnableSerialNumber(CDAQExperiment*) { return 0; }
+int EnableSerialNumber(CDAQExperiment* pRun) {
+    auto* pExp = pRun ? dynamic_cast<CHSEAExp*>(pRun->GetParent()) : nullptr;
+    if (!pExp) return 0;
+    const int nBefore = pExp->GetLastDAQNumber();
+    pExp->EnableSerialNumber(pRun->GetSerialNumber());
+    return nBefore;
+}
 
 void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged) {
     if (!pRun) return;
@@ -28,10 +62,26 @@ void ConvertPairs(CDAQExperiment* pRun, BOOL bOptionsChanged) {
     converter.Convert(bOptionsChanged);
 }
 
-CMElement* LoadDlfDB(LPCTSTR) { return nullptr; }
+// Read quietly: the document tells the user itself, once.
+CMElement* LoadDlfDB(LPCTSTR lpszPath) {
+    CFile file;
+    if (!lpszPath || !file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return nullptr;
+    CObject* pObject = nullptr;
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_strFileName = lpszPath;
+        pObject = ar.ReadObject(RUNTIME_CLASS(CDlfMovingAveDB));
+    } catch (CException&) {
+        return nullptr;
+    }
+    return dynamic_cast<CDlfMovingAveDB*>(pObject);
+}
 
-CMElement* NewDlfDB() { return nullptr; }
+CMElement* NewDlfDB() {
+    ISystemContext& context = GetSystemContext();
+    return new CDlfMovingAveDB(context.GetProject(), context.GetProjectBands());
+}
 
-BOOL SaveDlfDB(CMElement*, LPCTSTR) { return FALSE; }
+BOOL SaveDlfDB(CMElement* pDB, LPCTSTR lpszPath) { return SaveTreeItemFile(lpszPath, pDB); }
 
 }  // namespace ExpDocServices

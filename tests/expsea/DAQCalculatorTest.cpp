@@ -15,6 +15,8 @@
 #include "expsea/CD2ERConverter.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "expsea/SEAProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -249,6 +251,65 @@ TEST(DAQCalculator, SensorRefreshRecalculatesWhatChanged) {
     EXPECT_EQ(CString("\r\n### Failed to write the file ###\r\nSet1 - Same\r\n"), strText);
     EXPECT_EQ(1, Runs()["Same"]);
     pSame->ReleaseProject();
+}
+
+// An ER run whose options the imposed ones change has its CD partner recalculated in a second
+// pass with pair mode 2, which derives the ER runs again; equal options record no pair.
+TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
+    kvtest::CPairContext context;
+    CalculationScope calc;
+    CHSEADaqData* pData = context.ExpData();
+    CHSEAExp* pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
+    CHSEAExp* pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
+    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    cd.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    cd.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    kvtest::CMeasuredProjectBuilder er(context, 72, {{"A", false, 1}, {"B", false, 1}});
+    er.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    CDAQExperiment* pCD = kvtest::AddRun(cd, pCDExp, 1, "CD");
+    CDAQExperiment* pER = kvtest::AddRun(er, pERExp, 1, "ER");
+    pER->SetExpDate(pCD->GetExpDate());
+    for (CDAQExperiment* p : {pCD, pER}) {
+        ASSERT_TRUE(CDAQCalculator::SaveDAQFile(p));
+        p->ReleaseProject();
+    }
+    std::unique_ptr<CDAQOptions, void (*)(CDAQOptions*)> imposed(pER->GetOptions()->Clone(),
+                                                                 [](CDAQOptions* p) { p->InternalRelease(); });
+    {
+        CDAQCalculator same;
+        same.SetDAQOptions(imposed.get());
+        same.AddExperiment(pER);
+        EXPECT_EQ(1, same.Run());
+        EXPECT_EQ(1, Runs()["ER"]);
+        EXPECT_EQ(0, Runs()["CD"]);
+    }
+    imposed->HighPassFreq = 7.5;
+    CDAQCalculator changed;
+    changed.SetDAQOptions(imposed.get());
+    changed.AddExperiment(pER);
+    EXPECT_EQ(1, changed.Run());
+    EXPECT_EQ(1, Runs()["CD"]);
+    EXPECT_EQ(7.5, pCD->GetOptions()->HighPassFreq);
+    // The ER run of the pair was derived again under its number.
+    ASSERT_EQ(1, pERExp->GetChildCount());
+    auto* pNew = dynamic_cast<CDAQExperiment*>(pERExp->GetChild(0));
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_EQ(CString("ER001002"), pNew->GetExpID());
+    EXPECT_EQ(1, pNew->GetSerialNumber());
+
+    // The CD run first: its conversion replaces the ER run that follows in the work list, which
+    // is then passed over (the conversion computed the runs of both directions).
+    imposed->HighPassFreq = 9.5;
+    const int nBefore = Runs()["#01"];
+    CDAQCalculator both;
+    both.SetDAQOptions(imposed.get());
+    both.AddExperiment(pCD);
+    both.AddExperiment(pNew);
+    EXPECT_EQ(1, both.Run());
+    EXPECT_EQ(2, Runs()["CD"]);
+    EXPECT_EQ(nBefore + 2, Runs()["#01"]);  // the two new ER runs, not the replaced one
+    ASSERT_EQ(1, pERExp->GetChildCount());
+    EXPECT_NE(pNew, pERExp->GetChild(0));
 }
 
 TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {

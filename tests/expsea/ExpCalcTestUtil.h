@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "core/SubsystemTable.h"
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "import/ModelSubsystem.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpProject.h"
@@ -38,6 +41,9 @@ public:
                    ("kv_calc_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
         std::filesystem::create_directories(m_folder);
         expDataFolder = CString(m_folder.string().c_str());
+        m_bands.SetDomainType(1);
+        m_bands.AddBand(125.0, 88.4, 176.8);
+        m_bands.AddBand(250.0, 176.8, 353.6);
         m_pData = new CHSEADaqData(nullptr, &m_bands);
         onMessage = [this](UINT, const CString& s) { messages.push_back(s); };
         onOutput = [this](const CString& s) {
@@ -65,6 +71,28 @@ private:
     CHSEADaqData* m_pData = nullptr;
 };
 
+// A project with plates A, B and C in the model and the network.
+class CPairContext : public kvtest::CCalcTestContext {
+public:
+    CPairContext() {
+        for (const char* name : {"A", "B", "C"}) {
+            subsystems.Add(name);
+            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
+        }
+    }
+    ~CPairContext() override {
+        for (auto& p : m_model) p.release()->InternalRelease();
+    }
+    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
+        for (auto& p : m_model)
+            if (p->GetName() == strName) return p.get();
+        return nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<CModelShell>> m_model;
+};
+
 struct ReleasedElement {
     CMElement* p;
     ~ReleasedElement() {
@@ -77,8 +105,12 @@ inline TransferFunction FlatResponse() {
 }
 
 // An SEA experiment of the element kind over the two subsystems.
-inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR, LPCTSTR) {
-    return new CMElement(lpszName, nullptr, nKind);
+inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR lpszFirst,
+                                   LPCTSTR lpszSecond) {
+    auto* pExp = new CHSEAExp(lpszName, nullptr, nKind);
+    pExp->SetSubsystemName(0, lpszFirst);
+    pExp->SetSubsystemName(1, lpszSecond);
+    return pExp;
 }
 
 // A run holding the builder's measured project, read back from its .daq image: named, with the

@@ -225,6 +225,14 @@ TEST(SEAProjectCalc, RunsAppendFramesToTheCalculationLog) {
     CMeasuredTestContext context;
     std::vector<UINT> messages;
     context.onMessage = [&messages](UINT nID, const CString&) { messages.push_back(nID); };
+    // The log is echoed into the output pane, with CR LF line ends.
+    int pane = 0;
+    context.outputLogWnd = reinterpret_cast<CEditLogWnd*>(&pane);
+    std::string echoed;
+    context.onEcho = [&](CEditLogWnd* pWnd, const CString& strText) {
+        EXPECT_EQ(context.outputLogWnd, pWnd);
+        echoed += strText.GetString();
+    };
     CMeasuredProjectBuilder b(context, 29, {{"Plate1", false, 1, 10.0}, {"Plate2", false, 1, 10.0}});
     b.AddExcitation(0, 0, 1, Constant(1.0));
     b.AddExcitation(1, 0, 1, Constant(1.0));
@@ -252,6 +260,7 @@ TEST(SEAProjectCalc, RunsAppendFramesToTheCalculationLog) {
     EXPECT_EQ(2, Count(text, "#BEGIN CALC_ENERGY"));
     EXPECT_FALSE(std::filesystem::exists(off));
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(2, Count(echoed, "#END CALCULATION_3/5/2024_9:7:3\r\n"));
 
     // A log that cannot be opened fails the run before anything is computed.
     Released results{b.NewResults()};

@@ -302,4 +302,40 @@ TEST(ModelArchive, ARecordCannotBeOwnedTwice) {
     ReleaseObject(LoadObject(bytes));
 }
 
+// The stored lines split as text-mode reading does: at line feeds, a carriage return before one
+// dropped, a line cut at a NUL, the last line without its line feed; lines of every length, so
+// that line feeds fall at every place of a block of bytes.
+TEST(ModelFiles, NeutralLinesSplitAsTextModeReading) {
+    std::string text;
+    for (int i = 0; i < 90; i++) {
+        text += std::string(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+        if (i % 7 == 3) text += "\r";        // a carriage return before the line feed
+        if (i % 11 == 5) text += "x\ry";     // one inside the line stays
+        if (i % 13 == 6) text += std::string("n\0ul", 4);
+        text += "\n";
+    }
+    text += "END_OF_FILE\r\n\r\n\n";
+    for (const char* tail : {"", "last line, no line feed", "\r"}) {
+        const std::string file = text + tail;
+        std::vector<std::string> expected;
+        std::size_t nStart = 0;
+        while (nStart < file.size()) {
+            std::size_t nEnd = file.find('\n', nStart);
+            const bool bFeed = nEnd != std::string::npos;
+            if (!bFeed) nEnd = file.size();
+            std::string line = file.substr(nStart, nEnd - nStart);
+            if (bFeed && !line.empty() && line.back() == '\r') line.pop_back();
+            expected.push_back(line.substr(0, line.find('\0')));
+            nStart = bFeed ? nEnd + 1 : file.size();
+        }
+        CModelData* pModel = new CModelData;
+        CHSEAStringList lines;
+        ASSERT_TRUE(pModel->LoadNeutralLines(WriteTemp(file).c_str(), lines)) << tail;
+        ASSERT_EQ(lines.GetCount(), static_cast<int>(expected.size())) << tail;
+        for (int i = 0; i < lines.GetCount(); i++)
+            EXPECT_EQ(std::string(lines.GetLineView(i)), expected[static_cast<std::size_t>(i)]) << tail << " line " << i;
+        pModel->ExternalRelease();
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The neutral file's tokenizer and the scanning routines over the stored lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,35 @@ TEST(NeutralTokenizer, TakesTokensOfAnyLength) {
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[1], longName);
     EXPECT_EQ(Tokens(longName + " 1"), (V{longName, "1"}));
+}
+
+// The token list gives what the tokenizer gives, token by token, for lines of every length up to
+// past 64 bytes made of separators, quotes, NULs and ordinary characters.
+TEST(NeutralTokenizer, ListAgreesWithTheTokenizerOnEveryLine) {
+    const char alphabet[] = {'a', 'B', '7', '.', '-', ' ', '\t', '\n', ',', '(', ')', '"', '\0', '{', '\r'};
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    CNeutralTokenList list;
+    for (int nLine = 0; nLine < 4000; nLine++) {
+        const std::size_t nLength = next() % 80;
+        const bool bNoQuotes = nLine % 2 == 0;  // the common case, and quotes now and then
+        std::string line;
+        while (line.size() < nLength) {
+            const char ch = alphabet[next() % sizeof alphabet];
+            if (!(bNoQuotes && ch == '"')) line += next() % 3 ? static_cast<char>('a' + next() % 26) : ch;
+        }
+        V expected;
+        CNeutralLineTokenizer tokenizer(line);
+        CString token;
+        while (tokenizer.Next(token)) expected.push_back(token.str());
+        list.Tokenize(line);
+        V tokens;
+        for (int i = 0; i < list.GetCount(); i++) tokens.push_back(std::string(list[i]));
+        ASSERT_EQ(tokens, expected) << "line " << nLine;
+    }
 }
 
 TEST(NeutralTokenizer, NextTokenDrainsALineAndStartsAgain) {
@@ -158,7 +189,31 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
     EXPECT_EQ(NeutralAtoi("abc"), 0);
     EXPECT_EQ(NeutralAtoi("7x"), 7);
     EXPECT_EQ(NeutralAtoi("99999999999999"), 2147483647);
+    // Beyond the range of long, and beyond 64 bits, the value stays clamped.
+    EXPECT_EQ(NeutralAtoi("18446744073709551616"), 2147483647);
+    EXPECT_EQ(NeutralAtoi("-99999999999999999999999"), -2147483647 - 1);
+    EXPECT_EQ(NeutralAtoi("-2147483648"), -2147483647 - 1);
+    int n = 0;
+    EXPECT_FALSE(NeutralParseInteger("9223372036854775808", n));
+    EXPECT_TRUE(NeutralParseInteger("-2147483648", n));
+    EXPECT_EQ(n, -2147483647 - 1);
     EXPECT_DOUBLE_EQ(NeutralAtof("1.5e-5"), 1.5e-5);
+    // Every form reads as the C library reads it, to the last bit.
+    for (const char* text : {"0.1", "-0", "-0.0", "1.", ".5", "-.5", "0.30000000000000004", "9007199254740992",
+                             "9007199254740993", "123456789012345678901", "1234567.125", "0.0000000000000000000001",
+                             "0.00000000000000000000001", "-17.25", "1.7976931348623157", "00000000000000000000012.5",
+                             "1.5e3", "1.5e", "12abc", "0x10"}) {
+        char* pEnd = nullptr;
+        const double expected = std::strtod(text, &pEnd);
+        const double atof = NeutralAtof(text);
+        EXPECT_EQ(std::memcmp(&atof, &expected, sizeof atof), 0) << text;
+        // A whole number only, and then the same bits.
+        double d = 0;
+        EXPECT_EQ(NeutralParseDouble(text, d), *pEnd == '\0') << text;
+        if (*pEnd == '\0') {
+            EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0) << text;
+        }
+    }
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
 }
 

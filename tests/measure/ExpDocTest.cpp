@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -304,6 +306,139 @@ TEST(ExpDoc, AnUnreadableDlfDatabaseIsLeftAlone) {
     ASSERT_EQ(1u, context.messages.size());
     EXPECT_NE(-1, context.messages[0].Find(file.string().c_str()));
     ExpDocServices::Hooks().pGetSystemFolder = nullptr;
+}
+
+}  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+// The driving point is left out of a source's band average unless its IPMI is set; a source
+// without data shows "---".
+TEST(ExpDoc, TransferFunctionReport) {
+    CDocTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 2}, {"B", false, 1}});
+    builder.SetRange(125.0, 125.0);
+    auto H = [](int, int e, int k, int l, int) {
+        return std::complex<double>(k == 0 && l == e ? 4.0 : 2.0, 0.0);
+    };
+    builder.AddExcitation(0, 0, 1, H);
+    builder.AddExcitation(0, 1, 1, H);
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    CExpDoc doc;
+    doc.SetProjects({pExp});
+    // The numbers of the first row starting with "125" after the marker.
+    auto Row = [](const CString& strReport, const char* pszMarker) {
+        std::vector<double> values;
+        int n = strReport.Find(pszMarker);
+        if (n < 0) return values;
+        n = strReport.Find("\r\n125\t", n);
+        const CString strLine = strReport.Mid(n + 2, strReport.Find("\r\n", n + 2) - n - 2);
+        std::istringstream in(strLine.GetString());
+        std::string cell;
+        std::getline(in, cell, '\t');
+        while (std::getline(in, cell, '\t')) values.push_back(cell.find("---") != std::string::npos ? -1.0 : std::stod(cell));
+        return values;
+    };
+    const CString strReport = doc.MakeTransferFunctionReport(ProjectOf(pExp));
+    EXPECT_NE(-1, strReport.Find("\r\nTransfer Function : Src(A), Res(A)\r\nFreq(Hz)\tLP#1(Src)->LP#1(Res)\tLP#1(Src)->LP#2(Res)"
+                                 "\tLP#2(Src)->LP#1(Res)\tLP#2(Src)->LP#2(Res)\r\n"))
+        << strReport.GetString();
+    EXPECT_NE(-1, strReport.Find("IPMI[0] = 0, IPMI[1] = 0\r\nFreq\tA\tB\r\n")) << strReport.GetString();
+    const std::vector<double> pairs = Row(strReport, "Src(A)");
+    ASSERT_EQ(4u, pairs.size()) << strReport.GetString();
+    EXPECT_NEAR(2.0, pairs[0] / pairs[1], 1e-4);
+    std::vector<double> average = Row(strReport, "Transfer Function Average");
+    ASSERT_EQ(2u, average.size());
+    EXPECT_NEAR(pairs[1], average[0], 1e-5 * pairs[1]);
+    EXPECT_EQ(-1.0, average[1]);
+
+    pExp->GetOptions()->IPMI[0] = 1;
+    average = Row(doc.MakeTransferFunctionReport(ProjectOf(pExp)), "Transfer Function Average");
+    ASSERT_EQ(2u, average.size());
+    EXPECT_NEAR((pairs[0] + pairs[1] + pairs[2] + pairs[3]) / 4, average[0], 1e-5 * pairs[0]);
+    pExp->ReleaseProject();
+}
+
+}  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+std::vector<int>& Chosen() {
+    static std::vector<int> chosen;
+    return chosen;
+}
+
+// Closing with several projects releases the chosen ones and keeps the window open for the
+// rest; Cancel in the selection stops the close.
+TEST(ExpDoc, ClosingReleasesTheChosenProjects) {
+    CDocTestContext context;
+    CScriptedHost host;
+    kvtest::CMeasuredProjectBuilder a(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    kvtest::CMeasuredProjectBuilder b(context, 25, {{"C", false, 1}, {"D", false, 1}});
+    Released exp1{LoadedExperiment(a)}, exp2{LoadedExperiment(b)};
+    auto* p1 = static_cast<CDAQExperiment*>(exp1.p);
+    auto* p2 = static_cast<CDAQExperiment*>(exp2.p);
+    CExpDoc doc;
+    doc.SetProjects({p1, p2});
+    auto pOld = CExpDoc::Hooks().pSelectItems;
+    CExpDoc::Hooks().pSelectItems = [](UINT, const std::vector<CString>& names, std::vector<int>& chosen) -> INT_PTR {
+        if (Chosen().empty()) return IDCANCEL;
+        chosen = Chosen();
+        return names.size() == 2 ? IDOK : IDCANCEL;
+    };
+    Chosen().clear();
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(2, doc.GetProjectCount());
+
+    Chosen() = {1};
+    host.AnswerMessageBox(IDNO);  // no data management
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    ASSERT_EQ(1, doc.GetProjectCount());
+    EXPECT_EQ(ProjectOf(p1), doc.GetProject(0));
+    EXPECT_EQ(nullptr, p2->GetProject());
+
+    host.AnswerMessageBox(IDNO);
+    EXPECT_TRUE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(0, doc.GetProjectCount());
+    EXPECT_EQ(nullptr, p1->GetProject());
+    CExpDoc::Hooks().pSelectItems = pOld;
+}
+
+}  // namespace ExpDocTest_cpp
+
+namespace ExpDocTest_cpp {
+
+// Yes to computing the results at closing computes them and keeps the window open; closing again
+// then proceeds without the question.
+TEST(ExpDoc, YesToTheResultsQuestionComputesAndKeepsTheWindow) {
+    CDocTestContext context;
+    TempFolder tmp;
+    context.expDataFolder = CString(tmp.path.string().c_str());
+    CScriptedHost host;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, Flat());
+    builder.AddExcitation(1, 0, 1, Flat());
+    Released exp{LoadedExperiment(builder)};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto pOld = CSEAProject::Hooks().pCalculate;
+    CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR) -> BOOL {
+        p->AddChild(new CSEAParamElement("Energy", p, 7));
+        return TRUE;
+    };
+    CExpDoc doc;
+    doc.SetProjects({pExp});
+    doc.SetModifiedFlag(TRUE);
+    host.AnswerMessageBox(IDYES);
+    EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    EXPECT_TRUE(doc.HasMadeResults());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(1, doc.GetProjectCount());
+    host.AnswerMessageBox(IDNO);  // the data management
+    EXPECT_TRUE(doc.CanCloseFrame(nullptr));
+    EXPECT_EQ(2u, host.MessageBoxes().size());
+    EXPECT_EQ(nullptr, pExp->GetProject());
+    CSEAProject::Hooks().pCalculate = pOld;
 }
 
 }  // namespace ExpDocTest_cpp

@@ -33,6 +33,9 @@ public:
     std::function<CHSEAData*(CHSEAData* pModel)> onGenerateMeasuredGlobalClfs;
     std::function<int(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath)> onCorrectModelClfs;
     std::function<void(const CString& strText)> onOutput;
+    // The output pane a log file echoes into, and what is echoed to a window.
+    CEditLogWnd* outputLogWnd = nullptr;
+    std::function<void(CEditLogWnd* pWnd, const CString& strText)> onEcho;
 
     CMElement* GetProject() override { return m_inner.GetProject(); }
     COctaveManager* GetProjectBands() override { return m_inner.GetProjectBands(); }
@@ -88,7 +91,13 @@ public:
         else
             m_inner.Output(strText);
     }
-    void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override { m_inner.EchoToWindow(pWnd, strText); }
+    void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override {
+        if (onEcho)
+            onEcho(pWnd, strText);
+        else
+            m_inner.EchoToWindow(pWnd, strText);
+    }
+    CEditLogWnd* GetOutputLogWnd() override { return outputLogWnd ? outputLogWnd : m_inner.GetOutputLogWnd(); }
     void AddCommandLogV(int nCommand, int nCount, va_list ap) override { m_inner.AddCommandLogV(nCommand, nCount, ap); }
 
     void SetMainProgressRange(int nLower, int nUpper) override { m_inner.SetMainProgressRange(nLower, nUpper); }
