@@ -1,5 +1,8 @@
 #include "app/MainFrm.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/OrvaneDoc.h"
 
 #include "app/OrvaneApp.h"
@@ -8,6 +11,7 @@
 #include "app/VerRes.h"
 #include "app/VersionCheck.h"
 #include "core/SubsystemTable.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Shell.h"
 #include "platform/resources/RcToolBar.h"
@@ -90,6 +94,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCmdToggleOutputBar, &CMainFrame::OnToggleOutputBar)
     ON_UPDATE_COMMAND_UI(kCmdToggleOutputBar, &CMainFrame::OnUpdateToggleOutputBar)
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, &CMainFrame::OnIdleUpdateSheets)
     ON_COMMAND_RANGE(kCmdToggleToolBarFirst, kCmdToggleToolBarLast, &CMainFrame::OnToggleToolBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdToggleToolBarFirst, kCmdToggleToolBarLast, &CMainFrame::OnUpdateToggleToolBar)
     ON_CBN_SELENDOK(kNetworkComboId, &CMainFrame::OnNetworkSelected)
@@ -449,4 +454,35 @@ CDocument* CMainFrame::GetMainDocument() { return theApp.GetMainDocument(); }
 LRESULT CMainFrame::OnVersionChecked(WPARAM wParam, LPARAM lParam) {
     ShowVersionCheckResult(static_cast<int>(wParam), lParam != 0, CVersionCheckSettings::FromRegistry());
     return 0;
+}
+
+// ---- idle update of sheets ----------------------------------------------------------------------------
+
+namespace MainFrm_cpp {
+std::vector<CMainFrame::IdleSheetSource>& IdleSheetSources() {
+    static std::vector<CMainFrame::IdleSheetSource> sources;
+    return sources;
+}
+} // namespace MainFrm_cpp
+
+void CMainFrame::AddIdleSheetSource(IdleSheetSource pSource) {
+    auto& sources = MainFrm_cpp::IdleSheetSources();
+    if (pSource && std::find(sources.begin(), sources.end(), pSource) == sources.end()) sources.push_back(pSource);
+}
+
+void CMainFrame::UpdateIdleSheets() {
+    for (IdleSheetSource pSource : MainFrm_cpp::IdleSheetSources()) {
+        CPtrList sheets;
+        pSource(sheets);
+        for (POSITION pos = sheets.GetHeadPosition(); pos;) {
+            auto* pSheet = static_cast<CWnd*>(sheets.GetNext(pos));
+            if (pSheet && pSheet->GetSafeHwnd()) pSheet->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        }
+    }
+}
+
+LRESULT CMainFrame::OnIdleUpdateSheets(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CMDIFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    UpdateIdleSheets();
+    return result;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/MDIFrameWnd.h"
 
+class CPtrList;
 class CDocument;
 class CHSEAProject;
 
@@ -66,6 +67,14 @@ public:
     void SetProgressText(LPCTSTR lpszText);
     void StepProgress();
 
+    // ---- idle update of sheets ------------------------------------------------------------------
+    // A registry of sheets opened per object (the windows add theirs): each idle update of the
+    // main frame also sends WM_IDLEUPDATECMDUI to every sheet the source appends to the list.
+    using IdleSheetSource = int (*)(CPtrList& list);
+    static void AddIdleSheetSource(IdleSheetSource pSource);
+    // Sends WM_IDLEUPDATECMDUI (wParam TRUE) to every window of the registered sources.
+    static void UpdateIdleSheets();
+
     // ---- bars --------------------------------------------------------------------------------
     CProgressStatusBar& GetStatusBar() { return m_wndStatusBar; }
     COutputWnd& GetOutputBar() { return m_wndOutput; }
@@ -117,6 +126,7 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnClose();
+    afx_msg LRESULT OnIdleUpdateSheets(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHelp();
     afx_msg void OnOpenModelView();
     afx_msg void OnToggleOutputBar();

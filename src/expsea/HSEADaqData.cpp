@@ -439,7 +439,7 @@ BEGIN_DISPATCH_MAP(CHSEADaqData, CHSEAData)
                         AutoSetExpDatabaseMappingIndex, VT_I4, VTS_I4)
     DISP_FUNCTION(CHSEADaqData, "ResetAllTargetEnergy", AutoResetAllTargetEnergy, VT_I4,
                   VTS_VARIANT VTS_VARIANT VTS_VARIANT)
-    HSEADAQ_NOT_YET("EnableSrcErExpPair")
+    DISP_FUNCTION(CHSEADaqData, "EnableSrcErExpPair", AutoEnableSrcErExpPair, VT_EMPTY, VTS_BOOL)
     DISP_PROPERTY_EX(CHSEADaqData, "EnableUserTargetLp", AutoGetEnableUserTargetLp, AutoSetEnableUserTargetLp, VT_I4)
     DISP_FUNCTION(CHSEADaqData, "SetUserTargetLp", AutoSetUserTargetLp, VT_EMPTY, VTS_VARIANT)
 #undef HSEADAQ_NOT_YET
@@ -453,6 +453,7 @@ IDispatch* CHSEADaqData::AutoGetYoungModulus() {
     return p ? p->GetIDispatch(TRUE) : nullptr;
 }
 IDispatch* CHSEADaqData::AutoGetQtuChDB() { return nullptr; }
+void CHSEADaqData::AutoEnableSrcErExpPair(BOOL bFlag) { EnableIEExperiments(bFlag ? 1 : 0); }
 IDispatch* CHSEADaqData::AutoGetTreeNode() { return m_pTreeRoot->GetIDispatch(TRUE); }
 
 VARIANT CHSEADaqData::AutoNotYet(const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&, const VARIANT&,

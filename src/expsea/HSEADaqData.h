@@ -122,6 +122,43 @@ public:
     // Every SEA experiment sets the data folders of its runs by the flag.
     void SetDAQDataFolders(int nFlag);
 
+    // ---- derived sets and the experiment switch (Derived.cpp) ---------------------------------
+    // What the data set asks of the project it belongs to; installed by the application.
+    struct CProjectHooks {
+        // The project's target subsystems.
+        void (*pGetTargetSubsystems)(CHSEASubsystemTable& table) = nullptr;
+        // The names of the project's network subsystem list.
+        void (*pGetNetworkNames)(CHSEASubsystemTable& table) = nullptr;
+    };
+    static CProjectHooks& ProjectHooks();
+    // One collected entry of a band of the CLF/DLF matrix builder.
+    struct CMedianEntry {
+        int nColumn = 0;
+        int nRow = 0;
+        std::vector<double> values;
+    };
+    // Sets the Enable bit of the ER experiments (kind 72) of the per-source sets to the flag,
+    // except those IsExcludedFromEnable keeps; nothing without a project parent.
+    void EnableIEExperiments(int nFlag);
+    // Whether the switch leaves the experiment alone: a subsystem 0 or 1 that is no input
+    // subsystem, or a response connected to a target of model type 6.
+    static BOOL IsExcludedFromEnable(const CHSEASubsystemTable& targets, const CHSEAExp* pExp);
+    // The coherence of every per-source set's pairs as a temporary matrix over the ER matrix's
+    // tables, written as text; 0 without an ER matrix.
+    int WriteCoherenceTable(CStdioFile& file);
+    // The mean coherence of the pair over its experiment's runs (column 1, or 3 for a pair
+    // stored reversed); 0 when there is none.
+    int GetPairCoherence(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pBuffer, BOOL bAll);
+    int GetExpCoherence(CHSEAExp* pExp, int nColumn, double* pBuffer, BOOL bAll);
+    // Per band, each entry's values reduced to their smoothed median into (band, row, column).
+    static void StoreMedians(CHSEAMatrixFunction* pMatrix, const std::vector<std::vector<CMedianEntry>>& bands);
+    // The network names whose model subsystem type is 6, sorted.
+    static void GetCavitySubsystems(CHSEASubsystemTable& table);
+    // The direct child of kind 64 as a vector spectrum, or null.
+    CHSEAVectorFunction* GetCavityPressure();
+    // "Cavity Pressure [T]" over the cavities for the first target T, when missing.
+    void CreateCavityPressure();
+
     // ---- the ER matrix (ErMatrix.cpp) ---------------------------------------------------------
     CMultiMatrixFunction* GetErMatrix() const { return m_pErMatrix; }
     CHSEAMatrixFunction* GetErFlagMatrix() const { return m_pErFlags; }
@@ -261,6 +298,7 @@ protected:
     LONG AutoGetExpDatabaseMappingIndex(LONG i);
     void AutoSetExpDatabaseMappingIndex(LONG i, LONG n);
     LONG AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi);
+    void AutoEnableSrcErExpPair(BOOL bFlag);
     LONG AutoGetEnableUserTargetLp();
     void AutoSetEnableUserTargetLp(LONG n);
     void AutoSetUserTargetLp(const VARIANT& table);

@@ -1,7 +1,11 @@
 #include "expsea/HSEAExp.h"
 
+#include "core/GfxUtil.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
@@ -13,13 +17,22 @@ CHSEAExp::CHSEAExp() : CMElement(CString(), nullptr, -1) {}
 CHSEAExp::CHSEAExp(LPCTSTR lpszExpName, CMElement* pParent, int nKind)
     : CMElement(lpszExpName, pParent, nKind), m_strExpName(lpszExpName) {}
 
-CHSEAExp::~CHSEAExp() = default;
+// The vector kept for the network window refers to the curve tables: it goes first.
+CHSEAExp::~CHSEAExp() { DeleteKeyedVectorFunction(this); }
 
 int CHSEAExp::ExpTypeOfKind(int nKind) {
     switch (nKind) {
     case 24: case 25: case 26: case 27: case 100: return 0;
     case 72: case 73: case 74: case 75: return 1;
     case 29: case 30: return 2;
+    default: return -1;
+    }
+}
+
+int CHSEAExp::GetSourceCount() const {
+    switch (GetExpType()) {
+    case 0: case 2: return GetSubsystemCount();
+    case 1: return 1;
     default: return -1;
     }
 }
@@ -65,6 +78,12 @@ BOOL CHSEAExp::GetDAQExperiments(std::vector<CDAQExperiment*>& list, BOOL bAll) 
         auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
         if (pRun && pRun->IsEnabled()) used.push_back(pRun);
     }
+    ValidateDAQSelection(used);
+    list.insert(list.end(), used.begin(), used.end());
+    return list.size() > nBefore;
+}
+
+void CHSEAExp::ValidateDAQSelection(std::vector<CDAQExperiment*>& used) {
     // A run in use without results is no longer used; when none is left, the last run that
     // holds results takes its place.
     for (auto it = used.end(); it != used.begin();) {
@@ -74,18 +93,74 @@ BOOL CHSEAExp::GetDAQExperiments(std::vector<CDAQExperiment*>& list, BOOL bAll) 
             it = used.erase(it);
         }
     }
-    if (used.empty()) {
-        for (int i = GetChildCount() - 1; i >= 0; i--) {
-            auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
-            if (HoldsData(pRun)) {
-                pRun->SetEnabled(TRUE);
-                used.push_back(pRun);
+    if (!used.empty()) return;
+    for (int i = GetChildCount() - 1; i >= 0; i--) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (HoldsData(pRun)) {
+            pRun->SetEnabled(TRUE);
+            used.push_back(pRun);
+            return;
+        }
+    }
+}
+
+int CHSEAExp::GetSelectedDAQNumber() const {
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (pRun && pRun->IsEnabled()) return pRun->GetSerialNumber();
+    }
+    return 0;
+}
+
+BOOL CHSEAExp::HasDAQExperiment(const CDAQExperiment* pOther) const {
+    if (!pOther) return FALSE;
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (pRun && pRun->GetExpDate() == pOther->GetExpDate() && pRun->GetExpID() == pOther->GetExpID() &&
+            pRun->GetExpName() == pOther->GetExpName())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CDAQExperiment* CHSEAExp::FindSameDAQExperiment(const CDAQExperiment* pOther) const {
+    if (!pOther) return nullptr;
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (pRun && pRun->GetName() == pOther->GetName() && pRun->GetExpID() == pOther->GetExpID() &&
+            pRun->GetExpDate() == pOther->GetExpDate())
+            return pRun;
+    }
+    return nullptr;
+}
+
+BOOL CHSEAExp::RemoveChildAt(int i, BOOL bRelease) {
+    if (i < 0 || i >= GetChildCount()) return FALSE;
+    auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+    if (pRun && pRun->IsEnabled()) {
+        for (int k = GetChildCount() - 1; k >= 0; k--) {
+            auto* pOther = dynamic_cast<CDAQExperiment*>(GetChild(k));
+            if (k != i && pOther) {
+                pOther->SetEnabled(TRUE);
                 break;
             }
         }
     }
-    list.insert(list.end(), used.begin(), used.end());
-    return list.size() > nBefore;
+    if (!CMElement::RemoveChildAt(i, bRelease)) return FALSE;
+    if (bRelease) RecountDAQNumbers();
+    return TRUE;
+}
+
+void CHSEAExp::RemoveAllChildren() {
+    CMElement::RemoveAllChildren();
+    RecountDAQNumbers();
+}
+
+void CHSEAExp::RecountDAQNumbers() {
+    int nLast = 0;
+    for (int i = 0; i < GetChildCount(); i++)
+        if (auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i))) nLast = std::max(nLast, pRun->GetSerialNumber());
+    m_nLastDAQNumber = nLast;
 }
 
 void CHSEAExp::EnableSerialNumber(int nNumber) {
@@ -166,6 +241,123 @@ void CHSEAExp::RenewExpID() {
     CString strName;
     strName.Format("%s-%s", m_strExpID.GetString(), m_strExpName.GetString());
     SetName(strName);
+}
+
+CString CHSEAExp::GetLabel() const {
+    const int a = atoi(m_strExpID.Mid(2, 3).GetString());
+    const int b = m_strExpID.GetLength() >= 3 ? atoi(m_strExpID.Right(3).GetString()) : 0;
+    CString strLabel;
+    switch (GetExpType()) {
+    case 0: {
+        const char* pszFormat = "%d--%d";
+        if (AreBothSideFlagsSet())
+            pszFormat = "%d**%d";
+        else if (GetSideFlag(0))
+            pszFormat = "%d*-%d";
+        else if (GetSideFlag(1))
+            pszFormat = "%d-*%d";
+        strLabel.Format(pszFormat, a, b);
+        break;
+    }
+    case 1:
+        strLabel.Format("%d", b);
+        break;
+    default:
+        break;
+    }
+    return strLabel;
+}
+
+// ---- results for the network window -------------------------------------------------------------
+
+CHSEAClfFunction* CHSEAExp::GetClfFunction() const {
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (pRun && pRun->IsEnabled()) return pRun->GetClf();
+    }
+    return nullptr;
+}
+
+CHSEADlfFunction* CHSEAExp::GetDlfFunction(int nSlot) const {
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(i));
+        if (pRun && pRun->IsEnabled()) return pRun->GetDlf(nSlot);
+    }
+    return nullptr;
+}
+
+CHSEAVectorFunction* CHSEAExp::GetAveragedEnergy() {
+    std::vector<CDAQExperiment*> runs;
+    if (!GetDAQExperiments(runs, FALSE)) return nullptr;
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    if (!pBands) return nullptr;
+    const int nBands = pBands->GetCount();
+    const int n = static_cast<int>(runs.size());
+    CString strName;
+    strName.Format("Energy%s", n == 1 ? "" : " (Average)");
+    CHSEAVectorFunction* pFirst = runs.front()->GetEnergy();
+    m_EnergyCurves.RemoveAll();
+    for (int k = 0; k < 2 && pFirst && k < static_cast<int>(pFirst->GetSubsystemCount()); k++)
+        m_EnergyCurves.Add(pFirst->GetSubsystemName(k));
+    DeleteKeyedVectorFunction(this);
+    CHSEAVectorFunction* pOut =
+        CreateKeyedVectorFunction(this, strName, &m_EnergyCurves, static_cast<UINT>(nBands), nullptr, 5);
+    if (!pOut) return nullptr;
+    const int nCurves = m_EnergyCurves.GetCount();
+    for (int b = 0; b < nBands; b++) {
+        *pOut->GetFrequencyPtr(static_cast<UINT>(b)) = pBands->GetFrequency(b);
+        double* pRow = pOut->GetValuePtr(b, 0);
+        for (int c = 0; c < nCurves; c++) {
+            double dSum = 0.0;
+            for (CDAQExperiment* pRun : runs) {
+                CHSEAVectorFunction* pEnergy = pRun->GetEnergy();
+                // A run over fewer bands or curves adds nothing where it has no value.
+                if (!pEnergy || b >= static_cast<int>(pEnergy->GetFrequencyCount()) ||
+                    c >= static_cast<int>(pEnergy->GetSubsystemCount()))
+                    continue;
+                dSum += *pEnergy->GetValuePtr(b, c);
+            }
+            pRow[c] = dSum / n;
+        }
+    }
+    return pOut;
+}
+
+CHSEAVectorFunction* CHSEAExp::GetEnergyRatioFunction() {
+    std::vector<CDAQExperiment*> runs;
+    if (!GetDAQExperiments(runs, FALSE)) return nullptr;
+    auto* pData = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
+    COctaveManager* pBands = pData ? pData->GetOctaveManager() : nullptr;
+    if (!pBands) return nullptr;
+    const int nBands = pBands->GetCount();
+    m_RatioCurves.RemoveAll();
+    std::vector<std::vector<double>> spectra;
+    CString pair[2][2];
+    pair[0][0] = m_strSubsystem[0];
+    pair[0][1] = m_strSubsystem[1];
+    pair[1][0] = m_strSubsystem[0];
+    pair[1][1] = m_strSubsystem[1];
+    const bool bMirror = CGfxUtil::MirrorNamePairNoCross(pair[1][0], pair[1][1]) != 0;
+    for (int d = 0; d < (bMirror ? 2 : 1); d++) {
+        std::vector<double> values(static_cast<std::size_t>(std::max(nBands, 1)), 0.0);
+        if (nBands <= 0 || !pData->GetEnergyRatio(pair[d][0], pair[d][1], values.data(), nBands, FALSE, 0)) continue;
+        CString strCurve;
+        strCurve.Format("[%s]->[%s]", pair[d][0].GetString(), pair[d][1].GetString());
+        m_RatioCurves.Add(strCurve);
+        spectra.push_back(std::move(values));
+    }
+    if (spectra.empty()) return nullptr;
+    DeleteKeyedVectorFunction(this);
+    CString strName;
+    strName.Format("Energy Ratio%s", runs.size() == 1 ? "" : " (Averaged)");
+    CHSEAVectorFunction* pOut =
+        CreateKeyedVectorFunction(this, strName, &m_RatioCurves, static_cast<UINT>(nBands), nullptr, 57);
+    if (!pOut) return nullptr;
+    for (int b = 0; b < nBands; b++) {
+        *pOut->GetFrequencyPtr(static_cast<UINT>(b)) = pBands->GetFrequency(b);
+        for (std::size_t c = 0; c < spectra.size(); c++) *pOut->GetValuePtr(b, static_cast<int>(c)) = spectra[c][static_cast<std::size_t>(b)];
+    }
+    return pOut;
 }
 
 void CHSEAExp::Serialize(CArchive& ar) {

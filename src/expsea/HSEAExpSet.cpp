@@ -95,10 +95,13 @@ CHSEAExp* CHSEAExpSet::FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszRespon
                                  CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : ""), nKind, bOrdered);
 }
 
-CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind) {
+CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind, BOOL bDirected) {
     if (!pTable) return nullptr;
     const int n = pTable->GetCount();
-    if (nKind != 2) return n > 0 ? FindExperimentByNames(pTable->GetName(0), n > 1 ? pTable->GetName(1) : pTable->GetName(0), nKind, FALSE) : nullptr;
+    if (nKind != 2)
+        return n > 0 ? FindExperimentByNames(pTable->GetName(0), n > 1 ? pTable->GetName(1) : pTable->GetName(0), nKind,
+                                             bDirected)
+                     : nullptr;
     for (int i = 0; i < GetChildCount(); i++) {
         auto* pExp = dynamic_cast<CHSEAExp*>(GetChild(i));
         if (!pExp || pExp->GetExpType() != 2 || pExp->GetSubsystemCount() != n) continue;
@@ -109,23 +112,26 @@ CHSEAExp* CHSEAExpSet::FindExperiment(CHSEASubsystemTable* pTable, int nKind) {
     return nullptr;
 }
 
-CHSEAExp* CHSEAExpSet::AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
-    ISystemContext& context = GetSystemContext();
-    CString s(lpszSource ? lpszSource : "");
-    if (!context.FindModelSubsystem(s, bReport, TRUE)) return nullptr;
-    CString r(lpszResponse ? lpszResponse : "");
-    if (r.IsEmpty())
-        r = s;
-    else if (!context.FindModelSubsystem(r, bReport, TRUE))
-        return nullptr;
-    CString ts(s), tr(r);
-    const bool bSourceAcoustic = context.GetSubsystemType(ts, FALSE) > 4;
-    const bool bResponseAcoustic = context.GetSubsystemType(tr, FALSE) > 4;
+namespace HSEAExpSet_cpp {
+bool IsAcoustic(const CString& strName) {
+    CString s(strName);
+    return GetSystemContext().GetSubsystemType(s, FALSE) > 4;
+}
+CString NameOf(const char* pszFormat, const CString& a, const CString& b) {
+    CString s;
+    s.Format(pszFormat, a.GetString(), b.GetString());
+    return s;
+}
+}  // namespace HSEAExpSet_cpp
+
+CHSEAExp* CHSEAExpSet::CreateExperimentOn(int nKind, CString s, CString r) {
+    using namespace HSEAExpSet_cpp;
     const bool bSame = s == r;
-    int nCode = -1;
-    CString strFormat;
-    bool bDirected = false;
-    if (nKind == 0) {
+    const bool bSourceAcoustic = IsAcoustic(s), bResponseAcoustic = IsAcoustic(r);
+    int nCode = 0;
+    const char* pszFormat = nullptr;
+    switch (nKind) {
+    case 0:
         if (bSame) {
             nCode = bSourceAcoustic ? 100 : 24;
         } else if (bSourceAcoustic != bResponseAcoustic) {
@@ -135,29 +141,88 @@ CHSEAExp* CHSEAExpSet::AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszRespons
         } else {
             nCode = bSourceAcoustic ? 27 : 25;
         }
-        strFormat = bSame ? "[%s]" : "[%s] <-> [%s]";
-    } else if (nKind == 1) {
+        pszFormat = bSame ? "[%s]" : "[%s] <-> [%s]";
+        break;
+    case 1:
         nCode = bSourceAcoustic ? (bResponseAcoustic ? 75 : 74) : (bResponseAcoustic ? 73 : 72);
-        strFormat = "[%s] -> [%s]";
-        bDirected = true;
-    } else if (nKind == 2) {
+        pszFormat = "[%s] -> [%s]";
+        break;
+    case 2:
         nCode = 29;
-        strFormat = bSame ? "[%s]" : "[%s][%s]";
-    } else {
+        pszFormat = bSame ? "[%s]" : "[%s][%s]";
+        break;
+    default:
         return nullptr;
     }
-    CHSEAExp* pExp = FindExperimentByNames(s, r, nKind, bDirected);
-    if (!pExp) {
-        CString strName;
-        strName.Format(strFormat, s.GetString(), r.GetString());
-        pExp = new CHSEAExp(strName, this, nCode);
-        pExp->SetSubsystemName(0, s);
-        pExp->SetSubsystemName(1, r);
-        AddChild(pExp);
-        pExp->RenewExpID();
-    }
-    context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+    if (CHSEAExp* pFound = FindExperimentByNames(s, r, nKind, nKind == 1)) return pFound;
+    auto* pExp = new CHSEAExp(NameOf(pszFormat, s, r), this, nCode);
+    AddChild(pExp);
+    pExp->SetSubsystemName(0, s);
+    pExp->SetSubsystemName(1, r);
+    pExp->RenewExpID();
     return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::CreateCDExperiment(CMElement* pSource, CMElement* pResponse) {
+    return pSource && pResponse ? CreateExperimentOn(0, pSource->GetName(), pResponse->GetName()) : nullptr;
+}
+
+CHSEAExp* CHSEAExpSet::CreateERExperiment(CMElement* pSource, CMElement* pResponse) {
+    return pSource && pResponse ? CreateExperimentOn(1, pSource->GetName(), pResponse->GetName()) : nullptr;
+}
+
+CHSEAExp* CHSEAExpSet::CreateIEExperiment(CMElement* pSource, CMElement* pResponse) {
+    return pSource && pResponse ? CreateExperimentOn(2, pSource->GetName(), pResponse->GetName()) : nullptr;
+}
+
+CHSEAExp* CHSEAExpSet::NewExperiment(LPCTSTR lpszName, int nElementKind, CMElement* pSource, CMElement* pResponse) {
+    auto* pExp = new CHSEAExp(lpszName, this, nElementKind);
+    AddChild(pExp);
+    pExp->SetSubsystemName(0, pSource->GetName());
+    pExp->SetSubsystemName(1, pResponse->GetName());
+    pExp->RenewExpID();
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::NewIEExperiment(int nElementKind, CHSEASubsystemTable* pTable) {
+    auto* pExp = new CHSEAExp("", this, nElementKind);
+    AddChild(pExp);
+    CString strNames;
+    for (int i = 0; pTable && i < pTable->GetCount() && i < CHSEAExp::kMaxSubsystems; i++) {
+        pExp->SetSubsystemName(i, pTable->GetName(i));
+        strNames += "[" + pTable->GetName(i) + "]";
+    }
+    pExp->SetExpID(nullptr);
+    pExp->SetName(pExp->GetExpID() + "-" + strNames);
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::AddExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
+    ISystemContext& context = GetSystemContext();
+    // The look-up writes back the model's spelling of each name.
+    CString s(lpszSource ? lpszSource : "");
+    if (!context.FindModelSubsystem(s, bReport, TRUE)) return nullptr;
+    CString r(lpszResponse ? lpszResponse : "");
+    if (r.IsEmpty())
+        r = s;
+    else if (!context.FindModelSubsystem(r, bReport, TRUE))
+        return nullptr;
+    CHSEAExp* pExp = CreateExperimentOn(nKind, s, r);
+    if (pExp) context.AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+    return pExp;
+}
+
+CHSEAExp* CHSEAExpSet::AddExperimentFor(CHSEASubsystemTable* pTable, int nKind) {
+    if (!pTable || pTable->GetCount() == 0) return nullptr;
+    if (nKind == 2) {
+        CHSEAExp* pExp = FindExperiment(pTable, 2);
+        if (!pExp) {
+            pExp = NewIEExperiment(29, pTable);
+            GetSystemContext().AddCommandLog(0, 2, pExp->GetName().GetString(), GetName().GetString());
+        }
+        return pExp;
+    }
+    return AddExperiment(pTable->GetName(0), pTable->GetCount() > 1 ? pTable->GetName(1) : CString(), nKind, TRUE);
 }
 
 CHSEAExp* CHSEAExpSet::NewExperimentFromNames(LPCTSTR lpszName, int nElementKind, LPCTSTR lpszName0,

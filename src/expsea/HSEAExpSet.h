@@ -9,6 +9,7 @@
 
 #include "core/HSEAVectorFunction.h"
 
+class CDAQExperiment;
 class CHSEAExp;
 
 class CExpSetProp : public CObject {
@@ -52,6 +53,9 @@ public:
     void GetExperimentsOfKind(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
     // The same for the experiments that hold the subsystem name.
     void CollectExperimentsWith(std::vector<CHSEAExp*>& list, LPCTSTR lpszSubsystem, BOOL bAll);
+    void GetExperimentsWithSubsystem(std::vector<CHSEAExp*>& list, LPCTSTR lpszSubsystem, BOOL bAll) {
+        CollectExperimentsWith(list, lpszSubsystem, bAll);
+    }
     // The first child of the experiment kind whose slots 0 and 1 hold the names (either order
     // unless bDirected); null when none.
     CHSEAExp* FindExperimentByNames(LPCTSTR lpszName0, LPCTSTR lpszName1, int nKind, BOOL bDirected);
@@ -62,10 +66,43 @@ public:
     CHSEAExp* FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bOrdered);
     // Kind 2: the first IE experiment whose names are exactly the table's, in any order; other
     // kinds: the pair of the table's first two names in either order. Null when none.
-    CHSEAExp* FindExperiment(CHSEASubsystemTable* pTable, int nKind);
+    CHSEAExp* FindExperiment(CHSEASubsystemTable* pTable, int nKind, BOOL bDirected = FALSE);
     // The experiment of the pair made (or found), added and logged; null when a subsystem is
     // not in the model or the kind is unknown. An empty response means the source alone.
-    CHSEAExp* AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport);
+    CHSEAExp* AddExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport);
+    CHSEAExp* AddPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nKind, BOOL bReport) {
+        return AddExperiment(lpszSource, lpszResponse, nKind, bReport);
+    }
+    // Kind 2: the IE experiment of the table's names, made and logged when missing; other
+    // kinds: AddExperiment with the table's first two names, reporting.
+    CHSEAExp* AddExperimentFor(CHSEASubsystemTable* pTable, int nKind);
+    // The found or new experiment of the kind on the model subsystems (CD: an acoustic source
+    // with a structural response is exchanged; ER: directed; IE and CD: either order).
+    CHSEAExp* CreateCDExperiment(CMElement* pSource, CMElement* pResponse);
+    CHSEAExp* CreateERExperiment(CMElement* pSource, CMElement* pResponse);
+    CHSEAExp* CreateIEExperiment(CMElement* pSource, CMElement* pResponse);
+    // A new experiment on the two model subsystems, its ExpID built, added.
+    CHSEAExp* NewExperiment(LPCTSTR lpszName, int nElementKind, CMElement* pSource, CMElement* pResponse);
+    // A new IE experiment on the table's names (at most four), named ExpID-[a][b]..., added.
+    CHSEAExp* NewIEExperiment(int nElementKind, CHSEASubsystemTable* pTable);
+
+    // ---- importing measurement runs ---------------------------------------------------------
+    // A run read from the .daq file (logged as command 4); null after message 1099.
+    CDAQExperiment* ReadDAQFile(LPCTSTR lpszPath);
+    // Places the run into the experiment of its kind and names (made when missing). Null when
+    // the experiment already holds an equal run; else the run (experiment found) or the new
+    // experiment.
+    CMElement* AddDAQExperiment(CDAQExperiment* pRun);
+    // Reads and places each file (reporting each failure and going on); the run of a single
+    // path with its measured project, else null.
+    CDAQExperiment* ImportDAQFiles(const std::vector<CString>& paths, BOOL bRefuseNumbered);
+    // Writes the first slot whose stored mass or volume differs from the model's to the output.
+    void CheckMassVolume(CDAQExperiment* pRun);
+    BOOL AllSubsystemsInModel(CDAQExperiment* pRun);
+    // A CD run excited on the set's subsystem becomes an ER run; 0 otherwise.
+    int ConvertToERExperiment(CDAQExperiment* pRun);
+    // The old file is kept as path + ".org"; 0 after message 7269 on failure.
+    int SaveDAQFileWithBackup(CDAQExperiment* pRun, LPCTSTR lpszPath);
     // n bands of zeroed values.
     void SetBandCount(int nCount) { ResizeFrequencies(nCount); }
     // A new experiment of the element kind on the two names with the given ExpID, added.
@@ -79,6 +116,8 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
+    // The found or new experiment of the kind on the two names (see CreateCDExperiment).
+    CHSEAExp* CreateExperimentOn(int nKind, CString s, CString r);
     void ReadChildrenAsRuns(CArchive& ar);
     void ApplyLegacyName();
 

@@ -529,6 +529,13 @@ void CDAQExperiment::ReleaseProject() {
     m_pProject = nullptr;
 }
 
+void CDAQExperiment::TakeProjectFrom(CDAQExperiment& other) {
+    if (&other == this) return;
+    ReleaseProject();
+    m_pProject = other.m_pProject;
+    other.m_pProject = nullptr;
+}
+
 BOOL CDAQExperiment::HasSEAResults() const {
     if (!m_pProject) return FALSE;
     for (int i = 0; i < m_pProject->GetChildCount(); i++) {

@@ -181,6 +181,9 @@ public:
     // read and dropped, and the measured project loads from what follows it.
     BOOL ImportProjectFromFile(LPCTSTR lpszPath);
     void ReleaseProject();
+    // The other experiment's measured project becomes this one's (the old one is released);
+    // the other is left without one.
+    void TakeProjectFrom(CDAQExperiment& other);
     BOOL IsDAQFinished() const;
     // Brings DAQStatus up to date from the results (kind 0: both DLFs, kind 1: the energy
     // ratio) or, failing that, from the data file through the status reader. FALSE when the data

@@ -76,6 +76,8 @@ BEGIN_MESSAGE_MAP(CExpDoc, CDocument)
     ON_COMMAND(CExpDoc::kCmdCloseWindow, &CExpDoc::OnCloseWindow)
     ON_COMMAND(CExpDoc::kCmdCalcSEAParameters, &CExpDoc::OnCalcSEAParameters)
     ON_UPDATE_COMMAND_UI(CExpDoc::kCmdCalcSEAParameters, &CExpDoc::OnUpdateCalcSEAParameters)
+    ON_COMMAND(CExpDoc::kCmdEditOptions, &CExpDoc::OnEditOptions)
+    ON_UPDATE_COMMAND_UI(CExpDoc::kCmdEditOptions, &CExpDoc::OnUpdateEditOptions)
     ON_COMMAND(CExpDoc::kCmdExportTransferFunctions, &CExpDoc::OnExportTransferFunctions)
     ON_COMMAND(CExpDoc::kCmdExportAutoSpectra, &CExpDoc::OnExportAutoSpectra)
     ON_COMMAND(CExpDoc::kCmdExportCrossSpectra, &CExpDoc::OnExportCrossSpectra)
@@ -635,6 +637,14 @@ void CExpDoc::OnCloseWindow() {
 }
 
 void CExpDoc::OnCalcSEAParameters() { CalcSEAParameters(); }
+
+void CExpDoc::OnEditOptions() { EditOptions(GetCurrentElement()); }
+
+// The options of the current element's measured project, once the options sheet is there.
+void CExpDoc::OnUpdateEditOptions(CCmdUI* pCmdUI) {
+    CExpProject* pProject = Hooks().pCreateOptionsSheet ? FindProjectOf(GetCurrentElement()) : nullptr;
+    pCmdUI->Enable(pProject && pProject->GetExperiment());
+}
 
 void CExpDoc::OnUpdateCalcSEAParameters(CCmdUI* pCmdUI) {
     BOOL bComplete = FALSE;

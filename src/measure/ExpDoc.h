@@ -39,6 +39,7 @@ public:
         kCmdSubsystemPictures = 2579,
         kCmdCloseWindow = 2635,
         kCmdCalcSEAParameters = 2012,
+        kCmdEditOptions = 2084,
         kCmdExportTransferFunctions = 2648,
         kCmdExportAutoSpectra = 2717,
         kCmdExportCrossSpectra = 2718,
@@ -204,6 +205,8 @@ protected:
     afx_msg void OnSubsystemPictures();
     afx_msg void OnCloseWindow();
     afx_msg void OnCalcSEAParameters();
+    afx_msg void OnEditOptions();
+    afx_msg void OnUpdateEditOptions(CCmdUI* pCmdUI);
     afx_msg void OnUpdateCalcSEAParameters(CCmdUI* pCmdUI);
     afx_msg void OnExportTransferFunctions();
     afx_msg void OnExportAutoSpectra();

@@ -20,6 +20,9 @@
 #include "core/SubsystemTable.h"
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
@@ -43,6 +46,27 @@ constexpr int kNetworkDocFirstAcousticType = 5;
 constexpr UINT kMsgAlreadyInNetwork = 1024;
 constexpr UINT kMsgCannotAddToNetwork = 7310;
 constexpr UINT kMsgExperimentMeasured = 8164;
+constexpr UINT kMsgDeleteExperiments = 7688;
+constexpr UINT kMsgNoEnergyRatio = 8065;
+constexpr LPARAM kHintExperimentsChanged = 2230;
+constexpr int kKindPairExpSet = 92;
+
+// Commands on the experiment of the selection.
+constexpr UINT kCmdDeleteExperiments = 2018;
+constexpr UINT kCmdSelectExperiment = 2155;
+constexpr UINT kCmdExpDlf = 2219;
+constexpr UINT kCmdExpClf = 2220;
+constexpr UINT kCmdExpEnergy = 2221;
+constexpr UINT kCmdExpEnergyRatio = 2222;
+
+// The single measured run in use of the experiment, when there is exactly one.
+CDAQExperiment* SingleMeasuredRun(CMElement* pElement) {
+    auto* pExp = dynamic_cast<CHSEAExp*>(pElement);
+    if (!pExp) return nullptr;
+    std::vector<CDAQExperiment*> runs;
+    pExp->GetDAQExperiments(runs, FALSE);
+    return runs.size() == 1 ? runs.front() : nullptr;
+}
 
 // Commands of the document (Parts of the network window).
 constexpr UINT kCmdClfSpectrum = 2144;
@@ -116,18 +140,20 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
                                &CNetworkDoc::OnUpdateProjectHasExpData)
     ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2017, 2018, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2017, 2018, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2219, 2222, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2219, 2222, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2017, 2017, &CNetworkDoc::OnWaitingExperiments)
+    ON_UPDATE_COMMAND_UI_RANGE(2017, 2017, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(kCmdDeleteExperiments, &CNetworkDoc::OnDeleteExperiments)
+    ON_UPDATE_COMMAND_UI(kCmdDeleteExperiments, &CNetworkDoc::OnUpdateDeleteExperiments)
+    ON_COMMAND_RANGE(kCmdExpDlf, kCmdExpEnergyRatio, &CNetworkDoc::OnExperimentSpectrum)
+    ON_UPDATE_COMMAND_UI_RANGE(kCmdExpDlf, kCmdExpEnergyRatio, &CNetworkDoc::OnUpdateExperimentSpectrum)
     ON_COMMAND_RANGE(2685, 2686, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2685, 2686, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2071, 2071, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2071, 2071, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND_RANGE(2573, 2573, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2573, 2573, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2155, 2155, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2155, 2155, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(kCmdSelectExperiment, &CNetworkDoc::OnSelectExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdSelectExperiment, &CNetworkDoc::OnUpdateSelectExperiment)
     ON_COMMAND_RANGE(2631, 2631, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2631, 2631, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND(kCmdPlanAddSubsystem, &CNetworkDoc::OnPlanAddSubsystem)
@@ -522,10 +548,20 @@ void CNetworkDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
 
 // ---- experiments ----------------------------------------------------------------------------------
 
-CMElement* CNetworkDoc::FindExperimentOf(CODComponent*) {
-    // The experiments of the experimental SEA data (sets of SEA experiments) come with the
-    // measurement subsystem; until then no component has one.
-    return nullptr;
+CMElement* CNetworkDoc::FindExperimentOf(CODComponent* pComp) {
+    auto* pData = dynamic_cast<CHSEADaqData*>(GetCurrentData());
+    if (!pData || !pComp) return nullptr;
+    std::vector<CHSEAExp*> found;
+    if (IsSymbolComponent(pComp)) {
+        const CString strName = PlainName(GetComponentName(pComp)), strNetwork = PlainName(GetNetworkSubsystem());
+        if (strName == strNetwork) return nullptr;
+        pData->FindExperiments(strNetwork, strName, found, 1, TRUE, TRUE);
+    } else if (IsLinkComponent(pComp)) {
+        auto* pLink = static_cast<CODLinkComponent*>(pComp);
+        pData->FindExperiments(PlainName(GetComponentName(pLink->GetSourceComponent())),
+                               PlainName(GetComponentName(pLink->GetTargetComponent())), found, 0, FALSE, TRUE);
+    }
+    return found.empty() ? nullptr : found.front();
 }
 
 void CNetworkDoc::GetSelectedExperiments(CMElementList& list) {
@@ -542,10 +578,120 @@ CMElement* CNetworkDoc::GetSelectedExperiment() {
     return list.IsEmpty() ? nullptr : list.GetAt(0);
 }
 
-int CNetworkDoc::DeleteExperimentOf(CODComponent*, BOOL) {
-    // An unmeasured experiment is announced (hint 2003: views drop its items) and removed from
-    // its set once; a measured one is reported with string 8164. Waits for the experiments.
-    return 0;
+int CNetworkDoc::DeleteExperimentOf(CODComponent* pComp, BOOL bReport) {
+    auto* pData = dynamic_cast<CHSEADaqData*>(GetCurrentData());
+    if (!pData || !pComp) return 0;
+    CHSEAExpSet* pSet = nullptr;
+    CHSEAExp* pExp = nullptr;
+    CString strFirst, strSecond;
+    BOOL bMeasured = FALSE;
+    if (IsSymbolComponent(pComp)) {
+        strFirst = PlainName(GetNetworkSubsystem());
+        strSecond = PlainName(GetComponentName(pComp));
+        pSet = pData->FindExpSet(strFirst);
+        pExp = pSet ? pSet->FindExperimentTo(strSecond) : nullptr;
+        bMeasured = pExp && pExp->GetSideFlag(0);
+    } else if (IsLinkComponent(pComp)) {
+        auto* pLink = static_cast<CODLinkComponent*>(pComp);
+        strFirst = PlainName(GetComponentName(pLink->GetSourceComponent()));
+        strSecond = PlainName(GetComponentName(pLink->GetTargetComponent()));
+        pSet = dynamic_cast<CHSEAExpSet*>(pData->FindByID(kKindPairExpSet, 1));
+        pExp = pSet ? pSet->FindExperimentByNames(strFirst, strSecond, 0, FALSE) : nullptr;
+        bMeasured = pExp && (pExp->GetSideFlag(0) || pExp->GetSideFlag(1));
+    }
+    if (!pExp) return 0;
+    if (bMeasured) {
+        if (bReport) {
+            CString strText;
+            strText.Format(kMsgExperimentMeasured, strFirst.GetString(), strSecond.GetString());
+            AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+        }
+        return 0;
+    }
+    Announce(kHintElementRemoved, pExp);
+    pSet->RemoveChild(pExp, TRUE);
+    return 1;
+}
+
+void CNetworkDoc::OnDeleteExperiments() {
+    CODSelection* pSel = GetSelection();
+    if (!dynamic_cast<CHSEADaqData*>(GetCurrentData()) || !pSel || pSel->GetCount() == 0) return;
+    if (AfxMessageBox(kMsgDeleteExperiments, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    std::vector<CODComponent*> comps;
+    for (int i = 0; i < pSel->GetCount(); i++) comps.push_back(pSel->GetAt(i));
+    int nDeleted = 0;
+    for (CODComponent* pComp : comps) nDeleted += DeleteExperimentOf(pComp, TRUE);
+    if (nDeleted) {
+        CWaitCursor wait;
+        Announce(kHintExperimentsChanged, nullptr);
+    }
+}
+
+void CNetworkDoc::OnUpdateDeleteExperiments(CCmdUI* pCmdUI) {
+    CODSelection* pSel = GetSelection();
+    pCmdUI->Enable(GetCurrentKind() == kKindExperimentalData && pSel && pSel->GetCount() > 0);
+}
+
+void CNetworkDoc::OnSelectExperiment() {
+    if (CMElement* pExp = GetSelectedExperiment()) Announce(kHintElementAdded, pExp);
+}
+
+void CNetworkDoc::OnUpdateSelectExperiment(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSelectedExperiment() != nullptr); }
+
+void CNetworkDoc::OnExperimentSpectrum(UINT nID) {
+    auto* pExp = dynamic_cast<CHSEAExp*>(GetSelectedExperiment());
+    if (!pExp) return;
+    switch (nID) {
+    case kCmdExpDlf: {
+        CMElement* pFirst = pExp->GetDlfFunction(0);
+        CMElement* pSecond = pExp->GetDlfFunction(1);
+        if (pFirst && pSecond) {
+            OpenElement(pFirst, TRUE);
+            OpenElement(pSecond, TRUE);
+        }
+        break;
+    }
+    case kCmdExpClf:
+        OpenElement(pExp->GetClfFunction(), TRUE);
+        break;
+    case kCmdExpEnergy:
+        OpenElement(pExp->GetAveragedEnergy(), FALSE);
+        break;
+    case kCmdExpEnergyRatio:
+        if (CMElement* pRatio = pExp->GetEnergyRatioFunction()) {
+            OpenElement(pRatio, FALSE);
+        } else {
+            CString strText;
+            strText.Format(kMsgNoEnergyRatio, pExp->GetSubsystemName(1).GetString(), pExp->GetSubsystemName(0).GetString());
+            AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CNetworkDoc::OnUpdateExperimentSpectrum(CCmdUI* pCmdUI) {
+    auto* pExp = dynamic_cast<CHSEAExp*>(GetSelectedExperiment());
+    BOOL bEnable = FALSE;
+    if (pExp) {
+        switch (pCmdUI->m_nID) {
+        case kCmdExpDlf: bEnable = pExp->GetDlfFunction(0) && pExp->GetDlfFunction(1); break;
+        case kCmdExpClf: bEnable = pExp->GetClfFunction() != nullptr; break;
+        case kCmdExpEnergy: {
+            CDAQExperiment* pRun = SingleMeasuredRun(pExp);
+            bEnable = pRun && pRun->GetEnergy();
+            break;
+        }
+        case kCmdExpEnergyRatio: {
+            CDAQExperiment* pRun = SingleMeasuredRun(pExp);
+            bEnable = pRun && pRun->GetEnergyRatio();
+            break;
+        }
+        default: break;
+        }
+    }
+    pCmdUI->Enable(bEnable);
 }
 
 void CNetworkDoc::OnSensorView() {

@@ -168,6 +168,12 @@ protected:
     afx_msg void OnPlanAddSubsystem();
     afx_msg void OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI);
     afx_msg void OnUpdateWaitingExperiments(CCmdUI* pCmdUI);
+    afx_msg void OnDeleteExperiments();
+    afx_msg void OnUpdateDeleteExperiments(CCmdUI* pCmdUI);
+    afx_msg void OnSelectExperiment();
+    afx_msg void OnUpdateSelectExperiment(CCmdUI* pCmdUI);
+    afx_msg void OnExperimentSpectrum(UINT nID);
+    afx_msg void OnUpdateExperimentSpectrum(CCmdUI* pCmdUI);
     afx_msg void OnWaitingExperiments(UINT nID);
 
     COrvaneDoc* m_pProjectDoc = nullptr;    // not owned

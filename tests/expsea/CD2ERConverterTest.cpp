@@ -95,13 +95,11 @@ TEST(CD2ERConverter, AnExistingFileIsKeptAndReported) {
     ASSERT_EQ(1, measured.Convert(0, FALSE));
     CDAQExperiment* pAB = ERRun(context.ExpData(), "A", "B");
     ASSERT_NE(nullptr, pAB);
-    // The next run of the experiment takes number 2: a file of that name is there already.
-    const fs::path first(pAB->GetDAQFilePath().GetString());
-    std::string name = first.filename().string();
+    // Removing the run recounts the experiment's numbers, so the next run takes number 1
+    // again: the removed run's file is there already.
+    const fs::path file(pAB->GetDAQFilePath().GetString());
+    const std::string name = file.filename().string();
     ASSERT_NE(std::string::npos, name.find("_01-"));
-    name.replace(name.find("_01-"), 4, "_02-");
-    const fs::path file = first.parent_path() / name;
-    fs::copy_file(first, file);
     const std::string before = kvtest::ReadFileBytes(file);
     CMElement* pExp = pAB->GetParent();
     pExp->RemoveChild(pAB, TRUE);
@@ -181,11 +179,10 @@ TEST(CD2ERConverter, AnERRunOnItsOwnBecomesASingleCDRun) {
     for (int i = 0; i < records.GetCount(); i++) EXPECT_EQ(-1, records.GetAt(i)->GetName().Find("B"));
     pSingle->ReleaseProject();
 
-    // The next run would take number 2, whose file is there already.
-    std::string name = first.filename().string();
+    // Removing the run recounts the experiment's numbers: the next run takes number 1 again,
+    // whose file is there already.
+    const std::string name = first.filename().string();
     ASSERT_NE(std::string::npos, name.find("_01"));
-    name.replace(name.find("_01"), 3, "_02");
-    fs::copy_file(first, first.parent_path() / name);
     const std::string before = kvtest::ReadFileBytes(first.parent_path() / name);
     pExp->RemoveChild(pSingle, TRUE);
     context.output.Empty();

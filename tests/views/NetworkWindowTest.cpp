@@ -50,6 +50,9 @@
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "daq/dialogs/DlgExpPlanSubsystems.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"
@@ -851,3 +854,47 @@ TEST_F(NetworkWindow, SelectionsAreShownInTheModelWindow) {
 }
 
 }  // namespace
+
+// With the experimental data shown, a symbol stands for the source's ER experiment to it and a
+// link for the CD experiment of its pair; deleting removes what is not measured and reports
+// what is.
+TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    if (!pData) {
+        pData = new CHSEADaqData(Project(), nullptr);
+        Project()->AddChild(pData);
+    }
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(pFrame->SelectData(pData));
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CHSEAExp* pER = pData->CreateExpSet("FLOOR")->NewExperimentFromNames("", 72, "FLOOR", "WALL", "ER");
+    CHSEAExp* pCD = pData->AddExpSet()->NewExperimentFromNames("", 25, "WALL", "ROOM", "CD");
+    auto* pRun = new CDAQExperiment(1, pCD, 84);
+    pRun->SetExpTypeCode(25);
+    pRun->SetDAQStatus(1, 1);
+    pCD->AddChild(pRun);
+    CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
+    CODComponent* pLink = Diagram(pFrame)->FindLink("ROOM", "WALL");
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(pDoc->FindExperimentOf(pWall), pER);
+    EXPECT_EQ(pDoc->FindExperimentOf(pLink), pCD);
+    EXPECT_EQ(pDoc->FindExperimentOf(Diagram(pFrame)->FindComponent("FLOOR")), nullptr);
+    auto enabled = [&](UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        View(pFrame)->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    pDoc->GetController()->Select({pWall, pLink});
+    EXPECT_TRUE(enabled(2018));
+    EXPECT_TRUE(enabled(2155));
+    EXPECT_FALSE(enabled(2220));  // no run in use, no CLF
+    host.AnswerMessageBox("Delete the experiments", IDYES);
+    host.AnswerMessageBox("has been measured", IDOK);
+    View(pFrame)->SendMessage(WM_COMMAND, 2018, 0);
+    EXPECT_EQ(pData->FindExpSet("FLOOR")->GetChildCount(), 0);
+    EXPECT_EQ(pCD->GetParent()->GetChildCount(), 1);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}

@@ -49,9 +49,9 @@ void FillDataSetList(CWnd* pDlg, int nID, CHSEAProject* pProject) {
 }
 
 // Opens or closes the data-set section; an opened section lists the data sets anew.
-void ShowDataSetSection(CWnd* pDlg, BOOL bExpanded, CHSEAProject* pProject, BOOL bRedraw) {
+void ShowDataSetSection(CWnd* pDlg, BOOL bExpanded, CHSEAProject* pProject) {
     ExpandDialogSection(pDlg, CDlgSelectUdSubsystem::IDC_COLLAPSED, CDlgSelectUdSubsystem::IDC_EXPANDED,
-                        CDlgSelectUdSubsystem::IDC_TOGGLE, bExpanded, bRedraw);
+                        CDlgSelectUdSubsystem::IDC_TOGGLE, bExpanded);
     if (bExpanded) FillDataSetList(pDlg, CDlgSelectUdSubsystem::IDC_DATA_SETS, pProject);
 }
 
@@ -155,7 +155,7 @@ BOOL CDlgSelectUdSubsystem::OnInitDialog() {
     CDialog::OnInitDialog();
     FillSubsystems();
     m_bExpanded = FALSE;
-    ShowDataSetSection(this, FALSE, m_pProject, FALSE);
+    ShowDataSetSection(this, FALSE, m_pProject);
     EnableControl_DlgSelectUdSubsystem(this, IDOK, FALSE);
     return TRUE;
 }
@@ -180,7 +180,7 @@ void CDlgSelectUdSubsystem::OnFilter() {
 
 void CDlgSelectUdSubsystem::OnToggleSection() {
     m_bExpanded = !m_bExpanded;
-    ShowDataSetSection(this, m_bExpanded, m_pProject, TRUE);
+    ShowDataSetSection(this, m_bExpanded, m_pProject);
     UpdateOk();
 }
 
@@ -223,7 +223,7 @@ BOOL CDlgSelectUdSubsystemPair::OnInitDialog() {
     CDialog::OnInitDialog();
     FillSources();
     m_bExpanded = FALSE;
-    ShowDataSetSection(this, FALSE, m_pProject, FALSE);
+    ShowDataSetSection(this, FALSE, m_pProject);
     EnableControl_DlgSelectUdSubsystem(this, IDOK, FALSE);
     return TRUE;
 }
@@ -273,7 +273,7 @@ void CDlgSelectUdSubsystemPair::OnFilter() {
 
 void CDlgSelectUdSubsystemPair::OnToggleSection() {
     m_bExpanded = !m_bExpanded;
-    ShowDataSetSection(this, m_bExpanded, m_pProject, TRUE);
+    ShowDataSetSection(this, m_bExpanded, m_pProject);
     UpdateOk();
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "measure/dialogs/ExpandDialogSection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -44,20 +45,7 @@ void CDlgSensorProperty::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CDlgSensorProperty::CutToLayout() {
-    CWnd* pMark = GetDlgItem(m_bExtendedLayout ? IDC_MARK_EXTENDED : IDC_MARK_PLAIN);
-    if (!pMark) return;
-    CRect rcDialog, rcMark;
-    GetWindowRect(&rcDialog);
-    pMark->GetWindowRect(&rcMark);
-    const int nBottom = rcMark.top;
-    for (CWnd* pChild = GetTopWindow(); pChild; pChild = pChild->GetNextWindow()) {
-        CRect rc;
-        pChild->GetWindowRect(&rc);
-        if (rc.top >= nBottom) pChild->EnableWindow(FALSE);
-    }
-    MoveWindow(rcDialog.left, rcDialog.top, rcDialog.Width(), nBottom - rcDialog.top);
-    if (!CWnd::GetFocus())
-        if (CWnd* pFirst = GetNextDlgTabItem(nullptr)) pFirst->SetFocus();
+    ExpandDialogSection(this, IDC_MARK_PLAIN, IDC_MARK_EXTENDED, 0, m_bExtendedLayout);
 }
 
 BOOL CDlgSensorProperty::OnInitDialog() {

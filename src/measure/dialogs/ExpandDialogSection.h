@@ -1,15 +1,15 @@
-// A dialog whose lower (or right) part is a section the user opens and closes with a toggle
-// button: collapsed, the dialog ends at the bottom and right edge of one marker control,
-// expanded at those of another.
+// A dialog whose lower part is a section the user opens and closes: collapsed, the dialog ends at
+// the top edge of one marker control, expanded at the top edge of another.
 #pragma once
 
 #include "platform/base/String.h"
 
 class CWnd;
 
-// Sizes the dialog so that its client area ends at the bottom and right edge of the marker
-// control nExpandedMarker (expanded) or nCollapsedMarker (collapsed), gives the toggle button the
-// text of string 7546 (expanded) or 7545 (collapsed), and enables exactly the children that lie
-// inside the client area. With bRedraw the dialog is repainted.
-void ExpandDialogSection(CWnd* pDlg, int nCollapsedMarker, int nExpandedMarker, int nToggleButton, BOOL bExpanded,
-                         BOOL bRedraw);
+// Resizes the dialog vertically, keeping its position and width: its bottom edge becomes the top
+// edge of the expand marker (bExpand) or of the collapse marker. The toggle button, when one is
+// given (not 0), reads string 7546 when expanded and 7545 when collapsed. Every child whose top
+// edge lies at or above the new bottom edge is enabled, every other one disabled; when no window
+// has the focus afterwards, the dialog's first tab stop gets it. Nothing happens without the
+// dialog's window or the marker.
+void ExpandDialogSection(CWnd* pDlg, int nCollapseMarker, int nExpandMarker, int nToggleButton, BOOL bExpand);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/base/Archive.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/Path.h"
 #include "platform/base/Shell.h"
 #include "platform/ui/CommonDialogs.h"
@@ -19,38 +20,6 @@ IMPLEMENT_SERIAL(COleDocObjectItem, COleClientItem, 1)
 IMPLEMENT_DYNCREATE(COleDocument, CDocument)
 
 namespace {
-
-// Copies the file into a new file that must not exist yet; FALSE (and no file) on failure.
-BOOL CopyToNewFile(const CString& strSource, const CString& strTarget) {
-    const int in = ::open(strSource, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return FALSE;
-    const int out = ::open(strTarget, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        ::close(in);
-        return FALSE;
-    }
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t k = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-            if (k < 0 && errno == EINTR) continue;
-            if (k <= 0) ok = false;
-            else done += k;
-        }
-        if (!ok) break;
-    }
-    ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok) ::unlink(strTarget);
-    return ok ? TRUE : FALSE;
-}
 
 bool IsPlainFileName(const CString& strName) {
     return !strName.IsEmpty() && strName != "." && strName != ".." && strName.Find('/') < 0 && strName.Find('\\') < 0;
@@ -86,7 +55,7 @@ BOOL COleClientItem::CreateFromFile(LPCTSTR lpszSourcePath, LPCTSTR lpszFolder) 
         if (n > 1) strCandidate.Format("%s~%d%s", strTitle.GetString(), n, strExt.GetString());
         const CString strTarget = PathJoin(strFolder, strCandidate);
         if (PathFileExists(strTarget)) continue;
-        if (!CopyToNewFile(lpszSourcePath, strTarget)) {
+        if (CopyToNewFile(lpszSourcePath, strTarget) != 0) {
             if (PathFileExists(strTarget)) continue;  // another writer took the name meanwhile
             return FALSE;
         }

@@ -7,7 +7,7 @@
 #include "app/HSEAProject.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
-#include "measure/dialogs/DialogSection.h"
+#include "measure/dialogs/ExpandDialogSection.h"
 #include "platform/com/OleVariant.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
@@ -64,7 +64,7 @@ void CDlgShowDp::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgShowDp::OnInitDialog() {
     CDialog::OnInitDialog();
     m_bExpanded = 0;
-    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded, TRUE);
+    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
     CSEAModelData* pModel = m_pResult ? m_pResult->GetSEAModelData(FALSE) : nullptr;
     if (CWnd* pUpdate = GetDlgItem(IDC_UPDATE)) pUpdate->EnableWindow(dynamic_cast<CHSEAModelData*>(pModel) != nullptr);
     return TRUE;
@@ -72,7 +72,7 @@ BOOL CDlgShowDp::OnInitDialog() {
 
 void CDlgShowDp::OnToggleDetails() {
     m_bExpanded = !m_bExpanded;
-    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded, TRUE);
+    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
 }
 
 void CDlgShowDp::SetBand(int nBand) {

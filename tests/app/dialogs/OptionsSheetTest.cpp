@@ -187,4 +187,22 @@ TEST_F(OptionsSheet, MergeAndMeasurementPages) {
     EXPECT_TRUE(sheet.m_PageDaqEnv.IsChanged());
 }
 
+// The channel count takes 512 and refuses 513, which keeps the user on the page.
+TEST_F(OptionsSheet, TheChannelCountLimits) {
+    CPSheetHSEAOptions sheet("Options", options);
+    host.OnDialog(0, [&](CWnd& d) {
+        ShowPage(d, 4);
+        CScriptedHost::SetText(sheet.m_PageDaqEnv, CPPageDaqEnv::IDC_MAX_CHANNELS, "513");
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(d, IDOK);
+        EXPECT_EQ(host.MessageBoxes().size(), 1u);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_PageDaqEnv);
+        CScriptedHost::SetText(sheet.m_PageDaqEnv, CPPageDaqEnv::IDC_MAX_CHANNELS, "512");
+        CScriptedHost::Click(d, IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    sheet.ApplyAll();
+    EXPECT_EQ(options->m_nDaqMaxCh, 512);
+}
+
 } // namespace
