@@ -117,7 +117,9 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     // The measurement side's commands need its tools: without them they are disabled in every
     // state. The sensor view needs only its window, which the program has.
     EXPECT_TRUE(Enabled(exp, D::kCmdSensorView));
-    const UINT measuring[] = {D::kCmdExportExpDataText,  D::kCmdDaqPicture,
+    // The experiment-set listing is the data set's own.
+    EXPECT_TRUE(Enabled(exp, D::kCmdExportExpDataText));
+    const UINT measuring[] = {D::kCmdDaqPicture,
                               D::kCmdAddAllExpPairs,     D::kCmdSymmetricExpCopy,   D::kCmdRecalcLoadingPoints,
                               D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
                               D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
@@ -128,7 +130,6 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     D::GetWindowHooks().pHasExpDataCommand = [](UINT id) -> BOOL { return id == D::kCmdAssignSensors; };
     EXPECT_TRUE(Enabled(exp, D::kCmdAssignSensors));
     EXPECT_FALSE(Enabled(exp, D::kCmdRegisterTerminalUnits));
-    EXPECT_FALSE(Enabled(exp, D::kCmdExportExpDataText));
     D::GetWindowHooks().pHasExpDataCommand = [](UINT) -> BOOL { return TRUE; };
     D::GetWindowHooks().pSymmetricExpCopy = [](CHSEADaqData*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
