@@ -159,6 +159,11 @@ BOOL CAppSystemContext::IsInputSubsystem(LPCTSTR lpszName) {
     return pProject && pProject->IsInputSubsystem(lpszName);
 }
 
+BOOL CAppSystemContext::IsTargetSubsystem(LPCTSTR lpszName) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject && pProject->IsTargetSubsystem(lpszName);
+}
+
 void CAppSystemContext::GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) {
     CHSEAProject* pProject = GetCurrentProject();
     if (!pTable) return;

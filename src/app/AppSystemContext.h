@@ -74,6 +74,7 @@ public:
     BOOL IsProjectSubsystem(LPCTSTR lpszName) override;
     CString GetNameWithWaveSign(LPCTSTR lpszName) override;
     BOOL IsInputSubsystem(LPCTSTR lpszName) override;
+    BOOL IsTargetSubsystem(LPCTSTR lpszName) override;
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     BOOL UsesFlexuralWaveNames() override;

@@ -24,6 +24,7 @@
 #include "platform/ui/Wnd.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAAnalyticalData.h"
+#include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
@@ -111,6 +112,42 @@ CHSEADaqData* CHSEAProject::GetDAQData(BOOL bReport) const {
     }
     if (bReport) AfxMessageBox(7257, MB_OK | MB_ICONEXCLAMATION);
     return nullptr;
+}
+
+BOOL CHSEAProject::CalcMultiExpClfs(LPCTSTR lpszSource, CHSEASubsystemTable* pTable, BOOL bOption,
+                                    CHSEAGeneralData*& pOut, BOOL bExtra) {
+    pOut = nullptr;
+    CHSEADaqData* pExpData = GetDAQData(TRUE);
+    if (!pExpData || !pTable || pTable->GetCount() == 0) return FALSE;
+    CString strBase, strName;
+    strBase.LoadString(7572);
+    strName.Format("%s to [%s]", strBase.GetString(), lpszSource ? lpszSource : "");
+    auto* pData = new CHSEAGeneralData(strName, this, 95, GetOctaveManager());
+    if (!pExpData->CalcMultiClfs(lpszSource, pTable, pData, bOption, bExtra)) {
+        pData->InternalRelease();
+        return FALSE;
+    }
+    AddChild(pData);
+    pOut = pData;
+    return TRUE;
+}
+
+BOOL CHSEAProject::CalcMultiExpERs(CHSEASubsystemTable* pTable, CHSEAGeneralData*& pOut,
+                                   CHSEASubsystemTable* pExclude) {
+    pOut = nullptr;
+    CHSEADaqData* pExpData = GetDAQData(TRUE);
+    if (!pExpData || !pTable || pTable->GetCount() < 2) return FALSE;
+    CString strName;
+    strName.LoadString(7573);
+    auto* pData = new CHSEAGeneralData(strName, this, 93, GetOctaveManager());
+    if (!pExpData->CalcMultiErs(pTable, pData, pExclude)) {
+        pData->InternalRelease();
+        return FALSE;
+    }
+    AddChild(pData);
+    pExpData->UpdateExpSEAData(TRUE, TRUE, TRUE);
+    pOut = pData;
+    return TRUE;
 }
 
 CModelData* CHSEAProject::GetModelData(BOOL bReport) {

@@ -107,6 +107,15 @@ public:
     CASEAModelData* GetASEAModelData(BOOL bReport);
     // The experimental SEA data (child of kind 6); message 7257 when missing and bReport.
     CHSEADaqData* GetDAQData(BOOL bReport) const;
+    // The multi-experiment CLFs to the source (general data of kind 95, "%s to [%s]" of 7572):
+    // appended and given in out on success; FALSE (out null) without experimental data (7257),
+    // with an empty table or when the calculation fails.
+    BOOL CalcMultiExpClfs(LPCTSTR lpszSource, CHSEASubsystemTable* pTable, BOOL bOption, CHSEAGeneralData*& pOut,
+                          BOOL bExtra);
+    // The multi-experiment ERs (general data of kind 93, named by 7573) of the table's
+    // subsystems, the sources in pExclude left out; the ER matrix is then rebuilt. FALSE with
+    // fewer than two subsystems or without experimental data.
+    BOOL CalcMultiExpERs(CHSEASubsystemTable* pTable, CHSEAGeneralData*& pOut, CHSEASubsystemTable* pExclude);
     // The analytical model's imported model.
     CModelData* GetModelData(BOOL bReport);
     CModelSubsystemSet* GetModelSubsystemSet();

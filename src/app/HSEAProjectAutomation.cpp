@@ -6,6 +6,7 @@
 
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "expsea/CalcPlateProps.h"
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/ProjectHistory.h"
@@ -161,8 +162,9 @@ IDispatch* CHSEAProject::AutoGetResultData(IDispatch* pModel) {
 IDispatch* CHSEAProject::AutoGetProjectHistory() { return AddRefDispatch(GetHistory()); }
 
 IDispatch* CHSEAProject::AutoGetCalcPlateProps() {
-    // The plate-properties calculator comes with the SEA parameters from measurement.
-    ThrowArgumentError(kDispErrNotSupported);
+    // A new calculator on the imported model; its one reference goes to the caller.
+    auto* pProps = new CCalcPlateProps(GetModelData(TRUE));
+    return pProps->GetIDispatch(FALSE);
 }
 
 // ---- subsystem names ------------------------------------------------------------------------------

@@ -192,7 +192,7 @@ BOOL COrvaneDoc::AutoIsAHPRunning() { return FALSE; }
 
 void COrvaneDoc::AutoAbortAHP() {}
 
-IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL,
+IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
                                             const VARIANT& flag) {
     if (!m_pProject) return nullptr;
     if (!IsProjectSubsystem(lpszSubsystem)) ThrowArgumentError(kDispErrBadValue, 1);
@@ -200,7 +200,11 @@ IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT
     if (!ReadNames(names, nCount, table)) ThrowArgumentError(kDispErrBadValue, 2);
     bool b = false;
     if (IsArgumentGiven(flag) && FAILED(VariantToBool(&flag, &b, TRUE))) ThrowArgumentError(kDispErrConvert, 5);
-    ThrowArgumentError(kDispErrNotSupported);
+    CHSEAGeneralData* pData = nullptr;
+    if (!m_pProject->CalcMultiExpClfs(lpszSubsystem, &table, bOption, pData, b ? TRUE : FALSE) || !pData)
+        return nullptr;
+    UpdateAllViews(nullptr, kHintAdded, pData);
+    return pData->GetIDispatch(TRUE);
 }
 
 IDispatch* COrvaneDoc::AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, const VARIANT& names2,
@@ -214,7 +218,11 @@ IDispatch* COrvaneDoc::AutoCalcMultiExpERs(const VARIANT& names, LONG nCount, co
         if (FAILED(VariantToLong(&count2, &n2, TRUE))) ThrowArgumentError(kDispErrBadValue, 4);
         if (!ReadNames(names2, n2, second)) ThrowArgumentError(kDispErrBadValue, 3);
     }
-    ThrowArgumentError(kDispErrNotSupported);
+    CHSEAGeneralData* pData = nullptr;
+    if (!m_pProject->CalcMultiExpERs(&first, pData, second.GetCount() > 0 ? &second : nullptr) || !pData)
+        return nullptr;
+    UpdateAllViews(nullptr, kHintAdded, pData);
+    return pData->GetIDispatch(TRUE);
 }
 
 BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {

@@ -104,6 +104,9 @@ void COrvaneDoc::OnUpdateExpDataTool(CCmdUI* pCmdUI) {
     case kCmdDaqPicture:
         bTool = bTool && hooks.pSelectSubsystem;
         break;
+    case kCmdExportExpDataText:
+        bTool = TRUE;
+        break;
     case kCmdSymmetricExpCopy:
         bTool = TRUE;
         break;
@@ -166,7 +169,7 @@ void COrvaneDoc::OnExportExpDataText() {
     strFilter.LoadString(IDS_TEXT_FILE_FILTER);
     const CString strPath = AskFile(FALSE, "txt", strFilter);
     if (strPath.IsEmpty()) return;
-    if (auto pCommand = GetWindowHooks().pExpDataCommand) pCommand(kCmdExportExpDataText, this, pExpData, strPath);
+    pExpData->ExportExpSetText(strPath);
 }
 
 void COrvaneDoc::OnCreateInitialModelMerged() {

@@ -68,6 +68,8 @@ public:
     virtual CString GetNameWithWaveSign(LPCTSTR lpszName) { return CString(lpszName); }
     // Whether the subsystem is one of the project's input subsystems.
     virtual BOOL IsInputSubsystem(LPCTSTR lpszName) { return FALSE; }
+    // Whether the subsystem is one of the project's target subsystems.
+    virtual BOOL IsTargetSubsystem(LPCTSTR lpszName) { return FALSE; }
     // Fills the table with every input subsystem of the project (all groups of both input
     // lists), with the wave signs the project gives them when asked; empty without a project.
     virtual void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) {}

@@ -19,11 +19,13 @@
 #include "solver/ExperimentalData.h"
 
 class CDAQExperiment;
+class CExpMdFunction;
 class CExpProject;
 class CHSEAExp;
 class CHSEAExpSet;
-class CMultiMatrixFunction;
 class CHSEASubsystemTable;
+class CMultiMatrixFunction;
+class CMultiVectorFunction;
 class CQBXQtuListArray;
 class CQBXSensorMapList;
 class CQtuChDB;
@@ -59,6 +61,8 @@ public:
     CSensorAssignment* GetSensorAssignment() const { return m_pAssignment; }
     CTreeNode* GetTreeNode() override { return m_pTreeRoot; }
     int GetPlanViewFlag() const { return m_nPlanView; }
+    // Non-zero when each SEA parameter calculation adds the squared-response checks.
+    int GetCheckExpData() const { return m_nCheckFlag; }
     void SetPlanViewFlag(int nFlag) { m_nPlanView = nFlag; }
     int GetCheckFlag() const { return m_nCheckFlag; }
     void SetCheckFlag(int n) { m_nCheckFlag = n; }
@@ -199,6 +203,90 @@ public:
     // without a matrix or when it lacks a name.
     CHSEAClfFunction* GetClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) override;
     CHSEADlfFunction* GetDlfFunction(LPCTSTR lpszSubsystem) override;
+
+    // ---- measured loss factors (LossFactors.cpp) ------------------------------------------------
+    // The measured subsystem list, the set spectra, the CLF/DLF matrix, the averaged Young's
+    // modulus and the experimental modal density; 0 when a matrix was built but the modulus or
+    // the modal density could not be.
+    int RecalcExpData();
+    void CollectMeasuredSubsystems();
+    // The data set's band count, or 0 (message 1018) when a measured DLF has another.
+    int CheckBandCounts();
+    CHSEAMatrixFunction* BuildClfDlfMatrix();
+    CHSEAVectorFunction* BuildAveragedYoungModulus();
+    // The averaged Young's modulus child (by its name or its older name), or null.
+    CHSEAVectorFunction* FindYoungModulus();
+    // The modal densities of the plate subsystems from the averaged Young's modulus (ExpMd.cpp).
+    CExpMdFunction* CreateExpModalDensity();
+    // Reads of the measured CLF/DLF matrix; -3.4028234663852886e38 or 0 when it cannot answer.
+    double GetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) override;
+    int GetDirectClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount) override;
+    CHSEAClfFunction* CreateDirectClfFunction(LPCTSTR lpszSource, LPCTSTR lpszReceiver) override;
+    double GetTotalDlf(LPCTSTR lpszSubsystem, int nBand) override;
+    int GetTotalDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) override;
+    CHSEADlfFunction* CreateTotalDlfFunction(LPCTSTR lpszSubsystem) override;
+    // The sensor assignment gets a plan for every new name; then the connection flags.
+    BOOL SetConnectionInfo(CHSEASubsystemTable* pTable) override;
+    // 1 for measured pairs the model connects, 16 for measured pairs it does not.
+    BOOL Recompute() override;
+    // Removes the indirect part through b from the CLF a->b band by band; 0 at the first band
+    // where it cannot (the bands before stay corrected).
+    int SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszC);
+    // Refreshes the experiments' masses and volumes (or recalculates them) after a model change.
+    BOOL Update(CHSEAData* pData, int nFlag, CHSEAData* pSecond) override;
+
+    // ---- multi-experiment CLFs and ERs (Multi.cpp) ---------------------------------------------
+    int CalcMultiClfs(LPCTSTR lpszSource, CHSEASubsystemTable* pList, CHSEAData* pGeneral, BOOL bReverse,
+                      BOOL bConnectedOnly);
+    int CalcMultiErs(CHSEASubsystemTable* pList, CHSEAData* pGeneral, CHSEASubsystemTable* pExclude);
+    int GetErForMultiCalc(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pOut, int n);
+    void GetClfEstimate(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pOut, int n);
+    // The passes a band of the multi-experiment calculation may take before it is left as it is
+    // with a line in the output (500 unless changed).
+    static int& MaxBandChecks();
+    // Scales the ERs of a pair (both ways) by one factor so that their product is at most 0.9.
+    static void LimitErProduct(double& dForward, double& dBackward);
+
+    // ---- derived quantities and exports (Derived.cpp) ------------------------------------------
+    struct CVelocityRatio {
+        CString strSource, strReceiver;
+        double ER[50] = {};
+        double VR[50] = {};
+    };
+    // Two records per measured two-subsystem pair (the first experiment of a pair only), into the
+    // connected or the unconnected list by the analytical model's connection in band 0: the ERs
+    // both ways and the velocity ratios sqrt(C x ER) and sqrt(ER / C), C the stored mass (volume)
+    // of slot 0 over that of slot 1. FALSE without a model, or (with a message) when the data
+    // have more bands than a record holds.
+    BOOL GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, std::vector<CVelocityRatio>& unconnected);
+    // out[i] = the number on line i of the text pad "ICGCLFS"; -3.4028234663852886e38 for an
+    // empty or missing line or without the pad.
+    void ReadTextPadValues(double* pOut, int n);
+    // Appends the energy spectra of the ER runs whose slots 0 and 1 hold a and b (slot 0 for
+    // a == b); the list's count.
+    int GetPairEnergySpectra(LPCTSTR lpszA, LPCTSTR lpszB, std::vector<CHSEAVectorFunction*>& list);
+    // The sound pressure levels in the cavity estimated from each structural subsystem connected
+    // to it with the source excited ("Sectional SPLs of <cavity> [Src:<source>]", a child); null
+    // when the cavity is not one of the imported model.
+    CMultiVectorFunction* CalcSectionalSpls(LPCTSTR lpszSource, LPCTSTR lpszCavity);
+    // The cavity's SPL from the IE experiments ("Real SPL") beside the one estimated from the
+    // sources' IE energies and ERs ("Exp SPL"), a child named by 8000; null when a value is
+    // missing.
+    CMultiVectorFunction* CalcRealAndExpSpl(LPCTSTR lpszCavity, CHSEASubsystemTable* pSources);
+    // The mean energy of the subsystem over the IE experiments with data; 0 when none has it.
+    int GetIeEnergy(LPCTSTR lpszSubsystem, double* pOut, int n);
+    // The sensor channels of every run of the project, one line per slot; FALSE when there is
+    // no run or the file cannot be written.
+    BOOL ExportChannelTable(LPCTSTR lpszPath);
+    // Appends the listing of the experiment sets (general, per-source, IE) to the file; message
+    // 8053 and FALSE when it cannot be opened.
+    BOOL ExportExpSetText(LPCTSTR lpszPath);
+
+    // What the windows and views supply: the lines of a text pad element.
+    struct CHooks {
+        BOOL (*pGetTextLines)(CMElement* pPad, std::vector<CString>& lines) = nullptr;
+    };
+    static CHooks& Hooks();
 
     // ---- files --------------------------------------------------------------------------------
     // The header, then the blocks of the measured CLF/DLF matrix, the modal densities, the

@@ -3,6 +3,7 @@
 
 #include "core/LogFile.h"
 #include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
 #include "expsea/SEABandAveEnergy.h"
 #include "expsea/SEACoherence.h"
 #include "expsea/SEAEnergy.h"
@@ -16,6 +17,7 @@
 #include "expsea/SEATensileMod.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Time.h"
@@ -23,6 +25,7 @@
 namespace SEAProjectCalc_cpp {
 
 constexpr UINT kIdLogNotOpened = 1095;
+constexpr UINT kIdNoExpData = 7257;
 
 // "%d/%d/%d_%d:%d:%d" of the local time now: month, day, year, hour, minute, second.
 CString StampNow() {
@@ -246,8 +249,23 @@ BOOL CSEAProject::CalcIEExperiment() {
 }
 
 void CSEAProject::AddPv2Check(int i, int j) {
-    if (!Hooks().pMakePv2Check) return;
-    if (CMElement* p = Hooks().pMakePv2Check(this, i, j)) AddChild(p);
+    if (Hooks().pMakePv2Check) {
+        if (CMElement* p = Hooks().pMakePv2Check(this, i, j)) AddChild(p);
+        return;
+    }
+    // Only when the project's experimental SEA data asks for checks; the check is added also
+    // when building it failed.
+    ISystemContext& context = GetSystemContext();
+    auto* pData = dynamic_cast<CHSEADaqData*>(context.GetExperimentalData());
+    if (!pData) {
+        context.ShowMessage(SEAProjectCalc_cpp::kIdNoExpData,
+                            MeasureText(SEAProjectCalc_cpp::kIdNoExpData, "The project has no experimental SEA data."));
+        return;
+    }
+    if (pData->GetCheckExpData() == 0) return;
+    auto* pCheck = new CExpPv2Check(_T(""), 0, this, kKindExpPv2Check);
+    pCheck->Build(this, i, j);
+    AddChild(pCheck);
 }
 
 BOOL CSEAProject::AddNarrowBandEnergy() { return SEAProjectCalc_cpp::AddEnergyOfKind<CSEANarrowEnergy>(this); }

@@ -125,6 +125,10 @@ public:
     // Stores a new mass or volume of slot i and rescales the results that depend on it (when
     // the old value was positive); see the result spectra.
     void SetMassVolume(int i, double d, BOOL bScaleModalDensity = FALSE);
+    // Stores a new mass or volume of slot i as it stands; the results are not rescaled.
+    void StoreMassVolume(int i, double d) {
+        if (ValidSlot(i)) m_dMassVolume[i] = d;
+    }
 
     int GetSerialNumber() const { return m_nSerialNumber; }
     void SetSerialNumber(int n) { m_nSerialNumber = n; }

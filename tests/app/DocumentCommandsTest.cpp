@@ -117,9 +117,10 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     // The measurement side's commands need its tools: without them they are disabled in every
     // state. The sensor view needs only its window, which the program has.
     EXPECT_TRUE(Enabled(exp, D::kCmdSensorView));
-    // The symmetric copy is the experimental data's own.
+    // The experiment-set listing and the symmetric copy are the data set's own.
+    EXPECT_TRUE(Enabled(exp, D::kCmdExportExpDataText));
     EXPECT_TRUE(Enabled(exp, D::kCmdSymmetricExpCopy));
-    const UINT measuring[] = {D::kCmdExportExpDataText,  D::kCmdDaqPicture,
+    const UINT measuring[] = {D::kCmdDaqPicture,
                               D::kCmdAddAllExpPairs,     D::kCmdRecalcLoadingPoints,
                               D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
                               D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
@@ -130,7 +131,6 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     D::GetWindowHooks().pHasExpDataCommand = [](UINT id) -> BOOL { return id == D::kCmdAssignSensors; };
     EXPECT_TRUE(Enabled(exp, D::kCmdAssignSensors));
     EXPECT_FALSE(Enabled(exp, D::kCmdRegisterTerminalUnits));
-    EXPECT_FALSE(Enabled(exp, D::kCmdExportExpDataText));
     D::GetWindowHooks().pHasExpDataCommand = [](UINT) -> BOOL { return TRUE; };
     D::GetWindowHooks().pRecalcLoadingPoints = [](COrvaneDoc*, const CHSEASubsystemTable&) { return FALSE; };
     D::GetWindowHooks().pSelectSubsystem = [](CHSEAProject*, int, LPCTSTR, CString&) { return IDCANCEL; };

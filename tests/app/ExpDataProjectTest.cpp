@@ -71,6 +71,9 @@ TEST_F(ExpDataProject, LoadingRebuildsTheErMatrixAndSavesTheSameBytes) {
     // The data set's own table holds the names with their wave signs.
     for (int i = 0; i < names.GetCount(); i++)
         daq->GetSubsystemTable()->Add(GetSystemContext().GetNameWithWaveSign(names.GetName(i)));
+    // As every data set of a loaded project, it takes the project's table as connection table
+    // (its sensor assignment then lists the project's subsystems).
+    daq->SetConnectionInfo(&names);
     const int nBands = daq->GetBandCount();
     ASSERT_GT(nBands, 0);
 

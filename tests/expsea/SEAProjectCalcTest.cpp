@@ -113,6 +113,26 @@ TEST(SEAProjectCalc, ChildrenFollowTheExperimentKind) {
     }
 }
 
+// Without a check maker installed, the checks come from the project's experimental SEA data: a
+// project without one is told so (7257) and its run adds no check.
+TEST(SEAProjectCalc, ChecksNeedTheProjectsExperimentalData) {
+    using namespace SEAProjectCalcTest_cpp;
+    HooksRestored restored;
+    CSEAProject::Hooks().pMakePv2Check = nullptr;
+    CMeasuredTestContext context;
+    std::vector<UINT> messages;
+    context.onMessage = [&messages](UINT nID, const CString&) { messages.push_back(nID); };
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 1, 10.0}, {"WALL", false, 1, 20.0}});
+    b.AddExcitation(0, 0, 1, Constant(1.0));
+    b.AddExcitation(1, 0, 1, Constant(1.0));
+    b.Options()->DlfCalcMethod = 5;
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    EXPECT_FALSE(p->Calculate(FALSE, ""));
+    EXPECT_EQ((std::vector<int>{kKindSEANarrowEnergy, kKindSEABandAveEnergy}), ChildKinds(p));
+    EXPECT_EQ((std::vector<UINT>{7257, 7257}), messages);
+}
+
 TEST(SEAProjectCalc, PowerInjectionRunOfACDExperiment) {
     using namespace SEAProjectCalcTest_cpp;
     CMeasuredTestContext context;

@@ -21,6 +21,7 @@
 #include "measure/dialogs/ExpTreeView.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/ui/CmdUI.h"
 #include "support/MeasuredProjectBuilder.h"
 
 using namespace kvqttest;
@@ -85,6 +86,16 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     auto* expDoc = tree->GetDocument();
     ASSERT_NE(expDoc, nullptr);
     EXPECT_EQ(1, expDoc->GetProjectCount());
+    // The options sheet (2084) and the property sheets (2071) are the document's commands: the
+    // window passes them on, while acquisition (2013) waits in the tree view.
+    auto enabled = [&](UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(expFrame, FALSE);
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled(CExpDoc::kCmdEditOptions));
+    EXPECT_FALSE(enabled(CExpTreeView::kCmdStart));
 
     auto* project = static_cast<CExpProject*>(pExp->GetProject());
     CExpDataSet* set = project->FindExcitation(0, 0)->GetDataSet(1);

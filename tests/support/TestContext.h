@@ -44,6 +44,7 @@ public:
     BOOL IsProjectSubsystem(LPCTSTR lpszName) override { return m_inner.IsProjectSubsystem(lpszName); }
     CString GetNameWithWaveSign(LPCTSTR lpszName) override { return m_inner.GetNameWithWaveSign(lpszName); }
     BOOL IsInputSubsystem(LPCTSTR lpszName) override { return m_inner.IsInputSubsystem(lpszName); }
+    BOOL IsTargetSubsystem(LPCTSTR lpszName) override { return m_inner.IsTargetSubsystem(lpszName); }
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override {
         m_inner.GetInputSubsystemList(pTable, bWithWaveSigns);
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/SECEditView.h"
@@ -30,6 +31,17 @@ CHSEATextPad::~CHSEATextPad() {
 
 CString CHSEATextPad::GetLine(int nLine) const { return m_pBuffer->GetLine(nLine); }
 int CHSEATextPad::GetLineCount() const { return m_pBuffer->GetLineCount(); }
+
+namespace HSEATextPad_cpp {
+// The experimental data read initial values from a text pad line by line.
+BOOL GetTextPadLines(CMElement* pElement, std::vector<CString>& lines) {
+    auto* pPad = dynamic_cast<CHSEATextPad*>(pElement);
+    if (!pPad) return FALSE;
+    for (int i = 0; i < pPad->GetLineCount(); i++) lines.push_back(pPad->GetLine(i));
+    return TRUE;
+}
+const bool g_bTextLinesInstalled = (CHSEADaqData::Hooks().pGetTextLines = GetTextPadLines, true);
+}  // namespace HSEATextPad_cpp
 
 DWORD CHSEATextPad::GetCounter() { return g_nTextPadCounter.load(); }
 DWORD CHSEATextPad::NextCounter() { return ++g_nTextPadCounter; }
