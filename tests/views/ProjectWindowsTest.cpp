@@ -104,9 +104,8 @@ protected:
 
 TEST_F(ProjectWindows, TemplatesOfTheProjectAndItsWindowsAreRegistered) {
     for (const char* name : {"KELVOR", "DataTable", "DocCntr", "TextPad", "NetworkView", "ModelView",
-                             "ModelView2", "SensorView"})
+                             "ModelView2", "SensorView", "DAQSystem"})
         EXPECT_NE(theApp.GetDocTemplate(name), nullptr) << name;
-    EXPECT_EQ(theApp.GetDocTemplate("DAQSystem"), nullptr);
     EXPECT_EQ(GetProjectPathName(), "");
 }
 
