@@ -20,27 +20,15 @@
 namespace isolator_test {
 
 using model_test::ElementPtr;
+using model_test::As;
 using model_test::LoadElement;
 using model_test::ReadBlockText;
 using model_test::StoreObject;
+using model_test::Written;
 
 template <class T>
 std::function<ElementPtr<CHSEAIsolator>()> Make() {
     return [] { return ElementPtr<CHSEAIsolator>(new T("Mount", nullptr)); };
-}
-
-template <class T>
-T& As(CHSEAIsolator& i) {
-    auto* p = dynamic_cast<T*>(&i);
-    EXPECT_NE(p, nullptr);
-    return *p;
-}
-
-std::string Written(const CHSEAIsolator& isolator) {
-    std::ostringstream out;
-    CString strCause;
-    EXPECT_TRUE(isolator.WriteBlock(out, strCause)) << strCause;
-    return out.str();
 }
 
 struct BlockCase {

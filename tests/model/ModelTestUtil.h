@@ -80,6 +80,23 @@ bool ReadBlockText(TElement& element, const std::string& text, CString* pFail = 
     return bRead;
 }
 
+// An element's block as its writer writes it; a failed write fails the test with its cause.
+template <class TElement>
+std::string Written(const TElement& element) {
+    std::ostringstream out;
+    CString strCause;
+    EXPECT_TRUE(element.WriteBlock(out, strCause)) << strCause;
+    return out.str();
+}
+
+// The element as its kind; a wrong kind fails the test.
+template <class T, class TBase>
+T& As(TBase& element) {
+    auto* p = dynamic_cast<T*>(&element);
+    EXPECT_NE(p, nullptr);
+    return *p;
+}
+
 // The lines of a text, without their line feeds.
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -15,27 +15,15 @@
 namespace source_load_test {
 
 using model_test::ElementPtr;
+using model_test::As;
 using model_test::LoadElement;
 using model_test::ReadBlockText;
 using model_test::StoreObject;
+using model_test::Written;
 
 template <class T>
 std::function<ElementPtr<CHSEASourceLoad>()> Make() {
     return [] { return ElementPtr<CHSEASourceLoad>(new T("Load 1", nullptr)); };
-}
-
-template <class T>
-T& As(CHSEASourceLoad& l) {
-    auto* p = dynamic_cast<T*>(&l);
-    EXPECT_NE(p, nullptr);
-    return *p;
-}
-
-std::string Written(const CHSEASourceLoad& load) {
-    std::ostringstream out;
-    CString strCause;
-    EXPECT_TRUE(load.WriteBlock(out, strCause)) << strCause;
-    return out.str();
 }
 
 struct BlockCase {
