@@ -9,9 +9,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/AppSystemContext.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "platform/base/Time.h"
+#include "solver/ASEAModelData.h"
 
 namespace apptest {
 
@@ -65,6 +69,42 @@ protected:
 private:
     bool m_hadOld = false;
     std::string m_old;
+};
+
+// Tests of project documents: files are read once the program's start is over, and every
+// document made is closed at the end.
+class ProjectDocTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        m_bWasStarting = theApp.IsStartingUp();
+        theApp.SetStartingUp(FALSE);
+    }
+    void TearDown() override {
+        for (COrvaneDoc* doc : m_docs) doc->OnCloseDocument();
+        CAppSystemContext::Get().ClearPresetModelSource();
+        theApp.SetStartingUp(m_bWasStarting);
+        AppTest::TearDown();
+    }
+    COrvaneDoc* NewDoc() {
+        m_docs.push_back(new COrvaneDoc);
+        return m_docs.back();
+    }
+    // A new project made as an automation request makes it: quietly, from the example model.
+    COrvaneDoc* NewProject(const char* name) {
+        theApp.SetProjectName(name);
+        theApp.SetProjectDir(m_home.c_str());
+        CPresetModelSource source;
+        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
+        CAppSystemContext::Get().SetPresetModelSource(source);
+        CQuietRequest quiet;
+        COrvaneDoc* doc = NewDoc();
+        return doc->OnNewDocument() ? doc : nullptr;
+    }
+    std::string ProjectFolder() const { return m_home + "/KELVOR Project"; }
+
+    std::vector<COrvaneDoc*> m_docs;
+    BOOL m_bWasStarting = FALSE;
 };
 
 } // namespace apptest

@@ -17,39 +17,7 @@
 
 namespace {
 
-class ExpDataProject : public apptest::AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        m_bWasStarting = theApp.IsStartingUp();
-        theApp.SetStartingUp(FALSE);
-    }
-    void TearDown() override {
-        for (COrvaneDoc* doc : m_docs) doc->OnCloseDocument();
-        CAppSystemContext::Get().ClearPresetModelSource();
-        theApp.SetStartingUp(m_bWasStarting);
-        AppTest::TearDown();
-    }
-    COrvaneDoc* NewDoc() {
-        m_docs.push_back(new COrvaneDoc);
-        return m_docs.back();
-    }
-    COrvaneDoc* NewProject(const char* name) {
-        theApp.SetProjectName(name);
-        theApp.SetProjectDir(m_home.c_str());
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        CQuietRequest quiet;
-        COrvaneDoc* doc = NewDoc();
-        return doc->OnNewDocument() ? doc : nullptr;
-    }
-
-    std::string ProjectFolder() const { return m_home + "/KELVOR Project"; }
-
-    std::vector<COrvaneDoc*> m_docs;
-    BOOL m_bWasStarting = FALSE;
-};
+class ExpDataProject : public apptest::ProjectDocTest {};
 
 }  // namespace
 

@@ -50,40 +50,7 @@ namespace fs = std::filesystem;
 using apptest::ReadBytes;
 using apptest::WriteBytes;
 
-class ProjectDoc : public apptest::AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        // Files are read once the program's start is over.
-        m_bWasStarting = theApp.IsStartingUp();
-        theApp.SetStartingUp(FALSE);
-    }
-    void TearDown() override {
-        for (COrvaneDoc* doc : m_docs) doc->OnCloseDocument();
-        CAppSystemContext::Get().ClearPresetModelSource();
-        theApp.SetStartingUp(m_bWasStarting);
-        AppTest::TearDown();
-    }
-    COrvaneDoc* NewDoc() {
-        m_docs.push_back(new COrvaneDoc);
-        return m_docs.back();
-    }
-    // A new project made as an automation request makes it: quietly, from the example model.
-    COrvaneDoc* NewProject(const char* name) {
-        theApp.SetProjectName(name);
-        theApp.SetProjectDir(m_home.c_str());
-        CPresetModelSource source;
-        source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-        CAppSystemContext::Get().SetPresetModelSource(source);
-        CQuietRequest quiet;
-        COrvaneDoc* doc = NewDoc();
-        return doc->OnNewDocument() ? doc : nullptr;
-    }
-    std::string ProjectFolder() const { return m_home + "/KELVOR Project"; }
-
-    std::vector<COrvaneDoc*> m_docs;
-    BOOL m_bWasStarting = FALSE;
-};
+class ProjectDoc : public apptest::ProjectDocTest {};
 
 // The file header: magic, version characters, the two numbers.
 std::string Header(const char* version, DWORD first, DWORD second) {
