@@ -23,10 +23,11 @@
 
 namespace DlgExpDataCheck_cpp {
 CDlgExpDataCheck* g_pExpDataCheck = nullptr;
-constexpr LPARAM kHintChanged = 2002;
 constexpr const char* kUserEr = "User defined ER for exterior model.";
 constexpr const char* kUserTdlf = "User defined TDLF for exterior model.";
 constexpr const char* kNotAvailable = "N/A";
+constexpr LPARAM kHintRemoved = 2003;
+constexpr int kYoungModulusKind = 63;
 constexpr int kGridLeft = 5, kGridTop = 35, kMarginX = 10, kMarginY = 75, kButtonsFromBottom = 30;
 }  // namespace DlgExpDataCheck_cpp
 
@@ -186,8 +187,8 @@ BOOL CDlgExpDataCheck::CurrentPair(CString& strSource, CString& strResponse) {
     return !strSource.IsEmpty() && !strResponse.IsEmpty();
 }
 
-void CDlgExpDataCheck::Announce(CObject* pElement) {
-    if (m_pDoc && pElement) m_pDoc->UpdateAllViews(nullptr, DlgExpDataCheck_cpp::kHintChanged, pElement);
+void CDlgExpDataCheck::Announce(CObject* pElement, LPARAM lHint) {
+    if (m_pDoc && pElement) m_pDoc->UpdateAllViews(nullptr, lHint, pElement);
 }
 
 CHSEAExp* CDlgExpDataCheck::GetPairExperiment(const CString& strSource, const CString& strResponse) {
@@ -223,11 +224,22 @@ CDAQExperiment* CDlgExpDataCheck::UserExperiment(CHSEAExp* pExp, LPCTSTR lpszInf
     return pRun;
 }
 
+void CDlgExpDataCheck::MarkHoldsResults(CDAQExperiment* pRun, const COctaveManager& bands) {
+    // An experiment counts as measured only with an energy spectrum; the user's values are its
+    // results, so it gets one (without values) to be read with them.
+    if (!pRun || pRun->GetEnergy()) return;
+    const int n = bands.GetCount();
+    CMultiVectorFunction* pEnergy = pRun->AddEnergy(n);
+    if (!pEnergy) return;
+    for (int k = 0; k < n; k++) *pEnergy->GetFrequencyPtr(static_cast<UINT>(k)) = bands.GetFrequency(k);
+}
+
 CMElement* CDlgExpDataCheck::EnterUserER(const CString& strSource, const CString& strResponse) {
     COctaveManager* pBands = m_pData ? m_pData->GetOctaveManager() : nullptr;
     CDAQExperiment* pRun = pBands ? UserExperiment(GetPairExperiment(strSource, strResponse), DlgExpDataCheck_cpp::kUserEr) : nullptr;
     if (!pRun) return nullptr;
     CMElement* pFunction = pRun->AddEnergyRatioFromBands(*pBands, nullptr);
+    MarkHoldsResults(pRun, *pBands);
     Announce(pRun);
     Announce(pFunction);
     if (m_pDoc && pFunction) m_pDoc->OpenDataTable(pFunction, 0, this);
@@ -248,12 +260,29 @@ CMElement* CDlgExpDataCheck::EnterUserTDLF(const CString& strName) {
     }
     const BOOL bStart = std::all_of(values.begin(), values.end(), [](double v) { return v > 0.0; });
     CMElement* pFunction = pRun->GetOrAddDlfFromBands(0, *pBands, bStart ? values.data() : nullptr);
-    m_pData->RecalcExpData();
+    MarkHoldsResults(pRun, *pBands);
+    RecalcData();
     Announce(pRun);
     Announce(pFunction);
     Check();
     if (m_pDoc && pFunction) m_pDoc->OpenDataTable(pFunction, 0, this);
     return pFunction;
+}
+
+void CDlgExpDataCheck::RecalcData() {
+    using namespace DlgExpDataCheck_cpp;
+    if (!m_pData) return;
+    // The recalculation builds the measured matrix, the averaged Young's modulus and the
+    // experimental modal density anew: the previous ones leave the data set first.
+    for (int i = m_pData->GetChildCount() - 1; i >= 0; i--) {
+        CMElement* pChild = m_pData->GetChild(i);
+        const int nKind = pChild->GetID();
+        if (nKind != kKindClfDlfMatrix && nKind != kYoungModulusKind && nKind != kKindModalDensity) continue;
+        Announce(pChild, kHintRemoved);
+        m_pData->RemoveChild(pChild, TRUE);
+    }
+    m_pData->RecalcExpData();
+    Announce(m_pData);
 }
 
 void CDlgExpDataCheck::OnPrepare() {
@@ -277,7 +306,7 @@ void CDlgExpDataCheck::OnUserValues() {
 void CDlgExpDataCheck::OnCheckButton() { Check(); }
 
 LRESULT CDlgExpDataCheck::OnValuesChanged(WPARAM, LPARAM) {
-    if (m_pData) m_pData->RecalcExpData();
+    RecalcData();
     Check();
     return 0;
 }

@@ -21,6 +21,7 @@ class CHSEAModelData;
 class CHSEAProject;
 class CHSEASubsystemTable;
 class CMElement;
+class COctaveManager;
 class COrvaneDoc;
 
 class CDlgExpDataCheck : public CDialog {
@@ -91,7 +92,9 @@ private:
     void PaintCell(long nRow, long nCol, CExpDataCheckList::EState state);
     BOOL CurrentPair(CString& strSource, CString& strResponse);
     CDAQExperiment* UserExperiment(CHSEAExp* pExp, LPCTSTR lpszInfo);
-    void Announce(CObject* pElement);
+    static void MarkHoldsResults(CDAQExperiment* pRun, const COctaveManager& bands);
+    void Announce(CObject* pElement, LPARAM lHint = 2002);  // 2002: added or changed
+    void RecalcData();
 
     COrvaneDoc* m_pDoc;
     CHSEAProject* m_pProject = nullptr;
