@@ -78,6 +78,10 @@ void CDlgAutoDaqRecalc::FillExperimentList() {
             m_List.SetCheck(i, FALSE);
         }
         m_List.SetColumnWidth(0, LVSCW_AUTOSIZE);
+        // At least as wide as the list, so that short texts leave no gap.
+        CRect rc;
+        m_List.GetClientRect(&rc);
+        if (m_List.GetColumnWidth(0) < rc.Width()) m_List.SetColumnWidth(0, rc.Width());
     }
     UpdateButtons();
 }
