@@ -327,6 +327,12 @@ TEST_F(ExpChooserDialogs, EachOkOfTheSectionalSplAddsOneResult) {
     EXPECT_NE(nullptr, owner.sectional[0]);
     EXPECT_NE(owner.sectional[0], owner.sectional[1]);
     EXPECT_EQ(nBefore + 2, data->GetChildCount());
+    // The remembered data left the project: nothing is calculated.
+    project->RemoveChild(data, FALSE);
+    CScriptedHost::Click(*dlg, IDOK);
+    ASSERT_EQ(3u, owner.sectional.size());
+    EXPECT_EQ(nullptr, owner.sectional[2]);
+    project->AddChild(data);
     CScriptedHost::Click(*dlg, IDCANCEL);
     EXPECT_EQ(nullptr, CDlgExpSectionalSPL::GetInstance());
     EXPECT_EQ(CDlgExpSectionalSPL::kClosing, owner.messages.back());
