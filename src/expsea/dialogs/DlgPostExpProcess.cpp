@@ -4,14 +4,11 @@
 #include "platform/ui/DataExchange.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/HSEAProject.h"
 #include "core/GfxUtil.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/PostExpProcess.h"
-#include "platform/base/GlobalMemory.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 
 namespace DlgPostExpProcess_cpp {
@@ -159,19 +156,7 @@ CString CDlgPostExpProcess::MakeCopyText() {
 }
 
 void CDlgPostExpProcess::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_CLIPBOARD, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = MakeCopyText();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
+    if (!AfxSetClipboardText(MakeCopyText())) AfxMessageBox(IDS_CLIPBOARD, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDlgPostExpProcess::OnTableKeyDown(short* pKeyCode, short nShift) {
