@@ -65,9 +65,10 @@ struct CFixture_ExpChoosers {
         expseatest::AddRun(e, er0, er1);
         return e;
     }
-    // The measured TDLFs: a diagonal matrix over the names with their wave signs.
+    // The measured TDLFs: a diagonal matrix over the names with their wave signs, on the data
+    // set's table (the matrix does not own its tables).
     void SetTdlfs(std::vector<std::pair<const char*, std::vector<double>>> values) {
-        auto* pTable = new CHSEASubsystemTable;
+        CHSEASubsystemTable* pTable = daq->GetSubsystemTable();
         for (auto& v : values) pTable->Add(v.first);
         auto* M = new CHSEAMatrixFunction("CLF/DLF", pTable, pTable, 2, daq, kKindClfDlfMatrix);
         for (int i = 0; i < static_cast<int>(values.size()); i++)
