@@ -77,7 +77,7 @@ struct CFixture_ExpChoosers {
     }
 };
 
-std::unique_ptr<CHSEASubsystemTable> Table(std::vector<const char*> names) {
+std::unique_ptr<CHSEASubsystemTable> NamesTable_ExpChoosers(std::vector<const char*> names) {
     auto t = std::make_unique<CHSEASubsystemTable>();
     for (const char* n : names) t->Add(n);
     return t;
@@ -93,7 +93,7 @@ TEST(PostExpProcess, ConnectedSubsystemsOfEachSourceInOrderWithTheirERFlag) {
     f.Measure("C", "A", {0.0, 0.0}, {0.3, 0.3});  // the zero direction is C to A
 
     CPostExpProcess check(f.daq);
-    ASSERT_EQ(3, check.ListConnectedERs(*Table({"A", "D", "C"})));  // D has no connection: no row
+    ASSERT_EQ(3, check.ListConnectedERs(*NamesTable_ExpChoosers({"A", "D", "C"})));  // D has no connection: no row
     struct Row {
         const char *source, *connected;
         BOOL flag;
@@ -104,9 +104,9 @@ TEST(PostExpProcess, ConnectedSubsystemsOfEachSourceInOrderWithTheirERFlag) {
         EXPECT_EQ(rows[i].flag, check.GetEntry(i).bHasER) << i;
     }
     // A second run drops the first; an empty name and no data give no flag and no crash.
-    EXPECT_EQ(0, check.ListConnectedERs(*Table({""})));
+    EXPECT_EQ(0, check.ListConnectedERs(*NamesTable_ExpChoosers({""})));
     CPostExpProcess none(nullptr);
-    ASSERT_EQ(2, none.ListConnectedERs(*Table({"A"})));
+    ASSERT_EQ(2, none.ListConnectedERs(*NamesTable_ExpChoosers({"A"})));
     EXPECT_FALSE(none.GetEntry(0).bHasER);
 }
 
@@ -194,6 +194,6 @@ TEST(RecalcChooser, AnExperimentWhoseFirstUsableRunHasAnotherTypePairGivesNothin
 
 TEST(SplComparison, TargetsAreTheAcousticNamesWithoutTheirSign) {
     EXPECT_EQ((std::vector<CString>{"Cav1", "Cav2-L"}),
-              expchoosers::ListAcousticTargets(*Table({"A-F", "Cav1-", "B", "Cav2-L-", "C-S"})));
-    EXPECT_TRUE(expchoosers::ListAcousticTargets(*Table({"A-F", "B-F"})).empty());
+              expchoosers::ListAcousticTargets(*NamesTable_ExpChoosers({"A-F", "Cav1-", "B", "Cav2-L-", "C-S"})));
+    EXPECT_TRUE(expchoosers::ListAcousticTargets(*NamesTable_ExpChoosers({"A-F", "B-F"})).empty());
 }
