@@ -5,6 +5,7 @@
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/SubsystemChoices.h"
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/Document.h"
@@ -32,6 +33,11 @@ const bool g_bInstalled = [] {
         return TRUE;
     };
     CHSEADaqData::DispatchHooks().pSetMainDocumentModified = [] { theApp.SetModifiedFlag(TRUE); };
+    CHSEADaqData::DispatchHooks().pPickSubsystem = [](LPCTSTR lpszPrompt, CString& strName) -> BOOL {
+        auto pPicker = COrvaneDoc::GetWindowHooks().pSelectSubsystem;
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pPicker && pProject && pPicker(pProject, kPickAllSubsystems, lpszPrompt, strName) == IDOK;
+    };
     return true;
 }();
 

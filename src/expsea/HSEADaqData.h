@@ -289,11 +289,13 @@ public:
     static CHooks& Hooks();
 
     // What the automation members ask of the application: the main document recalculates the
-    // experimental data without a message (FALSE when there is no main document), and the main
-    // document is marked modified.
+    // experimental data without a message (FALSE when there is no main document), the main
+    // document is marked modified, and the user picks a subsystem.
     struct CDispatchHooks {
         BOOL (*pRecalcMainDocument)() = nullptr;
         void (*pSetMainDocumentModified)() = nullptr;
+        // The user picks a subsystem of the project with the prompt; FALSE when cancelled.
+        BOOL (*pPickSubsystem)(LPCTSTR lpszPrompt, CString& strName) = nullptr;
     };
     static CDispatchHooks& DispatchHooks();
     // Reads the sensor database from the text file into a new database and takes it over only when

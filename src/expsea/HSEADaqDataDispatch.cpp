@@ -31,6 +31,7 @@ constexpr WORD kErrCombination = 12;     // 7665
 constexpr UINT kIdsNoMainDocument = 7620;
 constexpr UINT kIdsMissing = 7663;
 constexpr UINT kIdsCombination = 7665;
+constexpr UINT kIdsPickSource = 7259;
 constexpr int kExpIDLength = 8;
 
 // A subsystem-name argument must name a subsystem of the project's model (wave suffix ignored).
@@ -413,13 +414,21 @@ VARIANT CHSEADaqData::AutoGetTargetSpl(LPCTSTR lpszSource, LPCTSTR lpszTarget, c
 IDispatch* CHSEADaqData::AutoAddExpPair(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind) {
     using namespace HSEADaqDataDispatch_cpp;
     CHSEAExpSet* pSet = nullptr;
+    CString strSource;
     if (nKind == 0) {
         for (int i = 0; i < GetChildCount() && !pSet; i++)
             if (GetChild(i)->GetID() == kGeneralSetID) pSet = dynamic_cast<CHSEAExpSet*>(GetChild(i));
         if (!pSet) pSet = AddExpSet();
     } else if (nKind == 1) {
-        pSet = FindExpSet(lpszSource);
         // An empty source name asks the user for the source subsystem.
+        if (!lpszSource || !*lpszSource) {
+            auto pPick = DispatchHooks().pPickSubsystem;
+            CString strPrompt;
+            strPrompt.LoadString(kIdsPickSource);
+            if (!pPick || !pPick(strPrompt, strSource) || strSource.IsEmpty()) return nullptr;
+            lpszSource = strSource;
+        }
+        pSet = FindExpSet(lpszSource);
         if (!pSet) pSet = CreateExpSet(lpszSource);
     } else {
         ThrowArgumentError(kDispErrRange, 3);

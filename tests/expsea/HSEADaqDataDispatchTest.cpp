@@ -199,6 +199,27 @@ TEST(DaqDispatch, ExperimentsAreFoundAndAdded) {
     ASSERT_NE(nullptr, pCD);
     EXPECT_EQ(f.cd->GetParent(), pCD->GetParent());
 
+    // An empty source asks the user with the prompt 7259; cancelled, nothing is made.
+    auto& hooks = CHSEADaqData::DispatchHooks();
+    const auto pOld = hooks.pPickSubsystem;
+    static CString s_prompt;
+    hooks.pPickSubsystem = [](LPCTSTR lpszPrompt, CString& strName) -> BOOL {
+        s_prompt = lpszPrompt;
+        strName = "C";
+        return TRUE;
+    };
+    auto* pPicked = attrtest::ObjectOf<CHSEAExp>(CallMethod(f.disp, "AddExpPair", {VStr(""), VStr("A"), VI4(1)}));
+    ASSERT_NE(nullptr, pPicked);
+    EXPECT_EQ(f.daq->FindExpSet("C"), pPicked->GetParent());
+    CString strPrompt;
+    strPrompt.LoadString(7259);
+    EXPECT_EQ(strPrompt, s_prompt);
+    hooks.pPickSubsystem = [](LPCTSTR, CString&) -> BOOL { return FALSE; };
+    const int nChildren = f.daq->GetChildCount();
+    EXPECT_EQ(nullptr, attrtest::ObjectOf<CHSEAExp>(CallMethod(f.disp, "AddExpPair", {VStr(""), VStr("B"), VI4(1)})));
+    EXPECT_EQ(nChildren, f.daq->GetChildCount());
+    hooks.pPickSubsystem = pOld;
+
     attrtest::Call list = CallMethod(f.disp, "FindExpData", {VStr("A-F"), VStr("B"), VI4(1)});
     auto* pList = attrtest::ObjectOf<CMElementList>(list);
     ASSERT_NE(nullptr, pList);
