@@ -71,6 +71,17 @@ VARIANT Table(VARTYPE vt, LONG rows, LONG cols) {
     return v;
 }
 
+VARIANT IntArray(std::vector<LONG> values) {
+    SAFEARRAYBOUND bound = {static_cast<ULONG>(values.size()), 0};
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_I4;
+    v.parray = SafeArrayCreate(VT_I4, 1, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(values.size()); i++)
+        SafeArrayPutElement(v.parray, &i, &values[static_cast<std::size_t>(i)]);
+    return v;
+}
+
 }  // namespace HSEADaqDataDispatchTest_cpp
 
 using namespace HSEADaqDataDispatchTest_cpp;  // NOLINT: test-local names
@@ -229,6 +240,36 @@ TEST(DaqDispatch, ExperimentsAreFoundAndAdded) {
     ASSERT_NE(nullptr, attrtest::ObjectOf<CMElementList>(all));
     EXPECT_EQ(2, attrtest::ObjectOf<CMElementList>(all)->GetCount());
     EXPECT_EQ(0, attrtest::ObjectOf<CMElementList>(CallMethod(f.disp, "FindAllExpData", {VI4(7)}))->GetCount());
+}
+
+// The runs' measured files are missing: the batch recalculation reports them, and the
+// recalculation with other loading points hands its buffer and report to the by-reference
+// arguments.
+TEST(DaqDispatch, RecalculationsReportTheirRuns) {
+    CFixture_DaqDispatch f;
+    attrtest::Call all = CallMethod(f.disp, "RecalcAllDaqData");
+    ASSERT_EQ(S_OK, all.hr);
+    ASSERT_EQ(VT_BSTR, all.result.vt);
+    const CString report = BstrToString(all.result.bstrVal);
+    EXPECT_GE(report.Find(f.er->GetName()), 0) << report.GetString();
+
+    // A loading point that is no array does not convert.
+    EXPECT_EQ(5, CallMethod(f.disp, "RecalcDaqData", {VStr("A"), VI4(1), VStr("A"), VStr("B")}).code());
+    VARIANT values, message;
+    VariantInit(&values);
+    VariantInit(&message);
+    attrtest::Call one = CallMethod(f.disp, "RecalcDaqData",
+                                    {VStr("A"), IntArray({1, 0}), VStr("A"), VStr("B"), attrtest::VRef(&values),
+                                     attrtest::VRef(&message)});
+    ASSERT_EQ(S_OK, one.hr) << one.code() << " " << one.text();
+    EXPECT_EQ(VT_BOOL, one.result.vt);
+    ASSERT_EQ(VT_ARRAY | VT_R8, values.vt);
+    LONG hi = -1;
+    SafeArrayGetUBound(values.parray, 1, &hi);
+    EXPECT_EQ(2, hi);
+    EXPECT_EQ(VT_BSTR, message.vt);
+    VariantClear(&values);
+    VariantClear(&message);
 }
 
 TEST(DaqDispatch, ASensorImportThatFailsKeepsTheDatabase) {
