@@ -82,9 +82,6 @@ VARIANT IntArray(std::vector<LONG> values) {
     return v;
 }
 
-}  // namespace HSEADaqDataDispatchTest_cpp
-
-using namespace HSEADaqDataDispatchTest_cpp;  // NOLINT: test-local names
 
 TEST(DaqDispatch, MembersAnswerAtTheirPositionsAboveTheBases) {
     CFixture_DaqDispatch f;
@@ -293,3 +290,5 @@ TEST(DaqDispatch, ASensorImportThatFailsKeepsTheDatabase) {
     EXPECT_EQ(1, pSensors->GetGroupCount());
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace HSEADaqDataDispatchTest_cpp

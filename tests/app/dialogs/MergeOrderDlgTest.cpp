@@ -48,9 +48,6 @@ protected:
     CScriptedHost host;
 };
 
-}  // namespace MergeOrderDlgTest_cpp
-
-using MergeOrderDlgTest_cpp::MergeOrder;
 
 // Three entries and one more: the new one takes order 5; a removal numbers them 1..k again. The
 // data sets take the orders only on OK.
@@ -213,3 +210,5 @@ TEST_F(MergeOrder, TheMergePageAppliesAndSavesItsOptions) {
     });
     sheet.DoModal();
 }
+
+}  // namespace MergeOrderDlgTest_cpp
