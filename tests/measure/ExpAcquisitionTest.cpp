@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "measure/AcquisitionFixture.h"
 #include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/SensorProject.h"
@@ -74,131 +75,28 @@ public:
     void RebuildProjects() override { nRebuilds++; }
 };
 
-class CAcqContext : public kvtest::CMeasuredTestContext {
-public:
-    std::vector<std::pair<UINT, CString>> messages;
-    CHSEADaqData* pData = new CHSEADaqData(nullptr, nullptr);
-    CAcqContext() {
-        onMessage = [this](UINT nID, const CString& s) { messages.emplace_back(nID, s); };
-    }
-    ~CAcqContext() override { pData->InternalRelease(); }
-    CAcqContext(const CAcqContext&) = delete;
-    CAcqContext& operator=(const CAcqContext&) = delete;
-    CHSEAData* GetExperimentalData() override { return pData; }
-    BOOL HasMessage(UINT nID) const {
-        for (const auto& m : messages)
-            if (m.first == nID) return TRUE;
-        return FALSE;
-    }
-};
+using acqtest::AddSensor;
+using acqtest::CAcqContext;
+using acqtest::LoadedExperiment;
 
-void AddSensor(CSensorProject& db, const char* id, int nQuantity, float fSensitivity) {
-    tagSENSORRECORD r;
-    r.strID = id;
-    r.info.m_nQuantity = nQuantity;
-    r.info.m_fSensitivity = fSensitivity;
-    ASSERT_TRUE(db.AddSensor(r));
-}
-
-CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    EXPECT_TRUE(pExp && pExp->LoadProjectFromArchive(ar));
-    if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
-    return pExp;
-}
-
-CMultiQBXInterface* g_pDaq = nullptr;
-
-// One simulated box (channel 0 the hammer, the others decaying responses), a measurement of
-// plate A (local points on channels 1 and 2) and room B (a microphone on channel 3), 256
-// samples at 12 800 Hz, the hammer's force sensor on channel 0.
-struct Fixture {
-    std::shared_ptr<daqtest::CManualClock> clock = std::make_shared<daqtest::CManualClock>();
-    daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
-    CMultiQBXInterface daq;
-    CScriptedHost host;
-    CAcqContext context;
-    fs::path folder;
-    kvtest::CMeasuredProjectBuilder builder{context, 25, {{"A", false, 2}, {"B", true, 1}}, 256, 12800.0f};
-    CDAQExperiment* pExp = nullptr;
-    CExpDoc doc;
+// The measurement on the simulated box, with the window's side faked.
+struct Fixture : acqtest::CSimMeasurement {
     CFakeWindows windows;
     CWnd notify;
     std::unique_ptr<CExpAcquisition> acq;
-    CExpDoc::CHooks saved = CExpDoc::Hooks();
     // Runs before a data message is handed on.
     std::function<void()> beforeData;
     size_t nTriggeredAt = 0;
 
-    explicit Fixture(int nRepeats = 3) {
-        folder = fs::temp_directory_path() / ("kv_acq_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
-        fs::create_directories(folder);
-        context.expDataFolder = CString(folder.string().c_str());
-        CSensorProject* pDb = context.pData->GetSensorProject();
-        AddSensor(*pDb, "HAMMER", kSensorQtyForce, 2.0f);
-        AddSensor(*pDb, "S1", kSensorQtyAcceleration, 10.0f);
-        AddSensor(*pDb, "S2", kSensorQtyAcceleration, 10.0f);
-        AddSensor(*pDb, "S3", kSensorQtyPressure, 50.0f);
-        CExpProject* pBuilt = builder.Project();
-        pBuilt->m_strSourceSensor = "HAMMER";
-        pBuilt->m_nSourceChannel = 0;
-        pBuilt->m_nRepeatCount = 4;
-        for (auto [i, e] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}}) pBuilt->AddExcitation(i, e);
-        pExp = LoadedExperiment(builder);
-        doc.SetProjects({pExp});
-
-        // The box, configured as the settings dialog does.
-        daq.SetClock(clock);
-        EXPECT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
-        SimGenerator hammer;
-        hammer.nKind = SimGenerator::kHammer;
-        hammer.dAmplitude = 2.0;
-        hammer.dWidth = 0.002;
-        EXPECT_TRUE(sims[0].SetGenerator(1, 128, hammer));
-        sims[0].SetHammerDelay(300);
-        for (int c = 0; c < daq.GetChannelCount(); ++c)
-            if (daq.IsChannelEnabled(c)) daq.DisableChannel(c);
-        for (auto [c, s] : {std::pair{0, 2.0f}, std::pair{1, 10.0f}, std::pair{2, 10.0f}, std::pair{3, 50.0f}}) {
-            EXPECT_TRUE(daq.EnableChannel(c));
-            CHANNELINFO info;
-            info.m_nIndex = c;
-            info.m_fSensitivity = s;
-            info.m_bAssigned = 1;
-            info.m_fRange = 0.0f;
-            EXPECT_TRUE(daq.SetChannelInfo(info));
-        }
-        EXPECT_TRUE(daq.SetRecordMode(kDaqRecordImpact));
-        EXPECT_TRUE(daq.SetExcitationChannel(0));
-        EXPECT_TRUE(daq.SetSamplingRate(12800));
-        EXPECT_TRUE(daq.SetRepeatCount(nRepeats));
-        EXPECT_TRUE(daq.SetExcitationLevel(10.0f));
-        daq.SetReady(TRUE);
-
-        g_pDaq = &daq;
-        CExpDoc::Hooks().pEnsureDAQConnection = [] { return TRUE; };
-        CExpDoc::Hooks().pGetDAQInterface = []() -> CBaseDAQInterface* { return g_pDaq; };
-        doc.ConnectAcquisition();
-        EXPECT_EQ(&daq, doc.GetDAQInterface(FALSE));
+    Fixture() {
         EXPECT_TRUE(notify.CreateEx(0, nullptr, "tree", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
         acq = std::make_unique<CExpAcquisition>(&doc, &windows, notify.m_hWnd);
     }
     ~Fixture() {
         daq.Stop();
-        CExpDoc::Hooks() = saved;
-        g_pDaq = nullptr;
+        daq.SetNotify(nullptr, 0, 0, 0);
         notify.DestroyWindow();
-        pExp->ReleaseProject();
-        pExp->InternalRelease();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
-    CExpProject* Project() const { return static_cast<CExpProject*>(pExp->GetProject()); }
 
     // Hands the posted messages to the run as the window does, until the test's condition holds
     // (or 20 s passed). The ready timers fire as soon as they are set.
