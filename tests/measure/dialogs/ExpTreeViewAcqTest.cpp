@@ -95,6 +95,47 @@ TEST(ExpTreeViewAcquisition, ImpactRunThroughTheView) {
     EXPECT_GE(f.pView->GetAcquisitionIndex(), 2);
 }
 
+// After the run: the list follows the acquisition index (the new window takes the old one's
+// place and visibility), its OK message hides a window, command 2593 outside a run shows the
+// current excitation's window in place of the one shown before, and closing the list hides its
+// windows.
+TEST(ExpTreeViewAcquisition, RepeatEstimateWindows) {
+    ViewFixture f;
+    f.pView->SelectElement(f.Project());
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+    ASSERT_TRUE(f.Run([&] { return f.doc.IsIdle() == 1; }));
+    CDaqRepeatEstList* pList = CDaqRepeatEstList::Get();
+    ASSERT_NE(nullptr, pList);
+    CExcitation* p0 = f.Project()->GetExcitation(0);
+    CExcitation* p1 = f.Project()->GetExcitation(1);
+    pList->Refresh(0);
+    CDlgDaqRepeatEst* w0 = pList->GetWindow(0);
+    ASSERT_EQ(p0->GetRepeatEstimate(), w0);
+    w0->SetWindowPos(nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    w0->ShowWindow(SW_SHOW);
+    pList->Refresh(1);
+    CDlgDaqRepeatEst* w1 = pList->GetWindow(0);
+    ASSERT_EQ(p1->GetRepeatEstimate(), w1);
+    EXPECT_TRUE(w1->IsWindowVisible());
+    EXPECT_FALSE(w0->IsWindowVisible());
+    CRect rc;
+    w1->GetWindowRect(&rc);
+    EXPECT_EQ(CPoint(300, 200), rc.TopLeft());
+    pList->SendMessage(CDlgDaqRepeatEst::WM_REPEAT_ESTIMATE, CDlgDaqRepeatEst::kHide, reinterpret_cast<LPARAM>(p1));
+    EXPECT_FALSE(w1->IsWindowVisible());
+
+    f.pView->SelectElement(p0);
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdRepeatEstimates, 0);
+    EXPECT_TRUE(w0->IsWindowVisible());
+    f.pView->SelectElement(p1);
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdRepeatEstimates, 0);
+    EXPECT_TRUE(w1->IsWindowVisible());
+    EXPECT_FALSE(w0->IsWindowVisible());
+    CDaqRepeatEstList::Close();
+    EXPECT_EQ(nullptr, CDaqRepeatEstList::Get());
+    EXPECT_FALSE(w1->IsWindowVisible());
+}
+
 // The panel's button sends its face's action once; Cancel sends the abort and leaves the panel.
 TEST(ExpTreeViewAcquisition, ProgressPanelButtonAndCancel) {
     CScriptedHost host;
