@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +92,8 @@ struct CSimMeasurement {
     std::shared_ptr<daqtest::CManualClock> clock = std::make_shared<daqtest::CManualClock>();
     daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
     CMultiQBXInterface daq;
-    CScriptedHost host;
+    // The scripted window host, unless the test runs on the program's own host.
+    std::unique_ptr<CScriptedHost> pHost;
     CAcqContext context;
     std::filesystem::path folder;
     kvtest::CMeasuredProjectBuilder builder{context, 25, {{"A", false, 2}, {"B", true, 1}}, 256, 12800.0f};
@@ -100,8 +102,9 @@ struct CSimMeasurement {
     CExpDoc& doc = *pDoc;
     CExpDoc::CHooks saved = CExpDoc::Hooks();
 
-    explicit CSimMeasurement(int nRepeats = 3) {
+    explicit CSimMeasurement(int nRepeats = 3, bool bScriptedHost = true) {
         namespace fs = std::filesystem;
+        if (bScriptedHost) pHost = std::make_unique<CScriptedHost>();
         folder = fs::temp_directory_path() / ("kv_acq_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
         fs::create_directories(folder);
         context.expDataFolder = CString(folder.string().c_str());

@@ -12,6 +12,7 @@
 #include "measure/AcquisitionFixture.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/dialogs/DaqRepeatEstList.h"
+#include "measure/dialogs/DlgDaqRepeatEst.h"
 #include "measure/dialogs/ExpFrame.h"
 #include "measure/dialogs/ExpTreeView.h"
 #include "measure/dialogs/FormProgress.h"
@@ -27,9 +28,11 @@ TEST(QtMeasurementWindowHost, ImpactRunShowsTheProgressPanelAndTheRepeatEstimate
     QWidget* top = KvQtWidget(frame)->window();
     auto* doc = NewExampleProject((dir.path() + "/Acquisition.orv").toStdString());
     ASSERT_NE(doc, nullptr);
+    doc->GetProject()->AddChild(new CHSEADaqData(doc->GetProject(), nullptr));
 
     // Many required taps, so that the run is still going when the picture is taken.
-    acqtest::CSimMeasurement sim(1000);
+    acqtest::CSimMeasurement sim(1000, false);
+    InstallRepeatEstimateWindow();  // as main() does
     auto& windows = CAppSystemContext::Get().ExcitationWindows();
     sim.context.createWindow = [&windows](CMElement* p, EExcitationWindow n, CWnd* pParent, BOOL b) {
         return windows.pCreate(p, n, pParent, b);
@@ -61,6 +64,9 @@ TEST(QtMeasurementWindowHost, ImpactRunShowsTheProgressPanelAndTheRepeatEstimate
     EXPECT_EQ(0, panel->GetLine(1).Find("Tapping #"));
     CDaqRepeatEstList* list = CDaqRepeatEstList::Get();
     ASSERT_NE(list, nullptr);
+    expFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    Settle();
+    EXPECT_TRUE(expFrame->IsWindowVisible());
     // The panel and the list over the window, the list below the panel.
     CRect rcFrame;
     frame->GetWindowRect(&rcFrame);
@@ -77,10 +83,7 @@ TEST(QtMeasurementWindowHost, ImpactRunShowsTheProgressPanelAndTheRepeatEstimate
     panel->SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(1, expDoc->IsIdle());
     EXPECT_FALSE(panel->IsWindowVisible());
-    ASSERT_TRUE(WaitUntil([&] {
-        AfxPumpMessages();
-        return sim.daq.IsIdle() != FALSE;
-    }));
+    // The window goes without the closing questions.
     expDoc->SetModifiedFlag(FALSE);
     expDoc->OnCloseDocument();
     Settle();

@@ -10,14 +10,36 @@ constexpr const char* kNextFace = "&Next";
 constexpr POINT kLinePositions[3] = {{30, 10}, {30, 50}, {30, 90}};
 }  // namespace FormProgress_cpp
 
-BEGIN_MESSAGE_MAP(CFormProgress, CDialog)
+BEGIN_MESSAGE_MAP(CFormProgress::CLines, CWnd)
     ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CFormProgress::CLines::OnPaint() {
+    CPaintDC dc(this);
+    m_pPanel->DrawLines(&dc);
+}
+
+BEGIN_MESSAGE_MAP(CFormProgress, CDialog)
     ON_BN_CLICKED(CFormProgress::IDC_BUTTON, &CFormProgress::OnButton)
 END_MESSAGE_MAP()
 
 CFormProgress::CFormProgress(CWnd* pOwner) : CDialog(IDD, pOwner), m_pOwner(pOwner) {}
 
 BOOL CFormProgress::CreatePanel() { return CDialog::Create(IDD, m_pOwner); }
+
+BOOL CFormProgress::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CRect rc;
+    GetClientRect(&rc);
+    if (CWnd* pButton = GetDlgItem(IDC_BUTTON)) {
+        CRect rcButton;
+        pButton->GetWindowRect(&rcButton);
+        ScreenToClient(&rcButton);
+        rc.bottom = rcButton.top;
+    }
+    m_Lines.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, rc, this, 0);
+    return TRUE;
+}
 
 void CFormProgress::SetButton(LPCTSTR lpszFace, BOOL bShow, BOOL bEnable) {
     CWnd* pButton = GetSafeHwnd() ? GetDlgItem(IDC_BUTTON) : nullptr;
@@ -37,6 +59,10 @@ void CFormProgress::SetLine(int nLine, const CString& strText) {
     if (!GetSafeHwnd()) return;
     Invalidate(TRUE);
     UpdateWindow();
+    if (m_Lines.GetSafeHwnd()) {
+        m_Lines.Invalidate(TRUE);
+        m_Lines.UpdateWindow();
+    }
 }
 
 void CFormProgress::OnButton() {
@@ -58,13 +84,12 @@ void CFormProgress::OnCancel() {
     if (m_pOwner && m_pOwner->GetSafeHwnd()) m_pOwner->SendMessage(kMsgProgress, kAbort, 0);
 }
 
-void CFormProgress::OnPaint() {
-    CPaintDC dc(this);
+void CFormProgress::DrawLines(CDC* pDC) const {
     CFont font;
-    font.CreatePointFont(230, "Arial Black", &dc);
-    CFont* pOld = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    font.CreatePointFont(230, "Arial Black", pDC);
+    CFont* pOld = pDC->SelectObject(&font);
+    pDC->SetBkMode(TRANSPARENT);
     for (int i = 0; i < 3; i++)
-        dc.TextOut(FormProgress_cpp::kLinePositions[i].x, FormProgress_cpp::kLinePositions[i].y, m_lines[i]);
-    dc.SelectObject(pOld);
+        pDC->TextOut(FormProgress_cpp::kLinePositions[i].x, FormProgress_cpp::kLinePositions[i].y, m_lines[i]);
+    pDC->SelectObject(pOld);
 }

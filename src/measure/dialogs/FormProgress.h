@@ -10,6 +10,20 @@
 
 class CFormProgress : public CDialog {
 public:
+    // The area of the panel where the three lines are painted (a child window over the
+    // panel's client area above the button, so that every host shows the painting).
+    class CLines : public CWnd {
+    public:
+        explicit CLines(CFormProgress* pPanel) : m_pPanel(pPanel) {}
+
+    protected:
+        afx_msg void OnPaint();
+        DECLARE_MESSAGE_MAP()
+
+    private:
+        CFormProgress* m_pPanel;
+    };
+
     enum { IDD = 5202, IDC_BUTTON = 4043 };
     static constexpr UINT kMsgProgress = 0x1452;
     static constexpr WPARAM kTrigger = 0x2401, kNext = 0x240c, kAbort = 3;
@@ -30,9 +44,12 @@ public:
 
     void OnCancel() override;
     void OnOK() override {}
+    BOOL OnInitDialog() override;
+    // Paints the three lines in the font "Arial Black" of 23 points, transparent, at (30, 10),
+    // (30, 50) and (30, 90).
+    void DrawLines(CDC* pDC) const;
 
 protected:
-    afx_msg void OnPaint();
     afx_msg void OnButton();
     DECLARE_MESSAGE_MAP()
 
@@ -42,4 +59,5 @@ private:
 
     CWnd* m_pOwner;
     CString m_lines[3];
+    CLines m_Lines{this};
 };
