@@ -22,6 +22,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "platform/base/AtomicFile.h"
 #include "support/MeasuredProjectBuilder.h"
 
 namespace ExpAcquisitionTest_cpp {
@@ -180,6 +181,27 @@ TEST(ExpAcquisition, ImpactRunOverTwoExcitations) {
     EXPECT_FALSE(f.acq->Start(f.Project()->GetExcitation(1)));
     EXPECT_TRUE(f.context.HasMessage(CExpAcquisition::kIdsAllDone));
     EXPECT_FALSE(f.windows.bPanel);
+}
+
+// A save that fails before the next excitation names the file and stops the run: the second
+// excitation is not measured.
+TEST(ExpAcquisition, AFailedSaveStopsTheRun) {
+    Fixture f;
+    AfxSetAtomicWriteFaultHook([](AtomicWriteStep s) {
+        return s == AtomicWriteStep::write ? AtomicWriteFault::fail : AtomicWriteFault::none;
+    });
+    ASSERT_TRUE(f.acq->Start(f.Project()));
+    const bool bStopped = f.Pump([&] { return f.doc.IsIdle() == 1; });
+    AfxSetAtomicWriteFaultHook(nullptr);
+    ASSERT_TRUE(bStopped);
+    EXPECT_EQ(3, f.Project()->GetExcitation(0)->GetDataSetCount());
+    EXPECT_EQ(0, f.Project()->GetExcitation(1)->GetDataSetCount());
+    EXPECT_FALSE(f.windows.bPanel);
+    EXPECT_TRUE(f.doc.IsModified());
+    bool bNamed = false;
+    for (const auto& m : f.context.messages) bNamed |= m.second.Find(f.pExp->GetDAQFilePath()) >= 0;
+    EXPECT_TRUE(bNamed);
+    EXPECT_EQ(0, f.windows.nRebuilds);
 }
 
 // A record without a hammer hit adds nothing, changes no counter and re-arms without a timer.

@@ -181,6 +181,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     }
     BuildTree();
     SelectElement(pElement);
+    FollowShownEstimate(pElement);
 }
 
 void CExpTreeView::ClearTree() {

@@ -127,6 +127,9 @@ private:
     void DestroyAcquisition();
     // The interface is there, idle and its boxes connected.
     BOOL IsAcquisitionReady();
+    // An excitation selected while a repeat estimate is shown outside a run: its own estimate
+    // takes the place of the one shown.
+    void FollowShownEstimate(CMElement* pElement);
 
     CImageList m_Images;
     CGraphView* m_pGraphPanel = nullptr;

@@ -310,6 +310,12 @@ void CExpTreeView::ShowRepeatEstimates() {
 
 void CExpTreeView::OnRepeatEstimates() { ShowRepeatEstimates(); }
 
+void CExpTreeView::FollowShownEstimate(CMElement* pElement) {
+    if (!dynamic_cast<CExcitation*>(pElement) || !m_pAcqWindows || m_pAcqWindows->IsPanelVisible()) return;
+    if (m_pShownEstimate && ExpTreeViewAcq_cpp::IsEstimateOf(GetDocument(), m_pShownEstimate) && m_pShownEstimate->IsWindowVisible())
+        ShowRepeatEstimates();
+}
+
 void CExpTreeView::OnUpdateRepeatEstimates(CCmdUI* pCmdUI) {
     BOOL bEnable = m_pAcqWindows && m_pAcqWindows->IsPanelVisible();
     if (!bEnable)
