@@ -377,3 +377,5 @@ LRESULT CExpTreeView::OnRepeatEstimateHide(WPARAM wParam, LPARAM lParam) {
     pExc->HideRepeatEstimate();
     return 0;
 }
+
+#undef KV_ACQUISITION
