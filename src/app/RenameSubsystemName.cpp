@@ -9,6 +9,7 @@
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "core/EnergyRatioFunction.h"
+#include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
@@ -176,15 +177,19 @@ void CRenameSubsystemName::CollectKnownNames(std::vector<CString>& names) const 
         addTable(pProject->GetAddedSubsystems());
         addTable(pProject->GetRemovedSubsystems());
     }
-    // The names the project's data sets and experiments still use count as well: a subsystem
-    // that left the model can still be named next to one that is renamed.
+    // The subsystems the experiments measured count as well: a subsystem that left the model
+    // can still be named next to one that is renamed. (Data sets name the same subsystems with
+    // their wave signs, which are no names of their own.)
+    auto addBare = [&names](CString strName) {
+        CGfxUtil::RemoveWaveSuffix(strName);
+        if (!strName.IsEmpty()) names.push_back(strName);
+    };
     for (CMElement* pElement : m_elements) {
         if (auto* pProject = dynamic_cast<CHSEAProject*>(pElement)) addTable(&pProject->GetSubsystemTable());
-        if (auto* pData = dynamic_cast<CHSEAData*>(pElement)) addTable(pData->GetSubsystemTable());
         if (auto* pRun = dynamic_cast<CDAQExperiment*>(pElement))
-            for (int i = 0; i < CDAQExperiment::kSlotCount; i++) names.push_back(pRun->GetSubsystemName(i));
+            for (int i = 0; i < CDAQExperiment::kSlotCount; i++) addBare(pRun->GetSubsystemName(i));
         if (auto* pExp = dynamic_cast<CHSEAExp*>(pElement))
-            for (int i = 0; i < CHSEAExp::kMaxSubsystems; i++) names.push_back(pExp->GetSubsystemName(i));
+            for (int i = 0; i < CHSEAExp::kMaxSubsystems; i++) addBare(pExp->GetSubsystemName(i));
     }
 }
 
@@ -774,9 +779,9 @@ BOOL CRenameSubsystemName::ConfirmErrorReport() {
     }
     CString strMessage;
     if (bWritten)
-        AfxFormatString1(strMessage, kIdReportWritten, strPath);
+        strMessage.Format(LoadText(kIdReportWritten), strPath.GetString());
     else
-        AfxFormatString1(strMessage, kIdReportNotWritten, strReport);
+        strMessage.Format(LoadText(kIdReportNotWritten), strReport.GetString());
     return AfxMessageBox(strMessage, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
