@@ -16,7 +16,10 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RenameSubsystemName.h"
+#include "core/EnergyRatioFunction.h"
+#include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
+#include "core/HSEADlfFunction.h"
 #include "core/HSEATableData.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
@@ -28,6 +31,11 @@
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "daq/DAQLegacyElements.h"
+#include "model/HSEAConnection.h"
+#include "model/HSEAMultiportAreaJunction.h"
+#include "model/HSEAMultiportJunctions.h"
+#include "solver/TrimMap.h"
 #include "platform/ui/ODModel.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -175,6 +183,66 @@ TEST(RenameSubsystemName, NamesAreReplacedWhereTheyStandAsWholeNames) {
         {"no name", {{"Plate1", "Roof"}}, {"Plate1"}, "Cavity", "Cavity"},
     };
     for (const auto& c : cases) EXPECT_EQ(CString(c.expected), Renamed(c)) << c.what;
+}
+
+// The legacy junctions and connections, the spectra that name subsystems in fields of their own,
+// the channel subsystems of the oldest measurement files and the trim maps.
+TEST(RenameSubsystemName, EveryKindOfNameFieldFollows) {
+    auto* project = new CHSEAProject("kinds.orv");
+    for (const char* name : {"Plate1", "Plate10", "ROOM"}) project->GetSubsystemTable().Add(name);
+    auto* connection = new CHSEAConnection(CHSEAConnection::typeShellLine, "C_Plate1", project);
+    connection->SetSubsystemName("Plate1");
+    connection->SetJunctionName("J_Plate1_Plate10");
+    auto* area = new CHSEAMultiportAreaJunction("J_Plate10_ROOM", project);
+    area->SetShellName("Plate10");
+    area->SetCavityName("ROOM");
+    area->AddConnectedSubsystem("Plate10");
+    area->AddConnectedSubsystem("ROOM");
+    auto* line = new CHSEAMultiportLineJunction("J_Plate1_Plate10", project);
+    line->SetRefSubsystemName("Plate1");
+    line->AddConnectedSubsystem("Plate1");
+    line->AddConnectedSubsystem("Plate10");
+    auto* clf = new CHSEAClfFunction("CLF Plate1 - Plate10", "Plate1-F", "Plate10-F", 3, project, 1);
+    auto* ratio = new CEnergyRatioFunction("ER", "Plate10", "Plate1", 3, project, 1);
+    auto* dlf = new CHSEADlfFunction("DLF", "Plate10-F", 3, project, 1);
+    auto* channel = new CDAQSubsystem("Ch1", project, 1);
+    channel->m_strSubsystem = "Plate10";
+    auto* trims = new CTrimMap("Plate1 trims", project, "Plate1", "ROOM", 0);
+    for (CMElement* e : std::initializer_list<CMElement*>{connection, area, line, clf, ratio, dlf, channel, trims})
+        project->AddChild(e);
+    CMElementList list;
+    project->CollectByClass(RUNTIME_CLASS(CMElement), list, -1);
+
+    CRenameSubsystemName job;
+    job.SetElements(list);
+    job.AddName("Plate1", "Roof");
+    job.AddName("Plate10", "Floor");
+    EXPECT_TRUE(job.CheckDaqFiles());
+    EXPECT_TRUE(job.Run());
+    EXPECT_EQ(0, job.GetProblemCount());
+
+    EXPECT_EQ(CString("C_Roof"), connection->GetName());
+    EXPECT_EQ(CString("Roof"), connection->GetSubsystemName());
+    EXPECT_EQ(CString("J_Roof_Floor"), connection->GetJunctionName());
+    EXPECT_EQ(CString("J_Floor_ROOM"), area->GetName());
+    EXPECT_EQ(CString("Floor"), area->GetShellName());
+    EXPECT_EQ(CString("ROOM"), area->GetCavityName());
+    EXPECT_EQ(CString("Floor"), area->GetConnectedSubsystem(0));
+    EXPECT_EQ(CString("Roof"), line->GetRefSubsystemName());
+    EXPECT_EQ(CString("Roof"), line->GetConnectedSubsystem(0));
+    EXPECT_EQ(CString("Floor"), line->GetConnectedSubsystem(1));
+    EXPECT_EQ(CString("CLF Roof - Floor"), clf->GetName());
+    EXPECT_EQ(CString("Roof-F"), clf->GetPairSubsystemName(0));
+    EXPECT_EQ(CString("Floor-F"), clf->GetPairSubsystemName(1));
+    EXPECT_EQ(CString("Floor"), ratio->GetSubsystemName(0));
+    EXPECT_EQ(CString("Roof"), ratio->GetSubsystemName(1));
+    EXPECT_EQ(CString("Floor-F"), dlf->GetSubsystemName());
+    EXPECT_EQ(CString("Floor"), channel->m_strSubsystem);
+    EXPECT_EQ(CString("Roof"), trims->GetShellName());
+    EXPECT_EQ(CString("Roof trims"), trims->GetName());
+    EXPECT_EQ(0, project->GetSubsystemTable().Index("Roof"));
+    EXPECT_EQ(1, project->GetSubsystemTable().Index("Floor"));
+    project->ExternalRelease();
 }
 
 namespace RenameSubsystemNameTest_cpp {
