@@ -30,6 +30,7 @@
 #include "import/ModelFace.h"
 #include "import/ModelJunction.h"
 #include "import/ModelSubsystem.h"
+#include "import/ModelXSection.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
@@ -594,8 +595,31 @@ void CRenameSubsystemName::RenameTableData(CMElement* pElement) {
         RenameTable(pNetworkData->GetSubsystemTable());
         if (CNetworkDiagram* pDiagram = pNetworkData->GetDiagram())
             for (int i = 0; i < pDiagram->GetComponentCount(); i++) RenameComponent(pDiagram->GetComponent(i));
-    } else if (auto* pJunction = dynamic_cast<CModelJunction*>(pElement)) {
-        RenameTable(&pJunction->GetConnectedSubsystems());
+    } else if (dynamic_cast<CModelElement*>(pElement)) {
+        // The imported model's references to other elements by name follow those elements.
+        if (auto* pJunction = dynamic_cast<CModelJunction*>(pElement)) {
+            RenameTable(&pJunction->GetConnectedSubsystems());
+        } else if (auto* pShell = dynamic_cast<CModelShell*>(pElement)) {
+            RenameString(pShell->m_strXSection);
+        } else if (auto* pCavity = dynamic_cast<CModelCavity*>(pElement)) {
+            RenameString(pCavity->m_strFluid);
+        } else if (auto* pBeam = dynamic_cast<CModelBeamXSection*>(pElement)) {
+            RenameString(pBeam->m_strMaterial);
+        } else if (auto* pRibbed = dynamic_cast<CModelRibbedPlateXSection*>(pElement)) {
+            RenameString(pRibbed->m_strBasePlate);
+            for (CModelRibArray& rib : pRibbed->m_ribs) RenameString(rib.m_strBeam);
+        } else if (auto* pSandwich = dynamic_cast<CModelSandwichPlateXSection*>(pElement)) {
+            RenameString(pSandwich->m_Skin.m_strMaterial);
+            RenameString(pSandwich->m_Core.m_strMaterial);
+        } else if (auto* pLayered = dynamic_cast<CModelLayeredXSection*>(pElement)) {
+            for (int i = 0; i < pLayered->GetLayerCount(); i++)
+                if (CModelLayer* pLayer = pLayered->GetLayer(i)) {
+                    RenameString(pLayer->m_strMaterial);
+                    RenameString(pLayer->m_strFluid);
+                }
+        } else if (auto* pPlate = dynamic_cast<CModelUniformPlateXSection*>(pElement)) {
+            RenameString(pPlate->m_strMaterial);
+        }
     } else if (auto* pTrimMap = dynamic_cast<CTrimMap*>(pElement)) {
         RenameValue(pTrimMap->GetShellName(), [pTrimMap](const CString& s) { pTrimMap->SetShellName(s); });
         RenameValue(pTrimMap->GetCavityName(), [pTrimMap](const CString& s) { pTrimMap->SetCavityName(s); });

@@ -36,6 +36,8 @@
 #include "model/HSEAMultiportAreaJunction.h"
 #include "model/HSEAMultiportJunctions.h"
 #include "solver/TrimMap.h"
+#include "import/ModelSubsystem.h"
+#include "import/ModelXSection.h"
 #include "platform/ui/ODModel.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -208,7 +210,12 @@ TEST(RenameSubsystemName, EveryKindOfNameFieldFollows) {
     auto* channel = new CDAQSubsystem("Ch1", project, 1);
     channel->m_strSubsystem = "Plate10";
     auto* trims = new CTrimMap("Plate1 trims", project, "Plate1", "ROOM", 0);
-    for (CMElement* e : std::initializer_list<CMElement*>{connection, area, line, clf, ratio, dlf, channel, trims})
+    // An imported shell and the cross section it names, named after the plate.
+    auto* shell = new CModelShell("Plate1", project, 1);
+    shell->m_strXSection = "Plate1 section";
+    auto* section = new CModelUniformPlateXSection("Plate1 section", project);
+    for (CMElement* e :
+         std::initializer_list<CMElement*>{connection, area, line, clf, ratio, dlf, channel, trims, shell, section})
         project->AddChild(e);
     CMElementList list;
     project->CollectByClass(RUNTIME_CLASS(CMElement), list, -1);
@@ -240,6 +247,9 @@ TEST(RenameSubsystemName, EveryKindOfNameFieldFollows) {
     EXPECT_EQ(CString("Floor"), channel->m_strSubsystem);
     EXPECT_EQ(CString("Roof"), trims->GetShellName());
     EXPECT_EQ(CString("Roof trims"), trims->GetName());
+    EXPECT_EQ(CString("Roof"), shell->GetName());
+    EXPECT_EQ(CString("Roof section"), shell->GetXSectionName());
+    EXPECT_EQ(CString("Roof section"), section->GetName());
     EXPECT_EQ(0, project->GetSubsystemTable().Index("Roof"));
     EXPECT_EQ(1, project->GetSubsystemTable().Index("Floor"));
     project->ExternalRelease();
