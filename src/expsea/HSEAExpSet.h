@@ -52,6 +52,7 @@ public:
     static CString SourceSetName(LPCTSTR lpszSubsystem);
 
     const CString& GetSubsystemName() const { return m_strSubsystem; }
+    void SetSubsystemName(LPCTSTR lpszName) { m_strSubsystem = lpszName; }
     using CHSEAVectorFunction::GetSubsystemName;
     CExpSetProp* GetProperties() const { return m_pProperties; }
 
