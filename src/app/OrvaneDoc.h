@@ -178,6 +178,12 @@ public:
     // The list's common kind and the subsystem every experiment names; FALSE with message 7669
     // (kinds differ) or 7670 (no common subsystem). An empty list is refused without a message.
     static BOOL CheckExperimentList(const std::vector<CHSEAExp*>& list, int& nKind, CString& strName);
+    // The IE experiment of the names in the set (found or made, announced), its run with the
+    // sensor groups and group numbers by name, the run's name (when given) and info text.
+    CDAQExperiment* AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
+                                     const std::vector<int>& groupNumbers,
+                                     const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
+                                     LPCTSTR lpszInfo);
     // A planned IE experiment of the names in the set, its run with the sensor groups and
     // group numbers by name, the setting value and info text, and the measurement window.
     CDAQExperiment* CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,

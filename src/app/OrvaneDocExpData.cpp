@@ -199,10 +199,10 @@ BOOL COrvaneDoc::CreateDAQExperiments(const std::vector<CHSEAExp*>& list, CWnd* 
     return hooks.pOpenNewExpSheet && hooks.pOpenNewExpSheet(m_pProject, pParent, nKind, strName, m_pProject, runs);
 }
 
-CDAQExperiment* COrvaneDoc::CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
-                                                     const std::vector<int>& groupNumbers,
-                                                     const std::vector<const CSensorGroup*>& groups, int,
-                                                     LPCTSTR lpszInfo) {
+CDAQExperiment* COrvaneDoc::AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
+                                             const std::vector<int>& groupNumbers,
+                                             const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
+                                             LPCTSTR lpszInfo) {
     if (!m_pProject || !pSet) return nullptr;
     CHSEASubsystemTable table;
     for (int i = 0; i < names.GetCount(); i++) table.Add(names.GetName(i));
@@ -220,17 +220,25 @@ CDAQExperiment* COrvaneDoc::CreateExperimentFromPlan(CHSEAExpSet* pSet, const CH
         if (k < groups.size() && groups[k]) pRun->SetSensorGroup(i, groups[k]);
         if (k < groupNumbers.size()) pRun->SetSensorGroupNumber(i, groupNumbers[k]);
     }
+    if (lpszName && *lpszName) pRun->SetExpName(lpszName);
     pRun->SetInfoText(lpszInfo ? lpszInfo : "");
-    OpenDAQWindow(pRun, 0);
+    return pRun;
+}
+
+CDAQExperiment* COrvaneDoc::CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
+                                                     const std::vector<int>& groupNumbers,
+                                                     const std::vector<const CSensorGroup*>& groups, int,
+                                                     LPCTSTR lpszInfo) {
+    CDAQExperiment* pRun = AddIEExperiments(pSet, names, groupNumbers, groups, nullptr, lpszInfo);
+    if (pRun) OpenDAQWindow(pRun, 0);
     return pRun;
 }
 
 CDAQExperiment* COrvaneDoc::ReadDAQExperimentFile(CDAQExperiment* pExperiment) {
-    auto* pExp = pExperiment ? dynamic_cast<CHSEAExp*>(pExperiment->GetParent()) : nullptr;
-    if (!pExp) return nullptr;
+    if (!pExperiment) return nullptr;
     const CString strPath = pExperiment->FindDAQFile(TRUE);
     if (strPath.IsEmpty()) return nullptr;
-    CDAQExperiment* pRead = pExp->ReadDAQFile(strPath);
+    CDAQExperiment* pRead = CHSEAExp::ReadDAQFileFor(strPath, pExperiment->GetParent());
     if (!pRead) return nullptr;
     CDAQExperiment* pTarget = pExperiment;
     CHSEAExp::CarryOverDAQSettings(pTarget, pRead, TRUE);

@@ -224,6 +224,17 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdRenameSubsystems, &CHSEADataTreeView::OnUpdateAlways)
     ON_COMMAND(kCmdShowGClfItems, &CHSEADataTreeView::OnShowGClfItems)
     ON_UPDATE_COMMAND_UI(kCmdShowGClfItems, &CHSEADataTreeView::OnUpdateShowGClfItems)
+    // measurement and experiment commands
+    ON_COMMAND(kCmdCreateExpData, &CHSEADataTreeView::OnCreateExpData)
+    ON_UPDATE_COMMAND_UI(kCmdCreateExpData, &CHSEADataTreeView::OnUpdateCreateExpData)
+    ON_COMMAND_RANGE(kCmdAddIEExpSet, kCmdAddIEExpSet, &CHSEADataTreeView::OnAddExpSet)
+    ON_COMMAND_RANGE(kCmdAddExpSet, kCmdAddExpSet, &CHSEADataTreeView::OnAddExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddIEExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
+    ON_COMMAND(kCmdCreateDAQExperiment, &CHSEADataTreeView::OnCreateDAQExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdCreateDAQExperiment, &CHSEADataTreeView::OnUpdateCreateDAQExperiment)
+    ON_MESSAGE(kMsgExpProperty, &CHSEADataTreeView::OnExpPropertyAnswer)
+    ON_MESSAGE(kMsgNewExpSheet, &CHSEADataTreeView::OnNewExpSheetAnswer)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {

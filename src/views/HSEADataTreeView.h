@@ -222,6 +222,16 @@ protected:
     afx_msg void OnShowGClfItems();
     afx_msg void OnUpdateShowGClfItems(CCmdUI* pCmdUI);
 
+    // ---- measurement and experiment commands (HSEADataTreeViewMeasure.cpp) ----------------------
+    afx_msg void OnCreateExpData();
+    afx_msg void OnUpdateCreateExpData(CCmdUI* pCmdUI);
+    afx_msg void OnAddExpSet(UINT nID);
+    afx_msg void OnUpdateAddExpSet(CCmdUI* pCmdUI);
+    afx_msg void OnCreateDAQExperiment();
+    afx_msg void OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnExpPropertyAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam);
+
     DECLARE_MESSAGE_MAP()
 
 public:

@@ -1,0 +1,128 @@
+// The data tree's measurement and experiment commands: the experimental data and its sets, the
+// measurement runs of SEA experiments and IE sets, and the answers of the experiment property
+// sheets.
+#include <vector>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "measure/dialogs/DlgExpProperty.h"
+#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/DlgIEProperty.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiHost.h"
+#include "solver/ASEAModelData.h"
+#include "views/DataTreeCommands.h"
+#include "views/HSEADataTreeView.h"
+
+using namespace datatree;
+
+namespace HSEADataTreeViewMeasure_cpp {
+
+// The project holds the analytical model made from its imported model.
+BOOL HasAnalyticalModel(CHSEAProject* pProject) { return pProject && pProject->GetASEAModelData(FALSE); }
+
+}  // namespace HSEADataTreeViewMeasure_cpp
+
+// ---- the experimental data and its sets -------------------------------------------------------------
+
+void CHSEADataTreeView::OnCreateExpData() {
+    CHSEAProject* pProject = GetProject();
+    if (!pProject || pProject->GetDAQData(FALSE)) return;
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->GetOrCreateDAQData();
+}
+
+void CHSEADataTreeView::OnUpdateCreateExpData(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && !pProject->GetDAQData(FALSE));
+}
+
+void CHSEADataTreeView::OnAddExpSet(UINT nID) {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc || !HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(GetProject())) return;
+    if (nID == kCmdAddIEExpSet)
+        pDoc->AddIEExpSet();
+    else
+        pDoc->AddNumberedExpSet();
+}
+
+void CHSEADataTreeView::OnUpdateAddExpSet(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(GetProject()));
+}
+
+// ---- measurement runs ----------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnCreateDAQExperiment() {
+    COrvaneDoc* pDoc = GetDocument();
+    CHSEAProject* pProject = GetProject();
+    if (!pDoc || !pProject) return;
+    if (auto* pExp = dynamic_cast<CHSEAExp*>(m_pCurrentElement)) {
+        pDoc->CreateDAQExperiment(pExp, this);
+        return;
+    }
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(m_pCurrentElement);
+    if (!pSet || pSet->GetID() != CHSEADaqData::kIESetID) return;
+    CDlgIEProperty::CModal modal(this);
+    CDlgIEProperty& dlg = modal.GetDialog();
+    dlg.SetContext(0, pProject, nullptr, 0, pSet);
+    if (dlg.DoModal() != IDOK) return;
+    CHSEASubsystemTable names;
+    std::vector<int> numbers;
+    std::vector<const CSensorGroup*> groups;
+    for (int i = 0; i < dlg.m_nSubsystemCount && i < CDlgIEProperty::kSlots; i++) {
+        const auto k = static_cast<std::size_t>(i);
+        names.Add(dlg.m_strSubsystem[k]);
+        numbers.push_back(dlg.m_nResultGroupNumber[k]);
+        groups.push_back(dlg.m_pResultGroup[k]);
+    }
+    pDoc->AddIEExperiments(pSet, names, numbers, groups, dlg.m_strExpID, dlg.m_strComment);
+}
+
+void CHSEADataTreeView::OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI) {
+    const CMElement* p = m_pCurrentElement;
+    pCmdUI->Enable(p && (dynamic_cast<const CHSEAExp*>(p) || p->GetID() == CHSEADaqData::kIESetID));
+}
+
+// ---- the answers of the experiment property sheets ------------------------------------------------------
+
+LRESULT CHSEADataTreeView::OnExpPropertyAnswer(WPARAM wParam, LPARAM lParam) {
+    COrvaneDoc* pDoc = GetDocument();
+    auto* pRun = reinterpret_cast<CDAQExperiment*>(lParam);
+    CHSEAProject* pProject = GetProject();
+    if (!pDoc || !pRun || !pProject || !pProject->Contains(pRun)) return 0;
+    if (wParam == 1) {
+        CDlgExpProperty* pSheet = CDlgExpProperty::FindFor(pRun->GetParent());
+        if (!pSheet) return 0;
+        pSheet->ApplyChanges();
+        pRun->SetInfoText(pSheet->m_strComment);
+        pDoc->SetModifiedFlag(TRUE);
+        pDoc->OpenDAQExperiments(std::vector<CMElement*>{pRun}, 0, "");
+    } else if (wParam == 2) {
+        pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pRun);
+    }
+    return 0;
+}
+
+LRESULT CHSEADataTreeView::OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam) {
+    COrvaneDoc* pDoc = GetDocument();
+    CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(reinterpret_cast<const void*>(lParam));
+    if (!pDoc || !pSheet) return 0;
+    CDlgExpProperty2::CSetup& setup = pSheet->GetSetup();
+    if (wParam == CDlgExpProperty2::kResultOK) {
+        pSheet->GetDlgData().Apply();
+        pDoc->SetModifiedFlag(TRUE);
+        std::vector<CMElement*> runs(setup.m_Experiments.begin(), setup.m_Experiments.end());
+        pDoc->OpenDAQExperiments(runs, 0, setup.m_strCommonSubsystem);
+    } else if (wParam == CDlgExpProperty2::kResultCancel) {
+        // The runs made for the sheet go again: the views drop them, then their experiments
+        // release them.
+        CDlgExpProperty2::RemoveNewExperiments(
+            setup, [pDoc](CMElement* pRun) { pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pRun); });
+    }
+    return 0;
+}
