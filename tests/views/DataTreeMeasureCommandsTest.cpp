@@ -1,0 +1,193 @@
+// The data tree's measurement and experiment commands (headless): each command's rule over a
+// table of project states, the experimental data and its sets made through the tree, a run made
+// for an SEA experiment with its new-experiment sheet and what the sheet's answers do, the
+// measurement window that protects an experiment's runs, and the IE dialog of an IE set.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneDoc.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/DlgIEProperty.h"
+#include "platform/ui/CmdUI.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/DataTreeOwners.h"
+#include "views/HSEADataTreeView.h"
+#include "views/ProgramFixture.h"
+
+namespace {
+
+using namespace datatree;
+
+class DataTreeMeasureCommands : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvtreemeas", "Meas.orv"));
+        m_view = dynamic_cast<CHSEADataTreeView*>(Doc()->FindDataTreeView());
+        ASSERT_NE(m_view, nullptr);
+        InstallDataTreeOwners();
+        CHSEASubsystemTable& names = Project()->GetSubsystemTable();
+        ASSERT_GE(names.GetCount(), 2);
+        a = names.GetName(0);
+        b = names.GetName(1);
+    }
+    void TearDown() override {
+        DataTreeHooks() = CDataTreeHooks();
+        EndProgram();
+    }
+    COrvaneDoc* Doc() const { return MainDoc(); }
+    CHSEAProject* Project() const { return Doc()->GetProject(); }
+    BOOL Enabled(UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    // The runs of the SEA experiment.
+    static int Runs(CHSEAExp* pExp) {
+        int n = 0;
+        for (int i = 0; i < pExp->GetChildCount(); i++) n += dynamic_cast<CDAQExperiment*>(pExp->GetChild(i)) != nullptr;
+        return n;
+    }
+
+    CHSEADataTreeView* m_view = nullptr;
+    CString a, b;
+};
+
+}  // namespace
+
+TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
+    CScriptedHost host;
+    // States: no experimental data (the project current), the data without sets (the data
+    // current), a set with an SEA experiment (the set, then the experiment current), an IE set,
+    // and an experiment whose run has its measurement window open.
+    enum { kNoData, kData, kSet, kExperiment, kIESet, kOpenWindow, kStates };
+    struct Row {
+        UINT id;
+        BOOL on[kStates];
+    };
+    const Row rows[] = {
+        {kCmdCreateExpData, {1, 0, 0, 0, 0, 0}},
+        {kCmdAddIEExpSet, {1, 1, 1, 1, 1, 1}},
+        {kCmdAddExpSet, {1, 1, 1, 1, 1, 1}},
+        {kCmdCreateDAQExperiment, {0, 0, 0, 1, 1, 1}},
+        {kCmdQtuChannelSettings, {0, 1, 1, 1, 1, 1}},
+        // The commands whose dialogs and checks come with other windows stay disabled.
+        {2017, {0, 0, 0, 0, 0, 0}},
+        {2021, {0, 0, 0, 0, 0, 0}},
+        {2217, {0, 0, 0, 0, 0, 0}},
+        {2573, {0, 0, 0, 0, 0, 0}},
+        {2592, {0, 0, 0, 0, 0, 0}},
+        {2595, {0, 0, 0, 0, 0, 0}},
+        {2597, {0, 0, 0, 0, 0, 0}},
+        {2631, {0, 0, 0, 0, 0, 0}},
+        {2632, {0, 0, 0, 0, 0, 0}},
+        {2633, {0, 0, 0, 0, 0, 0}},
+        {2634, {0, 0, 0, 0, 0, 0}},
+        {2649, {0, 0, 0, 0, 0, 0}},
+        {2650, {0, 0, 0, 0, 0, 0}},
+        {2651, {0, 0, 0, 0, 0, 0}},
+        {2654, {0, 0, 0, 0, 0, 0}},
+        {2719, {0, 0, 0, 0, 0, 0}},
+    };
+    auto check = [&](int nState) {
+        for (const Row& r : rows) EXPECT_EQ(Enabled(r.id), r.on[nState]) << "command " << r.id << " state " << nState;
+    };
+
+    m_view->SelectElement(Project());
+    check(kNoData);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    check(kData);
+    CHSEAExpSet* pSet = pData->CreateExpSet(a);
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    m_view->Announce(kHintElementChanged, pSet);
+    m_view->SelectElement(pSet);
+    check(kSet);
+    m_view->SelectElement(pExp);
+    check(kExperiment);
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    check(kIESet);
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pExp->AddChild(pRun);
+    CWnd window;
+    pRun->SetExpWindow(&window);
+    m_view->SelectElement(pExp);
+    check(kOpenWindow);
+    pRun->SetExpWindow(nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, TheDataAndItsSetsAreMadeFromTheTree) {
+    m_view->SelectElement(Project());
+    Command(kCmdCreateExpData);
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_NE(m_view->FindItem(pData), nullptr);
+    Command(kCmdAddExpSet);
+    Command(kCmdAddIEExpSet);
+    std::vector<CMElement*> sets;
+    for (int i = 0; i < pData->GetChildCount(); i++)
+        if (dynamic_cast<CHSEAExpSet*>(pData->GetChild(i))) sets.push_back(pData->GetChild(i));
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0]->GetID(), CHSEADaqData::kGeneralSetID);
+    EXPECT_EQ(sets[1]->GetID(), CHSEADaqData::kIESetID);
+    for (CMElement* p : sets) EXPECT_NE(m_view->FindItem(p), nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetAndCancelTakesItBack) {
+    CScriptedHost host;
+    // The sheet asks for the acquisition boxes; without them its pages stay disabled.
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    m_view->Announce(kHintElementChanged, pExp->GetParent());
+    m_view->SelectElement(pExp);
+    ASSERT_EQ(m_view->GetCurrentElement(), pExp);
+    Command(kCmdCreateDAQExperiment);
+    ASSERT_EQ(Runs(pExp), 1);
+    CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pSheet->GetSetup().m_Experiments.size(), 1u);
+    EXPECT_EQ(pSheet->GetSetup().m_nKind, 1);
+    EXPECT_NE(m_view->FindItem(pSheet->GetSetup().m_Experiments[0]), nullptr);
+
+    // Cancel: the run made for the sheet goes again.
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultCancel, reinterpret_cast<LPARAM>(pExp));
+    EXPECT_EQ(Runs(pExp), 0);
+    EXPECT_FALSE(Doc()->IsModified());
+    CDlgExpProperty2::CloseFor(pExp);
+
+    // A run with its measurement window open protects the experiment.
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pExp->AddChild(pRun);
+    CWnd window;
+    pRun->SetExpWindow(&window);
+    const std::size_t nShown = host.MessageBoxes().size();
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdCreateDAQExperiment);
+    pRun->SetExpWindow(nullptr);
+    EXPECT_EQ(Runs(pExp), 1);
+    ASSERT_EQ(host.MessageBoxes().size(), nShown + 1);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(1022));
+    EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
+    CScriptedHost host;
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    host.OnDialog(CDlgIEProperty::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdCreateDAQExperiment);
+    EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgIEProperty::IDD});
+    EXPECT_EQ(pIE->GetChildCount(), 0);
+}
