@@ -250,3 +250,28 @@ TEST_F(ExpDataOperations, LoadingPointTableWithoutRunsIsEmpty) {
     m_doc->BuildLoadingPointTable(text);
     EXPECT_TRUE(text.IsEmpty());
 }
+
+TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingItsNamesake) {
+    CHSEADaqData* pData = m_doc->GetOrCreateDAQData();
+    CHSEAExpSet* pSet = pData->CreateExpSet(a);
+    pSet->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    const std::string path = Path("set.hti");
+    ASSERT_TRUE(Project()->ExportData(path.c_str(), pSet, TRUE));
+
+    // A set of the same subsystem goes: the views drop it, the data hold the read one alone.
+    pSet->ExternalAddRef();
+    CMElement* pRead = Project()->ImportData(path.c_str(), TRUE);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetParent(), pData);
+    EXPECT_EQ(pData->FindExpSet(a), pRead);
+    EXPECT_FALSE(pData->Contains(pSet));
+    pSet->ExternalRelease();
+    int nSets = 0;
+    for (int i = 0; i < pData->GetChildCount(); i++) nSets += dynamic_cast<CHSEAExpSet*>(pData->GetChild(i)) != nullptr;
+    EXPECT_EQ(nSets, 1);
+    EXPECT_EQ(pRead->GetChildCount(), 1);
+
+    // Without experimental data the set is not taken.
+    Project()->RemoveChild(pData, TRUE);
+    EXPECT_EQ(Project()->ImportData(path.c_str(), TRUE), nullptr);
+}
