@@ -10,12 +10,14 @@
 #include "app/MainProgress.h"
 #include "app/OrvaneDoc.h"
 #include "core/SubsystemTable.h"
+#include "core/VariantConvert.h"
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "platform/com/OleSafeArray.h"
 #include "platform/ui/View.h"
 #include "support/ScriptedHost.h"
 
@@ -274,4 +276,33 @@ TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingIt
     // Without experimental data the set is not taken.
     Project()->RemoveChild(pData, TRUE);
     EXPECT_EQ(Project()->ImportData(path.c_str(), TRUE), nullptr);
+}
+
+// The automation members on the example project, as the Python client test calls them: the
+// experiment pairs make the experimental data; with no runs a recalculation changes nothing and
+// every subsystem has no local points.
+TEST_F(ExpDataOperations, AutomationMembersOnTheExampleProject) {
+    m_doc->AutoAddAllExpPair();
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_EQ(Project()->AutoGetLocalPointCount("FLOOR"), 0);
+    COleSafeArray flags;
+    const VARIANT_BOOL switches[2] = {VARIANT_TRUE, VARIANT_FALSE};
+    flags.CreateOneDim(VT_BOOL, 2, switches);
+    VARIANT values, text;
+    VariantInit(&values);
+    VariantInit(&text);
+    values.vt = VT_EMPTY;
+    text.vt = VT_EMPTY;
+    const BOOL bDone = Project()->AutoRecalcDaqData("FLOOR", flags, "FLOOR", "WALL", &values, &text);
+    EXPECT_TRUE(bDone);
+    ASSERT_EQ(text.vt, VT_BSTR);
+    EXPECT_EQ(CString(text.bstrVal), "");
+    ASSERT_EQ(values.vt, VT_ARRAY | VT_R8);
+    CArray<double, double> out;
+    ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &out, FALSE)));
+    EXPECT_EQ(out.GetSize(), pData->GetBandCount());
+    for (INT_PTR i = 0; i < out.GetSize(); i++) EXPECT_EQ(out[i], 0.0);
+    VariantClear(&values);
+    VariantClear(&text);
 }
