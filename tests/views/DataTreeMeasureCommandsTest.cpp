@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
+#include "app/dialogs/DlgFreqInfo.h"
 #include "app/OrvaneDoc.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
@@ -190,4 +192,35 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
     Command(kCmdCreateDAQExperiment);
     EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgIEProperty::IDD});
     EXPECT_EQ(pIE->GetChildCount(), 0);
+}
+
+// Yes to the band question with experimental data recalculates every run on the new bands: a run
+// whose measured data file is missing is named in the report.
+TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pRun->SetExpTypeCode(72);
+    pRun->SetSubsystemName(0, a);
+    pRun->SetSubsystemName(1, b);
+    pRun->SetEnabled(TRUE);
+    pExp->AddChild(pRun);
+    pExp->EnableSerialNumber(1);
+    m_view->SelectElement(Project());
+    host.OnDialog(CDlgFreqInfo::IDD, [&](CWnd& dlg) {
+        auto& editor = static_cast<CDlgFreqInfo&>(dlg);
+        tagFreqInfo band;
+        band.dCentre = 1.0e5;
+        band.dLower = band.dCentre - 1;
+        band.dUpper = band.dCentre + 1;
+        editor.m_Bands.Insert(band);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdFrequencyBands);
+    CString text;
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(text);
+    EXPECT_NE(text.Find("### File not found ###"), -1) << text.GetString();
+    EXPECT_TRUE(Doc()->IsModified());
 }
