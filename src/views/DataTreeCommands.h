@@ -204,7 +204,6 @@ inline constexpr UINT kStrTotalDlfName = 8015;
 inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
 inline constexpr UINT kMsgAskBandsNoExpData = 7437;
 inline constexpr UINT kMsgAskBandsWithExpData = 7438;
-inline constexpr UINT kMsgExperimentsNotRecalculated = 8542;
 inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;

@@ -145,7 +145,7 @@ TEST_F(DataTreeMeasureCommands, TheDataAndItsSetsAreMadeFromTheTree) {
     for (CMElement* p : sets) EXPECT_NE(m_view->FindItem(p), nullptr);
 }
 
-TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetAndCancelTakesItBack) {
+TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndCancelTakesItBack) {
     CScriptedHost host;
     // The sheet asks for the acquisition boxes; without them its pages stay disabled.
     host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
@@ -162,7 +162,24 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetAndCancelTakesItBa
     EXPECT_EQ(pSheet->GetSetup().m_nKind, 1);
     EXPECT_NE(m_view->FindItem(pSheet->GetSetup().m_Experiments[0]), nullptr);
 
-    // Cancel: the run made for the sheet goes again.
+    // OK keeps the run and the project is to be saved; the sheet goes.
+    CDlgExpProperty2* pFirst = pSheet;
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultOK, reinterpret_cast<LPARAM>(pExp));
+    EXPECT_EQ(Runs(pExp), 1);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), pFirst);  // the sheet itself ends after telling
+    CDlgExpProperty2::CloseFor(pExp);
+
+    // A new run again (the unfinished one would be resumed, so it goes first), and Cancel: the
+    // run made for the sheet goes again.
+    m_view->Announce(kHintElementRemoved, pExp->GetChild(0));
+    pExp->RemoveChild(pExp->GetChild(0), TRUE);
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    Command(kCmdCreateDAQExperiment);
+    ASSERT_EQ(Runs(pExp), 1);
+    pSheet = CDlgExpProperty2::FindFor(pExp);
+    ASSERT_NE(pSheet, nullptr);
     Doc()->SetModifiedFlag(FALSE);
     m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultCancel, reinterpret_cast<LPARAM>(pExp));
     EXPECT_EQ(Runs(pExp), 0);
