@@ -4,6 +4,8 @@
 // measurement window that protects an experiment's runs, and the IE dialog of an IE set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/EditLogWnd.h"
@@ -240,4 +242,27 @@ TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
     if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(text);
     EXPECT_NE(text.Find("### File not found ###"), -1) << text.GetString();
     EXPECT_TRUE(Doc()->IsModified());
+}
+
+// With the owners installed the experimental data's file commands work: the data's export (2212)
+// asks whether the IE experiments join and writes the text; the experiment-set text (2598) too.
+TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    EXPECT_TRUE(Enabled(kCmdExportDataSets));
+    EXPECT_TRUE(Enabled(kCmdExportExpDataText));
+    EXPECT_TRUE(Enabled(kCmdLoadExpSets));
+    const std::string path = m_home + "/expdata.txt";
+    for (BOOL bWithIE : {FALSE, TRUE}) {
+        std::filesystem::remove(path);
+        host.AnswerFileDialog({CString(path.c_str())});
+        host.AnswerMessageBox(bWithIE ? IDNO : IDYES);
+        Command(kCmdExportDataSets);
+        EXPECT_TRUE(std::filesystem::exists(path)) << bWithIE;
+    }
+    const std::string sets = m_home + "/sets.txt";
+    host.AnswerFileDialog({CString(sets.c_str())});
+    Command(kCmdExportExpDataText);
+    EXPECT_TRUE(std::filesystem::exists(sets));
 }
