@@ -19,6 +19,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTreeHooks.h"
+#include "views/HSEADataTreeView.h"
 
 namespace DataTreeExpOwners_cpp {
 
@@ -159,6 +160,9 @@ void InstallDataTreeExpOwners() {
     hooks.OpenDAQExperiment = [](COrvaneDoc* pDoc, CMElement* pExperiment) {
         const std::vector<CMElement*> runs = RunsOf(pExperiment);
         if (pDoc && !runs.empty()) pDoc->OpenDAQExperiment(runs.front());
+    };
+    hooks.OpenAddExperimentDialog = [](CMElement* pExpSet, CWnd* pParent) {
+        if (auto* pView = dynamic_cast<CHSEADataTreeView*>(pParent)) pView->OpenAddExperimentDialog(pExpSet);
     };
     COrvaneDoc::CExpDataHooks& doc = COrvaneDoc::GetExpDataHooks();
     doc.pOpenNewExpSheet = &OpenNewExpSheet;

@@ -243,6 +243,11 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdCreateDAQExperiment, &CHSEADataTreeView::OnUpdateCreateDAQExperiment)
     ON_MESSAGE(kMsgExpProperty, &CHSEADataTreeView::OnExpPropertyAnswer)
     ON_MESSAGE(kMsgNewExpSheet, &CHSEADataTreeView::OnNewExpSheetAnswer)
+    ON_COMMAND(kCmdRecalcExperiments, &CHSEADataTreeView::OnRecalcExperiments)
+    ON_UPDATE_COMMAND_UI(kCmdRecalcExperiments, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdAddExperiment, &CHSEADataTreeView::OnAddExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdAddExperiment, &CHSEADataTreeView::OnUpdateAddExperiment)
+    ON_MESSAGE(kMsgAddExperiment, &CHSEADataTreeView::OnAddExperimentAnswer)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {

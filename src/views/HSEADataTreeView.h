@@ -235,10 +235,18 @@ protected:
     afx_msg void OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI);
     afx_msg LRESULT OnExpPropertyAnswer(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnRecalcExperiments();
+    afx_msg void OnUpdateCurrentIsExpData(CCmdUI* pCmdUI);
+    afx_msg void OnAddExperiment();
+    afx_msg void OnUpdateAddExperiment(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnAddExperimentAnswer(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The add-experiment dialog (5016) for the experiment set, owned by this view; nothing while
+    // one is open.
+    void OpenAddExperimentDialog(CMElement* pElement);
     // ---- operations of the commands -------------------------------------------------------------
     // The view's own update with hint H for element E (only this view is told).
     void Announce(LPARAM lHint, CMElement* pElement);

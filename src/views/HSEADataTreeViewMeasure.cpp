@@ -9,7 +9,10 @@
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
+#include "expsea/DAQCalculator.h"
 #include "expsea/HSEAExpSet.h"
+#include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgAutoDaqRecalc.h"
 #include "measure/DAQExperiment.h"
 #include "measure/dialogs/DlgExpProperty.h"
 #include "measure/dialogs/DlgExpProperty2.h"
@@ -124,5 +127,49 @@ LRESULT CHSEADataTreeView::OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam) {
         CDlgExpProperty2::RemoveNewExperiments(
             setup, [pDoc](CMElement* pRun) { pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pRun); });
     }
+    return 0;
+}
+
+// ---- recalculation and new experiments ------------------------------------------------------------------
+
+void CHSEADataTreeView::OnRecalcExperiments() {
+    auto* pExpData = dynamic_cast<CHSEADaqData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pExpData || !pProject || pProject->GetDAQData(FALSE) != pExpData) return;
+    CDlgAutoDaqRecalc dlg(pExpData, this);
+    if (dlg.DoModal() != IDOK) return;
+    CWaitCursor wait;
+    CDAQCalculator calculator;
+    calculator.AddExperiments(dlg.GetResult(), FALSE);
+    calculator.SetDAQOptions(dlg.GetImposedOptions());
+    calculator.Run();
+    calculator.MarkDocumentModified();
+    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+}
+
+void CHSEADataTreeView::OnUpdateCurrentIsExpData(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEADaqData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OpenAddExperimentDialog(CMElement* pElement) {
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(pElement);
+    if (CDlgAddExp::GetInstance() || !pSet) return;
+    // The dialog's answers (5016) come to this view, which adds each chosen experiment.
+    CDlgAddExp::Open(this, GetProject(), pSet);
+}
+
+void CHSEADataTreeView::OnAddExperiment() { OpenAddExperimentDialog(m_pCurrentElement); }
+
+void CHSEADataTreeView::OnUpdateAddExperiment(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAExpSet*>(m_pCurrentElement) != nullptr);
+}
+
+LRESULT CHSEADataTreeView::OnAddExperimentAnswer(WPARAM wParam, LPARAM) {
+    CDlgAddExp* pDlg = CDlgAddExp::GetInstance();
+    if (!pDlg) return -1;
+    CHSEAProject* pProject = GetProject();
+    // The set may have left the project while the dialog was open.
+    if (wParam == 1 && pProject && pProject->Contains(pDlg->GetExpSet())) pDlg->AddChosenExperiment();
     return 0;
 }

@@ -247,7 +247,7 @@ TEST_F(ExpDataOperations, LoadingPointTableWithoutRunsIsEmpty) {
     CString text = "old";
     m_doc->BuildLoadingPointTable(text);
     EXPECT_TRUE(text.IsEmpty());
-    CHSEADaqData* pData = m_doc->GetOrCreateDAQData();
+    m_doc->GetOrCreateDAQData();
     m_doc->AddNumberedExpSet()->NewExperimentFromNames("CD", 24, a, b, "CD1");
     m_doc->BuildLoadingPointTable(text);
     EXPECT_TRUE(text.IsEmpty());

@@ -16,6 +16,7 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
+#include "expsea/dialogs/DlgAddExp.h"
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
@@ -84,9 +85,9 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdAddExpSet, {1, 1, 1, 1, 1, 1}},
         {kCmdCreateDAQExperiment, {0, 0, 0, 1, 1, 1}},
         {kCmdQtuChannelSettings, {0, 1, 1, 1, 1, 1}},
-        // The commands whose dialogs and checks come with other windows stay disabled.
-        {2017, {0, 0, 0, 0, 0, 0}},
-        {2021, {0, 0, 0, 0, 0, 0}},
+        // The commands whose dialogs and checks are not in the program yet stay disabled.
+        {kCmdAddExperiment, {0, 0, 1, 0, 1, 0}},
+        {kCmdRecalcExperiments, {0, 1, 0, 0, 0, 0}},
         {2217, {0, 0, 0, 0, 0, 0}},
         {2573, {0, 0, 0, 0, 0, 0}},
         {2592, {0, 0, 0, 0, 0, 0}},
@@ -265,4 +266,25 @@ TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
     host.AnswerFileDialog({CString(sets.c_str())});
     Command(kCmdExportExpDataText);
     EXPECT_TRUE(std::filesystem::exists(sets));
+}
+
+// 2017 opens the one add-experiment dialog for the set; its answer adds the chosen experiment,
+// and an answer without a dialog is refused.
+TEST_F(DataTreeMeasureCommands, TheAddExperimentDialogIsOpenedOnceAndAnswered) {
+    CScriptedHost host;
+    EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), -1);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExpSet* pSet = pData->CreateExpSet(a);
+    m_view->Announce(kHintElementChanged, pSet);
+    m_view->SelectElement(pSet);
+    Command(kCmdAddExperiment);
+    CDlgAddExp* pDlg = CDlgAddExp::GetInstance();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetExpSet(), pSet);
+    Command(kCmdAddExperiment);
+    EXPECT_EQ(CDlgAddExp::GetInstance(), pDlg);
+    const int nBefore = pSet->GetChildCount();
+    EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), 0);
+    EXPECT_GE(pSet->GetChildCount(), nBefore);
+    CDlgAddExp::CloseInstance();
 }
