@@ -119,6 +119,10 @@ inline constexpr UINT kCmdCreateDAQExperiment = 2015;
 inline constexpr UINT kCmdAddExperiment = 2017;
 inline constexpr UINT kCmdRecalcExperiments = 2021;
 inline constexpr UINT kMsgAddExperiment = 5016;    // wParam 1: add the chosen experiment
+inline constexpr UINT kCmdExportExpSets = 2632;
+inline constexpr UINT kCmdImportExpSets = 2633;
+inline constexpr UINT kCmdExpSetProperties = 2634;
+inline constexpr UINT kMsgExpSetFile = 5314;       // wParam 1 OK, 2 Cancel; lParam the mode
 inline constexpr UINT kCmdCreateExpData = 2056;
 inline constexpr UINT kCmdAddIEExpSet = 2614;
 inline constexpr UINT kCmdAddExpSet = 2630;
@@ -149,7 +153,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
-    2217, 2573, 2592, 2595, 2597, 2631, 2632, 2633, 2634, 2649, 2650, 2651, 2654, 2719,
+    2217, 2573, 2592, 2595, 2597, 2631, 2649, 2650, 2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the

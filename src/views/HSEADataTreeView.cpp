@@ -19,6 +19,7 @@
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "measure/dialogs/DlgExpDataCheck.h"
@@ -248,6 +249,11 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_COMMAND(kCmdAddExperiment, &CHSEADataTreeView::OnAddExperiment)
     ON_UPDATE_COMMAND_UI(kCmdAddExperiment, &CHSEADataTreeView::OnUpdateAddExperiment)
     ON_MESSAGE(kMsgAddExperiment, &CHSEADataTreeView::OnAddExperimentAnswer)
+    ON_COMMAND_RANGE(kCmdExportExpSets, kCmdExpSetProperties, &CHSEADataTreeView::OnExpSetFile)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpSets, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdImportExpSets, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdExpSetProperties, &CHSEADataTreeView::OnUpdateExpSetProperties)
+    ON_MESSAGE(kMsgExpSetFile, &CHSEADataTreeView::OnExpSetFileAnswer)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {
@@ -268,6 +274,8 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgCavPcView::CloseInstance();
     CDlgExpDataCheck::CloseInstance();
     CDlgAddExp::CloseInstance();
+    // The experiment-set dialog this view owns goes with it.
+    CDlgExpImpExpSet::CloseForOwner(this);
     CDlgExpSectionalSPL::CloseInstance();
     CDlgPostExpProcess::CloseInstance();
     for (int i = 0; i < 3; ++i) ReleaseUdElement(i);

@@ -240,6 +240,9 @@ protected:
     afx_msg void OnAddExperiment();
     afx_msg void OnUpdateAddExperiment(CCmdUI* pCmdUI);
     afx_msg LRESULT OnAddExperimentAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnExpSetFile(UINT nID);
+    afx_msg void OnUpdateExpSetProperties(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

@@ -13,6 +13,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgAutoDaqRecalc.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "measure/dialogs/DlgExpProperty.h"
 #include "measure/dialogs/DlgExpProperty2.h"
@@ -172,4 +173,27 @@ LRESULT CHSEADataTreeView::OnAddExperimentAnswer(WPARAM wParam, LPARAM) {
     // The set may have left the project while the dialog was open.
     if (wParam == 1 && pProject && pProject->Contains(pDlg->GetExpSet())) pDlg->AddChosenExperiment();
     return 0;
+}
+
+// ---- experiment-set files -----------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnExpSetFile(UINT nID) {
+    CHSEAProject* pProject = GetProject();
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pProject || !pDoc) return;
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(m_pCurrentElement);
+    if (nID == CDlgExpImpExpSet::kCmdProperties && !pSet) return;
+    // Export and import need the experimental data (their message when missing).
+    CHSEADaqData* pExpData = nID == CDlgExpImpExpSet::kCmdProperties ? pProject->GetDAQData(FALSE)
+                                                                     : pProject->GetDAQData(TRUE);
+    if (!pExpData && nID != CDlgExpImpExpSet::kCmdProperties) return;
+    CDlgExpImpExpSet::RunTreeCommand(nID, this, pExpData, pSet, pDoc->GetPathName());
+}
+
+void CHSEADataTreeView::OnUpdateExpSetProperties(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAExpSet*>(m_pCurrentElement) != nullptr);
+}
+
+LRESULT CHSEADataTreeView::OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam) {
+    return CDlgExpImpExpSet::OnTreeResult(this, wParam, lParam);
 }

@@ -17,6 +17,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
@@ -94,9 +95,9 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {2595, {0, 0, 0, 0, 0, 0}},
         {2597, {0, 0, 0, 0, 0, 0}},
         {2631, {0, 0, 0, 0, 0, 0}},
-        {2632, {0, 0, 0, 0, 0, 0}},
-        {2633, {0, 0, 0, 0, 0, 0}},
-        {2634, {0, 0, 0, 0, 0, 0}},
+        {kCmdExportExpSets, {1, 1, 1, 1, 1, 1}},
+        {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
+        {kCmdExpSetProperties, {0, 0, 1, 0, 1, 0}},
         {2649, {0, 0, 0, 0, 0, 0}},
         {2650, {0, 0, 0, 0, 0, 0}},
         {2651, {0, 0, 0, 0, 0, 0}},
@@ -287,4 +288,22 @@ TEST_F(DataTreeMeasureCommands, TheAddExperimentDialogIsOpenedOnceAndAnswered) {
     EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), 0);
     EXPECT_GE(pSet->GetChildCount(), nBefore);
     CDlgAddExp::CloseInstance();
+}
+
+// Export with only sets that cannot be exported (an IE set) says so and opens nothing; with a
+// per-source set the view's one dialog opens, and a second export does nothing.
+TEST_F(DataTreeMeasureCommands, ExportOfExperimentSetsNeedsExportableSets) {
+    CScriptedHost host;
+    Doc()->AddIEExpSet();
+    host.AnswerMessageBox("Invalid selection data.", IDOK);
+    Command(kCmdExportExpSets);
+    EXPECT_EQ(CDlgExpImpExpSet::FindForOwner(m_view), nullptr);
+    Doc()->GetProject()->GetDAQData(FALSE)->CreateExpSet(a);
+    Command(kCmdExportExpSets);
+    CDlgExpImpExpSet* pDlg = CDlgExpImpExpSet::FindForOwner(m_view);
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->m_nMode, CDlgExpImpExpSet::kModeExport);
+    Command(kCmdExportExpSets);
+    EXPECT_EQ(CDlgExpImpExpSet::FindForOwner(m_view), pDlg);
+    CDlgExpImpExpSet::CloseForOwner(m_view);
 }
