@@ -123,6 +123,10 @@ inline constexpr UINT kCmdExportExpSets = 2632;
 inline constexpr UINT kCmdImportExpSets = 2633;
 inline constexpr UINT kCmdExpSetProperties = 2634;
 inline constexpr UINT kMsgExpSetFile = 5314;       // wParam 1 OK, 2 Cancel; lParam the mode
+inline constexpr UINT kCmdSectionalSpl = 2217;
+inline constexpr UINT kCmdPostExpProcess = 2595;
+inline constexpr UINT kCmdCompareExpSpl = 2597;
+inline constexpr UINT kMsgSectionalSpl = 5231;     // wParam 1: make the sectional SPLs
 inline constexpr UINT kCmdCreateExpData = 2056;
 inline constexpr UINT kCmdAddIEExpSet = 2614;
 inline constexpr UINT kCmdAddExpSet = 2630;
@@ -153,7 +157,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
-    2217, 2573, 2592, 2595, 2597, 2631, 2649, 2650, 2651, 2654, 2719,
+    2573, 2592, 2631, 2649, 2650, 2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the

@@ -254,6 +254,13 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdImportExpSets, &CHSEADataTreeView::OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(kCmdExpSetProperties, &CHSEADataTreeView::OnUpdateExpSetProperties)
     ON_MESSAGE(kMsgExpSetFile, &CHSEADataTreeView::OnExpSetFileAnswer)
+    ON_COMMAND(kCmdCompareExpSpl, &CHSEADataTreeView::OnCompareExpSpl)
+    ON_UPDATE_COMMAND_UI(kCmdCompareExpSpl, &CHSEADataTreeView::OnUpdateHasExpData)
+    ON_COMMAND(kCmdSectionalSpl, &CHSEADataTreeView::OnSectionalSpl)
+    ON_UPDATE_COMMAND_UI(kCmdSectionalSpl, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_MESSAGE(kMsgSectionalSpl, &CHSEADataTreeView::OnSectionalSplAnswer)
+    ON_COMMAND(kCmdPostExpProcess, &CHSEADataTreeView::OnPostExpProcess)
+    ON_UPDATE_COMMAND_UI(kCmdPostExpProcess, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {

@@ -243,6 +243,11 @@ protected:
     afx_msg void OnExpSetFile(UINT nID);
     afx_msg void OnUpdateExpSetProperties(CCmdUI* pCmdUI);
     afx_msg LRESULT OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCompareExpSpl();
+    afx_msg void OnUpdateHasExpData(CCmdUI* pCmdUI);
+    afx_msg void OnSectionalSpl();
+    afx_msg LRESULT OnSectionalSplAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPostExpProcess();
 
     DECLARE_MESSAGE_MAP()
 

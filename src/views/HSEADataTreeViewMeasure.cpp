@@ -13,6 +13,9 @@
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgAutoDaqRecalc.h"
+#include "expsea/dialogs/DlgCompearExpSpl.h"
+#include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "measure/dialogs/DlgExpProperty.h"
@@ -196,4 +199,40 @@ void CHSEADataTreeView::OnUpdateExpSetProperties(CCmdUI* pCmdUI) {
 
 LRESULT CHSEADataTreeView::OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam) {
     return CDlgExpImpExpSet::OnTreeResult(this, wParam, lParam);
+}
+
+// ---- measured sound pressure levels and the post-experiment process ------------------------------------
+
+void CHSEADataTreeView::OnCompareExpSpl() {
+    if (CHSEAProject* pProject = GetProject()) CDlgCompearExpSpl::CompareFor(pProject, this);
+}
+
+void CHSEADataTreeView::OnUpdateHasExpData(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE));
+}
+
+void CHSEADataTreeView::OnSectionalSpl() {
+    if (CDlgExpSectionalSPL::GetInstance() || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    CDlgExpSectionalSPL::Open(this, GetProject(), m_pCurrentElement);
+}
+
+LRESULT CHSEADataTreeView::OnSectionalSplAnswer(WPARAM wParam, LPARAM) {
+    CDlgExpSectionalSPL* pDlg = CDlgExpSectionalSPL::GetInstance();
+    CHSEAProject* pProject = GetProject();
+    if (wParam != 1 || !pDlg || !pProject) return 0;
+    auto* pData = dynamic_cast<CHSEADaqData*>(pDlg->GetDataElement());
+    // The data the dialog was opened on may have left the project meanwhile.
+    if (!pData || pProject->GetDAQData(FALSE) != pData) return 0;
+    SelectElement(pData);
+    pDlg->CalculateChosen();
+    return 0;
+}
+
+void CHSEADataTreeView::OnPostExpProcess() {
+    if (!dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    if (CDlgPostExpProcess* pDlg = CDlgPostExpProcess::GetInstance())
+        pDlg->PostMessage(CDlgPostExpProcess::IDD, 0, 0);
+    else
+        CDlgPostExpProcess::Open(GetProject(), this);
 }

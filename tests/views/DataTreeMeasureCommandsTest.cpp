@@ -18,6 +18,8 @@
 #include "measure/DAQExperiment.h"
 #include "expsea/dialogs/DlgAddExp.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
+#include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
@@ -89,11 +91,11 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         // The commands whose dialogs and checks are not in the program yet stay disabled.
         {kCmdAddExperiment, {0, 0, 1, 0, 1, 0}},
         {kCmdRecalcExperiments, {0, 1, 0, 0, 0, 0}},
-        {2217, {0, 0, 0, 0, 0, 0}},
+        {kCmdSectionalSpl, {0, 1, 0, 0, 0, 0}},
         {2573, {0, 0, 0, 0, 0, 0}},
         {2592, {0, 0, 0, 0, 0, 0}},
-        {2595, {0, 0, 0, 0, 0, 0}},
-        {2597, {0, 0, 0, 0, 0, 0}},
+        {kCmdPostExpProcess, {0, 1, 0, 0, 0, 0}},
+        {kCmdCompareExpSpl, {0, 1, 1, 1, 1, 1}},
         {2631, {0, 0, 0, 0, 0, 0}},
         {kCmdExportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
@@ -306,4 +308,26 @@ TEST_F(DataTreeMeasureCommands, ExportOfExperimentSetsNeedsExportableSets) {
     Command(kCmdExportExpSets);
     EXPECT_EQ(CDlgExpImpExpSet::FindForOwner(m_view), pDlg);
     CDlgExpImpExpSet::CloseForOwner(m_view);
+}
+
+// The sectional-SPL and post-experiment dialogs open once on the experimental data; an answer of
+// the sectional-SPL dialog without one open does nothing.
+TEST_F(DataTreeMeasureCommands, TheModelessMeasurementDialogsOpenOnce) {
+    CScriptedHost host;
+    EXPECT_EQ(m_view->SendMessage(kMsgSectionalSpl, 1, 0), 0);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    Command(kCmdSectionalSpl);
+    CDlgExpSectionalSPL* pSpl = CDlgExpSectionalSPL::GetInstance();
+    ASSERT_NE(pSpl, nullptr);
+    EXPECT_EQ(pSpl->GetDataElement(), pData);
+    Command(kCmdSectionalSpl);
+    EXPECT_EQ(CDlgExpSectionalSPL::GetInstance(), pSpl);
+    Command(kCmdPostExpProcess);
+    CDlgPostExpProcess* pPost = CDlgPostExpProcess::GetInstance();
+    ASSERT_NE(pPost, nullptr);
+    Command(kCmdPostExpProcess);
+    EXPECT_EQ(CDlgPostExpProcess::GetInstance(), pPost);
+    CDlgExpSectionalSPL::CloseInstance();
+    CDlgPostExpProcess::CloseInstance();
 }
