@@ -1,5 +1,5 @@
-// What the experimental SEA data ask of the current project: its target subsystems and the names
-// of its network subsystem list.
+// What the experimental SEA data ask of the current project: its target subsystems, the names
+// of its network subsystem list, the data folder of new runs and its structural input groups.
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
@@ -15,6 +15,17 @@ const bool g_bInstalled = [] {
     };
     CHSEADaqData::ProjectHooks().pGetNetworkNames = [](CHSEASubsystemTable& table) {
         if (CHSEAProject* pProject = theApp.GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);
+    };
+    // New runs go to the current project's own data folder: every index past the project's list
+    // of older folders names it, and the next save under a new folder appends this folder as
+    // exactly that entry, so the runs keep finding their files.
+    CHSEADaqData::ProjectHooks().pGetCurrentDataFolder = [] {
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pProject ? pProject->GetExpDataFolderCount() : 0;
+    };
+    CHSEADaqData::ProjectHooks().pGetStructureGroupCount = [] {
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pProject && pProject->GetInputGroups() ? pProject->GetInputGroups()->GetStructureGroupCount() : 0;
     };
     return true;
 }();

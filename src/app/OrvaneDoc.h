@@ -18,6 +18,7 @@
 class CASEAModelData;
 class CCmdUI;
 class CHSEAData;
+class CHSEAExpSet;
 class CHSEAGeneralData;
 class CHSEAModelData;
 class CHSEAOptions;
@@ -148,6 +149,11 @@ public:
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);
+
+    // ---- experiment sets (OrvaneDocExpSet.cpp) --------------------------------------------------
+    // The experiment set of the subsystem in the experimental data, both made when missing (an
+    // empty name asks the subsystem picker), announced with hint 2002; null when none results.
+    CHSEAExpSet* AddExpSet(LPCTSTR lpszSubsystem);
 
     // ---- container elements ---------------------------------------------------------------------
     // The container window of the element: brought back when open, made anew for an element

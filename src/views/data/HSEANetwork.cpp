@@ -1,11 +1,15 @@
 #include "views/data/HSEANetwork.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/ui/DC.h"
@@ -377,3 +381,96 @@ void CHSEANetwork::Serialize(CArchive& ar) {
     m_pDiagram.reset(static_cast<CNetworkDiagram*>(pObject));
 }
 
+
+// ---- experiments of the diagram ---------------------------------------------------------------
+
+namespace HSEANetwork_cpp {
+
+constexpr UINT kMsgCreateExperiment = 8128;
+constexpr int kKindPairSet = 92;
+constexpr int kCavityType = 6;
+constexpr LPARAM kHintAdded = 2002;
+
+int TypeOf(const CString& strName) {
+    CString s(strName);
+    return GetSystemContext().GetSubsystemType(s, FALSE);
+}
+
+BOOL AskCreate(const CString& a, const CString& b) {
+    CString strText;
+    strText.Format(kMsgCreateExperiment, a.GetString(), b.GetString());
+    return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace HSEANetwork_cpp
+
+CHSEANetwork::CExpSetHooks& CHSEANetwork::ExpSetHooks() {
+    static CExpSetHooks hooks;
+    return hooks;
+}
+
+void CHSEANetwork::CreateExpSets(CHSEADaqData* pData) {
+    using namespace HSEANetwork_cpp;
+    if (!pData) return;
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        CODComponent* pComp = m_pDiagram->GetComponent(i);
+        if (IsSymbolComponent(pComp)) {
+            CreateExpSet(pData, pComp, FALSE);
+        } else if (IsLinkComponent(pComp)) {
+            auto* pLink = static_cast<CODLinkComponent*>(pComp);
+            const CString strSource = GetComponentName(pLink->GetSourceComponent());
+            const CString strTarget = GetComponentName(pLink->GetTargetComponent());
+            const int c = TypeOf(strSource), d = TypeOf(strTarget);
+            const BOOL bCreate = c != kCavityType ? (CGfxUtil::IsCentreName(strTarget) || d != kCavityType)
+                                                   : (CGfxUtil::IsCentreName(strSource) && d != kCavityType);
+            if (bCreate) CreateExpSet(pData, pComp, FALSE);
+        }
+    }
+}
+
+CMElement* CHSEANetwork::CreateExpSet(CHSEADaqData* pData, CODComponent* pComp, BOOL bAsk) {
+    using namespace HSEANetwork_cpp;
+    if (!pData || !pComp) return nullptr;
+    ISystemContext& context = GetSystemContext();
+    CHSEAExpSet* pSet = nullptr;
+    CString a, b;
+    int nKind = 0;
+    BOOL bAnswered = FALSE;
+    if (IsSymbolComponent(pComp)) {
+        b = GetComponentName(pComp);
+        if (b == m_strName) return nullptr;
+        a = m_strName;
+        nKind = 1;
+        if (ExpSetHooks().pAddExpSet) {
+            pSet = ExpSetHooks().pAddExpSet(a);
+        } else if ((pSet = pData->CreateExpSet(a)) != nullptr) {
+            context.UpdateViews(kHintAdded, pSet);
+        }
+    } else if (IsLinkComponent(pComp)) {
+        auto* pLink = static_cast<CODLinkComponent*>(pComp);
+        a = GetComponentName(pLink->GetSourceComponent());
+        b = GetComponentName(pLink->GetTargetComponent());
+        pSet = dynamic_cast<CHSEAExpSet*>(pData->FindByID(kKindPairSet, 1));
+        if (!pSet) {
+            if (bAsk) {
+                if (!AskCreate(a, b)) return nullptr;
+                bAnswered = TRUE;
+            }
+            pSet = pData->AddExpSet();
+            context.UpdateViews(kHintAdded, pSet);
+        }
+        if (b == m_strName) {
+            b = a;
+            a = m_strName;
+        }
+        if (TypeOf(a) > 4 && TypeOf(b) < 5) std::swap(a, b);
+        nKind = 0;
+    }
+    if (!pSet) return nullptr;
+    const CString s = CGfxUtil::WithoutWaveSuffix(a), r = CGfxUtil::WithoutWaveSuffix(b);
+    if (CHSEAExp* pFound = pSet->FindExperimentByNames(s, r, nKind, nKind == 1)) return pFound;
+    if (bAsk && !bAnswered && !AskCreate(a, b)) return nullptr;
+    CHSEAExp* pExp = pSet->AddExperiment(s, r, nKind, TRUE);
+    if (pExp) context.UpdateViews(kHintAdded, pExp);
+    return pExp;
+}
