@@ -731,9 +731,17 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
         EXPECT_EQ(s, CString("WALL"));
         CScriptedHost::Click(d, IDCANCEL);
     });
+    // WALL has a network but no experiment set: the set is added and the linked network makes
+    // its experiments.
+    Project()->AddNetwork("WALL");
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_EQ(pData->FindExpSet("WALL"), nullptr);
     pView->SendMessage(WM_COMMAND, 2230, 0);
     EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgExpPlanAddSubsystem::IDD});
     EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    EXPECT_NE(pData->FindExpSet("WALL"), nullptr);
+    ASSERT_NE(pData->FindExpSet("FLOOR"), nullptr);
+    EXPECT_NE(pData->FindExpSet("FLOOR")->FindExperimentTo("WALL"), nullptr);
 
     // Choosing a network in the editor brings its window up showing the experimental data.
     pEditor->GetWorkingPlan().SetNetwork("");
