@@ -960,4 +960,23 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
     EXPECT_EQ(pPairs->FindExperimentByNames("ROOM", "WALL", 0, FALSE), pMade);
     EXPECT_EQ(pPairs->GetChild(0), pMade);
     EXPECT_NE(pSet->FindExperimentTo("ROOM"), nullptr);
+
+    // Shown, the diagram carries the labels of the experiments, and a measured ER experiment
+    // whose neighbours' CD experiments are not complete colours its symbol as measured.
+    auto* pRun = new CDAQExperiment(1, pER, 84);
+    pRun->SetExpTypeCode(pER->GetID());
+    pRun->SetSubsystemName(0, "FLOOR");
+    pRun->SetSubsystemName(1, "WALL");
+    pRun->SetDAQStatus(0, 1);
+    pRun->SetDAQStatus(1, 1);
+    pRun->BuildResultTables();
+    pRun->AddEnergy(2);
+    pER->AddChild(pRun);
+    pER->EnableSerialNumber(1);
+    pNetwork->SetCurrentData(pData, 0, FALSE);
+    CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
+    EXPECT_EQ(pWall->GetLabel(1)->GetText(), pER->GetLabel());
+    EXPECT_EQ(pWall->GetLabel(0)->GetProperties().GetColor(OD_PROP_FILL_COLOR, 1), GetSymbolColor(2));
+    ASSERT_GT(pLink->GetLabelCount(), 0);
+    EXPECT_EQ(pLink->GetLabel(0)->GetText(), static_cast<CHSEAExp*>(pMade)->GetLabel());
 }

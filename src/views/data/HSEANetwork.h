@@ -93,6 +93,11 @@ public:
     void ShowResultErrors(CHSEAData* pResult, int nBand);
     // Links of pairs the imported model connects get the model-link pen; other links go.
     void SyncModelLinks();
+    // The experiments of the experimental data on the diagram: the IE label on the network's own
+    // symbol, the ER experiments from the network's subsystem on the other symbols (colour by
+    // set aside, measured, complete, wired) and the CD experiments on the links (label, and a
+    // pen by the sides measured while channels are wired to both subsystems).
+    void ShowDaqData(CHSEADaqData* pData);
 
     // 0 puts the saved positions back, 1 lays the symbols out in levels of connection around
     // the network's own subsystem; any other value does nothing.
