@@ -210,5 +210,10 @@ TEST(NetworkData, OldExperimentSetsKeepTheirNetworkData) {
         }
         pSet->InternalRelease();
         EXPECT_EQ(CHSEANetworkData::FindExpSetNetworkData(pSet), nullptr);
+        // Every cut of the file is refused cleanly.
+        for (std::size_t n = 0; n < bytes.size(); n++) {
+            const dstest::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_THROW(dstest::LoadObject(cut, RUNTIME_CLASS(CHSEAExpSet)), CArchiveException) << n;
+        }
     }
 }
