@@ -45,8 +45,14 @@ CHSEAExpSet::CHSEAExpSet(LPCTSTR lpszSubsystem, CMElement* pParent, int nKind)
 }
 
 CHSEAExpSet::~CHSEAExpSet() {
+    if (auto pOnDestroy = Hooks().pOnDestroy) pOnDestroy(this);
     if (NetworkDataHooks().pDeleteNetworkData) NetworkDataHooks().pDeleteNetworkData(this);
     delete m_pProperties;
+}
+
+CHSEAExpSet::CHooks& CHSEAExpSet::Hooks() {
+    static CHooks hooks;
+    return hooks;
 }
 
 CHSEAExpSet::CNetworkDataHooks& CHSEAExpSet::NetworkDataHooks() {
