@@ -1,6 +1,7 @@
 // What the experimental SEA data ask of the current project and of the application: the project's
-// target subsystems and the names of its network subsystem list; for the automation members the
-// recalculation of the data in the main document and its modified flag.
+// target subsystems, the names of its network subsystem list, the data folder of new runs and its
+// structural input groups; for the automation members the recalculation of the data in the main
+// document and its modified flag.
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
@@ -20,6 +21,17 @@ const bool g_bInstalled = [] {
     };
     CHSEADaqData::ProjectHooks().pGetNetworkNames = [](CHSEASubsystemTable& table) {
         if (CHSEAProject* pProject = theApp.GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);
+    };
+    // New runs go to the current project's own data folder: every index past the project's list
+    // of older folders names it, and the next save under a new folder appends this folder as
+    // exactly that entry, so the runs keep finding their files.
+    CHSEADaqData::ProjectHooks().pGetCurrentDataFolder = [] {
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pProject ? pProject->GetExpDataFolderCount() : 0;
+    };
+    CHSEADaqData::ProjectHooks().pGetStructureGroupCount = [] {
+        CHSEAProject* pProject = theApp.GetCurrentProject();
+        return pProject && pProject->GetInputGroups() ? pProject->GetInputGroups()->GetStructureGroupCount() : 0;
     };
     CHSEADaqData::DispatchHooks().pRecalcMainDocument = []() -> BOOL {
         CDocument* pDoc = theApp.GetMainDocument();

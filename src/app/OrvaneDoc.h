@@ -18,6 +18,7 @@
 class CASEAModelData;
 class CCmdUI;
 class CHSEAData;
+class CHSEAExpSet;
 class CHSEAGeneralData;
 class CHSEAModelData;
 class CHSEAOptions;
@@ -154,6 +155,11 @@ public:
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);
+
+    // ---- experiment sets (OrvaneDocExpSet.cpp) --------------------------------------------------
+    // The experiment set of the subsystem in the experimental data, both made when missing (an
+    // empty name asks the subsystem picker), announced with hint 2002; null when none results.
+    CHSEAExpSet* AddExpSet(LPCTSTR lpszSubsystem);
 
     // ---- experimental data (OrvaneDocExpData.cpp) -------------------------------------------------
     // The project's experimental data; made when missing (with the project's bands and subsystem

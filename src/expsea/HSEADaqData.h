@@ -146,6 +146,10 @@ public:
         void (*pGetTargetSubsystems)(CHSEASubsystemTable& table) = nullptr;
         // The names of the project's network subsystem list.
         void (*pGetNetworkNames)(CHSEASubsystemTable& table) = nullptr;
+        // The index of the project's experimental data folder that new runs take.
+        int (*pGetCurrentDataFolder)() = nullptr;
+        // The number of structural input-subsystem groups of the project.
+        int (*pGetStructureGroupCount)() = nullptr;
     };
     static CProjectHooks& ProjectHooks();
     // One collected entry of a band of the CLF/DLF matrix builder.
@@ -175,6 +179,13 @@ public:
     CHSEAVectorFunction* GetCavityPressure();
     // "Cavity Pressure [T]" over the cavities for the first target T, when missing.
     void CreateCavityPressure();
+    // The general data sets "Exp Structural ERs [T] (Group g)" of the current project (T its
+    // first target, g = 1 .. its structural input groups): their count as "%d\n", then the text
+    // form of each; FALSE as soon as one fails.
+    BOOL WriteStructuralERGroups(CStdioFile& file);
+    // Rebuilds the per-band flags of the measured pairs from the experiments' side flags (under
+    // the plan view from the marks the plan list set, whether or not runs hold results).
+    void UpdateMeasuredPairs();
 
     // ---- the ER matrix (ErMatrix.cpp) ---------------------------------------------------------
     CMultiMatrixFunction* GetErMatrix() const { return m_pErMatrix; }

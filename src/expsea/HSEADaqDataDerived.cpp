@@ -14,6 +14,9 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
+#include "platform/base/Exception.h"
+#include "platform/base/File.h"
+#include "solver/HSEAGeneralData.h"
 
 namespace HSEADaqDataDerived_cpp {
 constexpr int kKindCoherence = 85;
@@ -189,3 +192,39 @@ void CHSEADaqData::CreateCavityPressure() {
     for (int b = 0; b < nBands; b++) *pSpectrum->GetFrequencyPtr(static_cast<UINT>(b)) = m_pBands->GetFrequency(b);
     AddChild(pSpectrum);
 }
+
+// ---- structural ER groups ---------------------------------------------------------------------------
+
+BOOL CHSEADaqData::WriteStructuralERGroups(CStdioFile& file) {
+    CMElement* pProject = GetSystemContext().GetProject();
+    CHSEASubsystemTable targets;
+    if (ProjectHooks().pGetTargetSubsystems) ProjectHooks().pGetTargetSubsystems(targets);
+    const CString strTarget = targets.GetCount() > 0 ? targets.GetName(0) : CString();
+    const int nGroups = ProjectHooks().pGetStructureGroupCount ? ProjectHooks().pGetStructureGroupCount() : 0;
+    std::vector<CHSEAGeneralData*> sets;
+    for (int g = 1; pProject && g <= nGroups; g++) {
+        CString strName;
+        strName.Format("Exp Structural ERs [%s] (Group %d)", strTarget.GetString(), g);
+        for (int i = 0; i < pProject->GetChildCount(); i++) {
+            auto* pSet = dynamic_cast<CHSEAGeneralData*>(pProject->GetChild(i));
+            if (pSet && pSet->GetName() == strName) {
+                sets.push_back(pSet);
+                break;
+            }
+        }
+    }
+    try {
+        CString strCount;
+        strCount.Format("%d\n", static_cast<int>(sets.size()));
+        file.WriteString(strCount);
+        for (CHSEAGeneralData* pSet : sets)
+            if (!pSet->WriteTextHeader(file)) return FALSE;
+    } catch (CFileException&) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- measured pairs ---------------------------------------------------------------------------------
+
+void CHSEADaqData::UpdateMeasuredPairs() { RecomputeConnectionFlags(GetSystemContext().GetProjectSubsystems()); }

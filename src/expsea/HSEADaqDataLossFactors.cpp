@@ -393,9 +393,9 @@ BOOL CHSEADaqData::Recompute() {
         const CString s = pExp->GetSubsystemName(0), r = pExp->GetSubsystemName(1);
         const int i = pTable->Find(s), j = pTable->Find(r);
         if (i < 0 || j < 0 || i >= n || j >= n) continue;
+        // Under the plan view the marks of the plans count, whether or not runs hold results.
         std::vector<CDAQExperiment*> runs;
-        pExp->GetDAQExperiments(runs, FALSE);
-        if (runs.empty()) continue;
+        if (!m_nPlanView && !pExp->GetDAQExperiments(runs, FALSE)) continue;
         const BYTE c = GetSystemContext().IsConnected(s, r) ? HSEADaqDataLossFactors_cpp::kConnected
                                                              : HSEADaqDataLossFactors_cpp::kNotConnected;
         const bool bSide0 = pExp->GetSideFlag(0) != 0, bSide1 = pExp->GetSideFlag(1) != 0;

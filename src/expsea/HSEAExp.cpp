@@ -186,7 +186,22 @@ void CHSEAExp::MarkCurrentDAQExperiment() {
     }
 }
 
+BOOL CHSEAExp::IsLocked() const {
+    for (int k = 0; k < GetChildCount(); k++) {
+        auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
+        if (pRun && pRun->IsLocked()) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CHSEAExp::IsPlanViewOn() const {
+    for (CMElement* p = GetParent(); p; p = p->GetParent())
+        if (auto* pData = dynamic_cast<CHSEADaqData*>(p)) return pData->GetPlanViewFlag() != 0;
+    return FALSE;
+}
+
 int CHSEAExp::GetSideFlag(int i) const {
+    if (IsPlanViewOn()) return i >= 0 && i < kMaxSubsystems && m_nSideMarks[i] ? 1 : 0;
     for (int k = 0; k < GetChildCount(); k++) {
         auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
         if (pRun && pRun->GetDAQStatus(i)) return 1;
@@ -195,6 +210,7 @@ int CHSEAExp::GetSideFlag(int i) const {
 }
 
 int CHSEAExp::AreBothSideFlagsSet() const {
+    if (IsPlanViewOn()) return m_nSideMarks[0] && m_nSideMarks[1] ? 1 : 0;
     for (int k = 0; k < GetChildCount(); k++) {
         auto* pRun = dynamic_cast<CDAQExperiment*>(GetChild(k));
         if (pRun && pRun->IsDAQFinished()) return 1;

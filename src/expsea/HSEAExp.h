@@ -63,12 +63,15 @@ public:
     // The folder split number becomes the low 16 bits of the last number.
     void UpdateFolderSplitNumber() { m_nFolderSplit = static_cast<short>(m_nLastDAQNumber & 0xFFFF); }
     void AssignDataFolders(int nMode) { SetDAQDataFolders(nMode); }
-    // Runs carry no lock of their own here: an experiment is never locked.
-    BOOL IsLocked() const { return FALSE; }
-    // The measured mark of excitation side i (kept for the data-management dialog).
+    // TRUE while a run has its measurement window open: no new measurement may start then.
+    BOOL IsLocked() const;
+    // The mark of excitation side i set by the plan list (and the data-management dialog); read
+    // in place of the measured state while the data set's plan view is on.
     void SetSideFlag(int i, int nValue) {
         if (i >= 0 && i < kMaxSubsystems) m_nSideMarks[i] = nValue;
     }
+    // Whether the experimental SEA data holding the experiment shows the plan view.
+    BOOL IsPlanViewOn() const;
 
     // The child run with that number, or null.
     CDAQExperiment* FindDAQExperiment(int nNumber) const;
@@ -103,9 +106,10 @@ public:
     // Whether a run holds results (its energy function).
     static BOOL HoldsData(const CDAQExperiment* pRun);
 
-    // 1 when a run has the measurement status of excitation side i set.
+    // 1 when a run has the measurement status of excitation side i set; under the plan view the
+    // mark of side i.
     int GetSideFlag(int i) const;
-    // 1 when a run has finished measuring every source.
+    // 1 when a run has finished measuring every source; under the plan view both marks.
     int AreBothSideFlagsSet() const;
     // Every run's data folder: with mode 1 the second folder for runs numbered above the folder
     // split number and the first for the others; otherwise the folder of the mode.

@@ -8,6 +8,7 @@
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
+#include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
@@ -114,8 +115,9 @@ CDAQExperiment* CHSEAExp::NewDAQExperiment(const std::vector<CMElement*>& subsys
     pRun->SetExpID(m_strExpID);
     pRun->SetExpName(m_strExpName);
     pRun->SetExpTypeCode(GetID());
-    // New runs go into the first experimental data folder.
-    pRun->SetDataFolder(0);
+    // New runs go into the project's current experimental data folder.
+    const CHSEADaqData::CProjectHooks& hooks = CHSEADaqData::ProjectHooks();
+    pRun->SetDataFolder(hooks.pGetCurrentDataFolder ? hooks.pGetCurrentDataFolder() : 0);
     return pRun;
 }
 

@@ -46,11 +46,17 @@ CHSEAExpSet::CHSEAExpSet(LPCTSTR lpszSubsystem, CMElement* pParent, int nKind)
 
 CHSEAExpSet::~CHSEAExpSet() {
     if (auto pOnDestroy = Hooks().pOnDestroy) pOnDestroy(this);
+    if (NetworkDataHooks().pDeleteNetworkData) NetworkDataHooks().pDeleteNetworkData(this);
     delete m_pProperties;
 }
 
 CHSEAExpSet::CHooks& CHSEAExpSet::Hooks() {
     static CHooks hooks;
+    return hooks;
+}
+
+CHSEAExpSet::CNetworkDataHooks& CHSEAExpSet::NetworkDataHooks() {
+    static CNetworkDataHooks hooks;
     return hooks;
 }
 
@@ -260,8 +266,9 @@ void CHSEAExpSet::ApplyLegacyName() {
     SetName(strName);
 }
 
-// Runs stored directly in a set of the oldest forms go into an experiment of their kind and
-// names (made when missing) and take its next number; stored experiments are rebuilt that way.
+// Runs stored directly in a set of the oldest forms go into the experiment of their kind and
+// names (made when missing) and take its next number; a run that cannot be placed is dropped.
+// Stored experiments are read but not kept: the set is rebuilt from its runs.
 void CHSEAExpSet::ReadChildrenAsRuns(CArchive& ar) {
     const DWORD nStored = m_nChildCount;
     ar.EnsureAvailable(static_cast<ULONGLONG>(nStored) * 2);
@@ -269,19 +276,13 @@ void CHSEAExpSet::ReadChildrenAsRuns(CArchive& ar) {
         CObject* pOb = ar.ReadNewObject(RUNTIME_CLASS(CMElement));
         if (!pOb) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
         auto* pRun = dynamic_cast<CDAQExperiment*>(pOb);
-        const int nKind = pRun ? pRun->GetExpTypeCode() : -1;
-        const int nType = CHSEAExp::ExpTypeOfKind(nKind);
-        if (!pRun || nType < 0) {
+        if (!pRun || pRun->GetExpType() < 0 || !AddDAQExperiment(pRun)) {
             static_cast<CMElement*>(pOb)->ExternalRelease();
             continue;
         }
-        const CString s0 = pRun->GetSubsystemName(0);
-        const CString s1 = pRun->GetSubsystemCount() > 1 ? pRun->GetSubsystemName(1) : s0;
-        CHSEAExp* pExp = FindExperimentByNames(s0, s1, nType, nType == 1);
-        if (!pExp) pExp = NewExperimentFromNames(pRun->GetExpName(), nKind, s0, s1, pRun->GetExpID());
+        auto* pExp = static_cast<CHSEAExp*>(pRun->GetParent());
         pRun->SetSerialNumber(pExp->GetLastDAQNumber() + 1);
-        pRun->SetParent(pExp);
-        pExp->AddChild(pRun);
+        pRun->InitAsCopy(TRUE);
         pExp->EnableSerialNumber(pRun->GetSerialNumber());
     }
     m_nChildCount = static_cast<DWORD>(GetChildCount());
@@ -296,10 +297,24 @@ void CHSEAExpSet::Serialize(CArchive& ar) {
         return;
     }
     const UINT nSchema = ar.GetObjectSchema();
-    if (nSchema <= 1) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    const CNetworkDataHooks& hooks = NetworkDataHooks();
+    if (nSchema == 0 || (nSchema == 1 && !hooks.pReadNetworkData))
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     if (nSchema <= 3) {
-        // The element part of the former network-data element.
-        CHSEATableData::Serialize(ar);
+        // The former network-data element: the set takes its name, kind and child count.
+        if (hooks.pReadNetworkData) {
+            ar.SetObjectSchema(nSchema);
+            CString strName;
+            int nID = -1;
+            DWORD nChildCount = 0;
+            if (!hooks.pReadNetworkData(this, ar, strName, nID, nChildCount))
+                AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+            m_strName = strName;
+            m_nID = nID;
+            m_nChildCount = nChildCount;
+        } else {
+            CHSEATableData::Serialize(ar);
+        }
         if (GetID() == kKindIEExpSet) SetTableDataType(0);
     } else {
         CHSEAVectorFunction::Serialize(ar);
@@ -312,7 +327,7 @@ void CHSEAExpSet::Serialize(CArchive& ar) {
             m_pProperties = pProperties;
         }
     }
-    if (nSchema == 2) {
+    if (nSchema <= 2) {
         ReadChildrenAsRuns(ar);
     } else {
         ar.EnsureAvailable(static_cast<ULONGLONG>(m_nChildCount) * 2);

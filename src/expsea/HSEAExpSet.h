@@ -120,8 +120,19 @@ public:
     void ResizeFrequencies(int nCount);
 
     // Schema 6: the vector part, the subsystem name, the properties, the children. Older
-    // schemas are read as they were written (schema 1 with its diagram is refused).
+    // schemas are read as they were written; schemas 1 to 3 begin with the former network-data
+    // element, read through the hooks (without them schema 1, which holds a diagram, is refused).
     void Serialize(CArchive& ar) override;
+
+    // What the views keep for sets of older files: the network-data element such a set was
+    // stored as, read for the set and kept with it until the set goes. Installed by the views.
+    struct CNetworkDataHooks {
+        // Reads the element part (and at pending schema 1 its diagram) for the set; gives its
+        // name, kind and stored child count. FALSE when it cannot.
+        BOOL (*pReadNetworkData)(CObject* pSet, CArchive& ar, CString& strName, int& nID, DWORD& nChildCount) = nullptr;
+        void (*pDeleteNetworkData)(CObject* pSet) = nullptr;
+    };
+    static CNetworkDataHooks& NetworkDataHooks();
 
 protected:
     // The found or new experiment of the kind on the two names (see CreateCDExperiment).

@@ -151,6 +151,8 @@ public:
     COctaveManager* GetOctaveManager() const { return m_pOctaveManager; }
     void SetOctaveManager(COctaveManager* p) { m_pOctaveManager = p; }
     CWnd* GetExpWindow() const { return m_pExpWindow; }
+    // A run is locked while a measurement window shows it.
+    BOOL IsLocked() const { return m_pExpWindow != nullptr; }
     void SetExpWindow(CWnd* p) { m_pExpWindow = p; }
     CHSEASubsystemTable* GetResultTable(int i) const {
         return i >= 0 && i < kResultTableCount ? m_pResultTables[i] : nullptr;

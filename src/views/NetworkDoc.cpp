@@ -52,6 +52,8 @@ constexpr LPARAM kHintExperimentsChanged = 2230;
 constexpr int kKindPairExpSet = 92;
 
 // Commands on the experiment of the selection.
+constexpr UINT kCmdCreateExperiments = 2017;
+constexpr UINT kCmdAddNetworkExpSet = 2631;
 constexpr UINT kCmdDeleteExperiments = 2018;
 constexpr UINT kCmdSelectExperiment = 2155;
 constexpr UINT kCmdExpDlf = 2219;
@@ -140,8 +142,8 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
                                &CNetworkDoc::OnUpdateProjectHasExpData)
     ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2017, 2017, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2017, 2017, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(kCmdCreateExperiments, &CNetworkDoc::OnCreateExperiments)
+    ON_UPDATE_COMMAND_UI(kCmdCreateExperiments, &CNetworkDoc::OnUpdateDeleteExperiments)
     ON_COMMAND(kCmdDeleteExperiments, &CNetworkDoc::OnDeleteExperiments)
     ON_UPDATE_COMMAND_UI(kCmdDeleteExperiments, &CNetworkDoc::OnUpdateDeleteExperiments)
     ON_COMMAND_RANGE(kCmdExpDlf, kCmdExpEnergyRatio, &CNetworkDoc::OnExperimentSpectrum)
@@ -154,8 +156,8 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI_RANGE(2573, 2573, &CNetworkDoc::OnUpdateWaitingExperiments)
     ON_COMMAND(kCmdSelectExperiment, &CNetworkDoc::OnSelectExperiment)
     ON_UPDATE_COMMAND_UI(kCmdSelectExperiment, &CNetworkDoc::OnUpdateSelectExperiment)
-    ON_COMMAND_RANGE(2631, 2631, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2631, 2631, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(kCmdAddNetworkExpSet, &CNetworkDoc::OnAddNetworkExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddNetworkExpSet, &CNetworkDoc::OnUpdateAddNetworkExpSet)
     ON_COMMAND(kCmdPlanAddSubsystem, &CNetworkDoc::OnPlanAddSubsystem)
     ON_UPDATE_COMMAND_UI(kCmdPlanAddSubsystem, &CNetworkDoc::OnUpdatePlanAddSubsystem)
 END_MESSAGE_MAP()
@@ -630,6 +632,30 @@ void CNetworkDoc::OnDeleteExperiments() {
         CWaitCursor wait;
         Announce(kHintExperimentsChanged, nullptr);
     }
+}
+
+void CNetworkDoc::OnCreateExperiments() {
+    CODSelection* pSel = GetSelection();
+    if (!m_pProjectDoc || !m_pNetwork || !dynamic_cast<CHSEADaqData*>(GetCurrentData())) return;
+    m_pProjectDoc->AddExpSet(GetNetworkSubsystem());
+    // Adding the set may have made the experimental data: take it as the project holds it.
+    auto* pData = m_pProject ? m_pProject->GetDAQData(FALSE) : nullptr;
+    if (!pData || !pSel || pSel->GetCount() == 0) return;
+    std::vector<CODComponent*> comps;
+    for (int i = 0; i < pSel->GetCount(); i++) comps.push_back(pSel->GetAt(i));
+    for (CODComponent* pComp : comps) m_pNetwork->CreateExpSet(pData, pComp, FALSE);
+    CWaitCursor wait;
+    Announce(kHintExperimentsChanged, nullptr);
+}
+
+void CNetworkDoc::OnAddNetworkExpSet() {
+    if (!m_pProjectDoc || !m_pProjectDoc->AddExpSet(GetNetworkSubsystem())) return;
+    if (CNetworkFrame* pFrame = GetNetworkFrame()) pFrame->SendMessage(COrvaneDoc::kMsgDataChanged, 0, 0);
+}
+
+void CNetworkDoc::OnUpdateAddNetworkExpSet(CCmdUI* pCmdUI) {
+    CHSEADaqData* pData = m_pProject ? m_pProject->GetDAQData(FALSE) : nullptr;
+    pCmdUI->Enable(m_pProjectDoc && m_pProject && m_pNetwork && (!pData || !pData->FindExpSet(GetNetworkSubsystem())));
 }
 
 void CNetworkDoc::OnUpdateDeleteExperiments(CCmdUI* pCmdUI) {

@@ -171,6 +171,11 @@ protected:
     afx_msg void OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI);
     afx_msg void OnUpdateWaitingExperiments(CCmdUI* pCmdUI);
     afx_msg void OnDeleteExperiments();
+    // 2017: the set of the network's subsystem, then the experiments of the selection.
+    afx_msg void OnCreateExperiments();
+    // 2631: the set of the network's subsystem; the frame refills its lists.
+    afx_msg void OnAddNetworkExpSet();
+    afx_msg void OnUpdateAddNetworkExpSet(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDeleteExperiments(CCmdUI* pCmdUI);
     afx_msg void OnSelectExperiment();
     afx_msg void OnUpdateSelectExperiment(CCmdUI* pCmdUI);

@@ -3,6 +3,7 @@
 #include "app/AppSystemContext.h"
 #include "app/AppTestUtil.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/MultiMatrixFunction.h"
@@ -81,4 +82,35 @@ TEST_F(ExpDataProject, LoadingRebuildsTheErMatrixAndSavesTheSameBytes) {
     EXPECT_DOUBLE_EQ(0.01, out);
     ASSERT_TRUE(loaded->OnSaveDocument(path.c_str()));
     EXPECT_EQ(apptest::ReadBytes(path), first);
+}
+
+// The document adds the experiment set of a subsystem, making the experimental data first when
+// the project has none; new runs go to the project's current data folder, the one past its list
+// of older folders.
+TEST_F(ExpDataProject, AddExpSetMakesTheDataAndNewRunsTakeTheCurrentFolder) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProject("Sets");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* p = doc->GetProject();
+    if (CHSEADaqData* pOld = p->GetDAQData(FALSE)) p->RemoveChild(pOld, TRUE);
+    CHSEASubsystemTable& names = p->GetSubsystemTable();
+    ASSERT_GE(names.GetCount(), 2);
+    const CString a = names.GetName(0), b = names.GetName(1);
+    CHSEAExpSet* pSet = doc->AddExpSet(a);
+    ASSERT_NE(pSet, nullptr);
+    CHSEADaqData* daq = p->GetDAQData(FALSE);
+    ASSERT_NE(daq, nullptr);
+    EXPECT_EQ(pSet->GetParent(), daq);
+    EXPECT_EQ(pSet->GetSubsystemName(), a);
+    EXPECT_EQ(doc->AddExpSet(a), pSet);
+    EXPECT_EQ(daq->GetChildCount(), 1);
+
+    p->AddExpDataFolder("/old/first");
+    p->AddExpDataFolder("/old/second");
+    CHSEAExp* pExp = pSet->AddExperiment(a, b, 1, FALSE);
+    ASSERT_NE(pExp, nullptr);
+    CDAQExperiment* pRun = pExp->CreateDAQExperiment(nullptr);
+    ASSERT_NE(pRun, nullptr);
+    EXPECT_EQ(pRun->GetDataFolderIndex(), 2);
+    EXPECT_EQ(CHSEADaqData::ProjectHooks().pGetStructureGroupCount(), p->GetInputGroups()->GetStructureGroupCount());
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/AttrTestUtil.h"
 #include "core/HSEAVectorFunction.h"
 #include "daq/Sensor.h"
@@ -19,6 +21,8 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "import/ModelSubsystem.h"
+#include "solver/HSEAGeneralData.h"
+#include "platform/ui/Wnd.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpDoc.h"
@@ -233,9 +237,20 @@ TEST(HSEAExp, ANewRunWithoutAStoredFileIsNumberedAndLogged) {
     EXPECT_EQ(1, pExp->GetChildCount());
     EXPECT_EQ(1u, context.messages.size());
     host.AnswerMessageBox("is not finished", IDNO);
+    // New runs take the project's current data folder.
+    CHSEADaqData::ProjectHooks().pGetCurrentDataFolder = [] { return 2; };
     CDAQExperiment* pNext = pExp->CreateDAQExperiment(nullptr);
+    CHSEADaqData::ProjectHooks().pGetCurrentDataFolder = nullptr;
     ASSERT_NE(nullptr, pNext);
     EXPECT_EQ(2, pNext->GetSerialNumber());
+    EXPECT_EQ(2, pNext->GetDataFolderIndex());
+    // A run shown in a measurement window locks its experiment.
+    EXPECT_FALSE(pExp->IsLocked());
+    CWnd window;
+    pRun->SetExpWindow(&window);
+    EXPECT_TRUE(pExp->IsLocked());
+    pRun->SetExpWindow(nullptr);
+    EXPECT_FALSE(pExp->IsLocked());
     // A subsystem the model lacks gives nothing.
     CHSEAExp* pMissing = set.NewExperimentFromNames("", 25, "A", "NONE", "");
     EXPECT_EQ(nullptr, pMissing->CreateDAQExperiment(nullptr));
@@ -411,4 +426,74 @@ TEST(HSEAExp, OnlyRunsOfOldSchemasBringTheirOptionsOver) {
         EXPECT_EQ(CTime(1000), pKept->GetExpDate());
         pKept->InternalRelease();
     }
+}
+
+// Under the plan view the experiments report the marks the plan list set, and the measured
+// pairs are rebuilt from them whether or not runs hold results.
+TEST(HSEADaqData, ThePlanViewShowsThePlannedPairs) {
+    expseatest::CContext context;
+    context.names.Add("A");
+    context.names.Add("B");
+    COctaveManager bands;
+    expseatest::SetBands(bands, {500, 630});
+    expseatest::Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
+    CHSEAExpSet* pSet = d->AddExpSet();
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("[A] <-> [B]", 25, "A", "B", "CD000001");
+    pExp->SetSideFlag(0, 1);
+    pExp->SetSideFlag(1, 1);
+    d->UpdateMeasuredPairs();
+    EXPECT_EQ(0, d->IsConnected("A", "B", 0));
+    EXPECT_EQ(CString("0--1"), pExp->GetLabel());
+    d->SetPlanViewFlag(1);
+    d->UpdateMeasuredPairs();
+    EXPECT_EQ(CString("0**1"), pExp->GetLabel());
+    for (int b = 0; b < 2; b++) {
+        EXPECT_NE(0, d->IsConnected("A", "B", b));
+        EXPECT_NE(0, d->IsConnected("B", "A", b));
+    }
+    pExp->SetSideFlag(0, 0);
+    pExp->SetSideFlag(1, 0);
+    d->UpdateMeasuredPairs();
+    EXPECT_EQ(0, d->IsConnected("A", "B", 0));
+    EXPECT_EQ(0, pExp->GetSideFlag(0));
+}
+
+// The structural ER groups of the current project: the count of the data sets found for the
+// first target and the groups, then their text forms.
+TEST(HSEADaqData, StructuralErGroupsWriteTheSetsFound) {
+    expseatest::CContext context;
+    context.names.Add("A");
+    COctaveManager bands;
+    expseatest::SetBands(bands, {500, 630});
+    expseatest::Ref<CMElement> project(new CMElement("P", nullptr, 0));
+    context.project = project.get();
+    for (int g : {1, 3}) {
+        auto* pSet = new CHSEAGeneralData("", nullptr, 2, &bands);
+        CString strName;
+        strName.Format("Exp Structural ERs [T] (Group %d)", g);
+        pSet->SetName(strName);
+        pSet->SetParent(project.get());
+        project->AddChild(pSet);
+    }
+    const CHSEADaqData::CProjectHooks saved = CHSEADaqData::ProjectHooks();
+    CHSEADaqData::ProjectHooks().pGetTargetSubsystems = [](CHSEASubsystemTable& t) { t.Add("T"); };
+    CHSEADaqData::ProjectHooks().pGetStructureGroupCount = [] { return 2; };
+    expseatest::Ref<CHSEADaqData> d(new CHSEADaqData(nullptr, &bands));
+    char szPath[] = "/tmp/kv_sergroups_XXXXXX";
+    const int fd = mkstemp(szPath);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        CStdioFile file(szPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+        EXPECT_TRUE(d->WriteStructuralERGroups(file));
+    }
+    CHSEADaqData::ProjectHooks() = saved;
+    CStdioFile file(szPath, CFile::modeRead | CFile::typeText);
+    CString strLine, strAll;
+    ASSERT_TRUE(file.ReadString(strLine));
+    EXPECT_EQ(CString("1"), strLine);
+    while (file.ReadString(strLine)) strAll += strLine + "\n";
+    std::remove(szPath);
+    EXPECT_GE(strAll.Find("(Group 1)"), 0);
+    EXPECT_LT(strAll.Find("(Group 3)"), 0);
 }

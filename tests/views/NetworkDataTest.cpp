@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/DataSetTestUtil.h"
+#include "core/ElementKinds.h"
 #include "core/SubsystemTable.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "support/TestContext.h"
@@ -142,5 +147,73 @@ TEST(NetworkData, ADiagramFollowsOnlyUnderSchemaOne) {
         loaded.Serialize(ar);
         EXPECT_EQ(loaded.GetName(), "Net");
         EXPECT_EQ(loaded.GetDiagram()->GetComponentCount(), nSchema == 1 ? 1 : 0) << nSchema;
+    }
+}
+
+// Experiment sets of schemas 1 to 3 begin with a network data element, which the set keeps
+// through the views' hooks until it goes; at schemas 1 and 2 the set is rebuilt from the runs
+// stored among its children, and stored experiments are dropped.
+TEST(NetworkData, OldExperimentSetsKeepTheirNetworkData) {
+    kvtest::CTestContext ctx;
+    for (UINT nSchema : {1u, 2u, 3u}) {
+        SCOPED_TRACE(nSchema);
+        CHSEANetworkData element("Old set", nullptr, kKindExpSet);
+        element.GetDiagram()->AddSymbol(CPoint(0, 0), "A", 0, 3);
+        CHSEAExpSet holder("A", nullptr, kKindExpSet);
+        CHSEAExp* pStored = holder.NewExperimentFromNames("[A] -> [B]", 72, "A", "B", "ER001002");
+        auto* pRun = new CDAQExperiment("run", nullptr, 84);
+        pRun->SetExpTypeCode(72);
+        pRun->SetSubsystemName(0, "A");
+        pRun->SetSubsystemName(1, "B");
+        pRun->SetExpID("ER001002");
+        pRun->SetExpName("[A] -> [B]");
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            const char szClass[] = "CHSEAExpSet";
+            ar << WORD(0xFFFF) << WORD(nSchema) << WORD(sizeof(szClass) - 1);
+            ar.Write(szClass, sizeof(szClass) - 1);
+            CHSEASubsystemTable classSlot, objectSlot;
+            ar.MapObject(&classSlot);
+            ar.MapObject(&objectSlot);
+            // The element part with two children, then the diagram at schema 1.
+            ar << CString("Old set") << int(kKindExpSet) << DWORD(nSchema <= 2 ? 2 : 1);
+            if (nSchema == 1) element.GetDiagram()->Serialize(ar);
+            ar << CString("A");
+            ar.WriteObject(pStored);
+            if (nSchema <= 2) ar.WriteObject(pRun);
+            ar.Close();
+        }
+        pRun->InternalRelease();
+        const dstest::Bytes bytes(file.GetData(), file.GetData() + file.GetLength());
+        auto* pSet = static_cast<CHSEAExpSet*>(dstest::LoadObject(bytes, RUNTIME_CLASS(CHSEAExpSet)));
+        ASSERT_TRUE(pSet);
+        EXPECT_EQ(pSet->GetID(), kKindExpSet);
+        EXPECT_EQ(pSet->GetSubsystemName(), "A");
+        CHSEANetworkData* pData = CHSEANetworkData::FindExpSetNetworkData(pSet);
+        ASSERT_TRUE(pData);
+        EXPECT_EQ(pData->GetName(), "Old set");
+        EXPECT_EQ(pData->GetDiagram()->GetComponentCount(), nSchema == 1 ? 1 : 0);
+        ASSERT_EQ(pSet->GetChildCount(), 1);
+        auto* pExp = dynamic_cast<CHSEAExp*>(pSet->GetChild(0));
+        ASSERT_TRUE(pExp);
+        if (nSchema <= 2) {
+            // The stored experiment is not kept: an experiment made for the run holds it, numbered 1.
+            ASSERT_EQ(pExp->GetChildCount(), 1);
+            auto* pLoadedRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+            ASSERT_TRUE(pLoadedRun);
+            EXPECT_EQ(pLoadedRun->GetSerialNumber(), 1);
+            EXPECT_EQ(pExp->GetLastDAQNumber(), 1);
+            EXPECT_EQ(pLoadedRun->GetInfoText().Left(10), "***run***\r");
+        } else {
+            EXPECT_EQ(pExp->GetChildCount(), 0);
+        }
+        pSet->InternalRelease();
+        EXPECT_EQ(CHSEANetworkData::FindExpSetNetworkData(pSet), nullptr);
+        // Every cut of the file is refused cleanly.
+        for (std::size_t n = 0; n < bytes.size(); n++) {
+            const dstest::Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_THROW(dstest::LoadObject(cut, RUNTIME_CLASS(CHSEAExpSet)), CArchiveException) << n;
+        }
     }
 }

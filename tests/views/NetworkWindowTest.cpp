@@ -256,8 +256,9 @@ TEST_F(NetworkWindow, ViewCommands) {
     pView->SendMessage(WM_COMMAND, 2229, 0);
     EXPECT_FALSE(pDoc->GetNetwork()->IsLayoutOn());
 
-    // Commands waiting for the updating and measurement dialogs are disabled.
-    for (UINT nID : {2147u, 2164u, 2687u, 2017u, 2018u, 2015u, 2631u}) {
+    // Commands waiting for the updating and measurement dialogs are disabled, and so are the
+    // experiment commands while the experimental data are not shown.
+    for (UINT nID : {2147u, 2164u, 2687u, 2017u, 2018u, 2015u}) {
         CTestCmdUI waiting;
         waiting.m_nID = nID;
         pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &waiting, nullptr);
@@ -751,9 +752,17 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
         EXPECT_EQ(s, CString("WALL"));
         CScriptedHost::Click(d, IDCANCEL);
     });
+    // WALL has a network but no experiment set: the set is added and the linked network makes
+    // its experiments.
+    Project()->AddNetwork("WALL");
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_EQ(pData->FindExpSet("WALL"), nullptr);
     pView->SendMessage(WM_COMMAND, 2230, 0);
     EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgExpPlanAddSubsystem::IDD});
     EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    EXPECT_NE(pData->FindExpSet("WALL"), nullptr);
+    ASSERT_NE(pData->FindExpSet("FLOOR"), nullptr);
+    EXPECT_NE(pData->FindExpSet("FLOOR")->FindExperimentTo("WALL"), nullptr);
 
     // Choosing a network in the editor brings its window up showing the experimental data.
     pEditor->GetWorkingPlan().SetNetwork("");
@@ -918,4 +927,77 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
     EXPECT_EQ(pData->FindExpSet("FLOOR")->GetChildCount(), 0);
     EXPECT_EQ(pCD->GetParent()->GetChildCount(), 1);
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
+// 2631 adds the experiment set of the network's subsystem (the experimental data made first
+// when missing) and is disabled once it exists; 2017 makes the experiments of the selection
+// without asking; made elsewhere, a link's experiment is asked for and No makes nothing.
+TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    auto enabled = [&](UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        View(pFrame)->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled(2631));
+    View(pFrame)->SendMessage(WM_COMMAND, 2631, 0);
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    CHSEAExpSet* pSet = pData->FindExpSet("FLOOR");
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_FALSE(enabled(2631));
+
+    ASSERT_TRUE(pFrame->SelectData(pData));
+    CHSEANetwork* pNetwork = Project()->FindNetwork("FLOOR");
+    CODComponent* pLink = Diagram(pFrame)->FindLink("ROOM", "WALL");
+    ASSERT_NE(pLink, nullptr);
+    // Asked for a link while the data has no set of pairs: No makes nothing.
+    host.AnswerMessageBox("Create the experiment", IDNO);
+    EXPECT_EQ(pNetwork->CreateExpSet(pData, pLink, TRUE), nullptr);
+    EXPECT_EQ(pData->FindByID(92, 1), nullptr);
+    EXPECT_EQ(pNetwork->CreateExpSet(pData, Diagram(pFrame)->FindComponent("FLOOR"), TRUE), nullptr);
+
+    pDoc->GetController()->Select({Diagram(pFrame)->FindComponent("WALL"), pLink});
+    EXPECT_TRUE(enabled(2017));
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    View(pFrame)->SendMessage(WM_COMMAND, 2017, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), nBoxes);
+    CHSEAExp* pER = pSet->FindExperimentTo("WALL");
+    ASSERT_NE(pER, nullptr);
+    EXPECT_EQ(pER->GetExpType(), 1);
+    auto* pPairs = dynamic_cast<CHSEAExpSet*>(pData->FindByID(92, 1));
+    ASSERT_NE(pPairs, nullptr);
+    ASSERT_EQ(pPairs->GetChildCount(), 1);
+    EXPECT_EQ(pPairs->FindExperimentByNames("ROOM", "WALL", 0, FALSE), pPairs->GetChild(0));
+    EXPECT_EQ(pDoc->FindExperimentOf(pLink), pPairs->GetChild(0));
+    // Made again, each is found.
+    EXPECT_EQ(pNetwork->CreateExpSet(pData, pLink, TRUE), pPairs->GetChild(0));
+    CMElement* pMade = pPairs->GetChild(0);
+    pNetwork->CreateExpSets(pData);
+    EXPECT_EQ(pPairs->FindExperimentByNames("ROOM", "WALL", 0, FALSE), pMade);
+    EXPECT_EQ(pPairs->GetChild(0), pMade);
+    EXPECT_NE(pSet->FindExperimentTo("ROOM"), nullptr);
+
+    // Shown, the diagram carries the labels of the experiments, and a measured ER experiment
+    // whose neighbours' CD experiments are not complete colours its symbol as measured.
+    auto* pRun = new CDAQExperiment(1, pER, 84);
+    pRun->SetExpTypeCode(pER->GetID());
+    pRun->SetSubsystemName(0, "FLOOR");
+    pRun->SetSubsystemName(1, "WALL");
+    pRun->SetDAQStatus(0, 1);
+    pRun->SetDAQStatus(1, 1);
+    pRun->BuildResultTables();
+    pRun->AddEnergy(2);
+    pER->AddChild(pRun);
+    pER->EnableSerialNumber(1);
+    pNetwork->SetCurrentData(pData, 0, FALSE);
+    CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
+    EXPECT_EQ(pWall->GetLabel(1)->GetText(), pER->GetLabel());
+    EXPECT_EQ(pWall->GetLabel(0)->GetProperties().GetColor(OD_PROP_FILL_COLOR, 1), GetSymbolColor(2));
+    ASSERT_GT(pLink->GetLabelCount(), 0);
+    EXPECT_EQ(pLink->GetLabel(0)->GetText(), static_cast<CHSEAExp*>(pMade)->GetLabel());
 }

@@ -1,5 +1,8 @@
 #include "daq/dialogs/DlgExpPlanList.h"
 
+#include <algorithm>
+
+#include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "daq/QBXSensorMap.h"
@@ -7,6 +10,7 @@
 #include "daq/dialogs/DlgRegQBXQtu.h"
 #include "daq/dialogs/ExpPlanApply.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
 
@@ -15,6 +19,7 @@ constexpr UINT IDS_DELETE_ROWS = 1014;
 constexpr UINT IDS_PLAN_IN_EFFECT = 8180; // "%s": the plan's name
 constexpr UINT IDS_GROUP_NAME = 8178;     // "%d": the slot group's number
 constexpr UINT IDS_PLAN_VIEW_OFF = 7712;  // turn the plan view off?
+constexpr UINT IDS_PLAN_VIEW_UP_TO = 8004; // "%s": show the plans up to this one?
 constexpr UINT IDS_FIRST_PLAN = 7337;     // add the experiment pairs of every network?
 constexpr UINT IDS_PLAN_IN_EDITOR = 7703; // "%s": the plan open in the editor
 constexpr UINT IDI_UP = 6077;
@@ -41,6 +46,8 @@ BEGIN_MESSAGE_MAP(CDlgExpPlanList, CDialog)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_DELETE, &CDlgExpPlanList::OnDelete)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_UP, &CDlgExpPlanList::OnUp)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_DOWN, &CDlgExpPlanList::OnDown)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_VIEW_UP_TO, &CDlgExpPlanList::OnViewUpTo)
+    ON_BN_CLICKED(CDlgExpPlanList::IDC_VIEW_RESET, &CDlgExpPlanList::OnViewReset)
     ON_BN_CLICKED(CDlgExpPlanList::IDC_VIEW_OFF, &CDlgExpPlanList::OnViewOff)
 END_MESSAGE_MAP()
 
@@ -98,16 +105,69 @@ void CDlgExpPlanList::SetSelectMode(int nMode) {
     UpdateControls();
 }
 
-// The plan marks of the diagrams come from the side flags of the experiments, which the data
-// does not hold yet: their commands stay disabled.
+// The plan view commands work in edit mode; the view up to a plan waits while the editor is open.
 void CDlgExpPlanList::UpdateControls() {
     if (!GetSafeHwnd()) return;
     for (int nID : {IDC_NEW, IDC_EDIT, IDC_NEW_FROM, IDC_MEASURE, IDC_CABLE_MAP})
         if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(m_pData != nullptr);
-    for (int nID : {IDC_VIEW_UP_TO, IDC_VIEW_RESET})
-        if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(FALSE);
-    if (CWnd* p = GetDlgItem(IDC_VIEW_OFF)) p->EnableWindow(!m_nSelectMode);
+    if (CWnd* p = GetDlgItem(IDC_VIEW_UP_TO))
+        p->EnableWindow(!m_nSelectMode && m_pData && !CDlgExpPlanMap::GetInstance());
+    for (int nID : {IDC_VIEW_RESET, IDC_VIEW_OFF})
+        if (CWnd* p = GetDlgItem(nID)) p->EnableWindow(!m_nSelectMode && m_pData);
 }
+
+void CDlgExpPlanList::MarkPlans(int nFirst, int nLast) {
+    if (!m_pData || !m_pPlans) return;
+    CWaitCursor wait;
+    CHSEAProject* pProject = theApp.GetCurrentProject();
+    nFirst = std::max(nFirst, 0);
+    nLast = std::min(nLast, m_pPlans->GetCount() - 1);
+    auto markFirst = [](const std::vector<CHSEAExp*>& list) {
+        if (list.empty()) return;
+        list.front()->SetSideFlag(0, 1);
+        list.front()->SetSideFlag(1, 1);
+    };
+    for (int k = nFirst; k <= nLast; k++) {
+        const CQBXSensorMap* pPlan = m_pPlans->GetPlan(k);
+        if (!pPlan) continue;
+        CHSEASubsystemTable names;
+        pPlan->CollectSubsystems(names);
+        const int n = names.GetCount();
+        for (int i = 0; i < n; i++)
+            for (int j = i + 1; j < n; j++) {
+                std::vector<CHSEAExp*> found;
+                m_pData->FindExperiments(names.GetName(i), names.GetName(j), found, 0, FALSE, TRUE);
+                markFirst(found);
+            }
+        m_pData->UpdateMeasuredPairs();
+        for (int i = 0; pProject && i < n; i++) {
+            if (!pProject->FindNetwork(names.GetName(i))) continue;
+            for (int j = 0; j < n; j++) {
+                if (j == i) continue;
+                std::vector<CHSEAExp*> found;
+                m_pData->FindExperiments(names.GetName(i), names.GetName(j), found, 1, TRUE, TRUE);
+                markFirst(found);
+            }
+        }
+    }
+}
+
+void CDlgExpPlanList::ClearPlanMarks() {
+    CWaitCursor wait;
+    CHSEAProject* pProject = theApp.GetCurrentProject();
+    CHSEADaqData* pData = pProject ? pProject->GetDAQData(FALSE) : nullptr;
+    if (!pData) return;
+    CMElementList list;
+    pData->CollectByClass(RUNTIME_CLASS(CHSEAExp), list);
+    for (int i = 0; i < list.GetSize(); i++) {
+        auto* pExp = static_cast<CHSEAExp*>(list.GetAt(i));
+        pExp->SetSideFlag(0, 0);
+        pExp->SetSideFlag(1, 0);
+    }
+    pData->UpdateMeasuredPairs();
+}
+
+void CDlgExpPlanList::UpdateNetworkViews() { DlgExpPlanList_cpp::RefreshNetworks(); }
 
 void CDlgExpPlanList::SetDaqData(CHSEADaqData* pData) {
     m_pData = pData;
@@ -138,6 +198,7 @@ void CDlgExpPlanList::RefreshList(int bUpdateViews) {
         m_List.InsertItem(i, m_pPlans->GetPlan(i)->GetName());
         WriteRow(i);
     }
+    if (m_nSelectMode == 0 && m_pPlans) MarkPlans(0, m_pPlans->GetCount() - 1);
     if (bUpdateViews) DlgExpPlanList_cpp::RefreshNetworks();
 }
 
@@ -148,8 +209,14 @@ int CDlgExpPlanList::SelectedRow() const {
 
 void CDlgExpPlanList::OpenPlanEditor(int nMode, CQBXSensorMap* pPlan) {
     if (!m_pData) return;
-    // The marks of the plans up to this one come with the experiments' side flags.
-    if (m_nSelectMode == 0) m_pData->SetPlanViewFlag(1);
+    // The diagrams show the plans up to this one (the last for a new plan); earlier marks stay.
+    if (m_nSelectMode == 0) {
+        int k = m_pPlans ? m_pPlans->GetCount() - 1 : -1;
+        for (int i = 0; pPlan && m_pPlans && i < m_pPlans->GetCount(); i++)
+            if (m_pPlans->GetPlan(i) == pPlan) k = i;
+        m_pData->SetPlanViewFlag(1);
+        MarkPlans(0, k);
+    }
     DlgExpPlanList_cpp::RefreshNetworks();
     CDlgExpPlanMap* pEditor = CDlgExpPlanMap::ShowInstance(nullptr);
     if (pEditor) {
@@ -224,6 +291,7 @@ void CDlgExpPlanList::OnDelete() {
     }
     if (AfxMessageBox(DlgExpPlanList_cpp::IDS_DELETE_ROWS, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     for (INT_PTR i = 0; i < names.GetSize(); ++i) m_pPlans->RemovePlan(names[i]);
+    ClearPlanMarks();
     RefreshList(TRUE);
     theApp.SetModifiedFlag();
 }
@@ -243,14 +311,34 @@ void CDlgExpPlanList::MovePlan(int nOffset) {
 void CDlgExpPlanList::OnUp() { MovePlan(-1); }
 void CDlgExpPlanList::OnDown() { MovePlan(1); }
 
-void CDlgExpPlanList::OnViewUpTo() {}
-void CDlgExpPlanList::OnViewReset() {}
+void CDlgExpPlanList::OnViewUpTo() {
+    if (!m_pData) return;
+    m_pData->SetPlanViewFlag(1);
+    if (!m_pPlans || m_pPlans->GetCount() == 0) return;
+    const int nRow = SelectedRow();
+    const CQBXSensorMap* pPlan = m_pPlans->GetPlan(nRow);
+    if (!pPlan) return;
+    CString s;
+    s.Format(DlgExpPlanList_cpp::IDS_PLAN_VIEW_UP_TO, pPlan->GetName().GetString());
+    if (AfxMessageBox(s, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    ClearPlanMarks();
+    MarkPlans(0, nRow);
+    UpdateNetworkViews();
+}
+
+void CDlgExpPlanList::OnViewReset() {
+    if (!m_pData) return;
+    m_pData->SetPlanViewFlag(1);
+    ClearPlanMarks();
+    UpdateNetworkViews();
+}
 
 void CDlgExpPlanList::OnViewOff() {
     if (!m_pData) return;
     if (AfxMessageBox(DlgExpPlanList_cpp::IDS_PLAN_VIEW_OFF, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
     m_pData->SetPlanViewFlag(0);
-    DlgExpPlanList_cpp::RefreshNetworks();
+    ClearPlanMarks();
+    UpdateNetworkViews();
 }
 
 BOOL CDlgExpPlanList::PreTranslateMessage(MSG* pMsg) {
@@ -284,6 +372,7 @@ void CDlgExpPlanList::OnCancel() { DestroyWindow(); }
 
 void CDlgExpPlanList::OnDestroy() {
     if (m_pData) m_pData->SetPlanViewFlag(0);
+    ClearPlanMarks();
     DlgExpPlanList_cpp::RefreshNetworks();
     CDialog::OnDestroy();
 }

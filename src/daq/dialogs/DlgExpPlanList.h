@@ -46,6 +46,14 @@ public:
     // null); in edit mode the plan view of the diagrams is switched on.
     void OpenPlanEditor(int nMode, CQBXSensorMap* pPlan);
     CListCtrl& GetList() { return m_List; }
+    // Marks the experiments the plans first .. last (clamped to the list) cover: the CD
+    // experiment of every pair of a plan's subsystems and the ER experiments from a plan's
+    // network subsystems to its others get both side marks; the measured pairs follow.
+    void MarkPlans(int nFirst, int nLast);
+    // Clears both side marks of every SEA experiment of the current project's data.
+    static void ClearPlanMarks();
+    // The network windows of the main document show the data again.
+    static void UpdateNetworkViews();
 
     // Closes the window and deletes the instance.
     void OnCancel() override;

@@ -329,8 +329,12 @@ void CDlgExpPlanMap::LinkNetworkFrame(CNetworkFrame* pFrame) {
 
 void CDlgExpPlanMap::AddSubsystem(LPCTSTR lpszSubsystem) {
     if (!lpszSubsystem || !*lpszSubsystem) return;
-    // The experiment set of a network subsystem comes with the experiments of the data, which it
-    // does not hold yet; the subsystem is offered for wiring as it is.
+    // A network subsystem without its experiment set gets it, and the linked network makes its
+    // experiments in the data.
+    if (m_pProject && m_pData && m_pProject->FindNetwork(lpszSubsystem) && !m_pData->FindExpSet(lpszSubsystem)) {
+        if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->AddExpSet(lpszSubsystem);
+        if (CHSEANetwork* pNetwork = m_pProject->FindNetwork(m_Working.GetNetwork())) pNetwork->CreateExpSets(m_pData);
+    }
     CDlgExpPlanAddSubsystem dlg(this);
     dlg.SetSourceSubsystem(lpszSubsystem);
     dlg.SetPlan(&m_Working);

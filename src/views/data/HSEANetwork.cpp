@@ -1,11 +1,16 @@
 #include "views/data/HSEANetwork.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "daq/QtuChDB.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "platform/base/Archive.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/ui/DC.h"
@@ -79,7 +84,10 @@ void CHSEANetwork::SetCurrentData(CHSEAData* pData, int nBand, BOOL bResync) {
     }
     if (bResync) SyncModelLinks();
     StyleAll(m_pData, m_nBand);
-    if (dynamic_cast<CHSEAResultData*>(m_pData)) ShowResultErrors(m_pData, m_nBand);
+    if (dynamic_cast<CHSEAResultData*>(m_pData))
+        ShowResultErrors(m_pData, m_nBand);
+    else if (auto* pDaq = dynamic_cast<CHSEADaqData*>(m_pData))
+        ShowDaqData(pDaq);
 }
 
 int CHSEANetwork::GetDisplayMode() const {
@@ -377,3 +385,194 @@ void CHSEANetwork::Serialize(CArchive& ar) {
     m_pDiagram.reset(static_cast<CNetworkDiagram*>(pObject));
 }
 
+
+// ---- experiments of the diagram ---------------------------------------------------------------
+
+namespace HSEANetwork_cpp {
+
+constexpr UINT kMsgCreateExperiment = 8128;
+constexpr int kKindPairSet = 92;
+constexpr int kCavityType = 6;
+constexpr LPARAM kHintAdded = 2002;
+
+int TypeOf(const CString& strName) {
+    CString s(strName);
+    return GetSystemContext().GetSubsystemType(s, FALSE);
+}
+
+BOOL AskCreate(const CString& a, const CString& b) {
+    CString strText;
+    strText.Format(kMsgCreateExperiment, a.GetString(), b.GetString());
+    return AfxMessageBox(strText, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace HSEANetwork_cpp
+
+CHSEANetwork::CExpSetHooks& CHSEANetwork::ExpSetHooks() {
+    static CExpSetHooks hooks;
+    return hooks;
+}
+
+void CHSEANetwork::CreateExpSets(CHSEADaqData* pData) {
+    using namespace HSEANetwork_cpp;
+    if (!pData) return;
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        CODComponent* pComp = m_pDiagram->GetComponent(i);
+        if (IsSymbolComponent(pComp)) {
+            CreateExpSet(pData, pComp, FALSE);
+        } else if (IsLinkComponent(pComp)) {
+            auto* pLink = static_cast<CODLinkComponent*>(pComp);
+            const CString strSource = GetComponentName(pLink->GetSourceComponent());
+            const CString strTarget = GetComponentName(pLink->GetTargetComponent());
+            const int c = TypeOf(strSource), d = TypeOf(strTarget);
+            const BOOL bCreate = c != kCavityType ? (CGfxUtil::IsCentreName(strTarget) || d != kCavityType)
+                                                   : (CGfxUtil::IsCentreName(strSource) && d != kCavityType);
+            if (bCreate) CreateExpSet(pData, pComp, FALSE);
+        }
+    }
+}
+
+CMElement* CHSEANetwork::CreateExpSet(CHSEADaqData* pData, CODComponent* pComp, BOOL bAsk) {
+    using namespace HSEANetwork_cpp;
+    if (!pData || !pComp) return nullptr;
+    ISystemContext& context = GetSystemContext();
+    CHSEAExpSet* pSet = nullptr;
+    CString a, b;
+    int nKind = 0;
+    BOOL bAnswered = FALSE;
+    if (IsSymbolComponent(pComp)) {
+        b = GetComponentName(pComp);
+        if (b == m_strName) return nullptr;
+        a = m_strName;
+        nKind = 1;
+        if (ExpSetHooks().pAddExpSet) {
+            pSet = ExpSetHooks().pAddExpSet(a);
+        } else if ((pSet = pData->CreateExpSet(a)) != nullptr) {
+            context.UpdateViews(kHintAdded, pSet);
+        }
+    } else if (IsLinkComponent(pComp)) {
+        auto* pLink = static_cast<CODLinkComponent*>(pComp);
+        a = GetComponentName(pLink->GetSourceComponent());
+        b = GetComponentName(pLink->GetTargetComponent());
+        pSet = dynamic_cast<CHSEAExpSet*>(pData->FindByID(kKindPairSet, 1));
+        if (!pSet) {
+            if (bAsk) {
+                if (!AskCreate(a, b)) return nullptr;
+                bAnswered = TRUE;
+            }
+            pSet = pData->AddExpSet();
+            context.UpdateViews(kHintAdded, pSet);
+        }
+        if (b == m_strName) {
+            b = a;
+            a = m_strName;
+        }
+        if (TypeOf(a) > 4 && TypeOf(b) < 5) std::swap(a, b);
+        nKind = 0;
+    }
+    if (!pSet) return nullptr;
+    const CString s = CGfxUtil::WithoutWaveSuffix(a), r = CGfxUtil::WithoutWaveSuffix(b);
+    if (CHSEAExp* pFound = pSet->FindExperimentByNames(s, r, nKind, nKind == 1)) return pFound;
+    if (bAsk && !bAnswered && !AskCreate(a, b)) return nullptr;
+    CHSEAExp* pExp = pSet->AddExperiment(s, r, nKind, TRUE);
+    if (pExp) context.UpdateViews(kHintAdded, pExp);
+    return pExp;
+}
+
+// ---- the experimental data on the diagram -------------------------------------------------------
+
+namespace HSEANetwork_cpp {
+
+constexpr COLORREF kLabelBlue = RGB(0, 0, 255);
+constexpr COLORREF kLabelGreen = RGB(0, 128, 0);
+constexpr int kColorSetAside = 4;
+constexpr int kColorMeasured = 2;
+constexpr int kColorWired = 5;
+constexpr int kColorComplete = 6;
+constexpr int kIdCDStructureCavity = 26;
+
+CHSEAExp* FirstExperiment(CHSEADaqData* pData, const CString& a, const CString& b, int nKind, BOOL bDirected) {
+    std::vector<CHSEAExp*> list;
+    pData->FindExperiments(CGfxUtil::WithoutWaveSuffix(a), CGfxUtil::WithoutWaveSuffix(b), list, nKind, bDirected, TRUE);
+    return list.empty() ? nullptr : list.front();
+}
+
+// Side 0 measured, and side 1 too unless the structure alone is excited (kind 26).
+BOOL IsExpComplete(const CHSEAExp* pExp) {
+    return pExp->GetSideFlag(0) && (pExp->GetSideFlag(1) || pExp->GetID() == kIdCDStructureCavity);
+}
+
+// Whether a channel of the data's channel database is wired to the subsystem.
+BOOL HasChannel(CHSEADaqData* pData, const CString& strName) {
+    CQtuChDB* pDB = pData->GetQtuChDB();
+    return pDB && pDB->GetItemList() && pDB->GetItemList()->FindSubsystem(CGfxUtil::WithoutWaveSuffix(strName)) >= 0;
+}
+
+// Every CD experiment between the subsystem and one the model connects to it is complete, or
+// disabled.
+BOOL AreConnectedExpsComplete(CHSEADaqData* pData, const CString& strName) {
+    CHSEASubsystemTable* pTable = GetSystemContext().GetProjectSubsystems();
+    const CString s = CGfxUtil::WithoutWaveSuffix(strName);
+    for (int i = 0; pTable && i < pTable->GetCount(); i++) {
+        const CString other = pTable->GetName(i);
+        if (other == s || !GetSystemContext().IsConnected(other, s)) continue;
+        CHSEAExp* pExp = FirstExperiment(pData, other, s, 0, FALSE);
+        if (pExp && pExp->IsEnabled() && !IsExpComplete(pExp)) return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace HSEANetwork_cpp
+
+void CHSEANetwork::ShowDaqData(CHSEADaqData* pData) {
+    using namespace HSEANetwork_cpp;
+    if (!pData) return;
+    for (int i = 0; i < m_pDiagram->GetComponentCount(); i++) {
+        CODComponent* pComp = m_pDiagram->GetComponent(i);
+        if (IsSymbolComponent(pComp)) {
+            const CString strName = GetComponentName(pComp);
+            if (strName == m_strName) {
+                if (CHSEAExp* pExp = FirstExperiment(pData, m_strName, m_strName, 2, TRUE))
+                    m_pDiagram->SetSymbolLabel(pComp, pExp->GetLabel(), kLabelBlue);
+                continue;
+            }
+            CHSEAExp* pExp = FirstExperiment(pData, m_strName, strName, 1, TRUE);
+            if (!pExp) continue;
+            std::vector<CDAQExperiment*> runs;
+            if (pExp->GetFlagBit1()) {
+                m_pDiagram->SetSymbolColor(pComp, kColorSetAside);
+            } else if (pExp->GetDAQExperiments(runs, FALSE) && pExp->GetSideFlag(0) && pExp->GetSideFlag(1)) {
+                m_pDiagram->SetSymbolColor(pComp, AreConnectedExpsComplete(pData, strName) ? kColorComplete
+                                                                                          : kColorMeasured);
+            } else if (pExp->IsEnabled() && HasChannel(pData, strName)) {
+                m_pDiagram->SetSymbolColor(pComp, kColorWired);
+            }
+            m_pDiagram->SetSymbolLabel(pComp, pExp->GetLabel(), kLabelBlue);
+        } else if (IsLinkComponent(pComp)) {
+            auto* pLink = static_cast<CODLinkComponent*>(pComp);
+            const CString strSource = GetComponentName(pLink->GetSourceComponent());
+            const CString strTarget = GetComponentName(pLink->GetTargetComponent());
+            CHSEAExp* pExp = FirstExperiment(pData, strSource, strTarget, 0, FALSE);
+            if (!pExp) continue;
+            m_pDiagram->SetLinkLabel(pComp, pExp->GetLabel(), kLabelGreen);
+            if (pExp->GetFlagBit1()) {
+                m_pDiagram->ApplyLinkStyle(pComp, 0x700);
+                continue;
+            }
+            if (!pExp->IsEnabled() || IsExpComplete(pExp) || !HasChannel(pData, strSource) ||
+                !HasChannel(pData, strTarget))
+                continue;
+            const CString strPlainSource = CGfxUtil::WithoutWaveSuffix(strSource);
+            int nCode = 0x800;
+            if (pExp->GetSideFlag(0) && pExp->GetSideFlag(1))
+                nCode = 0x932;
+            else if (pExp->GetSideFlag(0))
+                nCode = pExp->GetID() == kIdCDStructureCavity ? 0x912
+                        : pExp->GetSubsystemName(0) == strPlainSource ? 0xA12
+                                                                       : 0xA22;
+            else if (pExp->GetSideFlag(1))
+                nCode = pExp->GetSubsystemName(1) == strPlainSource ? 0xA12 : 0xA22;
+            m_pDiagram->ApplyLinkStyle(pComp, nCode);
+        }
+    }
+}

@@ -14,7 +14,9 @@
 #include "platform/ui/UiTypes.h"
 
 class CFrameWnd;
+class CHSEADaqData;
 class CHSEAData;
+class CHSEAExpSet;
 class CMElement;
 class CNetworkDiagram;
 class CODComponent;
@@ -92,12 +94,34 @@ public:
     void ShowResultErrors(CHSEAData* pResult, int nBand);
     // Links of pairs the imported model connects get the model-link pen; other links go.
     void SyncModelLinks();
+    // The experiments of the experimental data on the diagram: the IE label on the network's own
+    // symbol, the ER experiments from the network's subsystem on the other symbols (colour by
+    // set aside, measured, complete, wired) and the CD experiments on the links (label, and a
+    // pen by the sides measured while channels are wired to both subsystems).
+    void ShowDaqData(CHSEADaqData* pData);
 
     // 0 puts the saved positions back, 1 lays the symbols out in levels of connection around
     // the network's own subsystem; any other value does nothing.
     void SetLayoutMode(int nMode);
     // The levels: level 0 the network's name, then the names connected to the level before.
     std::vector<std::vector<CString>> BuildLevels() const;
+
+    // The experiments of the diagram in the experimental data, made without asking: the ER
+    // experiment of every symbol from the network's subsystem, the CD experiment of every link
+    // except those that join a cavity to anything but a structure or a centre cavity.
+    void CreateExpSets(CHSEADaqData* pData);
+    // The experiment of the component found, or made (asking 8128 first when bAsk): a symbol's
+    // ER experiment from the network's subsystem in that subsystem's set, a link's CD experiment
+    // in the set of kind 92 (made too, asked when bAsk). New elements are announced with hint
+    // 2002. Null for the network's own symbol, on No, or when nothing can be made.
+    CMElement* CreateExpSet(CHSEADaqData* pData, CODComponent* pComp, BOOL bAsk);
+
+    // What the project document supplies: the experiment set of a subsystem, made with the
+    // experimental data when missing and announced. Without it the data make the set.
+    struct CExpSetHooks {
+        CHSEAExpSet* (*pAddExpSet)(LPCTSTR lpszSubsystem) = nullptr;
+    };
+    static CExpSetHooks& ExpSetHooks();
 
     // Schema 2: name, data-set name, band, the diagram; schemas below 2 hold the name and the
     // diagram. While the level layout is on, the positions from before it are written and the

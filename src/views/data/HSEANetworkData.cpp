@@ -6,6 +6,7 @@
 #include "core/GfxUtil.h"
 #include "core/SubsystemTable.h"
 #include "core/TextFields.h"
+#include "expsea/HSEAExpSet.h"
 #include "platform/base/Archive.h"
 #include "platform/ui/UiTypes.h"
 #include "views/data/NetworkDiagram.h"
@@ -14,9 +15,10 @@ IMPLEMENT_SERIAL(CHSEANetworkData, CHSEATableData, VERSIONABLE_SCHEMA | 2)
 
 namespace {
 
+// Never destroyed: sets may go during the program's own teardown.
 std::map<CObject*, CHSEANetworkData*>& ExpSetMap() {
-    static std::map<CObject*, CHSEANetworkData*> map;
-    return map;
+    static auto* pMap = new std::map<CObject*, CHSEANetworkData*>;
+    return *pMap;
 }
 
 // Fields of a pasted line, each cut at 255 characters.
@@ -29,6 +31,27 @@ std::vector<CString> Fields(const CString& strLine) {
 }
 
 } // namespace
+
+namespace HSEANetworkData_cpp {
+
+// Experiment sets of older files begin with the element part of a network data, which is kept
+// with the set; the sets reach it through these hooks.
+BOOL ReadExpSetNetworkData(CObject* pSet, CArchive& ar, CString& strName, int& nID, DWORD& nChildCount) {
+    CHSEANetworkData* pData = CHSEANetworkData::CreateExpSetNetworkData(pSet);
+    pData->Serialize(ar);
+    strName = pData->GetName();
+    nID = pData->GetID();
+    nChildCount = pData->GetStoredChildCount();
+    return TRUE;
+}
+
+const bool g_bExpSetHooksInstalled = [] {
+    CHSEAExpSet::NetworkDataHooks().pReadNetworkData = ReadExpSetNetworkData;
+    CHSEAExpSet::NetworkDataHooks().pDeleteNetworkData = CHSEANetworkData::DeleteExpSetNetworkData;
+    return true;
+}();
+
+} // namespace HSEANetworkData_cpp
 
 CHSEANetworkData::CHSEANetworkData() : m_pDiagram(std::make_unique<CNetworkDiagram>()) {}
 

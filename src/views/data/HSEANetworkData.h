@@ -52,6 +52,8 @@ public:
     static CHSEANetworkData* CreateExpSetNetworkData(CObject* pExpSet);
     static void DeleteExpSetNetworkData(CObject* pExpSet);
     static CHSEANetworkData* FindExpSetNetworkData(CObject* pExpSet);
+    // The child count the element part read (the set's children follow it).
+    DWORD GetStoredChildCount() const { return m_nChildCount; }
 
     // The element part; a diagram follows only when the pending object schema (an old
     // experiment set's) is 1.

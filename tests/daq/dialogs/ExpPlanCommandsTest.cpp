@@ -23,6 +23,8 @@
 #include "daq/dialogs/ExpPlanApply.h"
 #include "daq/dialogs/DaqDialogs.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -163,7 +165,7 @@ TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDat
     EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_DELETE)->IsWindowVisible());
     EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
     EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_NEW)->IsWindowEnabled());
-    EXPECT_FALSE(pList->GetDlgItem(CDlgExpPlanList::IDC_VIEW_UP_TO)->IsWindowEnabled()); // needs the experiments
+    EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_VIEW_UP_TO)->IsWindowEnabled());
 
     // The top plan does not move up; the second moves up and stays selected.
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
@@ -193,6 +195,45 @@ TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDat
     EXPECT_TRUE(pList->GetDlgItem(CDlgExpPlanList::IDC_APPLY)->IsWindowVisible());
     pList->OnCancel();
     EXPECT_EQ(nullptr, CDlgExpPlanList::GetInstance());
+}
+
+// The plan view: the experiments the plans up to the selected one cover show as measured; reset
+// clears the marks and closing the list ends the view.
+TEST_F(ExpPlanCommands, PlanViewMarksTheExperimentsOfThePlansUpToTheSelectedOne) {
+    CQBXSensorMapList& plans = *data->GetSensorMapList();
+    plans.SetQtuLists(*data->GetQtuLists());
+    CQBXSensorMap* pFirst = plans.AddPlan(0, "P1");
+    CQBXSensorMap* pSecond = plans.AddPlan(0, "P2");
+    ASSERT_GE(pFirst->GetEntryCount(), 2);
+    pFirst->SetSubsystem(0, "A");
+    pFirst->SetSubsystem(1, "B");
+    pSecond->SetSubsystem(0, "B");
+    pSecond->SetSubsystem(1, "C");
+    CHSEAExpSet* pSet = data->AddExpSet();
+    CHSEAExp* pAB = pSet->NewExperimentFromNames("[A] <-> [B]", 25, "B", "A", "CD001002");
+    CHSEAExp* pBC = pSet->NewExperimentFromNames("[B] <-> [C]", 25, "B", "C", "CD002003");
+
+    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+    ASSERT_TRUE(hooks.pExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit, nullptr, data, nullptr));
+    CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(nullptr, pList);
+    EXPECT_EQ(0, data->GetPlanViewFlag());
+    // Without the plan view the marks stay unseen: nothing is measured.
+    EXPECT_EQ(0, pAB->GetSideFlag(0));
+
+    pList->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_VIEW_UP_TO);
+    EXPECT_EQ(1, data->GetPlanViewFlag());
+    EXPECT_EQ(1, pAB->AreBothSideFlagsSet());
+    EXPECT_EQ(0, pBC->GetSideFlag(0));
+
+    CScriptedHost::Click(*pList, CDlgExpPlanList::IDC_VIEW_RESET);
+    EXPECT_EQ(1, data->GetPlanViewFlag());
+    EXPECT_EQ(0, pAB->GetSideFlag(0));
+
+    pList->OnCancel();
+    EXPECT_EQ(0, data->GetPlanViewFlag());
 }
 
 TEST_F(ExpPlanCommands, SubsystemDialogsCountChannelsAndUnits) {
