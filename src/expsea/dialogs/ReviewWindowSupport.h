@@ -53,3 +53,25 @@ CString AxisLabelOfType(int nType);
 void SelectColumn(CMSFlexGrid& grid, int nCol);
 
 }  // namespace ReviewWindows
+
+#include <vector>
+
+namespace ReviewWindows {
+
+// The spectra of the local points of a source side and a response side, as the loading-point
+// windows draw them: one subset and one table column per point (source points first), one
+// point and one table row per band.
+struct CLPPlot {
+    CString strSource, strResponse;  // the subsystems, for the title "Src:%s, Res:%s"
+    int nSourceType = 5, nResponseType = 5;
+    CString strYLabel;  // empty: by the source type (and the response subsets on a second axis)
+    std::vector<double> centres;
+    std::vector<CString> bandLabels;
+    std::vector<CString> subsetLabels;
+    std::vector<CString> columnHeaders;
+    std::vector<std::vector<double>> values;  // [subset][band]
+    int nSourceSubsets = 0;
+};
+void DrawLPPlot(CGraphCtrl& graph, CMSFlexGrid& table, const CLPPlot& plot);
+
+}  // namespace ReviewWindows
