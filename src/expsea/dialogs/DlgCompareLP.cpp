@@ -5,6 +5,7 @@
 #include "app/OrvaneApp.h"
 #include "app/AppSystemContext.h"
 #include "core/SystemContext.h"
+#include "core/MOctaveManager.h"
 #include "expsea/dialogs/ReviewWindowSupport.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -143,9 +144,11 @@ void CDlgCompareLP::Draw() {
     plot.nSourceType = m_nType[0];
     plot.nResponseType = m_nType[1];
     if (m_bDifference) plot.strYLabel = "Difference";
+    // Band indexes of the range count in the band list of the band set (its standard bands).
+    CMOctaveManager list(&m_bands);
     for (int b = m_nFirst; b <= m_nLast; b++) {
-        plot.centres.push_back(m_bands.GetFrequency(b));
-        plot.bandLabels.push_back(m_bands.GetFrequencyText(b));
+        plot.centres.push_back(list.GetCentre(b));
+        plot.bandLabels.push_back(list.GetBandLabel(b));
     }
     plot.nSourceSubsets = GetPointCount(0);
     for (int side = 0; side < 2; side++) {

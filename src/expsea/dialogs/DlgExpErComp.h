@@ -33,6 +33,8 @@ public:
     virtual void ShowSelection(CDAQExperiment* pRun, int nRow) = 0;
     // Highlights curve i (none for i < 0) and selects its table column.
     void Highlight(int i);
+    // Ctrl+C in the table (key code 67 with the Ctrl state) copies it.
+    void OnTableKeyDown(short* pKeyCode, short nShift);
 
     BOOL OnInitDialog() override;
     void OnCancel() override;
@@ -47,7 +49,6 @@ protected:
     virtual void OnCurveClicked(int i) {}
     void Fill();
     void OnGraphClick(short* pSubset, LONG* pPoint);
-    void OnTableKeyDown(short* pKeyCode, short nShift);
     DECLARE_EVENTSINK_MAP()
 
     CHSEAExp* m_pExp = nullptr;

@@ -7,6 +7,7 @@
 #include "daq/Sensor.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
+#include "core/MOctaveManager.h"
 #include "expsea/dialogs/ReviewWindowSupport.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -242,9 +243,11 @@ void CDlgSelectDataByVD::Draw() {
     plot.strResponse = m_pExperiment->GetSubsystemName(m_r);
     plot.nSourceType = m_pExperiment->GetSubsystemType(m_a);
     plot.nResponseType = m_pExperiment->GetSubsystemType(m_r);
+    // Band indexes of the range count in the band list of the band set (its standard bands).
+    CMOctaveManager list(&m_bands);
     for (int b = nFirst; b <= nLast; b++) {
-        plot.centres.push_back(m_bands.GetFrequency(b));
-        plot.bandLabels.push_back(m_bands.GetFrequencyText(b));
+        plot.centres.push_back(list.GetCentre(b));
+        plot.bandLabels.push_back(list.GetBandLabel(b));
     }
     plot.nSourceSubsets = static_cast<int>(m_spectra[0].size());
     for (int side = 0; side < 2; side++)
