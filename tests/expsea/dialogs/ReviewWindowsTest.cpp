@@ -15,6 +15,7 @@
 #include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "measure/dialogs/DlgExpDataManagement.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpDoc.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/UserInput.h"
@@ -109,6 +110,30 @@ TEST(CompareLP, ReferencePointsDifferenceModeAndSwitches) {
     pDlg->GetTable().SetFocus();
     host.ClearClipboard();
     pExc->CloseComparison();
+    EXPECT_EQ(nullptr, pExc->GetComparison());
+}
+
+// With a window to tell, the difference mode exports the local-point distribution: the header
+// line with the point columns of the source slots and of all slots, then the report's rows.
+TEST(CompareLP, DifferenceModeExportsTheDistribution) {
+    CScriptedHost host;
+    InstallCompareLPWindow();
+    CWindowsContext context;
+    CString output;
+    context.onOutput = [&](const CString& s) { output += s; };
+    kvtest::CMeasuredProjectBuilder b(context, 25, {{"A", false, 3}, {"B", false, 2}});
+    CExcitation* pExc = b.AddExcitation(0, 0, 1, [](int, int, int, int l, int) {
+        return std::complex<double>(1.0 + l, 0.0);
+    });
+    CWnd tree;  // the measurement tree view that opened it
+    auto* pDlg = dynamic_cast<CDlgCompareLP*>(pExc->OpenComparison(&tree));
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_EQ(1, pDlg->GetResponseSlot());
+    pDlg->SetDifferenceMode(TRUE);
+    EXPECT_EQ(0, output.Find("Exp ID\tSrc Subsystem\tRes Subsystem\tSrc LP#\tLP#1\tLP#2\tLP#3\tLP#1\tLP#2\tLP#3\r\n"))
+        << output.GetString();
+    EXPECT_GT(output.GetLength(), 80);
+    pDlg->OnOK();  // the tree has no window: the excitation closes it
     EXPECT_EQ(nullptr, pExc->GetComparison());
 }
 
@@ -209,6 +234,7 @@ TEST(SelectDataByVD, HistoryCancelAndLockedRuns) {
     auto c = pDlg->GetHistory().Condense();
     ASSERT_EQ(1u, c.size());
     EXPECT_EQ(CLPSwitchHistory::GetSwitch(r1, 0, 0, 0, 1), c[0].nValue);
+    EXPECT_EQ(std::vector<CDAQExperiment*>{r1}, CLPSwitchHistory::Experiments(c));
 
     CDlgSelectDataByVD::OnDataTreeSelection(cd);
     EXPECT_EQ(nullptr, pDlg->GetExperiment());
@@ -230,6 +256,21 @@ TEST(SelectDataByVD, HistoryCancelAndLockedRuns) {
     EXPECT_EQ(nullptr, CDlgSelectDataByVD::GetInstance());
     EXPECT_EQ(1, CLPSwitchHistory::GetSwitch(r2, 0, 0, 1, 0));
     EXPECT_EQ(1, CLPSwitchHistory::GetSwitch(r1, 0, 0, 0, 2));
+
+    // Off and on again, then OK: the question 7760, and the run goes to the recalculation, whose
+    // report names its missing file.
+    CString output;
+    f.context.onOutput = [&](const CString& s) { output += s; };
+    pDlg = CDlgSelectDataByVD::Open(nullptr);
+    CDlgSelectDataByVD::OnDataTreeSelection(r1);
+    ASSERT_TRUE(AfxUserCheck(&pDlg->GetList(0), 1, FALSE));
+    clock.Pass(10);
+    ASSERT_TRUE(AfxUserCheck(&pDlg->GetList(0), 1, TRUE));
+    clock.Pass(10);
+    host.AnswerMessageBox(IDOK);
+    pDlg->OnOK();
+    EXPECT_EQ(nullptr, CDlgSelectDataByVD::GetInstance());
+    EXPECT_GE(output.Find("###"), 0) << output.GetString();
 }
 
 // An ER run that belongs to a CD pair (a CD run with its time stamp) cannot be switched: a
@@ -436,4 +477,31 @@ TEST(ExpDataManagementDialog, ErChecksAndComparison) {
     EXPECT_EQ(nullptr, CDlgExpDataManagement::GetInstance());
     EXPECT_EQ(nullptr, CDlgExpErComp::GetInstance());  // closed with its owner
     EXPECT_TRUE(er->IsEnabled());
+}
+
+// The measurement document's modal run over an ER experiment opens the ER and source-energy
+// comparisons, hides "Open", and closes them with the dialog; Cancel restores the marks.
+TEST(ExpDataManagementDialog, ModalRunFromTheMeasurementDocument) {
+    CScriptedHost host;
+    CVDFixture f;
+    CHSEAExpSet* pSource = f.daq->CreateExpSet("A");
+    CHSEAExp* er = expseatest::AddExp(pSource, 72, "A", "B");
+    expseatest::AddRun(er, {1.0, 0.1}, {}, {1.0, 1.0});
+    expseatest::AddRun(er, {2.0, 0.2}, {}, {1.0, 1.0});
+    ASSERT_NE(nullptr, CExpDoc::Hooks().pRunDataManagement);
+    bool bSeen = false;
+    host.OnDialog(CDlgExpDataManagement::IDD, [&](CWnd& d) {
+        bSeen = true;
+        EXPECT_NE(nullptr, CDlgExpErComp::GetInstance());
+        EXPECT_NE(nullptr, CDlgExpSrcEnergyComp::GetInstance());
+        EXPECT_FALSE(d.GetDlgItem(CDlgExpDataManagement::IDC_OPEN)->IsWindowVisible());
+        auto& dlg = static_cast<CDlgExpDataManagement&>(d);
+        ASSERT_TRUE(AfxUserCheck(&dlg.GetList(), 0, FALSE));
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    CExpDoc::Hooks().pRunDataManagement(er, 1);
+    EXPECT_TRUE(bSeen);
+    EXPECT_EQ(nullptr, CDlgExpErComp::GetInstance());
+    EXPECT_EQ(nullptr, CDlgExpSrcEnergyComp::GetInstance());
+    EXPECT_TRUE(static_cast<CDAQExperiment*>(er->GetChild(0))->IsEnabled());
 }
