@@ -505,3 +505,35 @@ TEST(ExpDataManagementDialog, ModalRunFromTheMeasurementDocument) {
     EXPECT_EQ(nullptr, CDlgExpSrcEnergyComp::GetInstance());
     EXPECT_TRUE(static_cast<CDAQExperiment*>(er->GetChild(0))->IsEnabled());
 }
+
+// The IE energy comparison: one curve per used IE measurement of the set at the chosen subsystem,
+// labelled by ExpID and serial; the owner's selection is found by that label; a subsystem that no
+// energy function has gives one empty curve.
+TEST(ExpComparisons, IEEnergiesBySubsystem) {
+    CScriptedHost host;
+    CVDFixture f;
+    auto* pSet = new CIEExpSet(f.daq);
+    f.daq->AddChild(pSet);
+    CHSEAExp* ie = expseatest::AddExp(pSet, 29, "A", "B");
+    CDAQExperiment* r1 = expseatest::AddRun(ie, {1, 1}, {1, 1}, {3.0, 4.0}, {5.0, 6.0});
+    CDAQExperiment* r2 = expseatest::AddRun(ie, {1, 1}, {1, 1}, {7.0, 8.0}, {9.0, 10.0});
+    r1->SetEnabled(TRUE);
+    r2->SetEnabled(TRUE);
+    CDlgExpIEEnergyComp* pDlg = CDlgExpIEEnergyComp::Open(ie, nullptr);
+    ASSERT_NE(nullptr, pDlg);
+    const CExpCompCurves& curves = pDlg->GetCurves();
+    ASSERT_EQ(2, curves.GetCurveCount());
+    CString strLabel;
+    strLabel.Format("%s - %02d", r2->GetExpID().GetString(), r2->GetSerialNumber());
+    EXPECT_EQ(strLabel, curves.GetLabel(1));
+    EXPECT_EQ(7.0, curves.GetValue(1, 0));
+    pDlg->SelectSubsystem(1);
+    EXPECT_EQ(10.0, pDlg->GetCurves().GetValue(1, 1));
+    pDlg->ShowSelection(r2, 0);
+    EXPECT_EQ(1, pDlg->GetHighlighted());
+    pDlg->ShowSelection(nullptr, 0);
+    EXPECT_EQ(-1, pDlg->GetHighlighted());
+    EXPECT_EQ(CString("Energy (J) Comparison"), pDlg->GetGraph().GetMainTitle());
+    CDlgExpIEEnergyComp::CloseInstance();
+    EXPECT_EQ(nullptr, CDlgExpIEEnergyComp::GetInstance());
+}
