@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <complex>
 
 #include "QtTestSupport.h"
@@ -20,9 +21,11 @@ using namespace kvqttest;
 
 namespace ReviewWindowsHostTest_cpp {
 
+// The project's bands; the command log stays out of any project an earlier test left open.
 struct CBandsContext : expseatest::CContext {
     COctaveManager* bands = nullptr;
     COctaveManager* GetProjectBands() override { return bands; }
+    void AddCommandLogV(int, int, va_list) override {}
 };
 
 class CWindowsContext : public kvtest::CMeasuredTestContext {
