@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
+#include "views/DataTreeHooks.h"
 
 CDlgSelectDataByVD* CDlgSelectDataByVD::s_pInstance = nullptr;
 
@@ -379,3 +380,13 @@ void CDlgSelectDataByVD::OnCancel() {
 
 // The close box acts as Cancel, so switches are never left changed without a recalculation.
 void CDlgSelectDataByVD::OnClose() { OnCancel(); }
+
+namespace DlgSelectDataByVD_cpp {
+
+// The data tree hands the open window every element clicked.
+const bool g_bSelectionHookInstalled = [] {
+    DataTreeHooks().RefreshDataSelectionDialog = &CDlgSelectDataByVD::OnDataTreeSelection;
+    return true;
+}();
+
+}  // namespace DlgSelectDataByVD_cpp
