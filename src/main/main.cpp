@@ -5,6 +5,7 @@
 #include "app/dialogs/DocumentDialogs.h"
 #include "automation/server/ExternalModules.h"
 #include "import/dialogs/ImportDialogs.h"
+#include "expsea/dialogs/DlgCompareLP.h"
 #include "measure/dialogs/DlgDaqRepeatEst.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     InstallDataTreeOwners();
     InstallExternalModules();
     InstallRepeatEstimateWindow();
+    InstallCompareLPWindow();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

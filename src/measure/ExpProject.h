@@ -113,6 +113,8 @@ public:
     CWnd* OpenComparison(CWnd* pParent);
     void CloseComparison();
     CWnd* GetComparison() const { return m_pComparison; }
+    // The comparison window's own slot: a window that closes itself clears it (null).
+    void SetComparison(CWnd* pWindow) { m_pComparison = pWindow; }
     CWnd* ShowRepeatEstimate(CWnd* pParent, BOOL bShow);
     void HideRepeatEstimate();
     void RefreshRepeatEstimate();

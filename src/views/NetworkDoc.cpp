@@ -37,6 +37,7 @@
 #include "views/NetworkView.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
+#include "measure/dialogs/DlgExpDataManagement.h"
 
 IMPLEMENT_DYNCREATE(CNetworkDoc, CDocument)
 
@@ -150,10 +151,10 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdExpDlf, kCmdExpEnergyRatio, &CNetworkDoc::OnUpdateExperimentSpectrum)
     ON_COMMAND_RANGE(2685, 2686, &CNetworkDoc::OnWaitingExperiments)
     ON_UPDATE_COMMAND_UI_RANGE(2685, 2686, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2071, 2071, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2071, 2071, &CNetworkDoc::OnUpdateWaitingExperiments)
-    ON_COMMAND_RANGE(2573, 2573, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2573, 2573, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND_RANGE(2071, 2071, &CNetworkDoc::OnExperimentDataManagement)
+    ON_UPDATE_COMMAND_UI_RANGE(2071, 2071, &CNetworkDoc::OnUpdateExperimentDataManagement)
+    ON_COMMAND_RANGE(2573, 2573, &CNetworkDoc::OnExperimentDataManagement)
+    ON_UPDATE_COMMAND_UI_RANGE(2573, 2573, &CNetworkDoc::OnUpdateExperimentDataManagement)
     ON_COMMAND(kCmdSelectExperiment, &CNetworkDoc::OnSelectExperiment)
     ON_UPDATE_COMMAND_UI(kCmdSelectExperiment, &CNetworkDoc::OnUpdateSelectExperiment)
     ON_COMMAND(kCmdAddNetworkExpSet, &CNetworkDoc::OnAddNetworkExpSet)
@@ -765,6 +766,23 @@ void CNetworkDoc::OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI) {
 }
 
 void CNetworkDoc::OnWaitingExperiments(UINT) {}
+
+// 2071 and 2573: the data management of the experiment the link points at, modeless, with the
+// project document's first view as parent.
+void CNetworkDoc::OnExperimentDataManagement(UINT) {
+    auto* pExp = dynamic_cast<CHSEAExp*>(GetSelectedExperiment());
+    if (!pExp) return;
+    CWnd* pParent = nullptr;
+    if (m_pProjectDoc) {
+        POSITION pos = m_pProjectDoc->GetFirstViewPosition();
+        if (CView* pView = pos ? m_pProjectDoc->GetNextView(pos) : nullptr) pParent = pView;
+    }
+    CDlgExpDataManagement::OpenModeless(pExp, pParent);
+}
+
+void CNetworkDoc::OnUpdateExperimentDataManagement(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE) && dynamic_cast<CHSEAExp*>(GetSelectedExperiment()));
+}
 
 void CNetworkDoc::OnUpdateWaitingExperiments(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 

@@ -182,6 +182,8 @@ protected:
     afx_msg void OnExperimentSpectrum(UINT nID);
     afx_msg void OnUpdateExperimentSpectrum(CCmdUI* pCmdUI);
     afx_msg void OnWaitingExperiments(UINT nID);
+    afx_msg void OnExperimentDataManagement(UINT nID);
+    afx_msg void OnUpdateExperimentDataManagement(CCmdUI* pCmdUI);
 
     COrvaneDoc* m_pProjectDoc = nullptr;    // not owned
     CHSEAProject* m_pProject = nullptr;     // not owned

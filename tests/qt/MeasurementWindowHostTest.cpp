@@ -12,6 +12,8 @@
 #include "app/HSEAProject.h"
 #include "app/RegOptions.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/dialogs/DlgCompareLP.h"
+#include "expsea/dialogs/DlgDecayRatioMethod.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
 #include "measure/dialogs/ExpDataView.h"
@@ -119,6 +121,34 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     EXPECT_EQ(channel->GetName() + " (Freq. Domain)", spectrum->m_strMainTitle);
     EXPECT_GT(spectrum->GetPoints(), 100);
     EXPECT_GT(DistinctColours(Screenshot(top, "kelvor2_measurement_window")), 3);
+
+    // An excitation: the decay-rate window (2081) and the loading-point comparison (2208), each
+    // closed by its own message to the tree view.
+    InstallCompareLPWindow();
+    CExcitation* exc = project->FindExcitation(0, 0);
+    tree->SetCurrentElement(exc);
+    tree->ElementClicked(exc);
+    auto treeEnabled = [&](UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(tree, FALSE);
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(treeEnabled(CExpTreeView::kCmdDecayWindow));
+    EXPECT_TRUE(treeEnabled(CExpTreeView::kCmdCompareLP));
+    tree->SendMessage(WM_COMMAND, CExpTreeView::kCmdDecayWindow, 0);
+    CDlgDecayRatioMethod* decay = tree->GetDecayWindow();
+    ASSERT_NE(decay, nullptr);
+    EXPECT_EQ(exc, decay->GetExcitation());
+    EXPECT_FALSE(treeEnabled(CExpTreeView::kCmdDecayWindow));
+    decay->OnOK();
+    EXPECT_EQ(nullptr, tree->GetDecayWindow());
+    tree->SendMessage(WM_COMMAND, CExpTreeView::kCmdCompareLP, 0);
+    auto* compare = dynamic_cast<CDlgCompareLP*>(exc->GetComparison());
+    ASSERT_NE(compare, nullptr);
+    compare->OnOK();
+    EXPECT_EQ(nullptr, exc->GetComparison());
+    Settle();
 
     // The window goes without the closing questions; the experiment gets its project back.
     expDoc->SetModifiedFlag(FALSE);

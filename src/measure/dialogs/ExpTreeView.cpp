@@ -1,5 +1,7 @@
 #include "measure/dialogs/ExpTreeView.h"
 
+#include "expsea/dialogs/DlgDecayRatioMethod.h"
+
 #include "core/GfxUtil.h"
 #include "core/MElement.h"
 #include "core/SystemContext.h"
@@ -75,6 +77,12 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CExpTreeView::OnBeginLabelEdit)
     ON_MESSAGE(CExpTreeView::kMsgGraphRedraw, &CExpTreeView::OnGraphRedraw)
     ON_MESSAGE(CExpTreeView::kMsgHideGraph, &CExpTreeView::OnHideGraph)
+    ON_MESSAGE(CExpTreeView::kMsgDecayRate, &CExpTreeView::OnDecayRateClosed)
+    ON_MESSAGE(CExpTreeView::kMsgCompareLP, &CExpTreeView::OnCompareLPClosed)
+    ON_COMMAND(CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnDecayWindow)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnUpdateDecayWindow)
+    ON_COMMAND(CExpTreeView::kCmdCompareLP, &CExpTreeView::OnCompareLP)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdCompareLP, &CExpTreeView::OnUpdateCompareLP)
     ON_COMMAND(CExpTreeView::kCmdDelete, &CExpTreeView::OnDelete)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDelete, &CExpTreeView::OnUpdateDelete)
     ON_COMMAND(CExpTreeView::kCmdWriteText, &CExpTreeView::OnWriteText)
@@ -99,12 +107,8 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_MESSAGE(0x1452, &CExpTreeView::OnProgressAction)
     ON_MESSAGE(0x240a, &CExpTreeView::OnProgressLine)
     ON_MESSAGE(5279, &CExpTreeView::OnRepeatEstimateHide)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnLaterCommand)
     ON_COMMAND_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnLaterCommand)
     ON_COMMAND_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateLaterCommand)
 END_MESSAGE_MAP()
@@ -128,6 +132,7 @@ int CExpTreeView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CExpTreeView::OnDestroy() {
+    CloseDecayWindow();
     DestroyAcquisition();
     if (m_pGraphPanel && m_pGraphPanel->GetSafeHwnd()) m_pGraphPanel->DestroyWindow();
     CMElementTreeView::OnDestroy();
@@ -257,6 +262,67 @@ LRESULT CExpTreeView::OnHideGraph(WPARAM, LPARAM) {
 void CExpTreeView::ElementClicked(CMElement* pElement) {
     if (CDocument* pDoc = GetDocument()) pDoc->UpdateAllViews(this, -1, pElement);
     ShowGraphFor(pElement);
+    if (auto* pExc = dynamic_cast<CExcitation*>(pElement))
+        if (m_pDecayWindow) m_pDecayWindow->SetElement(pExc);
+}
+
+// ---- the decay-rate window and the loading-point comparison ------------------------------------
+
+CDlgDecayRatioMethod* CExpTreeView::OpenDecayWindow() {
+    auto* pExc = dynamic_cast<CExcitation*>(m_pCurrentElement);
+    if (!pExc || m_pDecayWindow) return nullptr;
+    m_pDecayWindow = CDlgDecayRatioMethod::Make(GetDocument(), this);
+    if (!m_pDecayWindow) return nullptr;
+    m_pDecayWindow->SetElement(pExc);
+    m_pDecayWindow->ShowWindow(SW_SHOW);
+    return m_pDecayWindow;
+}
+
+void CExpTreeView::CloseDecayWindow() {
+    if (!m_pDecayWindow) return;
+    CDlgDecayRatioMethod* pWindow = m_pDecayWindow;
+    m_pDecayWindow = nullptr;
+    if (pWindow->GetSafeHwnd()) pWindow->DestroyWindow();
+}
+
+void CExpTreeView::OnDecayWindow() { OpenDecayWindow(); }
+
+void CExpTreeView::OnUpdateDecayWindow(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CExcitation*>(m_pCurrentElement) != nullptr && !m_pDecayWindow);
+}
+
+LRESULT CExpTreeView::OnDecayRateClosed(WPARAM, LPARAM) {
+    CloseDecayWindow();
+    return 0;
+}
+
+CWnd* CExpTreeView::OpenComparison() {
+    auto* pExc = dynamic_cast<CExcitation*>(m_pCurrentElement);
+    return pExc ? pExc->OpenComparison(this) : nullptr;
+}
+
+void CExpTreeView::OnCompareLP() { OpenComparison(); }
+
+void CExpTreeView::OnUpdateCompareLP(CCmdUI* pCmdUI) {
+    auto* pExc = dynamic_cast<CExcitation*>(m_pCurrentElement);
+    const CExpProject* pProject = pExc ? pExc->GetProject() : nullptr;
+    const CDAQExperiment* pExp = pProject ? pProject->GetExperiment() : nullptr;
+    pCmdUI->Enable(pExc && pExc->GetDataSetCount() > 0 && pExp && pExp->GetExpType() != 2);
+}
+
+LRESULT CExpTreeView::OnCompareLPClosed(WPARAM wParam, LPARAM) {
+    // The excitation is looked up among the document's projects before it is used.
+    auto* pWanted = reinterpret_cast<CExcitation*>(wParam);
+    CExpDoc* pDoc = GetDocument();
+    for (int i = 0; pDoc && pWanted && i < pDoc->GetProjectCount(); i++) {
+        CExpProject* pProject = pDoc->GetProjects().GetAt(i);
+        for (int j = 0; pProject && j < pProject->GetChildCount(); j++)
+            if (pProject->GetChild(j) == pWanted) {
+                pWanted->CloseComparison();
+                return 0;
+            }
+    }
+    return 0;
 }
 
 void CExpTreeView::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageList.h"
 #include "views/ElementTreeView.h"
 
+class CDlgDecayRatioMethod;
 class CExpDoc;
 class CFormProgress;
 class CGraphView;
@@ -39,14 +40,21 @@ public:
         kCmdTransferReport = 2599,
         kCmdDisplayOptions = 2610,
     };
-    // Messages: forward to the graph panel while shown; hide the graph panel.
-    enum : UINT { kMsgGraphRedraw = 0x2406, kMsgHideGraph = 0x2407 };
+    // Messages: forward to the graph panel while shown; hide the graph panel; the decay-rate
+    // window and an excitation's loading-point comparison close (wParam = the excitation).
+    enum : UINT { kMsgGraphRedraw = 0x2406, kMsgHideGraph = 0x2407, kMsgDecayRate = 0x13a4, kMsgCompareLP = 0x1467 };
 
     CExpTreeView();
     ~CExpTreeView() override;
 
     CExpDoc* GetDocument() const;
     CGraphView* GetGraphPanel() const { return m_pGraphPanel; }
+    CDlgDecayRatioMethod* GetDecayWindow() const { return m_pDecayWindow; }
+    // Command 2081: the decay-rate window over the current excitation (made hidden, then shown);
+    // null when the current element is no excitation or the window is open.
+    CDlgDecayRatioMethod* OpenDecayWindow();
+    // Command 2208: the current excitation's loading-point comparison; null when none opens.
+    CWnd* OpenComparison();
     CFormProgress* GetProgressPanel() const { return m_pProgress; }
     CExpAcquisition* GetAcquisition() const { return m_pAcquisition.get(); }
     int GetAcquisitionIndex() const { return m_nAcquisitionIndex; }
@@ -88,6 +96,12 @@ protected:
     afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg LRESULT OnGraphRedraw(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHideGraph(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDecayRateClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCompareLPClosed(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDecayWindow();
+    afx_msg void OnUpdateDecayWindow(CCmdUI* pCmdUI);
+    afx_msg void OnCompareLP();
+    afx_msg void OnUpdateCompareLP(CCmdUI* pCmdUI);
 
     afx_msg void OnDelete();
     afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
@@ -122,6 +136,7 @@ protected:
 private:
     void HideGraph();
     void ShowGraphFor(CMElement* pElement);
+    void CloseDecayWindow();
     // The progress panel and the run, made with the window and gone with it.
     BOOL CreateAcquisition();
     void DestroyAcquisition();
@@ -133,6 +148,7 @@ private:
 
     CImageList m_Images;
     CGraphView* m_pGraphPanel = nullptr;
+    CDlgDecayRatioMethod* m_pDecayWindow = nullptr;
     BOOL m_bGraphShown = FALSE;
     int m_nAcquisitionIndex = 0;
     CFormProgress* m_pProgress = nullptr;
