@@ -88,17 +88,17 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_COMMAND_RANGE(CExpTreeView::kCmdAcquisitionConfig, CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnLaterCommand)
     ON_COMMAND_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnLaterCommand)
     ON_COMMAND_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnLaterCommand)
+    ON_COMMAND(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnDataCheck)
     ON_COMMAND_RANGE(CExpTreeView::kCmdRepeatEstimates, CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnLaterCommand)
+    ON_COMMAND(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnDisplayOptions)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdStart, CExpTreeView::kCmdStart, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdGainSetting, CExpTreeView::kCmdGainSetting, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdAcquisitionConfig, CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateLaterCommand)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateAlways)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdRepeatEstimates, CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateLaterCommand)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateAlways)
 END_MESSAGE_MAP()
 
 CExpTreeView::CExpTreeView() = default;
@@ -175,6 +175,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
 void CExpTreeView::ClearTree() {
     m_nAcquisitionIndex = 0;
     HideGraph();
+    CloseDataCheck();
     CMElementTreeView::ClearTree();
 }
 
@@ -323,7 +324,10 @@ BOOL CExpTreeView::DeleteCurrent() {
     return bDone;
 }
 
-void CExpTreeView::OnDelete() { DeleteCurrent(); }
+void CExpTreeView::OnDelete() {
+    DeleteCurrent();
+    RefreshDataCheck();
+}
 
 void CExpTreeView::OnUpdateDelete(CCmdUI* pCmdUI) {
     CExpDoc* pDoc = GetDocument();

@@ -82,13 +82,14 @@ TEST_F(DAQOptionsSheet, PagesOfEachKindAndMode) {
     kvtest::CMeasuredProjectBuilder ie(context, 29, {{"A", false, 2}, {"B", false, 2}});
     CPSheetDAQOptions ieSheet("Options", ie.Experiment(), 0);
     EXPECT_EQ((std::vector<CPropertyPage*>{&ieSheet.m_PageFreqDomain, &ieSheet.m_PageLP, &ieSheet.m_PageWindowing,
-                                           &ieSheet.m_PageFilter, &ieSheet.m_PageBandAve}),
+                                           &ieSheet.m_PageFilter, &ieSheet.m_PageBandAve, &ieSheet.m_PageDbCheck}),
               Pages(ieSheet));
 
     kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 2}, {"B", false, 2}});
     CPSheetDAQOptions cdSheet("Options", cd.Experiment(), 0);
     EXPECT_EQ((std::vector<CPropertyPage*>{&cdSheet.m_PageFreqDomain, &cdSheet.m_PageCalc, &cdSheet.m_PageLP,
-                                           &cdSheet.m_PageDecayRate, &cdSheet.m_PageFilter, &cdSheet.m_PageBandAve}),
+                                           &cdSheet.m_PageDecayRate, &cdSheet.m_PageFilter, &cdSheet.m_PageBandAve,
+                                           &cdSheet.m_PageDbCheck}),
               Pages(cdSheet));
     EXPECT_FALSE(cdSheet.HasChanges());  // the pages were loaded, none was shown
 }

@@ -1,0 +1,53 @@
+// The measurement tree's display options (command 2610) and its data-check window (command
+// 2218): what the tree view opens of the options sheet's display form and of CDlgDaqDataCheck.
+#include "measure/ExpDoc.h"
+#include "measure/dialogs/DlgDaqDataCheck.h"
+#include "measure/dialogs/ExpTreeView.h"
+#include "measure/dialogs/PSheetDAQOptions.h"
+#include "platform/ui/CmdUI.h"
+
+void CExpTreeView::OnDisplayOptions() {
+    CExpDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    CPSheetDAQOptions sheet(LoadText(CPSheetDAQOptions::IDS_CAPTION), pDoc);
+    if (sheet.DoModal() != IDOK) return;
+    sheet.ApplyDisplay();
+    pDoc->UpdateAllViews(this, CExpDoc::kHintRebuild);
+}
+
+void CExpTreeView::OnDataCheck() { OpenDataCheck(); }
+
+void CExpTreeView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+CWnd* CExpTreeView::OpenDataCheck() {
+    CExpDoc* pDoc = GetDocument();
+    if (!pDoc || CDlgDaqDataCheck::GetInstance()) return nullptr;
+    return CDlgDaqDataCheck::Open(&pDoc->GetProjects(), this);
+}
+
+void CExpTreeView::RefreshDataCheck() {
+    if (CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::GetInstance()) pDlg->Refresh();
+}
+
+void CExpTreeView::CloseDataCheck() {
+    if (CExpDoc* pDoc = GetDocument()) CDlgDaqDataCheck::CloseFor(&pDoc->GetProjects());
+}
+
+namespace ExpTreeViewChecks_cpp {
+
+// The measurement document closes its data-check window with it; windows of other kinds that
+// close with the document keep their hook, chained after this one.
+void (*g_pPreviousCloseWindows)(CExpDoc*) = nullptr;
+
+void CloseWindows(CExpDoc* pDoc) {
+    CDlgDaqDataCheck::CloseFor(&pDoc->GetProjects());
+    if (g_pPreviousCloseWindows) g_pPreviousCloseWindows(pDoc);
+}
+
+const bool g_bInstalled = [] {
+    g_pPreviousCloseWindows = CExpDoc::Hooks().pCloseWindows;
+    CExpDoc::Hooks().pCloseWindows = &CloseWindows;
+    return true;
+}();
+
+}  // namespace ExpTreeViewChecks_cpp
