@@ -18,6 +18,7 @@
 #include "measure/dialogs/DlgDaqDataCheck.h"
 #include "measure/dialogs/DlgExpDatabaseMapping.h"
 #include "measure/dialogs/ExpTreeView.h"
+#include "measure/dialogs/PPageDaqDbCheck.h"
 #include "measure/dialogs/PSheetDAQOptions.h"
 #include "measure/dialogs/ScriptedChecker.h"
 #include "platform/settings/Registry.h"
@@ -315,6 +316,174 @@ TEST_F(DataCheckDialogs, TheMeasurementWindowOpensAndClosesIt) {
     doc.RemoveView(pView);
     delete pView;
     doc.GetProjects().RemoveAll();
+}
+
+// ---- the database check page and the name mapping ------------------------------------------------
+
+// With the box set and a missing database file, OK shows string 8099, clears the box and keeps
+// the sheet open; OK again stores flag 0. Browsing to another file reads the mapping from the
+// checker, which is started for it and quit; the same file again does not contact the checker;
+// Cancel after browsing leaves the experimental data unchanged; OK stores path and mapping.
+TEST_F(DataCheckDialogs, DatabaseCheckPage) {
+    scriptedchecker::CServer checker({"B", "A", "C"});
+    context.subsystems.Add("A");
+    context.subsystems.Add("X");
+    context.subsystems.Add("C");
+    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    auto* pData = new CHSEADaqData(nullptr, nullptr);
+    pData->SetCheckFlag(1);
+    const std::string missing = Path("missing.db");
+    pData->SetDatabasePath(missing.c_str());
+    pData->GetDatabaseMapping().Add(7);
+    CExpDoc doc;
+    doc.SetExpData(pData);
+
+    {
+        CPSheetDAQOptions sheet("Options", cd.Experiment(), 0, &doc);
+        ASSERT_EQ(sheet.GetPageCount() - 1, sheet.GetPageIndex(&sheet.m_PageDbCheck));
+        host.OnDialog(0, [&](CWnd& d) {
+            CPPageDaqDbCheck& page = sheet.m_PageDbCheck;
+            CScriptedHost::Select(d, AFX_IDC_TAB_CONTROL, sheet.GetPageIndex(&page));
+            EXPECT_EQ(BST_CHECKED, page.IsDlgButtonChecked(CPPageDaqDbCheck::IDC_CHECK));
+            host.AnswerMessageBox(IDOK);
+            CScriptedHost::Click(d, IDOK);
+            ASSERT_EQ(1u, host.MessageBoxes().size());
+            EXPECT_EQ("The file " + missing + " does not exist.", host.MessageBoxes()[0].text);
+            EXPECT_TRUE(d.IsWindowVisible());
+            EXPECT_EQ(BST_UNCHECKED, page.IsDlgButtonChecked(CPPageDaqDbCheck::IDC_CHECK));
+            CScriptedHost::Click(d, IDOK);
+        });
+        ASSERT_EQ(IDOK, sheet.DoModal());
+        EXPECT_EQ(0, pData->GetCheckFlag());
+        EXPECT_FALSE(sheet.HasChanges());  // stored by the page's own apply
+    }
+
+    const std::string database = MakeFile("vehicle.db");
+    for (int nResult : {IDCANCEL, IDOK}) {
+        CPSheetDAQOptions sheet("Options", cd.Experiment(), 0, &doc);
+        host.OnDialog(0, [&](CWnd& d) {
+            CPPageDaqDbCheck& page = sheet.m_PageDbCheck;
+            CScriptedHost::Select(d, AFX_IDC_TAB_CONTROL, sheet.GetPageIndex(&page));
+            const int nStarts = checker.state.starts;
+            host.AnswerFileDialog({database.c_str()});
+            CScriptedHost::Click(page, CPPageDaqDbCheck::IDC_BROWSE);
+            EXPECT_EQ(nStarts + 1, checker.state.starts);
+            EXPECT_EQ(nStarts + 1, checker.state.quits);
+            EXPECT_EQ((std::vector<int>{1, -1, 2}), page.m_mapping);
+            CString text;
+            page.GetDlgItemText(CPPageDaqDbCheck::IDC_PATH, text);
+            EXPECT_EQ(database, text.GetString());
+            page.m_mapping[1] = 0;
+            host.AnswerFileDialog({database.c_str()});
+            CScriptedHost::Click(page, CPPageDaqDbCheck::IDC_BROWSE);
+            EXPECT_EQ(nStarts + 1, checker.state.starts);
+            EXPECT_EQ((std::vector<int>{1, 0, 2}), page.m_mapping);
+            CScriptedHost::SetCheck(page, CPPageDaqDbCheck::IDC_CHECK, BST_CHECKED);
+            CScriptedHost::Click(d, nResult);
+        });
+        ASSERT_EQ(nResult, sheet.DoModal());
+        EXPECT_FALSE(theApp.IsExpDataCheckerHeld());
+        if (nResult == IDCANCEL) {
+            EXPECT_EQ(missing, pData->GetDatabasePath().GetString());
+            EXPECT_EQ(0, pData->GetCheckFlag());
+            ASSERT_EQ(1, pData->GetDatabaseMapping().GetSize());
+        } else {
+            EXPECT_EQ(database, pData->GetDatabasePath().GetString());
+            EXPECT_EQ(1, pData->GetCheckFlag());
+            ASSERT_EQ(3, pData->GetDatabaseMapping().GetSize());
+            EXPECT_EQ(0, pData->GetDatabaseMapping()[1]);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"A", "X", "C", "A", "X", "C"}), checker.state.searched);
+    pData->InternalRelease();
+}
+
+// Common names B, A, C show as A, B, C; a subsystem mapped to -1 stands in an appended row with
+// an empty common name; Cut on column 1 or a second Cut does nothing; Ctrl+X then Ctrl+V
+// exchanges two subsystems; Apply stores the checker's indexes. The checker the dialog started is
+// quit; one that was running before stays running.
+TEST_F(DataCheckDialogs, DatabaseMapping) {
+    context.subsystems.Add("P1");
+    context.subsystems.Add("P2");
+    context.subsystems.Add("P3");
+    const std::string database = MakeFile("mapping.db");
+    {
+        // No checker registered: the fixed message, an empty grid, nothing changes.
+        CDlgExpDatabaseMapping dlg;
+        dlg.m_strDatabasePath = database.c_str();
+        dlg.m_mapping = {1, -1, 0};
+        host.AnswerMessageBox(IDOK);
+        host.OnDialog(CDlgExpDatabaseMapping::IDD, [&](CWnd& d) {
+            EXPECT_EQ(0u, dlg.GetGrid().GetRowCount());
+            CScriptedHost::Click(d, IDCANCEL);
+        });
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        ASSERT_EQ(1u, host.MessageBoxes().size());
+        EXPECT_EQ("Failed to run KL Exp. Data Chcker.", host.MessageBoxes()[0].text);
+        EXPECT_EQ((std::vector<int>{1, -1, 0}), dlg.m_mapping);
+    }
+
+    scriptedchecker::CServer checker({"B", "A", "C"});
+    CDlgExpDatabaseMapping dlg;
+    dlg.m_strDatabasePath = database.c_str();
+    dlg.m_mapping = {1, -1, 0};  // P1 to A, P2 to none, P3 to B
+    host.OnDialog(CDlgExpDatabaseMapping::IDD, [&](CWnd& d) {
+        CGXGridWnd& grid = dlg.GetGrid();
+        ASSERT_EQ(4u, grid.GetRowCount());
+        const char* expected[5][3] = {{"No.", "Common Name", "Subsystem Name"},
+                                      {"1", "A", "P1"},
+                                      {"2", "B", "P3"},
+                                      {"3", "C", ""},
+                                      {"4", "", "P2"}};
+        for (ROWCOL r = 0; r < 5; r++)
+            for (ROWCOL c = 0; c < 3; c++) EXPECT_EQ(expected[r][c], grid.GetValueRowCol(r, c)) << r << "," << c;
+        EXPECT_EQ(200, grid.GetColWidth(2));
+        CGXStyle style;
+        grid.ComposeStyleRowCol(1, 1, &style);
+        EXPECT_EQ(RGB(204, 255, 204), style.GetInterior());
+
+        auto key = [&](UINT nKey) {
+            AfxSetKeyState(VK_CONTROL, TRUE);
+            CScriptedHost::PressKey(grid, nKey);
+            AfxSetKeyState(VK_CONTROL, FALSE);
+        };
+        grid.SetCurrentCell(1, 1);
+        key('X');  // column 1: nothing
+        EXPECT_EQ("A", grid.GetValueRowCol(1, 1));
+        grid.SetCurrentCell(1, 2);
+        key('X');
+        EXPECT_EQ("", grid.GetValueRowCol(1, 2));
+        grid.SetCurrentCell(2, 2);
+        key('X');  // a second cut before the switch: nothing
+        EXPECT_EQ("P3", grid.GetValueRowCol(2, 2));
+        key('V');
+        EXPECT_EQ("P1", grid.GetValueRowCol(2, 2));
+        EXPECT_EQ("P3", grid.GetValueRowCol(1, 2));
+
+        d.SendMessage(WM_COMMAND, CDlgExpDatabaseMapping::IDC_COPY, 0);
+        CString clip;
+        ASSERT_TRUE(AfxGetClipboardText(clip));
+        EXPECT_EQ(0, clip.Find("No.\tCommon Name\tSubsystem Name\t\n1\tA\tP3\t\n"));
+        CScriptedHost::Click(d, CDlgExpDatabaseMapping::IDC_APPLY);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ((std::vector<int>{0, -1, 1}), dlg.m_mapping);  // P1 to B, P3 to A
+    EXPECT_EQ(1, checker.state.starts);
+    EXPECT_EQ(1, checker.state.quits);
+    EXPECT_FALSE(theApp.IsExpDataCheckerHeld());
+
+    // A checker running before the dialog is left running.
+    theApp.OpenExpDataChecker(nullptr, TRUE);
+    CDlgExpDatabaseMapping again;
+    again.m_strDatabasePath = database.c_str();
+    again.m_mapping = {0, -1, 1};
+    host.OnDialog(CDlgExpDatabaseMapping::IDD, [&](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    EXPECT_EQ(IDCANCEL, again.DoModal());
+    EXPECT_EQ(2, checker.state.starts);
+    EXPECT_EQ(1, checker.state.quits);
+    EXPECT_TRUE(theApp.IsExpDataCheckerHeld());
+    theApp.QuitExpDataChecker();
+    EXPECT_EQ(2, checker.state.quits);
 }
 
 }  // namespace DataCheckDialogsTest_cpp

@@ -64,12 +64,14 @@ public:
     void SetVisible(BOOL b) { m_bVisible = b; }
     BOOL GetVisible() { return m_bVisible; }
     IDispatch* OpenDatabaseFile(LPCTSTR path) {
-        if (!path || access(path, R_OK) != 0) return nullptr;
+        if (!path || !Current() || access(path, R_OK) != 0) return nullptr;
         Current()->opened++;
         return (new CDatabase)->GetIDispatch(FALSE);
     }
     void CloseAllDatabaseFiles() {}
-    void QuitApplication() { Current()->quits++; }
+    void QuitApplication() {
+        if (Current()) Current()->quits++;
+    }
     BOOL m_bVisible = FALSE;
     DECLARE_DISPATCH_MAP()
 };
