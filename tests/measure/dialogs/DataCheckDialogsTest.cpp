@@ -15,6 +15,7 @@
 #include "measure/DaqDataCheck.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "measure/dialogs/DataCheckStandIns.h"
 #include "measure/dialogs/DlgDaqDataCheck.h"
 #include "measure/dialogs/DlgExpDatabaseMapping.h"
 #include "measure/dialogs/ExpTreeView.h"
@@ -31,101 +32,11 @@
 
 namespace DataCheckDialogsTest_cpp {
 
-// ---- stand-ins of a measured project, as the checks read it ------------------------------------
-
-class CRecord : public CMElement {
-public:
-    CRecord(LPCTSTR lpszName, CMElement* pParent, int nKind) : CMElement(lpszName, pParent, nKind) {}
-    double peak = 0, h0 = 0, h1 = 0;
-    BOOL overLimit = FALSE;
-};
-
-class CDataSet : public CMElement {
-public:
-    CDataSet(LPCTSTR lpszName, CMElement* pParent) : CMElement(lpszName, pParent, 3) {}
-    CRecord* Add(LPCTSTR lpszName, int nKind) {
-        auto* p = new CRecord(lpszName, this, nKind);
-        AddChild(p);
-        if (nKind == 4) force = p;
-        return p;
-    }
-    CRecord* force = nullptr;
-};
-
-class CSource : public CMElement {
-public:
-    CSource(LPCTSTR lpszName, CMElement* pParent, int nSlot, int nPoint)
-        : CMElement(lpszName, pParent, 2), slot(nSlot), point(nPoint) {}
-    CDataSet* AddDataSet(LPCTSTR lpszName) {
-        auto* p = new CDataSet(lpszName, this);
-        AddChild(p);
-        return p;
-    }
-    int slot, point;
-};
-
-// The access of the checks over the stand-ins; the project's experiment is the project's own.
-class CAccess : public IDaqCheckAccess {
-public:
-    static CRecord* R(CMElement* p) { return dynamic_cast<CRecord*>(p); }
-    CDAQExperiment* GetExperiment(CMElement* p) override {
-        auto* project = dynamic_cast<CExpProject*>(p);
-        return project ? project->GetExperiment() : nullptr;
-    }
-    void ComputeSpectra(CMElement*) override {}
-    CMElement* GetExcitation(CMElement* p, int i) override { return dynamic_cast<CSource*>(p->GetChild(i)); }
-    CMElement* FindExcitation(CMElement* p, int nSlot, int nPoint) override {
-        for (int i = 0; i < p->GetChildCount(); i++) {
-            auto* e = dynamic_cast<CSource*>(p->GetChild(i));
-            if (e && e->slot == nSlot && e->point == nPoint) return e;
-        }
-        return nullptr;
-    }
-    CMElement* GetDataSet(CMElement* p, int i) override { return dynamic_cast<CDataSet*>(p->GetChild(i)); }
-    CMElement* GetData(CMElement* p, int i) override { return R(p->GetChild(i)); }
-    CMElement* GetSourceData(CMElement* p) override { return static_cast<CDataSet*>(p)->force; }
-    CMElement* FindResponseData(CMElement*, int, int) override { return nullptr; }
-    double GetPeak(CMElement* p) override { return R(p)->peak; }
-    double GetScaledMax(CMElement*, BOOL) override { return 0; }
-    double GetScaledMin(CMElement*, BOOL) override { return 0; }
-    BOOL IsDoubleHit(CMElement*) override { return FALSE; }
-    BOOL IsOverSensorLimit(CMElement* p, float) override { return R(p)->overLimit; }
-    double GetSensorRange(CMElement*) override { return 10; }
-    void GetMeans(CMElement* p, double& h0, double& h1) override {
-        h0 = R(p)->h0;
-        h1 = R(p)->h1;
-    }
-    BOOL GetTriggerLevels(float&, float&) override { return FALSE; }
-};
-
-// A measured project of the experiment kind code with one local point per slot.
-struct Project {
-    explicit Project(int nTypeCode, LPCTSTR lpszName = "Run A") {
-        experiment = new CDAQExperiment(lpszName, nullptr, 84);
-        experiment->SetExpTypeCode(nTypeCode);
-        for (int i = 0; i < 2; i++) {
-            experiment->SetSubsystemName(i, i == 0 ? "A" : "B");
-            CSensorGroup group;
-            tagSENSORGROUPMEMBER m;
-            m.strSensorID = "S0";
-            m.nBundle = i + 1;
-            group.AddMember(m);
-            experiment->SetSensorGroup(i, &group);
-        }
-        project = new CExpProject(lpszName, experiment, nullptr);
-    }
-    ~Project() {
-        project->InternalRelease();
-        experiment->InternalRelease();
-    }
-    CSource* AddSource(LPCTSTR lpszName) {
-        auto* p = new CSource(lpszName, project, 0, 0);
-        project->AddChild(p);
-        return p;
-    }
-    CDAQExperiment* experiment;
-    CExpProject* project;
-};
+using datacheckstandins::CAccess;
+using datacheckstandins::CDataSet;
+using datacheckstandins::CRecord;
+using datacheckstandins::CSource;
+using datacheckstandins::Project;
 
 // The option key empty before and after, the checks' access in place, the output pane and the
 // project's subsystem names recorded.
@@ -234,6 +145,8 @@ TEST_F(DataCheckDialogs, ClickingARepeatWritesItsFindings) {
     EXPECT_EQ("X", repeats.GetTextMatrix(1, 5));  // 130 N against a mean of 110 N
     EXPECT_EQ("X", repeats.GetTextMatrix(1, 6));
     EXPECT_EQ("X", repeats.GetTextMatrix(2, 6));
+    // No response lies above the driving point of this excitation.
+    EXPECT_EQ(1, pDlg->GetSourceGrid().GetRows());
     output.clear();
     ASSERT_TRUE(AfxUserGridClick(&repeats, 1, 1));
     EXPECT_EQ("\r\n[Uneven Hit Error Info.]\r\nSrc LP#:A-LP#1, Repeat#:Set3\r\nAve.(N)=110.0, Peak(N)=130.0\r\n"
@@ -241,6 +154,35 @@ TEST_F(DataCheckDialogs, ClickingARepeatWritesItsFindings) {
               "Res LP#:B-LP#1\t h0/peak(%)= 10.00, h1/h0(%)=  5.00\r\n"
               "Res LP#:B-LP#2\t h0/peak(%)= 10.00, h1/h0(%)= 10.00\r\n",
               output);
+}
+
+// A response above the driving point's marks its excitation: red when the driving point's sensor
+// has a range of 50 or more, yellow otherwise.
+TEST_F(DataCheckDialogs, ResponsesAboveTheDrivingPoint) {
+    Project run(25, "Run A", 2);
+    for (int e = 0; e < 2; e++) {
+        CString name;
+        name.Format("A-LP#%d", e + 1);
+        CSource* pSource = run.AddSource(name);
+        pSource->point = e;
+        CDataSet* pSet = pSource->AddDataSet("Set1");
+        CRecord* pDriving = pSet->Add(name, 11, 0, e);
+        pDriving->peak = 5;
+        pDriving->range = e == 0 ? 50 : 10;
+        pSet->Add("B-LP#1", 11, 1, 0)->peak = 8;
+    }
+    CMTDAQProject projects;
+    projects.Add(run.project);
+    CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::Open(&projects, nullptr);
+    ASSERT_NE(nullptr, pDlg);
+    CMSFlexGrid& sources = pDlg->GetSourceGrid();
+    ASSERT_EQ(3, sources.GetRows());
+    EXPECT_EQ("6", sources.GetTextMatrix(0, 1));
+    EXPECT_EQ("A-LP#2", sources.GetTextMatrix(2, 0));
+    EXPECT_EQ("X", sources.GetTextMatrix(1, 1));
+    EXPECT_EQ(RGB(255, 0, 0), Back(sources, 1, 1));
+    EXPECT_EQ(RGB(255, 255, 0), Back(sources, 2, 1));
+    EXPECT_EQ(1, pDlg->GetRepeatGrid().GetRows());  // nothing of kinds 0 to 4
 }
 
 // Thresholds are stored as "%e" texts; 100 % is accepted and 100.1 % refused; after OK with 20 %
