@@ -61,6 +61,9 @@ void CDlgExpDatabaseMapping::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgExpDatabaseMapping::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pSubsystems = GetSystemContext().GetProjectSubsystems();
+    // Subsystems added since the mapping was made have no entry yet: they are mapped to none.
+    if (m_pSubsystems && m_mapping.size() < static_cast<std::size_t>(m_pSubsystems->GetCount()))
+        m_mapping.resize(static_cast<std::size_t>(m_pSubsystems->GetCount()), -1);
     m_Grid.SubclassDlgItem(IDC_GRID, this);
     m_Grid.Initialize();
     m_btnCut.SetIcon(IDI_CUT, 16, 16);
@@ -140,7 +143,7 @@ void CDlgExpDatabaseMapping::FillMapping() {
     using namespace DlgExpDatabaseMapping_cpp;
     if (!m_pSubsystems) return;
     for (int i = 0; i < m_pSubsystems->GetCount(); i++) {
-        const int m = static_cast<std::size_t>(i) < m_mapping.size() ? m_mapping[static_cast<std::size_t>(i)] : -1;
+        const int m = m_mapping[static_cast<std::size_t>(i)];
         const CString& strName = m_pSubsystems->GetName(i);
         if (m < 0) {
             const ROWCOL r = m_Grid.GetRowCount() + 1;
