@@ -2,28 +2,36 @@
 
 #include "app/OrvaneApp.h"
 
+namespace ExpDataCheckerSession_cpp {
+
+// Ends the application's hold on a checker this session took: one it started is quit, one the
+// user runs is only let go. A refusal to quit is not reported.
+void EndHold() {
+    try {
+        if (theApp.IsExpDataCheckerAttached())
+            theApp.ReleaseExpDataChecker();
+        else
+            theApp.QuitExpDataChecker();
+    } catch (...) {
+        // The wrapper has let the checker go all the same.
+    }
+}
+
+}  // namespace ExpDataCheckerSession_cpp
+
 CExpDataCheckerSession::CExpDataCheckerSession(LPCTSTR lpszDatabasePath) {
     const BOOL bHeldBefore = theApp.IsExpDataCheckerHeld();
     try {
         m_pChecker = theApp.OpenExpDataChecker(lpszDatabasePath, FALSE);
     } catch (...) {
-        // A checker started for this session and then unable to open the file is not left behind.
-        if (!bHeldBefore && theApp.IsExpDataCheckerHeld()) {
-            try {
-                theApp.QuitExpDataChecker();
-            } catch (...) {
-            }
-        }
+        // A checker taken for this session and then unable to open the file is not kept.
+        if (!bHeldBefore && theApp.IsExpDataCheckerHeld()) ExpDataCheckerSession_cpp::EndHold();
         throw;
     }
-    m_bStartedHere = !bHeldBefore;
+    m_bTaken = !bHeldBefore;
+    m_bStartedHere = m_bTaken && !theApp.IsExpDataCheckerAttached();
 }
 
 CExpDataCheckerSession::~CExpDataCheckerSession() {
-    if (!m_bStartedHere) return;
-    try {
-        theApp.QuitExpDataChecker();
-    } catch (...) {
-        // The checker's refusal to quit ends nothing here; the wrapper has let it go.
-    }
+    if (m_bTaken) ExpDataCheckerSession_cpp::EndHold();
 }

@@ -1,8 +1,9 @@
 // CExpDataCheckerSession: the experimental data checker opened on a database for one task. The
-// checker is started, or the one the application holds already is used, hidden, with the
-// database open (COrvaneApp::OpenExpDataChecker: its failure is shown and raises a user
-// exception). When the session ends, the checker is quit only when the session started it: a
-// checker that was running before stays running with its files.
+// checker the application holds already, or the one the user runs, is used, else one is
+// started; hidden, with the database open (COrvaneApp::OpenExpDataChecker: its failure is shown
+// and raises a user exception). When the session ends, the checker is quit only when the session
+// started it: a checker that was running before stays running with its files (one the user runs
+// is let go, one the application held stays held).
 #pragma once
 
 #include "platform/base/String.h"
@@ -12,7 +13,8 @@ class CPALMUWrapper;
 class CExpDataCheckerSession {
 public:
     explicit CExpDataCheckerSession(LPCTSTR lpszDatabasePath);
-    // Quits a checker this session started; a refusal to quit is not reported.
+    // Quits a checker this session started, lets go of the user's; a refusal to quit is not
+    // reported.
     ~CExpDataCheckerSession();
     CExpDataCheckerSession(const CExpDataCheckerSession&) = delete;
     CExpDataCheckerSession& operator=(const CExpDataCheckerSession&) = delete;
@@ -23,5 +25,6 @@ public:
 
 private:
     CPALMUWrapper* m_pChecker = nullptr;
+    BOOL m_bTaken = FALSE;
     BOOL m_bStartedHere = FALSE;
 };
