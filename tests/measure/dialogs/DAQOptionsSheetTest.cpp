@@ -463,7 +463,8 @@ public:
 
 // The display form: a range entered upside down is put in order on leaving the page; an
 // automatic range shows disabled edits; the pink-noise radio sets the interface's noise type at
-// once, also when the sheet is cancelled; the test button starts and pauses the noise.
+// once, also when the sheet is cancelled; its default button writes the registry; the test button
+// starts and pauses the noise.
 TEST_F(DAQOptionsSheet, DisplayForm) {
     CNoiseProbe_DAQOptionsSheet probe;
     CPSheetDAQOptions sheet("Options", static_cast<CExpDoc*>(nullptr));
@@ -489,6 +490,9 @@ TEST_F(DAQOptionsSheet, DisplayForm) {
         CPPageDaqNoiseOut& noise = sheet.m_PageNoiseOut;
         CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_PINK);
         EXPECT_EQ(2, probe.m_nType);
+        CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_SAVE_DEFAULTS);
+        EXPECT_FALSE(Enabled(noise, CPPageDaqNoiseOut::IDC_SAVE_DEFAULTS));
+        EXPECT_EQ(2, CExpOptions().NoiseGenerator);  // the registry's value
         CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_TEST);
         noise.GetDlgItemText(CPPageDaqNoiseOut::IDC_TEST, text);
         EXPECT_EQ("Stop", text);
