@@ -33,6 +33,7 @@ CMElement* DataSetOf(CMElement* pRecord) { return pRecord ? pRecord->GetParent()
 BEGIN_MESSAGE_MAP(CDlgDaqDataCheck, CDialog)
     ON_CBN_SELENDOK(CDlgDaqDataCheck::IDC_PROJECT, &CDlgDaqDataCheck::OnSelectProject)
     ON_BN_CLICKED(CDlgDaqDataCheck::IDC_THRESHOLDS, &CDlgDaqDataCheck::OnThresholds)
+    ON_MESSAGE(CDlgDaqDataCheck::kMsgRecheck, &CDlgDaqDataCheck::OnRecheck)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CDlgDaqDataCheck, CDialog)
@@ -117,6 +118,20 @@ void CDlgDaqDataCheck::Refresh() {
     if (!m_pCheck) return;
     m_pCheck->Run();
     FillGrids();
+}
+
+void CDlgDaqDataCheck::ElementRemoved() {
+    if (!m_pCheck) return;
+    m_pCheck.reset();
+    for (CMSFlexGrid* pGrid : {&m_RepeatGrid, &m_SourceGrid})
+        if (pGrid->GetSafeHwnd()) pGrid->SetRows(1);
+    if (!m_bRecheckPosted && GetSafeHwnd()) m_bRecheckPosted = PostMessage(kMsgRecheck);
+}
+
+LRESULT CDlgDaqDataCheck::OnRecheck(WPARAM, LPARAM) {
+    m_bRecheckPosted = FALSE;
+    if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_PROJECT))) SelectProject(pCombo->GetCurSel());
+    return 0;
 }
 
 void CDlgDaqDataCheck::FillGrids() {

@@ -20,6 +20,8 @@ class CMTDAQProject;
 class CDlgDaqDataCheck : public CDialog {
 public:
     enum { IDD = 5298, IDC_PROJECT = 4841, IDC_REPEATS = 4781, IDC_SOURCES = 4601, IDC_THRESHOLDS = 4540 };
+    // Posted to itself: check the shown project again.
+    enum : UINT { kMsgRecheck = WM_APP + 0x65 };
 
     // Creates and shows the window for the project list with the parent; null (and the open
     // window kept) when one is open already.
@@ -36,6 +38,9 @@ public:
     // Checks the project at that position of the combo box and shows its findings; nothing for
     // a position outside the list.
     void SelectProject(int nIndex);
+    // An element of the measurement is about to be released: the findings, which may name it,
+    // are dropped at once and the project is checked again once the removal is over.
+    void ElementRemoved();
 
     CDaqDataCheck* GetCheck() const { return m_pCheck.get(); }
     const CMTDAQProject* GetProjects() const { return m_pProjects; }
@@ -59,6 +64,7 @@ protected:
     afx_msg void OnThresholds();
     afx_msg void OnRepeatClick();
     afx_msg void OnSourceClick();
+    afx_msg LRESULT OnRecheck(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 
@@ -70,6 +76,7 @@ private:
     CMTDAQProject* m_pProjects;
     CWnd* m_pParentWnd;
     std::unique_ptr<CDaqDataCheck> m_pCheck;
+    BOOL m_bRecheckPosted = FALSE;
     CMSFlexGrid m_RepeatGrid;
     CMSFlexGrid m_SourceGrid;
 };

@@ -156,6 +156,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         // The element is about to be released: its items and the panel's hold on it go first.
         if (pElement) {
             RemoveElementItems(pElement);
+            DataCheckElementRemoved();
             if (m_pGraphPanel && m_pGraphPanel->GetElement() == pElement) {
                 HideGraph();
                 m_pGraphPanel->SetElement(nullptr);

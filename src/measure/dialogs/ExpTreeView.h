@@ -75,6 +75,8 @@ public:
     static void RefreshDataCheck();
     // Closes the data-check window when it shows this view's document.
     void CloseDataCheck();
+    // Tells the data-check window of this view's document that an element is being removed.
+    void DataCheckElementRemoved();
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

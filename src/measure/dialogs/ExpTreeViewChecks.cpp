@@ -33,6 +33,12 @@ void CExpTreeView::CloseDataCheck() {
     if (CExpDoc* pDoc = GetDocument()) CDlgDaqDataCheck::CloseFor(&pDoc->GetProjects());
 }
 
+void CExpTreeView::DataCheckElementRemoved() {
+    CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::GetInstance();
+    CExpDoc* pDoc = GetDocument();
+    if (pDlg && pDoc && pDlg->GetProjects() == &pDoc->GetProjects()) pDlg->ElementRemoved();
+}
+
 namespace ExpTreeViewChecks_cpp {
 
 // The measurement document closes its data-check window with it; windows of other kinds that

@@ -87,13 +87,26 @@ private:
 // check; a second opening returns null and keeps the first window.
 TEST_F(DataCheckDialogs, ContinuousExperimentAndTheSingleWindow) {
     Project run(29);
-    run.AddSource("IE-1")->AddDataSet("Set1")->Add("R", 11)->overLimit = TRUE;
+    CSource* pSource = run.AddSource("IE-1");
+    pSource->AddDataSet("Set1")->Add("R", 11)->overLimit = TRUE;
+    CDataSet* pDoomed = pSource->AddDataSet("Set2");
+    pDoomed->Add("R", 11)->overLimit = TRUE;
     CMTDAQProject projects;
     projects.Add(run.project);
     CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::Open(&projects, nullptr);
     ASSERT_NE(nullptr, pDlg);
     EXPECT_TRUE(pDlg->IsWindowVisible());
     CMSFlexGrid& repeats = pDlg->GetRepeatGrid();
+    ASSERT_EQ(3, repeats.GetRows());
+    // A data set removed from the measurement: its findings go at once, the check runs again
+    // once it is gone.
+    pDlg->ElementRemoved();
+    EXPECT_EQ(nullptr, pDlg->GetCheck());
+    EXPECT_EQ(1, repeats.GetRows());
+    pSource->RemoveChild(pDoomed, FALSE);
+    pDoomed->InternalRelease();
+    AfxPumpMessages();
+    ASSERT_NE(nullptr, pDlg->GetCheck());
     ASSERT_EQ(2, repeats.GetRows());
     EXPECT_EQ(7, repeats.GetCols());
     EXPECT_EQ("Src LP#", repeats.GetTextMatrix(0, 0));
