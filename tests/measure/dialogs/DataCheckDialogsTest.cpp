@@ -419,6 +419,13 @@ TEST_F(DataCheckDialogs, DatabaseMapping) {
         CString clip;
         ASSERT_TRUE(AfxGetClipboardText(clip));
         EXPECT_EQ(0, clip.Find("No.\tCommon Name\tSubsystem Name\t\n1\tA\tP3\t\n"));
+        const std::size_t nShown = host.MessageBoxes().size();
+        host.FailClipboard(true);
+        host.AnswerMessageBox(IDOK);
+        d.SendMessage(WM_COMMAND, CDlgExpDatabaseMapping::IDC_COPY, 0);
+        host.FailClipboard(false);
+        EXPECT_EQ(nShown + 1, host.MessageBoxes().size());
+        EXPECT_EQ("The clipboard cannot be opened.", host.MessageBoxes().back().text);
         CScriptedHost::Click(d, CDlgExpDatabaseMapping::IDC_APPLY);
     });
     EXPECT_EQ(IDOK, dlg.DoModal());
