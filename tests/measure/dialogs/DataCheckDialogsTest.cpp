@@ -169,6 +169,14 @@ TEST_F(DataCheckDialogs, ClickingARepeatWritesItsFindings) {
               output);
 }
 
+// A view that records the hints and elements it is updated with.
+class CShownProbe : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override { shown.emplace_back(lHint, pHint); }
+    std::vector<std::pair<LPARAM, CObject*>> shown;
+};
+
 // A response above the driving point's marks its excitation: red when the driving point's sensor
 // has a range of 50 or more, yellow otherwise.
 TEST_F(DataCheckDialogs, ResponsesAboveTheDrivingPoint) {
@@ -186,7 +194,15 @@ TEST_F(DataCheckDialogs, ResponsesAboveTheDrivingPoint) {
     }
     CMTDAQProject projects;
     projects.Add(run.project);
-    CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::Open(&projects, nullptr);
+    // The window's parent is a view of the measurement document: a click shows the finding there.
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, WC_DIALOG, "frame", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr));
+    auto* pView = new CShownProbe;
+    ASSERT_TRUE(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 300), &frame, 1, nullptr));
+    CDocument doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.AddView(pView);
+    CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::Open(&projects, pView);
     ASSERT_NE(nullptr, pDlg);
     CMSFlexGrid& sources = pDlg->GetSourceGrid();
     ASSERT_EQ(3, sources.GetRows());
@@ -196,6 +212,13 @@ TEST_F(DataCheckDialogs, ResponsesAboveTheDrivingPoint) {
     EXPECT_EQ(RGB(255, 0, 0), Back(sources, 1, 1));
     EXPECT_EQ(RGB(255, 255, 0), Back(sources, 2, 1));
     EXPECT_EQ(1, pDlg->GetRepeatGrid().GetRows());  // nothing of kinds 0 to 4
+    ASSERT_TRUE(AfxUserGridClick(&sources, 2, 0));
+    ASSERT_EQ(1u, pView->shown.size());
+    EXPECT_EQ(0, pView->shown[0].first);
+    EXPECT_EQ(run.project->GetChild(1)->GetChild(0), pView->shown[0].second);
+    CDlgDaqDataCheck::Close();
+    doc.RemoveView(pView);
+    frame.DestroyWindow();
 }
 
 // Thresholds are stored as "%e" texts; 100 % is accepted and 100.1 % refused; after OK with 20 %
