@@ -6,6 +6,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/RenameSubsystemName.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
@@ -261,10 +262,19 @@ BOOL COrvaneDoc::ImportDataFiles() {
 // ---- subsystems and bands -------------------------------------------------------------------------------
 
 int COrvaneDoc::RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames) {
-    // Nothing is renamed: -1 tells the caller that nothing changed.
-    (void)oldNames;
-    (void)newNames;
-    return -1;
+    if (!m_pProject || oldNames.GetCount() == 0 || oldNames.GetCount() != newNames.GetCount()) return -1;
+    CRenameSubsystemName job;
+    CMElementList elements;
+    m_pProject->CollectByClass(RUNTIME_CLASS(CMElement), elements, -1);
+    job.SetElements(elements);
+    for (int i = 0; i < oldNames.GetCount(); i++) job.AddName(oldNames.GetName(i), newNames.GetName(i));
+    // After a pre-check with problems the user decides with the report in hand.
+    if (!job.CheckDaqFiles() && !job.ConfirmErrorReport()) return -1;
+    const BOOL bRenamed = job.Run();
+    if (!bRenamed) job.ShowErrorReport();
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, kHintReset, nullptr);
+    return bRenamed ? 1 : 0;
 }
 
 void COrvaneDoc::SetBands(COctaveManager* pBands) {

@@ -14,6 +14,7 @@ public:
 
     // 0 the first name, 1 the second.
     const CString& GetSubsystemName(int nIndex) const { return m_strNames[nIndex == 1 ? 1 : 0]; }
+    void SetSubsystemName(int nIndex, LPCTSTR lpszName) { m_strNames[nIndex == 1 ? 1 : 0] = lpszName; }
 
     CString GetCellText(int nRow, int nColumn, int nPage, int nPrecision) override;
     // Header line, then "first\tsecond" and the values on one line.

@@ -44,7 +44,15 @@ CHSEAExpSet::CHSEAExpSet(LPCTSTR lpszSubsystem, CMElement* pParent, int nKind)
     SetTableDataType(HSEAExpSet_cpp::kTableDataTypeSet);
 }
 
-CHSEAExpSet::~CHSEAExpSet() { delete m_pProperties; }
+CHSEAExpSet::~CHSEAExpSet() {
+    if (auto pOnDestroy = Hooks().pOnDestroy) pOnDestroy(this);
+    delete m_pProperties;
+}
+
+CHSEAExpSet::CHooks& CHSEAExpSet::Hooks() {
+    static CHooks hooks;
+    return hooks;
+}
 
 CString CHSEAExpSet::SourceSetName(LPCTSTR lpszSubsystem) {
     CString strName;

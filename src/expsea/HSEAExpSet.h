@@ -39,12 +39,20 @@ public:
     CHSEAExpSet();
     // Empty spectrum; named from string 8024 with the subsystem name; the name is fixed.
     CHSEAExpSet(LPCTSTR lpszSubsystem, CMElement* pParent, int nKind);
+    // Tells the hook first (the windows showing the set close).
     ~CHSEAExpSet() override;
+
+    struct CHooks {
+        // The set is being destroyed.
+        void (*pOnDestroy)(CHSEAExpSet* pSet) = nullptr;
+    };
+    static CHooks& Hooks();
 
     // The name of the per-source set of the subsystem (string 8024).
     static CString SourceSetName(LPCTSTR lpszSubsystem);
 
     const CString& GetSubsystemName() const { return m_strSubsystem; }
+    void SetSubsystemName(LPCTSTR lpszName) { m_strSubsystem = lpszName; }
     using CHSEAVectorFunction::GetSubsystemName;
     CExpSetProp* GetProperties() const { return m_pProperties; }
 

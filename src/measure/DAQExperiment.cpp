@@ -171,7 +171,16 @@ int CDAQExperiment::GetAllExcitationCount() const {
 
 int CDAQExperiment::GetTriggerType(int i) const { return GetExpType() == 2 || GetSubsystemType(i) != 5 ? 1 : 0; }
 
+namespace DAQExperiment_cpp {
+int g_nRenamingSubsystems = 0;
+}  // namespace DAQExperiment_cpp
+
+BOOL IsRenamingSubsystems() { return DAQExperiment_cpp::g_nRenamingSubsystems != 0; }
+
+void SetRenamingSubsystems(BOOL bRenaming) { DAQExperiment_cpp::g_nRenamingSubsystems = bRenaming ? 1 : 0; }
+
 BOOL CDAQExperiment::CheckSubsystemsInModel() const {
+    if (IsRenamingSubsystems()) return TRUE;
     for (int i = 0; i < GetSubsystemCount(); i++) {
         CString strName = m_strSubsystemName[i];
         if (!GetSystemContext().FindModelSubsystem(strName, FALSE, FALSE)) return FALSE;

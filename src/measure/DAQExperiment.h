@@ -365,6 +365,12 @@ private:
     CHSEASubsystemTable* m_pResultTables[kResultTableCount] = {};
 };
 
+// Set while subsystems are renamed across a project: an experiment then does not check its
+// names against the model (CheckSubsystemsInModel answers TRUE), since the model and the
+// experiments learn the new names one after the other.
+BOOL IsRenamingSubsystems();
+void SetRenamingSubsystems(BOOL bRenaming);
+
 // The text with every character other than A-Z, a-z, 0-9, "-" and "_" removed.
 CString SanitizeFileName(LPCTSTR lpszText);
 // The part of the path after its last backslash or slash (the whole path without one).

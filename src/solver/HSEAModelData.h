@@ -54,6 +54,8 @@ public:
     void ClearCouples() { m_Couples.clear(); }
     int GetCount() const { return static_cast<int>(m_Couples.size()); }
     const tagCOUPLEINFO& GetAt(int i) const { return m_Couples[static_cast<std::size_t>(i)]; }
+    // The couple to change in place (its names when subsystems are renamed).
+    tagCOUPLEINFO& ElementAt(int i) { return m_Couples.at(static_cast<std::size_t>(i)); }
 
 private:
     std::vector<tagCOUPLEINFO> m_Couples;

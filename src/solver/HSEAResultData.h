@@ -156,6 +156,7 @@ public:
     BOOL GetLegacyKeepClfReciprocity() const { return m_bKeepClfReciprocity; }
     BOOL GetLegacySymmetricCopy() const { return m_bSymmetricCopy; }
     const std::vector<CString>& GetLegacyNames() const { return m_LegacyNames; }
+    std::vector<CString>& GetLegacyNames() { return m_LegacyNames; }
 
     // ---- other ------------------------------------------------------------------------------------
     // The names of the subsystems whose modal energy in the band is below 0; -1 without

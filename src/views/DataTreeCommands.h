@@ -95,6 +95,8 @@ inline constexpr UINT kCmdSolve = 2705;
 inline constexpr UINT kCmdMergeByMergeOrder = 2147;
 inline constexpr UINT kCmdMergeSeaModels = 2578;
 inline constexpr UINT kCmdRemoveExteriorModel = 2689;
+inline constexpr UINT kCmdExpDataCheck = 2688;       // the exterior model's check list
+inline constexpr UINT kCmdMultiExpERs = 2691;        // multi-experiment energy ratios
 inline constexpr UINT kCmdAutoHybridProcess = 2224;
 inline constexpr UINT kCmdErrorTable = 2207;
 inline constexpr UINT kCmdGlobalClfTable = 2223;
@@ -134,7 +136,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2105, 2206, 2575, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
-    2226, 2639, 2644, 2655, 2656, 2688, 2691, 2703,
+    2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
     2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2649, 2650,
     2651, 2654, 2719,

@@ -18,6 +18,10 @@
 #include "core/HSEATempData.h"
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
+#include "measure/dialogs/DlgExpDataCheck.h"
 #include "platform/base/Path.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
@@ -164,6 +168,10 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdModelType, &CHSEADataTreeView::OnUpdateModelType)
     ON_COMMAND(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnRemoveExteriorModel)
     ON_UPDATE_COMMAND_UI(kCmdRemoveExteriorModel, &CHSEADataTreeView::OnUpdateRemoveExteriorModel)
+    ON_COMMAND(kCmdExpDataCheck, &CHSEADataTreeView::OnExpDataCheck)
+    ON_UPDATE_COMMAND_UI(kCmdExpDataCheck, &CHSEADataTreeView::OnUpdateExpDataCheck)
+    ON_COMMAND(kCmdMultiExpERs, &CHSEADataTreeView::OnMultiExpERs)
+    ON_UPDATE_COMMAND_UI(kCmdMultiExpERs, &CHSEADataTreeView::OnUpdateMultiExpERs)
     ON_COMMAND(kCmdAutoHybridProcess, &CHSEADataTreeView::OnAutoHybridProcess)
     ON_UPDATE_COMMAND_UI(kCmdAutoHybridProcess, &CHSEADataTreeView::OnUpdateAutoHybridProcess)
     ON_COMMAND_RANGE(kCmdErrorTable, kCmdErrorTable, &CHSEADataTreeView::OnModelTable)
@@ -242,6 +250,10 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgSelectUdSubsystem::CloseInstance();
     CDlgSelectUdSubsystemPair::CloseInstance();
     CDlgCavPcView::CloseInstance();
+    CDlgExpDataCheck::CloseInstance();
+    CDlgAddExp::CloseInstance();
+    CDlgExpSectionalSPL::CloseInstance();
+    CDlgPostExpProcess::CloseInstance();
     for (int i = 0; i < 3; ++i) ReleaseUdElement(i);
 }
 

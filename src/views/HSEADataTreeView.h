@@ -175,6 +175,10 @@ protected:
     afx_msg void OnUpdateModelType(CCmdUI* pCmdUI);
     afx_msg void OnRemoveExteriorModel();
     afx_msg void OnUpdateRemoveExteriorModel(CCmdUI* pCmdUI);
+    afx_msg void OnExpDataCheck();
+    afx_msg void OnUpdateExpDataCheck(CCmdUI* pCmdUI);
+    afx_msg void OnMultiExpERs();
+    afx_msg void OnUpdateMultiExpERs(CCmdUI* pCmdUI);
     afx_msg void OnAutoHybridProcess();
     afx_msg void OnUpdateAutoHybridProcess(CCmdUI* pCmdUI);
     afx_msg void OnModelTable(UINT nID);

@@ -17,6 +17,10 @@
 #include "solver/dialogs/DlgModelTypeView.h"
 #include "solver/dialogs/DlgSolve.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
+#include "app/IPSSList.h"
+#include "core/SubsystemTable.h"
+#include "expsea/dialogs/DlgCalcMultiExpERs.h"
+#include "measure/dialogs/DlgExpDataCheck.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
@@ -186,6 +190,44 @@ void CHSEADataTreeView::OnRemoveExteriorModel() {
 void CHSEADataTreeView::OnUpdateRemoveExteriorModel(CCmdUI* pCmdUI) {
     auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
     pCmdUI->Enable(pModel && pModel->m_bExteriorModel);
+}
+
+// ---- the experimental data of the models ----------------------------------------------------------
+
+void CHSEADataTreeView::OnMultiExpERs() {
+    CHSEAProject* pProject = GetProject();
+    if (!pProject || !pProject->GetDAQData(FALSE)) return;
+    CDlgCalcMultiExpERs dlg(pProject, this);
+    if (dlg.DoModal() != IDOK) return;
+    CHSEAGeneralData* pData = nullptr;
+    BOOL bMade = FALSE;
+    {
+        CWaitCursor wait;
+        bMade = pProject->CalcMultiExpERs(&dlg.GetChosen(), pData, nullptr);
+    }
+    if (bMade && pData) Announce(kHintElementChanged, pData);
+}
+
+void CHSEADataTreeView::OnUpdateMultiExpERs(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE));
+}
+
+void CHSEADataTreeView::OnExpDataCheck() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject || pModel->m_bExteriorModel) return;
+    CHSEASubsystemTable table;
+    if (CHSEAProject::CIPSSList* pInputs = pProject->GetInputGroups()) pInputs->GetAcousticInputSubsystems(table);
+    CDlgExpDataCheck* pDlg = CDlgExpDataCheck::Open(this);
+    if (!pDlg) return;
+    pDlg->SetModel(pModel);
+    pDlg->SetSubsystems(table);
+}
+
+void CHSEADataTreeView::OnUpdateExpDataCheck(CCmdUI* pCmdUI) {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    pCmdUI->Enable(pModel && !pModel->m_bExteriorModel);
 }
 
 void CHSEADataTreeView::OnAutoHybridProcess() {

@@ -59,6 +59,14 @@
 #include "core/HSEATempData.h"
 #include "app/dialogs/SelectSubsystemDlg.h"
 #include "app/dialogs/DlgSelectUdSubsystem.h"
+#include "app/IPSSList.h"
+#include "core/MultiMatrixFunction.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "expsea/dialogs/DlgCalcMultiExpERs.h"
+#include "measure/DAQExperiment.h"
+#include "measure/dialogs/DlgExpDataCheck.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -938,3 +946,74 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
 }
 
 }  // namespace
+
+// Multi-experiment ERs (2691) need the experimental data; the chooser's names go to the
+// project's calculation, whose data set is announced. The exterior model's check list (2688)
+// opens on a Hybrid SEA model without the exterior model, over the acoustic input subsystems,
+// and goes with the tree.
+TEST_F(DataTreeCommands, MultiExperimentErsAndTheExteriorModelCheckList) {
+    CScriptedHost host;
+    EXPECT_FALSE(Enabled(kCmdMultiExpERs));
+    auto* data = new CHSEADaqData(Project(), Project()->GetOctaveManager());
+    Project()->AddChild(data);
+    m_view->Announce(kHintElementChanged, data);
+    EXPECT_TRUE(Enabled(kCmdMultiExpERs));
+
+    CHSEASubsystemTable inputs;
+    for (const char* n : {"FLOOR", "WALL", "ROOM"}) inputs.Add(n);
+    Project()->GetInputGroups()->SetInputSubsystems(inputs, Project());
+    host.OnDialog(CDlgCalcMultiExpERs::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    const int nChildren = Project()->GetChildCount();
+    Command(kCmdMultiExpERs);
+    EXPECT_EQ(nChildren, Project()->GetChildCount()) << "cancelled";
+    std::vector<double> er(static_cast<std::size_t>(Project()->GetOctaveManager()->GetCount()), 0.1);
+    CHSEAExpSet* set = data->AddExpSet();
+    for (const char* other : {"WALL", "ROOM"}) {
+        CHSEAExp* e = set->NewExperimentFromNames("Exp", 25, "FLOOR", other, "ID");
+        auto* run = new CDAQExperiment(1, e, 84);
+        run->SetExpTypeCode(25);
+        run->SetSubsystemName(0, "FLOOR");
+        run->SetSubsystemName(1, other);
+        run->BuildResultTables();
+        CMultiVectorFunction* ratio = run->AddEnergyRatio(static_cast<int>(er.size()));
+        run->AddEnergy(static_cast<int>(er.size()));
+        for (int b = 0; b < static_cast<int>(er.size()); b++)
+            for (int c = 0; c < static_cast<int>(ratio->GetSubsystemCount()); c++) *ratio->GetValuePtr(b, c) = 0.1;
+        run->SetEnabled(TRUE);
+        e->AddChild(run);
+        e->EnableSerialNumber(1);
+    }
+    host.OnDialog(CDlgCalcMultiExpERs::IDD, [](CWnd& d) {
+        auto* list = static_cast<CCheckListBox*>(d.GetDlgItem(CDlgCalcMultiExpERs::IDC_LIST));
+        for (int i = 0; i < list->GetCount(); i++) AfxUserCheck(list, i, TRUE);
+        CScriptedHost::Click(d, IDOK);
+    });
+    Command(kCmdMultiExpERs);
+    CMElement* made = nullptr;
+    for (int i = 0; i < Project()->GetChildCount(); i++)
+        if (Project()->GetChild(i)->GetID() == kPickMultiExpEnergyRatio) made = Project()->GetChild(i);
+    ASSERT_NE(nullptr, made) << "the multi-experiment ERs of the chosen inputs";
+    EXPECT_TRUE(m_view->FindItem(made));
+
+    // The check list: a Hybrid SEA model without the exterior model.
+    CHSEAModelData* model = AddHybridModel();
+    m_view->SelectElement(data);
+    EXPECT_FALSE(Enabled(kCmdExpDataCheck));
+    m_view->SelectElement(model);
+    EXPECT_TRUE(Enabled(kCmdExpDataCheck));
+    Command(kCmdExpDataCheck);
+    CDlgExpDataCheck* check = CDlgExpDataCheck::GetInstance();
+    ASSERT_NE(nullptr, check);
+    CHSEASubsystemTable acoustic;
+    Project()->GetInputGroups()->GetAcousticInputSubsystems(acoustic);
+    EXPECT_EQ(static_cast<std::size_t>(acoustic.GetCount()), check->GetNames().size());
+    EXPECT_EQ(acoustic.GetCount() + 2, check->GetGrid().GetRows());
+    Command(kCmdExpDataCheck);
+    EXPECT_EQ(check, CDlgExpDataCheck::GetInstance()) << "the open list is reused";
+    model->m_bExteriorModel = TRUE;
+    EXPECT_FALSE(Enabled(kCmdExpDataCheck));
+    model->m_bExteriorModel = FALSE;
+    // The tree's window takes the list with it.
+    Doc()->OnCloseDocument();
+    EXPECT_EQ(nullptr, CDlgExpDataCheck::GetInstance());
+}

@@ -83,21 +83,29 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdReadText, &CExpTreeView::OnUpdateReadText)
     ON_COMMAND(CExpTreeView::kCmdTransferReport, &CExpTreeView::OnTransferReport)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdTransferReport, &CExpTreeView::OnUpdateTransferReport)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdStart, CExpTreeView::kCmdStart, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdGainSetting, CExpTreeView::kCmdGainSetting, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdAcquisitionConfig, CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnLaterCommand)
+    ON_COMMAND(CExpTreeView::kCmdStart, &CExpTreeView::OnStartAcquisition)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdStart, &CExpTreeView::OnUpdateStartAcquisition)
+    ON_COMMAND(CExpTreeView::kCmdGainSetting, &CExpTreeView::OnGainSetting)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdGainSetting, &CExpTreeView::OnUpdateGainSetting)
+    ON_COMMAND(CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnAcquisitionConfig)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnUpdateAcquisitionConfig)
+    ON_COMMAND(CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnRepeatEstimates)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnUpdateRepeatEstimates)
+    ON_WM_TIMER()
+    ON_MESSAGE(0x2404, &CExpTreeView::OnAcqStarted)
+    ON_MESSAGE(0x2405, &CExpTreeView::OnAcqStopped)
+    ON_MESSAGE(0x2402, &CExpTreeView::OnImpactRecord)
+    ON_MESSAGE(0x2403, &CExpTreeView::OnContinuousRecord)
+    ON_MESSAGE(0x1452, &CExpTreeView::OnProgressAction)
+    ON_MESSAGE(0x240a, &CExpTreeView::OnProgressLine)
+    ON_MESSAGE(5279, &CExpTreeView::OnRepeatEstimateHide)
     ON_COMMAND_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnLaterCommand)
     ON_COMMAND_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnLaterCommand)
     ON_COMMAND(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnDataCheck)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdRepeatEstimates, CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnLaterCommand)
     ON_COMMAND(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnDisplayOptions)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdStart, CExpTreeView::kCmdStart, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdGainSetting, CExpTreeView::kCmdGainSetting, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdAcquisitionConfig, CExpTreeView::kCmdAcquisitionConfig, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDecayWindow, CExpTreeView::kCmdDecayWindow, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdCompareLP, CExpTreeView::kCmdCompareLP, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdRepeatEstimates, CExpTreeView::kCmdRepeatEstimates, &CExpTreeView::OnUpdateLaterCommand)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateAlways)
 END_MESSAGE_MAP()
 
@@ -115,10 +123,12 @@ int CExpTreeView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     GetTreeCtrl().SetImageList(&m_Images, TVSIL_NORMAL);
     m_pGraphPanel = new CGraphView(this);
     if (!m_pGraphPanel->CreatePanel()) return -1;
+    if (!CreateAcquisition()) return -1;
     return 0;
 }
 
 void CExpTreeView::OnDestroy() {
+    DestroyAcquisition();
     if (m_pGraphPanel && m_pGraphPanel->GetSafeHwnd()) m_pGraphPanel->DestroyWindow();
     CMElementTreeView::OnDestroy();
 }
@@ -148,6 +158,7 @@ void CExpTreeView::OnInitialUpdate() {
             nID, ExpTreeView_cpp::Text(nID, bOne ? "This experiment was measured before its experiment set: it can be viewed, not measured."
                                                  : "Measuring is not possible in this window; the measured data can be viewed."));
     }
+    if (pDoc && !pDoc->IsIdle()) RunAcquisitionConfig();
 }
 
 void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
@@ -171,6 +182,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     }
     BuildTree();
     SelectElement(pElement);
+    FollowShownEstimate(pElement);
 }
 
 void CExpTreeView::ClearTree() {

@@ -2,16 +2,21 @@
 // measurement document as a tree, carries the window's commands on the measured data
 // (deleting, text export and import of data sets, the transfer-function report) and owns the
 // parameter graph panel, which it shows for a clicked SEA parameter or squared-response check.
-// The acquisition commands and the windows of the measurement options, checks and reviews are
+// It is also the acquisition controller of the program (ExpTreeViewAcq.cpp): it owns the
+// progress panel, takes the acquisition interface's messages and its ready timers, and drives
+// the runs (CExpAcquisition). The windows of the measurement options, checks and reviews are
 // wired here and stay disabled until their parts exist.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "measure/ExpAcquisition.h"
 #include "platform/ui/ImageList.h"
 #include "views/ElementTreeView.h"
 
 class CExpDoc;
+class CFormProgress;
 class CGraphView;
 
 class CExpTreeView : public CMElementTreeView {
@@ -42,6 +47,13 @@ public:
 
     CExpDoc* GetDocument() const;
     CGraphView* GetGraphPanel() const { return m_pGraphPanel; }
+    CFormProgress* GetProgressPanel() const { return m_pProgress; }
+    CExpAcquisition* GetAcquisition() const { return m_pAcquisition.get(); }
+    int GetAcquisitionIndex() const { return m_nAcquisitionIndex; }
+    // The acquisition configuration (command 2023 and the initial update of a new window).
+    void RunAcquisitionConfig();
+    // Command 2593: the repeat estimates of the run, or of the current excitation.
+    void ShowRepeatEstimates();
     BOOL IsGraphShown() const { return m_bGraphShown; }
 
     // Empties the tree, then inserts every project with its children, expanded; the first
@@ -102,6 +114,23 @@ protected:
     afx_msg void OnDisplayOptions();
     afx_msg void OnDataCheck();
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    // ---- acquisition (ExpTreeViewAcq.cpp) ----------------------------------------------------------
+    afx_msg void OnStartAcquisition();
+    afx_msg void OnUpdateStartAcquisition(CCmdUI* pCmdUI);
+    afx_msg void OnGainSetting();
+    afx_msg void OnUpdateGainSetting(CCmdUI* pCmdUI);
+    afx_msg void OnAcquisitionConfig();
+    afx_msg void OnUpdateAcquisitionConfig(CCmdUI* pCmdUI);
+    afx_msg void OnRepeatEstimates();
+    afx_msg void OnUpdateRepeatEstimates(CCmdUI* pCmdUI);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg LRESULT OnAcqStarted(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAcqStopped(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnImpactRecord(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnContinuousRecord(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProgressAction(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProgressLine(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRepeatEstimateHide(WPARAM wParam, LPARAM lParam);
     // The commands whose windows and runs come later: shown, disabled.
     afx_msg void OnLaterCommand(UINT nID);
     afx_msg void OnUpdateLaterCommand(CCmdUI* pCmdUI);
@@ -110,9 +139,22 @@ protected:
 private:
     void HideGraph();
     void ShowGraphFor(CMElement* pElement);
+    // The progress panel and the run, made with the window and gone with it.
+    BOOL CreateAcquisition();
+    void DestroyAcquisition();
+    // The interface is there, idle and its boxes connected.
+    BOOL IsAcquisitionReady();
+    // An excitation selected while a repeat estimate is shown outside a run: its own estimate
+    // takes the place of the one shown.
+    void FollowShownEstimate(CMElement* pElement);
 
     CImageList m_Images;
     CGraphView* m_pGraphPanel = nullptr;
     BOOL m_bGraphShown = FALSE;
     int m_nAcquisitionIndex = 0;
+    CFormProgress* m_pProgress = nullptr;
+    std::unique_ptr<IExpAcquisitionWindows> m_pAcqWindows;
+    std::unique_ptr<CExpAcquisition> m_pAcquisition;
+    // The repeat-estimate window shown by command 2593 outside a run.
+    CWnd* m_pShownEstimate = nullptr;
 };

@@ -1,10 +1,13 @@
 // The measurement tree's display options (command 2610) and its data-check window (command
-// 2218): what the tree view opens of the options sheet's display form and of CDlgDaqDataCheck.
+// 2218, also opened at an impact start and refreshed after each record by the acquisition):
+// what the tree view opens of the options sheet's display form and of CDlgDaqDataCheck.
 #include "measure/ExpDoc.h"
 #include "measure/dialogs/DlgDaqDataCheck.h"
 #include "measure/dialogs/ExpTreeView.h"
+#include "measure/dialogs/FormProgress.h"
 #include "measure/dialogs/PSheetDAQOptions.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/WinApp.h"
 
 void CExpTreeView::OnDisplayOptions() {
     CExpDoc* pDoc = GetDocument();
@@ -22,7 +25,20 @@ void CExpTreeView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 CWnd* CExpTreeView::OpenDataCheck() {
     CExpDoc* pDoc = GetDocument();
     if (!pDoc || CDlgDaqDataCheck::GetInstance()) return nullptr;
-    return CDlgDaqDataCheck::Open(&pDoc->GetProjects(), this);
+    CDlgDaqDataCheck* pDlg = CDlgDaqDataCheck::Open(&pDoc->GetProjects(), this);
+    // During a run the window keeps clear of the progress panel: it goes to the bottom-right
+    // corner of the main window's client area.
+    CFormProgress* pPanel = GetProgressPanel();
+    CWnd* pMain = AfxGetMainWnd();
+    if (pDlg && pPanel && pPanel->GetSafeHwnd() && pPanel->IsWindowVisible() && pMain && pMain->GetSafeHwnd()) {
+        CRect rcClient, rcDlg;
+        pMain->GetClientRect(&rcClient);
+        pMain->ClientToScreen(&rcClient);
+        pDlg->GetWindowRect(&rcDlg);
+        pDlg->SetWindowPos(nullptr, rcClient.right - rcDlg.Width(), rcClient.bottom - rcDlg.Height(), 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER);
+    }
+    return pDlg;
 }
 
 void CExpTreeView::RefreshDataCheck() {

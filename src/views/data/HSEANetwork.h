@@ -48,6 +48,7 @@ public:
     const CString& GetName() const { return m_strName; }
     void SetName(LPCTSTR lpszName) { m_strName = lpszName; }
     const CString& GetDataName() const { return m_strDataName; }
+    void SetDataName(LPCTSTR lpszName) { m_strDataName = lpszName; }
     CHSEAData* GetCurrentData() const { return m_pData; }
     int GetBand() const { return m_nBand; }
     CMElement* GetProject() const { return m_pProject; }

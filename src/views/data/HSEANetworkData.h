@@ -22,6 +22,7 @@ public:
     // count (set before) is returned.
     int AttachSubsystems(CHSEASubsystemTable* pTable);
     void SetSubsystemTable(CHSEASubsystemTable* pTable) { m_pTable = pTable; }
+    CHSEASubsystemTable* GetSubsystemTable() const { return m_pTable; }
     // n frequencies of 0.
     void SetBandCount(int nBands);
     int GetBandCount() const { return m_nBands; }
