@@ -101,7 +101,7 @@ void CHSEAOptions::LoadDaqDefaults() {
     if (n != -1) m_nDaqMaxCh = n;
 }
 
-BOOL CHSEAOptions::SaveMergeDefaults() {
+BOOL CHSEAOptions::SaveMergeOptions() {
     CHSEARegOptions reg;
     return reg.Open() && reg.WriteInt("ORV_KeepClfReciprocity", m_bKeepClfReciprocity) &&
            reg.WriteInt("ORV_AllowMergeGlobalClfs", m_bAllowMergeGlobalClfs) &&

@@ -25,7 +25,7 @@ public:
     void LoadDisplayDefaults();
     void LoadDaqDefaults();
     // Each writes its group as the user's defaults; FALSE at the first failure.
-    BOOL SaveMergeDefaults();
+    BOOL SaveMergeOptions();
     BOOL SaveDisplayDefaults();
     BOOL SaveDaqDefaults();
 

@@ -288,6 +288,20 @@ public:
     };
     static CHooks& Hooks();
 
+    // What the automation members ask of the application: the main document recalculates the
+    // experimental data without a message (FALSE when there is no main document), the main
+    // document is marked modified, and the user picks a subsystem.
+    struct CDispatchHooks {
+        BOOL (*pRecalcMainDocument)() = nullptr;
+        void (*pSetMainDocumentModified)() = nullptr;
+        // The user picks a subsystem of the project with the prompt; FALSE when cancelled.
+        BOOL (*pPickSubsystem)(LPCTSTR lpszPrompt, CString& strName) = nullptr;
+    };
+    static CDispatchHooks& DispatchHooks();
+    // Reads the sensor database from the text file into a new database and takes it over only when
+    // the whole file was read; FALSE leaves the database as it was.
+    BOOL ImportSensorConfig(LPCTSTR lpszPath);
+
     // ---- files --------------------------------------------------------------------------------
     // The header, then the blocks of the measured CLF/DLF matrix, the modal densities, the
     // averaged Young's modulus, the ER matrix and the flag matrix; 0 when one fails.
@@ -296,28 +310,46 @@ public:
     void Serialize(CArchive& ar) override;
 
 protected:
-    // ---- automation -----------------------------------------------------------------------------
+    // ---- automation (Dispatch.cpp) ------------------------------------------------------------
     IDispatch* AutoGetSensorProject();
     IDispatch* AutoGetAllTargetEnergy();
     IDispatch* AutoGetAllTargetEnergyType();
     IDispatch* AutoGetYoungModulus();
     IDispatch* AutoGetQtuChDB();
     IDispatch* AutoGetTreeNode();
-    // The members whose bodies belong to the scripting of the data set: dispatch error 6.
-    VARIANT AutoNotYet(const VARIANT& a, const VARIANT& b, const VARIANT& c, const VARIANT& d, const VARIANT& e,
-                       const VARIANT& f);
-    LONG AutoGetCheckExpData();
-    void AutoSetCheckExpData(LONG n);
+    VARIANT AutoGetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band, const VARIANT& ignore,
+                               const VARIANT& fallback);
+    VARIANT AutoGetInputEnergy(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band, const VARIANT& kind,
+                               const VARIANT& symmetric);
+    BOOL AutoUpdateExpSEAData();
+    VARIANT AutoGetExpPair(const VARIANT& a1, const VARIANT& a2, const VARIANT& a3, const VARIANT& a4,
+                           const VARIANT& a5);
+    BOOL AutoRecalcDaqData(LPCTSTR lpszSource, const VARIANT& points, LPCTSTR lpszResponse1, LPCTSTR lpszResponse2,
+                           const VARIANT& result, const VARIANT& message);
+    LONG AutoGetLocalPointCount(LPCTSTR lpszSubsystem);
+    IDispatch* AutoFindExpData(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind, const VARIANT& directed,
+                               const VARIANT& option);
+    IDispatch* AutoFindAllExpData(short nKind, const VARIANT& option);
+    BOOL AutoExportSensorConfig(LPCTSTR lpszPath, LPCTSTR lpszVersion);
+    BOOL AutoImportSensorConfig(LPCTSTR lpszPath);
+    BOOL AutoExportSensorAssignment(LPCTSTR lpszPath, LPCTSTR lpszVersion);
+    BOOL AutoImportSensorAssignment(LPCTSTR lpszPath);
+    VARIANT AutoGetTargetSpl(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& band, const VARIANT& symmetric);
+    IDispatch* AutoAddExpPair(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind);
+    VARIANT AutoGetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band, const VARIANT& kind,
+                                  const VARIANT& symmetric);
+    BSTR AutoRecalcAllDaqData();
+    BOOL AutoGetCheckExpData();
+    void AutoSetCheckExpData(BOOL bFlag);
     CString AutoGetExpDatabaseFilePath();
     void AutoSetExpDatabaseFilePath(LPCTSTR lpsz);
     LONG AutoGetExpDatabaseMappingCount();
     void AutoSetExpDatabaseMappingCount(LONG n);
     LONG AutoGetExpDatabaseMappingIndex(LONG i);
     void AutoSetExpDatabaseMappingIndex(LONG i, LONG n);
-    LONG AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi);
+    void AutoResetAllTargetEnergy(const VARIANT& off, const VARIANT& data, const VARIANT& multi);
     void AutoEnableSrcErExpPair(BOOL bFlag);
-    LONG AutoGetEnableUserTargetLp();
-    void AutoSetEnableUserTargetLp(LONG n);
+    void AutoEnableUserTargetLp(BOOL bFlag);
     void AutoSetUserTargetLp(const VARIANT& table);
     DECLARE_DISPATCH_MAP()
 

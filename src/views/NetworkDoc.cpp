@@ -398,8 +398,13 @@ void CNetworkDoc::AddGlobalClfForPair(CString strFrom, CString strTo) {
 }
 
 void CNetworkDoc::RunModelSolve() {
-    // The project document's merge and solve takes the model; it comes with the merge-order
-    // dialog of the data sets.
+    // The project document merges the data sets in the order its merge-order dialog gives, with
+    // the current data set as the base when it is an SEA model, and solves the result.
+    if (m_pProjectDoc) m_pProjectDoc->CreateMergedResult(dynamic_cast<CSEAModelData*>(GetCurrentData()));
+}
+
+void CNetworkDoc::RunCreateHSEAModel() {
+    if (m_pProjectDoc) m_pProjectDoc->CreateHSEAModel(FALSE);
 }
 
 // ---- opening and announcing -----------------------------------------------------------------------

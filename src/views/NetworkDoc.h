@@ -102,6 +102,8 @@ public:
     void AddGlobalClfForPair(CString strFrom, CString strTo);
     // The project document's merge and solve for the shown data set as an SEA model.
     void RunModelSolve();
+    // A new Hybrid SEA model from the data sets in the order the merge-order dialog gives (2204).
+    void RunCreateHSEAModel();
 
     // ---- experiments ---------------------------------------------------------------------------
     // The experiment a symbol or link stands for, while the experimental SEA data is shown.

@@ -77,9 +77,9 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnWaiting)
     ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateWaiting)
     ON_COMMAND(kCmdModelSolve, &CNetworkView::OnModelSolve)
-    ON_UPDATE_COMMAND_UI(kCmdModelSolve, &CNetworkView::OnUpdateWaiting)
-    ON_COMMAND(kCmdMergeOrder, &CNetworkView::OnWaiting)
-    ON_UPDATE_COMMAND_UI(kCmdMergeOrder, &CNetworkView::OnUpdateWaiting)
+    ON_UPDATE_COMMAND_UI(kCmdModelSolve, &CNetworkView::OnUpdateMergeOrder)
+    ON_COMMAND(kCmdMergeOrder, &CNetworkView::OnMergeOrder)
+    ON_UPDATE_COMMAND_UI(kCmdMergeOrder, &CNetworkView::OnUpdateMergeOrder)
     ON_COMMAND(kCmdLevelLayout, &CNetworkView::OnLevelLayout)
     ON_UPDATE_COMMAND_UI(kCmdLevelLayout, &CNetworkView::OnUpdateLevelLayout)
     ON_COMMAND(kCmdAutoArrange, &CNetworkView::OnAutoArrange)
@@ -487,6 +487,15 @@ void CNetworkView::OnSolveWith1W() {
 
 void CNetworkView::OnModelSolve() {
     if (CNetworkDoc* pDoc = GetDocument()) pDoc->RunModelSolve();
+}
+
+void CNetworkView::OnMergeOrder() {
+    if (CNetworkDoc* pDoc = GetDocument()) pDoc->RunCreateHSEAModel();
+}
+
+void CNetworkView::OnUpdateMergeOrder(CCmdUI* pCmdUI) {
+    CNetworkDoc* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc && pDoc->GetProjectDoc() && COrvaneDoc::HasMergeOrderDialog());
 }
 
 void CNetworkView::OnSendToDataTree() {

@@ -88,6 +88,9 @@ protected:
     afx_msg void OnAutoArrange();
     afx_msg void OnUpdateAutoArrange(CCmdUI* pCmdUI);
     afx_msg void OnSolveWith1W();
+    afx_msg void OnMergeOrder();
+    // The merges of the data sets (2072, 2204): with the project document's merge-order dialog.
+    afx_msg void OnUpdateMergeOrder(CCmdUI* pCmdUI);
     afx_msg void OnModelSolve();
     afx_msg void OnSendToDataTree();
     afx_msg void OnSendToProjectView();

@@ -13,6 +13,7 @@
 #include "automation/Dispatch.h"
 #include "automation/server/AppProxy.h"
 #include "core/AutomationArgs.h"
+#include "expsea/ExpSEATestUtil.h"
 #include "platform/base/Path.h"
 #include "platform/com/DispatchMap.h"
 #include "solver/UpdateLog.h"
@@ -515,6 +516,61 @@ TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
     for (int i = 0; i < doc->GetProject()->GetChildCount(); ++i)
         names += std::string(doc->GetProject()->GetChild(i)->GetName().GetString()) + "; ";
     EXPECT_NE(names.find("Input Power Data"), std::string::npos) << names;
+}
+
+}  // namespace
+
+namespace {
+
+// The example project of the automation scripts with measured data
+// (examples/two_plates_room_measured.orv): the analytical model of the two plates and the room
+// and experimental SEA data with the ER experiment FLOOR -> WALL in FLOOR's set, one run holding
+// energy ratios both ways and energies. With KV_WRITE_EXAMPLE set the test writes the committed
+// file anew; it always checks that the committed file opens with its measured data.
+TEST_F(Automation, MeasuredExampleProjectHoldsAnErExperiment) {
+    const std::string example = std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_measured.orv";
+    if (std::getenv("KV_WRITE_EXAMPLE")) {
+        COrvaneDoc* doc = NewProjectDoc("two_plates_room_measured");
+        ASSERT_NE(doc, nullptr);
+        CHSEAProject* project = doc->GetProject();
+        CASEAModelData* model = project->GetASEAModelData(FALSE);
+        ASSERT_NE(model, nullptr);
+        auto* daq = new CHSEADaqData(project, model->GetOctaveManager());
+        for (const char* name : {"FLOOR-F", "WALL-F", "ROOM-"}) daq->GetSubsystemTable()->Add(name);
+        project->AddChild(daq);
+        CHSEAExp* er = daq->CreateExpSet("FLOOR")->AddExperiment("FLOOR", "WALL", 1, FALSE);
+        ASSERT_NE(er, nullptr);
+        const int nBands = daq->GetBandCount();
+        std::vector<double> forward, backward, e0, e1;
+        for (int b = 0; b < nBands; b++) {
+            forward.push_back(0.1 + 0.01 * b);
+            backward.push_back(0.5 + 0.01 * b);
+            e0.push_back(1.0 + b);
+            e1.push_back(0.1 * (1.0 + b));
+        }
+        expseatest::AddRun(er, forward, backward, e0, e1)->SetExpDate(CTime(1700000000));
+        CQuietRequest quiet;
+        const std::filesystem::path folder = Path("written");
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        const BOOL bSaved = doc->OnSaveDocument("two_plates_room_measured.orv");
+        std::filesystem::current_path(previous);
+        ASSERT_TRUE(bSaved);
+        std::filesystem::copy_file(folder / "two_plates_room_measured.orv", example,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    COrvaneDoc* doc = new COrvaneDoc;
+    m_docs.push_back(doc);
+    const std::string copy = Path("two_plates_room_measured.orv");
+    std::filesystem::copy_file(example, copy);
+    ASSERT_TRUE(doc->OnOpenDocument(copy.c_str()));
+    CHSEADaqData* daq = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(daq, nullptr);
+    std::vector<double> ratios(static_cast<std::size_t>(daq->GetBandCount()));
+    ASSERT_FALSE(ratios.empty());
+    EXPECT_EQ(1, daq->GetExpEnergyRatio("FLOOR", "WALL", ratios.data(), daq->GetBandCount(), 0, FALSE));
+    EXPECT_DOUBLE_EQ(0.1, ratios[0]);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(Options, RegistryDefaults) {
     EXPECT_EQ(upper, 5.0);
 
     o.m_nClfConstraint = 0;
-    ASSERT_TRUE(o.SaveMergeDefaults());
+    ASSERT_TRUE(o.SaveMergeOptions());
     int n = -1;
     EXPECT_TRUE(ReadRegOptionIntByName("ORV_ClfConstraint", n));
     EXPECT_EQ(n, 0);

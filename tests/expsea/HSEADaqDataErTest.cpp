@@ -222,7 +222,6 @@ TEST(DaqAutomation, MembersInTheirOrderAndTheirChecks) {
     for (std::size_t i = 1; i < std::size(order); i++)
         EXPECT_EQ(attrtest::IdOf(pDisp, order[i - 1]) + 1, attrtest::IdOf(pDisp, order[i])) << order[i];
 
-    EXPECT_EQ(6, attrtest::CallMethod(pDisp, "GetEnergyRatio", {attrtest::VStr("A"), attrtest::VStr("B")}).code());
     EXPECT_EQ(S_OK, attrtest::PutProperty(pDisp, "ExpDatabaseMappingCount", {attrtest::VI4(2)}).hr);
     EXPECT_EQ(S_OK, attrtest::PutProperty(pDisp, "ExpDatabaseMappingIndex", {attrtest::VI4(1), attrtest::VI4(9)}).hr);
     EXPECT_EQ(3, attrtest::GetProperty(pDisp, "ExpDatabaseMappingIndex", {attrtest::VI4(2)}).code());

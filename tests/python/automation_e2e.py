@@ -80,6 +80,40 @@ def drive(app, folder, label):
     return doc
 
 
+def measured(app, folder):
+    """The experimental SEA data of the example with measured data: band arguments, the forms and
+    errors of GetExpPair, the user target table and the database mapping."""
+    path = os.path.join(folder, "two_plates_room_measured.orv")
+    shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room_measured.orv"), path)
+    doc = app.OpenProjectFile(path)
+    daq = doc.Project().DAQData()
+    check(daq is not None, "measured: the experimental SEA data")
+    if daq is None:
+        doc.Close(False)
+        return
+    check(daq.dispid("GetEnergyRatio") == 7, "measured: GetEnergyRatio at DISPID 7")
+    check(daq.dispid("MergeOrder") == 0x10001, "measured: the data set's first member at 0x10001")
+    check(daq.dispid("ClassName") == 0x20001, "measured: the element's first member at 0x20001")
+    ratios = daq.GetEnergyRatio("FLOOR", "WALL")
+    check(isinstance(ratios, list) and all(isinstance(v, float) for v in ratios), "measured: an array of doubles")
+    bands = len(ratios)
+    check(bands > 0 and abs(ratios[0] - 0.1) < 1e-12, "measured: the measured ratio of the first band")
+    check(daq.GetEnergyRatio("FLOOR", "WALL", bands - 1) == ratios[-1], "measured: one band")
+    e = expect_error(lambda: daq.GetEnergyRatio("FLOOR", "WALL", bands), code=3, what="measured: band = count")
+    check(e is not None and "3" in e.description, "measured: the band's argument is named")
+    expect_error(lambda: daq.GetExpPair("ER", "FLOOR", "WALL", 1, 1), code=12, what="measured: a fifth argument")
+    pair = daq.GetExpPair("ER", "FLOOR", "WALL")
+    check(pair is not None, "measured: the ER experiment by kind and names")
+    run = daq.GetExpPair("ER", "FLOOR", "WALL", "1")
+    check(run is not None and run.Name() == "#01", "measured: the run named from the text 1")
+    check(daq.GetExpPair("ER", "FLOOR", "WALL", 7) is None, "measured: no run #07")
+    expect_error(lambda: daq.SetUserTargetLp([[1, 2], [3, 4]]), code=2, what="measured: a 2 x n table")
+    expect_error(lambda: daq.SetUserTargetLp([[1.5], [2.5], [3.5]]), code=2, what="measured: a table of doubles")
+    expect_error(lambda: daq.ExpDatabaseMappingIndex(5), code=3, what="measured: mapping index 5")
+    check(daq.QtuChDB() is None, "measured: QtuChDB is null")
+    doc.Close(False)
+
+
 def damaged(app, folder):
     """Damaged projects fail OpenProjectFile at once with the message a box would show, and the
     hidden program serves the next request."""
@@ -147,6 +181,7 @@ def main():
         doc = drive(app, folder, "automation")
         doc.Close(False)
         del doc
+        measured(app, folder)
         damaged(app, folder)
         app._conn.close()
         del app

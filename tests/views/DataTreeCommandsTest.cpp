@@ -369,7 +369,8 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
         EXPECT_TRUE(Enabled(nID)) << nID;
     // The merges in merge order need the merge-order dialog; without it they are disabled and
     // the model's merge says that it did not run.
-    ASSERT_FALSE(COrvaneDoc::HasMergeOrderDialog());
+    const auto pInstalled = COrvaneDoc::GetWindowHooks().pMergeOrder;
+    COrvaneDoc::GetWindowHooks().pMergeOrder = nullptr;
     m_view->SelectElement(first);
     EXPECT_FALSE(Enabled(kCmdMergeDataSets));
     EXPECT_FALSE(Enabled(kCmdMergeByMergeOrder));
@@ -381,7 +382,7 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     EXPECT_TRUE(Enabled(kCmdMergeDataSets));
     EXPECT_TRUE(Enabled(kCmdMergeByMergeOrder));
     EXPECT_TRUE(Doc()->UpdateModelFromDataSets(first));  // cancelled
-    COrvaneDoc::GetWindowHooks().pMergeOrder = nullptr;
+    COrvaneDoc::GetWindowHooks().pMergeOrder = pInstalled;
     m_view->SelectElement(m_power);
     for (UINT nID : {kCmdErrorTable, kCmdLoopTable, kCmdModelType, kCmdMassLawClf}) EXPECT_FALSE(Enabled(nID)) << nID;
 }

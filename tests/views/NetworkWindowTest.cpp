@@ -51,6 +51,7 @@
 #include "daq/dialogs/DlgExpPlanSubsystems.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
+#include "expsea/dialogs/MergeOrderDlg.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
 #include "views/NetworkDoc.h"
@@ -262,6 +263,26 @@ TEST_F(NetworkWindow, ViewCommands) {
         pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &waiting, nullptr);
         EXPECT_FALSE(waiting.m_bEnabled) << nID;
     }
+
+    // The merges of the data sets open the merge-order dialog: 2204 for a new Hybrid SEA model,
+    // 2072 for a merged result; cancelled, nothing is made.
+    const int nChildren = pDoc->GetProject()->GetChildCount();
+    for (UINT nID : {2204u, 2072u}) {
+        CTestCmdUI merge;
+        merge.m_nID = nID;
+        pView->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &merge, nullptr);
+        EXPECT_TRUE(merge.m_bEnabled) << nID;
+        CString strTitle;
+        host.OnDialog(CMergeOrderDlg::IDD, [&](CWnd& dlg) {
+            dlg.GetWindowText(strTitle);
+            CScriptedHost::Click(dlg, IDCANCEL);
+        });
+        pView->SendMessage(WM_COMMAND, nID, 0);
+        CString strExpected;
+        strExpected.LoadString(nID == 2204u ? 7377 : 7378);
+        EXPECT_EQ(strExpected, strTitle) << nID;
+    }
+    EXPECT_EQ(nChildren, pDoc->GetProject()->GetChildCount());
 
     MainDoc()->SetModifiedFlag(FALSE);
     pView->SendMessage(kMsgSetProjectModified, 1, 0);

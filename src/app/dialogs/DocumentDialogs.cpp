@@ -4,6 +4,8 @@
 #include "app/OrvaneDoc.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
+#include "expsea/dialogs/MergeOrderDlg.h"
+#include "solver/SEAModelData.h"
 #include "solver/dialogs/DlgEnergyCheck.h"
 #include "solver/dialogs/DlgSelectSrc.h"
 
@@ -39,6 +41,18 @@ int ShowSubsystemPicker(CHSEAProject* pProject, int nListKind, LPCTSTR lpszCapti
     return nResult;
 }
 
+// The merge order of the project's data sets; with bUseDefaults the starting order and the newest
+// model are taken without showing the dialog.
+int ShowMergeOrder(CHSEAProject* pProject, CHSEAData* pPreselected, int bUpdate, int bInputPower, int bInitialModel,
+                   BOOL bUseDefaults) {
+    CMergeOrderDlg dialog(pProject, dynamic_cast<CSEAModelData*>(pPreselected), bUpdate, bInputPower, bInitialModel);
+    if (!bUseDefaults) return static_cast<int>(dialog.DoModal());
+    dialog.InitMergeOrders();
+    dialog.SelectNewestModel();
+    dialog.StoreMergeOrders();
+    return IDOK;
+}
+
 const bool g_documentDialogsBInstalled = [] {
     InstallDocumentDialogs();
     return true;
@@ -52,4 +66,5 @@ void InstallDocumentDialogs() {
     hooks.pSelectSource = &ShowSelectSource;
     hooks.pEnergyCheck = &ShowEnergyCheck;
     hooks.pSelectSubsystem = &ShowSubsystemPicker;
+    hooks.pMergeOrder = &ShowMergeOrder;
 }

@@ -56,7 +56,7 @@ void CPPageMerge::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
     StoreOptions();
     CHSEAOptions* pOptions = m_pSheet ? m_pSheet->GetOptions() : nullptr;
-    CPSheetHSEAOptions::ShowDefaultsSaved(this, pOptions && pOptions->SaveMergeDefaults());
+    CPSheetHSEAOptions::ShowDefaultsSaved(this, pOptions && pOptions->SaveMergeOptions());
 }
 
 void CPPageMerge::OnChanged() { CPSheetHSEAOptions::EnableSaveDefaults(this); }
