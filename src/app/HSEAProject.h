@@ -22,6 +22,7 @@
 class CASEAModelData;
 class CHSEAData;
 class CHSEADaqData;
+class CHSEAExpSet;
 class CHSEAGeneralData;
 class CHSEAModelData;
 class CHSEAResultData;
@@ -288,7 +289,15 @@ public:
     void EliminateNonexistentClfs(CHSEAGeneralData* pData, CMElement* pProject);
     void AdoptUpdateModelType(CHSEAModelData* pModel);
     BOOL WriteElementArchive(CArchive& ar, CMElement* pElement);
-    CMElement* ReadElementArchive(CArchive& ar);
+    // One data set (or, for an element file of an experiment set, one experiment set) read
+    // from the archive and added; null on failure.
+    CMElement* ReadElementArchive(CArchive& ar, BOOL bExpSet = FALSE);
+    // The experiment set read from an element file joins the experimental data, replacing a set
+    // of the same subsystem; without experimental data it is released and null returned.
+    CMElement* AddReadExpSet(CHSEAExpSet* pSet);
+    // The experimental data follow a replaced analytical model: re-linked from the old to the
+    // new model and recalculated.
+    void RelinkExpData(CASEAModelData* pOld, CASEAModelData* pNew);
     // New serial numbers for the data sets of an element read from a file, with the results
     // of the file re-pointed to their models' new numbers.
     static void RenewSerialNumbers(CHSEAData* pData);

@@ -276,23 +276,40 @@ VARIANT CHSEAProject::AutoExportData(LPCTSTR lpszPath, IDispatch* pData, const V
     return result;
 }
 
-BOOL CHSEAProject::AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC, VARIANT*,
-                                     VARIANT*) {
+BOOL CHSEAProject::AutoRecalcDaqData(LPCTSTR lpszA, const VARIANT& flags, LPCTSTR lpszB, LPCTSTR lpszC,
+                                     VARIANT* pValues, VARIANT* pText) {
     KV_CHECK_NAME(lpszA, 1);
     if (!IsArgumentGiven(flags)) ThrowMissing(2);
     CArray<bool, bool> values;
     if (FAILED(VariantToBoolArray(&flags, &values, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
     KV_CHECK_NAME(lpszB, 3);
     KV_CHECK_NAME(lpszC, 4);
-    if (!GetDAQData(FALSE)) return FALSE;
-    // The recalculation of an experiment comes with the SEA parameters from measurement.
-    ThrowArgumentError(kDispErrNotSupported);
+    CHSEADaqData* pExpData = GetDAQData(FALSE);
+    if (!pExpData) return FALSE;
+    CArray<int, int> switches;
+    BoolArrayToIntArray(values, switches);
+    std::vector<double> out(static_cast<std::size_t>(std::max(0, pExpData->GetBandCount())));
+    CString strText;
+    const BOOL bDone = pExpData->RecalcDaqData(lpszA, switches.GetData(), static_cast<int>(switches.GetSize()), lpszB,
+                                               lpszC, out.data(), static_cast<int>(out.size()), strText);
+    // An output argument the client left out arrives as the missing-argument marker.
+    auto IsGiven = [](const VARIANT* p) { return p && IsArgumentGiven(*p); };
+    if (IsGiven(pValues)) {
+        VariantClear(pValues);
+        *pValues = MakeDoubleArray(out);
+    }
+    if (IsGiven(pText)) {
+        VariantClear(pText);
+        pText->vt = VT_BSTR;
+        pText->bstrVal = strText.AllocSysString();
+    }
+    return bDone;
 }
 
 LONG CHSEAProject::AutoGetLocalPointCount(LPCTSTR lpszName) {
     if (!IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, 1);
-    if (!GetDAQData(FALSE)) return 0;
-    ThrowArgumentError(kDispErrNotSupported);
+    CHSEADaqData* pExpData = GetDAQData(FALSE);
+    return pExpData ? pExpData->GetLocalPointCount(lpszName) : 0;
 }
 
 LONG CHSEAProject::AutoGetModelFileType() {

@@ -18,6 +18,8 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "core/TreeNode.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExpSet.h"
 #include "import/ModelData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/Archive.h"
@@ -215,27 +217,56 @@ CMElement* CHSEAProject::ImportData(LPCTSTR lpszPath, BOOL bBinary) {
     return pElement;
 }
 
+namespace HSEAProjectData_cpp {
+
+constexpr LPARAM kHintRemoved = 2003;
+
+// Whether the element file's first object is of an experiment-set class (its class tag read
+// ahead; the file is put back at its start).
+BOOL IsExpSetFile(CFile& file) {
+    BOOL bExpSet = FALSE;
+    try {
+        WORD tag = 0, schema = 0, length = 0;
+        if (file.Read(&tag, 2) == 2 && tag == 0xFFFF && file.Read(&schema, 2) == 2 && file.Read(&length, 2) == 2 &&
+            length > 0 && length < 256) {
+            char name[256] = {};
+            if (file.Read(name, length) == length)
+                if (const CRuntimeClass* pClass = CRuntimeClass::FromName(name))
+                    bExpSet = pClass->IsDerivedFrom(RUNTIME_CLASS(CHSEAExpSet));
+        }
+        file.SeekToBegin();
+    } catch (CException&) {
+        return FALSE;
+    }
+    return bExpSet;
+}
+
+}  // namespace HSEAProjectData_cpp
+
 CMElement* CHSEAProject::ImportBinaryData(LPCTSTR lpszPath) {
     CFile file;
     if (!file.Open(lpszPath, CFile::modeRead)) return nullptr;
+    const BOOL bExpSet = HSEAProjectData_cpp::IsExpSetFile(file);
     CArchive ar(&file, CArchive::load, kArchiveBuffer);
     ar.m_strFileName = lpszPath;
-    return ReadElementArchive(ar);
+    return ReadElementArchive(ar, bExpSet);
 }
 
-CMElement* CHSEAProject::ReadElementArchive(CArchive& ar) {
+CMElement* CHSEAProject::ReadElementArchive(CArchive& ar, BOOL bExpSet) {
     if (ar.IsStoring()) return nullptr;
     CWaitCursor wait;
     const CString strPath = ArchivePath(ar);
-    // Only data sets are made from an element file: the archive refuses any other class before
-    // it is created, so a file cannot bring in a project root or any other element.
+    // Only data sets and experiment sets are made from an element file: the archive refuses any
+    // other class before it is created, so a file cannot bring in a project root or any other
+    // element.
     CObject* pObject = nullptr;
     try {
-        pObject = ar.ReadObject(RUNTIME_CLASS(CHSEAData));
+        pObject = ar.ReadObject(bExpSet ? RUNTIME_CLASS(CHSEAExpSet) : RUNTIME_CLASS(CHSEAData));
     } catch (CException&) {
         ShowElementFileFault(strPath);
         return nullptr;
     }
+    if (auto* pSet = dynamic_cast<CHSEAExpSet*>(pObject)) return AddReadExpSet(pSet);
     auto* pData = dynamic_cast<CHSEAData*>(pObject);
     if (!pData) {
         if (auto* pTarget = dynamic_cast<CCmdTarget*>(pObject))
@@ -251,6 +282,24 @@ CMElement* CHSEAProject::ReadElementArchive(CArchive& ar) {
     pData->SetParent(this);
     AddChild(pData);
     return pData;
+}
+
+CMElement* CHSEAProject::AddReadExpSet(CHSEAExpSet* pSet) {
+    CHSEADaqData* pExpData = GetDAQData(FALSE);
+    if (!pExpData) {
+        pSet->InternalRelease();
+        return nullptr;
+    }
+    // A set of the same subsystem is replaced: the views drop it, then the data release it, so
+    // no set stays in the project that no window shows.
+    CHSEAExpSet* pOld = pSet->GetSubsystemName().IsEmpty() ? nullptr : pExpData->FindExpSet(pSet->GetSubsystemName());
+    if (pOld) {
+        GetSystemContext().UpdateViews(HSEAProjectData_cpp::kHintRemoved, pOld);
+        pExpData->RemoveChild(pOld, TRUE);
+    }
+    pSet->SetParent(pExpData);
+    pExpData->AddChild(pSet);
+    return pSet;
 }
 
 void CHSEAProject::RenewSerialNumbers(CHSEAData* pData) {

@@ -1,6 +1,7 @@
 // Replacing the project's analytical model by a newly imported one.
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
+#include "expsea/HSEADaqData.h"
 #include "app/ProjectHistory.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAData.h"
@@ -87,6 +88,7 @@ CASEAModelData* CHSEAProject::ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace) {
         context.UpdateViews(HINT_ELEMENT_CHANGED, pNew);
         SetRemovedSubsystems(&onlyInOld);
         SetAddedSubsystems(&onlyInNew);
+        RelinkExpData(pOld, pNew);
         // The Hybrid SEA models follow the new analytical model while the old one still tells
         // how their masses and volumes change.
         {
@@ -97,6 +99,7 @@ CASEAModelData* CHSEAProject::ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace) {
         }
         pOld->ExternalRelease();
     } else {
+        RelinkExpData(pOld, pNew);
         CWaitCursor wait;
         TakeOverContents(pOld, pNew);
         pNew->ExternalRelease();
@@ -106,4 +109,17 @@ CASEAModelData* CHSEAProject::ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace) {
     }
     UpdateSubsystemTables();
     return GetASEAModelData(FALSE);
+}
+
+void CHSEAProject::RelinkExpData(CASEAModelData* pOld, CASEAModelData* pNew) {
+    CHSEADaqData* pExpData = GetDAQData(FALSE);
+    if (!pExpData) return;
+    ISystemContext& context = GetSystemContext();
+    // The runs take the new model's masses and volumes (recalculated where its modal densities
+    // changed), then the measured loss factors are built again; a failure is not reported.
+    pExpData->Update(pNew, 0, pOld);
+    std::vector<CMElement*> derived;
+    pExpData->GetDerivedElements(derived);
+    for (CMElement* pElement : derived) context.UpdateViews(HINT_ELEMENT_REMOVED, pElement);
+    if (pExpData->RecalcExpData()) context.UpdateViews(HINT_ELEMENT_CHANGED, pExpData);
 }

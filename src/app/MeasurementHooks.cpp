@@ -3,6 +3,7 @@
 // and the refresh of the project document after a recalculation.
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "daq/MultiQBXInterface.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
@@ -31,7 +32,15 @@ const bool g_bInstalled = [] {
     CExpDoc::Hooks().pEnsureDAQConnection = []() -> BOOL { return theApp.EnsureDAQConnection(0, 0); };
     CExpDoc::Hooks().pGetDAQInterface = []() -> CBaseDAQInterface* { return theApp.GetDAQInterface(); };
     CExpDoc::Hooks().pRefreshProjectDocument = RefreshProjectDocument;
-    CDAQCalculator::Hooks().pMarkDocumentModified = [] { RefreshProjectDocument(theApp.GetMainDocument()); };
+    // After a batch recalculation the project document recalculates its experimental data.
+    CDAQCalculator::Hooks().pMarkDocumentModified = [] {
+        auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        if (!pDoc) return;
+        if (CHSEAProject* pProject = pDoc->GetProject(); pProject && pProject->GetDAQData(FALSE))
+            pDoc->RecalcExpData(FALSE);
+        pDoc->UpdateAllViews(nullptr, 0, nullptr);
+        pDoc->SetModifiedFlag(TRUE);
+    };
     return true;
 }();
 

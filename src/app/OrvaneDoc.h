@@ -33,6 +33,12 @@ class CHSEATextPad;
 class CHSEADocCntr;
 class CHSEANetwork;
 class CHSEADaqData;
+class CHSEAExp;
+class CHSEAExpSet;
+class CIEExpSet;
+class CDAQExperiment;
+class CSensorGroup;
+class CWnd;
 class COleDocument;
 class COrvaneCntrItem;
 class CView;
@@ -148,6 +154,71 @@ public:
     // With an analytical model every network frame gets message 9216 (the data set, 0); without
     // one every network window is closed.
     void RefreshNetworkViews(CObject* pDataSet);
+
+    // ---- experimental data (OrvaneDocExpData.cpp) -------------------------------------------------
+    // The project's experimental data; made when missing (with the project's bands and subsystem
+    // table, added and announced with hint 2002). Null without a project.
+    CHSEADaqData* GetOrCreateDAQData();
+    // A new experiment set named from string 8100 with the first free number; hint 2002.
+    CHSEAExpSet* AddNumberedExpSet();
+    // A new numbered IE experiment set; hint 2002.
+    CIEExpSet* AddIEExpSet();
+    // The experimental data recalculated: its derived elements announced with 2003, then the
+    // data itself with 2002 on success; on failure message 7281 when bReport. FALSE without
+    // experimental data (its message) or when the recalculation failed.
+    BOOL RecalcExpData(BOOL bReport);
+    // The DAQ experiment of the SEA experiment made (or read from its file) and announced; for
+    // IE experiments it is returned, for the other kinds the new-experiment sheet (5321) opens
+    // over it and null is returned. Null also (message 1022) while a run of the experiment has
+    // its measurement window open, when the run cannot be made or there is no parent window.
+    CDAQExperiment* CreateDAQExperiment(CHSEAExp* pExp, CWnd* pParent);
+    // One new run for each SEA experiment of the list, all in one new-experiment sheet; FALSE
+    // when the list is refused, a run's window is open (1022) or nothing could be opened.
+    BOOL CreateDAQExperiments(const std::vector<CHSEAExp*>& list, CWnd* pParent);
+    // The list's common kind and the subsystem every experiment names; FALSE with message 7669
+    // (kinds differ) or 7670 (no common subsystem). An empty list is refused without a message.
+    static BOOL CheckExperimentList(const std::vector<CHSEAExp*>& list, int& nKind, CString& strName);
+    // The IE experiment of the names in the set (found or made, announced), its run with the
+    // sensor groups and group numbers by name, the run's name (when given) and info text.
+    CDAQExperiment* AddIEExperiments(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
+                                     const std::vector<int>& groupNumbers,
+                                     const std::vector<const CSensorGroup*>& groups, LPCTSTR lpszName,
+                                     LPCTSTR lpszInfo);
+    // A planned IE experiment of the names in the set, its run with the sensor groups and
+    // group numbers by name, the setting value and info text, and the measurement window.
+    CDAQExperiment* CreateExperimentFromPlan(CHSEAExpSet* pSet, const CHSEASubsystemTable& names,
+                                             const std::vector<int>& groupNumbers,
+                                             const std::vector<const CSensorGroup*>& groups, int nSetting,
+                                             LPCTSTR lpszInfo);
+    // The run's measurement file read again into the run (its settings carried over); the run,
+    // or null when no file is found or it cannot be read.
+    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment);
+    // Every SEA experiment's UseSelfData set from the subsystems of the experimental data.
+    void UpdateExpSubsystemIndex();
+    // The modal property dialog of the experiment set (IE property dialog for IE sets).
+    void EditExpSetProperties(CHSEAExpSet* pSet, int nPage);
+    // The experiment sets of every network's pairs, with the main frame's progress; hint 2230.
+    void AddAllExpPairs();
+    // The tab-separated table of the loading points each source point of each run measures;
+    // empty when no run has calculation options with excitations.
+    void BuildLoadingPointTable(CString& strText);
+    // The channel table of all runs as text; FALSE without experimental data or runs.
+    BOOL ExportChannelTable(LPCTSTR lpszPath);
+    // The windows' share of these operations (the new-experiment
+    // sheet, the property dialogs, the networks' experiment sets): installed by their owners.
+    struct CExpDataHooks {
+        // Opens the new-experiment sheet under the key (modeless, template 5321) with page 0,
+        // the kind, the common name, the project and the runs; FALSE when the key has one.
+        BOOL (*pOpenNewExpSheet)(const void* pKey, CWnd* pParent, int nKind, LPCTSTR lpszName,
+                                 CHSEAProject* pProject, const std::vector<CDAQExperiment*>& runs) = nullptr;
+        // Closes the sheet of the key.
+        void (*pCloseNewExpSheet)(const void* pKey) = nullptr;
+        // The modal property dialog of the set (IE sets: the IE property dialog in mode 2).
+        void (*pEditExpSetProperties)(CHSEAExpSet* pSet, CHSEAProject* pProject, int nPage, CWnd* pParent) = nullptr;
+        // The network's experiment sets of its pairs in the experimental data.
+        void (*pCreateNetworkExpSets)(CHSEANetwork* pNetwork, CHSEADaqData* pExpData) = nullptr;
+    };
+    static CExpDataHooks& GetExpDataHooks();
 
     // ---- container elements ---------------------------------------------------------------------
     // The container window of the element: brought back when open, made anew for an element

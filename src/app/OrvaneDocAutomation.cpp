@@ -9,6 +9,8 @@
 #include "platform/com/Bstr.h"
 #include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
+#include "measure/DAQExperiment.h"
+#include "platform/ui/Wnd.h"
 #include "platform/base/File.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/com/InterfaceMap.h"
@@ -245,7 +247,7 @@ IDispatch* COrvaneDoc::AutoCreateInitialModel() {
     ThrowArgumentError(kDispErrNotSupported);
 }
 
-void COrvaneDoc::AutoAddAllExpPair() { ThrowArgumentError(kDispErrNotSupported); }
+void COrvaneDoc::AutoAddAllExpPair() { AddAllExpPairs(); }
 
 IDispatch* COrvaneDoc::AutoCreateNewHSEAModel() {
     if (!m_pProject) return nullptr;
@@ -268,9 +270,18 @@ void COrvaneDoc::AutoCopySymmetricExpData() {
     if (CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE)) CopySymmetricExpData(pExpData);
 }
 
-IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL) {
-    if (!pExperiment) ThrowArgumentError(kDispErrBadValue, 1);
-    ThrowArgumentError(kDispErrNotSupported);
+IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindow) {
+    auto* pRun = pExperiment ? dynamic_cast<CDAQExperiment*>(CMElement::FromDispatch(pExperiment)) : nullptr;
+    if (!pRun) ThrowArgumentError(kDispErrBadValue, 1);
+    if (CWnd* pWindow = pRun->GetExpWindow()) {
+        pWindow->DestroyWindow();
+        pRun->SetExpWindow(nullptr);
+    }
+    CDAQExperiment* pRead = ReadDAQExperimentFile(pRun);
+    if (!pRead) ThrowDispatchError(kDispErrSaveFailed, kIdsSaveFailed, 0, 1);
+    if (bOpenWindow) OpenDAQWindow(pRead, 2);
+    CMElement* pData = pRead->GetProject();
+    return pData ? pData->GetIDispatch(TRUE) : nullptr;
 }
 
 BOOL COrvaneDoc::AutoFlattenHighFreqExpErs(const VARIANT& text) {

@@ -113,6 +113,10 @@ void COrvaneDoc::OnUpdateExpDataTool(CCmdUI* pCmdUI) {
     case kCmdRecalcLoadingPoints:
         bTool = hooks.pRecalcLoadingPoints != nullptr;
         break;
+    case kCmdAddAllExpPairs:
+        // The networks make their experiment sets through their owner's hook.
+        bTool = m_pProject && (m_pProject->GetNetworkCount() == 0 || GetExpDataHooks().pCreateNetworkExpSets);
+        break;
     default:
         break;
     }
@@ -212,8 +216,7 @@ BOOL COrvaneDoc::SelectSource() {
 void COrvaneDoc::OnAddAllExpPairs() {
     if (!m_pProject) return;
     if (AfxMessageBox(IDS_ADD_ALL_EXP_PAIRS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    if (auto pCommand = GetWindowHooks().pExpDataCommand)
-        pCommand(kCmdAddAllExpPairs, this, m_pProject->GetDAQData(FALSE), nullptr);
+    AddAllExpPairs();
 }
 
 void COrvaneDoc::OnCreateInitialModel() {

@@ -222,9 +222,8 @@ CFrameWnd* COrvaneDoc::OpenDAQWindow(CMElement* pExperiment, int nMode) {
 CFrameWnd* COrvaneDoc::OpenDAQExperiment(CMElement* pExperiment) {
     auto* pExp = dynamic_cast<CDAQExperiment*>(pExperiment);
     if (!pExp || pExp->GetExpWindow()) return nullptr;
-    const CString strPath = pExp->FindDAQFile(FALSE);
-    if (strPath.IsEmpty() || !pExp->ImportProjectFromFile(strPath)) return nullptr;
-    return OpenDAQWindow(pExp, 2);
+    CDAQExperiment* pRead = ReadDAQExperimentFile(pExp);
+    return pRead ? OpenDAQWindow(pRead, 2) : nullptr;
 }
 
 CView* COrvaneDoc::FindDataTreeView() {

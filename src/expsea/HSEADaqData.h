@@ -209,6 +209,9 @@ public:
     // modulus and the experimental modal density; 0 when a matrix was built but the modulus or
     // the modal density could not be.
     int RecalcExpData();
+    // The elements a recalculation replaces (the CLF/DLF matrix, the modal densities, the
+    // averaged Young's modulus), those that exist.
+    void GetDerivedElements(std::vector<CMElement*>& list);
     void CollectMeasuredSubsystems();
     // The data set's band count, or 0 (message 1018) when a measured DLF has another.
     int CheckBandCounts();

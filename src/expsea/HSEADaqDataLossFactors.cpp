@@ -111,6 +111,13 @@ int CHSEADaqData::RecalcExpData() {
     return 1;
 }
 
+void CHSEADaqData::GetDerivedElements(std::vector<CMElement*>& list) {
+    if (CMElement* p = GetMeasuredMatrix()) list.push_back(p);
+    for (int i = 0; i < GetChildCount(); i++)
+        if (GetChild(i)->GetID() == kKindModalDensity) list.push_back(GetChild(i));
+    if (CMElement* p = GetYoungModulus()) list.push_back(p);
+}
+
 void CHSEADaqData::CollectMeasuredSubsystems() {
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     pTable->RemoveAll();

@@ -114,6 +114,25 @@ inline constexpr UINT kCmdImportIntoModel = 2694;
 inline constexpr UINT kCmdShowGClfItems = 2713;
 inline constexpr UINT kCmdImportedFileList = 32840;
 
+// ---- measurement and experiment commands -----------------------------------------------------------
+inline constexpr UINT kCmdCreateDAQExperiment = 2015;
+inline constexpr UINT kCmdAddExperiment = 2017;
+inline constexpr UINT kCmdRecalcExperiments = 2021;
+inline constexpr UINT kMsgAddExperiment = 5016;    // wParam 1: add the chosen experiment
+inline constexpr UINT kCmdExportExpSets = 2632;
+inline constexpr UINT kCmdImportExpSets = 2633;
+inline constexpr UINT kCmdExpSetProperties = 2634;
+inline constexpr UINT kMsgExpSetFile = 5314;       // wParam 1 OK, 2 Cancel; lParam the mode
+inline constexpr UINT kCmdSectionalSpl = 2217;
+inline constexpr UINT kCmdPostExpProcess = 2595;
+inline constexpr UINT kCmdCompareExpSpl = 2597;
+inline constexpr UINT kMsgSectionalSpl = 5231;     // wParam 1: make the sectional SPLs
+inline constexpr UINT kCmdCreateExpData = 2056;
+inline constexpr UINT kCmdAddIEExpSet = 2614;
+inline constexpr UINT kCmdAddExpSet = 2630;
+inline constexpr UINT kMsgExpProperty = 5018;      // wParam 1 applied, 2 cancelled; lParam the run
+inline constexpr UINT kMsgNewExpSheet = 5321;      // wParam 1 OK, 2 Cancel; lParam the sheet's key
+
 // ---- context-menu items appended by class --------------------------------------------------------
 inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
 inline constexpr UINT kCmdModelType = 2658;
@@ -138,8 +157,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
-    2015, 2017, 2021, 2056, 2217, 2573, 2592, 2595, 2597, 2614, 2630, 2631, 2632, 2633, 2634, 2649, 2650,
-    2651, 2654, 2719,
+    2573, 2592, 2631, 2649, 2650, 2651, 2654, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
@@ -199,7 +217,6 @@ inline constexpr UINT kStrTotalDlfName = 8015;
 inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
 inline constexpr UINT kMsgAskBandsNoExpData = 7437;
 inline constexpr UINT kMsgAskBandsWithExpData = 7438;
-inline constexpr UINT kMsgExperimentsNotRecalculated = 8542;
 inline constexpr UINT kStrNotInDiagram = 8158;
 inline constexpr UINT kStrTreeItemFilter = 7538;
 inline constexpr UINT kStrTextFilter = 7544;

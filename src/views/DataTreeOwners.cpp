@@ -4,6 +4,7 @@
 #include "app/OrvaneDoc.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
+#include "views/DataTreeExpOwners.h"
 #include "views/DataTreeHooks.h"
 #include "app/dialogs/DlgSelectUdSubsystem.h"
 #include "solver/dialogs/DlgPowerFlow.h"
@@ -48,4 +49,5 @@ void InstallDataTreeOwners() {
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystem::CloseInstance);
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystemPair::CloseInstance);
     InstallDataSetDialogs();
+    InstallDataTreeExpOwners();
 }

@@ -2,6 +2,7 @@
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "app/SubsystemChoices.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "automation/ExcelWrapper.h"
@@ -127,10 +128,8 @@ void CDlgSelectNetwork::OnImport() {
     if (dlg.DoModal() != IDOK) return;
     if (ImportNetworks(dlg.GetPathName()) != 1) return;
     if (m_pParent) m_pParent->SendMessage(kMsgReport, 9216, 0);
-    if (AfxMessageBox(kAskAddExperimentPairs, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        // The project document adds the experiment pairs of every network to the experimental
-        // data; the experiment sets come with the measurement subsystem.
-    }
+    if (AfxMessageBox(kAskAddExperimentPairs, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->AddAllExpPairs();
 }
 
 int CDlgSelectNetwork::ImportNetworks(LPCTSTR lpszPath) {

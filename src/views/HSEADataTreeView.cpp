@@ -19,6 +19,7 @@
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "measure/dialogs/DlgExpDataCheck.h"
@@ -232,6 +233,34 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdRenameSubsystems, &CHSEADataTreeView::OnUpdateAlways)
     ON_COMMAND(kCmdShowGClfItems, &CHSEADataTreeView::OnShowGClfItems)
     ON_UPDATE_COMMAND_UI(kCmdShowGClfItems, &CHSEADataTreeView::OnUpdateShowGClfItems)
+    // measurement and experiment commands
+    ON_COMMAND(kCmdCreateExpData, &CHSEADataTreeView::OnCreateExpData)
+    ON_UPDATE_COMMAND_UI(kCmdCreateExpData, &CHSEADataTreeView::OnUpdateCreateExpData)
+    ON_COMMAND_RANGE(kCmdAddIEExpSet, kCmdAddIEExpSet, &CHSEADataTreeView::OnAddExpSet)
+    ON_COMMAND_RANGE(kCmdAddExpSet, kCmdAddExpSet, &CHSEADataTreeView::OnAddExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddIEExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
+    ON_COMMAND(kCmdCreateDAQExperiment, &CHSEADataTreeView::OnCreateDAQExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdCreateDAQExperiment, &CHSEADataTreeView::OnUpdateCreateDAQExperiment)
+    ON_MESSAGE(kMsgExpProperty, &CHSEADataTreeView::OnExpPropertyAnswer)
+    ON_MESSAGE(kMsgNewExpSheet, &CHSEADataTreeView::OnNewExpSheetAnswer)
+    ON_COMMAND(kCmdRecalcExperiments, &CHSEADataTreeView::OnRecalcExperiments)
+    ON_UPDATE_COMMAND_UI(kCmdRecalcExperiments, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdAddExperiment, &CHSEADataTreeView::OnAddExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdAddExperiment, &CHSEADataTreeView::OnUpdateAddExperiment)
+    ON_MESSAGE(kMsgAddExperiment, &CHSEADataTreeView::OnAddExperimentAnswer)
+    ON_COMMAND_RANGE(kCmdExportExpSets, kCmdExpSetProperties, &CHSEADataTreeView::OnExpSetFile)
+    ON_UPDATE_COMMAND_UI(kCmdExportExpSets, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdImportExpSets, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdExpSetProperties, &CHSEADataTreeView::OnUpdateExpSetProperties)
+    ON_MESSAGE(kMsgExpSetFile, &CHSEADataTreeView::OnExpSetFileAnswer)
+    ON_COMMAND(kCmdCompareExpSpl, &CHSEADataTreeView::OnCompareExpSpl)
+    ON_UPDATE_COMMAND_UI(kCmdCompareExpSpl, &CHSEADataTreeView::OnUpdateHasExpData)
+    ON_COMMAND(kCmdSectionalSpl, &CHSEADataTreeView::OnSectionalSpl)
+    ON_UPDATE_COMMAND_UI(kCmdSectionalSpl, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_MESSAGE(kMsgSectionalSpl, &CHSEADataTreeView::OnSectionalSplAnswer)
+    ON_COMMAND(kCmdPostExpProcess, &CHSEADataTreeView::OnPostExpProcess)
+    ON_UPDATE_COMMAND_UI(kCmdPostExpProcess, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {
@@ -252,6 +281,8 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgCavPcView::CloseInstance();
     CDlgExpDataCheck::CloseInstance();
     CDlgAddExp::CloseInstance();
+    // The experiment-set dialog this view owns goes with it.
+    CDlgExpImpExpSet::CloseForOwner(this);
     CDlgExpSectionalSPL::CloseInstance();
     CDlgPostExpProcess::CloseInstance();
     for (int i = 0; i < 3; ++i) ReleaseUdElement(i);

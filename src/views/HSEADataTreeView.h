@@ -226,9 +226,35 @@ protected:
     afx_msg void OnShowGClfItems();
     afx_msg void OnUpdateShowGClfItems(CCmdUI* pCmdUI);
 
+    // ---- measurement and experiment commands (HSEADataTreeViewMeasure.cpp) ----------------------
+    afx_msg void OnCreateExpData();
+    afx_msg void OnUpdateCreateExpData(CCmdUI* pCmdUI);
+    afx_msg void OnAddExpSet(UINT nID);
+    afx_msg void OnUpdateAddExpSet(CCmdUI* pCmdUI);
+    afx_msg void OnCreateDAQExperiment();
+    afx_msg void OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnExpPropertyAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnRecalcExperiments();
+    afx_msg void OnUpdateCurrentIsExpData(CCmdUI* pCmdUI);
+    afx_msg void OnAddExperiment();
+    afx_msg void OnUpdateAddExperiment(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnAddExperimentAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnExpSetFile(UINT nID);
+    afx_msg void OnUpdateExpSetProperties(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnCompareExpSpl();
+    afx_msg void OnUpdateHasExpData(CCmdUI* pCmdUI);
+    afx_msg void OnSectionalSpl();
+    afx_msg LRESULT OnSectionalSplAnswer(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnPostExpProcess();
+
     DECLARE_MESSAGE_MAP()
 
 public:
+    // The add-experiment dialog (5016) for the experiment set, owned by this view; nothing while
+    // one is open.
+    void OpenAddExperimentDialog(CMElement* pElement);
     // ---- operations of the commands -------------------------------------------------------------
     // The view's own update with hint H for element E (only this view is told).
     void Announce(LPARAM lHint, CMElement* pElement);

@@ -2,6 +2,7 @@
 // imported into the project or into a model, Save As into a new project folder, the list of
 // imported files, the project-wide subsystem rename and the global-CLF items shown or hidden.
 #include "app/HSEAProject.h"
+#include "expsea/DAQCalculator.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/ProjectHistory.h"
@@ -178,9 +179,15 @@ void CHSEADataTreeView::OnFrequencyBands() {
         pDoc->SetBands(&bands);
         pDoc->SetModifiedFlag(TRUE);
     }
-    // The measured experiments would be recalculated on the new bands by the measurement
-    // calculator, which the program does not have yet: the user is told they were not.
-    if (nAnswer == IDYES && bExpData) AfxMessageBox(kMsgExperimentsNotRecalculated, MB_OK | MB_ICONEXCLAMATION);
+    // Yes recalculates every measured experiment on the new bands.
+    if (nAnswer == IDYES && bExpData) {
+        CWaitCursor wait;
+        CDAQCalculator calculator;
+        calculator.RecalcAllExperiments(FALSE);
+        calculator.MarkDocumentModified();
+        CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+    }
 }
 
 void CHSEADataTreeView::OnUpdateFrequencyBands(CCmdUI* pCmdUI) {

@@ -120,8 +120,9 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     // The experiment-set listing and the symmetric copy are the data set's own.
     EXPECT_TRUE(Enabled(exp, D::kCmdExportExpDataText));
     EXPECT_TRUE(Enabled(exp, D::kCmdSymmetricExpCopy));
-    const UINT measuring[] = {D::kCmdDaqPicture,
-                              D::kCmdAddAllExpPairs,     D::kCmdRecalcLoadingPoints,
+    // The experiment pairs of a project without networks need no tool.
+    EXPECT_TRUE(Enabled(bare, D::kCmdAddAllExpPairs));
+    const UINT measuring[] = {D::kCmdDaqPicture,          D::kCmdRecalcLoadingPoints,
                               D::kCmdRegisterTerminalUnits, D::kCmdAssignSensors,   D::kCmdExpPlanListEdit,
                               D::kCmdExpPlanListSelect,  D::kCmdOptimalLoadingPoints, D::kCmdDaqOptionTable,
                               D::kCmdExportExpPlan,      D::kCmdImportExpPlan};

@@ -861,10 +861,9 @@ TEST_F(DataTreeCommands, TheProjectsBandsAreEdited) {
 
 namespace {
 
-// The measured-data file commands wait for the measurement side: the program installs no tool
-// for them, so they stay disabled on the experimental data and on a measurement item; with their
-// tools the rules of the items hold. Saving an experiment set also needs a set, which this
-// program cannot make yet.
+// The measured-data file commands need their owners' hooks: without them they stay disabled on
+// the experimental data and on a measurement item; with them the rules of the items hold. Saving
+// an experiment set also needs a set.
 TEST_F(DataTreeCommands, TheMeasuredDataFileCommandsWaitForTheirTools) {
     CDataTreeHooks& hooks = DataTreeHooks();
     EXPECT_FALSE(hooks.ImportDaqFiles || hooks.SaveTreeItemFile || hooks.LoadTreeItemFile || hooks.ExportExpDataText);

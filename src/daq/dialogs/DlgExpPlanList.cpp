@@ -162,10 +162,7 @@ void CDlgExpPlanList::OpenPlanEditor(int nMode, CQBXSensorMap* pPlan) {
 BOOL CDlgExpPlanList::ConfirmFirstPlan() {
     if (!m_pPlans || m_pPlans->GetCount() > 0) return TRUE;
     if (AfxMessageBox(DlgExpPlanList_cpp::IDS_FIRST_PLAN, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return FALSE;
-    const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
-    if (hooks.pHasExpDataCommand && hooks.pExpDataCommand && hooks.pHasExpDataCommand(COrvaneDoc::kCmdAddAllExpPairs))
-        hooks.pExpDataCommand(COrvaneDoc::kCmdAddAllExpPairs, dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()), m_pData,
-                              nullptr);
+    if (auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument())) pDoc->AddAllExpPairs();
     return TRUE;
 }
 

@@ -1,0 +1,238 @@
+// The data tree's measurement and experiment commands: the experimental data and its sets, the
+// measurement runs of SEA experiments and IE sets, and the answers of the experiment property
+// sheets.
+#include <vector>
+
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/DAQCalculator.h"
+#include "expsea/HSEAExpSet.h"
+#include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgAutoDaqRecalc.h"
+#include "expsea/dialogs/DlgCompearExpSpl.h"
+#include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "measure/dialogs/DlgExpProperty.h"
+#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/DlgIEProperty.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/UiHost.h"
+#include "solver/ASEAModelData.h"
+#include "views/DataTreeCommands.h"
+#include "views/HSEADataTreeView.h"
+
+using namespace datatree;
+
+namespace HSEADataTreeViewMeasure_cpp {
+
+// The project holds the analytical model made from its imported model.
+BOOL HasAnalyticalModel(CHSEAProject* pProject) { return pProject && pProject->GetASEAModelData(FALSE); }
+
+}  // namespace HSEADataTreeViewMeasure_cpp
+
+// ---- the experimental data and its sets -------------------------------------------------------------
+
+void CHSEADataTreeView::OnCreateExpData() {
+    CHSEAProject* pProject = GetProject();
+    if (!pProject || pProject->GetDAQData(FALSE)) return;
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->GetOrCreateDAQData();
+}
+
+void CHSEADataTreeView::OnUpdateCreateExpData(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && !pProject->GetDAQData(FALSE));
+}
+
+void CHSEADataTreeView::OnAddExpSet(UINT nID) {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc || !HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(GetProject())) return;
+    if (nID == kCmdAddIEExpSet)
+        pDoc->AddIEExpSet();
+    else
+        pDoc->AddNumberedExpSet();
+}
+
+void CHSEADataTreeView::OnUpdateAddExpSet(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(GetProject()));
+}
+
+// ---- measurement runs ----------------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnCreateDAQExperiment() {
+    COrvaneDoc* pDoc = GetDocument();
+    CHSEAProject* pProject = GetProject();
+    if (!pDoc || !pProject) return;
+    if (auto* pExp = dynamic_cast<CHSEAExp*>(m_pCurrentElement)) {
+        pDoc->CreateDAQExperiment(pExp, this);
+        return;
+    }
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(m_pCurrentElement);
+    if (!pSet || pSet->GetID() != CHSEADaqData::kIESetID) return;
+    CDlgIEProperty::CModal modal(this);
+    CDlgIEProperty& dlg = modal.GetDialog();
+    dlg.SetContext(0, pProject, nullptr, 0, pSet);
+    if (dlg.DoModal() != IDOK) return;
+    CHSEASubsystemTable names;
+    std::vector<int> numbers;
+    std::vector<const CSensorGroup*> groups;
+    for (int i = 0; i < dlg.m_nSubsystemCount && i < CDlgIEProperty::kSlots; i++) {
+        const auto k = static_cast<std::size_t>(i);
+        names.Add(dlg.m_strSubsystem[k]);
+        numbers.push_back(dlg.m_nResultGroupNumber[k]);
+        groups.push_back(dlg.m_pResultGroup[k]);
+    }
+    pDoc->AddIEExperiments(pSet, names, numbers, groups, dlg.m_strExpID, dlg.m_strComment);
+}
+
+void CHSEADataTreeView::OnUpdateCreateDAQExperiment(CCmdUI* pCmdUI) {
+    const CMElement* p = m_pCurrentElement;
+    pCmdUI->Enable(p && (dynamic_cast<const CHSEAExp*>(p) || p->GetID() == CHSEADaqData::kIESetID));
+}
+
+// ---- the answers of the experiment property sheets ------------------------------------------------------
+
+LRESULT CHSEADataTreeView::OnExpPropertyAnswer(WPARAM wParam, LPARAM lParam) {
+    COrvaneDoc* pDoc = GetDocument();
+    auto* pRun = reinterpret_cast<CDAQExperiment*>(lParam);
+    CHSEAProject* pProject = GetProject();
+    if (!pDoc || !pRun || !pProject || !pProject->Contains(pRun)) return 0;
+    if (wParam == 1) {
+        CDlgExpProperty* pSheet = CDlgExpProperty::FindFor(pRun->GetParent());
+        if (!pSheet) return 0;
+        pSheet->ApplyChanges();
+        pRun->SetInfoText(pSheet->m_strComment);
+        pDoc->SetModifiedFlag(TRUE);
+        pDoc->OpenDAQExperiments(std::vector<CMElement*>{pRun}, 0, "");
+    } else if (wParam == 2) {
+        pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pRun);
+    }
+    return 0;
+}
+
+LRESULT CHSEADataTreeView::OnNewExpSheetAnswer(WPARAM wParam, LPARAM lParam) {
+    COrvaneDoc* pDoc = GetDocument();
+    CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(reinterpret_cast<const void*>(lParam));
+    if (!pDoc || !pSheet) return 0;
+    CDlgExpProperty2::CSetup& setup = pSheet->GetSetup();
+    if (wParam == CDlgExpProperty2::kResultOK) {
+        pSheet->GetDlgData().Apply();
+        pDoc->SetModifiedFlag(TRUE);
+        std::vector<CMElement*> runs(setup.m_Experiments.begin(), setup.m_Experiments.end());
+        pDoc->OpenDAQExperiments(runs, 0, setup.m_strCommonSubsystem);
+    } else if (wParam == CDlgExpProperty2::kResultCancel) {
+        // The runs made for the sheet go again: the views drop them, then their experiments
+        // release them.
+        CDlgExpProperty2::RemoveNewExperiments(
+            setup, [pDoc](CMElement* pRun) { pDoc->UpdateAllViews(nullptr, kHintElementRemoved, pRun); });
+    }
+    return 0;
+}
+
+// ---- recalculation and new experiments ------------------------------------------------------------------
+
+void CHSEADataTreeView::OnRecalcExperiments() {
+    auto* pExpData = dynamic_cast<CHSEADaqData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pExpData || !pProject || pProject->GetDAQData(FALSE) != pExpData) return;
+    CDlgAutoDaqRecalc dlg(pExpData, this);
+    if (dlg.DoModal() != IDOK) return;
+    CWaitCursor wait;
+    CDAQCalculator calculator;
+    calculator.AddExperiments(dlg.GetResult(), FALSE);
+    calculator.SetDAQOptions(dlg.GetImposedOptions());
+    calculator.Run();
+    calculator.MarkDocumentModified();
+    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+}
+
+void CHSEADataTreeView::OnUpdateCurrentIsExpData(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEADaqData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OpenAddExperimentDialog(CMElement* pElement) {
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(pElement);
+    if (CDlgAddExp::GetInstance() || !pSet) return;
+    // The dialog's answers (5016) come to this view, which adds each chosen experiment.
+    CDlgAddExp::Open(this, GetProject(), pSet);
+}
+
+void CHSEADataTreeView::OnAddExperiment() { OpenAddExperimentDialog(m_pCurrentElement); }
+
+void CHSEADataTreeView::OnUpdateAddExperiment(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAExpSet*>(m_pCurrentElement) != nullptr);
+}
+
+LRESULT CHSEADataTreeView::OnAddExperimentAnswer(WPARAM wParam, LPARAM) {
+    CDlgAddExp* pDlg = CDlgAddExp::GetInstance();
+    if (!pDlg) return -1;
+    CHSEAProject* pProject = GetProject();
+    // The set may have left the project while the dialog was open.
+    if (wParam == 1 && pProject && pProject->Contains(pDlg->GetExpSet())) pDlg->AddChosenExperiment();
+    return 0;
+}
+
+// ---- experiment-set files -----------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnExpSetFile(UINT nID) {
+    CHSEAProject* pProject = GetProject();
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pProject || !pDoc) return;
+    auto* pSet = dynamic_cast<CHSEAExpSet*>(m_pCurrentElement);
+    if (nID == CDlgExpImpExpSet::kCmdProperties && !pSet) return;
+    // Export and import need the experimental data (their message when missing).
+    CHSEADaqData* pExpData = nID == CDlgExpImpExpSet::kCmdProperties ? pProject->GetDAQData(FALSE)
+                                                                     : pProject->GetDAQData(TRUE);
+    if (!pExpData && nID != CDlgExpImpExpSet::kCmdProperties) return;
+    CDlgExpImpExpSet::RunTreeCommand(nID, this, pExpData, pSet, pDoc->GetPathName());
+}
+
+void CHSEADataTreeView::OnUpdateExpSetProperties(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAExpSet*>(m_pCurrentElement) != nullptr);
+}
+
+LRESULT CHSEADataTreeView::OnExpSetFileAnswer(WPARAM wParam, LPARAM lParam) {
+    return CDlgExpImpExpSet::OnTreeResult(this, wParam, lParam);
+}
+
+// ---- measured sound pressure levels and the post-experiment process ------------------------------------
+
+void CHSEADataTreeView::OnCompareExpSpl() {
+    if (CHSEAProject* pProject = GetProject()) CDlgCompearExpSpl::CompareFor(pProject, this);
+}
+
+void CHSEADataTreeView::OnUpdateHasExpData(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE));
+}
+
+void CHSEADataTreeView::OnSectionalSpl() {
+    if (CDlgExpSectionalSPL::GetInstance() || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    CDlgExpSectionalSPL::Open(this, GetProject(), m_pCurrentElement);
+}
+
+LRESULT CHSEADataTreeView::OnSectionalSplAnswer(WPARAM wParam, LPARAM) {
+    CDlgExpSectionalSPL* pDlg = CDlgExpSectionalSPL::GetInstance();
+    CHSEAProject* pProject = GetProject();
+    if (wParam != 1 || !pDlg || !pProject) return 0;
+    auto* pData = dynamic_cast<CHSEADaqData*>(pDlg->GetDataElement());
+    // The data the dialog was opened on may have left the project meanwhile.
+    if (!pData || pProject->GetDAQData(FALSE) != pData) return 0;
+    SelectElement(pData);
+    pDlg->CalculateChosen();
+    return 0;
+}
+
+void CHSEADataTreeView::OnPostExpProcess() {
+    if (!dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    if (CDlgPostExpProcess* pDlg = CDlgPostExpProcess::GetInstance())
+        pDlg->PostMessage(CDlgPostExpProcess::IDD, 0, 0);
+    else
+        CDlgPostExpProcess::Open(GetProject(), this);
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The experimental-data members through the Python client, against a program started for
+automation without a display: the experiment pairs make the experimental data, a subsystem's
+local points are counted, a recalculation returns its values and text through by-reference
+arguments, and the measured-data import refuses what is no measurement run. The same calls in
+process give the same answers (ExpDataOperations.AutomationMembersOnTheExampleProject).
+
+Usage: automation_expdata.py <kelvor2 program> <source folder>
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+
+from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
+
+
+def expect_code(f, code, what):
+    try:
+        f()
+    except kv.ComError as e:
+        check(e.code == code, "%s: code %d (%s)" % (what, e.code, e.description))
+        return
+    check(False, what + ": no error")
+
+
+def run(root):
+    runtime = os.path.join(root, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    for ext in ("ntf", "dat"):
+        shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
+    model = os.path.join(root, "two_plates_room.ntf")
+
+    app = kv.start_server(PROGRAM, env=env)
+    process = app._conn.process
+    try:
+        doc = app.NewDocument(os.path.join(root, "expdata.orv"), model, False, 0)
+        check(doc is not None, "NewDocument made a project")
+        if doc is None:
+            return
+        project = doc.Project()
+        check(project.GetLocalPointCount("FLOOR") == 0, "no local points without experimental data")
+        doc.AddAllExpPair()
+        check(project.ExpSEAData().Count() == 1, "the experiment pairs made the experimental data")
+        check(project.GetLocalPointCount("FLOOR") == 0, "no run measures FLOOR")
+        expect_code(lambda: project.GetLocalPointCount("NO SUCH SUBSYSTEM"), 2, "GetLocalPointCount of an unknown name")
+
+        values, text = kv.ByRef(None), kv.ByRef(None)
+        done = project.RecalcDaqData("FLOOR", [True, False], "FLOOR", "WALL", values, text)
+        check(done is True, "RecalcDaqData without runs succeeds")
+        check(text.value == "", "RecalcDaqData's text %r" % (text.value,))
+        check(isinstance(values.value, list) and len(values.value) > 0, "one value per band")
+        check(all(v == 0.0 for v in values.value or []), "no run, no energy ratio")
+
+        expect_code(lambda: doc.ImportDaqData(project, False), 2, "ImportDaqData of the project")
+        del doc, project
+        app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        wait_for_end(process)
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="kv-expdata-")
+    try:
+        run(root)
+    except kv.ComError as e:
+        failures.append("a call failed: %s" % e)
+        print("FAILED:", e, flush=True)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,333 @@
+// The data tree's measurement and experiment commands (headless): each command's rule over a
+// table of project states, the experimental data and its sets made through the tree, a run made
+// for an SEA experiment with its new-experiment sheet and what the sheet's answers do, the
+// measurement window that protects an experiment's runs, and the IE dialog of an IE set.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/EditLogWnd.h"
+#include "app/HSEAProject.h"
+#include "app/dialogs/DlgFreqInfo.h"
+#include "app/OrvaneDoc.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgExpImpExpSet.h"
+#include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
+#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/DlgIEProperty.h"
+#include "platform/ui/CmdUI.h"
+#include "support/ScriptedHost.h"
+#include "views/DataTreeCommands.h"
+#include "views/DataTreeHooks.h"
+#include "views/DataTreeOwners.h"
+#include "views/HSEADataTreeView.h"
+#include "views/ProgramFixture.h"
+
+namespace {
+
+using namespace datatree;
+
+class DataTreeMeasureCommands : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvtreemeas", "Meas.orv"));
+        m_view = dynamic_cast<CHSEADataTreeView*>(Doc()->FindDataTreeView());
+        ASSERT_NE(m_view, nullptr);
+        InstallDataTreeOwners();
+        CHSEASubsystemTable& names = Project()->GetSubsystemTable();
+        ASSERT_GE(names.GetCount(), 2);
+        a = names.GetName(0);
+        b = names.GetName(1);
+    }
+    void TearDown() override {
+        DataTreeHooks() = CDataTreeHooks();
+        EndProgram();
+    }
+    COrvaneDoc* Doc() const { return MainDoc(); }
+    CHSEAProject* Project() const { return Doc()->GetProject(); }
+    BOOL Enabled(UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    // The runs of the SEA experiment.
+    static int Runs(CHSEAExp* pExp) {
+        int n = 0;
+        for (int i = 0; i < pExp->GetChildCount(); i++) n += dynamic_cast<CDAQExperiment*>(pExp->GetChild(i)) != nullptr;
+        return n;
+    }
+
+    CHSEADataTreeView* m_view = nullptr;
+    CString a, b;
+};
+
+}  // namespace
+
+TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
+    CScriptedHost host;
+    // States: no experimental data (the project current), the data without sets (the data
+    // current), a set with an SEA experiment (the set, then the experiment current), an IE set,
+    // and an experiment whose run has its measurement window open.
+    enum { kNoData, kData, kSet, kExperiment, kIESet, kOpenWindow, kStates };
+    struct Row {
+        UINT id;
+        BOOL on[kStates];
+    };
+    const Row rows[] = {
+        {kCmdCreateExpData, {1, 0, 0, 0, 0, 0}},
+        {kCmdAddIEExpSet, {1, 1, 1, 1, 1, 1}},
+        {kCmdAddExpSet, {1, 1, 1, 1, 1, 1}},
+        {kCmdCreateDAQExperiment, {0, 0, 0, 1, 1, 1}},
+        {kCmdQtuChannelSettings, {0, 1, 1, 1, 1, 1}},
+        // The commands whose dialogs and checks are not in the program yet stay disabled.
+        {kCmdAddExperiment, {0, 0, 1, 0, 1, 0}},
+        {kCmdRecalcExperiments, {0, 1, 0, 0, 0, 0}},
+        {kCmdSectionalSpl, {0, 1, 0, 0, 0, 0}},
+        {2573, {0, 0, 0, 0, 0, 0}},
+        {2592, {0, 0, 0, 0, 0, 0}},
+        {kCmdPostExpProcess, {0, 1, 0, 0, 0, 0}},
+        {kCmdCompareExpSpl, {0, 1, 1, 1, 1, 1}},
+        {2631, {0, 0, 0, 0, 0, 0}},
+        {kCmdExportExpSets, {1, 1, 1, 1, 1, 1}},
+        {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
+        {kCmdExpSetProperties, {0, 0, 1, 0, 1, 0}},
+        {2649, {0, 0, 0, 0, 0, 0}},
+        {2650, {0, 0, 0, 0, 0, 0}},
+        {2651, {0, 0, 0, 0, 0, 0}},
+        {2654, {0, 0, 0, 0, 0, 0}},
+        {2719, {0, 0, 0, 0, 0, 0}},
+    };
+    auto check = [&](int nState) {
+        for (const Row& r : rows) EXPECT_EQ(Enabled(r.id), r.on[nState]) << "command " << r.id << " state " << nState;
+    };
+
+    m_view->SelectElement(Project());
+    check(kNoData);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    check(kData);
+    CHSEAExpSet* pSet = pData->CreateExpSet(a);
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    m_view->Announce(kHintElementChanged, pSet);
+    m_view->SelectElement(pSet);
+    check(kSet);
+    m_view->SelectElement(pExp);
+    check(kExperiment);
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    check(kIESet);
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pExp->AddChild(pRun);
+    CWnd window;
+    pRun->SetExpWindow(&window);
+    m_view->SelectElement(pExp);
+    check(kOpenWindow);
+    pRun->SetExpWindow(nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, TheDataAndItsSetsAreMadeFromTheTree) {
+    m_view->SelectElement(Project());
+    Command(kCmdCreateExpData);
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    EXPECT_NE(m_view->FindItem(pData), nullptr);
+    Command(kCmdAddExpSet);
+    Command(kCmdAddIEExpSet);
+    std::vector<CMElement*> sets;
+    for (int i = 0; i < pData->GetChildCount(); i++)
+        if (dynamic_cast<CHSEAExpSet*>(pData->GetChild(i))) sets.push_back(pData->GetChild(i));
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0]->GetID(), CHSEADaqData::kGeneralSetID);
+    EXPECT_EQ(sets[1]->GetID(), CHSEADaqData::kIESetID);
+    for (CMElement* p : sets) EXPECT_NE(m_view->FindItem(p), nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndCancelTakesItBack) {
+    CScriptedHost host;
+    // The sheet asks for the acquisition boxes; without them its pages stay disabled.
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    m_view->Announce(kHintElementChanged, pExp->GetParent());
+    m_view->SelectElement(pExp);
+    ASSERT_EQ(m_view->GetCurrentElement(), pExp);
+    Command(kCmdCreateDAQExperiment);
+    ASSERT_EQ(Runs(pExp), 1);
+    CDlgExpProperty2* pSheet = CDlgExpProperty2::FindFor(pExp);
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pSheet->GetSetup().m_Experiments.size(), 1u);
+    EXPECT_EQ(pSheet->GetSetup().m_nKind, 1);
+    EXPECT_NE(m_view->FindItem(pSheet->GetSetup().m_Experiments[0]), nullptr);
+
+    // OK keeps the run and the project is to be saved; the sheet goes.
+    CDlgExpProperty2* pFirst = pSheet;
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultOK, reinterpret_cast<LPARAM>(pExp));
+    EXPECT_EQ(Runs(pExp), 1);
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), pFirst);  // the sheet itself ends after telling
+    CDlgExpProperty2::CloseFor(pExp);
+
+    // A new run again (the unfinished one would be resumed, so it goes first), and Cancel: the
+    // run made for the sheet goes again.
+    m_view->Announce(kHintElementRemoved, pExp->GetChild(0));
+    pExp->RemoveChild(pExp->GetChild(0), TRUE);
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    Command(kCmdCreateDAQExperiment);
+    ASSERT_EQ(Runs(pExp), 1);
+    pSheet = CDlgExpProperty2::FindFor(pExp);
+    ASSERT_NE(pSheet, nullptr);
+    Doc()->SetModifiedFlag(FALSE);
+    m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultCancel, reinterpret_cast<LPARAM>(pExp));
+    EXPECT_EQ(Runs(pExp), 0);
+    EXPECT_FALSE(Doc()->IsModified());
+    CDlgExpProperty2::CloseFor(pExp);
+
+    // A run with its measurement window open protects the experiment.
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pExp->AddChild(pRun);
+    CWnd window;
+    pRun->SetExpWindow(&window);
+    const std::size_t nShown = host.MessageBoxes().size();
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdCreateDAQExperiment);
+    pRun->SetExpWindow(nullptr);
+    EXPECT_EQ(Runs(pExp), 1);
+    ASSERT_EQ(host.MessageBoxes().size(), nShown + 1);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(1022));
+    EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), nullptr);
+}
+
+TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
+    CScriptedHost host;
+    CIEExpSet* pIE = Doc()->AddIEExpSet();
+    m_view->SelectElement(pIE);
+    host.OnDialog(CDlgIEProperty::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdCreateDAQExperiment);
+    EXPECT_EQ(host.DialogsShown(), std::vector<UINT>{CDlgIEProperty::IDD});
+    EXPECT_EQ(pIE->GetChildCount(), 0);
+}
+
+// Yes to the band question with experimental data recalculates every run on the new bands: a run
+// whose measured data file is missing is named in the report.
+TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    auto* pRun = new CDAQExperiment(1, pExp, 84);
+    pRun->SetExpTypeCode(72);
+    pRun->SetSubsystemName(0, a);
+    pRun->SetSubsystemName(1, b);
+    pRun->SetEnabled(TRUE);
+    pExp->AddChild(pRun);
+    pExp->EnableSerialNumber(1);
+    m_view->SelectElement(Project());
+    host.OnDialog(CDlgFreqInfo::IDD, [&](CWnd& dlg) {
+        auto& editor = static_cast<CDlgFreqInfo&>(dlg);
+        tagFreqInfo band;
+        band.dCentre = 1.0e5;
+        band.dLower = band.dCentre - 1;
+        band.dUpper = band.dCentre + 1;
+        editor.m_Bands.Insert(band);
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdFrequencyBands);
+    CString text;
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->GetWindowText(text);
+    EXPECT_NE(text.Find("### File not found ###"), -1) << text.GetString();
+    EXPECT_TRUE(Doc()->IsModified());
+}
+
+// With the owners installed the experimental data's file commands work: the data's export (2212)
+// asks whether the IE experiments join and writes the text; the experiment-set text (2598) too.
+TEST_F(DataTreeMeasureCommands, TheExperimentalDataAreExportedAsText) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    EXPECT_TRUE(Enabled(kCmdExportDataSets));
+    EXPECT_TRUE(Enabled(kCmdExportExpDataText));
+    EXPECT_TRUE(Enabled(kCmdLoadExpSets));
+    const std::string path = m_home + "/expdata.txt";
+    for (BOOL bWithIE : {FALSE, TRUE}) {
+        std::filesystem::remove(path);
+        host.AnswerFileDialog({CString(path.c_str())});
+        host.AnswerMessageBox(bWithIE ? IDNO : IDYES);
+        Command(kCmdExportDataSets);
+        EXPECT_TRUE(std::filesystem::exists(path)) << bWithIE;
+    }
+    const std::string sets = m_home + "/sets.txt";
+    host.AnswerFileDialog({CString(sets.c_str())});
+    Command(kCmdExportExpDataText);
+    EXPECT_TRUE(std::filesystem::exists(sets));
+}
+
+// 2017 opens the one add-experiment dialog for the set; its answer adds the chosen experiment,
+// and an answer without a dialog is refused.
+TEST_F(DataTreeMeasureCommands, TheAddExperimentDialogIsOpenedOnceAndAnswered) {
+    CScriptedHost host;
+    EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), -1);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExpSet* pSet = pData->CreateExpSet(a);
+    m_view->Announce(kHintElementChanged, pSet);
+    m_view->SelectElement(pSet);
+    Command(kCmdAddExperiment);
+    CDlgAddExp* pDlg = CDlgAddExp::GetInstance();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetExpSet(), pSet);
+    Command(kCmdAddExperiment);
+    EXPECT_EQ(CDlgAddExp::GetInstance(), pDlg);
+    const int nBefore = pSet->GetChildCount();
+    EXPECT_EQ(m_view->SendMessage(kMsgAddExperiment, 1, 0), 0);
+    EXPECT_GE(pSet->GetChildCount(), nBefore);
+    CDlgAddExp::CloseInstance();
+}
+
+// Export with only sets that cannot be exported (an IE set) says so and opens nothing; with a
+// per-source set the view's one dialog opens, and a second export does nothing.
+TEST_F(DataTreeMeasureCommands, ExportOfExperimentSetsNeedsExportableSets) {
+    CScriptedHost host;
+    Doc()->AddIEExpSet();
+    host.AnswerMessageBox("Invalid selection data.", IDOK);
+    Command(kCmdExportExpSets);
+    EXPECT_EQ(CDlgExpImpExpSet::FindForOwner(m_view), nullptr);
+    Doc()->GetProject()->GetDAQData(FALSE)->CreateExpSet(a);
+    Command(kCmdExportExpSets);
+    CDlgExpImpExpSet* pDlg = CDlgExpImpExpSet::FindForOwner(m_view);
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->m_nMode, CDlgExpImpExpSet::kModeExport);
+    Command(kCmdExportExpSets);
+    EXPECT_EQ(CDlgExpImpExpSet::FindForOwner(m_view), pDlg);
+    CDlgExpImpExpSet::CloseForOwner(m_view);
+}
+
+// The sectional-SPL and post-experiment dialogs open once on the experimental data; an answer of
+// the sectional-SPL dialog without one open does nothing.
+TEST_F(DataTreeMeasureCommands, TheModelessMeasurementDialogsOpenOnce) {
+    CScriptedHost host;
+    EXPECT_EQ(m_view->SendMessage(kMsgSectionalSpl, 1, 0), 0);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    Command(kCmdSectionalSpl);
+    CDlgExpSectionalSPL* pSpl = CDlgExpSectionalSPL::GetInstance();
+    ASSERT_NE(pSpl, nullptr);
+    EXPECT_EQ(pSpl->GetDataElement(), pData);
+    Command(kCmdSectionalSpl);
+    EXPECT_EQ(CDlgExpSectionalSPL::GetInstance(), pSpl);
+    Command(kCmdPostExpProcess);
+    CDlgPostExpProcess* pPost = CDlgPostExpProcess::GetInstance();
+    ASSERT_NE(pPost, nullptr);
+    Command(kCmdPostExpProcess);
+    EXPECT_EQ(CDlgPostExpProcess::GetInstance(), pPost);
+    CDlgExpSectionalSPL::CloseInstance();
+    CDlgPostExpProcess::CloseInstance();
+}
