@@ -1,7 +1,6 @@
 // What the measurement window's squared-response check asks of the application: the minimum and
 // maximum ratios of the experimental-data checker for a pair of the project's subsystems.
-#include <exception>
-
+#include "app/ExpDataCheckerSession.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "automation/TvCOMWrapper.h"
@@ -12,8 +11,8 @@
 namespace ExpWindowHooks_cpp {
 
 // The checker is opened on the experimental data's database file and read for every frequency.
-// It is quit afterwards only when this call started it: a checker the user runs, or one the
-// program holds for another purpose, stays as it was.
+// It is quit afterwards only when this call started it: a checker the program holds for
+// another purpose stays as it was.
 BOOL ReadPv2Database(LPCTSTR lpszSource, LPCTSTR lpszResponse, const std::vector<double>& frequencies,
                      std::vector<double>& minimums, std::vector<double>& maximums) {
     CHSEAProject* pProject = theApp.GetCurrentProject();
@@ -23,19 +22,11 @@ BOOL ReadPv2Database(LPCTSTR lpszSource, LPCTSTR lpszResponse, const std::vector
     const int a = pNames ? pNames->Find(lpszSource) : -1;
     const int b = pNames ? pNames->Find(lpszResponse) : -1;
     if (a < 0 || b < 0 || pData->GetDatabasePath().IsEmpty()) return FALSE;
-    const BOOL bHeldBefore = theApp.IsExpDataCheckerHeld();
-    CPALMUWrapper* pChecker = theApp.OpenExpDataChecker(pData->GetDatabasePath(), FALSE);
-    const bool bStartedHere = !bHeldBefore && pChecker->GetStartedProcess() != 0;
-    try {
-        for (double f : frequencies) {
-            minimums.push_back(pChecker->GetMinPv2RatioValue(a, b, f));
-            maximums.push_back(pChecker->GetMaxPv2RatioValue(a, b, f));
-        }
-    } catch (...) {
-        if (bStartedHere) theApp.QuitExpDataChecker();
-        throw;
+    CExpDataCheckerSession checker(pData->GetDatabasePath());
+    for (double f : frequencies) {
+        minimums.push_back(checker->GetMinPv2RatioValue(a, b, f));
+        maximums.push_back(checker->GetMaxPv2RatioValue(a, b, f));
     }
-    if (bStartedHere) theApp.QuitExpDataChecker();
     return TRUE;
 }
 

@@ -122,7 +122,11 @@ COrvaneApp::COrvaneApp() : CTvMSDIWinApp(TRUE), m_pExpDataChecker(std::make_uniq
 COrvaneApp::~COrvaneApp() {
     WaitForVersionCheck();
     try {
-        QuitExpDataChecker();
+        // A checker the user runs stays running with its files.
+        if (m_bExpDataCheckerAttached)
+            ReleaseExpDataChecker();
+        else
+            QuitExpDataChecker();
     } catch (...) {
         // The checker's refusal to quit cannot be reported any more; it is released regardless.
     }
@@ -208,9 +212,13 @@ void COrvaneApp::ReinitialiseDAQ() {
 CPALMUWrapper* COrvaneApp::OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVisible) {
     CWaitCursor wait;
     CPALMUWrapper* pChecker = m_pExpDataChecker.get();
-    if (!pChecker->HasApplication() && !pChecker->CreateApplication()) {
-        AfxMessageBox("Failed to run KL Exp. Data Chcker.", MB_OK);
-        AfxThrowUserException();
+    if (!pChecker->HasApplication()) {
+        // A checker the user runs is used as it is; only without one is a checker started.
+        m_bExpDataCheckerAttached = pChecker->AttachApplication();
+        if (!m_bExpDataCheckerAttached && !pChecker->CreateApplication()) {
+            AfxMessageBox("Failed to run KL Exp. Data Chcker.", MB_OK);
+            AfxThrowUserException();
+        }
     }
     pChecker->SetVisible(bVisible);
     if (lpszDatabasePath && *lpszDatabasePath && !pChecker->OpenFile(lpszDatabasePath)) {
@@ -225,7 +233,13 @@ CPALMUWrapper* COrvaneApp::OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVi
 BOOL COrvaneApp::IsExpDataCheckerHeld() const { return m_pExpDataChecker && m_pExpDataChecker->HasApplication(); }
 
 void COrvaneApp::QuitExpDataChecker() {
+    m_bExpDataCheckerAttached = FALSE;
     if (m_pExpDataChecker) m_pExpDataChecker->Quit();
+}
+
+void COrvaneApp::ReleaseExpDataChecker() {
+    m_bExpDataCheckerAttached = FALSE;
+    if (m_pExpDataChecker) m_pExpDataChecker->ReleaseAll();
 }
 
 // ---- start and end ------------------------------------------------------------------------------

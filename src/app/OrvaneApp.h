@@ -147,16 +147,20 @@ public:
     void ReinitialiseDAQ();
 
     // ---- the experimental data checker ---------------------------------------------------------
-    // Under the wait cursor: starts the checker when none is held ("Failed to run KL Exp. Data
-    // Chcker." otherwise), shows or hides it, and opens the database file when one is given
+    // Under the wait cursor: attaches the checker the user runs, or starts one, when none is held
+    // ("Failed to run KL Exp. Data Chcker." otherwise), shows or hides it, and opens the database file when one is given
     // ("Failed to open the file of KL Exp. Data Checker!\n<path>" otherwise). A failure, once
     // shown, abandons the caller's operation with a user exception. Returns the checker, which
     // the application owns.
     CPALMUWrapper* OpenExpDataChecker(LPCTSTR lpszDatabasePath, BOOL bVisible);
     // Quits the checker (its databases closed; a checker the application started is ended).
     void QuitExpDataChecker();
-    // Whether the application holds a checker now (started or attached earlier).
+    // Lets the checker go without quitting it.
+    void ReleaseExpDataChecker();
+    // Whether the application holds a checker now (started or attached earlier), and whether it
+    // is one the user ran (attached, not started).
     BOOL IsExpDataCheckerHeld() const;
+    BOOL IsExpDataCheckerAttached() const { return m_bExpDataCheckerAttached; }
 
     // The application automation object (null before start-up made it and after it was revoked);
     // held through its reference. Start-up registers it in the running-object table with the
@@ -286,6 +290,7 @@ private:
     NewDocumentOpener m_pNewDocumentOpener = nullptr;
     std::unique_ptr<CVersionCheckRunner> m_pVersionCheck;
     std::unique_ptr<CPALMUWrapper> m_pExpDataChecker;
+    BOOL m_bExpDataCheckerAttached = FALSE;
 };
 
 // The single application object.

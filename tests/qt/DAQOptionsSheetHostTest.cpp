@@ -57,7 +57,7 @@ TEST(DAQOptionsSheetHost, CalculationPageAndLocalPointTree) {
         QWidget* top = KvQtWidget(&sheet)->window();
         auto* tabs = top->findChild<QTabBar*>();
         ASSERT_NE(nullptr, tabs);
-        ASSERT_EQ(6, tabs->count());
+        ASSERT_EQ(7, tabs->count());
         EXPECT_EQ("Calculation", tabs->tabText(1).toStdString());
         EXPECT_GT(DistinctColours(Screenshot(top, "daq_options_calculation")), 3);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());

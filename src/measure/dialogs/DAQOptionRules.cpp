@@ -16,6 +16,7 @@ std::vector<UINT> PagesFor(const SheetFacts& f) {
     if (f.nMode != 2 && (f.nTrigger0 == 1 || f.nTrigger1 == 1)) pages.push_back(kPageWindowing);
     pages.push_back(kPageFilter);
     pages.push_back(kPageBandAve);
+    if (bEdit) pages.push_back(kPageDbCheck);
     return pages;
 }
 

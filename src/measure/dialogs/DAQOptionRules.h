@@ -23,6 +23,7 @@ enum : UINT {
     kPageWindowing = 5096,
     kPageFilter = 5060,
     kPageBandAve = 5320,
+    kPageDbCheck = 5364,
 };
 
 // What the sheet asks of the experiment. Mode: 0 edit, 1 view, 2 recalculation defaults.

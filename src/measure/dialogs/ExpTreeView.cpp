@@ -107,10 +107,10 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_MESSAGE(0x1452, &CExpTreeView::OnProgressAction)
     ON_MESSAGE(0x240a, &CExpTreeView::OnProgressLine)
     ON_MESSAGE(5279, &CExpTreeView::OnRepeatEstimateHide)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnLaterCommand)
-    ON_COMMAND_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDataCheck, CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateLaterCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(CExpTreeView::kCmdDisplayOptions, CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateLaterCommand)
+    ON_COMMAND(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnDataCheck)
+    ON_COMMAND(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnDisplayOptions)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDataCheck, &CExpTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdDisplayOptions, &CExpTreeView::OnUpdateAlways)
 END_MESSAGE_MAP()
 
 CExpTreeView::CExpTreeView() = default;
@@ -172,6 +172,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         // The element is about to be released: its items and the panel's hold on it go first.
         if (pElement) {
             RemoveElementItems(pElement);
+            DataCheckElementRemoved();
             if (m_pGraphPanel && m_pGraphPanel->GetElement() == pElement) {
                 HideGraph();
                 m_pGraphPanel->SetElement(nullptr);
@@ -192,6 +193,7 @@ void CExpTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
 void CExpTreeView::ClearTree() {
     m_nAcquisitionIndex = 0;
     HideGraph();
+    CloseDataCheck();
     CMElementTreeView::ClearTree();
 }
 
@@ -401,7 +403,10 @@ BOOL CExpTreeView::DeleteCurrent() {
     return bDone;
 }
 
-void CExpTreeView::OnDelete() { DeleteCurrent(); }
+void CExpTreeView::OnDelete() {
+    DeleteCurrent();
+    RefreshDataCheck();
+}
 
 void CExpTreeView::OnUpdateDelete(CCmdUI* pCmdUI) {
     CExpDoc* pDoc = GetDocument();

@@ -86,6 +86,18 @@ public:
     // projects.
     BOOL DeleteElements(CMElementList& list) override;
 
+    // Command 2218 (also at an impact start and after continuous records): opens the data-check
+    // window on the document's projects unless it is open; while the progress panel shows, its
+    // bottom-right corner goes to that of the main window's client area. The window, or null
+    // when it was open already.
+    CWnd* OpenDataCheck();
+    // The open data-check window checks its project again.
+    static void RefreshDataCheck();
+    // Closes the data-check window when it shows this view's document.
+    void CloseDataCheck();
+    // Tells the data-check window of this view's document that an element is being removed.
+    void DataCheckElementRemoved();
+
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -111,6 +123,11 @@ protected:
     afx_msg void OnUpdateReadText(CCmdUI* pCmdUI);
     afx_msg void OnTransferReport();
     afx_msg void OnUpdateTransferReport(CCmdUI* pCmdUI);
+    // Command 2610: the options sheet's display form; after OK its pages apply to the document's
+    // display options and the other views are updated with hint 0.
+    afx_msg void OnDisplayOptions();
+    afx_msg void OnDataCheck();
+    afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
     // ---- acquisition (ExpTreeViewAcq.cpp) ----------------------------------------------------------
     afx_msg void OnStartAcquisition();
     afx_msg void OnUpdateStartAcquisition(CCmdUI* pCmdUI);

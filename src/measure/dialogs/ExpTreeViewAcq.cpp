@@ -133,7 +133,7 @@ public:
     }
     // The data-check window is the view's command 2218.
     void OpenDataCheck() override { m_pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdDataCheck, 0); }
-    void RefreshDataCheck() override {}
+    void RefreshDataCheck() override { CExpTreeView::RefreshDataCheck(); }
     void ShowDataSet(CExpDataSet* pSet) override { m_pView->InsertElement(pSet, TRUE); }
     void RebuildProjects() override {
         CExpDoc* pDoc = m_pView->GetDocument();

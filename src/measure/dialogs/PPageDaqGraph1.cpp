@@ -1,5 +1,6 @@
 #include "measure/dialogs/PPageDaqGraph1.h"
 
+#include "measure/ExpOptions.h"
 #include "measure/dialogs/DAQOptionRules.h"
 #include "platform/ui/DataExchange.h"
 
@@ -51,4 +52,32 @@ BOOL CPPageDaqGraph1::OnKillActive() {
     for (int i = 0; i < 3; i++) bSwapped = DAQOptionRules::OrderRange(m_dMin[i], m_dMax[i]) || bSwapped;
     if (bSwapped) UpdateData(FALSE);
     return TRUE;
+}
+
+void CPPageDaqGraph1::Load() {
+    if (!m_pExpOptions) return;
+    const CExpOptions& o = *m_pExpOptions;
+    m_dMax[0] = o.AxisXMax;
+    m_dMin[0] = o.AxisXMin;
+    m_nManual[0] = o.ManualX;
+    m_dMax[1] = o.ForceYMax;
+    m_dMin[1] = o.ForceYMin;
+    m_nManual[1] = o.ManualForce;
+    m_dMax[2] = o.ResponseYMax;
+    m_dMin[2] = o.ResponseYMin;
+    m_nManual[2] = o.ManualResponse;
+}
+
+void CPPageDaqGraph1::Apply() {
+    if (!m_pExpOptions) return;
+    CExpOptions& o = *m_pExpOptions;
+    o.AxisXMax = m_dMax[0];
+    o.AxisXMin = m_dMin[0];
+    o.ManualX = m_nManual[0];
+    o.ForceYMax = m_dMax[1];
+    o.ForceYMin = m_dMin[1];
+    o.ManualForce = m_nManual[1];
+    o.ResponseYMax = m_dMax[2];
+    o.ResponseYMin = m_dMin[2];
+    o.ManualResponse = m_nManual[2];
 }

@@ -5,6 +5,8 @@
 
 #include "platform/ui/PropertySheet.h"
 
+class CExpOptions;
+
 class CPPageDaqGraph1 : public CPropertyPage {
     DECLARE_DYNCREATE(CPPageDaqGraph1)
 public:
@@ -21,6 +23,12 @@ public:
     double m_dMax[3] = {0, 0, 0};
     double m_dMin[3] = {0, 0, 0};
     int m_nManual[3] = {0, 0, 0};
+    // The display options the page edits (not owned); null leaves Load and Apply without effect.
+    CExpOptions* m_pExpOptions = nullptr;
+
+    // The fields from the display options, and back.
+    void Load();
+    void Apply();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

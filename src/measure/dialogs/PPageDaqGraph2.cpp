@@ -1,5 +1,6 @@
 #include "measure/dialogs/PPageDaqGraph2.h"
 
+#include "measure/ExpOptions.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
 
@@ -23,9 +24,26 @@ void CPPageDaqGraph2::OnChange() {
     if (CWnd* p = GetDlgItem(IDC_SAVE_DEFAULTS)) p->EnableWindow(TRUE);
 }
 
+void CPPageDaqGraph2::Load() {
+    if (!m_pExpOptions) return;
+    m_nColor = m_pExpOptions->Color;
+    m_nBandType = m_pExpOptions->BandType;
+}
+
+void CPPageDaqGraph2::Apply() {
+    if (!m_pExpOptions) return;
+    m_pExpOptions->Color = m_nColor;
+    m_pExpOptions->BandType = m_nBandType;
+}
+
+// The registry receives the page's values through an options object of its own, so that Cancel
+// still leaves the window's display options as they were.
 void CPPageDaqGraph2::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
-    if (!m_fnSaveDefaults || !m_fnSaveDefaults(*this)) {
+    CExpOptions defaults;
+    defaults.Color = m_nColor;
+    defaults.BandType = m_nBandType;
+    if (!defaults.WriteGraphOptions()) {
         AfxMessageBox(kMsgDefaultsNotSaved, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

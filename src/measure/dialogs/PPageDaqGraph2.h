@@ -1,10 +1,11 @@
 // The band-type and colour page of the measurement window's display options (template 5059).
-// Its default button writes the two values through the writer the sheet gives it.
+// Its default button writes the page's two values as the user's defaults; the display options
+// themselves change only when the sheet's opener applies the page after OK.
 #pragma once
 
-#include <functional>
-
 #include "platform/ui/PropertySheet.h"
+
+class CExpOptions;
 
 class CPPageDaqGraph2 : public CPropertyPage {
     DECLARE_DYNCREATE(CPPageDaqGraph2)
@@ -16,8 +17,12 @@ public:
 
     int m_nColor = -1;
     int m_nBandType = -1;
-    // Writes the page's values as the user's defaults; FALSE on failure (also when none is set).
-    std::function<BOOL(const CPPageDaqGraph2&)> m_fnSaveDefaults;
+    // The display options the page edits (not owned); null leaves Load and Apply without effect.
+    CExpOptions* m_pExpOptions = nullptr;
+
+    // The fields from the display options, and back.
+    void Load();
+    void Apply();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

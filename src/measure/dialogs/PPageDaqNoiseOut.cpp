@@ -3,6 +3,7 @@
 #include "app/OrvaneApp.h"
 #include "daq/MultiQBXInterface.h"
 #include "measure/ExpDoc.h"
+#include "measure/ExpOptions.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
 
@@ -50,9 +51,19 @@ void CPPageDaqNoiseOut::OnTest() {
     m_bPlaying = 1;
 }
 
+void CPPageDaqNoiseOut::Load() {
+    if (m_pExpOptions) m_nNoise = m_pExpOptions->NoiseGenerator;
+}
+
+void CPPageDaqNoiseOut::Apply() {
+    if (m_pExpOptions) m_pExpOptions->NoiseGenerator = m_nNoise;
+}
+
 void CPPageDaqNoiseOut::OnSaveDefaults() {
     if (!UpdateData(TRUE)) return;
-    if (!m_fnSaveDefaults || !m_fnSaveDefaults(*this)) {
+    CExpOptions defaults;
+    defaults.NoiseGenerator = m_nNoise;
+    if (!defaults.WriteNoiseGenerator()) {
         AfxMessageBox(kMsgDefaultsNotSaved, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -1,15 +1,15 @@
 // The noise-output page of the measurement window's display options (template 5236): the test
 // noise of the output (none, white, pink). A radio sets the acquisition interface's noise type
 // at once; the test button starts and pauses the noise, which keeps playing when the sheet
-// closes. Its default button writes the noise type through the writer the sheet gives it.
+// closes. Its default button writes the page's noise type as the user's default; the display
+// options change only when the sheet's opener applies the page after OK.
 #pragma once
-
-#include <functional>
 
 #include "platform/ui/PropertySheet.h"
 
 class CBaseDAQInterface;
 class CExpDoc;
+class CExpOptions;
 
 class CPPageDaqNoiseOut : public CPropertyPage {
     DECLARE_DYNCREATE(CPPageDaqNoiseOut)
@@ -25,7 +25,12 @@ public:
     CExpDoc* m_pDoc = nullptr;
     // The interface that plays the noise (not owned); found when the page opens unless given.
     CBaseDAQInterface* m_pInterface = nullptr;
-    std::function<BOOL(const CPPageDaqNoiseOut&)> m_fnSaveDefaults;
+    // The display options the page edits (not owned); null leaves Load and Apply without effect.
+    CExpOptions* m_pExpOptions = nullptr;
+
+    // The noise type from the display options, and back.
+    void Load();
+    void Apply();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

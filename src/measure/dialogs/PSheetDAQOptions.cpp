@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "expsea/HSEADaqData.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpDoc.h"
@@ -18,7 +19,7 @@ CPSheetDAQOptions::CPSheetDAQOptions(LPCTSTR pszCaption, CDAQExperiment* pExperi
       m_nMode(nMode) {
     for (CDAQOptionPage* p : std::initializer_list<CDAQOptionPage*>{&m_PageCalc, &m_PageFilter, &m_PageFreqDomain,
                                                                     &m_PageWindowing, &m_PageDecayRate, &m_PageCard,
-                                                                    &m_PageLP, &m_PageBandAve})
+                                                                    &m_PageLP, &m_PageBandAve, &m_PageDbCheck})
         p->m_pDAQSheet = this;
     LoadPages();
     AddPages();
@@ -28,6 +29,16 @@ CPSheetDAQOptions::CPSheetDAQOptions(LPCTSTR pszCaption, CExpDoc* pDoc, UINT iSe
     : CPropertySheet(pszCaption, nullptr, iSelectPage), m_pDoc(pDoc) {
     m_PageNoiseOut.m_pDoc = pDoc;
     m_PageNoiseOut.m_nMode = 0;
+    if (pDoc) {
+        CExpOptions& options = pDoc->GetExpOptions();
+        m_PageGraph1.m_pExpOptions = &options;
+        m_PageGraph2.m_pExpOptions = &options;
+        m_PageNoiseOut.m_pExpOptions = &options;
+        m_PageGraph1.Load();
+        m_PageGraph2.Load();
+        m_PageNoiseOut.Load();
+        m_PageCard.m_dInputRange = options.InputRange;
+    }
     AddPage(&m_PageGraph1);
     AddPage(&m_PageGraph2);
     AddPage(&m_PageNoiseOut);
@@ -54,6 +65,7 @@ void CPSheetDAQOptions::LoadPages() {
     m_PageFilter.m_dHighPass = o->HighPassFreq;
     m_PageBandAve.m_nBandAve = o->BandAveMethod;
     for (int i = 0; i < 4; i++) m_PageBandAve.m_nLPAve[i] = o->LPAveMethod[i];
+    if (m_nMode == 0 && m_pDoc) m_PageDbCheck.Load(dynamic_cast<CHSEADaqData*>(m_pDoc->GetExpData()));
 }
 
 void CPSheetDAQOptions::AddPages() {
@@ -73,6 +85,7 @@ void CPSheetDAQOptions::AddPages() {
             case DAQOptionRules::kPageWindowing: AddPage(&m_PageWindowing); break;
             case DAQOptionRules::kPageFilter: AddPage(&m_PageFilter); break;
             case DAQOptionRules::kPageBandAve: AddPage(&m_PageBandAve); break;
+            case DAQOptionRules::kPageDbCheck: AddPage(&m_PageDbCheck); break;
             default: break;
         }
     }
@@ -80,7 +93,8 @@ void CPSheetDAQOptions::AddPages() {
 
 BOOL CPSheetDAQOptions::HasChanges() {
     return m_PageCalc.IsModified() || m_PageLP.IsModified() || m_PageDecayRate.IsModified() ||
-           m_PageWindowing.IsModified() || m_PageFilter.IsModified() || m_PageBandAve.IsModified();
+           m_PageWindowing.IsModified() || m_PageFilter.IsModified() || m_PageBandAve.IsModified() ||
+           m_PageDbCheck.IsModified();
 }
 
 void CPSheetDAQOptions::ApplyEdit() {
@@ -90,6 +104,13 @@ void CPSheetDAQOptions::ApplyEdit() {
     m_PageWindowing.Apply();
     m_PageFilter.Apply();
     m_PageBandAve.Apply();
+    m_PageDbCheck.Apply();
+}
+
+void CPSheetDAQOptions::ApplyDisplay() {
+    m_PageGraph1.Apply();
+    m_PageGraph2.Apply();
+    m_PageNoiseOut.Apply();
 }
 
 void CPSheetDAQOptions::ApplyRecalcDefaults() {

@@ -13,6 +13,7 @@
 #include "measure/dialogs/PPageDaqGraph2.h"
 #include "measure/dialogs/PPageDaqNoiseOut.h"
 #include "measure/dialogs/PPageDaqCard.h"
+#include "measure/dialogs/PPageDaqDbCheck.h"
 #include "measure/dialogs/PPageDaqDecayRate.h"
 #include "measure/dialogs/PPageDaqLP.h"
 #include "measure/dialogs/PPageDaqWindowing.h"
@@ -31,7 +32,8 @@ public:
     CPSheetDAQOptions(LPCTSTR pszCaption, CDAQExperiment* pExperiment, int nMode, CExpDoc* pDoc = nullptr,
                       UINT iSelectPage = 0);
     // The display form over the measurement window's display options: the graph-range, graph
-    // and noise-output pages, mode 0, no experiment.
+    // and noise-output pages, mode 0, no experiment; the pages are loaded from the document's
+    // CExpOptions (none without a document).
     CPSheetDAQOptions(LPCTSTR pszCaption, CExpDoc* pDoc, UINT iSelectPage = 0);
     ~CPSheetDAQOptions() override;
 
@@ -41,10 +43,13 @@ public:
     int GetMode() const { return m_nMode; }
 
     // Whether a page of the edit flow reports a change: calculation, local points, decay
-    // rate, data window, high pass, band averaging, asked in this order.
+    // rate, data window, high pass, band averaging, database check, asked in this order.
     BOOL HasChanges();
     // The edit flow's Apply of those pages, in that order.
     void ApplyEdit();
+    // After OK in the display form: the graph-range, graph and noise-output pages into the
+    // document's display options.
+    void ApplyDisplay();
     // After OK in mode 2: calculation, decay rate, high pass and band averaging.
     void ApplyRecalcDefaults();
 
@@ -59,6 +64,7 @@ public:
     CPPageDaqGraph1 m_PageGraph1;
     CPPageDaqGraph2 m_PageGraph2;
     CPPageDaqNoiseOut m_PageNoiseOut;
+    CPPageDaqDbCheck m_PageDbCheck;
 
 private:
     void LoadPages();

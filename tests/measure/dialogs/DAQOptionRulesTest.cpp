@@ -14,10 +14,12 @@ TEST(DAQOptionRules, PagesFollowKindModeAndTriggers) {
         SheetFacts facts;
         std::vector<UINT> pages;
     } cases[] = {
-        // IE experiment, edit: continuous trigger, no calculation or decay page.
-        {{2, 0, 0, 1, 1}, {kPageFreqDomain, kPageLP, kPageWindowing, kPageFilter, kPageBandAve}},
+        // IE experiment, edit: continuous trigger, no calculation or decay page; the database
+        // check last.
+        {{2, 0, 0, 1, 1}, {kPageFreqDomain, kPageLP, kPageWindowing, kPageFilter, kPageBandAve, kPageDbCheck}},
         // CD experiment of two structural slots, edit.
-        {{0, 0, 2, 0, 0}, {kPageFreqDomain, kPageCalc, kPageLP, kPageDecayRate, kPageFilter, kPageBandAve}},
+        {{0, 0, 2, 0, 0},
+         {kPageFreqDomain, kPageCalc, kPageLP, kPageDecayRate, kPageFilter, kPageBandAve, kPageDbCheck}},
         // CD with an acoustic slot 1, view: local points for the structural slot, the window.
         {{0, 1, 1, 0, 1}, {kPageCalc, kPageLP, kPageDecayRate, kPageWindowing, kPageFilter, kPageBandAve}},
         // ER experiment of acoustic slots only, view: no local-point page.

@@ -10,6 +10,7 @@
 #include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "measure/dialogs/ExpTreeView.h"
 #include "measure/dialogs/PSheetDAQOptions.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -82,13 +83,14 @@ TEST_F(DAQOptionsSheet, PagesOfEachKindAndMode) {
     kvtest::CMeasuredProjectBuilder ie(context, 29, {{"A", false, 2}, {"B", false, 2}});
     CPSheetDAQOptions ieSheet("Options", ie.Experiment(), 0);
     EXPECT_EQ((std::vector<CPropertyPage*>{&ieSheet.m_PageFreqDomain, &ieSheet.m_PageLP, &ieSheet.m_PageWindowing,
-                                           &ieSheet.m_PageFilter, &ieSheet.m_PageBandAve}),
+                                           &ieSheet.m_PageFilter, &ieSheet.m_PageBandAve, &ieSheet.m_PageDbCheck}),
               Pages(ieSheet));
 
     kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 2}, {"B", false, 2}});
     CPSheetDAQOptions cdSheet("Options", cd.Experiment(), 0);
     EXPECT_EQ((std::vector<CPropertyPage*>{&cdSheet.m_PageFreqDomain, &cdSheet.m_PageCalc, &cdSheet.m_PageLP,
-                                           &cdSheet.m_PageDecayRate, &cdSheet.m_PageFilter, &cdSheet.m_PageBandAve}),
+                                           &cdSheet.m_PageDecayRate, &cdSheet.m_PageFilter, &cdSheet.m_PageBandAve,
+                                           &cdSheet.m_PageDbCheck}),
               Pages(cdSheet));
     EXPECT_FALSE(cdSheet.HasChanges());  // the pages were loaded, none was shown
 }
@@ -461,7 +463,8 @@ public:
 
 // The display form: a range entered upside down is put in order on leaving the page; an
 // automatic range shows disabled edits; the pink-noise radio sets the interface's noise type at
-// once, also when the sheet is cancelled; the test button starts and pauses the noise.
+// once, also when the sheet is cancelled; its default button writes the registry; the test button
+// starts and pauses the noise.
 TEST_F(DAQOptionsSheet, DisplayForm) {
     CNoiseProbe_DAQOptionsSheet probe;
     CPSheetDAQOptions sheet("Options", static_cast<CExpDoc*>(nullptr));
@@ -487,6 +490,9 @@ TEST_F(DAQOptionsSheet, DisplayForm) {
         CPPageDaqNoiseOut& noise = sheet.m_PageNoiseOut;
         CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_PINK);
         EXPECT_EQ(2, probe.m_nType);
+        CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_SAVE_DEFAULTS);
+        EXPECT_FALSE(Enabled(noise, CPPageDaqNoiseOut::IDC_SAVE_DEFAULTS));
+        EXPECT_EQ(2, CExpOptions().NoiseGenerator);  // the registry's value
         CScriptedHost::Click(noise, CPPageDaqNoiseOut::IDC_TEST);
         noise.GetDlgItemText(CPPageDaqNoiseOut::IDC_TEST, text);
         EXPECT_EQ("Stop", text);
@@ -498,6 +504,78 @@ TEST_F(DAQOptionsSheet, DisplayForm) {
     ASSERT_EQ(IDCANCEL, sheet.DoModal());
     EXPECT_EQ(2, probe.m_nType);
     EXPECT_EQ((std::vector<std::string>{"type 2", "type 2", "start", "pause"}), probe.calls);
+}
+
+}  // namespace DAQOptionsSheetTest_cpp
+
+namespace DAQOptionsSheetTest_cpp {
+
+// A view of the measurement document that records the hints it is updated with.
+class CHintProbe_DAQOptionsSheet : public CView {
+public:
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override { hints.push_back(lHint); }
+    std::vector<LPARAM> hints;
+};
+
+// Command 2610 of the measurement tree: the display form shows the window's display options; the
+// graph page's default button writes the registry and leaves them alone; Cancel applies nothing,
+// OK applies the three pages and updates the other views with hint 0.
+TEST_F(DAQOptionsSheet, DisplayFormOfTheMeasurementTree) {
+    CExpDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    CExpOptions& options = doc.GetExpOptions();
+    options.AxisXMax = 500;
+    options.AxisXMin = 20;
+    options.ManualX = 1;
+    options.BandType = 0;
+    options.NoiseGenerator = 2;
+    auto* pTree = new CExpTreeView;
+    auto* pProbe = new CHintProbe_DAQOptionsSheet;
+    doc.AddView(pTree);
+    doc.AddView(pProbe);
+    CTestCmdUI ui;
+    ui.m_nID = CExpTreeView::kCmdDisplayOptions;
+    ui.DoUpdate(pTree, FALSE);
+    EXPECT_TRUE(ui.m_bEnabled);
+
+    for (int nResult : {IDCANCEL, IDOK}) {
+        host.OnDialog(0, [&](CWnd& d) {
+            auto& sheet = static_cast<CPSheetDAQOptions&>(d);
+            CString text;
+            sheet.m_PageGraph1.GetDlgItemText(CPPageDaqGraph1::IDC_X_MAX, text);
+            EXPECT_EQ("500", text);
+            EXPECT_TRUE(Enabled(sheet.m_PageGraph1, CPPageDaqGraph1::IDC_X_MIN));
+            EXPECT_EQ(2, sheet.m_PageNoiseOut.m_nNoise);
+            CScriptedHost::SetText(sheet.m_PageGraph1, CPPageDaqGraph1::IDC_X_MAX, "800");
+            CPPageDaqGraph2& graph = sheet.m_PageGraph2;
+            ShowPage(d, graph);
+            EXPECT_EQ(BST_CHECKED, graph.IsDlgButtonChecked(CPPageDaqGraph2::IDC_BAND_TYPE));
+            CScriptedHost::Click(graph, CPPageDaqGraph2::IDC_BAND_TYPE2);
+            CScriptedHost::Click(graph, CPPageDaqGraph2::IDC_SAVE_DEFAULTS);
+            EXPECT_FALSE(Enabled(graph, CPPageDaqGraph2::IDC_SAVE_DEFAULTS));
+            EXPECT_EQ(0, options.BandType);
+            CScriptedHost::Click(d, nResult);
+        });
+        pTree->OnCmdMsg(CExpTreeView::kCmdDisplayOptions, CN_COMMAND, nullptr, nullptr);
+        CExpOptions saved;  // the registry's values
+        EXPECT_EQ(1, saved.BandType);
+        EXPECT_EQ(0, saved.NoiseGenerator);
+        if (nResult == IDCANCEL) {
+            EXPECT_EQ(0, options.BandType);
+            EXPECT_EQ(500.0, options.AxisXMax);
+            EXPECT_TRUE(pProbe->hints.empty());
+        } else {
+            EXPECT_EQ(1, options.BandType);
+            EXPECT_EQ(800.0, options.AxisXMax);
+            EXPECT_EQ(2, options.NoiseGenerator);
+            EXPECT_EQ(std::vector<LPARAM>{0}, pProbe->hints);
+        }
+    }
+    doc.RemoveView(pProbe);
+    doc.RemoveView(pTree);
+    delete pProbe;
+    delete pTree;
 }
 
 }  // namespace DAQOptionsSheetTest_cpp
