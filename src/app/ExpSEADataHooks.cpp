@@ -37,10 +37,10 @@ const bool g_bInstalled = [] {
         CDocument* pDoc = theApp.GetMainDocument();
         if (!pDoc) return FALSE;
         CHSEAProject* pProject = theApp.GetCurrentProject();
-        if (CHSEADaqData* pData = pProject ? pProject->GetDAQData(FALSE) : nullptr) {
-            CWaitCursor wait;
-            pData->RecalcExpData();
-            pDoc->UpdateAllViews(nullptr, COrvaneDoc::kHintChanged, pData);
+        // The document's recalculation tells the views which derived elements go before it
+        // replaces them, so no window keeps one.
+        if (pProject && pProject->GetDAQData(FALSE)) {
+            if (auto* pProjectDoc = dynamic_cast<COrvaneDoc*>(pDoc)) pProjectDoc->RecalcExpData(FALSE);
         }
         return TRUE;
     };

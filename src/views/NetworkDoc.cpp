@@ -141,8 +141,8 @@ BEGIN_MESSAGE_MAP(CNetworkDoc, CDocument)
     ON_COMMAND_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdExpPlanListEdit, &CNetworkDoc::OnExpPlanExcel)
     ON_UPDATE_COMMAND_UI_RANGE(COrvaneDoc::kCmdRegisterTerminalUnits, COrvaneDoc::kCmdExpPlanListEdit,
                                &CNetworkDoc::OnUpdateProjectHasExpData)
-    ON_COMMAND_RANGE(2015, 2015, &CNetworkDoc::OnWaitingExperiments)
-    ON_UPDATE_COMMAND_UI_RANGE(2015, 2015, &CNetworkDoc::OnUpdateWaitingExperiments)
+    ON_COMMAND(2015, &CNetworkDoc::OnMeasureExperiments)
+    ON_UPDATE_COMMAND_UI(2015, &CNetworkDoc::OnUpdateDeleteExperiments)
     ON_COMMAND(kCmdCreateExperiments, &CNetworkDoc::OnCreateExperiments)
     ON_UPDATE_COMMAND_UI(kCmdCreateExperiments, &CNetworkDoc::OnUpdateDeleteExperiments)
     ON_COMMAND(kCmdDeleteExperiments, &CNetworkDoc::OnDeleteExperiments)
@@ -647,6 +647,22 @@ void CNetworkDoc::OnCreateExperiments() {
     for (CODComponent* pComp : comps) m_pNetwork->CreateExpSet(pData, pComp, FALSE);
     CWaitCursor wait;
     Announce(kHintExperimentsChanged, nullptr);
+}
+
+void CNetworkDoc::OnMeasureExperiments() {
+    CODSelection* pSel = GetSelection();
+    auto* pData = dynamic_cast<CHSEADaqData*>(GetCurrentData());
+    if (!m_pProjectDoc || !m_pNetwork || !pData || !pSel || pSel->GetCount() == 0) return;
+    std::vector<CODComponent*> comps;
+    for (int i = 0; i < pSel->GetCount(); i++) comps.push_back(pSel->GetAt(i));
+    std::vector<CHSEAExp*> exps;
+    for (CODComponent* pComp : comps)
+        if (auto* pExp = dynamic_cast<CHSEAExp*>(m_pNetwork->CreateExpSet(pData, pComp, TRUE))) exps.push_back(pExp);
+    Announce(kHintExperimentsChanged, nullptr);
+    if (exps.size() == 1)
+        m_pProjectDoc->CreateDAQExperiment(exps.front(), nullptr);
+    else if (exps.size() > 1)
+        m_pProjectDoc->CreateDAQExperiments(exps, nullptr);
 }
 
 void CNetworkDoc::OnAddNetworkExpSet() {

@@ -173,6 +173,9 @@ protected:
     afx_msg void OnDeleteExperiments();
     // 2017: the set of the network's subsystem, then the experiments of the selection.
     afx_msg void OnCreateExperiments();
+    // 2015: the experiments of the selection (made when missing, asked for), then a measurement
+    // run of each through the project document.
+    afx_msg void OnMeasureExperiments();
     // 2631: the set of the network's subsystem; the frame refills its lists.
     afx_msg void OnAddNetworkExpSet();
     afx_msg void OnUpdateAddNetworkExpSet(CCmdUI* pCmdUI);

@@ -54,6 +54,7 @@
 #include "expsea/dialogs/MergeOrderDlg.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
+#include "measure/dialogs/DlgExpProperty2.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"
@@ -998,6 +999,17 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
     CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
     EXPECT_EQ(pWall->GetLabel(1)->GetText(), pER->GetLabel());
     EXPECT_EQ(pWall->GetLabel(0)->GetProperties().GetColor(OD_PROP_FILL_COLOR, 1), GetSymbolColor(2));
+
+    // 2015 measures the selection: the symbol's experiment gets a new run through the project
+    // document, and a component whose experiment cannot be made adds nothing.
+    pDoc->GetController()->Select({pWall, Diagram(pFrame)->FindComponent("FLOOR")});
+    EXPECT_TRUE(enabled(2015));
+    // Where the project's data tree is open, the new run's sheet asks for the acquisition boxes.
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    const int nRuns = pER->GetChildCount();
+    View(pFrame)->SendMessage(WM_COMMAND, 2015, 0);
+    EXPECT_EQ(pER->GetChildCount(), nRuns + 1);
+    CDlgExpProperty2::CloseFor(pER);
     ASSERT_GT(pLink->GetLabelCount(), 0);
     EXPECT_EQ(pLink->GetLabel(0)->GetText(), static_cast<CHSEAExp*>(pMade)->GetLabel());
 }
