@@ -132,6 +132,9 @@ inline constexpr UINT kCmdAddIEExpSet = 2614;
 inline constexpr UINT kCmdAddExpSet = 2630;
 inline constexpr UINT kMsgExpProperty = 5018;      // wParam 1 applied, 2 cancelled; lParam the run
 inline constexpr UINT kMsgNewExpSheet = 5321;      // wParam 1 OK, 2 Cancel; lParam the sheet's key
+inline constexpr UINT kCmdAddPickedExpSet = 2631;  // the experiment set of a picked subsystem
+inline constexpr UINT kCmdExpDataManagement = 2573;
+inline constexpr UINT kStrExpSetSubsystem = 7259;  // the picker's caption for 2631
 
 // ---- context-menu items appended by class --------------------------------------------------------
 inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
@@ -157,7 +160,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
-    2573, 2592, 2631, 2649, 2650, 2651, 2654, 2719,
+    2592, 2649, 2650, 2651, 2719,
     // result analysis commands
     2601, 2615, 2707,
     // element and file commands whose targets are the self-adjusting databases and the

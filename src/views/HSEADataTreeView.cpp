@@ -22,6 +22,8 @@
 #include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
+#include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "measure/dialogs/DlgExpDataManagement.h"
 #include "measure/dialogs/DlgExpDataCheck.h"
 #include "platform/base/Path.h"
 #include "platform/ui/CmdUI.h"
@@ -257,6 +259,12 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_COMMAND(kCmdCompareExpSpl, &CHSEADataTreeView::OnCompareExpSpl)
     ON_UPDATE_COMMAND_UI(kCmdCompareExpSpl, &CHSEADataTreeView::OnUpdateHasExpData)
     ON_COMMAND(kCmdSectionalSpl, &CHSEADataTreeView::OnSectionalSpl)
+    ON_COMMAND(kCmdAddPickedExpSet, &CHSEADataTreeView::OnAddPickedExpSet)
+    ON_UPDATE_COMMAND_UI(kCmdAddPickedExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
+    ON_COMMAND(kCmdExpDataManagement, &CHSEADataTreeView::OnExpDataManagement)
+    ON_UPDATE_COMMAND_UI(kCmdExpDataManagement, &CHSEADataTreeView::OnUpdateExpDataManagement)
+    ON_COMMAND(kCmdExpCheck, &CHSEADataTreeView::OnSelectDataByVD)
+    ON_UPDATE_COMMAND_UI(kCmdExpCheck, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
     ON_UPDATE_COMMAND_UI(kCmdSectionalSpl, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
     ON_MESSAGE(kMsgSectionalSpl, &CHSEADataTreeView::OnSectionalSplAnswer)
     ON_COMMAND(kCmdPostExpProcess, &CHSEADataTreeView::OnPostExpProcess)
@@ -285,6 +293,8 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgExpImpExpSet::CloseForOwner(this);
     CDlgExpSectionalSPL::CloseInstance();
     CDlgPostExpProcess::CloseInstance();
+    CDlgSelectDataByVD::CloseInstance();
+    CDlgExpDataManagement::CloseInstance();
     for (int i = 0; i < 3; ++i) ReleaseUdElement(i);
 }
 

@@ -94,6 +94,10 @@ void CHSEADataTreeView::OnEnergyRatio() {
 void CHSEADataTreeView::FinishSubsystemCommand(UINT nCommand) {
     CDlgSelectSubsystem* pDlg = m_pSubsystemPicker;
     if (!pDlg) return;
+    if (nCommand == kCmdAddPickedExpSet) {
+        if (COrvaneDoc* pDoc = GetDocument(); pDoc && !pDlg->m_strResult.IsEmpty()) pDoc->AddExpSet(pDlg->m_strResult);
+        return;
+    }
     if (nCommand == kCmdSubsystemSpectrum || nCommand == kCmdDlfSpectrum) {
         if (CMElement* pElement = GetSubsystemPickerElement())
             FinishSpectrumCommand(nCommand, pElement, pDlg->m_strResult);

@@ -17,6 +17,10 @@
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
+#include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "app/SubsystemChoices.h"
+#include "measure/dialogs/DlgExpDataManagement.h"
 #include "measure/DAQExperiment.h"
 #include "measure/dialogs/DlgExpProperty.h"
 #include "measure/dialogs/DlgExpProperty2.h"
@@ -60,6 +64,28 @@ void CHSEADataTreeView::OnAddExpSet(UINT nID) {
 
 void CHSEADataTreeView::OnUpdateAddExpSet(CCmdUI* pCmdUI) {
     pCmdUI->Enable(HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(GetProject()));
+}
+
+void CHSEADataTreeView::OnAddPickedExpSet() {
+    CHSEAProject* pProject = GetProject();
+    if (!pProject || m_pSubsystemPicker || !HSEADataTreeViewMeasure_cpp::HasAnalyticalModel(pProject)) return;
+    const CString strCaption = LoadText(kStrExpSetSubsystem);
+    ShowSubsystemPicker(new CDlgSelectSubsystem(pProject, kPickAllSubsystems, this, strCaption),
+                        static_cast<int>(kCmdAddPickedExpSet), m_pCurrentElement);
+}
+
+// ---- reviewing measurements -----------------------------------------------------------------------------
+
+void CHSEADataTreeView::OnExpDataManagement() {
+    if (auto* pExp = dynamic_cast<CHSEAExp*>(m_pCurrentElement)) CDlgExpDataManagement::OpenModeless(pExp, this);
+}
+
+void CHSEADataTreeView::OnUpdateExpDataManagement(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<const CHSEAExp*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OnSelectDataByVD() {
+    if (dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) CDlgSelectDataByVD::Open(this);
 }
 
 // ---- measurement runs ----------------------------------------------------------------------------------

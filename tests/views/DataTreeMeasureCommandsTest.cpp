@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "measure/dialogs/DlgExpDataManagement.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
@@ -92,18 +95,18 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdAddExperiment, {0, 0, 1, 0, 1, 0}},
         {kCmdRecalcExperiments, {0, 1, 0, 0, 0, 0}},
         {kCmdSectionalSpl, {0, 1, 0, 0, 0, 0}},
-        {2573, {0, 0, 0, 0, 0, 0}},
+        {kCmdExpDataManagement, {0, 0, 0, 1, 0, 1}},
         {2592, {0, 0, 0, 0, 0, 0}},
         {kCmdPostExpProcess, {0, 1, 0, 0, 0, 0}},
         {kCmdCompareExpSpl, {0, 1, 1, 1, 1, 1}},
-        {2631, {0, 0, 0, 0, 0, 0}},
+        {kCmdAddPickedExpSet, {1, 1, 1, 1, 1, 1}},
         {kCmdExportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdExpSetProperties, {0, 0, 1, 0, 1, 0}},
         {2649, {0, 0, 0, 0, 0, 0}},
         {2650, {0, 0, 0, 0, 0, 0}},
         {2651, {0, 0, 0, 0, 0, 0}},
-        {2654, {0, 0, 0, 0, 0, 0}},
+        {kCmdExpCheck, {0, 1, 0, 0, 0, 0}},
         {2719, {0, 0, 0, 0, 0, 0}},
     };
     auto check = [&](int nState) {
@@ -132,6 +135,41 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
     m_view->SelectElement(pExp);
     check(kOpenWindow);
     pRun->SetExpWindow(nullptr);
+}
+
+// 2631 asks for a subsystem and adds its experiment set; 2573 opens the data management of the
+// current experiment and 2654 the selection by response spectra, each once; both go with the tree.
+TEST_F(DataTreeMeasureCommands, PickedSetDataManagementAndSelectionOpenFromTheTree) {
+    CScriptedHost host;
+    m_view->SelectElement(Project());
+    Command(kCmdAddPickedExpSet);
+    CDlgSelectSubsystem* pPicker = m_view->GetSubsystemPicker();
+    ASSERT_NE(pPicker, nullptr);
+    pPicker->m_strResult = a;
+    m_view->SendMessage(kMsgSubsystemPicker, 1, kCmdAddPickedExpSet);
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    CHSEAExpSet* pSet = pData->FindExpSet(a);
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_NE(m_view->FindItem(pSet), nullptr);
+    m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
+
+    CHSEAExp* pExp = pSet->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    m_view->Announce(kHintElementChanged, pSet);
+    m_view->SelectElement(pExp);
+    Command(kCmdExpDataManagement);
+    CDlgExpDataManagement* pManagement = CDlgExpDataManagement::GetInstance();
+    ASSERT_NE(pManagement, nullptr);
+    Command(kCmdExpDataManagement);
+    EXPECT_EQ(CDlgExpDataManagement::GetInstance(), pManagement);
+    m_view->SelectElement(pData);
+    Command(kCmdExpCheck);
+    EXPECT_NE(CDlgSelectDataByVD::GetInstance(), nullptr);
+    CDlgExpDataManagement::CloseInstance();
+    CDlgSelectDataByVD::CloseInstance();
+    EXPECT_EQ(CDlgExpDataManagement::GetInstance(), nullptr);
+    EXPECT_EQ(CDlgSelectDataByVD::GetInstance(), nullptr);
 }
 
 TEST_F(DataTreeMeasureCommands, TheDataAndItsSetsAreMadeFromTheTree) {
