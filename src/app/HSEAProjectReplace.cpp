@@ -121,5 +121,7 @@ void CHSEAProject::RelinkExpData(CASEAModelData* pOld, CASEAModelData* pNew) {
     std::vector<CMElement*> derived;
     pExpData->GetDerivedElements(derived);
     for (CMElement* pElement : derived) context.UpdateViews(HINT_ELEMENT_REMOVED, pElement);
+    for (CMElement* pElement : derived)
+        if (CMElement* pParent = pElement->GetParent()) pParent->RemoveChild(pElement, TRUE);
     if (pExpData->RecalcExpData()) context.UpdateViews(HINT_ELEMENT_CHANGED, pExpData);
 }

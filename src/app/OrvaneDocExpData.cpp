@@ -121,7 +121,11 @@ BOOL COrvaneDoc::RecalcExpData(BOOL bReport) {
     if (!pExpData) return FALSE;
     std::vector<CMElement*> derived;
     pExpData->GetDerivedElements(derived);
+    // The recalculation adds the matrix, modulus and modal densities anew: the earlier ones
+    // leave the views, then the data, so no read finds a stale one first.
     for (CMElement* pElement : derived) UpdateAllViews(nullptr, kHintRemoved, pElement);
+    for (CMElement* pElement : derived)
+        if (CMElement* pParent = pElement->GetParent()) pParent->RemoveChild(pElement, TRUE);
     if (pExpData->RecalcExpData()) {
         UpdateAllViews(nullptr, kHintChanged, pExpData);
         return TRUE;

@@ -571,6 +571,15 @@ TEST_F(Automation, MeasuredExampleProjectHoldsAnErExperiment) {
     ASSERT_FALSE(ratios.empty());
     EXPECT_EQ(1, daq->GetExpEnergyRatio("FLOOR", "WALL", ratios.data(), daq->GetBandCount(), 0, FALSE));
     EXPECT_DOUBLE_EQ(0.1, ratios[0]);
+
+    // Recalculated twice, the data hold one measured matrix, the one built last.
+    ASSERT_TRUE(doc->RecalcExpData(FALSE));
+    ASSERT_TRUE(doc->RecalcExpData(FALSE));
+    CMElement* matrix = daq->GetClfDlfMatrix(FALSE);
+    ASSERT_NE(matrix, nullptr);
+    int nMatrices = 0;
+    for (int i = 0; i < daq->GetChildCount(); i++) nMatrices += daq->GetChild(i)->GetID() == matrix->GetID();
+    EXPECT_EQ(nMatrices, 1);
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ COrvaneDoc* ProjectDocument() { return dynamic_cast<COrvaneDoc*>(theApp.GetMainD
 void RecalcExperimentalData() {
     CWaitCursor wait;
     CHSEAProject* pProject = GetCurrentProject();
-    CHSEADaqData* pData = pProject ? pProject->GetDAQData(FALSE) : nullptr;
-    if (pData) pData->RecalcExpData();
+    // The document's recalculation replaces the derived elements and tells the views so.
+    if (COrvaneDoc* pProjectDoc = ProjectDocument(); pProjectDoc && pProject && pProject->GetDAQData(FALSE))
+        pProjectDoc->RecalcExpData(FALSE);
     if (CDocument* pDoc = theApp.GetMainDocument()) {
         pDoc->UpdateAllViews(nullptr, 0, nullptr);
         pDoc->SetModifiedFlag(TRUE);
