@@ -302,6 +302,10 @@ void CAppSystemContext::ShowMessage(UINT nID, const CString& strText) {
 
 void CAppSystemContext::Output(const CString& strText) { theApp.Output(strText); }
 
+void CAppSystemContext::ClearOutput() {
+    if (CEditLogWnd* pOutput = theApp.GetOutputWnd()) pOutput->SetWindowText("");
+}
+
 void CAppSystemContext::EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {
     if (pWnd) pWnd->AppendText(strText);
 }

@@ -109,6 +109,7 @@ public:
     void ShowMessage(UINT nID, const CString& strText) override;
     int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption) override;
     void Output(const CString& strText) override;
+    void ClearOutput() override;
     void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) override;
     CEditLogWnd* GetOutputLogWnd() override;
     void AddCommandLogV(int nCommand, int nCount, va_list ap) override;

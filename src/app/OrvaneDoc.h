@@ -173,6 +173,10 @@ public:
     // data itself with 2002 on success; on failure message 7281 when bReport. FALSE without
     // experimental data (its message) or when the recalculation failed.
     BOOL RecalcExpData(BOOL bReport);
+    // Lists in the output pane the measurement runs of the experimental data whose measured data
+    // files are missing (after notice 7409): the count listed, -1 when there is no experimental
+    // data (its message) or the notice was not confirmed.
+    int CheckExpData();
     // The DAQ experiment of the SEA experiment made (or read from its file) and announced; for
     // IE experiments it is returned, for the other kinds the new-experiment sheet (5321) opens
     // over it and null is returned. Null also (message 1022) while a run of the experiment has

@@ -134,6 +134,11 @@ BOOL COrvaneDoc::RecalcExpData(BOOL bReport) {
     return FALSE;
 }
 
+int COrvaneDoc::CheckExpData() {
+    CHSEADaqData* pExpData = m_pProject ? m_pProject->GetDAQData(TRUE) : nullptr;
+    return pExpData ? pExpData->ListMissingDataFiles(pExpData) : -1;
+}
+
 // ---- measurement runs ---------------------------------------------------------------------------------
 
 CDAQExperiment* COrvaneDoc::CreateDAQExperiment(CHSEAExp* pExp, CWnd* pParent) {

@@ -136,6 +136,8 @@ public:
     virtual int ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTSTR lpszCaption);
     // Appends the text at the end of the output pane (nothing without one).
     virtual void Output(const CString& strText) {}
+    // Empties the output pane (nothing without one).
+    virtual void ClearOutput() {}
     // Appends the text to an output window the caller was given (a log file's echo window).
     virtual void EchoToWindow(CEditLogWnd* pWnd, const CString& strText) {}
     // The output pane as a log file's echo window; null without one.

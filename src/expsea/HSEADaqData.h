@@ -295,6 +295,11 @@ public:
     // Appends the listing of the experiment sets (general, per-source, IE) to the file; message
     // 8053 and FALSE when it cannot be opened.
     BOOL ExportExpSetText(LPCTSTR lpszPath);
+    // After notice 7409 is answered with OK, clears the output pane and writes heading 7408 and a
+    // line "ExpID-name<TAB>#number<TAB>file" for every measurement run at or below the element
+    // whose data file name (wildcards allowed) matches no file in the default experimental data
+    // folder or its subfolders. The count of runs listed; -1 when the notice was not confirmed.
+    int ListMissingDataFiles(CMElement* pElement);
 
     // What the windows and views supply: the lines of a text pad element.
     struct CHooks {

@@ -135,6 +135,7 @@ inline constexpr UINT kMsgNewExpSheet = 5321;      // wParam 1 OK, 2 Cancel; lPa
 inline constexpr UINT kCmdAddPickedExpSet = 2631;  // the experiment set of a picked subsystem
 inline constexpr UINT kCmdExpDataManagement = 2573;
 inline constexpr UINT kStrExpSetSubsystem = 7259;  // the picker's caption for 2631
+inline constexpr UINT kCmdCheckMissingDaqFiles = 2575;  // runs whose measured data files are missing
 
 // ---- context-menu items appended by class --------------------------------------------------------
 inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
@@ -156,7 +157,7 @@ inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
     2103,
     // model and experimental-data commands
-    2105, 2206, 2575, 2580, 2581, 2591, 2602, 2603,
+    2105, 2206, 2580, 2581, 2591, 2602, 2603,
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands

@@ -252,6 +252,7 @@ protected:
     afx_msg void OnExpDataManagement();
     afx_msg void OnUpdateExpDataManagement(CCmdUI* pCmdUI);
     afx_msg void OnSelectDataByVD();
+    afx_msg void OnCheckMissingDaqFiles();
 
     DECLARE_MESSAGE_MAP()
 

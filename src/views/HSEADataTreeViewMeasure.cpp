@@ -238,6 +238,11 @@ void CHSEADataTreeView::OnUpdateHasExpData(CCmdUI* pCmdUI) {
     pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE));
 }
 
+void CHSEADataTreeView::OnCheckMissingDaqFiles() {
+    CHSEAProject* pProject = GetProject();
+    if (COrvaneDoc* pDoc = GetDocument(); pDoc && pProject && pProject->GetDAQData(FALSE)) pDoc->CheckExpData();
+}
+
 void CHSEADataTreeView::OnSectionalSpl() {
     if (CDlgExpSectionalSPL::GetInstance() || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
     CDlgExpSectionalSPL::Open(this, GetProject(), m_pCurrentElement);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {2650, {0, 0, 0, 0, 0, 0}},
         {2651, {0, 0, 0, 0, 0, 0}},
         {kCmdExpCheck, {0, 1, 0, 0, 0, 0}},
+        {kCmdCheckMissingDaqFiles, {0, 1, 1, 1, 1, 1}},
         {2719, {0, 0, 0, 0, 0, 0}},
     };
     auto check = [&](int nState) {
@@ -368,4 +370,45 @@ TEST_F(DataTreeMeasureCommands, TheModelessMeasurementDialogsOpenOnce) {
     EXPECT_EQ(CDlgPostExpProcess::GetInstance(), pPost);
     CDlgExpSectionalSPL::CloseInstance();
     CDlgPostExpProcess::CloseInstance();
+}
+
+// 2575 lists the runs whose data files are found nowhere in the experimental data folder tree: a
+// run matched through a wildcard in a subfolder is not listed, the missing one is, with the
+// wildcards removed from its name, below the heading that replaces the pane's earlier text.
+TEST_F(DataTreeMeasureCommands, MissingDataFilesAreListedInTheOutputPane) {
+    CScriptedHost host;
+    const std::string folder = m_home + "/expdata";
+    std::filesystem::create_directories(folder + "/sub");
+    std::ofstream(folder + "/sub/ER000001_01-Found_b.daq") << "x";
+    const CString strOldFolder = theApp.GetExpDataFolder(-1);
+    theApp.SetExpDataFolder(folder.c_str());
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+    auto addRun = [&](LPCTSTR lpszName, int nNumber, LPCTSTR lpszFile) {
+        auto* pRun = new CDAQExperiment(1, pExp, 84);
+        pRun->SetExpID("ER000001");
+        pRun->SetExpName(lpszName);
+        pRun->SetSerialNumber(nNumber);
+        pRun->SetDAQFileName(lpszFile);
+        pExp->AddChild(pRun);
+    };
+    addRun("Found", 1, "ER000001_01-Found*.daq");
+    addRun("Lost", 2, "ER000001_02-Lost*.daq");
+    m_view->SelectElement(pData);
+    CEditLogWnd* pOutput = theApp.GetOutputWnd();
+    ASSERT_NE(pOutput, nullptr);
+    auto outputText = [&] {
+        CString text;
+        pOutput->GetWindowText(text);
+        return std::string(text.GetString());
+    };
+
+    pOutput->SetWindowText("before");
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdCheckMissingDaqFiles);
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7409));
+    EXPECT_EQ(outputText(), std::string(CHSEADataTreeView::LoadText(7408).GetString()) +
+                                "ER000001-Lost\t#2\tER000001_02-Lost.daq\r\n");
+    theApp.SetExpDataFolder(strOldFolder);
 }
