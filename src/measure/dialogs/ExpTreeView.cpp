@@ -491,6 +491,3 @@ void CExpTreeView::OnUpdateTransferReport(CCmdUI* pCmdUI) {
     pCmdUI->Enable(pDoc && ExpWindowModel::HasImpactSource(pDoc->GetProject(-1)));
 }
 
-void CExpTreeView::OnLaterCommand(UINT) {}
-
-void CExpTreeView::OnUpdateLaterCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

@@ -145,9 +145,6 @@ protected:
     afx_msg LRESULT OnProgressAction(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProgressLine(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRepeatEstimateHide(WPARAM wParam, LPARAM lParam);
-    // The commands whose windows and runs come later: shown, disabled.
-    afx_msg void OnLaterCommand(UINT nID);
-    afx_msg void OnUpdateLaterCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
