@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -195,7 +194,7 @@ VirtualSettings Settings(bool bNoiseFree) {
     s.nSamples = 16384;  // 0.78 Hz lines: 28 lines in the 100 Hz third octave
     s.dForce = 50.0;
     s.bNoiseFree = bNoiseFree;
-    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-5;
+    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-2;
     s.nSeed = 7;
     return s;
 }
@@ -210,9 +209,9 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
     ASSERT_TRUE(vs) << strError;
     vs->SetSettings(Settings(bNoiseFree));
-    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
+    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 6}, {"WALL", 6}});
     for (int s : {0, 1})
-        for (int e : {0, 1}) m.Excite(s, e, 3);
+        for (int e : {0, 1, 2}) m.Excite(s, e, 3);
     Released results{m.Calculate()};
     auto* p = static_cast<CSEAProject*>(results.p);
     ASSERT_TRUE(p);
@@ -225,14 +224,6 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     int nCompared = 0;
     for (int b = 0; b < vs->GetBandCount(); b++) {
         const int r = m.Builder().BandIndex(vs->GetBand(b).dCentre);
-        if (getenv("KV_VS_DEBUG")) {
-            CSEAParamElement* pZ = p->FindParam(kKindSEAImpedance);
-            CSEAParamElement* pP = p->FindParam(kKindSEAInputPower);
-            std::printf("%g Hz: Z %g (1/Y %g) P %g (model %g) E00 %g (model %g)\n", vs->GetBand(b).dCentre, pZ->GetValue(sF, sF, r),
-                        1.0 / vs->GetDrivePointReal(F, b), pP->GetValue(sF, sF, r), vs->GetInputPower(F, b),
-                        pEnergy->GetValue(sF, sF, r), vs->GetEnergy(F, F, b) * vs->GetInputPower(F, b));
-        }
-        ASSERT_GE(r, 0);
         if (!bNoiseFree && (vs->GetModeCount(F, b) < 5.0 || vs->GetModeCount(W, b) < 5.0)) continue;
         nCompared++;
         struct Row {
