@@ -228,8 +228,9 @@ void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference,
     const bool bNoisy = !settings.bNoiseFree && !bReference;
     if (IsImpact(i)) {
         // A sin^2 pulse: its spectrum is flat at low frequencies and has its first zero at 2 / width.
+        // In the noisy mode the hits vary by 5 % (rms) in strength.
         const double dWidth = 2.0 / std::max(settings.dHammerCutoff, 1.0);
-        const double dAmplitude = settings.dForce * (bNoisy ? std::clamp(1.0 + 0.1 * rng.Gauss(), 0.7, 1.3) : 1.0);
+        const double dAmplitude = settings.dForce * (bNoisy ? std::clamp(1.0 + 0.05 * rng.Gauss(), 0.85, 1.15) : 1.0);
         const double t0 = std::floor(settings.dHitTime * settings.nSamples);
         s.assign(N, 0.0);
         for (size_t j = static_cast<size_t>(t0); j < N; j++) {
