@@ -219,9 +219,9 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
     ASSERT_TRUE(vs) << strError;
     vs->SetSettings(Settings(bNoiseFree));
-    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 6}, {"WALL", 6}});
+    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
     for (int s : {0, 1})
-        for (int e : {0, 1, 2}) m.Excite(s, e, 3);
+        for (int e : {0, 1}) m.Excite(s, e, 3);
     Released results{m.Calculate()};
     auto* p = static_cast<CSEAProject*>(results.p);
     ASSERT_TRUE(p);

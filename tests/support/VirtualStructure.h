@@ -3,9 +3,9 @@
 //
 // For an excitation at local point e of subsystem i it makes, for every record, what the box's
 // channels would record:
-//   - the source: the hammer's force (a half-sine impulse whose spectrum is flat to its cut-off)
-//     or a shaker's random force for a structure; for a cavity the volume velocity of a small
-//     loudspeaker (random noise);
+//   - the source: the hammer's force (a short sin^2 impulse whose spectrum is flat at low
+//     frequencies and falls to its first zero at the cut-off) or a shaker's random force for a
+//     structure; for a cavity the volume velocity of a small loudspeaker (random noise);
 //   - the drive point (the channel given that role, and the response channel of the excited
 //     local point): the velocity that the drive-point mobility gives, recorded as acceleration
 //     for a structure (infinite-plate mobility 1/(8 sqrt(B m''))), or the pressure at a small
@@ -20,7 +20,14 @@
 // A sensor noise floor can be added to every channel. In the noise-free mode the transfer
 // functions are built on the record's spectral lines with exact band energies (normalised after
 // the decay is applied) and no noise floor, so the program's processing finds the model's values;
-// otherwise every record draws new random numbers from the seed.
+// otherwise every record draws new random numbers from the seed (the hits vary by 5 % in
+// strength, a random source is Gaussian noise, the noise floor is added).
+//
+// The records follow the program's processing: an impact record's hit lies at dHitTime of the
+// record (the processing flattens the first 5 % of every response), spectra are taken on the
+// largest power of two of samples, and acceleration is recorded with the polarity for which the
+// program's conversion to velocity (division by j omega in its transform convention) gives a
+// velocity in phase with the force, so that the drive point's real impedance is positive.
 //
 // Signals are in volts as the box delivers them: value x sensitivity / 1000, the sensitivity in
 // mV per unit as the measurement's channel information holds it (N, m/s^2, Pa, m^3/s). Where the
@@ -164,7 +171,9 @@ public:
                                                int nRecord) const;
     // Sets the channels of the map to play blocks (SimGenerator::kPlayer) and queues the next
     // nRecords records of excitation (i, e), numbered on from the records queued before for that
-    // excitation. FALSE when the box has no such channel or i or e is out of range.
+    // excitation: one block per record for an impact, one block of all nRecords records for a
+    // random source (the acquisition cuts a continuous record into its repeats). FALSE when the
+    // box has no such channel or i or e is out of range.
     BOOL QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
                          int nRecords);
 
