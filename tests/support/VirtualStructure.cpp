@@ -165,8 +165,13 @@ struct CVirtualStructure::Impl {
     void Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s, std::vector<Complex>& S) const;
     // The input power per band of a source spectrum into subsystem i.
     std::vector<double> BandPowers(int i, const std::vector<Complex>& S) const;
+    // The spectrum of response (k, l) to excitation (i, e) for the nominal hit (impact), or its
+    // transfer from the source per line (random source), up to line N/2 - 1: velocity or pressure.
+    const std::vector<Complex>& Shape(int i, int e, int k, int l) const;
+    mutable std::map<std::pair<int, int>, std::vector<Complex>> shapes;
+    mutable std::pair<int, int> cacheExcitation{-1, -1};
     // Channel signal (physical units) of one record segment.
-    std::vector<double> Response(int i, int e, int nRecord, int k, int l, const std::vector<Complex>& S, double dScale) const;
+    std::vector<double> Response(int i, int e, int k, int l, const std::vector<Complex>& S, double dScale) const;
     std::vector<double> DrivePoint(int i, const std::vector<Complex>& S) const;
     std::vector<std::vector<float>> Record(int i, int e, const std::vector<VirtualChannel>& channels, int nRecord,
                                            int nSegments) const;
@@ -293,13 +298,18 @@ std::vector<double> CVirtualStructure::Impl::DrivePoint(int i, const std::vector
     return Inverse(X, N);
 }
 
-std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord, int k, int l,
-                                                      const std::vector<Complex>& S, double dScale) const {
+const std::vector<VirtualStructure_cpp::Complex>& CVirtualStructure::Impl::Shape(int i, int e, int k, int l) const {
     using namespace VirtualStructure_cpp;
+    // One excitation's shapes are kept while its records are made.
+    if (cacheExcitation != std::make_pair(i, e)) {
+        shapes.clear();
+        cacheExcitation = {i, e};
+    }
+    auto found = shapes.find({k, l});
+    if (found != shapes.end()) return found->second;
     const size_t N = FftSize();
     const size_t L = N / 2;
     const double fs = settings.dSamplingRate;
-    const double res = Resolution();
     const int nBands = static_cast<int>(bands.size());
     const VirtualSubsystem& sub = subsystems[static_cast<size_t>(k)];
     // The response's mean square per band for the nominal source: v^2 = E / M, p^2 = E rho c^2 / V.
@@ -386,7 +396,6 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         for (int b = 0; b < nBands; b++)
             if (gain[static_cast<size_t>(b)] != 0.0)
                 for (size_t m = 0; m < L; m++) U[m] += gain[static_cast<size_t>(b)] * comps[static_cast<size_t>(b)][m];
-        for (Complex& u : U) u *= dScale;
     } else {
         // Steady state: a transfer function per line, fixed from record to record, whose band
         // energy with the nominal source is the target's.
@@ -397,11 +406,25 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
             for (size_t m = nFirst; m < nFirst + nCount; m++) dSource += 2.0 * std::norm(Sref[m]);
             if (!(dSource > 0.0) || !(target[static_cast<size_t>(b)] > 0.0)) continue;
             const double h = std::sqrt(target[static_cast<size_t>(b)] / dSource);
-            for (size_t m = nFirst; m < nFirst + nCount; m++)
-                U[m] = h * rng.Phase() * (m < S.size() ? S[m] : Complex());
+            for (size_t m = nFirst; m < nFirst + nCount; m++) U[m] = h * rng.Phase();
         }
     }
-    if (!sub.bAcoustic)
+    return shapes.emplace(std::make_pair(k, l), std::move(U)).first->second;
+}
+
+std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int k, int l, const std::vector<Complex>& S,
+                                                      double dScale) const {
+    using namespace VirtualStructure_cpp;
+    const size_t N = FftSize();
+    const size_t L = N / 2;
+    const double res = Resolution();
+    std::vector<Complex> U = Shape(i, e, k, l);
+    // An impact's response scales with the hit; a steady response is the transfer times the source.
+    if (IsImpact(i))
+        for (Complex& u : U) u *= dScale;
+    else
+        for (size_t m = 0; m < L; m++) U[m] *= m < S.size() ? S[m] : Complex();
+    if (!subsystems[static_cast<size_t>(k)].bAcoustic)
         for (size_t m = 1; m < L; m++) U[m] *= Complex(0.0, 2.0 * kPi * static_cast<double>(m) * res);
     return Inverse(U, N);
 }
@@ -444,7 +467,7 @@ std::vector<std::vector<float>> CVirtualStructure::Impl::Record(int i, int e, co
                 auto key = std::make_pair(ch.nSubsystem, ch.nPoint);
                 auto it = responses.find(key);
                 if (it == responses.end())
-                    it = responses.emplace(key, Response(i, e, nThis, ch.nSubsystem, ch.nPoint, S, dScale)).first;
+                    it = responses.emplace(key, Response(i, e, ch.nSubsystem, ch.nPoint, S, dScale)).first;
                 pSignal = &it->second;
             }
             Rng noise(Key({static_cast<int64_t>(settings.nSeed), 4, i, e, nThis, static_cast<int64_t>(c)}));
@@ -618,7 +641,11 @@ double CVirtualStructure::GetInputPower(int i, int b) const {
 }
 
 const VirtualSettings& CVirtualStructure::GetSettings() const { return m_p->settings; }
-void CVirtualStructure::SetSettings(const VirtualSettings& settings) { m_p->settings = settings; }
+void CVirtualStructure::SetSettings(const VirtualSettings& settings) {
+    m_p->settings = settings;
+    m_p->shapes.clear();
+    m_p->cacheExcitation = {-1, -1};
+}
 
 std::vector<std::vector<float>> CVirtualStructure::MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
                                                               int nRecord) const {
