@@ -135,17 +135,26 @@ struct CVirtualStructure::Impl {
         return static_cast<double>(static_cast<float>(settings.dSamplingRate) / static_cast<float>(FftSize()));
     }
     // The lines of band b: the program's rule, lower <= f < upper.
+    mutable std::vector<std::pair<size_t, size_t>> lineTable;  // first, count per band
+    mutable size_t nLineTableSize = 0;
+    mutable double dLineTableRate = 0.0;
     void BandLines(int b, size_t& nFirst, size_t& nCount) const {
-        const size_t L = FftSize() / 2;
-        const double res = Resolution();
-        nFirst = 0;
-        nCount = 0;
-        for (size_t k = 1; k < L; k++) {
-            const double f = static_cast<double>(k) * res;
-            if (f >= bands[static_cast<size_t>(b)].dLower && f < bands[static_cast<size_t>(b)].dUpper) {
-                if (nCount++ == 0) nFirst = k;
-            }
+        const size_t N = FftSize();
+        if (lineTable.size() != bands.size() || nLineTableSize != N || dLineTableRate != settings.dSamplingRate) {
+            const double res = Resolution();
+            lineTable.assign(bands.size(), {0, 0});
+            for (size_t j = 0; j < bands.size(); j++)
+                for (size_t k = 1; k < N / 2; k++) {
+                    const double f = static_cast<double>(k) * res;
+                    if (f >= bands[j].dLower && f < bands[j].dUpper) {
+                        if (lineTable[j].second++ == 0) lineTable[j].first = k;
+                    }
+                }
+            nLineTableSize = N;
+            dLineTableRate = settings.dSamplingRate;
         }
+        nFirst = lineTable[static_cast<size_t>(b)].first;
+        nCount = lineTable[static_cast<size_t>(b)].second;
     }
     bool IsImpact(int i) const {
         return !subsystems[static_cast<size_t>(i)].bAcoustic && settings.nStructureExcitation == EVirtualExcitation::kImpact;
@@ -374,18 +383,20 @@ const std::vector<VirtualStructure_cpp::Complex>& CVirtualStructure::Impl::Shape
             gain[static_cast<size_t>(b)] = 1.0;
         }
         // The gains, with the leakage of the neighbouring bands taken into account.
+        // Only the bands' own lines count: the sum of the components is formed there.
         for (int nIter = 0; nIter < 50; nIter++) {
-            std::fill(U.begin(), U.end(), Complex());
-            for (int b = 0; b < nBands; b++)
-                if (gain[static_cast<size_t>(b)] != 0.0)
-                    for (size_t m = 0; m < L; m++) U[m] += gain[static_cast<size_t>(b)] * comps[static_cast<size_t>(b)][m];
             double dWorst = 0.0;
             for (int b = 0; b < nBands; b++) {
                 if (gain[static_cast<size_t>(b)] == 0.0) continue;
                 size_t nFirst = 0, nCount = 0;
                 BandLines(b, nFirst, nCount);
                 double dEnergy = 0.0;
-                for (size_t m = nFirst; m < nFirst + nCount; m++) dEnergy += 2.0 * std::norm(U[m]);
+                for (size_t m = nFirst; m < nFirst + nCount; m++) {
+                    Complex u;
+                    for (int c = 0; c < nBands; c++)
+                        if (gain[static_cast<size_t>(c)] != 0.0) u += gain[static_cast<size_t>(c)] * comps[static_cast<size_t>(c)][m];
+                    dEnergy += 2.0 * std::norm(u);
+                }
                 const double r = dEnergy > 0.0 ? target[static_cast<size_t>(b)] / dEnergy : 1.0;
                 dWorst = std::max(dWorst, std::fabs(r - 1.0));
                 gain[static_cast<size_t>(b)] *= std::sqrt(r);
