@@ -201,7 +201,7 @@ struct Worst {
 VirtualSettings Settings(bool bNoiseFree) {
     VirtualSettings s;
     s.dSamplingRate = 12800.0;
-    s.nSamples = 8192;  // 1.56 Hz lines: 14 lines in the 100 Hz third octave
+    s.nSamples = 4096;  // 3.1 Hz lines: 7 lines in the 100 Hz third octave
     s.dForce = 50.0;
     s.bNoiseFree = bNoiseFree;
     s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-2;

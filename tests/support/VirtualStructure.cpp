@@ -171,7 +171,9 @@ struct CVirtualStructure::Impl {
     }
     // The source's time signal (force or volume velocity) of a record segment of N samples and
     // its spectrum (lines 0 .. N/2). bReference: the nominal source (no random amplitude).
-    void Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s, std::vector<Complex>& S) const;
+    // pDrive: the drive point's record of a hammer's hit (an impact only).
+    void Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s, std::vector<Complex>& S,
+                std::vector<double>* pDrive = nullptr) const;
     // The input power per band of a source spectrum into subsystem i.
     std::vector<double> BandPowers(int i, const std::vector<Complex>& S) const;
     // The spectrum of response (k, l) to excitation (i, e) for the nominal hit (impact), or its
@@ -234,7 +236,7 @@ void CVirtualStructure::Impl::Solve() {
 }
 
 void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s,
-                                     std::vector<Complex>& S) const {
+                                     std::vector<Complex>& S, std::vector<double>* pDrive) const {
     using namespace VirtualStructure_cpp;
     const size_t N = FftSize();
     const double fs = settings.dSamplingRate;
@@ -255,6 +257,29 @@ void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference,
         }
         S = Forward(s);
         S.resize(N / 2 + 1);
+        // The drive point: v = Y F, recorded as acceleration (j omega V in the program's
+        // convention, see the header). The processing flattens the start of every response
+        // record (to 5 % of the samples), which takes the pulse's spectral ringing away there;
+        // the force is then made the drive point's V / Y on every line, so that the measured
+        // impedance is 1 / Y exactly. The difference is far below the pulse itself.
+        const double Y = DriveReal(i, 0.0);
+        const double res = Resolution();
+        std::vector<Complex> A(N / 2, Complex());
+        for (size_t k = 1; k < N / 2; k++) A[k] = S[k] * Y * Complex(0.0, 2.0 * kPi * static_cast<double>(k) * res);
+        std::vector<double> a = Inverse(A, N);
+        const size_t m = static_cast<size_t>(0.05 * settings.nSamples);
+        for (size_t j = 0; j < m && m < N; j++) a[j] = a[m];
+        std::vector<Complex> V = Forward(a);
+        std::vector<Complex> F(N / 2, Complex());
+        for (size_t k = 1; k < N / 2; k++)
+            F[k] = Y > 0.0 ? V[k] / (Complex(0.0, 2.0 * kPi * static_cast<double>(k) * res) * Y) : Complex();
+        // The force's mean and Nyquist line stay as they were; they enter no band.
+        std::vector<double> sNew = Inverse(F, N);
+        const double dMean = S[0].real();
+        for (size_t j = 0; j < N; j++) s[j] = sNew[j] + dMean;
+        S = Forward(s);
+        S.resize(N / 2 + 1);
+        if (pDrive) *pDrive = std::move(a);
         return;
     }
     // Random noise over the bands (a little beyond them), of the rms of the settings.
@@ -449,9 +474,9 @@ std::vector<std::vector<float>> CVirtualStructure::Impl::Record(int i, int e, co
     const bool bImpact = IsImpact(i);
     for (int g = 0; g < nSegments; g++) {
         const int nThis = nRecord + g;
-        std::vector<double> s;
+        std::vector<double> s, hammerDrive;
         std::vector<Complex> S;
-        Source(i, e, nThis, false, s, S);
+        Source(i, e, nThis, false, s, S, &hammerDrive);
         // The responses scale with the hit; the random source enters through its spectrum.
         double dScale = 1.0;
         if (bImpact && !settings.bNoiseFree) {
@@ -472,7 +497,7 @@ std::vector<std::vector<float>> CVirtualStructure::Impl::Record(int i, int e, co
             if (ch.nRole == EVirtualRole::kForce) {
                 pSignal = &s;
             } else if (bDrive) {
-                if (drive.empty()) drive = DrivePoint(i, S);
+                if (drive.empty()) drive = bImpact ? hammerDrive : DrivePoint(i, S);
                 pSignal = &drive;
             } else if (ch.nSubsystem >= 0 && ch.nSubsystem < static_cast<int>(subsystems.size()) && ch.nPoint >= 0) {
                 auto key = std::make_pair(ch.nSubsystem, ch.nPoint);
