@@ -195,7 +195,7 @@ struct Worst {
         if (std::fabs(d) > std::fabs(w)) w = d;
     }
     void Print(const char* pszWhat) const {
-        for (const auto& [name, d] : db) std::printf("[virtual structure] %s: worst %s difference %+.4f dB\n", pszWhat, name.c_str(), d);
+        for (const auto& [name, d] : db) std::printf("[virtual structure] %s: worst %s difference %+.6f dB\n", pszWhat, name.c_str(), d);
     }
 };
 
