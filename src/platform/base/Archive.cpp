@@ -233,7 +233,7 @@ UINT CArchive::GetObjectSchema() {
     return n;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax) {
+UINT CArchive::ReadMore(void* lpBuf, UINT nMax) {
     if (!m_bLoading) ThrowNotLoading();
     BYTE* p = static_cast<BYTE*>(lpBuf);
     std::size_t n = nMax;
@@ -266,7 +266,7 @@ void CArchive::ReadExact(void* p, std::size_t n) {
     }
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax) {
+void CArchive::WriteMore(const void* lpBuf, UINT nMax) {
     if (m_bLoading) ThrowNotStoring();
     const BYTE* p = static_cast<const BYTE*>(lpBuf);
     std::size_t n = nMax;
@@ -322,7 +322,7 @@ void CArchive::Abort() {
     m_lpBufCur = m_bLoading ? m_lpBufMax : m_lpBufStart;
 }
 
-BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
+BOOL CArchive::EnsureAvailableInFile(ULONGLONG nBytes) {
     if (!m_bLoading) ThrowNotLoading();
     ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
     if (nBytes <= nBuffered) return TRUE;
@@ -346,7 +346,7 @@ BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
 
 // ---- strings --------------------------------------------------------------------------------------
 
-CArchive& CArchive::operator<<(const CString& s) {
+CArchive& CArchive::PutString(const CString& s) {
     const ULONGLONG n = static_cast<ULONGLONG>(s.GetLength());
     if (n < 0xFF) {
         *this << static_cast<BYTE>(n);
@@ -421,7 +421,7 @@ void CArchive::ReadBytesInto(std::string& s, ULONGLONG nBytes) {
     }
 }
 
-CArchive& CArchive::operator>>(CString& s) {
+CArchive& CArchive::GetString(CString& s) {
     if (!m_bLoading) ThrowNotLoading();
     bool bWide;
     ULONGLONG n = ReadStringLength(bWide);
@@ -492,10 +492,7 @@ LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
 
 // ---- counts -------------------------------------------------------------------------------------
 
-DWORD_PTR CArchive::ReadCount() {
-    WORD wCount;
-    *this >> wCount;
-    if (wCount != 0xFFFF) return wCount;
+DWORD_PTR CArchive::ReadLongCount() {
     DWORD dwCount;
     *this >> dwCount;
     if (dwCount != 0xFFFFFFFF) return dwCount;
@@ -504,11 +501,7 @@ DWORD_PTR CArchive::ReadCount() {
     return static_cast<DWORD_PTR>(qwCount);
 }
 
-void CArchive::WriteCount(DWORD_PTR dwCount) {
-    if (dwCount < 0xFFFF) {
-        *this << static_cast<WORD>(dwCount);
-        return;
-    }
+void CArchive::WriteLongCount(DWORD_PTR dwCount) {
     *this << static_cast<WORD>(0xFFFF);
     if (dwCount < 0xFFFFFFFF) {
         *this << static_cast<DWORD>(dwCount);
