@@ -671,16 +671,11 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         CheckCount();
         m_loadArray.push_back({pClassRef, nSchema, true});
         ++m_nMapCount;
+        if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
+            Throw(CArchiveException::badClass);
     } else {
-        DWORD nIndex = obTag & ~dwBigClassTag;
-        if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass)
-            Throw(CArchiveException::badIndex);
-        pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
-        nSchema = m_loadArray[nIndex].nSchema;
+        pClassRef = LoadedClass(obTag & ~dwBigClassTag, pClassRefRequested, nSchema);
     }
-
-    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
-        Throw(CArchiveException::badClass);
     if (pSchema)
         *pSchema = nSchema;
     else
@@ -696,17 +691,35 @@ void CArchive::ReleaseLoaded(CObject* pOb) noexcept {
         delete pOb;
 }
 
+CRuntimeClass* CArchive::LoadedClass(DWORD nIndex, const CRuntimeClass* pClassRefRequested, UINT& nSchema) const {
+    if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass) Throw(CArchiveException::badIndex);
+    auto* pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
+    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested)) Throw(CArchiveException::badClass);
+    nSchema = m_loadArray[nIndex].nSchema;
+    return pClassRef;
+}
+
+CObject* CArchive::LoadedObject(DWORD obTag, const CRuntimeClass* pClassRefRequested) const {
+    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
+    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
+    if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
+    return pOb;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     UINT nSchema;
-    DWORD obTag;
-    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
-
-    if (!pClassRef) {
-        if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
-        CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
-        if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
-            Throw(CArchiveException::badClass);
-        return pOb;
+    CRuntimeClass* pClassRef;
+    WORD wTag;
+    if (m_bLoading && m_lpBufMax - m_lpBufCur >= 2 && (std::memcpy(&wTag, m_lpBufCur, 2), wTag != wBigObjectTag) &&
+        wTag != wNewClassTag) {
+        // The short tags of an object or a class read before, without the general tag reader.
+        m_lpBufCur += 2;
+        if (!(wTag & wClassTag)) return LoadedObject(wTag, pClassRefRequested);
+        pClassRef = LoadedClass(wTag & ~wClassTag, pClassRefRequested, nSchema);
+    } else {
+        DWORD obTag;
+        pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+        if (!pClassRef) return LoadedObject(obTag, pClassRefRequested);
     }
 
     if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
@@ -752,8 +765,5 @@ CObject* CArchive::ReadObjectReference(const CRuntimeClass* pClassRefRequested) 
     UINT nSchema;
     DWORD obTag;
     if (ReadClass(pClassRefRequested, &nSchema, &obTag)) Throw(CArchiveException::badIndex);
-    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
-    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
-    if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
-    return pOb;
+    return LoadedObject(obTag, pClassRefRequested);
 }

@@ -264,6 +264,9 @@ private:
     ULONGLONG ReadStringLength(bool& bWide);
     void CheckCount() const;
     void ReleaseLoaded(CObject* pOb) noexcept;
+    // Loading: the class or object of an index read before, checked against the requested class.
+    CRuntimeClass* LoadedClass(DWORD nIndex, const CRuntimeClass* pClassRefRequested, UINT& nSchema) const;
+    CObject* LoadedObject(DWORD obTag, const CRuntimeClass* pClassRefRequested) const;
     DWORD FindStored(const void* p) const; // storing: the index of a class or object, 0 if none
     // As FindStored; when p is not there, *pSlot is where AddStored would put it now.
     DWORD FindStored(const void* p, std::size_t* pSlot) const;
