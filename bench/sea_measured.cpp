@@ -106,7 +106,7 @@ void Synthesize(const std::vector<float>& pool, int i, int e, int r, int nRecord
     const double amplitude = 200.0 * (1.0 + 0.2 * Unit(static_cast<std::uint64_t>((i * kPoints + e) * 16 + r)));
     if (nRecord == 0) {
         for (int t = 0; t < kSamples; t++) out[t] = static_cast<float>(0.02 * Unit(base + static_cast<std::uint64_t>(t)));
-        for (int t = 0; t < 6; t++) out[kTrigger + t] += static_cast<float>(amplitude * std::sin((t + 0.5) * 3.14159265358979 / 6.0));
+        out[kTrigger] += static_cast<float>(amplitude);
         return;
     }
     const int k = (nRecord - 1) / kPoints, l = (nRecord - 1) % kPoints;
@@ -115,7 +115,7 @@ void Synthesize(const std::vector<float>& pool, int i, int e, int r, int nRecord
         const double u = Unit(base + 17 + static_cast<std::uint64_t>(p));
         if (k == i && l == e) w[p] = 0.75 + 0.25 * u;
         else w[p] = (k == i ? 0.5 : 0.12) * u;
-        w[p] *= amplitude * 3.0 / kRate * (1.0 + 0.05 * Unit(base + 99 + static_cast<std::uint64_t>(p)));
+        w[p] *= amplitude / kRate * (1.0 + 0.05 * Unit(base + 99 + static_cast<std::uint64_t>(p)));
     }
     const float* g[kGroups];
     for (int p = 0; p < kGroups; p++) g[p] = &pool[static_cast<size_t>(k * kGroups + p) * kSamples];
