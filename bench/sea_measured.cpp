@@ -124,7 +124,9 @@ void Synthesize(const std::vector<float>& pool, int i, int e, int r, int nRecord
         double s = noise * Unit(base + static_cast<std::uint64_t>(t));
         if (t >= kTrigger)
             for (int p = 0; p < kGroups; p++) s += w[p] * g[p][t - kTrigger];
-        out[t] = static_cast<float>(s);
+        // The accelerometers' axis points against the hammer's force: the sign with which the
+        // calculation's drive-point impedance has a positive real part.
+        out[t] = static_cast<float>(-s);
     }
 }
 
@@ -488,6 +490,10 @@ int main(int argc, char** argv) {
                 }
             }
     }
+    if (std::getenv("KV_DEBUG"))
+        for (int b = 0; b < ref.nBands; b++)
+            std::printf("%6g P %.3e %.3e E %.3e %.3e %.3e %.3e L %.3e %.3e\n", centres[b], ref.P(0, b), ref.P(1, b), ref.E(0, 0, b),
+                        ref.E(0, 1, b), ref.E(1, 0, b), ref.E(1, 1, b), ref.L(0, 1, b), ref.L(0, 0, b));
     constexpr double kTolerance = 1e-5;
     std::printf("%d values compared (%d zero on both sides); largest relative difference: input power %.2e, "
                 "energy %.2e, loss factor %.2e\n",
