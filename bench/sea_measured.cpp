@@ -494,6 +494,22 @@ int main(int argc, char** argv) {
         for (int b = 0; b < ref.nBands; b++)
             std::printf("%6g P %.3e %.3e E %.3e %.3e %.3e %.3e L %.3e %.3e\n", centres[b], ref.P(0, b), ref.P(1, b), ref.E(0, 0, b),
                         ref.E(0, 1, b), ref.E(1, 0, b), ref.E(1, 1, b), ref.L(0, 1, b), ref.L(0, 0, b));
+    if (std::getenv("KV_DEBUG") && pResults) {
+        // A digest of every value of every result element, to see that a change keeps them.
+        std::uint64_t h = 1469598103934665603ull;
+        for (int c = 0; c < pResults->GetChildCount(); c++)
+            if (auto* p = dynamic_cast<CSEAParamElement*>(pResults->GetChild(c)))
+                for (int i = 0; i < kSlots; i++)
+                    for (int j = 0; j < kSlots; j++)
+                        for (int b = p->GetFirstBand(); b <= p->GetLastBand(); b++) {
+                            const double v = p->GetValue(i, j, b);
+                            std::uint64_t bits = 0;
+                            std::memcpy(&bits, &v, sizeof bits);
+                            h = (h ^ bits) * 1099511628211ull;
+                        }
+        std::printf("digest of the results: %016llx over %d elements\n", static_cast<unsigned long long>(h),
+                    pResults->GetChildCount());
+    }
     constexpr double kTolerance = 1e-5;
     std::printf("%d values compared (%d zero on both sides); largest relative difference: input power %.2e, "
                 "energy %.2e, loss factor %.2e\n",

@@ -198,7 +198,7 @@ BOOL CExcitation::AverageCross(int k, int l, std::complex<double>* pOut, int nFi
         const CExpData* pRecord = set.GetRecord(k, l);
         if (!pSource || !pRecord) return;
         for (int i = 0; i < nCount; i++) {
-            const std::complex<float> g = pRecord->CrossSpectrumLine(nFirst + i, pSource);
+            const std::complex<float> g = pRecord->CrossSpectrumLine(nFirst + i, *pSource);
             pOut[i] += std::complex<double>(g.real(), g.imag());
         }
         m++;
