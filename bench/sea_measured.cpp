@@ -15,9 +15,11 @@
 // Both on one thread; each figure is the fastest of the runs. Check: every input power, energy
 // and loss factor agrees to 1e-5 relative (float spectra on both sides).
 //
-// Arguments: [repeats per excitation (default 4)] [runs (default 2)]; "1 1" for a quick run
-// (about a quarter of the memory: the program holds the samples and, while it calculates, the
-// spectra of every record).
+// Memory: both sides read the same samples (the project's records). While it calculates, the
+// program also holds the spectrum of every record (1 MB each): about 2 GB at the peak.
+// Arguments: [taps per excitation (default 4)] [runs (default 2)]; "1 1" for a quick run in
+// about 530 MB. It prints a digest of every result value, which a change of the calculation
+// that keeps its results keeps.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <sys/resource.h>
@@ -149,8 +151,8 @@ struct Quantities {
 class Reference {
 public:
     // Bands as line ranges [first, first + count) (from the band edges), their centres.
-    Reference(std::vector<int> first, std::vector<int> count, std::vector<double> centres, int nRepeats)
-        : m_first(std::move(first)), m_count(std::move(count)), m_centres(std::move(centres)), m_nRepeats(nRepeats) {
+    Reference(std::vector<int> first, std::vector<int> count, std::vector<double> centres)
+        : m_first(std::move(first)), m_count(std::move(count)), m_centres(std::move(centres)) {
         m_nBands = static_cast<int>(m_first.size());
         m_nLine0 = m_first.front();
         m_nLines = m_first.back() + m_count.back() - m_nLine0;
@@ -324,7 +326,6 @@ private:
 
     std::vector<int> m_first, m_count;
     std::vector<double> m_centres;
-    int m_nRepeats;
     int m_nBands = 0, m_nLine0 = 0, m_nLines = 0;
     float* m_in = nullptr;
     fftwf_complex* m_out = nullptr;
@@ -439,7 +440,7 @@ int main(int argc, char** argv) {
     Quantities ref;
     double tRef = 1e300, tPre = 0.0, tFftw = 0.0, tSums = 0.0;
     if (!first.empty()) {
-        Reference reference(first, count, centres, nRepeats);
+        Reference reference(first, count, centres);
         for (int run = 0; run < nRuns; run++) {
             reference.tPretreat = reference.tFftw = reference.tSums = 0.0;
             const auto t0 = std::chrono::steady_clock::now();
@@ -490,12 +491,9 @@ int main(int argc, char** argv) {
                 }
             }
     }
-    if (std::getenv("KV_DEBUG"))
-        for (int b = 0; b < ref.nBands; b++)
-            std::printf("%6g P %.3e %.3e E %.3e %.3e %.3e %.3e L %.3e %.3e\n", centres[b], ref.P(0, b), ref.P(1, b), ref.E(0, 0, b),
-                        ref.E(0, 1, b), ref.E(1, 0, b), ref.E(1, 1, b), ref.L(0, 1, b), ref.L(0, 0, b));
-    if (std::getenv("KV_DEBUG") && pResults) {
-        // A digest of every value of every result element, to see that a change keeps them.
+    if (pResults) {
+        // A digest of every value of every result element: a change of the calculation that
+        // keeps its results keeps it.
         std::uint64_t h = 1469598103934665603ull;
         for (int c = 0; c < pResults->GetChildCount(); c++)
             if (auto* p = dynamic_cast<CSEAParamElement*>(pResults->GetChild(c)))
