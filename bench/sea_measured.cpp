@@ -7,13 +7,15 @@
 //
 // Ours: CSEAProject::Calculate on the measured project, as the measurement's calculation runs it
 // (impact pre-treatment with the high-pass filter, four1, velocity conversion, band line tables,
-// impedance, input powers, energies, loss factors and the other results of the run).
+// impedance, input powers, energies, loss factors and the other results of the run; without
+// a model's experimental SEA data it skips the P/v2 checks, and says so on stderr).
 // Baseline: the same pre-treatment (the program's high-pass filter on the same samples), FFTW's
 // real transform (single precision, measured plan) of the same blocks, and the band sums that
 // give the same input powers, energies and loss factors, one excitation at a time (its spectra
 // only over the band range, so it needs little memory beside the shared samples).
 // Both on one thread; each figure is the fastest of the runs. Check: every input power, energy
-// and loss factor agrees to 1e-5 relative (float spectra on both sides).
+// and loss factor of every band agrees to 1e-5 relative (float spectra on both sides; the
+// differences are about 1e-7), and the band line tables are the same.
 //
 // Memory: both sides read the same samples (the project's records). While it calculates, the
 // program also holds the spectrum of every record (1 MB each): about 2 GB at the peak.
@@ -345,7 +347,7 @@ double PeakMegabytes() {
 }  // namespace sea_measured
 
 int main(int argc, char** argv) {
-    using namespace sea_measured;  // NOLINT: this program's own names
+    using namespace sea_measured;
     const int nRepeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     const int nRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
 
