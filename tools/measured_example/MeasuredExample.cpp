@@ -15,6 +15,8 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
 #include "core/SubsystemTable.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/Sensor.h"
@@ -213,6 +215,18 @@ BOOL CreateMeasuredProject(CDAQExperiment& run) {
     return TRUE;
 }
 
+// The project's bands as the measurement window gives them to the run it opens: the run's band
+// set and its options' band range.
+void SetBandRange(CDAQExperiment& run) {
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    CDAQOptions* pOptions = run.GetOptions();
+    if (!pBands || pBands->GetCount() <= 0 || !pOptions) return;
+    run.SetOctaveManager(pBands);
+    pOptions->FreqBandType = pBands->GetDomainType();
+    pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    pOptions->EndFreqIndex = pOptions->StartFreqIndex + pBands->GetCount() - 1;
+}
+
 // The records of every excitation of the run, kRepeatCount data sets each, stored as the
 // acquisition stores the box's records: the source on the hammer's channel, then each slot's
 // sensors.
@@ -404,6 +418,7 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         }
         pRun->CreateDefaultOptions();
         pRun->FitOptionsToLocalPoints();
+        SetBandRange(*pRun);
         if (!CreateMeasuredProject(*pRun) || !Measure(*pRun, *pStructure, strError)) {
             if (strError.empty()) strError = "the run " + std::string(pRun->GetName().GetString()) + " was not measured";
             return false;
@@ -428,6 +443,11 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "the calculation reported: " + std::string(strReport.GetString());
         return false;
     }
+    for (CDAQExperiment* pRun : runs)
+        if (!pRun->GetClf()) {
+            strError = "the run " + std::string(pRun->GetName().GetString()) + " has no SEA parameters";
+            return false;
+        }
     if (!doc.p->RecalcExpData(FALSE)) {
         strError = "the experimental data could not be recalculated";
         return false;
