@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -18,12 +19,15 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
 #include "automation/Dispatch.h"
+#include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "measured_example/MeasuredExample.h"
 #include "platform/com/OleSafeArray.h"
+#include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
 
 namespace MeasuredExampleTest_cpp {
@@ -121,8 +125,14 @@ TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParamete
     ASSERT_GT(data->GetBandCount(), 0);
     const std::vector<std::vector<double>> stored = MeasuredValues(*data);
 
+    // The measured runs: the power-injection (CD) experiments' (the ER experiments derived from
+    // them hold copies without files of their own).
+    std::vector<CHSEAExp*> experiments;
+    data->GetExperiments(experiments, 0, TRUE);
+    ASSERT_EQ(experiments.size(), 3u);
     CDAQCalculator calculator;
-    EXPECT_EQ(calculator.RecalcAllExperiments(FALSE), 1);
+    calculator.AddExperiments(std::vector<CMElement*>(experiments.begin(), experiments.end()), TRUE);
+    EXPECT_EQ(calculator.Run(), 1);
     EXPECT_EQ(calculator.GetWorkList().size(), 3u);
     CString strReport;
     EXPECT_EQ(CDAQCalcReport(calculator).GetReportText(strReport, -1), 0) << strReport.GetString();
@@ -134,30 +144,76 @@ TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParamete
         for (std::size_t b = 0; b < stored[q].size(); b++)
             EXPECT_NEAR(recalculated[q][b], stored[q][b], 1e-12 * std::abs(stored[q][b])) << "quantity " << q << ", band " << b;
 
+    // The plates' loss factors follow the model; their pair measurement takes the path through
+    // the room for part of the direct coupling, so they agree within a decibel, not exactly.
     CASEAModelData* model = doc->GetProject()->GetASEAModelData(FALSE);
     ASSERT_NE(model, nullptr);
     const int nBands = data->GetBandCount();
-    for (const auto& [a, b] : kPairs)
-        for (const auto& [s, r] : {std::pair{a, b}, std::pair{b, a}}) {
-            std::vector<double> measured(static_cast<std::size_t>(nBands)), expected(measured.size());
-            data->GetDirectClfs(WithWave(s), WithWave(r), measured.data(), nBands);
-            model->GetDirectClfs(WithWave(s), WithWave(r), expected.data(), nBands);
-            for (int k = 0; k < nBands; k++) {
-                ASSERT_GT(measured[k], 0.0) << s << " -> " << r << ", band " << k;
-                EXPECT_LT(std::abs(10.0 * std::log10(measured[k] / expected[k])), 1.0) << s << " -> " << r << ", band " << k;
-            }
+    struct Quantity {
+        const char* what;
+        std::function<double(CHSEAData&, int)> value;
+    };
+    const Quantity quantities[] = {
+        {"CLF FLOOR -> WALL", [](CHSEAData& d, int k) { return d.GetDirectClf("FLOOR-F", "WALL-F", k); }},
+        {"CLF WALL -> FLOOR", [](CHSEAData& d, int k) { return d.GetDirectClf("WALL-F", "FLOOR-F", k); }},
+        {"DLF FLOOR", [](CHSEAData& d, int k) { return d.GetTotalDlf("FLOOR-F", k); }},
+        {"DLF WALL", [](CHSEAData& d, int k) { return d.GetTotalDlf("WALL-F", k); }},
+    };
+    for (const Quantity& q : quantities)
+        for (int k = 0; k < nBands; k++) {
+            const double measured = q.value(*data, k), expected = q.value(*model, k);
+            ASSERT_GT(measured, 0.0) << q.what << ", band " << k;
+            EXPECT_LT(std::abs(10.0 * std::log10(measured / expected)), 1.0)
+                << q.what << ", band " << k << ": " << measured << " measured, " << expected << " in the model";
         }
+}
+
+void Put(CDispatch& object, const char* pszName, long nValue) {
+    CDispParams value(1);
+    value.SetLong(0, nValue);
+    object.PutProperty(pszName, &value);
+}
+
+// What tools/python/examples/measured_clfs.py does to a run imported into a project: the run is
+// put in use and given the measurement's options (the project's band range, the power-injection
+// method, every local-point pair on).
+void PrepareRun(CDispatch& run, COctaveManager* pBands) {
+    CDispParams on(1);
+    on.SetBool(0, TRUE);
+    run.PutProperty("Enabled", &on);
+    CDispatch options(run.GetPropertyDispatch("Options"), TRUE);
+    const int nFirst = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    Put(options, "FreqBandType", pBands->GetDomainType());
+    Put(options, "StartFreqIndex", nFirst);
+    Put(options, "EndFreqIndex", nFirst + pBands->GetCount() - 1);
+    Put(options, "DlfCalcMethod", 1);
+    CDispParams size(2);
+    size.SetLong(0, run.GetPropertyLong("SubsystemCount"));
+    size.SetLong(1, run.GetPropertyLong("MaxLocalPointCount"));
+    options.CallMethod("ResizeCalcLP", &size);
+    CDispatch switches(options.GetPropertyDispatch("CalcLPOptions"), TRUE);
+    CDispParams all(1);
+    all.SetBool(0, TRUE);
+    switches.CallMethod("Reset", &all);
 }
 
 // What the Python client does on the example's runs, in process through the same dispatch
 // members: a new project from the example model, the runs' files in its data folder, the pair
-// experiments with one run each, ImportDaqData of every run, GetLocalPointCount of every
+// experiments with one run each, ImportDaqData of every run (then put in use with the measurement's
+// options), GetLocalPointCount of every
 // subsystem and RecalcDaqData of every pair with all local points in use. With
 // KV_EXPDATA_VALUES set the answers are written there, one per line, for the Python test to
 // compare with a running program's.
 TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
     COrvaneDoc* doc = NewProject("ImportedRuns");
     ASSERT_NE(doc, nullptr);
+    // The program's main document, as the running program's only project is: a batch
+    // recalculation has it recalculate its experimental data.
+    if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("KELVOR");
+    ASSERT_NE(pTemplate, nullptr);
+    pTemplate->AddDocument(doc);
+    ASSERT_EQ(theApp.GetMainDocument(), doc);
     const fs::path folder(theApp.GetExpDataFolder(-1).GetString());
     fs::create_directories(folder);
     for (const fs::path& run : CommittedRuns()) fs::copy_file(run, folder / run.filename());
@@ -185,6 +241,7 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
         import.SetBool(1, FALSE);
         CDispatch measured(d.CallMethodDispatch("ImportDaqData", &import), TRUE);
         ASSERT_NE(measured.GetDispatch(), nullptr) << a << " - " << b;
+        PrepareRun(run, doc->GetProject()->GetOctaveManager());
         out << "import " << a << " " << b << " " << measured.GetPropertyFloat("SamplingRate") << " "
             << measured.GetPropertyLong("SourceSubsystemCount") << "\n";
     }
@@ -220,8 +277,10 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
         ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &ratios, FALSE)));
         ASSERT_GT(ratios.GetSize(), 0);
         out << "recalc " << a << " " << b << " " << (bDone ? 1 : 0);
+        // The plates' energy ratio comes from their power-injection run in every band.
+        const bool bPlates = std::string(b) != "ROOM";
         for (INT_PTR i = 0; i < ratios.GetSize(); i++) {
-            EXPECT_GT(ratios[i], 0.0) << a << " - " << b << ", band " << i;
+            if (bPlates) EXPECT_GT(ratios[i], 0.0) << a << " - " << b << ", band " << i;
             out << " " << ratios[i];
         }
         out << "\n";

@@ -2,7 +2,8 @@
 """The measured-data members on real ".daq" files through the Python client: a program started
 for automation without a display makes a new project from the example model, takes the measured
 example's runs (examples/ExpData) into its data folder, adds the pair experiments with one run
-each, imports each run's file (ImportDaqData), counts the local points (GetLocalPointCount) and
+each, imports each run's file (ImportDaqData), gives each run the measurement's calculation options
+(as tools/python/examples/measured_clfs.py does), counts the local points (GetLocalPointCount) and
 recalculates each pair with every local point in use (RecalcDaqData). The answers must be those
 of the same operations in process: the application tests' program runs
 MeasuredExample.AutomationMembersOnTheExampleRuns and writes its answers into a private file.
@@ -17,6 +18,9 @@ import sys
 import tempfile
 
 from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
+
+sys.path.insert(0, os.path.join(SOURCE, "tools", "python", "examples"))
+import measured_clfs  # noqa: E402  (the example's preparation of an imported run)
 
 TESTS = sys.argv[3]
 PAIRS = [("FLOOR", "WALL"), ("FLOOR", "ROOM"), ("WALL", "ROOM")]
@@ -73,7 +77,8 @@ def run(root, expected):
         doc.AddAllExpPair()
         daq = project.DAQData()
         for a, b in PAIRS:
-            measured = doc.ImportDaqData(daq.AddExpPair(a, b, 0).AddNewExpData(False), False)
+            run = daq.AddExpPair(a, b, 0).AddNewExpData(False)
+            measured = doc.ImportDaqData(run, False)
             check(measured is not None, "ImportDaqData of %s - %s" % (a, b))
             if measured is None:
                 continue
@@ -82,6 +87,7 @@ def run(root, expected):
             check(theirs is not None, "the in-process import of %s - %s" % (a, b))
             if theirs:
                 same(mine, [float(v) for v in theirs], "ImportDaqData %s - %s" % (a, b))
+            measured_clfs.prepare_run(run, project.OctaveManager())
         for name in ("FLOOR", "WALL", "ROOM"):
             n = project.GetLocalPointCount(name)
             check([str(n)] == expected.get(("points", name)), "GetLocalPointCount(%s) = %d, in process %r" % (

@@ -83,6 +83,9 @@ const Group* FindGroup(const CString& strSubsystem) {
     return nullptr;
 }
 
+// The options' loss-factor method of the runs: the power injection.
+constexpr int kPowerInjection = 1;
+
 // The pair experiments, each measured once with power injected at every local point of both.
 const std::pair<const char*, const char*> kPairs[] = {{"FLOOR", "WALL"}, {"FLOOR", "ROOM"}, {"WALL", "ROOM"}};
 
@@ -301,9 +304,12 @@ std::string ReadBytes(const std::string& strPath) {
 
 std::string ComparableProjectBytes(const std::string& strPath) {
     std::string bytes = MeasuredExample_cpp::ReadBytes(strPath);
-    for (const std::string key : {"EXE_FILE_NAME=", "EXE_FILE_TIME="})
-        for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
-            for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ';'; ++i) bytes[i] = '-';
+    // The program's description is one text with a one-byte length, "EXE_FILE_NAME=...;...".
+    const std::string key = "EXE_FILE_NAME=";
+    for (std::size_t at = bytes.find(key); at != std::string::npos && at > 0; at = bytes.find(key, at + 1)) {
+        const std::size_t length = static_cast<unsigned char>(bytes[at - 1]);
+        if (at + length <= bytes.size()) bytes.replace(at - 1, length + 1, "<program>");
+    }
     const std::string model = "/examples/two_plates_room.ntf";
     for (std::size_t at = bytes.find(model); at != std::string::npos; at = bytes.find(model, at + 1)) {
         const std::size_t end = at + model.size();
@@ -418,6 +424,7 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         }
         pRun->CreateDefaultOptions();
         pRun->FitOptionsToLocalPoints();
+        pRun->GetOptions()->DlfCalcMethod = kPowerInjection;
         SetBandRange(*pRun);
         if (!CreateMeasuredProject(*pRun) || !Measure(*pRun, *pStructure, strError)) {
             if (strError.empty()) strError = "the run " + std::string(pRun->GetName().GetString()) + " was not measured";
@@ -430,7 +437,6 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         }
         files.push_back((fs::path(kMeasuredDataFolder) / fs::path(pRun->GetDAQFilePath().GetString()).filename()).string());
         pRun->ReleaseProject();
-        pExp->EnableSerialNumber(pRun->GetSerialNumber());
         runs.push_back(pRun);
     }
 
@@ -443,11 +449,16 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "the calculation reported: " + std::string(strReport.GetString());
         return false;
     }
+    // Every run holds its energies; the run of the two plates its loss factors too (the
+    // program measures loss factors by power injection between structures).
     for (CDAQExperiment* pRun : runs)
-        if (!pRun->GetClf()) {
+        if (!CHSEAExp::HoldsData(pRun) || (pRun->GetAcousticSubsystemCount() == 0 && !pRun->GetClf())) {
             strError = "the run " + std::string(pRun->GetName().GetString()) + " has no SEA parameters";
             return false;
         }
+    // Each experiment uses its run, as after a measurement.
+    for (CDAQExperiment* pRun : runs)
+        if (auto* pExp = dynamic_cast<CHSEAExp*>(pRun->GetParent())) pExp->SelectDAQExperiment(pRun->GetSerialNumber());
     if (!doc.p->RecalcExpData(FALSE)) {
         strError = "the experimental data could not be recalculated";
         return false;

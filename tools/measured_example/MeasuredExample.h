@@ -26,8 +26,8 @@ inline constexpr char kMeasuredDataFolder[] = "ExpData";
 // The measurement: the subsystems of the pair experiments (source, response), the local points
 // per subsystem, the records per excitation and their length.
 inline constexpr int kSamplingRate = 12800;
-inline constexpr int kSampleCount = 2048;
-inline constexpr int kRepeatCount = 2;
+inline constexpr int kSampleCount = 4096;
+inline constexpr int kRepeatCount = 1;
 
 // Writes the example into the folder (made when missing; the program's project folders,
 // "LogFiles", "WorkFiles", "TempFiles" and "ExpData/Pictures", are made there too): the project
@@ -38,8 +38,8 @@ inline constexpr int kRepeatCount = 2;
 bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& strFolder,
                           std::vector<std::string>* pFiles, std::string& strError);
 
-// The bytes of a project file written by this program, with what names the program and its
-// build blanked out ("EXE_FILE_NAME", "EXE_FILE_TIME") and the stored path of the example model
+// The bytes of a project file written by this program, with the text that names the program and
+// its build ("EXE_FILE_NAME=...") cut down to "<program>" and the stored path of the example model
 // (absolute, so it names the folder the repository was cloned into) cut down to "<model>".
 std::string ComparableProjectBytes(const std::string& strPath);
 
