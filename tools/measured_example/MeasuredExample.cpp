@@ -284,7 +284,13 @@ BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::str
                 strError = "the structure made no record for " + std::string(pExc->GetName().GetString());
                 return FALSE;
             }
-            if (CExpData* pSource = pSet->GetSourceRecord()) store(pSource, record[0], channels[0].dSensitivity);
+            // The source channel goes where the acquisition puts it: the hammer's force into the
+            // force record of an impact, the loudspeaker's signal into the speaker record of a
+            // continuous record (none in a run whose first slot is a structure).
+            CExpData* pSource = run.GetTriggerType(pExc->GetSourceIndex()) == 0 ? pSet->GetSourceRecord()
+                                                                                 : pSet->FindRecordOfKind(CExpData::kKindSpeaker);
+            if (pSource && (pSource->GetID() == CExpData::kKindForce || pSource->GetID() == CExpData::kKindSpeaker))
+                store(pSource, record[0], channels[0].dSensitivity);
             for (std::size_t c = 1; c < channels.size(); c++)
                 if (CExpData* pRecord = pSet->FindResponseData(points[c - 1].first, points[c - 1].second))
                     store(pRecord, record[c], channels[c].dSensitivity);
