@@ -92,12 +92,16 @@ const std::pair<const char*, const char*> kPairs[] = {{"FLOOR", "WALL"}, {"FLOOR
 // What the process's application state was, put back when the example is written.
 class CAppState {
 public:
-    CAppState() : m_cwd(fs::current_path()) {
+    CAppState() : m_cwd(fs::current_path()), m_nIESets(IEExpSetCounter()) {
         m_bStarting = theApp.IsStartingUp();
         theApp.SetStartingUp(FALSE);
         AfxSetTimeClock([] { return kExampleTime; });
+        // The numbering of IE experiment sets runs through the process and is stored with the
+        // experimental data: the example's starts as in a program just started.
+        IEExpSetCounter() = 0;
     }
     ~CAppState() {
+        IEExpSetCounter() = m_nIESets;
         std::error_code ec;
         fs::current_path(m_cwd, ec);
         AfxSetTimeClock({});
@@ -115,6 +119,7 @@ public:
 
 private:
     fs::path m_cwd;
+    int m_nIESets = 0;
     BOOL m_bStarting = FALSE;
 };
 
