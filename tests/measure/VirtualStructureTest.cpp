@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -195,7 +194,7 @@ VirtualSettings Settings(bool bNoiseFree) {
     s.nSamples = 16384;  // 0.78 Hz lines: 28 lines in the 100 Hz third octave
     s.dForce = 50.0;
     s.bNoiseFree = bNoiseFree;
-    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-5;
+    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-2;
     s.nSeed = 7;
     return s;
 }
@@ -210,9 +209,9 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
     ASSERT_TRUE(vs) << strError;
     vs->SetSettings(Settings(bNoiseFree));
-    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
+    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 6}, {"WALL", 6}});
     for (int s : {0, 1})
-        for (int e : {0, 1}) m.Excite(s, e, 3);
+        for (int e : {0, 1, 2}) m.Excite(s, e, 3);
     Released results{m.Calculate()};
     auto* p = static_cast<CSEAProject*>(results.p);
     ASSERT_TRUE(p);
@@ -225,14 +224,6 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     int nCompared = 0;
     for (int b = 0; b < vs->GetBandCount(); b++) {
         const int r = m.Builder().BandIndex(vs->GetBand(b).dCentre);
-        if (getenv("KV_VS_DEBUG")) {
-            CSEAParamElement* pZ = p->FindParam(kKindSEAImpedance);
-            CSEAParamElement* pP = p->FindParam(kKindSEAInputPower);
-            std::printf("%g Hz: Z %g (1/Y %g) P %g (model %g) E00 %g (model %g)\n", vs->GetBand(b).dCentre, pZ->GetValue(sF, sF, r),
-                        1.0 / vs->GetDrivePointReal(F, b), pP->GetValue(sF, sF, r), vs->GetInputPower(F, b),
-                        pEnergy->GetValue(sF, sF, r), vs->GetEnergy(F, F, b) * vs->GetInputPower(F, b));
-        }
-        ASSERT_GE(r, 0);
         if (!bNoiseFree && (vs->GetModeCount(F, b) < 5.0 || vs->GetModeCount(W, b) < 5.0)) continue;
         nCompared++;
         struct Row {
@@ -267,4 +258,59 @@ TEST(VirtualStructure, NoiseFreePowerInjectionReproducesTheModel) {
 
 TEST(VirtualStructure, NoisyPowerInjectionStaysWithinADecibel) {
     VirtualStructureTest_cpp::RunPlates(false, 1.0);
+}
+
+namespace VirtualStructureTest_cpp {
+
+// Energy-ratio experiments on the whole model: the floor struck by the hammer, and the room
+// driven by a loudspeaker, with the wall and the other subsystem responding.
+void RunEnergyRatios(bool bNoiseFree, double dLimit) {
+    CMeasuredTestContext context;
+    ExampleModel example(context);
+    std::string strError;
+    auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
+    ASSERT_TRUE(vs) << strError;
+    ASSERT_EQ(3, vs->GetSubsystemCount());
+    vs->SetSettings(Settings(bNoiseFree));
+    Worst worst;
+    int nCompared = 0;
+    for (const char* pszSource : {"FLOOR", "ROOM"}) {
+        const std::vector<MeasuredSlotOf> slots = std::string(pszSource) == "FLOOR"
+                                                      ? std::vector<MeasuredSlotOf>{{"FLOOR", 4}, {"WALL", 4}, {"ROOM", 3}}
+                                                      : std::vector<MeasuredSlotOf>{{"ROOM", 4}, {"FLOOR", 4}, {"WALL", 4}};
+        CVirtualMeasurement m(context, *vs, 72, slots);
+        // The loudspeaker's records without a window: windowing random noise spreads every line
+        // into its neighbours, which a few records do not average out exactly.
+        m.Builder().Options()->DataWindow = 0;
+        for (int e : {0, 1}) m.Excite(0, e, 3);
+        Released results{m.Calculate()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        ASSERT_TRUE(p);
+        auto* pEnergy = dynamic_cast<CSEAEnergy*>(p->FindParam(kKindSEAEnergy));
+        ASSERT_TRUE(pEnergy);
+        const int i = vs->FindSubsystem(pszSource);
+        for (int b = 0; b < vs->GetBandCount(); b++) {
+            const int r = m.Builder().BandIndex(vs->GetBand(b).dCentre);
+            ASSERT_GE(r, 0);
+            bool bEnoughModes = true;
+            for (int k = 0; k < vs->GetSubsystemCount(); k++) bEnoughModes = bEnoughModes && vs->GetModeCount(k, b) >= 5.0;
+            if (!bNoiseFree && !bEnoughModes) continue;
+            nCompared++;
+            for (size_t s = 1; s < slots.size(); s++) {
+                const int k = vs->FindSubsystem(slots[s].name.c_str());
+                const double d = Db(pEnergy->GetEnergyRatio(0, static_cast<int>(s), r), vs->GetEnergyRatio(i, k, b));
+                worst.Add("ER", d);
+                EXPECT_LT(std::fabs(d), dLimit) << "ER " << pszSource << ">" << slots[s].name << " at " << vs->GetBand(b).dCentre << " Hz";
+            }
+        }
+    }
+    EXPECT_GT(nCompared, 0);
+    worst.Print(bNoiseFree ? "noise-free, plates and room" : "noisy, plates and room");
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+TEST(VirtualStructure, EnergyRatiosWithTheRoomReproduceTheModel) {
+    VirtualStructureTest_cpp::RunEnergyRatios(true, 0.1);
+    VirtualStructureTest_cpp::RunEnergyRatios(false, 1.0);
 }

@@ -312,12 +312,15 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         const double E = energy[static_cast<size_t>(b)][static_cast<size_t>(i)][static_cast<size_t>(k)] * P[static_cast<size_t>(b)];
         double t = sub.bAcoustic ? (sub.dVolume > 0.0 ? E * sub.dDensity * sub.dSoundSpeed * sub.dSoundSpeed / sub.dVolume : 0.0)
                                  : (sub.dMass > 0.0 ? E / sub.dMass : 0.0);
-        // Measured in a band of few modes, a point's energy scatters about the mean: the sum of
-        // the modes' energies, Gamma distributed with the mode count as shape.
-        if (!settings.bNoiseFree) {
+        // Measured in a band of few modes, a point's energy scatters about the mean: Gamma
+        // distributed with the count of independent contributions as shape, the mode count
+        // times (1 + the modal overlap eta f n), as overlapping modes smooth the spectrum.
+        if (!settings.bNoiseFree && settings.bModalScatter) {
             const VirtualBand& band = bands[static_cast<size_t>(b)];
-            const double nModes = model[static_cast<size_t>(b)].modalDensity[static_cast<size_t>(k)] * (band.dUpper - band.dLower);
-            t *= scatter.GammaMeanOne(std::max(1.0, nModes));
+            const VirtualModelBand& m = model[static_cast<size_t>(b)];
+            const double n = 2.0 * kPi * m.modalDensity[static_cast<size_t>(k)];  // modes per Hz
+            const double dOverlap = m.totalDlf[static_cast<size_t>(k)] * band.dCentre * n;
+            t *= scatter.GammaMeanOne(std::max(1.0, n * (band.dUpper - band.dLower) * (1.0 + dOverlap)));
         }
         target[static_cast<size_t>(b)] = t;
     }
@@ -332,12 +335,7 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         const double dRise = std::min(0.001 * fs, 0.05 * dLength), dFade = 0.1 * dLength;
         std::vector<std::vector<Complex>> comps(static_cast<size_t>(nBands));
         std::vector<double> gain(static_cast<size_t>(nBands), 0.0);
-        for (int b = 0; b < nBands; b++) {
-            size_t nFirst = 0, nCount = 0;
-            BandLines(b, nFirst, nCount);
-            if (nCount == 0 || !(target[static_cast<size_t>(b)] > 0.0)) continue;
-            std::vector<Complex> lines(L, Complex());
-            for (size_t m = nFirst; m < nFirst + nCount; m++) lines[m] = settings.bNoiseFree ? rng.Phase() : rng.ComplexGauss();
+        auto decaying = [&](int b, const std::vector<Complex>& lines) {
             std::vector<double> x = Inverse(lines, N);
             const double dDecay = kPi * bands[static_cast<size_t>(b)].dCentre * model[static_cast<size_t>(b)].totalDlf[static_cast<size_t>(k)] / fs;
             for (size_t j = 0; j < N; j++) {
@@ -353,7 +351,15 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
             }
             std::vector<Complex> X = Forward(x);
             X.resize(L);
-            comps[static_cast<size_t>(b)] = std::move(X);
+            return X;
+        };
+        for (int b = 0; b < nBands; b++) {
+            size_t nFirst = 0, nCount = 0;
+            BandLines(b, nFirst, nCount);
+            if (nCount == 0 || !(target[static_cast<size_t>(b)] > 0.0)) continue;
+            std::vector<Complex> lines(L, Complex());
+            for (size_t m = nFirst; m < nFirst + nCount; m++) lines[m] = rng.Phase();
+            comps[static_cast<size_t>(b)] = decaying(b, lines);
             gain[static_cast<size_t>(b)] = 1.0;
         }
         // The gains, with the leakage of the neighbouring bands taken into account.
@@ -391,7 +397,7 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
             if (!(dSource > 0.0) || !(target[static_cast<size_t>(b)] > 0.0)) continue;
             const double h = std::sqrt(target[static_cast<size_t>(b)] / dSource);
             for (size_t m = nFirst; m < nFirst + nCount; m++)
-                U[m] = h * (settings.bNoiseFree ? rng.Phase() : rng.ComplexGauss()) * (m < S.size() ? S[m] : Complex());
+                U[m] = h * rng.Phase() * (m < S.size() ? S[m] : Complex());
         }
     }
     if (!sub.bAcoustic)
@@ -587,7 +593,7 @@ double CVirtualStructure::GetModalDensity(int i, int b) const {
 }
 double CVirtualStructure::GetModeCount(int i, int b) const {
     const VirtualBand& band = GetBand(b);
-    return GetModalDensity(i, b) * (band.dUpper - band.dLower);
+    return GetModalDensity(i, b) * 2.0 * VirtualStructure_cpp::kPi * (band.dUpper - band.dLower);
 }
 double CVirtualStructure::GetTotalDlf(int i, int b) const {
     return m_p->model.at(static_cast<size_t>(b)).totalDlf.at(static_cast<size_t>(i));

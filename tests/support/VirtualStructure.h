@@ -63,7 +63,7 @@ struct VirtualSubsystem {
 
 // The model's values in one band, over the subsystems in their order.
 struct VirtualModelBand {
-    std::vector<double> modalDensity;      // modes per Hz
+    std::vector<double> modalDensity;      // modes per rad/s, as the models hold it
     std::vector<double> totalDlf;          // total damping loss factor
     std::vector<std::vector<double>> clf;  // clf[i][j]: coupling loss factor from i to j
 };
@@ -100,6 +100,10 @@ struct VirtualSettings {
     double dHitTime = 0.1;           // the hit's place in the record, as a fraction of its length
     double dNoiseFloor = 0.0;        // V rms of white sensor noise added to every channel
     bool bNoiseFree = false;         // exact band energies and no noise floor
+    // The noisy mode only: each point's band energy scatters as in a band of few modes (Gamma
+    // distributed, the mode count x (1 + the modal overlap) as shape), besides the scatter of
+    // the random lines.
+    bool bModalScatter = false;
     unsigned nSeed = 1;              // the random numbers of the noisy mode
 };
 
@@ -138,7 +142,7 @@ public:
     int GetBandCount() const;
     const VirtualBand& GetBand(int b) const;
     double GetModalDensity(int i, int b) const;
-    double GetModeCount(int i, int b) const;   // modal density x bandwidth
+    double GetModeCount(int i, int b) const;   // the modes in the band: modal density x 2 pi x bandwidth
     double GetTotalDlf(int i, int b) const;
     double GetClf(int i, int j, int b) const;  // from i to j
     // Subsystem k's energy (J) for 1 W into subsystem i, by the model's band solve.
