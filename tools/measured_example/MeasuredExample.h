@@ -23,8 +23,9 @@ namespace kvexample {
 inline constexpr char kMeasuredProjectFile[] = "two_plates_room_acquired.orv";
 inline constexpr char kMeasuredDataFolder[] = "ExpData";
 
-// The measurement: the subsystems of the pair experiments (source, response), the local points
-// per subsystem, the records per excitation and their length.
+// The records: the simulated box's lowest rate, 0.32 s (3.125 Hz lines, seven in the 100 Hz
+// third octave), one record per excitation (the structure is noise-free, so repeats would add
+// bytes, not information). The three ".daq" files take about 1.7 MB.
 inline constexpr int kSamplingRate = 12800;
 inline constexpr int kSampleCount = 4096;
 inline constexpr int kRepeatCount = 1;
