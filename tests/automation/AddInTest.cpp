@@ -96,8 +96,9 @@ TEST_F(AddInTest, FilesMakeGroupsAndItems) {
 
 TEST_F(AddInTest, ProgramItemsStartOnceInTheFolderAndEndOnRelease) {
     CScriptedHost host;
-    // A program in a folder with spaces, named relative to the add-in folder.
-    Write("my tools/long runner", "#!/bin/sh\npwd > started.txt\nexec sleep 60\n", true);
+    // A program in a folder with spaces, named relative to the add-in folder. It writes its
+    // working folder under another name first, so the test never reads a half-written file.
+    Write("my tools/long runner", "#!/bin/sh\npwd > started.tmp && mv started.tmp started.txt\nexec sleep 60\n", true);
     const fs::path cwd = fs::current_path();
     pid_t pid = 0;
     {
