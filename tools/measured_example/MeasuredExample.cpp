@@ -33,6 +33,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/Time.h"
+#include "platform/numeric/FftKernels.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
@@ -347,6 +348,14 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
     }
     CAppState state;
     CQuietRequest quiet;
+    // The spectra behind the stored SEA parameters come from the FFT kernel every processor has,
+    // so that the example's bytes do not depend on the processor that writes them.
+    struct CPinnedFft {
+        CPinnedFft() { kv_fft::Pin(kv_fft::Isa::sse2); }
+        ~CPinnedFft() { kv_fft::Unpin(); }
+        CPinnedFft(const CPinnedFft&) = delete;
+        CPinnedFft& operator=(const CPinnedFft&) = delete;
+    } pinned;
 
     // The example project, as the automation scripts' example is made.
     theApp.SetProjectName("two_plates_room_acquired");

@@ -2,6 +2,7 @@
 // (FftKernels.h; the kernel itself is in FftKernel.inl).
 #include "platform/numeric/Fft.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/numeric/FftKernels.h"
@@ -27,11 +28,26 @@ bool IsSupported(Isa isa) {
 #endif
 }
 
+namespace {
+std::atomic<int> g_pinned{-1}; // the pinned Isa, -1 when none
+} // namespace
+
 Isa Best() {
+    const int pinned = g_pinned.load(std::memory_order_relaxed);
+    if (pinned >= 0) return static_cast<Isa>(pinned);
     static const Isa best = IsSupported(Isa::avx512) ? Isa::avx512
                             : IsSupported(Isa::avx2) ? Isa::avx2
                                                      : Isa::sse2;
     return best;
+}
+
+void Pin(Isa isa) {
+    if (!IsSupported(isa)) throw std::invalid_argument("kv_fft::Pin: the processor lacks this instruction set");
+    g_pinned.store(static_cast<int>(isa), std::memory_order_relaxed);
+}
+
+void Unpin() {
+    g_pinned.store(-1, std::memory_order_relaxed);
 }
 
 const char* Name(Isa isa) {

@@ -14,8 +14,13 @@ enum class Isa {
 };
 
 bool IsSupported(Isa isa);
-// The instruction set four1 uses: AVX-512, else AVX2 with FMA, else SSE2.
+// The instruction set four1 uses: the pinned one, else AVX-512, else AVX2 with FMA, else SSE2.
 Isa Best();
+// Pins the instruction set four1 uses (it must be supported), until Unpin. The kernels differ by
+// rounding only; a program that writes files which must be the same bytes on every processor
+// (the example files) pins SSE2 while it computes them.
+void Pin(Isa isa);
+void Unpin();
 const char* Name(Isa isa);
 
 // The unscaled transform of n points (a power of two, at least 2) at x, 0-based interleaved,

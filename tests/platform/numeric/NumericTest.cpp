@@ -161,6 +161,22 @@ TEST(Four1, EveryKernelTheProcessorRunsAgreesWithTheReference) {
     EXPECT_TRUE(kv_fft::IsSupported(kv_fft::Best()));
 }
 
+// A pinned kernel runs every four1 (bit for bit its own transform) until it is unpinned.
+TEST(Four1, APinnedKernelRunsUntilUnpinned) {
+    using kv_fft::Isa;
+    const Isa best = kv_fft::Best();
+    const auto x = RandomSignal(1024, 7u);
+    auto pinned = Pack<float>(x);
+    auto direct = Pack<float>(x);
+    kv_fft::Pin(Isa::sse2);
+    EXPECT_EQ(kv_fft::Best(), Isa::sse2);
+    four1(pinned.data(), 1024, 1);
+    kv_fft::Unpin();
+    kv_fft::Transform(Isa::sse2, direct.data() + 1, 1024, 1);
+    EXPECT_EQ(pinned, direct);
+    EXPECT_EQ(kv_fft::Best(), best);
+}
+
 TEST(Four1, RejectsLengthsThatAreNoPowerOfTwo) {
     std::vector<double> data(2 * 6 + 1, 1.0);
     EXPECT_THROW(four1(data.data(), 6, 1), std::invalid_argument);
