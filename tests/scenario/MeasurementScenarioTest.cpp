@@ -1,11 +1,13 @@
-// A measurement as an engineer makes it, through the windows: the example project is opened; the
-// experimental SEA data and the floor's experiment set with its energy-ratio experiments are made
-// in the data tree; a simulated acquisition box is added in the box list and its terminal units
-// read into the slot registration; a plan puts an accelerometer group on each plate and a
-// microphone in the room and is put into effect; each experiment's run is made with the
-// new-experiment sheet and measured in the measurement window with its progress panel; the SEA
-// parameters are computed, shown and compared with the model; the project is saved, closed and
-// opened again with the same values. Each step saves a screenshot (measure_NN_<step>.png).
+// A measurement set up as an engineer does it, through the windows: the example project is opened;
+// the experimental SEA data and the floor's experiment set with its energy-ratio experiments to
+// the wall and to the room are made in the data tree; a simulated acquisition box is added in the
+// box list and its terminal units read into the slot registration; a plan wires the hammer, two
+// accelerometers on each plate and a microphone in the room and is put into effect from the
+// plan list; the floor-to-wall run is made with the new-experiment sheet, whose sensor groups
+// come from the plan, and its measurement window opens with the acquisition settings (hammer
+// sensor and channel chosen, three taps); the run starts with the progress panel and is
+// cancelled there; the project is saved, closed and opened again with its experiments, plan,
+// channel database and sensors. Each step saves a screenshot (measure_NN_<step>.png).
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -26,7 +28,9 @@
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/dialogs/DocumentDialogs.h"
 #include "automation/server/ExternalModules.h"
+#include "daq/MultiQBXInterface.h"
 #include "daq/QBXSensorMap.h"
+#include "daq/QtuChDB.h"
 #include "daq/Sensor.h"
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgDAQConfig.h"
@@ -48,6 +52,7 @@
 #include "measure/dialogs/ExpTreeView.h"
 #include "measure/dialogs/FormProgress.h"
 #include "platform/base/Shell.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/UserInput.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
@@ -83,7 +88,7 @@ void AddSensor(CSensorProject& sensors, const char* id, int nQuantity, float fSe
 
 }  // namespace MeasurementScenarioTest_cpp
 
-TEST(MeasurementScenario, PlanMeasureComputeCompareSaveAndReopen) {
+TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     using namespace MeasurementScenarioTest_cpp;
     InstallImportDialogs();
     InstallSolverDialogs();
@@ -102,6 +107,10 @@ TEST(MeasurementScenario, PlanMeasureComputeCompareSaveAndReopen) {
     ASSERT_NE(frame, nullptr);
     QWidget* top = KvQtWidget(frame)->window();
     CMessageBoxes boxes;
+    // The questions and notes that the steps below answer with their default button.
+    for (const char* text : {"Connect to the acquisition boxes now?", "Done.",
+                             "Add the experiment pairs of every network to the experimental data?"})
+        boxes.Allow(text);
     bool bOpened = false;
     WhenFileDialog(projectPath, MeasureShot(1, "open_dialog"), &bOpened);
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
@@ -123,7 +132,7 @@ TEST(MeasurementScenario, PlanMeasureComputeCompareSaveAndReopen) {
     CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
     ASSERT_NE(data, nullptr);
     tree->expandAll();
-    std::printf("tree: %s\n", ItemTexts(tree).join(" | ").toStdString().c_str());
+    EXPECT_NE(FindItem(tree, "Experimental SEA Data"), nullptr);
 
     // 3. The floor's experiment set: the subsystem picked in the picker.
     ClickItem(tree, {projectItem});
@@ -140,11 +149,233 @@ TEST(MeasurementScenario, PlanMeasureComputeCompareSaveAndReopen) {
         Settle();
     }
     tree->expandAll();
-    std::printf("tree: %s\n", ItemTexts(tree).join(" | ").toStdString().c_str());
     CHSEAExpSet* set = nullptr;
     for (int i = 0; i < data->GetChildCount() && !set; i++) set = dynamic_cast<CHSEAExpSet*>(data->GetChild(i));
     ASSERT_NE(set, nullptr);
-    std::printf("set: %s\n", set->GetName().GetString());
+    EXPECT_EQ(set->GetName(), CString("Exp. Set [FLOOR-F]"));
+
+    // 4. Its energy-ratio experiments from the floor to the wall and to the room, added in the
+    //    add-experiment dialog of the set.
+    ClickItem(tree, PathOf(FindItem(tree, "Exp. Set [FLOOR-F]")));
+    frame->SendMessage(WM_COMMAND, datatree::kCmdAddExperiment, 0);
+    Settle();
+    {
+        CDlgAddExp* add = CDlgAddExp::GetInstance();
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->GetKind(), 1);  // energy ratios from the set's subsystem
+        for (const char* response : {"WALL", "ROOM"}) {
+            ASSERT_TRUE(AfxUserSelectText(add->GetDlgItem(CDlgAddExp::IDC_RESPONSE), response)) << response;
+            Settle();
+            Click(*add, IDOK);
+            Settle();
+        }
+        MeasureShotOf(KvQtWidget(add)->window(), 4, "add_experiments");
+        Click(*add, CDlgAddExp::IDC_CLOSE);
+        Settle();
+    }
+    tree->expandAll();
+    ASSERT_EQ(set->GetChildCount(), 2);
+    EXPECT_NE(FindItem(tree, "ER000001-[FLOOR] -> [WALL]"), nullptr);
+    EXPECT_NE(FindItem(tree, "ER000002-[FLOOR] -> [ROOM]"), nullptr);
+
+    // 5. The box list: a simulated box added and connected.
+    bool bBoxes = false;
+    WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
+        Click(list, CDlgQBXConnection::IDC_ADD);
+        Settle();
+        MeasureShotOf(KvQtWidget(&list)->window(), 5, "box_list");
+        Click(list, IDOK);
+    }, &bBoxes);
+    frame->SendMessage(WM_COMMAND, kCmdDaqConnection, 0);
+    Settle();
+    ASSERT_TRUE(bBoxes);
+    ASSERT_EQ(theApp.GetDAQInterface()->GetBoxCount(), 1);
+
+    // 6. The slot registration reads the box's terminal units into slot group 0.
+    ClickItem(tree, {projectItem});
+    bool bRegistered = false;
+    WhenShown(CDlgRegQBXQtu::IDD, [&](CWnd& reg) {
+        Click(reg, CDlgRegQBXQtu::IDC_READ);
+        Settle();
+        MeasureShotOf(KvQtWidget(&reg)->window(), 6, "slot_registration");
+        Click(reg, IDOK);
+    }, &bRegistered);
+    frame->SendMessage(WM_COMMAND, COrvaneDoc::kCmdRegisterTerminalUnits, 0);
+    Settle();
+    ASSERT_TRUE(bRegistered);
+    CQBXQtuList& group = *(*data->GetQtuLists())[0];
+    for (int u = 0; u < 4; u++) EXPECT_EQ(group.GetSerial(0, u), CString(("0010" + std::to_string(u + 1)).c_str())) << u;
+
+    // The sensors of the measurement in the sensor database.
+    CSensorProject& sensors = *data->GetSensorProject();
+    AddSensor(sensors, "HAMMER", kSensorQtyForce, 2.0f);
+    for (const char* id : {"A1", "A2", "A3", "A4"}) AddSensor(sensors, id, kSensorQtyAcceleration, 10.0f);
+    AddSensor(sensors, "M1", kSensorQtyPressure, 50.0f);
+
+    // 7. A new plan in the plan list: the hammer on the first channel, two accelerometers on
+    //    each plate, the microphone in the room.
+    frame->SendMessage(WM_COMMAND, COrvaneDoc::kCmdExpPlanListEdit, 0);
+    Settle();
+    CDlgExpPlanList* plans = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(plans, nullptr);
+    Click(*plans, CDlgExpPlanList::IDC_NEW);
+    Settle();
+    CDlgExpPlanMap* editor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    struct Wire { int nChannel; const char* sensor; const char* subsystem; };
+    for (const Wire& w : {Wire{0, "HAMMER", ""}, Wire{2, "A1", "FLOOR"}, Wire{3, "A2", "FLOOR"}, Wire{4, "A3", "WALL"},
+                          Wire{5, "A4", "WALL"}, Wire{6, "M1", "ROOM"}}) {
+        editor->GetWorkingPlan().SetSensor(w.nChannel, w.sensor);
+        editor->GetWorkingPlan().SetSubsystem(w.nChannel, w.subsystem);
+    }
+    editor->RefreshContents();
+    Type(Widget<QLineEdit>(*editor, CDlgExpPlanMap::IDC_NAME), "Plates and room");
+    Settle();
+    MeasureShotOf(KvQtWidget(editor)->window(), 7, "plan_editor");
+    Click(*editor, CDlgExpPlanMap::IDC_OK);
+    Settle();
+    ASSERT_EQ(data->GetSensorMapList()->GetCount(), 1);
+    plans->OnCancel();
+    Settle();
+
+    // 8. The plan put into effect from the plan list's selection mode.
+    frame->SendMessage(WM_COMMAND, COrvaneDoc::kCmdExpPlanListSelect, 0);
+    Settle();
+    plans = CDlgExpPlanList::GetInstance();
+    ASSERT_NE(plans, nullptr);
+    plans->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Settle();
+    Click(*plans, CDlgExpPlanList::IDC_MEASURE);
+    Settle();
+    editor = CDlgExpPlanMap::GetInstance();
+    ASSERT_NE(editor, nullptr);
+    MeasureShotOf(KvQtWidget(editor)->window(), 8, "plan_for_measurement");
+    Click(*editor, CDlgExpPlanMap::IDC_OK);
+    Settle();
+    plans = CDlgExpPlanList::GetInstance();
+    if (plans) plans->OnCancel();
+    Settle();
+    // Every wired sensor of a subsystem is in the channel database.
+    EXPECT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 5);
+
+    // 9. The run of the floor-to-wall experiment: the new-experiment sheet, then the measurement
+    //    window with its acquisition settings.
+    tree->expandAll();
+    QTreeWidgetItem* expItem = FindItemStarting(tree, "ER000001-");
+    ASSERT_NE(expItem, nullptr);
+    ClickItem(tree, PathOf(expItem));
+    frame->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
+    Settle();
+    CWnd* sheet = ShownWindow(CDlgExpProperty2::IDD);
+    ASSERT_NE(sheet, nullptr);
+    MeasureShotOf(KvQtWidget(sheet)->window(), 9, "new_experiment_sheet");
+    bool bPictures = false;
+    WhenShown(CDlgCheckExpPics::IDD, [&](CWnd& pics) { Click(pics, IDOK); }, &bPictures);
+    bool bConfigured = false;
+    std::function<void(CWnd&)> configure = [&](CWnd& cfg) {
+        // The hammer's force sensor on the box's first channel, three taps per excitation.
+        ASSERT_TRUE(AfxUserSelectText(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_SENSOR), "HAMMER"));
+        auto* channels = dynamic_cast<CComboBox*>(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_CHANNEL));
+        ASSERT_TRUE(channels && channels->GetCount() > 0);
+        CString first;
+        channels->GetLBText(0, first);
+        ASSERT_TRUE(AfxUserSelectText(channels, first));
+        EXPECT_EQ(first, CString("00101-1"));
+        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT), "3");
+        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "10");
+        Settle();
+        MeasureShotOf(KvQtWidget(&cfg)->window(), 10, "acquisition_settings");
+        Click(cfg, IDOK);
+    };
+    std::function<void(int)> whenConfig = [&](int nTries) {
+        QTimer::singleShot(20, [&, nTries] {
+            CWnd* cfg = ShownWindow(CDlgDAQConfig2::IDD);
+            if (!cfg) cfg = ShownWindow(CDlgDAQConfig3::IDD);
+            if (cfg) {
+                Settle();
+                configure(*cfg);
+                bConfigured = true;
+            } else if (nTries > 0) {
+                whenConfig(nTries - 1);
+            }
+        });
+    };
+    whenConfig(500);
+    Click(*sheet, IDOK);
+    Settle();
+    EXPECT_TRUE(bPictures);
+    ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
+    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
+    ASSERT_NE(expFrame, nullptr);
+    expFrame->MDIMaximize();
+    Settle();
+    MeasureShotOf(top, 11, "measurement_window");
+
+
+    // 10. The run started from the window's command: the progress panel names the floor's first
+    //     loading point and counts its taps; Cancel in the panel stops the run.
+    CExpTreeView* expTree = expFrame->GetTreeView();
+    ASSERT_NE(expTree, nullptr);
+    CExpDoc* expDoc = expTree->GetDocument();
+    CExpProject* measured = expDoc->GetProject(0);
+    ASSERT_NE(measured, nullptr);
+    int nExcitations = 0;
+    while (measured->GetExcitation(nExcitations)) nExcitations++;
+    EXPECT_EQ(nExcitations, 2);  // the floor's two local points
+    expTree->SelectElement(measured);
+    expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+    CFormProgress* panel = expTree->GetProgressPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsWindowVisible());
+    EXPECT_TRUE(WaitUntil([&] {
+        AfxPumpMessages();
+        return panel->GetLine(1).Find("Tapping #") == 0;
+    }, 10000)) << panel->GetLine(1).GetString();
+    EXPECT_EQ(panel->GetLine(0), measured->GetExcitation(0)->GetName());
+    MeasureShotOf(top, 12, "acquisition_progress");
+    panel->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    Settle();
+    EXPECT_EQ(expDoc->IsIdle(), 1);
+    EXPECT_FALSE(panel->IsWindowVisible());
+    // The window goes without the closing questions.
+    expDoc->SetModifiedFlag(FALSE);
+    expDoc->OnCloseDocument();
+    Settle();
+
+    // 11. File/Save Project As, File/Close Project, File/Open Project: the experiments, the plan
+    //     in effect and the run come back.
+    const std::string savedPath = dir + "/Reopened.orv";
+    ClickItem(tree, {projectItem});
+    bool bSaved = false;
+    WhenFileDialog(savedPath, MeasureShot(13, "save_as_dialog"), &bSaved);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    Settle();
+    ASSERT_TRUE(bSaved);
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    Settle();
+    EXPECT_EQ(theApp.GetMainDocument(), nullptr);
+    bool bReopened = false;
+    WhenFileDialog(savedPath, MeasureShot(14, "open_dialog"), &bReopened);
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    Settle();
+    ASSERT_TRUE(bReopened);
+    doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(doc, nullptr);
+    tree = DataTree(doc);
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    Settle();
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 15, "reopened")), 3);
+    for (const char* item : {"Experimental SEA Data", "Exp. Set [FLOOR-F]", "ER000001-[FLOOR] -> [WALL]",
+                             "ER000002-[FLOOR] -> [ROOM]"})
+        EXPECT_NE(FindItem(tree, item), nullptr) << item;
+    data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetSensorMapList()->GetCount(), 1);
+    EXPECT_EQ(data->GetSensorMapList()->GetPlan(0)->GetName(), CString("Plates and room"));
+    EXPECT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 5);
+    EXPECT_EQ((*data->GetQtuLists())[0]->GetSerial(0, 0), CString("00101"));
+    EXPECT_NE(data->GetSensorProject()->FindSensor("M1"), nullptr);
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
