@@ -48,8 +48,11 @@ void CSEAInputPower::Calculate() {
             int nFirstLine = 0, nLineCount = 0;
             GetBandLines(b, nFirstLine, nLineCount);
             const double s = m_dExcitation[i][b];
+            // q is the drive point's mean-square velocity in the band (s is its rms value, or
+            // the mean line magnitude for method 0), so the power is q Re Z, with the energies'
+            // own convention E = M q.
             const double q = nMethod == 0 ? 2.0 * nLineCount * s * s : s * s;
-            m_dValue[i][i][b] = q * pImpedance->GetValue(i, i, b) * 0.5;
+            m_dValue[i][i][b] = q * pImpedance->GetValue(i, i, b);
         }
         m_nCalcFlag[i][i] = 1;
     }

@@ -13,9 +13,10 @@ public:
     explicit CSEAInputPower(CMElement* pParent);
     ~CSEAInputPower() override;
 
-    // Per structural slot i and band b: q x Z(i, i, b) x 0.5 with q = 2 N s^2 (BandAveMethod 0,
+    // Per structural slot i and band b: q x Z(i, i, b) with q = 2 N s^2 (BandAveMethod 0,
     // N the band's line count) or s^2 (method 1), s the excitation band value and Z the value of
-    // the project's impedance element. Nothing is computed (all flags 0) without an impedance
+    // the project's impedance element: q is the mean-square velocity that the energies take
+    // (E = M q), so the power is that of the drive point, not half of it. Nothing is computed (all flags 0) without an impedance
     // element or band range.
     void Calculate();
     // Excitation band value [s][b]: the band value of the last local point of slot s that has an

@@ -55,14 +55,16 @@ TEST(SEAInputPower, PowerFromBandValuesAndTheImpedance) {
     pPower->Calculate();
     EXPECT_NEAR(2.0, pPower->GetExcitationBandValue(0, band), 1e-5);
     EXPECT_EQ(1, pPower->GetCalcFlag(0, 0));
-    EXPECT_NEAR(16.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
+    // Method 0: 2 x 4 lines x the mean magnitude 2 squared, times Z: the mean-square velocity
+    // 32 (the energies' own) times Re Z.
+    EXPECT_NEAR(32.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
     EXPECT_EQ(0, pPower->GetCalcFlag(1, 1)) << "an acoustic slot gets no input power";
     EXPECT_EQ(0.0, pPower->GetExcitationBandValue(1, band));
 
     b.Options()->BandAveMethod = 1;
     pPower->Calculate();
-    // Method 1: the band value sqrt(2 x 4 x 4) squared, times Z / 2.
-    EXPECT_NEAR(32.0 * 0.25 * 0.5, pPower->GetValue(0, 0, band), 1e-4);
+    // Method 1: the band value sqrt(2 x 4 x 4) squared, times Z.
+    EXPECT_NEAR(32.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
     EXPECT_EQ(pPower, p->GetInputPower());
 }
 
