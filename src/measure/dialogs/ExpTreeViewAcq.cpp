@@ -275,6 +275,11 @@ void CExpTreeView::RunAcquisitionConfig() {
     auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI);
     pDlg->m_bLinkAlive = pMulti ? pMulti->IsLinkAlive() : 1;
     const INT_PTR nResult = pDlg->DoModal();
+    // The dialog wrote its values into the projects' settings: the projects take them (the
+    // source sensor and channel that the records are made with, the repeat count, the rates).
+    if (nResult == IDOK)
+        for (int i = 0; i < pDoc->GetProjectCount(); i++)
+            if (CExpProject* pProject = pDoc->GetProject(i)) pProject->ApplyDaqSettings();
     // A cancelled configuration leaves the boxes unmarked: starts stay disabled.
     if (pMulti) pMulti->SetReady(nResult == IDOK);
 }

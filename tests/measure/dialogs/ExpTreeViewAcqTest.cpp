@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AppSystemContext.h"
+#include "daq/dialogs/DlgDAQConfig.h"
 #include "measure/AcquisitionFixture.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDataSet.h"
@@ -134,6 +135,38 @@ TEST(ExpTreeViewAcquisition, RepeatEstimateWindows) {
     CDaqRepeatEstList::Close();
     EXPECT_EQ(nullptr, CDaqRepeatEstList::Get());
     EXPECT_FALSE(w1->IsWindowVisible());
+}
+
+// The acquisition settings (2023) reach the measured projects on OK: what the dialog wrote into
+// their settings (the hammer's sensor and channel that the force records are made from, the
+// repeat count) becomes theirs; after Cancel they keep their own.
+TEST(ExpTreeViewAcquisition, SettingsReachTheProjects) {
+    ViewFixture f;
+    CExpProject* pProject = f.Project();
+    pProject->m_strSourceSensor = "";
+    pProject->m_nSourceChannel = -1;
+    pProject->m_nRepeatCount = 4;
+    // The dialog's write-back, then its answer.
+    auto answer = [](int nResult) {
+        return [nResult](CWnd& dlg) {
+            auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
+            ASSERT_EQ(config.m_Projects.size(), 1u);
+            CDaqProjectSettings& settings = config.m_Projects[0]->GetDaqSettings();
+            settings.strExcitationSensor = "HAMMER";
+            settings.nExcitationChannel = 0;
+            settings.nRepeatCount = 3;
+            config.EndDialog(nResult);
+        };
+    };
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, answer(IDCANCEL));
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
+    EXPECT_EQ(pProject->m_nSourceChannel, -1);
+    EXPECT_EQ(pProject->m_nRepeatCount, 4);
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, answer(IDOK));
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
+    EXPECT_EQ(pProject->m_strSourceSensor, CString("HAMMER"));
+    EXPECT_EQ(pProject->m_nSourceChannel, 0);
+    EXPECT_EQ(pProject->m_nRepeatCount, 3);
 }
 
 // The panel's button sends its face's action once; Cancel sends the abort and leaves the panel.
