@@ -137,36 +137,42 @@ TEST(ExpTreeViewAcquisition, RepeatEstimateWindows) {
     EXPECT_FALSE(w1->IsWindowVisible());
 }
 
-// The acquisition settings (2023) reach the measured projects on OK: what the dialog wrote into
-// their settings (the hammer's sensor and channel that the force records are made from, the
-// repeat count) becomes theirs; after Cancel they keep their own.
+// The acquisition settings (2023) reach the measured projects: the dialog writes its values
+// through separate calls (the record values, then the hammer's sensor and channel), and every
+// one of them becomes the project's, the sensor and channel that the force records are made
+// from too. A dialog that writes nothing changes nothing.
 TEST(ExpTreeViewAcquisition, SettingsReachTheProjects) {
     ViewFixture f;
     CExpProject* pProject = f.Project();
     pProject->m_strSourceSensor = "";
     pProject->m_nSourceChannel = -1;
     pProject->m_nRepeatCount = 4;
-    // The dialog's write-back, then its answer.
-    auto answer = [](int nResult) {
-        return [nResult](CWnd& dlg) {
-            auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
-            ASSERT_EQ(config.m_Projects.size(), 1u);
-            CDaqProjectSettings& settings = config.m_Projects[0]->GetDaqSettings();
-            settings.strExcitationSensor = "HAMMER";
-            settings.nExcitationChannel = 0;
-            settings.nRepeatCount = 3;
-            config.EndDialog(nResult);
-        };
-    };
-    f.pHost->OnDialog(CDlgDAQConfig2::IDD, answer(IDCANCEL));
+    pProject->m_fSamplingRate = 0.0f;
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, [](CWnd& dlg) {
+        auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
+        ASSERT_EQ(config.m_Projects.size(), 1u);
+        EXPECT_EQ(config.m_Projects[0]->GetDaqSettings().nRepeatCount, 4);
+        config.EndDialog(IDCANCEL);
+    });
     f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
     EXPECT_EQ(pProject->m_nSourceChannel, -1);
     EXPECT_EQ(pProject->m_nRepeatCount, 4);
-    f.pHost->OnDialog(CDlgDAQConfig2::IDD, answer(IDOK));
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, [](CWnd& dlg) {
+        auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
+        ASSERT_EQ(config.m_Projects.size(), 1u);
+        IDaqMeasuredProject& project = *config.m_Projects[0];
+        project.GetDaqSettings().fSamplingRate = 12800.0f;
+        project.GetDaqSettings().nRepeatCount = 3;
+        CDaqProjectSettings& sensor = project.GetDaqSettings();
+        sensor.strExcitationSensor = "HAMMER";
+        sensor.nExcitationChannel = 0;
+        config.EndDialog(IDOK);
+    });
     f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
     EXPECT_EQ(pProject->m_strSourceSensor, CString("HAMMER"));
     EXPECT_EQ(pProject->m_nSourceChannel, 0);
     EXPECT_EQ(pProject->m_nRepeatCount, 3);
+    EXPECT_EQ(pProject->m_fSamplingRate, 12800.0f);
 }
 
 // The panel's button sends its face's action once; Cancel sends the abort and leaves the panel.
