@@ -1,13 +1,17 @@
-// A measurement set up as an engineer does it, through the windows: the example project is opened;
-// the experimental SEA data and the floor's experiment set with its energy-ratio experiments to
-// the wall and to the room are made in the data tree; a simulated acquisition box is added in the
-// box list and its terminal units read into the slot registration; a plan wires the hammer, two
-// accelerometers on each plate and a microphone in the room and is put into effect from the
-// plan list; the floor-to-wall run is made with the new-experiment sheet, whose sensor groups
-// come from the plan, and its measurement window opens with the acquisition settings (hammer
-// sensor and channel chosen, three taps); the run starts with the progress panel and is
-// cancelled there; the project is saved, closed and opened again with its experiments, plan,
-// channel database and sensors. Each step saves a screenshot (measure_NN_<step>.png).
+// A measurement as an engineer makes it, through the windows, on the simulated acquisition box
+// whose channels play a virtual structure made from the example's analytical model: the example
+// project is opened; the experimental SEA data and the floor's experiment set with its
+// energy-ratio experiments to the wall and to the room are made in the data tree; a simulated box
+// is added in the box list and its terminal units read into the slot registration; a plan wires
+// the hammer, two accelerometers on each plate and a microphone in the room and is put into
+// effect from the plan list; the floor-to-wall run is made with the new-experiment sheet (its
+// sensor groups come from the plan) and measured in its window: the acquisition settings (hammer
+// sensor and channel, three taps), every excitation with the progress panel, the SEA parameters
+// of the measurement when the window closes; the experimental data are recalculated; the run's
+// energy ratios are shown as table and graph beside the model's from its solved result, and
+// both agree with the model's band solve to 0.1 dB (noise-free records); the project is saved,
+// closed and opened again with the same values. Each step saves a screenshot
+// (measure_NN_<step>.png). The boxes' clock passes settling and record times at once.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "ScenarioSupport.h"
+#include "support/VirtualStructure.h"
 #include "qt/ProgramStart.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -28,6 +33,7 @@
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/dialogs/DocumentDialogs.h"
 #include "automation/server/ExternalModules.h"
+#include "daq/DaqTestSupport.h"
 #include "daq/MultiQBXInterface.h"
 #include "daq/QBXSensorMap.h"
 #include "daq/QtuChDB.h"
@@ -42,21 +48,32 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgAddExp.h"
+#include "expsea/dialogs/DlgAutoDaqRecalc.h"
+#include "expsea/dialogs/DlgCompareLP.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "measure/DaqRepeatEstimate.h"
+#include "measure/dialogs/DaqRepeatEstList.h"
 #include "measure/dialogs/DlgDaqPicture.h"
+#include "measure/dialogs/DlgDaqRepeatEst.h"
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/ExpFrame.h"
 #include "measure/dialogs/ExpTreeView.h"
 #include "measure/dialogs/FormProgress.h"
 #include "platform/base/Shell.h"
+#include "platform/daqbox/SimBoxServer.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/UserInput.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
+#include "views/HSEADataGraphView.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
 #include "views/HSEADataTreeView.h"
 
 namespace MeasurementScenarioTest_cpp {
@@ -86,6 +103,10 @@ void AddSensor(CSensorProject& sensors, const char* id, int nQuantity, float fSe
     EXPECT_TRUE(sensors.AddSensor(r)) << id;
 }
 
+CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
+    return dynamic_cast<CHSEADataGraphView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
+}
+
 }  // namespace MeasurementScenarioTest_cpp
 
 TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
@@ -95,6 +116,8 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     InstallDocumentDialogs();
     InstallDataTreeOwners();
     InstallExternalModules();
+    InstallRepeatEstimateWindow();
+    InstallCompareLPWindow();
     SetAutoCheckSetting(0);
     auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
     std::string dir = (fs::temp_directory_path() / "kvmeasure-XXXXXX").string();
@@ -109,7 +132,8 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     CMessageBoxes boxes;
     // The questions and notes that the steps below answer with their default button.
     for (const char* text : {"Connect to the acquisition boxes now?", "Done.",
-                             "Add the experiment pairs of every network to the experimental data?"})
+                             "Add the experiment pairs of every network to the experimental data?",
+                             "Compute the SEA parameters of the measurement now?"})
         boxes.Allow(text);
     bool bOpened = false;
     WhenFileDialog(projectPath, MeasureShot(1, "open_dialog"), &bOpened);
@@ -178,6 +202,40 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     EXPECT_NE(FindItem(tree, "ER000001-[FLOOR] -> [WALL]"), nullptr);
     EXPECT_NE(FindItem(tree, "ER000002-[FLOOR] -> [ROOM]"), nullptr);
 
+    // The boxes' clock passes their settling and record times at once, as the acquisition tests'
+    // clocks do.
+    auto clock = std::make_shared<daqtest::CManualClock>();
+    theApp.GetDAQInterface()->SetClock(clock);
+    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    // The structure the box measures: the example's analytical model played into the channels
+    // the plan wires (the hammer on the first, the accelerometers and the microphone after it).
+    std::string strError;
+    std::unique_ptr<kvtest::CVirtualStructure> structure =
+        kvtest::CVirtualStructure::FromModel(doc->GetProject()->GetASEAModelData(FALSE), nullptr, "FLOOR,WALL,ROOM", &strError);
+    ASSERT_NE(structure, nullptr) << strError;
+    const int nFloor = structure->FindSubsystem("FLOOR"), nWall = structure->FindSubsystem("WALL"),
+              nRoom = structure->FindSubsystem("ROOM");
+    {
+        using kvtest::EVirtualRole;
+        std::vector<kvtest::VirtualChannel> wiring;
+        auto wire = [&](WORD nAddress, EVirtualRole nRole, int nSub, int nPoint, double dSensitivity) {
+            kvtest::VirtualChannel c;
+            c.nAddress = nAddress;
+            c.nRole = nRole;
+            c.nSubsystem = nSub;
+            c.nPoint = nPoint;
+            c.dSensitivity = dSensitivity;
+            wiring.push_back(c);
+        };
+        wire(128, EVirtualRole::kForce, -1, -1, 2.0);
+        wire(130, EVirtualRole::kResponse, nFloor, 0, 1.0);
+        wire(131, EVirtualRole::kResponse, nFloor, 1, 1.0);
+        wire(132, EVirtualRole::kResponse, nWall, 0, 1.0);
+        wire(133, EVirtualRole::kResponse, nWall, 1, 1.0);
+        wire(134, EVirtualRole::kResponse, nRoom, 0, 50.0);
+        structure->Install(wiring);
+    }
+
     // 5. The box list: a simulated box added and connected.
     bool bBoxes = false;
     WhenShown(CDlgQBXConnection::IDD, [&](CWnd& list) {
@@ -209,7 +267,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     // The sensors of the measurement in the sensor database.
     CSensorProject& sensors = *data->GetSensorProject();
     AddSensor(sensors, "HAMMER", kSensorQtyForce, 2.0f);
-    for (const char* id : {"A1", "A2", "A3", "A4"}) AddSensor(sensors, id, kSensorQtyAcceleration, 10.0f);
+    for (const char* id : {"A1", "A2", "A3", "A4"}) AddSensor(sensors, id, kSensorQtyAcceleration, 1.0f);
     AddSensor(sensors, "M1", kSensorQtyPressure, 50.0f);
 
     // 7. A new plan in the plan list: the hammer on the first channel, two accelerometers on
@@ -282,7 +340,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         ASSERT_TRUE(AfxUserSelectText(channels, first));
         EXPECT_EQ(first, CString("00101-1"));
         Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT), "3");
-        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "10");
+        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "1");
         Settle();
         MeasureShotOf(KvQtWidget(&cfg)->window(), 10, "acquisition_settings");
         Click(cfg, IDOK);
@@ -312,8 +370,8 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     MeasureShotOf(top, 11, "measurement_window");
 
 
-    // 10. The run started from the window's command: the progress panel names the floor's first
-    //     loading point and counts its taps; Cancel in the panel stops the run.
+    // 10. Every excitation measured from the window's command, the progress panel naming the
+    //     floor's loading point and counting its taps, until the run ends by itself.
     CExpTreeView* expTree = expFrame->GetTreeView();
     ASSERT_NE(expTree, nullptr);
     CExpDoc* expDoc = expTree->GetDocument();
@@ -322,32 +380,149 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     int nExcitations = 0;
     while (measured->GetExcitation(nExcitations)) nExcitations++;
     EXPECT_EQ(nExcitations, 2);  // the floor's two local points
+    // The structure's records at the acquisition's rate and length, noise-free: three for each
+    // of the floor's points, and more in case the run asks for more taps.
+    {
+        kvtest::VirtualSettings settings = structure->GetSettings();
+        settings.dSamplingRate = theApp.GetDAQInterface()->GetSamplingRate();
+        settings.nSamples = theApp.GetDAQInterface()->GetSampleCount();
+        settings.dForce = 2.0;
+        settings.bNoiseFree = true;
+        structure->SetSettings(settings);
+        EXPECT_EQ(structure->QueueInstalled(nFloor, 0, 3), 1);
+        EXPECT_EQ(structure->QueueInstalled(nFloor, 1, 20), 1);
+    }
     expTree->SelectElement(measured);
     expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
     CFormProgress* panel = expTree->GetProgressPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsWindowVisible());
-    EXPECT_TRUE(WaitUntil([&] {
-        AfxPumpMessages();
-        return panel->GetLine(1).Find("Tapping #") == 0;
-    }, 10000)) << panel->GetLine(1).GetString();
-    EXPECT_EQ(panel->GetLine(0), measured->GetExcitation(0)->GetName());
-    MeasureShotOf(top, 12, "acquisition_progress");
-    panel->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Settle();
-    EXPECT_EQ(expDoc->IsIdle(), 1);
+    EXPECT_EQ(panel->GetLine(0).Find("FLOOR - LP#"), 0) << panel->GetLine(0).GetString();
+    MeasureShotOf(top, 12, "acquisition_progress");
+    EXPECT_TRUE(WaitUntil([&] {
+        clock->Set(clock->Now() + 500);
+        return expDoc->IsIdle() == 1;
+    }, 30000)) << panel->GetLine(0).GetString() << " / " << panel->GetLine(1).GetString();
+    for (int e = 0; e < nExcitations; e++) EXPECT_EQ(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
     EXPECT_FALSE(panel->IsWindowVisible());
-    // The window goes without the closing questions.
-    expDoc->SetModifiedFlag(FALSE);
-    expDoc->OnCloseDocument();
+    Settle();
+    MeasureShotOf(top, 13, "measured");
+
+    // Closing the window first computes the measurement's SEA parameters (Yes to the question);
+    // the window stays with them. Closing it again gives the run its results.
+    CDAQExperiment* run = measured->GetExperiment();
+    expFrame->SendMessage(WM_CLOSE);
+    Settle();
+    ASSERT_EQ(frame->MDIGetActive(), expFrame);
+    EXPECT_TRUE(measured->HasSEAResultsData());
+    MeasureShotOf(top, 14, "measurement_sea_parameters");
+    boxes.Answer("Open the experiment data management?", QMessageBox::No);
+    expFrame->SendMessage(WM_CLOSE);
+    Settle();
+    EXPECT_NE(frame->MDIGetActive(), expFrame);
+    EXPECT_TRUE(run->IsEnabled());
+    EXPECT_NE(run->GetEnergyRatio(), nullptr);
+
+    // 11. The SEA parameters of the experimental data: the recalculation of its energy-ratio runs
+    //     between structures.
+    ClickItem(tree, PathOf(FindItem(tree, "Experimental SEA Data")));
+    bool bRecalc = false;
+    WhenShown(CDlgAutoDaqRecalc::IDD, [&](CWnd& dlg) {
+        // The energy-ratio runs between structures, every one of them.
+        Click(dlg, CDlgAutoDaqRecalc::IDC_KIND_ER);
+        Click(dlg, CDlgAutoDaqRecalc::IDC_TYPE_SS);
+        Settle();
+        auto& recalc = static_cast<CDlgAutoDaqRecalc&>(dlg);
+        EXPECT_EQ(recalc.GetList().GetItemCount(), 1);
+        Click(dlg, CDlgAutoDaqRecalc::IDC_CHECK_ALL);
+        EXPECT_TRUE(WaitUntil([&] { return dlg.GetDlgItem(CDlgAutoDaqRecalc::IDC_OK)->IsWindowEnabled(); }, 2000));
+        Settle();
+        MeasureShotOf(KvQtWidget(&dlg)->window(), 15, "recalculation");
+        Click(dlg, CDlgAutoDaqRecalc::IDC_OK);
+    }, &bRecalc);
+    frame->SendMessage(WM_COMMAND, datatree::kCmdRecalcExperiments, 0);
+    Settle();
+    EXPECT_TRUE(bRecalc);
+    tree->expandAll();
+    EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
+
+
+    // 12. The run's energy ratios: their table beside their graph.
+    const QStringList runPath = PathOf(FindItem(tree, "#01"));
+    DoubleClickItem(tree, runPath + QStringList{"Energy Ratio"});
+    auto* erFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(erFrame, nullptr);
+    erFrame->MDIMaximize();
+    Settle();
+    const std::vector<std::vector<std::string>> ratios = GridTexts(TableOf(erFrame)->GetGrid());
+    // A row per band of the model: the measured ratio from the noise-free structure is the
+    // model's own band solve to 0.1 dB (the table shows three digits).
+    ASSERT_EQ(ratios.size(), static_cast<std::size_t>(structure->GetBandCount() + 1));
+    EXPECT_EQ(ratios[0].at(1), "[WALL]/[FLOOR]");
+    double dWorst = 0.0;
+    for (int b = 0; b < structure->GetBandCount(); b++) {
+        const auto& row = ratios[static_cast<std::size_t>(b + 1)];
+        EXPECT_EQ(std::strtod(row.at(0).c_str(), nullptr), structure->GetBand(b).dCentre);
+        const double dMeasured = std::strtod(row.at(1).c_str(), nullptr);
+        const double dDiff = std::fabs(10.0 * std::log10(dMeasured / structure->GetEnergyRatio(nFloor, nWall, b)));
+        EXPECT_LT(dDiff, 0.1) << "band " << structure->GetBand(b).dCentre << ": " << row.at(1);
+        dWorst = std::max(dWorst, dDiff);
+    }
+    std::printf("worst energy-ratio difference to the model: %.3f dB\n", dWorst);
+    EXPECT_TRUE(CWnd::FromHandle(GraphOf(erFrame)->GetGraph())->IsWindowVisible());
+    MeasureShotOf(top, 16, "energy_ratio_table_and_graph");
+    erFrame->MDIRestore();
     Settle();
 
-    // 11. File/Save Project As, File/Close Project, File/Open Project: the experiments, the plan
-    //     in effect and the run come back.
+    // 13. The model's energy ratio of the same pair from its solved result (the floor excited),
+    //     through the pair picker, opened beside the measured one.
+    const QStringList resultPath = PathOf(FindItemStarting(tree, "Result [Input Power Data"));
+    ClickItem(tree, resultPath);
+    tree->expandAll();
+    const QStringList beforeModel = ItemTexts(tree);
+    frame->SendMessage(WM_COMMAND, datatree::kCmdEnergyRatio, 0);
+    ASSERT_TRUE(WaitUntil([] { return ShownWindow(CDlgSelectSubsystemPair::IDD) != nullptr; }));
+    {
+        CWnd& pair = *ShownWindow(CDlgSelectSubsystemPair::IDD);
+        Settle();
+        ASSERT_TRUE(AfxUserSelectText(pair.GetDlgItem(CDlgSelectSubsystemPair::IDC_SOURCE), "FLOOR"));
+        Settle();
+        ASSERT_TRUE(AfxUserSelectText(pair.GetDlgItem(CDlgSelectSubsystemPair::IDC_RECEIVER), "WALL"));
+        Settle();
+        MeasureShotOf(KvQtWidget(&pair)->window(), 17, "model_pair_picker");
+        Click(pair, IDOK);
+        Settle();
+        if (ShownWindow(CDlgSelectSubsystemPair::IDD)) Click(*ShownWindow(CDlgSelectSubsystemPair::IDD), IDCANCEL);
+        Settle();
+    }
+    tree->expandAll();
+    QStringList modelItems = ItemTexts(tree);
+    for (const QString& t : beforeModel) modelItems.removeOne(t);
+    ASSERT_EQ(modelItems, QStringList{"ER WALL-F/FLOOR-F"});
+    DoubleClickItem(tree, PathOf(FindItem(tree, modelItems[0])));
+    auto* modelFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(modelFrame, nullptr);
+    ASSERT_NE(modelFrame, erFrame);
+    // The two windows side by side: the measured ratios and the model's.
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT, 0);
+    Settle();
+    const std::vector<std::vector<std::string>> modelRatios = GridTexts(TableOf(modelFrame)->GetGrid());
+    ASSERT_EQ(modelRatios.size(), ratios.size());
+    for (std::size_t r = 1; r < ratios.size(); r++) {
+        EXPECT_EQ(modelRatios[r].at(0), ratios[r].at(0));
+        const double dModel = std::strtod(modelRatios[r].at(1).c_str(), nullptr);
+        const double dMeasured = std::strtod(ratios[r].at(1).c_str(), nullptr);
+        EXPECT_LT(std::fabs(10.0 * std::log10(dMeasured / dModel)), 0.1) << "band row " << r;
+    }
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 18, "measured_and_model_energy_ratios")), 6);
+
+    // 14. File/Save Project As, File/Close Project, File/Open Project: the experiments, the plan
+    //     in effect, the run and both energy ratios come back with the same values.
     const std::string savedPath = dir + "/Reopened.orv";
     ClickItem(tree, {projectItem});
     bool bSaved = false;
-    WhenFileDialog(savedPath, MeasureShot(13, "save_as_dialog"), &bSaved);
+    WhenFileDialog(savedPath, MeasureShot(19, "save_as_dialog"), &bSaved);
     frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
     Settle();
     ASSERT_TRUE(bSaved);
@@ -355,7 +530,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     Settle();
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
     bool bReopened = false;
-    WhenFileDialog(savedPath, MeasureShot(14, "open_dialog"), &bReopened);
+    WhenFileDialog(savedPath, MeasureShot(20, "open_dialog"), &bReopened);
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
     Settle();
     ASSERT_TRUE(bReopened);
@@ -365,7 +540,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();
-    EXPECT_GT(DistinctColours(MeasureShotOf(top, 15, "reopened")), 3);
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 21, "reopened")), 3);
     for (const char* item : {"Experimental SEA Data", "Exp. Set [FLOOR-F]", "ER000001-[FLOOR] -> [WALL]",
                              "ER000002-[FLOOR] -> [ROOM]"})
         EXPECT_NE(FindItem(tree, item), nullptr) << item;
@@ -376,11 +551,32 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     EXPECT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 5);
     EXPECT_EQ((*data->GetQtuLists())[0]->GetSerial(0, 0), CString("00101"));
     EXPECT_NE(data->GetSensorProject()->FindSensor("M1"), nullptr);
+    // The run's energy ratios and the model's, as their tables show them.
+    const QStringList reopenedRun = PathOf(FindItem(tree, "#01"));
+    ASSERT_FALSE(reopenedRun.isEmpty());
+    DoubleClickItem(tree, reopenedRun + QStringList{"Energy Ratio"});
+    erFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(erFrame, nullptr);
+    EXPECT_EQ(GridTexts(TableOf(erFrame)->GetGrid()), ratios);
+    DoubleClickItem(tree, PathOf(FindItem(tree, "ER WALL-F/FLOOR-F")));
+    modelFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(modelFrame, nullptr);
+    ASSERT_NE(modelFrame, erFrame);
+    EXPECT_EQ(GridTexts(TableOf(modelFrame)->GetGrid()), modelRatios);
+    frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT, 0);
+    Settle();
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 22, "reopened_energy_ratios")), 6);
+    EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
 
     doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
+    // The box goes, and the boxes made later get their usual setup and clock again.
+    while (theApp.GetDAQInterface()->GetBoxCount() > 0) theApp.GetDAQInterface()->RemoveBox(0);
+    theApp.GetDAQInterface()->SetClock(nullptr);
+    structure->Uninstall();
+    CSimBoxServer::SetInstanceSetup(previousSetup);
     AfxSetShellOpenHandler(previousShell);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt/QtTestSupport.h"
@@ -221,6 +222,12 @@ public:
             m_texts.push_back(box->text().toStdString());
             std::printf("message box: %s\n", m_texts.back().c_str());
             std::fflush(stdout);
+            for (const auto& [part, button] : m_answers)
+                if (m_texts.back().find(part) != std::string::npos)
+                    if (QAbstractButton* b = box->button(button)) {
+                        b->click();
+                        return;
+                    }
             if (QAbstractButton* b = box->defaultButton()) b->click();
             else box->accept();
         });
@@ -229,6 +236,11 @@ public:
     const std::vector<std::string>& Texts() const { return m_texts; }
     // A box whose text holds the part is one the scenario expects.
     void Allow(const std::string& part) { m_allowed.push_back(part); }
+    // An expected box that is answered with the button rather than the default one.
+    void Answer(const std::string& part, QMessageBox::StandardButton button) {
+        Allow(part);
+        m_answers.emplace_back(part, button);
+    }
     std::vector<std::string> Unexpected() const {
         std::vector<std::string> out;
         for (const std::string& text : m_texts) {
@@ -243,6 +255,7 @@ private:
     QTimer m_timer;
     std::vector<std::string> m_texts;
     std::vector<std::string> m_allowed;
+    std::vector<std::pair<std::string, QMessageBox::StandardButton>> m_answers;
 };
 
 
