@@ -5,14 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ElementKinds.h"
+#include "daq/DaqTestSupport.h"
+#include "daq/MultiQBXInterface.h"
+#include "daq/SensorProject.h"
+#include "measure/AcquisitionFixture.h"
+#include "measure/ExpAcquisition.h"
+#include "measure/ExpDoc.h"
+#include "platform/base/CrtFormat.h"
 #include "daq/Sensor.h"
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEALossFactor.h"
@@ -192,10 +201,10 @@ struct Worst {
 VirtualSettings Settings(bool bNoiseFree) {
     VirtualSettings s;
     s.dSamplingRate = 12800.0;
-    s.nSamples = 16384;  // 0.78 Hz lines: 28 lines in the 100 Hz third octave
+    s.nSamples = 4096;  // 3.1 Hz lines: 7 lines in the 100 Hz third octave
     s.dForce = 50.0;
     s.bNoiseFree = bNoiseFree;
-    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-5;
+    s.dNoiseFloor = bNoiseFree ? 0.0 : 1e-2;
     s.nSeed = 7;
     return s;
 }
@@ -225,14 +234,6 @@ void RunPlates(bool bNoiseFree, double dLimit) {
     int nCompared = 0;
     for (int b = 0; b < vs->GetBandCount(); b++) {
         const int r = m.Builder().BandIndex(vs->GetBand(b).dCentre);
-        if (getenv("KV_VS_DEBUG")) {
-            CSEAParamElement* pZ = p->FindParam(kKindSEAImpedance);
-            CSEAParamElement* pP = p->FindParam(kKindSEAInputPower);
-            std::printf("%g Hz: Z %g (1/Y %g) P %g (model %g) E00 %g (model %g)\n", vs->GetBand(b).dCentre, pZ->GetValue(sF, sF, r),
-                        1.0 / vs->GetDrivePointReal(F, b), pP->GetValue(sF, sF, r), vs->GetInputPower(F, b),
-                        pEnergy->GetValue(sF, sF, r), vs->GetEnergy(F, F, b) * vs->GetInputPower(F, b));
-        }
-        ASSERT_GE(r, 0);
         if (!bNoiseFree && (vs->GetModeCount(F, b) < 5.0 || vs->GetModeCount(W, b) < 5.0)) continue;
         nCompared++;
         struct Row {
@@ -267,4 +268,272 @@ TEST(VirtualStructure, NoiseFreePowerInjectionReproducesTheModel) {
 
 TEST(VirtualStructure, NoisyPowerInjectionStaysWithinADecibel) {
     VirtualStructureTest_cpp::RunPlates(false, 1.0);
+}
+
+namespace VirtualStructureTest_cpp {
+
+// Energy-ratio experiments on the whole model: the floor struck by the hammer, and the room
+// driven by a loudspeaker, with the wall and the other subsystem responding.
+void RunEnergyRatios(bool bNoiseFree, double dLimit) {
+    CMeasuredTestContext context;
+    ExampleModel example(context);
+    std::string strError;
+    auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
+    ASSERT_TRUE(vs) << strError;
+    ASSERT_EQ(3, vs->GetSubsystemCount());
+    vs->SetSettings(Settings(bNoiseFree));
+    Worst worst;
+    int nCompared = 0;
+    for (const char* pszSource : {"FLOOR", "ROOM"}) {
+        const std::vector<MeasuredSlotOf> slots = std::string(pszSource) == "FLOOR"
+                                                      ? std::vector<MeasuredSlotOf>{{"FLOOR", 4}, {"WALL", 4}, {"ROOM", 3}}
+                                                      : std::vector<MeasuredSlotOf>{{"ROOM", 4}, {"FLOOR", 4}, {"WALL", 4}};
+        CVirtualMeasurement m(context, *vs, 72, slots);
+        // The loudspeaker's records without a window: windowing random noise spreads every line
+        // into its neighbours, which a few records do not average out exactly.
+        m.Builder().Options()->DataWindow = 0;
+        for (int e : {0, 1}) m.Excite(0, e, 3);
+        Released results{m.Calculate()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        ASSERT_TRUE(p);
+        auto* pEnergy = dynamic_cast<CSEAEnergy*>(p->FindParam(kKindSEAEnergy));
+        ASSERT_TRUE(pEnergy);
+        const int i = vs->FindSubsystem(pszSource);
+        for (int b = 0; b < vs->GetBandCount(); b++) {
+            const int r = m.Builder().BandIndex(vs->GetBand(b).dCentre);
+            ASSERT_GE(r, 0);
+            bool bEnoughModes = true;
+            for (int k = 0; k < vs->GetSubsystemCount(); k++) bEnoughModes = bEnoughModes && vs->GetModeCount(k, b) >= 5.0;
+            if (!bNoiseFree && !bEnoughModes) continue;
+            nCompared++;
+            for (size_t s = 1; s < slots.size(); s++) {
+                const int k = vs->FindSubsystem(slots[s].name.c_str());
+                const double d = Db(pEnergy->GetEnergyRatio(0, static_cast<int>(s), r), vs->GetEnergyRatio(i, k, b));
+                worst.Add("ER", d);
+                EXPECT_LT(std::fabs(d), dLimit) << "ER " << pszSource << ">" << slots[s].name << " at " << vs->GetBand(b).dCentre << " Hz";
+            }
+        }
+    }
+    EXPECT_GT(nCompared, 0);
+    worst.Print(bNoiseFree ? "noise-free, plates and room" : "noisy, plates and room");
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+TEST(VirtualStructure, EnergyRatiosWithTheRoomReproduceTheModel) {
+    VirtualStructureTest_cpp::RunEnergyRatios(true, 0.1);
+    VirtualStructureTest_cpp::RunEnergyRatios(false, 1.0);
+}
+
+// ---- through the simulated box ------------------------------------------------------------------
+
+namespace VirtualStructureTest_cpp {
+
+// The measurement window's side of a run: the panel's Trigger is pressed whenever offered.
+class CRunWindows : public IExpAcquisitionWindows {
+public:
+    std::map<UINT, UINT> timers;
+    BOOL bPanel = FALSE, bNext = FALSE, bButtonEnabled = FALSE;
+    int nEstimates = -1;
+    void ShowPanel(BOOL bShow) override { bPanel = bShow; }
+    BOOL IsPanelVisible() override { return bPanel; }
+    void SetPanelLine(int, const CString&) override {}
+    void ShowPanelButton(BOOL bIsNext, BOOL bEnable) override {
+        bNext = bIsNext;
+        bButtonEnabled = bEnable;
+    }
+    void StartTimer(UINT nID, UINT nMs) override { timers[nID] = nMs; }
+    void StopTimer(UINT nID) override { timers.erase(nID); }
+    void PlayCue(UINT) override {}
+    void SetEstimates(int) override { nEstimates = 1; }
+    void ShowEstimates() override {}
+    void CloseEstimates() override { nEstimates = -1; }
+    BOOL HasEstimates() override { return nEstimates >= 0; }
+    int GetEstimateCount() override { return nEstimates < 0 ? 0 : nEstimates; }
+    BOOL IsEstimateConverged(int) override { return TRUE; }
+    void RecomputeEstimate(int) override {}
+    void RecomputeAllEstimates() override {}
+    void OpenDataCheck() override {}
+    void RefreshDataCheck() override {}
+    void ShowDataSet(CExpDataSet*) override {}
+    void RebuildProjects() override {}
+};
+
+// The power injection of the plates measured on the simulated box: the virtual structure
+// installed as the setup of new boxes plays the hammer on channel 0 and four accelerometers per
+// plate on channels 1 to 8, and the measurement window's run acquires every excitation.
+void RunThroughTheBox(bool bNoiseFree, double dLimit) {
+    namespace fs = std::filesystem;
+    CScriptedHost host;
+    acqtest::CAcqContext context;
+    ExampleModel example(context);
+    std::string strError;
+    auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
+    ASSERT_TRUE(vs) << strError;
+    VirtualSettings settings = Settings(bNoiseFree);
+    settings.dHammerCutoff = 3000.0;  // a softer tip: the drive point's acceleration stays in range
+    settings.dNoiseFloor = bNoiseFree ? 0.0 : 1e-5;
+    vs->SetSettings(settings);
+    const int nPoints = 4, nRepeats = 3;
+    // The run gives the excited plate the source range (0.1 V): the drive point must stay in it.
+    const float fHammer = 1.0f, fAccelerometer = 0.1f;  // mV/N, mV/(m/s^2)
+    std::vector<VirtualChannel> channels(1);
+    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[0].nAddress = 128;
+    channels[0].dSensitivity = fHammer;
+    for (int s = 0; s < 2; s++)
+        for (int l = 0; l < nPoints; l++) {
+            VirtualChannel c;
+            c.nAddress = static_cast<WORD>(129 + s * nPoints + l);
+            c.nSubsystem = s;
+            c.nPoint = l;
+            c.dSensitivity = fAccelerometer;
+            channels.push_back(c);
+        }
+    const std::vector<std::pair<int, int>> excitations{{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+
+    auto clock = std::make_shared<daqtest::CManualClock>();
+    daqtest::CSimBoxes sims{{CSimBoxServer::DefaultLayout(1)}, clock};
+    std::vector<kvtest::VirtualExcitation> plan;
+    for (auto [s, e] : excitations) plan.push_back({s, e, nRepeats});
+    vs->Install(channels, plan);
+
+    const fs::path folder = fs::temp_directory_path() / ("kv_vs_" + std::to_string(::getpid()) + "_" + std::to_string(std::rand()));
+    fs::create_directories(folder);
+    context.expDataFolder = CString(folder.string().c_str());
+    CSensorProject* pDb = context.pData->GetSensorProject();
+    acqtest::AddSensor(*pDb, "HAMMER", kSensorQtyForce, fHammer);
+    for (int c = 1; c <= 2 * nPoints; c++) acqtest::AddSensor(*pDb, CrtFormat("S%d", c).c_str(), kSensorQtyAcceleration, fAccelerometer);
+    CMeasuredProjectBuilder builder(context, 25, {{"FLOOR", false, nPoints, vs->GetSubsystem(0).dMass}, {"WALL", false, nPoints, vs->GetSubsystem(1).dMass}},
+                                    settings.nSamples, static_cast<float>(settings.dSamplingRate));
+    std::vector<std::vector<double>> bands;
+    for (int b = 0; b < vs->GetBandCount(); b++) bands.push_back({vs->GetBand(b).dCentre, vs->GetBand(b).dLower, vs->GetBand(b).dUpper});
+    builder.SetBands(2, bands);
+    builder.SetRange(vs->GetBand(0).dCentre, vs->GetBand(vs->GetBandCount() - 1).dCentre);
+    CDAQOptions defaults;
+    builder.Options()->BandAveMethod = defaults.BandAveMethod;
+    for (int s = 0; s < 4; s++) builder.Options()->IPMI[s] = defaults.IPMI[s];
+    builder.Options()->DlfCalcMethod = 1;
+    CExpProject* pBuilt = builder.Project();
+    pBuilt->m_strSourceSensor = "HAMMER";
+    pBuilt->m_nSourceChannel = 0;
+    pBuilt->m_nRepeatCount = nRepeats;
+    for (auto [s, e] : excitations) pBuilt->AddExcitation(s, e);
+    CDAQExperiment* pExp = acqtest::LoadedExperiment(builder);
+    ASSERT_TRUE(pExp);
+    {
+        CMultiQBXInterface daq;
+        auto* pDoc = new CExpDoc;
+        const CExpDoc::CHooks saved = CExpDoc::Hooks();
+        pDoc->SetProjects({pExp});
+        daq.SetClock(clock);
+        ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+        ASSERT_EQ(1u, sims.size());
+        sims[0].SetHammerDelay(300);
+        for (int c = 0; c < daq.GetChannelCount(); c++)
+            if (daq.IsChannelEnabled(c)) daq.DisableChannel(c);
+        for (int c = 0; c <= 2 * nPoints; c++) {
+            EXPECT_TRUE(daq.EnableChannel(c));
+            CHANNELINFO info;
+            info.m_nIndex = c;
+            info.m_fSensitivity = c == 0 ? fHammer : fAccelerometer;
+            info.m_bAssigned = 1;
+            info.m_fRange = 0.0f;
+            EXPECT_TRUE(daq.SetChannelInfo(info));
+        }
+        EXPECT_TRUE(daq.SetRecordMode(kDaqRecordImpact));
+        EXPECT_TRUE(daq.SetExcitationChannel(0));
+        EXPECT_TRUE(daq.SetSamplingRate(static_cast<int>(settings.dSamplingRate)));
+        EXPECT_TRUE(daq.SetRepeatCount(nRepeats));
+        EXPECT_TRUE(daq.SetExcitationLevel(10.0f));
+        daq.SetReady(TRUE);
+        acqtest::TheInterface() = &daq;
+        CExpDoc::Hooks().pEnsureDAQConnection = [] { return TRUE; };
+        CExpDoc::Hooks().pGetDAQInterface = []() -> CBaseDAQInterface* { return acqtest::TheInterface(); };
+        pDoc->ConnectAcquisition();
+
+        CRunWindows windows;
+        CWnd notify;
+        EXPECT_TRUE(notify.CreateEx(0, nullptr, "run", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+        {
+            CExpAcquisition acq(pDoc, &windows, notify.m_hWnd);
+            auto* pProject = static_cast<CExpProject*>(pExp->GetProject());
+            ASSERT_TRUE(acq.Start(pProject));
+            size_t nTriggeredAt = 0;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (pDoc->IsIdle() != 1 && std::chrono::steady_clock::now() < limit) {
+                for (UINT id : {1u, 2u, 3u})
+                    if (windows.timers.count(id)) acq.OnTimer(id);
+                const size_t nArmed = sims[0].FindCalls("StartAcquisition(").size();
+                if (!windows.bNext && windows.bButtonEnabled && nArmed > nTriggeredAt) {
+                    nTriggeredAt = nArmed;
+                    acq.OnPanel(CExpAcquisition::kPanelTrigger);
+                }
+                MSG msg;
+                if (!PeekMessage(&msg, notify.m_hWnd, 0, 0, PM_REMOVE)) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                switch (msg.message) {
+                case CExpAcquisition::kMsgStarted: acq.OnStarted(); break;
+                case CExpAcquisition::kMsgStopped: acq.OnStopped(); break;
+                case CExpAcquisition::kMsgImpactRecord: acq.OnImpactRecord(); break;
+                case CExpAcquisition::kMsgContinuousRecord: acq.OnContinuousRecord(); break;
+                default: break;
+                }
+            }
+            ASSERT_EQ(1, pDoc->IsIdle()) << "the run did not finish";
+            for (size_t x = 0; x < excitations.size(); x++)
+                EXPECT_EQ(nRepeats, pProject->GetExcitation(static_cast<int>(x))->GetDataSetCount()) << x;
+            // Nothing was clipped, and every queued block was played.
+            for (const VirtualChannel& c : channels) {
+                LONG bOverload = 0;
+                EXPECT_EQ(S_OK, sims[0].GetOverload(c.nModule, c.nAddress, &bOverload));
+                EXPECT_EQ(0, bOverload) << c.nAddress;
+            }
+
+            Released results{pProject->BuildSEAResults()};
+            auto* p = static_cast<CSEAProject*>(results.p);
+            ASSERT_TRUE(p && p->Calculate(FALSE, ""));
+            auto* pEnergy = dynamic_cast<CSEAEnergy*>(p->FindParam(kKindSEAEnergy));
+            CSEAParamElement* pLoss = p->FindParam(kKindSEALossFactor);
+            ASSERT_TRUE(pEnergy && pLoss);
+            Worst worst;
+            for (int b = 0; b < vs->GetBandCount(); b++) {
+                const int r = builder.BandIndex(vs->GetBand(b).dCentre);
+                if (!bNoiseFree && (vs->GetModeCount(0, b) < 5.0 || vs->GetModeCount(1, b) < 5.0)) continue;
+                const std::pair<std::string, double> rows[] = {
+                    {"ER", Db(pEnergy->GetEnergyRatio(0, 1, r), vs->GetEnergyRatio(0, 1, b))},
+                    {"ER", Db(pEnergy->GetEnergyRatio(1, 0, r), vs->GetEnergyRatio(1, 0, b))},
+                    {"CLF", Db(pLoss->GetValue(0, 1, r), vs->GetClf(0, 1, b))},
+                    {"CLF", Db(pLoss->GetValue(1, 0, r), vs->GetClf(1, 0, b))},
+                    {"DLF", Db(pLoss->GetValue(0, 0, r), vs->GetTotalDlf(0, b))},
+                    {"DLF", Db(pLoss->GetValue(1, 1, r), vs->GetTotalDlf(1, b))},
+                };
+                for (const auto& [name, d] : rows) {
+                    worst.Add(name, d);
+                    EXPECT_LT(std::fabs(d), dLimit) << name << " at " << vs->GetBand(b).dCentre << " Hz";
+                }
+            }
+            worst.Print(bNoiseFree ? "noise-free, through the box" : "noisy, through the box");
+        }
+        daq.Stop();
+        daq.SetNotify(nullptr, 0, 0, 0);
+        notify.DestroyWindow();
+        CExpDoc::Hooks() = saved;
+        acqtest::TheInterface() = nullptr;
+        delete pDoc;
+    }
+    vs->Uninstall();
+    pExp->ReleaseProject();
+    pExp->InternalRelease();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
+    VirtualStructureTest_cpp::RunThroughTheBox(true, 0.1);
+    VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
 }

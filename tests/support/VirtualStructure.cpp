@@ -135,17 +135,26 @@ struct CVirtualStructure::Impl {
         return static_cast<double>(static_cast<float>(settings.dSamplingRate) / static_cast<float>(FftSize()));
     }
     // The lines of band b: the program's rule, lower <= f < upper.
+    mutable std::vector<std::pair<size_t, size_t>> lineTable;  // first, count per band
+    mutable size_t nLineTableSize = 0;
+    mutable double dLineTableRate = 0.0;
     void BandLines(int b, size_t& nFirst, size_t& nCount) const {
-        const size_t L = FftSize() / 2;
-        const double res = Resolution();
-        nFirst = 0;
-        nCount = 0;
-        for (size_t k = 1; k < L; k++) {
-            const double f = static_cast<double>(k) * res;
-            if (f >= bands[static_cast<size_t>(b)].dLower && f < bands[static_cast<size_t>(b)].dUpper) {
-                if (nCount++ == 0) nFirst = k;
-            }
+        const size_t N = FftSize();
+        if (lineTable.size() != bands.size() || nLineTableSize != N || dLineTableRate != settings.dSamplingRate) {
+            const double res = Resolution();
+            lineTable.assign(bands.size(), {0, 0});
+            for (size_t j = 0; j < bands.size(); j++)
+                for (size_t k = 1; k < N / 2; k++) {
+                    const double f = static_cast<double>(k) * res;
+                    if (f >= bands[j].dLower && f < bands[j].dUpper) {
+                        if (lineTable[j].second++ == 0) lineTable[j].first = k;
+                    }
+                }
+            nLineTableSize = N;
+            dLineTableRate = settings.dSamplingRate;
         }
+        nFirst = lineTable[static_cast<size_t>(b)].first;
+        nCount = lineTable[static_cast<size_t>(b)].second;
     }
     bool IsImpact(int i) const {
         return !subsystems[static_cast<size_t>(i)].bAcoustic && settings.nStructureExcitation == EVirtualExcitation::kImpact;
@@ -162,11 +171,18 @@ struct CVirtualStructure::Impl {
     }
     // The source's time signal (force or volume velocity) of a record segment of N samples and
     // its spectrum (lines 0 .. N/2). bReference: the nominal source (no random amplitude).
-    void Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s, std::vector<Complex>& S) const;
+    // pDrive: the drive point's record of a hammer's hit (an impact only).
+    void Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s, std::vector<Complex>& S,
+                std::vector<double>* pDrive = nullptr) const;
     // The input power per band of a source spectrum into subsystem i.
     std::vector<double> BandPowers(int i, const std::vector<Complex>& S) const;
+    // The spectrum of response (k, l) to excitation (i, e) for the nominal hit (impact), or its
+    // transfer from the source per line (random source), up to line N/2 - 1: velocity or pressure.
+    const std::vector<Complex>& Shape(int i, int e, int k, int l) const;
+    mutable std::map<std::pair<int, int>, std::vector<Complex>> shapes;
+    mutable std::pair<int, int> cacheExcitation{-1, -1};
     // Channel signal (physical units) of one record segment.
-    std::vector<double> Response(int i, int e, int nRecord, int k, int l, const std::vector<Complex>& S, double dScale) const;
+    std::vector<double> Response(int i, int e, int k, int l, const std::vector<Complex>& S, double dScale) const;
     std::vector<double> DrivePoint(int i, const std::vector<Complex>& S) const;
     std::vector<std::vector<float>> Record(int i, int e, const std::vector<VirtualChannel>& channels, int nRecord,
                                            int nSegments) const;
@@ -220,7 +236,7 @@ void CVirtualStructure::Impl::Solve() {
 }
 
 void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference, std::vector<double>& s,
-                                     std::vector<Complex>& S) const {
+                                     std::vector<Complex>& S, std::vector<double>* pDrive) const {
     using namespace VirtualStructure_cpp;
     const size_t N = FftSize();
     const double fs = settings.dSamplingRate;
@@ -228,8 +244,9 @@ void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference,
     const bool bNoisy = !settings.bNoiseFree && !bReference;
     if (IsImpact(i)) {
         // A sin^2 pulse: its spectrum is flat at low frequencies and has its first zero at 2 / width.
+        // In the noisy mode the hits vary by 5 % (rms) in strength.
         const double dWidth = 2.0 / std::max(settings.dHammerCutoff, 1.0);
-        const double dAmplitude = settings.dForce * (bNoisy ? std::clamp(1.0 + 0.1 * rng.Gauss(), 0.7, 1.3) : 1.0);
+        const double dAmplitude = settings.dForce * (bNoisy ? std::clamp(1.0 + 0.05 * rng.Gauss(), 0.85, 1.15) : 1.0);
         const double t0 = std::floor(settings.dHitTime * settings.nSamples);
         s.assign(N, 0.0);
         for (size_t j = static_cast<size_t>(t0); j < N; j++) {
@@ -240,6 +257,29 @@ void CVirtualStructure::Impl::Source(int i, int e, int nRecord, bool bReference,
         }
         S = Forward(s);
         S.resize(N / 2 + 1);
+        // The drive point: v = Y F, recorded as acceleration (j omega V in the program's
+        // convention, see the header). The processing flattens the start of every response
+        // record (to 5 % of the samples), which takes the pulse's spectral ringing away there;
+        // the force is then made the drive point's V / Y on every line, so that the measured
+        // impedance is 1 / Y exactly. The difference is far below the pulse itself.
+        const double Y = DriveReal(i, 0.0);
+        const double res = Resolution();
+        std::vector<Complex> A(N / 2, Complex());
+        for (size_t k = 1; k < N / 2; k++) A[k] = S[k] * Y * Complex(0.0, 2.0 * kPi * static_cast<double>(k) * res);
+        std::vector<double> a = Inverse(A, N);
+        const size_t m = static_cast<size_t>(0.05 * settings.nSamples);
+        for (size_t j = 0; j < m && m < N; j++) a[j] = a[m];
+        std::vector<Complex> V = Forward(a);
+        std::vector<Complex> F(N / 2, Complex());
+        for (size_t k = 1; k < N / 2; k++)
+            F[k] = Y > 0.0 ? V[k] / (Complex(0.0, 2.0 * kPi * static_cast<double>(k) * res) * Y) : Complex();
+        // The force's mean and Nyquist line stay as they were; they enter no band.
+        std::vector<double> sNew = Inverse(F, N);
+        const double dMean = S[0].real();
+        for (size_t j = 0; j < N; j++) s[j] = sNew[j] + dMean;
+        S = Forward(s);
+        S.resize(N / 2 + 1);
+        if (pDrive) *pDrive = std::move(a);
         return;
     }
     // Random noise over the bands (a little beyond them), of the rms of the settings.
@@ -292,13 +332,18 @@ std::vector<double> CVirtualStructure::Impl::DrivePoint(int i, const std::vector
     return Inverse(X, N);
 }
 
-std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord, int k, int l,
-                                                      const std::vector<Complex>& S, double dScale) const {
+const std::vector<VirtualStructure_cpp::Complex>& CVirtualStructure::Impl::Shape(int i, int e, int k, int l) const {
     using namespace VirtualStructure_cpp;
+    // One excitation's shapes are kept while its records are made.
+    if (cacheExcitation != std::make_pair(i, e)) {
+        shapes.clear();
+        cacheExcitation = {i, e};
+    }
+    auto found = shapes.find({k, l});
+    if (found != shapes.end()) return found->second;
     const size_t N = FftSize();
     const size_t L = N / 2;
     const double fs = settings.dSamplingRate;
-    const double res = Resolution();
     const int nBands = static_cast<int>(bands.size());
     const VirtualSubsystem& sub = subsystems[static_cast<size_t>(k)];
     // The response's mean square per band for the nominal source: v^2 = E / M, p^2 = E rho c^2 / V.
@@ -312,12 +357,15 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         const double E = energy[static_cast<size_t>(b)][static_cast<size_t>(i)][static_cast<size_t>(k)] * P[static_cast<size_t>(b)];
         double t = sub.bAcoustic ? (sub.dVolume > 0.0 ? E * sub.dDensity * sub.dSoundSpeed * sub.dSoundSpeed / sub.dVolume : 0.0)
                                  : (sub.dMass > 0.0 ? E / sub.dMass : 0.0);
-        // Measured in a band of few modes, a point's energy scatters about the mean: the sum of
-        // the modes' energies, Gamma distributed with the mode count as shape.
-        if (!settings.bNoiseFree) {
+        // Measured in a band of few modes, a point's energy scatters about the mean: Gamma
+        // distributed with the count of independent contributions as shape, the mode count
+        // times (1 + the modal overlap eta f n), as overlapping modes smooth the spectrum.
+        if (!settings.bNoiseFree && settings.bModalScatter) {
             const VirtualBand& band = bands[static_cast<size_t>(b)];
-            const double nModes = model[static_cast<size_t>(b)].modalDensity[static_cast<size_t>(k)] * (band.dUpper - band.dLower);
-            t *= scatter.GammaMeanOne(std::max(1.0, nModes));
+            const VirtualModelBand& m = model[static_cast<size_t>(b)];
+            const double n = 2.0 * kPi * m.modalDensity[static_cast<size_t>(k)];  // modes per Hz
+            const double dOverlap = m.totalDlf[static_cast<size_t>(k)] * band.dCentre * n;
+            t *= scatter.GammaMeanOne(std::max(1.0, n * (band.dUpper - band.dLower) * (1.0 + dOverlap)));
         }
         target[static_cast<size_t>(b)] = t;
     }
@@ -332,12 +380,7 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         const double dRise = std::min(0.001 * fs, 0.05 * dLength), dFade = 0.1 * dLength;
         std::vector<std::vector<Complex>> comps(static_cast<size_t>(nBands));
         std::vector<double> gain(static_cast<size_t>(nBands), 0.0);
-        for (int b = 0; b < nBands; b++) {
-            size_t nFirst = 0, nCount = 0;
-            BandLines(b, nFirst, nCount);
-            if (nCount == 0 || !(target[static_cast<size_t>(b)] > 0.0)) continue;
-            std::vector<Complex> lines(L, Complex());
-            for (size_t m = nFirst; m < nFirst + nCount; m++) lines[m] = settings.bNoiseFree ? rng.Phase() : rng.ComplexGauss();
+        auto decaying = [&](int b, const std::vector<Complex>& lines) {
             std::vector<double> x = Inverse(lines, N);
             const double dDecay = kPi * bands[static_cast<size_t>(b)].dCentre * model[static_cast<size_t>(b)].totalDlf[static_cast<size_t>(k)] / fs;
             for (size_t j = 0; j < N; j++) {
@@ -353,22 +396,32 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
             }
             std::vector<Complex> X = Forward(x);
             X.resize(L);
-            comps[static_cast<size_t>(b)] = std::move(X);
+            return X;
+        };
+        for (int b = 0; b < nBands; b++) {
+            size_t nFirst = 0, nCount = 0;
+            BandLines(b, nFirst, nCount);
+            if (nCount == 0 || !(target[static_cast<size_t>(b)] > 0.0)) continue;
+            std::vector<Complex> lines(L, Complex());
+            for (size_t m = nFirst; m < nFirst + nCount; m++) lines[m] = rng.Phase();
+            comps[static_cast<size_t>(b)] = decaying(b, lines);
             gain[static_cast<size_t>(b)] = 1.0;
         }
         // The gains, with the leakage of the neighbouring bands taken into account.
+        // Only the bands' own lines count: the sum of the components is formed there.
         for (int nIter = 0; nIter < 50; nIter++) {
-            std::fill(U.begin(), U.end(), Complex());
-            for (int b = 0; b < nBands; b++)
-                if (gain[static_cast<size_t>(b)] != 0.0)
-                    for (size_t m = 0; m < L; m++) U[m] += gain[static_cast<size_t>(b)] * comps[static_cast<size_t>(b)][m];
             double dWorst = 0.0;
             for (int b = 0; b < nBands; b++) {
                 if (gain[static_cast<size_t>(b)] == 0.0) continue;
                 size_t nFirst = 0, nCount = 0;
                 BandLines(b, nFirst, nCount);
                 double dEnergy = 0.0;
-                for (size_t m = nFirst; m < nFirst + nCount; m++) dEnergy += 2.0 * std::norm(U[m]);
+                for (size_t m = nFirst; m < nFirst + nCount; m++) {
+                    Complex u;
+                    for (int c = 0; c < nBands; c++)
+                        if (gain[static_cast<size_t>(c)] != 0.0) u += gain[static_cast<size_t>(c)] * comps[static_cast<size_t>(c)][m];
+                    dEnergy += 2.0 * std::norm(u);
+                }
                 const double r = dEnergy > 0.0 ? target[static_cast<size_t>(b)] / dEnergy : 1.0;
                 dWorst = std::max(dWorst, std::fabs(r - 1.0));
                 gain[static_cast<size_t>(b)] *= std::sqrt(r);
@@ -379,7 +432,6 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
         for (int b = 0; b < nBands; b++)
             if (gain[static_cast<size_t>(b)] != 0.0)
                 for (size_t m = 0; m < L; m++) U[m] += gain[static_cast<size_t>(b)] * comps[static_cast<size_t>(b)][m];
-        for (Complex& u : U) u *= dScale;
     } else {
         // Steady state: a transfer function per line, fixed from record to record, whose band
         // energy with the nominal source is the target's.
@@ -390,11 +442,25 @@ std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int nRecord,
             for (size_t m = nFirst; m < nFirst + nCount; m++) dSource += 2.0 * std::norm(Sref[m]);
             if (!(dSource > 0.0) || !(target[static_cast<size_t>(b)] > 0.0)) continue;
             const double h = std::sqrt(target[static_cast<size_t>(b)] / dSource);
-            for (size_t m = nFirst; m < nFirst + nCount; m++)
-                U[m] = h * (settings.bNoiseFree ? rng.Phase() : rng.ComplexGauss()) * (m < S.size() ? S[m] : Complex());
+            for (size_t m = nFirst; m < nFirst + nCount; m++) U[m] = h * rng.Phase();
         }
     }
-    if (!sub.bAcoustic)
+    return shapes.emplace(std::make_pair(k, l), std::move(U)).first->second;
+}
+
+std::vector<double> CVirtualStructure::Impl::Response(int i, int e, int k, int l, const std::vector<Complex>& S,
+                                                      double dScale) const {
+    using namespace VirtualStructure_cpp;
+    const size_t N = FftSize();
+    const size_t L = N / 2;
+    const double res = Resolution();
+    std::vector<Complex> U = Shape(i, e, k, l);
+    // An impact's response scales with the hit; a steady response is the transfer times the source.
+    if (IsImpact(i))
+        for (Complex& u : U) u *= dScale;
+    else
+        for (size_t m = 0; m < L; m++) U[m] *= m < S.size() ? S[m] : Complex();
+    if (!subsystems[static_cast<size_t>(k)].bAcoustic)
         for (size_t m = 1; m < L; m++) U[m] *= Complex(0.0, 2.0 * kPi * static_cast<double>(m) * res);
     return Inverse(U, N);
 }
@@ -408,9 +474,9 @@ std::vector<std::vector<float>> CVirtualStructure::Impl::Record(int i, int e, co
     const bool bImpact = IsImpact(i);
     for (int g = 0; g < nSegments; g++) {
         const int nThis = nRecord + g;
-        std::vector<double> s;
+        std::vector<double> s, hammerDrive;
         std::vector<Complex> S;
-        Source(i, e, nThis, false, s, S);
+        Source(i, e, nThis, false, s, S, &hammerDrive);
         // The responses scale with the hit; the random source enters through its spectrum.
         double dScale = 1.0;
         if (bImpact && !settings.bNoiseFree) {
@@ -431,13 +497,13 @@ std::vector<std::vector<float>> CVirtualStructure::Impl::Record(int i, int e, co
             if (ch.nRole == EVirtualRole::kForce) {
                 pSignal = &s;
             } else if (bDrive) {
-                if (drive.empty()) drive = DrivePoint(i, S);
+                if (drive.empty()) drive = bImpact ? hammerDrive : DrivePoint(i, S);
                 pSignal = &drive;
             } else if (ch.nSubsystem >= 0 && ch.nSubsystem < static_cast<int>(subsystems.size()) && ch.nPoint >= 0) {
                 auto key = std::make_pair(ch.nSubsystem, ch.nPoint);
                 auto it = responses.find(key);
                 if (it == responses.end())
-                    it = responses.emplace(key, Response(i, e, nThis, ch.nSubsystem, ch.nPoint, S, dScale)).first;
+                    it = responses.emplace(key, Response(i, e, ch.nSubsystem, ch.nPoint, S, dScale)).first;
                 pSignal = &it->second;
             }
             Rng noise(Key({static_cast<int64_t>(settings.nSeed), 4, i, e, nThis, static_cast<int64_t>(c)}));
@@ -587,7 +653,7 @@ double CVirtualStructure::GetModalDensity(int i, int b) const {
 }
 double CVirtualStructure::GetModeCount(int i, int b) const {
     const VirtualBand& band = GetBand(b);
-    return GetModalDensity(i, b) * (band.dUpper - band.dLower);
+    return GetModalDensity(i, b) * 2.0 * VirtualStructure_cpp::kPi * (band.dUpper - band.dLower);
 }
 double CVirtualStructure::GetTotalDlf(int i, int b) const {
     return m_p->model.at(static_cast<size_t>(b)).totalDlf.at(static_cast<size_t>(i));
@@ -611,7 +677,11 @@ double CVirtualStructure::GetInputPower(int i, int b) const {
 }
 
 const VirtualSettings& CVirtualStructure::GetSettings() const { return m_p->settings; }
-void CVirtualStructure::SetSettings(const VirtualSettings& settings) { m_p->settings = settings; }
+void CVirtualStructure::SetSettings(const VirtualSettings& settings) {
+    m_p->settings = settings;
+    m_p->shapes.clear();
+    m_p->cacheExcitation = {-1, -1};
+}
 
 std::vector<std::vector<float>> CVirtualStructure::MakeRecord(int i, int e, const std::vector<VirtualChannel>& channels,
                                                               int nRecord) const {

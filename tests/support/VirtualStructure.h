@@ -3,9 +3,9 @@
 //
 // For an excitation at local point e of subsystem i it makes, for every record, what the box's
 // channels would record:
-//   - the source: the hammer's force (a half-sine impulse whose spectrum is flat to its cut-off)
-//     or a shaker's random force for a structure; for a cavity the volume velocity of a small
-//     loudspeaker (random noise);
+//   - the source: the hammer's force (a short sin^2 impulse whose spectrum is flat at low
+//     frequencies and falls to its first zero at the cut-off) or a shaker's random force for a
+//     structure; for a cavity the volume velocity of a small loudspeaker (random noise);
 //   - the drive point (the channel given that role, and the response channel of the excited
 //     local point): the velocity that the drive-point mobility gives, recorded as acceleration
 //     for a structure (infinite-plate mobility 1/(8 sqrt(B m''))), or the pressure at a small
@@ -20,7 +20,14 @@
 // A sensor noise floor can be added to every channel. In the noise-free mode the transfer
 // functions are built on the record's spectral lines with exact band energies (normalised after
 // the decay is applied) and no noise floor, so the program's processing finds the model's values;
-// otherwise every record draws new random numbers from the seed.
+// otherwise every record draws new random numbers from the seed (the hits vary by 5 % in
+// strength, a random source is Gaussian noise, the noise floor is added).
+//
+// The records follow the program's processing: an impact record's hit lies at dHitTime of the
+// record (the processing flattens the first 5 % of every response), spectra are taken on the
+// largest power of two of samples, and acceleration is recorded with the polarity for which the
+// program's conversion to velocity (division by j omega in its transform convention) gives a
+// velocity in phase with the force, so that the drive point's real impedance is positive.
 //
 // Signals are in volts as the box delivers them: value x sensitivity / 1000, the sensitivity in
 // mV per unit as the measurement's channel information holds it (N, m/s^2, Pa, m^3/s). Where the
@@ -63,7 +70,7 @@ struct VirtualSubsystem {
 
 // The model's values in one band, over the subsystems in their order.
 struct VirtualModelBand {
-    std::vector<double> modalDensity;      // modes per Hz
+    std::vector<double> modalDensity;      // modes per rad/s, as the models hold it
     std::vector<double> totalDlf;          // total damping loss factor
     std::vector<std::vector<double>> clf;  // clf[i][j]: coupling loss factor from i to j
 };
@@ -100,6 +107,10 @@ struct VirtualSettings {
     double dHitTime = 0.1;           // the hit's place in the record, as a fraction of its length
     double dNoiseFloor = 0.0;        // V rms of white sensor noise added to every channel
     bool bNoiseFree = false;         // exact band energies and no noise floor
+    // The noisy mode only: each point's band energy scatters as in a band of few modes (Gamma
+    // distributed, the mode count x (1 + the modal overlap) as shape), besides the scatter of
+    // the random lines.
+    bool bModalScatter = false;
     unsigned nSeed = 1;              // the random numbers of the noisy mode
 };
 
@@ -138,7 +149,7 @@ public:
     int GetBandCount() const;
     const VirtualBand& GetBand(int b) const;
     double GetModalDensity(int i, int b) const;
-    double GetModeCount(int i, int b) const;   // modal density x bandwidth
+    double GetModeCount(int i, int b) const;   // the modes in the band: modal density x 2 pi x bandwidth
     double GetTotalDlf(int i, int b) const;
     double GetClf(int i, int j, int b) const;  // from i to j
     // Subsystem k's energy (J) for 1 W into subsystem i, by the model's band solve.
@@ -160,7 +171,9 @@ public:
                                                int nRecord) const;
     // Sets the channels of the map to play blocks (SimGenerator::kPlayer) and queues the next
     // nRecords records of excitation (i, e), numbered on from the records queued before for that
-    // excitation. FALSE when the box has no such channel or i or e is out of range.
+    // excitation: one block per record for an impact, one block of all nRecords records for a
+    // random source (the acquisition cuts a continuous record into its repeats). FALSE when the
+    // box has no such channel or i or e is out of range.
     BOOL QueueExcitation(CSimBoxServer& box, const std::vector<VirtualChannel>& channels, int i, int e,
                          int nRecords);
 
