@@ -200,17 +200,21 @@ void CGfxCalc::HighPassFilter(float fc, float dt, float* pValues, int n) {
         return;
     const float product = static_cast<float>(6.28318530717959 * fc * dt);
     const double k = 1.0 - product;
-    std::vector<float> u(2 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        u[static_cast<std::size_t>(i)] = pValues[n - 1 - i];
-        u[static_cast<std::size_t>(n + i)] = pValues[i];
+    // The recursion runs over the samples reversed, then forward (u = p[n-1..0], p[0..n-1]),
+    // reading them in place: the forward pass keeps the input it overwrites for the next step.
+    float uPrev = pValues[n - 1];
+    float yPrev = uPrev;
+    for (int i = n - 2; i >= 0; --i) {
+        const float u = pValues[i];
+        yPrev = static_cast<float>(u - uPrev + k * yPrev);
+        uPrev = u;
     }
-    float yPrev = u[0];
-    for (std::size_t i = 1; i < u.size(); ++i) {
-        const float y = static_cast<float>(u[i] - u[i - 1] + k * yPrev);
-        if (i >= static_cast<std::size_t>(n))
-            pValues[i - static_cast<std::size_t>(n)] = y;
+    for (int i = 0; i < n; ++i) {
+        const float u = pValues[i];
+        const float y = static_cast<float>(u - uPrev + k * yPrev);
+        pValues[i] = y;
         yPrev = y;
+        uPrev = u;
     }
 }
 

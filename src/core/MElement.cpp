@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
@@ -38,17 +39,16 @@ CMElementList::~CMElementList() {
     UnregisterLockedObject(this);
 }
 
-// The entries by element with their number of places: open addressing with linear probing
-// over a power-of-two table (null keys are free slots), at most half full. The table is one
-// block of memory, so that a long child list costs no allocation per entry, and removing an
-// entry shifts the entries after it back instead of leaving a marker.
+// The entries by element: open addressing with linear probing over a power-of-two table of
+// element pointers (null is a free slot), at most half full. The table is one block of memory,
+// eight bytes a slot, so that a long child list costs no allocation per entry and its index
+// stays small enough for the caches; removing an entry shifts the entries after it back instead
+// of leaving a marker. An element placed more than once keeps its further places in a side
+// table, which child lists, refusing duplicates, never fill.
 struct CMElementList::CMemberIndex {
-    struct CSlot {
-        const CMElement* p;
-        int nCount;
-    };
-    std::vector<CSlot> slots;
+    std::vector<const CMElement*> slots;
     std::size_t nUsed = 0;
+    std::unordered_map<const CMElement*, int> extra;  // places beyond the first
 
     std::size_t Home(const CMElement* p) const {
         // Elements are heap blocks of some hundred bytes: the low bits say little.
@@ -59,48 +59,59 @@ struct CMElementList::CMemberIndex {
     std::size_t Slot(const CMElement* p) const {
         const std::size_t nMask = slots.size() - 1;
         std::size_t i = Home(p);
-        while (slots[i].p && slots[i].p != p) i = (i + 1) & nMask;
+        while (slots[i] && slots[i] != p) i = (i + 1) & nMask;
         return i;
     }
-    bool Contains(const CMElement* p) const { return !slots.empty() && slots[Slot(p)].p == p; }
+    bool Contains(const CMElement* p) const { return !slots.empty() && slots[Slot(p)] == p; }
     void Reserve(std::size_t nEntries) {
         std::size_t nSlots = 16;
         while (nSlots < 2 * nEntries) nSlots *= 2;
         if (nSlots <= slots.size()) return;
-        std::vector<CSlot> old(nSlots, CSlot{nullptr, 0});
+        std::vector<const CMElement*> old(nSlots, nullptr);
         old.swap(slots);
-        for (const CSlot& s : old)
-            if (s.p) slots[Slot(s.p)] = s;
+        for (const CMElement* p : old)
+            if (p) slots[Slot(p)] = p;
+    }
+    // Adds p when it is absent; false (and nothing changes) when it is present.
+    bool AddNew(const CMElement* p) {
+        Reserve(nUsed + 1);
+        const std::size_t i = Slot(p);
+        if (slots[i]) return false;
+        slots[i] = p;
+        nUsed++;
+        return true;
     }
     void Add(const CMElement* p) {
-        Reserve(nUsed + 1);
-        CSlot& s = slots[Slot(p)];
-        if (!s.p) {
-            s.p = p;
-            nUsed++;
-        }
-        s.nCount++;
+        if (!AddNew(p)) extra[p]++;
     }
     void Remove(const CMElement* p) {
         if (slots.empty()) return;
-        const std::size_t nMask = slots.size() - 1;
         std::size_t i = Slot(p);
-        if (!slots[i].p || --slots[i].nCount > 0) return;
+        if (!slots[i]) return;
+        if (!extra.empty()) {
+            auto it = extra.find(p);
+            if (it != extra.end()) {
+                if (--it->second == 0) extra.erase(it);
+                return;
+            }
+        }
         // Entries after the hole that could not sit at their home slot move into it.
-        for (std::size_t j = (i + 1) & nMask; slots[j].p; j = (j + 1) & nMask) {
-            const std::size_t h = Home(slots[j].p);
+        const std::size_t nMask = slots.size() - 1;
+        for (std::size_t j = (i + 1) & nMask; slots[j]; j = (j + 1) & nMask) {
+            const std::size_t h = Home(slots[j]);
             // j may move to i when its home does not lie in (i, j] (cyclically).
             if ((j > i && (h <= i || h > j)) || (j < i && h <= i && h > j)) {
                 slots[i] = slots[j];
                 i = j;
             }
         }
-        slots[i] = CSlot{nullptr, 0};
+        slots[i] = nullptr;
         nUsed--;
     }
     void Clear() {
-        std::fill(slots.begin(), slots.end(), CSlot{nullptr, 0});
+        std::fill(slots.begin(), slots.end(), nullptr);
         nUsed = 0;
+        extra.clear();
     }
 };
 

@@ -56,11 +56,29 @@ double CSEANarrowEnergy::GetResponseRatio(int i, int k) const {
 
 // ---- calculation ---------------------------------------------------------------------------------------
 
-double CSEANarrowEnergy::CalcLineResponse(int i, int j, int k, BOOL bIPMR) {
-    return MeanOverPoints(i, j, bIPMR, [&](CExcitation* pExc, int l) {
-        double c = 0.0;
-        return pExc->CoherentResponse(j, l, &c, k, 1, 0) ? c : 0.0;
-    });
+void CSEANarrowEnergy::CalcLineResponses(int i, int j, BOOL bIPMR, std::vector<double>& responses) const {
+    // The pairs in the order of MeanOverPoints, so that every line sums the same values alike.
+    const int n = GetLineTotal();
+    std::vector<double> sum(static_cast<size_t>(n), 0.0), line(static_cast<size_t>(n));
+    std::vector<int> count(static_cast<size_t>(n), 0);
+    const int nE = std::min<int>(kMaxPoints, GetSlotExcitationCount(i));
+    const int nL = std::min<int>(kMaxPoints, GetSlotLPCount(j));
+    for (int e = 0; e < nE && n > 0; e++) {
+        CExcitation* pExc = FindExcitation(i, e);
+        if (!pExc) continue;
+        for (int l = 0; l < nL; l++) {
+            if (!pExc->IsLPPairUsed(j, l) || (bIPMR && l == e)) continue;
+            if (!pExc->CoherentResponse(j, l, line.data(), 0, n, 0)) continue;
+            for (size_t k = 0; k < line.size(); k++)
+                if (line[k] > 0.0) {
+                    sum[k] += line[k];
+                    count[k]++;
+                }
+        }
+    }
+    responses.assign(static_cast<size_t>(n), 0.0);
+    for (size_t k = 0; k < responses.size(); k++)
+        if (count[k] > 0) responses[k] = sum[k] / count[k];
 }
 
 double CSEANarrowEnergy::CalcPeakResponse(int i, int j, int b, BOOL bIPMR) {
@@ -74,8 +92,10 @@ double CSEANarrowEnergy::CalcPeakResponse(int i, int j, int b, BOOL bIPMR) {
 void CSEANarrowEnergy::CalcEnergy(BOOL bIPMR, int i, int j, int nType) {
     const double K = GetSlotFactor(j, nType);
     std::vector<double>& energy = m_NarrowEnergy[i][j];
+    std::vector<double> responses;
+    CalcLineResponses(i, j, bIPMR, responses);
     for (int k = 0; k < GetLineTotal(); k++) {
-        const double v = CalcLineResponse(i, j, k, bIPMR);
+        const double v = responses[static_cast<size_t>(k)];
         if (v == 0.0) {
             m_nCalcFlag[i][j] = 0;
             return;

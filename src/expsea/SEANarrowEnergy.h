@@ -37,7 +37,9 @@ public:
     double CalcPeakResponse(int i, int j, int b, BOOL bIPMR);
 
 protected:
-    double CalcLineResponse(int i, int j, int k, BOOL bIPMR);
+    // The mean over the point pairs of the positive coherent responses at every line (0 where
+    // none is positive); each pair's responses of all lines are averaged over the data sets once.
+    void CalcLineResponses(int i, int j, BOOL bIPMR, std::vector<double>& responses) const;
     void CalcEnergy(BOOL bIPMR, int i, int j, int nType);
     BOOL SelectIPMR(int i, int nType);
     void CalcTransferStatistics(int i);

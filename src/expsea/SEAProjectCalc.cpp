@@ -70,6 +70,13 @@ BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
     SetLineCount(pExpProject->DoFFT(nullptr, TRUE, TRUE));
     // The children copy the line count, bands and log from here when they are made.
     if (!pExpProject->GetBandFirstLine() || !pExpProject->GetBandLineCount()) return FALSE;
+    // The elements below read the same band values many times; the spectra stay as they are
+    // until the end of the run.
+    struct CBandValueMemory {
+        explicit CBandValueMemory(CExpProject* p) : pProject(p) { pProject->SetBandValueMemory(TRUE); }
+        ~CBandValueMemory() { pProject->SetBandValueMemory(FALSE); }
+        CExpProject* pProject;
+    } memory(pExpProject);
     BeginCalcProgress();
     const CDAQExperiment* pExperiment = GetExperiment();
     const CDAQOptions* pOptions = GetOptions();

@@ -103,6 +103,8 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
                     m_strNegativeTrim = CString(tokens[1]);
             }
         } else if (strSection == "NODES_LIST" && first != "}") {
+            // Most faces are quadrilaterals: one block for their corners instead of three.
+            if (m_nodeIDs.capacity() == 0) m_nodeIDs.reserve(4);
             m_nodeIDs.push_back(NeutralAtoi(first));
         }
         if (nDepth < 1) return TRUE;

@@ -198,7 +198,7 @@ BOOL CExcitation::AverageCross(int k, int l, std::complex<double>* pOut, int nFi
         const CExpData* pRecord = set.GetRecord(k, l);
         if (!pSource || !pRecord) return;
         for (int i = 0; i < nCount; i++) {
-            const std::complex<float> g = pRecord->CrossSpectrumLine(nFirst + i, pSource);
+            const std::complex<float> g = pRecord->CrossSpectrumLine(nFirst + i, *pSource);
             pOut[i] += std::complex<double>(g.real(), g.imag());
         }
         m++;
@@ -256,6 +256,16 @@ BOOL CExcitation::TransferFunction(int k, int l, std::complex<double>* pOut, int
 }
 
 double CExcitation::GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const {
+    const CExpProject* pProject = GetProject();
+    if (!pProject || !pProject->IsBandValueMemoryOn()) return CalcBandValue(k, l, b, nFirstLine, nLineCount, nLimit);
+    const std::array<int, 6> key{k, l, b, nFirstLine, nLineCount, nLimit};
+    if (auto it = m_bandValues.find(key); it != m_bandValues.end()) return it->second;
+    const double d = CalcBandValue(k, l, b, nFirstLine, nLineCount, nLimit);
+    m_bandValues.emplace(key, d);
+    return d;
+}
+
+double CExcitation::CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const {
     const CDAQOptions* pOptions = Excitation_cpp::OptionsOf(*this);
     const int nMethod = pOptions ? pOptions->BandAveMethod : 1;
     // A band without lines has no value.

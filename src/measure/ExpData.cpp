@@ -34,6 +34,12 @@ float Mean(const float* p, int n) {
     for (int i = 0; i < n; i++) s += p[i];
     return static_cast<float>(s / n);
 }
+// The pre-treated samples and the transform's work array, kept between records of a thread:
+// allocating and clearing them for every record costs as much as the transform.
+std::vector<float>& Scratch(int nWhich) {
+    thread_local std::vector<float> s_scratch[2];
+    return s_scratch[nWhich];
+}
 float Window(int nWindow, int i, int m) {
     const float x = static_cast<float>(i - m) / static_cast<float>(m);
     switch (nWindow) {
@@ -124,8 +130,12 @@ int CExpData::FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact) {
 }
 
 void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
-    std::vector<float> work(2 * static_cast<size_t>(nSize) + 1, 0.0f);
-    for (int i = 0; i < nSize; i++) work[2 * static_cast<size_t>(i) + 1] = buffer[static_cast<size_t>(i)];
+    std::vector<float>& work = ExpData_cpp::Scratch(1);
+    work.resize(2 * static_cast<size_t>(nSize) + 1);
+    for (int i = 0; i < nSize; i++) {
+        work[2 * static_cast<size_t>(i) + 1] = buffer[static_cast<size_t>(i)];
+        work[2 * static_cast<size_t>(i) + 2] = 0.0f;
+    }
     four1(work.data(), static_cast<size_t>(nSize), 1);
     m_re.resize(static_cast<size_t>(nSize));
     m_im.resize(static_cast<size_t>(nSize));
@@ -148,7 +158,9 @@ int CExpData::Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGener
     m_fResolution = m_fSamplingRate / static_cast<float>(N);
     // Buffer length: the samples (current), or N padded with the last sample (first generation).
     const int nLen = bFirstGeneration && bImpact ? std::max(N, n) : n;
-    std::vector<float> buffer(static_cast<size_t>(nLen));
+    // Every path below writes all nLen samples before reading them.
+    std::vector<float>& buffer = Scratch(0);
+    buffer.resize(static_cast<size_t>(nLen));
     const int nUse = bFirstGeneration && bImpact ? nLen : n;
     if (bImpact && !bForce) {
         const int m = static_cast<int>(0.05 * n);
@@ -212,23 +224,14 @@ double CExpData::LineMagnitude(int k) const {
     return std::hypot(static_cast<double>(m_re[static_cast<size_t>(k)]), static_cast<double>(m_im[static_cast<size_t>(k)]));
 }
 
-double CExpData::LinePower(int k) const {
-    if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize()) return kNoValue;
-    const double re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
-    return re * re + im * im;
-}
-
 std::complex<float> CExpData::CrossSpectrumLine(int k, const CExpData* pReference) const {
     if (!pReference) {
         const CExpDataSet* pSet = GetDataSet();
         const int nKind = GetSensorInfo().m_nQuantity == ExpData_cpp::kUnitAcceleration ? kKindForce : kKindDrivingPoint;
         pReference = pSet ? pSet->FindRecordOfKind(nKind) : nullptr;
     }
-    if (!pReference || k < 0 || k >= 2 * m_nLines || k >= GetFFTSize() || k >= pReference->GetFFTSize())
-        return {kNoValue, 0.0f};
-    const std::complex<float> ref(pReference->m_re[static_cast<size_t>(k)], pReference->m_im[static_cast<size_t>(k)]);
-    const std::complex<float> self(m_re[static_cast<size_t>(k)], m_im[static_cast<size_t>(k)]);
-    return ref * std::conj(self);
+    if (!pReference) return {kNoValue, 0.0f};
+    return CrossSpectrumLine(k, *pReference);
 }
 
 double CExpData::GetBandMagnitude(int nStart, int nCount, int nMode) const {

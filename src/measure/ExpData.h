@@ -120,11 +120,23 @@ public:
     float GetFilteredMean() const { return m_fFilteredMean; }
 
     double LineMagnitude(int k) const;
-    double LinePower(int k) const;
+    // Inline: the averages over data sets call them for every line.
+    double LinePower(int k) const {
+        if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize()) return kNoValue;
+        const double re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
+        return re * re + im * im;
+    }
     double LineFrequency(int k) const { return k * static_cast<double>(m_fResolution); }
     // X_ref(k) x conj(X_this(k)). Without a reference the data set's force record serves for an
     // acceleration record, its driving-point record otherwise.
     std::complex<float> CrossSpectrumLine(int k, const CExpData* pReference) const;
+    // The same with the reference given.
+    std::complex<float> CrossSpectrumLine(int k, const CExpData& reference) const {
+        if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize() || k >= reference.GetFFTSize()) return {kNoValue, 0.0f};
+        const std::complex<float> ref(reference.m_re[static_cast<size_t>(k)], reference.m_im[static_cast<size_t>(k)]);
+        const std::complex<float> self(m_re[static_cast<size_t>(k)], m_im[static_cast<size_t>(k)]);
+        return ref * std::conj(self);
+    }
     double GetBandMagnitude(int nStart, int nCount, int nMode) const;
 
     // ---- scalar checks ---------------------------------------------------------------------------

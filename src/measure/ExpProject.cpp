@@ -266,6 +266,12 @@ BOOL CExpProject::BuildBandLineTables(const CExpData* pRecord) {
     return TRUE;
 }
 
+void CExpProject::SetBandValueMemory(BOOL bOn) {
+    m_bBandValueMemory = bOn;
+    for (int n = 0; n < GetChildCount(); n++)
+        if (CExcitation* p = GetExcitation(n)) p->ClearBandValueMemory();
+}
+
 const COctaveManager& CExpProject::GetExactBands() {
     if (!m_pExactBands) {
         m_pExactBands = std::make_unique<COctaveManager>();

@@ -4,7 +4,9 @@
 // CMTDAQProject: the projects a measurement document has open; it writes their .daq files.
 #pragma once
 
+#include <array>
 #include <complex>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -96,7 +98,10 @@ public:
                                 const std::vector<int>& sets) const;
     // One band value of the coherent response (relative band b over nLineCount lines from
     // nFirstLine) by the options' band averaging method; 0 when it cannot be computed.
+    // While the project's band-value memory is on (a calculation run, whose spectra stay fixed),
+    // each value is computed once and then read back.
     double GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
+    void ClearBandValueMemory() { m_bandValues.clear(); }
     // One band value per band of the options' band range into pOut, over every data set; FALSE
     // when the project has no band line tables yet (DoFFT builds them).
     BOOL GetBandValues(int k, int l, double* pOut) const;
@@ -140,7 +145,9 @@ private:
     BOOL AverageAuto(int k, int l, double* pOut, int nFirst, int nCount, int nLimit, const std::vector<int>* pSets) const;
     BOOL AverageCross(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit,
                       const std::vector<int>* pSets) const;
+    double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
 
+    mutable std::map<std::array<int, 6>, double> m_bandValues;
     int m_nSource = -1;
     int m_nLocalPoint = -1;
     int m_nCounter = 0;
@@ -221,6 +228,10 @@ public:
     void InvalidateSpectra();
     void ClearSpectra();
     BOOL BuildBandLineTables(const CExpData* pRecord);
+    // The excitations remember their band values while on (a calculation run: the spectra do
+    // not change); turning it off forgets them.
+    void SetBandValueMemory(BOOL bOn);
+    BOOL IsBandValueMemoryOn() const { return m_bBandValueMemory; }
     const int* GetBandFirstLine() const { return m_pBandFirstLine.get(); }
     const int* GetBandLineCount() const { return m_pBandLineCount.get(); }
     int GetFirstBand() const;
@@ -325,6 +336,7 @@ private:
     std::unique_ptr<int[]> m_pBandFirstLine;
     std::unique_ptr<int[]> m_pBandLineCount;
     std::unique_ptr<COctaveManager> m_pExactBands;
+    BOOL m_bBandValueMemory = FALSE;
     CDaqProjectSettings m_settings;
     BOOL m_bSettingsOut = FALSE;  // m_settings handed out, possibly written
 };

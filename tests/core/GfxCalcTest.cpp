@@ -136,6 +136,28 @@ TEST(GfxCalc, HighPassFilter) {
     EXPECT_EQ(y, std::vector<float>(n, 3.0f));
 }
 
+TEST(GfxCalc, HighPassFilterRunsOverTheMirroredSamplesInMixedPrecision) {
+    // The stored spectra follow this rounding: float differences, double feedback, float results,
+    // over the samples reversed and then forward.
+    const float fc = 20.0f, dt = 1.0f / 25600.0f;
+    const double k = 1.0 - static_cast<float>(6.28318530717959 * fc * dt);
+    for (int n : {1, 2, 7, 1000}) {
+        std::vector<float> x(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(std::sin(0.37 * i) + 0.01 * (i % 13) + 0.5);
+        std::vector<float> u(x.rbegin(), x.rend());
+        u.insert(u.end(), x.begin(), x.end());
+        std::vector<float> expected(static_cast<size_t>(n));
+        float yPrev = u[0];
+        for (size_t i = 1; i < u.size(); ++i) {
+            const float y = static_cast<float>(u[i] - u[i - 1] + k * yPrev);
+            if (i >= static_cast<size_t>(n)) expected[i - static_cast<size_t>(n)] = y;
+            yPrev = y;
+        }
+        CGfxCalc::HighPassFilter(fc, dt, x.data(), n);
+        EXPECT_EQ(x, expected) << n;
+    }
+}
+
 TEST(GfxCalc, BandPassResynthesisKeepsTheBandAndItsMirror) {
     // 2a = 16 points; the spectrum holds lines 2 and 5 and their images 16-1-2 and 16-1-5.
     const int a = 8, points = 16;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "expsea/SEAEnergy.h"
 #include "expsea/SEALossFactor.h"
 #include "expsea/SEAProject.h"
 #include "platform/base/Time.h"
@@ -174,6 +175,39 @@ TEST(SEAProjectCalc, PowerInjectionRunOfACDExperiment) {
     EXPECT_EQ(1, pLoss->GetCalcFlag(0, 1));
     EXPECT_GT(pLoss->GetValue(0, 0, band), 0.0);
     EXPECT_GT(pLoss->GetValue(0, 1, band), 0.0);
+}
+
+TEST(SEAProjectCalc, EachRunReadsTheDataSetsAsTheyAreThen) {
+    // A run remembers the band values it computed; the next run, after a data set was added,
+    // must not find them.
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 1, 10.0}, {"WALL", false, 1, 20.0}});
+    auto transfer = [](double c) {
+        return [c](int, int, int k, int, int) { return std::complex<double>(k == 0 ? 1.0 : c, 0.0); };
+    };
+    b.AddExcitation(0, 0, 1, transfer(0.3));
+    b.AddExcitation(1, 0, 1, [](int, int, int k, int, int) { return std::complex<double>(k == 1 ? 1.0 : 0.2, 0.0); });
+    b.Options()->DlfCalcMethod = 1;
+    b.Options()->MakeCalcLog = 0;
+    for (int& v : b.Options()->IPMI) v = 1;
+    const int band = b.BandIndex(125.0);
+    double energy[2] = {};
+    for (double& e : energy) {
+        // The run frees the spectra: the builder's records are processed again its way.
+        CMElementList records;
+        b.Project()->CollectByClass(RUNTIME_CLASS(CExpData), records);
+        for (int r = 0; r < records.GetCount(); r++) static_cast<CExpData*>(records.GetAt(r))->Process(0.0f, 0, FALSE, FALSE);
+        Released results{b.NewResults()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        ASSERT_TRUE(p->Calculate(FALSE, ""));
+        EXPECT_FALSE(b.Project()->IsBandValueMemoryOn());
+        e = p->GetEnergy()->GetValue(0, 1, band);
+        b.AddExcitation(0, 0, 1, transfer(0.6));
+    }
+    // The cross spectra average to 0.45 over the two data sets.
+    EXPECT_GT(energy[0], 0.0);
+    EXPECT_NEAR(2.25, energy[1] / energy[0], 1e-6);
 }
 
 TEST(SEAProjectCalc, DecayRateRunOfASingleMode) {

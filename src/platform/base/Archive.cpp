@@ -233,7 +233,7 @@ UINT CArchive::GetObjectSchema() {
     return n;
 }
 
-UINT CArchive::Read(void* lpBuf, UINT nMax) {
+UINT CArchive::ReadMore(void* lpBuf, UINT nMax) {
     if (!m_bLoading) ThrowNotLoading();
     BYTE* p = static_cast<BYTE*>(lpBuf);
     std::size_t n = nMax;
@@ -266,7 +266,7 @@ void CArchive::ReadExact(void* p, std::size_t n) {
     }
 }
 
-void CArchive::Write(const void* lpBuf, UINT nMax) {
+void CArchive::WriteMore(const void* lpBuf, UINT nMax) {
     if (m_bLoading) ThrowNotStoring();
     const BYTE* p = static_cast<const BYTE*>(lpBuf);
     std::size_t n = nMax;
@@ -322,7 +322,7 @@ void CArchive::Abort() {
     m_lpBufCur = m_bLoading ? m_lpBufMax : m_lpBufStart;
 }
 
-BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
+BOOL CArchive::EnsureAvailableInFile(ULONGLONG nBytes) {
     if (!m_bLoading) ThrowNotLoading();
     ULONGLONG nBuffered = static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur);
     if (nBytes <= nBuffered) return TRUE;
@@ -346,7 +346,7 @@ BOOL CArchive::EnsureAvailable(ULONGLONG nBytes) {
 
 // ---- strings --------------------------------------------------------------------------------------
 
-CArchive& CArchive::operator<<(const CString& s) {
+CArchive& CArchive::PutString(const CString& s) {
     const ULONGLONG n = static_cast<ULONGLONG>(s.GetLength());
     if (n < 0xFF) {
         *this << static_cast<BYTE>(n);
@@ -421,7 +421,7 @@ void CArchive::ReadBytesInto(std::string& s, ULONGLONG nBytes) {
     }
 }
 
-CArchive& CArchive::operator>>(CString& s) {
+CArchive& CArchive::GetString(CString& s) {
     if (!m_bLoading) ThrowNotLoading();
     bool bWide;
     ULONGLONG n = ReadStringLength(bWide);
@@ -492,10 +492,7 @@ LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
 
 // ---- counts -------------------------------------------------------------------------------------
 
-DWORD_PTR CArchive::ReadCount() {
-    WORD wCount;
-    *this >> wCount;
-    if (wCount != 0xFFFF) return wCount;
+DWORD_PTR CArchive::ReadLongCount() {
     DWORD dwCount;
     *this >> dwCount;
     if (dwCount != 0xFFFFFFFF) return dwCount;
@@ -504,11 +501,7 @@ DWORD_PTR CArchive::ReadCount() {
     return static_cast<DWORD_PTR>(qwCount);
 }
 
-void CArchive::WriteCount(DWORD_PTR dwCount) {
-    if (dwCount < 0xFFFF) {
-        *this << static_cast<WORD>(dwCount);
-        return;
-    }
+void CArchive::WriteLongCount(DWORD_PTR dwCount) {
     *this << static_cast<WORD>(0xFFFF);
     if (dwCount < 0xFFFFFFFF) {
         *this << static_cast<DWORD>(dwCount);
@@ -678,16 +671,11 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
         CheckCount();
         m_loadArray.push_back({pClassRef, nSchema, true});
         ++m_nMapCount;
+        if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
+            Throw(CArchiveException::badClass);
     } else {
-        DWORD nIndex = obTag & ~dwBigClassTag;
-        if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass)
-            Throw(CArchiveException::badIndex);
-        pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
-        nSchema = m_loadArray[nIndex].nSchema;
+        pClassRef = LoadedClass(obTag & ~dwBigClassTag, pClassRefRequested, nSchema);
     }
-
-    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested))
-        Throw(CArchiveException::badClass);
     if (pSchema)
         *pSchema = nSchema;
     else
@@ -703,17 +691,35 @@ void CArchive::ReleaseLoaded(CObject* pOb) noexcept {
         delete pOb;
 }
 
+CRuntimeClass* CArchive::LoadedClass(DWORD nIndex, const CRuntimeClass* pClassRefRequested, UINT& nSchema) const {
+    if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass) Throw(CArchiveException::badIndex);
+    auto* pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
+    if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested)) Throw(CArchiveException::badClass);
+    nSchema = m_loadArray[nIndex].nSchema;
+    return pClassRef;
+}
+
+CObject* CArchive::LoadedObject(DWORD obTag, const CRuntimeClass* pClassRefRequested) const {
+    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
+    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
+    if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
+    return pOb;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     UINT nSchema;
-    DWORD obTag;
-    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
-
-    if (!pClassRef) {
-        if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
-        CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
-        if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
-            Throw(CArchiveException::badClass);
-        return pOb;
+    CRuntimeClass* pClassRef;
+    WORD wTag;
+    if (m_bLoading && m_lpBufMax - m_lpBufCur >= 2 && (std::memcpy(&wTag, m_lpBufCur, 2), wTag != wBigObjectTag) &&
+        wTag != wNewClassTag) {
+        // The short tags of an object or a class read before, without the general tag reader.
+        m_lpBufCur += 2;
+        if (!(wTag & wClassTag)) return LoadedObject(wTag, pClassRefRequested);
+        pClassRef = LoadedClass(wTag & ~wClassTag, pClassRefRequested, nSchema);
+    } else {
+        DWORD obTag;
+        pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+        if (!pClassRef) return LoadedObject(obTag, pClassRefRequested);
     }
 
     if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
@@ -759,8 +765,5 @@ CObject* CArchive::ReadObjectReference(const CRuntimeClass* pClassRefRequested) 
     UINT nSchema;
     DWORD obTag;
     if (ReadClass(pClassRefRequested, &nSchema, &obTag)) Throw(CArchiveException::badIndex);
-    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass) Throw(CArchiveException::badIndex);
-    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
-    if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
-    return pOb;
+    return LoadedObject(obTag, pClassRefRequested);
 }

@@ -78,9 +78,24 @@ public:
     UINT GetObjectSchema();
     void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
 
-    // Raw bytes. Read returns how many were read (fewer only at the end of the data).
-    UINT Read(void* lpBuf, UINT nMax);
-    void Write(const void* lpBuf, UINT nMax);
+    // Raw bytes. Read returns how many were read (fewer only at the end of the data). Bytes
+    // that are buffered already are copied here; the rest of the work is out of line.
+    UINT Read(void* lpBuf, UINT nMax) {
+        if (m_bLoading && nMax != 0 && nMax <= static_cast<std::size_t>(m_lpBufMax - m_lpBufCur)) {
+            std::memcpy(lpBuf, m_lpBufCur, nMax);
+            m_lpBufCur += nMax;
+            return nMax;
+        }
+        return ReadMore(lpBuf, nMax);
+    }
+    void Write(const void* lpBuf, UINT nMax) {
+        if (!m_bLoading && nMax != 0 && nMax <= static_cast<std::size_t>(m_lpBufMax - m_lpBufCur)) {
+            std::memcpy(m_lpBufCur, lpBuf, nMax);
+            m_lpBufCur += nMax;
+            return;
+        }
+        WriteMore(lpBuf, nMax);
+    }
     // Storing: writes the buffer to the file. Loading: gives unread buffered bytes back to the file.
     void Flush();
     void Close();
@@ -118,15 +133,27 @@ public:
     ULONGLONG GetArchiveId() const { return m_nArchiveId; }
 
     // Element counts of the class library's collections: WORD, or 0xFFFF + DWORD.
-    DWORD_PTR ReadCount();
-    void WriteCount(DWORD_PTR dwCount);
+    DWORD_PTR ReadCount() {
+        WORD wCount;
+        *this >> wCount;
+        return wCount != 0xFFFF ? wCount : ReadLongCount();
+    }
+    void WriteCount(DWORD_PTR dwCount) {
+        if (dwCount < 0xFFFF)
+            *this << static_cast<WORD>(dwCount);
+        else
+            WriteLongCount(dwCount);
+    }
 
     // Throws CArchiveException(endOfFile) when the archive is known to hold fewer than nBytes
     // unread bytes; TRUE when they are known to be there, FALSE when the file's size is unknown
     // (then read in bounded steps). Loaders call it with (count x smallest element size) before
     // they allocate for a count read from the archive. The file's length and position are asked
     // once and then followed as the archive reads; they are asked again before a check fails.
-    BOOL EnsureAvailable(ULONGLONG nBytes);
+    BOOL EnsureAvailable(ULONGLONG nBytes) {
+        if (m_bLoading && nBytes <= static_cast<ULONGLONG>(m_lpBufMax - m_lpBufCur)) return TRUE;
+        return EnsureAvailableInFile(nBytes);
+    }
 
     // Primitives. LONG is 32 bits; note that a plain `long` is 64 bits on this platform and
     // is stored as LONGLONG.
@@ -142,7 +169,18 @@ public:
     CArchive& operator<<(double v) { return Put(v); }
     CArchive& operator<<(LONGLONG v) { return Put(v); }
     CArchive& operator<<(ULONGLONG v) { return Put(v); }
-    CArchive& operator<<(const CString& s);
+    // A string shorter than 255 bytes: its length byte and its bytes.
+    CArchive& operator<<(const CString& s) {
+        const std::string& str = s.str();
+        const std::size_t n = str.size();
+        if (!m_bLoading && n < 0xFF && n < static_cast<std::size_t>(m_lpBufMax - m_lpBufCur)) {
+            *m_lpBufCur++ = static_cast<BYTE>(n);
+            std::memcpy(m_lpBufCur, str.data(), n);
+            m_lpBufCur += n;
+            return *this;
+        }
+        return PutString(s);
+    }
     CArchive& operator<<(const char* psz);
 
     CArchive& operator>>(BYTE& v) { return Get(v); }
@@ -162,7 +200,17 @@ public:
     CArchive& operator>>(double& v) { return Get(v); }
     CArchive& operator>>(LONGLONG& v) { return Get(v); }
     CArchive& operator>>(ULONGLONG& v) { return Get(v); }
-    CArchive& operator>>(CString& s);
+    CArchive& operator>>(CString& s) {
+        if (m_bLoading && m_lpBufCur != m_lpBufMax) {
+            const std::size_t n = *m_lpBufCur;
+            if (n < 0xFF && n < static_cast<std::size_t>(m_lpBufMax - m_lpBufCur)) {
+                s.str().assign(reinterpret_cast<const char*>(m_lpBufCur) + 1, n);
+                m_lpBufCur += n + 1;
+                return *this;
+            }
+        }
+        return GetString(s);
+    }
 
     // Pointers other than objects cannot be archived.
     template <class T>
@@ -188,6 +236,15 @@ private:
         return *this;
     }
 
+    // The out-of-line parts of the members above: files, long strings and counts, and errors.
+    UINT ReadMore(void* lpBuf, UINT nMax);
+    void WriteMore(const void* lpBuf, UINT nMax);
+    DWORD_PTR ReadLongCount();
+    void WriteLongCount(DWORD_PTR dwCount);
+    BOOL EnsureAvailableInFile(ULONGLONG nBytes);
+    CArchive& PutString(const CString& s);
+    CArchive& GetString(CString& s);
+
     [[noreturn]] void ThrowNotStoring() const;
     [[noreturn]] void ThrowNotLoading() const;
     [[noreturn]] void Throw(int cause) const;
@@ -207,6 +264,9 @@ private:
     ULONGLONG ReadStringLength(bool& bWide);
     void CheckCount() const;
     void ReleaseLoaded(CObject* pOb) noexcept;
+    // Loading: the class or object of an index read before, checked against the requested class.
+    CRuntimeClass* LoadedClass(DWORD nIndex, const CRuntimeClass* pClassRefRequested, UINT& nSchema) const;
+    CObject* LoadedObject(DWORD obTag, const CRuntimeClass* pClassRefRequested) const;
     DWORD FindStored(const void* p) const; // storing: the index of a class or object, 0 if none
     // As FindStored; when p is not there, *pSlot is where AddStored would put it now.
     DWORD FindStored(const void* p, std::size_t* pSlot) const;

@@ -260,9 +260,24 @@ TEST(CArchivePrimitives, WrongDirectionThrows) {
     CMemFile file;
     CArchive storing(&file, CArchive::store);
     int i;
+    CString s;
+    char raw[2];
     EXPECT_EQ(CauseOf([&] { storing >> i; }), CArchiveException::writeOnly);
+    // Strings, raw bytes and counts take a shortcut while the buffer has room: it too refuses.
+    storing << 7;
+    EXPECT_EQ(CauseOf([&] { storing >> s; }), CArchiveException::writeOnly);
+    EXPECT_EQ(CauseOf([&] { storing.Read(raw, 1); }), CArchiveException::writeOnly);
+    EXPECT_EQ(CauseOf([&] { storing.ReadCount(); }), CArchiveException::writeOnly);
+    EXPECT_EQ(CauseOf([&] { storing.EnsureAvailable(1); }), CArchiveException::writeOnly);
     Bytes bytes = {1, 0, 0, 0};
-    Load(bytes, [](CArchive& ar) { EXPECT_EQ(CauseOf([&] { ar << 1; }), CArchiveException::readOnly); });
+    Load(bytes, [&](CArchive& ar) {
+        EXPECT_EQ(CauseOf([&] { ar << 1; }), CArchiveException::readOnly);
+        EXPECT_EQ(CauseOf([&] { ar << CString("x"); }), CArchiveException::readOnly);
+        EXPECT_EQ(CauseOf([&] { ar.Write("x", 1); }), CArchiveException::readOnly);
+        EXPECT_EQ(CauseOf([&] { ar.WriteCount(1); }), CArchiveException::readOnly);
+        ar >> i;
+        EXPECT_EQ(i, 1);
+    });
 }
 
 TEST(CArchiveCounts, WordWithDwordEscape) {
