@@ -316,73 +316,73 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     // Every wired sensor of a subsystem is in the channel database.
     EXPECT_EQ(data->GetQtuChDB()->GetItemList()->GetCount(), 5);
 
-    // 9. The run of the floor-to-wall experiment: the new-experiment sheet, then the measurement
-    //    window with its acquisition settings.
-    tree->expandAll();
-    QTreeWidgetItem* expItem = FindItemStarting(tree, "ER000001-");
-    ASSERT_NE(expItem, nullptr);
-    ClickItem(tree, PathOf(expItem));
-    frame->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
-    Settle();
-    CWnd* sheet = ShownWindow(CDlgExpProperty2::IDD);
-    ASSERT_NE(sheet, nullptr);
-    MeasureShotOf(KvQtWidget(sheet)->window(), 9, "new_experiment_sheet");
-    bool bPictures = false;
-    WhenShown(CDlgCheckExpPics::IDD, [&](CWnd& pics) { Click(pics, IDOK); }, &bPictures);
-    bool bConfigured = false;
-    std::function<void(CWnd&)> configure = [&](CWnd& cfg) {
-        // The hammer's force sensor on the box's first channel, three taps per excitation.
-        ASSERT_TRUE(AfxUserSelectText(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_SENSOR), "HAMMER"));
-        auto* channels = dynamic_cast<CComboBox*>(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_CHANNEL));
-        ASSERT_TRUE(channels && channels->GetCount() > 0);
-        CString first;
-        channels->GetLBText(0, first);
-        ASSERT_TRUE(AfxUserSelectText(channels, first));
-        EXPECT_EQ(first, CString("00101-1"));
-        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT), "3");
-        Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "1");
+    // 9. and 10. The runs of both experiments, each made with the new-experiment sheet and
+    //    measured in its window (the screenshots of each run are named after its receiver):
+    //    the acquisition settings, every excitation with the progress panel until the run ends
+    //    by itself, then the window closed.
+    auto measureRun = [&](const char* expPrefix, const char* tag, CDAQExperiment** ppRun) {
+        auto shot = [tag](int nStep, const char* name) { return MeasureShot(nStep, (std::string(name) + "_" + tag).c_str()); };
+        tree->expandAll();
+        QTreeWidgetItem* expItem = FindItemStarting(tree, expPrefix);
+        ASSERT_NE(expItem, nullptr) << expPrefix;
+        ClickItem(tree, PathOf(expItem));
+        frame->SendMessage(WM_COMMAND, datatree::kCmdCreateDAQExperiment, 0);
         Settle();
-        MeasureShotOf(KvQtWidget(&cfg)->window(), 10, "acquisition_settings");
-        Click(cfg, IDOK);
-    };
-    std::function<void(int)> whenConfig = [&](int nTries) {
-        QTimer::singleShot(20, [&, nTries] {
-            CWnd* cfg = ShownWindow(CDlgDAQConfig2::IDD);
-            if (!cfg) cfg = ShownWindow(CDlgDAQConfig3::IDD);
-            if (cfg) {
-                Settle();
-                configure(*cfg);
-                bConfigured = true;
-            } else if (nTries > 0) {
-                whenConfig(nTries - 1);
-            }
-        });
-    };
-    whenConfig(500);
-    Click(*sheet, IDOK);
-    Settle();
-    EXPECT_TRUE(bPictures);
-    ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
-    auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
-    ASSERT_NE(expFrame, nullptr);
-    expFrame->MDIMaximize();
-    Settle();
-    MeasureShotOf(top, 11, "measurement_window");
+        CWnd* sheet = ShownWindow(CDlgExpProperty2::IDD);
+        ASSERT_NE(sheet, nullptr);
+        Screenshot(KvQtWidget(sheet)->window(), shot(9, "new_experiment_sheet").c_str());
+        bool bPictures = false;
+        WhenShown(CDlgCheckExpPics::IDD, [&](CWnd& pics) { Click(pics, IDOK); }, &bPictures);
+        bool bConfigured = false;
+        std::function<void(CWnd&)> configure = [&](CWnd& cfg) {
+            // The hammer's force sensor on the box's first channel, three taps per excitation.
+            ASSERT_TRUE(AfxUserSelectText(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_SENSOR), "HAMMER"));
+            auto* channels = dynamic_cast<CComboBox*>(cfg.GetDlgItem(CDlgDAQConfigBase::IDC_CHANNEL));
+            ASSERT_TRUE(channels && channels->GetCount() > 0);
+            CString first;
+            channels->GetLBText(0, first);
+            ASSERT_TRUE(AfxUserSelectText(channels, first));
+            EXPECT_EQ(first, CString("00101-1"));
+            Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_REPEAT_COUNT), "3");
+            Type(Widget<QLineEdit>(cfg, CDlgDAQConfigBase::IDC_EXCITATION_LEVEL), "1");
+            Settle();
+            Screenshot(KvQtWidget(&cfg)->window(), shot(10, "acquisition_settings").c_str());
+            Click(cfg, IDOK);
+        };
+        std::function<void(int)> whenConfig = [&](int nTries) {
+            QTimer::singleShot(20, [&, nTries] {
+                CWnd* cfg = ShownWindow(CDlgDAQConfig2::IDD);
+                if (!cfg) cfg = ShownWindow(CDlgDAQConfig3::IDD);
+                if (cfg) {
+                    Settle();
+                    configure(*cfg);
+                    bConfigured = true;
+                } else if (nTries > 0) {
+                    whenConfig(nTries - 1);
+                }
+            });
+        };
+        whenConfig(500);
+        Click(*sheet, IDOK);
+        Settle();
+        EXPECT_TRUE(bPictures);
+        ASSERT_TRUE(WaitUntil([&] { return bConfigured; }));
+        auto* expFrame = dynamic_cast<CExpFrame*>(frame->MDIGetActive());
+        ASSERT_NE(expFrame, nullptr);
+        expFrame->MDIMaximize();
+        Settle();
+        Screenshot(top, shot(11, "measurement_window").c_str());
 
-
-    // 10. Every excitation measured from the window's command, the progress panel naming the
-    //     floor's loading point and counting its taps, until the run ends by itself.
-    CExpTreeView* expTree = expFrame->GetTreeView();
-    ASSERT_NE(expTree, nullptr);
-    CExpDoc* expDoc = expTree->GetDocument();
-    CExpProject* measured = expDoc->GetProject(0);
-    ASSERT_NE(measured, nullptr);
-    int nExcitations = 0;
-    while (measured->GetExcitation(nExcitations)) nExcitations++;
-    EXPECT_EQ(nExcitations, 2);  // the floor's two local points
-    // The structure's records at the acquisition's rate and length, noise-free: three for each
-    // of the floor's points, and more in case the run asks for more taps.
-    {
+        CExpTreeView* expTree = expFrame->GetTreeView();
+        ASSERT_NE(expTree, nullptr);
+        CExpDoc* expDoc = expTree->GetDocument();
+        CExpProject* measured = expDoc->GetProject(0);
+        ASSERT_NE(measured, nullptr);
+        int nExcitations = 0;
+        while (measured->GetExcitation(nExcitations)) nExcitations++;
+        EXPECT_EQ(nExcitations, 2);  // the floor's two local points
+        // The structure's records at the acquisition's rate and length, noise-free: three for
+        // each of the floor's points (the taps of a point agree, so three are enough).
         kvtest::VirtualSettings settings = structure->GetSettings();
         settings.dSamplingRate = theApp.GetDAQInterface()->GetSamplingRate();
         settings.nSamples = theApp.GetDAQInterface()->GetSampleCount();
@@ -390,39 +390,46 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         settings.bNoiseFree = true;
         structure->SetSettings(settings);
         EXPECT_EQ(structure->QueueInstalled(nFloor, 0, 3), 1);
-        EXPECT_EQ(structure->QueueInstalled(nFloor, 1, 20), 1);
-    }
-    expTree->SelectElement(measured);
-    expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
-    CFormProgress* panel = expTree->GetProgressPanel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->IsWindowVisible());
-    Settle();
-    EXPECT_EQ(panel->GetLine(0).Find("FLOOR - LP#"), 0) << panel->GetLine(0).GetString();
-    MeasureShotOf(top, 12, "acquisition_progress");
-    EXPECT_TRUE(WaitUntil([&] {
-        clock->Set(clock->Now() + 500);
-        return expDoc->IsIdle() == 1;
-    }, 30000)) << panel->GetLine(0).GetString() << " / " << panel->GetLine(1).GetString();
-    for (int e = 0; e < nExcitations; e++) EXPECT_EQ(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
-    EXPECT_FALSE(panel->IsWindowVisible());
-    Settle();
-    MeasureShotOf(top, 13, "measured");
+        EXPECT_EQ(structure->QueueInstalled(nFloor, 1, 3), 1);
+        expTree->SelectElement(measured);
+        expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
+        CFormProgress* panel = expTree->GetProgressPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->IsWindowVisible());
+        Settle();
+        EXPECT_EQ(panel->GetLine(0).Find("FLOOR - LP#"), 0) << panel->GetLine(0).GetString();
+        Screenshot(top, shot(12, "acquisition_progress").c_str());
+        EXPECT_TRUE(WaitUntil([&] {
+            clock->Set(clock->Now() + 500);
+            return expDoc->IsIdle() == 1;
+        }, 30000)) << panel->GetLine(0).GetString() << " / " << panel->GetLine(1).GetString();
+        for (int e = 0; e < nExcitations; e++) EXPECT_EQ(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
+        EXPECT_FALSE(panel->IsWindowVisible());
+        Settle();
+        Screenshot(top, shot(13, "measured").c_str());
 
-    // Closing the window first computes the measurement's SEA parameters (Yes to the question);
-    // the window stays with them. Closing it again gives the run its results.
-    CDAQExperiment* run = measured->GetExperiment();
-    expFrame->SendMessage(WM_CLOSE);
-    Settle();
-    ASSERT_EQ(frame->MDIGetActive(), expFrame);
-    EXPECT_TRUE(measured->HasSEAResultsData());
-    MeasureShotOf(top, 14, "measurement_sea_parameters");
+        // Closing the window first computes the measurement's SEA parameters (Yes to the
+        // question); the window stays with them. Closing it again gives the run its results.
+        CDAQExperiment* run = measured->GetExperiment();
+        *ppRun = run;
+        expFrame->SendMessage(WM_CLOSE);
+        Settle();
+        ASSERT_EQ(frame->MDIGetActive(), expFrame);
+        EXPECT_TRUE(measured->HasSEAResultsData());
+        Screenshot(top, shot(14, "measurement_sea_parameters").c_str());
+        expFrame->SendMessage(WM_CLOSE);
+        Settle();
+        EXPECT_NE(frame->MDIGetActive(), expFrame);
+        EXPECT_TRUE(run->IsEnabled());
+        EXPECT_NE(run->GetEnergyRatio(), nullptr);
+    };
     boxes.Answer("Open the experiment data management?", QMessageBox::No);
-    expFrame->SendMessage(WM_CLOSE);
-    Settle();
-    EXPECT_NE(frame->MDIGetActive(), expFrame);
-    EXPECT_TRUE(run->IsEnabled());
-    EXPECT_NE(run->GetEnergyRatio(), nullptr);
+    CDAQExperiment* wallRun = nullptr;
+    CDAQExperiment* roomRun = nullptr;
+    measureRun("ER000001-", "wall", &wallRun);
+    ASSERT_NE(wallRun, nullptr);
+    measureRun("ER000002-", "room", &roomRun);
+    ASSERT_NE(roomRun, nullptr);
 
     // 11. The SEA parameters of the experimental data: the recalculation of its energy-ratio runs
     //     between structures.
@@ -449,7 +456,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
 
 
     // 12. The run's energy ratios: their table beside their graph.
-    const QStringList runPath = PathOf(FindItem(tree, "#01"));
+    const QStringList runPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000001-[FLOOR] -> [WALL]")) + QStringList{"#01"}));
     DoubleClickItem(tree, runPath + QStringList{"Energy Ratio"});
     auto* erFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
     ASSERT_NE(erFrame, nullptr);
@@ -475,6 +482,30 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     erFrame->MDIRestore();
     Settle();
 
+    // The room's run, measured with the microphone: its ratios follow the model's too.
+    const QStringList roomRunPath = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000002-[FLOOR] -> [ROOM]")) + QStringList{"#01"}));
+    ASSERT_FALSE(roomRunPath.isEmpty());
+    DoubleClickItem(tree, roomRunPath + QStringList{"Energy Ratio"});
+    auto* roomFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(roomFrame, nullptr);
+    ASSERT_NE(roomFrame, erFrame);
+    roomFrame->MDIMaximize();
+    Settle();
+    const std::vector<std::vector<std::string>> roomRatios = GridTexts(TableOf(roomFrame)->GetGrid());
+    ASSERT_EQ(roomRatios.size(), ratios.size());
+    EXPECT_EQ(roomRatios[0].at(1), "[ROOM]/[FLOOR]");
+    double dWorstRoom = 0.0;
+    for (int b = 0; b < structure->GetBandCount(); b++) {
+        const double dMeasured = std::strtod(roomRatios[static_cast<std::size_t>(b + 1)].at(1).c_str(), nullptr);
+        const double dDiff = std::fabs(10.0 * std::log10(dMeasured / structure->GetEnergyRatio(nFloor, nRoom, b)));
+        EXPECT_LT(dDiff, 0.1) << "band " << structure->GetBand(b).dCentre << ": " << dMeasured;
+        dWorstRoom = std::max(dWorstRoom, dDiff);
+    }
+    std::printf("worst room energy-ratio difference to the model: %.3f dB\n", dWorstRoom);
+    MeasureShotOf(top, 17, "room_energy_ratio_table_and_graph");
+    roomFrame->MDIRestore();
+    Settle();
+
     // 13. The model's energy ratio of the same pair from its solved result (the floor excited),
     //     through the pair picker, opened beside the measured one.
     const QStringList resultPath = PathOf(FindItemStarting(tree, "Result [Input Power Data"));
@@ -490,7 +521,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         Settle();
         ASSERT_TRUE(AfxUserSelectText(pair.GetDlgItem(CDlgSelectSubsystemPair::IDC_RECEIVER), "WALL"));
         Settle();
-        MeasureShotOf(KvQtWidget(&pair)->window(), 17, "model_pair_picker");
+        MeasureShotOf(KvQtWidget(&pair)->window(), 18, "model_pair_picker");
         Click(pair, IDOK);
         Settle();
         if (ShownWindow(CDlgSelectSubsystemPair::IDD)) Click(*ShownWindow(CDlgSelectSubsystemPair::IDD), IDCANCEL);
@@ -515,14 +546,14 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         const double dMeasured = std::strtod(ratios[r].at(1).c_str(), nullptr);
         EXPECT_LT(std::fabs(10.0 * std::log10(dMeasured / dModel)), 0.1) << "band row " << r;
     }
-    EXPECT_GT(DistinctColours(MeasureShotOf(top, 18, "measured_and_model_energy_ratios")), 6);
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 19, "measured_and_model_energy_ratios")), 6);
 
     // 14. File/Save Project As, File/Close Project, File/Open Project: the experiments, the plan
     //     in effect, the run and both energy ratios come back with the same values.
     const std::string savedPath = dir + "/Reopened.orv";
     ClickItem(tree, {projectItem});
     bool bSaved = false;
-    WhenFileDialog(savedPath, MeasureShot(19, "save_as_dialog"), &bSaved);
+    WhenFileDialog(savedPath, MeasureShot(20, "save_as_dialog"), &bSaved);
     frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
     Settle();
     ASSERT_TRUE(bSaved);
@@ -530,7 +561,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     Settle();
     EXPECT_EQ(theApp.GetMainDocument(), nullptr);
     bool bReopened = false;
-    WhenFileDialog(savedPath, MeasureShot(20, "open_dialog"), &bReopened);
+    WhenFileDialog(savedPath, MeasureShot(21, "open_dialog"), &bReopened);
     frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
     Settle();
     ASSERT_TRUE(bReopened);
@@ -540,7 +571,7 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
     Settle();
-    EXPECT_GT(DistinctColours(MeasureShotOf(top, 21, "reopened")), 3);
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 22, "reopened")), 3);
     for (const char* item : {"Experimental SEA Data", "Exp. Set [FLOOR-F]", "ER000001-[FLOOR] -> [WALL]",
                              "ER000002-[FLOOR] -> [ROOM]"})
         EXPECT_NE(FindItem(tree, item), nullptr) << item;
@@ -552,20 +583,25 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     EXPECT_EQ((*data->GetQtuLists())[0]->GetSerial(0, 0), CString("00101"));
     EXPECT_NE(data->GetSensorProject()->FindSensor("M1"), nullptr);
     // The run's energy ratios and the model's, as their tables show them.
-    const QStringList reopenedRun = PathOf(FindItem(tree, "#01"));
+    const QStringList reopenedRun = PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000001-[FLOOR] -> [WALL]")) + QStringList{"#01"}));
     ASSERT_FALSE(reopenedRun.isEmpty());
     DoubleClickItem(tree, reopenedRun + QStringList{"Energy Ratio"});
     erFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
     ASSERT_NE(erFrame, nullptr);
     EXPECT_EQ(GridTexts(TableOf(erFrame)->GetGrid()), ratios);
+    DoubleClickItem(tree, PathOf(ItemAt(tree, PathOf(FindItem(tree, "ER000002-[FLOOR] -> [ROOM]")) + QStringList{"#01", "Energy Ratio"})));
+    auto* reopenedRoom = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
+    ASSERT_NE(reopenedRoom, nullptr);
+    ASSERT_NE(reopenedRoom, erFrame);
+    EXPECT_EQ(GridTexts(TableOf(reopenedRoom)->GetGrid()), roomRatios);
     DoubleClickItem(tree, PathOf(FindItem(tree, "ER WALL-F/FLOOR-F")));
     modelFrame = dynamic_cast<CHSEADataTableFrame*>(frame->MDIGetActive());
     ASSERT_NE(modelFrame, nullptr);
-    ASSERT_NE(modelFrame, erFrame);
+    ASSERT_NE(modelFrame, reopenedRoom);
     EXPECT_EQ(GridTexts(TableOf(modelFrame)->GetGrid()), modelRatios);
     frame->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT, 0);
     Settle();
-    EXPECT_GT(DistinctColours(MeasureShotOf(top, 22, "reopened_energy_ratios")), 6);
+    EXPECT_GT(DistinctColours(MeasureShotOf(top, 23, "reopened_energy_ratios")), 6);
     EXPECT_NE(FindItem(tree, "Measured CLF/DLF Matrix"), nullptr);
 
     doc->SetModifiedFlag(FALSE);
