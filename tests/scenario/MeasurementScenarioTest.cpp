@@ -2,7 +2,8 @@
 // whose channels play a virtual structure made from the example's analytical model: the example
 // project is opened; the experimental SEA data and the floor's experiment set with its
 // energy-ratio experiments to the wall and to the room are made in the data tree; a simulated box
-// is added in the box list and its terminal units read into the slot registration; a plan wires
+// is added in the box list and its terminal units read into the slot registration; the sensors
+// are entered in the sensor window's new-sensor dialog; a plan wires
 // the hammer, two accelerometers on each plate and a microphone in the room and is put into
 // effect from the plan list; the floor-to-wall run is made with the new-experiment sheet (its
 // sensor groups come from the plan) and measured in its window: the acquisition settings (hammer
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScenarioSupport.h"
@@ -44,6 +46,7 @@
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "daq/dialogs/DlgQBXConnection.h"
 #include "daq/dialogs/DlgRegQBXQtu.h"
+#include "daq/dialogs/DlgSensorProperty.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
@@ -94,14 +97,8 @@ QTreeWidget* DataTree(COrvaneDoc* doc) {
     return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr;
 }
 
-// The sensors of the scenario: a hammer, four accelerometers and a microphone.
-void AddSensor(CSensorProject& sensors, const char* id, int nQuantity, float fSensitivity) {
-    tagSENSORRECORD r;
-    r.strID = id;
-    r.info.m_nQuantity = nQuantity;
-    r.info.m_fSensitivity = fSensitivity;
-    EXPECT_TRUE(sensors.AddSensor(r)) << id;
-}
+// The sensor window's new-sensor command.
+constexpr UINT kCmdNewSensor = 2148;
 
 CHSEADataGraphView* GraphOf(CHSEADataTableFrame* pFrame) {
     return dynamic_cast<CHSEADataGraphView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColGraph));
@@ -264,11 +261,42 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     CQBXQtuList& group = *(*data->GetQtuLists())[0];
     for (int u = 0; u < 4; u++) EXPECT_EQ(group.GetSerial(0, u), CString(("0010" + std::to_string(u + 1)).c_str())) << u;
 
-    // The sensors of the measurement in the sensor database.
+    // The sensors of the measurement, entered in the sensor window's new-sensor dialog: the
+    // hammer, four accelerometers and the microphone (sensitivities in mV per unit).
+    ClickItem(tree, {projectItem});
+    frame->SendMessage(WM_COMMAND, COrvaneDoc::kCmdSensorView, 0);
+    Settle();
+    CMDIChildWnd* sensorFrame = frame->MDIGetActive();
+    ASSERT_NE(sensorFrame, nullptr);
+    sensorFrame->SendMessage(WM_COMMAND, kCmdNewSensor, 0);
+    Settle();
+    CWnd* sensorDialog = ShownWindow(CDlgSensorProperty::IDD);
+    ASSERT_NE(sensorDialog, nullptr);
+    struct Sensor { const char* id; int nUnitRow; const char* sensitivity; };
+    for (const Sensor& x : {Sensor{"HAMMER", 3, "2"}, Sensor{"A1", 1, "1"}, Sensor{"A2", 1, "1"}, Sensor{"A3", 1, "1"},
+                            Sensor{"A4", 1, "1"}, Sensor{"M1", 2, "50"}}) {
+        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_ID), x.id);
+        ASSERT_TRUE(AfxUserSelectText(sensorDialog->GetDlgItem(CDlgSensorProperty::IDC_UNIT), CDlgSensorProperty::kUnitTexts[x.nUnitRow]));
+        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_SENSITIVITY), x.sensitivity);
+        Type(Widget<QLineEdit>(*sensorDialog, CDlgSensorProperty::IDC_LIMIT), "1000");
+        Settle();
+        if (std::string(x.id) == "M1") MeasureShotOf(KvQtWidget(sensorDialog)->window(), 7, "new_sensor");
+        Click(*sensorDialog, IDOK);
+        Settle();
+    }
+    Click(*sensorDialog, IDCANCEL);
+    Settle();
+    MeasureShotOf(top, 7, "sensor_window");
     CSensorProject& sensors = *data->GetSensorProject();
-    AddSensor(sensors, "HAMMER", kSensorQtyForce, 2.0f);
-    for (const char* id : {"A1", "A2", "A3", "A4"}) AddSensor(sensors, id, kSensorQtyAcceleration, 1.0f);
-    AddSensor(sensors, "M1", kSensorQtyPressure, 50.0f);
+    for (auto [id, nQuantity, fSensitivity] : {std::tuple{"HAMMER", kSensorQtyForce, 2.0f}, std::tuple{"A1", kSensorQtyAcceleration, 1.0f},
+                                              std::tuple{"A4", kSensorQtyAcceleration, 1.0f}, std::tuple{"M1", kSensorQtyPressure, 50.0f}}) {
+        CSensor* pSensor = sensors.FindSensor(id);
+        ASSERT_NE(pSensor, nullptr) << id;
+        EXPECT_EQ(pSensor->m_info.m_nQuantity, nQuantity) << id;
+        EXPECT_EQ(pSensor->m_info.m_fSensitivity, fSensitivity) << id;
+    }
+    sensorFrame->SendMessage(WM_CLOSE);
+    Settle();
 
     // 7. A new plan in the plan list: the hammer on the first channel, two accelerometers on
     //    each plate, the microphone in the room.
