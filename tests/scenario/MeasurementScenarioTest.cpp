@@ -3,16 +3,16 @@
 // project is opened; the experimental SEA data and the floor's experiment set with its
 // energy-ratio experiments to the wall and to the room are made in the data tree; a simulated box
 // is added in the box list and its terminal units read into the slot registration; the sensors
-// are entered in the sensor window's new-sensor dialog; a plan wires
-// the hammer, two accelerometers on each plate and a microphone in the room and is put into
-// effect from the plan list; the floor-to-wall run is made with the new-experiment sheet (its
-// sensor groups come from the plan) and measured in its window: the acquisition settings (hammer
-// sensor and channel, three taps), every excitation with the progress panel, the SEA parameters
-// of the measurement when the window closes; the experimental data are recalculated; the run's
-// energy ratios are shown as table and graph beside the model's from its solved result, and
-// both agree with the model's band solve to 0.1 dB (noise-free records); the project is saved,
-// closed and opened again with the same values. Each step saves a screenshot
-// (measure_NN_<step>.png). The boxes' clock passes settling and record times at once.
+// are entered in the sensor window; a plan wires the hammer, two accelerometers on each plate
+// and a microphone in the room and is put into effect from the plan list; each experiment's run
+// is made with the new-experiment sheet (its sensor groups come from the plan) and measured in
+// its window: the acquisition settings (hammer sensor and channel, three taps), every excitation
+// with the progress panel, the SEA parameters of the measurement when the window closes; the
+// experimental data are recalculated; the runs' energy ratios are shown as tables and graphs,
+// the floor-to-wall one beside the model's from its solved result, and all agree with the
+// model's band solve to 0.1 dB (noise-free records); the project is saved, closed and opened
+// again with the same values. Each step saves a screenshot (measure_NN_<step>.png). The boxes'
+// clock passes settling and record times at once.
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
