@@ -252,9 +252,10 @@ public:
                         n++;
                     }
                 }
-                // The velocity of the last local point drives the power.
+                // The velocity of the last local point drives the power: its mean square times
+                // the real impedance.
                 const double v = Band(i, kPoints - 1, i, kPoints - 1, b);
-                q.P(i, b) = n > 0 ? v * v * (s / n) * 0.5 : 0.0;
+                q.P(i, b) = n > 0 ? v * v * (s / n) : 0.0;
                 for (int j = 0; j < kSlots; j++) {
                     double sumE = 0.0;
                     int nE = 0;

@@ -249,8 +249,10 @@ CDAQExperiment* COrvaneDoc::ReadDAQExperimentFile(CDAQExperiment* pExperiment) {
     if (strPath.IsEmpty()) return nullptr;
     CDAQExperiment* pRead = CHSEAExp::ReadDAQFileFor(strPath, pExperiment->GetParent());
     if (!pRead) return nullptr;
+    // The file's run brings its sensor groups and channel inventory with it: the project's run
+    // measures what the file holds (a reset would leave it without local points).
     CDAQExperiment* pTarget = pExperiment;
-    CHSEAExp::CarryOverDAQSettings(pTarget, pRead, TRUE);
+    CHSEAExp::CarryOverDAQSettings(pTarget, pRead, FALSE);
     return pRead;
 }
 

@@ -4,6 +4,7 @@
 // band by band. Each test prints the worst difference per quantity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -194,7 +195,7 @@ struct Worst {
         if (std::fabs(d) > std::fabs(w)) w = d;
     }
     void Print(const char* pszWhat) const {
-        for (const auto& [name, d] : db) std::printf("[virtual structure] %s: worst %s difference %+.4f dB\n", pszWhat, name.c_str(), d);
+        for (const auto& [name, d] : db) std::printf("[virtual structure] %s: worst %s difference %+.6f dB\n", pszWhat, name.c_str(), d);
     }
 };
 
@@ -214,6 +215,7 @@ VirtualSettings Settings(bool bNoiseFree) {
 // the room takes). With bNoisy only bands where every subsystem has at least 5 modes count.
 void RunPlates(bool bNoiseFree, double dLimit) {
     CMeasuredTestContext context;
+    context.onMessage = [](UINT, const CString&) {};  // the run's checks want experimental data
     ExampleModel example(context);
     std::string strError;
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
@@ -276,6 +278,7 @@ namespace VirtualStructureTest_cpp {
 // driven by a loudspeaker, with the wall and the other subsystem responding.
 void RunEnergyRatios(bool bNoiseFree, double dLimit) {
     CMeasuredTestContext context;
+    context.onMessage = [](UINT, const CString&) {};
     ExampleModel example(context);
     std::string strError;
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "", &strError);
@@ -536,4 +539,103 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
 TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
     VirtualStructureTest_cpp::RunThroughTheBox(true, 0.1);
     VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
+}
+
+namespace VirtualStructureTest_cpp {
+
+// Two coupled plates described by plain values, one band.
+std::unique_ptr<CVirtualStructure> TwoPlates() {
+    kvtest::VirtualSubsystem plate;
+    plate.strName = "A";
+    plate.strRow = "A-F";
+    plate.dMass = 10.0;
+    plate.dMassPerArea = 10.0;
+    plate.dBendingStiffness = 100.0;
+    kvtest::VirtualSubsystem other = plate;
+    other.strName = "B";
+    other.strRow = "B-F";
+    kvtest::VirtualModelBand m;
+    m.modalDensity = {0.02, 0.02};
+    m.totalDlf = {0.03, 0.02};
+    m.clf = {{0.0, 0.01}, {0.01, 0.0}};
+    VirtualSettings s;
+    s.dSamplingRate = 12800.0;
+    s.nSamples = 4096;
+    s.bNoiseFree = true;
+    return std::make_unique<CVirtualStructure>(std::vector<kvtest::VirtualSubsystem>{plate, other},
+                                               std::vector<kvtest::VirtualBand>{{1000.0, 891.0, 1122.0}},
+                                               std::vector<kvtest::VirtualModelBand>{m}, s);
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+// The model's side: the band solve's energies satisfy the power balance, the mobility is the
+// infinite plate's, and values that do not fit together are refused.
+TEST(VirtualStructure, ModelValuesAndTheirChecks) {
+    using namespace VirtualStructureTest_cpp;
+    auto vs = TwoPlates();
+    const double w = 2.0 * M_PI * 1000.0;
+    // 1 W into A: P = omega (eta_A E_A - eta_BA E_B) and 0 = omega (eta_B E_B - eta_AB E_A).
+    const double EA = vs->GetEnergy(0, 0, 0), EB = vs->GetEnergy(0, 1, 0);
+    EXPECT_NEAR(1.0, w * (0.03 * EA - 0.01 * EB), 1e-9);
+    EXPECT_NEAR(0.0, w * (0.02 * EB - 0.01 * EA), 1e-9);
+    EXPECT_NEAR(EB / EA, vs->GetEnergyRatio(0, 1, 0), 1e-12);
+    EXPECT_NEAR(1.0 / (8.0 * std::sqrt(100.0 * 10.0)), vs->GetDrivePointReal(0, 0), 1e-15);
+    EXPECT_NEAR(0.02 * 2.0 * M_PI * 231.0, vs->GetModeCount(0, 0), 1e-9);
+    EXPECT_EQ(1, vs->FindSubsystem("b"));
+    EXPECT_EQ(-1, vs->FindSubsystem("C"));
+    kvtest::VirtualModelBand bad;
+    bad.modalDensity = {0.02};
+    bad.totalDlf = {0.03, 0.02};
+    bad.clf = {{0.0, 0.01}, {0.01, 0.0}};
+    EXPECT_THROW(CVirtualStructure({vs->GetSubsystem(0), vs->GetSubsystem(1)}, {vs->GetBand(0)}, {bad}), std::invalid_argument);
+    EXPECT_THROW(CVirtualStructure({vs->GetSubsystem(0)}, {vs->GetBand(0)}, {}), std::invalid_argument);
+    std::string strError;
+    EXPECT_EQ(nullptr, CVirtualStructure::FromModel(nullptr, nullptr, "", &strError));
+    EXPECT_FALSE(strError.empty());
+}
+
+// The records: volts follow the sensitivities, the noise-free mode repeats itself, the noisy
+// mode's seed decides; the installed structure feeds every new box and lets the setup go again.
+TEST(VirtualStructure, RecordsAndInstallation) {
+    using namespace VirtualStructureTest_cpp;
+    auto vs = TwoPlates();
+    std::vector<VirtualChannel> channels(3);
+    channels[0].nRole = kvtest::EVirtualRole::kForce;
+    channels[1].nSubsystem = 0;
+    channels[1].nPoint = 1;
+    channels[2] = channels[1];
+    channels[2].dSensitivity = 2.0;
+    const auto r0 = vs->MakeRecord(0, 0, channels, 0);
+    ASSERT_EQ(3u, r0.size());
+    ASSERT_EQ(4096u, r0[1].size());
+    for (size_t j = 0; j < r0[1].size(); j++) ASSERT_FLOAT_EQ(2.0f * r0[1][j], r0[2][j]) << j;
+    EXPECT_EQ(r0, vs->MakeRecord(0, 0, channels, 1)) << "noise-free records repeat";
+    // Nothing before the hit at 10 % of the record but the force's mean.
+    const auto peak = std::max_element(r0[0].begin(), r0[0].end()) - r0[0].begin();
+    EXPECT_NEAR(410, peak, 4);
+    VirtualSettings s = vs->GetSettings();
+    s.bNoiseFree = false;
+    s.dNoiseFloor = 1e-6;
+    vs->SetSettings(s);
+    const auto n1 = vs->MakeRecord(0, 0, channels, 0);
+    EXPECT_EQ(n1, vs->MakeRecord(0, 0, channels, 0)) << "the seed decides";
+    EXPECT_NE(n1, vs->MakeRecord(0, 0, channels, 1));
+    EXPECT_TRUE(vs->MakeRecord(5, 0, channels, 0)[0].empty());
+
+    int nOther = 0;
+    const CSimBoxServer::Setup before = CSimBoxServer::SetInstanceSetup([&nOther](CSimBoxServer&) { nOther++; });
+    vs->Install({channels[0], channels[1]}, {{0, 0, 2}});
+    EXPECT_TRUE(vs->IsInstalled());
+    IQbxServer* pBox = CSimBoxServer::CreateInstance();
+    EXPECT_EQ(1, nOther) << "the setup installed before still lays the box out";
+    EXPECT_EQ(1, vs->QueueInstalled(1, 0, 1));
+    vs->Uninstall();
+    EXPECT_FALSE(vs->IsInstalled());
+    pBox->Release();
+    IQbxServer* pAnother = CSimBoxServer::CreateInstance();
+    EXPECT_EQ(2, nOther);
+    EXPECT_EQ(0, vs->QueueInstalled(1, 0, 1));
+    pAnother->Release();
+    CSimBoxServer::SetInstanceSetup(before);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/run without a display, on the example project, on a model file and on a file the
-# program cannot read: each run saves a screenshot that is not blank, ends the program and its
+# scripts/run without a display, on the example project, on the measured example, on a model file
+# and on a file the program cannot read: each run saves a screenshot that is not blank, ends the program and its
 # Xvfb server, and leaves the repository's examples as they were.
 # Usage: run_test.sh <kelvor2 program> <screenshot folder>
 set -uo pipefail
@@ -22,6 +22,7 @@ examples_before=$(ls -A "$source_dir/examples")
 # a screenshot of what the program shows.
 cases=(
   "run_example_project|example||screenshot of the main frame"
+  "run_measured_example|measured|$source_dir/examples/two_plates_room_acquired.orv|screenshot of the main frame"
   "run_model_file|model|$source_dir/examples/deck_lid_drum.ntf|screenshot of the main frame"
   "run_model_file_again|model|$source_dir/examples/deck_lid_drum.ntf|opening the project made from"
   "run_unreadable_model|bad|$work/unreadable.ntf|see the screenshot"
@@ -64,6 +65,11 @@ done
 [ -f "$work/example/two_plates_room.orv" ] || fail "no copy of the example project in the working folder"
 cmp -s "$work/example/two_plates_room.orv" "$source_dir/examples/two_plates_room.orv" ||
   fail "the copy of the example project differs from the example"
+# A project of examples/ is opened as a copy too, with its runs' data files beside it.
+[ -f "$work/measured/two_plates_room_acquired.orv" ] || fail "no copy of the measured example in the working folder"
+for daq in "$source_dir"/examples/ExpData/*.daq; do
+  cmp -s "$daq" "$work/measured/ExpData/$(basename -- "$daq")" || fail "no copy of $(basename -- "$daq") beside the measured example"
+done
 
 if ((failures)); then
   echo "$failures failure(s)"

@@ -1,0 +1,296 @@
+// The measured example (examples/two_plates_room_acquired.orv and its ".daq" files in
+// examples/ExpData/): the committed files are what tools/ writes, the committed runs recalculate
+// to the SEA parameters stored with them, and the automation members on the example's runs give
+// what the Python client must get from a running program (tests/python/automation_daq_file.py
+// runs the last test with KV_EXPDATA_VALUES naming a file for them).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppTestUtil.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneDoc.h"
+#include "automation/Dispatch.h"
+#include "core/OctaveManager.h"
+#include "core/VariantConvert.h"
+#include "expsea/DAQCalculator.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "measure/DAQExperiment.h"
+#include "measured_example/MeasuredExample.h"
+#include "platform/com/OleSafeArray.h"
+#include "platform/ui/DocTemplate.h"
+#include "solver/ASEAModelData.h"
+
+namespace MeasuredExampleTest_cpp {
+
+namespace fs = std::filesystem;
+
+const fs::path& Examples() {
+    static const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
+    return examples;
+}
+
+// The measured pairs and the names of the subsystems with their wave signs.
+const std::pair<const char*, const char*> kPairs[] = {{"FLOOR", "WALL"}, {"FLOOR", "ROOM"}, {"WALL", "ROOM"}};
+const char* WithWave(const std::string& name) { return name == "ROOM" ? "ROOM-" : name == "FLOOR" ? "FLOOR-F" : "WALL-F"; }
+
+std::vector<fs::path> CommittedRuns() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Examples() / kvexample::kMeasuredDataFolder, ec))
+        if (entry.path().extension() == ".daq") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class MeasuredExample : public apptest::ProjectDocTest {
+protected:
+    // The committed example copied into the test's folder (the project beside its data folder)
+    // and opened.
+    COrvaneDoc* OpenCopy() {
+        const fs::path folder = Path("copy");
+        fs::create_directories(folder / kvexample::kMeasuredDataFolder);
+        fs::copy_file(Examples() / kvexample::kMeasuredProjectFile, folder / kvexample::kMeasuredProjectFile);
+        for (const fs::path& run : CommittedRuns())
+            fs::copy_file(run, folder / kvexample::kMeasuredDataFolder / run.filename());
+        COrvaneDoc* doc = NewDoc();
+        return doc->OnOpenDocument((folder / kvexample::kMeasuredProjectFile).string().c_str()) ? doc : nullptr;
+    }
+};
+
+// The measured CLFs (both ways of every pair) and total DLFs of the experimental data.
+std::vector<std::vector<double>> MeasuredValues(CHSEADaqData& data) {
+    std::vector<std::vector<double>> values;
+    const int nBands = data.GetBandCount();
+    for (const auto& [a, b] : kPairs)
+        for (const auto& [s, r] : {std::pair{a, b}, std::pair{b, a}}) {
+            values.emplace_back(static_cast<std::size_t>(nBands));
+            data.GetDirectClfs(WithWave(s), WithWave(r), values.back().data(), nBands);
+        }
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
+        values.emplace_back(static_cast<std::size_t>(nBands));
+        data.GetTotalDlfs(WithWave(name), values.back().data(), nBands);
+    }
+    return values;
+}
+
+// The committed example is what the writer in tools/ writes now, file for file (the project
+// file without the name and build time of the program that wrote it and with the model's path
+// cut to its name). With KV_WRITE_EXAMPLE set the test writes the committed files anew (as
+// kv_write_measured_example does).
+TEST_F(MeasuredExample, CommittedFilesAreWhatTheWriterWrites) {
+    std::vector<std::string> files;
+    std::string error;
+    const fs::path written = Path("written");
+    ASSERT_TRUE(kvexample::WriteMeasuredExample(KV_SOURCE_DIR, written.string(), &files, error)) << error;
+    ASSERT_EQ(files.size(), 4u);
+    if (std::getenv("KV_WRITE_EXAMPLE")) {
+        for (const fs::path& run : CommittedRuns()) fs::remove(run);
+        fs::create_directories(Examples() / kvexample::kMeasuredDataFolder);
+        for (const std::string& file : files)
+            fs::copy_file(written / file, Examples() / file, fs::copy_options::overwrite_existing);
+    }
+    const char* kHint = " is out of date: run kv_write_measured_example (or this test with KV_WRITE_EXAMPLE=1)";
+    EXPECT_TRUE(kvexample::ComparableProjectBytes((written / files[0]).string()) ==
+                kvexample::ComparableProjectBytes((Examples() / files[0]).string()))
+        << files[0] << kHint;
+    std::vector<fs::path> expected;
+    for (std::size_t i = 1; i < files.size(); i++) {
+        EXPECT_TRUE(apptest::ReadBytes((written / files[i]).string()) == apptest::ReadBytes((Examples() / files[i]).string()))
+            << files[i] << kHint;
+        expected.push_back(Examples() / files[i]);
+        EXPECT_LT(fs::file_size(written / files[i]), 1u << 20) << files[i];
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(CommittedRuns(), expected) << "examples/ExpData holds other runs than the example's";
+}
+
+// Opened from its files, the example finds every run's ".daq" file; recalculating every run and
+// the experimental data gives the SEA parameters stored with the example, and those follow the
+// structure they were measured on (the analytical model) within a decibel in every band.
+TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParameters) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    ASSERT_GT(data->GetBandCount(), 0);
+    const std::vector<std::vector<double>> stored = MeasuredValues(*data);
+
+    // The measured runs: the power-injection (CD) experiments' (the ER experiments derived from
+    // them hold copies without files of their own).
+    std::vector<CHSEAExp*> experiments;
+    data->GetExperiments(experiments, 0, TRUE);
+    ASSERT_EQ(experiments.size(), 3u);
+    CDAQCalculator calculator;
+    calculator.AddExperiments(std::vector<CMElement*>(experiments.begin(), experiments.end()), TRUE);
+    EXPECT_EQ(calculator.Run(), 1);
+    EXPECT_EQ(calculator.GetWorkList().size(), 3u);
+    CString strReport;
+    EXPECT_EQ(CDAQCalcReport(calculator).GetReportText(strReport, -1), 0) << strReport.GetString();
+    ASSERT_TRUE(doc->RecalcExpData(FALSE));
+    data = doc->GetProject()->GetDAQData(FALSE);
+    const std::vector<std::vector<double>> recalculated = MeasuredValues(*data);
+    ASSERT_EQ(recalculated.size(), stored.size());
+    for (std::size_t q = 0; q < stored.size(); q++)
+        for (std::size_t b = 0; b < stored[q].size(); b++)
+            EXPECT_NEAR(recalculated[q][b], stored[q][b], 1e-12 * std::abs(stored[q][b])) << "quantity " << q << ", band " << b;
+
+    // The plates' loss factors follow the model; their pair measurement takes the path through
+    // the room for part of the direct coupling, so they agree within a decibel, not exactly.
+    CASEAModelData* model = doc->GetProject()->GetASEAModelData(FALSE);
+    ASSERT_NE(model, nullptr);
+    const int nBands = data->GetBandCount();
+    struct Quantity {
+        const char* what;
+        std::function<double(CHSEAData&, int)> value;
+    };
+    const Quantity quantities[] = {
+        {"CLF FLOOR -> WALL", [](CHSEAData& d, int k) { return d.GetDirectClf("FLOOR-F", "WALL-F", k); }},
+        {"CLF WALL -> FLOOR", [](CHSEAData& d, int k) { return d.GetDirectClf("WALL-F", "FLOOR-F", k); }},
+        {"DLF FLOOR", [](CHSEAData& d, int k) { return d.GetTotalDlf("FLOOR-F", k); }},
+        {"DLF WALL", [](CHSEAData& d, int k) { return d.GetTotalDlf("WALL-F", k); }},
+    };
+    for (const Quantity& q : quantities)
+        for (int k = 0; k < nBands; k++) {
+            const double measured = q.value(*data, k), expected = q.value(*model, k);
+            ASSERT_GT(measured, 0.0) << q.what << ", band " << k;
+            EXPECT_LT(std::abs(10.0 * std::log10(measured / expected)), 1.0)
+                << q.what << ", band " << k << ": " << measured << " measured, " << expected << " in the model";
+        }
+}
+
+void Put(CDispatch& object, const char* pszName, long nValue) {
+    CDispParams value(1);
+    value.SetLong(0, nValue);
+    object.PutProperty(pszName, &value);
+}
+
+// What tools/python/examples/measured_clfs.py does to a run imported into a project: the run is
+// put in use and given the measurement's options (the project's band range, the power-injection
+// method, every local-point pair on).
+void PrepareRun(CDispatch& run, COctaveManager* pBands) {
+    CDispParams on(1);
+    on.SetBool(0, TRUE);
+    run.PutProperty("Enabled", &on);
+    CDispatch options(run.GetPropertyDispatch("Options"), TRUE);
+    const int nFirst = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    Put(options, "FreqBandType", pBands->GetDomainType());
+    Put(options, "StartFreqIndex", nFirst);
+    Put(options, "EndFreqIndex", nFirst + pBands->GetCount() - 1);
+    Put(options, "DlfCalcMethod", 1);
+    CDispParams size(2);
+    size.SetLong(0, run.GetPropertyLong("SubsystemCount"));
+    size.SetLong(1, run.GetPropertyLong("MaxLocalPointCount"));
+    options.CallMethod("ResizeCalcLP", &size);
+    CDispatch switches(options.GetPropertyDispatch("CalcLPOptions"), TRUE);
+    CDispParams all(1);
+    all.SetBool(0, TRUE);
+    switches.CallMethod("Reset", &all);
+}
+
+// What the Python client does on the example's runs, in process through the same dispatch
+// members: a new project from the example model, the runs' files in its data folder, the pair
+// experiments with one run each, ImportDaqData of every run (then put in use with the measurement's
+// options), GetLocalPointCount of every
+// subsystem and RecalcDaqData of every pair with all local points in use. With
+// KV_EXPDATA_VALUES set the answers are written there, one per line, for the Python test to
+// compare with a running program's.
+TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
+    COrvaneDoc* doc = NewProject("ImportedRuns");
+    ASSERT_NE(doc, nullptr);
+    // The program's main document, as the running program's only project is: a batch
+    // recalculation has it recalculate its experimental data.
+    if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
+    CDocTemplate* pTemplate = theApp.GetDocTemplate("KELVOR");
+    ASSERT_NE(pTemplate, nullptr);
+    pTemplate->AddDocument(doc);
+    ASSERT_EQ(theApp.GetMainDocument(), doc);
+    const fs::path folder(theApp.GetExpDataFolder(-1).GetString());
+    fs::create_directories(folder);
+    for (const fs::path& run : CommittedRuns()) fs::copy_file(run, folder / run.filename());
+
+    std::ostringstream out;
+    out << std::setprecision(std::numeric_limits<double>::max_digits10);
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    d.CallMethod("AddAllExpPair");
+    CDispatch project(d.GetPropertyDispatch("Project"), TRUE);
+    CDispatch daq(project.GetPropertyDispatch("DAQData"), TRUE);
+    ASSERT_NE(daq.GetDispatch(), nullptr);
+    for (const auto& [a, b] : kPairs) {
+        CDispParams pair(3);
+        pair.SetString(0, a);
+        pair.SetString(1, b);
+        pair.SetShort(2, 0);
+        CDispatch experiment(daq.CallMethodDispatch("AddExpPair", &pair), TRUE);
+        ASSERT_NE(experiment.GetDispatch(), nullptr) << a << " - " << b;
+        CDispParams plain(1);
+        plain.SetBool(0, FALSE);
+        CDispatch run(experiment.CallMethodDispatch("AddNewExpData", &plain), TRUE);
+        ASSERT_NE(run.GetDispatch(), nullptr) << a << " - " << b;
+        CDispParams import(2);
+        import.SetDispatch(0, run.GetDispatch());
+        import.SetBool(1, FALSE);
+        CDispatch measured(d.CallMethodDispatch("ImportDaqData", &import), TRUE);
+        ASSERT_NE(measured.GetDispatch(), nullptr) << a << " - " << b;
+        PrepareRun(run, doc->GetProject()->GetOctaveManager());
+        out << "import " << a << " " << b << " " << measured.GetPropertyFloat("SamplingRate") << " "
+            << measured.GetPropertyLong("SourceSubsystemCount") << "\n";
+    }
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
+        CDispParams subsystem(1);
+        subsystem.SetString(0, name);
+        const long n = project.CallMethodLong("GetLocalPointCount", &subsystem);
+        EXPECT_GT(n, 0) << name;
+        out << "points " << name << " " << n << "\n";
+    }
+    for (const auto& [a, b] : kPairs) {
+        CDispParams points(1);
+        points.SetString(0, a);
+        const long n = project.CallMethodLong("GetLocalPointCount", &points);
+        std::vector<VARIANT_BOOL> on(static_cast<std::size_t>(n), VARIANT_TRUE);
+        COleSafeArray switches;
+        switches.CreateOneDim(VT_BOOL, static_cast<DWORD>(n), on.data());
+        VARIANT values, text;
+        VariantInit(&values);
+        VariantInit(&text);
+        CDispParams recalc(6);
+        recalc.SetString(0, a);
+        recalc.SetVariant(1, switches);
+        recalc.SetString(2, a);
+        recalc.SetString(3, b);
+        recalc.SetVariantRef(4, &values);
+        recalc.SetVariantRef(5, &text);
+        const BOOL bDone = project.CallMethodBool("RecalcDaqData", &recalc);
+        EXPECT_TRUE(bDone) << a << " - " << b;
+        ASSERT_EQ(text.vt, VT_BSTR);
+        EXPECT_EQ(CString(text.bstrVal), "") << a << " - " << b;
+        CArray<double, double> ratios;
+        ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &ratios, FALSE)));
+        ASSERT_GT(ratios.GetSize(), 0);
+        out << "recalc " << a << " " << b << " " << (bDone ? 1 : 0);
+        // The plates' energy ratio comes from their power-injection run in every band.
+        const bool bPlates = std::string(b) != "ROOM";
+        for (INT_PTR i = 0; i < ratios.GetSize(); i++) {
+            if (bPlates) EXPECT_GT(ratios[i], 0.0) << a << " - " << b << ", band " << i;
+            out << " " << ratios[i];
+        }
+        out << "\n";
+        VariantClear(&values);
+        VariantClear(&text);
+    }
+    if (const char* path = std::getenv("KV_EXPDATA_VALUES")) {
+        std::ofstream file(path);
+        file << out.str();
+    }
+}
+
+}  // namespace MeasuredExampleTest_cpp

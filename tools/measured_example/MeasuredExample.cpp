@@ -1,0 +1,485 @@
+// The measured example, made as a user makes it in the program and measured on the virtual
+// structure of the example model.
+#include "measured_example/MeasuredExample.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/ElementKinds.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "core/SubsystemTable.h"
+#include "daq/QBXSensorMap.h"
+#include "daq/Sensor.h"
+#include "daq/SensorProject.h"
+#include "expsea/DAQCalculator.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "measure/DAQExperiment.h"
+#include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
+#include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "platform/base/Time.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "support/VirtualStructure.h"
+
+namespace kvexample {
+
+namespace MeasuredExample_cpp {
+
+namespace fs = std::filesystem;
+
+// 2026-01-05 09:00:00 UTC: the date of every element and run of the example.
+constexpr LONGLONG kExampleTime = 1767603600;
+
+// One sensor of the measurement: its ID, what it measures, its sensitivity (mV per unit) and the
+// channel of the box it is wired to.
+struct Sensor {
+    const char* pszID;
+    int nQuantity;
+    float fSensitivity;
+    int nChannel;
+};
+
+// The hammer on channel 0, three accelerometers on each plate, two microphones in the room.
+constexpr int kHammerChannel = 0;
+const Sensor kHammer{"HAMMER", kSensorQtyForce, 2.25f, kHammerChannel};
+struct Group {
+    const char* pszSubsystem;
+    std::vector<Sensor> sensors;
+};
+const std::vector<Group>& Groups() {
+    static const std::vector<Group> groups{
+        {"FLOOR",
+         {{"ACC01", kSensorQtyAcceleration, 10.2f, 1},
+          {"ACC02", kSensorQtyAcceleration, 9.87f, 2},
+          {"ACC03", kSensorQtyAcceleration, 10.05f, 3}}},
+        {"WALL",
+         {{"ACC04", kSensorQtyAcceleration, 10.11f, 4},
+          {"ACC05", kSensorQtyAcceleration, 9.93f, 5},
+          {"ACC06", kSensorQtyAcceleration, 10.0f, 6}}},
+        {"ROOM", {{"MIC01", kSensorQtyPressure, 50.1f, 7}, {"MIC02", kSensorQtyPressure, 49.6f, 8}}},
+    };
+    return groups;
+}
+const Group* FindGroup(const CString& strSubsystem) {
+    for (const Group& g : Groups())
+        if (strSubsystem == g.pszSubsystem) return &g;
+    return nullptr;
+}
+
+// The options' loss-factor method of the runs: the power injection.
+constexpr int kPowerInjection = 1;
+
+// The pair experiments, each measured once with power injected at every local point of both.
+const std::pair<const char*, const char*> kPairs[] = {{"FLOOR", "WALL"}, {"FLOOR", "ROOM"}, {"WALL", "ROOM"}};
+
+// What the process's application state was, put back when the example is written.
+class CAppState {
+public:
+    CAppState() : m_cwd(fs::current_path()), m_nIESets(IEExpSetCounter()) {
+        m_bStarting = theApp.IsStartingUp();
+        theApp.SetStartingUp(FALSE);
+        AfxSetTimeClock([] { return kExampleTime; });
+        // The numbering of IE experiment sets runs through the process and is stored with the
+        // experimental data: the example's starts as in a program just started.
+        IEExpSetCounter() = 0;
+    }
+    ~CAppState() {
+        IEExpSetCounter() = m_nIESets;
+        std::error_code ec;
+        fs::current_path(m_cwd, ec);
+        AfxSetTimeClock({});
+        CAppSystemContext::Get().ClearPresetModelSource();
+        theApp.SetStartingUp(m_bStarting);
+        theApp.SetProjectName("");
+        theApp.SetProjectDir("");
+        theApp.SetLogFilesFolder("");
+        theApp.SetExpDataFolder("");
+        theApp.SetWorkFilesFolder("");
+        theApp.SetTemporalFilesFolder("");
+    }
+    CAppState(const CAppState&) = delete;
+    CAppState& operator=(const CAppState&) = delete;
+
+private:
+    fs::path m_cwd;
+    int m_nIESets = 0;
+    BOOL m_bStarting = FALSE;
+};
+
+// The document, closed on every way out.
+struct CClosedDoc {
+    COrvaneDoc* p = nullptr;
+    ~CClosedDoc() {
+        if (p) p->OnCloseDocument();
+    }
+};
+
+void AddSensor(CSensorProject& db, const Sensor& s) {
+    tagSENSORRECORD r;
+    r.strID = s.pszID;
+    r.strManufacturer = "Virtual";
+    r.strModel = s.nQuantity == kSensorQtyForce ? "Impact hammer"
+                 : s.nQuantity == kSensorQtyPressure ? "Free-field microphone"
+                                                    : "Accelerometer";
+    r.strSerial.Format("V%s", s.pszID);
+    r.info.m_nQuantity = s.nQuantity;
+    r.info.m_fSensitivity = s.fSensitivity;
+    db.AddSensor(r);
+}
+
+// The measurement set-up of the experimental data: the sensor database with one bundle per
+// subsystem, the slot group of the simulated box (its eight two-channel units at slot 0 and 1)
+// and the plan that wires the sensors to its channels.
+void SetUpMeasurement(CHSEADaqData& data) {
+    CSensorProject& db = *data.GetSensorProject();
+    AddSensor(db, kHammer);
+    for (const Group& g : Groups()) {
+        CSensorBundle* pBundle = db.AddBundle(g.pszSubsystem);
+        for (const Sensor& s : g.sensors) {
+            AddSensor(db, s);
+            if (pBundle) pBundle->AddSensor(s.pszID);
+        }
+    }
+    CQBXQtuList* pGroup = data.GetQtuLists()->FindByNumber(0);
+    if (!pGroup) return;
+    for (int nUnit = 0; nUnit < 8; nUnit++) {
+        CString strSerial;
+        strSerial.Format("%05d", 100 + nUnit + 1);
+        pGroup->SetSerial(nUnit / kQtuUnitsPerSlot, nUnit % kQtuUnitsPerSlot, strSerial);
+    }
+    CQBXSensorMap* pPlan = data.GetSensorMapList()->AddPlan(0, "Two plates and room");
+    if (!pPlan) return;
+    pPlan->Refresh(pGroup);
+    pPlan->SetComments("Hammer on channel 1, accelerometers on the plates, microphones in the room");
+    pPlan->SetSensor(kHammer.nChannel, kHammer.pszID);
+    for (const Group& g : Groups())
+        for (const Sensor& s : g.sensors) {
+            pPlan->SetSensor(s.nChannel, s.pszID);
+            pPlan->SetSubsystem(s.nChannel, g.pszSubsystem);
+        }
+}
+
+// The run's sensor groups from the plan: slot i measures its subsystem's group.
+BOOL AssignGroups(CDAQExperiment& run, CSensorProject& db) {
+    for (int i = 0; i < run.GetSubsystemCount(); i++) {
+        const Group* pGroup = FindGroup(run.GetSubsystemName(i));
+        if (!pGroup) return FALSE;
+        CSensorBundle* pBundle = db.FindBundle(pGroup->pszSubsystem);
+        CSensorGroup group;
+        if (pBundle) group.AddBundle(pBundle->GetBundleNumber());
+        for (std::size_t m = 0; m < pGroup->sensors.size(); m++) {
+            tagSENSORGROUPMEMBER member;
+            member.strSensorID = pGroup->sensors[m].pszID;
+            member.nChannel = pGroup->sensors[m].nChannel;
+            member.nBundle = pBundle ? pBundle->GetBundleNumber() : -1;
+            member.nPosition = pBundle ? static_cast<int>(m) : -1;
+            group.AddMember(member);
+        }
+        run.SetSensorGroup(i, &group);
+        run.SetSensorGroupNumber(i, -1);
+    }
+    return TRUE;
+}
+
+// A new, empty measured project for the run (the measured project the measurement window
+// measures into), with one excitation per source slot and local point.
+BOOL CreateMeasuredProject(CDAQExperiment& run) {
+    CExpProject::InstallFactory();
+    CMemFile file;
+    {
+        CExpProject empty(run.GetName(), &run, nullptr);
+        CArchive ar(&file, CArchive::store);
+        empty.Serialize(ar);
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    if (!run.LoadProjectFromArchive(ar)) return FALSE;
+    auto* pProject = dynamic_cast<CExpProject*>(run.GetProject());
+    if (!pProject) return FALSE;
+    for (int i = 0; i < run.GetSourceCount(); i++)
+        for (int e = 0; e < run.GetExcitationCount(i); e++) pProject->AddExcitation(i, e);
+    pProject->m_strSourceSensor = kHammer.pszID;
+    pProject->m_nSourceChannel = kHammer.nChannel;
+    pProject->m_nRepeatCount = kRepeatCount;
+    pProject->m_fSamplingRate = static_cast<float>(kSamplingRate);
+    pProject->m_fSamplingTime = static_cast<float>(kSampleCount) / static_cast<float>(kSamplingRate);
+    return TRUE;
+}
+
+// The project's bands as the measurement window gives them to the run it opens: the run's band
+// set and its options' band range.
+void SetBandRange(CDAQExperiment& run) {
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    CDAQOptions* pOptions = run.GetOptions();
+    if (!pBands || pBands->GetCount() <= 0 || !pOptions) return;
+    run.SetOctaveManager(pBands);
+    pOptions->FreqBandType = pBands->GetDomainType();
+    pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    pOptions->EndFreqIndex = pOptions->StartFreqIndex + pBands->GetCount() - 1;
+}
+
+// The records of every excitation of the run, kRepeatCount data sets each, stored as the
+// acquisition stores the box's records: the source on the hammer's channel, then each slot's
+// sensors.
+BOOL Measure(CDAQExperiment& run, kvtest::CVirtualStructure& structure, std::string& strError) {
+    auto* pProject = dynamic_cast<CExpProject*>(run.GetProject());
+    if (!pProject) return FALSE;
+    // The channels of the run: the source first, then one per slot and local point.
+    std::vector<kvtest::VirtualChannel> channels;
+    std::vector<std::pair<int, int>> points;  // (slot, local point) of channels[1..]
+    kvtest::VirtualChannel source;
+    source.nRole = kvtest::EVirtualRole::kForce;
+    source.dSensitivity = kHammer.fSensitivity;
+    channels.push_back(source);
+    for (int j = 0; j < run.GetSubsystemCount(); j++) {
+        const Group* pGroup = FindGroup(run.GetSubsystemName(j));
+        CSensorGroup* pSensors = run.GetSensorGroup(j);
+        const int nSubsystem = structure.FindSubsystem(run.GetSubsystemName(j));
+        if (!pGroup || !pSensors || nSubsystem < 0) {
+            strError = "the structure has no subsystem " + std::string(run.GetSubsystemName(j).GetString());
+            return FALSE;
+        }
+        for (int m = 0; m < pSensors->GetMemberCount(); m++) {
+            kvtest::VirtualChannel c;
+            c.nRole = kvtest::EVirtualRole::kResponse;
+            c.nSubsystem = nSubsystem;
+            c.nPoint = pSensors->GetMemberLP(m);
+            c.dSensitivity = pGroup->sensors[static_cast<std::size_t>(m)].fSensitivity;
+            channels.push_back(c);
+            points.emplace_back(j, pSensors->GetMemberLP(m));
+        }
+    }
+    auto store = [](CExpData* pRecord, const std::vector<float>& volts, double dSensitivity) {
+        // What the box interface hands the acquisition: volts x 1000 / sensitivity.
+        const float fSensitivity = static_cast<float>(dSensitivity);
+        std::vector<float> values(volts.size());
+        for (std::size_t n = 0; n < volts.size(); n++) values[n] = volts[n] * 1000.0f / fSensitivity;
+        return pRecord->SetRow(values.data(), 0);
+    };
+    for (int x = 0; x < pProject->GetChildCount(); x++) {
+        CExcitation* pExc = pProject->GetExcitation(x);
+        if (!pExc) continue;
+        const int nSubsystem = structure.FindSubsystem(run.GetSubsystemName(pExc->GetSourceIndex()));
+        for (int r = 0; r < kRepeatCount; r++) {
+            CExpDataSet* pSet = pExc->NewDataSet(1, kSampleCount, r + 1);
+            if (!pSet) {
+                strError = "a data set of " + std::string(pExc->GetName().GetString()) + " could not be made";
+                return FALSE;
+            }
+            const std::vector<std::vector<float>> record =
+                structure.MakeRecord(nSubsystem, pExc->GetLocalPoint(), channels, r);
+            if (record.size() != channels.size()) {
+                strError = "the structure made no record for " + std::string(pExc->GetName().GetString());
+                return FALSE;
+            }
+            // The source channel goes where the acquisition puts it: the hammer's force into the
+            // force record of an impact, the loudspeaker's signal into the speaker record of a
+            // continuous record (none in a run whose first slot is a structure).
+            CExpData* pSource = run.GetTriggerType(pExc->GetSourceIndex()) == 0 ? pSet->GetSourceRecord()
+                                                                                 : pSet->FindRecordOfKind(CExpData::kKindSpeaker);
+            if (pSource && (pSource->GetID() == CExpData::kKindForce || pSource->GetID() == CExpData::kKindSpeaker))
+                store(pSource, record[0], channels[0].dSensitivity);
+            for (std::size_t c = 1; c < channels.size(); c++)
+                if (CExpData* pRecord = pSet->FindResponseData(points[c - 1].first, points[c - 1].second))
+                    store(pRecord, record[c], channels[c].dSensitivity);
+        }
+        pExc->RecountDataSets();
+    }
+    for (int i = 0; i < run.GetSubsystemCount(); i++) run.SetDAQStatus(i, 1);
+    return TRUE;
+}
+
+std::string ReadBytes(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace MeasuredExample_cpp
+
+std::string ComparableProjectBytes(const std::string& strPath) {
+    std::string bytes = MeasuredExample_cpp::ReadBytes(strPath);
+    // The program's description is one text with a one-byte length, "EXE_FILE_NAME=...;...".
+    const std::string key = "EXE_FILE_NAME=";
+    for (std::size_t at = bytes.find(key); at != std::string::npos && at > 0; at = bytes.find(key, at + 1)) {
+        const std::size_t length = static_cast<unsigned char>(bytes[at - 1]);
+        if (at + length <= bytes.size()) bytes.replace(at - 1, length + 1, "<program>");
+    }
+    const std::string model = "/examples/two_plates_room.ntf";
+    for (std::size_t at = bytes.find(model); at != std::string::npos; at = bytes.find(model, at + 1)) {
+        const std::size_t end = at + model.size();
+        for (std::size_t start = at; start-- > 0 && end - start <= 256;) {
+            if (static_cast<unsigned char>(bytes[start]) == end - start - 1) {
+                bytes.replace(start, end - start, "<model>");
+                at = start;
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& strFolder,
+                          std::vector<std::string>* pFiles, std::string& strError) {
+    using namespace MeasuredExample_cpp;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(strFolder);
+    fs::create_directories(folder / "new", ec);
+    if (ec) {
+        strError = "cannot make " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    CAppState state;
+    CQuietRequest quiet;
+
+    // The example project, as the automation scripts' example is made.
+    theApp.SetProjectName("two_plates_room_acquired");
+    theApp.SetProjectDir((folder / "new").string().c_str());
+    CPresetModelSource source;
+    source.strPath = (strSourceDir + "/examples/two_plates_room.ntf").c_str();
+    CAppSystemContext::Get().SetPresetModelSource(source);
+    CClosedDoc doc{new COrvaneDoc};
+    if (!doc.p->OnNewDocument()) {
+        strError = "no project was made from " + std::string(source.strPath.GetString());
+        return false;
+    }
+    CHSEAProject* pProject = doc.p->GetProject();
+    CASEAModelData* pModel = pProject ? pProject->GetASEAModelData(FALSE) : nullptr;
+    if (!pModel) {
+        strError = "the project has no analytical model";
+        return false;
+    }
+    auto* pHybrid = new CHSEAModelData(pModel, pProject, 1, 0, FALSE, TRUE);
+    pProject->AddChild(pHybrid);
+    auto* pInput = new CHSEAGeneralData("Input Power Data", pProject, kKindInputPowerData, pModel->GetOctaveManager());
+    pInput->SetDataType(5);
+    pInput->FindOrAddInputPowerFunction("FLOOR-F", 0);
+    pProject->AddChild(pInput);
+    if (!pProject->Solve(pModel, pInput, TRUE, FALSE, FALSE)) {
+        strError = "the analytical model did not solve";
+        return false;
+    }
+
+    // The structure the measurement is made on: the analytical model, noise-free.
+    std::string strWhy;
+    std::unique_ptr<kvtest::CVirtualStructure> pStructure =
+        kvtest::CVirtualStructure::FromModel(pModel, pProject->GetModelData(FALSE), "", &strWhy);
+    if (!pStructure) {
+        strError = "no virtual structure: " + strWhy;
+        return false;
+    }
+    kvtest::VirtualSettings settings = pStructure->GetSettings();
+    settings.dSamplingRate = kSamplingRate;
+    settings.nSamples = kSampleCount;
+    settings.nStructureExcitation = kvtest::EVirtualExcitation::kImpact;
+    settings.bNoiseFree = true;
+    settings.nSeed = 83;
+    pStructure->SetSettings(settings);
+
+    // Saved once under a name without a folder, in the folder: the project's data folders are
+    // then "ExpData" and the others beside the file, named relative to it.
+    fs::current_path(folder, ec);
+    if (ec) {
+        strError = "cannot enter " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    if (!doc.p->OnSaveDocument(kMeasuredProjectFile)) {
+        strError = "the project could not be saved";
+        return false;
+    }
+
+    // The experimental SEA data: the measurement set-up, the pair experiments in a general set.
+    CHSEADaqData* pData = doc.p->GetOrCreateDAQData();
+    if (!pData) {
+        strError = "no experimental SEA data";
+        return false;
+    }
+    SetUpMeasurement(*pData);
+    CHSEAExpSet* pSet = pData->AddExpSet();
+    if (!pSet) {
+        strError = "no experiment set";
+        return false;
+    }
+    std::vector<CDAQExperiment*> runs;
+    std::vector<std::string> files{kMeasuredProjectFile};
+    for (const auto& [pszSource, pszResponse] : kPairs) {
+        CHSEAExp* pExp = pSet->AddExperiment(pszSource, pszResponse, 0, FALSE);
+        CDAQExperiment* pRun = pExp ? pExp->CreateDAQExperiment(nullptr) : nullptr;
+        if (!pRun) {
+            strError = std::string("no run of ") + pszSource + " - " + pszResponse;
+            return false;
+        }
+        pRun->SetExpDate(CTime(kExampleTime));
+        pRun->SetInfoFields("Measured on the virtual structure of examples/two_plates_room.ntf",
+                            "Impact hammer on the plates, loudspeaker in the room", "kv_write_measured_example",
+                            "Plan \"Two plates and room\"");
+        if (!AssignGroups(*pRun, *pData->GetSensorProject())) {
+            strError = std::string("no sensors for ") + pszSource + " - " + pszResponse;
+            return false;
+        }
+        pRun->CreateDefaultOptions();
+        pRun->FitOptionsToLocalPoints();
+        pRun->GetOptions()->DlfCalcMethod = kPowerInjection;
+        SetBandRange(*pRun);
+        if (!CreateMeasuredProject(*pRun) || !Measure(*pRun, *pStructure, strError)) {
+            if (strError.empty()) strError = "the run " + std::string(pRun->GetName().GetString()) + " was not measured";
+            return false;
+        }
+        CString strFailed;
+        if (!CDAQCalculator::SaveDAQFile(pRun, &strFailed)) {
+            strError = "cannot write " + std::string(strFailed.GetString());
+            return false;
+        }
+        files.push_back((fs::path(kMeasuredDataFolder) / fs::path(pRun->GetDAQFilePath().GetString()).filename()).string());
+        pRun->ReleaseProject();
+        runs.push_back(pRun);
+    }
+
+    // The SEA parameters of every run from its file, then the measured CLF/DLF matrix.
+    CDAQCalculator calculator;
+    for (CDAQExperiment* pRun : runs) calculator.AddExperiment(pRun);
+    calculator.Run();
+    CString strReport;
+    if (CDAQCalcReport(calculator).GetReportText(strReport, -1)) {
+        strError = "the calculation reported: " + std::string(strReport.GetString());
+        return false;
+    }
+    // Every run holds its energies; the run of the two plates its loss factors too (the
+    // program measures loss factors by power injection between structures).
+    for (CDAQExperiment* pRun : runs)
+        if (!CHSEAExp::HoldsData(pRun) || (pRun->GetAcousticSubsystemCount() == 0 && !pRun->GetClf())) {
+            strError = "the run " + std::string(pRun->GetName().GetString()) + " has no SEA parameters";
+            return false;
+        }
+    // Each experiment uses its run, as after a measurement.
+    for (CDAQExperiment* pRun : runs)
+        if (auto* pExp = dynamic_cast<CHSEAExp*>(pRun->GetParent())) pExp->SelectDAQExperiment(pRun->GetSerialNumber());
+    if (!doc.p->RecalcExpData(FALSE)) {
+        strError = "the experimental data could not be recalculated";
+        return false;
+    }
+    if (!doc.p->OnSaveDocument(kMeasuredProjectFile)) {
+        strError = "the project could not be saved";
+        return false;
+    }
+    if (pFiles) *pFiles = files;
+    return true;
+}
+
+}  // namespace kvexample

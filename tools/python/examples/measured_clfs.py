@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The measured example's runs in a new project, and their CLFs beside the model's.
+
+Starts KELVOR2 for automation (hidden), makes a new project from examples/two_plates_room.ntf,
+copies the ".daq" files of the measured example (examples/ExpData) into the project's
+experimental data folder, adds the power-injection pair experiments FLOOR-WALL, FLOOR-ROOM and
+WALL-ROOM with one run each, imports each run's measured data (ImportDaqData), gives each run the
+calculation options of the measurement (the project's bands, the power-injection method),
+recalculates the runs with every local point in use (RecalcDaqData) and prints, per band, the
+plates' measured coupling and total damping loss factors beside those of the analytical model and
+their difference in dB. The power is injected into the plates only, so the room's loss factors are
+not measured; the plates' pair measurement takes the path through the room for part of their
+direct coupling, which puts the measured CLFs a little above the model's.
+
+Usage: measured_clfs.py [PROGRAM [EXAMPLES]]
+PROGRAM is the program (build/default/bin/kelvor2 of this repository when left out), EXAMPLES
+the folder of the examples (this repository's examples/ when left out). The exit status is 1
+when a step fails or a run's measured data are missing.
+"""
+
+import glob
+import math
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, os.path.dirname(HERE))
+import kelvor2_automation as kv  # noqa: E402
+
+PAIRS = [("FLOOR", "WALL"), ("FLOOR", "ROOM"), ("WALL", "ROOM")]
+
+# The centres of the standard bands (third octaves, domain 0; octaves, domain 1): a run's options
+# name its band range by their indexes.
+STANDARD_CENTRES = {
+    0: [1.25, 1.6, 2.0, 2.5, 3.15, 4.0, 5.0, 6.3, 8.0, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
+        200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000,
+        12500, 16000, 20000],
+    1: [1.0, 2.0, 4.0, 8.0, 16, 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000],
+}
+POWER_INJECTION = 1  # the options' loss-factor method
+
+
+def prepare_run(run, bands):
+    """A run imported into a project has the program's default calculation options: it is put
+    in use and given what the measurement window's options would give it, the project's band
+    range, the power-injection method and every local-point pair switched on."""
+    run.Enabled = True
+    options = run.Options()
+    domain = bands.DomainType()
+    first = STANDARD_CENTRES[domain].index(bands.Freq(0))
+    options.FreqBandType = domain
+    options.StartFreqIndex = first
+    options.EndFreqIndex = first + bands.FreqCount() - 1
+    options.DlfCalcMethod = POWER_INJECTION
+    options.ResizeCalcLP(run.SubsystemCount(), run.MaxLocalPointCount())
+    options.CalcLPOptions().Reset(True)
+
+
+def decibels(measured, model):
+    if measured > 0 and model > 0:
+        return "%+7.2f" % (10 * math.log10(measured / model))
+    return "      -"
+
+
+def run(program, examples, folder):
+    """The steps; returns the rows printed (quantity, band, measured, model) for the caller."""
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ)
+    # A private automation endpoint and settings: a program of the user is never met.
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    app = kv.start_server(program, env=env)
+    process = app._conn.process
+    rows = []
+    try:
+        # The model is read from a copy: the program opens its model file for exclusive use.
+        for ext in ("ntf", "dat"):
+            shutil.copy(os.path.join(examples, "two_plates_room." + ext), folder)
+        doc = app.NewDocument(os.path.join(folder, "measured.orv"), os.path.join(folder, "two_plates_room.ntf"), False, 0)
+        if doc is None:
+            raise RuntimeError("no new project was made")
+        data_folder = app.DAQDir()
+        os.makedirs(data_folder, exist_ok=True)
+        files = sorted(glob.glob(os.path.join(examples, "ExpData", "*.daq")))
+        if not files:
+            raise RuntimeError("no .daq files in " + os.path.join(examples, "ExpData"))
+        for path in files:
+            shutil.copy(path, data_folder)
+        project = doc.Project()
+        doc.AddAllExpPair()  # the experimental SEA data of the project
+        daq = project.DAQData()
+        for source, response in PAIRS:
+            experiment = daq.AddExpPair(source, response, 0)
+            run = experiment.AddNewExpData(False)
+            measured = doc.ImportDaqData(run, False)
+            if measured is None:
+                raise RuntimeError("no measured data for %s - %s" % (source, response))
+            prepare_run(run, project.OctaveManager())
+            print("%s - %s: %d local points on %s, %d on %s" % (
+                source, response, project.GetLocalPointCount(source), source,
+                project.GetLocalPointCount(response), response))
+        for source, response in PAIRS:
+            values, text = kv.ByRef(None), kv.ByRef(None)
+            switches = [True] * project.GetLocalPointCount(source)
+            if not project.RecalcDaqData(source, switches, source, response, values, text):
+                raise RuntimeError("RecalcDaqData %s - %s: %s" % (source, response, text.value))
+        model = project.ASEAModelData().Item(0)
+        bands = model.OctaveManager()
+        centres = [bands.Freq(b) for b in range(bands.FreqCount())]
+        quantities = [("CLF FLOOR -> WALL", "GetDirectClf", ("FLOOR", "WALL")),
+                      ("CLF WALL -> FLOOR", "GetDirectClf", ("WALL", "FLOOR")),
+                      ("total DLF FLOOR", "GetTotalDlf", ("FLOOR",)),
+                      ("total DLF WALL", "GetTotalDlf", ("WALL",))]
+        for title, member, names in quantities:
+            measured = getattr(daq, member)(*names)
+            expected = getattr(model, member)(*names)
+            print("\n%s" % title)
+            print("  band Hz    measured       model      dB")
+            for centre, m, e in zip(centres, measured, expected):
+                print("%9.0f  %10.4e  %10.4e  %s" % (centre, m, e, decibels(m, e)))
+                rows.append((title, centre, m, e))
+        print("\nThe room's loss factors are not measured: the power is injected into the plates only.")
+        del doc, project, daq, model, bands
+        app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        try:
+            process.wait(60)
+        except Exception:
+            process.kill()
+            process.wait()
+    return rows
+
+
+def main():
+    program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "default", "bin", "kelvor2")
+    examples = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "examples")
+    folder = tempfile.mkdtemp(prefix="kv-measured-")
+    try:
+        rows = run(program, examples, folder)
+    except (kv.ComError, RuntimeError, OSError) as e:
+        print("measured_clfs: %s" % e, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    # Every band of the plates' loss factors holds a measured value.
+    return 0 if rows and all(m > 0 for _, _, m, _ in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
