@@ -179,9 +179,10 @@ CFrameWnd* COrvaneDoc::OpenDAQExperiments(const std::vector<CMElement*>& experim
         if (auto* pExp = dynamic_cast<CDAQExperiment*>(p)) list.push_back(pExp);
     if (list.empty()) return nullptr;
     // Every experiment needs its measured project before a window is made for it: a new
-    // measurement (modes 0 and 1) measures into the project the experiment holds.
+    // measurement (modes 0 and 1) makes one for an experiment that has none yet.
     for (CDAQExperiment* pExp : list) {
-        if (!pExp->GetProject()) return nullptr;
+        const bool bNewMeasurement = nMode == 0 || nMode == 1;
+        if (!pExp->GetProject() && (!bNewMeasurement || !pExp->CreateProject(nMode))) return nullptr;
         if (!pExp->GetOptions()) pExp->CreateDefaultOptions();
         pExp->FitOptionsToLocalPoints();
     }

@@ -182,6 +182,11 @@ public:
     // The import of a .daq file chosen by the user: the file's leading experiment object is
     // read and dropped, and the measured project loads from what follows it.
     BOOL ImportProjectFromFile(LPCTSTR lpszPath);
+    // The measured project of a new measurement (mode 0: named after the parent, with one
+    // excitation per source and local point of its sensor group, or one per source for kind 2)
+    // or of a .daq file the user picks (mode 1); then the default options. FALSE, without a
+    // project, for another mode, a cancelled choice or a file that does not load.
+    BOOL CreateProject(int nMode);
     void ReleaseProject();
     // The other experiment's measured project becomes this one's (the old one is released);
     // the other is left without one.

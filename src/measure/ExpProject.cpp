@@ -479,6 +479,10 @@ void CExpProject::Serialize(CArchive& ar) {
 // ---- IDaqMeasuredProject ----------------------------------------------------------------------
 
 CDaqProjectSettings& CExpProject::GetDaqSettings() {
+    // A dialog writes its values through several calls: what it wrote through the last one is
+    // kept before the settings are filled again from the fields.
+    ApplyDaqSettings();
+    m_bSettingsOut = TRUE;
     m_settings.strExcitationSensor = m_strSourceSensor;
     m_settings.nExcitationChannel = m_nSourceChannel;
     m_settings.nRepeatCount = m_nRepeatCount;
@@ -493,6 +497,8 @@ CDaqProjectSettings& CExpProject::GetDaqSettings() {
 }
 
 void CExpProject::ApplyDaqSettings() {
+    if (!m_bSettingsOut) return;
+    m_bSettingsOut = FALSE;
     m_strSourceSensor = m_settings.strExcitationSensor;
     m_nSourceChannel = m_settings.nExcitationChannel;
     m_nRepeatCount = m_settings.nRepeatCount;

@@ -300,7 +300,9 @@ public:
     int GetFreqBandType() const override;
     void SetHighPassFreq(double dHz) override;
     double GetFirstBandCentre() const override;
-    // Copies the settings the dialogs changed back into the project's fields.
+    // Copies what the dialogs wrote through the settings handed out by GetDaqSettings back into
+    // the project's fields; nothing when none were handed out since the last copy. Each
+    // GetDaqSettings keeps the earlier writes this way before it hands the settings out again.
     void ApplyDaqSettings();
 
     // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
@@ -336,6 +338,7 @@ private:
     std::unique_ptr<COctaveManager> m_pExactBands;
     BOOL m_bBandValueMemory = FALSE;
     CDaqProjectSettings m_settings;
+    BOOL m_bSettingsOut = FALSE;  // m_settings handed out, possibly written
 };
 
 class CMTDAQProject : public CObject {

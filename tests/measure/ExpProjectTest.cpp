@@ -28,6 +28,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 #include "platform/com/SafeArray.h"
+#include "support/MeasuredProjectBuilder.h"
 #include "support/TestContext.h"
 
 namespace ExpProjectTest_cpp {
@@ -862,3 +863,44 @@ TEST(ExpDataSet, ResponsesBeyondTheSlotAreNotLookedUp) {
 }
 
 }  // namespace ExpProjectTest_cpp
+
+// A run about to be measured for the first time gets its measured project when its window opens:
+// one excitation per source and local point of the source's sensor group (an energy-ratio run
+// excites its first slot only; a loss-factor run both), the default options, and nothing for a
+// mode that makes no new measurement.
+TEST(ExpProjectCreate, ANewMeasurementHasAnExcitationPerSourcePoint) {
+    kvtest::CMeasuredTestContext context;
+    struct Case {
+        int nTypeCode;
+        std::vector<std::pair<int, int>> excitations;
+    };
+    for (const Case& c : {Case{72, {{0, 0}, {0, 1}}}, Case{25, {{0, 0}, {0, 1}, {1, 0}}}}) {
+        SCOPED_TRACE(c.nTypeCode);
+        auto* pRun = new CDAQExperiment("Run", nullptr, 84);
+        pRun->SetExpTypeCode(c.nTypeCode);
+        const int counts[] = {2, 1};
+        for (int s = 0; s < 2; s++) {
+            pRun->SetSubsystemName(s, s == 0 ? "PLATE" : "WALL");
+            CSensorGroup group;
+            for (int l = 0; l < counts[s]; l++) {
+                tagSENSORGROUPMEMBER m;
+                m.strSensorID.Format("S%d%d", s, l);
+                m.nChannel = 2 * s + l;
+                m.nPosition = 2 * s + l;  // one member per position
+                group.AddMember(m);
+            }
+            pRun->SetSensorGroup(s, &group);
+        }
+        EXPECT_FALSE(pRun->CreateProject(7));
+        EXPECT_EQ(pRun->GetProject(), nullptr);
+        ASSERT_TRUE(pRun->CreateProject(0));
+        auto* pProject = dynamic_cast<CExpProject*>(pRun->GetProject());
+        ASSERT_NE(pProject, nullptr);
+        EXPECT_NE(pRun->GetOptions(), nullptr);
+        std::vector<std::pair<int, int>> made;
+        for (int k = 0; CExcitation* pExc = pProject->GetExcitation(k); k++)
+            made.emplace_back(pExc->GetSourceIndex(), pExc->GetLocalPoint());
+        EXPECT_EQ(made, c.excitations);
+        pRun->InternalRelease();
+    }
+}

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenarioSupport.h"
 #include "qt/ProgramStart.h"
 #include "qt/QtTestSupport.h"
 #include "app/DlgNewProject.h"
@@ -57,6 +58,7 @@
 #include "views/NetworkFrame.h"
 
 using namespace kvqttest;
+using namespace kvscenario;
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,56 +71,6 @@ constexpr int IDC_RESULT_FILES = 4520;
 
 const std::string kModel = std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf";
 
-// ---- windows on the screen ------------------------------------------------------------------------
-
-// The visible top-level window with that dialog template id.
-CWnd* ShownWindow(UINT nTemplate) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible()) continue;
-        CWnd* pWnd = KvQtWindowOf(w);
-        if (pWnd && AfxGetTemplateID(pWnd) == nTemplate) return pWnd;
-    }
-    return nullptr;
-}
-
-// Runs the step once the window is on the screen, polling from the event loop so that the modal
-// loop that shows it is never blocked. *pDone tells whether the step ran.
-void WhenShown(UINT nTemplate, std::function<void(CWnd&)> step, bool* pDone = nullptr, int nTries = 500) {
-    QTimer::singleShot(20, [=] {
-        if (CWnd* pWnd = ShownWindow(nTemplate)) {
-            Settle();
-            step(*pWnd);
-            if (pDone) *pDone = true;
-        } else if (nTries > 0) {
-            WhenShown(nTemplate, step, pDone, nTries - 1);
-        } else {
-            ADD_FAILURE() << "window " << nTemplate << " never came up";
-        }
-    });
-}
-
-template <class W>
-W* Widget(CWnd& parent, int nID) {
-    auto* w = qobject_cast<W*>(KvQtWidget(parent.GetDlgItem(nID)));
-    EXPECT_NE(nullptr, w) << "control " << nID;
-    return w;
-}
-
-void Type(QLineEdit* edit, const std::string& text) {
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromStdString(text));
-}
-
-void Click(CWnd& dialog, int nID) {
-    auto* button = Widget<QAbstractButton>(dialog, nID);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isEnabled()) << "button " << nID << " is disabled";
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
 std::string Shot(int nStep, const char* name) {
     char buf[96];
     std::snprintf(buf, sizeof(buf), "scenario_%02d_%s", nStep, name);
@@ -128,154 +80,6 @@ std::string Shot(int nStep, const char* name) {
 QImage ShotOf(QWidget* w, int nStep, const char* name) {
     return Screenshot(w, Shot(nStep, name).c_str());
 }
-
-// ---- the data tree ---------------------------------------------------------------------------------
-
-QStringList ItemTexts(QTreeWidget* tree) {
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
-    return texts;
-}
-
-QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-// The first item whose text starts with the prefix.
-QTreeWidgetItem* FindItemStarting(QTreeWidget* tree, const QString& prefix) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if ((*it)->text(0).startsWith(prefix)) return *it;
-    return nullptr;
-}
-
-// The item at the path of texts from a top-level item down. Items are looked up again for each
-// action: the tree's widget may make its items anew whenever the tree changes.
-QTreeWidgetItem* ItemAt(QTreeWidget* tree, const QStringList& path) {
-    QTreeWidgetItem* item = nullptr;
-    for (const QString& text : path) {
-        QTreeWidgetItem* next = nullptr;
-        const int n = item ? item->childCount() : tree->topLevelItemCount();
-        for (int i = 0; i < n && !next; ++i) {
-            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
-            if (c->text(0) == text) next = c;
-        }
-        if (!next) return nullptr;
-        item = next;
-    }
-    return item;
-}
-
-// The path of an item.
-QStringList PathOf(QTreeWidgetItem* item) {
-    QStringList path;
-    for (; item; item = item->parent()) path.prepend(item->text(0));
-    return path;
-}
-
-QPoint ItemCentre(QTreeWidget* tree, const QStringList& path) {
-    QTreeWidgetItem* item = ItemAt(tree, path);
-    EXPECT_NE(item, nullptr) << path.join(" / ").toStdString();
-    if (!item) return {};
-    tree->scrollToItem(item);
-    return tree->visualItemRect(item).center();
-}
-
-void ClickItem(QTreeWidget* tree, const QStringList& path) {
-    Settle();
-    const QPoint at = ItemCentre(tree, path);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    Settle();
-}
-
-// As the mouse does it: press, release, press, double click, release.
-void DoubleClickItem(QTreeWidget* tree, const QStringList& path) {
-    ClickItem(tree, path);
-    const QPoint at = ItemCentre(tree, path);
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
-    Settle();
-}
-
-// ---- the energy table --------------------------------------------------------------------------------
-
-// The grid's texts, row by row.
-std::vector<std::vector<std::string>> GridTexts(CMSFlexGrid& grid) {
-    std::vector<std::vector<std::string>> rows;
-    for (long r = 0; r < grid.GetRows(); ++r) {
-        rows.emplace_back();
-        for (long c = 0; c < grid.GetCols(); ++c) rows.back().push_back(grid.GetTextMatrix(r, c).str());
-    }
-    return rows;
-}
-
-// Answers the next file dialog: the path typed into its name field and its button clicked, after
-// a screenshot. *pDone tells whether it was answered.
-void WhenFileDialog(const std::string& path, const std::string& shot, bool* pDone, int nTries = 500) {
-    QTimer::singleShot(20, [=] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg || !dlg->isVisible()) {
-            if (nTries > 0) WhenFileDialog(path, shot, pDone, nTries - 1);
-            else ADD_FAILURE() << "no file dialog came up";
-            return;
-        }
-        auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
-        auto* buttons = dlg->findChild<QDialogButtonBox*>();
-        QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-        if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
-        if (!name || !accept) {
-            ADD_FAILURE() << "the file dialog has no name field or no Open/Save button";
-            dlg->reject();
-            return;
-        }
-        // The file's folder shown, then its name in the name field, as a person types it there.
-        const fs::path file(path);
-        dlg->setDirectory(QString::fromStdString(file.parent_path().string()));
-        Settle();
-        name->setFocus();
-        name->setText(QString::fromStdString(file.filename().string()));
-        if (QCompleter* completer = name->completer(); completer && completer->popup()) completer->popup()->hide();
-        Settle();
-        Screenshot(dlg, shot.c_str());
-        if (!accept->isEnabled()) {
-            ADD_FAILURE() << "the file dialog's button is disabled";
-            dlg->reject();
-            return;
-        }
-        QTest::mouseClick(accept, Qt::LeftButton);
-        *pDone = dlg->selectedFiles() == QStringList{QString::fromStdString(path)};
-        EXPECT_TRUE(*pDone) << dlg->selectedFiles().join(", ").toStdString();
-        if (dlg->isVisible()) dlg->reject();
-    });
-}
-
-CHSEADataTableView* TableOf(CHSEADataTableFrame* pFrame) {
-    return dynamic_cast<CHSEADataTableView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
-}
-
-// The message boxes that come up are answered with their default button; their texts are kept.
-class CMessageBoxes {
-public:
-    CMessageBoxes() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            m_texts.push_back(box->text().toStdString());
-            std::printf("message box: %s\n", m_texts.back().c_str());
-            std::fflush(stdout);
-            if (QAbstractButton* b = box->defaultButton()) b->click();
-            else box->accept();
-        });
-        m_timer.start();
-    }
-    const std::vector<std::string>& Texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    std::vector<std::string> m_texts;
-};
 
 }  // namespace
 

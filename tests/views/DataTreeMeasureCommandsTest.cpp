@@ -27,6 +27,7 @@
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
@@ -208,14 +209,28 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     EXPECT_EQ(pSheet->GetSetup().m_nKind, 1);
     EXPECT_NE(m_view->FindItem(pSheet->GetSetup().m_Experiments[0]), nullptr);
 
-    // OK keeps the run and the project is to be saved; the sheet goes.
+    // OK keeps the run and the project is to be saved; the run's measurement window opens with
+    // a measured project of its own (its acquisition settings find no box here); the sheet goes.
     CDlgExpProperty2* pFirst = pSheet;
     Doc()->SetModifiedFlag(FALSE);
+    host.OnDialog(5361, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    host.AnswerMessageBox(IDOK);
     m_view->SendMessage(kMsgNewExpSheet, CDlgExpProperty2::kResultOK, reinterpret_cast<LPARAM>(pExp));
     EXPECT_EQ(Runs(pExp), 1);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), pFirst);  // the sheet itself ends after telling
     CDlgExpProperty2::CloseFor(pExp);
+    auto* pNewRun = dynamic_cast<CDAQExperiment*>(pExp->GetChild(0));
+    ASSERT_NE(pNewRun, nullptr);
+    ASSERT_NE(pNewRun->GetProject(), nullptr);
+    auto* pWindow = dynamic_cast<CFrameWnd*>(pNewRun->GetExpWindow());
+    ASSERT_NE(pWindow, nullptr);
+    // The window goes without the closing questions.
+    if (CDocument* pMeasurement = pWindow->GetActiveDocument()) {
+        pMeasurement->SetModifiedFlag(FALSE);
+        pMeasurement->OnCloseDocument();
+    }
+    EXPECT_EQ(pNewRun->GetExpWindow(), nullptr);
 
     // A new run again (the unfinished one would be resumed, so it goes first), and Cancel: the
     // run made for the sheet goes again.

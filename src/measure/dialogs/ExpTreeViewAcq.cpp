@@ -239,7 +239,11 @@ void CExpTreeView::OnGainSetting() {
     CDlgGainSetting dlg(this);
     dlg.m_pInterface = pI;
     for (int i = 0; i < pDoc->GetProjectCount(); i++) dlg.m_Projects.push_back(pDoc->GetProject(i));
-    if (dlg.DoModal() != IDOK) return;
+    const INT_PTR nResult = dlg.DoModal();
+    // The ranges the dialog stored go into the projects' fields.
+    for (int i = 0; i < pDoc->GetProjectCount(); i++)
+        if (CExpProject* pProject = pDoc->GetProject(i)) pProject->ApplyDaqSettings();
+    if (nResult != IDOK) return;
     KV_ACQUISITION(pAcq);
     CWaitCursor wait;
     for (IDaqMeasuredProject* p : dlg.m_Projects)
@@ -275,6 +279,10 @@ void CExpTreeView::RunAcquisitionConfig() {
     auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI);
     pDlg->m_bLinkAlive = pMulti ? pMulti->IsLinkAlive() : 1;
     const INT_PTR nResult = pDlg->DoModal();
+    // What the dialog applied went into the projects' settings: the projects take it (the source
+    // sensor and channel that the records are made with, the repeat count, the record values).
+    for (int i = 0; i < pDoc->GetProjectCount(); i++)
+        if (CExpProject* pProject = pDoc->GetProject(i)) pProject->ApplyDaqSettings();
     // A cancelled configuration leaves the boxes unmarked: starts stay disabled.
     if (pMulti) pMulti->SetReady(nResult == IDOK);
 }

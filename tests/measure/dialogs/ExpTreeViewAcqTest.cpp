@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AppSystemContext.h"
+#include "daq/dialogs/DlgDAQConfig.h"
 #include "measure/AcquisitionFixture.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDataSet.h"
@@ -134,6 +135,44 @@ TEST(ExpTreeViewAcquisition, RepeatEstimateWindows) {
     CDaqRepeatEstList::Close();
     EXPECT_EQ(nullptr, CDaqRepeatEstList::Get());
     EXPECT_FALSE(w1->IsWindowVisible());
+}
+
+// The acquisition settings (2023) reach the measured projects: the dialog writes its values
+// through separate calls (the record values, then the hammer's sensor and channel), and every
+// one of them becomes the project's, the sensor and channel that the force records are made
+// from too. A dialog that writes nothing changes nothing.
+TEST(ExpTreeViewAcquisition, SettingsReachTheProjects) {
+    ViewFixture f;
+    CExpProject* pProject = f.Project();
+    pProject->m_strSourceSensor = "";
+    pProject->m_nSourceChannel = -1;
+    pProject->m_nRepeatCount = 4;
+    pProject->m_fSamplingRate = 0.0f;
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, [](CWnd& dlg) {
+        auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
+        ASSERT_EQ(config.m_Projects.size(), 1u);
+        EXPECT_EQ(config.m_Projects[0]->GetDaqSettings().nRepeatCount, 4);
+        config.EndDialog(IDCANCEL);
+    });
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
+    EXPECT_EQ(pProject->m_nSourceChannel, -1);
+    EXPECT_EQ(pProject->m_nRepeatCount, 4);
+    f.pHost->OnDialog(CDlgDAQConfig2::IDD, [](CWnd& dlg) {
+        auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
+        ASSERT_EQ(config.m_Projects.size(), 1u);
+        IDaqMeasuredProject& project = *config.m_Projects[0];
+        project.GetDaqSettings().fSamplingRate = 12800.0f;
+        project.GetDaqSettings().nRepeatCount = 3;
+        CDaqProjectSettings& sensor = project.GetDaqSettings();
+        sensor.strExcitationSensor = "HAMMER";
+        sensor.nExcitationChannel = 0;
+        config.EndDialog(IDOK);
+    });
+    f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);
+    EXPECT_EQ(pProject->m_strSourceSensor, CString("HAMMER"));
+    EXPECT_EQ(pProject->m_nSourceChannel, 0);
+    EXPECT_EQ(pProject->m_nRepeatCount, 3);
+    EXPECT_EQ(pProject->m_fSamplingRate, 12800.0f);
 }
 
 // The panel's button sends its face's action once; Cancel sends the abort and leaves the panel.

@@ -1,0 +1,262 @@
+// The helpers of the GUI scenarios on the Qt host: the windows on the screen found by their dialog
+// template, steps run once a modal window is up, typing and clicking in controls, the data tree's
+// items found and clicked as the mouse does, the grids' texts, the file dialogs answered and the
+// message boxes answered and recorded (every one is a failure unless the scenario expects it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qt/QtTestSupport.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/UserInput.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
+
+namespace kvscenario {
+
+using namespace kvqttest;
+namespace fs = std::filesystem;
+
+// ---- windows on the screen ------------------------------------------------------------------------
+
+// The visible top-level window with that dialog template id.
+inline CWnd* ShownWindow(UINT nTemplate) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        CWnd* pWnd = KvQtWindowOf(w);
+        if (pWnd && AfxGetTemplateID(pWnd) == nTemplate) return pWnd;
+    }
+    return nullptr;
+}
+
+// Runs the step once the window is on the screen, polling from the event loop so that the modal
+// loop that shows it is never blocked. *pDone tells whether the step ran.
+inline void WhenShown(UINT nTemplate, std::function<void(CWnd&)> step, bool* pDone = nullptr, int nTries = 500) {
+    QTimer::singleShot(20, [=] {
+        if (CWnd* pWnd = ShownWindow(nTemplate)) {
+            Settle();
+            step(*pWnd);
+            if (pDone) *pDone = true;
+        } else if (nTries > 0) {
+            WhenShown(nTemplate, step, pDone, nTries - 1);
+        } else {
+            ADD_FAILURE() << "window " << nTemplate << " never came up";
+        }
+    });
+}
+
+template <class W>
+inline W* Widget(CWnd& parent, int nID) {
+    auto* w = qobject_cast<W*>(KvQtWidget(parent.GetDlgItem(nID)));
+    EXPECT_NE(nullptr, w) << "control " << nID;
+    return w;
+}
+
+inline void Type(QLineEdit* edit, const std::string& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+}
+
+inline void Click(CWnd& dialog, int nID) {
+    auto* button = Widget<QAbstractButton>(dialog, nID);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << "button " << nID << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// ---- the data tree ---------------------------------------------------------------------------------
+
+inline QStringList ItemTexts(QTreeWidget* tree) {
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
+    return texts;
+}
+
+inline QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The first item whose text starts with the prefix.
+inline QTreeWidgetItem* FindItemStarting(QTreeWidget* tree, const QString& prefix) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(prefix)) return *it;
+    return nullptr;
+}
+
+// The item at the path of texts from a top-level item down. Items are looked up again for each
+// action: the tree's widget may make its items anew whenever the tree changes.
+inline QTreeWidgetItem* ItemAt(QTreeWidget* tree, const QStringList& path) {
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& text : path) {
+        QTreeWidgetItem* next = nullptr;
+        const int n = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < n && !next; ++i) {
+            QTreeWidgetItem* c = item ? item->child(i) : tree->topLevelItem(i);
+            if (c->text(0) == text) next = c;
+        }
+        if (!next) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+// The path of an item.
+inline QStringList PathOf(QTreeWidgetItem* item) {
+    QStringList path;
+    for (; item; item = item->parent()) path.prepend(item->text(0));
+    return path;
+}
+
+inline QPoint ItemCentre(QTreeWidget* tree, const QStringList& path) {
+    QTreeWidgetItem* item = ItemAt(tree, path);
+    EXPECT_NE(item, nullptr) << path.join(" / ").toStdString();
+    if (!item) return {};
+    tree->scrollToItem(item);
+    return tree->visualItemRect(item).center();
+}
+
+inline void ClickItem(QTreeWidget* tree, const QStringList& path) {
+    Settle();
+    const QPoint at = ItemCentre(tree, path);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+}
+
+// As the mouse does it: press, release, press, double click, release.
+inline void DoubleClickItem(QTreeWidget* tree, const QStringList& path) {
+    ClickItem(tree, path);
+    const QPoint at = ItemCentre(tree, path);
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+}
+
+// ---- the energy table --------------------------------------------------------------------------------
+
+// The grid's texts, row by row.
+inline std::vector<std::vector<std::string>> GridTexts(CMSFlexGrid& grid) {
+    std::vector<std::vector<std::string>> rows;
+    for (long r = 0; r < grid.GetRows(); ++r) {
+        rows.emplace_back();
+        for (long c = 0; c < grid.GetCols(); ++c) rows.back().push_back(grid.GetTextMatrix(r, c).str());
+    }
+    return rows;
+}
+
+// Answers the next file dialog: the path typed into its name field and its button clicked, after
+// a screenshot. *pDone tells whether it was answered.
+inline void WhenFileDialog(const std::string& path, const std::string& shot, bool* pDone, int nTries = 500) {
+    QTimer::singleShot(20, [=] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            if (nTries > 0) WhenFileDialog(path, shot, pDone, nTries - 1);
+            else ADD_FAILURE() << "no file dialog came up";
+            return;
+        }
+        auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
+        auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!accept && buttons) accept = buttons->button(QDialogButtonBox::Save);
+        if (!name || !accept) {
+            ADD_FAILURE() << "the file dialog has no name field or no Open/Save button";
+            dlg->reject();
+            return;
+        }
+        // The file's folder shown, then its name in the name field, as a person types it there.
+        const fs::path file(path);
+        dlg->setDirectory(QString::fromStdString(file.parent_path().string()));
+        Settle();
+        name->setFocus();
+        name->setText(QString::fromStdString(file.filename().string()));
+        if (QCompleter* completer = name->completer(); completer && completer->popup()) completer->popup()->hide();
+        Settle();
+        Screenshot(dlg, shot.c_str());
+        if (!accept->isEnabled()) {
+            ADD_FAILURE() << "the file dialog's button is disabled";
+            dlg->reject();
+            return;
+        }
+        QTest::mouseClick(accept, Qt::LeftButton);
+        *pDone = dlg->selectedFiles() == QStringList{QString::fromStdString(path)};
+        EXPECT_TRUE(*pDone) << dlg->selectedFiles().join(", ").toStdString();
+        if (dlg->isVisible()) dlg->reject();
+    });
+}
+
+inline CHSEADataTableView* TableOf(CHSEADataTableFrame* pFrame) {
+    return dynamic_cast<CHSEADataTableView*>(pFrame->GetSplitter().GetPane(0, CHSEADataTableFrame::kColTable));
+}
+
+// The message boxes that come up are answered with their default button; their texts are kept.
+class CMessageBoxes {
+public:
+    CMessageBoxes() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            m_texts.push_back(box->text().toStdString());
+            std::printf("message box: %s\n", m_texts.back().c_str());
+            std::fflush(stdout);
+            for (const auto& [part, button] : m_answers)
+                if (m_texts.back().find(part) != std::string::npos)
+                    if (QAbstractButton* b = box->button(button)) {
+                        b->click();
+                        return;
+                    }
+            if (QAbstractButton* b = box->defaultButton()) b->click();
+            else box->accept();
+        });
+        m_timer.start();
+    }
+    const std::vector<std::string>& Texts() const { return m_texts; }
+    // A box whose text holds the part is one the scenario expects.
+    void Allow(const std::string& part) { m_allowed.push_back(part); }
+    // An expected box that is answered with the button rather than the default one.
+    void Answer(const std::string& part, QMessageBox::StandardButton button) {
+        Allow(part);
+        m_answers.emplace_back(part, button);
+    }
+    std::vector<std::string> Unexpected() const {
+        std::vector<std::string> out;
+        for (const std::string& text : m_texts) {
+            bool bAllowed = false;
+            for (const std::string& part : m_allowed) bAllowed = bAllowed || text.find(part) != std::string::npos;
+            if (!bAllowed) out.push_back(text);
+        }
+        return out;
+    }
+
+private:
+    QTimer m_timer;
+    std::vector<std::string> m_texts;
+    std::vector<std::string> m_allowed;
+    std::vector<std::pair<std::string, QMessageBox::StandardButton>> m_answers;
+};
+
+
+}  // namespace kvscenario
