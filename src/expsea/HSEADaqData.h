@@ -91,6 +91,10 @@ public:
     void GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
     void FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
                          BOOL bDirected, BOOL bAll);
+    // Appends the measured energies (the kind-5 child) of every run in use of the CD and ER
+    // experiments that was excited at the source and measured the subsystem (the source alone
+    // when both names are equal); names without wave-type suffixes, as the runs hold them.
+    void CollectExperimentsFor(LPCTSTR lpszSource, LPCTSTR lpszSubsystem, std::vector<CMElement*>& list);
     // The copies of a two-subsystem run kept in the project (the runs with its time stamp): mode
     // 0 in the CD experiments of its pair, mode 1 in the ER experiments of the pair in the
     // per-source sets of both subsystems. The list is emptied first; TRUE when it holds any.

@@ -5,6 +5,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
@@ -100,6 +101,24 @@ void CHSEADaqData::FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std
         else
             bMatch = s0 == s || s1 == s;
         if (bMatch) list.push_back(pExp);
+    }
+}
+
+void CHSEADaqData::CollectExperimentsFor(LPCTSTR lpszSource, LPCTSTR lpszSubsystem, std::vector<CMElement*>& list) {
+    const CString s(lpszSource ? lpszSource : ""), r(lpszSubsystem ? lpszSubsystem : "");
+    if (s.IsEmpty() || r.IsEmpty()) return;
+    for (int nKind : {0, 1}) {
+        std::vector<CHSEAExp*> experiments;
+        GetExperiments(experiments, nKind, FALSE);
+        for (CHSEAExp* pExp : experiments) {
+            std::vector<CDAQExperiment*> runs;
+            pExp->GetDAQExperiments(runs, FALSE);
+            for (CDAQExperiment* pRun : runs) {
+                if (pRun->GetSubsystemName(0) != s || pRun->GetSubsystemIndex(r) < 0) continue;
+                CHSEAVectorFunction* pEnergy = pRun->GetEnergy();
+                if (pEnergy && pEnergy->GetParent() == pRun) list.push_back(pEnergy);
+            }
+        }
     }
 }
 

@@ -193,8 +193,12 @@ public:
     CHSEAFunction* CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL bAttach);
     CHSEAFunction* CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAttach);
     CHSEAFunction* GetUserSplFunction(LPCTSTR lpszCavity);
-    // Measured against calculated energy of a subsystem (kind 90), for the caller; null when
-    // the element holds no row of the subsystem.
+    // Measured against calculated energy of a subsystem (kind 90, "Energy Comparison [name]"),
+    // with the result as parent but not yet among its children: column "Exp (...)" from an IE
+    // experiment set (kind 28) or from the energies (kind 5) of a measurement run, whose row of a
+    // subsystem other than the run's excited one is the response to the result's source;
+    // column "Calc (result)" the result's energy. Null for another element, and after message
+    // 8093 when the element holds no row of the subsystem.
     CMultiVectorFunction* MakeEnergyComparison(LPCTSTR lpszName, CMElement* pExpElement);
     // Global CLFs of the model's global CLF data as they apply to this result.
     BOOL IsGlobalClfApplicable(LPCTSTR lpszName, LPCTSTR lpszPartner);

@@ -239,17 +239,55 @@ CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
 // ---------------------------------------------------------------------------------------------
 // Comparison against measurement
 
+namespace ResultQuantities_cpp {
+
+// Whether the element is a measurement run (a DAQ experiment or a class derived from it). The
+// runs live above the solver, so their class is found by name.
+bool IsMeasurementRun(const CMElement* pElement) {
+    static const CRuntimeClass* pRunClass = CRuntimeClass::FromName("CDAQExperiment");
+    return pElement && pRunClass && pElement->IsKindOf(pRunClass);
+}
+
+CString WithoutWaveSuffix(LPCTSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    CGfxUtil::RemoveWaveSuffix(strName);
+    return strName;
+}
+
+}  // namespace ResultQuantities_cpp
+
 CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CMElement* pExpElement) {
-    // A numbered experimental set (kind 28) holds one measured value per band and subsystem.
-    auto* pSet = pExpElement && pExpElement->GetID() == kKindIEExpSet
-                     ? DYNAMIC_DOWNCAST(CHSEAVectorFunction, pExpElement)
-                     : nullptr;
-    if (!pSet)
+    using ResultQuantities_cpp::WithoutWaveSuffix;
+    auto* pMeasured = DYNAMIC_DOWNCAST(CHSEAVectorFunction, pExpElement);
+    if (!pMeasured)
         return nullptr;
     CString strCalcLabel, strExpLabel;
     strCalcLabel.Format("Calc (%s)", GetName().GetString());
-    strExpLabel.Format("Exp (%s)", pSet->GetName().GetString());
-    const int nRow = pSet->GetSubsystemIndex(lpszName);
+    int nRow = -1;
+    if (pMeasured->GetID() == kKindIEExpSet) {
+        // A numbered experimental set holds one measured value per band and subsystem.
+        strExpLabel.Format("Exp (%s)", pMeasured->GetName().GetString());
+        nRow = pMeasured->GetSubsystemIndex(lpszName);
+        if (nRow < 0)
+            nRow = pMeasured->GetSubsystemIndex(WithoutWaveSuffix(lpszName));
+    } else if (pMeasured->GetID() == kKindEnergy && ResultQuantities_cpp::IsMeasurementRun(pMeasured->GetParent())) {
+        // The energies of a measurement run: row "[first]" holds the excited subsystem's own
+        // energy, rows "[source]->[response]" the responses to it. The run names its subsystems
+        // without wave-type suffixes, and its energy rows begin with the excited one.
+        CMElement* pRun = pMeasured->GetParent();
+        CMElement* pExperiment = pRun->GetParent();
+        CString strPair;
+        strPair.Format("%s - %s", pExperiment ? pExperiment->GetName().GetString() : "", pRun->GetName().GetString());
+        strExpLabel.Format("Exp (%s)", strPair.GetString());
+        const CString strName = WithoutWaveSuffix(lpszName);
+        const CString strOwn = "[" + strName + "]";
+        CString strRowName = strOwn;
+        if (pMeasured->GetSubsystemCount() == 0 || pMeasured->GetSubsystemName(0) != strOwn)
+            strRowName.Format("[%s]->[%s]", WithoutWaveSuffix(GetSourceSubsystem()).GetString(), strName.GetString());
+        nRow = pMeasured->GetSubsystemIndex(strRowName);
+    } else {
+        return nullptr;
+    }
     if (nRow < 0) {
         ReportResultMessage(IDS_NO_MEASURED_ROW, lpszName, strExpLabel.GetString());
         return nullptr;
@@ -266,7 +304,7 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     for (int b = 0; b < nBands; ++b) {
         *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
         *pTable->GetValuePtr(b, 0) =
-            b < static_cast<int>(pSet->GetFrequencyCount()) ? *pSet->GetValuePtr(b, nRow) : 0.0;
+            b < static_cast<int>(pMeasured->GetFrequencyCount()) ? *pMeasured->GetValuePtr(b, nRow) : 0.0;
         *pTable->GetValuePtr(b, 1) = *pEnergy->GetValuePtr(b);
     }
     pEnergy->ExternalRelease();

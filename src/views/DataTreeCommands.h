@@ -87,6 +87,7 @@ inline constexpr UINT kCmdLeakClf = 2228;
 inline constexpr UINT kCmdClearTinyGlobalClfs = 2227;
 inline constexpr UINT kCmdPowerContributionView = 2611;
 inline constexpr UINT kCmdInputContributionView = 2667;
+inline constexpr UINT kCmdCompareWithExperiment = 2615;  // calculated against experimental energies
 inline constexpr UINT kMsgShowErrorSource = 9229;
 
 // ---- SEA models, solving and updating ---------------------------------------------------------------
@@ -163,7 +164,7 @@ inline constexpr UINT kPendingCommands[] = {
     // measurement and experiment commands
     2592, 2649, 2650, 2651, 2719,
     // result analysis commands
-    2601, 2615, 2707,
+    2601, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
     // experiment sets
     2067, 2068, 2102, 2104,

@@ -219,6 +219,8 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_COMMAND_RANGE(kCmdInputContributionView, kCmdInputContributionView, &CHSEADataTreeView::OnCavityPowerContribution)
     ON_UPDATE_COMMAND_UI(kCmdPowerContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
     ON_UPDATE_COMMAND_UI(kCmdInputContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
+    ON_COMMAND(kCmdCompareWithExperiment, &CHSEADataTreeView::OnCompareWithExperiment)
+    ON_UPDATE_COMMAND_UI(kCmdCompareWithExperiment, &CHSEADataTreeView::OnUpdateResultCommand)
     ON_MESSAGE(kMsgShowErrorSource, &CHSEADataTreeView::OnShowInNetwork)
     // project, import, export and display
     ON_COMMAND(kCmdReloadAnalyticalModel, &CHSEADataTreeView::OnReloadAnalyticalModel)

@@ -211,6 +211,7 @@ protected:
     afx_msg void OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI);
     afx_msg void OnCavityPowerContribution(UINT nID);
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
+    afx_msg void OnCompareWithExperiment();
     afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
 
     // ---- project, import, export and display (HSEADataTreeViewProject.cpp) --------------------

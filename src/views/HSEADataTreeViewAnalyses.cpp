@@ -1,21 +1,26 @@
 // The data tree's analyses by subsystem and pair (sound pressure, vibration level, energy,
 // energy ratio, power contribution and dominant paths of a result; the pair copy and the
 // mass-law CLFs of a model) through the modeless pickers, and the result analyses that open
-// other windows (the cavity power-contribution view, a row of an error table in the network).
+// other windows (the cavity power-contribution view, a row of an error table in the network),
+// and the comparison of a result's energies with measured ones.
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/SubsystemChoices.h"
+#include "app/dialogs/DlgSelectItems.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/GfxUtil.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAFunction.h"
+#include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEADominantPathData.h"
@@ -392,6 +397,51 @@ void CHSEADataTreeView::OnCavityPowerContribution(UINT nID) {
 
 void CHSEADataTreeView::OnUpdateCavityPowerContribution(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAResultData*>(m_pCurrentElement) && DataTreeHooks().OpenCavityPowerContribution);
+}
+
+// Calculated against experimental energies: a subsystem is picked, then one of the measured
+// data that hold it (the IE experiment sets, and the energies of the runs excited at the result's
+// source); the comparison replaces an earlier one of the same subsystem under the result.
+void CHSEADataTreeView::OnCompareWithExperiment() {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pResult || !pProject) return;
+    CHSEADaqData* pExpData = pProject->GetDAQData(TRUE);
+    if (!pExpData) return;
+    CDlgSelectSubsystem picker(pProject, kPickAllSubsystems, this);
+    if (picker.DoModal() != IDOK || picker.m_strResult.IsEmpty()) return;
+    const CString strSubsystem = picker.m_strResult;
+    std::vector<CMElement*> candidates;
+    for (int i = 0; i < pExpData->GetChildCount(); ++i)
+        if (pExpData->GetChild(i)->GetID() == kKindIEExpSet) candidates.push_back(pExpData->GetChild(i));
+    if (CString strSource = pResult->GetSourceSubsystem(); !strSource.IsEmpty()) {
+        CString strName = strSubsystem;
+        CGfxUtil::RemoveWaveSuffix(strSource);
+        CGfxUtil::RemoveWaveSuffix(strName);
+        pExpData->CollectExperimentsFor(strSource, strName, candidates);
+    }
+    CDlgSelectItems items(this);
+    for (CMElement* pCandidate : candidates) {
+        if (pCandidate->GetID() == kKindIEExpSet) {
+            items.AddItem(pCandidate->GetName(), pCandidate);
+        } else if (pCandidate->GetID() == kKindEnergy && pCandidate->GetParent()) {
+            CMElement* pRun = pCandidate->GetParent();
+            CString strLabel;
+            strLabel.Format("%s - %s", pRun->GetParent() ? pRun->GetParent()->GetName().GetString() : "",
+                            pRun->GetName().GetString());
+            items.AddItem(strLabel, pCandidate);
+        }
+    }
+    if (items.DoModal() != IDOK) return;
+    auto* pChosen = static_cast<CMElement*>(items.GetResultData());
+    // The dialogs were modal: the result and the chosen data count only while still in the project.
+    if (!pChosen || !LiveElement(pResult) || !LiveElement(pChosen)) return;
+    CMultiVectorFunction* pComparison = pResult->MakeEnergyComparison(strSubsystem, pChosen);
+    if (!pComparison) return;
+    ReplaceNamed(pResult, pComparison->GetName());
+    pResult->AddChild(pComparison);
+    Announce(datatree::kHintElementChanged, pComparison);
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
 }
 
 LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {

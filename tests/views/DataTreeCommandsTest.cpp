@@ -18,6 +18,7 @@
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "app/dialogs/DlgFreqInfo.h"
+#include "app/dialogs/DlgSelectItems.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "expsea/HSEADaqData.h"
@@ -244,6 +245,144 @@ TEST_F(DataTreeCommands, CavityPowerContributionViewOfAResult) {
     Command(kCmdPowerContributionView);
     EXPECT_EQ(CDlgCavPcView::GetInstance(), input);
     CDlgCavPcView::CloseInstance();
+}
+
+// Command 2615 compares a result's energies of a picked subsystem with measured ones: the IE
+// sets and the energies of the runs excited at the result's source are offered; the comparison
+// takes the run's row of the subsystem (its response to the source, or the source's own energy)
+// beside the result's energy, and a second run replaces the first. Cancel in either dialog, a
+// project without experimental data or measured data without the subsystem's row add nothing.
+TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
+    CScriptedHost host;
+    CHSEAResultData* result = Project()->Create1WResult(Analytical(), "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    m_view->Announce(kHintElementChanged, result);
+    m_view->SelectElement(Analytical());
+    EXPECT_FALSE(Enabled(kCmdCompareWithExperiment));
+    m_view->SelectElement(result);
+    EXPECT_TRUE(Enabled(kCmdCompareWithExperiment));
+    const int nChildren = result->GetChildCount();
+    auto comparisons = [&] {
+        int n = 0;
+        for (int i = 0; i < result->GetChildCount(); ++i) n += result->GetChild(i)->GetID() == kKindComparison;
+        return n;
+    };
+
+    // Without experimental data the command says so and ends before any dialog.
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdCompareWithExperiment);
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(host.DialogsShown().empty());
+
+    // Measured data: an empty IE set and an ER run FLOOR -> WALL with energies, and a run of
+    // another source that is not offered.
+    CHSEADaqData* daq = Doc()->GetOrCreateDAQData();
+    ASSERT_NE(daq, nullptr);
+    CIEExpSet* ie = Doc()->AddIEExpSet();
+    ASSERT_NE(ie, nullptr);
+    const int nBands = result->GetBandCount();
+    auto addRun = [&](const char* source, const char* response) {
+        CHSEAExp* exp = daq->CreateExpSet(source)->AddExperiment(source, response, 1, FALSE);
+        EXPECT_NE(exp, nullptr);
+        if (!exp) return static_cast<CDAQExperiment*>(nullptr);
+        auto* run = new CDAQExperiment(exp->GetLastDAQNumber() + 1, exp, 84);
+        run->SetExpTypeCode(exp->GetID());
+        run->SetSubsystemName(0, source);
+        run->SetSubsystemName(1, response);
+        run->BuildResultTables();
+        CMultiVectorFunction* energy = run->AddEnergy(nBands);
+        for (int b = 0; b < nBands; ++b) {
+            *energy->GetValuePtr(b, 0) = 1.0 + b;         // [source]
+            *energy->GetValuePtr(b, 1) = 0.01 * (1.0 + b);  // [source]->[response]
+        }
+        run->SetEnabled(TRUE);
+        exp->AddChild(run);
+        exp->EnableSerialNumber(run->GetSerialNumber());
+        return run;
+    };
+    CDAQExperiment* run = addRun("FLOOR", "WALL");
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(addRun("WALL", "FLOOR"), nullptr);
+    const CString runLabel = run->GetParent()->GetName() + " - " + run->GetName();
+
+    // Runs the command: picks the subsystem (or cancels), then the offered item of that label.
+    std::vector<CString> offered;
+    auto run2615 = [&](const char* subsystem, const CString& item) {
+        offered.clear();
+        host.OnDialog(CDlgSelectSubsystem::IDD, [&, subsystem](CWnd& dlg) {
+            if (!subsystem) {
+                CScriptedHost::Click(dlg, IDCANCEL);
+                return;
+            }
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, subsystem);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        if (subsystem)
+            host.OnDialog(CDlgSelectItems::IDD, [&, item](CWnd& dlg) {
+                auto* list = static_cast<CListBox*>(dlg.GetDlgItem(CDlgSelectItems::IDC_ITEMS));
+                ASSERT_NE(list, nullptr);
+                int chosen = -1;
+                for (int i = 0; i < list->GetCount(); ++i) {
+                    CString text;
+                    list->GetText(i, text);
+                    offered.push_back(text);
+                    if (text == item) chosen = i;
+                }
+                if (chosen < 0) {
+                    CScriptedHost::Click(dlg, IDCANCEL);
+                    return;
+                }
+                CScriptedHost::Select(dlg, CDlgSelectItems::IDC_ITEMS, chosen);
+                CScriptedHost::Click(dlg, IDOK);
+            });
+        m_view->SelectElement(result);
+        Command(kCmdCompareWithExperiment);
+    };
+
+    // Cancel of the picker, then of the item list, adds nothing.
+    run2615(nullptr, "");
+    run2615("WALL", "");
+    EXPECT_EQ(offered, (std::vector<CString>{ie->GetName(), runLabel}));
+    EXPECT_EQ(result->GetChildCount(), nChildren);
+
+    // The IE set holds no row of the wall: a message and nothing added.
+    const std::size_t nBoxes = host.MessageBoxes().size();
+    host.AnswerMessageBox("no measured row", IDOK);
+    run2615("WALL", ie->GetName());
+    EXPECT_EQ(host.MessageBoxes().size(), nBoxes + 1);
+    EXPECT_EQ(result->GetChildCount(), nChildren);
+
+    // The wall against the run's response to the floor, twice: one comparison. The picker
+    // answers the model's names, which carry their wave-type suffixes.
+    std::vector<double> calc(static_cast<std::size_t>(nBands));
+    for (int pass = 0; pass < 2; ++pass) {
+        run2615("WALL", runLabel);
+        EXPECT_EQ(comparisons(), 1);
+    }
+    auto* wall = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison [WALL-F]"));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wall->GetSubsystemCount(), 2u);
+    EXPECT_EQ(wall->GetSubsystemName(0), "Exp (" + runLabel + ")");
+    EXPECT_EQ(wall->GetSubsystemName(1), "Calc (" + result->GetName() + ")");
+    ASSERT_TRUE(result->GetEnergies("WALL-F", calc.data(), nBands, FALSE));
+    ASSERT_EQ(static_cast<int>(wall->GetFrequencyCount()), nBands);
+    for (int b = 0; b < nBands; ++b) {
+        EXPECT_DOUBLE_EQ(*wall->GetValuePtr(b, 0), 0.01 * (1.0 + b)) << b;
+        EXPECT_DOUBLE_EQ(*wall->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
+        EXPECT_GT(calc[static_cast<std::size_t>(b)], 0.0) << b;
+    }
+    EXPECT_NE(m_view->FindItem(wall), nullptr);
+
+    // The source itself against the run's own energy of the floor, beside the wall's.
+    run2615("FLOOR", runLabel);
+    EXPECT_EQ(comparisons(), 2);
+    auto* floor = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison [FLOOR-F]"));
+    ASSERT_NE(floor, nullptr);
+    ASSERT_TRUE(result->GetEnergies("FLOOR-F", calc.data(), nBands, FALSE));
+    for (int b = 0; b < nBands; ++b) {
+        EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), 1.0 + b) << b;
+        EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
+    }
 }
 
 // A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
