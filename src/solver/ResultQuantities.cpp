@@ -244,7 +244,7 @@ namespace ResultQuantities_cpp {
 // Whether the element is a measurement run (a DAQ experiment or a class derived from it). The
 // runs live above the solver, so their class is found by name.
 bool IsMeasurementRun(const CMElement* pElement) {
-    static const CRuntimeClass* pRunClass = CRuntimeClass::FromName("CDAQExperiment");
+    const CRuntimeClass* pRunClass = CRuntimeClass::FromName("CDAQExperiment");
     return pElement && pRunClass && pElement->IsKindOf(pRunClass);
 }
 
