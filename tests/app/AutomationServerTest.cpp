@@ -10,6 +10,7 @@
 #include "app/ExampleProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneDoc.h"
+#include "measured_example/MeasuredExample.h"
 #include "automation/Dispatch.h"
 #include "automation/server/AppProxy.h"
 #include "core/AutomationArgs.h"
@@ -435,27 +436,10 @@ TEST_F(Automation, CloseRefusesToDropAnUnsavedProject) {
 
 namespace {
 
-// The bytes of a project file, with the time stamp of the program that wrote it blanked out and
-// the stored path of the example model (a text with a one-byte length, absolute, so it names the
-// folder the repository was cloned into) cut down to its file name.
+// The bytes of a project file without the description of the program that wrote it and with the
+// stored path of the example model cut down, as the measured example is compared.
 std::string ProjectFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string key = "EXE_FILE_TIME=";
-    for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
-        for (std::size_t i = at + key.size(); i < bytes.size() && bytes[i] != ';'; ++i) bytes[i] = '-';
-    const std::string model = "/examples/two_plates_room.ntf";
-    for (std::size_t at = bytes.find(model); at != std::string::npos; at = bytes.find(model, at + 1)) {
-        const std::size_t end = at + model.size();
-        for (std::size_t start = at; start-- > 0 && end - start <= 256;) {
-            if (static_cast<unsigned char>(bytes[start]) == end - start - 1) {
-                bytes.replace(start, end - start, "<model>");
-                at = start;
-                break;
-            }
-        }
-    }
-    return bytes;
+    return kvexample::ComparableProjectBytes(path);
 }
 
 // The example project of the automation scripts (examples/two_plates_room.orv): the analytical
