@@ -15,9 +15,8 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
+from e2e_support import PROGRAM, SOURCE, check, kv, run_in_temp, wait_for_end
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "python", "examples"))
 import measured_clfs  # noqa: E402  (the example's preparation of an imported run)
@@ -111,16 +110,7 @@ def run(root, expected):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="kv-daqfile-")
-    try:
-        expected = in_process(root)
-        run(root, expected)
-    except kv.ComError as e:
-        failures.append("a call failed: %s" % e)
-        print("FAILED:", e, flush=True)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return run_in_temp("kv-daqfile-", lambda root: run(root, in_process(root)))
 
 
 if __name__ == "__main__":

@@ -11,9 +11,8 @@ Usage: automation_expdata.py <kelvor2 program> <source folder>
 import os
 import shutil
 import sys
-import tempfile
 
-from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
+from e2e_support import PROGRAM, SOURCE, check, kv, run_in_temp, wait_for_end
 
 
 def expect_code(f, code, what):
@@ -66,15 +65,7 @@ def run(root):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="kv-expdata-")
-    try:
-        run(root)
-    except kv.ComError as e:
-        failures.append("a call failed: %s" % e)
-        print("FAILED:", e, flush=True)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return run_in_temp("kv-expdata-", run)
 
 
 if __name__ == "__main__":

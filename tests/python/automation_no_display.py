@@ -11,9 +11,8 @@ import math
 import os
 import shutil
 import sys
-import tempfile
 
-from e2e_support import PROGRAM, SOURCE, check, failures, kv, summary, wait_for_end
+from e2e_support import PROGRAM, SOURCE, check, failures, kv, run_in_temp, wait_for_end
 
 
 def run(root):
@@ -70,15 +69,7 @@ def run(root):
 
 
 def main():
-    root = tempfile.mkdtemp(prefix="kv-nodisplay-")
-    try:
-        run(root)
-    except kv.ComError as e:
-        failures.append("a call failed: %s" % e)
-        print("FAILED:", e, flush=True)
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    return summary()
+    return run_in_temp("kv-nodisplay-", run)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,10 @@
 tree), the client module of tools/python, the record of failed checks, the end of a program
 started for automation and the closing summary."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SOURCE, "tools", "python"))
@@ -36,3 +38,17 @@ def summary():
         return 1
     print("all passed")
     return 0
+
+
+def run_in_temp(prefix, body):
+    """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the
+    client is a failure. Gives the exit status of the script."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    try:
+        body(root)
+    except kv.ComError as e:
+        failures.append("a call failed: %s" % e)
+        print("FAILED:", e, flush=True)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    return summary()
