@@ -192,4 +192,32 @@ inline std::string ReadFileBytes(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A project whose model holds the named plates and whose project file exists (the experiment-set
+// file tests and their dialog's tests).
+class CModelSetContext : public CCalcTestContext {
+public:
+    explicit CModelSetContext(std::vector<const char*> names) {
+        for (const char* name : names) {
+            subsystems.Add(name);
+            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
+        }
+        projectFile = (Folder() / "project.orv").string();
+        std::ofstream(projectFile) << "project";
+    }
+    ~CModelSetContext() override {
+        for (auto& p : m_model) p.release()->InternalRelease();
+    }
+    CModelSetContext(const CModelSetContext&) = delete;
+    CModelSetContext& operator=(const CModelSetContext&) = delete;
+    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
+        for (auto& p : m_model)
+            if (p->GetName() == strName) return p.get();
+        return nullptr;
+    }
+    std::string projectFile;
+
+private:
+    std::vector<std::unique_ptr<CModelShell>> m_model;
+};
+
 }  // namespace kvtest

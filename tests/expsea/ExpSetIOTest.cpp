@@ -18,30 +18,7 @@ namespace ExpSetIOTest_cpp {
 
 namespace fs = std::filesystem;
 
-// A project whose model holds the named plates; its project file exists.
-class CModelContext : public kvtest::CCalcTestContext {
-public:
-    explicit CModelContext(std::vector<const char*> names) {
-        for (const char* name : names) {
-            subsystems.Add(name);
-            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
-        }
-        projectFile = (Folder() / "project.orv").string();
-        std::ofstream(projectFile) << "project";
-    }
-    ~CModelContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
-    }
-    std::string projectFile;
-
-private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
-};
+using CModelContext = kvtest::CModelSetContext;
 
 // The per-source set of A with experiments A -> B (one run) and A -> C, and that of C with C -> A.
 void FillSets(CHSEADaqData* pData) {

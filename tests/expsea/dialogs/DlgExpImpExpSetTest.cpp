@@ -20,30 +20,7 @@ namespace DlgExpImpExpSetTest_cpp {
 
 namespace fs = std::filesystem;
 
-// A project whose model holds the named plates and whose project file exists.
-class CSetContext : public kvtest::CCalcTestContext {
-public:
-    explicit CSetContext(std::vector<const char*> names) {
-        for (const char* name : names) {
-            subsystems.Add(name);
-            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
-        }
-        projectFile = (Folder() / "project.orv").string();
-        std::ofstream(projectFile) << "project";
-    }
-    ~CSetContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
-    }
-    std::string projectFile;
-
-private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
-};
+using CSetContext = kvtest::CModelSetContext;
 
 // The data tree's part: message 5314 goes to the dialog's operation.
 class CTreeWindow : public CWnd {
