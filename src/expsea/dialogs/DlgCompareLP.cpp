@@ -4,6 +4,7 @@
 
 #include "app/OrvaneApp.h"
 #include "app/AppSystemContext.h"
+#include "app/ExcitationWindowMaker.h"
 #include "core/SystemContext.h"
 #include "core/MOctaveManager.h"
 #include "expsea/dialogs/ReviewWindowSupport.h"
@@ -302,57 +303,20 @@ void CDlgCompareLP::PostNcDestroy() {
 
 namespace DlgCompareLP_cpp {
 
-// The makers installed before this one (another kind of window), chained to.
-CAppSystemContext::CExcitationWindows g_previous;
-
-CWnd* Create(CMElement* pElement, EExcitationWindow nKind, CWnd* pParent, BOOL bOptionsEditable) {
-    if (nKind != EExcitationWindow::LPComparison)
-        return g_previous.pCreate ? g_previous.pCreate(pElement, nKind, pParent, bOptionsEditable) : nullptr;
+CWnd* Make(CMElement* pElement, CWnd* pParent) {
     auto* pExc = dynamic_cast<CExcitation*>(pElement);
     return pExc ? CDlgCompareLP::Open(pExc, pParent) : nullptr;
 }
-
-void Show(CWnd* pWindow, BOOL bShow) {
-    if (dynamic_cast<CDlgCompareLP*>(pWindow))
-        pWindow->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
-    else if (g_previous.pShow)
-        g_previous.pShow(pWindow, bShow);
+void Refresh(CDlgCompareLP& dlg) {
+    dlg.Draw();
 }
-
-void Activate(CWnd* pWindow) {
-    if (dynamic_cast<CDlgCompareLP*>(pWindow))
-        pWindow->SetActiveWindow();
-    else if (g_previous.pActivate)
-        g_previous.pActivate(pWindow);
-}
-
-void Refresh(CWnd* pWindow) {
-    if (auto* pDlg = dynamic_cast<CDlgCompareLP*>(pWindow))
-        pDlg->Draw();
-    else if (g_previous.pRefresh)
-        g_previous.pRefresh(pWindow);
-}
-
-void Destroy(CWnd* pWindow) {
-    if (auto* pDlg = dynamic_cast<CDlgCompareLP*>(pWindow)) {
-        // The excitation is closing it: the window must not reach back to it.
-        pDlg->Detach();
-        pDlg->DestroyWindow();
-    } else if (g_previous.pDestroy) {
-        g_previous.pDestroy(pWindow);
-    }
+void Detach(CDlgCompareLP& dlg) {
+    dlg.Detach();
 }
 
 }  // namespace DlgCompareLP_cpp
 
 void InstallCompareLPWindow() {
     using namespace DlgCompareLP_cpp;
-    CAppSystemContext::CExcitationWindows& windows = CAppSystemContext::Get().ExcitationWindows();
-    if (windows.pCreate == &Create) return;
-    g_previous = windows;
-    windows.pCreate = &Create;
-    windows.pShow = &Show;
-    windows.pActivate = &Activate;
-    windows.pRefresh = &Refresh;
-    windows.pDestroy = &Destroy;
+    CExcitationWindowMaker<CDlgCompareLP, EExcitationWindow::LPComparison, &Make, &Refresh, &Detach>::Install();
 }

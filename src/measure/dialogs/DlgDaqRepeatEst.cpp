@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppSystemContext.h"
+#include "app/ExcitationWindowMaker.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -113,12 +114,7 @@ void CDlgDaqRepeatEst::PostNcDestroy() {
 
 namespace DlgDaqRepeatEst_cpp {
 
-// The makers installed before this one (another kind of window), chained to.
-CAppSystemContext::CExcitationWindows g_previous;
-
-CWnd* Create(CMElement* pElement, EExcitationWindow nKind, CWnd* pParent, BOOL bOptionsEditable) {
-    if (nKind != EExcitationWindow::RepeatEstimate)
-        return g_previous.pCreate ? g_previous.pCreate(pElement, nKind, pParent, bOptionsEditable) : nullptr;
+CWnd* Make(CMElement* pElement, CWnd* pParent) {
     auto* pExc = dynamic_cast<CExcitation*>(pElement);
     CExpProject* pProject = pExc ? pExc->GetProject() : nullptr;
     if (!pProject) return nullptr;
@@ -130,48 +126,16 @@ CWnd* Create(CMElement* pElement, EExcitationWindow nKind, CWnd* pParent, BOOL b
     pDlg->SetExcitation(pExc);
     return pDlg;
 }
-
-void Show(CWnd* pWindow, BOOL bShow) {
-    if (dynamic_cast<CDlgDaqRepeatEst*>(pWindow))
-        pWindow->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
-    else if (g_previous.pShow)
-        g_previous.pShow(pWindow, bShow);
+void Refresh(CDlgDaqRepeatEst& dlg) {
+    dlg.Recompute();
 }
-
-void Activate(CWnd* pWindow) {
-    if (dynamic_cast<CDlgDaqRepeatEst*>(pWindow))
-        pWindow->SetActiveWindow();
-    else if (g_previous.pActivate)
-        g_previous.pActivate(pWindow);
-}
-
-void Refresh(CWnd* pWindow) {
-    if (auto* pDlg = dynamic_cast<CDlgDaqRepeatEst*>(pWindow))
-        pDlg->Recompute();
-    else if (g_previous.pRefresh)
-        g_previous.pRefresh(pWindow);
-}
-
-void Destroy(CWnd* pWindow) {
-    if (auto* pDlg = dynamic_cast<CDlgDaqRepeatEst*>(pWindow)) {
-        // The excitation is going: the window must not reach back to it.
-        pDlg->SetExcitation(nullptr);
-        pDlg->DestroyWindow();
-    } else if (g_previous.pDestroy) {
-        g_previous.pDestroy(pWindow);
-    }
+void Detach(CDlgDaqRepeatEst& dlg) {
+    dlg.SetExcitation(nullptr);
 }
 
 }  // namespace DlgDaqRepeatEst_cpp
 
 void InstallRepeatEstimateWindow() {
     using namespace DlgDaqRepeatEst_cpp;
-    CAppSystemContext::CExcitationWindows& windows = CAppSystemContext::Get().ExcitationWindows();
-    if (windows.pCreate == &Create) return;
-    g_previous = windows;
-    windows.pCreate = &Create;
-    windows.pShow = &Show;
-    windows.pActivate = &Activate;
-    windows.pRefresh = &Refresh;
-    windows.pDestroy = &Destroy;
+    CExcitationWindowMaker<CDlgDaqRepeatEst, EExcitationWindow::RepeatEstimate, &Make, &Refresh, &Detach>::Install();
 }
