@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import sys
 
-from e2e_support import PROGRAM, SOURCE, check, kv, run_in_temp, wait_for_end
+from e2e_support import PROGRAM, SOURCE, check, copy_example_model, headless_env, kv, run_in_temp, wait_for_end
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "python", "examples"))
 import measured_clfs  # noqa: E402  (the example's preparation of an imported run)
@@ -50,19 +50,12 @@ def same(mine, theirs, what):
 
 
 def run(root, expected):
-    runtime = os.path.join(root, "runtime")
-    os.mkdir(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    env = headless_env(root)
     examples = os.path.join(SOURCE, "examples")
     app = kv.start_server(PROGRAM, env=env)
     process = app._conn.process
     try:
-        # The model is read from a copy: the program opens its model file for exclusive use.
-        for ext in ("ntf", "dat"):
-            shutil.copy(os.path.join(examples, "two_plates_room." + ext), root)
-        doc = app.NewDocument(os.path.join(root, "imported.orv"), os.path.join(root, "two_plates_room.ntf"), False, 0)
+        doc = app.NewDocument(os.path.join(root, "imported.orv"), copy_example_model(root), False, 0)
         check(doc is not None, "NewDocument made a project")
         if doc is None:
             return

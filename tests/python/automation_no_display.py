@@ -9,22 +9,15 @@ Runs with neither DISPLAY nor WAYLAND_DISPLAY, in private runtime and configurat
 
 import math
 import os
-import shutil
 import sys
 
-from e2e_support import PROGRAM, SOURCE, check, failures, kv, run_in_temp, wait_for_end
+from e2e_support import PROGRAM, check, copy_example_model, headless_env, failures, kv, run_in_temp, wait_for_end
 
 
 def run(root):
-    runtime = os.path.join(root, "runtime")
-    os.mkdir(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    env = headless_env(root)
     # The model file and the data file the importer reads beside it.
-    for ext in ("ntf", "dat"):
-        shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
-    model = os.path.join(root, "two_plates_room.ntf")
+    model = copy_example_model(root)
 
     app = kv.start_server(PROGRAM, env=env)
     process = app._conn.process

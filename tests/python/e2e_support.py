@@ -40,6 +40,25 @@ def summary():
     return 0
 
 
+def headless_env(root):
+    """The environment of a program started without a display, with private runtime and
+    configuration folders below root."""
+    runtime = os.path.join(root, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["XDG_CONFIG_HOME"] = os.path.join(root, "config")
+    return env
+
+
+def copy_example_model(root):
+    """Copies the example model and the data file the importer reads beside it into root (the
+    program opens its model file for exclusive use) and gives the copy's path."""
+    for ext in ("ntf", "dat"):
+        shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
+    return os.path.join(root, "two_plates_room.ntf")
+
+
 def run_in_temp(prefix, body):
     """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the
     client is a failure. Gives the exit status of the script."""
