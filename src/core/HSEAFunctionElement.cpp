@@ -347,6 +347,21 @@ void CHSEAFunctionElement::GetRangeRows(const RECT* pRange, int nDefFirst, int n
     nLast = std::max(pRange->top, pRange->bottom);
 }
 
+void CHSEAFunctionElement::WriteTableRows(CArchive& ar, BOOL bHeadings, int nPage, int nTop, int nBottom, int nLeft,
+                                          int nRight) {
+    CString strLine;
+    for (int r = nTop; r <= nBottom; r++) {
+        strLine.Empty();
+        if (bHeadings) strLine.Format("%s\t", GetCellText(r, 0, nPage, 0).GetString());
+        for (int c = nLeft; c <= nRight; c++) {
+            if (c > nLeft) strLine += "\t";
+            strLine += GetCellText(r, c, nPage, 0);
+        }
+        strLine += "\r\n";
+        ar.WriteString(strLine);
+    }
+}
+
 // ---- power-law fit ----------------------------------------------------------------------------
 
 BOOL CHSEAFunctionElement::FitPowerLawCurve(const double* pFrequencies, const double* pValues, std::size_t n,

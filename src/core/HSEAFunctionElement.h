@@ -155,6 +155,9 @@ protected:
     // default when there is none.
     static void GetRangeColumns(const RECT* pRange, int nDefFirst, int nDefLast, int& nFirst, int& nLast);
     static void GetRangeRows(const RECT* pRange, int nDefFirst, int nDefLast, int& nFirst, int& nLast);
+    // Writes the cells of page nPage, rows nTop..nBottom and columns nLeft..nRight, one line
+    // each, tab-separated; with headings each line starts with the row's heading (column 0).
+    void WriteTableRows(CArchive& ar, BOOL bHeadings, int nPage, int nTop, int nBottom, int nLeft, int nRight);
 
     std::vector<double> m_Frequencies;
     // FALSE for an element made for loading and for one loaded with no points.

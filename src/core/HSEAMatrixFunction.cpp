@@ -292,16 +292,7 @@ void CHSEAMatrixFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int nPage
             strLine += "\r\n";
             ar.WriteString(strLine);
         }
-        for (int r = nTop; r <= nBottom; r++) {
-            strLine.Empty();
-            if (bHeadings) strLine.Format("%s\t", GetCellText(r, 0, p, 0).GetString());
-            for (int c = nLeft; c <= nRight; c++) {
-                if (c > nLeft) strLine += "\t";
-                strLine += GetCellText(r, c, p, 0);
-            }
-            strLine += "\r\n";
-            ar.WriteString(strLine);
-        }
+        WriteTableRows(ar, bHeadings, p, nTop, nBottom, nLeft, nRight);
     }
 }
 

@@ -211,16 +211,7 @@ void CHSEAVectorFunction::WriteTableText(CArchive& ar, BOOL bHeadings, int, cons
         strLine += "\r\n";
         ar.WriteString(strLine);
     }
-    for (int r = nTop; r <= nBottom; r++) {
-        strLine.Empty();
-        if (bHeadings) strLine.Format("%s\t", GetCellText(r, 0, 0, 0).GetString());
-        for (int c = nLeft; c <= nRight; c++) {
-            if (c > nLeft) strLine += "\t";
-            strLine += GetCellText(r, c, 0, 0);
-        }
-        strLine += "\r\n";
-        ar.WriteString(strLine);
-    }
+    WriteTableRows(ar, bHeadings, 0, nTop, nBottom, nLeft, nRight);
 }
 
 void CHSEAVectorFunction::ReadTableText(CArchive& ar, int nPage, const POINT& ptStart) {

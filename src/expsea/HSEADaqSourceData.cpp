@@ -104,16 +104,7 @@ void CHSEADaqSourceData::WriteTableText(CArchive& ar, BOOL bHeadings, int nPage,
         strLine += "\r\n";
         ar.WriteString(strLine);
     }
-    for (int r = nTop; r <= nBottom; r++) {
-        strLine.Empty();
-        if (bHeadings) strLine.Format("%s\t", GetCellText(r, 0, nPage, 0).GetString());
-        for (int c = nLeft; c <= nRight; c++) {
-            if (c > nLeft) strLine += "\t";
-            strLine += GetCellText(r, c, nPage, 0);
-        }
-        strLine += "\r\n";
-        ar.WriteString(strLine);
-    }
+    WriteTableRows(ar, bHeadings, nPage, nTop, nBottom, nLeft, nRight);
 }
 
 void CHSEADaqSourceData::Serialize(CArchive& ar) {
