@@ -48,9 +48,24 @@ std::thread::id g_uiThread;
 // that runs meanwhile sets g_reentered.
 std::atomic<bool> g_inLoop{false};
 std::atomic<bool> g_reentered{false};
-// What the program does when a client asks it to end (the main window's close).
+// The program's main window: a close request ends the program (g_close).
+constexpr UINT kMsgClose = WM_APP + 1;
 std::function<void()> g_close;
 std::atomic<bool> g_quitAsked{false};
+HWND g_hMain = nullptr;
+
+class CMainSample : public CWnd {
+public:
+    afx_msg LRESULT OnClose(WPARAM, LPARAM) {
+        if (g_close) g_close();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMainSample, CWnd)
+    ON_MESSAGE(kMsgClose, &CMainSample::OnClose)
+END_MESSAGE_MAP()
 
 // Pumps the UI thread's queue for a while inside a modal loop, as a progress window does.
 void PumpInsideLoop(int nMs) {
@@ -142,9 +157,9 @@ public:
         Check();
         g_quitAsked = true;
         if (AfxIsInRemoteCall())
-            AfxPostCallToMainLoop(g_close);
+            ::PostMessage(g_hMain, kMsgClose, 0, 0);
         else
-            g_close();
+            ::SendMessage(g_hMain, kMsgClose, 0, 0);
     }
 
     LONG m_nValue = 1;
@@ -473,6 +488,9 @@ TEST_F(EndpointTest, AnotherUserIsRefused) {
 // until the program has stopped the endpoint on its way out (as a loaded machine does): the stop
 // sends the answers handed to it. For the running program's endpoint and a served connection.
 TEST_F(EndpointTest, QuitIsAnsweredWhenTheProgramStopsTheEndpointFirst) {
+    CMainSample main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    g_hMain = main.m_hWnd;
     for (const bool bServed : {false, true}) {
         SCOPED_TRACE(bServed ? "served connection" : "listening endpoint");
         m_server.reset();
@@ -514,6 +532,8 @@ TEST_F(EndpointTest, QuitIsAnsweredWhenTheProgramStopsTheEndpointFirst) {
         g_close = nullptr;
     }
     g_quitAsked = false;
+    main.DestroyWindow();
+    g_hMain = nullptr;
 }
 
 // Raw connections: garbage, oversized frames, frames cut off, requests whose client vanishes
