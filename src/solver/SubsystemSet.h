@@ -4,9 +4,8 @@
 //
 // A key (CDataSetKey) names what a record must hold: a null name, a negative int and an empty
 // value array match anything; every other entry must be equal (names byte for byte). Each
-// level's IsEqual, IsMatch and Copy take its own fields and those of the levels below; a
-// record of a lower level than the other side of IsEqual or Copy compares or copies only what
-// both have, and IsEqual of records of different levels is FALSE.
+// level's IsEqual, IsMatch and Copy take its own fields and those of the levels below. Records
+// of different classes are never equal; Copy takes what both records have.
 //
 // Archive: each level writes a byte 0 and then its own fields after those of the levels
 // below: the N names; int32 key 1; int32 key 2; int32 count and the doubles. The bytes read
@@ -15,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/Archive.h"
@@ -39,6 +39,8 @@ public:
     CString m_strNames[N];
 
     virtual BOOL IsEqual(const CSubsystemSet& other) const {
+        if (typeid(*this) != typeid(other))
+            return FALSE;
         for (int i = 0; i < N; ++i)
             if (m_strNames[i] != other.m_strNames[i])
                 return FALSE;

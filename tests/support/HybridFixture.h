@@ -91,7 +91,7 @@ public:
     }
     // The direct CLF from a to b (base names); the CLF back is set by its own call or by Couple.
     CHybridFixture& Clf(const char* a, const char* b, Values clf) {
-        m_clfs[{a, b}] = std::move(clf);
+        m_clfs.insert_or_assign({a, b}, std::move(clf));
         return *this;
     }
     // The CLF from a to b and the one back by reciprocity (n_a CLF_ab = n_b CLF_ba).
@@ -100,8 +100,8 @@ public:
         const Subsystem& sb = Find(b);
         std::vector<double> back;
         for (int k = 0; k < GetBandCount(); ++k) back.push_back(sa.modalDensity.At(k) * clf.At(k) / sb.modalDensity.At(k));
-        m_clfs[{a, b}] = std::move(clf);
-        m_clfs[{b, a}] = Values(back);
+        m_clfs.insert_or_assign({a, b}, std::move(clf));
+        m_clfs.insert_or_assign({b, a}, Values(back));
         return *this;
     }
     std::vector<int> processMethods;  // per band; 0 beyond the list
