@@ -88,6 +88,30 @@ TEST(SafeUpdateMaxClf, CombinesTheModelMaximumWithThePathBound) {
     }
 }
 
+// A symmetric model shares the bound between a plate and its mirror image: the part of the
+// transmission that both carry, over the sum of their resonant factors.
+TEST(SafeUpdateMaxClf, SymmetricModelBoundsAPlateWithItsMirror) {
+    CHybridFixture f({500});
+    f.Cavity("C", 20.0, 0.004).Cavity("R", 15.0, 0.003).Plate("P-L", 0.5, 0.01).Plate("P-R", 0.5, 0.01);
+    for (const char* p : {"P-L", "P-R"}) f.Connect("C", p).Connect(p, "R").Couple(p, "C", 1e-3);
+    f.Couple("P-L", "R", 2e-3).Couple("P-R", "R", 1e-3);
+    CHSEAModelData* model = f.Build();
+    double T = 0, kSum = 0;
+    for (const char* p : {"P-L-F", "P-R-F"}) {
+        const double k = model->GetDirectClf("C-", p, 0) / model->GetTotalDlf(p, 0);
+        T += k * model->GetDirectClf(p, "R-", 0);
+        kSum += k;
+    }
+    f.AddTransmissionClf("C-", "R-", T);
+    for (BOOL bSymmetric : {TRUE, FALSE}) {
+        model->m_bSymmetricCopy = bSymmetric;
+        CSafeUpdate su;
+        Configure(su, model, 0);
+        const double expected = bSymmetric ? T / kSum : model->GetDirectClf("P-L-F", "R-", 0);
+        EXPECT_TRUE(NearRel(su.GetMaxClf("P-L-F", "R-"), expected, 1e-12)) << bSymmetric;
+    }
+}
+
 // The structure-to-cavity change through the cavity behind the structure, checked against the
 // balance of the transmission CLF that the test computes itself.
 TEST(SafeUpdateRouted, LowerClfIntoTheCavityIsTakenUpByTheCavityPair) {
