@@ -382,25 +382,28 @@ double CSafeUpdate::GetResultGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver)
 }
 
 CString CSafeUpdate::FindCavityBehindSource(CSubsystem& source, CSubsystem& receiver) {
-    if (source.GetKind() != 0 || receiver.GetKind() != 1 || !IsConnected(source, receiver))
+    if (source.GetKind() != 0 || receiver.GetKind() != 1)
         return CString();
-    for (const CString& strName : GetConnected(source)) {
-        CSubsystem c(this, strName);
-        if (c.GetKind() == 1 && c.GetBaseName() != receiver.GetBaseName() &&
-            m_TrClfs.GetTrClf(c.GetFullName(), receiver.GetFullName(), m_nBand, TRUE) > 0)
-            return c.GetFullName();
-    }
-    return CString();
+    return FindCavityAcross(source, receiver, TRUE);
 }
 
 CString CSafeUpdate::FindCavityBeyondReceiver(CSubsystem& source, CSubsystem& receiver) {
-    if (source.GetKind() != 1 || receiver.GetKind() != 0 || !IsConnected(source, receiver))
+    if (source.GetKind() != 1 || receiver.GetKind() != 0)
         return CString();
-    for (const CString& strName : GetConnected(receiver)) {
-        CSubsystem x(this, strName);
-        if (x.GetKind() == 1 && x.GetBaseName() != source.GetBaseName() &&
-            m_TrClfs.GetTrClf(source.GetFullName(), x.GetFullName(), m_nBand, TRUE) > 0)
-            return x.GetFullName();
+    return FindCavityAcross(receiver, source, FALSE);
+}
+
+CString CSafeUpdate::FindCavityAcross(CSubsystem& structure, CSubsystem& cavity, BOOL bIntoCavity) {
+    if (!IsConnected(structure, cavity))
+        return CString();
+    for (const CString& strName : GetConnected(structure)) {
+        CSubsystem other(this, strName);
+        if (other.GetKind() != 1 || other.GetBaseName() == cavity.GetBaseName())
+            continue;
+        const double T = bIntoCavity ? m_TrClfs.GetTrClf(other.GetFullName(), cavity.GetFullName(), m_nBand, TRUE)
+                                     : m_TrClfs.GetTrClf(cavity.GetFullName(), other.GetFullName(), m_nBand, TRUE);
+        if (T > 0)
+            return other.GetFullName();
     }
     return CString();
 }

@@ -209,6 +209,9 @@ public:
     int TrialApply();
 
 private:
+    // The first cavity, other than the given one, joined to the structure with a positive
+    // transmission CLF into the given cavity (bIntoCavity) or out of it; empty when none.
+    CString FindCavityAcross(CSubsystem& structure, CSubsystem& cavity, BOOL bIntoCavity);
     int RouteThroughCavity(CSubsystem* pSource, CSubsystem* pReceiver, CSubsystem* pCavity);
     int CheckCavityToStructure(CSubsystem* pSource, CSubsystem* pReceiver);
     BOOL IsConnected(CSubsystem& a, CSubsystem& b);

@@ -2,57 +2,19 @@
 // letter case, copies between lists.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/base/Archive.h"
-#include "platform/base/File.h"
+#include "core/DataSetTestUtil.h"
 #include "solver/ModClf.h"
 
 namespace {
 
-using Bytes_ModClf = std::vector<BYTE>;
+using dstest::ArchiveBytes;
+using Bytes_ModClf = dstest::Bytes;
 
-struct ModClfBytes {
-    Bytes_ModClf b;
-    ModClfBytes& u8(unsigned v) {
-        b.push_back(static_cast<BYTE>(v));
-        return *this;
-    }
-    ModClfBytes& i32(long v) {
-        for (int i = 0; i < 4; i++) b.push_back(static_cast<BYTE>(static_cast<unsigned long>(v) >> (8 * i)));
-        return *this;
-    }
-    ModClfBytes& f64(double d) {
-        BYTE raw[8];
-        std::memcpy(raw, &d, 8);
-        b.insert(b.end(), raw, raw + 8);
-        return *this;
-    }
-    ModClfBytes& str(const std::string& s) {
-        b.push_back(static_cast<BYTE>(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-};
-
-template <class T> Bytes_ModClf Store_ModClf(T& object) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    const BYTE* data = file.GetData();
-    return Bytes_ModClf(data, data + file.GetLength());
-}
-
-template <class T> void Load_ModClf(T& object, Bytes_ModClf bytes) {
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    object.Serialize(ar);
-}
+template <class T> Bytes_ModClf Store_ModClf(T& object) { return dstest::StoreSerialized(object); }
+template <class T> void Load_ModClf(T& object, Bytes_ModClf bytes) { dstest::LoadSerialized(object, std::move(bytes)); }
 
 std::unique_ptr<CModClf> Record(const char* a, const char* b, int kind) {
     return std::make_unique<CModClf>(a, b, nullptr, -1, kind);
@@ -62,10 +24,10 @@ TEST(ModClfList, StoresLoadsAndStoresTheSameBytes) {
     CModClfList list;
     list.Add(Record("PLATE", "ROOM", 0));
     list.Add(Record("ROOM", "PLATE", 1));
-    const Bytes_ModClf expected = ModClfBytes()
-                                      .u8(0).i32(2)
-                                      .u8(0).str("PLATE").str("ROOM").str("").i32(-1).i32(0)
-                                      .u8(0).str("ROOM").str("PLATE").str("").i32(-1).i32(1)
+    const Bytes_ModClf expected = ArchiveBytes()
+                                      .Byte(0).Dword(2)
+                                      .Byte(0).Text("PLATE").Text("ROOM").Text("").Dword(0xFFFFFFFF).Dword(0)
+                                      .Byte(0).Text("ROOM").Text("PLATE").Text("").Dword(0xFFFFFFFF).Dword(1)
                                       .b;
     EXPECT_EQ(Store_ModClf(list), expected);
 
@@ -91,8 +53,8 @@ TEST(ModClfList, StoresLoadsAndStoresTheSameBytes) {
 
     // A negative or damaged count throws before anything is made of it.
     CModClfList damaged;
-    EXPECT_THROW(Load_ModClf(damaged, ModClfBytes().u8(0).i32(-1).b), CArchiveException);
-    EXPECT_THROW(Load_ModClf(damaged, ModClfBytes().u8(0).i32(0x7FFFFFFF).b), CArchiveException);
+    EXPECT_THROW(Load_ModClf(damaged, ArchiveBytes().Byte(0).Dword(0xFFFFFFFF).b), CArchiveException);
+    EXPECT_THROW(Load_ModClf(damaged, ArchiveBytes().Byte(0).Dword(0x7FFFFFFF).b), CArchiveException);
 }
 
 TEST(ModClfList, FindsByKeysWithWildcardsAndExactCase) {
@@ -144,14 +106,14 @@ TEST(ModClfList, CopyFromReplacesTheRecordsAndLeavesTheOtherListItsOwn) {
 
 TEST(DataSetFamily, LevelsWriteTheirPrefixAndMatchTheirFields) {
     CDataSet3<2> set({{"W1", "R"}, -1, -1, {1e-3, 2e-3}});
-    EXPECT_EQ(Store_ModClf(set), ModClfBytes()
-                                     .u8(0).str("W1").str("R")
-                                     .u8(0).i32(-1)
-                                     .u8(0).i32(-1)
-                                     .u8(0).i32(2).f64(1e-3).f64(2e-3)
+    EXPECT_EQ(Store_ModClf(set), ArchiveBytes()
+                                     .Byte(0).Text("W1").Text("R")
+                                     .Byte(0).Dword(0xFFFFFFFF)
+                                     .Byte(0).Dword(0xFFFFFFFF)
+                                     .Byte(0).Dword(2).Double(1e-3).Double(2e-3)
                                      .b);
     CDataSet1<2> level1({{"W1", "R"}, 4, 9, {}});
-    EXPECT_EQ(Store_ModClf(level1), ModClfBytes().u8(0).str("W1").str("R").u8(0).i32(4).b);
+    EXPECT_EQ(Store_ModClf(level1), ArchiveBytes().Byte(0).Text("W1").Text("R").Byte(0).Dword(4).b);
 
     CDataSet3<2> loaded;
     Load_ModClf(loaded, Store_ModClf(set));
