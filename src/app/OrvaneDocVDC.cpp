@@ -29,7 +29,8 @@ int COrvaneDoc::RunAutoVDConsistency() {
     CMElementList found;
     pExpData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), found);
     std::vector<CDAQExperiment*> list;
-    for (int i = 0; i < found.GetCount(); i++) list.push_back(static_cast<CDAQExperiment*>(found.GetAt(i)));
+    for (int i = 0; i < found.GetCount(); i++)
+        list.push_back(static_cast<CDAQExperiment*>(found.GetAt(i)));
     found.RemoveAll();
     CAutoVDConsistency consistency(theApp.GetLogFolder());
     consistency.SetExperiments(list);
@@ -53,7 +54,8 @@ BOOL COrvaneDoc::ShowVDCReport() {
     // The error line stands only when an experiment could not be read.
     if (!output.GetUnreadList().empty()) {
         strText += "\r\n\r\n[error] The file does not exist, or failed to read data.\r\n";
-        for (const CString& strEntry : output.GetUnreadList()) strText += strEntry + "\r\n";
+        for (const CString& strEntry : output.GetUnreadList())
+            strText += strEntry + "\r\n";
     }
     theApp.Output(strText);
     return TRUE;

@@ -26,7 +26,8 @@ BYTE GetSwitch(const CDAQExperiment* pExperiment, int s, int p, int r, int q) {
     const CDAQOptions* pOptions = pExperiment->GetOptions();
     if (!pOptions) return 1;
     const CCalcLPOption& switches = pOptions->CalcLPOptions;
-    if (std::max(s, r) >= switches.GetSubsystemCount() || std::max(p, q) >= switches.GetLocalPointCount()) return 1;
+    if (std::max(s, r) >= switches.GetSubsystemCount() || std::max(p, q) >= switches.GetLocalPointCount())
+        return 1;
     return switches.GetCalcLP(s, p, r, q);
 }
 
@@ -36,9 +37,10 @@ void SetSwitch(CDAQExperiment* pExperiment, int s, int p, int r, int q, BYTE nVa
     CDAQOptions* pOptions = pExperiment->GetOptions();
     if (!pOptions || std::min({s, p, r, q}) < 0) return;
     CCalcLPOption& switches = pOptions->CalcLPOptions;
-    const int nSlots = std::max({s, r} ) + 1, nPoints = std::max(p, q) + 1;
+    const int nSlots = std::max({s, r}) + 1, nPoints = std::max(p, q) + 1;
     if (nSlots > switches.GetSubsystemCount() || nPoints > switches.GetLocalPointCount())
-        switches.Resize(std::max(nSlots, switches.GetSubsystemCount()), std::max(nPoints, switches.GetLocalPointCount()));
+        switches.Resize(std::max(nSlots, switches.GetSubsystemCount()),
+                        std::max(nPoints, switches.GetLocalPointCount()));
     switches.SetCalcLP(s, p, r, q, nValue);
 }
 
@@ -47,7 +49,7 @@ bool IsCheckedKind(const CDAQExperiment* pExperiment) {
     return nKind == 0 || nKind == 1;
 }
 
-}  // namespace AutoVDConsistency_cpp
+} // namespace AutoVDConsistency_cpp
 
 using namespace AutoVDConsistency_cpp;
 
@@ -56,7 +58,9 @@ using namespace AutoVDConsistency_cpp;
 CAutoVDConsistency::CVDData::CVDData(LPCTSTR lpszSource, LPCTSTR lpszResponse)
     : m_strSource(lpszSource ? lpszSource : ""), m_strResponse(lpszResponse ? lpszResponse : "") {}
 
-CAutoVDConsistency::CVDData::~CVDData() { CloseReport(); }
+CAutoVDConsistency::CVDData::~CVDData() {
+    CloseReport();
+}
 
 CAutoVDConsistency::CVDData& CAutoVDConsistency::CVDData::operator=(const CVDData& other) {
     if (&other == this) return *this;
@@ -72,7 +76,8 @@ void CAutoVDConsistency::CVDData::AddExperiment(CDAQExperiment* pExperiment) {
         m_experiments.push_back(pExperiment);
 }
 
-BOOL CAutoVDConsistency::CVDData::GetSlots(const CDAQExperiment* pExperiment, int& nSource, int& nResponse) const {
+BOOL CAutoVDConsistency::CVDData::GetSlots(const CDAQExperiment* pExperiment, int& nSource,
+                                           int& nResponse) const {
     nSource = pExperiment->GetSubsystemIndex(m_strSource);
     nResponse = pExperiment->GetSubsystemIndex(m_strResponse);
     return nSource >= 0 && nResponse >= 0;
@@ -81,7 +86,8 @@ BOOL CAutoVDConsistency::CVDData::GetSlots(const CDAQExperiment* pExperiment, in
 void CAutoVDConsistency::CVDData::GetMaxLPCounts(int& nSource, int& nResponse) const {
     nSource = nResponse = 0;
     for (const CDAQExperiment* pExperiment : m_experiments) {
-        const int s = pExperiment->GetSubsystemIndex(m_strSource), r = pExperiment->GetSubsystemIndex(m_strResponse);
+        const int s = pExperiment->GetSubsystemIndex(m_strSource),
+                  r = pExperiment->GetSubsystemIndex(m_strResponse);
         if (s >= 0) nSource = std::max(nSource, CVDC2::GetLPCount(pExperiment, s));
         if (r >= 0) nResponse = std::max(nResponse, CVDC2::GetLPCount(pExperiment, r));
     }
@@ -90,7 +96,8 @@ void CAutoVDConsistency::CVDData::GetMaxLPCounts(int& nSource, int& nResponse) c
 void CAutoVDConsistency::CVDData::SizeResult() {
     int nSource = 0, nResponse = 0;
     GetMaxLPCounts(nSource, nResponse);
-    m_result.assign(static_cast<std::size_t>(nSource), std::vector<BYTE>(static_cast<std::size_t>(nResponse), 1));
+    m_result.assign(static_cast<std::size_t>(nSource),
+                    std::vector<BYTE>(static_cast<std::size_t>(nResponse), 1));
 }
 
 void CAutoVDConsistency::CVDData::SetResult(int a, int b, BYTE nValue) {
@@ -122,7 +129,8 @@ void CAutoVDConsistency::CVDData::CountSwitches(int a, int b, int& nOn, int& nOf
 BOOL CAutoVDConsistency::CVDData::OpenReport(const CString& strFolder, const CString& strFileName) {
     CloseReport();
     auto pFile = std::make_unique<CStdioFile>();
-    if (!pFile->Open(strFolder + strFileName, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText))
+    if (!pFile->Open(strFolder + strFileName,
+                     CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText))
         return FALSE;
     m_pReport = std::move(pFile);
     ISystemContext& context = GetSystemContext();
@@ -172,8 +180,8 @@ void CAutoVDConsistency::CVDData::WriteStates() {
         const CString strParent = ParentName(pExperiment);
         for (int i = 0; i < CVDC2::GetLPCount(pExperiment, s); i++)
             for (int j = 0; j < CVDC2::GetLPCount(pExperiment, r); j++)
-                Write("%s\t%s\t%d\t%d\t%d\n", strParent.GetString(), pExperiment->GetName().GetString(), i + 1, j + 1,
-                      GetSwitch(pExperiment, s, i, r, j));
+                Write("%s\t%s\t%d\t%d\t%d\n", strParent.GetString(), pExperiment->GetName().GetString(),
+                      i + 1, j + 1, GetSwitch(pExperiment, s, i, r, j));
     }
 }
 
@@ -217,12 +225,14 @@ void CAutoVDConsistency::CVDData::ApplyResult() {
 int CAutoVDConsistency::CVDDataList::Find(LPCTSTR lpszSource, LPCTSTR lpszResponse) const {
     const CString s(lpszSource ? lpszSource : ""), r(lpszResponse ? lpszResponse : "");
     for (std::size_t i = 0; i < m_pairs.size(); i++)
-        if (m_pairs[i]->GetSourceName() == s && m_pairs[i]->GetResponseName() == r) return static_cast<int>(i);
+        if (m_pairs[i]->GetSourceName() == s && m_pairs[i]->GetResponseName() == r)
+            return static_cast<int>(i);
     return -1;
 }
 
 void CAutoVDConsistency::CVDDataList::SizeResults() {
-    for (const auto& pPair : m_pairs) pPair->SizeResult();
+    for (const auto& pPair : m_pairs)
+        pPair->SizeResult();
 }
 
 CAutoVDConsistency::CVDData& CAutoVDConsistency::CVDDataList::Add(LPCTSTR lpszSource, LPCTSTR lpszResponse) {
@@ -233,12 +243,15 @@ CAutoVDConsistency::CVDData& CAutoVDConsistency::CVDDataList::Add(LPCTSTR lpszSo
 // ---- the harmonisation --------------------------------------------------------------------------------
 
 CAutoVDConsistency::CAutoVDConsistency(LPCTSTR lpszBaseFolder) {
-    g_strFolder = MakeDatedLogFolder(lpszBaseFolder, "_vdconsistency_", "Failed to create the vdconsistency log directory.");
+    g_strFolder = MakeDatedLogFolder(lpszBaseFolder, "_vdconsistency_",
+                                     "Failed to create the vdconsistency log directory.");
 }
 
 CAutoVDConsistency::~CAutoVDConsistency() = default;
 
-const CString& CAutoVDConsistency::GetFolder() { return g_strFolder; }
+const CString& CAutoVDConsistency::GetFolder() {
+    return g_strFolder;
+}
 
 void CAutoVDConsistency::FilterExperiments() {
     for (std::size_t i = m_experiments.size(); i-- > 0;) {
@@ -253,7 +266,8 @@ int CAutoVDConsistency::GroupPairs() {
     for (CDAQExperiment* pExperiment : m_experiments)
         for (int i = 0; i < pExperiment->GetSourceCount(); i++)
             for (int j = 0; j < pExperiment->GetSubsystemCount(); j++) {
-                const CString strSource = pExperiment->GetSubsystemName(i), strResponse = pExperiment->GetSubsystemName(j);
+                const CString strSource = pExperiment->GetSubsystemName(i),
+                              strResponse = pExperiment->GetSubsystemName(j);
                 const int n = m_pairs.Find(strSource, strResponse);
                 (n < 0 ? m_pairs.Add(strSource, strResponse) : m_pairs[n]).AddExperiment(pExperiment);
             }
@@ -268,7 +282,8 @@ int CAutoVDConsistency::WriteReports() {
         CVDData& pair = m_pairs[i];
         // Subsystem names come from model files: only their plain characters make the name,
         // and two pairs whose names sanitise alike get apart by a number.
-        CString strName = "[" + SanitizeFileName(pair.GetSourceName()) + "]-[" + SanitizeFileName(pair.GetResponseName()) + "]";
+        CString strName = "[" + SanitizeFileName(pair.GetSourceName()) + "]-[" +
+                          SanitizeFileName(pair.GetResponseName()) + "]";
         CString strUnique = strName;
         for (int n = 2; std::find(used.begin(), used.end(), strUnique) != used.end(); n++)
             strUnique.Format("%s_%d", strName.GetString(), n);
@@ -286,21 +301,26 @@ int CAutoVDConsistency::Run() {
 
 int CAutoVDConsistency::ApplyAll() {
     if (m_pairs.GetCount() == 0) return 0;
-    for (int i = 0; i < m_pairs.GetCount(); i++) m_pairs[i].ApplyResult();
+    for (int i = 0; i < m_pairs.GetCount(); i++)
+        m_pairs[i].ApplyResult();
     return 1;
 }
 
 // ---- the automatic sequence ----------------------------------------------------------------------------
 
 CAVDCS::COptions::COptions(const CDAQOptions& options) {
-    for (int i = 0; i < 4; i++) m_methods[static_cast<std::size_t>(i)] = static_cast<BYTE>(options.LPAveMethod[i]);
+    for (int i = 0; i < 4; i++)
+        m_methods[static_cast<std::size_t>(i)] = static_cast<BYTE>(options.LPAveMethod[i]);
     m_switches.CopyFrom(options.CalcLPOptions);
 }
 
-CAVDCS::COptions::COptions(const COptions& other) : m_methods(other.m_methods) { m_switches.CopyFrom(other.m_switches); }
+CAVDCS::COptions::COptions(const COptions& other) : m_methods(other.m_methods) {
+    m_switches.CopyFrom(other.m_switches);
+}
 
 bool CAVDCS::COptions::operator==(const COptions& other) const {
-    if (m_methods != other.m_methods || m_switches.GetSubsystemCount() != other.m_switches.GetSubsystemCount() ||
+    if (m_methods != other.m_methods ||
+        m_switches.GetSubsystemCount() != other.m_switches.GetSubsystemCount() ||
         m_switches.GetLocalPointCount() != other.m_switches.GetLocalPointCount())
         return false;
     const int nS = m_switches.GetSubsystemCount(), nP = m_switches.GetLocalPointCount();
@@ -308,14 +328,18 @@ bool CAVDCS::COptions::operator==(const COptions& other) const {
         for (int p = 0; p < nP; p++)
             for (int r = 0; r < nS; r++)
                 for (int q = 0; q < nP; q++)
-                    if (m_switches.GetCalcLP(s, p, r, q) != other.m_switches.GetCalcLP(s, p, r, q)) return false;
+                    if (m_switches.GetCalcLP(s, p, r, q) != other.m_switches.GetCalcLP(s, p, r, q))
+                        return false;
     return true;
 }
 
-bool CAVDCS::COptions::Matches(const CDAQOptions& options) const { return *this == COptions(options); }
+bool CAVDCS::COptions::Matches(const CDAQOptions& options) const {
+    return *this == COptions(options);
+}
 
 void CAVDCS::COptions::Restore(CDAQOptions& options) const {
-    for (int i = 0; i < 4; i++) options.LPAveMethod[i] = m_methods[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 4; i++)
+        options.LPAveMethod[i] = m_methods[static_cast<std::size_t>(i)];
     options.CalcLPOptions.CopyFrom(m_switches);
 }
 
@@ -352,7 +376,8 @@ int CAVDCS::ResetSwitches() {
         for (int i = 0; i < nSlots; i++)
             for (int j = 0; j < nPoints; j++)
                 for (int k = 0; k < nSlots; k++)
-                    for (int l = 0; l < nPoints; l++) SetSwitch(p, i, j, k, l, 1);
+                    for (int l = 0; l < nPoints; l++)
+                        SetSwitch(p, i, j, k, l, 1);
     }
     return 1;
 }
@@ -375,7 +400,8 @@ int CAVDCS::RunAutoVDConsistency() {
     if (pExpData) {
         CMElementList found;
         pExpData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), found);
-        for (int i = 0; i < found.GetCount(); i++) list.push_back(static_cast<CDAQExperiment*>(found.GetAt(i)));
+        for (int i = 0; i < found.GetCount(); i++)
+            list.push_back(static_cast<CDAQExperiment*>(found.GetAt(i)));
         found.RemoveAll();
     }
     consistency.SetExperiments(list);
@@ -389,8 +415,10 @@ int CAVDCS::SetAveragingMethods() {
         if (!pOptions) continue;
         for (int j = 0; j < std::min(p->GetSourceCount(), 4); j++) {
             const int nType = p->GetSubsystemType(j);
-            if (nType == 5) pOptions->LPAveMethod[j] = 0;
-            else if (nType == 8) pOptions->LPAveMethod[j] = 2;
+            if (nType == 5)
+                pOptions->LPAveMethod[j] = 0;
+            else if (nType == 8)
+                pOptions->LPAveMethod[j] = 2;
         }
     }
     return 1;
@@ -414,8 +442,9 @@ int CAVDCS::Recalculate() {
     calculator.SetDAQOptions(nullptr);
     calculator.Run();
     calculator.MarkDocumentModified();
-    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+    CDAQCalcReport(calculator)
+        .ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                            CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
     return 1;
 }
 

@@ -16,9 +16,13 @@ constexpr double kFltMax = static_cast<double>(FLT_MAX);
 using Spectrum = std::vector<double>;
 using Side = std::vector<Spectrum>;
 
-double At(const Spectrum& s, std::size_t h) { return h < s.size() ? s[h] : 0.0; }
+double At(const Spectrum& s, std::size_t h) {
+    return h < s.size() ? s[h] : 0.0;
+}
 
-double Level(double v) { return 20.0 * std::log10(v); }
+double Level(double v) {
+    return 20.0 * std::log10(v);
+}
 
 // The sum of the levels of the non-zero bands over the band count.
 double MeanLevel(const Spectrum& s, std::size_t nBands) {
@@ -73,7 +77,7 @@ int CountDominantBands(const Side& side, int nCandidate, int nSkip, std::size_t 
     return n;
 }
 
-}  // namespace VDC_cpp
+} // namespace VDC_cpp
 
 CString CVDC::s_strVersion;
 
@@ -93,7 +97,8 @@ int CVDC::Check() {
         m_flags[i].resize(m_input[i].size());
         for (std::size_t d = 0; d < m_input[i].size(); d++) {
             m_flags[i][d].resize(m_input[i][d].size());
-            for (std::size_t x = 0; x < m_input[i][d].size(); x++) m_flags[i][d][x].assign(m_input[i][d][x].size(), 1);
+            for (std::size_t x = 0; x < m_input[i][d].size(); x++)
+                m_flags[i][d][x].assign(m_input[i][d][x].size(), 1);
         }
     }
     for (int i = 0; i < static_cast<int>(m_input.size()); i++)
@@ -111,8 +116,8 @@ int CVDC::GetResult(VDFlags& flags) const {
 
 BYTE CVDC::GetFlag(int i, int d, int x, int k) const {
     if (i < 0 || d < 0 || x < 0 || k < 0) return 1;
-    const auto ui = static_cast<std::size_t>(i), ud = static_cast<std::size_t>(d), ux = static_cast<std::size_t>(x),
-               uk = static_cast<std::size_t>(k);
+    const auto ui = static_cast<std::size_t>(i), ud = static_cast<std::size_t>(d),
+               ux = static_cast<std::size_t>(x), uk = static_cast<std::size_t>(k);
     if (ui >= m_flags.size() || ud >= m_flags[ui].size() || ux >= m_flags[ui][ud].size() ||
         uk >= m_flags[ui][ud][ux].size())
         return 1;
@@ -146,7 +151,8 @@ void CVDC::CheckSourceSide(int i, int d) {
         return;
     }
     // 4. Its excess over the driving point.
-    const double b = MeanOver(c, drive, nBands, [](double p, double q) { return std::max(0.0, Level(p / q)); });
+    const double b =
+        MeanOver(c, drive, nBands, [](double p, double q) { return std::max(0.0, Level(p / q)); });
     if (b > m_dS5) {
         flag = 0;
         return;
@@ -188,7 +194,8 @@ void CVDC::CheckResponseSide(int i, int d) {
         return;
     }
     // 4. Its excess over the driving point.
-    const double b = MeanOver(c, drive, nBands, [](double p, double q) { return std::max(0.0, Level(p / q)); });
+    const double b =
+        MeanOver(c, drive, nBands, [](double p, double q) { return std::max(0.0, Level(p / q)); });
     if (b > m_dR5) {
         flag = 0;
         return;
@@ -198,7 +205,8 @@ void CVDC::CheckResponseSide(int i, int d) {
     for (std::size_t h = 0; h < nBands; h++) {
         double m = 0.0;
         for (int j = 0; j < static_cast<int>(r.size()); j++)
-            if (j != d && At(r[static_cast<std::size_t>(j)], h) > m) m = At(r[static_cast<std::size_t>(j)], h);
+            if (j != d && At(r[static_cast<std::size_t>(j)], h) > m)
+                m = At(r[static_cast<std::size_t>(j)], h);
         if (At(c, h) == 0.0 || m <= 0.0) continue;
         dSum += std::max(0.0, Level(At(c, h) / m));
     }
@@ -232,14 +240,24 @@ void CVDC::SetParameter(LPCTSTR lpszKey, double dValue) {
         if (std::isnan(v)) return 0;
         return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
     };
-    if (strKey == "S4") m_dS4 = dValue;
-    else if (strKey == "S5") m_dS5 = dValue;
-    else if (strKey == "S6") m_dS6 = dValue;
-    else if (strKey == "S7v") m_dS7v = dValue;
-    else if (strKey == "S7n") m_nS7n = toInt(dValue);
-    else if (strKey == "R4") m_dR4 = dValue;
-    else if (strKey == "R5") m_dR5 = dValue;
-    else if (strKey == "R6") m_dR6 = dValue;
-    else if (strKey == "R7v") m_dR7v = dValue;
-    else if (strKey == "R7n") m_nR7n = toInt(dValue);
+    if (strKey == "S4")
+        m_dS4 = dValue;
+    else if (strKey == "S5")
+        m_dS5 = dValue;
+    else if (strKey == "S6")
+        m_dS6 = dValue;
+    else if (strKey == "S7v")
+        m_dS7v = dValue;
+    else if (strKey == "S7n")
+        m_nS7n = toInt(dValue);
+    else if (strKey == "R4")
+        m_dR4 = dValue;
+    else if (strKey == "R5")
+        m_dR5 = dValue;
+    else if (strKey == "R6")
+        m_dR6 = dValue;
+    else if (strKey == "R7v")
+        m_dR7v = dValue;
+    else if (strKey == "R7n")
+        m_nR7n = toInt(dValue);
 }

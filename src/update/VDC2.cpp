@@ -31,14 +31,16 @@ CMultiMatrixFunction* VelocityMatrix(CDAQExperiment* pExperiment) {
     return dynamic_cast<CMultiMatrixFunction*>(pExperiment->FindByID(kKindVelocityMatrix, 1));
 }
 
-CString SlotName(const CDAQExperiment* pExperiment, int i) { return pExperiment->GetSubsystemName(i); }
+CString SlotName(const CDAQExperiment* pExperiment, int i) {
+    return pExperiment->GetSubsystemName(i);
+}
 
 CString ParentName(const CDAQExperiment* pExperiment) {
     const CMElement* pParent = pExperiment->GetParent();
     return pParent ? pParent->GetName() : CString();
 }
 
-}  // namespace VDC2_cpp
+} // namespace VDC2_cpp
 
 CString CVDC2::s_strFolder;
 
@@ -49,12 +51,15 @@ CString MakeDatedLogFolder(LPCTSTR lpszBase, LPCTSTR lpszPrefix, LPCTSTR lpszFai
     if (strBase.IsEmpty()) strBase = GetSystemContext().GetTempFilesFolder();
     if (strBase.IsEmpty()) strBase = GetTempPath();
     strBase = PathWithoutTrailingSeparator(strBase);
-    const CString strFolder = PathJoin(strBase, CString(lpszPrefix) + CTime::GetCurrentTime().Format("%m.%d.%y_%H.%M.%S"));
+    const CString strFolder =
+        PathJoin(strBase, CString(lpszPrefix) + CTime::GetCurrentTime().Format("%m.%d.%y_%H.%M.%S"));
     if (!CreateFolderTree(strFolder)) GetSystemContext().ShowMessage(0, lpszFailure);
     return strFolder + "/";
 }
 
-CString GetLogHeaderTime() { return CTime::GetCurrentTime().Format("%m/%d/%y (%H:%M:%S)"); }
+CString GetLogHeaderTime() {
+    return CTime::GetCurrentTime().Format("%m/%d/%y (%H:%M:%S)");
+}
 
 // ---- the process log ------------------------------------------------------------------------------
 
@@ -83,8 +88,8 @@ void CVDC2::Trace(int nPoint, const char* pszFormat, ...) {
     CString strText;
     strText.FormatV(pszFormat, ap);
     va_end(ap);
-    Print("%08x\t%08x\t%05d\t%s\n", static_cast<unsigned>(nSequence), static_cast<unsigned>(timeGetTime()), nPoint,
-          strText.GetString());
+    Print("%08x\t%08x\t%05d\t%s\n", static_cast<unsigned>(nSequence), static_cast<unsigned>(timeGetTime()),
+          nPoint, strText.GetString());
 }
 
 void CVDC2::CloseLog() {
@@ -98,7 +103,9 @@ void CVDC2::CloseLog() {
     pFile.reset();
 }
 
-DWORD CVDC2::GetTraceSequence() { return VDC2_cpp::g_nTraceSequence; }
+DWORD CVDC2::GetTraceSequence() {
+    return VDC2_cpp::g_nTraceSequence;
+}
 
 CTraceScope::CTraceScope(LPCTSTR lpszName) : m_strName(lpszName ? lpszName : "") {
     VDC2_cpp::g_nTraceDepth++;
@@ -110,7 +117,9 @@ CTraceScope::~CTraceScope() {
     VDC2_cpp::g_nTraceDepth--;
 }
 
-CString CTraceScope::GetIndent() { return CString('-', std::max(1, VDC2_cpp::g_nTraceDepth - 1)); }
+CString CTraceScope::GetIndent() {
+    return CString('-', std::max(1, VDC2_cpp::g_nTraceDepth - 1));
+}
 
 // ---- the check ------------------------------------------------------------------------------------
 
@@ -118,7 +127,9 @@ CVDC2::CVDC2(LPCTSTR lpszBaseFolder) : m_pErr(std::make_unique<CErr>()) {
     s_strFolder = MakeDatedLogFolder(lpszBaseFolder, "_vdc2_", "Failed to create the vdc2 log directory.");
 }
 
-CVDC2::~CVDC2() { m_input.RemoveAll(); }
+CVDC2::~CVDC2() {
+    m_input.RemoveAll();
+}
 
 int CVDC2::SetInput(const tagVDC2INPUT* pInput) {
     if (!pInput) return 0;
@@ -175,7 +186,8 @@ int CVDC2::Run() {
             Trace(100, "%d############################################################", j + 1);
             Trace(101, "(4)\tss=%d\t(%s)", j + 1, VDC2_cpp::SlotName(pRun, j).GetString());
             if (!pair.IsDirectSource(j)) continue;
-            const int nDriving = std::min<int>(GetLPCount(pRun, j), static_cast<int>(pair.GetData()[static_cast<std::size_t>(j)].size()));
+            const int nDriving = std::min<int>(
+                GetLPCount(pRun, j), static_cast<int>(pair.GetData()[static_cast<std::size_t>(j)].size()));
             for (int k = 0; k < nDriving; k++) {
                 Trace(102, "%d------------------------------------------------------------", k + 1);
                 Trace(103, "(6)\tss=%d\tlp=%d", j + 1, k + 1);
@@ -193,7 +205,8 @@ int CVDC2::Run() {
 }
 
 int CVDC2::Apply() {
-    for (const auto& pPair : m_pairs) pPair->ApplyToExperiment();
+    for (const auto& pPair : m_pairs)
+        pPair->ApplyToExperiment();
     return 1;
 }
 
@@ -223,8 +236,10 @@ void CVDC2::CPair::PrepareData() {
             for (int x = 0; x < nSlots; x++) {
                 const int nPoints = GetLPCount(m_pExperiment, x);
                 auto& points = data[static_cast<std::size_t>(l)][static_cast<std::size_t>(x)];
-                points.assign(static_cast<std::size_t>(nPoints), std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
-                flags[static_cast<std::size_t>(l)][static_cast<std::size_t>(x)].assign(static_cast<std::size_t>(nPoints), 1);
+                points.assign(static_cast<std::size_t>(nPoints),
+                              std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
+                flags[static_cast<std::size_t>(l)][static_cast<std::size_t>(x)].assign(
+                    static_cast<std::size_t>(nPoints), 1);
                 for (int g = 0; g < nPoints; g++)
                     for (int h = 0; h < nBands; h++)
                         if (const double* pValue = pMatrix->Cell(h, l + i * n0, g + x * n0))
@@ -240,7 +255,8 @@ BOOL CVDC2::CPair::OpenLog(const CString& strFolder) {
     const CString strParent = ParentName(m_pExperiment);
     const CString strName = SanitizeFileName(strParent + "_" + m_pExperiment->GetName());
     auto pFile = std::make_unique<CStdioFile>();
-    if (!pFile->Open(strFolder + strName + ".txt", CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return FALSE;
+    if (!pFile->Open(strFolder + strName + ".txt", CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+        return FALSE;
     LogFile() = std::move(pFile);
     ISystemContext& context = GetSystemContext();
     Print("PROJECT FILE:\t%s\n", context.GetProjectPathName().GetString());
@@ -258,15 +274,19 @@ void CVDC2::CPair::WriteVelocityData(const COctaveManager* pBands) {
     for (std::size_t i = 0; i < m_data.size(); i++)
         for (std::size_t c = 0; c < m_data[i].size(); c++) {
             const auto& excitation = m_data[i][c];
-            Print("%s - LP#%d", SlotName(m_pExperiment, static_cast<int>(i)).GetString(), static_cast<int>(c) + 1);
+            Print("%s - LP#%d", SlotName(m_pExperiment, static_cast<int>(i)).GetString(),
+                  static_cast<int>(c) + 1);
             for (std::size_t x = 0; x < excitation.size(); x++)
                 for (std::size_t k = 0; k < excitation[x].size(); k++)
-                    Print("\t%s - LP#%d", SlotName(m_pExperiment, static_cast<int>(x)).GetString(), static_cast<int>(k) + 1);
-            const std::size_t nBands = !excitation.empty() && !excitation[0].empty() ? excitation[0][0].size() : 0;
+                    Print("\t%s - LP#%d", SlotName(m_pExperiment, static_cast<int>(x)).GetString(),
+                          static_cast<int>(k) + 1);
+            const std::size_t nBands =
+                !excitation.empty() && !excitation[0].empty() ? excitation[0][0].size() : 0;
             for (std::size_t h = 0; h < nBands; h++) {
                 Print("\n%g", pBands ? pBands->GetFrequency(static_cast<int>(h)) : 0.0);
                 for (const auto& points : excitation)
-                    for (const auto& spectrum : points) Print("\t%e", h < spectrum.size() ? spectrum[h] : 0.0);
+                    for (const auto& spectrum : points)
+                        Print("\t%e", h < spectrum.size() ? spectrum[h] : 0.0);
             }
             Print("\n\n");
         }
@@ -294,8 +314,8 @@ bool CVDC2::CPair::IsDirectSource(int j) {
 
 void CVDC2::CPair::SetFlag(int i, int d, int x, int k, BYTE nValue) {
     if (i < 0 || d < 0 || x < 0 || k < 0) return;
-    const auto ui = static_cast<std::size_t>(i), ud = static_cast<std::size_t>(d), ux = static_cast<std::size_t>(x),
-               uk = static_cast<std::size_t>(k);
+    const auto ui = static_cast<std::size_t>(i), ud = static_cast<std::size_t>(d),
+               ux = static_cast<std::size_t>(x), uk = static_cast<std::size_t>(k);
     if (ui >= m_flags.size() || ud >= m_flags[ui].size() || ux >= m_flags[ui][ud].size() ||
         uk >= m_flags[ui][ud][ux].size())
         return;
@@ -312,16 +332,18 @@ void CVDC2::CPair::ApplyToExperiment() {
         nPoints = std::max(nPoints, static_cast<int>(source.size()));
         for (const auto& excitation : source) {
             nSlots = std::max(nSlots, static_cast<int>(excitation.size()));
-            for (const auto& points : excitation) nPoints = std::max(nPoints, static_cast<int>(points.size()));
+            for (const auto& points : excitation)
+                nPoints = std::max(nPoints, static_cast<int>(points.size()));
         }
     }
     nSlots = std::max(nSlots, static_cast<int>(m_flags.size()));
     if (nSlots > switches.GetSubsystemCount() || nPoints > switches.GetLocalPointCount())
-        switches.Resize(std::max(nSlots, switches.GetSubsystemCount()), std::max(nPoints, switches.GetLocalPointCount()));
+        switches.Resize(std::max(nSlots, switches.GetSubsystemCount()),
+                        std::max(nPoints, switches.GetLocalPointCount()));
     for (std::size_t j = 0; j < m_flags.size(); j++)
         for (std::size_t l = 0; l < m_flags[j].size(); l++)
             for (std::size_t a = 0; a < m_flags[j][l].size(); a++)
                 for (std::size_t b = 0; b < m_flags[j][l][a].size(); b++)
-                    switches.SetCalcLP(static_cast<int>(j), static_cast<int>(l), static_cast<int>(a), static_cast<int>(b),
-                                       m_flags[j][l][a][b]);
+                    switches.SetCalcLP(static_cast<int>(j), static_cast<int>(l), static_cast<int>(a),
+                                       static_cast<int>(b), m_flags[j][l][a][b]);
 }

@@ -140,8 +140,8 @@ public:
     virtual double GetMeanAbsDiff(int s, int d, int x, int a, int b);
     virtual double GetMeanRatio(int a, int b, int s, int d, int x);
     virtual double GetWeight(int h);
-    virtual int CountBandsOver(int s1, int d1, int x1, int k1, int s2, int d2, int x2, int k2, double dThreshold,
-                               int nMode);
+    virtual int CountBandsOver(int s1, int d1, int x1, int k1, int s2, int d2, int x2, int k2,
+                               double dThreshold, int nMode);
     virtual void SetFlag(int k, BYTE nValue, int s, int d, int x);
     void FindPeakLP(int& nLP, double& dValue, int s, int d, int x, int bDB);
 

@@ -11,9 +11,15 @@ namespace VDC2Sides_cpp {
 
 const std::vector<double> kEmpty;
 
-double Level(double v) { return 20.0 * std::log10(v); }
-double At(const std::vector<double>& s, std::size_t h) { return h < s.size() ? s[h] : 0.0; }
-const char* YesNo(bool b) { return b ? "yes" : "no"; }
+double Level(double v) {
+    return 20.0 * std::log10(v);
+}
+double At(const std::vector<double>& s, std::size_t h) {
+    return h < s.size() ? s[h] : 0.0;
+}
+const char* YesNo(bool b) {
+    return b ? "yes" : "no";
+}
 
 // The entry and exit lines of a step.
 class CStep {
@@ -33,7 +39,7 @@ private:
     const char* m_pszName;
 };
 
-}  // namespace VDC2Sides_cpp
+} // namespace VDC2Sides_cpp
 
 using namespace VDC2Sides_cpp;
 
@@ -42,9 +48,10 @@ using namespace VDC2Sides_cpp;
 const std::vector<double>& CVDC2::CBase::Spectrum(int s, int d, int x, int k) const {
     const CVDC2::CPair::Data& data = m_c.pPair->GetData();
     if (s < 0 || d < 0 || x < 0 || k < 0) return kEmpty;
-    const auto us = static_cast<std::size_t>(s), ud = static_cast<std::size_t>(d), ux = static_cast<std::size_t>(x),
-               uk = static_cast<std::size_t>(k);
-    if (us >= data.size() || ud >= data[us].size() || ux >= data[us][ud].size() || uk >= data[us][ud][ux].size())
+    const auto us = static_cast<std::size_t>(s), ud = static_cast<std::size_t>(d),
+               ux = static_cast<std::size_t>(x), uk = static_cast<std::size_t>(k);
+    if (us >= data.size() || ud >= data[us].size() || ux >= data[us][ud].size() ||
+        uk >= data[us][ud][ux].size())
         return kEmpty;
     return data[us][ud][ux][uk];
 }
@@ -52,17 +59,22 @@ const std::vector<double>& CVDC2::CBase::Spectrum(int s, int d, int x, int k) co
 int CVDC2::CBase::PointCount(int s, int d, int x) const {
     const CVDC2::CPair::Data& data = m_c.pPair->GetData();
     if (s < 0 || d < 0 || x < 0) return 0;
-    const auto us = static_cast<std::size_t>(s), ud = static_cast<std::size_t>(d), ux = static_cast<std::size_t>(x);
+    const auto us = static_cast<std::size_t>(s), ud = static_cast<std::size_t>(d),
+               ux = static_cast<std::size_t>(x);
     if (us >= data.size() || ud >= data[us].size() || ux >= data[us][ud].size()) return 0;
     return static_cast<int>(data[us][ud][ux].size());
 }
 
 int CVDC2::CBase::ExcitationCount(int s) const {
     const CVDC2::CPair::Data& data = m_c.pPair->GetData();
-    return s >= 0 && static_cast<std::size_t>(s) < data.size() ? static_cast<int>(data[static_cast<std::size_t>(s)].size()) : 0;
+    return s >= 0 && static_cast<std::size_t>(s) < data.size()
+               ? static_cast<int>(data[static_cast<std::size_t>(s)].size())
+               : 0;
 }
 
-double CVDC2::CBase::Frequency(int h) const { return m_c.pBands ? m_c.pBands->GetFrequency(h) : 0.0; }
+double CVDC2::CBase::Frequency(int h) const {
+    return m_c.pBands ? m_c.pBands->GetFrequency(h) : 0.0;
+}
 
 double CVDC2::CBase::GetWeight(int h) {
     const double f = Frequency(h);
@@ -130,7 +142,8 @@ void CVDC2::CBase::FindMaxSumLP(int& nLP, double& dValue, int s, int d, int x, i
     for (int k = 0; k < PointCount(s, d, x); k++) {
         if ((x == s && k == d) || k == nExclude) continue;
         const double dSum = GetWeightedSum(k, s, d, x, bDB);
-        CVDC2::Trace(200, "\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tsum_resp=%e", s + 1, d + 1, x + 1, k + 1, dSum);
+        CVDC2::Trace(200, "\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tsum_resp=%e", s + 1, d + 1, x + 1,
+                     k + 1, dSum);
         if (dSum > dValue) {
             dValue = dSum;
             nLP = k;
@@ -145,7 +158,8 @@ void CVDC2::CBase::FindNearestLP(int n, int& nLP, double& dDiff, int s, int d, i
     for (int k = 0; k < PointCount(s, d, x); k++) {
         if ((x == s && k == d) || k == n) continue;
         const double v = GetMeanAbsDiff(s, d, x, n, k);
-        CVDC2::Trace(201, "\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tdiff=%e", s + 1, d + 1, x + 1, k + 1, v);
+        CVDC2::Trace(201, "\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tdiff=%e", s + 1, d + 1, x + 1, k + 1,
+                     v);
         if (v >= 0.0 && v < dBest) {
             dBest = v;
             nLP = k;
@@ -184,8 +198,8 @@ double CVDC2::CBase::GetMeanRatio(int a, int b, int s, int d, int x) {
     return dSum / dWeights;
 }
 
-int CVDC2::CBase::CountBandsOver(int s1, int d1, int x1, int k1, int s2, int d2, int x2, int k2, double dThreshold,
-                                 int nMode) {
+int CVDC2::CBase::CountBandsOver(int s1, int d1, int x1, int k1, int s2, int d2, int x2, int k2,
+                                 double dThreshold, int nMode) {
     Resolve(s1, d1, x1);
     Resolve(s2, d2, x2);
     const std::vector<double>& p = Spectrum(s1, d1, x1, k1);
@@ -212,19 +226,19 @@ int CVDC2::CSrcSide::Run() {
     const int ss = m_c.ss, d = m_c.d;
     int lp2 = -1;
     double dSum = 0.0;
-    {  // S(2): the loudest point other than the driving one.
+    { // S(2): the loudest point other than the driving one.
         CStep step(210, "S(2)");
         FindMaxSumLP(lp2, dSum, -1, -1, -1, -1, 0);
         CVDC2::Trace(213, "S(2)\tlp=%d\tmax sum resp=%e", lp2 + 1, dSum);
     }
     if (lp2 < 0) return 1;
-    {  // S(3): enough other points to compare with?
+    { // S(3): enough other points to compare with?
         CStep step(220, "S(3)");
         const int n = PointCount(ss, d, ss) - 1;
         CVDC2::Trace(223, "S(3)\tnum of src lps=%d(exclude src lp)", n);
         if (step.GoTo(n <= 1)) return 1;
     }
-    {  // S(4): a close neighbour makes it consistent.
+    { // S(4): a close neighbour makes it consistent.
         CStep step(230, "S(4)");
         CVDC2::Trace(233, "S(4)\tlp2=%d", lp2 + 1);
         int nNearest = -1;
@@ -233,7 +247,7 @@ int CVDC2::CSrcSide::Run() {
         CVDC2::Trace(234, "S(4)\tlp=%d\tmin_diff=%e", nNearest + 1, dDiff);
         if (step.GoTo(nNearest >= 0 && dDiff < 5.0)) return 1;
     }
-    {  // S(5): reciprocal transfer between lp2 and the driving point.
+    { // S(5): reciprocal transfer between lp2 and the driving point.
         CStep step(240, "S(5)");
         CVDC2::Trace(243, "S(5)\tlp2=%d", lp2 + 1);
         const double r1 = GetMeanRatio(lp2, d, ss, d, ss);
@@ -242,7 +256,7 @@ int CVDC2::CSrcSide::Run() {
         CVDC2::Trace(245, "S(5)\tave(lp1/lp2)=%e", r2);
         if (step.GoTo(r1 > 0.7 && r2 > 0.7)) return 1;
     }
-    {  // S(9): how far lp2 exceeds twice the driving point.
+    { // S(9): how far lp2 exceeds twice the driving point.
         CStep step(250, "S(9)");
         CVDC2::Trace(253, "S(9)\tlp2=%d", lp2 + 1);
         const std::vector<double>& p = Spectrum(ss, d, ss, lp2);
@@ -278,7 +292,7 @@ int CVDC2::CResSide::RunPartA() {
         SetFlag(lp2, 0, -1, -1, -1);
         nMarked = lp2;
     };
-    {  // R(1): does any response point exceed the driving point in a band?
+    { // R(1): does any response point exceed the driving point in a band?
         CStep step(300, "R(1)");
         int nCount = 0;
         double dMax = -DBL_MAX;
@@ -304,7 +318,7 @@ int CVDC2::CResSide::RunPartA() {
     }
     const std::vector<double>& p = Spectrum(ss, d, x, lp2);
     bool bNext = true;
-    {  // R(4): in how many bands does lp2 exceed the driving point?
+    { // R(4): in how many bands does lp2 exceed the driving point?
         CStep step(310, "R(4)");
         CVDC2::Trace(313, "R(4)\tlp2=%d", lp2 + 1);
         int n = 0;
@@ -313,7 +327,7 @@ int CVDC2::CResSide::RunPartA() {
         CVDC2::Trace(314, "R(4)\tnum of freqs=%d(over src lp)", n);
         bNext = step.GoTo(n > 2);
     }
-    if (bNext) {  // R(5): a close neighbour makes it plausible.
+    if (bNext) { // R(5): a close neighbour makes it plausible.
         CStep step(320, "R(5)");
         CVDC2::Trace(323, "R(5)\tlp2=%d", lp2 + 1);
         int nNearest = -1;
@@ -322,7 +336,7 @@ int CVDC2::CResSide::RunPartA() {
         CVDC2::Trace(324, "R(5)\tlp=%d\tmin=%e", nNearest + 1, dDiff);
         bNext = !step.GoTo(nNearest >= 0 && dDiff < 5.0);
     }
-    if (bNext) {  // R(6): is lp2 the loudest point of every other excitation at f_max?
+    if (bNext) { // R(6): is lp2 the loudest point of every other excitation at f_max?
         CStep step(330, "R(6)");
         CVDC2::Trace(333, "R(6)\tlp2=%d", lp2 + 1);
         CVDC2::Trace(334, "R(6)\tf_max=%g", Frequency(nMaxBand));
@@ -333,8 +347,8 @@ int CVDC2::CResSide::RunPartA() {
             double dBest = -DBL_MAX;
             for (int j = 0; j < PointCount(ss, e, x); j++) {
                 const double v = At(Spectrum(ss, e, x, j), static_cast<std::size_t>(nMaxBand));
-                CVDC2::Trace(335, "R(6)\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tfreq=%g\tresp=%e", ss + 1, e + 1,
-                             x + 1, j + 1, Frequency(nMaxBand), v);
+                CVDC2::Trace(335, "R(6)\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tfreq=%g\tresp=%e",
+                             ss + 1, e + 1, x + 1, j + 1, Frequency(nMaxBand), v);
                 if (v > dBest) {
                     dBest = v;
                     nBest = j;
@@ -348,7 +362,7 @@ int CVDC2::CResSide::RunPartA() {
             bNext = false;
         }
     }
-    if (bNext) {  // R(7): the largest ratio of lp2 over the driving point.
+    if (bNext) { // R(7): the largest ratio of lp2 over the driving point.
         CStep step(340, "R(7)");
         CVDC2::Trace(343, "R(7)\tlp2=%d", lp2 + 1);
         double dMax = -DBL_MAX;
@@ -367,7 +381,7 @@ int CVDC2::CResSide::RunPartA() {
             bNext = false;
         }
     }
-    if (bNext) {  // R(7)a: the number of bands where lp2 exceeds the driving point.
+    if (bNext) { // R(7)a: the number of bands where lp2 exceeds the driving point.
         CStep step(350, "R(7)a");
         CVDC2::Trace(353, "R(7)a\tlp2=%d", lp2 + 1);
         const int n = CountBandsOver(ss, d, x, lp2, ss, d, ss, d, 1.0, 1);
@@ -381,13 +395,13 @@ int CVDC2::CResSide::RunPartA() {
 void CVDC2::CResSide::RunPartB(int nMarkedA) {
     const int ss = m_c.ss, d = m_c.d, x = m_c.x;
     int lp2 = -1;
-    {  // R(10): the loudest point of the side.
+    { // R(10): the loudest point of the side.
         CStep step(400, "R(10)");
         double dSum = 0.0;
         FindMaxSumLP(lp2, dSum, -1, -1, -1, -1, 0);
         CVDC2::Trace(403, "R(10)\tlp2=%d\tmax_sum_resp=%e", lp2 + 1, dSum);
     }
-    {  // R(11): already decided in part A?
+    { // R(11): already decided in part A?
         CStep step(410, "R(11)");
         CVDC2::Trace(413, "R(11)\tlp2(R3)=%d", nMarkedA + 1);
         CVDC2::Trace(414, "R(11)\tlp2(R10)=%d", lp2 + 1);
@@ -395,7 +409,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
     }
     const std::vector<double>& p = Spectrum(ss, d, x, lp2);
     bool bLoud = false;
-    {  // R(14): the weighted excess of lp2 over the loudest source point other than the driving one.
+    { // R(14): the weighted excess of lp2 over the loudest source point other than the driving one.
         CStep step(420, "R(14)");
         CVDC2::Trace(423, "R(14)\tlp2=%d", lp2 + 1);
         double dSum = 0.0, dWeights = 0.0;
@@ -410,7 +424,8 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
                     nBest = j;
                 }
             }
-            CVDC2::Trace(424, "R(14)\tfreq=%g\tmax_src_lp=%d\tmax_src_resp=%e", Frequency(static_cast<int>(h)), nBest + 1, m);
+            CVDC2::Trace(424, "R(14)\tfreq=%g\tmax_src_lp=%d\tmax_src_resp=%e",
+                         Frequency(static_cast<int>(h)), nBest + 1, m);
             const double w = GetWeight(static_cast<int>(h));
             dWeights += w;
             // Without a source point other than the driving one the band adds nothing.
@@ -423,7 +438,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         bLoud = step.GoTo(r > 5.0);
     }
     if (bLoud) {
-        {  // R(16): does another point come close to the loudest sum?
+        { // R(16): does another point come close to the loudest sum?
             CStep step(440, "R(16)");
             CVDC2::Trace(443, "R(16)\tlp2=%d", lp2 + 1);
             int nStar = -1;
@@ -442,7 +457,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         Step12(lp2);
         return;
     }
-    {  // R(14)a: the nearest other point of the side.
+    { // R(14)a: the nearest other point of the side.
         CStep step(430, "R(14)a");
         CVDC2::Trace(433, "R(14)a\tlp2=%d", lp2 + 1);
         double dMin = DBL_MAX;
@@ -457,8 +472,8 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
                 dWeights += w;
             }
             const double dDiff = dSum / dWeights;
-            CVDC2::Trace(434, "R(14)a\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tave_resp_diff=%e", ss + 1, d + 1, x + 1,
-                         k + 1, dDiff);
+            CVDC2::Trace(434, "R(14)a\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tave_resp_diff=%e", ss + 1,
+                         d + 1, x + 1, k + 1, dDiff);
             if (dDiff < dMin) {
                 dMin = dDiff;
                 nMin = k;
@@ -467,7 +482,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         CVDC2::Trace(435, "R(14)a\tmin_ave_resp_diff=%e\tmin_ave_diff_lp=%d", dMin, nMin + 1);
         if (step.GoTo(dMin < 6.0)) return;
     }
-    {  // R(15): how far lp2 exceeds four times the loudest other point.
+    { // R(15): how far lp2 exceeds four times the loudest other point.
         CStep step(450, "R(15)");
         CVDC2::Trace(453, "R(15)\tlp2=%d", lp2 + 1);
         double dSum = 0.0;

@@ -20,7 +20,7 @@ namespace VDCOutput_cpp {
 
 constexpr UINT IDS_LOCAL_POINT_TABLE = 7435;
 
-}  // namespace VDCOutput_cpp
+} // namespace VDCOutput_cpp
 
 CVDCOutput::~CVDCOutput() = default;
 
@@ -41,12 +41,14 @@ void CVDCOutput::GetMaxCounts(const std::vector<CHSEAExp*>& list, int& nMaxExcit
         for (const CDAQExperiment* pRun : runs) {
             for (int i = 0; i < pRun->GetSourceCount(); i++)
                 nMaxExcitations = std::max(nMaxExcitations, pRun->GetExcitationCount(i));
-            for (int i = 0; i < pRun->GetSubsystemCount(); i++) nMaxPoints = std::max(nMaxPoints, CVDC2::GetLPCount(pRun, i));
+            for (int i = 0; i < pRun->GetSubsystemCount(); i++)
+                nMaxPoints = std::max(nMaxPoints, CVDC2::GetLPCount(pRun, i));
         }
     }
 }
 
-int CVDCOutput::ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrixFunction* pMatrix, VDSpectra& spectra) {
+int CVDCOutput::ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrixFunction* pMatrix,
+                                       VDSpectra& spectra) {
     spectra.clear();
     const int nSources = std::clamp(pExperiment->GetSourceCount(), 0, 4);
     const int nSlots = std::clamp(pExperiment->GetSubsystemCount(), 0, 4);
@@ -64,7 +66,8 @@ int CVDCOutput::ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrix
                               std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
                 for (std::size_t k = 0; k < points.size(); k++)
                     for (int h = 0; h < nBands; h++)
-                        if (const double* p = pMatrix->Cell(h, static_cast<int>(d) + i * n0, static_cast<int>(k) + x * n0))
+                        if (const double* p =
+                                pMatrix->Cell(h, static_cast<int>(d) + i * n0, static_cast<int>(k) + x * n0))
                             points[k][static_cast<std::size_t>(h)] = *p;
             }
         }
@@ -110,7 +113,9 @@ int CVDCOutput::ReadFromDAQFile(CDAQExperiment*& pExperiment, VDSpectra& spectra
                 points.assign(static_cast<std::size_t>(CVDC2::GetLPCount(pExperiment, x)),
                               std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
                 for (std::size_t k = 0; k < points.size(); k++)
-                    if (nBands > 0) pProject->GetBandResponse(i, static_cast<int>(d), x, static_cast<int>(k), points[k].data());
+                    if (nBands > 0)
+                        pProject->GetBandResponse(i, static_cast<int>(d), x, static_cast<int>(k),
+                                                  points[k].data());
             }
         }
     }
@@ -119,18 +124,25 @@ int CVDCOutput::ReadFromDAQFile(CDAQExperiment*& pExperiment, VDSpectra& spectra
     return 1;
 }
 
-void CVDCOutput::WriteRows(const CDAQExperiment* pExperiment, const CVDC& check, int nMaxExcitations, int nMaxPoints) {
+void CVDCOutput::WriteRows(const CDAQExperiment* pExperiment, const CVDC& check, int nMaxExcitations,
+                           int nMaxPoints) {
     const CString strID = pExperiment->GetExpID().Left(8);
     for (int i = 0; i < pExperiment->GetSourceCount(); i++) {
         const int r = i ^ 1;
         for (int d = 0; d < pExperiment->GetExcitationCount(i); d++) {
             Append("%s - %s\t%s\t%s\t%d", strID.GetString(), pExperiment->GetName().GetString(),
-                   pExperiment->GetSubsystemName(i).GetString(), pExperiment->GetSubsystemName(r).GetString(), d + 1);
-            const int nSource = CVDC2::GetLPCount(pExperiment, i), nResponse = CVDC2::GetLPCount(pExperiment, r);
-            for (int k = 0; k < nSource; k++) Append("\t%s", check.GetFlag(i, d, i, k) ? "o" : "x");
-            for (int k = nSource; k < nMaxExcitations; k++) Append("\t");
-            for (int k = 0; k < nResponse; k++) Append("\t%s", check.GetFlag(i, d, r, k) ? "o" : "x");
-            for (int k = nResponse; k < nMaxPoints; k++) Append("\t");
+                   pExperiment->GetSubsystemName(i).GetString(), pExperiment->GetSubsystemName(r).GetString(),
+                   d + 1);
+            const int nSource = CVDC2::GetLPCount(pExperiment, i),
+                      nResponse = CVDC2::GetLPCount(pExperiment, r);
+            for (int k = 0; k < nSource; k++)
+                Append("\t%s", check.GetFlag(i, d, i, k) ? "o" : "x");
+            for (int k = nSource; k < nMaxExcitations; k++)
+                Append("\t");
+            for (int k = 0; k < nResponse; k++)
+                Append("\t%s", check.GetFlag(i, d, r, k) ? "o" : "x");
+            for (int k = nResponse; k < nMaxPoints; k++)
+                Append("\t");
             Append("\r\n");
         }
     }
@@ -145,21 +157,26 @@ void CVDCOutput::Run() {
     m_pExpData->GetExperiments(list, 0, FALSE);
     int nA = 0, nB = 0;
     GetMaxCounts(list, nA, nB);
-    Append("#@%s %s [VDC Output]\r\n# \r\n#\r\n", CTime::GetCurrentTime().Format("%m/%d/%Y %H:%M").GetString(),
+    Append("#@%s %s [VDC Output]\r\n# \r\n#\r\n",
+           CTime::GetCurrentTime().Format("%m/%d/%Y %H:%M").GetString(),
            GetSystemContext().GetProgramVersion().GetString());
     CString strTitle;
     strTitle.LoadString(IDS_LOCAL_POINT_TABLE);
     Append("%s\r\n", strTitle.GetString());
     Append("Exp ID\tSrc Subsystem\tRes Subsystem\tSrc LP#");
-    for (int k = 1; k <= nA; k++) Append("\tLP#%d", k);
-    for (int k = 1; k <= nB; k++) Append("\tLP#%d", k);
+    for (int k = 1; k <= nA; k++)
+        Append("\tLP#%d", k);
+    for (int k = 1; k <= nB; k++)
+        Append("\tLP#%d", k);
     Append("\r\n");
     CVDC::s_strVersion.Empty();
     for (CHSEAExp* pExp : list) {
         std::vector<CDAQExperiment*> runs;
         pExp->GetDAQExperiments(runs, FALSE);
         for (CDAQExperiment* pRun : runs) {
-            if (pRun->GetStructureSubsystemCount() != 2 || pRun->GetSubsystemCount() != 2 || pRun->GetExpType() != 0) continue;
+            if (pRun->GetStructureSubsystemCount() != 2 || pRun->GetSubsystemCount() != 2 ||
+                pRun->GetExpType() != 0)
+                continue;
             VDSpectra spectra;
             CDAQExperiment* pRows = pRun;
             if (auto* pMatrix = dynamic_cast<CMultiMatrixFunction*>(pRun->FindByID(kKindVelocityMatrix, 1))) {

@@ -33,7 +33,8 @@ public:
 
     // A: the largest excitation count of any source; B: the largest point count of any slot.
     static void GetMaxCounts(const std::vector<CHSEAExp*>& list, int& nMaxExcitations, int& nMaxPoints);
-    static int ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrixFunction* pMatrix, VDSpectra& spectra);
+    static int ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrixFunction* pMatrix,
+                                      VDSpectra& spectra);
     // Reads the experiment's .daq file and takes the band responses of its measured data; 0
     // when there is no file or it does not load.
     static int ReadFromDAQFile(CDAQExperiment*& pExperiment, VDSpectra& spectra);
