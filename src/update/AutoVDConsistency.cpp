@@ -147,29 +147,15 @@ BOOL CAutoVDConsistency::CVDData::OpenReport(const CString& strFolder, const CSt
 }
 
 void CAutoVDConsistency::CVDData::CloseReport() {
-    if (!m_pReport) return;
-    try {
-        m_pReport->Close();
-    } catch (CException* e) {
-        e->Delete();
-    }
-    m_pReport.reset();
+    CloseLogFile(m_pReport);
 }
 
 int CAutoVDConsistency::CVDData::Write(const char* pszFormat, ...) {
-    if (!m_pReport) return 0;
     va_list ap;
     va_start(ap, pszFormat);
-    CString strText;
-    strText.FormatV(pszFormat, ap);
+    const int nResult = WriteLogTextV(m_pReport.get(), pszFormat, ap);
     va_end(ap);
-    try {
-        m_pReport->WriteString(strText);
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
-    return 1;
+    return nResult;
 }
 
 void CAutoVDConsistency::CVDData::WriteStates() {

@@ -46,6 +46,19 @@ double MeanAbsLevelDiff(const Spectrum& p, const Spectrum& q, std::size_t nBands
     return MeanOver(p, q, nBands, [](double a, double b) { return std::fabs(Level(a / b)); });
 }
 
+// The smallest mean level difference between the candidate and another point (skipping nSkip);
+// the largest single-precision value when there is none.
+double NearestDiff(const Side& side, int nCandidate, int nSkip, std::size_t nBands) {
+    double a = kFltMax;
+    for (int j = 0; j < static_cast<int>(side.size()); j++) {
+        if (j == nCandidate || j == nSkip) continue;
+        const double v = MeanAbsLevelDiff(side[static_cast<std::size_t>(nCandidate)],
+                                          side[static_cast<std::size_t>(j)], nBands);
+        if (v < a) a = v;
+    }
+    return a;
+}
+
 // The point with the highest mean level (the lowest index on ties), skipping nSkip; -1 when
 // none (also when every mean is NaN).
 int LoudestPoint(const Side& side, std::size_t nBands, int nSkip) {
@@ -139,12 +152,7 @@ void CVDC::CheckSourceSide(int i, int d) {
     const Spectrum& c = r[static_cast<std::size_t>(k)];
     BYTE& flag = m_flags[ui][ud][ui][static_cast<std::size_t>(k)];
     // 2. Its closest neighbour.
-    double a = kFltMax;
-    for (int j = 0; j < static_cast<int>(r.size()); j++) {
-        if (j == d || j == k) continue;
-        const double v = MeanAbsLevelDiff(c, r[static_cast<std::size_t>(j)], nBands);
-        if (v < a) a = v;
-    }
+    const double a = NearestDiff(r, k, d, nBands);
     // 3. A close neighbour makes it consistent.
     if (a < m_dS4) {
         flag = 1;
@@ -183,12 +191,7 @@ void CVDC::CheckResponseSide(int i, int d) {
     const Spectrum& c = s[static_cast<std::size_t>(k)];
     BYTE& flag = m_flags[ui][ud][ux][static_cast<std::size_t>(k)];
     // 2. Its closest neighbour.
-    double a = kFltMax;
-    for (int j = 0; j < static_cast<int>(s.size()); j++) {
-        if (j == k) continue;
-        const double v = MeanAbsLevelDiff(c, s[static_cast<std::size_t>(j)], nBands);
-        if (v < a) a = v;
-    }
+    const double a = NearestDiff(s, k, -1, nBands);
     if (a < m_dR4) {
         flag = 1;
         return;

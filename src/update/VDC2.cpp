@@ -61,16 +61,10 @@ CString GetLogHeaderTime() {
     return CTime::GetCurrentTime().Format("%m/%d/%y (%H:%M:%S)");
 }
 
-// ---- the process log ------------------------------------------------------------------------------
-
-int CVDC2::Print(const char* pszFormat, ...) {
-    CStdioFile* pFile = VDC2_cpp::LogFile().get();
+int WriteLogTextV(CStdioFile* pFile, const char* pszFormat, va_list ap) {
     if (!pFile) return 0;
-    va_list ap;
-    va_start(ap, pszFormat);
     CString strText;
     strText.FormatV(pszFormat, ap);
-    va_end(ap);
     try {
         pFile->WriteString(strText);
     } catch (CException* e) {
@@ -78,6 +72,26 @@ int CVDC2::Print(const char* pszFormat, ...) {
         return 0;
     }
     return 1;
+}
+
+void CloseLogFile(std::unique_ptr<CStdioFile>& pFile) {
+    if (!pFile) return;
+    try {
+        pFile->Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    pFile.reset();
+}
+
+// ---- the process log ------------------------------------------------------------------------------
+
+int CVDC2::Print(const char* pszFormat, ...) {
+    va_list ap;
+    va_start(ap, pszFormat);
+    const int nResult = WriteLogTextV(VDC2_cpp::LogFile().get(), pszFormat, ap);
+    va_end(ap);
+    return nResult;
 }
 
 void CVDC2::Trace(int nPoint, const char* pszFormat, ...) {
@@ -93,14 +107,7 @@ void CVDC2::Trace(int nPoint, const char* pszFormat, ...) {
 }
 
 void CVDC2::CloseLog() {
-    std::unique_ptr<CStdioFile>& pFile = VDC2_cpp::LogFile();
-    if (!pFile) return;
-    try {
-        pFile->Close();
-    } catch (CException* e) {
-        e->Delete();
-    }
-    pFile.reset();
+    CloseLogFile(VDC2_cpp::LogFile());
 }
 
 DWORD CVDC2::GetTraceSequence() {

@@ -18,6 +18,7 @@
 
 class CDAQExperiment;
 class COctaveManager;
+class CStdioFile;
 
 // What a caller hands to CVDC2::SetInput; the list's elements are not owned.
 struct tagVDC2INPUT {
@@ -151,6 +152,9 @@ protected:
     int PointCount(int s, int d, int x) const;
     int ExcitationCount(int s) const;
     double Frequency(int h) const;
+    // The point of the largest value in band h above dMax (which it raises), skipping nSkip;
+    // -1 when none is larger.
+    int LargestInBand(int s, int d, int x, std::size_t h, int nSkip, double& dMax) const;
     void Resolve(int& s, int& d, int& x) const {
         if (s < 0) s = m_c.ss;
         if (d < 0) d = m_c.d;
@@ -200,3 +204,7 @@ private:
 CString MakeDatedLogFolder(LPCTSTR lpszBase, LPCTSTR lpszPrefix, LPCTSTR lpszFailure);
 // "%m/%d/%y (%H:%M:%S)" of now, as the log headers give the time.
 CString GetLogHeaderTime();
+// The formatted text into a tool's log file: 0 when the file is null or the write failed.
+int WriteLogTextV(CStdioFile* pFile, const char* pszFormat, va_list ap);
+// Closes and drops a tool's log file (nothing when there is none); a failed close is ignored.
+void CloseLogFile(std::unique_ptr<CStdioFile>& pFile);

@@ -72,6 +72,19 @@ int CVDC2::CBase::ExcitationCount(int s) const {
                : 0;
 }
 
+int CVDC2::CBase::LargestInBand(int s, int d, int x, std::size_t h, int nSkip, double& dMax) const {
+    int nBest = -1;
+    for (int k = 0; k < PointCount(s, d, x); k++) {
+        if (k == nSkip) continue;
+        const double v = At(Spectrum(s, d, x, k), h);
+        if (v > dMax) {
+            dMax = v;
+            nBest = k;
+        }
+    }
+    return nBest;
+}
+
 double CVDC2::CBase::Frequency(int h) const {
     return m_c.pBands ? m_c.pBands->GetFrequency(h) : 0.0;
 }
@@ -414,16 +427,8 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         CVDC2::Trace(423, "R(14)\tlp2=%d", lp2 + 1);
         double dSum = 0.0, dWeights = 0.0;
         for (std::size_t h = 0; h < p.size(); h++) {
-            int nBest = -1;
             double m = -DBL_MAX;
-            for (int j = 0; j < PointCount(ss, d, ss); j++) {
-                if (j == d) continue;
-                const double v = At(Spectrum(ss, d, ss, j), h);
-                if (v > m) {
-                    m = v;
-                    nBest = j;
-                }
-            }
+            const int nBest = LargestInBand(ss, d, ss, h, d, m);
             CVDC2::Trace(424, "R(14)\tfreq=%g\tmax_src_lp=%d\tmax_src_resp=%e",
                          Frequency(static_cast<int>(h)), nBest + 1, m);
             const double w = GetWeight(static_cast<int>(h));
@@ -488,16 +493,8 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         double dSum = 0.0;
         for (std::size_t h = 0; h < p.size(); h++) {
             const double t = p[h];
-            int nBest = -1;
             double m = -DBL_MAX;
-            for (int k = 0; k < PointCount(ss, d, x); k++) {
-                if (k == lp2) continue;
-                const double v = At(Spectrum(ss, d, x, k), h);
-                if (v > m) {
-                    m = v;
-                    nBest = k;
-                }
-            }
+            const int nBest = LargestInBand(ss, d, x, h, lp2, m);
             const double q = t / (4.0 * m);
             // Without another point the band adds nothing.
             const double c = nBest < 0 ? 0.0 : std::max(0.0, Level(q));

@@ -20,6 +20,29 @@ namespace VDCOutput_cpp {
 
 constexpr UINT IDS_LOCAL_POINT_TABLE = 7435;
 
+// Sizes the spectra to the experiment's sources, excitations, slots and points, nBands zeros
+// each, and lets fill set the bands of point k of slot x for excitation (i, d).
+template <class Fill>
+void ShapeSpectra(const CDAQExperiment* pExperiment, int nBands, VDSpectra& spectra, Fill fill) {
+    const int nSources = std::clamp(pExperiment->GetSourceCount(), 0, 4);
+    const int nSlots = std::clamp(pExperiment->GetSubsystemCount(), 0, 4);
+    spectra.assign(static_cast<std::size_t>(nSources), {});
+    for (int i = 0; i < nSources; i++) {
+        auto& source = spectra[static_cast<std::size_t>(i)];
+        source.resize(static_cast<std::size_t>(std::max(0, pExperiment->GetExcitationCount(i))));
+        for (std::size_t d = 0; d < source.size(); d++) {
+            source[d].resize(static_cast<std::size_t>(nSlots));
+            for (int x = 0; x < nSlots; x++) {
+                auto& points = source[d][static_cast<std::size_t>(x)];
+                points.assign(static_cast<std::size_t>(CVDC2::GetLPCount(pExperiment, x)),
+                              std::vector<double>(static_cast<std::size_t>(std::max(0, nBands)), 0.0));
+                for (std::size_t k = 0; k < points.size(); k++)
+                    fill(i, static_cast<int>(d), x, static_cast<int>(k), points[k]);
+            }
+        }
+    }
+}
+
 } // namespace VDCOutput_cpp
 
 CVDCOutput::~CVDCOutput() = default;
@@ -49,29 +72,14 @@ void CVDCOutput::GetMaxCounts(const std::vector<CHSEAExp*>& list, int& nMaxExcit
 
 int CVDCOutput::ReadFromVelocityMatrix(CDAQExperiment* pExperiment, CMultiMatrixFunction* pMatrix,
                                        VDSpectra& spectra) {
-    spectra.clear();
-    const int nSources = std::clamp(pExperiment->GetSourceCount(), 0, 4);
-    const int nSlots = std::clamp(pExperiment->GetSubsystemCount(), 0, 4);
     const int n0 = CVDC2::GetLPCount(pExperiment, 0);
     const int nBands = static_cast<int>(pMatrix->GetFrequencyCount());
-    spectra.resize(static_cast<std::size_t>(nSources));
-    for (int i = 0; i < nSources; i++) {
-        auto& source = spectra[static_cast<std::size_t>(i)];
-        source.resize(static_cast<std::size_t>(std::max(0, pExperiment->GetExcitationCount(i))));
-        for (std::size_t d = 0; d < source.size(); d++) {
-            source[d].resize(static_cast<std::size_t>(nSlots));
-            for (int x = 0; x < nSlots; x++) {
-                auto& points = source[d][static_cast<std::size_t>(x)];
-                points.assign(static_cast<std::size_t>(CVDC2::GetLPCount(pExperiment, x)),
-                              std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
-                for (std::size_t k = 0; k < points.size(); k++)
-                    for (int h = 0; h < nBands; h++)
-                        if (const double* p =
-                                pMatrix->Cell(h, static_cast<int>(d) + i * n0, static_cast<int>(k) + x * n0))
-                            points[k][static_cast<std::size_t>(h)] = *p;
-            }
-        }
-    }
+    VDCOutput_cpp::ShapeSpectra(pExperiment, nBands, spectra,
+                                [&](int i, int d, int x, int k, std::vector<double>& bands) {
+                                    for (int h = 0; h < nBands; h++)
+                                        if (const double* p = pMatrix->Cell(h, d + i * n0, k + x * n0))
+                                            bands[static_cast<std::size_t>(h)] = *p;
+                                });
     return 1;
 }
 
@@ -100,25 +108,10 @@ int CVDCOutput::ReadFromDAQFile(CDAQExperiment*& pExperiment, VDSpectra& spectra
     }
     pProject->DoFFT(nullptr, FALSE, FALSE);
     const int nBands = std::max(0, pOptions->EndFreqIndex - pOptions->StartFreqIndex + 1);
-    const int nSources = std::clamp(pExperiment->GetSourceCount(), 0, 4);
-    const int nSlots = std::clamp(pExperiment->GetSubsystemCount(), 0, 4);
-    spectra.resize(static_cast<std::size_t>(nSources));
-    for (int i = 0; i < nSources; i++) {
-        auto& source = spectra[static_cast<std::size_t>(i)];
-        source.resize(static_cast<std::size_t>(std::max(0, pExperiment->GetExcitationCount(i))));
-        for (std::size_t d = 0; d < source.size(); d++) {
-            source[d].resize(static_cast<std::size_t>(nSlots));
-            for (int x = 0; x < nSlots; x++) {
-                auto& points = source[d][static_cast<std::size_t>(x)];
-                points.assign(static_cast<std::size_t>(CVDC2::GetLPCount(pExperiment, x)),
-                              std::vector<double>(static_cast<std::size_t>(nBands), 0.0));
-                for (std::size_t k = 0; k < points.size(); k++)
-                    if (nBands > 0)
-                        pProject->GetBandResponse(i, static_cast<int>(d), x, static_cast<int>(k),
-                                                  points[k].data());
-            }
-        }
-    }
+    VDCOutput_cpp::ShapeSpectra(pExperiment, nBands, spectra,
+                                [&](int i, int d, int x, int k, std::vector<double>& bands) {
+                                    if (nBands > 0) pProject->GetBandResponse(i, d, x, k, bands.data());
+                                });
     pExperiment->UpdateFromSEAResults();
     pExperiment->ReleaseProject();
     return 1;
