@@ -39,6 +39,22 @@ private:
     const char* m_pszName;
 };
 
+// The sum of w(h)·f over the bands where both spectra are non-zero, and the sum of those weights.
+template <class F>
+double WeightedSumOverBoth(CVDC2::CBase& base, const std::vector<double>& pa, const std::vector<double>& pb,
+                           double& dWeights, F f) {
+    double dSum = 0.0;
+    dWeights = 0.0;
+    for (std::size_t h = 0; h < pa.size(); h++) {
+        const double va = pa[h], vb = At(pb, h);
+        if (va == 0.0 || vb == 0.0) continue;
+        const double w = base.GetWeight(static_cast<int>(h));
+        dSum += w * f(va, vb);
+        dWeights += w;
+    }
+    return dSum;
+}
+
 } // namespace VDC2Sides_cpp
 
 using namespace VDC2Sides_cpp;
@@ -183,31 +199,17 @@ void CVDC2::CBase::FindNearestLP(int n, int& nLP, double& dDiff, int s, int d, i
 
 double CVDC2::CBase::GetMeanAbsDiff(int s, int d, int x, int a, int b) {
     if (a == b) return 0.0;
-    const std::vector<double>& pa = Spectrum(s, d, x, a);
-    const std::vector<double>& pb = Spectrum(s, d, x, b);
-    double dSum = 0.0, dWeights = 0.0;
-    for (std::size_t h = 0; h < pa.size(); h++) {
-        const double va = pa[h], vb = At(pb, h);
-        if (va == 0.0 || vb == 0.0) continue;
-        const double w = GetWeight(static_cast<int>(h));
-        dSum += w * std::fabs(Level(va / vb));
-        dWeights += w;
-    }
+    double dWeights = 0.0;
+    const double dSum = WeightedSumOverBoth(*this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
+                                            [](double va, double vb) { return std::fabs(Level(va / vb)); });
     return dWeights == 0.0 ? std::nan("") : dSum / dWeights;
 }
 
 double CVDC2::CBase::GetMeanRatio(int a, int b, int s, int d, int x) {
     Resolve(s, d, x);
-    const std::vector<double>& pa = Spectrum(s, d, x, a);
-    const std::vector<double>& pb = Spectrum(s, d, x, b);
-    double dSum = 0.0, dWeights = 0.0;
-    for (std::size_t h = 0; h < pa.size(); h++) {
-        const double va = pa[h], vb = At(pb, h);
-        if (va == 0.0 || vb == 0.0) continue;
-        const double w = GetWeight(static_cast<int>(h));
-        dSum += w * va / vb;
-        dWeights += w;
-    }
+    double dWeights = 0.0;
+    const double dSum = WeightedSumOverBoth(*this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
+                                            [](double va, double vb) { return va / vb; });
     return dSum / dWeights;
 }
 
