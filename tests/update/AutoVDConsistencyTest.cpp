@@ -166,3 +166,26 @@ TEST(AVDCS, FailedCheckPutsEverythingBack) {
     EXPECT_EQ(1, pRun->GetOptions()->LPAveMethod[0]);
     EXPECT_TRUE(sequence.GetChangedExperiments().empty());
 }
+
+TEST(AutoVDConsistency, ReportNamesStayInTheirFolder) {
+    vdctest::CFixture f("KelvorAutoVdcNames");
+    f.context.names.Add("../P");
+    f.context.names.Add("P");
+    CHSEAExpSet* pSet = f.daq->AddExpSet();
+    CDAQExperiment* pDots = f.AddRun(pSet, 24, "../P", "B", 2, 2);
+    CDAQExperiment* pPlain = f.AddRun(pSet, 24, "P", "B", 2, 2);
+    CString strFolder;
+    {
+        CAutoVDConsistency consistency(nullptr);
+        consistency.SetExperiments({pDots, pPlain});
+        consistency.FilterExperiments();
+        ASSERT_EQ(1, consistency.Run());
+        strFolder = CAutoVDConsistency::GetFolder();
+    }
+    const std::filesystem::path folder(strFolder.GetString());
+    // Both sanitise to "P": the second gets a number, and nothing is written beside the folder.
+    EXPECT_TRUE(std::filesystem::exists(folder / "[P]-[B].txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "[P]-[B]_2.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "P]-[B].txt"));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(f.folder), std::filesystem::directory_iterator()));
+}
