@@ -16,11 +16,6 @@ namespace AutoVDConsistency_cpp {
 
 CString g_strFolder;
 
-CString ParentName(const CDAQExperiment* pExperiment) {
-    const CMElement* pParent = pExperiment->GetParent();
-    return pParent ? pParent->GetName() : CString();
-}
-
 // A switch of the experiment; a cell outside its table counts as on, as a new cell is.
 BYTE GetSwitch(const CDAQExperiment* pExperiment, int s, int p, int r, int q) {
     const CDAQOptions* pOptions = pExperiment->GetOptions();
@@ -50,8 +45,6 @@ bool IsCheckedKind(const CDAQExperiment* pExperiment) {
 }
 
 } // namespace AutoVDConsistency_cpp
-
-using namespace AutoVDConsistency_cpp;
 
 // ---- one pair of subsystem names ----------------------------------------------------------------
 
@@ -119,7 +112,7 @@ void CAutoVDConsistency::CVDData::CountSwitches(int a, int b, int& nOn, int& nOf
         int s = -1, r = -1;
         if (!GetSlots(pExperiment, s, r)) continue;
         if (a >= CVDC2::GetLPCount(pExperiment, s) || b >= CVDC2::GetLPCount(pExperiment, r)) continue;
-        if (GetSwitch(pExperiment, s, a, r, b))
+        if (AutoVDConsistency_cpp::GetSwitch(pExperiment, s, a, r, b))
             nOn++;
         else
             nOff++;
@@ -141,7 +134,8 @@ BOOL CAutoVDConsistency::CVDData::OpenReport(const CString& strFolder, const CSt
     Write("TIME:\t%s\n\n", GetLogHeaderTime().GetString());
     Write("DAQ PAIR:\n");
     for (const CDAQExperiment* pExperiment : m_experiments)
-        Write("\t%s - %s\n", ParentName(pExperiment).GetString(), pExperiment->GetName().GetString());
+        Write("\t%s - %s\n", CVDC2::GetParentName(pExperiment).GetString(),
+              pExperiment->GetName().GetString());
     Write("\n");
     return TRUE;
 }
@@ -163,11 +157,11 @@ void CAutoVDConsistency::CVDData::WriteStates() {
     for (const CDAQExperiment* pExperiment : m_experiments) {
         int s = -1, r = -1;
         if (!GetSlots(pExperiment, s, r)) continue;
-        const CString strParent = ParentName(pExperiment);
+        const CString strParent = CVDC2::GetParentName(pExperiment);
         for (int i = 0; i < CVDC2::GetLPCount(pExperiment, s); i++)
             for (int j = 0; j < CVDC2::GetLPCount(pExperiment, r); j++)
                 Write("%s\t%s\t%d\t%d\t%d\n", strParent.GetString(), pExperiment->GetName().GetString(),
-                      i + 1, j + 1, GetSwitch(pExperiment, s, i, r, j));
+                      i + 1, j + 1, AutoVDConsistency_cpp::GetSwitch(pExperiment, s, i, r, j));
     }
 }
 
@@ -200,7 +194,8 @@ void CAutoVDConsistency::CVDData::ApplyResult() {
                 if (static_cast<int>(a) >= CVDC2::GetLPCount(pExperiment, s) ||
                     static_cast<int>(b) >= CVDC2::GetLPCount(pExperiment, r))
                     continue;
-                SetSwitch(pExperiment, s, static_cast<int>(a), r, static_cast<int>(b), m_result[a][b]);
+                AutoVDConsistency_cpp::SetSwitch(pExperiment, s, static_cast<int>(a), r, static_cast<int>(b),
+                                                 m_result[a][b]);
             }
     Write("\n##### NEW CHECK STATE OF LOCAL POINT #####\n\n");
     WriteStates();
@@ -229,20 +224,20 @@ CAutoVDConsistency::CVDData& CAutoVDConsistency::CVDDataList::Add(LPCTSTR lpszSo
 // ---- the harmonisation --------------------------------------------------------------------------------
 
 CAutoVDConsistency::CAutoVDConsistency(LPCTSTR lpszBaseFolder) {
-    g_strFolder = MakeDatedLogFolder(lpszBaseFolder, "_vdconsistency_",
-                                     "Failed to create the vdconsistency log directory.");
+    AutoVDConsistency_cpp::g_strFolder = MakeDatedLogFolder(
+        lpszBaseFolder, "_vdconsistency_", "Failed to create the vdconsistency log directory.");
 }
 
 CAutoVDConsistency::~CAutoVDConsistency() = default;
 
 const CString& CAutoVDConsistency::GetFolder() {
-    return g_strFolder;
+    return AutoVDConsistency_cpp::g_strFolder;
 }
 
 void CAutoVDConsistency::FilterExperiments() {
     for (std::size_t i = m_experiments.size(); i-- > 0;) {
         const CDAQExperiment* p = m_experiments[i];
-        if (!p || !IsCheckedKind(p) || p->GetSubsystemCount() != 2 || !p->IsEnabled())
+        if (!p || !AutoVDConsistency_cpp::IsCheckedKind(p) || p->GetSubsystemCount() != 2 || !p->IsEnabled())
             m_experiments.erase(m_experiments.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -274,7 +269,7 @@ int CAutoVDConsistency::WriteReports() {
         for (int n = 2; std::find(used.begin(), used.end(), strUnique) != used.end(); n++)
             strUnique.Format("%s_%d", strName.GetString(), n);
         used.push_back(strUnique);
-        pair.OpenReport(g_strFolder, strUnique + ".txt");
+        pair.OpenReport(AutoVDConsistency_cpp::g_strFolder, strUnique + ".txt");
         pair.Vote();
     }
     return 1;
@@ -341,7 +336,7 @@ std::vector<CDAQExperiment*> CAVDCS::CollectExperiments() {
     pExpData->CollectByClass(RUNTIME_CLASS(CDAQExperiment), list);
     for (int i = 0; i < list.GetCount(); i++) {
         auto* p = static_cast<CDAQExperiment*>(list.GetAt(i));
-        if (IsCheckedKind(p) && p->IsEnabled()) result.push_back(p);
+        if (AutoVDConsistency_cpp::IsCheckedKind(p) && p->IsEnabled()) result.push_back(p);
     }
     list.RemoveAll();
     return result;
@@ -363,7 +358,7 @@ int CAVDCS::ResetSwitches() {
             for (int j = 0; j < nPoints; j++)
                 for (int k = 0; k < nSlots; k++)
                     for (int l = 0; l < nPoints; l++)
-                        SetSwitch(p, i, j, k, l, 1);
+                        AutoVDConsistency_cpp::SetSwitch(p, i, j, k, l, 1);
     }
     return 1;
 }

@@ -35,11 +35,6 @@ CString SlotName(const CDAQExperiment* pExperiment, int i) {
     return pExperiment->GetSubsystemName(i);
 }
 
-CString ParentName(const CDAQExperiment* pExperiment) {
-    const CMElement* pParent = pExperiment->GetParent();
-    return pParent ? pParent->GetName() : CString();
-}
-
 } // namespace VDC2_cpp
 
 CString CVDC2::s_strFolder;
@@ -144,6 +139,11 @@ int CVDC2::SetInput(const tagVDC2INPUT* pInput) {
     m_input.RemoveAll();
     m_input.Append(pInput->list);
     return 1;
+}
+
+CString CVDC2::GetParentName(const CDAQExperiment* pExperiment) {
+    const CMElement* pParent = pExperiment->GetParent();
+    return pParent ? pParent->GetName() : CString();
 }
 
 int CVDC2::GetLPCount(const CDAQExperiment* pExperiment, int i) {
@@ -259,7 +259,7 @@ void CVDC2::CPair::PrepareData() {
 BOOL CVDC2::CPair::OpenLog(const CString& strFolder) {
     using namespace VDC2_cpp;
     CloseLog();
-    const CString strParent = ParentName(m_pExperiment);
+    const CString strParent = GetParentName(m_pExperiment);
     const CString strName = SanitizeFileName(strParent + "_" + m_pExperiment->GetName());
     auto pFile = std::make_unique<CStdioFile>();
     if (!pFile->Open(strFolder + strName + ".txt", CFile::modeCreate | CFile::modeWrite | CFile::typeText))

@@ -112,6 +112,8 @@ public:
     static BOOL IsCandidate(CDAQExperiment* pExperiment);
     // The local-point count of slot i (its sensor group's members); 0 without one.
     static int GetLPCount(const CDAQExperiment* pExperiment, int i);
+    // The name of the experiment's parent element (the SEA experiment); empty without one.
+    static CString GetParentName(const CDAQExperiment* pExperiment);
 
 private:
     BOOL CheckInput() const;

@@ -57,18 +57,16 @@ double WeightedSumOverBoth(CVDC2::CBase& base, const std::vector<double>& pa, co
 
 } // namespace VDC2Sides_cpp
 
-using namespace VDC2Sides_cpp;
-
 // ---- measures ---------------------------------------------------------------------------------------
 
 const std::vector<double>& CVDC2::CBase::Spectrum(int s, int d, int x, int k) const {
     const CVDC2::CPair::Data& data = m_c.pPair->GetData();
-    if (s < 0 || d < 0 || x < 0 || k < 0) return kEmpty;
+    if (s < 0 || d < 0 || x < 0 || k < 0) return VDC2Sides_cpp::kEmpty;
     const auto us = static_cast<std::size_t>(s), ud = static_cast<std::size_t>(d),
                ux = static_cast<std::size_t>(x), uk = static_cast<std::size_t>(k);
     if (us >= data.size() || ud >= data[us].size() || ux >= data[us][ud].size() ||
         uk >= data[us][ud][ux].size())
-        return kEmpty;
+        return VDC2Sides_cpp::kEmpty;
     return data[us][ud][ux][uk];
 }
 
@@ -92,7 +90,7 @@ int CVDC2::CBase::LargestInBand(int s, int d, int x, std::size_t h, int nSkip, d
     int nBest = -1;
     for (int k = 0; k < PointCount(s, d, x); k++) {
         if (k == nSkip) continue;
-        const double v = At(Spectrum(s, d, x, k), h);
+        const double v = VDC2Sides_cpp::At(Spectrum(s, d, x, k), h);
         if (v > dMax) {
             dMax = v;
             nBest = k;
@@ -118,7 +116,8 @@ double CVDC2::CBase::GetWeightedSum(int k, int s, int d, int x, int bDB) {
     const std::vector<double>& p = Spectrum(s, d, x, k);
     double dSum = 0.0;
     for (std::size_t h = 0; h < p.size(); h++)
-        if (p[h] != 0.0) dSum += GetWeight(static_cast<int>(h)) * (bDB == 1 ? Level(p[h]) : p[h]);
+        if (p[h] != 0.0)
+            dSum += GetWeight(static_cast<int>(h)) * (bDB == 1 ? VDC2Sides_cpp::Level(p[h]) : p[h]);
     return dSum;
 }
 
@@ -128,7 +127,7 @@ double CVDC2::CBase::GetMeanResponse(int k, int s, int d, int x, int bDB) {
     double dSum = 0.0, dWeights = 0.0;
     for (std::size_t h = 0; h < p.size(); h++)
         if (p[h] != 0.0) {
-            dSum += bDB == 1 ? Level(p[h]) : p[h];
+            dSum += bDB == 1 ? VDC2Sides_cpp::Level(p[h]) : p[h];
             dWeights += GetWeight(static_cast<int>(h));
         }
     return dSum / dWeights;
@@ -140,7 +139,7 @@ void CVDC2::CBase::GetPeakBand(int k, int& nBand, double& dValue, int s, int d, 
     nBand = -1;
     dValue = -DBL_MAX;
     for (std::size_t h = 0; h < p.size(); h++) {
-        const double v = bDB == 1 ? Level(p[h]) : p[h];
+        const double v = bDB == 1 ? VDC2Sides_cpp::Level(p[h]) : p[h];
         if (v > dValue) {
             dValue = v;
             nBand = static_cast<int>(h);
@@ -200,16 +199,18 @@ void CVDC2::CBase::FindNearestLP(int n, int& nLP, double& dDiff, int s, int d, i
 double CVDC2::CBase::GetMeanAbsDiff(int s, int d, int x, int a, int b) {
     if (a == b) return 0.0;
     double dWeights = 0.0;
-    const double dSum = WeightedSumOverBoth(*this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
-                                            [](double va, double vb) { return std::fabs(Level(va / vb)); });
+    const double dSum = VDC2Sides_cpp::WeightedSumOverBoth(
+        *this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
+        [](double va, double vb) { return std::fabs(VDC2Sides_cpp::Level(va / vb)); });
     return dWeights == 0.0 ? std::nan("") : dSum / dWeights;
 }
 
 double CVDC2::CBase::GetMeanRatio(int a, int b, int s, int d, int x) {
     Resolve(s, d, x);
     double dWeights = 0.0;
-    const double dSum = WeightedSumOverBoth(*this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
-                                            [](double va, double vb) { return va / vb; });
+    const double dSum =
+        VDC2Sides_cpp::WeightedSumOverBoth(*this, Spectrum(s, d, x, a), Spectrum(s, d, x, b), dWeights,
+                                           [](double va, double vb) { return va / vb; });
     return dSum / dWeights;
 }
 
@@ -221,7 +222,7 @@ int CVDC2::CBase::CountBandsOver(int s1, int d1, int x1, int k1, int s2, int d2,
     const std::vector<double>& q = Spectrum(s2, d2, x2, k2);
     int n = 0;
     for (std::size_t h = 0; h < p.size(); h++) {
-        const double a = p[h], b = At(q, h);
+        const double a = p[h], b = VDC2Sides_cpp::At(q, h);
         if (a == 0.0 || b == 0.0) continue;
         const double r = a / b;
         CVDC2::Trace(202, "\tresp1/resp2=%e", r);
@@ -242,19 +243,19 @@ int CVDC2::CSrcSide::Run() {
     int lp2 = -1;
     double dSum = 0.0;
     { // S(2): the loudest point other than the driving one.
-        CStep step(210, "S(2)");
+        VDC2Sides_cpp::CStep step(210, "S(2)");
         FindMaxSumLP(lp2, dSum, -1, -1, -1, -1, 0);
         CVDC2::Trace(213, "S(2)\tlp=%d\tmax sum resp=%e", lp2 + 1, dSum);
     }
     if (lp2 < 0) return 1;
     { // S(3): enough other points to compare with?
-        CStep step(220, "S(3)");
+        VDC2Sides_cpp::CStep step(220, "S(3)");
         const int n = PointCount(ss, d, ss) - 1;
         CVDC2::Trace(223, "S(3)\tnum of src lps=%d(exclude src lp)", n);
         if (step.GoTo(n <= 1)) return 1;
     }
     { // S(4): a close neighbour makes it consistent.
-        CStep step(230, "S(4)");
+        VDC2Sides_cpp::CStep step(230, "S(4)");
         CVDC2::Trace(233, "S(4)\tlp2=%d", lp2 + 1);
         int nNearest = -1;
         double dDiff = -1.0;
@@ -263,7 +264,7 @@ int CVDC2::CSrcSide::Run() {
         if (step.GoTo(nNearest >= 0 && dDiff < 5.0)) return 1;
     }
     { // S(5): reciprocal transfer between lp2 and the driving point.
-        CStep step(240, "S(5)");
+        VDC2Sides_cpp::CStep step(240, "S(5)");
         CVDC2::Trace(243, "S(5)\tlp2=%d", lp2 + 1);
         const double r1 = GetMeanRatio(lp2, d, ss, d, ss);
         const double r2 = GetMeanRatio(d, lp2, ss, lp2, ss);
@@ -272,13 +273,13 @@ int CVDC2::CSrcSide::Run() {
         if (step.GoTo(r1 > 0.7 && r2 > 0.7)) return 1;
     }
     { // S(9): how far lp2 exceeds twice the driving point.
-        CStep step(250, "S(9)");
+        VDC2Sides_cpp::CStep step(250, "S(9)");
         CVDC2::Trace(253, "S(9)\tlp2=%d", lp2 + 1);
         const std::vector<double>& p = Spectrum(ss, d, ss, lp2);
         const std::vector<double>& drive = Spectrum(ss, d, ss, d);
         double dSumC = 0.0, dWeights = 0.0;
         for (std::size_t h = 0; h < p.size(); h++) {
-            const double c = std::max(0.0, Level(p[h] / (2.0 * At(drive, h))));
+            const double c = std::max(0.0, VDC2Sides_cpp::Level(p[h] / (2.0 * VDC2Sides_cpp::At(drive, h))));
             CVDC2::Trace(254, "S(9)\tfreq=%g\tc=%e", Frequency(static_cast<int>(h)), c);
             const double w = GetWeight(static_cast<int>(h));
             dSumC += w * c;
@@ -308,12 +309,12 @@ int CVDC2::CResSide::RunPartA() {
         nMarked = lp2;
     };
     { // R(1): does any response point exceed the driving point in a band?
-        CStep step(300, "R(1)");
+        VDC2Sides_cpp::CStep step(300, "R(1)");
         int nCount = 0;
         double dMax = -DBL_MAX;
         for (std::size_t h = 0; h < drive.size(); h++)
             for (int k = 0; k < PointCount(ss, d, x); k++) {
-                const double v = At(Spectrum(ss, d, x, k), h);
+                const double v = VDC2Sides_cpp::At(Spectrum(ss, d, x, k), h);
                 if (!(v / drive[h] > 1.0)) continue;
                 nCount++;
                 if (v > dMax) {
@@ -334,16 +335,16 @@ int CVDC2::CResSide::RunPartA() {
     const std::vector<double>& p = Spectrum(ss, d, x, lp2);
     bool bNext = true;
     { // R(4): in how many bands does lp2 exceed the driving point?
-        CStep step(310, "R(4)");
+        VDC2Sides_cpp::CStep step(310, "R(4)");
         CVDC2::Trace(313, "R(4)\tlp2=%d", lp2 + 1);
         int n = 0;
         for (std::size_t h = 0; h < drive.size(); h++)
-            if (At(p, h) > drive[h]) n++;
+            if (VDC2Sides_cpp::At(p, h) > drive[h]) n++;
         CVDC2::Trace(314, "R(4)\tnum of freqs=%d(over src lp)", n);
         bNext = step.GoTo(n > 2);
     }
     if (bNext) { // R(5): a close neighbour makes it plausible.
-        CStep step(320, "R(5)");
+        VDC2Sides_cpp::CStep step(320, "R(5)");
         CVDC2::Trace(323, "R(5)\tlp2=%d", lp2 + 1);
         int nNearest = -1;
         double dDiff = -1.0;
@@ -352,7 +353,7 @@ int CVDC2::CResSide::RunPartA() {
         bNext = !step.GoTo(nNearest >= 0 && dDiff < 5.0);
     }
     if (bNext) { // R(6): is lp2 the loudest point of every other excitation at f_max?
-        CStep step(330, "R(6)");
+        VDC2Sides_cpp::CStep step(330, "R(6)");
         CVDC2::Trace(333, "R(6)\tlp2=%d", lp2 + 1);
         CVDC2::Trace(334, "R(6)\tf_max=%g", Frequency(nMaxBand));
         bool bAll = true;
@@ -361,7 +362,7 @@ int CVDC2::CResSide::RunPartA() {
             int nBest = -1;
             double dBest = -DBL_MAX;
             for (int j = 0; j < PointCount(ss, e, x); j++) {
-                const double v = At(Spectrum(ss, e, x, j), static_cast<std::size_t>(nMaxBand));
+                const double v = VDC2Sides_cpp::At(Spectrum(ss, e, x, j), static_cast<std::size_t>(nMaxBand));
                 CVDC2::Trace(335, "R(6)\tsrc_ss=%d\tsrc_lp=%d\tres_ss=%d\tres_lp=%d\tfreq=%g\tresp=%e",
                              ss + 1, e + 1, x + 1, j + 1, Frequency(nMaxBand), v);
                 if (v > dBest) {
@@ -378,12 +379,12 @@ int CVDC2::CResSide::RunPartA() {
         }
     }
     if (bNext) { // R(7): the largest ratio of lp2 over the driving point.
-        CStep step(340, "R(7)");
+        VDC2Sides_cpp::CStep step(340, "R(7)");
         CVDC2::Trace(343, "R(7)\tlp2=%d", lp2 + 1);
         double dMax = -DBL_MAX;
         int nBand = -1;
         for (std::size_t h = 0; h < drive.size(); h++) {
-            const double r = At(p, h) / drive[h];
+            const double r = VDC2Sides_cpp::At(p, h) / drive[h];
             CVDC2::Trace(344, "R(7)\tfreq=%g\tres_resp/src_resp=%e", Frequency(static_cast<int>(h)), r);
             if (r > dMax) {
                 dMax = r;
@@ -397,7 +398,7 @@ int CVDC2::CResSide::RunPartA() {
         }
     }
     if (bNext) { // R(7)a: the number of bands where lp2 exceeds the driving point.
-        CStep step(350, "R(7)a");
+        VDC2Sides_cpp::CStep step(350, "R(7)a");
         CVDC2::Trace(353, "R(7)a\tlp2=%d", lp2 + 1);
         const int n = CountBandsOver(ss, d, x, lp2, ss, d, ss, d, 1.0, 1);
         CVDC2::Trace(354, "R(7)a\tnum_of_freqs=%d\t(res/src>1)", n);
@@ -411,13 +412,13 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
     const int ss = m_c.ss, d = m_c.d, x = m_c.x;
     int lp2 = -1;
     { // R(10): the loudest point of the side.
-        CStep step(400, "R(10)");
+        VDC2Sides_cpp::CStep step(400, "R(10)");
         double dSum = 0.0;
         FindMaxSumLP(lp2, dSum, -1, -1, -1, -1, 0);
         CVDC2::Trace(403, "R(10)\tlp2=%d\tmax_sum_resp=%e", lp2 + 1, dSum);
     }
     { // R(11): already decided in part A?
-        CStep step(410, "R(11)");
+        VDC2Sides_cpp::CStep step(410, "R(11)");
         CVDC2::Trace(413, "R(11)\tlp2(R3)=%d", nMarkedA + 1);
         CVDC2::Trace(414, "R(11)\tlp2(R10)=%d", lp2 + 1);
         if (step.GoTo(nMarkedA == lp2)) return;
@@ -425,7 +426,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
     const std::vector<double>& p = Spectrum(ss, d, x, lp2);
     bool bLoud = false;
     { // R(14): the weighted excess of lp2 over the loudest source point other than the driving one.
-        CStep step(420, "R(14)");
+        VDC2Sides_cpp::CStep step(420, "R(14)");
         CVDC2::Trace(423, "R(14)\tlp2=%d", lp2 + 1);
         double dSum = 0.0, dWeights = 0.0;
         for (std::size_t h = 0; h < p.size(); h++) {
@@ -437,7 +438,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
             dWeights += w;
             // Without a source point other than the driving one the band adds nothing.
             if (nBest < 0) continue;
-            const double e = Level(p[h] / m);
+            const double e = VDC2Sides_cpp::Level(p[h] / m);
             if (e > 0.0) dSum += w * e;
         }
         const double r = dSum / dWeights;
@@ -446,7 +447,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
     }
     if (bLoud) {
         { // R(16): does another point come close to the loudest sum?
-            CStep step(440, "R(16)");
+            VDC2Sides_cpp::CStep step(440, "R(16)");
             CVDC2::Trace(443, "R(16)\tlp2=%d", lp2 + 1);
             int nStar = -1;
             double dMax = 0.0;
@@ -465,7 +466,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         return;
     }
     { // R(14)a: the nearest other point of the side.
-        CStep step(430, "R(14)a");
+        VDC2Sides_cpp::CStep step(430, "R(14)a");
         CVDC2::Trace(433, "R(14)a\tlp2=%d", lp2 + 1);
         double dMin = DBL_MAX;
         int nMin = -1;
@@ -475,7 +476,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
             double dSum = 0.0, dWeights = 0.0;
             for (std::size_t h = 0; h < p.size(); h++) {
                 const double w = GetWeight(static_cast<int>(h));
-                dSum += w * std::fabs(Level(p[h] / At(q, h)));
+                dSum += w * std::fabs(VDC2Sides_cpp::Level(p[h] / VDC2Sides_cpp::At(q, h)));
                 dWeights += w;
             }
             const double dDiff = dSum / dWeights;
@@ -490,7 +491,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
         if (step.GoTo(dMin < 6.0)) return;
     }
     { // R(15): how far lp2 exceeds four times the loudest other point.
-        CStep step(450, "R(15)");
+        VDC2Sides_cpp::CStep step(450, "R(15)");
         CVDC2::Trace(453, "R(15)\tlp2=%d", lp2 + 1);
         double dSum = 0.0;
         for (std::size_t h = 0; h < p.size(); h++) {
@@ -499,7 +500,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
             const int nBest = LargestInBand(ss, d, x, h, lp2, m);
             const double q = t / (4.0 * m);
             // Without another point the band adds nothing.
-            const double c = nBest < 0 ? 0.0 : std::max(0.0, Level(q));
+            const double c = nBest < 0 ? 0.0 : std::max(0.0, VDC2Sides_cpp::Level(q));
             CVDC2::Trace(454, "R(15)\tfreq=%g\tmax_res_lp=%d\ttarget_resp=%e\tmax_res_resp=%e\tratio=%e",
                          Frequency(static_cast<int>(h)), nBest + 1, t, m, q);
             dSum += c;
@@ -513,7 +514,7 @@ void CVDC2::CResSide::RunPartB(int nMarkedA) {
 
 void CVDC2::CResSide::Step12(int nLP2) {
     const int ss = m_c.ss, d = m_c.d, x = m_c.x;
-    CStep step(460, "R(12)");
+    VDC2Sides_cpp::CStep step(460, "R(12)");
     CVDC2::Trace(463, "R(12)\tlp2=%d", nLP2 + 1);
     for (int e = 0; e < ExcitationCount(ss); e++) {
         if (e == d) continue;
