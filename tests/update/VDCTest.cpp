@@ -45,7 +45,7 @@ TEST(VDC, ParameterFile) {
     }
     { // keys exactly as written, blanks allowed, counts truncated, bad lines ignored
         vdctest::WriteText(
-            path, "#@ VDC 2.0\n# comment\nS4 = 1.5\ns5=9\nS7n=2.9\n=R4 1\nR5=\nR6 = -2\nR7n=-1.7\nX=1\n");
+            path, "#@ VDC 2.0\n# comment\nS4 = 1.5\ns4=1\ns5=9\nS7n=2.9\n=R4 1\nR5=\nR6 = -2\nR7n=-1.7\nX=1\n");
         CVDC vdc;
         vdc.ReadParameters();
         EXPECT_EQ(" VDC 2.0", CVDC::s_strVersion);
