@@ -97,4 +97,20 @@ TEST(DaqRepeatEstimate, ImpactWithoutUpperBandUsesTheLastBand) {
     EXPECT_TRUE(estimate.IsConverged());
 }
 
+// A stored upper band of any size (a damaged file may hold one) counts no band beyond the band
+// tables; the counting never overflows.
+TEST(DaqRepeatEstimate, AnUpperBandBeyondTheTablesCountsNoMoreThanThem) {
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    CExcitation* pExc = AddRepeats(builder, {100.0, 100.0, 100.0});
+    for (int nUpper : {CExpProject::kBandTableSize, 0x7fffffff}) {
+        SCOPED_TRACE(nUpper);
+        builder.Project()->m_nImpactUpperBand = nUpper;
+        CDaqRepeatEstimate estimate(builder.Project());
+        estimate.SetExcitation(pExc);
+        estimate.Recompute();
+        EXPECT_LE(estimate.GetBandCount(), static_cast<int>(CExpProject::kBandTableSize));
+    }
+}
+
 }  // namespace DaqRepeatEstimateTest_cpp
