@@ -22,6 +22,7 @@
 #include "import/ModelSubsystem.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
@@ -214,5 +215,62 @@ TEST(OlderRunFiles, TheSymmetricCopyReadsTheFilesOwnLayout) {
         auto* pCopy = dynamic_cast<CDAQExperiment*>(pMirror->GetChild(0));
         ASSERT_TRUE(pCopy);
         EXPECT_EQ(original, ThroughTheOpenPath(pCopy, builder.Experiment()->GetOctaveManager()));
+    }
+}
+
+// A run's file that cannot be read is refused with its name and the first cause: only a file
+// that does not begin with a class tag is read again as the oldest form (the experiment without
+// its class header), which still reads.
+TEST(OlderRunFiles, AnUnreadableFileIsNamedWithItsCause) {
+    using namespace OlderRunFilesTest_cpp;
+    CPlatesContext context({{"A", 10.0}, {"B", 20.0}});
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1, 10.0}, {"B", false, 1, 20.0}});
+    Measure(builder);
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    const std::string path = pRun->GetDAQFilePath().GetString();
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    const std::string intact = kvtest::ReadFileBytes(path);
+    ASSERT_EQ(std::string("\xFF\xFF\x16\x00\x0E\x00" "CDAQExperiment", 20), intact.substr(0, 20));
+    std::string headerless;
+    {
+        CExpDoc doc;
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = &doc;
+        pRun->Serialize(ar);
+        pRun->GetProject()->Serialize(ar);
+        ar.Close();
+        headerless.assign(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
+    }
+    pRun->ReleaseProject();
+    std::string wrongClass = intact, newer = intact;
+    wrongClass.replace(6, 14, "CSensorProject");
+    newer[2] = 23;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string error;  // empty: the file reads
+    } cases[] = {
+        {"the oldest form", headerless, ""},
+        {"another class", wrongClass, "Invalid file format: an unexpected object in " + path + "."},
+        {"a newer version", newer,
+         "The file " + path + " was written by a newer version of the program: its experiment has version 23, "
+                              "this program reads up to version 22."},
+        {"cut in the experiment", intact.substr(0, 40), "Unexpected end of file while reading " + path + "."},
+        {"cut in the samples", intact.substr(0, intact.size() - 8),
+         "The measurement file " + path + " is damaged: a record claims more samples than the file holds."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        CString strError;
+        kvtest::ReleasedElement read{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p, &strError)};
+        EXPECT_EQ(c.error.empty(), read.p != nullptr);
+        EXPECT_EQ(CString(c.error.c_str()), strError);
+        // Without a place for the error, it is shown.
+        context.messages.clear();
+        kvtest::ReleasedElement shown{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p)};
+        EXPECT_EQ(c.error.empty() ? 0u : 1u, context.messages.size());
     }
 }
