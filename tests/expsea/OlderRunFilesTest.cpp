@@ -29,29 +29,12 @@
 
 namespace OlderRunFilesTest_cpp {
 
-// Plates of the model with their masses, as the runs measured them.
-class CPlatesContext : public kvtest::CCalcTestContext {
+// Plates of the model with their masses, as the runs measured them, and structural.
+class CPlatesContext : public kvtest::CModelPlatesContext {
 public:
-    explicit CPlatesContext(std::vector<std::pair<const char*, double>> plates) {
-        for (const auto& [name, mass] : plates) {
-            subsystems.Add(name);
-            types[name] = 1;
-            auto p = std::make_unique<CModelShell>(name, nullptr, 1);
-            p->m_dMass = mass;
-            m_model.push_back(std::move(p));
-        }
+    explicit CPlatesContext(std::vector<std::pair<const char*, double>> plates) : CModelPlatesContext(plates) {
+        for (const auto& plate : plates) types[plate.first] = 1;
     }
-    ~CPlatesContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
-    }
-
-private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
 };
 
 // The SEA parameters of every calculation, in order: each parameter element's values of every

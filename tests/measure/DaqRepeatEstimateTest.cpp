@@ -103,7 +103,7 @@ TEST(DaqRepeatEstimate, AnUpperBandBeyondTheTablesCountsNoMoreThanThem) {
     kvtest::CMeasuredTestContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
     CExcitation* pExc = AddRepeats(builder, {100.0, 100.0, 100.0});
-    for (int nUpper : {CExpProject::kBandTableSize, 0x7fffffff}) {
+    for (int nUpper : {static_cast<int>(CExpProject::kBandTableSize), 0x7fffffff}) {
         SCOPED_TRACE(nUpper);
         builder.Project()->m_nImpactUpperBand = nUpper;
         CDaqRepeatEstimate estimate(builder.Project());
