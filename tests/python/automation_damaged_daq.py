@@ -14,7 +14,7 @@ import shutil
 import struct
 import sys
 
-from e2e_support import PROGRAM, SOURCE, check, copy_example_model, headless_env, kv, run_in_temp, wait_for_end
+from e2e_support import SOURCE, check, kv, run_in_temp, run_on_example_project
 
 RUN = "CD000001_01-FLOOR-WALL.daq"
 
@@ -43,41 +43,31 @@ def damaged_copies(intact):
 
 
 def run(root):
-    env = headless_env(root)
-    app = kv.start_server(PROGRAM, env=env)
-    process = app._conn.process
-    try:
-        doc = app.NewDocument(os.path.join(root, "damaged.orv"), copy_example_model(root), False, 0)
-        check(doc is not None, "NewDocument made a project")
-        if doc is None:
-            return
-        folder = app.DAQDir()
-        os.makedirs(folder, exist_ok=True)
-        source = os.path.join(SOURCE, "examples", "ExpData", RUN)
-        target = os.path.join(folder, RUN)
-        with open(source, "rb") as f:
-            intact = f.read()
-        doc.AddAllExpPair()
-        run_exp = doc.Project().DAQData().AddExpPair("FLOOR", "WALL", 0).AddNewExpData(False)
-        for what, (data, cause) in damaged_copies(intact).items():
-            with open(target, "wb") as f:
-                f.write(data)
-            try:
-                doc.ImportDaqData(run_exp, False)
-                check(False, "%s: imported without an error" % what)
-            except kv.ComError as e:
-                text = e.description or ""
-                check(target in text, "%s: the error names the file: %r" % (what, text))
-                check(cause in text, "%s: the error says %r: %r" % (what, cause, text))
-        shutil.copy(source, target)
-        measured = doc.ImportDaqData(run_exp, False)
-        check(measured is not None and measured.SamplingRate() > 0, "the intact file imports after the damaged ones")
-        del doc, run_exp, measured
-        app.Quit(False)
-    finally:
-        app._conn.close()
-        del app
-        wait_for_end(process)
+    run_on_example_project(root, "damaged.orv", on_project)
+
+
+def on_project(app, doc):
+    folder = app.DAQDir()
+    os.makedirs(folder, exist_ok=True)
+    source = os.path.join(SOURCE, "examples", "ExpData", RUN)
+    target = os.path.join(folder, RUN)
+    with open(source, "rb") as f:
+        intact = f.read()
+    doc.AddAllExpPair()
+    run_exp = doc.Project().DAQData().AddExpPair("FLOOR", "WALL", 0).AddNewExpData(False)
+    for what, (data, cause) in damaged_copies(intact).items():
+        with open(target, "wb") as f:
+            f.write(data)
+        try:
+            doc.ImportDaqData(run_exp, False)
+            check(False, "%s: imported without an error" % what)
+        except kv.ComError as e:
+            text = e.description or ""
+            check(target in text, "%s: the error names the file: %r" % (what, text))
+            check(cause in text, "%s: the error says %r: %r" % (what, cause, text))
+    shutil.copy(source, target)
+    measured = doc.ImportDaqData(run_exp, False)
+    check(measured is not None and measured.SamplingRate() > 0, "the intact file imports after the damaged ones")
 
 
 def main():
