@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "measure/DaqRepeatEstimate.h"
@@ -103,8 +104,11 @@ TEST(DaqRepeatEstimate, AnUpperBandBeyondTheTablesCountsNoMoreThanThem) {
     kvtest::CMeasuredTestContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
     CExcitation* pExc = AddRepeats(builder, {100.0, 100.0, 100.0});
-    for (int nUpper : {static_cast<int>(CExpProject::kBandTableSize), 0x7fffffff}) {
+    const int nFirst = builder.Options()->StartFreqIndex;
+    for (auto [nFirstBand, nUpper] : {std::pair{nFirst, static_cast<int>(CExpProject::kBandTableSize)},
+                                      std::pair{0, 0x7fffffff}, std::pair{nFirst, 0x7fffffff}}) {
         SCOPED_TRACE(nUpper);
+        builder.Options()->StartFreqIndex = nFirstBand;
         builder.Project()->m_nImpactUpperBand = nUpper;
         CDaqRepeatEstimate estimate(builder.Project());
         estimate.SetExcitation(pExc);
