@@ -216,8 +216,9 @@ public:
                                              const std::vector<const CSensorGroup*>& groups, int nSetting,
                                              LPCTSTR lpszInfo);
     // The run's measurement file read again into the run (its settings carried over); the run,
-    // or null when no file is found or it cannot be read.
-    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment);
+    // or null when no file is found or it cannot be read (why: into *pError when given, else
+    // shown).
+    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment, CString* pError = nullptr);
     // Every SEA experiment's UseSelfData set from the subsystems of the experimental data.
     void UpdateExpSubsystemIndex();
     // The modal property dialog of the experiment set (IE property dialog for IE sets).
