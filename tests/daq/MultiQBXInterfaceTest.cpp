@@ -136,10 +136,16 @@ TEST_F(MultiFixture, ImpactRecordWithTheSimulatedHammer) {
     EXPECT_FALSE(daq.GetData(5, force.data(), n, 0));          // not enabled
     EXPECT_FALSE(daq.GetData(0, force.data(), n + 1, 0));      // more than recorded
     const double dRate = 25600.0, kPi = 3.14159265358979323846;
+    // The record keeps a tenth before the trigger: the hit starts one sample before the first
+    // sample at the level (10 N x 2 mV/N), which ends the pre-trigger.
+    const int nPre = n / 10;
+    EXPECT_LT(force[nPre - 1], 10.0f);
+    EXPECT_GE(force[nPre], 10.0f);
     for (int i : {0, 10, 25, 51, 100}) {
         const double t = i / dRate;
         const double volts = t < 0.002 ? 2.0 * std::sin(kPi * t / 0.002) : 0.0;
-        EXPECT_NEAR(volts * 1000.0 / 2.0, force[i], 1e-3) << i;
+        EXPECT_EQ(0.0f, force[i]) << i;
+        EXPECT_NEAR(volts * 1000.0 / 2.0, force[i + nPre - 1], 1e-3) << i;
         EXPECT_NEAR(0.5 * std::sin(2 * kPi * 1000.0 * t) * 1000.0 / 10.0, response[i], 1e-3) << i;
     }
     EXPECT_TRUE(daq.ExcitationReached());

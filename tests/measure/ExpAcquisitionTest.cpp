@@ -119,7 +119,7 @@ struct Fixture : acqtest::CSimMeasurement {
             }
             switch (msg.message) {
             case CExpAcquisition::kMsgStarted: acq->OnStarted(); break;
-            case CExpAcquisition::kMsgStopped: acq->OnStopped(); break;
+            case CExpAcquisition::kMsgStopped: acq->OnStopped(msg.lParam); break;
             case CExpAcquisition::kMsgImpactRecord:
                 if (beforeData) beforeData();
                 acq->OnImpactRecord();

@@ -479,7 +479,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
                 }
                 switch (msg.message) {
                 case CExpAcquisition::kMsgStarted: acq.OnStarted(); break;
-                case CExpAcquisition::kMsgStopped: acq.OnStopped(); break;
+                case CExpAcquisition::kMsgStopped: acq.OnStopped(msg.lParam); break;
                 case CExpAcquisition::kMsgImpactRecord: acq.OnImpactRecord(); break;
                 case CExpAcquisition::kMsgContinuousRecord: acq.OnContinuousRecord(); break;
                 default: break;

@@ -102,6 +102,7 @@ TEST_F(DaqDialogs, StatusGridShowsEachChainWithItsUnitsColoured) {
     CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& server) {
         server.SetLayout(ChainLayout_BoxDialogsTest());
         server.SetClock(clock);
+        server.EnableCallLog(TRUE);
         server.AddRef();
         servers.push_back(&server);
     });
@@ -141,6 +142,7 @@ TEST_F(DaqDialogs, StatusGridWidensToTheLongestChain) {
     CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& server) {
         server.SetLayout(daqtest::CountLayout("QIB-1", 12, 101));
         server.SetClock(clock);
+        server.EnableCallLog(TRUE);
         server.AddRef();
         servers.push_back(&server);
     });
