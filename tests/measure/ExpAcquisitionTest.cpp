@@ -88,6 +88,8 @@ struct Fixture : acqtest::CSimMeasurement {
     // Runs before a data message is handed on.
     std::function<void()> beforeData;
     size_t nTriggeredAt = 0;
+    // The operator presses Trigger at every arming, whatever the panel's button shows.
+    bool bPressTrigger = false;
 
     Fixture() {
         EXPECT_TRUE(notify.CreateEx(0, nullptr, "tree", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
@@ -108,7 +110,7 @@ struct Fixture : acqtest::CSimMeasurement {
                 if (windows.timers.count(id)) acq->OnTimer(id);
             // The operator presses Trigger once the panel offers it and the box is armed.
             const size_t nArmed = sims[0].FindCalls("StartAcquisition(").size();
-            if (!windows.bNext && windows.bButtonEnabled && nArmed > nTriggeredAt) {
+            if ((bPressTrigger || (!windows.bNext && windows.bButtonEnabled)) && nArmed > nTriggeredAt) {
                 nTriggeredAt = nArmed;
                 acq->OnPanel(CExpAcquisition::kPanelTrigger);
             }
@@ -204,21 +206,27 @@ TEST(ExpAcquisition, AFailedSaveStopsTheRun) {
     EXPECT_EQ(0, f.windows.nRebuilds);
 }
 
-// A record without a hammer hit adds nothing, changes no counter and re-arms without a timer.
-TEST(ExpAcquisition, ARecordWithoutAHitReArms) {
+// A record without a hammer hit at the level adds nothing, changes no counter and re-arms
+// without a timer; after its tries the run stops with a message naming the channel and the level.
+TEST(ExpAcquisition, ARecordWithoutAHitReArmsAndStopsAfterItsTries) {
     Fixture f;
     SimGenerator silence;
     ASSERT_TRUE(f.sims[0].SetGenerator(1, 128, silence));
+    f.bPressTrigger = true; // a silent hammer triggers nothing: the operator's Trigger does
     ASSERT_TRUE(f.acq->Start(f.Project()));
-    int nStarts = 0;
     ASSERT_TRUE(f.Pump([&] { return f.sims[0].FindCalls("StartAcquisition(").size() >= 2; }));
-    (void)nStarts;
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetRecordCounter());
     EXPECT_EQ(0, std::count(f.windows.timerLog.begin(), f.windows.timerLog.end(), CExpAcquisition::kTimerRearm));
     EXPECT_EQ(0, f.doc.IsIdle());
-    f.acq->Stop();
-    EXPECT_EQ(1, f.doc.IsIdle());
+    ASSERT_TRUE(f.Pump([&] { return f.doc.IsIdle() != 0; }));
+    EXPECT_EQ(static_cast<size_t>(CExpAcquisition::kMaxMissedHits), f.sims[0].FindCalls("StartAcquisition(").size());
+    EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
+    EXPECT_FALSE(f.windows.bPanel);
+    bool bTold = false;
+    for (const auto& m : f.context.messages)
+        bTold |= m.first == CExpAcquisition::kIdsNoHit && m.second.Find("level 10 on channel 1") >= 0;
+    EXPECT_TRUE(bTold);
 }
 
 // The ready timer waits for settled boxes; timer 3 lasts 1.2 record times.
