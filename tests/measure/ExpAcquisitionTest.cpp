@@ -103,8 +103,8 @@ struct Fixture : acqtest::CSimMeasurement {
 
     // Hands the posted messages to the run as the window does, until the test's condition holds
     // (or 20 s passed). The ready timers fire as soon as they are set.
-    bool Pump(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool Pump(const std::function<bool()>& done, int nMilliseconds = 20000) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
         while (!done() && std::chrono::steady_clock::now() < limit) {
             for (UINT id : {1u, 2u, 3u})
                 if (windows.timers.count(id)) acq->OnTimer(id);
@@ -227,6 +227,35 @@ TEST(ExpAcquisition, ARecordWithoutAHitReArmsAndStopsAfterItsTries) {
     for (const auto& m : f.context.messages)
         bTold |= m.first == CExpAcquisition::kIdsNoHit && m.second.Find("level 10 on channel 1") >= 0;
     EXPECT_TRUE(bTold);
+}
+
+// A record the box fails to deliver (here its progress cannot be read) ends the excitation's
+// wait with a message: OK measures the point again and the run goes on to all its taps; Cancel
+// leaves the run on the point with Next offered. A late stop of an earlier record changes nothing.
+TEST(ExpAcquisition, AFailedRecordAsksToRepeatThePoint) {
+    for (int nAnswer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(nAnswer);
+        Fixture f;
+        f.pHost->AnswerMessageBox("could not be taken", nAnswer);
+        f.sims[0].FailCall("GetProgress", 1);
+        ASSERT_TRUE(f.acq->Start(f.Project()));
+        ASSERT_TRUE(f.Pump([&] { return !f.pHost->MessageBoxes().empty(); }));
+        EXPECT_GE(f.pHost->MessageBoxes().front().text.Find(f.Project()->GetExcitation(0)->GetName()), 0);
+        CExcitation* p0 = f.Project()->GetExcitation(0);
+        if (nAnswer == IDOK) {
+            ASSERT_TRUE(f.Pump([&] { return p0->GetDataSetCount() == 3; }));
+        } else {
+            f.Pump([&] { return false; }, 300);
+            EXPECT_EQ(0, p0->GetDataSetCount());
+            EXPECT_EQ(CString("<< Stopped >>"), f.windows.lines[2]);
+            EXPECT_TRUE(f.windows.bNext && f.windows.bButtonEnabled);
+            EXPECT_EQ(0, f.doc.IsIdle());
+            // An old record's stop arriving late is ignored: no second question.
+            f.acq->OnStopped(f.daq.GetRecordSerial() - 1);
+            EXPECT_EQ(1u, f.pHost->MessageBoxes().size());
+        }
+        f.acq->Stop();
+    }
 }
 
 // The ready timer waits for settled boxes; timer 3 lasts 1.2 record times.
