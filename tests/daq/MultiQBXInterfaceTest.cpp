@@ -195,3 +195,69 @@ TEST_F(MultiFixture, StopWhileWaitingPostsStoppedTwiceAndNoData) {
 }
 
 } // namespace
+
+namespace {
+
+// Boxes added and reconnected while a record is armed: the record's worker is stopped and
+// joined first (no data of it comes after), a reconnected box is not ready until its settings
+// are applied again, and the next record is whole and scaled with the applied sensitivity.
+TEST(MultiBoxChanges, AddingAndReconnectingWhileArmedKeepRecordsWhole) {
+    auto clock = std::make_shared<CManualClock>();
+    CSimBoxes sims{{}, clock};
+    CMultiQBXInterface daq;
+    daq.SetClock(clock);
+    clock->Set(100000);
+    ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+    daqtest::CMessageSink sink;
+    auto apply = [&] {
+        for (int c = 0; c < 2; ++c) {
+            CHANNELINFO info;
+            info.m_nIndex = c;
+            info.m_fSensitivity = c == 0 ? 2.0f : 100.0f; // mV/N, mV/(m/s^2)
+            info.m_bAssigned = 1;
+            info.m_fRange = c == 0 ? 0.1f : 1.0f;
+            ASSERT_TRUE(daq.SetChannelInfo(info));
+        }
+        ASSERT_TRUE(daq.SetRecordMode(kDaqRecordImpact));
+        ASSERT_TRUE(daq.SetExcitationChannel(0));
+        ASSERT_TRUE(daq.SetSamplingRate(25600));
+        ASSERT_TRUE(daq.SetRecordTime(0.05f));
+        ASSERT_TRUE(daq.SetExcitationLevel(10.0f));
+        ASSERT_TRUE(daq.SetNotify(sink.Handle(), daqtest::kMsgStarted, daqtest::kMsgStopped, daqtest::kMsgData));
+        daq.SetReady(TRUE);
+    };
+    apply();
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        for (const char* pszChange : {"add", "reconnect"}) {
+            SCOPED_TRACE(testing::Message() << pszChange << " in round " << nRound);
+            sink.Clear();
+            ASSERT_TRUE(daq.Start());
+            std::this_thread::sleep_for(std::chrono::milliseconds(nRound));
+            const LPARAM nArmed = daq.GetRecordSerial();
+            if (CString(pszChange) == "add") {
+                ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+                EXPECT_TRUE(daq.IsIdle());
+                ASSERT_TRUE(daq.RemoveBox(1));
+            } else {
+                ASSERT_TRUE(daq.Connect());
+                EXPECT_TRUE(daq.IsIdle());
+                EXPECT_FALSE(daq.IsConnected()); // the channel table was reset: not ready
+                apply();
+            }
+            // Whatever the stopped record posted came before the change returned.
+            for (const MSG& m : sink.Drain())
+                EXPECT_EQ(nArmed, m.lParam);
+            EXPECT_TRUE(daq.IsConnected());
+            sink.Clear();
+            ASSERT_TRUE(daq.Start());
+            sink.CollectUntil(daqtest::kMsgStopped);
+            ASSERT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgData, daqtest::kMsgStopped}), sink.Ids());
+            std::vector<float> force(static_cast<size_t>(daq.GetSampleCount()));
+            ASSERT_TRUE(daq.GetData(0, force.data(), static_cast<unsigned>(force.size()), 0));
+            // The hammer's 0.05 V through 2 mV/N.
+            EXPECT_NEAR(25.0f, *std::max_element(force.begin(), force.end()), 0.05f);
+        }
+    }
+}
+
+} // namespace
