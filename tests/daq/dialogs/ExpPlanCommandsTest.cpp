@@ -143,6 +143,36 @@ TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelD
     EXPECT_EQ(strLine + "\n", host.MessageBoxes()[0].text);
 }
 
+// The simulated box's own layout fills two slots of four units: a plan over all its sixteen
+// channels, registered slot by slot as the hardware reports them, passes the check.
+TEST_F(ExpPlanCommands, APlanOverAllChannelsOfTheSimulatedBoxPassesTheCheck) {
+    project->GetOptions()->m_nDaqMaxCh = 256;
+    ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
+    ASSERT_EQ(8, units.GetSize());
+    CQBXQtuList& group = *(*data->GetQtuLists())[0];
+    CQBXSensorMap plan(&group);
+    int nPrevSlot = -1, nPosition = 0, nPlanned = 0;
+    for (INT_PTR u = 0; u < units.GetSize(); ++u) {
+        ASSERT_TRUE(units[u].m_pBoard);
+        const int nSlot = units[u].m_pBoard->m_nBoard - 1;
+        nPosition = nSlot == nPrevSlot ? nPosition + 1 : 0;
+        nPrevSlot = nSlot;
+        ASSERT_LT(nPosition, kQtuUnitsPerSlot);
+        group.SetSerial(nSlot, nPosition, units[u].m_strSerial);
+        for (int c = 0; c < kQtuChannelsPerUnit; ++c) {
+            const int k = QtuChannelIndex(nSlot, nPosition, c);
+            CString strSensor;
+            strSensor.Format("S%d", ++nPlanned);
+            plan.SetSensor(k, strSensor);
+            plan.SetSubsystem(k, "A");
+        }
+    }
+    EXPECT_EQ(16, nPlanned);
+    EXPECT_TRUE(CheckPlanHardware(plan));
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
 TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDatabase) {
     const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
     EXPECT_TRUE(hooks.pHasExpDataCommand(COrvaneDoc::kCmdExpPlanListEdit));
