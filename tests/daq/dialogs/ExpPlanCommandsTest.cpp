@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "daq/dialogs/DaqDialogsFixture.h"
 
@@ -151,8 +152,9 @@ TEST_F(ExpPlanCommands, APlanOverAllChannelsOfTheSimulatedBoxPassesTheCheck) {
     const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
     ASSERT_EQ(8, units.GetSize());
     CQBXQtuList& group = *(*data->GetQtuLists())[0];
-    CQBXSensorMap plan(&group);
-    int nPrevSlot = -1, nPosition = 0, nPlanned = 0;
+    // The slots as the registration reads them from the hardware: the units of a board in order.
+    std::vector<int> indexes; // the plan's channel indexes of the units' channels
+    int nPrevSlot = -1, nPosition = 0;
     for (INT_PTR u = 0; u < units.GetSize(); ++u) {
         ASSERT_TRUE(units[u].m_pBoard);
         const int nSlot = units[u].m_pBoard->m_nBoard - 1;
@@ -160,13 +162,15 @@ TEST_F(ExpPlanCommands, APlanOverAllChannelsOfTheSimulatedBoxPassesTheCheck) {
         nPrevSlot = nSlot;
         ASSERT_LT(nPosition, kQtuUnitsPerSlot);
         group.SetSerial(nSlot, nPosition, units[u].m_strSerial);
-        for (int c = 0; c < kQtuChannelsPerUnit; ++c) {
-            const int k = QtuChannelIndex(nSlot, nPosition, c);
-            CString strSensor;
-            strSensor.Format("S%d", ++nPlanned);
-            plan.SetSensor(k, strSensor);
-            plan.SetSubsystem(k, "A");
-        }
+        for (int c = 0; c < kQtuChannelsPerUnit; ++c) indexes.push_back(QtuChannelIndex(nSlot, nPosition, c));
+    }
+    CQBXSensorMap plan(&group);
+    int nPlanned = 0;
+    for (int k : indexes) {
+        CString strSensor;
+        strSensor.Format("S%d", ++nPlanned);
+        plan.SetSensor(k, strSensor);
+        plan.SetSubsystem(k, "A");
     }
     EXPECT_EQ(16, nPlanned);
     EXPECT_TRUE(CheckPlanHardware(plan));
