@@ -190,9 +190,9 @@ LONG CSimBoxServer::PreTriggerSamples(LONG nSamples) {
     return static_cast<LONG>(std::floor(m_dPreTrigger * std::max<LONG>(nSamples, 0)));
 }
 
-void CSimBoxServer::FailCall(LPCTSTR lpszOperation, int nCall) {
+void CSimBoxServer::FailCall(LPCTSTR lpszOperation, int nCall, int nTimes) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_failures[CString(lpszOperation)] = std::max(nCall, 0);
+    m_failures[CString(lpszOperation)] = Failure{std::max(nCall, 0), std::max(nTimes, 1)};
 }
 
 void CSimBoxServer::ClearFailures() {
@@ -277,12 +277,16 @@ HRESULT CSimBoxServer::Enter(const char* pszOperation, const CString& strArgs, b
         return E_FAIL;
     auto it = m_failures.find(CString(pszOperation));
     if (it != m_failures.end()) {
-        if (it->second == 0)
+        Failure& failure = it->second;
+        if (failure.nCall == 0)
             return E_FAIL;
-        if (--it->second == 0) {
-            m_failures.erase(it);
-            return E_FAIL;
+        if (failure.nCall > 1) {
+            --failure.nCall;
+            return S_OK;
         }
+        if (--failure.nTimes == 0)
+            m_failures.erase(it);
+        return E_FAIL;
     }
     return S_OK;
 }

@@ -117,8 +117,9 @@ public:
 
     // ---- failures -----------------------------------------------------------------------------
     // The operation (its name, "StartAcquisition") fails with E_FAIL on its n-th call from now
-    // (n >= 1), or on every call (n = 0). ClearFailures removes every rule.
-    void FailCall(LPCTSTR lpszOperation, int nCall = 0);
+    // and the nTimes - 1 calls after it (n >= 1), or on every call (n = 0). ClearFailures
+    // removes every rule.
+    void FailCall(LPCTSTR lpszOperation, int nCall = 0, int nTimes = 1);
     void ClearFailures();
     // A lost link: the box reports no connection and every other call fails until restored.
     void SetLinkLost(BOOL bLost);
@@ -232,7 +233,11 @@ private:
     LONG m_nHammerDelay = 200;
     LONG m_nPendingRole = -1;
     LONG m_nAppliedRole = -1;
-    std::map<CString, int> m_failures; // operation → calls to go before the failing one (0 every)
+    struct Failure {
+        int nCall = 0;  // calls to go before the first failing one (0: every call fails)
+        int nTimes = 1; // failing calls from then on
+    };
+    std::map<CString, Failure> m_failures;
     std::deque<SimCall> m_log;
     BOOL m_bLogCalls = FALSE;
     double m_dPreTrigger = 0.1;
