@@ -50,6 +50,15 @@ struct SimulatedBox : ::testing::Test {
         ASSERT_TRUE(box.SetExcitationChannel(nSource));
         ASSERT_TRUE(box.SetExcitationLevel(fLevel));
     }
+    // One record from start to stop, which must deliver its data; the volts of every channel.
+    std::vector<std::vector<float>> Record() {
+        sink.Clear();
+        EXPECT_TRUE(box.Start());
+        sink.CollectUntil(daqtest::kMsgStopped);
+        box.StopWorker();
+        EXPECT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgData, daqtest::kMsgStopped}), sink.Ids());
+        return Volts();
+    }
     // The volts of every channel of the last record.
     std::vector<std::vector<float>> Volts() {
         std::vector<std::vector<float>> volts;
@@ -86,12 +95,7 @@ TEST_F(SimulatedBox, ARecordStartsAtTheLevelWithThePreTriggerOnTheExcitationChan
                           Case{"hammer on the second board, 1 N", 12, 1.0f}}) {
         SCOPED_TRACE(c.what);
         Configure(c.nSource, c.fLevel);
-        sink.Clear();
-        ASSERT_TRUE(box.Start());
-        sink.CollectUntil(daqtest::kMsgStopped);
-        box.StopWorker();
-        ASSERT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgData, daqtest::kMsgStopped}), sink.Ids());
-        const std::vector<std::vector<float>> volts = Volts();
+        const std::vector<std::vector<float>> volts = Record();
         const int nPre = box.GetSampleCount() / 10;
         EXPECT_EQ(nPre, sims[0].PreTriggerSamples(box.GetSampleCount()));
         const std::vector<float>& force = volts[static_cast<size_t>(c.nSource)];
@@ -140,12 +144,7 @@ TEST_F(SimulatedBox, TheTestSignalDrivesStationaryResponses) {
     Configure(0, 10.0f);
     ASSERT_TRUE(box.SetRecordMode(kDaqRecordContinuous));
     ASSERT_TRUE(box.SetRecordTime(1.0f));
-    sink.Clear();
-    ASSERT_TRUE(box.Start());
-    sink.CollectUntil(daqtest::kMsgStopped);
-    box.StopWorker();
-    ASSERT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgData, daqtest::kMsgStopped}), sink.Ids());
-    const std::vector<std::vector<float>> volts = Volts();
+    const std::vector<std::vector<float>> volts = Record();
     auto rms = [](const std::vector<float>& v, size_t nFrom, size_t nTo) {
         double d = 0.0;
         for (size_t i = nFrom; i < nTo; ++i)
