@@ -12,6 +12,7 @@
 #include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Time.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 
