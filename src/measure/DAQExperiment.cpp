@@ -591,6 +591,11 @@ CDAQExperiment::DAQStatusReader& CDAQExperiment::GetDAQStatusReader() {
     return reader;
 }
 
+BOOL CDAQExperiment::ReadDAQStatusFromFile(BOOL bMeasured[4]) {
+    DAQStatusReader reader = GetDAQStatusReader();
+    return reader && reader(*this, bMeasured);
+}
+
 BOOL CDAQExperiment::IsDAQStatusInResults() const {
     const int nKind = GetExpType();
     if (nKind == 0) return GetDlf(0) && GetDlf(1);
@@ -605,9 +610,8 @@ BOOL CDAQExperiment::CheckDAQStatus() {
         m_nDAQStatus[0] = m_nDAQStatus[1] = 1;
         return TRUE;
     }
-    DAQStatusReader reader = GetDAQStatusReader();
     BOOL bMeasured[kSlotCount] = {FALSE, FALSE, FALSE, FALSE};
-    if (!reader || !reader(*this, bMeasured)) return FALSE;
+    if (!ReadDAQStatusFromFile(bMeasured)) return FALSE;
     for (int i = 0; i < kSlotCount; i++) m_nDAQStatus[i] = i < GetSourceCount() && bMeasured[i] ? 1 : 0;
     return TRUE;
 }

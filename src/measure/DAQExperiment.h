@@ -204,6 +204,9 @@ public:
     // complete; FALSE when the file cannot be read. Installed by the SEA experiment's reader.
     using DAQStatusReader = BOOL (*)(CDAQExperiment& exp, BOOL bMeasured[4]);
     static DAQStatusReader& GetDAQStatusReader();
+    // The same through the installed reader: FALSE when none is installed or the file cannot be
+    // read.
+    BOOL ReadDAQStatusFromFile(BOOL bMeasured[4]);
     // Whether CheckDAQStatus can answer from the results alone, without the data file.
     BOOL IsDAQStatusInResults() const;
     // A loaded measured project whose SEA results element (its child of kind 5) has children.

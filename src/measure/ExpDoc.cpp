@@ -615,7 +615,7 @@ void CExpDoc::OnSensorWindow() {
     if (Hooks().pOpenSensorView) Hooks().pOpenSensorView(this);
 }
 
-void CExpDoc::OnUpdateSensorWindow(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_pDAQInterface || m_nIdle); }
+void CExpDoc::OnUpdateSensorWindow(CCmdUI* pCmdUI) { pCmdUI->Enable(Hooks().pOpenSensorView && (!m_pDAQInterface || m_nIdle)); }
 
 void CExpDoc::OnSubsystemPictures() {
     if (!Hooks().pShowSubsystemPictures) return;

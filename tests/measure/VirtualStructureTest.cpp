@@ -387,7 +387,10 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     for (int s = 0; s < 2; s++)
         for (int l = 0; l < nPoints; l++) {
             VirtualChannel c;
-            c.nAddress = static_cast<WORD>(129 + s * nPoints + l);
+            // Channel k of the box: eight on each board.
+            const int k = 1 + s * nPoints + l;
+            c.nModule = 1 + k / 8;
+            c.nAddress = static_cast<WORD>(128 + k % 8);
             c.nSubsystem = s;
             c.nPoint = l;
             c.dSensitivity = fAccelerometer;
@@ -448,7 +451,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
         EXPECT_TRUE(daq.SetExcitationChannel(0));
         EXPECT_TRUE(daq.SetSamplingRate(static_cast<int>(settings.dSamplingRate)));
         EXPECT_TRUE(daq.SetRepeatCount(nRepeats));
-        EXPECT_TRUE(daq.SetExcitationLevel(10.0f));
+        EXPECT_TRUE(daq.SetExcitationLevel(0.5f)); // N: half the structure's hit
         daq.SetReady(TRUE);
         acqtest::TheInterface() = &daq;
         CExpDoc::Hooks().pEnsureDAQConnection = [] { return TRUE; };
@@ -479,7 +482,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
                 }
                 switch (msg.message) {
                 case CExpAcquisition::kMsgStarted: acq.OnStarted(); break;
-                case CExpAcquisition::kMsgStopped: acq.OnStopped(); break;
+                case CExpAcquisition::kMsgStopped: acq.OnStopped(msg.lParam); break;
                 case CExpAcquisition::kMsgImpactRecord: acq.OnImpactRecord(); break;
                 case CExpAcquisition::kMsgContinuousRecord: acq.OnContinuousRecord(); break;
                 default: break;

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "app/dialogs/DlgSelectItem.h"
+#include "daq/Sensor.h"
+#include "daq/dialogs/DlgSensorProperty.h"
+#include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UserInput.h"
@@ -29,6 +32,41 @@ TEST(ExpDocDialogs, ProjectsAreChosenInTheCheckList) {
 
     host.OnDialog(CDlgSelectItem::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
     EXPECT_EQ(IDCANCEL, CExpDoc::Hooks().pSelectItems(7563, {"P1", "P2"}, chosen));
+}
+
+// A record's sensor is edited in the sensor property dialog: it opens with the record's values,
+// OK writes the new ID, sensitivity, limit and unit back; Cancel changes nothing. The sensor
+// window's command is there only with the windows' library.
+TEST(ExpDocDialogs, ARecordsSensorIsEditedInThePropertyDialog) {
+    CScriptedHost host;
+    CDlgSelectItem linked;
+    ASSERT_NE(nullptr, CExpDoc::Hooks().pEditSensor);
+    ASSERT_NE(nullptr, CExpDoc::Hooks().pOpenSensorView);
+    auto* pRecord = new CExpData("Force", nullptr, CExpData::kKindForce);
+    CHANNELINFO info;
+    info.m_strName = "HAMMER";
+    info.m_nQuantity = kSensorQtyForce;
+    info.m_fSensitivity = 2.0f;
+    info.m_fLimit = 500.0f;
+    pRecord->SetSensorInfo(info);
+    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) {
+        CString strID;
+        d.GetDlgItem(CDlgSensorProperty::IDC_ID)->GetWindowText(strID);
+        EXPECT_EQ(CString("HAMMER"), strID);
+        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_ID), "HAMMER2");
+        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_SENSITIVITY), "2.5");
+        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_LIMIT), "400");
+        CScriptedHost::Click(d, IDOK);
+    });
+    EXPECT_TRUE(CExpDoc::Hooks().pEditSensor(pRecord));
+    EXPECT_EQ(CString("HAMMER2"), pRecord->GetSensorInfo().m_strName);
+    EXPECT_FLOAT_EQ(2.5f, pRecord->GetSensorInfo().m_fSensitivity);
+    EXPECT_FLOAT_EQ(400.0f, pRecord->GetSensorInfo().m_fLimit);
+    EXPECT_EQ(kSensorQtyForce, pRecord->GetSensorInfo().m_nQuantity);
+    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    EXPECT_FALSE(CExpDoc::Hooks().pEditSensor(pRecord));
+    EXPECT_EQ(CString("HAMMER2"), pRecord->GetSensorInfo().m_strName);
+    pRecord->InternalRelease();
 }
 
 }  // namespace ExpDocDialogsTest_cpp
