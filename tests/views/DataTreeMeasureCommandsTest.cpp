@@ -108,7 +108,7 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {2649, {0, 0, 0, 0, 0, 0}},
         {2650, {0, 0, 0, 0, 0, 0}},
         {2651, {0, 0, 0, 0, 0, 0}},
-        {kCmdExpCheck, {0, 1, 0, 0, 0, 0}},
+        {kCmdSelectDataByVD, {0, 1, 0, 0, 0, 0}},
         {kCmdCheckMissingDaqFiles, {0, 1, 1, 1, 1, 1}},
         {2719, {0, 0, 0, 0, 0, 0}},
     };
@@ -167,7 +167,7 @@ TEST_F(DataTreeMeasureCommands, PickedSetDataManagementAndSelectionOpenFromTheTr
     Command(kCmdExpDataManagement);
     EXPECT_EQ(CDlgExpDataManagement::GetInstance(), pManagement);
     m_view->SelectElement(pData);
-    Command(kCmdExpCheck);
+    Command(kCmdSelectDataByVD);
     EXPECT_NE(CDlgSelectDataByVD::GetInstance(), nullptr);
     CDlgExpDataManagement::CloseInstance();
     CDlgSelectDataByVD::CloseInstance();
