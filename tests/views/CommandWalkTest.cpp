@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,12 @@
 #include <vector>
 
 #include "app/EditLogWnd.h"
+#include "app/dialogs/DocumentDialogs.h"
+#include "automation/server/ExternalModules.h"
+#include "expsea/dialogs/DlgCompareLP.h"
+#include "import/dialogs/ImportDialogs.h"
+#include "measure/dialogs/DlgDaqRepeatEst.h"
+#include "solver/dialogs/SolverDialogs.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
@@ -28,6 +35,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/UserInput.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
 #include "views/ProgramFixture.h"
@@ -46,7 +54,22 @@ public:
 
     int Shown() const { return m_nShown; }
 
-    void WindowCreated(CWnd*) override { ++m_nShown; }
+    void WindowCreated(CWnd* pWnd) override {
+        ++m_nShown;
+        m_created.push_back(pWnd->GetSafeHwnd());
+    }
+    // Cancels the modeless windows made since the last call, as the user would.
+    void CancelNewWindows() {
+        std::vector<HWND> created;
+        created.swap(m_created);
+        for (HWND h : created) {
+            CWnd* pWnd = ::IsWindow(h) ? CWnd::FromHandle(h) : nullptr;
+            if (!pWnd || (pWnd->GetStyle() & WS_CHILD)) continue;
+            CWnd* pCancel = pWnd->GetDlgItem(IDCANCEL);
+            if (pCancel && pCancel->IsWindowEnabled() && pCancel->IsWindowVisible()) AfxUserClick(pCancel);
+            AfxPumpMessages();
+        }
+    }
     void RunModalLoop(CWnd* pWnd) override {
         ++m_nShown;
         AfxPumpMessages();
@@ -96,6 +119,7 @@ public:
 private:
     CUiHost* m_pPrevious;
     int m_nShown = 0;
+    std::vector<HWND> m_created;
     CString m_strClipboard;
 };
 
@@ -162,9 +186,16 @@ protected:
 
     // Runs the enabled ones of the ids through the route (the window that receives the menu's
     // commands) and records those that showed nothing and changed nothing.
-    void RunAll(const std::string& where, CWnd* pRoute, const std::vector<UINT>& ids) {
+    void RunAll(const std::string& where, CWnd* pRoute, const std::vector<UINT>& ids,
+                const std::function<void()>& select = {}) {
         using namespace CommandWalkTest_cpp;
         for (UINT nID : ids) {
+            // The window whose menu it is is the active one, as when the user opened its menu
+            // (a command before may have opened another window).
+            if (m_pActive) m_pActive->ActivateFrame(SW_SHOW);
+            // The element whose menu it is is the current one again (a command before may have
+            // selected another).
+            if (select) select();
             if (kNotRun.count(nID)) {
                 m_notRun.insert(nID);
                 continue;
@@ -182,7 +213,9 @@ protected:
             const Outcome after = Update(pRoute, nID);
             const bool bDid = m_host.Shown() != nShown || OutputText() != strOutput || AnyModified() ||
                               after.nCheck != before.nCheck || before.nCheck != 0;
-            if (!bDid) m_idle.insert(std::to_string(nID) + " in " + where);
+            m_host.CancelNewWindows();
+            if (bDid) m_did.insert(nID);
+            else m_idle[nID].insert(where);
             m_run.insert(nID);
         }
     }
@@ -192,6 +225,7 @@ protected:
         auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
         ASSERT_NE(view, nullptr);
         CWnd* pMain = theApp.m_pMainWnd;
+        m_pActive = view->GetParentFrame();
         std::vector<CMElement*> elements;
         std::set<std::tuple<std::string, int, UINT>> seen;
         std::vector<CMElement*> todo{MainDoc()->GetProject()};
@@ -214,9 +248,11 @@ protected:
             CommandWalkTest_cpp::CollectIds(menu.GetSubMenu(0), ids);
             for (const auto& item : appended)
                 if (item.first) ids.push_back(item.first);
-            view->SelectElement(p);
+            auto select = [&] {
+                if (MainDoc()->GetProject()->Contains(p)) view->SelectElement(p);
+            };
             RunAll(what + " " + p->GetRuntimeClass()->m_lpszClassName + " \"" + p->GetName().GetString() + "\"", pMain,
-                   ids);
+                   ids, select);
         }
         // The project document's tool bar.
         view->SelectElement(MainDoc()->GetProject());
@@ -226,15 +262,24 @@ protected:
     }
 
     CommandWalkTest_cpp::CDecliningHost m_host;
+    CFrameWnd* m_pActive = nullptr;
     std::set<UINT> m_notRun, m_run;
     std::map<UINT, std::set<std::string>> m_disabled;
-    std::set<std::string> m_idle;
+    std::set<UINT> m_did;
+    std::map<UINT, std::set<std::string>> m_idle;
 };
 
 TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
     namespace fs = std::filesystem;
     ASSERT_NO_FATAL_FAILURE(StartWithExample("kvwalk", "Example.orv"));
+    // The windows and tools that the program installs at its start.
+    InstallImportDialogs();
+    InstallSolverDialogs();
+    InstallDocumentDialogs();
     InstallDataTreeOwners();
+    InstallExternalModules();
+    InstallRepeatEstimateWindow();
+    InstallCompareLPWindow();
     ASSERT_NO_FATAL_FAILURE(WalkDataTree("example"));
 
     // The measured example, copied with its measured data.
@@ -250,18 +295,21 @@ TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
     ASSERT_NE(MainDoc(), nullptr);
     ASSERT_NO_FATAL_FAILURE(WalkDataTree("measured example"));
 
-    // A measurement window on the first measured run: its menu with each kind of its elements.
+    // A measurement window on a measured run: its menu with each kind of its elements.
     CDAQExperiment* pRun = nullptr;
     std::vector<CMElement*> todo{MainDoc()->GetProject()};
     while (!todo.empty() && !pRun) {
         CMElement* p = todo.back();
         todo.pop_back();
+        // A run with its measured data file (the walk may have added runs without one).
         pRun = dynamic_cast<CDAQExperiment*>(p);
+        if (pRun && pRun->FindDAQFile(FALSE).IsEmpty()) pRun = nullptr;
         for (int i = 0; i < p->GetChildCount(); i++) todo.push_back(p->GetChild(i));
     }
     ASSERT_NE(pRun, nullptr);
-    auto* pFrame = dynamic_cast<CExpFrame*>(MainDoc()->OpenDAQWindow(pRun, 2));
+    auto* pFrame = dynamic_cast<CExpFrame*>(MainDoc()->OpenDAQExperiment(pRun));
     ASSERT_NE(pFrame, nullptr);
+    m_pActive = pFrame;
     CExpTreeView* tree = pFrame->GetTreeView();
     ASSERT_NE(tree, nullptr);
     CMenu menu;
@@ -279,12 +327,14 @@ TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
     }
     EXPECT_GE(elements.size(), 5u) << "project, excitation, data set, channels and results";
     for (CMElement* p : elements) {
-        if (!tree->FindItem(p)) continue;
-        tree->SelectElement(p);
-        RunAll(std::string("measurement window on ") + p->GetRuntimeClass()->m_lpszClassName, pFrame, ids);
+        RunAll(std::string("measurement window on ") + p->GetRuntimeClass()->m_lpszClassName, pFrame, ids,
+               [&] { tree->SelectElement(p); });
     }
 
-    for (const std::string& idle : m_idle) ADD_FAILURE() << "enabled but did nothing: " << idle;
+    // A command that opens a single window does nothing more while that window is open; a
+    // command counts as idle when it did nothing wherever it ran.
+    for (const auto& [nID, places] : m_idle)
+        if (!m_did.count(nID)) ADD_FAILURE() << "enabled but did nothing: " << nID << " in " << *places.begin();
     // The commands never enabled anywhere in the walk, for the record.
     std::string never;
     for (const auto& [nID, places] : m_disabled)

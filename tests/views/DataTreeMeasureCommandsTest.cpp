@@ -452,11 +452,17 @@ TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoThei
         m.strSensorID.Format("S%d", s);
         m.nBundle = s;
         m.nChannel = s;
+        m.nLP = 0;
         group.AddMember(m);
         pRun->SetSensorGroup(s, &group);
     }
+    pRun->BuildResultTables();
+    pRun->AddEnergy(pData->GetBandCount());  // a run that holds data
     pRun->CreateDefaultOptions();
+    pRun->GetOptions()->ResizeCalcLP(2, 1);
+    pRun->SetEnabled(TRUE);
     pExp->AddChild(pRun);
+    pExp->EnableSerialNumber(1);
     m_view->Announce(kHintElementChanged, pExp);
     m_view->SelectElement(pData);
     const CString strDone = CHSEADataTreeView::LoadText(kMsgDone);
@@ -470,8 +476,8 @@ TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoThei
     for (const Case& c : cases) {
         pExp->SetUseSelfData(5);
         const std::size_t nBefore = host.MessageBoxes().size();
-        host.AnswerMessageBox(c.nAnswer);
-        host.AnswerMessageBox(IDOK);
+        host.AnswerMessageBox("recalculated", c.nAnswer);
+        if (c.nBoxes == 2) host.AnswerMessageBox(strDone, IDOK);
         Command(kCmdRecalcExpData);
         const auto boxes = host.MessageBoxes();
         ASSERT_EQ(boxes.size(), nBefore + c.nBoxes) << c.what;
