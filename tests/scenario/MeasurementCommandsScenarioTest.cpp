@@ -52,11 +52,7 @@ namespace MeasurementCommandsScenarioTest_cpp {
 
 using namespace kvscenario;
 
-std::string Shot(int nStep, const char* name) {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "commands_%02d_%s", nStep, name);
-    return buf;
-}
+std::string Shot(int nStep, const char* name) { return StepShot("commands", nStep, name); }
 
 QString Plain(QString text) {
     text = text.section('\t', 0, 0);

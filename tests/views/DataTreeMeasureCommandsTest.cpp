@@ -67,6 +67,17 @@ protected:
         return ui.m_bEnabled;
     }
     void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    // An energy-ratio experiment from a to b in a's set and a new enabled run of it (type 72),
+    // not yet added.
+    CDAQExperiment* NewERRun(CHSEAExp*& pExp) {
+        pExp = Doc()->GetOrCreateDAQData()->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+        auto* pRun = new CDAQExperiment(1, pExp, 84);
+        pRun->SetExpTypeCode(72);
+        pRun->SetSubsystemName(0, a);
+        pRun->SetSubsystemName(1, b);
+        pRun->SetEnabled(TRUE);
+        return pRun;
+    }
     // The runs of the SEA experiment.
     static int Runs(CHSEAExp* pExp) {
         int n = 0;
@@ -281,13 +292,8 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
 // whose measured data file is missing is named in the report.
 TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
     CScriptedHost host;
-    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
-    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
-    auto* pRun = new CDAQExperiment(1, pExp, 84);
-    pRun->SetExpTypeCode(72);
-    pRun->SetSubsystemName(0, a);
-    pRun->SetSubsystemName(1, b);
-    pRun->SetEnabled(TRUE);
+    CHSEAExp* pExp = nullptr;
+    CDAQExperiment* pRun = NewERRun(pExp);
     pExp->AddChild(pRun);
     pExp->EnableSerialNumber(1);
     m_view->SelectElement(Project());
@@ -439,12 +445,9 @@ TEST_F(DataTreeMeasureCommands, MissingDataFilesAreListedInTheOutputPane) {
 // project macro through it and marks the document modified when the macro answers true.
 TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoTheirWork) {
     CScriptedHost host;
+    CHSEAExp* pExp = nullptr;
+    CDAQExperiment* pRun = NewERRun(pExp);
     CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
-    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
-    auto* pRun = new CDAQExperiment(1, pExp, 84);
-    pRun->SetExpTypeCode(72);
-    pRun->SetSubsystemName(0, a);
-    pRun->SetSubsystemName(1, b);
     pRun->SetExpName("run1");
     for (int s = 0; s < 2; s++) {
         CSensorGroup group;
@@ -460,7 +463,6 @@ TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoThei
     pRun->AddEnergy(pData->GetBandCount());  // a run that holds data
     pRun->CreateDefaultOptions();
     pRun->GetOptions()->ResizeCalcLP(2, 1);
-    pRun->SetEnabled(TRUE);
     pExp->AddChild(pRun);
     pExp->EnableSerialNumber(1);
     m_view->Announce(kHintElementChanged, pExp);
