@@ -141,7 +141,8 @@ void COrvaneDoc::OnUpdateCreateHSEAModel(CCmdUI* pCmdUI) {
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE));
+    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE) &&
+                   GetWindowHooks().pCreateInitialModel);
 }
 
 // ---- the commands ---------------------------------------------------------------------------------------

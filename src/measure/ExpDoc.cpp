@@ -433,6 +433,13 @@ void CExpDoc::EditOptions(CMElement* pElement) {
     if (nAnswer == IDYES) CalcSEAParameters();
 }
 
+BOOL CExpDoc::CanShowProperties(CMElement* pElement) {
+    using namespace ExpDoc_cpp;
+    if (dynamic_cast<CExpData*>(pElement)) return Hooks().pEditSensor != nullptr;
+    CExpProject* pProject = FindProjectOf(pElement);
+    return pProject && pProject->GetExperiment() && Hooks().pCreatePropertySheet;
+}
+
 void CExpDoc::ShowProperties(CMElement* pElement) {
     using namespace ExpDoc_cpp;
     if (auto* pRecord = dynamic_cast<CExpData*>(pElement)) {

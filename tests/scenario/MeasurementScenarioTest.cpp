@@ -85,11 +85,7 @@ namespace MeasurementScenarioTest_cpp {
 
 using namespace kvscenario;
 
-std::string MeasureShot(int nStep, const char* name) {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "measure_%02d_%s", nStep, name);
-    return buf;
-}
+std::string MeasureShot(int nStep, const char* name) { return StepShot("measure", nStep, name); }
 
 QImage MeasureShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, MeasureShot(nStep, name).c_str()); }
 

@@ -69,4 +69,50 @@ TEST(ExpDocDialogs, ARecordsSensorIsEditedInThePropertyDialog) {
     pRecord->InternalRelease();
 }
 
+// Properties of a channel record: the sensor dialog edits the texts and the channel label of
+// its sensor copy and is confirmed without a limit; the numbers stay as measured, the document
+// is modified. Cancel changes nothing.
+TEST(ExpDocDialogs, AChannelsSensorTextsAreEditedAndItsNumbersKept) {
+    CScriptedHost host;
+    CDlgSelectItem linked;
+    CExpDoc doc;
+    CExpData record("R1", nullptr, CExpData::kKindAccResponse);
+    CHANNELINFO info = record.GetSensorInfo();
+    info.m_nQuantity = kSensorQtyAcceleration;
+    info.m_fSensitivity = 10.2f;
+    info.m_fRange = 5.0f;
+    info.m_fLimit = 0.0f;
+    info.m_strLabel = "old label";
+    record.SetSensorInfo(info);
+    record.GetSensor()->m_strID = "A1";
+    record.GetSensor()->m_strModel = "Accelerometer";
+    ASSERT_TRUE(doc.CanShowProperties(&record));
+
+    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) {
+        CString text;
+        d.GetDlgItem(CDlgSensorProperty::IDC_MODEL)->GetWindowText(text);
+        EXPECT_EQ(text, CString("Accelerometer"));
+        CScriptedHost::SetText(d, CDlgSensorProperty::IDC_MODEL, "Edited model");
+        CScriptedHost::SetText(d, CDlgSensorProperty::IDC_EXTRA_TEXT, "new label");
+        CScriptedHost::Click(d, IDOK);
+    });
+    doc.ShowProperties(&record);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    EXPECT_EQ(record.GetSensor()->m_strModel, CString("Edited model"));
+    EXPECT_EQ(record.GetSensorInfo().m_strLabel, CString("new label"));
+    EXPECT_EQ(record.GetSensorInfo().m_fSensitivity, 10.2f);
+    EXPECT_EQ(record.GetSensorInfo().m_fRange, 5.0f);
+    EXPECT_EQ(record.GetSensorInfo().m_nQuantity, kSensorQtyAcceleration);
+    EXPECT_TRUE(doc.IsModified());
+
+    doc.SetModifiedFlag(FALSE);
+    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) {
+        CScriptedHost::SetText(d, CDlgSensorProperty::IDC_MODEL, "Not kept");
+        CScriptedHost::Click(d, IDCANCEL);
+    });
+    doc.ShowProperties(&record);
+    EXPECT_EQ(record.GetSensor()->m_strModel, CString("Edited model"));
+    EXPECT_FALSE(doc.IsModified());
+}
+
 }  // namespace ExpDocDialogsTest_cpp
