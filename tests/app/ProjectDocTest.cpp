@@ -104,14 +104,16 @@ TEST_F(ProjectDoc, QuietNewProjectMakesItsFoldersAndFile) {
     // The experimental data are there for the measurement commands, on the project's subsystems.
     CHSEADaqData* expData = doc->GetProject()->GetDAQData(FALSE);
     ASSERT_NE(expData, nullptr);
-    EXPECT_EQ(expData->GetConnectionTable()->GetCount(), model->GetSubsystemCount());
+    EXPECT_EQ(expData->GetConnectionTable()->GetCount(), doc->GetProject()->GetASEAModelData(FALSE)->GetSubsystemCount());
 
-    // The analytical model took serial number 1; the next data set takes 2, not 1 again.
+    // The analytical model took serial number 1 and the experimental data 2; the next data set
+    // takes 3, not 1 again.
     CASEAModelData* model = doc->GetProject()->GetASEAModelData(FALSE);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetSerialNumber(), 1);
     CHSEAModelData hybrid(model, nullptr, 1, 0, FALSE, TRUE);
-    EXPECT_EQ(hybrid.GetSerialNumber(), 2);
+    EXPECT_EQ(expData->GetSerialNumber(), 2);
+    EXPECT_EQ(hybrid.GetSerialNumber(), 3);
 
     // A second quiet project of that name finds the file there and makes nothing, silently.
     COrvaneDoc* again = NewProject("Deck");
