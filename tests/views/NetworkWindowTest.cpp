@@ -793,11 +793,8 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
 // three-subsystem check (2161) asks the experimental data and needs three symbols.
 TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
     CScriptedHost host;
-    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
-    if (!pData) {
-        pData = new CHSEADaqData(Project(), nullptr);
-        Project()->AddChild(pData);
-    }
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);  // the new project's
+    ASSERT_NE(pData, nullptr);
     CNetworkFrame* pFrame = OpenFloorNetwork();
     ASSERT_NE(pFrame, nullptr);
     ASSERT_TRUE(pFrame->SelectData(pData));
@@ -950,11 +947,8 @@ TEST_F(NetworkWindow, SelectionsAreShownInTheModelWindow) {
 // what is.
 TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
     CScriptedHost host;
-    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
-    if (!pData) {
-        pData = new CHSEADaqData(Project(), nullptr);
-        Project()->AddChild(pData);
-    }
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);  // the new project's
+    ASSERT_NE(pData, nullptr);
     CNetworkFrame* pFrame = OpenFloorNetwork();
     ASSERT_NE(pFrame, nullptr);
     ASSERT_TRUE(pFrame->SelectData(pData));
