@@ -32,6 +32,8 @@
 #include "platform/com/OleSafeArray.h"
 #include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
 
 namespace MeasuredExampleTest_cpp {
@@ -216,6 +218,58 @@ void PrepareRun(CDispatch& run, COctaveManager* pBands) {
     CDispParams all(1);
     all.SetBool(0, TRUE);
     switches.CallMethod("Reset", &all);
+}
+
+// Updating a Hybrid SEA model from a merge list: a list without data sets and a data set that
+// gives no update are reported and change nothing; with the measured data the model keeps a log
+// of their CLFs, total DLFs and modal densities, and takes its values (the modal densities, which
+// no other record touches, are the model's afterwards).
+TEST_F(MeasuredExample, UpdatingAModelFromTheMeasuredDataFollowsItsLog) {
+    CScriptedHost host;
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    CHSEADaqData* data = project->GetDAQData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    ASSERT_NE(data, nullptr);
+    auto* model = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    project->AddChild(model);
+    model->ResetMaxClfData(FALSE);
+
+    CMElementList onlyModel;
+    onlyModel.Add(model);
+    host.AnswerMessageBox("No data set was chosen", IDOK);
+    EXPECT_FALSE(project->UpdateModelFromMergeList(&onlyModel));
+    CMElementList noUpdate;
+    noUpdate.Add(model);
+    noUpdate.Add(analytical);
+    host.AnswerMessageBox("cannot be updated from", IDOK);
+    EXPECT_FALSE(project->UpdateModelFromMergeList(&noUpdate));
+    EXPECT_EQ(model->GetUpdateLogCount(), 0);
+    ASSERT_EQ(host.MessageBoxes().size(), 2u);
+    EXPECT_NE(host.MessageBoxes()[1].text.Find(analytical->GetName()), -1) << host.MessageBoxes()[1].text.GetString();
+
+    CMElementList measured;
+    measured.Add(model);
+    measured.Add(data);
+    ASSERT_TRUE(project->UpdateModelFromMergeList(&measured));
+    ASSERT_EQ(model->GetUpdateLogCount(), 1);
+    CUpdateLog* log = model->GetUpdateLog(0);
+    int counts[UPDATE_TYPE_COUNT] = {};
+    for (int i = 0; i < log->GetUpdateCount(); i++) {
+        const UPDATE* update = log->GetUpdate(i);
+        ASSERT_GE(update->Type, 0);
+        ASSERT_LT(update->Type, UPDATE_TYPE_COUNT);
+        counts[update->Type]++;
+        if (update->Type == UPDATE_MODAL_DENSITY)
+            EXPECT_DOUBLE_EQ(model->GetModalDensity(update->Name1, update->Band), update->NewValue)
+                << update->Name1.GetString() << ", band " << update->Band;
+    }
+    EXPECT_GT(counts[UPDATE_DIRECT_CLF], 0);
+    EXPECT_GT(counts[UPDATE_TOTAL_DLF], 0);
+    EXPECT_GT(counts[UPDATE_MODAL_DENSITY], 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
 }
 
 // Every value of the measured CLF/DLF matrix made 0, so that only a recalculation brings them back.
