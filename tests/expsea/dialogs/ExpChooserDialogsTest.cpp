@@ -72,11 +72,8 @@ protected:
         AfxSetUiClock(nullptr);
         EndProgram();
     }
-    CHSEADaqData* AddData() {
-        auto* data = new CHSEADaqData(project, project->GetOctaveManager());
-        project->AddChild(data);
-        return data;
-    }
+    // The new project's experimental data.
+    CHSEADaqData* AddData() { return project->GetDAQData(FALSE); }
     // A CD experiment of the pair in the set with one measured run.
     CHSEAExp* Measure(CHSEAExpSet* set, const char* a, const char* b) {
         const int n = project->GetOctaveManager() ? project->GetOctaveManager()->GetCount() : 0;
