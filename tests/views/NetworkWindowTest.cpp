@@ -171,6 +171,12 @@ protected:
         }
         return pFrame;
     }
+    // The floor's network showing the new project's experimental data; null when it cannot.
+    CNetworkFrame* OpenFloorNetworkOnExpData() {
+        CNetworkFrame* pFrame = OpenFloorNetwork();
+        CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+        return pFrame && pData && pFrame->SelectData(pData) ? pFrame : nullptr;
+    }
     static CNetworkDoc* Doc(CNetworkFrame* pFrame) { return pFrame->GetNetworkDocument(); }
     static CNetworkView* View(CNetworkFrame* pFrame) { return Doc(pFrame)->GetNetworkView(); }
     static CNetworkDiagram* Diagram(CNetworkFrame* pFrame) { return Doc(pFrame)->GetDiagram(); }
@@ -793,11 +799,9 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
 // three-subsystem check (2161) asks the experimental data and needs three symbols.
 TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
     CScriptedHost host;
-    CHSEADaqData* pData = Project()->GetDAQData(FALSE);  // the new project's
-    ASSERT_NE(pData, nullptr);
-    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkFrame* pFrame = OpenFloorNetworkOnExpData();
     ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(pFrame->SelectData(pData));
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
     CNetworkDoc* pDoc = Doc(pFrame);
     CNetworkController* pController = pDoc->GetController();
     CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
@@ -947,11 +951,9 @@ TEST_F(NetworkWindow, SelectionsAreShownInTheModelWindow) {
 // what is.
 TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
     CScriptedHost host;
-    CHSEADaqData* pData = Project()->GetDAQData(FALSE);  // the new project's
-    ASSERT_NE(pData, nullptr);
-    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkFrame* pFrame = OpenFloorNetworkOnExpData();
     ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(pFrame->SelectData(pData));
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
     CNetworkDoc* pDoc = Doc(pFrame);
     CHSEAExp* pER = pData->CreateExpSet("FLOOR")->NewExperimentFromNames("", 72, "FLOOR", "WALL", "ER");
     CHSEAExp* pCD = pData->AddExpSet()->NewExperimentFromNames("", 25, "WALL", "ROOM", "CD");
