@@ -120,6 +120,7 @@ protected:
 }  // namespace
 
 TEST_F(ExpDataOperations, DataAndSetsAreMadeOnceAndAnnounced) {
+    apptest::RemoveExpData(m_doc);
     ASSERT_EQ(Project()->GetDAQData(FALSE), nullptr);
     CHSEADaqData* pData = m_doc->GetOrCreateDAQData();
     ASSERT_NE(pData, nullptr);
@@ -139,6 +140,7 @@ TEST_F(ExpDataOperations, DataAndSetsAreMadeOnceAndAnnounced) {
 }
 
 TEST_F(ExpDataOperations, RecalcWithoutDataReportsTheMissingData) {
+    apptest::RemoveExpData(m_doc);
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(m_doc->RecalcExpData(TRUE));
     ASSERT_EQ(host.MessageBoxes().size(), 1u);

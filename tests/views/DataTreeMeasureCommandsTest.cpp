@@ -93,6 +93,7 @@ protected:
 }  // namespace
 
 TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
+    RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
     // States: no experimental data (the project current), the data without sets (the data
     // current), a set with an SEA experiment (the set, then the experiment current), an IE set,
