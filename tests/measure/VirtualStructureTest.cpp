@@ -183,6 +183,9 @@ private:
     int m_nRecord = 0;
 };
 
+// The noise-free comparisons (dB).
+constexpr double kNoiseFreeLimit = 0.001;
+
 double Db(double measured, double model) {
     return measured > 0.0 && model > 0.0 ? 10.0 * std::log10(measured / model) : 999.0;
 }
@@ -210,20 +213,28 @@ VirtualSettings Settings(bool bNoiseFree) {
     return s;
 }
 
-// Power injection on the two plates, each excited at two points, three records each: the
-// energy ratios and the loss factors of the plates' sub-model (its total loss factors hold what
-// the room takes). With bNoisy only bands where every subsystem has at least 5 modes count.
-void RunPlates(bool bNoiseFree, double dLimit) {
+// Power injection on the two plates, each excited at one point per entry of forces (the entry
+// scales the hammer's force there), three records each: the energy ratios and the loss factors
+// of the plates' sub-model (its total loss factors hold what the room takes). Noisy runs count
+// only bands where every subsystem has at least 5 modes.
+void RunPlates(bool bNoiseFree, double dLimit, const std::vector<double>& forces = {1.0, 1.0}) {
     CMeasuredTestContext context;
     context.onMessage = [](UINT, const CString&) {};  // the run's checks want experimental data
     ExampleModel example(context);
     std::string strError;
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
     ASSERT_TRUE(vs) << strError;
-    vs->SetSettings(Settings(bNoiseFree));
+    const VirtualSettings settings = Settings(bNoiseFree);
+    vs->SetSettings(settings);
     CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
     for (int s : {0, 1})
-        for (int e : {0, 1}) m.Excite(s, e, 3);
+        for (size_t e = 0; e < forces.size(); e++) {
+            VirtualSettings scaled = settings;
+            scaled.dForce *= forces[e];
+            vs->SetSettings(scaled);
+            m.Excite(s, static_cast<int>(e), 3);
+        }
+    vs->SetSettings(settings);
     Released results{m.Calculate()};
     auto* p = static_cast<CSEAProject*>(results.p);
     ASSERT_TRUE(p);
@@ -259,13 +270,22 @@ void RunPlates(bool bNoiseFree, double dLimit) {
         }
     }
     EXPECT_GT(nCompared, 0);
-    worst.Print(bNoiseFree ? "noise-free" : "noisy");
+    const bool bEqual = std::all_of(forces.begin(), forces.end(), [&](double f) { return f == forces.front(); });
+    worst.Print(bNoiseFree ? (bEqual ? "noise-free" : "noise-free, unequal forces") : (bEqual ? "noisy" : "noisy, unequal forces"));
 }
 
 }  // namespace VirtualStructureTest_cpp
 
+// The noise-free records give the model's values up to the rounding of single-precision
+// samples and spectra (a few 1e-5 dB); a systematic error of a few hundredths of a decibel fails.
 TEST(VirtualStructure, NoiseFreePowerInjectionReproducesTheModel) {
-    VirtualStructureTest_cpp::RunPlates(true, 0.1);
+    VirtualStructureTest_cpp::RunPlates(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
+}
+
+// Points hit with different forces: the input power is taken over the same excitations as the
+// energies, so the loss factors stay the model's.
+TEST(VirtualStructure, UnequalForcesReproduceTheModel) {
+    VirtualStructureTest_cpp::RunPlates(true, VirtualStructureTest_cpp::kNoiseFreeLimit, {1.0, 2.0, 4.0});
 }
 
 TEST(VirtualStructure, NoisyPowerInjectionStaysWithinADecibel) {
@@ -324,7 +344,7 @@ void RunEnergyRatios(bool bNoiseFree, double dLimit) {
 }  // namespace VirtualStructureTest_cpp
 
 TEST(VirtualStructure, EnergyRatiosWithTheRoomReproduceTheModel) {
-    VirtualStructureTest_cpp::RunEnergyRatios(true, 0.1);
+    VirtualStructureTest_cpp::RunEnergyRatios(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
     VirtualStructureTest_cpp::RunEnergyRatios(false, 1.0);
 }
 
@@ -537,7 +557,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
 }  // namespace VirtualStructureTest_cpp
 
 TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
-    VirtualStructureTest_cpp::RunThroughTheBox(true, 0.1);
+    VirtualStructureTest_cpp::RunThroughTheBox(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
     VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
 }
 
