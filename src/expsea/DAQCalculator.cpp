@@ -50,13 +50,16 @@ BOOL IsChildOf(const CMElement* pParent, const CMElement* pChild) {
     return FALSE;
 }
 
-void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list) {
+// The header and one "Set - Exp" line per experiment, with ": " and its reason when given.
+void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list,
+            const std::vector<CString>* pReasons = nullptr) {
     strText += pszHeader;
-    for (CDAQExperiment* p : list) {
+    for (size_t i = 0; i < list.size(); i++) {
         CString strLine;
-        const CMElement* pParent = p->GetParent();
-        strLine.Format("%s - %s\r\n", pParent ? pParent->GetName().GetString() : "", p->GetName().GetString());
-        strText += strLine;
+        const CMElement* pParent = list[i]->GetParent();
+        strLine.Format("%s - %s", pParent ? pParent->GetName().GetString() : "", list[i]->GetName().GetString());
+        if (pReasons && i < pReasons->size()) strLine += ": " + (*pReasons)[i];
+        strText += strLine + "\r\n";
     }
 }
 
@@ -81,10 +84,11 @@ void CDAQCalculator::Report(std::vector<CDAQExperiment*>& list, CDAQExperiment* 
 }
 
 void CDAQCalculator::ClearReport() {
-    for (auto* pList : {&m_notFound, &m_twoFiles, &m_unreadable, &m_unwritten}) {
+    for (auto* pList : {&m_notFound, &m_twoFiles, &m_unreadable, &m_unwritten, &m_failed}) {
         for (CDAQExperiment* p : *pList) p->InternalRelease();
         pList->clear();
     }
+    m_failureReasons.clear();
 }
 
 // ---- the work list ----------------------------------------------------------------------------
@@ -159,7 +163,11 @@ int CDAQCalculator::Run() {
         if (!RefreshSensorInfo(pExp)) continue;
         if (m_pImposedOptions && pExp->GetOptions()) CopyOptions(*pExp, *m_pImposedOptions);
         PrepareForRecalc(pExp);
-        if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject())) pProject->CreateSEAResults();
+        if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject()))
+            if (!pProject->CreateSEAResults() && !pProject->GetCalcError().IsEmpty()) {
+                Report(m_failed, pExp);
+                m_failureReasons.push_back(pProject->GetCalcError());
+            }
         ConvertToER(pExp, bChanged);
     }
     // A partner replaced meanwhile is left out of the second pass.
@@ -391,6 +399,10 @@ int CDAQCalcReport::GetReportText(CString& strText, int nFlags) const {
     for (const auto& s : sections) {
         if (!(nFlags & s.nFlag) || s.list.empty()) continue;
         Append(strText, s.pszHeader, s.list);
+        nResult = 1;
+    }
+    if ((nFlags & kFailed) && !m_calculator.GetFailed().empty()) {
+        Append(strText, "\r\n### Calculation failed ###\r\n", m_calculator.GetFailed(), &m_calculator.GetFailureReasons());
         nResult = 1;
     }
     return nResult;

@@ -358,6 +358,8 @@ void CExpDoc::CalcSEAParameters() {
             m_bResultsMade = 1;
             SetModifiedFlag(TRUE);
             UpdateAllViews(nullptr, kHintAdded, pResults);
+        } else if (!pProject->GetCalcError().IsEmpty()) {
+            GetSystemContext().ShowMessage(0, pProject->GetCalcError());
         }
     }
     SetModifiedFlag(bModified);

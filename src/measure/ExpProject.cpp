@@ -345,6 +345,7 @@ CString CExpProject::CalcLogPath(const CString& strDaqPath) {
 }
 
 CSEAProject* CExpProject::CreateSEAResults() {
+    m_strCalcError.Empty();
     if (CSEAProject* pOld = GetSEAProject()) RemoveChild(pOld, TRUE);
     CSEAProject* p = BuildSEAResults();
     if (!p) return nullptr;
@@ -355,6 +356,7 @@ CSEAProject* CExpProject::CreateSEAResults() {
     const CString strLog = CalcLogPath(m_pExperiment->GetDAQFilePath());
     const CDAQOptions* pOptions = m_pExperiment->GetOptions();
     if (!p->Calculate(pOptions ? pOptions->MakeCalcLog : 0, strLog)) {
+        m_strCalcError = p->GetRunError();
         p->InternalRelease();
         return nullptr;
     }

@@ -250,6 +250,9 @@ public:
     BOOL HasSEAResultsData() const;
     CSEAProject* BuildSEAResults();
     CSEAProject* CreateSEAResults();
+    // Why the last CreateSEAResults made no results when its calculation gave a reason (a drive
+    // point of reversed polarity, say); empty otherwise.
+    const CString& GetCalcError() const { return m_strCalcError; }
     // The calculation log beside the .daq file.
     static CString CalcLogPath(const CString& strDaqPath);
     CPicturesFolder* GetPicturesFolder() const;
@@ -339,6 +342,7 @@ private:
     BOOL m_bBandValueMemory = FALSE;
     CDaqProjectSettings m_settings;
     BOOL m_bSettingsOut = FALSE;  // m_settings handed out, possibly written
+    CString m_strCalcError;
 };
 
 class CMTDAQProject : public CObject {

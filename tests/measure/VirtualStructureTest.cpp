@@ -294,6 +294,102 @@ TEST(VirtualStructure, NoisyPowerInjectionStaysWithinADecibel) {
 
 namespace VirtualStructureTest_cpp {
 
+// The records of the drive points (or of the force) of every excitation of the measurement.
+std::vector<CExpData*> DrivePointRecords(CExpProject& project, bool bForce) {
+    std::vector<CExpData*> list;
+    for (int s : {0, 1})
+        for (int e = 0; e < 4; e++)
+            if (CExcitation* pExc = project.FindExcitation(s, e))
+                for (int d = 0; d < pExc->GetDataSetCount(); d++)
+                    if (CExpData* p = bForce ? pExc->GetDataSet(d)->GetSourceRecord() : pExc->GetDataSet(d)->GetRecord(s, e))
+                        list.push_back(p);
+    return list;
+}
+
+void Negate(const std::vector<CExpData*>& records) {
+    for (CExpData* p : records) {
+        float* pSamples = p->GetSamples();
+        for (int i = 0; i < p->GetRawDataSize(); i++) pSamples[i] = -pSamples[i];
+        p->InvalidateSpectrum();
+    }
+}
+
+// The loss factors (CLF 0>1, 1>0, DLF 0, 1) of every band of a successful calculation.
+std::vector<double> LossFactors(CVirtualMeasurement& m) {
+    Released results{m.Calculate()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    CSEAParamElement* pLoss = p ? p->FindParam(kKindSEALossFactor) : nullptr;
+    std::vector<double> values;
+    if (!pLoss) return values;
+    for (int b = p->GetFirstBand(); b <= p->GetLastBand(); b++)
+        for (auto [i, j] : {std::pair{0, 1}, {1, 0}, {0, 0}, {1, 1}}) values.push_back(pLoss->GetValue(i, j, b));
+    return values;
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+// Drive-point accelerometers that read with the force's sign (on the far face of a plate, their
+// axis along the hammer's push): the run refuses with the polarity named, never giving zeros as
+// loss factors; with the channels' polarity reversed in their sensor copies (a negative
+// sensitivity) it gives what the same records give with the force's sign flipped.
+TEST(VirtualStructure, ReversedDrivePointIsRefusedAndCanBeReversedBack) {
+    using namespace VirtualStructureTest_cpp;
+    CMeasuredTestContext context;
+    context.onMessage = [](UINT, const CString&) {};
+    ExampleModel example(context);
+    std::string strError;
+    auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
+    ASSERT_TRUE(vs) << strError;
+    vs->SetSettings(Settings(true));
+    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
+    for (int s : {0, 1})
+        for (int e = 0; e < 4; e++) m.Excite(s, e, 1);  // every point: a complete measurement
+    CExpProject& project = *m.Builder().Project();
+    const std::vector<double> exact = LossFactors(m);
+    ASSERT_FALSE(exact.empty());
+
+    const std::vector<CExpData*> drivePoints = DrivePointRecords(project, false);
+    ASSERT_EQ(8u, drivePoints.size());
+    Negate(drivePoints);
+    {
+        CSEAProject* p = m.Builder().NewResults();
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Calculate(FALSE, ""));
+        const CString strRunError = p->GetRunError();
+        EXPECT_NE(-1, strRunError.Find("polarity")) << strRunError.GetString();
+        EXPECT_NE(-1, strRunError.Find(project.FindExcitation(0, 0)->GetName())) << strRunError.GetString();
+        EXPECT_NE(-1, strRunError.Find(drivePoints[0]->GetName())) << strRunError.GetString();
+        p->InternalRelease();
+        // The measured project's own calculation keeps the reason and makes no results.
+        EXPECT_EQ(nullptr, project.CreateSEAResults());
+        EXPECT_EQ(strRunError, project.GetCalcError());
+    }
+
+    // The same records with the force's sign flipped too.
+    const std::vector<CExpData*> forces = DrivePointRecords(project, true);
+    Negate(forces);
+    const std::vector<double> flipped = LossFactors(m);
+    Negate(forces);
+
+    // The drive points' polarity reversed in their sensor copies.
+    for (CExpData* p : drivePoints) {
+        CHANNELINFO info = p->GetSensorInfo();
+        info.m_fSensitivity = -info.m_fSensitivity;
+        p->SetSensorInfo(info);
+        p->InvalidateSpectrum();
+    }
+    const std::vector<double> reversed = LossFactors(m);
+    ASSERT_EQ(exact.size(), flipped.size());
+    ASSERT_EQ(exact.size(), reversed.size());
+    for (size_t k = 0; k < exact.size(); k++) {
+        EXPECT_GT(reversed[k], 0.0) << k;
+        EXPECT_NEAR(flipped[k], reversed[k], 1e-12 * std::fabs(flipped[k])) << k;
+        EXPECT_NEAR(exact[k], reversed[k], 1e-12 * std::fabs(exact[k])) << k;
+    }
+}
+
+namespace VirtualStructureTest_cpp {
+
 // Energy-ratio experiments on the whole model: the floor struck by the hammer, and the room
 // driven by a loudspeaker, with the wall and the other subsystem responding.
 void RunEnergyRatios(bool bNoiseFree, double dLimit) {
