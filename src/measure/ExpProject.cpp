@@ -318,7 +318,13 @@ BOOL CExpProject::HasSEAResultsData() const {
     return p && p->GetChildCount() > 0;
 }
 
+BOOL CExpProject::InitBandRange() { return m_pExperiment ? m_pExperiment->InitBandRange() : FALSE; }
+
 CSEAProject* CExpProject::BuildSEAResults() {
+    // A band set changed since the options were set (a new band set of the project) is applied
+    // first, so that the range and the bands agree.
+    if (const COctaveManager* pSet = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr)
+        if (pSet->GetCount() != GetBandCount()) InitBandRange();
     auto* p = new CSEAProject(this, m_pExperiment ? m_pExperiment->GetExpTypeCode() : 0);
     const int nFirst = GetFirstBand(), nLast = GetLastBand();
     if (nFirst >= nLast || nFirst < 0 || nLast < 0) {

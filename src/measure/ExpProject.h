@@ -238,6 +238,11 @@ public:
     int GetLastBand() const;
     int GetBandCount() const { return GetLastBand() - GetFirstBand() + 1; }
     int GetBandDomain() const;
+    // Takes the project's band set as the experiment's and sets the options' band domain and
+    // range to it (first = the standard index of its first centre, last = first + count - 1);
+    // FALSE without a project band set or experiment (nothing changed) or without options (the
+    // band set taken).
+    BOOL InitBandRange();
     // The standard bands between the first and the last centre of the experiment's band set,
     // with their standard edges (built on first use).
     const COctaveManager& GetExactBands();

@@ -312,6 +312,43 @@ TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     EXPECT_NE(pNew, pERExp->GetChild(0));
 }
 
+// ER runs derived from a measured pair hold copies without files of their own: recalculating
+// every experiment derives them again from the pair's CD run, and reports no missing file.
+TEST(DAQCalculator, RunsDerivedFromAPairAreDerivedAgainNotReportedMissing) {
+    kvtest::CPairContext context;
+    CalculationScope calc;
+    CHSEADaqData* pData = context.ExpData();
+    CHSEAExp* pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
+    CHSEAExp* pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
+    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    cd.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    cd.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    kvtest::CMeasuredProjectBuilder er(context, 72, {{"A", false, 1}, {"B", false, 1}});
+    er.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    CDAQExperiment* pCD = kvtest::AddRun(cd, pCDExp, 1, "CD");
+    CDAQExperiment* pER = kvtest::AddRun(er, pERExp, 1, "ER");
+    pER->SetExpDate(pCD->GetExpDate());
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pCD));
+    pCD->ReleaseProject();
+    pER->ReleaseProject();  // the derived copy: no file of its own
+
+    // Alone in the work list: its CD run is recalculated in the second pass.
+    CDAQCalculator one;
+    one.AddExperiment(pER);
+    EXPECT_EQ(1, one.Run());
+    CString strText;
+    EXPECT_EQ(0, CDAQCalcReport(one).GetReportText(strText, -1)) << strText.GetString();
+    EXPECT_EQ(1, Runs()["CD"]);
+    EXPECT_EQ(0, Runs()["ER"]);
+    ASSERT_EQ(1, pERExp->GetChildCount());
+
+    CDAQCalculator all;
+    EXPECT_EQ(1, all.RecalcAllExperiments(FALSE));
+    EXPECT_EQ(0, CDAQCalcReport(all).GetReportText(strText, -1)) << strText.GetString();
+    EXPECT_EQ(2, Runs()["CD"]) << "once, as a run of the list";
+    EXPECT_EQ(1, pERExp->GetChildCount());
+}
+
 TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {
     CCalcTestContext context;
     kvtest::CMeasuredProjectBuilder er(context, 72, {{"B", false, 1}, {"A", false, 1}});

@@ -60,10 +60,10 @@ TEST(HSEADaqDataRecalc, RecalcDaqDataChecksItsArguments) {
     strMessage.Empty();
     EXPECT_FALSE(pData->RecalcDaqData("A", switches, 1, "A", "B", out, 3, strMessage));
     EXPECT_EQ(CString("Invalid parameter(s)."), strMessage);
-    // No run matches: nothing is recalculated and the answer is TRUE.
+    // No run matches: nothing is recalculated, and zeros are no answer.
     strMessage.Empty();
-    EXPECT_TRUE(pData->RecalcDaqData("A-F", switches, 1, "A", "B", out, 2, strMessage));
-    EXPECT_TRUE(strMessage.IsEmpty());
+    EXPECT_FALSE(pData->RecalcDaqData("A-F", switches, 1, "A", "B", out, 2, strMessage));
+    EXPECT_NE(-1, strMessage.Find("nothing was recalculated")) << strMessage.GetString();
 }
 
 // A short switch array changes only the first points; a run without the response keeps its
