@@ -323,8 +323,10 @@ BOOL CExpProject::InitBandRange() { return m_pExperiment ? m_pExperiment->InitBa
 CSEAProject* CExpProject::BuildSEAResults() {
     // A band set changed since the options were set (a new band set of the project) is applied
     // first, so that the range and the bands agree.
-    if (const COctaveManager* pSet = m_pExperiment ? m_pExperiment->GetOctaveManager() : nullptr)
-        if (pSet->GetCount() != GetBandCount()) InitBandRange();
+    if (m_pExperiment) {
+        const COctaveManager* pSet = m_pExperiment->GetOctaveManager();
+        if ((pSet ? pSet->GetCount() : 0) != GetBandCount()) InitBandRange();
+    }
     auto* p = new CSEAProject(this, m_pExperiment ? m_pExperiment->GetExpTypeCode() : 0);
     const int nFirst = GetFirstBand(), nLast = GetLastBand();
     if (nFirst >= nLast || nFirst < 0 || nLast < 0) {

@@ -107,6 +107,37 @@ TEST(DAQCalculator, ReportsMissingDoubledAndUnreadableFiles) {
     EXPECT_TRUE(context.output.IsEmpty());
 }
 
+// A calculation that fails for a reason (a drive point of reversed polarity, say) is reported
+// with that reason, so that no caller takes the run's missing results for a success.
+TEST(DAQCalculator, AFailedCalculationIsReportedWithItsReason) {
+    CCalcTestContext context;
+    struct Failing {
+        BOOL (*pOld)(CSEAProject*, BOOL, LPCTSTR) = CSEAProject::Hooks().pCalculate;
+        Failing() {
+            CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR) -> BOOL {
+                p->SetRunError("the polarity looks reversed");
+                return FALSE;
+            };
+        }
+        ~Failing() { CSEAProject::Hooks().pCalculate = pOld; }
+    } failing;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    CDAQCalculator calculator;
+    calculator.AddExperiment(pRun);
+    EXPECT_EQ(1, calculator.Run());
+    CString strText;
+    EXPECT_EQ(1, CDAQCalcReport(calculator).GetReportText(strText, -1));
+    EXPECT_EQ(CString("\r\n### Calculation failed ###\r\nSet1 - Run: the polarity looks reversed\r\n"), strText);
+    strText.Empty();
+    EXPECT_EQ(0, CDAQCalcReport(calculator).GetReportText(strText, CDAQCalcReport::kNotFound));
+}
+
 // A recalculation without a data tree removes the old result elements itself: every run leaves
 // exactly one set of results, and each removal is announced first.
 TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {

@@ -119,3 +119,23 @@ TEST(HSEADaqDataRecalc, TargetSplLeavesOutARunWithAZeroBand) {
 }
 
 }  // namespace HSEADaqDataRecalcTest_cpp
+
+// The experiments with runs after their last marking, of one kind or of every kind.
+TEST(HSEADaqDataRecalc, ExperimentsWithNewDataHoldRunsAfterTheirMark) {
+    using namespace HSEADaqDataRecalcTest_cpp;
+    kvtest::CPairContext context;
+    CHSEADaqData* pData = context.ExpData();
+    CHSEAExp* pER = AddExp(pData, "A", 72, "A", "B");
+    CHSEAExp* pCD = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "C", "CD001003");
+    AddRun(pER, 72, {1, 1});
+    AddRun(pCD, 25, {1, 1});
+    pCD->UpdateFolderSplitNumber();  // marked after its run
+    std::vector<CHSEAExp*> list;
+    EXPECT_EQ(1, pData->GetExperimentsWithNewData(-1, list));
+    EXPECT_EQ(std::vector<CHSEAExp*>{pER}, list);
+    list.clear();
+    EXPECT_EQ(0, pData->GetExperimentsWithNewData(0, list));
+    AddRun(pCD, 25, {1, 1});
+    EXPECT_EQ(1, pData->GetExperimentsWithNewData(0, list));
+    EXPECT_EQ(std::vector<CHSEAExp*>{pCD}, list);
+}
