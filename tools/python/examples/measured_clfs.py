@@ -43,14 +43,14 @@ def band_range(run):
     return options.FreqBandType, options.StartFreqIndex, options.EndFreqIndex
 
 
-def prepare_run(run, bands, band_range=None):
+def prepare_run(run, bands, given=None):
     """A run imported into a project is put in use and given what the measurement window's
-    options would give it: the band range the program gave the new run (band_range, taken before
+    options would give it: the band range the program gave the new run (given, from band_range before
     the import; the run's own options when left out), the power-injection method and every
     local-point pair switched on."""
     run.Enabled = True
     options = run.Options()
-    domain, first, last = band_range if band_range is not None else (
+    domain, first, last = given if given is not None else (
         options.FreqBandType, options.StartFreqIndex, options.EndFreqIndex)
     if domain != bands.DomainType() or last - first + 1 != bands.FreqCount():
         raise RuntimeError("the run's band range (domain %d, %d to %d) is not the project's band set" % (
