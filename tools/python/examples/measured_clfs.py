@@ -40,7 +40,7 @@ def band_range(run):
     """The band domain and range that the program gave the new run (AddNewExpData: the
     project's band set, indexed in the program's own table of standard bands)."""
     options = run.Options()
-    return options.FreqBandType, options.StartFreqIndex, options.EndFreqIndex
+    return options.FreqBandType(), options.StartFreqIndex(), options.EndFreqIndex()
 
 
 def prepare_run(run, bands, given=None):
@@ -50,8 +50,7 @@ def prepare_run(run, bands, given=None):
     local-point pair switched on."""
     run.Enabled = True
     options = run.Options()
-    domain, first, last = given if given is not None else (
-        options.FreqBandType, options.StartFreqIndex, options.EndFreqIndex)
+    domain, first, last = given if given is not None else band_range(run)
     if domain != bands.DomainType() or last - first + 1 != bands.FreqCount():
         raise RuntimeError("the run's band range (domain %d, %d to %d) is not the project's band set" % (
             domain, first, last))
