@@ -361,6 +361,7 @@ TEST(VirtualStructure, ReversedDrivePointIsRefusedAndCanBeReversedBack) {
         EXPECT_NE(-1, strRunError.Find(drivePoints[0]->GetName())) << strRunError.GetString();
         p->InternalRelease();
         // The measured project's own calculation keeps the reason and makes no results.
+        m.Builder().Options()->MakeCalcLog = 0;
         EXPECT_EQ(nullptr, project.CreateSEAResults());
         EXPECT_EQ(strRunError, project.GetCalcError());
     }
