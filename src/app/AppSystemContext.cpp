@@ -179,6 +179,11 @@ BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     return pProject && pProject->IsConnected(lpszFirst, lpszSecond);
 }
 
+void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 255);
+}
+
 BOOL CAppSystemContext::UsesFlexuralWaveNames() {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->UsesFlexuralWaveNames();

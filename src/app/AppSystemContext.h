@@ -77,6 +77,7 @@ public:
     BOOL IsTargetSubsystem(LPCTSTR lpszName) override;
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
+    void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
     CHSEAData* FindSEAModel(int nSerialNumber) override;

@@ -75,6 +75,9 @@ public:
     virtual void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) {}
     // Whether the imported model joins the two subsystems.
     virtual BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) { return FALSE; }
+    // Fills the table with the subsystems the imported model joins to the named one, in the
+    // project's order; empty without a project.
+    virtual void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {}
     // Whether the project names structural subsystems with their flexural wave suffix.
     virtual BOOL UsesFlexuralWaveNames() { return FALSE; }
     // The subsystem element of the imported model that the name (with any wave suffix) names;

@@ -15,6 +15,7 @@ using Bytes = std::vector<BYTE>;
 // Little-endian archive bytes, appended field by field.
 struct ArchiveBytes {
     Bytes b;
+    ArchiveBytes& Byte(BYTE v) { return Raw(&v, 1); }
     ArchiveBytes& Word(WORD v) { return Raw(&v, 2); }
     ArchiveBytes& Dword(DWORD v) { return Raw(&v, 4); }
     ArchiveBytes& Double(double v) { return Raw(&v, 8); }
@@ -62,6 +63,24 @@ inline Bytes StoreObject(const CObject* p) {
     }
     const BYTE* data = file.GetData();
     return Bytes(data, data + file.GetLength());
+}
+
+// The bytes an object's own Serialize writes (no class tag), and a load of such bytes.
+template <class T> Bytes StoreSerialized(T& object) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    const BYTE* data = file.GetData();
+    return Bytes(data, data + file.GetLength());
+}
+
+template <class T> void LoadSerialized(T& object, Bytes bytes) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    object.Serialize(ar);
 }
 
 inline CObject* LoadObject(Bytes bytes, const CRuntimeClass* pClass) {

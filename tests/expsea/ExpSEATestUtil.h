@@ -16,6 +16,7 @@
 #include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
 namespace expseatest {
@@ -60,33 +61,8 @@ inline void SetBands(COctaveManager& bands, const std::vector<double>& centres) 
     bands.SetDomainType(0);  // third octaves
 }
 
-// A measured run of the experiment on its first two names, with ER columns (direction 0 and 1)
-// and energies (per slot), used and holding results.
-inline CDAQExperiment* AddRun(CHSEAExp* pExp, const std::vector<double>& er0, const std::vector<double>& er1,
-                              const std::vector<double>& e0 = {}, const std::vector<double>& e1 = {}) {
-    const int nBands = static_cast<int>(er0.size());
-    auto* pRun = new CDAQExperiment(pExp->GetLastDAQNumber() + 1, pExp, 84);
-    pRun->SetExpTypeCode(pExp->GetID());
-    pRun->SetSubsystemName(0, pExp->GetSubsystemName(0));
-    pRun->SetSubsystemName(1, pExp->GetSubsystemName(1));
-    pRun->BuildResultTables();
-    CMultiVectorFunction* pRatio = pRun->AddEnergyRatio(nBands);
-    CMultiVectorFunction* pEnergy = pRun->AddEnergy(nBands);
-    for (int b = 0; b < nBands; b++) {
-        if (pRatio->GetSubsystemCount() > 0) *pRatio->GetValuePtr(b, 0) = er0[static_cast<std::size_t>(b)];
-        if (pRatio->GetSubsystemCount() > 1 && !er1.empty()) *pRatio->GetValuePtr(b, 1) = er1[static_cast<std::size_t>(b)];
-        if (!e0.empty() && pEnergy->GetSubsystemCount() > 0) *pEnergy->GetValuePtr(b, 0) = e0[static_cast<std::size_t>(b)];
-        if (!e1.empty() && pEnergy->GetSubsystemCount() > 1) *pEnergy->GetValuePtr(b, 1) = e1[static_cast<std::size_t>(b)];
-    }
-    pRun->SetEnabled(TRUE);
-    pExp->AddChild(pRun);
-    pExp->EnableSerialNumber(pRun->GetSerialNumber());
-    return pRun;
-}
-
-inline CHSEAExp* AddExp(CHSEAExpSet* pSet, int nKind, const char* a, const char* b) {
-    return pSet->NewExperimentFromNames("Exp", nKind, a, b, "ID");
-}
+using kvtest::AddExp;
+using kvtest::AddRun;
 
 template <class T> struct Ref {
     T* p = nullptr;

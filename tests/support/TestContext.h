@@ -49,6 +49,9 @@ public:
         m_inner.GetInputSubsystemList(pTable, bWithWaveSigns);
     }
     BOOL IsConnected(LPCTSTR a, LPCTSTR b) override { return m_inner.IsConnected(a, b); }
+    void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
+        m_inner.GetConnectedSubsystems(lpszName, table);
+    }
     BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {
         return m_inner.FindModelSubsystem(strName, bReport, bWriteBack);
