@@ -284,22 +284,38 @@ TEST(DAQCalculator, SensorRefreshRecalculatesWhatChanged) {
     pSame->ReleaseProject();
 }
 
+// The CD experiment of A and B in a general set and the ER experiment from A in A's set, one
+// run each, measured at the same date (the ER run as the pair's conversion derives it).
+struct CMeasuredPair {
+    explicit CMeasuredPair(kvtest::CPairContext& context) {
+        CHSEADaqData* pData = context.ExpData();
+        pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
+        pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
+        cd = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 25, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
+        cd->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        cd->AddExcitation(1, 0, 1, kvtest::FlatResponse());
+        er = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 72, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
+        er->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        pCD = kvtest::AddRun(*cd, pCDExp, 1, "CD");
+        pER = kvtest::AddRun(*er, pERExp, 1, "ER");
+        pER->SetExpDate(pCD->GetExpDate());
+    }
+    CHSEAExp* pCDExp = nullptr;
+    CHSEAExp* pERExp = nullptr;
+    std::unique_ptr<kvtest::CMeasuredProjectBuilder> cd, er;
+    CDAQExperiment* pCD = nullptr;
+    CDAQExperiment* pER = nullptr;
+};
+
 // An ER run whose options the imposed ones change has its CD partner recalculated in a second
 // pass with pair mode 2, which derives the ER runs again; equal options record no pair.
 TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     kvtest::CPairContext context;
     CalculationScope calc;
-    CHSEADaqData* pData = context.ExpData();
-    CHSEAExp* pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
-    CHSEAExp* pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
-    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    cd.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    cd.AddExcitation(1, 0, 1, kvtest::FlatResponse());
-    kvtest::CMeasuredProjectBuilder er(context, 72, {{"A", false, 1}, {"B", false, 1}});
-    er.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    CDAQExperiment* pCD = kvtest::AddRun(cd, pCDExp, 1, "CD");
-    CDAQExperiment* pER = kvtest::AddRun(er, pERExp, 1, "ER");
-    pER->SetExpDate(pCD->GetExpDate());
+    CMeasuredPair pair(context);
+    CHSEAExp* pERExp = pair.pERExp;
+    CDAQExperiment* pCD = pair.pCD;
+    CDAQExperiment* pER = pair.pER;
     for (CDAQExperiment* p : {pCD, pER}) {
         ASSERT_TRUE(CDAQCalculator::SaveDAQFile(p));
         p->ReleaseProject();
@@ -348,17 +364,10 @@ TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
 TEST(DAQCalculator, RunsDerivedFromAPairAreDerivedAgainNotReportedMissing) {
     kvtest::CPairContext context;
     CalculationScope calc;
-    CHSEADaqData* pData = context.ExpData();
-    CHSEAExp* pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
-    CHSEAExp* pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
-    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    cd.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    cd.AddExcitation(1, 0, 1, kvtest::FlatResponse());
-    kvtest::CMeasuredProjectBuilder er(context, 72, {{"A", false, 1}, {"B", false, 1}});
-    er.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    CDAQExperiment* pCD = kvtest::AddRun(cd, pCDExp, 1, "CD");
-    CDAQExperiment* pER = kvtest::AddRun(er, pERExp, 1, "ER");
-    pER->SetExpDate(pCD->GetExpDate());
+    CMeasuredPair pair(context);
+    CHSEAExp* pERExp = pair.pERExp;
+    CDAQExperiment* pCD = pair.pCD;
+    CDAQExperiment* pER = pair.pER;
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pCD));
     pCD->ReleaseProject();
     pER->ReleaseProject();  // the derived copy: no file of its own
