@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
@@ -726,6 +727,17 @@ void CDAQExperiment::SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB
 
 void CDAQExperiment::FitOptionsToLocalPoints() {
     FitOptionsToSlots();
+}
+
+BOOL CDAQExperiment::InitBandRange() {
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    if (!pBands || pBands->GetCount() <= 0) return FALSE;
+    SetOctaveManager(pBands);
+    if (!m_pOptions) return FALSE;
+    m_pOptions->FreqBandType = pBands->GetDomainType();
+    m_pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    m_pOptions->EndFreqIndex = m_pOptions->StartFreqIndex + pBands->GetCount() - 1;
+    return TRUE;
 }
 
 void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {

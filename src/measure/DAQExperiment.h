@@ -94,6 +94,10 @@ public:
     void SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB);
     // Sizes the options' switches to the slots and local points (default options when none).
     void FitOptionsToLocalPoints();
+    // Takes the project's band set as the experiment's and sets the options' band domain and
+    // range to it (first = the standard index of its first centre, last = first + count - 1);
+    // FALSE without a project band set (nothing changed) or without options (the set taken).
+    BOOL InitBandRange();
 
     // ---- options ---------------------------------------------------------------------------------
     void CreateDefaultOptions();

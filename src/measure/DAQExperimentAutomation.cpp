@@ -257,7 +257,7 @@ CString CDAQExperiment::AutoRecalcDaqData(const VARIANT& markModified) {
     if (bMark) calculator.MarkDocumentModified();
     CString strReport;
     CDAQCalcReport(calculator).GetReportText(strReport, CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                           CDAQCalcReport::kUnreadable);
+                                                           CDAQCalcReport::kUnreadable | CDAQCalcReport::kFailed);
     return strReport;
 }
 

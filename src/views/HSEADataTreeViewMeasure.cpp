@@ -175,7 +175,8 @@ void CHSEADataTreeView::OnRecalcExperiments() {
     calculator.Run();
     calculator.MarkDocumentModified();
     CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
 }
 
 void CHSEADataTreeView::OnUpdateCurrentIsExpData(CCmdUI* pCmdUI) {

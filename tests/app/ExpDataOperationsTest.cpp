@@ -281,8 +281,8 @@ TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingIt
 }
 
 // The automation members on the example project, as the Python client test calls them: the
-// experiment pairs make the experimental data; with no runs a recalculation changes nothing and
-// every subsystem has no local points.
+// experiment pairs make the experimental data; with no runs a recalculation changes nothing,
+// says so and fails (zeros are no energy ratio), and every subsystem has no local points.
 TEST_F(ExpDataOperations, AutomationMembersOnTheExampleProject) {
     m_doc->AutoAddAllExpPair();
     CHSEADaqData* pData = Project()->GetDAQData(FALSE);
@@ -297,9 +297,9 @@ TEST_F(ExpDataOperations, AutomationMembersOnTheExampleProject) {
     values.vt = VT_EMPTY;
     text.vt = VT_EMPTY;
     const BOOL bDone = Project()->AutoRecalcDaqData("FLOOR", flags, "FLOOR", "WALL", &values, &text);
-    EXPECT_TRUE(bDone);
+    EXPECT_FALSE(bDone);
     ASSERT_EQ(text.vt, VT_BSTR);
-    EXPECT_EQ(CString(text.bstrVal), "");
+    EXPECT_NE(CString(text.bstrVal).Find("nothing was recalculated"), -1) << CString(text.bstrVal).GetString();
     ASSERT_EQ(values.vt, VT_ARRAY | VT_R8);
     CArray<double, double> out;
     ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &out, FALSE)));
