@@ -29,11 +29,13 @@
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
 #include "support/TestContext.h"
 
@@ -246,6 +248,58 @@ public:
                                                                              : 0;
     }
 
+    // ---- networks, project table, results and measured energy ratios ---------------------------
+    // The project's network names (base names).
+    std::vector<std::string> networks;
+    void GetNetworkNames(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const std::string& s : networks) table.Add(s.c_str());
+    }
+    // The project's subsystem table: the base names in the order given.
+    CHSEASubsystemTable* GetProjectSubsystems() override {
+        m_projectTable.RemoveAll();
+        for (const Subsystem& s : m_subsystems) m_projectTable.Add(s.name.c_str());
+        return &m_projectTable;
+    }
+    // Gives the model the project's table as its connection table: the pairs the model couples
+    // (a CLF in either direction) are connected in every band.
+    static void ConnectionsFromCouplings(CHSEAModelData* pModel, CHSEASubsystemTable* pProjectTable) {
+        pModel->SetConnectionInfo(pProjectTable);
+    }
+    // A result of the model under the project with the main (source) subsystem and modal
+    // energies per subsystem (full-name order of the model, one value for every band).
+    CHSEAResultData* Result(CHSEAModelData* pModel, const char* main, const std::vector<double>& energies = {}) {
+        auto* pResult = new CHSEAResultData(pModel, main, "R", project);
+        project->AddChild(pResult);
+        CHSEAVectorFunction* e = pResult->GetModalEnergy(FALSE);
+        for (int b = 0; e && b < GetBandCount(); ++b)
+            for (std::size_t i = 0; i < energies.size() && i < e->GetSubsystemCount(); ++i)
+                *e->GetValuePtr(b, static_cast<int>(i)) = energies[i];
+        return pResult;
+    }
+    // Experimental SEA data of the project answering measured energy ratios (base names, one
+    // value for every band) set with MeasuredEr.
+    class CMeasuredErData : public CHSEADaqData {
+    public:
+        using CHSEADaqData::CHSEADaqData;
+        std::map<std::pair<std::string, std::string>, Values> ratios;
+        int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
+            auto it = ratios.find({Base(lpszSource), Base(lpszReceiver)});
+            if (it == ratios.end()) return 0;
+            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
+            return 1;
+        }
+    };
+    CHybridFixture& MeasuredEr(const char* source, const char* target, Values er) {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        m_pMeasured->ratios.insert_or_assign({source, target}, std::move(er));
+        return *this;
+    }
+    CHSEAData* GetExperimentalData() override { return m_pMeasured ? m_pMeasured : CTestContext::GetExperimentalData(); }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;
@@ -269,6 +323,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_connections;
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
     std::mutex m_messageLock;
+    CHSEASubsystemTable m_projectTable;
+    CMeasuredErData* m_pMeasured = nullptr;
 };
 
 }  // namespace kvtest
