@@ -26,7 +26,7 @@ constexpr double kPresentGClf = 9e-21;
 
 CString FirstInputSubsystem(CHSEAResultData* pResult) {
     CHSEASubsystemTable sources;
-    pResult->GetInputSubsystems(&sources, FALSE);
+    pResult->GetInputSubsystems(&sources, TRUE);
     return sources.GetCount() > 0 ? sources.GetName(0) : CString();
 }
 

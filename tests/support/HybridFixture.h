@@ -161,6 +161,10 @@ public:
     static CHSEAClfFunction* SetGlobalClf(CHSEAModelData* pModel, const char* a, const char* b, const Values& ab,
                                           const Values& ba = 0.0) {
         CGClfData* pData = pModel->GetGClfData();
+        if (!pData) {
+            pData = new CGClfData(pModel, pModel->GetOctaveManager());
+            pModel->AddChild(pData);
+        }
         const int nBands = pModel->GetOctaveManager()->GetCount();
         auto* f = new CHSEAClfFunction("", a, b, static_cast<UINT>(nBands), pData, 36);
         CGClfData::SetClfKind(f, 0);
@@ -257,9 +261,18 @@ public:
     }
     // The project's subsystem table: the base names in the order given.
     CHSEASubsystemTable* GetProjectSubsystems() override {
-        m_projectTable.RemoveAll();
-        for (const Subsystem& s : m_subsystems) m_projectTable.Add(s.name.c_str());
+        // Filled as subsystems are added: a table that changes drops the connection flags of
+        // the models that use it.
+        for (std::size_t i = static_cast<std::size_t>(m_projectTable.GetCount()); i < m_subsystems.size(); ++i)
+            m_projectTable.Add(m_subsystems[i].name.c_str());
         return &m_projectTable;
+    }
+    // The models under the project by serial number (results find their model so).
+    CHSEAData* FindSEAModel(int nSerialNumber) override {
+        for (int i = 0; i < project->GetChildCount(); ++i)
+            if (auto* p = dynamic_cast<CSEAModelData*>(project->GetChild(i)); p && p->GetSerialNumber() == nSerialNumber)
+                return p;
+        return CTestContext::FindSEAModel(nSerialNumber);
     }
     // Gives the model the project's table as its connection table: the pairs the model couples
     // (a CLF in either direction) are connected in every band.

@@ -152,8 +152,10 @@ TEST(AHPModelUpdater, TraceLinesMipCommentsAndAffectedResults) {
     c.f.networks = {"B", "X-L"};
     // A source has a measured ER to B at band 0; C has none.
     c.f.MeasuredEr("A", "B", {0.1, 0.0});
-    CHSEAResultData* pFromA = c.f.Result(c.model, "A");
-    CHSEAResultData* pFromC = c.f.Result(c.model, "C");
+    // Energies no solve gives: a result that keeps them was not recalculated.
+    CHSEAResultData* pFromA = c.f.Result(c.model, "A", {5, 5, 5, 5});
+    CHSEAResultData* pFromC = c.f.Result(c.model, "C", {5, 5, 5, 5});
+    auto solved = [](CHSEAResultData* r) { return r->GetModalEnergyValue("D-F", 0) != 5.0; };
     auto pUpdater = std::make_unique<CAHPModelUpdater>();
     CAHPModelUpdater& v = *pUpdater;
     c.Configure(v);
@@ -163,21 +165,19 @@ TEST(AHPModelUpdater, TraceLinesMipCommentsAndAffectedResults) {
     ASSERT_NE(pLog, nullptr);
     EXPECT_EQ(pLog->GetComments(), "Update (MIP)");
 
-    pFromA->SetMultiInputPowerCalc(TRUE);
-    pFromC->SetMultiInputPowerCalc(TRUE);
     v.SetResultList({pFromA, pFromC});
     v.SetAffectedResultsOnly(1);
     pLog = v.MakeDClfUpdate("C", "D", 6e-4, 1);
     ASSERT_NE(pLog, nullptr);
     EXPECT_EQ(pLog->GetComments(), "Update (Prev IP)");
     // C-D is not measured from A: neither result is recalculated.
-    EXPECT_TRUE(pFromA->GetMultiInputPowerCalc());
-    EXPECT_TRUE(pFromC->GetMultiInputPowerCalc());
+    EXPECT_FALSE(solved(pFromA));
+    EXPECT_FALSE(solved(pFromC));
     pLog = v.MakeDClfUpdate("C", "B", 1.5e-3, 1);
     ASSERT_NE(pLog, nullptr);
-    // A has a measured ER to B: recalculated with its previous input powers; C is skipped.
-    EXPECT_FALSE(pFromA->GetMultiInputPowerCalc());
-    EXPECT_TRUE(pFromC->GetMultiInputPowerCalc());
+    // A has a measured ER to B: recalculated; C is skipped.
+    EXPECT_TRUE(solved(pFromA));
+    EXPECT_FALSE(solved(pFromC));
 
     pUpdater.reset();  // the trace is complete once closed
     const auto lines = Lines(ReadAll(c.Log("Update")));
