@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "ahp/AHPPairVal2.h"
@@ -10,6 +11,7 @@
 #include "core/DbgFile.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
+#include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
@@ -60,6 +62,34 @@ bool OpenForAppend(CDbgFile& file, const CString& strPath, bool* pWasEmpty = nul
 void ReleaseLog(CUpdateLog* pLog) {
     if (pLog) pLog->InternalRelease();
 }
+
+// Bands of the loss-factor matrix kept to be put back bit for bit: a value applied and applied
+// back passes through the modal density and may round, and the undo of a mirrored record
+// writes the primary's old value onto the mirror.
+class CMatrixBandsKept {
+public:
+    explicit CMatrixBandsKept(CSEAModelData* pModel) : m_pMatrix(pModel->GetEtaMatrix(FALSE)) {}
+    void Keep(int nBand) {
+        if (!m_pMatrix || nBand < 0 || nBand >= static_cast<int>(m_pMatrix->GetFrequencyCount()) || m_Bands.count(nBand))
+            return;
+        std::vector<double>& values = m_Bands[nBand];
+        for (UINT r = 0; r < m_pMatrix->GetRowCount(); ++r)
+            for (UINT c = 0; c < m_pMatrix->GetColCount(); ++c)
+                values.push_back(*m_pMatrix->GetValuePtr(nBand, static_cast<int>(r), static_cast<int>(c)));
+    }
+    void PutBack() {
+        for (const auto& [nBand, values] : m_Bands) {
+            std::size_t n = 0;
+            for (UINT r = 0; r < m_pMatrix->GetRowCount(); ++r)
+                for (UINT c = 0; c < m_pMatrix->GetColCount(); ++c)
+                    *m_pMatrix->GetValuePtr(nBand, static_cast<int>(r), static_cast<int>(c)) = values[n++];
+        }
+    }
+
+private:
+    CHSEAMatrixFunction* m_pMatrix;
+    std::map<int, std::vector<double>> m_Bands;
+};
 
 }  // namespace
 
@@ -366,8 +396,8 @@ double CAHPModelUpdater::CalcTrialIDlfList(LPCTSTR lpszSubsystem, CAHPPairVal2Li
     if (!m_pModel || !lpszSubsystem) return kNoValue;
 
     // Applied one by one, without a log; what the model took is put back afterwards.
-    auto* pHybrid = dynamic_cast<CHSEAModelData*>(m_pModel);
     const int nUpdateFlag = m_pModel->GetUpdateFlag();
+    CMatrixBandsKept keptBands(m_pModel);
     std::vector<UPDATE> kept;
     for (const UPDATE& item : items) {
         if (std::strcmp(item.Name1, lpszSubsystem) != 0 || item.Type != UPDATE_DIRECT_CLF) continue;
@@ -377,6 +407,7 @@ double CAHPModelUpdater::CalcTrialIDlfList(LPCTSTR lpszSubsystem, CAHPPairVal2Li
         u.Type = UPDATE_DIRECT_CLF;
         u.Band = item.Band;
         u.NewValue = item.NewValue;
+        keptBands.Keep(u.Band);
         if (m_pModel->ApplyUpdate(&u, 0)) kept.push_back(u);
     }
     const double dIdlf = m_pModel->GetIntrinsicDlf(Map(lpszSubsystem), m_nBand);
@@ -385,8 +416,8 @@ double CAHPModelUpdater::CalcTrialIDlfList(LPCTSTR lpszSubsystem, CAHPPairVal2Li
         u.NewValue = it->OldValue;
         m_pModel->ApplyUpdate(&u, 0);
     }
+    keptBands.PutBack();
     m_pModel->SetUpdateFlag(nUpdateFlag);
-    (void)pHybrid;
     return dIdlf;
 }
 

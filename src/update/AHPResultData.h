@@ -119,7 +119,21 @@ public:
 
     // Sets the result's multiple-input-power flag (1 for 1, else 0) and updates the result.
     BOOL RecalcResult(int nMip);
+
+    // ---- the names other callers know these by ---------------------------------------------------
     BOOL SetMultiInputPowerCalc(int nMip) { return RecalcResult(nMip); }
+    int FindMaxGClfFrom(LPCTSTR lpszSubsystem, CString& strName, double& dValue, int nKind) {
+        return GetMaxGClfFrom(lpszSubsystem, strName, dValue, nKind);
+    }
+    int FindMaxGClf(CString& strFrom, CString& strTo, double& dValue, int nKind) {
+        return GetMaxGClf(strFrom, strTo, dValue, nKind);
+    }
+    int SafeUpdateClf(LPCTSTR lpszSubsystem, CHSEASubsystemTable& candidates, CHSEASubsystemTable& output,
+                      int nPositive) {
+        return SelectByMaxClf(lpszSubsystem, candidates, output, nPositive);
+    }
+    int DumpPowerContributions(const PathShareSelection& selection) { return SelectByPathShare(selection); }
+    int MakeLayerTables(CHSEASubsystemTable* pFilter) { return BuildLayers(pFilter); }
 
 private:
     LPCTSTR Map(LPCTSTR lpszName) const;

@@ -232,6 +232,29 @@ TEST(AHPModelUpdater, TrialInternalDlfLeavesTheModelAsItWas) {
     EXPECT_EQ(CHybridFixture::Bytes(c.model), original);
 }
 
+TEST(AHPModelUpdater, TrialOnAMirroredPairPutsBothSidesBack) {
+    TempFolder temp;
+    CHybridFixture f({500});
+    f.tempFolder = CString(temp.path.string().c_str());
+    f.Plate("P-L", 1.3).Plate("Q-L", 0.7).Plate("P-R", 1.3).Plate("Q-R", 0.7);
+    // The sides differ: the undo of the mirrored trial value must not copy the left side over.
+    f.Couple("P-L", "Q-L", 1e-3).Couple("P-R", "Q-R", 3e-3);
+    CHSEAModelData* pModel = f.Build();
+    CSSMgr map;
+    map.Build();
+    CAHPModelUpdater u;
+    u.SetModelData(pModel);
+    u.SetSSMgr(&map);
+    u.SetFreqIndex(0);
+    const auto original = CHybridFixture::Bytes(pModel);
+    CAHPPairVal2List values;
+    values.SetValue("P-L", "Q-L", 0, UPDATE_DIRECT_CLF, 2e-3);
+    const double d = u.CalcTrialIDlfList("P-L", values);
+    EXPECT_NEAR(d, 0.01 + 1e-3 - 2e-3, 1e-15);
+    EXPECT_EQ(CHybridFixture::Bytes(pModel), original);
+    EXPECT_DOUBLE_EQ(pModel->GetDirectClf("P-R-F", "Q-R-F", 0), 3e-3);
+}
+
 TEST(AHPModelUpdater, TimeStampNamesOneRun) {
     Chain c;
     g_tmAHPStart = 1000;
