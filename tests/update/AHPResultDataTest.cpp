@@ -3,6 +3,8 @@
 // CLFs, up/down list, keyed values).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +225,30 @@ TEST(AHPTables, PairKeyedSets) {
     EXPECT_EQ(values.GetValue("S1", "S2", 4, 0), 0.0);
     values.RemoveAt(0, 5);
     EXPECT_EQ(values.GetSize(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AHPResultData, DominantPathsFromTheResultsEnergies) {
+    View v;
+    // Modal energies A 1, B 0.1, C 0.01, D 0.001, E 0.1 (equal densities and CLFs): into C the
+    // power flows from B and from E, not from D; with fraction 0 every real source is listed once.
+    CHSEASubsystemTable sources;
+    CAHPResultData::PathShareSelection s;
+    s.Subsystem = "C";
+    s.Fraction = 0.0;
+    s.Output = &sources;
+    EXPECT_EQ(v.view.SelectByPathShare(s), 1);
+    std::vector<std::string> names = Names(sources);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "E"}));
+    CString strName;
+    EXPECT_EQ(v.view.ListDominantPaths("B", strName), 0);
+    EXPECT_EQ(strName, "A");
+    EXPECT_EQ(v.view.ListDominantPaths("Z", strName), -1);
+    EXPECT_EQ(v.view.IsMutualDominantPair("A", "B"), 0);
 }
 
 }  // namespace
