@@ -177,6 +177,21 @@ public:
     // files are missing (after notice 7409): the count listed, -1 when there is no experimental
     // data (its message) or the notice was not confirmed.
     int CheckExpData();
+
+    // ---- velocity-data consistency checks (OrvaneDocVDC.cpp) ---------------------------------------
+    // Each runs over the experimental data with the temporary-files folder for its logs; 1 when
+    // the check ran and its switches were applied (the document is then modified), 0 otherwise
+    // (also without experimental data).
+    // The second check over every SEA experiment and the project's bands.
+    int RunVDC2();
+    // The majority vote of the switches over every DAQ experiment.
+    int RunAutoVDConsistency();
+    // The automatic sequence: check, vote, averaging methods and recalculation of what changed.
+    int RunAVDCS();
+    // The VDC result table of the experimental data in the output pane, followed by the
+    // experiments whose velocity data could not be read, when there are any. FALSE without
+    // experimental data.
+    BOOL ShowVDCReport();
     // The DAQ experiment of the SEA experiment made (or read from its file) and announced; for
     // IE experiments it is returned, for the other kinds the new-experiment sheet (5321) opens
     // over it and null is returned. Null also (message 1022) while a run of the experiment has
@@ -201,8 +216,9 @@ public:
                                              const std::vector<const CSensorGroup*>& groups, int nSetting,
                                              LPCTSTR lpszInfo);
     // The run's measurement file read again into the run (its settings carried over); the run,
-    // or null when no file is found or it cannot be read.
-    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment);
+    // or null when no file is found or it cannot be read (why: into *pError when given, else
+    // shown).
+    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment, CString* pError = nullptr);
     // Every SEA experiment's UseSelfData set from the subsystems of the experimental data.
     void UpdateExpSubsystemIndex();
     // The modal property dialog of the experiment set (IE property dialog for IE sets).

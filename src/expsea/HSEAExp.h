@@ -158,7 +158,9 @@ public:
     // load. The caller owns the run.
     CDAQExperiment* ReadDAQFile(LPCTSTR lpszPath) { return ReadDAQFileFor(lpszPath, this); }
     // The same with the parent given to an experiment read from a file of the oldest form.
-    static CDAQExperiment* ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent);
+    // Why a file cannot be read (its name and the cause) goes into *pError when given, else
+    // it is shown.
+    static CDAQExperiment* ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent, CString* pError = nullptr);
     // Moves the run read from a file (source) into the project's run (target) and deletes the
     // source; on return the source reference holds the target and the target one is null.
     static void CarryOverDAQSettings(CDAQExperiment*& pTarget, CDAQExperiment*& pSource, BOOL bReset);

@@ -177,11 +177,15 @@ public:
 
     // ---- measured project ---------------------------------------------------------------------
     CMElement* GetProject() const { return m_pProject; }
-    // Loads the measured project from the archive that follows this experiment in a .daq file.
-    BOOL LoadProjectFromArchive(CArchive& ar);
-    // The import of a .daq file chosen by the user: the file's leading experiment object is
-    // read and dropped, and the measured project loads from what follows it.
-    BOOL ImportProjectFromFile(LPCTSTR lpszPath);
+    // Loads the measured project from the archive that follows this experiment in a .daq file,
+    // in the layout of this experiment's loaded version. FALSE, without a project, when it
+    // cannot be read: the message is put into *pError when given, else shown.
+    BOOL LoadProjectFromArchive(CArchive& ar, CString* pError = nullptr);
+    // The measured project of a .daq file becomes this experiment's: the file's leading
+    // experiment object is read, the project loads for it in the layout of its version, and
+    // the experiment is dropped. FALSE, without a project, when the file cannot be read (the
+    // message as with LoadProjectFromArchive).
+    BOOL ImportProjectFromFile(LPCTSTR lpszPath, CString* pError = nullptr);
     // The measured project of a new measurement (mode 0: named after the parent, with one
     // excitation per source and local point of its sensor group, or one per source for kind 2)
     // or of a .daq file the user picks (mode 1); then the default options. FALSE, without a

@@ -1,6 +1,7 @@
 #include "measure/ExpProject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
@@ -451,6 +452,7 @@ void CExpProject::Serialize(CArchive& ar) {
     // Sections of experiments before version 4 begin with data that now belongs to the experiment.
     if (nVersion < 4) {
         SerializeLegacy(ar, nVersion);
+        CheckRecordRates(ar);
         ConvertAfterLoading(nVersion);
         return;
     }
@@ -473,7 +475,29 @@ void CExpProject::Serialize(CArchive& ar) {
         for (int i = 0; i < 16; i++) ar >> m_inputRanges[static_cast<size_t>(i)];
     }
     SerializeChildren(ar);
+    CheckRecordRates(ar);
     ConvertAfterLoading(nVersion);
+}
+
+void CExpProject::CheckRecordRates(CArchive& ar) {
+    CMElementList records;
+    CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    for (int i = 0; i < records.GetCount(); i++) {
+        const float fRate = static_cast<const CExpData*>(records.GetAt(i))->GetSamplingRate();
+        const char* pszFault = nullptr;
+        if (!std::isfinite(fRate) || fRate <= 0.0f)
+            pszFault = "is not a positive number";
+        else if (fRate > CExpData::kMaxSamplingRate)
+            pszFault = "is above the highest the program takes";
+        else if (fRate != m_fSamplingRate)
+            pszFault = "differs from the project's";
+        if (!pszFault) continue;
+        const double dLimit = fRate > CExpData::kMaxSamplingRate ? CExpData::kMaxSamplingRate : m_fSamplingRate;
+        CString strWhat;
+        strWhat.Format("the sampling rate %g Hz of the record \"%s\" %s (%g Hz)", static_cast<double>(fRate),
+                       records.GetAt(i)->GetName().GetString(), pszFault, dLimit);
+        ThrowDamagedDaqFile(ar, strWhat);
+    }
 }
 
 // ---- IDaqMeasuredProject ----------------------------------------------------------------------

@@ -331,6 +331,9 @@ private:
     int LoadedVersion() const;
     // The project sections of experiment versions 0 to 3 (ExpProjectLegacy.cpp).
     void SerializeLegacy(CArchive& ar, int nVersion);
+    // Refuses, as damaged, a record whose sampling rate is not a positive number, is above the
+    // highest the program takes or differs from the project's.
+    void CheckRecordRates(CArchive& ar);
 
     CDAQExperiment* m_pExperiment = nullptr;
     std::unique_ptr<int[]> m_pBandFirstLine;

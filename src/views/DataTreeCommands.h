@@ -147,7 +147,10 @@ inline constexpr UINT kCmdExpCheck = 2654;
 inline constexpr UINT kCmdExpDataOutput = 2603;
 inline constexpr UINT kCmdExpConsistency = 2592;
 inline constexpr UINT kCmdExpLocalPoints = 2602;
-inline constexpr UINT kCmdExpManagement = 2650;
+inline constexpr UINT kCmdExpManagement = 2650;  // the majority vote of the local-point switches
+inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;
+inline constexpr UINT kCmdLocalPointCheck = 2651;
+inline constexpr UINT kCmdVDCOutput = 2591;
 inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model update module
 
 // The commands of the window whose targets are other windows' and tools' (analyses by subsystem
@@ -158,11 +161,11 @@ inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
     2103,
     // model and experimental-data commands
-    2105, 2206, 2580, 2581, 2591, 2602, 2603,
+    2105, 2206, 2580, 2581, 2602, 2603,
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
-    2592, 2649, 2650, 2651, 2719,
+    2592, 2719,
     // result analysis commands
     2601, 2707,
     // element and file commands whose targets are the self-adjusting databases and the
@@ -204,8 +207,9 @@ inline constexpr UINT kMsgAskCopyPair = 1010;
 inline constexpr UINT kMsgAskRemoveExterior = 7243;
 inline constexpr UINT kMsgMergeFailed = 7421;
 inline constexpr UINT kMsgMerged = 7422;
-inline constexpr UINT kMsgImported = 7510;
-inline constexpr UINT kMsgImportFailed = 7511;
+inline constexpr UINT kMsgProcessDone = 7510;    // an import or check ran (information icon)
+inline constexpr UINT kMsgProcessFailed = 7511;
+inline constexpr UINT kMsgAskVDCOutput = 7762;
 inline constexpr UINT kStrModelFileTitle = 7552;
 inline constexpr UINT kMsgDone = 7555;
 inline constexpr UINT kMsgFailed = 7559;

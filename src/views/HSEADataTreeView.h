@@ -254,6 +254,8 @@ protected:
     afx_msg void OnUpdateExpDataManagement(CCmdUI* pCmdUI);
     afx_msg void OnSelectDataByVD();
     afx_msg void OnCheckMissingDaqFiles();
+    afx_msg void OnVDConsistencyCheck(UINT nID);
+    afx_msg void OnVDCOutput();
 
     DECLARE_MESSAGE_MAP()
 

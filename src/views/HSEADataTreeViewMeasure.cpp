@@ -267,3 +267,30 @@ void CHSEADataTreeView::OnPostExpProcess() {
     else
         CDlgPostExpProcess::Open(GetProject(), this);
 }
+
+// ---- velocity-data consistency checks -------------------------------------------------------------------
+
+void CHSEADataTreeView::OnVDConsistencyCheck(UINT nID) {
+    COrvaneDoc* pDoc = GetDocument();
+    int nResult = 0;
+    {
+        CWaitCursor wait;
+        if (pDoc) {
+            if (nID == kCmdVDConsistencyCheck2) nResult = pDoc->RunVDC2();
+            else if (nID == kCmdExpManagement) nResult = pDoc->RunAutoVDConsistency();
+            else nResult = pDoc->RunAVDCS();
+        }
+    }
+    if (nResult == 1)
+        AfxMessageBox(kMsgProcessDone, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(kMsgProcessFailed, MB_OK);
+}
+
+void CHSEADataTreeView::OnVDCOutput() {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    if (AfxMessageBox(kMsgAskVDCOutput, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CWaitCursor wait;
+    pDoc->ShowVDCReport();
+}

@@ -46,7 +46,7 @@ void CHSEADataTreeView::OnImportHSEAModelFile() {
             CWaitCursor wait;
             bDone = pDoc->ImportModelDataFile(strPath);
         }
-        AfxMessageBox(bDone ? kMsgImported : kMsgImportFailed, MB_OK);
+        AfxMessageBox(bDone ? kMsgProcessDone : kMsgProcessFailed, MB_OK);
     }
 }
 
@@ -84,7 +84,7 @@ void CHSEADataTreeView::OnImportIntoModel() {
         CWaitCursor wait;
         bDone = pDoc->ImportExpDataIntoModel(dlg.GetPathName(), pModel);
     }
-    AfxMessageBox(bDone ? kMsgImported : kMsgImportFailed, MB_OK);
+    AfxMessageBox(bDone ? kMsgProcessDone : kMsgProcessFailed, MB_OK);
 }
 
 void CHSEADataTreeView::OnUpdateImportIntoModel(CCmdUI* pCmdUI) {

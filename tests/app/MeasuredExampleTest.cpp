@@ -29,6 +29,7 @@
 #include "platform/com/OleSafeArray.h"
 #include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
+#include "update/VDCOutput.h"
 
 namespace MeasuredExampleTest_cpp {
 
@@ -292,6 +293,22 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
         std::ofstream file(path);
         file << out.str();
     }
+}
+
+// The VDC table of the example: its FLOOR-WALL runs are read from their ".daq" files (they hold
+// no velocity matrix) and get one row per excitation; none is left unread.
+TEST_F(MeasuredExample, VDCTableOfTheExample) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    CVDCOutput output(data);
+    output.Run();
+    EXPECT_TRUE(output.GetUnreadList().empty()) << output.GetUnreadList().front().GetString();
+    const std::string text = output.GetText().GetString();
+    EXPECT_NE(text.find("[VDC Output]"), std::string::npos);
+    EXPECT_NE(text.find("\tFLOOR\tWALL\t1\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tWALL\tFLOOR\t1\t"), std::string::npos) << text;
 }
 
 }  // namespace MeasuredExampleTest_cpp

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -658,6 +659,32 @@ TEST(ExpData, FFTSizesFollowTheProcessing) {
     EXPECT_EQ(8192, CExpData::FFTSize(1000, 10000.0f, TRUE, TRUE));
     EXPECT_EQ(512, CExpData::FFTSize(1000, 10000.0f, TRUE, FALSE));
     EXPECT_EQ(0, CExpData::FFTSize(0, 10000.0f, FALSE, FALSE));
+}
+
+// The first-generation size grows with the rate: a rate that would ask for more than the largest
+// transform (or overflow the size) gives no size, and the record no spectrum.
+TEST(ExpData, TransformsBeyondTheLargestAreNotMade) {
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float fRate;
+        int n;
+        BOOL bImpact;
+        int expected;
+    } cases[] = {
+        {1.0e6f, 1000, TRUE, 1 << 20},   {2.0e7f, 1000, TRUE, 1 << 24}, {5.0e7f, 1000, TRUE, 0},
+        {1.0e9f, 1000, TRUE, 0},         {1.5e9f, 1000, TRUE, 0},       {2.0e9f, 1000, FALSE, 512},
+        {3.4e38f, 1000, TRUE, 0},        {fNaN, 1000, TRUE, 0},         {-1.0f, 1000, TRUE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fRate);
+        EXPECT_EQ(c.expected, CExpData::FFTSize(c.n, c.fRate, TRUE, c.bImpact));
+    }
+    CExpData record("R", nullptr, 11);
+    record.SetSamplingRate(2.0e9f);
+    record.Allocate(1, 1000);
+    EXPECT_EQ(0, record.Process(10.0f, 0, TRUE, TRUE));
+    EXPECT_FALSE(record.IsFFTFinished());
+    EXPECT_EQ(0, record.GetFFTSize());
 }
 
 TEST(ExpData, ForceSpectrumIsTheScaledDFTAndASineHasHalfItsAmplitude) {

@@ -777,7 +777,7 @@ TEST_F(DataTreeCommands, ProjectCommandsThatChangeNothing) {
     host.AnswerMessageBox(IDOK);
     Command(kCmdImportHSEAModelFile);
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgImportFailed));
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgProcessFailed));
     EXPECT_EQ(project->GetChildCount(), nChildren);
 }
 

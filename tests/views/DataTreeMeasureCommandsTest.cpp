@@ -105,9 +105,10 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdExportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdExpSetProperties, {0, 0, 1, 0, 1, 0}},
-        {2649, {0, 0, 0, 0, 0, 0}},
-        {2650, {0, 0, 0, 0, 0, 0}},
-        {2651, {0, 0, 0, 0, 0, 0}},
+        {kCmdVDConsistencyCheck2, {1, 1, 1, 1, 1, 1}},
+        {kCmdExpManagement, {1, 1, 1, 1, 1, 1}},
+        {kCmdLocalPointCheck, {1, 1, 1, 1, 1, 1}},
+        {kCmdVDCOutput, {0, 1, 0, 0, 0, 0}},
         {kCmdExpCheck, {0, 1, 0, 0, 0, 0}},
         {kCmdCheckMissingDaqFiles, {0, 1, 1, 1, 1, 1}},
         {2719, {0, 0, 0, 0, 0, 0}},
@@ -426,4 +427,35 @@ TEST_F(DataTreeMeasureCommands, MissingDataFilesAreListedInTheOutputPane) {
     EXPECT_EQ(outputText(), std::string(CHSEADataTreeView::LoadText(7408).GetString()) +
                                 "ER000001-Lost\t#2\tER000001_02-Lost.daq\r\n");
     theApp.SetExpDataFolder(strOldFolder);
+}
+
+TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    Doc()->SetModifiedFlag(FALSE);
+    // Without a checkable experiment every check fails and says so.
+    for (UINT nID : {kCmdVDConsistencyCheck2, kCmdExpManagement, kCmdLocalPointCheck}) {
+        host.AnswerMessageBox(IDOK);
+        Command(nID);
+        ASSERT_FALSE(host.MessageBoxes().empty()) << nID;
+        EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgProcessFailed)) << nID;
+    }
+    EXPECT_FALSE(Doc()->IsModified());
+
+    CEditLogWnd* pOutput = theApp.GetOutputWnd();
+    ASSERT_NE(pOutput, nullptr);
+    pOutput->SetWindowText("");
+    host.AnswerMessageBox(IDNO);
+    Command(kCmdVDCOutput);
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgAskVDCOutput));
+    CString text;
+    pOutput->GetWindowText(text);
+    EXPECT_TRUE(text.IsEmpty());
+    // Yes writes the table; nothing failed to read, so there is no error line.
+    host.AnswerMessageBox(IDYES);
+    Command(kCmdVDCOutput);
+    pOutput->GetWindowText(text);
+    EXPECT_NE(text.Find("[VDC Output]"), -1);
+    EXPECT_EQ(text.Find("[error]"), -1);
 }
