@@ -184,6 +184,11 @@ void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemT
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 255);
 }
 
+void CAppSystemContext::GetNetworkNames(CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);
+}
+
 BOOL CAppSystemContext::UsesFlexuralWaveNames() {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->UsesFlexuralWaveNames();

@@ -78,6 +78,7 @@ public:
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
+    void GetNetworkNames(CHSEASubsystemTable& table) override;
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
     CHSEAData* FindSEAModel(int nSerialNumber) override;

@@ -78,6 +78,9 @@ public:
     // Fills the table with the subsystems the imported model joins to the named one, in the
     // project's order; empty without a project.
     virtual void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {}
+    // Fills the table with the names of the project's networks, without wave signs; empty
+    // without a project.
+    virtual void GetNetworkNames(CHSEASubsystemTable& table) {}
     // Whether the project names structural subsystems with their flexural wave suffix.
     virtual BOOL UsesFlexuralWaveNames() { return FALSE; }
     // The subsystem element of the imported model that the name (with any wave suffix) names;

@@ -29,11 +29,13 @@
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
 #include "support/TestContext.h"
 
@@ -159,6 +161,10 @@ public:
     static CHSEAClfFunction* SetGlobalClf(CHSEAModelData* pModel, const char* a, const char* b, const Values& ab,
                                           const Values& ba = 0.0) {
         CGClfData* pData = pModel->GetGClfData();
+        if (!pData) {
+            pData = new CGClfData(pModel, pModel->GetOctaveManager());
+            pModel->AddChild(pData);
+        }
         const int nBands = pModel->GetOctaveManager()->GetCount();
         auto* f = new CHSEAClfFunction("", a, b, static_cast<UINT>(nBands), pData, 36);
         CGClfData::SetClfKind(f, 0);
@@ -246,6 +252,67 @@ public:
                                                                              : 0;
     }
 
+    // ---- networks, project table, results and measured energy ratios ---------------------------
+    // The project's network names (base names).
+    std::vector<std::string> networks;
+    void GetNetworkNames(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const std::string& s : networks) table.Add(s.c_str());
+    }
+    // The project's subsystem table: the base names in the order given.
+    CHSEASubsystemTable* GetProjectSubsystems() override {
+        // Filled as subsystems are added: a table that changes drops the connection flags of
+        // the models that use it.
+        for (std::size_t i = static_cast<std::size_t>(m_projectTable.GetCount()); i < m_subsystems.size(); ++i)
+            m_projectTable.Add(m_subsystems[i].name.c_str());
+        return &m_projectTable;
+    }
+    // The models under the project by serial number (results find their model so).
+    CHSEAData* FindSEAModel(int nSerialNumber) override {
+        for (int i = 0; i < project->GetChildCount(); ++i)
+            if (auto* p = dynamic_cast<CSEAModelData*>(project->GetChild(i)); p && p->GetSerialNumber() == nSerialNumber)
+                return p;
+        return CTestContext::FindSEAModel(nSerialNumber);
+    }
+    // Gives the model the project's table as its connection table: the pairs the model couples
+    // (a CLF in either direction) are connected in every band.
+    static void ConnectionsFromCouplings(CHSEAModelData* pModel, CHSEASubsystemTable* pProjectTable) {
+        pModel->SetConnectionInfo(pProjectTable);
+    }
+    // A result of the model under the project with the main (source) subsystem and modal
+    // energies per subsystem (full-name order of the model, one value for every band).
+    CHSEAResultData* Result(CHSEAModelData* pModel, const char* main, const std::vector<double>& energies = {}) {
+        auto* pResult = new CHSEAResultData(pModel, main, "R", project);
+        project->AddChild(pResult);
+        CHSEAVectorFunction* e = pResult->GetModalEnergy(FALSE);
+        for (int b = 0; e && b < GetBandCount(); ++b)
+            for (std::size_t i = 0; i < energies.size() && i < e->GetSubsystemCount(); ++i)
+                *e->GetValuePtr(b, static_cast<int>(i)) = energies[i];
+        return pResult;
+    }
+    // Experimental SEA data of the project answering measured energy ratios (base names, one
+    // value for every band) set with MeasuredEr.
+    class CMeasuredErData : public CHSEADaqData {
+    public:
+        using CHSEADaqData::CHSEADaqData;
+        std::map<std::pair<std::string, std::string>, Values> ratios;
+        int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
+            auto it = ratios.find({Base(lpszSource), Base(lpszReceiver)});
+            if (it == ratios.end()) return 0;
+            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
+            return 1;
+        }
+    };
+    CHybridFixture& MeasuredEr(const char* source, const char* target, Values er) {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        m_pMeasured->ratios.insert_or_assign({source, target}, std::move(er));
+        return *this;
+    }
+    CHSEAData* GetExperimentalData() override { return m_pMeasured ? m_pMeasured : CTestContext::GetExperimentalData(); }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;
@@ -269,6 +336,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_connections;
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
     std::mutex m_messageLock;
+    CHSEASubsystemTable m_projectTable;
+    CMeasuredErData* m_pMeasured = nullptr;
 };
 
 }  // namespace kvtest

@@ -52,6 +52,7 @@ public:
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
         m_inner.GetConnectedSubsystems(lpszName, table);
     }
+    void GetNetworkNames(CHSEASubsystemTable& table) override { m_inner.GetNetworkNames(table); }
     BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {
         return m_inner.FindModelSubsystem(strName, bReport, bWriteBack);

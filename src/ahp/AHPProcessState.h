@@ -1,0 +1,26 @@
+// The process-wide state of the automatic hybrid process that its worker thread, its stage
+// drivers and the model updater share: the running, abort and loop-abort flags and the process
+// time stamp that names one run's logs ("%m.%d.%y_%H.%M.%S"). The flags are atomic: the worker
+// polls them while the user-interface thread or an updater sets them.
+#pragma once
+
+#include <atomic>
+
+#include "platform/base/String.h"
+#include "platform/base/Time.h"
+
+// 1 while a worker runs; a second start is refused.
+extern std::atomic<int> g_bAHPRunning;
+// Abort request; every step and box returns -1 while it is set.
+extern std::atomic<int> g_bAHPAbort;
+// Set together with the abort flag when one loss factor was changed too often in a row.
+extern std::atomic<int> g_bAHPLoopAbort;
+// The start of the current run, in seconds since 1970 (see GetAHPProcessTime).
+extern std::atomic<long long> g_tmAHPStart;
+
+// The process time stamp and its form in log-file names.
+CTime GetAHPProcessTime();
+CString FormatAHPProcessTime();
+// Sets the time stamp to now, unless a run of the automatic process is under way: one stamp
+// names all the logs of one run, whoever makes an updater meanwhile.
+void StampAHPProcessTime();
