@@ -51,7 +51,7 @@ using namespace GClfGenerator_cpp;
 
 CString CGClfGenerator::GetParameterFilePath() {
     CString strName;
-    strName.LoadString(IDS_GCLF_PARAMETER_FILE);
+    if (!strName.LoadString(IDS_GCLF_PARAMETER_FILE) || strName.IsEmpty()) strName = "gclf_params.txt";
     return TrimmedFolder(GetSystemContext().GetTempFilesFolder()) + "/" + strName;
 }
 

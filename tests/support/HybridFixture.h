@@ -34,6 +34,7 @@
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
 #include "support/TestContext.h"
 
@@ -244,6 +245,22 @@ public:
     int GetProcessMethod(int nBand) override {
         return nBand >= 0 && nBand < static_cast<int>(processMethods.size()) ? processMethods[static_cast<std::size_t>(nBand)]
                                                                              : 0;
+    }
+
+    // ---- results of the models (global-CLF tools) ---------------------------------------------
+    // A result of the model under the project whose main input subsystem is the source (name as
+    // given); it is not solved. Models under the project are found by serial number.
+    CHSEAResultData* AddResult(CHSEAModelData* pModel, const char* source) {
+        auto* pResult = new CHSEAResultData(pModel, source, "Result", project);
+        project->AddChild(pResult);
+        return pResult;
+    }
+    CHSEAData* FindSEAModel(int nSerialNumber) override {
+        for (int i = 0; i < project->GetChildCount(); ++i) {
+            auto* pModel = dynamic_cast<CSEAModelData*>(project->GetChild(i));
+            if (pModel && pModel->GetSerialNumber() == nSerialNumber) return pModel;
+        }
+        return CTestContext::FindSEAModel(nSerialNumber);
     }
 
     const Subsystem& Find(const char* name) const {
