@@ -160,6 +160,10 @@ public:
     static CHSEAClfFunction* SetGlobalClf(CHSEAModelData* pModel, const char* a, const char* b, const Values& ab,
                                           const Values& ba = 0.0) {
         CGClfData* pData = pModel->GetGClfData();
+        if (!pData) {
+            pData = new CGClfData(pModel, pModel->GetOctaveManager());
+            pModel->AddChild(pData);
+        }
         const int nBands = pModel->GetOctaveManager()->GetCount();
         auto* f = new CHSEAClfFunction("", a, b, static_cast<UINT>(nBands), pData, 36);
         CGClfData::SetClfKind(f, 0);
@@ -262,6 +266,12 @@ public:
         }
         return CTestContext::FindSEAModel(nSerialNumber);
     }
+    // The project's subsystem table: the base names in the order given.
+    CHSEASubsystemTable* GetProjectSubsystems() override {
+        m_projectTable.RemoveAll();
+        for (const Subsystem& s : m_subsystems) m_projectTable.Add(s.name.c_str());
+        return &m_projectTable;
+    }
 
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
@@ -286,6 +296,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_connections;
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
     std::mutex m_messageLock;
+    CHSEASubsystemTable m_projectTable;
 };
 
 }  // namespace kvtest
