@@ -1,6 +1,7 @@
 // The main window's commands that reach the project document when the active view leaves them:
 // the checks, questions, wait cursors, view hints and modified flags around the dialogs and tools
 // they open.
+#include <algorithm>
 #include <memory>
 
 #include "app/DlgProjVerCheck.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
+#include "update/GClfGenerator.h"
 
 namespace {
 
@@ -160,6 +162,15 @@ void COrvaneDoc::OnOptions() {
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
     // The options are stored in the project file.
     SetModifiedFlag();
+    // Bands whose process setting changed: the measured data follow the new setting, then every
+    // Hybrid SEA model's global-CLF markers are made again for those bands.
+    if (std::find(processChanges.begin(), processChanges.end(), 1) != processChanges.end()) {
+        CWaitCursor wait;
+        RecalcExpData(FALSE);
+        for (int i = 0; i < m_pProject->GetChildCount(); i++)
+            if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i)))
+                CGClfGenerator(pModel).RegenerateMarkers(processChanges.data(), static_cast<int>(processChanges.size()));
+    }
     // New acquisition settings reach boxes that are connected.
     if (bDaqChanged)
         if (auto* pApp = dynamic_cast<COrvaneApp*>(AfxGetApp())) pApp->ReinitialiseDAQ();
