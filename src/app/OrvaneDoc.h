@@ -108,7 +108,10 @@ public:
     // fails).
     void SetProjectPath(LPCTSTR lpszPathName);
     // Save As into a new project folder (new-project dialog in mode 1): the old folder joins the
-    // project's measurement folders; a failed save puts everything back.
+    // project's measurement folders, each experiment's runs so far stay below its folder split,
+    // and the measured files of every folder the runs read from are copied into the new project's
+    // data folder, which the list then names in their place. A failed copy (reported) or save
+    // puts the experiments and the list back.
     BOOL SaveProjectAs();
     // After a new or replaced analytical model: with more than one input subsystem and update
     // model type 2 (and the user's OK unless quiet), the couplings are aligned and the pairs of
@@ -177,6 +180,21 @@ public:
     // files are missing (after notice 7409): the count listed, -1 when there is no experimental
     // data (its message) or the notice was not confirmed.
     int CheckExpData();
+
+    // ---- velocity-data consistency checks (OrvaneDocVDC.cpp) ---------------------------------------
+    // Each runs over the experimental data with the temporary-files folder for its logs; 1 when
+    // the check ran and its switches were applied (the document is then modified), 0 otherwise
+    // (also without experimental data).
+    // The second check over every SEA experiment and the project's bands.
+    int RunVDC2();
+    // The majority vote of the switches over every DAQ experiment.
+    int RunAutoVDConsistency();
+    // The automatic sequence: check, vote, averaging methods and recalculation of what changed.
+    int RunAVDCS();
+    // The VDC result table of the experimental data in the output pane, followed by the
+    // experiments whose velocity data could not be read, when there are any. FALSE without
+    // experimental data.
+    BOOL ShowVDCReport();
     // The DAQ experiment of the SEA experiment made (or read from its file) and announced; for
     // IE experiments it is returned, for the other kinds the new-experiment sheet (5321) opens
     // over it and null is returned. Null also (message 1022) while a run of the experiment has
@@ -201,8 +219,9 @@ public:
                                              const std::vector<const CSensorGroup*>& groups, int nSetting,
                                              LPCTSTR lpszInfo);
     // The run's measurement file read again into the run (its settings carried over); the run,
-    // or null when no file is found or it cannot be read.
-    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment);
+    // or null when no file is found or it cannot be read (why: into *pError when given, else
+    // shown).
+    CDAQExperiment* ReadDAQExperimentFile(CDAQExperiment* pExperiment, CString* pError = nullptr);
     // Every SEA experiment's UseSelfData set from the subsystems of the experimental data.
     void UpdateExpSubsystemIndex();
     // The modal property dialog of the experiment set (IE property dialog for IE sets).
@@ -387,6 +406,8 @@ public:
     // The project-wide rename of the pairs: 1 done, 0 failed (reported), -1 stopped before
     // anything changed.
     int RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames);
+    // The project takes the bands (its dominant-path and power-contribution elements announced
+    // as removed first); the experimental data, when there are any, are recalculated on them.
     void SetBands(COctaveManager* pBands);
     void AnnounceRemoved(CMElementList& list);
     void OpenErrorTable(CHSEAModelData* pModel, CWnd* pParent, CMElement* pValue);

@@ -277,7 +277,10 @@ IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindo
         pWindow->DestroyWindow();
         pRun->SetExpWindow(nullptr);
     }
-    CDAQExperiment* pRead = ReadDAQExperimentFile(pRun);
+    // The caller learns which file could not be read and why.
+    CString strError;
+    CDAQExperiment* pRead = ReadDAQExperimentFile(pRun, &strError);
+    if (!pRead && !strError.IsEmpty()) ThrowDispatchErrorText(kDispErrSaveFailed, "%s", 0, strError.GetString());
     if (!pRead) ThrowDispatchError(kDispErrSaveFailed, kIdsSaveFailed, 0, 1);
     if (bOpenWindow) OpenDAQWindow(pRead, 2);
     CMElement* pData = pRead->GetProject();

@@ -143,7 +143,8 @@ void COrvaneDoc::OnUpdateCreateHSEAModel(CCmdUI* pCmdUI) {
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE));
+    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE) &&
+                   GetWindowHooks().pCreateInitialModel);
 }
 
 // ---- the commands ---------------------------------------------------------------------------------------
@@ -162,11 +163,11 @@ void COrvaneDoc::OnOptions() {
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
     // The options are stored in the project file.
     SetModifiedFlag();
-    // Bands whose process setting changed: the measured data follow the new setting, then every
+    // Bands whose process setting changed: the measured energy ratios are formed anew, then every
     // Hybrid SEA model's global-CLF markers are made again for those bands.
     if (std::find(processChanges.begin(), processChanges.end(), 1) != processChanges.end()) {
         CWaitCursor wait;
-        RecalcExpData(FALSE);
+        if (m_pProject->GetDAQData(FALSE)) RecalcExpData(FALSE);
         for (int i = 0; i < m_pProject->GetChildCount(); i++)
             if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i)))
                 CGClfGenerator(pModel).RegenerateMarkers(processChanges.data(), static_cast<int>(processChanges.size()));
@@ -253,7 +254,8 @@ void COrvaneDoc::CopySymmetricExpData(CHSEADaqData* pExpData) {
     m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
     if (targets.GetCount() > 0) table.Add(targets.GetName(0));
     pExpData->CopySymmetricExpData(table);
-    pExpData->RefreshSetSpectra();
+    // The copied runs' values reach the set spectra, the CLF/DLF matrix and the modal densities.
+    RecalcExpData(FALSE);
     UpdateAllViews(nullptr, 0, nullptr);
     SetModifiedFlag();
 }

@@ -243,11 +243,14 @@ CDAQExperiment* COrvaneDoc::CreateExperimentFromPlan(CHSEAExpSet* pSet, const CH
     return pRun;
 }
 
-CDAQExperiment* COrvaneDoc::ReadDAQExperimentFile(CDAQExperiment* pExperiment) {
+CDAQExperiment* COrvaneDoc::ReadDAQExperimentFile(CDAQExperiment* pExperiment, CString* pError) {
     if (!pExperiment) return nullptr;
     const CString strPath = pExperiment->FindDAQFile(TRUE);
-    if (strPath.IsEmpty()) return nullptr;
-    CDAQExperiment* pRead = CHSEAExp::ReadDAQFileFor(strPath, pExperiment->GetParent());
+    if (strPath.IsEmpty()) {
+        if (pError) pError->Format("No measurement file of %s was found.", pExperiment->GetName().GetString());
+        return nullptr;
+    }
+    CDAQExperiment* pRead = CHSEAExp::ReadDAQFileFor(strPath, pExperiment->GetParent(), pError);
     if (!pRead) return nullptr;
     // The file's run brings its sensor groups and channel inventory with it: the project's run
     // measures what the file holds (a reset would leave it without local points).

@@ -11,7 +11,7 @@ constexpr UINT IDS_PARAMFILE_DEFAULT_TITLE = 7602;
 
 }  // namespace
 
-CParamFileReader::CParamFileReader(int nHashSize) {
+CParamFileReader::CParamFileReader(int nHashSize, BOOL bCaseSensitive) : m_bCaseSensitive(bCaseSensitive) {
     if (nHashSize > 0)
         m_values.reserve(static_cast<std::size_t>(nHashSize));
 }
@@ -44,8 +44,7 @@ BOOL CParamFileReader::Read(LPCTSTR lpszPath, CString& strTitle) {
             strValue.Trim();
             if (strKey.IsEmpty() || strValue.IsEmpty())
                 continue;
-            strKey.MakeUpper();
-            m_values[strKey] = strValue;
+            m_values[MakeKey(strKey)] = strValue;
         }
     } catch (CFileException&) {
         // A read error ends the file; what was read stays.
@@ -53,12 +52,18 @@ BOOL CParamFileReader::Read(LPCTSTR lpszPath, CString& strTitle) {
     return TRUE;
 }
 
-CString CParamFileReader::GetString(LPCTSTR lpszKey) const {
+CString CParamFileReader::MakeKey(LPCTSTR lpszKey) const {
     CString strKey = lpszKey ? lpszKey : "";
-    strKey.MakeUpper();
-    const auto it = m_values.find(strKey);
+    if (!m_bCaseSensitive) strKey.MakeUpper();
+    return strKey;
+}
+
+CString CParamFileReader::GetString(LPCTSTR lpszKey) const {
+    const auto it = m_values.find(MakeKey(lpszKey));
     return it == m_values.end() ? CString() : it->second;
 }
+
+BOOL CParamFileReader::HasKey(LPCTSTR lpszKey) const { return m_values.count(MakeKey(lpszKey)) != 0; }
 
 int CParamFileReader::GetInt(LPCTSTR lpszKey) const { return std::atoi(GetString(lpszKey)); }
 

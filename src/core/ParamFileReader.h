@@ -2,7 +2,8 @@
 // the file's title (the last one wins), other lines starting with '#' are comments, and a line
 // with an '=' that is neither its first nor its last character is a key line: the key is the
 // text before the first '=', the value the text after it, both trimmed of white space. Keys are
-// stored and looked up upper-cased; a later key replaces an earlier one.
+// stored and looked up upper-cased, or as written in the case-sensitive mode; a later key
+// replaces an earlier one.
 #pragma once
 
 #include <unordered_map>
@@ -11,8 +12,9 @@
 
 class CParamFileReader {
 public:
-    // nHashSize above 0 sizes the table for that many keys.
-    explicit CParamFileReader(int nHashSize = 0);
+    // nHashSize above 0 sizes the table for that many keys. With bCaseSensitive keys keep their
+    // case, so "s4" and "S4" are different keys.
+    explicit CParamFileReader(int nHashSize = 0, BOOL bCaseSensitive = FALSE);
     virtual ~CParamFileReader();
 
     // Empties the table and reads the file; FALSE for a null path or a file that cannot be
@@ -25,7 +27,11 @@ public:
     CString GetString(LPCTSTR lpszKey) const;
     int GetInt(LPCTSTR lpszKey) const;
     double GetDouble(LPCTSTR lpszKey) const;
+    BOOL HasKey(LPCTSTR lpszKey) const;
 
 private:
+    CString MakeKey(LPCTSTR lpszKey) const;
+
     std::unordered_map<CString, CString> m_values;
+    BOOL m_bCaseSensitive = FALSE;
 };

@@ -88,8 +88,9 @@ public:
     }
     // The number of the first run in use, 0 when none.
     int GetSelectedDAQNumber() const;
-    // Walks the list from its end dropping runs without results (their use mark cleared);
-    // when none is left, the last child holding results is marked used and listed.
+    // Walks the list from its end dropping runs without results (their use mark kept, so that
+    // they count once calculated); when none is left, the last child holding results is marked
+    // used and listed.
     void ValidateDAQSelection(std::vector<CDAQExperiment*>& list);
     // Whether a child run has the run's date, ExpID and experiment name.
     BOOL HasDAQExperiment(const CDAQExperiment* pRun) const;
@@ -158,7 +159,9 @@ public:
     // load. The caller owns the run.
     CDAQExperiment* ReadDAQFile(LPCTSTR lpszPath) { return ReadDAQFileFor(lpszPath, this); }
     // The same with the parent given to an experiment read from a file of the oldest form.
-    static CDAQExperiment* ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent);
+    // Why a file cannot be read (its name and the cause) goes into *pError when given, else
+    // it is shown.
+    static CDAQExperiment* ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent, CString* pError = nullptr);
     // Moves the run read from a file (source) into the project's run (target) and deletes the
     // source; on return the source reference holds the target and the target one is null.
     static void CarryOverDAQSettings(CDAQExperiment*& pTarget, CDAQExperiment*& pSource, BOOL bReset);

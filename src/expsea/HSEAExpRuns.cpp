@@ -15,6 +15,7 @@
 #include "measure/CurrentSensorProject.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
 #include "measure/ExtDAQExp.h"
@@ -30,6 +31,8 @@ constexpr UINT kIdAskResume = 8159;       // with the SEA experiment's and the r
 constexpr int kKindRun = 84;
 // Runs stored with this experiment schema or an older one bring their own options.
 constexpr int kLastSchemaWithOwnOptions = 10;
+// The archive's tag of a class stored for the first time.
+constexpr WORD kNewClassTag = 0xFFFF;
 
 bool IsAcoustic(CMElement* pSubsystem) {
     auto* p = dynamic_cast<CModelSubsystem*>(pSubsystem);
@@ -142,6 +145,28 @@ void CHSEAExp::AssignSensorBundles(CDAQExperiment* pRun) {
     }
 }
 
+namespace HSEAExpRuns_cpp {
+
+// The measured status of a run from its data file: the SEA experiment above it reads the file
+// into a temporary run, whose measured project tells, per source, whether its data are complete.
+BOOL ReadDAQStatus(CDAQExperiment& run, BOOL bMeasured[4]) {
+    auto* pParent = dynamic_cast<CHSEAExp*>(run.GetParent());
+    if (!pParent) return FALSE;
+    CDAQExperiment* pStored = pParent->ReadDAQFile(run.FindDAQFile(FALSE));
+    if (!pStored) return FALSE;
+    auto* pProject = dynamic_cast<CExpProject*>(pStored->GetProject());
+    for (int i = 0; i < 4; i++) bMeasured[i] = pProject && i < pStored->GetSourceCount() && pProject->IsSourceComplete(i);
+    pStored->InternalRelease();
+    return TRUE;
+}
+
+const bool g_bStatusReaderInstalled = [] {
+    CDAQExperiment::GetDAQStatusReader() = ReadDAQStatus;
+    return true;
+}();
+
+}  // namespace HSEAExpRuns_cpp
+
 CDAQExperiment* CHSEAExp::AdoptStoredDAQData(CDAQExperiment* pNew) {
     if (!pNew) return nullptr;
     const CString strPath = pNew->FindDAQFile(FALSE);
@@ -194,50 +219,56 @@ CDAQExperiment* CHSEAExp::ResumeDAQExperiment() {
     return ReadStoredRun(pLast);
 }
 
-CDAQExperiment* CHSEAExp::ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent) {
+CDAQExperiment* CHSEAExp::ReadDAQFileFor(LPCTSTR lpszPath, CMElement* pParent, CString* pError) {
     if (!lpszPath || !*lpszPath) return nullptr;
     CExpProject::InstallFactory();
+    auto report = [pError](CException& e) {
+        char szError[1024] = {};
+        e.GetErrorMessage(szError, sizeof szError);
+        if (pError)
+            *pError = szError;
+        else
+            GetSystemContext().ShowMessage(0, szError);
+    };
     CFile file;
     CFileException fileError;
     if (!file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &fileError)) {
-        char szError[512] = {};
-        fileError.GetErrorMessage(szError, sizeof szError);
-        GetSystemContext().ShowMessage(0, szError);
+        report(fileError);
         return nullptr;
     }
+    // A file of the oldest form holds the experiment without its class header; every other
+    // begins with the tag of a new class.
+    WORD wFirst = 0;
+    const bool bTagged = file.Read(&wFirst, sizeof wFirst) < sizeof wFirst || wFirst == HSEAExpRuns_cpp::kNewClassTag;
+    file.SeekToBegin();
     // The measurement document lives as long as the archive that refers to it.
     CExpDoc doc;
     CDAQExperiment* pRun = nullptr;
-    std::unique_ptr<CArchive> pArchive;
+    CArchive ar(&file, CArchive::load, 4096);
+    ar.m_pDocument = &doc;
+    ar.m_strFileName = lpszPath;
     try {
-        try {
-            pArchive = std::make_unique<CArchive>(&file, CArchive::load, 4096);
-            pArchive->m_pDocument = &doc;
-            pRun = static_cast<CDAQExperiment*>(pArchive->ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-        } catch (CArchiveException&) {
-            // A file of the oldest form holds the experiment without its class header.
-            pArchive.reset();
-            file.SeekToBegin();
-            pArchive = std::make_unique<CArchive>(&file, CArchive::load, 4096);
-            pArchive->m_pDocument = &doc;
+        if (bTagged) {
+            pRun = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
+            if (!pRun) ThrowDamagedDaqFile(ar, "it holds no experiment");
+        } else {
             pRun = new CDAQExperiment(CString(), pParent, -1);
-            try {
-                pRun->Serialize(*pArchive);
-            } catch (...) {
-                pRun->InternalRelease();
-                pRun = nullptr;
-                throw;
-            }
+            pRun->Serialize(ar);
         }
     } catch (CException& e) {
-        char szError[512] = {};
-        e.GetErrorMessage(szError, sizeof szError);
-        GetSystemContext().ShowMessage(0, szError);
+        report(e);
         if (pRun) pRun->InternalRelease();
         return nullptr;
     }
-    if (!pRun) return nullptr;
-    if (!pRun->CheckSubsystemsInModel() || !pRun->LoadProjectFromArchive(*pArchive)) {
+    if (!pRun->CheckSubsystemsInModel()) {
+        // Said only to a caller that reports: the interactive readers end here silently.
+        if (pError) {
+            pError->Format("The measurement file %s names a subsystem that is not in the model.", lpszPath);
+        }
+        pRun->InternalRelease();
+        return nullptr;
+    }
+    if (!pRun->LoadProjectFromArchive(ar, pError)) {
         pRun->InternalRelease();
         return nullptr;
     }

@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
 #include "daq/Sensor.h"
 #include "import/ModelSubsystem.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Exception.h"
@@ -30,6 +33,17 @@ constexpr int kOldRecordCount = 16;
 // The archive of a .daq file being imported: it was written by the measurement document, so
 // its experiment holds no options object.
 const CArchive* g_pDaqFileArchive = nullptr;
+
+// The message of an exception met while reading a .daq file: into the caller's text when it
+// asks for it (it reports), else shown.
+void ReportReadError(CException& e, CString* pError) {
+    char szError[1024] = {};
+    e.GetErrorMessage(szError, sizeof szError);
+    if (pError)
+        *pError = szError;
+    else
+        GetSystemContext().ShowMessage(0, szError);
+}
 
 CString Bracket(const CString& s) {
     CString t;
@@ -488,48 +502,60 @@ CString CDAQExperiment::GetDAQFilePath() {
 
 // ---- measured project -------------------------------------------------------------------------------------
 
-BOOL CDAQExperiment::LoadProjectFromArchive(CArchive& ar) {
+BOOL CDAQExperiment::LoadProjectFromArchive(CArchive& ar, CString* pError) {
     ReleaseProject();
     m_pProject = Hooks().pCreateProject ? Hooks().pCreateProject(GetName(), this) : nullptr;
     if (!m_pProject) return FALSE;
     try {
         m_pProject->Serialize(ar);
     } catch (CException& e) {
-        char szError[512] = {};
-        e.GetErrorMessage(szError, sizeof szError);
-        GetSystemContext().ShowMessage(0, szError);
+        DAQExperiment_cpp::ReportReadError(e, pError);
         ReleaseProject();
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CDAQExperiment::ImportProjectFromFile(LPCTSTR lpszPath) {
+BOOL CDAQExperiment::ImportProjectFromFile(LPCTSTR lpszPath, CString* pError) {
     CFile file;
-    if (!lpszPath || !file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite)) {
+    CFileException fileError;
+    if (!lpszPath || !file.Open(lpszPath, CFile::modeRead | CFile::shareDenyWrite, &fileError)) {
+        if (lpszPath) DAQExperiment_cpp::ReportReadError(fileError, pError);
         ReleaseProject();
         return FALSE;
     }
     CArchive ar(&file, CArchive::load, 4096);
+    ar.m_strFileName = lpszPath;
     struct DaqFileScope {
         explicit DaqFileScope(const CArchive* p) { DAQExperiment_cpp::g_pDaqFileArchive = p; }
         ~DaqFileScope() { DAQExperiment_cpp::g_pDaqFileArchive = nullptr; }
     };
-    // The leading experiment is dropped only after the project has loaded: the archive may
-    // refer back to what it read.
     CDAQExperiment* pLeading = nullptr;
     try {
         DaqFileScope scope(&ar);
         pLeading = static_cast<CDAQExperiment*>(ar.ReadNewObject(RUNTIME_CLASS(CDAQExperiment)));
     } catch (CException& e) {
-        char szError[512] = {};
-        e.GetErrorMessage(szError, sizeof szError);
-        GetSystemContext().ShowMessage(0, szError);
+        DAQExperiment_cpp::ReportReadError(e, pError);
         ReleaseProject();
         return FALSE;
     }
-    const BOOL bLoaded = LoadProjectFromArchive(ar);
-    if (pLeading) pLeading->InternalRelease();
+    if (!pLeading) {
+        CDaqFileException noExperiment(lpszPath, "it holds no experiment");
+        DAQExperiment_cpp::ReportReadError(noExperiment, pError);
+        ReleaseProject();
+        return FALSE;
+    }
+    // The project section is laid out, and converted, by the version of the experiment stored
+    // with it: it loads for the file's experiment and then becomes this one's. The file's
+    // experiment is dropped only after that: the archive may refer back to what it read.
+    const BOOL bLoaded = pLeading->LoadProjectFromArchive(ar, pError);
+    if (bLoaded) {
+        TakeProjectFrom(*pLeading);
+        if (auto* pProject = dynamic_cast<CExpProject*>(m_pProject)) pProject->SetExperiment(this);
+    } else {
+        ReleaseProject();
+    }
+    pLeading->InternalRelease();
     return bLoaded;
 }
 
@@ -566,6 +592,11 @@ CDAQExperiment::DAQStatusReader& CDAQExperiment::GetDAQStatusReader() {
     return reader;
 }
 
+BOOL CDAQExperiment::ReadDAQStatusFromFile(BOOL bMeasured[4]) {
+    DAQStatusReader reader = GetDAQStatusReader();
+    return reader && reader(*this, bMeasured);
+}
+
 BOOL CDAQExperiment::IsDAQStatusInResults() const {
     const int nKind = GetExpType();
     if (nKind == 0) return GetDlf(0) && GetDlf(1);
@@ -580,9 +611,8 @@ BOOL CDAQExperiment::CheckDAQStatus() {
         m_nDAQStatus[0] = m_nDAQStatus[1] = 1;
         return TRUE;
     }
-    DAQStatusReader reader = GetDAQStatusReader();
     BOOL bMeasured[kSlotCount] = {FALSE, FALSE, FALSE, FALSE};
-    if (!reader || !reader(*this, bMeasured)) return FALSE;
+    if (!ReadDAQStatusFromFile(bMeasured)) return FALSE;
     for (int i = 0; i < kSlotCount; i++) m_nDAQStatus[i] = i < GetSourceCount() && bMeasured[i] ? 1 : 0;
     return TRUE;
 }
@@ -622,6 +652,9 @@ void CDAQExperiment::Serialize(CArchive& ar) {
     }
 
     UINT nStored = ar.GetObjectSchema();
+    // A newer program's layout is refused, never read as this one's.
+    const UINT nNewest = GetRuntimeClass()->m_wSchema & ~VERSIONABLE_SCHEMA;
+    if (nStored != static_cast<UINT>(-1) && nStored > nNewest) ThrowNewerDaqFile(ar, "experiment", nStored, nNewest);
     const int s = nStored == static_cast<UINT>(-1) ? 22 : static_cast<int>(nStored);
     m_nLoadedSchema = s;
     if (s <= 3) {
@@ -694,6 +727,17 @@ void CDAQExperiment::SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB
 
 void CDAQExperiment::FitOptionsToLocalPoints() {
     FitOptionsToSlots();
+}
+
+BOOL CDAQExperiment::InitBandRange() {
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    if (!pBands || pBands->GetCount() <= 0) return FALSE;
+    SetOctaveManager(pBands);
+    if (!m_pOptions) return FALSE;
+    m_pOptions->FreqBandType = pBands->GetDomainType();
+    m_pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    m_pOptions->EndFreqIndex = m_pOptions->StartFreqIndex + pBands->GetCount() - 1;
+    return TRUE;
 }
 
 void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {

@@ -94,6 +94,10 @@ public:
     void SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB);
     // Sizes the options' switches to the slots and local points (default options when none).
     void FitOptionsToLocalPoints();
+    // Takes the project's band set as the experiment's and sets the options' band domain and
+    // range to it (first = the standard index of its first centre, last = first + count - 1);
+    // FALSE without a project band set (nothing changed) or without options (the set taken).
+    BOOL InitBandRange();
 
     // ---- options ---------------------------------------------------------------------------------
     void CreateDefaultOptions();
@@ -177,11 +181,15 @@ public:
 
     // ---- measured project ---------------------------------------------------------------------
     CMElement* GetProject() const { return m_pProject; }
-    // Loads the measured project from the archive that follows this experiment in a .daq file.
-    BOOL LoadProjectFromArchive(CArchive& ar);
-    // The import of a .daq file chosen by the user: the file's leading experiment object is
-    // read and dropped, and the measured project loads from what follows it.
-    BOOL ImportProjectFromFile(LPCTSTR lpszPath);
+    // Loads the measured project from the archive that follows this experiment in a .daq file,
+    // in the layout of this experiment's loaded version. FALSE, without a project, when it
+    // cannot be read: the message is put into *pError when given, else shown.
+    BOOL LoadProjectFromArchive(CArchive& ar, CString* pError = nullptr);
+    // The measured project of a .daq file becomes this experiment's: the file's leading
+    // experiment object is read, the project loads for it in the layout of its version, and
+    // the experiment is dropped. FALSE, without a project, when the file cannot be read (the
+    // message as with LoadProjectFromArchive).
+    BOOL ImportProjectFromFile(LPCTSTR lpszPath, CString* pError = nullptr);
     // The measured project of a new measurement (mode 0: named after the parent, with one
     // excitation per source and local point of its sensor group, or one per source for kind 2)
     // or of a .daq file the user picks (mode 1); then the default options. FALSE, without a
@@ -200,6 +208,9 @@ public:
     // complete; FALSE when the file cannot be read. Installed by the SEA experiment's reader.
     using DAQStatusReader = BOOL (*)(CDAQExperiment& exp, BOOL bMeasured[4]);
     static DAQStatusReader& GetDAQStatusReader();
+    // The same through the installed reader: FALSE when none is installed or the file cannot be
+    // read.
+    BOOL ReadDAQStatusFromFile(BOOL bMeasured[4]);
     // Whether CheckDAQStatus can answer from the results alone, without the data file.
     BOOL IsDAQStatusInResults() const;
     // A loaded measured project whose SEA results element (its child of kind 5) has children.

@@ -41,7 +41,10 @@ BOOL CDaqRepeatEstimate::Recompute() {
     // An impact excitation ends at the impact upper band; -1 (none chosen) keeps the last band.
     if (m_pExcitation->GetID() == CExcitation::kKindTapping && m_pProject->m_nImpactUpperBand >= 0)
         nLast = m_pProject->m_nImpactUpperBand;
-    m_nBandCount = std::max(nLast - m_nFirstBand + 1, 0);
+    // Counted in 64 bits: a stored upper band may be any integer; no range is wider than the
+    // band tables.
+    const long long nCount = static_cast<long long>(nLast) - m_nFirstBand + 1;
+    m_nBandCount = static_cast<int>(std::clamp(nCount, 0LL, static_cast<long long>(CExpProject::kBandTableSize)));
     m_pProject->DoFFT(m_pExcitation, TRUE, TRUE);
     // The lines of the range; an empty range where the band tables do not cover it.
     const int* pFirst = m_pProject->GetBandFirstLine();

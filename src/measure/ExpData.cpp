@@ -5,6 +5,7 @@
 
 #include "core/GfxCalc.h"
 #include "daq/Sensor.h"
+#include "measure/DaqDataCheck.h"
 #include "measure/ExpDataSet.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
@@ -52,11 +53,20 @@ float Window(int nWindow, int i, int m) {
 }  // namespace ExpData_cpp
 
 std::string CDaqFileException::ErrorText() const {
-    return std::string("The measurement file ") + m_strFileName.GetString() + " is damaged: " + m_strWhat.GetString() + ".";
+    const std::string strFile = m_strFileName.IsEmpty() ? std::string("(unnamed)") : m_strFileName.str();
+    if (m_cause == badSchema)
+        return "The file " + strFile + " was written by a newer version of the program: " + m_strWhat.str() + ".";
+    return "The measurement file " + strFile + " is damaged: " + m_strWhat.str() + ".";
 }
 
 void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat) {
     throw CDaqFileException(ar.m_strFileName, lpszWhat);
+}
+
+void ThrowNewerDaqFile(CArchive& ar, LPCTSTR lpszObject, UINT nStored, UINT nNewest) {
+    CString strWhat;
+    strWhat.Format("its %s has version %u, this program reads up to version %u", lpszObject, nStored, nNewest);
+    throw CDaqFileException(ar.m_strFileName, strWhat, CArchiveException::badSchema);
 }
 
 void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat) {
@@ -122,11 +132,18 @@ void CExpData::SetSensorInfo(const CHANNELINFO& info) {
 
 int CExpData::FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact) {
     using namespace ExpData_cpp;
-    if (n <= 0) return 0;
-    if (!bFirstGeneration) return FloorPow2(n);
-    const int n0 = 1 << Round(Log2(std::max(static_cast<double>(n), static_cast<double>(fRate))));
-    if (bImpact) return std::max(n0, 1 << Round(Log2(2.0 * n)));
-    return n0 <= n ? n0 : FloorPow2(n);
+    if (n <= 0 || !(fRate > 0.0f) || !std::isfinite(fRate)) return 0;
+    long long nSize = FloorPow2(n);
+    if (bFirstGeneration) {
+        // The exponents are bounded before they are shifted: a hostile rate must not overflow.
+        auto pow2 = [](double x) { return 1LL << std::min(Round(Log2(x)), 40); };
+        const long long n0 = pow2(std::max(static_cast<double>(n), static_cast<double>(fRate)));
+        if (bImpact)
+            nSize = std::max(n0, pow2(2.0 * n));
+        else if (n0 <= n)
+            nSize = n0;
+    }
+    return nSize <= kMaxFFTSize ? static_cast<int>(nSize) : 0;
 }
 
 void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
@@ -154,6 +171,7 @@ int CExpData::Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGener
     if (n <= 0 || m_fSamplingRate <= 0.0f) return m_nLines;  // only records with samples are processed
     const BOOL bForce = bImpact && GetID() == kKindForce;
     const int N = FFTSize(n, m_fSamplingRate, bFirstGeneration, bImpact);
+    if (N <= 0) return m_nLines;  // a transform beyond the largest is not made
     const float dt = 1.0f / m_fSamplingRate;
     m_fResolution = m_fSamplingRate / static_cast<float>(N);
     // Buffer length: the samples (current), or N padded with the last sample (first generation).
@@ -275,17 +293,7 @@ BOOL CExpData::IsOverLimit(double dFraction) const {
 
 BOOL CExpData::IsDoubleHit() const {
     if (GetID() != kKindForce) return FALSE;
-    const int n = GetRawDataSize();
-    if (n <= 2) return FALSE;
-    std::vector<float> copy(m_samples);
-    CGfxCalc::MovingAverage(copy.data(), n, static_cast<int>(0.00125 * m_fSamplingRate));
-    std::vector<float> peaks;
-    for (int j = 1; j <= n - 2; j++)
-        if (copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j - 1)] && copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j + 1)])
-            peaks.push_back(copy[static_cast<size_t>(j)]);
-    if (peaks.size() < 2) return FALSE;
-    std::partial_sort(peaks.begin(), peaks.begin() + 2, peaks.end(), std::greater<float>());
-    return peaks[1] >= 0.1 * peaks[0];
+    return IsDoubleHitSamples(m_samples.data(), GetRawDataSize(), m_fSamplingRate);
 }
 
 double CExpData::GetSquareIntegral() const {

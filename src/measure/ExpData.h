@@ -12,14 +12,19 @@
 class CSensor;
 class CExpDataSet;
 
-// A damaged measurement file: the archive's exception with the file and what is wrong in it.
+// A measurement file that cannot be read: the archive's exception with the file and what is
+// wrong in it. A damaged file has the cause badIndex, a file of a newer program badSchema.
 class CDaqFileException : public CArchiveException {
 public:
-    CDaqFileException(LPCTSTR lpszFileName, LPCTSTR lpszWhat) : CArchiveException(badIndex, lpszFileName), m_strWhat(lpszWhat) {}
+    CDaqFileException(LPCTSTR lpszFileName, LPCTSTR lpszWhat, int nCause = badIndex)
+        : CArchiveException(nCause, lpszFileName), m_strWhat(lpszWhat) {}
     std::string ErrorText() const override;
     CString m_strWhat;
 };
 [[noreturn]] void ThrowDamagedDaqFile(CArchive& ar, LPCTSTR lpszWhat);
+// Refuses an object stored by a newer program: nStored is its stored schema, nNewest the
+// newest this program reads.
+[[noreturn]] void ThrowNewerDaqFile(CArchive& ar, LPCTSTR lpszObject, UINT nStored, UINT nNewest);
 // Refuses, as damaged, a count of bytes beyond the end of the file.
 void EnsureDaqBytes(CArchive& ar, ULONGLONG nBytes, LPCTSTR lpszWhat);
 
@@ -156,8 +161,14 @@ public:
     void Serialize(CArchive& ar) override;
 
     // The FFT size of n samples at the rate: the largest power of two not above n, or the
-    // first-generation rule for impact (bImpact) or continuous records. 0 without samples.
+    // first-generation rule for impact (bImpact) or continuous records. 0 without samples, for
+    // a rate that is not a positive number and for a size above kMaxFFTSize (no spectrum).
     static int FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact);
+    // The largest transform: 2^24 points take about 320 MB of work and spectrum arrays.
+    static constexpr int kMaxFFTSize = 1 << 24;
+    // The highest sampling rate a measurement file may hold (the acquisition box takes at
+    // most 102.4 kHz); the first-generation transform of a record grows with its rate.
+    static constexpr float kMaxSamplingRate = 1.0e6f;
 
     // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
     LONG AutoGetRawDataSize();

@@ -1,6 +1,7 @@
 #include "measure/ExpProject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
@@ -318,7 +319,15 @@ BOOL CExpProject::HasSEAResultsData() const {
     return p && p->GetChildCount() > 0;
 }
 
+BOOL CExpProject::InitBandRange() { return m_pExperiment ? m_pExperiment->InitBandRange() : FALSE; }
+
 CSEAProject* CExpProject::BuildSEAResults() {
+    // A band set changed since the options were set (a new band set of the project) is applied
+    // first, so that the range and the bands agree.
+    if (m_pExperiment) {
+        const COctaveManager* pSet = m_pExperiment->GetOctaveManager();
+        if ((pSet ? pSet->GetCount() : 0) != GetBandCount()) InitBandRange();
+    }
     auto* p = new CSEAProject(this, m_pExperiment ? m_pExperiment->GetExpTypeCode() : 0);
     const int nFirst = GetFirstBand(), nLast = GetLastBand();
     if (nFirst >= nLast || nFirst < 0 || nLast < 0) {
@@ -345,6 +354,7 @@ CString CExpProject::CalcLogPath(const CString& strDaqPath) {
 }
 
 CSEAProject* CExpProject::CreateSEAResults() {
+    m_strCalcError.Empty();
     if (CSEAProject* pOld = GetSEAProject()) RemoveChild(pOld, TRUE);
     CSEAProject* p = BuildSEAResults();
     if (!p) return nullptr;
@@ -355,6 +365,7 @@ CSEAProject* CExpProject::CreateSEAResults() {
     const CString strLog = CalcLogPath(m_pExperiment->GetDAQFilePath());
     const CDAQOptions* pOptions = m_pExperiment->GetOptions();
     if (!p->Calculate(pOptions ? pOptions->MakeCalcLog : 0, strLog)) {
+        m_strCalcError = p->GetRunError();
         p->InternalRelease();
         return nullptr;
     }
@@ -451,6 +462,7 @@ void CExpProject::Serialize(CArchive& ar) {
     // Sections of experiments before version 4 begin with data that now belongs to the experiment.
     if (nVersion < 4) {
         SerializeLegacy(ar, nVersion);
+        CheckRecordRates(ar);
         ConvertAfterLoading(nVersion);
         return;
     }
@@ -473,7 +485,29 @@ void CExpProject::Serialize(CArchive& ar) {
         for (int i = 0; i < 16; i++) ar >> m_inputRanges[static_cast<size_t>(i)];
     }
     SerializeChildren(ar);
+    CheckRecordRates(ar);
     ConvertAfterLoading(nVersion);
+}
+
+void CExpProject::CheckRecordRates(CArchive& ar) {
+    CMElementList records;
+    CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    for (int i = 0; i < records.GetCount(); i++) {
+        const float fRate = static_cast<const CExpData*>(records.GetAt(i))->GetSamplingRate();
+        const char* pszFault = nullptr;
+        if (!std::isfinite(fRate) || fRate <= 0.0f)
+            pszFault = "is not a positive number";
+        else if (fRate > CExpData::kMaxSamplingRate)
+            pszFault = "is above the highest the program takes";
+        else if (fRate != m_fSamplingRate)
+            pszFault = "differs from the project's";
+        if (!pszFault) continue;
+        const double dLimit = fRate > CExpData::kMaxSamplingRate ? CExpData::kMaxSamplingRate : m_fSamplingRate;
+        CString strWhat;
+        strWhat.Format("the sampling rate %g Hz of the record \"%s\" %s (%g Hz)", static_cast<double>(fRate),
+                       records.GetAt(i)->GetName().GetString(), pszFault, dLimit);
+        ThrowDamagedDaqFile(ar, strWhat);
+    }
 }
 
 // ---- IDaqMeasuredProject ----------------------------------------------------------------------

@@ -22,8 +22,8 @@ BOOL CNeutralFileTokenStream::NeutralFileReadLine() {
         return FALSE;
     }
     ++m_nLines;
-    // A line ends at a NUL as the text's lines always did; a CR before the line feed is the
-    // line end of a file written with CR LF.
+    // A line ends at its first NUL (what follows it on the line is not text of the file); a
+    // CR before the line feed is the line end of a file written with CR LF.
     if (const std::size_t nul = m_line.find('\0'); nul != std::string::npos) m_line.resize(nul);
     if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
     return TRUE;

@@ -46,7 +46,7 @@ void CHSEADataTreeView::OnImportHSEAModelFile() {
             CWaitCursor wait;
             bDone = pDoc->ImportModelDataFile(strPath);
         }
-        AfxMessageBox(bDone ? kMsgImported : kMsgImportFailed, MB_OK);
+        AfxMessageBox(bDone ? kMsgProcessDone : kMsgProcessFailed, MB_OK);
     }
 }
 
@@ -84,7 +84,7 @@ void CHSEADataTreeView::OnImportIntoModel() {
         CWaitCursor wait;
         bDone = pDoc->ImportExpDataIntoModel(dlg.GetPathName(), pModel);
     }
-    AfxMessageBox(bDone ? kMsgImported : kMsgImportFailed, MB_OK);
+    AfxMessageBox(bDone ? kMsgProcessDone : kMsgProcessFailed, MB_OK);
 }
 
 void CHSEADataTreeView::OnUpdateImportIntoModel(CCmdUI* pCmdUI) {
@@ -186,7 +186,8 @@ void CHSEADataTreeView::OnFrequencyBands() {
         calculator.RecalcAllExperiments(FALSE);
         calculator.MarkDocumentModified();
         CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
     }
 }
 

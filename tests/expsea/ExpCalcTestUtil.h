@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -71,18 +72,21 @@ private:
     CHSEADaqData* m_pData = nullptr;
 };
 
-// A project with plates A, B and C in the model and the network.
-class CPairContext : public kvtest::CCalcTestContext {
+// A project whose model holds the named plates (with their masses) and whose network names them.
+class CModelPlatesContext : public CCalcTestContext {
 public:
-    CPairContext() {
-        for (const char* name : {"A", "B", "C"}) {
+    explicit CModelPlatesContext(std::vector<std::pair<const char*, double>> plates) {
+        for (const auto& [name, mass] : plates) {
             subsystems.Add(name);
             m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
+            m_model.back()->m_dMass = mass;
         }
     }
-    ~CPairContext() override {
+    ~CModelPlatesContext() override {
         for (auto& p : m_model) p.release()->InternalRelease();
     }
+    CModelPlatesContext(const CModelPlatesContext&) = delete;
+    CModelPlatesContext& operator=(const CModelPlatesContext&) = delete;
     CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
         for (auto& p : m_model)
             if (p->GetName() == strName) return p.get();
@@ -91,6 +95,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<CModelShell>> m_model;
+};
+
+// A project with plates A, B and C in the model and the network.
+class CPairContext : public CModelPlatesContext {
+public:
+    CPairContext() : CModelPlatesContext({{"A", 0.0}, {"B", 0.0}, {"C", 0.0}}) {}
 };
 
 struct ReleasedElement {
@@ -194,30 +204,20 @@ inline std::string ReadFileBytes(const std::filesystem::path& p) {
 
 // A project whose model holds the named plates and whose project file exists (the experiment-set
 // file tests and their dialog's tests).
-class CModelSetContext : public CCalcTestContext {
+class CModelSetContext : public CModelPlatesContext {
 public:
-    explicit CModelSetContext(std::vector<const char*> names) {
-        for (const char* name : names) {
-            subsystems.Add(name);
-            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
-        }
+    explicit CModelSetContext(std::vector<const char*> names) : CModelPlatesContext(Massless(names)) {
         projectFile = (Folder() / "project.orv").string();
         std::ofstream(projectFile) << "project";
-    }
-    ~CModelSetContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CModelSetContext(const CModelSetContext&) = delete;
-    CModelSetContext& operator=(const CModelSetContext&) = delete;
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
     }
     std::string projectFile;
 
 private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
+    static std::vector<std::pair<const char*, double>> Massless(const std::vector<const char*>& names) {
+        std::vector<std::pair<const char*, double>> plates;
+        for (const char* name : names) plates.emplace_back(name, 0.0);
+        return plates;
+    }
 };
 
 }  // namespace kvtest

@@ -23,26 +23,11 @@ namespace SymmetricCopyTest_cpp {
 namespace fs = std::filesystem;
 
 // Plates A-L, A-R, B-L, B-R and the cavity C on the plane of symmetry, all in the model.
-class CMirrorContext : public kvtest::CCalcTestContext {
+class CMirrorContext : public kvtest::CModelPlatesContext {
 public:
-    CMirrorContext() {
-        for (const char* name : {"A-L", "A-R", "B-L", "B-R", "C"}) {
-            subsystems.Add(name);
-            types[name] = 1;
-            m_model.push_back(std::make_unique<CModelShell>(name, nullptr, 1));
-        }
+    CMirrorContext() : CModelPlatesContext({{"A-L", 0.0}, {"A-R", 0.0}, {"B-L", 0.0}, {"B-R", 0.0}, {"C", 0.0}}) {
+        for (const char* name : {"A-L", "A-R", "B-L", "B-R", "C"}) types[name] = 1;
     }
-    ~CMirrorContext() override {
-        for (auto& p : m_model) p.release()->InternalRelease();
-    }
-    CMElement* FindModelSubsystem(CString& strName, BOOL, BOOL) override {
-        for (auto& p : m_model)
-            if (p->GetName() == strName) return p.get();
-        return nullptr;
-    }
-
-private:
-    std::vector<std::unique_ptr<CModelShell>> m_model;
 };
 
 // Response point l of slot 1 measures the constant l + 1; slot 0 measures 100.

@@ -1,9 +1,10 @@
 // Fuzz target for the measurement file reader: arbitrary bytes are read as a .daq file (the
 // experiment object, then its measured project with excitations, data sets, channel records and
 // pictures, in the layout of the experiment's version: the seeds in tests/fixtures/daq hold every
-// older layout as well as the current one). Reading either succeeds or ends in the archive's exception, which the experiment
-// reports as a message; a crash, a sanitizer report, a leak or an allocation beyond what the
-// input can hold is a finding.
+// older layout as well as the current one). Reading either succeeds or ends in the archive's
+// exception, which the experiment reports as a message; after a successful load every record
+// computes its spectrum once. A crash, a sanitizer report, a leak or an allocation beyond what
+// the input can hold (or the largest transform) is a finding.
 //
 // Build and run (scripts/fuzz does both):
 //   cmake --preset asan && cmake --build --preset asan --target fuzz_daq_file
@@ -107,6 +108,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// One spectrum of every record of a loaded project, as its excitation's source asks for it:
+// impact processing for tappings, continuous (Welch window) otherwise, in the project's
+// generation of processing.
+void ComputeSpectra(CExpProject& project) {
+    CMElementList records;
+    project.CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    for (int i = 0; i < records.GetCount(); i++) {
+        auto* pRecord = static_cast<CExpData*>(records.GetAt(i));
+        const CMElement* pSet = pRecord->GetParent();
+        const CMElement* pExcitation = pSet ? pSet->GetParent() : nullptr;
+        const BOOL bImpact = pExcitation && pExcitation->GetID() == 1;
+        pRecord->Process(20.0f, bImpact ? 0 : 2, bImpact, project.m_bLegacyProcessing);
+        pRecord->ConvertToVelocity();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
     CDocument doc;
@@ -117,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         CObject* pOb = ar.ReadObject(RUNTIME_CLASS(CDAQExperiment));
         pExp = dynamic_cast<CDAQExperiment*>(pOb);
-        if (pExp) pExp->LoadProjectFromArchive(ar);
+        if (pExp && pExp->LoadProjectFromArchive(ar))
+            if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject())) ComputeSpectra(*pProject);
     } catch (CException&) {
     }
     if (pExp) pExp->InternalRelease();

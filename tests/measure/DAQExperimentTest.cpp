@@ -29,7 +29,8 @@ struct ReleasedExperiment_DAQExperiment {
 // A stand-in measured project: one int and one text.
 class CStandInProject_DAQExperiment : public CMElement {
 public:
-    CStandInProject_DAQExperiment(LPCTSTR lpszName, CMElement* pParent) : CMElement(lpszName, pParent, 0) {}
+    // A measured project is the root of its own tree: its owner is no element parent.
+    CStandInProject_DAQExperiment(LPCTSTR lpszName, CMElement*) : CMElement(lpszName, nullptr, 0) {}
     int nValue = 0;
     CString strText;
     void Serialize(CArchive& ar) override {
@@ -381,7 +382,8 @@ TEST(DAQExperimentFiles, ImportSkipsTheLeadingExperimentObject) {
     ASSERT_NE(nullptr, pProject);
     EXPECT_EQ(42, pProject->nValue);
     EXPECT_EQ(CString("measured"), pProject->strText);
-    EXPECT_EQ(CString("T"), pProject->GetName());
+    // The project loads for the file's own experiment (whose version lays it out).
+    EXPECT_EQ(CString("Run A"), pProject->GetName());
 
     // A file cut short: the error is reported and no project is kept.
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "measure/DaqRepeatEstimate.h"
@@ -95,6 +96,25 @@ TEST(DaqRepeatEstimate, ImpactWithoutUpperBandUsesTheLastBand) {
     EXPECT_EQ(builder.Project()->GetBandCount(), estimate.GetBandCount());
     EXPECT_GT(estimate.GetReferenceLevel(0, 0), 0.0f);
     EXPECT_TRUE(estimate.IsConverged());
+}
+
+// A stored upper band of any size (a damaged file may hold one) counts no band beyond the band
+// tables; the counting never overflows.
+TEST(DaqRepeatEstimate, AnUpperBandBeyondTheTablesCountsNoMoreThanThem) {
+    kvtest::CMeasuredTestContext context;
+    kvtest::CMeasuredProjectBuilder builder(context, 24, {{"A", false, 1}});
+    CExcitation* pExc = AddRepeats(builder, {100.0, 100.0, 100.0});
+    const int nFirst = builder.Options()->StartFreqIndex;
+    for (auto [nFirstBand, nUpper] : {std::pair{nFirst, static_cast<int>(CExpProject::kBandTableSize)},
+                                      std::pair{0, 0x7fffffff}, std::pair{nFirst, 0x7fffffff}}) {
+        SCOPED_TRACE(nUpper);
+        builder.Options()->StartFreqIndex = nFirstBand;
+        builder.Project()->m_nImpactUpperBand = nUpper;
+        CDaqRepeatEstimate estimate(builder.Project());
+        estimate.SetExcitation(pExc);
+        estimate.Recompute();
+        EXPECT_LE(estimate.GetBandCount(), static_cast<int>(CExpProject::kBandTableSize));
+    }
 }
 
 }  // namespace DaqRepeatEstimateTest_cpp

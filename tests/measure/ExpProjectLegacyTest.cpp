@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,4 +254,150 @@ TEST(ExpProjectLegacy, DamagedOldFilesAreRefusedWithTheFileNamed) {
         EXPECT_NE(-1, messages[0].Find(c.name)) << messages[0].GetString();
         EXPECT_NE(-1, messages[0].Find(c.text)) << messages[0].GetString();
     }
+}
+
+namespace ExpProjectLegacyTest_cpp {
+
+std::string FixturePath(const char* pszName) {
+    return std::string(kvtest_fixtures_dir) + "/daq/" + pszName;
+}
+
+std::string FixtureBytes(const char* pszName) {
+    std::ifstream in(FixturePath(pszName), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes as a file of the test's temporary folder; its path.
+std::string WrittenCopy(const std::string& bytes, const char* pszName) {
+    const std::string path = ::testing::TempDir() + pszName;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// What a loaded project holds: its settings, then each record's path of names and samples.
+std::vector<std::string> Contents(CExpProject* p) {
+    std::vector<std::string> lines;
+    if (!p) return lines;
+    char head[160];
+    std::snprintf(head, sizeof head, "rate %g time %g legacy %d upper %d source %d", p->m_fSamplingRate,
+                  p->m_fSamplingTime, p->m_bLegacyProcessing, p->m_nImpactUpperBand, p->m_nSourceChannel);
+    lines.push_back(head);
+    std::string ranges = "ranges";
+    for (float f : p->m_inputRanges) ranges += " " + std::to_string(f);
+    lines.push_back(ranges);
+    CMElementList records;
+    p->CollectByClass(RUNTIME_CLASS(CExpData), records, -1);
+    for (int i = 0; i < records.GetCount(); i++) {
+        auto* pRecord = static_cast<CExpData*>(records.GetAt(i));
+        std::string line;
+        for (CMElement* q = pRecord; q && q != p; q = q->GetParent())
+            line = std::string(q->GetName().GetString()) + "/" + std::to_string(q->GetID()) + " " + line;
+        for (float v : Samples(pRecord)) line += " " + std::to_string(v);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace ExpProjectLegacyTest_cpp
+
+// A file imported into another experiment (the batch recalculation, the symmetric copy, a new
+// measurement from a chosen file) is read by the version of the experiment stored with it, as
+// when its own experiment reads it: never by the version of the experiment it goes to.
+TEST(ExpProjectLegacy, AnImportedFileIsReadByItsOwnVersion) {
+    using namespace ExpProjectLegacyTest_cpp;
+    kvtest::CTestContext context;
+    context.daqMaxChannels = 64;
+    std::vector<CString> messages;
+    context.onMessage = [&messages](UINT, const CString& s) { messages.push_back(s); };
+    for (const char* name : {"v0.daq", "v1.daq", "v2.daq", "v3.daq", "v6_code74.daq", "v15.daq", "v18.daq", "v21.daq",
+                             "valid.daq"}) {
+        SCOPED_TRACE(name);
+        Released own{ReadFixture(name)};
+        ASSERT_TRUE(own.p);
+        const std::vector<std::string> expected = Contents(ProjectOf(own.p));
+        // The receiving experiment was made by this program (the newest version).
+        CDAQExperiment target("Target", nullptr, 84);
+        CString strError;
+        ASSERT_TRUE(target.ImportProjectFromFile(FixturePath(name).c_str(), &strError)) << strError.GetString();
+        auto* pProject = dynamic_cast<CExpProject*>(target.GetProject());
+        ASSERT_TRUE(pProject);
+        EXPECT_EQ(&target, pProject->GetExperiment());
+        EXPECT_EQ(expected, Contents(pProject));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Records whose sampling rate is not a positive number, is beyond the highest the program takes,
+// or is not the project's are refused as damage, with the file and the cause named; the rest of
+// the program never sees them.
+TEST(ExpProjectLegacy, RecordsOfAHostileSamplingRateAreRefused) {
+    using namespace ExpProjectLegacyTest_cpp;
+    kvtest::CTestContext context;
+    CExpProject::InstallFactory();
+    const std::string valid = FixtureBytes("valid.daq");
+    // Every record: rate, 16 samples per row, 2 rows, 32 samples; the project's rate lies
+    // before its time, processing flag, upper band (-1) and input range count (8).
+    const float fRecord = 1024.0f;
+    std::string recordHead(16, '\0');
+    const int recordInts[3] = {16, 2, 32};
+    std::memcpy(recordHead.data(), &fRecord, 4);
+    std::memcpy(recordHead.data() + 4, recordInts, 12);
+    std::string rangesHead(8, '\0');
+    const int rangeInts[2] = {-1, 8};
+    std::memcpy(rangesHead.data(), rangeInts, 8);
+    const size_t nProjectRate = valid.find(rangesHead) - 12;
+    ASSERT_LT(nProjectRate, valid.size());
+    struct Case {
+        const char* what;
+        float fRate;
+        bool bProjectToo;
+        const char* cause;
+    };
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : {Case{"zero", 0.0f, true, "is not a positive number"},
+                          Case{"negative", -1.0f, true, "is not a positive number"},
+                          Case{"not a number", fNaN, true, "is not a positive number"},
+                          Case{"1e9", 1.0e9f, true, "is above the highest the program takes"},
+                          Case{"2e9", 2.0e9f, true, "is above the highest the program takes"},
+                          Case{"other than the project's", 2048.0f, false, "differs from the project's"}}) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = valid;
+        int nRecords = 0;
+        for (size_t at = bytes.find(recordHead); at != std::string::npos; at = bytes.find(recordHead, at + 16)) {
+            std::memcpy(bytes.data() + at, &c.fRate, 4);
+            nRecords++;
+        }
+        ASSERT_EQ(10, nRecords);
+        if (c.bProjectToo) std::memcpy(bytes.data() + nProjectRate, &c.fRate, 4);
+        const std::string path = WrittenCopy(bytes, "kv_rate.daq");
+        CDAQExperiment target("Target", nullptr, 84);
+        CString strError;
+        EXPECT_FALSE(target.ImportProjectFromFile(path.c_str(), &strError));
+        EXPECT_EQ(nullptr, target.GetProject());
+        EXPECT_NE(-1, strError.Find(("The measurement file " + path + " is damaged: the sampling rate").c_str()))
+            << strError.GetString();
+        EXPECT_NE(-1, strError.Find(c.cause)) << strError.GetString();
+        std::remove(path.c_str());
+    }
+}
+
+// An experiment stored by a newer program is refused as such, not read by this one's layout.
+TEST(ExpProjectLegacy, AFileOfANewerVersionIsRefused) {
+    using namespace ExpProjectLegacyTest_cpp;
+    kvtest::CTestContext context;
+    CExpProject::InstallFactory();
+    std::string bytes = FixtureBytes("valid.daq");
+    ASSERT_EQ(std::string("\xFF\xFF\x16\x00", 4), bytes.substr(0, 4));  // CDAQExperiment, version 22
+    bytes[2] = 23;
+    const std::string path = WrittenCopy(bytes, "kv_newer.daq");
+    CDAQExperiment target("Target", nullptr, 84);
+    CString strError;
+    EXPECT_FALSE(target.ImportProjectFromFile(path.c_str(), &strError));
+    EXPECT_EQ(nullptr, target.GetProject());
+    EXPECT_EQ(CString(("The file " + path +
+                       " was written by a newer version of the program: its experiment has version 23, this "
+                       "program reads up to version 22.")
+                          .c_str()),
+              strError);
+    std::remove(path.c_str());
 }

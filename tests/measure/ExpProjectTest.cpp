@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -368,6 +369,33 @@ TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
     EXPECT_EQ(CString("/d.log/b.log"), CExpProject::CalcLogPath("/d.daq/b.daq"));
 }
 
+// The project's band set, changed since the options were set, is applied when results are
+// built: the experiment takes it and the options' domain and range follow it.
+TEST(ExpProject, ResultsTakeAChangedBandSetOfTheProject) {
+    struct Context : kvtest::CTestContext {
+        COctaveManager* pBands = nullptr;
+        COctaveManager* GetProjectBands() override { return pBands; }
+    } context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    EXPECT_FALSE(pProject->InitBandRange()) << "no band set of the project";
+    COctaveManager bands;
+    for (double f : {125.0, 250.0, 500.0, 1000.0}) bands.AddBand(f, f / 1.4142135623730951, f * 1.4142135623730951);
+    bands.SetDomainType(1);  // octaves
+    context.pBands = &bands;
+    pExp->GetOptions()->StartFreqIndex = 10;
+    pExp->GetOptions()->EndFreqIndex = 20;
+    Released results{pProject->BuildSEAResults()};
+    ASSERT_TRUE(results.p);
+    EXPECT_EQ(&bands, pExp->GetOctaveManager());
+    EXPECT_EQ(1, pProject->GetBandDomain());
+    EXPECT_EQ(StandardBandIndex(1, 125.0), pProject->GetFirstBand());
+    EXPECT_EQ(StandardBandIndex(1, 1000.0), pProject->GetLastBand());
+    EXPECT_EQ(4, pProject->GetBandCount());
+}
+
 TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
     kvtest::CTestContext context;
     Released exp{NewExperiment()};
@@ -658,6 +686,32 @@ TEST(ExpData, FFTSizesFollowTheProcessing) {
     EXPECT_EQ(8192, CExpData::FFTSize(1000, 10000.0f, TRUE, TRUE));
     EXPECT_EQ(512, CExpData::FFTSize(1000, 10000.0f, TRUE, FALSE));
     EXPECT_EQ(0, CExpData::FFTSize(0, 10000.0f, FALSE, FALSE));
+}
+
+// The first-generation size grows with the rate: a rate that would ask for more than the largest
+// transform (or overflow the size) gives no size, and the record no spectrum.
+TEST(ExpData, TransformsBeyondTheLargestAreNotMade) {
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float fRate;
+        int n;
+        BOOL bImpact;
+        int expected;
+    } cases[] = {
+        {1.0e6f, 1000, TRUE, 1 << 20},   {2.0e7f, 1000, TRUE, 1 << 24}, {5.0e7f, 1000, TRUE, 0},
+        {1.0e9f, 1000, TRUE, 0},         {1.5e9f, 1000, TRUE, 0},       {2.0e9f, 1000, FALSE, 512},
+        {3.4e38f, 1000, TRUE, 0},        {fNaN, 1000, TRUE, 0},         {-1.0f, 1000, TRUE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fRate);
+        EXPECT_EQ(c.expected, CExpData::FFTSize(c.n, c.fRate, TRUE, c.bImpact));
+    }
+    CExpData record("R", nullptr, 11);
+    record.SetSamplingRate(2.0e9f);
+    record.Allocate(1, 1000);
+    EXPECT_EQ(0, record.Process(10.0f, 0, TRUE, TRUE));
+    EXPECT_FALSE(record.IsFFTFinished());
+    EXPECT_EQ(0, record.GetFFTSize());
 }
 
 TEST(ExpData, ForceSpectrumIsTheScaledDFTAndASineHasHalfItsAmplitude) {

@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import sys
 
-from e2e_support import PROGRAM, SOURCE, check, copy_example_model, headless_env, kv, run_in_temp, wait_for_end
+from e2e_support import SOURCE, check, kv, run_in_temp, run_on_example_project
 
 sys.path.insert(0, os.path.join(SOURCE, "tools", "python", "examples"))
 import measured_clfs  # noqa: E402  (the example's preparation of an imported run)
@@ -50,56 +50,46 @@ def same(mine, theirs, what):
 
 
 def run(root, expected):
-    env = headless_env(root)
+    run_on_example_project(root, "imported.orv", lambda app, doc: on_project(app, doc, expected))
+
+
+def on_project(app, doc, expected):
     examples = os.path.join(SOURCE, "examples")
-    app = kv.start_server(PROGRAM, env=env)
-    process = app._conn.process
-    try:
-        doc = app.NewDocument(os.path.join(root, "imported.orv"), copy_example_model(root), False, 0)
-        check(doc is not None, "NewDocument made a project")
-        if doc is None:
-            return
-        folder = app.DAQDir()
-        os.makedirs(folder, exist_ok=True)
-        runs = sorted(f for f in os.listdir(os.path.join(examples, "ExpData")) if f.endswith(".daq"))
-        check(len(runs) == 3, "the example's three runs: %r" % runs)
-        for name in runs:
-            shutil.copy(os.path.join(examples, "ExpData", name), folder)
-        project = doc.Project()
-        doc.AddAllExpPair()
-        daq = project.DAQData()
-        for a, b in PAIRS:
-            run = daq.AddExpPair(a, b, 0).AddNewExpData(False)
-            measured = doc.ImportDaqData(run, False)
-            check(measured is not None, "ImportDaqData of %s - %s" % (a, b))
-            if measured is None:
-                continue
-            theirs = expected.get(("import", a, b))
-            mine = [measured.SamplingRate(), measured.SourceSubsystemCount()]
-            check(theirs is not None, "the in-process import of %s - %s" % (a, b))
-            if theirs:
-                same(mine, [float(v) for v in theirs], "ImportDaqData %s - %s" % (a, b))
-            measured_clfs.prepare_run(run, project.OctaveManager())
-        for name in ("FLOOR", "WALL", "ROOM"):
-            n = project.GetLocalPointCount(name)
-            check([str(n)] == expected.get(("points", name)), "GetLocalPointCount(%s) = %d, in process %r" % (
-                name, n, expected.get(("points", name))))
-        for a, b in PAIRS:
-            values, text = kv.ByRef(None), kv.ByRef(None)
-            done = project.RecalcDaqData(a, [True] * project.GetLocalPointCount(a), a, b, values, text)
-            theirs = expected.get(("recalc", a, b))
-            check(theirs is not None, "the in-process recalculation of %s - %s" % (a, b))
-            if not theirs:
-                continue
-            check(done is (theirs[0] == "1"), "RecalcDaqData %s - %s: %r" % (a, b, done))
-            check(text.value == "", "RecalcDaqData %s - %s: text %r" % (a, b, text.value))
-            same(values.value or [], [float(v) for v in theirs[1:]], "RecalcDaqData %s - %s" % (a, b))
-        del doc, project, daq
-        app.Quit(False)
-    finally:
-        app._conn.close()
-        del app
-        wait_for_end(process)
+    folder = app.DAQDir()
+    os.makedirs(folder, exist_ok=True)
+    runs = sorted(f for f in os.listdir(os.path.join(examples, "ExpData")) if f.endswith(".daq"))
+    check(len(runs) == 3, "the example's three runs: %r" % runs)
+    for name in runs:
+        shutil.copy(os.path.join(examples, "ExpData", name), folder)
+    project = doc.Project()
+    doc.AddAllExpPair()
+    daq = project.DAQData()
+    for a, b in PAIRS:
+        run = daq.AddExpPair(a, b, 0).AddNewExpData(False)
+        measured = doc.ImportDaqData(run, False)
+        check(measured is not None, "ImportDaqData of %s - %s" % (a, b))
+        if measured is None:
+            continue
+        theirs = expected.get(("import", a, b))
+        mine = [measured.SamplingRate(), measured.SourceSubsystemCount()]
+        check(theirs is not None, "the in-process import of %s - %s" % (a, b))
+        if theirs:
+            same(mine, [float(v) for v in theirs], "ImportDaqData %s - %s" % (a, b))
+        measured_clfs.prepare_run(run, project.OctaveManager())
+    for name in ("FLOOR", "WALL", "ROOM"):
+        n = project.GetLocalPointCount(name)
+        check([str(n)] == expected.get(("points", name)), "GetLocalPointCount(%s) = %d, in process %r" % (
+            name, n, expected.get(("points", name))))
+    for a, b in PAIRS:
+        values, text = kv.ByRef(None), kv.ByRef(None)
+        done = project.RecalcDaqData(a, [True] * project.GetLocalPointCount(a), a, b, values, text)
+        theirs = expected.get(("recalc", a, b))
+        check(theirs is not None, "the in-process recalculation of %s - %s" % (a, b))
+        if not theirs:
+            continue
+        check(done is (theirs[0] == "1"), "RecalcDaqData %s - %s: %r" % (a, b, done))
+        check(text.value == "", "RecalcDaqData %s - %s: text %r" % (a, b, text.value))
+        same(values.value or [], [float(v) for v in theirs[1:]], "RecalcDaqData %s - %s" % (a, b))
 
 
 def main():

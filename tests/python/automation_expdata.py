@@ -8,10 +8,9 @@ process give the same answers (ExpDataOperations.AutomationMembersOnTheExamplePr
 Usage: automation_expdata.py <kelvor2 program> <source folder>
 """
 
-import os
 import sys
 
-from e2e_support import PROGRAM, check, copy_example_model, headless_env, kv, run_in_temp, wait_for_end
+from e2e_support import check, kv, run_in_temp, run_on_example_project
 
 
 def expect_code(f, code, what):
@@ -24,37 +23,25 @@ def expect_code(f, code, what):
 
 
 def run(root):
-    env = headless_env(root)
-    model = copy_example_model(root)
+    run_on_example_project(root, "expdata.orv", on_project)
 
-    app = kv.start_server(PROGRAM, env=env)
-    process = app._conn.process
-    try:
-        doc = app.NewDocument(os.path.join(root, "expdata.orv"), model, False, 0)
-        check(doc is not None, "NewDocument made a project")
-        if doc is None:
-            return
-        project = doc.Project()
-        check(project.GetLocalPointCount("FLOOR") == 0, "no local points without experimental data")
-        doc.AddAllExpPair()
-        check(project.ExpSEAData().Count() == 1, "the experiment pairs made the experimental data")
-        check(project.GetLocalPointCount("FLOOR") == 0, "no run measures FLOOR")
-        expect_code(lambda: project.GetLocalPointCount("NO SUCH SUBSYSTEM"), 2, "GetLocalPointCount of an unknown name")
 
-        values, text = kv.ByRef(None), kv.ByRef(None)
-        done = project.RecalcDaqData("FLOOR", [True, False], "FLOOR", "WALL", values, text)
-        check(done is True, "RecalcDaqData without runs succeeds")
-        check(text.value == "", "RecalcDaqData's text %r" % (text.value,))
-        check(isinstance(values.value, list) and len(values.value) > 0, "one value per band")
-        check(all(v == 0.0 for v in values.value or []), "no run, no energy ratio")
+def on_project(app, doc):
+    project = doc.Project()
+    check(project.GetLocalPointCount("FLOOR") == 0, "no local points without experimental data")
+    doc.AddAllExpPair()
+    check(project.ExpSEAData().Count() == 1, "the experiment pairs made the experimental data")
+    check(project.GetLocalPointCount("FLOOR") == 0, "no run measures FLOOR")
+    expect_code(lambda: project.GetLocalPointCount("NO SUCH SUBSYSTEM"), 2, "GetLocalPointCount of an unknown name")
 
-        expect_code(lambda: doc.ImportDaqData(project, False), 2, "ImportDaqData of the project")
-        del doc, project
-        app.Quit(False)
-    finally:
-        app._conn.close()
-        del app
-        wait_for_end(process)
+    values, text = kv.ByRef(None), kv.ByRef(None)
+    done = project.RecalcDaqData("FLOOR", [True, False], "FLOOR", "WALL", values, text)
+    check(done is False, "RecalcDaqData without runs fails")
+    check("nothing was recalculated" in (text.value or ""), "RecalcDaqData's text %r" % (text.value,))
+    check(isinstance(values.value, list) and len(values.value) > 0, "one value per band")
+    check(all(v == 0.0 for v in values.value or []), "no run, no energy ratio")
+
+    expect_code(lambda: doc.ImportDaqData(project, False), 2, "ImportDaqData of the project")
 
 
 def main():

@@ -1,6 +1,6 @@
 """What the end-to-end automation scripts share: their arguments (the program, the source
-tree), the client module of tools/python, the record of failed checks, the end of a program
-started for automation and the closing summary."""
+tree), the client module of tools/python, the record of failed checks, a program started for
+automation on a project of the example model, its end and the closing summary."""
 import os
 import shutil
 import subprocess
@@ -57,6 +57,25 @@ def copy_example_model(root):
     for ext in ("ntf", "dat"):
         shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room." + ext), root)
     return os.path.join(root, "two_plates_room.ntf")
+
+
+def run_on_example_project(root, name, body):
+    """Starts the program for automation without a display, makes the project root/name from a
+    copy of the example model and runs body(app, doc) on it (not when no project was made); then
+    asks the program to quit, which must end once its client has gone."""
+    app = kv.start_server(PROGRAM, env=headless_env(root))
+    process = app._conn.process
+    try:
+        doc = app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0)
+        check(doc is not None, "NewDocument made a project")
+        if doc is not None:
+            body(app, doc)
+            del doc
+            app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        wait_for_end(process)
 
 
 def run_in_temp(prefix, body):

@@ -219,6 +219,7 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
     std::atomic<std::uint32_t> maxHandles{CEndpointLimits().nMaxHandles};
     CEndpointLimits limits;  // the server thread's copy, set before it starts
     QuietTest quiet;
+    std::function<void()> wakeHook;  // set before the thread starts
 
     std::mutex m;
     bool stopping = false;
@@ -303,6 +304,11 @@ struct CAutomationServer::CState : std::enable_shared_from_this<CAutomationServe
     bool Frames(const std::shared_ptr<CConn>& c);
     // Sends what the socket takes now; false when the connection broke.
     bool Flush(CConn& c);
+    // Queues an answer of the user-interface thread as the connection's next frame to send.
+    static void QueueAnswer(CConn& c, std::vector<std::uint8_t>& reply);
+    // At the stop: queues the answers handed over and sends every unsent answer, until all have
+    // gone, their connections broke or the send time-out passed.
+    void SendBeforeStop(std::vector<std::shared_ptr<CEndpointJob>>& answered);
     std::size_t Buffered() const;
 };
 
@@ -585,6 +591,43 @@ bool CAutomationServer::CState::Flush(CConn& c) {
     return true;
 }
 
+void CAutomationServer::CState::QueueAnswer(CConn& c, std::vector<std::uint8_t>& reply) {
+    CWireWriter framed;
+    framed.Bytes(reply.data(), reply.size());
+    c.out = framed.Frame();
+    c.outSent = 0;
+    c.sendSince = EndpointClock::now();
+    std::vector<std::uint8_t>().swap(reply);
+}
+
+void CAutomationServer::CState::SendBeforeStop(std::vector<std::shared_ptr<CEndpointJob>>& answered) {
+    for (auto& job : answered) {
+        CConn& c = *job->conn;
+        // A connection that closes anyway (a malformed request) gets nothing.
+        if (c.fd >= 0 && !job->close && !job->reply.empty()) QueueAnswer(c, job->reply);
+    }
+    const auto deadline = EndpointClock::now() + std::chrono::milliseconds(limits.nSendTimeoutMs);
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        for (auto& c : conns) {
+            if (c->fd < 0 || c->out.empty()) continue;
+            if (!Flush(*c)) {
+                // The client is gone: nothing more can reach it.
+                c->out.clear();
+                c->outSent = 0;
+            } else if (!c->out.empty()) {
+                fds.push_back({c->fd, POLLOUT, 0});
+            }
+        }
+        const EndpointClock::time_point now = EndpointClock::now();
+        if (fds.empty() || now >= deadline) return;
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        if (poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 60000))) < 0 && errno != EINTR)
+            return;
+    }
+}
+
 bool CAutomationServer::CState::Frames(const std::shared_ptr<CConn>& c) {
     // One request of a connection at a time, and none while its last answer is still unsent:
     // a client that does not read holds one answer and no more.
@@ -716,6 +759,7 @@ void CAutomationServer::CState::Loop() {
             timeout = static_cast<int>(std::clamp<long long>(
                 std::chrono::duration_cast<milliseconds>(next - now).count() + 1, 1, 60000));
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        if (wakeHook) wakeHook();
         // The wake-ups are taken before what they announce: a wake-up that comes after this
         // stays in the pipe for the next poll, so that neither a stop nor an answer is lost.
         if (fds[0].revents) {
@@ -725,11 +769,18 @@ void CAutomationServer::CState::Loop() {
         }
         std::vector<int> handed;
         std::vector<std::shared_ptr<CEndpointJob>> answered;
+        bool bStop = false;
         {
             std::lock_guard<std::mutex> g(m);
-            if (stopping) break;
-            handed.swap(pending);
+            bStop = stopping;
+            if (!bStop) handed.swap(pending);  // at the stop, Stop closes them
             answered.swap(done);
+        }
+        if (bStop) {
+            // The calls that have run are answered before the connections close: the program
+            // stops the server when it ends, right after a member such as Quit has answered.
+            SendBeforeStop(answered);
+            break;
         }
         for (int fd : handed) Add(fd);
         if (bAccept && fds[1].revents) {
@@ -751,12 +802,7 @@ void CAutomationServer::CState::Loop() {
                 continue;
             }
             if (!job->reply.empty()) {
-                CWireWriter framed;
-                framed.Bytes(job->reply.data(), job->reply.size());
-                c->out = framed.Frame();
-                c->outSent = 0;
-                c->sendSince = EndpointClock::now();
-                std::vector<std::uint8_t>().swap(job->reply);
+                QueueAnswer(*c, job->reply);
                 if (!Flush(*c)) {
                     drop(c);
                     continue;
@@ -816,6 +862,7 @@ CAutomationServer::CAutomationServer(RootProvider root) : m_pState(std::make_sha
 CAutomationServer::~CAutomationServer() { Stop(); }
 
 void CAutomationServer::SetCallPoster(CallPoster poster) { m_pState->poster = std::move(poster); }
+void CAutomationServer::SetWakeHook(std::function<void()> hook) { m_pState->wakeHook = std::move(hook); }
 void CAutomationServer::SetQuietTest(QuietTest test) { m_pState->quiet = std::move(test); }
 void CAutomationServer::SetLimits(const CEndpointLimits& limits) {
     m_pState->limits = limits;

@@ -77,8 +77,11 @@ public:
     BOOL Listen(LPCTSTR lpszPath);
     // Serves a connected socket (taken over: closed when the connection ends).
     BOOL Serve(int fd);
-    // Closes every connection (their objects are released on the user-interface thread when it
-    // runs; on that thread at once) and the listening socket, and removes the socket file.
+    // Sends every answer already handed to the server (the calls that have run), waiting at most
+    // the send time-out for clients to take them, then closes every connection (their objects
+    // are released on the user-interface thread when it runs; on that thread at once) and the
+    // listening socket, and removes the socket file. A member that ends the program therefore
+    // reaches its caller with its answer when the program stops the server before it exits.
     void Stop();
     BOOL IsListening() const;
     const CString& GetPath() const { return m_strPath; }
@@ -97,6 +100,9 @@ public:
     void SetQuietTest(QuietTest test);
     // Before Listen or Serve.
     void SetLimits(const CEndpointLimits& limits);
+    // Called on the server's thread each time it wakes, before it takes the answers handed to it
+    // (tests hold the thread back with it). Before Listen or Serve.
+    void SetWakeHook(std::function<void()> hook);
     // The most bytes the connections held together at one time.
     std::size_t GetPeakBufferedBytes() const;
     // Connections served at once; further ones are closed as they come.

@@ -316,7 +316,7 @@ TEST_F(ImportHSEAModel, OkBringsTheChosenModelAndHistoryIn) {
         EXPECT_TRUE(fs::exists(dlg.GetAnalyticalModelFile().GetString()));
         EXPECT_EQ(fs::path(dlg.GetAnalyticalModelFile().GetString()).extension(), ".dat");
     });
-    host.AnswerMessageBox(Text(datatree::kMsgImported), IDOK);
+    host.AnswerMessageBox(Text(datatree::kMsgProcessDone), IDOK);
     m_view->SendMessage(WM_COMMAND, datatree::kCmdImportIntoModel, 0);
 
     const auto fileDialogs = host.FileDialogs();

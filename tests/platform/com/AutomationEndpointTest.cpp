@@ -48,6 +48,24 @@ std::thread::id g_uiThread;
 // that runs meanwhile sets g_reentered.
 std::atomic<bool> g_inLoop{false};
 std::atomic<bool> g_reentered{false};
+// The program's main window: a close request ends the program (g_close).
+constexpr UINT kMsgClose = WM_APP + 1;
+std::function<void()> g_close;
+std::atomic<bool> g_quitAsked{false};
+HWND g_hMain = nullptr;
+
+class CMainSample : public CWnd {
+public:
+    afx_msg LRESULT OnClose(WPARAM, LPARAM) {
+        if (g_close) g_close();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMainSample, CWnd)
+    ON_MESSAGE(kMsgClose, &CMainSample::OnClose)
+END_MESSAGE_MAP()
 
 // Pumps the UI thread's queue for a while inside a modal loop, as a progress window does.
 void PumpInsideLoop(int nMs) {
@@ -133,6 +151,17 @@ public:
         return AfxMessageBox("Go on?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     }
 
+    // Ends the program as the application's Quit does: a client in another process gets its
+    // answer first, so the close waits for the next message.
+    void Quit() {
+        Check();
+        g_quitAsked = true;
+        if (AfxIsInRemoteCall())
+            ::PostMessage(g_hMain, kMsgClose, 0, 0);
+        else
+            ::SendMessage(g_hMain, kMsgClose, 0, 0);
+    }
+
     LONG m_nValue = 1;
     DECLARE_DISPATCH_MAP()
 };
@@ -149,6 +178,7 @@ BEGIN_DISPATCH_MAP(CRemoteSample, CCmdTarget)
     DISP_FUNCTION(CRemoteSample, "Describe", Describe, VT_EMPTY, VTS_PVARIANT)
     DISP_FUNCTION(CRemoteSample, "Solve", Solve, VT_I4, VTS_I4)
     DISP_FUNCTION(CRemoteSample, "Complain", Complain, VT_I4, VTS_I4)
+    DISP_FUNCTION(CRemoteSample, "Quit", Quit, VT_EMPTY, VTS_NONE)
 END_DISPATCH_MAP()
 
 class EndpointTest : public ::testing::Test {
@@ -452,6 +482,58 @@ TEST_F(EndpointTest, AnotherUserIsRefused) {
         EXPECT_EQ(p, nullptr);
     });
     EXPECT_EQ(m_server->GetHandleCount(), 0);
+}
+
+// A member that ends the program answers its client, also when the server's thread is held back
+// until the program has stopped the endpoint on its way out (as a loaded machine does): the stop
+// sends the answers handed to it. For the running program's endpoint and a served connection.
+TEST_F(EndpointTest, QuitIsAnsweredWhenTheProgramStopsTheEndpointFirst) {
+    CMainSample main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    g_hMain = main.m_hWnd;
+    for (const bool bServed : {false, true}) {
+        SCOPED_TRACE(bServed ? "served connection" : "listening endpoint");
+        m_server.reset();
+        std::atomic<bool> stopAsked{false};
+        g_quitAsked = false;
+        m_server = std::make_unique<CAutomationServer>([this] { return m_root->GetIDispatch(TRUE); });
+        // Once Quit has run, the server's thread waits until the close has asked the endpoint
+        // to stop, and a while longer.
+        m_server->SetWakeHook([&] {
+            if (!g_quitAsked) return;
+            for (int i = 0; i < 5000 && !stopAsked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+        g_close = [&] {
+            stopAsked = true;
+            m_server->Stop();
+        };
+        int sv[2] = {-1, -1};
+        if (bServed) {
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+            ASSERT_TRUE(m_server->Serve(sv[1]));
+        } else {
+            ASSERT_TRUE(m_server->Listen(m_path));
+        }
+        HRESULT hr = E_UNEXPECTED;
+        Client([&] {
+            IDispatch* p = nullptr;
+            ASSERT_EQ(bServed ? AfxConnectAutomationSocket(sv[0], &p) : AfxConnectAutomationEndpoint(m_path, &p), S_OK);
+            COleDispatchDriver app(p);
+            const DISPID quit = app.GetIDOfName("Quit");
+            DISPPARAMS none{nullptr, nullptr, 0, 0};
+            EXCEPINFO info{};
+            hr = p->Invoke(quit, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &info, nullptr);
+        });
+        EXPECT_EQ(hr, S_OK) << "the answer to Quit was lost";
+        EXPECT_TRUE(stopAsked.load());
+        EXPECT_FALSE(m_server->IsListening());
+        EXPECT_EQ(m_server->GetConnectionCount(), 0);
+        g_close = nullptr;
+    }
+    g_quitAsked = false;
+    main.DestroyWindow();
+    g_hMain = nullptr;
 }
 
 // Raw connections: garbage, oversized frames, frames cut off, requests whose client vanishes
