@@ -322,9 +322,9 @@ void CHSEADataTreeView::OnGClfDataManagement() {
     }
     if (nResult == 1) {
         if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
-        AfxMessageBox(kMsgImported, MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(kMsgProcessDone, MB_OK | MB_ICONINFORMATION);
     } else {
-        AfxMessageBox(kMsgImportFailed, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(kMsgProcessFailed, MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
