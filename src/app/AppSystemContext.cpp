@@ -21,6 +21,9 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "update/GClfGenerator.h"
 
 namespace {
 
@@ -287,6 +290,12 @@ CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
 CString CAppSystemContext::GetExpDataFolder(int nIndex) { return theApp.GetExpDataFolder(nIndex); }
 CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
 CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
+CString CAppSystemContext::GetProductVersion() { return CModuleFileInfo().GetProductVersion(); }
+
+CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {
+    CGClfGenerator generator(dynamic_cast<CHSEAModelData*>(pModel));
+    return generator.CreateDcMarkerData();
+}
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }

@@ -104,7 +104,11 @@ public:
     CString GetExpDataFolder(int nIndex) override;
     CString GetProjectPathName() override;
     CString GetProgramVersion() override;
+    CString GetProductVersion() override;
     long long GetProgramFileTime() override;
+
+    // The DC markers of the global-CLF generator over the project's experimental data.
+    CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) override;
 
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.

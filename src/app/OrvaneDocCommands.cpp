@@ -18,6 +18,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
+#include "update/GClfGenerator.h"
 
 namespace {
 
@@ -162,12 +163,14 @@ void COrvaneDoc::OnOptions() {
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
     // The options are stored in the project file.
     SetModifiedFlag();
-    // A band whose process method changed forms its measured energy ratios anew; the models
-    // read the methods from the options where they use them.
-    if (std::find(processChanges.begin(), processChanges.end(), 1) != processChanges.end() &&
-        m_pProject->GetDAQData(FALSE)) {
+    // Bands whose process setting changed: the measured energy ratios are formed anew, then every
+    // Hybrid SEA model's global-CLF markers are made again for those bands.
+    if (std::find(processChanges.begin(), processChanges.end(), 1) != processChanges.end()) {
         CWaitCursor wait;
-        RecalcExpData(FALSE);
+        if (m_pProject->GetDAQData(FALSE)) RecalcExpData(FALSE);
+        for (int i = 0; i < m_pProject->GetChildCount(); i++)
+            if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i)))
+                CGClfGenerator(pModel).RegenerateMarkers(processChanges.data(), static_cast<int>(processChanges.size()));
     }
     // New acquisition settings reach boxes that are connected.
     if (bDaqChanged)

@@ -131,6 +131,8 @@ public:
     // The program's version text ("%d.%d.%d build(%d)") and the modification time of its file
     // (seconds since 1970); empty and 0 when unknown.
     virtual CString GetProgramVersion() { return CString(); }
+    // The product version of the program, "%d.%d.%d build(%d)"; empty when it has none.
+    virtual CString GetProductVersion() { return CString(); }
     virtual long long GetProgramFileTime() { return 0; }
 
     // ---- messages and logs --------------------------------------------------------------------

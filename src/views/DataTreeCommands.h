@@ -85,6 +85,7 @@ inline constexpr UINT kCmdSubsystemSpectrum = 2145;
 inline constexpr UINT kCmdDlfSpectrum = 2146;
 inline constexpr UINT kCmdLeakClf = 2228;
 inline constexpr UINT kCmdClearTinyGlobalClfs = 2227;
+inline constexpr UINT kCmdGClfDataManagement = 2639;  // markers from the model's results
 inline constexpr UINT kCmdPowerContributionView = 2611;
 inline constexpr UINT kCmdInputContributionView = 2667;
 inline constexpr UINT kCmdCompareWithExperiment = 2615;  // calculated against experimental energies
@@ -167,7 +168,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2206, 2580, 2581,
     // SEA model, solver and updating commands
-    2226, 2639, 2644, 2655, 2656, 2703,
+    2226, 2644, 2655, 2656, 2703,
     // measurement and experiment commands
     2592, 2719,
     // result analysis commands
@@ -228,6 +229,7 @@ inline constexpr UINT kStrMassLawClfName = 8067;
 inline constexpr UINT kStrIntrinsicDlfName = 8014;
 inline constexpr UINT kStrTotalDlfName = 8015;
 inline constexpr UINT kMsgAskClearTinyGlobalClfs = 7418;
+inline constexpr UINT kMsgAskGClfDataManagement = 7582;
 inline constexpr UINT kMsgAskBandsNoExpData = 7437;
 inline constexpr UINT kMsgAskBandsWithExpData = 7438;
 inline constexpr UINT kStrNotInDiagram = 8158;

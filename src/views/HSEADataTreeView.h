@@ -209,6 +209,7 @@ protected:
     afx_msg void OnUpdateLeakClf(CCmdUI* pCmdUI);
     afx_msg void OnClearTinyGlobalClfs();
     afx_msg void OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI);
+    afx_msg void OnGClfDataManagement();
     afx_msg void OnCavityPowerContribution(UINT nID);
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
     afx_msg void OnCompareWithExperiment();

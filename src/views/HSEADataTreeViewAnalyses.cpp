@@ -34,6 +34,8 @@
 #include "views/HSEADataTreeView.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
+#include "core/SystemContext.h"
+#include "update/GCLFDM.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
@@ -300,6 +302,30 @@ void CHSEADataTreeView::OnClearTinyGlobalClfs() {
     CWaitCursor wait;
     if (pModel->ClearTinyGlobalClfs())
         if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+
+// Global-CLF markers from the model's results; 7510 when they were applied, 7511 otherwise.
+void CHSEADataTreeView::OnGClfDataManagement() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject) return;
+    if (AfxMessageBox(kMsgAskGClfDataManagement, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+    int nResult = 0;
+    {
+        CWaitCursor wait;
+        CMElementList results;
+        pProject->GetResultsOfModel(pModel, results);
+        CGCLFDM manager(GetSystemContext().GetTempFilesFolder());
+        manager.SetResults(results);
+        manager.FilterResults();
+        nResult = manager.Run();
+    }
+    if (nResult == 1) {
+        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+        AfxMessageBox(kMsgProcessDone, MB_OK | MB_ICONINFORMATION);
+    } else {
+        AfxMessageBox(kMsgProcessFailed, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 void CHSEADataTreeView::OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI) {

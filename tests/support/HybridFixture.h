@@ -312,6 +312,13 @@ public:
         return *this;
     }
     CHSEAData* GetExperimentalData() override { return m_pMeasured ? m_pMeasured : CTestContext::GetExperimentalData(); }
+    // A result named "Result" of the model under the project whose main input subsystem is the
+    // source (name as given); it is not solved.
+    CHSEAResultData* AddResult(CHSEAModelData* pModel, const char* source) {
+        auto* pResult = new CHSEAResultData(pModel, source, "Result", project);
+        project->AddChild(pResult);
+        return pResult;
+    }
 
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)

@@ -78,6 +78,7 @@ public:
     CString GetExpDataFolder(int nIndex) override { return expDataFolder ? *expDataFolder : m_inner.GetExpDataFolder(nIndex); }
     CString GetProjectPathName() override { return projectPathName ? *projectPathName : m_inner.GetProjectPathName(); }
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
+    CString GetProductVersion() override { return m_inner.GetProductVersion(); }
     long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }
 
     void ShowMessage(UINT nID, const CString& strText) override {

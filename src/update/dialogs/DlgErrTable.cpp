@@ -26,6 +26,7 @@
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "update/ErrTableOptions.h"
 
 namespace {
 
@@ -70,15 +71,6 @@ const bool g_bErrTableRegistered = [] {
 
 COLORREF ErrorColour(double a, double dLow, double dHigh) { return a > dHigh ? kRed : a > dLow ? kMagenta : kDlgErrTableBlue; }
 
-// The process-wide options: unset while the minimum is negative.
-double g_dMinExpEr = -1.0;
-double g_Ranges[CDlgErrTableOptions::kMaxBands] = {};
-
-void InitOptionsWhenUnset() {
-    if (g_dMinExpEr >= 0.0) return;
-    std::fill(std::begin(g_Ranges), std::end(g_Ranges), 6.0);
-    g_dMinExpEr = 0.001;
-}
 
 }  // namespace
 
@@ -605,17 +597,14 @@ END_MESSAGE_MAP()
 
 CDlgErrTableOptions::CDlgErrTableOptions(COctaveManager* pBands, CWnd* pParent) : CDialog(IDD, pParent), m_pBands(pBands) {}
 
-double CDlgErrTableOptions::GetMinExpEr() { return g_dMinExpEr < 0.0 ? 0.001 : g_dMinExpEr; }
+double CDlgErrTableOptions::GetMinExpEr() { return CErrTableOptions::GetMinExpEr(); }
 
-double CDlgErrTableOptions::GetRange(int nBand) {
-    if (g_dMinExpEr < 0.0 || nBand < 0 || nBand >= kMaxBands) return 6.0;
-    return g_Ranges[nBand];
-}
+double CDlgErrTableOptions::GetRange(int nBand) { return CErrTableOptions::GetRange(nBand); }
 
-void CDlgErrTableOptions::ResetOptions() { g_dMinExpEr = -1.0; }
+void CDlgErrTableOptions::ResetOptions() { CErrTableOptions::Reset(); }
 
 BOOL CDlgErrTableOptions::OnInitDialog() {
-    InitOptionsWhenUnset();
+    CErrTableOptions::InitWhenUnset();
     CDialog::OnInitDialog();
     m_List.SubclassDlgItem(IDC_BANDS, this);
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -626,11 +615,11 @@ BOOL CDlgErrTableOptions::OnInitDialog() {
         CString strText;
         strText.Format("%g", m_pBands->GetFrequency(b));
         m_List.InsertItem(b, strText);
-        strText.Format("%.1f", g_Ranges[b]);
+        strText.Format("%.1f", CErrTableOptions::GetStoredRange(b));
         m_List.SetItemText(b, 1, strText);
     }
     CString strMin;
-    strMin.Format("%g", g_dMinExpEr);
+    strMin.Format("%g", CErrTableOptions::GetStoredMinExpEr());
     SetDlgItemText(IDC_MIN_ER, strMin);
     m_bFilling = FALSE;
     return TRUE;
@@ -657,8 +646,8 @@ void CDlgErrTableOptions::StoreMinimum() {
     CString strText;
     GetDlgItemText(IDC_MIN_ER, strText);
     const double d = std::fabs(std::atof(strText));
-    if (d != g_dMinExpEr) {
-        g_dMinExpEr = d;
+    if (d != CErrTableOptions::GetStoredMinExpEr()) {
+        CErrTableOptions::SetMinExpEr(d);
         m_bChanged = TRUE;
     }
 }
@@ -669,8 +658,8 @@ void CDlgErrTableOptions::OnOK() {
     StoreMinimum();
     for (int b = 0; b < m_List.GetItemCount() && b < kMaxBands; b++) {
         const double d = std::fabs(std::atof(m_List.GetItemText(b, 1)));
-        if (d != g_Ranges[b]) {
-            g_Ranges[b] = d;
+        if (d != CErrTableOptions::GetStoredRange(b)) {
+            CErrTableOptions::SetRange(b, d);
             m_bChanged = TRUE;
         }
     }
