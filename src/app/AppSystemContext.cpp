@@ -21,6 +21,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
+#include "update/ClfsCorrection.h"
 
 namespace {
 
@@ -177,6 +178,10 @@ void CAppSystemContext::GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL 
 BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->IsConnected(lpszFirst, lpszSecond);
+}
+
+int CAppSystemContext::CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) {
+    return CorrectClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, lpszTracePath);
 }
 
 void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {

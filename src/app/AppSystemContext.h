@@ -78,6 +78,9 @@ public:
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
+    // The CLF correction of a model against its maximum CLFs (CClfsCorrection).
+    int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override;
+    BOOL HasClfCorrection() override { return TRUE; }
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
     CHSEAData* FindSEAModel(int nSerialNumber) override;

@@ -159,6 +159,10 @@ public:
     static CHSEAClfFunction* SetGlobalClf(CHSEAModelData* pModel, const char* a, const char* b, const Values& ab,
                                           const Values& ba = 0.0) {
         CGClfData* pData = pModel->GetGClfData();
+        if (!pData) {
+            pData = new CGClfData(pModel, pModel->GetOctaveManager());
+            pModel->AddChild(pData);
+        }
         const int nBands = pModel->GetOctaveManager()->GetCount();
         auto* f = new CHSEAClfFunction("", a, b, static_cast<UINT>(nBands), pData, 36);
         CGClfData::SetClfKind(f, 0);
