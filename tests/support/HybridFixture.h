@@ -29,6 +29,7 @@
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "solver/GClfData.h"
@@ -197,6 +198,32 @@ public:
         return f;
     }
 
+    // ---- measured energy ratios (experimental SEA data under the project) -----------------------
+    // Experimental SEA data answering the energy ratios given here (base names, source first);
+    // every other pair has none.
+    class CMeasuredErData : public CHSEADaqData {
+    public:
+        using CHSEADaqData::CHSEADaqData;
+        int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL,
+                           int) override {
+            const auto it = ratios.find({Base(lpszSource), Base(lpszReceiver)});
+            if (it == ratios.end()) return 0;
+            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
+            return 1;
+        }
+        std::map<std::pair<std::string, std::string>, Values> ratios;
+    };
+    // The measured energy ratio from a to b; the data are made under the project on first use.
+    CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        m_pMeasured->ratios.insert_or_assign({a, b}, std::move(er));
+        return *this;
+    }
+    CMeasuredErData* GetMeasuredData() const { return m_pMeasured; }
+
     // ---- checks ---------------------------------------------------------------------------------
     // The model's archive bytes (to compare before and after an operation).
     static std::vector<BYTE> Bytes(CHSEAModelData* pModel) {
@@ -269,6 +296,7 @@ private:
 
     std::vector<double> m_centres;
     COctaveManager m_bands;
+    CMeasuredErData* m_pMeasured = nullptr;  // owned by the project
     std::vector<Subsystem> m_subsystems;
     std::vector<std::pair<std::string, std::string>> m_connections;
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
