@@ -22,6 +22,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
 #include "update/ClfsCorrection.h"
+#include "update/TrClf.h"
 
 namespace {
 
@@ -182,6 +183,11 @@ BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
 
 int CAppSystemContext::CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) {
     return CorrectClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, lpszTracePath);
+}
+
+int CAppSystemContext::CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond,
+                                            CStdioFile* pFile) {
+    return WriteTransmissionClfReport(dynamic_cast<CSEAModelData*>(pModel), lpszFirst, lpszSecond, pFile);
 }
 
 void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {

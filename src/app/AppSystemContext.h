@@ -81,6 +81,8 @@ public:
     // The CLF correction of a model against its maximum CLFs (CClfsCorrection).
     int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override;
     BOOL HasClfCorrection() override { return TRUE; }
+    // The transmission-CLF breakdown (CTrClf).
+    int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) override;
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
     CHSEAData* FindSEAModel(int nSerialNumber) override;

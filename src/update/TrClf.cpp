@@ -300,3 +300,13 @@ int CTrClf::WriteReportFile(LPCTSTR lpszPath, int nBand) {
     if (!lpszPath || !file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite)) return 0;
     return WriteReport(&file, nBand);
 }
+
+int WriteTransmissionClfReport(CSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) {
+    if (!pModel) return 0;
+    CTrClf tr(pModel);
+    tr.SetSubsystem1(lpszFirst);
+    tr.SetSubsystem3(lpszSecond);
+    tr.GetTrClfMgr().LoadTrClfs();
+    if (!tr.Calculate(-1)) return 0;
+    return tr.WriteReport(pFile, -1);
+}

@@ -133,3 +133,7 @@ private:
     CTrClfMgr m_TrClfs{this};
     BOOL m_bCalculated = FALSE;
 };
+
+// The model's report: a breakdown of first to second for all bands written to the open file; 1
+// when computed and written, 0 otherwise (nothing written).
+int WriteTransmissionClfReport(CSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/File.h"
 #include "solver/HSEAModelData.h"
 #include "support/HybridFixture.h"
 #include "update/TrClf.h"
@@ -105,6 +106,17 @@ TEST(TrClf, NotApplicable) {
     tr.SetSubsystem3("X");
     tr.GetTrClfMgr().LoadTrClfs();
     EXPECT_EQ(tr.Calculate(-1), 0);  // no structure joined to both
+
+    // The model's report says so and writes nothing.
+    const std::string path = testing::TempDir() + "tr_clf_none.txt";
+    {
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_EQ(WriteTransmissionClfReport(model, "S1", "X", &file), 0);
+    }
+    std::ifstream in(path, std::ios::ate);
+    EXPECT_EQ(static_cast<long>(in.tellg()), 0L);
+    std::remove(path.c_str());
 }
 
 }  // namespace
