@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the tool-bar strips (TOOLBAR 608 and 609, the network bar 3011, the sensor window's bar
-109), the data-tree icons (BITMAP 3004-3007) and the sensor kinds (BITMAP 3010) of
+109, the measurement window's bars 103 and 110), the data-tree icons (BITMAP 3004-3007), the
+measurement tree's icons (BITMAP 3002), the sensor kinds (BITMAP 3010), the sensor window's tab
+icons (ICON 6001, 6089, 6015, 6097) and the command log's row images (BITMAP 3009) of
 resources/images as pictograms of what each button does and each element is.
 
 The standard actions (new, open, save, undo, copy, paste, delete, properties, find and zoom,
@@ -616,6 +618,264 @@ SENSOR_KINDS = [  # BITMAP 3010: image i the sensor list i; image 0 any sensor
 ]
 
 
+# ---- the measurement window, the command log -----------------------------------------------------
+
+def wave(c, colour=RED, y=8.0, amp=4.0, x0=1.5, x1=14.5, decay=0.0):
+    """A signal over time; with decay it dies away."""
+    pts = []
+    n = 40
+    for i in range(n + 1):
+        t = i / n
+        a = amp * math.exp(-decay * t)
+        pts.append((x0 + (x1 - x0) * t, y - a * math.sin(t * 4.5 * math.pi)))
+    c.path(pts, 1.1, colour)
+
+
+def record(c, colour=RED):
+    """The red dot of a recording: start measuring."""
+    c.circle(8, 8, 6.2, INK)
+    c.circle(8, 8, 5.2, colour)
+    c.circle(6.5, 6.3, 1.4, (239, 41, 41))
+
+
+def knob(c):
+    """Sliders of the input gain."""
+    for x, h in ((4, 9), (8, 5), (12, 11)):
+        c.line(x, 2, x, 14, 1.0, GREY)
+        c.rect(x - 2, h - 1.2, x + 2, h + 1.2, PLATE)
+        c.rect(x - 1.3, h - 0.5, x + 1.3, h + 0.5, PLATE_LIGHT)
+
+
+def daq_box(c):
+    """The acquisition box with its input sockets."""
+    c.box(1.5, 4.5, 14.5, 12.5, (186, 189, 182), INK, 0.9)
+    for x in (4, 7, 10):
+        c.circle(x, 8.5, 1.3, INK)
+    c.rect(12, 7, 13.3, 10, CAVITY)
+
+
+def arrow_mark(c, out=True, colour=CAVITY):
+    """A small arrow at the lower right: out of (True) or into the picture."""
+    c.circle(11.8, 11.8, 4.0, WHITE)
+    if out:
+        c.arrow(9.2, 11.8, 15, 11.8, 1.4, colour)
+    else:
+        c.arrow(15, 11.8, 9.2, 11.8, 1.4, colour)
+
+
+def text_file(c):
+    document(c)
+    c.rect(4.5, 3.5, 8, 4.5, INK)
+
+
+def cross(c, x=8, y=8, r=5.0, colour=RED, w=2.0):
+    c.line(x - r, y - r, x + r, y + r, w, colour)
+    c.line(x - r, y + r, x + r, y - r, w, colour)
+
+
+def tick(c, x=11.5, y=11.5, colour=CAVITY):
+    c.circle(x, y, 4.0, WHITE)
+    c.path([(x - 2.6, y), (x - 0.8, y + 2.0), (x + 2.8, y - 2.4)], 1.5, colour)
+
+
+def two_curves(c):
+    c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+    c.path([(3, 5), (6, 7.5), (9, 6), (13, 9)], 1.2, PLATE)
+    c.path([(3, 8.5), (6, 10.5), (9, 9.5), (13, 12.5)], 1.2, ORANGE)
+
+
+def decay(c):
+    c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+    wave(c, RED, 8, 5, 2.5, 13.5, decay=3.0)
+
+
+def peak_bars(c, colour=PLATE, mark=None):
+    c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+    for i, h in enumerate((5, 9, 7, 10.5)):
+        c.rect(3 + i * 2.8, 13.2 - h, 4.8 + i * 2.8, 13.2, colour)
+    if mark:
+        mark(c)
+
+
+def volt_mark(c):
+    c.path([(9.2, 2.8), (11.2, 7.4), (13.2, 2.8)], 1.1, RED)
+
+
+def integral(c):
+    c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+    pts = [(2.5, 13.2)] + [(2.5 + i * 0.55, 13.2 - 8 * math.sin(i / 20 * math.pi) * (0.6 + 0.4 * math.cos(i / 4)))
+                           for i in range(21)] + [(13.5, 13.2)]
+    c.poly(pts, PLATE_LIGHT)
+    c.path(pts[1:-1], 1.0, PLATE)
+
+
+def picture(c):
+    c.box(1.5, 3, 14.5, 13.5, (114, 159, 207), INK, 0.8)
+    c.poly([(2.3, 12.7), (6.5, 7), (9.5, 10.5), (11, 9), (13.7, 12.7)], CAVITY)
+    c.circle(11, 6, 1.5, YELLOW)
+
+
+def sea_params(c):
+    """The SEA results of a measurement: an energy bar chart with a wave mark."""
+    result(c)
+    experiment_mark(c)
+
+
+def tapping(c):
+    """An excitation by the hammer: the hammer over a plate."""
+    plate(c, 1, 9, 11, 5)
+    c.line(4, 1.5, 9, 7, 1.5, BROWN)
+    c.poly([(8, 5), (11, 2), (14, 5), (11, 8)], INK)
+    c.circle(8.6, 5.6, 1.1, RED)
+
+
+def shaker(c):
+    """A continuous excitation: the loudspeaker over a plate."""
+    plate(c, 1, 10, 11, 4.5)
+    c.rect(3, 3.5, 5.5, 7, INK)
+    c.poly([(5.5, 3.5), (8.5, 1), (8.5, 9.5), (5.5, 7)], INK)
+    c.arc(8.5, 5.3, 2.6, -50, 50, 0.9, ORANGE)
+    c.arc(8.5, 5.3, 4.6, -45, 45, 0.9, ORANGE)
+
+
+def data_set(c):
+    """One tap or repeat: a few stacked records."""
+    for i, col in enumerate((PLATE, CAVITY, RED)):
+        y = 3 + i * 4
+        c.box(1.5, y, 14.5, y + 3.6, WHITE, GREY, 0.6)
+        c.path([(2.5, y + 1.8), (5, y + 0.6), (7.5, y + 3), (10, y + 0.9), (13.5, y + 1.8)], 0.8, col)
+
+
+def force_record(c):
+    """The hammer's force pulse."""
+    c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+    c.path([(2.5, 12.5), (6, 12.5), (7.3, 3), (8.6, 12.5), (13.5, 12.5)], 1.2, RED)
+
+
+def response(colour):
+    def draw(c):
+        c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8)
+        wave(c, colour, 8, 4.5, 2.5, 13.5, decay=2.0)
+    return draw
+
+
+def small(draw, scale=0.62, dx=0.0, dy=0.0):
+    """A drawing made smaller, for a mark in a corner."""
+    def out(c):
+        sub = Canvas(16)
+        draw(sub)
+        k = scale
+        s = c.SS
+        for y in range(sub.n):
+            for x in range(sub.n):
+                r, g, b, a = sub.px[y][x]
+                if a <= 0:
+                    continue
+                X = int(x * k + dx * s)
+                Y = int(y * k + dy * s)
+                if 0 <= X < c.n and 0 <= Y < c.n:
+                    c._blend(X, Y, (r, g, b), a)
+    return out
+
+
+def on_sensor(kind_draw):
+    """A response record with the sensor that made it in the lower right."""
+    return both(response(PLATE), lambda c: c.rect(8.5, 8.5, 15.5, 15.5, WHITE), small(kind_draw, 0.45, 8.5, 8.5))
+
+
+def pv2(c):
+    """The squared-response check: two curves that should agree."""
+    two_curves(c)
+    tick(c)
+
+
+MEASUREBAR = [  # TOOLBAR 103, in the order of its buttons
+    record,                               # 2013 start the acquisition
+    knob,                                 # 2019 gain setting
+    both(daq_box, lambda c: small(solve, 0.5, 8, 8)(c)),  # 2023 acquisition settings
+    tango_button("edit-delete"),          # 2034 delete measured data
+    both(text_file, lambda c: arrow_mark(c, True)),   # 2051 write data sets to text
+    both(text_file, lambda c: arrow_mark(c, False, PLATE)),  # 2096 read data sets from text
+    tango_button("document-properties"),  # 2071 properties
+    tango_button("preferences-system"),   # 2084 calculation options
+    both(lambda c: spectrum(c), lambda c: small(tango_button("preferences-system"), 0.55, 7.2, 7.2)(c)),  # 2610 display
+    lambda c: table(c, red=True),         # 2218 data check
+    both(data_set, clock),                # 2593 repeat estimates
+    decay,                                # 2081 decay rates
+    two_curves,                           # 2208 loading-point comparison
+    both(lambda c: document(c), lambda c: c.path([(4.5, 11), (6.5, 8), (8.5, 9.5), (11, 5.5)], 1.1, RED)),  # 2599 TF report
+    sensor,                               # 2150 sensors
+    sea_params,                           # 2012 SEA parameters
+    both(lambda c: spectrum(c, PLATE), lambda c: arrow_mark(c, True)),   # 2648 export transfer functions
+    both(lambda c: spectrum(c, ORANGE), lambda c: arrow_mark(c, True)),  # 2717 export auto spectra
+    both(lambda c: spectrum(c, PURPLE), lambda c: arrow_mark(c, True)),  # 2718 export cross spectra
+    lambda c: (c.box(1.5, 1.5, 14.5, 14.5, LIGHT, GREY, 0.8), cross(c, 8, 8, 4.0, RED, 2.0)),  # 2635 close
+]
+
+MEASUREBAR2 = [  # TOOLBAR 110: what the data view and the diagnosis view show
+    lambda c: (c.box(1.5, 1.5, 14.5, 14.5, WHITE, GREY, 0.8), wave(c, RED, 8, 4.5, 2.5, 13.5, decay=1.5)),  # 2091
+    lambda c: spectrum(c, PLATE),         # 2090 spectrum
+    lambda c: peak_bars(c, PLATE, volt_mark),  # 2213 maximum voltage
+    lambda c: peak_bars(c, ORANGE),       # 2214 maximum value
+    integral,                             # 2215 integral value
+]
+
+MEASURE_TREE = [  # BITMAP 3002: image i the element kind i of the measurement tree
+    experiment,                           # 0 measured project
+    tapping,                              # 1 excitation by taps
+    data_set,                             # 2 data set
+    response(PLATE),                      # 3 channel record
+    force_record,                         # 4 force of the hammer
+    sea_params,                           # 5 SEA results
+    lambda c: spectrum(c, GREY),          # 6 SEA parameter
+    lambda c: spectrum(c, RED),           # 7 energies
+    lambda c: spectrum(c, ORANGE),        # 8 loss factors
+    shaker,                               # 9 continuous excitation
+    lambda c: spectrum(c, PURPLE),        # 10 coherences
+    on_sensor(accelerometer),             # 11 accelerometer response
+    on_sensor(microphone),                # 12 microphone response
+    both(on_sensor(microphone), lambda c: c.circle(3.5, 3.5, 1.6, RED)),  # 13 driving point
+    lambda c: spectrum(c, BROWN),         # 14 parameter
+    lambda c: spectrum(c, CAVITY),        # 15 modal densities
+    lambda c: spectrum(c, GREY),          # 16 parameter
+    lambda c: folder(c),                  # 17 pictures folder
+    picture,                              # 18 picture
+    lambda c: spectrum(c, RED),           # 19 response energies
+    lambda c: spectrum(c, RED),           # 20 energies
+    lambda c: spectrum(c, PLATE),         # 21 tensile moduli
+    response(CAVITY),                     # 22 response
+    on_sensor(loudspeaker),               # 23 loudspeaker drive
+    pv2,                                  # 24 squared-response check
+]
+
+SENSOR_TABS = [  # ICON 6001, 6089, 6015, 6097: the sensor window's tabs
+    ("sensor-acc.png", accelerometer),
+    ("sensor-mic.png", microphone),
+    ("sensor-hammer.png", impact_hammer),
+    ("sensor-speaker.png", loudspeaker),
+]
+
+COMMAND_LOG = [  # BITMAP 3009: image n the command index n of the command log
+    lambda c: (tree(c), plus(c)),                         # 0 add item
+    lambda c: (tree(c), minus(c)),                        # 1 delete item
+    lambda c: (table(c), c.rect(5.8, 8.3, 9.2, 10.7, ORANGE)),  # 2 change value
+    output_window,                                        # 3 show window
+    lambda c: (folder(c), arrow_mark(c, False, CAVITY)),  # 4 import data
+    lambda c: (folder(c), arrow_mark(c, True, PLATE)),    # 5 export data
+    tango_button("preferences-system"),                   # 6 change option
+    solve,                                                # 7 solve
+    update,                                               # 8 update model
+    source,                                               # 9 input power
+    both(experiment, plus),                               # 10 new measurement
+    tango_button("document-open"),                        # 11 open project
+    lambda c: (folder(c), cross(c, 11.5, 11.5, 2.6, RED, 1.5)),  # 12 close project
+    tango_button("document-save"),                        # 13 save project
+    tango_button("edit-copy"),                            # 14 duplicate item
+    lambda c: (document(c, False), c.line(5, 11.5, 11, 5.5, 1.4, ORANGE), c.rect(4.2, 12.2, 5.8, 13.2, INK)),  # 15 rename
+    lambda c: None,                                       # 16 none
+]
+
+
 def strip(draws, w, h, path, mask=SILVER, under=(224, 224, 224)):
     """Buttons on the bar's face (`mask` SILVER) or list images on the mask colour (TEAL)."""
     rows = [[] for _ in range(h)]
@@ -708,3 +968,9 @@ if __name__ == "__main__":
     strip(SENSORBAR, 16, 15, os.path.join(IMAGES, "sensorbar.png"))
     strip(SENSOR_KINDS, 16, 16, os.path.join(IMAGES, "sensorkinds.png"), TEAL, WHITE)
     tree_bitmaps()
+    strip(MEASUREBAR, 16, 15, os.path.join(IMAGES, "measurebar.png"))
+    strip(MEASUREBAR2, 16, 15, os.path.join(IMAGES, "measurebar2.png"))
+    strip(MEASURE_TREE, 16, 16, os.path.join(IMAGES, "measure-tree.png"), TEAL, WHITE)
+    strip(COMMAND_LOG, 16, 16, os.path.join(IMAGES, "cmdlog.png"), TEAL, WHITE)
+    for name, draw in SENSOR_TABS:
+        strip([draw], 16, 16, os.path.join(IMAGES, name), TEAL, WHITE)

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the language resources: the command-log
-images (3009), the project-history images (3017), the splash picture (3012) and the drag cursors of the tree windows (4421-4423). Run from this folder; writes PNG files."""
+"""Draws the pictures of the language resources: the project-history images (3017), the splash picture (3012) and the drag cursors of the tree windows (4421-4423). Run from this folder; writes PNG files."""
 import struct
 import zlib
 
@@ -104,10 +103,9 @@ def strip(labels, w, h, background, path):
     img.save(path)
 
 
-# The tool bars (608, 609, 3011, 109), the data tree's icons and the sensor kinds (3010) are drawn
-# by tools/make-icons.py.
-# Command-log images: one per command index, on the mask colour.
-strip(["+", "-", "C", "W", "I", "E", "O", "S", "U", "P", "D", "O", "X", "S", "2", "R", "?"], 16, 16, TEAL, "cmdlog.png")
+# The tool bars (608, 609, 3011, 109, 103, 110), the data tree's and the measurement tree's icons,
+# the sensor kinds (3010), the sensor window's tab icons and the command-log images (3009) are
+# drawn by tools/make-icons.py.
 # Project-history images: one per program kind (0 QYX, 1 QVRPP, 2 QVR, 3 this program).
 strip(["Y", "P", "Q", "K"], 16, 16, TEAL, "history.png")
 
@@ -164,14 +162,3 @@ def cursor(path, mark):
 cursor("drag.png", None)
 cursor("dragcopy.png", "copy")
 cursor("nodrop.png", "nodrop")
-# Sensor window: the tab icons (6001 accelerometers, 6089 microphones, 6015 hammers, 6097
-# speakers); its tool bar 109 and the sensor kinds of bitmap 3010 are drawn by tools/make-icons.py.
-for _label, _name in (("A", "sensor-acc.png"), ("M", "sensor-mic.png"), ("H", "sensor-hammer.png"), ("L", "sensor-speaker.png")):
-    strip([_label], 16, 16, TEAL, _name)
-# Measurement window: the tree images by element kind (3002, image i the kind i), the tool bar
-# 103 (its commands in the order of the resource) and the tool bar 110 (display selectors).
-strip(["P", "T", "D", "R", "F", "S", "W", "E", "L", "X", "C", "A", "M", "M", "?", "N", "Z", "F", "I", "E", "E", "Y",
-       "R", "?", "V"], 16, 16, TEAL, "measure-tree.png")
-strip(["S", "G", "C", "X", "W", "R", "P", "O", "D", "K", "E", "Y", "L", "T", "N", "2", "H", "A", "X", "Q"], 16, 15,
-      SILVER, "measurebar.png")
-strip(["T", "F", "V", "M", "I"], 16, 15, SILVER, "measurebar2.png")

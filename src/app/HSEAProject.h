@@ -313,6 +313,8 @@ public:
     using ExternalMacroRunner = BOOL (*)(LPCTSTR lpszModule, LPCTSTR lpszDefaultMacro, CMElement* pElement,
                                          LPCTSTR lpszFile, VARIANT& result);
     static ExternalMacroRunner SetExternalMacroRunner(ExternalMacroRunner pRunner);
+    // Whether a macro host is installed, so that the macros can run at all.
+    static BOOL HasExternalMacroRunner();
     BOOL RunUpdateModelMacro();
     // External module 0 with the model as argument 1: the macro's Boolean answer, FALSE when it
     // cannot run.

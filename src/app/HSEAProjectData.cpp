@@ -456,6 +456,8 @@ CHSEAProject::ExternalMacroRunner CHSEAProject::SetExternalMacroRunner(ExternalM
     return std::exchange(g_pMacroRunner, pRunner);
 }
 
+BOOL CHSEAProject::HasExternalMacroRunner() { return g_pMacroRunner != nullptr; }
+
 namespace {
 
 // One run: FALSE when the macro could not run or its value is no boolean.

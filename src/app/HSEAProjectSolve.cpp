@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr UINT kMsgDataSetGivesNoUpdate = 8544;    // the data set's name
+constexpr UINT kMsgNoDataSetsToUpdateFrom = 8546;
+
 void SendProgress_HSEAProjectSolve(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) {
     CWnd* pMain = AfxGetMainWnd();
     if (pMain && pMain->GetSafeHwnd()) pMain->SendMessage(nMessage, wParam, lParam);
@@ -162,11 +165,24 @@ BOOL CHSEAProject::UpdateModel(CSEAModelData* pModel, CUpdateLog* pLog, BOOL bAp
 }
 
 BOOL CHSEAProject::UpdateModelFromMergeList(CMElementList* pList) {
-    if (!pList || pList->GetCount() < 2) return FALSE;
+    if (!pList || pList->GetCount() < 2) {
+        AfxMessageBox(kMsgNoDataSetsToUpdateFrom, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     auto* pModel = dynamic_cast<CSEAModelData*>(pList->GetAt(0));
     if (!pModel) return FALSE;
     auto* pLog = new CUpdateLog(pModel);
-    if (!pLog->AddFromDataSets(pList) || !UpdateModel(pModel, pLog, TRUE, TRUE)) {
+    int nStoppedAt = -1;
+    if (!pLog->AddFromDataSets(pList, &nStoppedAt)) {
+        // The data set that gives no update is named; the model stays as it was.
+        CMElement* pStopped = nStoppedAt > 0 ? pList->GetAt(nStoppedAt) : nullptr;
+        CString strMessage;
+        strMessage.Format(kMsgDataSetGivesNoUpdate, pStopped ? pStopped->GetName().GetString() : "");
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+        pLog->ExternalRelease();
+        return FALSE;
+    }
+    if (!UpdateModel(pModel, pLog, TRUE, TRUE)) {
         pLog->ExternalRelease();
         return FALSE;
     }

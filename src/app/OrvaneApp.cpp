@@ -304,8 +304,8 @@ int COrvaneApp::ExitInstance() {
 }
 
 void COrvaneApp::RegisterAppObject() {
-    // The automation object comes with the automation server's windows layer; without it the
-    // start is still an interactive one. The object makes itself the application's automation
+    // The automation object is made by the automation server's windows layer when that layer is
+    // linked in; without it the start is still an interactive one. The object makes itself the application's automation
     // object; it is registered unless another instance registered first.
     if (CRuntimeClass* pClass = FindRuntimeClass(kAppProxyClass)) {
         CObject* pObject = pClass->CreateObject();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "app/AppSystemContext.h"
@@ -15,6 +16,7 @@
 #include "app/VerRes.h"
 #include "core/HSEAData.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
 #include "platform/ui/FrameWnd.h"
@@ -39,8 +41,48 @@ constexpr int kBuildDataFolders = 13990;
 // The first schema of the experimental data whose runs keep their data-availability flags.
 constexpr UINT kExpDataFlagsSchema = 33;
 constexpr UINT kMsgAlignInputPairs = 7605;
+constexpr UINT kFolderExpData = 7274;
+constexpr UINT kMsgMeasuredDataNotCopied = 8543;  // source folder, target folder, the reason
 
 CMainFrame* DocMainFrame() { return dynamic_cast<CMainFrame*>(static_cast<CWnd*>(AfxGetMainWnd())); }
+
+std::vector<CString> ExpDataFolders(CHSEAProject* pProject) {
+    std::vector<CString> folders;
+    for (int i = 0; i < pProject->GetExpDataFolderCount(); ++i) folders.push_back(pProject->GetExpDataFolder(i));
+    return folders;
+}
+
+// Copies the files below the source folder into the target folder with their subfolders; files
+// the target holds already are kept. A missing source, or one that is the target, copies nothing.
+BOOL CopyFolderContents(const CString& strSource, const CString& strTarget, CString& strError) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path source(strSource.GetString()), target(strTarget.GetString());
+    if (strSource.IsEmpty() || !fs::is_directory(source, ec)) return TRUE;
+    if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) return TRUE;
+    fs::create_directories(target, ec);
+    const fs::path targetFull = fs::weakly_canonical(target, ec);
+    // The walk's own errors and those of each copy are kept apart: a step of the walk clears its
+    // error code when it succeeds.
+    std::error_code walk, copy;
+    for (fs::recursive_directory_iterator it(source, walk), end; !walk && !copy && it != end; it.increment(walk)) {
+        // A target inside the source is not copied into itself.
+        if (fs::weakly_canonical(it->path(), copy) == targetFull) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::path to = target / fs::relative(it->path(), source, copy);
+        if (copy) break;
+        if (it->is_directory(copy)) {
+            if (!fs::is_directory(to, copy)) fs::create_directory(to, copy);
+        } else if (it->is_regular_file(copy) && !fs::exists(to, copy)) {
+            if (!copy) fs::copy_file(it->path(), to, copy);
+        }
+    }
+    if (!walk && !copy) return TRUE;
+    strError = (copy ? copy : walk).message().c_str();
+    return FALSE;
+}
 
 } // namespace
 
@@ -144,16 +186,19 @@ void COrvaneDoc::AfterLoad(int nBuild) {
     // which live only in memory.
     // Data sets stored before schema 33 kept no data-availability flags in their runs; projects
     // of builds up to 13990 chose the data folders of the runs differently.
+    // Build 0 is written by builds that carry no build number (this program's own development
+    // builds), which need none of the fix-ups; a project that names no build (-1) is older than
+    // any that did and gets them all.
+    const BOOL bOldBuild = nBuild != 0;
     if (CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE)) {
         pExpData->RefreshSetSpectra();
         if (pExpData->GetLoadedSchema() < kExpDataFlagsSchema) pExpData->RefreshDAQExperimentFlags();
-        if (nBuild > 0 && nBuild <= kBuildDataFolders) pExpData->SetDAQDataFolders(m_pProject->HasExpDataFolders());
+        if (bOldBuild && nBuild <= kBuildDataFolders) pExpData->SetDAQDataFolders(m_pProject->HasExpDataFolders());
     }
 
     // Projects of builds before 14140 named a model with an exterior model without setting
-    // its flag. Build 0 is written by builds that carry no build number (this program's own
-    // development builds), which store the flag: only a known build counts.
-    if (nBuild > 0 && nBuild < kBuildExteriorFlag && bInteractive) {
+    // its flag.
+    if (bOldBuild && nBuild < kBuildExteriorFlag && bInteractive) {
         CString strNames;
         for (int i = 0; i < m_pProject->GetChildCount(); ++i) {
             auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i));
@@ -322,6 +367,9 @@ BOOL COrvaneDoc::CreateNewProject() {
     }
     if (bTypeSet) CheckModelType();
 
+    // The measurement commands work on the experimental data from the start.
+    GetOrCreateDAQData();
+
     if (!OnSaveDocument(dlg.m_strProjectFilePath)) return FALSE;
     SetPathName(dlg.m_strProjectFilePath);
     return TRUE;
@@ -345,22 +393,87 @@ void COrvaneDoc::SetProjectPath(LPCTSTR lpszPathName) {
     theApp.SetTemporalFilesFolder(dlg.m_strTempFolder);
 }
 
+namespace {
+BOOL CopyMeasuredData(CHSEAProject* pProject, LPCTSTR lpszTarget);
+} // namespace
+
 BOOL COrvaneDoc::SaveProjectAs() {
     if (!m_pProject) return FALSE;
     CDlgNewProject dlg(1, FindDataTreeView());
     dlg.m_strName = GetFileTitle(GetPathName());
     dlg.m_strFolder = theApp.GetProjectDir();
     if (dlg.DoModal() != IDOK) return FALSE;
+
+    // The runs measured so far keep their numbers below each experiment's folder split and find
+    // their files through the project's list of older folders, to which the old folder is added.
+    const std::vector<CString> oldFolders = ExpDataFolders(m_pProject);
     CString strDrive, strDir;
     SplitPath(GetPathName(), &strDrive, &strDir, nullptr, nullptr);
     m_pProject->AddExpDataFolder(PathWithoutTrailingSeparator(strDrive + strDir));
-    if (DoSave(dlg.m_strProjectFilePath, FALSE)) {
+    struct CExpState {
+        CHSEAExp* pExp;
+        short nFolderSplit;
+        short nUseSelfData;
+    };
+    std::vector<CExpState> saved;
+    if (CHSEADaqData* pExpData = m_pProject->GetDAQData(FALSE)) {
+        CMElementList exps;
+        pExpData->CollectByClass(RUNTIME_CLASS(CHSEAExp), exps, -1);
+        for (int i = 0; i < exps.GetCount(); ++i) {
+            auto* pExp = static_cast<CHSEAExp*>(exps.GetAt(i));
+            saved.push_back({pExp, pExp->GetFolderSplitNumber(), pExp->GetUseSelfData()});
+            pExp->UpdateFolderSplitNumber();
+            pExp->SetUseSelfData(2);
+        }
+    }
+
+    // The measured files go with the project: every folder its runs read from is copied into the
+    // new project's data folder, and the list names that folder in their place, so the project
+    // never depends on a folder it left.
+    BOOL bSaved = CopyMeasuredData(m_pProject, dlg.m_strExpDataFolder);
+    if (bSaved) {
+        for (int i = 0; i < m_pProject->GetExpDataFolderCount(); ++i) m_pProject->SetExpDataFolder(i, dlg.m_strFolder);
+        bSaved = DoSave(dlg.m_strProjectFilePath, FALSE);
+    }
+    if (bSaved) {
         SetPathName(dlg.m_strProjectFilePath);
         return TRUE;
     }
+    for (const CExpState& state : saved) {
+        state.pExp->SetFolderSplitNumber(state.nFolderSplit);
+        state.pExp->SetUseSelfData(state.nUseSelfData);
+    }
     m_pProject->RemoveLastExpDataFolder();
+    for (std::size_t i = 0; i < oldFolders.size(); ++i) m_pProject->SetExpDataFolder(static_cast<int>(i), oldFolders[i]);
     return FALSE;
 }
+
+namespace {
+
+// Copies every folder the project's runs read from into the target folder; a copy that fails is
+// reported and ends the copying.
+BOOL CopyMeasuredData(CHSEAProject* pProject, LPCTSTR lpszTarget) {
+    CString strSub;
+    strSub.LoadString(kFolderExpData);
+    // Every index past the list names the project's own data folder.
+    std::vector<CString> sources;
+    for (int i = 0; i < pProject->GetExpDataFolderCount(); ++i)
+        if (const CString strFolder = PathWithoutTrailingSeparator(pProject->GetExpDataFolder(i)); !strFolder.IsEmpty())
+            sources.push_back(PathJoin(strFolder, strSub));
+    sources.push_back(theApp.GetExpDataFolder(-1));
+    for (const CString& strSource : sources) {
+        CString strError;
+        if (!CopyFolderContents(strSource, lpszTarget, strError)) {
+            CString strMessage;
+            strMessage.Format(kMsgMeasuredDataNotCopied, strSource.GetString(), lpszTarget, strError.GetString());
+            AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
 
 void COrvaneDoc::CheckModelType() {
     if (!m_pProject) return;

@@ -108,7 +108,10 @@ public:
     // fails).
     void SetProjectPath(LPCTSTR lpszPathName);
     // Save As into a new project folder (new-project dialog in mode 1): the old folder joins the
-    // project's measurement folders; a failed save puts everything back.
+    // project's measurement folders, each experiment's runs so far stay below its folder split,
+    // and the measured files of every folder the runs read from are copied into the new project's
+    // data folder, which the list then names in their place. A failed copy (reported) or save
+    // puts the experiments and the list back.
     BOOL SaveProjectAs();
     // After a new or replaced analytical model: with more than one input subsystem and update
     // model type 2 (and the user's OK unless quiet), the couplings are aligned and the pairs of
@@ -403,6 +406,8 @@ public:
     // The project-wide rename of the pairs: 1 done, 0 failed (reported), -1 stopped before
     // anything changed.
     int RenameSubsystems(const CHSEASubsystemTable& oldNames, const CHSEASubsystemTable& newNames);
+    // The project takes the bands (its dominant-path and power-contribution elements announced
+    // as removed first); the experimental data, when there are any, are recalculated on them.
     void SetBands(COctaveManager* pBands);
     void AnnounceRemoved(CMElementList& list);
     void OpenErrorTable(CHSEAModelData* pModel, CWnd* pParent, CMElement* pValue);

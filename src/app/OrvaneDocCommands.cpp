@@ -1,6 +1,7 @@
 // The main window's commands that reach the project document when the active view leaves them:
 // the checks, questions, wait cursors, view hints and modified flags around the dialogs and tools
 // they open.
+#include <algorithm>
 #include <memory>
 
 #include "app/DlgProjVerCheck.h"
@@ -141,7 +142,8 @@ void COrvaneDoc::OnUpdateCreateHSEAModel(CCmdUI* pCmdUI) {
 }
 
 void COrvaneDoc::OnUpdateCreateInitialModel(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE));
+    pCmdUI->Enable(m_pProject && m_pProject->GetASEAModelData(FALSE) && m_pProject->GetDAQData(FALSE) &&
+                   GetWindowHooks().pCreateInitialModel);
 }
 
 // ---- the commands ---------------------------------------------------------------------------------------
@@ -160,6 +162,13 @@ void COrvaneDoc::OnOptions() {
     if (pSheet(m_pProject->GetOptions(), processChanges, bDaqChanged) != IDOK) return;
     // The options are stored in the project file.
     SetModifiedFlag();
+    // A band whose process method changed forms its measured energy ratios anew; the models
+    // read the methods from the options where they use them.
+    if (std::find(processChanges.begin(), processChanges.end(), 1) != processChanges.end() &&
+        m_pProject->GetDAQData(FALSE)) {
+        CWaitCursor wait;
+        RecalcExpData(FALSE);
+    }
     // New acquisition settings reach boxes that are connected.
     if (bDaqChanged)
         if (auto* pApp = dynamic_cast<COrvaneApp*>(AfxGetApp())) pApp->ReinitialiseDAQ();
@@ -242,7 +251,8 @@ void COrvaneDoc::CopySymmetricExpData(CHSEADaqData* pExpData) {
     m_pProject->GetInputGroups()->GetTargetSubsystems(targets);
     if (targets.GetCount() > 0) table.Add(targets.GetName(0));
     pExpData->CopySymmetricExpData(table);
-    pExpData->RefreshSetSpectra();
+    // The copied runs' values reach the set spectra, the CLF/DLF matrix and the modal densities.
+    RecalcExpData(FALSE);
     UpdateAllViews(nullptr, 0, nullptr);
     SetModifiedFlag();
 }

@@ -292,6 +292,8 @@ void COrvaneDoc::SetBands(COctaveManager* pBands) {
         }
     }
     m_pProject->SetBands(pBands);
+    // The measured values are formed on the new bands.
+    if (m_pProject->GetDAQData(FALSE)) RecalcExpData(FALSE);
 }
 
 void COrvaneDoc::AnnounceRemoved(CMElementList& list) {

@@ -24,6 +24,7 @@ namespace {
 
 // How long an add-in program gets to end after it was asked to.
 constexpr auto kStopGrace = std::chrono::seconds(3);
+constexpr UINT kMsgStillRunning = 8545;  // the item's name
 
 CString AttributeTrimmed(const CXmlNode& node, const char* pszName) {
     CString strValue;
@@ -125,21 +126,17 @@ BOOL CTvAddInItem::StartObject() {
 void CTvAddInItem::Stop() {
     if (m_pDriver && m_pDriver->GetDispatch()) m_pDriver->ReleaseDispatch();
     if (!IsProcessRunning()) return;
-    // Asks the program to end, and ends it when it does not within the grace time.
+    // Asks the program to close and waits for it; one that is still running after the wait may
+    // be asking its user about unsaved work, so it is left running and the user is told.
     kill(m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-    int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid || (r < 0 && errno == ECHILD)) {
-            m_pid = 0;
-            return;
-        }
+        if (!IsProcessRunning()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
-    m_pid = 0;
+    CString strText;
+    strText.Format(kMsgStillRunning, static_cast<LPCTSTR>(m_strName));
+    AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- groups ----------------------------------------------------------------------------------------

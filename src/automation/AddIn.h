@@ -47,7 +47,9 @@ public:
     // folder (empty: the program's own working folder). FALSE when it did not start, also after
     // the message "[%s] is already running." for an item whose program or object still runs.
     BOOL Start(BOOL bCloseOnRelease, LPCTSTR lpszFolder);
-    // Releases the started object and ends the started program when it still runs.
+    // Releases the started object and asks the started program to close, waiting up to 3 s; a
+    // program still running then is left running (it may be saving or asking its user) and the
+    // user is told with message 8545.
     void Stop();
     // Whether the program started last still runs (a program that ended is reaped here).
     BOOL IsProcessRunning();

@@ -28,10 +28,10 @@ void CBaseDAQInterface::ResetChannels(int nCount, float fLevel, float fRange) {
     }
 }
 
-void CBaseDAQInterface::Notify(UINT nMessage, const void* pSender) const {
+void CBaseDAQInterface::Notify(UINT nMessage, const void* pSender, LPARAM nRecord) const {
     HWND hWnd = m_hNotifyWnd.load();
     if (hWnd != nullptr)
-        ::PostMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(pSender), 0);
+        ::PostMessage(hWnd, nMessage, reinterpret_cast<WPARAM>(pSender), nRecord);
 }
 
 BOOL CBaseDAQInterface::Connect() { return TRUE; }

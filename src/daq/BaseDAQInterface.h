@@ -117,6 +117,13 @@ public:
     virtual BOOL PauseNoise();
 
     int GetNoiseType() const { return m_nNoiseType; }
+    // The number of the current record: each start gives a new one, and the started, stopped and
+    // data messages of a record carry its number as lParam, so that a late message of an earlier
+    // record can be told apart.
+    LPARAM GetRecordSerial() const { return m_nRecordSerial.load(); }
+    // The current record ended without data because arming, polling or reading the box failed
+    // (not because a stop was asked).
+    BOOL IsRecordFailed() const { return m_bRecordFailed.load(); }
     CNoiseGenerator* GetNoiseGenerator() const { return m_pNoise.get(); }
 
 protected:
@@ -126,8 +133,16 @@ protected:
     // Stores the index, texts and integers of the record at info.m_nIndex (a valid index), and
     // the sensitivity and channel level when non-zero; returns the stored record.
     CHANNELINFO& StoreChannelFields(const CHANNELINFO& info);
-    // Posts the message to the notification window (nothing without one): wParam = pSender.
-    void Notify(UINT nMessage, const void* pSender) const;
+    // Posts the message to the notification window (nothing without one): wParam = pSender,
+    // lParam = the record's number (the current record when none is given).
+    void Notify(UINT nMessage, const void* pSender) const { Notify(nMessage, pSender, GetRecordSerial()); }
+    void Notify(UINT nMessage, const void* pSender, LPARAM nRecord) const;
+    // A new record number, and the failed flag cleared.
+    LPARAM BeginRecord() {
+        m_bRecordFailed = 0;
+        return ++m_nRecordSerial;
+    }
+    void SetRecordFailed() { m_bRecordFailed = 1; }
     UINT GetMsgStarted() const { return m_nMsgStarted; }
     UINT GetMsgStopped() const { return m_nMsgStopped; }
     UINT GetMsgData() const { return m_nMsgData; }
@@ -157,6 +172,8 @@ protected:
     std::atomic<int> m_bIdle{1};
     std::atomic<int> m_bComplete{1};
     std::atomic<int> m_bManualTrigger{0};
+    std::atomic<LPARAM> m_nRecordSerial{0};
+    std::atomic<int> m_bRecordFailed{0};
     std::unique_ptr<CNoiseGenerator> m_pNoise;
     int m_nNoiseType = kDaqNoiseNone;
 };

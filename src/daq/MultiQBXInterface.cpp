@@ -5,11 +5,16 @@
 CMultiQBXInterface::CMultiQBXInterface() : m_clock(GetSystemDaqClock()) { ResetChannels(0, 1.0f, 10.0f); }
 
 CMultiQBXInterface::~CMultiQBXInterface() {
+    StopWorker();
+    m_boxes.clear();
+}
+
+void CMultiQBXInterface::StopWorker() {
+    if (!m_worker.joinable())
+        return;
     for (auto& pBox : m_boxes)
         pBox->m_bStopRequest = 1;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_boxes.clear();
+    m_worker.join();
 }
 
 CQBXDAQInterface* CMultiQBXInterface::GetBox(int nIndex) const {
@@ -22,6 +27,8 @@ BOOL CMultiQBXInterface::AddBox(REFCLSID clsidServer) {
     pBox->SetClock(m_clock);
     if (!pBox->Connect())
         return FALSE;
+    // The record in progress ends before the list changes under the worker.
+    StopWorker();
     HWND hWnd = m_hNotifyWnd.load();
     if (hWnd != nullptr)
         pBox->SetNotify(hWnd, m_nMsgStarted, m_nMsgStopped, m_nMsgData);
@@ -36,10 +43,7 @@ BOOL CMultiQBXInterface::RemoveBox(int nIndex) {
     if (pBox == nullptr || !pBox->DisconnectBox())
         return FALSE;
     // A record in progress ends before the box goes.
-    for (auto& p : m_boxes)
-        p->m_bStopRequest = 1;
-    if (m_worker.joinable())
-        m_worker.join();
+    StopWorker();
     m_boxes.erase(m_boxes.begin() + nIndex);
     AssignSyncRoles();
     RebuildInventory();
@@ -49,6 +53,7 @@ BOOL CMultiQBXInterface::RemoveBox(int nIndex) {
 BOOL CMultiQBXInterface::SwapBoxes(int i, int j) {
     if (GetBox(i) == nullptr || GetBox(j) == nullptr)
         return FALSE;
+    StopWorker();
     std::swap(m_boxes[static_cast<size_t>(i)], m_boxes[static_cast<size_t>(j)]);
     AssignSyncRoles();
     RebuildInventory();
@@ -172,6 +177,7 @@ BOOL CMultiQBXInterface::LocateChannel(int nChannel, int& nBox, int& nLocal) con
 
 // ---- over every box ------------------------------------------------------------------------------
 BOOL CMultiQBXInterface::Connect() {
+    StopWorker();
     for (auto& pBox : m_boxes)
         if (!pBox->Connect())
             return FALSE;
@@ -359,10 +365,7 @@ BOOL CMultiQBXInterface::SetTriggerParam(int nValue) {
 // ---- recording -------------------------------------------------------------------------------------
 BOOL CMultiQBXInterface::Start() {
     // The last record's worker ends before the boxes touch their buffers again.
-    for (auto& pBox : m_boxes)
-        pBox->m_bStopRequest = 1;
-    if (m_worker.joinable())
-        m_worker.join();
+    StopWorker();
     for (auto& pBox : m_boxes) {
         if (!pBox->Prepare()) {
             for (auto& p : m_boxes)
@@ -372,21 +375,29 @@ BOOL CMultiQBXInterface::Start() {
     }
     for (auto& pBox : m_boxes)
         pBox->m_bRunning = 1;
-    Notify(GetMsgStarted(), this);
+    const LPARAM nRecord = BeginRecord();
+    Notify(GetMsgStarted(), this, nRecord);
     try {
-        m_worker = std::thread(&CMultiQBXInterface::Worker, this);
+        m_worker = std::thread(&CMultiQBXInterface::Worker, this, nRecord);
     } catch (const std::system_error&) {
         for (auto& pBox : m_boxes) {
             pBox->m_pServer->StopAcquisition();
             pBox->MarkStopped();
         }
-        Notify(GetMsgStopped(), this);
+        Notify(GetMsgStopped(), this, nRecord);
         return FALSE;
     }
     return TRUE;
 }
 
-void CMultiQBXInterface::Worker() {
+bool CMultiQBXInterface::IsStopAsked() const {
+    for (const auto& pBox : m_boxes)
+        if (pBox->m_bStopRequest)
+            return true;
+    return false;
+}
+
+void CMultiQBXInterface::Worker(LPARAM nRecord) {
     for (auto& pBox : m_boxes) {
         pBox->m_bRunning = 1;
         pBox->WaitUntilSettled();
@@ -396,26 +407,36 @@ void CMultiQBXInterface::Worker() {
         if ((*it)->m_bStopRequest || FAILED((*it)->m_pServer->StartAcquisition()))
             bArmed = false;
     if (!bArmed) {
+        if (!IsStopAsked())
+            SetRecordFailed();
         for (auto& pBox : m_boxes) {
             pBox->m_bComplete = 0;
             pBox->MarkStopped();
         }
-        Notify(GetMsgStopped(), this);
+        Notify(GetMsgStopped(), this, nRecord);
         return;
     }
     for (auto& pBox : m_boxes)
         if (pBox->WaitForRecord() && !pBox->m_bStopRequest)
             pBox->ReadRecord();
-    if (IsComplete())
-        Notify(GetMsgData(), this);
-    Stop();
+    const bool bStopAsked = IsStopAsked();
+    if (IsComplete() && !bStopAsked)
+        Notify(GetMsgData(), this, nRecord);
+    else if (!bStopAsked)
+        SetRecordFailed(); // a failed progress or read: the stop message tells without data
+    StopBoxes();
+    Notify(GetMsgStopped(), this, nRecord);
 }
 
-BOOL CMultiQBXInterface::Stop() {
+void CMultiQBXInterface::StopBoxes() {
     for (auto& pBox : m_boxes) {
         pBox->m_bStopRequest = 1;
         pBox->MarkStopped();
     }
+}
+
+BOOL CMultiQBXInterface::Stop() {
+    StopBoxes();
     Notify(GetMsgStopped(), this);
     return TRUE;
 }

@@ -19,7 +19,9 @@ public:
 
     // ---- the box list ------------------------------------------------------------------------
     // Makes a box with a server of the class and connects it: FALSE (the box is deleted) when
-    // it does not connect; else it is appended, the roles assigned and the inventory rebuilt.
+    // it does not connect; else a record in progress is stopped (its worker joined), the box
+    // appended, the roles assigned and the inventory rebuilt. SwapBoxes, RemoveBox and Connect
+    // stop a record in progress the same way first.
     BOOL AddBox(REFCLSID clsidServer = CLSID_QbxServer);
     // FALSE (the list unchanged) when the box cannot be disconnected or the index is wrong.
     BOOL RemoveBox(int nIndex);
@@ -90,7 +92,12 @@ public:
 private:
     // Roles 0, 1 .. 1, 2 by list order; a box left alone loses its role.
     BOOL AssignSyncRoles();
-    void Worker();
+    void Worker(LPARAM nRecord);
+    // Asks the worker of a record in progress to stop and joins it (the box list may change
+    // only with no worker running).
+    void StopWorker();
+    void StopBoxes();
+    bool IsStopAsked() const;
     CQBXDAQInterface* First() const { return m_boxes.empty() ? nullptr : m_boxes.front().get(); }
 
     std::vector<std::unique_ptr<CQBXDAQInterface>> m_boxes;

@@ -44,14 +44,14 @@ BOOL CNoiseGenerator::Open() {
                 return FALSE;
             }
         } else {
-            // Without a sound device the signal goes to a WAV file, played at a device's pace.
+            // Without a sound device nothing excites the structure: the user is told so, and the
+            // signal goes to a WAV file, played at a device's pace.
+            NoiseGenerator_cpp::Show("No Sound Output Device");
             CString strPath = m_strWaveFile;
             if (strPath.IsEmpty()) {
                 const CString strFolder = GetPrivateTempFolder();
-                if (strFolder.IsEmpty()) {
-                    NoiseGenerator_cpp::Show("No Sound Output Device");
+                if (strFolder.IsEmpty())
                     return FALSE;
-                }
                 strPath = strFolder + "/test-signal.wav";
             }
             m_pSink = CreateWaveFileSink(strPath);

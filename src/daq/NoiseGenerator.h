@@ -27,8 +27,9 @@ public:
     virtual void ClearBuffers();
 
     // TRUE at once when open. The sound device when one exists, else the WAV file set with
-    // SetWaveFile (a file in the temporary folder when none was set); the failures show the
-    // output's messages and answer FALSE.
+    // SetWaveFile (a file in the temporary folder when none was set), after the message "No
+    // Sound Output Device" (nothing excites the structure); the failures show the output's
+    // messages and answer FALSE.
     BOOL Open();
     // FALSE when not open; resumes after a pause; otherwise starts the refill thread.
     BOOL Play();

@@ -42,7 +42,8 @@ LONG RateCode(float fHz) {
 }
 } // namespace QBXDAQInterface_cpp
 
-CQBXDAQInterface::CQBXDAQInterface(REFCLSID clsidServer) : m_clock(GetSystemDaqClock()) {
+CQBXDAQInterface::CQBXDAQInterface(REFCLSID clsidServer)
+    : m_clock(GetSystemDaqClock()), m_bSimulated(clsidServer == CLSID_QbxSimulatedServer) {
     ResetChannels(0, 2.5f, 10.0f);
     m_fRecordTime = 0.0f;
     m_fUpperTriggerLevel = 5.0f;
@@ -135,6 +136,9 @@ BOOL CQBXDAQInterface::Initialise() {
             break;
         if (nType == kQbxTypeController) {
             m_nControllerModule = static_cast<int>(m);
+            std::vector<BYTE> block(kQbxModuleBlockSize, 0);
+            if (SUCCEEDED(m_pServer->ReadModuleBlock(m, block)))
+                m_strBoxName = QBXDAQInterface_cpp::BlockText(block, 16, 8);
             break;
         }
     }
@@ -149,7 +153,10 @@ BOOL CQBXDAQInterface::Initialise() {
         }
     }
     const int nCount = static_cast<int>(m_mapChannels.size());
+    // The channel table starts again with sensitivity 1: no record is taken until the
+    // acquisition settings are applied again and the box is marked ready.
     ResetChannels(nCount, 2.5f, 10.0f);
+    m_bReady = 0;
     for (int i = 0; i < nCount; ++i)
         EnableChannel(i);
     for (int i = 0; i < nCount; ++i)
@@ -538,13 +545,14 @@ BOOL CQBXDAQInterface::Start() {
         return FALSE;
     }
     m_bRunning = 1;
-    Notify(GetMsgStarted(), this);
+    const LPARAM nRecord = BeginRecord();
+    Notify(GetMsgStarted(), this, nRecord);
     try {
-        m_worker = std::thread(&CQBXDAQInterface::Worker, this);
+        m_worker = std::thread(&CQBXDAQInterface::Worker, this, nRecord);
     } catch (const std::system_error&) {
         m_pServer->StopAcquisition();
         MarkStopped();
-        Notify(GetMsgStopped(), this);
+        Notify(GetMsgStopped(), this, nRecord);
         return FALSE;
     }
     return TRUE;
@@ -560,23 +568,29 @@ void CQBXDAQInterface::WaitUntilSettled() {
         m_clock->Sleep(kSettlePollMs);
 }
 
-void CQBXDAQInterface::Worker() {
+void CQBXDAQInterface::Worker(LPARAM nRecord) {
     m_bRunning = 1;
     WaitUntilSettled();
     if (m_bStopRequest || FAILED(m_pServer->StartAcquisition())) {
         // Not armed: the record is incomplete, and the caller learns that it ended.
         m_bComplete = 0;
+        if (!m_bStopRequest)
+            SetRecordFailed();
         MarkStopped();
-        Notify(GetMsgStopped(), this);
+        Notify(GetMsgStopped(), this, nRecord);
         return;
     }
-    if (WaitForRecord() && !m_bStopRequest) {
+    if (WaitForRecord() && !m_bStopRequest)
         ReadRecord();
-        Notify(GetMsgData(), this);
-    }
-    if (!Stop())
-        Notify(GetMsgStopped(), this);
+    if (m_bComplete && !m_bStopRequest)
+        Notify(GetMsgData(), this, nRecord);
+    else if (!m_bStopRequest)
+        SetRecordFailed(); // a failed progress or read: the stop message tells without data
+    m_bStopRequest = 1;
+    if (m_pServer != nullptr)
+        m_pServer->StopAcquisition();
     MarkStopped();
+    Notify(GetMsgStopped(), this, nRecord);
 }
 
 BOOL CQBXDAQInterface::WaitForRecord() {
@@ -608,6 +622,11 @@ BOOL CQBXDAQInterface::WaitForRecord() {
 
 void CQBXDAQInterface::ReadRecord() {
     for (int i = 0; i < GetChannelCount(); ++i) {
+        // A stop asked meanwhile ends the reading at once: the record stays incomplete.
+        if (m_bStopRequest) {
+            m_bComplete = 0;
+            return;
+        }
         LONG nModule = 0;
         WORD nAddress = 0;
         if (!m_arrEnabled[i] || !Locate(i, nModule, nAddress))
@@ -622,7 +641,7 @@ void CQBXDAQInterface::ReadRecord() {
         const size_t nRead = pBuffer != nullptr ? std::min(static_cast<size_t>(std::max<LONG>(nAcquired, 0)), pBuffer->size()) : 0;
         std::vector<float> samples(nRead, 0.0f);
         BOOL bRead = FALSE;
-        for (int nAttempt = 0; nAttempt < kReadAttempts && !bRead; ++nAttempt)
+        for (int nAttempt = 0; nAttempt < kReadAttempts && !bRead && !m_bStopRequest; ++nAttempt)
             bRead = SUCCEEDED(m_pServer->ReadChannelData(nModule, nAddress, samples));
         if (!bRead) {
             m_bComplete = 0;

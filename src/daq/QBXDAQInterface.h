@@ -75,7 +75,7 @@ public:
     // no channel is enabled (complete, nothing to read).
     BOOL WaitForRecord();
     // Reads every enabled channel into its buffer; a channel whose reads all fail leaves the
-    // record incomplete.
+    // record incomplete, and so does a stop asked before the next channel or attempt.
     void ReadRecord();
     BOOL IsReady();
     void SetReady(BOOL bReady) { m_bReady = bReady ? 1 : 0; }
@@ -95,6 +95,10 @@ public:
     // FALSE when the last scan could not read every board and unit block.
     BOOL GetScanSucceeded() const { return m_bScanSucceeded; }
     const CString& GetAddressText() const { return m_strAddress; }
+    // The controller's name as the box reports it (empty before a connection), and whether the
+    // box is a simulated one (no hardware behind it).
+    const CString& GetBoxName() const { return m_strBoxName; }
+    BOOL IsSimulated() const { return m_bSimulated; }
     int GetControllerModule() const { return m_nControllerModule; }
     // The packed address of a channel: (module | 0x8000) << 16 | address; 0 when unknown.
     int GetPackedAddress(int nChannel) const;
@@ -108,7 +112,7 @@ private:
     BOOL ScanInventory();
     void CheckInventory();
     bool Locate(int nChannel, LONG& nModule, WORD& nAddress) const;
-    void Worker();
+    void Worker(LPARAM nRecord);
     // Polls the clock until the box is settled or a stop is requested.
     void WaitUntilSettled();
     void MarkStopped(); // running 0, idle 1
@@ -119,6 +123,8 @@ private:
     IQbxSync* m_pSync = nullptr;
     std::shared_ptr<IDaqClock> m_clock;
     CString m_strAddress = "0.0.0.0";
+    CString m_strBoxName;
+    BOOL m_bSimulated = FALSE;
     std::vector<int> m_mapChannels; // channel index → packed address
     int m_nControllerModule = -1;
     int m_nSyncRole = -1;

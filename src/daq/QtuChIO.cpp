@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 
 #include "core/SubsystemTable.h"
 #include "daq/DaqIds.h"
@@ -14,6 +15,13 @@
 #include "platform/workbook/Workbook.h"
 
 namespace QtuChIO_cpp {
+
+// The file begins with a zip package's local header.
+bool IsZipPackage(const CString& strPath) {
+    std::ifstream file(strPath.GetString(), std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, 4) && magic[0] == 'P' && magic[1] == 'K' && magic[2] == 3 && magic[3] == 4;
+}
 
 constexpr UINT IDS_UNKNOWN_VERSION = 7602;
 
@@ -352,7 +360,9 @@ BOOL CQtuChIO::Import(CString& strVersion) {
     if (!m_pParams || !m_pParams->m_pChDB || !m_pParams->m_pSensors) return FALSE;
     CString strLower = m_pParams->m_strPath;
     strLower.MakeLower();
-    bool bWorkbook = strLower.Right(4) == ".xls" || strLower.Right(5) == ".xlsx";
+    // ".xls" is a workbook; ".xlsx" only when the file is one (a zip package), else it is text.
+    bool bWorkbook = strLower.Right(4) == ".xls" ||
+                     (strLower.Right(5) == ".xlsx" && QtuChIO_cpp::IsZipPackage(m_pParams->m_strPath));
     CImport import(*m_pParams, *m_pErrRep);
     BOOL bResult = bWorkbook ? import.RunWorkbook() : import.RunText();
     strVersion = import.GetVersion();

@@ -50,13 +50,16 @@ BOOL IsChildOf(const CMElement* pParent, const CMElement* pChild) {
     return FALSE;
 }
 
-void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list) {
+// The header and one "Set - Exp" line per experiment, with ": " and its reason when given.
+void Append(CString& strText, const char* pszHeader, const std::vector<CDAQExperiment*>& list,
+            const std::vector<CString>* pReasons = nullptr) {
     strText += pszHeader;
-    for (CDAQExperiment* p : list) {
+    for (size_t i = 0; i < list.size(); i++) {
         CString strLine;
-        const CMElement* pParent = p->GetParent();
-        strLine.Format("%s - %s\r\n", pParent ? pParent->GetName().GetString() : "", p->GetName().GetString());
-        strText += strLine;
+        const CMElement* pParent = list[i]->GetParent();
+        strLine.Format("%s - %s", pParent ? pParent->GetName().GetString() : "", list[i]->GetName().GetString());
+        if (pReasons && i < pReasons->size()) strLine += ": " + (*pReasons)[i];
+        strText += strLine + "\r\n";
     }
 }
 
@@ -81,10 +84,11 @@ void CDAQCalculator::Report(std::vector<CDAQExperiment*>& list, CDAQExperiment* 
 }
 
 void CDAQCalculator::ClearReport() {
-    for (auto* pList : {&m_notFound, &m_twoFiles, &m_unreadable, &m_unwritten}) {
+    for (auto* pList : {&m_notFound, &m_twoFiles, &m_unreadable, &m_unwritten, &m_failed}) {
         for (CDAQExperiment* p : *pList) p->InternalRelease();
         pList->clear();
     }
+    m_failureReasons.clear();
 }
 
 // ---- the work list ----------------------------------------------------------------------------
@@ -152,6 +156,18 @@ int CDAQCalculator::Run() {
                 pairs.push_back({pExp, pPartner});
             }
         }
+        // An ER run derived from a measured pair holds a copy without a file of its own: the
+        // recalculation of the pair's CD run derives it again (in the second pass below when
+        // that run is not in the work list).
+        if (CDAQExperiment* pSource = DerivedFrom(pExp)) {
+            const bool bListed = std::find(m_work.begin(), m_work.end(), pSource) != m_work.end() ||
+                                 std::any_of(pairs.begin(), pairs.end(), [&](const tagCalcCDPair& p) { return p.pPartner == pSource; });
+            if (!bListed) {
+                pSource->InternalAddRef();
+                pairs.push_back({pExp, pSource});
+            }
+            continue;
+        }
         if (!LoadMeasuredData(pExp)) {
             RefreshMassVolume(pExp, TRUE);
             continue;
@@ -159,7 +175,11 @@ int CDAQCalculator::Run() {
         if (!RefreshSensorInfo(pExp)) continue;
         if (m_pImposedOptions && pExp->GetOptions()) CopyOptions(*pExp, *m_pImposedOptions);
         PrepareForRecalc(pExp);
-        if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject())) pProject->CreateSEAResults();
+        if (auto* pProject = dynamic_cast<CExpProject*>(pExp->GetProject()))
+            if (!pProject->CreateSEAResults() && !pProject->GetCalcError().IsEmpty()) {
+                Report(m_failed, pExp);
+                m_failureReasons.push_back(pProject->GetCalcError());
+            }
         ConvertToER(pExp, bChanged);
     }
     // A partner replaced meanwhile is left out of the second pass.
@@ -185,6 +205,18 @@ int CDAQCalculator::Run() {
     for (const tagCalcCDPair& pair : held) pair.pPartner->InternalRelease();
     for (const Held& h : work) h.pRun->InternalRelease();
     return 1;
+}
+
+CDAQExperiment* CDAQCalculator::DerivedFrom(CDAQExperiment* pExp) {
+    if (pExp->GetExpType() != 1 || !DAQCalcLinks::IsSEAExperiment(pExp->GetParent())) return nullptr;
+    CStringList files;
+    pExp->FindDAQFiles(files);
+    if (files.GetCount() > 0) return nullptr;
+    CDAQExperiment* pPartner = DAQCalcLinks::FindCDPartner(m_pExpData, pExp);
+    if (!pPartner) return nullptr;
+    CStringList partnerFiles;
+    pPartner->FindDAQFiles(partnerFiles);
+    return partnerFiles.GetCount() == 1 ? pPartner : nullptr;
 }
 
 BOOL CDAQCalculator::LoadMeasuredData(CDAQExperiment* pExp) {
@@ -391,6 +423,10 @@ int CDAQCalcReport::GetReportText(CString& strText, int nFlags) const {
     for (const auto& s : sections) {
         if (!(nFlags & s.nFlag) || s.list.empty()) continue;
         Append(strText, s.pszHeader, s.list);
+        nResult = 1;
+    }
+    if ((nFlags & kFailed) && !m_calculator.GetFailed().empty()) {
+        Append(strText, "\r\n### Calculation failed ###\r\n", m_calculator.GetFailed(), &m_calculator.GetFailureReasons());
         nResult = 1;
     }
     return nResult;

@@ -64,6 +64,9 @@ public:
     const std::vector<CDAQExperiment*>& GetUnreadable() const { return m_unreadable; }
     // Experiments whose .daq file could not be written again after a sensor refresh.
     const std::vector<CDAQExperiment*>& GetUnwritten() const { return m_unwritten; }
+    // Experiments whose calculation failed for a reason it gave, and those reasons, in order.
+    const std::vector<CDAQExperiment*>& GetFailed() const { return m_failed; }
+    const std::vector<CString>& GetFailureReasons() const { return m_failureReasons; }
     CHSEADaqData* GetExpData() const { return m_pExpData; }
 
     // ---- steps, also used by the conversion of measured pairs ----------------------------------
@@ -90,6 +93,9 @@ protected:
     BOOL LoadMeasuredData(CDAQExperiment* pExperiment);
     // 0 ends the experiment's recalculation here.
     int RefreshSensorInfo(CDAQExperiment* pExperiment);
+    // The CD run (with its one .daq file) of the measured pair from which an ER run without a
+    // file of its own was derived; null for any other run.
+    CDAQExperiment* DerivedFrom(CDAQExperiment* pExperiment);
     void PrepareForRecalc(CDAQExperiment* pExperiment);
     void ConvertToER(CDAQExperiment* pExperiment, BOOL bOptionsChanged);
 
@@ -108,14 +114,17 @@ private:
     std::vector<CDAQExperiment*> m_twoFiles;
     std::vector<CDAQExperiment*> m_unreadable;
     std::vector<CDAQExperiment*> m_unwritten;
+    std::vector<CDAQExperiment*> m_failed;
+    std::vector<CString> m_failureReasons;
 };
 
 // The report of a calculator's last run: sections "File not found", "Two or more files",
-// "Failed to read the file" (flags 1, 2, 4) and the rewrites that failed after a sensor refresh
-// (flag 8), each a "###" header and one "Set - Exp" line per experiment.
+// "Failed to read the file" (flags 1, 2, 4), the rewrites that failed after a sensor refresh
+// (flag 8) and the calculations that failed (flag 16), each a "###" header and one "Set - Exp"
+// line per experiment (followed by ": " and the reason for a failed calculation).
 class CDAQCalcReport {
 public:
-    enum { kNotFound = 1, kTwoFiles = 2, kUnreadable = 4, kUnwritten = 8 };
+    enum { kNotFound = 1, kTwoFiles = 2, kUnreadable = 4, kUnwritten = 8, kFailed = 16 };
     explicit CDAQCalcReport(const CDAQCalculator& calculator) : m_calculator(calculator) {}
     // Shows the output pane and appends the chosen sections; 1 when any section had an entry.
     int ShowInOutputWindow(int nFlags);

@@ -91,6 +91,10 @@ public:
     void GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
     void FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
                          BOOL bDirected, BOOL bAll);
+    // Appends every experiment anywhere below the data set of the experiment kind (any kind for
+    // -1) that holds runs newer than its last marking (its marked number, the folder split
+    // number, below its last run number); the list's count.
+    int GetExperimentsWithNewData(int nKind, std::vector<CHSEAExp*>& list);
     // Appends the measured energies (the kind-5 child) of every run in use of the CD and ER
     // experiments that was excited at the source and measured the subsystem (the source alone
     // when both names are equal); names without wave-type suffixes, as the runs hold them.
@@ -115,8 +119,9 @@ public:
     // points) in every enabled run that has the LP subsystem, the source and the response,
     // recalculates those runs with the batch calculator and fills pOut (nOut = the band count)
     // with the energy ratio of source to response. FALSE with "Invalid parameter(s)." for a
-    // name the model lacks or a wrong nOut (nothing changed), or with the calculator's report
-    // text when it reported a file.
+    // name the model lacks or a wrong nOut (nothing changed), with a message when no run
+    // matches (nothing recalculated, zeros), with the calculator's report text when it reported
+    // a file or a failed calculation, or with a message when the pair has no energy ratio (zeros).
     BOOL RecalcDaqData(LPCTSTR lpszLP, const int* pSwitches, int nCount, LPCTSTR lpszSource, LPCTSTR lpszResponse,
                        double* pOut, int nOut, CString& strMessage);
     // The local points measured on the subsystem by the first run that has any; 0 when none.

@@ -472,7 +472,7 @@ BSTR CHSEADaqData::AutoRecalcAllDaqData() {
     calculator.MarkDocumentModified();
     CString strReport;
     CDAQCalcReport(calculator).GetReportText(strReport, CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                            CDAQCalcReport::kUnreadable);
+                                                            CDAQCalcReport::kUnreadable | CDAQCalcReport::kFailed);
     return strReport.AllocSysString();
 }
 

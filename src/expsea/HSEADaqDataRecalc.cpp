@@ -19,6 +19,9 @@
 namespace HSEADaqDataRecalc_cpp {
 
 constexpr char kInvalidParameters[] = "Invalid parameter(s).";
+constexpr char kNoMatchingRun[] =
+    "No measurement in use holds the subsystems %s, %s and %s with calculation options: nothing was recalculated.";
+constexpr char kNoEnergyRatio[] = "The measurements give no energy ratio from %s to %s.";
 constexpr int kPressureRunKind = 75;
 constexpr double kPressureScale = 49999.99999999999;  // 1 / 2e-5 Pa
 
@@ -62,6 +65,9 @@ BOOL CHSEADaqData::RecalcDaqData(LPCTSTR lpszLP, const int* pSwitches, int nCoun
         if (!pRun->IsEnabled() || pRun->GetExpType() == 2 || !pOptions || !pOwner || !pOwner->IsEnabled()) continue;
         const int c = pRun->GetSubsystemIndex(L);
         if (pRun->GetSubsystemIndex(S) < 0 || pRun->GetSubsystemIndex(R) < 0 || c < 0) continue;
+        // Switches of local points added to the run after its options were made are on, as the
+        // measurement window would make them.
+        pRun->FitOptionsToLocalPoints();
         CCalcLPOption& lp = pOptions->CalcLPOptions;
         BOOL bTouched = FALSE;
         auto Set = [&](int j, int k, int l, int m, int nValue) {
@@ -87,19 +93,29 @@ BOOL CHSEADaqData::RecalcDaqData(LPCTSTR lpszLP, const int* pSwitches, int nCoun
         }
         changed.push_back(pRun);
     }
-    BOOL bResult = TRUE;
-    if (!changed.empty()) {
-        CDAQCalculator calculator;
-        for (CDAQExperiment* pRun : changed) calculator.AddExperiment(pRun);
-        calculator.Run();
-        calculator.MarkDocumentModified();
-        CString strReport;
-        if (CDAQCalcReport(calculator).GetReportText(strReport, -1)) {
-            strMessage = strReport;
-            bResult = FALSE;
-        }
+    // Nothing to recalculate is no success: the energy ratio read would be an old one or none.
+    if (changed.empty()) {
+        strMessage.Format(kNoMatchingRun, L.GetString(), S.GetString(), R.GetString());
+        return FALSE;
     }
-    GetEnergyRatio(S, R, pOut, nOut, FALSE, 1);
+    BOOL bResult = TRUE;
+    CDAQCalculator calculator;
+    for (CDAQExperiment* pRun : changed) calculator.AddExperiment(pRun);
+    calculator.Run();
+    calculator.MarkDocumentModified();
+    CString strReport;
+    if (CDAQCalcReport(calculator).GetReportText(strReport, -1)) {
+        strMessage = strReport;
+        bResult = FALSE;
+    }
+    // Zeros are no energy ratio: a pair without one fails with a message.
+    if (!GetEnergyRatio(S, R, pOut, nOut, FALSE, 1)) {
+        for (int b = 0; b < nOut; b++) pOut[b] = 0.0;
+        CString strNone;
+        strNone.Format(kNoEnergyRatio, S.GetString(), R.GetString());
+        strMessage += strMessage.IsEmpty() ? strNone : "\r\n" + strNone;
+        bResult = FALSE;
+    }
     return bResult;
 }
 

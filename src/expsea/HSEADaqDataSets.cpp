@@ -86,6 +86,17 @@ void CHSEADaqData::GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL 
     }
 }
 
+int CHSEADaqData::GetExperimentsWithNewData(int nKind, std::vector<CHSEAExp*>& list) {
+    CMElementList found;
+    CollectByClass(RUNTIME_CLASS(CHSEAExp), found, -1);
+    for (int i = 0; i < found.GetCount(); i++) {
+        auto* pExp = dynamic_cast<CHSEAExp*>(found.GetAt(i));
+        if (pExp && (nKind == -1 || pExp->GetExpType() == nKind) && pExp->GetFolderSplitNumber() < pExp->GetLastDAQNumber())
+            list.push_back(pExp);
+    }
+    return static_cast<int>(list.size());
+}
+
 void CHSEADaqData::FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
                                    BOOL bDirected, BOOL bAll) {
     const CString s(lpszSource ? lpszSource : ""), r(lpszResponse ? lpszResponse : "");

@@ -29,6 +29,12 @@ IDispatch* CHSEAExp::AutoGetExpData(LONG nNumber) { return HSEAExpAutomation_cpp
 
 IDispatch* CHSEAExp::AutoAddNewExpData(BOOL bExtended) {
     CDAQExperiment* pRun = bExtended ? NewExtendedDAQExperiment() : CreateDAQExperiment(nullptr);
+    // The options a measurement window gives a run: defaults with every local point switched on
+    // and the project's band range, so that it can be calculated without a client setting them.
+    if (pRun) {
+        pRun->FitOptionsToLocalPoints();
+        pRun->InitBandRange();
+    }
     return HSEAExpAutomation_cpp::DispatchOf(pRun);
 }
 

@@ -145,6 +145,28 @@ void CHSEAExp::AssignSensorBundles(CDAQExperiment* pRun) {
     }
 }
 
+namespace HSEAExpRuns_cpp {
+
+// The measured status of a run from its data file: the SEA experiment above it reads the file
+// into a temporary run, whose measured project tells, per source, whether its data are complete.
+BOOL ReadDAQStatus(CDAQExperiment& run, BOOL bMeasured[4]) {
+    auto* pParent = dynamic_cast<CHSEAExp*>(run.GetParent());
+    if (!pParent) return FALSE;
+    CDAQExperiment* pStored = pParent->ReadDAQFile(run.FindDAQFile(FALSE));
+    if (!pStored) return FALSE;
+    auto* pProject = dynamic_cast<CExpProject*>(pStored->GetProject());
+    for (int i = 0; i < 4; i++) bMeasured[i] = pProject && i < pStored->GetSourceCount() && pProject->IsSourceComplete(i);
+    pStored->InternalRelease();
+    return TRUE;
+}
+
+const bool g_bStatusReaderInstalled = [] {
+    CDAQExperiment::GetDAQStatusReader() = ReadDAQStatus;
+    return true;
+}();
+
+}  // namespace HSEAExpRuns_cpp
+
 CDAQExperiment* CHSEAExp::AdoptStoredDAQData(CDAQExperiment* pNew) {
     if (!pNew) return nullptr;
     const CString strPath = pNew->FindDAQFile(FALSE);

@@ -162,18 +162,6 @@ double CSEAEnergy::CalcPairResponse(int i, int j, int b, BOOL bIPMR) {
     return AverageByMethod(R.data(), static_cast<int>(R.size()), m);
 }
 
-int CSEAEnergy::BandLineFactor(int b, const std::vector<double>& standard) {
-    int nFirstLine = 0, nLineCount = 0;
-    GetBandLines(b, nFirstLine, nLineCount);
-    if (std::find(standard.begin(), standard.end(), m_dCentre[b]) != standard.end() || !m_pBands) return nLineCount;
-    const COctaveManager* pSource = m_pBands->GetSource();
-    const int k = m_pBands->FindCentre(NominalCentreFrequency(pSource ? pSource->GetDomainType() : -1, m_dCentre[b]));
-    // A band whose nominal centre has no band of its own keeps its own line count.
-    int nOtherFirst = 0, nOtherCount = 0;
-    if (k < 0 || !GetBandLines(k, nOtherFirst, nOtherCount)) return nLineCount;
-    return nOtherCount;
-}
-
 void CSEAEnergy::CalcEnergy(BOOL bIPMR, int i, int j, int nType) {
     const double K = GetSlotFactor(j, nType);
     const int nMethod = GetBandAveMethod();

@@ -73,9 +73,6 @@ protected:
     // band b; their number.
     int CollectBandMagnitudes(BOOL bIPMR, int i, int j, int b, std::vector<double>& values);
     void CalcSpeakerLevels(int i, int b);
-    // Line count N of band b for BandAveMethod 0: its own when its centre is standard (or no
-    // band holds its nominal centre), else that of the band of its nominal centre.
-    int BandLineFactor(int b, const std::vector<double>& standard);
     // Counts of the slots within the tables; FALSE with a message otherwise.
     BOOL CheckCounts();
 

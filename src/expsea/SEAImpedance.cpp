@@ -28,6 +28,7 @@ CSEAImpedance::CSEAImpedance(CMElement* pParent) : CSEAParamElement("Impedance",
     const std::size_t n = static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(m_nPoints) * kBands;
     m_impedance.assign(n, std::complex<double>());
     m_absImpedance.assign(n, 0.0);
+    m_reversed.assign(static_cast<std::size_t>(kSlots) * static_cast<std::size_t>(m_nPoints), false);
 }
 
 CSEAImpedance::~CSEAImpedance() = default;
@@ -52,6 +53,11 @@ void CSEAImpedance::SetLPImpedance(int i, int k, int b, std::complex<double> z) 
 }
 void CSEAImpedance::SetLPAbsImpedance(int i, int k, int b, double d) {
     if (InTables(i, k, b)) m_absImpedance[Index(i, k, b)] = d;
+}
+
+BOOL CSEAImpedance::IsDrivePointReversed(int i, int k) const {
+    return InTables(i, k, 0) && m_reversed[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_nPoints) +
+                                           static_cast<std::size_t>(k)];
 }
 
 int CSEAImpedance::GetStructuralSlotCount() const {
@@ -97,6 +103,7 @@ void CSEAImpedance::CalcMeasured() {
                 continue;
             // A line without cross power has no impedance; it counts as zero.
             for (int m = 0; m < n; m++) z[m] = gsr[m] != 0.0 ? std::conj(gss[m] / gsr[m]) : std::complex<double>();
+            int nNegative = 0, nPositive = 0;
             for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
                 int f = 0, c = 0;
                 GetBandLines(b, f, c);
@@ -105,7 +112,11 @@ void CSEAImpedance::CalcMeasured() {
                 const std::complex<double> mean = AverageComplexLines(z.data(), f, c, FALSE);
                 SetLPAbsImpedance(i, k, b, CGfxCalc::Hypot(mean.real(), mean.imag()));
                 if (!(GetLPImpedance(i, k, b).real() > 0.0)) ReportNoPositiveImpedance(i, k, b);
+                if (mean.real() < 0.0) nNegative++;
+                else if (mean.real() > 0.0) nPositive++;
             }
+            m_reversed[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_nPoints) + static_cast<std::size_t>(k)] =
+                nNegative > nPositive;
         }
     }
 }

@@ -34,6 +34,11 @@ public:
     void SetLPAbsImpedance(int i, int k, int b, double d);
     // The structural slots: 0 .. count - 1.
     int GetStructuralSlotCount() const;
+    // TRUE when the measured drive point of local point k of slot i gives a negative real part
+    // (the mean over all lines of a band) in more bands of the range than a positive one: a
+    // passive structure takes power at its drive point, so its response channel, or the force
+    // channel, reads with the reversed sign. Set by CalcMeasured.
+    BOOL IsDrivePointReversed(int i, int k) const;
 
 private:
     std::size_t Index(int i, int k, int b) const;
@@ -43,4 +48,5 @@ private:
     int m_nPoints = 0;
     std::vector<std::complex<double>> m_impedance;
     std::vector<double> m_absImpedance;
+    std::vector<bool> m_reversed;  // [slot][LP]
 };

@@ -13,14 +13,17 @@ public:
     explicit CSEAInputPower(CMElement* pParent);
     ~CSEAInputPower() override;
 
-    // Per structural slot i and band b: q x Z(i, i, b) with q = 2 N s^2 (BandAveMethod 0,
-    // N the band's line count) or s^2 (method 1), s the excitation band value and Z the value of
-    // the project's impedance element: q is the mean-square velocity that the energies take
-    // (E = M q), so the power is that of the drive point, not half of it. Nothing is computed (all flags 0) without an impedance
-    // element or band range.
+    // Per structural slot i and band b: q x Z(i, i, b) with q = 2 N s^2 (BandAveMethod 0, N the
+    // band's line count as the energies take it, CSEAParamElement::BandLineFactor) or s^2
+    // (method 1), s the excitation band value and Z the value of the project's impedance
+    // element: q is the mean-square velocity that the energies take (E = M q), so the power is
+    // that of the drive point, not half of it. Nothing is computed (all flags 0) without an
+    // impedance element or band range.
     void Calculate();
-    // Excitation band value [s][b]: the band value of the last local point of slot s that has an
-    // excitation.
+    // Excitation band value [s][b]: the drive-point band values of the excitations of slot s
+    // whose drive-point pair is switched on, averaged as the energies average their excitations
+    // (LPAveMethod of slot s, positive values only; 0 when there is none). Power and energies
+    // then stand for the same excitations, however hard each point was hit.
     void CalcExcitationBandValues();
     double GetExcitationBandValue(int s, int b) const;
 

@@ -315,6 +315,18 @@ double CSEAParamElement::AverageLines(const double* pValues, int nStart, int nCo
     return sum / nCount;
 }
 
+int CSEAParamElement::BandLineFactor(int b, const std::vector<double>& standard) const {
+    int nFirstLine = 0, nLineCount = 0;
+    GetBandLines(b, nFirstLine, nLineCount);
+    if (std::find(standard.begin(), standard.end(), m_dCentre[b]) != standard.end() || !m_pBands) return nLineCount;
+    const COctaveManager* pSource = m_pBands->GetSource();
+    const int k = m_pBands->FindCentre(NominalCentreFrequency(pSource ? pSource->GetDomainType() : -1, m_dCentre[b]));
+    // A band whose nominal centre has no band of its own keeps its own line count.
+    int nOtherFirst = 0, nOtherCount = 0;
+    if (k < 0 || !GetBandLines(k, nOtherFirst, nOtherCount)) return nLineCount;
+    return nOtherCount;
+}
+
 void CSEAParamElement::FillUnmeasuredBands(int i, int j) {
     if (!SEAParamElement_cpp::InTable(i, j, 0) || !m_pBands || !HasBandRange()) return;
     const CDAQExperiment* pExperiment = GetExperiment();

@@ -106,6 +106,10 @@ public:
     // The standard centres of the band set's domain between the centres of the first and the
     // last band (empty without a band set).
     void GetStandardCentresOfRange(std::vector<double>& centres) const;
+    // Line count N of band b for BandAveMethod 0 (standard: GetStandardCentresOfRange): its own
+    // when its centre is standard (or no band holds its nominal centre), else that of the band of
+    // its nominal centre. The energies and the input power scale by the same N.
+    int BandLineFactor(int b, const std::vector<double>& standard) const;
     // K of response slot j: its mass (type 5) or its volume over 1.21 x 343^2 (type 8).
     double GetSlotFactor(int j, int nType) const;
     // The arithmetic mean of the positive values fValue(excitation, l) over every existing

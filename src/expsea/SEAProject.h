@@ -64,6 +64,8 @@ public:
     void WriteCalcLogFooter();
     void BeginCalcProgress();
     BOOL CalcCDByDecayRate();
+    // FALSE, with the reason in GetRunError, when a drive point's polarity looks reversed
+    // (CSEAImpedance::IsDrivePointReversed): its input power and every loss factor would be 0.
     BOOL CalcCDByPowerInjection();
     BOOL CalcERExperiment();
     BOOL CalcIEExperiment();
@@ -94,6 +96,11 @@ public:
     // schema 2; each gets the project as its parent.
     void Serialize(CArchive& ar) override;
 
+    // Why the last run failed, when it gave a reason; empty otherwise (also after a success).
+    const CString& GetRunError() const { return m_strRunError; }
+    // Keeps the reason of a failing run and writes it into the run's log.
+    void SetRunError(const CString& strError);
+
     // What the experiment's result spectra read of these results; lives as long as the project.
     IExpSEAResults* GetResultsAccess();
 
@@ -104,4 +111,5 @@ private:
     std::unique_ptr<CMOctaveManager> m_pOwnedBands;
     std::unique_ptr<CLogFile> m_pOwnedLog;
     std::unique_ptr<IExpSEAResults> m_pAccess;
+    CString m_strRunError;
 };

@@ -1,8 +1,10 @@
 // The SEA parameter calculation run of a measured experiment and the frame of its log.
+#include <algorithm>
 #include <memory>
 
 #include "core/LogFile.h"
 #include "core/SystemContext.h"
+#include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/SEABandAveEnergy.h"
 #include "expsea/SEACoherence.h"
@@ -17,6 +19,8 @@
 #include "expsea/SEATensileMod.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpData.h"
+#include "measure/ExpDataSet.h"
 #include "measure/ExpPv2Check.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Exception.h"
@@ -59,10 +63,57 @@ template <class T> BOOL AddEnergyOfKind(CSEAProject* pProject) {
     }
 }
 
+// The drive point of local point k of slot i: its response record in the first data set of
+// the excitation that has one.
+const CExpData* DrivePointRecord(const CExcitation& exc, int i, int k) {
+    for (int d = 0; d < exc.GetDataSetCount(); d++)
+        if (const CExpDataSet* pSet = exc.GetDataSet(d))
+            if (const CExpData* p = pSet->GetRecord(i, k)) return p;
+    return nullptr;
+}
+
+// "name" (channel n, sensor id) of a record.
+CString DescribeChannel(const CExpData* p) {
+    if (!p) return "?";
+    const CSensor* pSensor = p->GetSensor();
+    CString s;
+    s.Format("\"%s\" (channel %d, sensor %s)", p->GetName().GetString(), p->GetSensorInfo().m_nIndex,
+             pSensor && !pSensor->m_strID.IsEmpty() ? pSensor->m_strID.GetString() : "?");
+    return s;
+}
+
+// A drive point whose real impedance is negative gives no input power, so that every loss
+// factor of the power injection would come out 0: the run stops there and names the excitation
+// and its channels.
+BOOL CheckDrivePoints(CSEAProject& results, const CSEAImpedance& impedance) {
+    for (int i = 0; i < impedance.GetStructuralSlotCount(); i++)
+        for (int k = 0; k < std::min(impedance.GetPointCount(), results.GetSlotLPCount(i)); k++) {
+            if (!impedance.IsDrivePointReversed(i, k)) continue;
+            const CExcitation* pExc = results.FindExcitation(i, k);
+            const CExpDataSet* pSet = pExc ? pExc->GetDataSet(0) : nullptr;
+            CString s;
+            s.Format("Excitation \"%s\": the drive point %s gives a negative real impedance against the force %s. "
+                     "The polarity of the drive point's channel (or of the force channel) looks reversed; reverse it "
+                     "in the sensor's properties (a negative sensitivity) and calculate again.",
+                     pExc ? pExc->GetName().GetString() : "?",
+                     DescribeChannel(pExc ? DrivePointRecord(*pExc, i, k) : nullptr).GetString(),
+                     DescribeChannel(pSet ? pSet->GetSourceRecord() : nullptr).GetString());
+            results.SetRunError(s);
+            return FALSE;
+        }
+    return TRUE;
+}
+
 }  // namespace SEAProjectCalc_cpp
+
+void CSEAProject::SetRunError(const CString& strError) {
+    m_strRunError = strError;
+    if (CLogFile* pLog = GetLog()) pLog->WriteString("[Error] " + strError + "\n");
+}
 
 BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
     ISystemContext& context = GetSystemContext();
+    m_strRunError.Empty();
     if (bMakeLog && !OpenCalcLog(lpszLogPath)) return FALSE;
     WriteCalcLogHeader();
     CExpProject* pExpProject = GetExpProject();
@@ -207,6 +258,7 @@ BOOL CSEAProject::CalcCDByPowerInjection() {
     ISystemContext& context = GetSystemContext();
     auto* pImpedance = new CSEAImpedance(this);
     if (!Keep(this, pImpedance, pImpedance->Calculate())) return FALSE;
+    if (!SEAProjectCalc_cpp::CheckDrivePoints(*this, *pImpedance)) return FALSE;
     context.StepMainProgress();
     auto* pPower = new CSEAInputPower(this);
     pPower->Calculate();

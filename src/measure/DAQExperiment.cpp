@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QbxQtuChMgr.h"
@@ -591,6 +592,11 @@ CDAQExperiment::DAQStatusReader& CDAQExperiment::GetDAQStatusReader() {
     return reader;
 }
 
+BOOL CDAQExperiment::ReadDAQStatusFromFile(BOOL bMeasured[4]) {
+    DAQStatusReader reader = GetDAQStatusReader();
+    return reader && reader(*this, bMeasured);
+}
+
 BOOL CDAQExperiment::IsDAQStatusInResults() const {
     const int nKind = GetExpType();
     if (nKind == 0) return GetDlf(0) && GetDlf(1);
@@ -605,9 +611,8 @@ BOOL CDAQExperiment::CheckDAQStatus() {
         m_nDAQStatus[0] = m_nDAQStatus[1] = 1;
         return TRUE;
     }
-    DAQStatusReader reader = GetDAQStatusReader();
     BOOL bMeasured[kSlotCount] = {FALSE, FALSE, FALSE, FALSE};
-    if (!reader || !reader(*this, bMeasured)) return FALSE;
+    if (!ReadDAQStatusFromFile(bMeasured)) return FALSE;
     for (int i = 0; i < kSlotCount; i++) m_nDAQStatus[i] = i < GetSourceCount() && bMeasured[i] ? 1 : 0;
     return TRUE;
 }
@@ -722,6 +727,17 @@ void CDAQExperiment::SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB
 
 void CDAQExperiment::FitOptionsToLocalPoints() {
     FitOptionsToSlots();
+}
+
+BOOL CDAQExperiment::InitBandRange() {
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    if (!pBands || pBands->GetCount() <= 0) return FALSE;
+    SetOctaveManager(pBands);
+    if (!m_pOptions) return FALSE;
+    m_pOptions->FreqBandType = pBands->GetDomainType();
+    m_pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
+    m_pOptions->EndFreqIndex = m_pOptions->StartFreqIndex + pBands->GetCount() - 1;
+    return TRUE;
 }
 
 void CDAQExperiment::SerializeOldLayout(CArchive& ar, int nSchema) {

@@ -94,6 +94,10 @@ public:
     void SetLegacySlot(int i, LPCTSTR lpszName, double dA, double dB);
     // Sizes the options' switches to the slots and local points (default options when none).
     void FitOptionsToLocalPoints();
+    // Takes the project's band set as the experiment's and sets the options' band domain and
+    // range to it (first = the standard index of its first centre, last = first + count - 1);
+    // FALSE without a project band set (nothing changed) or without options (the set taken).
+    BOOL InitBandRange();
 
     // ---- options ---------------------------------------------------------------------------------
     void CreateDefaultOptions();
@@ -204,6 +208,9 @@ public:
     // complete; FALSE when the file cannot be read. Installed by the SEA experiment's reader.
     using DAQStatusReader = BOOL (*)(CDAQExperiment& exp, BOOL bMeasured[4]);
     static DAQStatusReader& GetDAQStatusReader();
+    // The same through the installed reader: FALSE when none is installed or the file cannot be
+    // read.
+    BOOL ReadDAQStatusFromFile(BOOL bMeasured[4]);
     // Whether CheckDAQStatus can answer from the results alone, without the data file.
     BOOL IsDAQStatusInResults() const;
     // A loaded measured project whose SEA results element (its child of kind 5) has children.

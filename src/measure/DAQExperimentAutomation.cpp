@@ -12,6 +12,7 @@
 #include "expsea/DAQCalculator.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
+#include "measure/ExpPv2Check.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/ui/Wnd.h"
@@ -48,6 +49,14 @@ CMultiVectorFunction* DirectChildNamed(const CMElement& parent, const CString& s
 }
 
 constexpr UINT kIdLPResponse = 8182;
+constexpr UINT kIdsPv2CheckName = 8012;
+constexpr int kKindPv2Check = 101;
+
+// The squared-response check of slot i (0 or 1) against the other slot: named by format 8012
+// with the other slot's name and this slot's.
+CString CheckName(const CDAQExperiment& exp, LONG i) {
+    return Named(kIdsPv2CheckName, exp.GetSubsystemName(static_cast<int>(1 - i)), exp.GetSubsystemName(static_cast<int>(i)));
+}
 constexpr UINT kIdLPPairResponse = 8188;
 
 }  // namespace DAQExperimentAutomation_cpp
@@ -201,8 +210,8 @@ IDispatch* CDAQExperiment::AutoGetDlfAlpha(LONG i) {
     return DAQExperimentAutomation_cpp::DispatchOf(GetDlfAlpha(i));
 }
 
-// The data file is read only when the results cannot tell; without the file reader that step is
-// refused rather than answered with a status nobody checked.
+// The data file is read only when the results cannot tell; without a file reader installed that
+// step is refused rather than answered with a status nobody checked.
 BOOL CDAQExperiment::AutoCheckDAQStatus() {
     if (!IsDAQStatusInResults() && !GetDAQStatusReader()) ThrowArgumentError(kDispErrNotSupported);
     return CheckDAQStatus();
@@ -248,20 +257,23 @@ CString CDAQExperiment::AutoRecalcDaqData(const VARIANT& markModified) {
     if (bMark) calculator.MarkDocumentModified();
     CString strReport;
     CDAQCalcReport(calculator).GetReportText(strReport, CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                           CDAQCalcReport::kUnreadable);
+                                                           CDAQCalcReport::kUnreadable | CDAQCalcReport::kFailed);
     return strReport;
 }
 
-// The data checks of a pair of slots are elements of a class this layer does not have yet: both
-// members check their slot and then refuse the call.
 IDispatch* CDAQExperiment::AutoGetDataChecker(LONG i) {
     CheckAutoIndex(i, 2, 1);
-    ThrowArgumentError(kDispErrNotSupported);
+    const CString strName = DAQExperimentAutomation_cpp::CheckName(*this, i);
+    return DAQExperimentAutomation_cpp::DispatchOf(dynamic_cast<CExpPv2Check*>(FindByName(strName)));
 }
 
-IDispatch* CDAQExperiment::AutoAddDataChecker(LONG i, LONG) {
+IDispatch* CDAQExperiment::AutoAddDataChecker(LONG i, LONG nBands) {
     CheckAutoIndex(i, 2, 1);
-    ThrowArgumentError(kDispErrNotSupported);
+    const CString strName = DAQExperimentAutomation_cpp::CheckName(*this, i);
+    auto* pCheck = new CExpPv2Check(strName, nBands > 0 ? static_cast<int>(nBands) : 0, this,
+                                    DAQExperimentAutomation_cpp::kKindPv2Check);
+    AddChild(pCheck);
+    return DAQExperimentAutomation_cpp::DispatchOf(pCheck);
 }
 
 BEGIN_DISPATCH_MAP(CDAQExperiment, CMElement)

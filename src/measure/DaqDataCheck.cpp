@@ -1,5 +1,6 @@
 #include "measure/DaqDataCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -97,19 +98,26 @@ BOOL IsDoubleHitSamples(const float* pSamples, int n, double dSamplingRate) {
                 sum += pSamples[DaqDataCheck_cpp::Mirrored(nIn, nn)] - pSamples[DaqDataCheck_cpp::Mirrored(nOut, nn)];
         }
     }
-    float fFirst = 0.0f, fSecond = 0.0f;
-    int nPeaks = 0;
-    for (int j = 1; j + 1 < n; j++) {
-        const float v = smoothed[static_cast<std::size_t>(j)];
-        if (!(v > smoothed[static_cast<std::size_t>(j - 1)] && v > smoothed[static_cast<std::size_t>(j + 1)])) continue;
-        if (nPeaks++ == 0 || v > fFirst) {
-            if (nPeaks > 1) fSecond = fFirst;
-            fFirst = v;
-        } else if (nPeaks == 2 || v > fSecond) {
-            fSecond = v;
+    // The largest local maximum, then any other one of 10 % of it or more with a dip between
+    // the two below half its own height: walked outwards from the largest with the lowest value
+    // passed so far.
+    auto at = [&](int j) { return smoothed[static_cast<std::size_t>(j)]; };
+    // A flat top counts once, at its first sample.
+    auto isMaximum = [&](int j) { return j > 0 && j + 1 < n && at(j) > at(j - 1) && at(j) >= at(j + 1); };
+    int nTop = -1;
+    for (int j = 1; j + 1 < n; j++)
+        if (isMaximum(j) && (nTop < 0 || at(j) > at(nTop))) nTop = j;
+    if (nTop < 0) return FALSE;
+    const float fTop = at(nTop);
+    for (int nStep : {-1, 1}) {
+        float fLowest = fTop;
+        for (int j = nTop + nStep; j > 0 && j + 1 < n; j += nStep) {
+            const float v = at(j);
+            if (isMaximum(j) && v >= 0.1f * fTop && fLowest < 0.5f * v) return TRUE;
+            fLowest = std::min(fLowest, v);
         }
     }
-    return nPeaks >= 2 && fSecond >= 0.1f * fFirst;
+    return FALSE;
 }
 
 IDaqCheckAccess*& IDaqCheckAccess::Default() {

@@ -64,9 +64,10 @@ public:
 
 // The double-hit test of a hammer force record's samples: a copy smoothed by a centred moving
 // average over trunc(rate x 0.00125) samples (mirrored at the ends; none for 1 or less), then
-// TRUE when it has at least two local maxima (samples above both neighbours) and the second
-// largest is at least 10 % of the largest. FALSE for 3 samples or fewer. The smoothing costs the
-// same for any window.
+// TRUE when it has a second hit: a local maximum at least 10 % of the largest one and parted
+// from it by a dip below half its own height. The ripple on the top of one hit (a pulse shorter
+// than the window leaves a flat top whose rounding makes many maxima) is no second hit. FALSE
+// for 3 samples or fewer. The smoothing costs the same for any window.
 BOOL IsDoubleHitSamples(const float* pSamples, int n, double dSamplingRate);
 
 // The records found for one category, in the order found (not counted).

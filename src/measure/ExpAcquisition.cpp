@@ -82,6 +82,7 @@ BOOL CExpAcquisition::Start(CMElement* pCurrent) {
     if (!pExp) return FALSE;
     m_pWindows->SetEstimates(m_nIndex);
     PrepareRanges(m_nIndex);
+    m_nMissedHits = 0;
     return pExp->GetTriggerType(nSource) == 0 ? ImpactStart() : ContinuousStart();
 }
 
@@ -206,8 +207,31 @@ void CExpAcquisition::OnStarted() {
     m_pWindows->SetPanelLine(2, "<< Wait >>");
 }
 
-void CExpAcquisition::OnStopped() {
-    if (auto* pMulti = dynamic_cast<CMultiQBXInterface*>(Interface())) pMulti->SetBusyFlag(0);
+void CExpAcquisition::OnStopped(LPARAM nRecord) {
+    CBaseDAQInterface* pI = Interface();
+    // A late stop of an earlier record leaves the record started after it alone.
+    if (!pI || nRecord != pI->GetRecordSerial()) return;
+    if (auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI)) pMulti->SetBusyFlag(0);
+    if (pI->IsRecordFailed() && !m_pDoc->IsIdle()) OnFailedRecord();
+}
+
+void CExpAcquisition::OnFailedRecord() {
+    CBaseDAQInterface* pI = Interface();
+    const BOOL bImpact = pI->GetRecordMode() == kDaqRecordImpact;
+    for (UINT nTimer : {kTimerImpact, kTimerContinuous, kTimerRearm}) m_pWindows->StopTimer(nTimer);
+    m_pWindows->SetPanelLine(2, "<< Failed >>");
+    CExcitation* pExc = ExcitationAt(m_pCurrent, m_nIndex);
+    CString s;
+    s.Format(MeasureText(kIdsRecordFailed, "The record of %s could not be taken from the acquisition box.\n"
+                                           "OK measures this point again; Cancel leaves it to Next or Abort."),
+             pExc ? pExc->GetName().GetString() : "");
+    if (GetSystemContext().ShowWarningBox(s, TRUE, nullptr) == IDOK) {
+        m_nMissedHits = 0;
+        StartInterface(bImpact ? kTimerImpact : kTimerContinuous);
+        return;
+    }
+    m_pWindows->SetPanelLine(2, "<< Stopped >>");
+    m_pWindows->ShowPanelButton(TRUE, TRUE);
 }
 
 void CExpAcquisition::OnPanel(WPARAM wParam) {
@@ -229,11 +253,23 @@ LRESULT CExpAcquisition::OnImpactRecord() {
     if (!pI) return -1;
     auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI);
     if (pMulti && !pMulti->ExcitationReached()) {
-        // No hammer hit in the record: armed again at once, nothing stored.
+        // No hammer hit in the record: armed again at once, nothing stored, a bounded number of
+        // times.
+        if (++m_nMissedHits >= kMaxMissedHits) {
+            CString s;
+            s.Format(MeasureText(kIdsNoHit, "No hit reached the trigger level %g on channel %d in %d records; the "
+                                            "measurement was stopped."),
+                     static_cast<double>(pI->GetExcitationLevel()), pI->GetExcitationChannel() + 1, m_nMissedHits);
+            GetSystemContext().ShowMessage(kIdsNoHit, s);
+            m_nMissedHits = 0;
+            Stop();
+            return -1;
+        }
         if (pI->Start()) return 0;
         Warn(kIdsStartFailed, "The acquisition could not be started.");
         return -1;
     }
+    m_nMissedHits = 0;
     if (!pI->IsComplete()) {
         Stop();
         return -1;
@@ -324,6 +360,7 @@ void CExpAcquisition::NextExcitation() {
     m_pWindows->ShowPanelButton(TRUE, FALSE);
     m_pWindows->SetEstimates(m_nIndex);
     PrepareRanges(m_nIndex);
+    m_nMissedHits = 0;
     StartInterface(kTimerImpact);
 }
 

@@ -62,7 +62,10 @@ public:
     // Sounds: next excitation, boxes ready.
     static constexpr UINT kSoundNext = 862, kSoundReady = 863;
     // Messages.
-    static constexpr UINT kIdsStartFailed = 7530, kIdsAllDone = 7565, kIdsChannelRead = 8966, kIdsRepeatCount = 8967;
+    static constexpr UINT kIdsStartFailed = 7530, kIdsAllDone = 7565, kIdsChannelRead = 8966, kIdsRepeatCount = 8967,
+                          kIdsNoHit = 8972, kIdsRecordFailed = 8973;
+    // Records in a row without a hit that reaches the excitation level before a run stops.
+    static constexpr int kMaxMissedHits = 5;
 
     CExpAcquisition(CExpDoc* pDoc, IExpAcquisitionWindows* pWindows, HWND hNotify);
 
@@ -82,8 +85,14 @@ public:
     // ---- messages ------------------------------------------------------------------------------
     void OnTimer(UINT nID);
     void OnStarted();
-    void OnStopped();
+    // nRecord: the record number the message carries. A stop of an earlier record is ignored;
+    // a failed current record (the box could not be armed, polled or read) ends the excitation's
+    // wait with a message that offers to repeat it, else the panel offers Next.
+    void OnStopped(LPARAM nRecord);
     void OnPanel(WPARAM wParam);
+    // A record without a hit that reaches the excitation level arms again, at most
+    // kMaxMissedHits times in a row; then the run stops with a message naming the channel and
+    // the level.
     LRESULT OnImpactRecord();
     LRESULT OnContinuousRecord();
 
@@ -118,10 +127,12 @@ private:
     // The repeat count and sample count allow a continuous record: R >= 1 and N >= R.
     BOOL CheckBlocks(int nRepeats, int nSamples);
     void Discard(CExcitation* pExcitation, const std::vector<CExpDataSet*>& sets);
+    void OnFailedRecord();
 
     CExpDoc* m_pDoc;
     IExpAcquisitionWindows* m_pWindows;
     HWND m_hNotify;
     CExpProject* m_pCurrent = nullptr;
     int m_nIndex = 0;
+    int m_nMissedHits = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "core/GfxCalc.h"
 #include "daq/Sensor.h"
+#include "measure/DaqDataCheck.h"
 #include "measure/ExpDataSet.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
@@ -292,17 +293,7 @@ BOOL CExpData::IsOverLimit(double dFraction) const {
 
 BOOL CExpData::IsDoubleHit() const {
     if (GetID() != kKindForce) return FALSE;
-    const int n = GetRawDataSize();
-    if (n <= 2) return FALSE;
-    std::vector<float> copy(m_samples);
-    CGfxCalc::MovingAverage(copy.data(), n, static_cast<int>(0.00125 * m_fSamplingRate));
-    std::vector<float> peaks;
-    for (int j = 1; j <= n - 2; j++)
-        if (copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j - 1)] && copy[static_cast<size_t>(j)] > copy[static_cast<size_t>(j + 1)])
-            peaks.push_back(copy[static_cast<size_t>(j)]);
-    if (peaks.size() < 2) return FALSE;
-    std::partial_sort(peaks.begin(), peaks.begin() + 2, peaks.end(), std::greater<float>());
-    return peaks[1] >= 0.1 * peaks[0];
+    return IsDoubleHitSamples(m_samples.data(), GetRawDataSize(), m_fSamplingRate);
 }
 
 double CExpData::GetSquareIntegral() const {

@@ -133,17 +133,7 @@ void CExpDoc::SetSharedSubsystem(LPCTSTR lpszName) {
 BOOL CExpDoc::IsSharedMode() const { return m_bShared && m_projects.GetCount() > 1; }
 
 void CExpDoc::InitBandRanges() {
-    COctaveManager* pBands = GetSystemContext().GetProjectBands();
-    for (int i = 0; i < m_projects.GetCount(); i++) {
-        CDAQExperiment* pExp = m_projects.GetAt(i)->GetExperiment();
-        if (!pExp || !pBands || pBands->GetCount() <= 0) continue;
-        pExp->SetOctaveManager(pBands);
-        if (CDAQOptions* pOptions = pExp->GetOptions()) {
-            pOptions->FreqBandType = pBands->GetDomainType();
-            pOptions->StartFreqIndex = StandardBandIndex(pBands->GetDomainType(), pBands->GetFrequency(0));
-            pOptions->EndFreqIndex = pOptions->StartFreqIndex + pBands->GetCount() - 1;
-        }
-    }
+    for (int i = 0; i < m_projects.GetCount(); i++) m_projects.GetAt(i)->InitBandRange();
 }
 
 // ---- projects ---------------------------------------------------------------------------------
@@ -358,6 +348,8 @@ void CExpDoc::CalcSEAParameters() {
             m_bResultsMade = 1;
             SetModifiedFlag(TRUE);
             UpdateAllViews(nullptr, kHintAdded, pResults);
+        } else if (!pProject->GetCalcError().IsEmpty()) {
+            GetSystemContext().ShowMessage(0, pProject->GetCalcError());
         }
     }
     SetModifiedFlag(bModified);
@@ -431,6 +423,13 @@ void CExpDoc::EditOptions(CMElement* pElement) {
     PropagateOptions(pProject);
     UpdateAllViews(nullptr, kMsgHideGraphPanel, nullptr);
     if (nAnswer == IDYES) CalcSEAParameters();
+}
+
+BOOL CExpDoc::CanShowProperties(CMElement* pElement) {
+    using namespace ExpDoc_cpp;
+    if (dynamic_cast<CExpData*>(pElement)) return Hooks().pEditSensor != nullptr;
+    CExpProject* pProject = FindProjectOf(pElement);
+    return pProject && pProject->GetExperiment() && Hooks().pCreatePropertySheet;
 }
 
 void CExpDoc::ShowProperties(CMElement* pElement) {
@@ -615,7 +614,7 @@ void CExpDoc::OnSensorWindow() {
     if (Hooks().pOpenSensorView) Hooks().pOpenSensorView(this);
 }
 
-void CExpDoc::OnUpdateSensorWindow(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_pDAQInterface || m_nIdle); }
+void CExpDoc::OnUpdateSensorWindow(CCmdUI* pCmdUI) { pCmdUI->Enable(Hooks().pOpenSensorView && (!m_pDAQInterface || m_nIdle)); }
 
 void CExpDoc::OnSubsystemPictures() {
     if (!Hooks().pShowSubsystemPictures) return;

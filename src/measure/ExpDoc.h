@@ -169,6 +169,9 @@ public:
     // Command 2084 and 2071 on an element of the tree.
     void EditOptions(CMElement* pElement);
     void ShowProperties(CMElement* pElement);
+    // Whether ShowProperties has a window for the element: the sensor dialog for a channel
+    // record, the property sheet for any element of a project with an experiment.
+    BOOL CanShowProperties(CMElement* pElement);
     // Tree command 2599: the transfer functions of every impact source of the current project,
     // per band and local-point pair, and their band averages, appended to the output pane.
     void ReportTransferFunctions();

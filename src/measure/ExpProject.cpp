@@ -319,7 +319,15 @@ BOOL CExpProject::HasSEAResultsData() const {
     return p && p->GetChildCount() > 0;
 }
 
+BOOL CExpProject::InitBandRange() { return m_pExperiment ? m_pExperiment->InitBandRange() : FALSE; }
+
 CSEAProject* CExpProject::BuildSEAResults() {
+    // A band set changed since the options were set (a new band set of the project) is applied
+    // first, so that the range and the bands agree.
+    if (m_pExperiment) {
+        const COctaveManager* pSet = m_pExperiment->GetOctaveManager();
+        if ((pSet ? pSet->GetCount() : 0) != GetBandCount()) InitBandRange();
+    }
     auto* p = new CSEAProject(this, m_pExperiment ? m_pExperiment->GetExpTypeCode() : 0);
     const int nFirst = GetFirstBand(), nLast = GetLastBand();
     if (nFirst >= nLast || nFirst < 0 || nLast < 0) {
@@ -346,6 +354,7 @@ CString CExpProject::CalcLogPath(const CString& strDaqPath) {
 }
 
 CSEAProject* CExpProject::CreateSEAResults() {
+    m_strCalcError.Empty();
     if (CSEAProject* pOld = GetSEAProject()) RemoveChild(pOld, TRUE);
     CSEAProject* p = BuildSEAResults();
     if (!p) return nullptr;
@@ -356,6 +365,7 @@ CSEAProject* CExpProject::CreateSEAResults() {
     const CString strLog = CalcLogPath(m_pExperiment->GetDAQFilePath());
     const CDAQOptions* pOptions = m_pExperiment->GetOptions();
     if (!p->Calculate(pOptions ? pOptions->MakeCalcLog : 0, strLog)) {
+        m_strCalcError = p->GetRunError();
         p->InternalRelease();
         return nullptr;
     }

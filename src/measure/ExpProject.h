@@ -238,6 +238,11 @@ public:
     int GetLastBand() const;
     int GetBandCount() const { return GetLastBand() - GetFirstBand() + 1; }
     int GetBandDomain() const;
+    // Takes the project's band set as the experiment's and sets the options' band domain and
+    // range to it (first = the standard index of its first centre, last = first + count - 1);
+    // FALSE without a project band set or experiment (nothing changed) or without options (the
+    // band set taken).
+    BOOL InitBandRange();
     // The standard bands between the first and the last centre of the experiment's band set,
     // with their standard edges (built on first use).
     const COctaveManager& GetExactBands();
@@ -250,6 +255,9 @@ public:
     BOOL HasSEAResultsData() const;
     CSEAProject* BuildSEAResults();
     CSEAProject* CreateSEAResults();
+    // Why the last CreateSEAResults made no results when its calculation gave a reason (a drive
+    // point of reversed polarity, say); empty otherwise.
+    const CString& GetCalcError() const { return m_strCalcError; }
     // The calculation log beside the .daq file.
     static CString CalcLogPath(const CString& strDaqPath);
     CPicturesFolder* GetPicturesFolder() const;
@@ -342,6 +350,7 @@ private:
     BOOL m_bBandValueMemory = FALSE;
     CDaqProjectSettings m_settings;
     BOOL m_bSettingsOut = FALSE;  // m_settings handed out, possibly written
+    CString m_strCalcError;
 };
 
 class CMTDAQProject : public CObject {

@@ -240,7 +240,8 @@ int RecalcDAQExperiments(IStLpProject* pProject, const std::vector<CDAQExperimen
     if (pProject) pProject->SetModified();
     CDAQCalcReport report(calculator);
     const int nWritten = report.ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                   CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                   CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
     return nWritten ? 0 : 1;
 }
 

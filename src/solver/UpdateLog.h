@@ -26,6 +26,8 @@ class CMElement;
 class CMElementList;
 class COctaveManager;
 class CSEAModelData;
+class IHSEAClfRatioDatabase;
+class IHSEAExperimentalData;
 
 // The kinds of change a record makes.
 enum : int {
@@ -118,11 +120,19 @@ public:
 
     // ---- building from data sets --------------------------------------------------------------
     // The list holds the model at 0 and the data sets from 1 on. Stops with FALSE at the first
-    // element that is no data set or whose data cannot be taken; the records made so far stay.
-    BOOL AddFromDataSets(CMElementList* pList);
-    // General data sets so far: kind 1 its CLF/DLF matrix, 2 its CLF spectra (direct CLFs), 3
-    // its total-DLF spectra. Any other data set gives FALSE.
+    // element that is no data set or whose data cannot be taken (its position in pStoppedAt
+    // when given); the records made so far stay.
+    BOOL AddFromDataSets(CMElementList* pList, int* pStoppedAt = nullptr);
+    // By the data set's class: the experimental data, a CLF-ratio database (its groups' CLF
+    // spectra as direct CLFs) or a general data set. Any other data set gives FALSE.
     BOOL AddFromDataSet(CHSEAData* pData);
+    // The experimental data: its CLF/DLF matrix (pairs of connection code 16 zeroed), its modal
+    // densities (their absence reported with message 8069 and skipped) and the global CLFs the
+    // generator gives for the owner model, each where there is one; FALSE when a step failed.
+    BOOL AddFromDaqData(CHSEAData* pData, IHSEAExperimentalData* pExperimental);
+    BOOL AddFromClfRatioDatabase(IHSEAClfRatioDatabase* pDatabase);
+    // General data sets: kind 1 its CLF/DLF matrix, 2 its CLF spectra (direct CLFs), 3 its
+    // total-DLF spectra; any other kind gives FALSE.
     BOOL AddFromGeneralData(CHSEAGeneralData* pData);
 
     // ---- building from spectra ----------------------------------------------------------------

@@ -4,23 +4,66 @@
 #include "core/HSEADlfFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
+#include "solver/ClfRatioData.h"
+#include "solver/ExperimentalData.h"
 #include "solver/HSEAGeneralData.h"
+#include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
+#include "core/SystemContext.h"
 
-BOOL CUpdateLog::AddFromDataSets(CMElementList* pList) {
+namespace {
+
+// Releases the data set or spectrum handed over with one reference.
+template <typename T>
+struct CReleased {
+    T* p;
+    ~CReleased() {
+        if (p) p->InternalRelease();
+    }
+};
+
+}  // namespace
+
+BOOL CUpdateLog::AddFromDataSets(CMElementList* pList, int* pStoppedAt) {
     if (!pList) return FALSE;
     for (int i = 1; i < pList->GetCount(); i++) {
         auto* pData = DYNAMIC_DOWNCAST(CHSEAData, pList->GetAt(i));
-        if (!pData || !AddFromDataSet(pData)) return FALSE;
+        if (!pData || !AddFromDataSet(pData)) {
+            if (pStoppedAt) *pStoppedAt = i;
+            return FALSE;
+        }
     }
     return TRUE;
 }
 
 BOOL CUpdateLog::AddFromDataSet(CHSEAData* pData) {
+    if (auto* pExperimental = dynamic_cast<IHSEAExperimentalData*>(pData)) return AddFromDaqData(pData, pExperimental);
+    if (auto* pDatabase = dynamic_cast<IHSEAClfRatioDatabase*>(pData)) return AddFromClfRatioDatabase(pDatabase);
     if (auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, pData)) return AddFromGeneralData(pGeneral);
-    // The experimental data and the self-adjusting CLF and DLF databases give records once
-    // their data sets (and the global-CLF generator) are part of the program.
     return FALSE;
+}
+
+BOOL CUpdateLog::AddFromDaqData(CHSEAData* pData, IHSEAExperimentalData* pExperimental) {
+    BOOL bResult = TRUE;
+    // The measured CLFs and total DLFs, without the pairs whose connection code is 16.
+    CReleased<CHSEAMatrixFunction> matrix{pExperimental->CopyClfDlfMatrix()};
+    if (matrix.p && !AddFromMatrix(matrix.p)) bResult = FALSE;
+    // The modal densities; their absence is reported and the step skipped.
+    if (CHSEAVectorFunction* pDensity = pData->GetModalDensityFunction(TRUE))
+        if (!AddFromVector(pDensity, UPDATE_MODAL_DENSITY)) bResult = FALSE;
+    // The global CLFs the measured energy ratios give for the owner model.
+    if (m_pOwnerModel) {
+        CReleased<CHSEAData> global{GetSystemContext().GenerateMeasuredGlobalClfs(m_pOwnerModel)};
+        if (global.p && !AddFromClfFunctions(global.p, UPDATE_GLOBAL_CLF)) bResult = FALSE;
+    }
+    return bResult;
+}
+
+BOOL CUpdateLog::AddFromClfRatioDatabase(IHSEAClfRatioDatabase* pDatabase) {
+    for (int i = 0; i < pDatabase->GetClfRatioGroupCount(); i++)
+        if (CMElement* pGroup = pDatabase->GetClfRatioGroup(i); pGroup && !AddFromClfFunctions(pGroup, UPDATE_DIRECT_CLF))
+            return FALSE;
+    return TRUE;
 }
 
 BOOL CUpdateLog::AddFromGeneralData(CHSEAGeneralData* pData) {

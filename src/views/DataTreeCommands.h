@@ -143,14 +143,18 @@ inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (
 inline constexpr UINT kCmdModelType = 2658;
 inline constexpr UINT kCmdDebugTrClfs = 2656;
 inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
-inline constexpr UINT kCmdExpCheck = 2654;
-inline constexpr UINT kCmdExpDataOutput = 2603;
-inline constexpr UINT kCmdExpConsistency = 2592;
-inline constexpr UINT kCmdExpLocalPoints = 2602;
-inline constexpr UINT kCmdExpManagement = 2650;  // the majority vote of the local-point switches
-inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;
-inline constexpr UINT kCmdLocalPointCheck = 2651;
-inline constexpr UINT kCmdVDCOutput = 2591;
+inline constexpr UINT kCmdSelectDataByVD = 2654;      // data selection by velocity data
+inline constexpr UINT kCmdRunProjectMacro = 2603;     // the external module's macro on the project
+inline constexpr UINT kCmdVDConsistencyTable = 2592;  // the velocity-data consistency table
+inline constexpr UINT kCmdListExperiments = 2602;     // the experiments' loading-point table
+inline constexpr UINT kCmdAutoVDConsistency = 2650;   // the automatic velocity-data consistency check
+inline constexpr UINT kCmdRecalcExpData = 2105;       // recalculates the experimental data
+inline constexpr UINT kCmdExpClfCheck = 2601;         // the experimental CLF check of a model
+inline constexpr UINT kCmdCavitySplError = 2707;      // the cavity SPL error of input powers
+inline constexpr UINT kMsgAskRecalcExpData = 7554;
+inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;  // the second velocity-data consistency check
+inline constexpr UINT kCmdLocalPointCheck = 2651;       // the local-point check with recalculation
+inline constexpr UINT kCmdVDCOutput = 2591;             // the velocity-data consistency table in the output pane
 inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model update module
 
 // The commands of the window whose targets are other windows' and tools' (analyses by subsystem
@@ -161,7 +165,7 @@ inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
     2103,
     // model and experimental-data commands
-    2105, 2206, 2580, 2581, 2602, 2603,
+    2206, 2580, 2581,
     // SEA model, solver and updating commands
     2226, 2639, 2644, 2655, 2656, 2703,
     // measurement and experiment commands

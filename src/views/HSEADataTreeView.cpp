@@ -265,19 +265,25 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdAddPickedExpSet, &CHSEADataTreeView::OnUpdateAddExpSet)
     ON_COMMAND(kCmdExpDataManagement, &CHSEADataTreeView::OnExpDataManagement)
     ON_UPDATE_COMMAND_UI(kCmdExpDataManagement, &CHSEADataTreeView::OnUpdateExpDataManagement)
-    ON_COMMAND(kCmdExpCheck, &CHSEADataTreeView::OnSelectDataByVD)
+    ON_COMMAND(kCmdSelectDataByVD, &CHSEADataTreeView::OnSelectDataByVD)
     ON_COMMAND(kCmdCheckMissingDaqFiles, &CHSEADataTreeView::OnCheckMissingDaqFiles)
     ON_UPDATE_COMMAND_UI(kCmdCheckMissingDaqFiles, &CHSEADataTreeView::OnUpdateHasExpData)
-    ON_UPDATE_COMMAND_UI(kCmdExpCheck, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdRecalcExpData, &CHSEADataTreeView::OnRecalcExpData)
+    ON_UPDATE_COMMAND_UI(kCmdRecalcExpData, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdListExperiments, &CHSEADataTreeView::OnListExperiments)
+    ON_UPDATE_COMMAND_UI(kCmdListExperiments, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdRunProjectMacro, &CHSEADataTreeView::OnRunProjectMacro)
+    ON_UPDATE_COMMAND_UI(kCmdRunProjectMacro, &CHSEADataTreeView::OnUpdateRunProjectMacro)
+    ON_UPDATE_COMMAND_UI(kCmdSelectDataByVD, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
     ON_UPDATE_COMMAND_UI(kCmdSectionalSpl, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
     ON_MESSAGE(kMsgSectionalSpl, &CHSEADataTreeView::OnSectionalSplAnswer)
     ON_COMMAND(kCmdPostExpProcess, &CHSEADataTreeView::OnPostExpProcess)
     ON_UPDATE_COMMAND_UI(kCmdPostExpProcess, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
     ON_COMMAND_RANGE(kCmdVDConsistencyCheck2, kCmdVDConsistencyCheck2, &CHSEADataTreeView::OnVDConsistencyCheck)
-    ON_COMMAND_RANGE(kCmdExpManagement, kCmdExpManagement, &CHSEADataTreeView::OnVDConsistencyCheck)
+    ON_COMMAND_RANGE(kCmdAutoVDConsistency, kCmdAutoVDConsistency, &CHSEADataTreeView::OnVDConsistencyCheck)
     ON_COMMAND_RANGE(kCmdLocalPointCheck, kCmdLocalPointCheck, &CHSEADataTreeView::OnVDConsistencyCheck)
     ON_UPDATE_COMMAND_UI(kCmdVDConsistencyCheck2, &CHSEADataTreeView::OnUpdateAlways)
-    ON_UPDATE_COMMAND_UI(kCmdExpManagement, &CHSEADataTreeView::OnUpdateAlways)
+    ON_UPDATE_COMMAND_UI(kCmdAutoVDConsistency, &CHSEADataTreeView::OnUpdateAlways)
     ON_UPDATE_COMMAND_UI(kCmdLocalPointCheck, &CHSEADataTreeView::OnUpdateAlways)
     ON_COMMAND(kCmdVDCOutput, &CHSEADataTreeView::OnVDCOutput)
     ON_UPDATE_COMMAND_UI(kCmdVDCOutput, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
@@ -469,8 +475,8 @@ UINT CHSEADataTreeView::GetContextMenuID(CMElement* p, std::vector<std::pair<UIN
         nMenu = kMenuDatabase;
     } else if (dynamic_cast<CHSEADaqData*>(p)) {
         nMenu = kMenuExpData;
-        appended = {{0, 0},           {kCmdExpCheck, 7505}, {kCmdExpDataOutput, 7506}, {kCmdExpConsistency, 7507},
-                    {kCmdExpLocalPoints, 7508}, {0, 0},      {kCmdExpManagement, 7515}};
+        appended = {{0, 0},           {kCmdSelectDataByVD, 7505}, {kCmdRunProjectMacro, 7506}, {kCmdVDConsistencyTable, 7507},
+                    {kCmdListExperiments, 7508}, {0, 0},      {kCmdAutoVDConsistency, 7515}};
     } else if (IsOfClass(p, "CHSEAExpSet")) {
         nMenu = p->GetID() == kKindIEExpSet ? kMenuIEExpSet : kMenuExpSet;
     } else if (IsOfClass(p, "CHSEAExp")) {

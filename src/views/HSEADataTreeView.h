@@ -256,6 +256,15 @@ protected:
     afx_msg void OnCheckMissingDaqFiles();
     afx_msg void OnVDConsistencyCheck(UINT nID);
     afx_msg void OnVDCOutput();
+    // 2105: asks whether the subsystem positions of the experiments are renewed first (Yes), or
+    // only the data recalculated (No); Cancel changes nothing.
+    afx_msg void OnRecalcExpData();
+    // 2602: the experiments' loading-point table into the output pane.
+    afx_msg void OnListExperiments();
+    // 2603: the external module's macro on the project; enabled on the experimental data while a
+    // macro host is installed.
+    afx_msg void OnRunProjectMacro();
+    afx_msg void OnUpdateRunProjectMacro(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 

@@ -175,7 +175,8 @@ void CHSEADataTreeView::OnRecalcExperiments() {
     calculator.Run();
     calculator.MarkDocumentModified();
     CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
 }
 
 void CHSEADataTreeView::OnUpdateCurrentIsExpData(CCmdUI* pCmdUI) {
@@ -243,6 +244,37 @@ void CHSEADataTreeView::OnCheckMissingDaqFiles() {
     if (COrvaneDoc* pDoc = GetDocument(); pDoc && pProject && pProject->GetDAQData(FALSE)) pDoc->CheckExpData();
 }
 
+void CHSEADataTreeView::OnRecalcExpData() {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    const int nAnswer = AfxMessageBox(kMsgAskRecalcExpData, MB_YESNOCANCEL | MB_ICONQUESTION);
+    CWaitCursor wait;
+    if (nAnswer == IDCANCEL) return;
+    if (nAnswer == IDYES) pDoc->UpdateExpSubsystemIndex();
+    pDoc->RecalcExpData(TRUE);
+    AfxMessageBox(kMsgDone, MB_OK | MB_ICONINFORMATION);
+}
+
+void CHSEADataTreeView::OnListExperiments() {
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pDoc || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
+    CString strTable;
+    {
+        CWaitCursor wait;
+        pDoc->BuildLoadingPointTable(strTable);
+    }
+    pDoc->ShowOutputText(strTable);
+}
+
+void CHSEADataTreeView::OnRunProjectMacro() {
+    if (COrvaneDoc* pDoc = GetDocument(); pDoc && dynamic_cast<CHSEADaqData*>(m_pCurrentElement))
+        pDoc->ImportLpTableByMacro();
+}
+
+void CHSEADataTreeView::OnUpdateRunProjectMacro(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEADaqData*>(m_pCurrentElement) && CHSEAProject::HasExternalMacroRunner());
+}
+
 void CHSEADataTreeView::OnSectionalSpl() {
     if (CDlgExpSectionalSPL::GetInstance() || !dynamic_cast<CHSEADaqData*>(m_pCurrentElement)) return;
     CDlgExpSectionalSPL::Open(this, GetProject(), m_pCurrentElement);
@@ -277,7 +309,7 @@ void CHSEADataTreeView::OnVDConsistencyCheck(UINT nID) {
         CWaitCursor wait;
         if (pDoc) {
             if (nID == kCmdVDConsistencyCheck2) nResult = pDoc->RunVDC2();
-            else if (nID == kCmdExpManagement) nResult = pDoc->RunAutoVDConsistency();
+            else if (nID == kCmdAutoVDConsistency) nResult = pDoc->RunAutoVDConsistency();
             else nResult = pDoc->RunAVDCS();
         }
     }

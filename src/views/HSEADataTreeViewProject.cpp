@@ -186,7 +186,8 @@ void CHSEADataTreeView::OnFrequencyBands() {
         calculator.RecalcAllExperiments(FALSE);
         calculator.MarkDocumentModified();
         CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
     }
 }
 

@@ -751,14 +751,22 @@ void CNetworkDoc::OnUpdateSensorView(CCmdUI* pCmdUI) {
 }
 
 void CNetworkDoc::OnThreeSubsystemCheck() {
-    // The check of three subsystems asks the experimental data, which comes with the
-    // measurement subsystem; until then there is nothing to check against.
+    // The experimental data take the indirect path through the third subsystem out of the CLF of
+    // the first two; "OK" when that held in every band.
+    auto* pExpData = dynamic_cast<CHSEADaqData*>(GetCurrentData());
+    if (!pExpData) return;
     CHSEASubsystemTable names;
     GetSelectedSubsystems(names);
-    AfxMessageBox("NG");
+    BOOL bDone = FALSE;
+    if (names.GetCount() >= 3) {
+        bDone = pExpData->SubtractIndirectClf(names.GetName(0), names.GetName(1), names.GetName(2)) != 0;
+        // Bands corrected before a band that could not be stay corrected.
+        if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag();
+    }
+    AfxMessageBox(bDone ? "OK" : "NG");
 }
 
-void CNetworkDoc::OnUpdateExpData(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CNetworkDoc::OnUpdateExpData(CCmdUI* pCmdUI) { pCmdUI->Enable(GetCurrentKind() == kKindExperimentalData); }
 
 void CNetworkDoc::OnExpPlanExcel(UINT nID) { RouteToProjectDoc(m_pProjectDoc, nID, CN_COMMAND, nullptr); }
 

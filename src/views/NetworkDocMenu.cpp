@@ -3,6 +3,7 @@
 // base menu.
 #include "app/HSEAProject.h"
 #include "core/HSEAData.h"
+#include "daq/dialogs/DlgExpPlanList.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Menu.h"
 #include "solver/HSEAModelData.h"
@@ -30,8 +31,11 @@ void InsertPopup(CMenu* pMenu, UINT nText, std::initializer_list<std::pair<UINT,
     popup.Detach();
 }
 
-// The experiment-plan list is open in select mode 0; it comes with the measurement plan dialogs.
-BOOL IsPlanMode() { return FALSE; }
+// The experiment-plan list is open in select mode 0, where plans are edited.
+BOOL IsPlanMode() {
+    const CDlgExpPlanList* pList = CDlgExpPlanList::GetInstance();
+    return pList && pList->GetSelectMode() == 0;
+}
 
 } // namespace
 

@@ -410,8 +410,7 @@ LRESULT CNetworkView::OnDominantPathReport(WPARAM wParam, LPARAM lParam) {
 // ---- the updating dialogs -----------------------------------------------------------------------
 
 void CNetworkView::OpenUpdateDlg(CHSEAData*, const CString& strSubsystem, const CString&, int) {
-    // The manual CLF/DLF update dialog comes with the model updating dialogs; until then there
-    // is none to open.
+    // No manual CLF/DLF update dialog is installed: there is none to open.
     if (m_pUpdateDlg || strSubsystem.IsEmpty()) return;
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Time.h"
 #include "solver/ASEAModelData.h"
 
@@ -27,6 +29,16 @@ inline std::string ReadBytes(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// A new project has its experimental data; a test of a project without them (an older one)
+// takes them out, announced as removed.
+inline void RemoveExpData(COrvaneDoc* pDoc) {
+    CHSEAProject* pProject = pDoc ? pDoc->GetProject() : nullptr;
+    CHSEAData* pData = pProject ? pProject->GetDAQData(FALSE) : nullptr;
+    if (!pData) return;
+    pDoc->UpdateAllViews(nullptr, COrvaneDoc::kHintRemoved, pData);
+    pProject->RemoveChild(pData, TRUE);
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {

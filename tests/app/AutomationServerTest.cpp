@@ -519,9 +519,10 @@ TEST_F(Automation, MeasuredExampleProjectHoldsAnErExperiment) {
         CHSEAProject* project = doc->GetProject();
         CASEAModelData* model = project->GetASEAModelData(FALSE);
         ASSERT_NE(model, nullptr);
-        auto* daq = new CHSEADaqData(project, model->GetOctaveManager());
+        // The new project's experimental data.
+        CHSEADaqData* daq = doc->GetOrCreateDAQData();
+        ASSERT_NE(daq, nullptr);
         for (const char* name : {"FLOOR-F", "WALL-F", "ROOM-"}) daq->GetSubsystemTable()->Add(name);
-        project->AddChild(daq);
         CHSEAExp* er = daq->CreateExpSet("FLOOR")->AddExperiment("FLOOR", "WALL", 1, FALSE);
         ASSERT_NE(er, nullptr);
         const int nBands = daq->GetBandCount();

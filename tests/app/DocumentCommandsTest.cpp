@@ -111,6 +111,7 @@ TEST_F(DocumentCommands, CommandsAreEnabledByTheirRules) {
     // The merges in merge order need the merge-order dialog (and the initial model its tool):
     // without them they are disabled in every state.
     EXPECT_FALSE(Enabled(init, D::kCmdCreateInitialModelMerged));
+    EXPECT_FALSE(Enabled(init, D::kCmdCreateInitialModel));
     EXPECT_FALSE(Enabled(base, D::kCmdCreateHSEAModel));
     D::GetWindowHooks().pMergeOrder = [](CHSEAProject*, CHSEAData*, int, int, int, BOOL) { return IDCANCEL; };
     D::GetWindowHooks().pCreateInitialModel = [](COrvaneDoc*, CMElementList*) -> CHSEAModelData* { return nullptr; };

@@ -120,6 +120,7 @@ protected:
 }  // namespace
 
 TEST_F(ExpDataOperations, DataAndSetsAreMadeOnceAndAnnounced) {
+    apptest::RemoveExpData(m_doc);
     ASSERT_EQ(Project()->GetDAQData(FALSE), nullptr);
     CHSEADaqData* pData = m_doc->GetOrCreateDAQData();
     ASSERT_NE(pData, nullptr);
@@ -139,6 +140,7 @@ TEST_F(ExpDataOperations, DataAndSetsAreMadeOnceAndAnnounced) {
 }
 
 TEST_F(ExpDataOperations, RecalcWithoutDataReportsTheMissingData) {
+    apptest::RemoveExpData(m_doc);
     host.AnswerMessageBox(IDOK);
     EXPECT_FALSE(m_doc->RecalcExpData(TRUE));
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
@@ -279,8 +281,8 @@ TEST_F(ExpDataOperations, AnExperimentSetFileJoinsTheExperimentalDataReplacingIt
 }
 
 // The automation members on the example project, as the Python client test calls them: the
-// experiment pairs make the experimental data; with no runs a recalculation changes nothing and
-// every subsystem has no local points.
+// experiment pairs make the experimental data; with no runs a recalculation changes nothing,
+// says so and fails (zeros are no energy ratio), and every subsystem has no local points.
 TEST_F(ExpDataOperations, AutomationMembersOnTheExampleProject) {
     m_doc->AutoAddAllExpPair();
     CHSEADaqData* pData = Project()->GetDAQData(FALSE);
@@ -295,9 +297,9 @@ TEST_F(ExpDataOperations, AutomationMembersOnTheExampleProject) {
     values.vt = VT_EMPTY;
     text.vt = VT_EMPTY;
     const BOOL bDone = Project()->AutoRecalcDaqData("FLOOR", flags, "FLOOR", "WALL", &values, &text);
-    EXPECT_TRUE(bDone);
+    EXPECT_FALSE(bDone);
     ASSERT_EQ(text.vt, VT_BSTR);
-    EXPECT_EQ(CString(text.bstrVal), "");
+    EXPECT_NE(CString(text.bstrVal).Find("nothing was recalculated"), -1) << CString(text.bstrVal).GetString();
     ASSERT_EQ(values.vt, VT_ARRAY | VT_R8);
     CArray<double, double> out;
     ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &out, FALSE)));

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "app/AppTestUtil.h"
+#include "app/DlgNewProject.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneDoc.h"
 #include "automation/Dispatch.h"
+#include "core/ElementKinds.h"
+#include "core/HSEAMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
 #include "expsea/DAQCalculator.h"
@@ -29,6 +32,9 @@
 #include "platform/com/OleSafeArray.h"
 #include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/UpdateLog.h"
+#include "support/ScriptedHost.h"
 #include "update/VDCOutput.h"
 
 namespace MeasuredExampleTest_cpp {
@@ -43,6 +49,11 @@ const fs::path& Examples() {
 // The measured pairs and the names of the subsystems with their wave signs.
 const std::pair<const char*, const char*> kPairs[] = {{"FLOOR", "WALL"}, {"FLOOR", "ROOM"}, {"WALL", "ROOM"}};
 const char* WithWave(const std::string& name) { return name == "ROOM" ? "ROOM-" : name == "FLOOR" ? "FLOOR-F" : "WALL-F"; }
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::vector<fs::path> CommittedRuns() {
     std::vector<fs::path> files;
@@ -119,9 +130,10 @@ TEST_F(MeasuredExample, CommittedFilesAreWhatTheWriterWrites) {
 // the experimental data gives the SEA parameters stored with the example (to the rounding by which
 // this processor's FFT kernel may differ from the one the writer pins), and those follow the
 // structure they were measured on (the analytical model) within a decibel in every band.
-TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParameters) {
-    COrvaneDoc* doc = OpenCopy();
-    ASSERT_NE(doc, nullptr);
+// Every run of the project's power-injection experiments recalculated from its ".daq" file, then
+// the experimental data: the SEA parameters are those stored (to the rounding by which this
+// processor's FFT kernel may differ from the one the writer pins).
+void RecalculateToStoredValues(COrvaneDoc* doc) {
     CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
     ASSERT_NE(data, nullptr);
     ASSERT_GT(data->GetBandCount(), 0);
@@ -145,6 +157,16 @@ TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParamete
     for (std::size_t q = 0; q < stored.size(); q++)
         for (std::size_t b = 0; b < stored[q].size(); b++)
             EXPECT_NEAR(recalculated[q][b], stored[q][b], 1e-5 * std::abs(stored[q][b])) << "quantity " << q << ", band " << b;
+}
+
+// Opened from its files, the example finds every run's ".daq" file and recalculates to the SEA
+// parameters stored with it, and those follow the structure they were measured on (the
+// analytical model) within a decibel in every band.
+TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParameters) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    RecalculateToStoredValues(doc);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
 
     // The plates' loss factors follow the model; their pair measurement takes the path through
     // the room for part of the direct coupling, so they agree within a decibel, not exactly.
@@ -197,6 +219,186 @@ void PrepareRun(CDispatch& run, COctaveManager* pBands) {
     CDispParams all(1);
     all.SetBool(0, TRUE);
     switches.CallMethod("Reset", &all);
+}
+
+// Updating a Hybrid SEA model from a merge list: a list without data sets and a data set that
+// gives no update are reported and change nothing; with the measured data the model keeps a log
+// of their CLFs, total DLFs and modal densities, and takes its values (the modal densities, which
+// no other record touches, are the model's afterwards).
+TEST_F(MeasuredExample, UpdatingAModelFromTheMeasuredDataFollowsItsLog) {
+    CScriptedHost host;
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    CHSEADaqData* data = project->GetDAQData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    ASSERT_NE(data, nullptr);
+    auto* model = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    project->AddChild(model);
+    model->ResetMaxClfData(FALSE);
+
+    CMElementList onlyModel;
+    onlyModel.Add(model);
+    host.AnswerMessageBox("No data set was chosen", IDOK);
+    EXPECT_FALSE(project->UpdateModelFromMergeList(&onlyModel));
+    CMElementList noUpdate;
+    noUpdate.Add(model);
+    noUpdate.Add(analytical);
+    host.AnswerMessageBox("cannot be updated from", IDOK);
+    EXPECT_FALSE(project->UpdateModelFromMergeList(&noUpdate));
+    EXPECT_EQ(model->GetUpdateLogCount(), 0);
+    ASSERT_EQ(host.MessageBoxes().size(), 2u);
+    EXPECT_NE(host.MessageBoxes()[1].text.Find(analytical->GetName()), -1) << host.MessageBoxes()[1].text.GetString();
+
+    CMElementList measured;
+    measured.Add(model);
+    measured.Add(data);
+    ASSERT_TRUE(project->UpdateModelFromMergeList(&measured));
+    ASSERT_EQ(model->GetUpdateLogCount(), 1);
+    CUpdateLog* log = model->GetUpdateLog(0);
+    int counts[UPDATE_TYPE_COUNT] = {};
+    for (int i = 0; i < log->GetUpdateCount(); i++) {
+        const UPDATE* update = log->GetUpdate(i);
+        ASSERT_GE(update->Type, 0);
+        ASSERT_LT(update->Type, UPDATE_TYPE_COUNT);
+        counts[update->Type]++;
+        if (update->Type == UPDATE_MODAL_DENSITY)
+            EXPECT_DOUBLE_EQ(model->GetModalDensity(update->Name1, update->Band), update->NewValue)
+                << update->Name1.GetString() << ", band " << update->Band;
+    }
+    EXPECT_GT(counts[UPDATE_DIRECT_CLF], 0);
+    EXPECT_GT(counts[UPDATE_TOTAL_DLF], 0);
+    EXPECT_GT(counts[UPDATE_MODAL_DENSITY], 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
+// Every value of the measured CLF/DLF matrix made 0, so that only a recalculation brings them back.
+void ClearMeasuredMatrix(CHSEADaqData& data) {
+    auto* matrix = DYNAMIC_DOWNCAST(CHSEAMatrixFunction, data.FindByID(kKindClfDlfMatrix, 1));
+    ASSERT_NE(matrix, nullptr);
+    for (int b = 0; b < static_cast<int>(matrix->GetFrequencyCount()); b++)
+        for (int r = 0; r < static_cast<int>(matrix->GetRowCount()); r++)
+            for (int c = 0; c < static_cast<int>(matrix->GetColCount()); c++) *matrix->GetValuePtr(b, r, c) = 0.0;
+}
+
+std::vector<int> g_processChanges_MeasuredExample;
+
+int ChangeProcessMethods_MeasuredExample(CHSEAOptions*, std::vector<int>& changes, BOOL& bDaqChanged) {
+    changes = g_processChanges_MeasuredExample;
+    bDaqChanged = FALSE;
+    return IDOK;
+}
+
+// The options command with a band whose process method changed, and a band set with the first
+// band removed (what the band command does on either answer), each recalculate the experimental
+// data: the measured values come back, on the remaining bands unchanged.
+TEST_F(MeasuredExample, ProcessMethodAndBandChangesRecalculateTheExperimentalData) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEADaqData* data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(data, nullptr);
+    const std::vector<std::vector<double>> stored = MeasuredValues(*data);
+    const int nBands = data->GetBandCount();
+    ASSERT_GT(nBands, 2);
+
+    auto* previous = COrvaneDoc::GetWindowHooks().pOptionsSheet;
+    COrvaneDoc::GetWindowHooks().pOptionsSheet = &ChangeProcessMethods_MeasuredExample;
+    for (int nChanged : {0, 1}) {
+        g_processChanges_MeasuredExample.assign(static_cast<std::size_t>(nBands), 0);
+        g_processChanges_MeasuredExample[1] = nChanged;
+        ClearMeasuredMatrix(*doc->GetProject()->GetDAQData(FALSE));
+        EXPECT_TRUE(doc->OnCmdMsg(COrvaneDoc::kCmdOptions, 0, nullptr, nullptr));
+        const std::vector<std::vector<double>> values = MeasuredValues(*doc->GetProject()->GetDAQData(FALSE));
+        EXPECT_EQ(values == stored, nChanged == 1) << "changed " << nChanged;
+    }
+    COrvaneDoc::GetWindowHooks().pOptionsSheet = previous;
+
+    ClearMeasuredMatrix(*doc->GetProject()->GetDAQData(FALSE));
+    COctaveManager bands(*doc->GetProject()->GetOctaveManager());
+    bands.RemoveBand(0);
+    doc->SetBands(&bands);
+    data = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_EQ(data->GetBandCount(), nBands - 1);
+    const std::vector<std::vector<double>> values = MeasuredValues(*data);
+    ASSERT_EQ(values.size(), stored.size());
+    for (std::size_t q = 0; q < stored.size(); q++)
+        for (int b = 1; b < nBands; b++)
+            EXPECT_EQ(values[q][static_cast<std::size_t>(b - 1)], stored[q][static_cast<std::size_t>(b)]) << "quantity " << q << ", band " << b;
+}
+
+// Save As into another folder takes the measured files along: with the old folder deleted, the
+// saved project reopened finds every run's ".daq" file and recalculates to the stored values; the
+// experiments' runs so far lie below their folder split and use both subsystems' data. A copy that
+// cannot be made is reported, and the project, its experiments and its folder list stay as they
+// were.
+TEST_F(MeasuredExample, SaveAsTakesTheMeasuredDataAlong) {
+    CScriptedHost host;
+    const auto saveAs = [&](COrvaneDoc* doc, const std::string& folder) {
+        host.OnDialog(CDlgNewProject::IDD, [&](CWnd& w) {
+            host.SetText(w, CDlgNewProject::IDC_NAME, "Moved");
+            host.SetText(w, CDlgNewProject::IDC_FOLDER, folder.c_str());
+            host.Click(w, IDOK);
+        });
+        return doc->SaveProjectAs();
+    };
+    const auto state = [](COrvaneDoc* doc) {
+        std::vector<std::string> values;
+        CHSEAProject* project = doc->GetProject();
+        for (int i = 0; i < project->GetExpDataFolderCount(); i++) values.push_back(project->GetExpDataFolder(i).GetString());
+        CMElementList exps;
+        project->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CHSEAExp), exps, -1);
+        for (int i = 0; i < exps.GetCount(); i++) {
+            auto* exp = static_cast<CHSEAExp*>(exps.GetAt(i));
+            values.push_back(std::to_string(exp->GetFolderSplitNumber()) + "/" + std::to_string(exp->GetUseSelfData()));
+        }
+        return values;
+    };
+
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CMElementList exps;
+    doc->GetProject()->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CHSEAExp), exps, -1);
+    ASSERT_GT(exps.GetCount(), 0);
+    for (int i = 0; i < exps.GetCount(); i++) static_cast<CHSEAExp*>(exps.GetAt(i))->SetUseSelfData(0);
+
+    // A file in the new data folder where the old one has a folder: nothing can be copied there.
+    const fs::path copy = Path("copy");
+    fs::create_directories(copy / kvexample::kMeasuredDataFolder / "Notes");
+    std::ofstream(copy / kvexample::kMeasuredDataFolder / "Notes" / "run.txt") << "taken along";
+    const fs::path blocked = Path("blocked");
+    fs::create_directories(blocked / "ExpData");
+    std::ofstream(blocked / "ExpData" / "Notes") << "in the way";
+    const std::vector<std::string> before = state(doc);
+    const CString strPath = doc->GetPathName();
+    host.AnswerMessageBox("cannot be copied", IDOK);
+    EXPECT_FALSE(saveAs(doc, blocked.string()));
+    EXPECT_EQ(state(doc), before);
+    EXPECT_EQ(doc->GetPathName(), strPath);
+    EXPECT_FALSE(fs::exists(blocked / "Moved.orv"));
+
+    const fs::path moved = Path("moved");
+    ASSERT_TRUE(saveAs(doc, moved.string()));
+    EXPECT_EQ(fs::path(doc->GetPathName().GetString()), moved / "Moved.orv");
+    doc->OnCloseDocument();
+    m_docs.pop_back();
+    fs::remove_all(copy);
+
+    COrvaneDoc* reopened = NewDoc();
+    ASSERT_TRUE(reopened->OnOpenDocument((moved / "Moved.orv").string().c_str()));
+    CHSEAProject* project = reopened->GetProject();
+    ASSERT_EQ(project->GetExpDataFolderCount(), 1);
+    EXPECT_EQ(fs::path(project->GetExpDataFolder(0).GetString()), moved);
+    EXPECT_EQ(ReadText(moved / "ExpData" / "Notes" / "run.txt"), "taken along");
+    exps.RemoveAll();
+    project->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CHSEAExp), exps, -1);
+    for (int i = 0; i < exps.GetCount(); i++) {
+        auto* exp = static_cast<CHSEAExp*>(exps.GetAt(i));
+        EXPECT_EQ(exp->GetFolderSplitNumber(), exp->GetLastDAQNumber()) << exp->GetName().GetString();
+        EXPECT_EQ(exp->GetUseSelfData(), 2) << exp->GetName().GetString();
+    }
+    RecalculateToStoredValues(reopened);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
 }
 
 // What the Python client does on the example's runs, in process through the same dispatch

@@ -20,6 +20,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "core/StringList.h"
 #include "core/OctaveManager.h"
+#include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
@@ -100,13 +101,19 @@ TEST_F(ProjectDoc, QuietNewProjectMakesItsFoldersAndFile) {
     EXPECT_EQ(bytes.substr(4, 4), std::string(v, 4));
     EXPECT_EQ(bytes.substr(8, 8), std::string(8, '\0'));
     EXPECT_EQ(bytes.substr(16, 2), "\xFF\xFF");  // the project root, a new class
+    // The experimental data are there for the measurement commands, on the project's subsystems.
+    CHSEADaqData* expData = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(expData, nullptr);
+    EXPECT_EQ(expData->GetConnectionTable()->GetCount(), doc->GetProject()->GetASEAModelData(FALSE)->GetSubsystemCount());
 
-    // The analytical model took serial number 1; the next data set takes 2, not 1 again.
+    // The analytical model took serial number 1 and the experimental data 2; the next data set
+    // takes 3, not 1 again.
     CASEAModelData* model = doc->GetProject()->GetASEAModelData(FALSE);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetSerialNumber(), 1);
     CHSEAModelData hybrid(model, nullptr, 1, 0, FALSE, TRUE);
-    EXPECT_EQ(hybrid.GetSerialNumber(), 2);
+    EXPECT_EQ(expData->GetSerialNumber(), 2);
+    EXPECT_EQ(hybrid.GetSerialNumber(), 3);
 
     // A second quiet project of that name finds the file there and makes nothing, silently.
     COrvaneDoc* again = NewProject("Deck");
@@ -139,6 +146,10 @@ TEST_F(ProjectDoc, StoreLoadStoreGivesTheSameBytes) {
     cntr->SetPath((ProjectFolder() + "/WorkFiles/Spreadsheet~1.hdc").c_str());
     cntr->SetAppName("Spreadsheet");
     p->AddChild(cntr);
+
+    // The experimental data read the bands' process methods when a project is read, and the
+    // options make them on first use: as a project that was ever read holds them.
+    EXPECT_EQ(p->GetOptions()->GetProcessMethodCount(), analytical->GetOctaveManager()->GetCount());
 
     const std::string path = ProjectFolder() + "/Full.orv";
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
@@ -393,7 +404,8 @@ namespace {
 
 // The build of the program that saved a project is read from the project's information text:
 // a project of a build before 14140 whose Hybrid SEA model carries an exterior model by its name
-// gets the model's flag set, and the user is told; one of a newer build is left alone.
+// gets the model's flag set, and the user is told; so does one that names no build at all; one of
+// a newer build is left alone.
 TEST_F(ProjectDoc, OlderBuildsGetTheExteriorModelFlag) {
     CScriptedHost host;
     COrvaneDoc* doc = NewProject("Exterior");
@@ -406,39 +418,51 @@ TEST_F(ProjectDoc, OlderBuildsGetTheExteriorModelFlag) {
     const std::string path = ProjectFolder() + "/Exterior.orv";
     ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
     const std::string saved = ReadBytes(path);
-    // The saving build's number, written over with ones of the same length: an old build.
+    // The saving build's number written over with ones of the same length (an old build), and
+    // the version entry's key spoilt (no build named: older than any that named one).
     const std::size_t at = saved.find("build(");
+    const std::size_t key = saved.find("EXE_FILE_VERSION=");
     ASSERT_NE(at, std::string::npos);
-    std::string old = saved;
-    for (std::size_t i = at + 6; i < old.size() && old[i] != ')'; ++i) old[i] = '1';
-    const std::string oldPath = ProjectFolder() + "/Old.orv";
-    WriteBytes(oldPath, old);
+    ASSERT_NE(key, std::string::npos);
+    std::string oneBuild = saved;
+    for (std::size_t i = at + 6; i < oneBuild.size() && oneBuild[i] != ')'; ++i) oneBuild[i] = '1';
+    std::string noBuild = saved;
+    noBuild[key + 3] = 'X';
 
     // The fix-up belongs to interactive runs.
     const BOOL bWasInteractive = theApp.IsInteractive();
     theApp.SetInteractive(TRUE);
-    host.AnswerMessageBox("Hybrid SEA Model (+ Exterior model)", IDOK);
-    COrvaneDoc* loaded = NewDoc();
-    ASSERT_TRUE(loaded->OnOpenDocument(oldPath.c_str()));
-    const int nOld = COrvaneDoc::GetProjectBuild(loaded->GetProject());
-    EXPECT_GT(nOld, 0);
-    EXPECT_LT(nOld, 14140);
-    auto* model = dynamic_cast<CHSEAModelData*>(loaded->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
-    ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(model->m_bExteriorModel);
-    EXPECT_EQ(host.MessageBoxes().size(), 1u);
-    loaded->OnCloseDocument();
-    m_docs.pop_back();
+    for (const auto& [old, bNamed] : {std::pair{oneBuild, true}, std::pair{noBuild, false}}) {
+        const std::string oldPath = ProjectFolder() + "/Old.orv";
+        WriteBytes(oldPath, old);
+        host.AnswerMessageBox("Hybrid SEA Model (+ Exterior model)", IDOK);
+        const std::size_t nBoxes = host.MessageBoxes().size();
+        COrvaneDoc* loaded = NewDoc();
+        ASSERT_TRUE(loaded->OnOpenDocument(oldPath.c_str()));
+        const int nOld = COrvaneDoc::GetProjectBuild(loaded->GetProject());
+        if (bNamed) {
+            EXPECT_GT(nOld, 0);
+            EXPECT_LT(nOld, 14140);
+        } else {
+            EXPECT_EQ(nOld, -1);
+        }
+        auto* model = dynamic_cast<CHSEAModelData*>(loaded->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
+        ASSERT_NE(model, nullptr);
+        EXPECT_TRUE(model->m_bExteriorModel) << nOld;
+        EXPECT_EQ(host.MessageBoxes().size(), nBoxes + 1) << nOld;
+        loaded->OnCloseDocument();
+        m_docs.pop_back();
+    }
 
     // The build that saved it sets nothing.
     COrvaneDoc* current = NewDoc();
     ASSERT_TRUE(current->OnOpenDocument(path.c_str()));
     const int nCurrent = COrvaneDoc::GetProjectBuild(current->GetProject());
     EXPECT_TRUE(nCurrent == 0 || nCurrent >= 14140) << nCurrent;
-    model = dynamic_cast<CHSEAModelData*>(current->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
+    auto* model = dynamic_cast<CHSEAModelData*>(current->GetProject()->FindByName("Hybrid SEA Model (+ Exterior model)", 1));
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->m_bExteriorModel);
-    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
     theApp.SetInteractive(bWasInteractive);
 }
 

@@ -2,6 +2,7 @@
 // with an argument list in the add-in folder, refusing a second start, ending on release.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,23 @@ TEST_F(AddInTest, ProgramItemsStartOnceInTheFolderAndEndOnRelease) {
     // The group went: the program it started was ended.
     EXPECT_FALSE(Alive(pid));
     EXPECT_EQ(host.MessageBoxes().size(), 1u);
+}
+
+// A program that does not close when asked is left running, and the user is told.
+TEST_F(AddInTest, AProgramThatDoesNotCloseIsLeftRunning) {
+    CScriptedHost host;
+    Write("stubborn", "#!/bin/sh\ntrap '' TERM\ntouch ready.txt\nexec sleep 60\n", true);
+    CTvAddInItem item("Stubborn", "stubborn", CTvAddInItem::kProgram);
+    ASSERT_TRUE(item.Start(TRUE, dir.c_str()));
+    const pid_t pid = item.GetProcessId();
+    ASSERT_TRUE(WaitFor(dir / "ready.txt"));
+    host.AnswerMessageBox("[Stubborn] did not close when asked", IDOK);
+    item.Stop();
+    EXPECT_TRUE(Alive(pid));
+    EXPECT_EQ(item.GetProcessId(), pid);
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 TEST_F(AddInTest, StartsThatCannotWork) {

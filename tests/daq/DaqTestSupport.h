@@ -81,6 +81,7 @@ public:
                 server.SetLayout(m_layouts[m_nNext]);
             ++m_nNext;
             server.SetClock(m_clock);
+            server.EnableCallLog(TRUE);
             server.AddRef();
             m_servers.push_back(&server);
         });

@@ -136,10 +136,16 @@ TEST_F(MultiFixture, ImpactRecordWithTheSimulatedHammer) {
     EXPECT_FALSE(daq.GetData(5, force.data(), n, 0));          // not enabled
     EXPECT_FALSE(daq.GetData(0, force.data(), n + 1, 0));      // more than recorded
     const double dRate = 25600.0, kPi = 3.14159265358979323846;
+    // The record keeps a tenth before the trigger: the hit starts one sample before the first
+    // sample at the level (10 N x 2 mV/N), which ends the pre-trigger.
+    const int nPre = n / 10;
+    EXPECT_LT(force[nPre - 1], 10.0f);
+    EXPECT_GE(force[nPre], 10.0f);
     for (int i : {0, 10, 25, 51, 100}) {
         const double t = i / dRate;
         const double volts = t < 0.002 ? 2.0 * std::sin(kPi * t / 0.002) : 0.0;
-        EXPECT_NEAR(volts * 1000.0 / 2.0, force[i], 1e-3) << i;
+        EXPECT_EQ(0.0f, force[i]) << i;
+        EXPECT_NEAR(volts * 1000.0 / 2.0, force[i + nPre - 1], 1e-3) << i;
         EXPECT_NEAR(0.5 * std::sin(2 * kPi * 1000.0 * t) * 1000.0 / 10.0, response[i], 1e-3) << i;
     }
     EXPECT_TRUE(daq.ExcitationReached());
@@ -186,6 +192,72 @@ TEST_F(MultiFixture, StopWhileWaitingPostsStoppedTwiceAndNoData) {
     sink.CollectUntil(daqtest::kMsgStopped, 2);
     EXPECT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgStopped, daqtest::kMsgStopped}), sink.Ids());
     EXPECT_FALSE(daq.IsComplete());
+}
+
+} // namespace
+
+namespace {
+
+// Boxes added and reconnected while a record is armed: the record's worker is stopped and
+// joined first (no data of it comes after), a reconnected box is not ready until its settings
+// are applied again, and the next record is whole and scaled with the applied sensitivity.
+TEST(MultiBoxChanges, AddingAndReconnectingWhileArmedKeepRecordsWhole) {
+    auto clock = std::make_shared<CManualClock>();
+    CSimBoxes sims{{}, clock};
+    CMultiQBXInterface daq;
+    daq.SetClock(clock);
+    clock->Set(100000);
+    ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+    daqtest::CMessageSink sink;
+    auto apply = [&] {
+        for (int c = 0; c < 2; ++c) {
+            CHANNELINFO info;
+            info.m_nIndex = c;
+            info.m_fSensitivity = c == 0 ? 2.0f : 100.0f; // mV/N, mV/(m/s^2)
+            info.m_bAssigned = 1;
+            info.m_fRange = c == 0 ? 0.1f : 1.0f;
+            ASSERT_TRUE(daq.SetChannelInfo(info));
+        }
+        ASSERT_TRUE(daq.SetRecordMode(kDaqRecordImpact));
+        ASSERT_TRUE(daq.SetExcitationChannel(0));
+        ASSERT_TRUE(daq.SetSamplingRate(25600));
+        ASSERT_TRUE(daq.SetRecordTime(0.05f));
+        ASSERT_TRUE(daq.SetExcitationLevel(10.0f));
+        ASSERT_TRUE(daq.SetNotify(sink.Handle(), daqtest::kMsgStarted, daqtest::kMsgStopped, daqtest::kMsgData));
+        daq.SetReady(TRUE);
+    };
+    apply();
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        for (const char* pszChange : {"add", "reconnect"}) {
+            SCOPED_TRACE(testing::Message() << pszChange << " in round " << nRound);
+            sink.Clear();
+            ASSERT_TRUE(daq.Start());
+            std::this_thread::sleep_for(std::chrono::milliseconds(nRound));
+            const LPARAM nArmed = daq.GetRecordSerial();
+            if (CString(pszChange) == "add") {
+                ASSERT_TRUE(daq.AddBox(CLSID_QbxSimulatedServer));
+                EXPECT_TRUE(daq.IsIdle());
+                ASSERT_TRUE(daq.RemoveBox(1));
+            } else {
+                ASSERT_TRUE(daq.Connect());
+                EXPECT_TRUE(daq.IsIdle());
+                EXPECT_FALSE(daq.IsConnected()); // the channel table was reset: not ready
+                apply();
+            }
+            // Whatever the stopped record posted came before the change returned.
+            for (const MSG& m : sink.Drain())
+                EXPECT_EQ(nArmed, m.lParam);
+            EXPECT_TRUE(daq.IsConnected());
+            sink.Clear();
+            ASSERT_TRUE(daq.Start());
+            sink.CollectUntil(daqtest::kMsgStopped);
+            ASSERT_EQ((std::vector<UINT>{daqtest::kMsgStarted, daqtest::kMsgData, daqtest::kMsgStopped}), sink.Ids());
+            std::vector<float> force(static_cast<size_t>(daq.GetSampleCount()));
+            ASSERT_TRUE(daq.GetData(0, force.data(), static_cast<unsigned>(force.size()), 0));
+            // The hammer's 0.05 V through 2 mV/N.
+            EXPECT_NEAR(25.0f, *std::max_element(force.begin(), force.end()), 0.05f);
+        }
+    }
 }
 
 } // namespace

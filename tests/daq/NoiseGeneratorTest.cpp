@@ -8,7 +8,9 @@
 
 #include "daq/NoiseGenerator.h"
 #include "platform/base/CrtRand.h"
+#include "platform/audio/AudioSink.h"
 #include "platform/base/Path.h"
+#include "support/TestContext.h"
 
 namespace {
 
@@ -100,6 +102,23 @@ TEST(NoiseGenerator, WaveFileHoldsWhatWasPlayed) {
     const double dSeconds = h.nData / 88200.0;
     EXPECT_GT(dSeconds, 0.6);  // 0.8 s played; the pause is not in the file
     EXPECT_LT(dSeconds, 0.95);
+}
+
+} // namespace
+
+namespace {
+
+// Without a sound device the user is told that nothing plays, though the WAV file is written.
+TEST(NoiseGenerator, WithoutASoundDeviceTheUserIsTold) {
+    if (AudioDeviceCount() > 0) GTEST_SKIP() << "this machine has a sound device";
+    kvtest::CTestContext context;
+    std::vector<CString> messages;
+    context.onMessage = [&](UINT, const CString& s) { messages.push_back(s); };
+    CWhiteNoiseGenerator white(1, 16, 44100);
+    white.SetWaveFile(GetPrivateTempFolder() + "/no-device.wav");
+    ASSERT_TRUE(white.Open());
+    EXPECT_EQ((std::vector<CString>{"No Sound Output Device"}), messages);
+    white.Close();
 }
 
 } // namespace

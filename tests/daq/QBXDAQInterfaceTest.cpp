@@ -219,7 +219,8 @@ TEST_F(BoxFixture, StopWhileWaitingPostsStoppedAndNoData) {
     EXPECT_TRUE(box.IsIdle());
 }
 
-// Every way a record can fail ends with msgStopped, the box idle and the record incomplete.
+// Every way a record can fail ends with msgStopped alone (no data message), the box idle, the
+// record incomplete and marked failed; the messages carry the record's number.
 TEST_F(BoxFixture, AFailedRecordEndsIncompleteWithStopped) {
     struct Case {
         const char* what;
@@ -230,7 +231,7 @@ TEST_F(BoxFixture, AFailedRecordEndsIncompleteWithStopped) {
     const Case cases[] = {
         {"refused arm", "StartAcquisition", 0, false},
         {"failed progress", "GetProgress", 1, false},
-        {"ten failed reads", "ReadChannelData", 0, true},
+        {"ten failed reads", "ReadChannelData", 0, false},
     };
     ASSERT_TRUE(box.SetSamplingRate(25600));
     ASSERT_TRUE(box.SetRecordTime(0.05f));
@@ -249,6 +250,9 @@ TEST_F(BoxFixture, AFailedRecordEndsIncompleteWithStopped) {
         EXPECT_FALSE(box.IsComplete()) << c.what;
         EXPECT_TRUE(box.IsIdle()) << c.what;
         EXPECT_FALSE(box.IsRunning()) << c.what;
+        EXPECT_TRUE(box.IsRecordFailed()) << c.what;
+        for (const MSG& m : local.Drain())
+            EXPECT_EQ(box.GetRecordSerial(), m.lParam) << c.what;
     }
 }
 

@@ -121,6 +121,22 @@ TEST_F(QtuChIO, TextErrorsAreReportedByKindWithTheFailingField) {
     std::filesystem::remove(path);
 }
 
+// A text database saved under ".xlsx" reads as text; a real workbook of that name as a workbook
+// (WorkbookRecordsBundlesAndStruckChannels).
+TEST_F(QtuChIO, ATextFileNamedXlsxReadsAsText) {
+    AddRecord("Plate", "00012", 0, "A1");
+    std::string path = TempPath("text.xlsx");
+    params.m_strPath = path.c_str();
+    ASSERT_TRUE(io.Export("as text"));
+    db.GetItemList()->RemoveAll();
+    CString strVersion;
+    ASSERT_TRUE(io.Import(strVersion)) << Report().str();
+    EXPECT_EQ(strVersion, "as text");
+    ASSERT_EQ(db.GetItemList()->GetCount(), 1);
+    EXPECT_EQ(db.GetItemList()->GetAt(0)->m_strSensor, "A1");
+    std::filesystem::remove(path);
+}
+
 TEST_F(QtuChIO, AnUnreadablePathKeepsTheRecords) {
     AddRecord("Plate", "00012", 0, "A1");
     for (const char* name : {"missing.txt", "missing.xlsx", "missing.XLS"}) {

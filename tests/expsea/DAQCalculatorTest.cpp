@@ -107,6 +107,37 @@ TEST(DAQCalculator, ReportsMissingDoubledAndUnreadableFiles) {
     EXPECT_TRUE(context.output.IsEmpty());
 }
 
+// A calculation that fails for a reason (a drive point of reversed polarity, say) is reported
+// with that reason, so that no caller takes the run's missing results for a success.
+TEST(DAQCalculator, AFailedCalculationIsReportedWithItsReason) {
+    CCalcTestContext context;
+    struct Failing {
+        BOOL (*pOld)(CSEAProject*, BOOL, LPCTSTR) = CSEAProject::Hooks().pCalculate;
+        Failing() {
+            CSEAProject::Hooks().pCalculate = [](CSEAProject* p, BOOL, LPCTSTR) -> BOOL {
+                p->SetRunError("the polarity looks reversed");
+                return FALSE;
+            };
+        }
+        ~Failing() { CSEAProject::Hooks().pCalculate = pOld; }
+    } failing;
+    kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
+    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
+    pRun->ReleaseProject();
+    CDAQCalculator calculator;
+    calculator.AddExperiment(pRun);
+    EXPECT_EQ(1, calculator.Run());
+    CString strText;
+    EXPECT_EQ(1, CDAQCalcReport(calculator).GetReportText(strText, -1));
+    EXPECT_EQ(CString("\r\n### Calculation failed ###\r\nSet1 - Run: the polarity looks reversed\r\n"), strText);
+    strText.Empty();
+    EXPECT_EQ(0, CDAQCalcReport(calculator).GetReportText(strText, CDAQCalcReport::kNotFound));
+}
+
 // A recalculation without a data tree removes the old result elements itself: every run leaves
 // exactly one set of results, and each removal is announced first.
 TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {
@@ -253,22 +284,38 @@ TEST(DAQCalculator, SensorRefreshRecalculatesWhatChanged) {
     pSame->ReleaseProject();
 }
 
+// The CD experiment of A and B in a general set and the ER experiment from A in A's set, one
+// run each, measured at the same date (the ER run as the pair's conversion derives it).
+struct CMeasuredPair {
+    explicit CMeasuredPair(kvtest::CPairContext& context) {
+        CHSEADaqData* pData = context.ExpData();
+        pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
+        pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
+        cd = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 25, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
+        cd->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        cd->AddExcitation(1, 0, 1, kvtest::FlatResponse());
+        er = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 72, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
+        er->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        pCD = kvtest::AddRun(*cd, pCDExp, 1, "CD");
+        pER = kvtest::AddRun(*er, pERExp, 1, "ER");
+        pER->SetExpDate(pCD->GetExpDate());
+    }
+    CHSEAExp* pCDExp = nullptr;
+    CHSEAExp* pERExp = nullptr;
+    std::unique_ptr<kvtest::CMeasuredProjectBuilder> cd, er;
+    CDAQExperiment* pCD = nullptr;
+    CDAQExperiment* pER = nullptr;
+};
+
 // An ER run whose options the imposed ones change has its CD partner recalculated in a second
 // pass with pair mode 2, which derives the ER runs again; equal options record no pair.
 TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     kvtest::CPairContext context;
     CalculationScope calc;
-    CHSEADaqData* pData = context.ExpData();
-    CHSEAExp* pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
-    CHSEAExp* pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
-    kvtest::CMeasuredProjectBuilder cd(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    cd.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    cd.AddExcitation(1, 0, 1, kvtest::FlatResponse());
-    kvtest::CMeasuredProjectBuilder er(context, 72, {{"A", false, 1}, {"B", false, 1}});
-    er.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    CDAQExperiment* pCD = kvtest::AddRun(cd, pCDExp, 1, "CD");
-    CDAQExperiment* pER = kvtest::AddRun(er, pERExp, 1, "ER");
-    pER->SetExpDate(pCD->GetExpDate());
+    CMeasuredPair pair(context);
+    CHSEAExp* pERExp = pair.pERExp;
+    CDAQExperiment* pCD = pair.pCD;
+    CDAQExperiment* pER = pair.pER;
     for (CDAQExperiment* p : {pCD, pER}) {
         ASSERT_TRUE(CDAQCalculator::SaveDAQFile(p));
         p->ReleaseProject();
@@ -310,6 +357,36 @@ TEST(DAQCalculator, ChangedOptionsOfAnERRunRecalculateItsCDPartner) {
     EXPECT_EQ(nBefore + 2, Runs()["#01"]);  // the two new ER runs, not the replaced one
     ASSERT_EQ(1, pERExp->GetChildCount());
     EXPECT_NE(pNew, pERExp->GetChild(0));
+}
+
+// ER runs derived from a measured pair hold copies without files of their own: recalculating
+// every experiment derives them again from the pair's CD run, and reports no missing file.
+TEST(DAQCalculator, RunsDerivedFromAPairAreDerivedAgainNotReportedMissing) {
+    kvtest::CPairContext context;
+    CalculationScope calc;
+    CMeasuredPair pair(context);
+    CHSEAExp* pERExp = pair.pERExp;
+    CDAQExperiment* pCD = pair.pCD;
+    CDAQExperiment* pER = pair.pER;
+    ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pCD));
+    pCD->ReleaseProject();
+    pER->ReleaseProject();  // the derived copy: no file of its own
+
+    // Alone in the work list: its CD run is recalculated in the second pass.
+    CDAQCalculator one;
+    one.AddExperiment(pER);
+    EXPECT_EQ(1, one.Run());
+    CString strText;
+    EXPECT_EQ(0, CDAQCalcReport(one).GetReportText(strText, -1)) << strText.GetString();
+    EXPECT_EQ(1, Runs()["CD"]);
+    EXPECT_EQ(0, Runs()["ER"]);
+    ASSERT_EQ(1, pERExp->GetChildCount());
+
+    CDAQCalculator all;
+    EXPECT_EQ(1, all.RecalcAllExperiments(FALSE));
+    EXPECT_EQ(0, CDAQCalcReport(all).GetReportText(strText, -1)) << strText.GetString();
+    EXPECT_EQ(2, Runs()["CD"]) << "once, as a run of the list";
+    EXPECT_EQ(1, pERExp->GetChildCount());
 }
 
 TEST(DAQCalculator, PairPropagationFollowsTheSlotOfTheSource) {

@@ -60,10 +60,10 @@ TEST(HSEADaqDataRecalc, RecalcDaqDataChecksItsArguments) {
     strMessage.Empty();
     EXPECT_FALSE(pData->RecalcDaqData("A", switches, 1, "A", "B", out, 3, strMessage));
     EXPECT_EQ(CString("Invalid parameter(s)."), strMessage);
-    // No run matches: nothing is recalculated and the answer is TRUE.
+    // No run matches: nothing is recalculated, and zeros are no answer.
     strMessage.Empty();
-    EXPECT_TRUE(pData->RecalcDaqData("A-F", switches, 1, "A", "B", out, 2, strMessage));
-    EXPECT_TRUE(strMessage.IsEmpty());
+    EXPECT_FALSE(pData->RecalcDaqData("A-F", switches, 1, "A", "B", out, 2, strMessage));
+    EXPECT_NE(-1, strMessage.Find("nothing was recalculated")) << strMessage.GetString();
 }
 
 // A short switch array changes only the first points; a run without the response keeps its
@@ -119,3 +119,23 @@ TEST(HSEADaqDataRecalc, TargetSplLeavesOutARunWithAZeroBand) {
 }
 
 }  // namespace HSEADaqDataRecalcTest_cpp
+
+// The experiments with runs after their last marking, of one kind or of every kind.
+TEST(HSEADaqDataRecalc, ExperimentsWithNewDataHoldRunsAfterTheirMark) {
+    using namespace HSEADaqDataRecalcTest_cpp;
+    kvtest::CPairContext context;
+    CHSEADaqData* pData = context.ExpData();
+    CHSEAExp* pER = AddExp(pData, "A", 72, "A", "B");
+    CHSEAExp* pCD = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "C", "CD001003");
+    AddRun(pER, 72, {1, 1});
+    AddRun(pCD, 25, {1, 1});
+    pCD->UpdateFolderSplitNumber();  // marked after its run
+    std::vector<CHSEAExp*> list;
+    EXPECT_EQ(1, pData->GetExperimentsWithNewData(-1, list));
+    EXPECT_EQ(std::vector<CHSEAExp*>{pER}, list);
+    list.clear();
+    EXPECT_EQ(0, pData->GetExperimentsWithNewData(0, list));
+    AddRun(pCD, 25, {1, 1});
+    EXPECT_EQ(1, pData->GetExperimentsWithNewData(0, list));
+    EXPECT_EQ(std::vector<CHSEAExp*>{pCD}, list);
+}

@@ -160,6 +160,30 @@ TEST(HSEAExp, TheRunInUseMovesOnRemovalAndNumbersAreRecounted) {
     EXPECT_EQ(0, pExp->GetLastDAQNumber());
 }
 
+// Runs set in use before they are calculated stay in use: they are only left out of the list
+// until they hold results. With none in use holding results, the last run that holds them serves.
+TEST(HSEAExp, RunsInUseWithoutResultsKeepTheirMark) {
+    expseatest::CContext context;
+    CHSEAExpSet set("A", nullptr, kKindExpSet);
+    CHSEAExp* pExp = set.NewExperimentFromNames("", 72, "A", "B", "ER000001");
+    CDAQExperiment* p1 = HSEAExpRunsTest_cpp::MakeRun(pExp, 1, 1, 1, true);
+    CDAQExperiment* p2 = HSEAExpRunsTest_cpp::MakeRun(pExp, 2, 1, 1, false);
+    CDAQExperiment* p3 = HSEAExpRunsTest_cpp::MakeRun(pExp, 3, 1, 1, false);
+    p2->SetEnabled(TRUE);
+    p3->SetEnabled(TRUE);
+    std::vector<CDAQExperiment*> runs;
+    EXPECT_TRUE(pExp->GetDAQExperiments(runs, FALSE));
+    EXPECT_EQ(std::vector<CDAQExperiment*>{p1}, runs) << "the one run that holds results serves";
+    EXPECT_TRUE(p2->IsEnabled());
+    EXPECT_TRUE(p3->IsEnabled());
+    p3->BuildResultTables();
+    p3->AddEnergy(2);
+    runs.clear();
+    EXPECT_TRUE(pExp->GetDAQExperiments(runs, FALSE));
+    EXPECT_EQ((std::vector<CDAQExperiment*>{p1, p3}), runs);
+    EXPECT_TRUE(p2->IsEnabled());
+}
+
 TEST(HSEAExp, AveragedEnergyOfTheRunsInUse) {
     expseatest::CContext context;
     COctaveManager bands;

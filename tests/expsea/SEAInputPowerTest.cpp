@@ -33,7 +33,7 @@ TEST(SEAInputPower, PowerFromBandValuesAndTheImpedance) {
     // 20 Hz lines: the 125 Hz octave holds 4 of them.
     kvtest::CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 2, 10.0}, {"ROOM", true, 1, 30.0}}, 256, 5120.0f);
     b.AddExcitation(0, 0, 1, Constant(1.0));
-    b.AddExcitation(0, 1, 1, Constant(2.0));  // the last point with an excitation gives the value
+    b.AddExcitation(0, 1, 1, Constant(2.0));  // hit twice as hard
     b.AddExcitation(1, 0, 1, Constant(5.0));
     Released results{b.NewResults()};
     auto* p = static_cast<CSEAProject*>(results.p);
@@ -53,18 +53,27 @@ TEST(SEAInputPower, PowerFromBandValuesAndTheImpedance) {
     pImpedance->SetCalcFlag(0, 0, 1);
     p->AddChild(pImpedance);
     pPower->Calculate();
-    EXPECT_NEAR(2.0, pPower->GetExcitationBandValue(0, band), 1e-5);
+    // The drive points of both excitations, averaged as the energies average them (LP method 0:
+    // the arithmetic mean).
+    EXPECT_NEAR(1.5, pPower->GetExcitationBandValue(0, band), 1e-5);
     EXPECT_EQ(1, pPower->GetCalcFlag(0, 0));
-    // Method 0: 2 x 4 lines x the mean magnitude 2 squared, times Z: the mean-square velocity
-    // 32 (the energies' own) times Re Z.
-    EXPECT_NEAR(32.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
+    // Method 0: 2 x 4 lines x the mean magnitude 1.5 squared, times Z: the mean-square velocity
+    // 18 (the energies' own) times Re Z.
+    EXPECT_NEAR(18.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
     EXPECT_EQ(0, pPower->GetCalcFlag(1, 1)) << "an acoustic slot gets no input power";
     EXPECT_EQ(0.0, pPower->GetExcitationBandValue(1, band));
 
     b.Options()->BandAveMethod = 1;
     pPower->Calculate();
-    // Method 1: the band value sqrt(2 x 4 x 4) squared, times Z.
-    EXPECT_NEAR(32.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
+    // Method 1: the band values sqrt(2 x 4 x 4) x 1 and x 2, their mean squared, times Z.
+    EXPECT_NEAR(18.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
+    b.Options()->LPAveMethod[0] = 1;  // geometric, as the energies of slot 0 then average
+    pPower->Calculate();
+    EXPECT_NEAR(16.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
+    // A drive point switched off leaves its excitation out, as the energies leave it out.
+    b.Options()->CalcLPOptions.SetCalcLP(0, 1, 0, 1, 0);
+    pPower->Calculate();
+    EXPECT_NEAR(8.0 * 0.25, pPower->GetValue(0, 0, band), 1e-4);
     EXPECT_EQ(pPower, p->GetInputPower());
 }
 

@@ -4,6 +4,7 @@
 #include "core/MultiMatrixFunction.h"
 #include "core/SubsystemTable.h"
 #include "measure/DAQExperiment.h"
+#include "measure/ExpPv2Check.h"
 #include "measure/ExtDAQExp.h"
 #include "support/TestContext.h"
 
@@ -173,16 +174,27 @@ TEST(DAQExperimentAutomation, MembersThatCannotRunYetRaiseAfterCheckingTheirArgu
     const auto recalc = CallMethod(p, "RecalcDaqData", {VBool(true)});
     EXPECT_EQ(0, recalc.code());
     EXPECT_EQ(VT_BSTR, recalc.result.vt);
+    // The squared-response checks: slot 0's is named after slot 1 and slot 0.
     EXPECT_EQ(3, GetProperty(p, "DataChecker", {VI4(2)}).code());
-    EXPECT_EQ(6, GetProperty(p, "DataChecker", {VI4(1)}).code());
+    EXPECT_EQ(nullptr, GetProperty(p, "DataChecker", {VI4(1)}).result.pdispVal);
     EXPECT_EQ(3, CallMethod(p, "AddDataChecker", {VI4(-1), VI4(8)}).code());
-    EXPECT_EQ(6, CallMethod(p, "AddDataChecker", {VI4(0), VI4(8)}).code());
+    const auto added = CallMethod(p, "AddDataChecker", {VI4(0), VI4(8)});
+    ASSERT_EQ(0, added.code());
+    auto* pCheck = dynamic_cast<CExpPv2Check*>(e->FindByName("Pv2 Check B/A"));
+    ASSERT_NE(nullptr, pCheck);
+    EXPECT_EQ(8, pCheck->GetBandCount());
+    EXPECT_EQ(101, pCheck->GetID());
+    EXPECT_EQ(pCheck->GetIDispatch(FALSE), GetProperty(p, "DataChecker", {VI4(0)}).result.pdispVal);
+    EXPECT_EQ(nullptr, GetProperty(p, "DataChecker", {VI4(1)}).result.pdispVal);
     EXPECT_EQ(3, GetProperty(p, "DlfAlpha", {VI4(2)}).code());
     EXPECT_EQ(nullptr, GetProperty(p, "DlfAlpha", {VI4(0)}).result.pdispVal);
     EXPECT_EQ(nullptr, GetProperty(p, "ClfRatio").result.pdispVal);
 
-    // Without both DLF spectra the status must come from the data file, which has no reader.
-    EXPECT_EQ(6, CallMethod(p, "CheckDAQStatus").code());
+    // Without both DLF spectra the status must come from the data file, which an experiment
+    // outside an SEA experiment cannot read.
+    const auto checked = CallMethod(p, "CheckDAQStatus");
+    EXPECT_EQ(0, checked.code());
+    EXPECT_EQ(VARIANT_FALSE, checked.result.boolVal);
     EXPECT_EQ(0, e->GetDAQStatus(0));
     e->AddDlf(0, 4);
     e->AddDlf(1, 4);
@@ -199,10 +211,11 @@ TEST(DAQExperimentAutomation, CheckDAQStatusTakesTheSourcesTheReaderFoundMeasure
     e->SetSubsystemName(0, "A");
     e->SetSubsystemName(1, "B");
     e->SetDAQStatus(1, 1);
-    EXPECT_FALSE(e->CheckDAQStatus());  // no reader: the file cannot be read
+    EXPECT_FALSE(e->CheckDAQStatus());  // outside an SEA experiment the file cannot be read
+    const CDAQExperiment::DAQStatusReader installed = CDAQExperiment::GetDAQStatusReader();
     CDAQExperiment::GetDAQStatusReader() = &MeasuredSourceZero_DAQExperimentAutomation;
     const BOOL bChecked = e->CheckDAQStatus();
-    CDAQExperiment::GetDAQStatusReader() = nullptr;
+    CDAQExperiment::GetDAQStatusReader() = installed;
     EXPECT_TRUE(bChecked);
     EXPECT_EQ(1, e->GetDAQStatus(0));
     EXPECT_EQ(0, e->GetDAQStatus(1));

@@ -349,5 +349,32 @@ TEST(DaqDataCheck, DoubleHitNeedsASecondPeakOfTenPercent) {
     }
     const float three[3] = {0, 5, 0};
     EXPECT_FALSE(IsDoubleHitSamples(three, 3, 800.0));
+    // A hammer hit shorter than the smoothing window (a 0.33 ms sin^2 pulse at 25.6 kHz under
+    // a 1.25 ms window) leaves a flat top whose rounding ripple makes many maxima: one hit. The
+    // same hit twice, 20 ms apart, is a double hit; so is a rebound of a fifth of it.
+    const double fs = 25600.0;
+    auto hit = [&](std::vector<float>& v, double t0, double fPeak) {
+        for (int j = 0; j < 9; j++) {
+            const double x = std::sin(3.14159265358979 * j / 8.5);
+            v[static_cast<std::size_t>(t0 * fs) + static_cast<std::size_t>(j)] += static_cast<float>(fPeak * x * x);
+        }
+    };
+    struct Hits {
+        const char* what;
+        std::vector<std::pair<double, double>> hits; // time, peak
+        BOOL expected;
+    } records[] = {
+        {"one short hit", {{0.032, 1.0}}, FALSE},
+        {"two hits 20 ms apart", {{0.032, 1.0}, {0.052, 1.0}}, TRUE},
+        {"a rebound of a fifth", {{0.032, 1.0}, {0.052, 0.2}}, TRUE},
+        {"a rebound of a twentieth", {{0.032, 1.0}, {0.052, 0.05}}, FALSE},
+    };
+    for (const Hits& r : records) {
+        std::vector<float> v(8192, 0.0f);
+        for (auto [t, p] : r.hits) hit(v, t, p);
+        // The force of a measured record: tiny ripple from the transforms and the sensor.
+        for (std::size_t i = 0; i < v.size(); i++) v[i] += 1e-6f * static_cast<float>(std::sin(0.37 * static_cast<double>(i) * i));
+        EXPECT_EQ(r.expected, IsDoubleHitSamples(v.data(), static_cast<int>(v.size()), fs)) << r.what;
+    }
     EXPECT_FALSE(IsDoubleHitSamples(nullptr, 0, 800.0));
 }

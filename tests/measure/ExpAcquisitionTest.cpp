@@ -88,6 +88,8 @@ struct Fixture : acqtest::CSimMeasurement {
     // Runs before a data message is handed on.
     std::function<void()> beforeData;
     size_t nTriggeredAt = 0;
+    // The operator presses Trigger at every arming, whatever the panel's button shows.
+    bool bPressTrigger = false;
 
     Fixture() {
         EXPECT_TRUE(notify.CreateEx(0, nullptr, "tree", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
@@ -101,14 +103,14 @@ struct Fixture : acqtest::CSimMeasurement {
 
     // Hands the posted messages to the run as the window does, until the test's condition holds
     // (or 20 s passed). The ready timers fire as soon as they are set.
-    bool Pump(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool Pump(const std::function<bool()>& done, int nMilliseconds = 20000) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
         while (!done() && std::chrono::steady_clock::now() < limit) {
             for (UINT id : {1u, 2u, 3u})
                 if (windows.timers.count(id)) acq->OnTimer(id);
             // The operator presses Trigger once the panel offers it and the box is armed.
             const size_t nArmed = sims[0].FindCalls("StartAcquisition(").size();
-            if (!windows.bNext && windows.bButtonEnabled && nArmed > nTriggeredAt) {
+            if ((bPressTrigger || (!windows.bNext && windows.bButtonEnabled)) && nArmed > nTriggeredAt) {
                 nTriggeredAt = nArmed;
                 acq->OnPanel(CExpAcquisition::kPanelTrigger);
             }
@@ -119,7 +121,7 @@ struct Fixture : acqtest::CSimMeasurement {
             }
             switch (msg.message) {
             case CExpAcquisition::kMsgStarted: acq->OnStarted(); break;
-            case CExpAcquisition::kMsgStopped: acq->OnStopped(); break;
+            case CExpAcquisition::kMsgStopped: acq->OnStopped(msg.lParam); break;
             case CExpAcquisition::kMsgImpactRecord:
                 if (beforeData) beforeData();
                 acq->OnImpactRecord();
@@ -204,21 +206,56 @@ TEST(ExpAcquisition, AFailedSaveStopsTheRun) {
     EXPECT_EQ(0, f.windows.nRebuilds);
 }
 
-// A record without a hammer hit adds nothing, changes no counter and re-arms without a timer.
-TEST(ExpAcquisition, ARecordWithoutAHitReArms) {
+// A record without a hammer hit at the level adds nothing, changes no counter and re-arms
+// without a timer; after its tries the run stops with a message naming the channel and the level.
+TEST(ExpAcquisition, ARecordWithoutAHitReArmsAndStopsAfterItsTries) {
     Fixture f;
     SimGenerator silence;
     ASSERT_TRUE(f.sims[0].SetGenerator(1, 128, silence));
+    f.bPressTrigger = true; // a silent hammer triggers nothing: the operator's Trigger does
     ASSERT_TRUE(f.acq->Start(f.Project()));
-    int nStarts = 0;
     ASSERT_TRUE(f.Pump([&] { return f.sims[0].FindCalls("StartAcquisition(").size() >= 2; }));
-    (void)nStarts;
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
     EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetRecordCounter());
     EXPECT_EQ(0, std::count(f.windows.timerLog.begin(), f.windows.timerLog.end(), CExpAcquisition::kTimerRearm));
     EXPECT_EQ(0, f.doc.IsIdle());
-    f.acq->Stop();
-    EXPECT_EQ(1, f.doc.IsIdle());
+    ASSERT_TRUE(f.Pump([&] { return f.doc.IsIdle() != 0; }));
+    EXPECT_EQ(static_cast<size_t>(CExpAcquisition::kMaxMissedHits), f.sims[0].FindCalls("StartAcquisition(").size());
+    EXPECT_EQ(0, f.Project()->GetExcitation(0)->GetDataSetCount());
+    EXPECT_FALSE(f.windows.bPanel);
+    bool bTold = false;
+    for (const auto& m : f.context.messages)
+        bTold |= m.first == CExpAcquisition::kIdsNoHit && m.second.Find("level 10 on channel 1") >= 0;
+    EXPECT_TRUE(bTold);
+}
+
+// A record the box fails to deliver (here its progress cannot be read) ends the excitation's
+// wait with a message: OK measures the point again and the run goes on to all its taps; Cancel
+// leaves the run on the point with Next offered. A late stop of an earlier record changes nothing.
+TEST(ExpAcquisition, AFailedRecordAsksToRepeatThePoint) {
+    for (int nAnswer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(nAnswer);
+        Fixture f;
+        f.pHost->AnswerMessageBox("could not be taken", nAnswer);
+        f.sims[0].FailCall("GetProgress", 1);
+        ASSERT_TRUE(f.acq->Start(f.Project()));
+        ASSERT_TRUE(f.Pump([&] { return !f.pHost->MessageBoxes().empty(); }));
+        EXPECT_GE(f.pHost->MessageBoxes().front().text.Find(f.Project()->GetExcitation(0)->GetName()), 0);
+        CExcitation* p0 = f.Project()->GetExcitation(0);
+        if (nAnswer == IDOK) {
+            ASSERT_TRUE(f.Pump([&] { return p0->GetDataSetCount() == 3; }));
+        } else {
+            f.Pump([&] { return false; }, 300);
+            EXPECT_EQ(0, p0->GetDataSetCount());
+            EXPECT_EQ(CString("<< Stopped >>"), f.windows.lines[2]);
+            EXPECT_TRUE(f.windows.bNext && f.windows.bButtonEnabled);
+            EXPECT_EQ(0, f.doc.IsIdle());
+            // An old record's stop arriving late is ignored: no second question.
+            f.acq->OnStopped(f.daq.GetRecordSerial() - 1);
+            EXPECT_EQ(1u, f.pHost->MessageBoxes().size());
+        }
+        f.acq->Stop();
+    }
 }
 
 // The ready timer waits for settled boxes; timer 3 lasts 1.2 record times.

@@ -369,6 +369,33 @@ TEST(ExpProject, SEAResultsNeedABandRangeACompleteMeasurementAndACalculation) {
     EXPECT_EQ(CString("/d.log/b.log"), CExpProject::CalcLogPath("/d.daq/b.daq"));
 }
 
+// The project's band set, changed since the options were set, is applied when results are
+// built: the experiment takes it and the options' domain and range follow it.
+TEST(ExpProject, ResultsTakeAChangedBandSetOfTheProject) {
+    struct Context : kvtest::CTestContext {
+        COctaveManager* pBands = nullptr;
+        COctaveManager* GetProjectBands() override { return pBands; }
+    } context;
+    Released exp{NewExperiment()};
+    auto* pExp = static_cast<CDAQExperiment*>(exp.p);
+    auto* pProject = new CExpProject("Run A", pExp, nullptr);
+    Released project{pProject};
+    EXPECT_FALSE(pProject->InitBandRange()) << "no band set of the project";
+    COctaveManager bands;
+    for (double f : {125.0, 250.0, 500.0, 1000.0}) bands.AddBand(f, f / 1.4142135623730951, f * 1.4142135623730951);
+    bands.SetDomainType(1);  // octaves
+    context.pBands = &bands;
+    pExp->GetOptions()->StartFreqIndex = 10;
+    pExp->GetOptions()->EndFreqIndex = 20;
+    Released results{pProject->BuildSEAResults()};
+    ASSERT_TRUE(results.p);
+    EXPECT_EQ(&bands, pExp->GetOctaveManager());
+    EXPECT_EQ(1, pProject->GetBandDomain());
+    EXPECT_EQ(StandardBandIndex(1, 125.0), pProject->GetFirstBand());
+    EXPECT_EQ(StandardBandIndex(1, 1000.0), pProject->GetLastBand());
+    EXPECT_EQ(4, pProject->GetBandCount());
+}
+
 TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
     kvtest::CTestContext context;
     Released exp{NewExperiment()};

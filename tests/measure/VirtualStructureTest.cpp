@@ -183,6 +183,9 @@ private:
     int m_nRecord = 0;
 };
 
+// The noise-free comparisons (dB).
+constexpr double kNoiseFreeLimit = 0.001;
+
 double Db(double measured, double model) {
     return measured > 0.0 && model > 0.0 ? 10.0 * std::log10(measured / model) : 999.0;
 }
@@ -210,20 +213,28 @@ VirtualSettings Settings(bool bNoiseFree) {
     return s;
 }
 
-// Power injection on the two plates, each excited at two points, three records each: the
-// energy ratios and the loss factors of the plates' sub-model (its total loss factors hold what
-// the room takes). With bNoisy only bands where every subsystem has at least 5 modes count.
-void RunPlates(bool bNoiseFree, double dLimit) {
+// Power injection on the two plates, each excited at one point per entry of forces (the entry
+// scales the hammer's force there), three records each: the energy ratios and the loss factors
+// of the plates' sub-model (its total loss factors hold what the room takes). Noisy runs count
+// only bands where every subsystem has at least 5 modes.
+void RunPlates(bool bNoiseFree, double dLimit, const std::vector<double>& forces = {1.0, 1.0}) {
     CMeasuredTestContext context;
     context.onMessage = [](UINT, const CString&) {};  // the run's checks want experimental data
     ExampleModel example(context);
     std::string strError;
     auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
     ASSERT_TRUE(vs) << strError;
-    vs->SetSettings(Settings(bNoiseFree));
+    const VirtualSettings settings = Settings(bNoiseFree);
+    vs->SetSettings(settings);
     CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
     for (int s : {0, 1})
-        for (int e : {0, 1}) m.Excite(s, e, 3);
+        for (size_t e = 0; e < forces.size(); e++) {
+            VirtualSettings scaled = settings;
+            scaled.dForce *= forces[e];
+            vs->SetSettings(scaled);
+            m.Excite(s, static_cast<int>(e), 3);
+        }
+    vs->SetSettings(settings);
     Released results{m.Calculate()};
     auto* p = static_cast<CSEAProject*>(results.p);
     ASSERT_TRUE(p);
@@ -259,17 +270,123 @@ void RunPlates(bool bNoiseFree, double dLimit) {
         }
     }
     EXPECT_GT(nCompared, 0);
-    worst.Print(bNoiseFree ? "noise-free" : "noisy");
+    const bool bEqual = std::all_of(forces.begin(), forces.end(), [&](double f) { return f == forces.front(); });
+    worst.Print(bNoiseFree ? (bEqual ? "noise-free" : "noise-free, unequal forces") : (bEqual ? "noisy" : "noisy, unequal forces"));
 }
 
 }  // namespace VirtualStructureTest_cpp
 
+// The noise-free records give the model's values up to the rounding of single-precision
+// samples and spectra (a few 1e-5 dB); a systematic error of a few hundredths of a decibel fails.
 TEST(VirtualStructure, NoiseFreePowerInjectionReproducesTheModel) {
-    VirtualStructureTest_cpp::RunPlates(true, 0.1);
+    VirtualStructureTest_cpp::RunPlates(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
+}
+
+// Points hit with different forces: the input power is taken over the same excitations as the
+// energies, so the loss factors stay the model's.
+TEST(VirtualStructure, UnequalForcesReproduceTheModel) {
+    VirtualStructureTest_cpp::RunPlates(true, VirtualStructureTest_cpp::kNoiseFreeLimit, {1.0, 2.0, 4.0});
 }
 
 TEST(VirtualStructure, NoisyPowerInjectionStaysWithinADecibel) {
     VirtualStructureTest_cpp::RunPlates(false, 1.0);
+}
+
+namespace VirtualStructureTest_cpp {
+
+// The records of the drive points (or of the force) of every excitation of the measurement.
+std::vector<CExpData*> DrivePointRecords(CExpProject& project, bool bForce) {
+    std::vector<CExpData*> list;
+    for (int s : {0, 1})
+        for (int e = 0; e < 4; e++)
+            if (CExcitation* pExc = project.FindExcitation(s, e))
+                for (int d = 0; d < pExc->GetDataSetCount(); d++)
+                    if (CExpData* p = bForce ? pExc->GetDataSet(d)->GetSourceRecord() : pExc->GetDataSet(d)->GetRecord(s, e))
+                        list.push_back(p);
+    return list;
+}
+
+void Negate(const std::vector<CExpData*>& records) {
+    for (CExpData* p : records) {
+        float* pSamples = p->GetSamples();
+        for (int i = 0; i < p->GetRawDataSize(); i++) pSamples[i] = -pSamples[i];
+        p->InvalidateSpectrum();
+    }
+}
+
+// The loss factors (CLF 0>1, 1>0, DLF 0, 1) of every band of a successful calculation.
+std::vector<double> LossFactors(CVirtualMeasurement& m) {
+    Released results{m.Calculate()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    CSEAParamElement* pLoss = p ? p->FindParam(kKindSEALossFactor) : nullptr;
+    std::vector<double> values;
+    if (!pLoss) return values;
+    for (int b = p->GetFirstBand(); b <= p->GetLastBand(); b++)
+        for (auto [i, j] : {std::pair{0, 1}, {1, 0}, {0, 0}, {1, 1}}) values.push_back(pLoss->GetValue(i, j, b));
+    return values;
+}
+
+}  // namespace VirtualStructureTest_cpp
+
+// Drive-point accelerometers that read with the force's sign (on the far face of a plate, their
+// axis along the hammer's push): the run refuses with the polarity named, never giving zeros as
+// loss factors; with the channels' polarity reversed in their sensor copies (a negative
+// sensitivity) it gives what the same records give with the force's sign flipped.
+TEST(VirtualStructure, ReversedDrivePointIsRefusedAndCanBeReversedBack) {
+    using namespace VirtualStructureTest_cpp;
+    CMeasuredTestContext context;
+    context.onMessage = [](UINT, const CString&) {};
+    ExampleModel example(context);
+    std::string strError;
+    auto vs = CVirtualStructure::FromModel(example.pModel, nullptr, "FLOOR,WALL", &strError);
+    ASSERT_TRUE(vs) << strError;
+    vs->SetSettings(Settings(true));
+    CVirtualMeasurement m(context, *vs, 25, {{"FLOOR", 4}, {"WALL", 4}});
+    for (int s : {0, 1})
+        for (int e = 0; e < 4; e++) m.Excite(s, e, 1);  // every point: a complete measurement
+    CExpProject& project = *m.Builder().Project();
+    const std::vector<double> exact = LossFactors(m);
+    ASSERT_FALSE(exact.empty());
+
+    const std::vector<CExpData*> drivePoints = DrivePointRecords(project, false);
+    ASSERT_EQ(8u, drivePoints.size());
+    Negate(drivePoints);
+    {
+        CSEAProject* p = m.Builder().NewResults();
+        ASSERT_TRUE(p);
+        EXPECT_FALSE(p->Calculate(FALSE, ""));
+        const CString strRunError = p->GetRunError();
+        EXPECT_NE(-1, strRunError.Find("polarity")) << strRunError.GetString();
+        EXPECT_NE(-1, strRunError.Find(project.FindExcitation(0, 0)->GetName())) << strRunError.GetString();
+        EXPECT_NE(-1, strRunError.Find(drivePoints[0]->GetName())) << strRunError.GetString();
+        p->InternalRelease();
+        // The measured project's own calculation keeps the reason and makes no results.
+        m.Builder().Options()->MakeCalcLog = 0;
+        EXPECT_EQ(nullptr, project.CreateSEAResults());
+        EXPECT_EQ(strRunError, project.GetCalcError());
+    }
+
+    // The same records with the force's sign flipped too.
+    const std::vector<CExpData*> forces = DrivePointRecords(project, true);
+    Negate(forces);
+    const std::vector<double> flipped = LossFactors(m);
+    Negate(forces);
+
+    // The drive points' polarity reversed in their sensor copies.
+    for (CExpData* p : drivePoints) {
+        CHANNELINFO info = p->GetSensorInfo();
+        info.m_fSensitivity = -info.m_fSensitivity;
+        p->SetSensorInfo(info);
+        p->InvalidateSpectrum();
+    }
+    const std::vector<double> reversed = LossFactors(m);
+    ASSERT_EQ(exact.size(), flipped.size());
+    ASSERT_EQ(exact.size(), reversed.size());
+    for (size_t k = 0; k < exact.size(); k++) {
+        EXPECT_GT(reversed[k], 0.0) << k;
+        EXPECT_NEAR(flipped[k], reversed[k], 1e-12 * std::fabs(flipped[k])) << k;
+        EXPECT_NEAR(exact[k], reversed[k], 1e-12 * std::fabs(exact[k])) << k;
+    }
 }
 
 namespace VirtualStructureTest_cpp {
@@ -324,7 +441,7 @@ void RunEnergyRatios(bool bNoiseFree, double dLimit) {
 }  // namespace VirtualStructureTest_cpp
 
 TEST(VirtualStructure, EnergyRatiosWithTheRoomReproduceTheModel) {
-    VirtualStructureTest_cpp::RunEnergyRatios(true, 0.1);
+    VirtualStructureTest_cpp::RunEnergyRatios(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
     VirtualStructureTest_cpp::RunEnergyRatios(false, 1.0);
 }
 
@@ -387,7 +504,10 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
     for (int s = 0; s < 2; s++)
         for (int l = 0; l < nPoints; l++) {
             VirtualChannel c;
-            c.nAddress = static_cast<WORD>(129 + s * nPoints + l);
+            // Channel k of the box: eight on each board.
+            const int k = 1 + s * nPoints + l;
+            c.nModule = 1 + k / 8;
+            c.nAddress = static_cast<WORD>(128 + k % 8);
             c.nSubsystem = s;
             c.nPoint = l;
             c.dSensitivity = fAccelerometer;
@@ -448,7 +568,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
         EXPECT_TRUE(daq.SetExcitationChannel(0));
         EXPECT_TRUE(daq.SetSamplingRate(static_cast<int>(settings.dSamplingRate)));
         EXPECT_TRUE(daq.SetRepeatCount(nRepeats));
-        EXPECT_TRUE(daq.SetExcitationLevel(10.0f));
+        EXPECT_TRUE(daq.SetExcitationLevel(0.5f)); // N: half the structure's hit
         daq.SetReady(TRUE);
         acqtest::TheInterface() = &daq;
         CExpDoc::Hooks().pEnsureDAQConnection = [] { return TRUE; };
@@ -479,7 +599,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
                 }
                 switch (msg.message) {
                 case CExpAcquisition::kMsgStarted: acq.OnStarted(); break;
-                case CExpAcquisition::kMsgStopped: acq.OnStopped(); break;
+                case CExpAcquisition::kMsgStopped: acq.OnStopped(msg.lParam); break;
                 case CExpAcquisition::kMsgImpactRecord: acq.OnImpactRecord(); break;
                 case CExpAcquisition::kMsgContinuousRecord: acq.OnContinuousRecord(); break;
                 default: break;
@@ -537,7 +657,7 @@ void RunThroughTheBox(bool bNoiseFree, double dLimit) {
 }  // namespace VirtualStructureTest_cpp
 
 TEST(VirtualStructure, AcquiredThroughTheSimulatedBox) {
-    VirtualStructureTest_cpp::RunThroughTheBox(true, 0.1);
+    VirtualStructureTest_cpp::RunThroughTheBox(true, VirtualStructureTest_cpp::kNoiseFreeLimit);
     VirtualStructureTest_cpp::RunThroughTheBox(false, 1.0);
 }
 

@@ -76,7 +76,7 @@ def drive(app, folder, label):
     check(len(result.GetEnergy("WALL")) > 0, label + ": energies per band")
     # An argument of the wrong type names its position.
     e = expect_error(lambda: project.Solve(analytical, 12.5, kv.MISSING), what=label + ": wrong data-set argument")
-    check(e is not None and e.code in (2, 5), label + ": the Part's code for argument 2")
+    check(e is not None and e.code in (2, 5), label + ": the documented error code for argument 2")
     return doc
 
 

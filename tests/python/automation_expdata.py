@@ -36,8 +36,8 @@ def on_project(app, doc):
 
     values, text = kv.ByRef(None), kv.ByRef(None)
     done = project.RecalcDaqData("FLOOR", [True, False], "FLOOR", "WALL", values, text)
-    check(done is True, "RecalcDaqData without runs succeeds")
-    check(text.value == "", "RecalcDaqData's text %r" % (text.value,))
+    check(done is False, "RecalcDaqData without runs fails")
+    check("nothing was recalculated" in (text.value or ""), "RecalcDaqData's text %r" % (text.value,))
     check(isinstance(values.value, list) and len(values.value) > 0, "one value per band")
     check(all(v == 0.0 for v in values.value or []), "no run, no energy ratio")
 

@@ -58,8 +58,8 @@ TEST(QtExpChoosers, RecalculationChooserAndExteriorCheckList) {
     COrvaneDoc* doc = NewExampleProject((dir.path() + "/Choosers.orv").toStdString());
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
-    auto* data = new CHSEADaqData(project, project->GetOctaveManager());
-    project->AddChild(data);
+    CHSEADaqData* data = project->GetDAQData(FALSE);  // the new project's
+    ASSERT_NE(data, nullptr);
     const int nBands = project->GetOctaveManager()->GetCount();
     CHSEAExpSet* set = data->AddExpSet();
     MeasurePair(set, "FLOOR", "WALL", nBands);

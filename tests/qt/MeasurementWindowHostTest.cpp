@@ -88,8 +88,9 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     auto* expDoc = tree->GetDocument();
     ASSERT_NE(expDoc, nullptr);
     EXPECT_EQ(1, expDoc->GetProjectCount());
-    // The options sheet (2084) and the property sheets (2071) are the document's commands: the
-    // window passes them on, while acquisition (2013) waits in the tree view.
+    // The options sheet (2084) is the document's command and the properties (2071) the tree
+    // view's, which hands the current element to the document; acquisition (2013) waits in the
+    // tree view for a box.
     auto enabled = [&](UINT nID) {
         CTestCmdUI ui;
         ui.m_nID = nID;
@@ -97,6 +98,7 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
         return ui.m_bEnabled;
     };
     EXPECT_TRUE(enabled(CExpDoc::kCmdEditOptions));
+    EXPECT_TRUE(enabled(CExpTreeView::kCmdProperties));
     EXPECT_FALSE(enabled(CExpTreeView::kCmdStart));
 
     auto* project = static_cast<CExpProject*>(pExp->GetProject());

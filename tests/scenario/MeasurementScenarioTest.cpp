@@ -59,6 +59,8 @@
 #include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "app/DlgWarningBox.h"
+#include "daq/QBXDAQInterface.h"
 #include "measure/DaqRepeatEstimate.h"
 #include "measure/dialogs/DaqRepeatEstList.h"
 #include "measure/dialogs/DlgDaqPicture.h"
@@ -83,11 +85,7 @@ namespace MeasurementScenarioTest_cpp {
 
 using namespace kvscenario;
 
-std::string MeasureShot(int nStep, const char* name) {
-    char buf[96];
-    std::snprintf(buf, sizeof(buf), "measure_%02d_%s", nStep, name);
-    return buf;
-}
+std::string MeasureShot(int nStep, const char* name) { return StepShot("measure", nStep, name); }
 
 QImage MeasureShotOf(QWidget* w, int nStep, const char* name) { return Screenshot(w, MeasureShot(nStep, name).c_str()); }
 
@@ -203,7 +201,11 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
     // clocks do.
     auto clock = std::make_shared<daqtest::CManualClock>();
     theApp.GetDAQInterface()->SetClock(clock);
-    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock](CSimBoxServer& b) { b.SetClock(clock); });
+    std::vector<CSimBoxServer*> sims; // the boxes made, as long as the box list keeps them
+    CSimBoxServer::Setup previousSetup = CSimBoxServer::SetInstanceSetup([clock, &sims](CSimBoxServer& b) {
+        b.SetClock(clock);
+        sims.push_back(&b);
+    });
     // The structure the box measures: the example's analytical model played into the channels
     // the plan wires (the hammer on the first, the accelerometers and the microphone after it).
     std::string strError;
@@ -417,7 +419,21 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
         settings.dForce = 2.0;
         settings.bNoiseFree = true;
         structure->SetSettings(settings);
-        EXPECT_EQ(structure->QueueInstalled(nFloor, 0, 3), 1);
+        // In the first run the box fails to deliver its first record (every read of a channel
+        // fails): the message offers to repeat the point, OK arms it again (that record took the
+        // blocks of one tap, so the point gets one more) and the run goes on to the next point.
+        const bool bReadFailure = std::string(tag) == "wall";
+        bool bRepeated = false;
+        if (bReadFailure) {
+            ASSERT_FALSE(sims.empty());
+            sims.back()->FailCall("ReadChannelData", 1, CQBXDAQInterface::kReadAttempts);
+            WhenShown(CDlgWarningBox::IDD, [&](CWnd& w) {
+                EXPECT_GE(static_cast<CDlgWarningBox&>(w).GetText().Find("could not be taken"), 0);
+                Screenshot(KvQtWidget(&w)->window(), shot(12, "read_failure").c_str());
+                Click(w, IDOK);
+            }, &bRepeated, 3000);
+        }
+        EXPECT_EQ(structure->QueueInstalled(nFloor, 0, bReadFailure ? 4 : 3), 1);
         EXPECT_EQ(structure->QueueInstalled(nFloor, 1, 3), 1);
         expTree->SelectElement(measured);
         expTree->SendMessage(WM_COMMAND, CExpTreeView::kCmdStart, 0);
@@ -431,7 +447,15 @@ TEST(MeasurementScenario, PlanBoxRunAndMeasurementWindowSaveAndReopen) {
             clock->Set(clock->Now() + 500);
             return expDoc->IsIdle() == 1;
         }, 30000)) << panel->GetLine(0).GetString() << " / " << panel->GetLine(1).GetString();
+        EXPECT_EQ(bRepeated, bReadFailure);
         for (int e = 0; e < nExcitations; e++) EXPECT_EQ(measured->GetExcitation(e)->GetDataSetCount(), 3) << e;
+        // Every tap is one clean hit: the data check flags none as a double hit.
+        for (int e = 0; e < nExcitations; e++)
+            for (int d = 0; d < measured->GetExcitation(e)->GetDataSetCount(); d++) {
+                const CExpData* pForce = measured->GetExcitation(e)->GetDataSet(d)->GetSourceRecord();
+                ASSERT_NE(pForce, nullptr);
+                EXPECT_FALSE(pForce->IsDoubleHit()) << e << " " << d;
+            }
         EXPECT_FALSE(panel->IsWindowVisible());
         Settle();
         Screenshot(top, shot(13, "measured").c_str());

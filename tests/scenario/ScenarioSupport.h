@@ -36,6 +36,13 @@ namespace kvscenario {
 using namespace kvqttest;
 namespace fs = std::filesystem;
 
+// The name of a scenario's screenshot: "<prefix>_NN_<name>".
+inline std::string StepShot(const char* prefix, int nStep, const char* name) {
+    char buf[128];
+    std::snprintf(buf, sizeof(buf), "%s_%02d_%s", prefix, nStep, name);
+    return buf;
+}
+
 // ---- windows on the screen ------------------------------------------------------------------------
 
 // The visible top-level window with that dialog template id.

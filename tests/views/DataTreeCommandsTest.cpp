@@ -253,6 +253,7 @@ TEST_F(DataTreeCommands, CavityPowerContributionViewOfAResult) {
 // beside the result's energy, and a second run replaces the first. Cancel in either dialog, a
 // project without experimental data or measured data without the subsystem's row add nothing.
 TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
+    RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
     CHSEAResultData* result = Project()->Create1WResult(Analytical(), "FLOOR", FALSE, TRUE, FALSE, FALSE);
     ASSERT_NE(result, nullptr);
@@ -1037,6 +1038,7 @@ namespace {
 // Command 2640 exports the channel database while Shift, Ctrl and Alt are held and imports it
 // otherwise; a file that cannot be read leaves the records as they were.
 TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
+    RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
     m_view->SelectElement(Project());
     EXPECT_FALSE(Enabled(kCmdQtuChannelSettings));
@@ -1091,6 +1093,7 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
 // opens on a Hybrid SEA model without the exterior model, over the acoustic input subsystems,
 // and goes with the tree.
 TEST_F(DataTreeCommands, MultiExperimentErsAndTheExteriorModelCheckList) {
+    RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
     EXPECT_FALSE(Enabled(kCmdMultiExpERs));
     auto* data = new CHSEADaqData(Project(), Project()->GetOctaveManager());

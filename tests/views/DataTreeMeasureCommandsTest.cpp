@@ -16,6 +16,9 @@
 #include "app/HSEAProject.h"
 #include "app/dialogs/DlgFreqInfo.h"
 #include "app/OrvaneDoc.h"
+#include "daq/Sensor.h"
+#include "measure/DAQOptions.h"
+#include "platform/com/Variant.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
@@ -64,6 +67,17 @@ protected:
         return ui.m_bEnabled;
     }
     void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    // An energy-ratio experiment from a to b in a's set and a new enabled run of it (type 72),
+    // not yet added.
+    CDAQExperiment* NewERRun(CHSEAExp*& pExp) {
+        pExp = Doc()->GetOrCreateDAQData()->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
+        auto* pRun = new CDAQExperiment(1, pExp, 84);
+        pRun->SetExpTypeCode(72);
+        pRun->SetSubsystemName(0, a);
+        pRun->SetSubsystemName(1, b);
+        pRun->SetEnabled(TRUE);
+        return pRun;
+    }
     // The runs of the SEA experiment.
     static int Runs(CHSEAExp* pExp) {
         int n = 0;
@@ -75,9 +89,11 @@ protected:
     CString a, b;
 };
 
+
 }  // namespace
 
 TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
+    RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
     // States: no experimental data (the project current), the data without sets (the data
     // current), a set with an SEA experiment (the set, then the experiment current), an IE set,
@@ -106,11 +122,13 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdImportExpSets, {1, 1, 1, 1, 1, 1}},
         {kCmdExpSetProperties, {0, 0, 1, 0, 1, 0}},
         {kCmdVDConsistencyCheck2, {1, 1, 1, 1, 1, 1}},
-        {kCmdExpManagement, {1, 1, 1, 1, 1, 1}},
+        {kCmdAutoVDConsistency, {1, 1, 1, 1, 1, 1}},
         {kCmdLocalPointCheck, {1, 1, 1, 1, 1, 1}},
         {kCmdVDCOutput, {0, 1, 0, 0, 0, 0}},
-        {kCmdExpCheck, {0, 1, 0, 0, 0, 0}},
+        {kCmdSelectDataByVD, {0, 1, 0, 0, 0, 0}},
         {kCmdCheckMissingDaqFiles, {0, 1, 1, 1, 1, 1}},
+        {kCmdRecalcExpData, {0, 1, 0, 0, 0, 0}},
+        {kCmdListExperiments, {0, 1, 0, 0, 0, 0}},
         {2719, {0, 0, 0, 0, 0, 0}},
     };
     auto check = [&](int nState) {
@@ -168,7 +186,7 @@ TEST_F(DataTreeMeasureCommands, PickedSetDataManagementAndSelectionOpenFromTheTr
     Command(kCmdExpDataManagement);
     EXPECT_EQ(CDlgExpDataManagement::GetInstance(), pManagement);
     m_view->SelectElement(pData);
-    Command(kCmdExpCheck);
+    Command(kCmdSelectDataByVD);
     EXPECT_NE(CDlgSelectDataByVD::GetInstance(), nullptr);
     CDlgExpDataManagement::CloseInstance();
     CDlgSelectDataByVD::CloseInstance();
@@ -277,13 +295,8 @@ TEST_F(DataTreeMeasureCommands, TheIESetAsksItsDialogAndCancelAddsNothing) {
 // whose measured data file is missing is named in the report.
 TEST_F(DataTreeMeasureCommands, NewBandsRecalculateTheExperimentsOnYes) {
     CScriptedHost host;
-    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
-    CHSEAExp* pExp = pData->CreateExpSet(a)->NewExperimentFromNames("ER", 72, a, b, "ER000001");
-    auto* pRun = new CDAQExperiment(1, pExp, 84);
-    pRun->SetExpTypeCode(72);
-    pRun->SetSubsystemName(0, a);
-    pRun->SetSubsystemName(1, b);
-    pRun->SetEnabled(TRUE);
+    CHSEAExp* pExp = nullptr;
+    CDAQExperiment* pRun = NewERRun(pExp);
     pExp->AddChild(pRun);
     pExp->EnableSerialNumber(1);
     m_view->SelectElement(Project());
@@ -429,13 +442,95 @@ TEST_F(DataTreeMeasureCommands, MissingDataFilesAreListedInTheOutputPane) {
     theApp.SetExpDataFolder(strOldFolder);
 }
 
+// 2105 asks first: Cancel changes nothing, No recalculates without renewing the experiments'
+// subsystem positions, Yes renews them first; both end with "Done.". 2602 writes the experiments'
+// loading-point table to the output pane. 2603 is enabled only with a macro host; it runs the
+// project macro through it and marks the document modified when the macro answers true.
+TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoTheirWork) {
+    CScriptedHost host;
+    CHSEAExp* pExp = nullptr;
+    CDAQExperiment* pRun = NewERRun(pExp);
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    pRun->SetExpName("run1");
+    for (int s = 0; s < 2; s++) {
+        CSensorGroup group;
+        tagSENSORGROUPMEMBER m;
+        m.strSensorID.Format("S%d", s);
+        m.nBundle = s;
+        m.nChannel = s;
+        m.nLP = 0;
+        group.AddMember(m);
+        pRun->SetSensorGroup(s, &group);
+    }
+    pRun->BuildResultTables();
+    pRun->AddEnergy(pData->GetBandCount());  // a run that holds data
+    pRun->CreateDefaultOptions();
+    pRun->GetOptions()->ResizeCalcLP(2, 1);
+    pExp->AddChild(pRun);
+    pExp->EnableSerialNumber(1);
+    m_view->Announce(kHintElementChanged, pExp);
+    m_view->SelectElement(pData);
+    const CString strDone = CHSEADataTreeView::LoadText(kMsgDone);
+
+    struct Case {
+        const char* what;
+        int nAnswer;
+        short nPositionAfter;  // the ER experiment keeps 5 unless the positions are renewed
+        std::size_t nBoxes;
+    } cases[] = {{"cancel", IDCANCEL, 5, 1}, {"no", IDNO, 5, 2}, {"yes", IDYES, -1, 2}};
+    for (const Case& c : cases) {
+        pExp->SetUseSelfData(5);
+        const std::size_t nBefore = host.MessageBoxes().size();
+        host.AnswerMessageBox("recalculated", c.nAnswer);
+        if (c.nBoxes == 2) host.AnswerMessageBox(strDone, IDOK);
+        Command(kCmdRecalcExpData);
+        const auto boxes = host.MessageBoxes();
+        ASSERT_EQ(boxes.size(), nBefore + c.nBoxes) << c.what;
+        EXPECT_EQ(boxes[nBefore].text, CHSEADataTreeView::LoadText(kMsgAskRecalcExpData)) << c.what;
+        if (c.nBoxes == 2) EXPECT_EQ(boxes.back().text, strDone) << c.what;
+        EXPECT_EQ(pExp->GetUseSelfData(), c.nPositionAfter) << c.what;
+    }
+
+    CEditLogWnd* pOutput = theApp.GetOutputWnd();
+    ASSERT_NE(pOutput, nullptr);
+    pOutput->SetWindowText("");
+    CString strTable;
+    Doc()->BuildLoadingPointTable(strTable);
+    ASSERT_NE(strTable.Find("run1"), -1);
+    Command(kCmdListExperiments);
+    CString strOutput;
+    pOutput->GetWindowText(strOutput);
+    EXPECT_EQ(strOutput, strTable);
+
+    static std::vector<std::string> modules;
+    modules.clear();
+    const auto previous = CHSEAProject::SetExternalMacroRunner(nullptr);
+    EXPECT_FALSE(Enabled(kCmdRunProjectMacro));
+    CHSEAProject::SetExternalMacroRunner([](LPCTSTR lpszModule, LPCTSTR, CMElement*, LPCTSTR, VARIANT& result) -> BOOL {
+        modules.emplace_back(lpszModule);
+        VariantClear(&result);
+        result.vt = VT_BOOL;
+        result.boolVal = VARIANT_TRUE;
+        return TRUE;
+    });
+    EXPECT_TRUE(Enabled(kCmdRunProjectMacro));
+    m_view->SelectElement(Project());
+    EXPECT_FALSE(Enabled(kCmdRunProjectMacro));
+    m_view->SelectElement(pData);
+    Doc()->SetModifiedFlag(FALSE);
+    Command(kCmdRunProjectMacro);
+    EXPECT_EQ(modules, std::vector<std::string>{"MACRO_IMPORT_LP_TABLE"});
+    EXPECT_TRUE(Doc()->IsModified());
+    CHSEAProject::SetExternalMacroRunner(previous);
+}
+
 TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
     CScriptedHost host;
     CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
     m_view->SelectElement(pData);
     Doc()->SetModifiedFlag(FALSE);
     // Without a checkable experiment every check fails and says so.
-    for (UINT nID : {kCmdVDConsistencyCheck2, kCmdExpManagement, kCmdLocalPointCheck}) {
+    for (UINT nID : {kCmdVDConsistencyCheck2, kCmdAutoVDConsistency, kCmdLocalPointCheck}) {
         host.AnswerMessageBox(IDOK);
         Command(nID);
         ASSERT_FALSE(host.MessageBoxes().empty()) << nID;

@@ -47,6 +47,7 @@
 #include "app/HSEAOptions.h"
 #include "app/ModelWindows.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "daq/dialogs/DlgExpPlanSubsystems.h"
 #include "expsea/HSEADaqData.h"
@@ -169,6 +170,12 @@ protected:
             Diagram(pFrame)->UpdateLinks();
         }
         return pFrame;
+    }
+    // The floor's network showing the new project's experimental data; null when it cannot.
+    CNetworkFrame* OpenFloorNetworkOnExpData() {
+        CNetworkFrame* pFrame = OpenFloorNetwork();
+        CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+        return pFrame && pData && pFrame->SelectData(pData) ? pFrame : nullptr;
     }
     static CNetworkDoc* Doc(CNetworkFrame* pFrame) { return pFrame->GetNetworkDocument(); }
     static CNetworkView* View(CNetworkFrame* pFrame) { return Doc(pFrame)->GetNetworkView(); }
@@ -389,6 +396,7 @@ TEST_F(NetworkWindow, DrawingALinkRecordsAGlobalClfAndAddsNoLink) {
 }
 
 TEST_F(NetworkWindow, TheBarListsDataSetsOfTheNetworkAndShowsErrorStatistics) {
+    RemoveExpData();  // a project without measurements
     CHSEAModelData* pModel = MakeHybridModel();
     ASSERT_NE(pModel, nullptr);
     CHSEAResultData* pOwn = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
@@ -512,6 +520,20 @@ TEST_F(NetworkWindow, SavingFromTheNetworkWindowSavesTheProject) {
 }
 
 // The network items of the context menu, by the shown data set and the component.
+// The ids of the items the network document puts before the base menu's own for the component
+// selected alone (separators left out; a popup shows as its first item's id).
+std::vector<UINT> NetworkMenuItems(CNetworkController* pController, CODComponent* pComp) {
+    pController->Select({pComp});
+    std::vector<UINT> ids;
+    CMenu* pMenu = pController->GetContextMenu();
+    for (int i = 0; pMenu && i < pMenu->GetMenuItemCount() && pMenu->GetMenuItemID(i) != ID_OD_REDRAW; i++) {
+        CMenu* pPopup = pMenu->GetSubMenu(i);
+        const UINT nID = pPopup ? pPopup->GetMenuItemID(0) : pMenu->GetMenuItemID(i);
+        if (nID) ids.push_back(nID);
+    }
+    return ids;
+}
+
 TEST_F(NetworkWindow, ContextMenuItems) {
     CHSEAModelData* pModel = MakeHybridModel();
     CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
@@ -528,14 +550,7 @@ TEST_F(NetworkWindow, ContextMenuItems) {
         ASSERT_GE(i, 0) << name;
         pModel->SetConnectionFlag(i, i, 0, flag);
     };
-    auto items = [&](CODComponent* pComp) {
-        pController->Select({pComp});
-        std::vector<UINT> ids;
-        CMenu* pMenu = pController->GetContextMenu();
-        for (int i = 0; pMenu && i < pMenu->GetMenuItemCount() && pMenu->GetMenuItemID(i) != ID_OD_REDRAW; i++)
-            if (pMenu->GetMenuItemID(i)) ids.push_back(pMenu->GetMenuItemID(i));
-        return ids;
-    };
+    auto items = [&](CODComponent* pComp) { return NetworkMenuItems(pController, pComp); };
     pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
     ASSERT_EQ(pDoc->GetCurrentData(), pResult);
 
@@ -778,6 +793,51 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
     EXPECT_FALSE(enabled());
 }
 
+// With the experimental data shown, the plan list open for editing (select mode 0) puts the
+// diagram in plan mode: a symbol offers its experiments and the plan's 2230, a link only making
+// and deleting experiments; open for choosing a plan (select mode 1) it changes nothing. The
+// three-subsystem check (2161) asks the experimental data and needs three symbols.
+TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnExpData();
+    ASSERT_NE(pFrame, nullptr);
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CNetworkController* pController = pDoc->GetController();
+    CODComponent* pWall = Diagram(pFrame)->FindComponent("WALL");
+    CODComponent* pLink = Diagram(pFrame)->FindLink("FLOOR", "WALL");
+    ASSERT_NE(pLink, nullptr);
+    const std::vector<UINT> measureSymbol{2017, 2018, 2015, 2685, 2573, 2222, 2155, 2143};
+    const std::vector<UINT> measureLink{2017, 2018, 2015, 2573, 2219, 2155};
+    EXPECT_EQ(NetworkMenuItems(pController, pWall), measureSymbol);
+    EXPECT_EQ(NetworkMenuItems(pController, pLink), measureLink);
+
+    CDlgExpPlanList* pList = CDlgExpPlanList::ShowInstance(nullptr);
+    ASSERT_NE(pList, nullptr);
+    pList->SetDaqData(pData);
+    pList->SetSelectMode(1);
+    EXPECT_EQ(NetworkMenuItems(pController, pWall), measureSymbol);
+    pList->SetSelectMode(0);
+    EXPECT_EQ(NetworkMenuItems(pController, pWall), std::vector<UINT>({2017, 2018, 2230, 2143}));
+    EXPECT_EQ(NetworkMenuItems(pController, Diagram(pFrame)->FindComponent("FLOOR")), std::vector<UINT>({2230, 2143}));
+    EXPECT_EQ(NetworkMenuItems(pController, pLink), std::vector<UINT>({2017, 2018}));
+    pList->OnCancel();
+    EXPECT_EQ(NetworkMenuItems(pController, pLink), measureLink);
+
+    CTestCmdUI ui;
+    ui.m_nID = 2161;
+    View(pFrame)->OnCmdMsg(2161, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    EXPECT_TRUE(ui.m_bEnabled);
+    pController->Select({pWall, Diagram(pFrame)->FindComponent("ROOM")});
+    host.AnswerMessageBox("NG", IDOK);
+    View(pFrame)->SendMessage(WM_COMMAND, 2161, 0);
+    // Three symbols, but no measured CLF/DLF matrix to correct.
+    pController->Select({pWall, Diagram(pFrame)->FindComponent("ROOM"), Diagram(pFrame)->FindComponent("FLOOR")});
+    host.AnswerMessageBox("NG", IDOK);
+    View(pFrame)->SendMessage(WM_COMMAND, 2161, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.
 TEST_F(NetworkWindow, TheZeroGlobalClfOptionIsTurnedOver) {
     CNetworkFrame* pFrame = OpenFloorNetwork();
@@ -891,14 +951,9 @@ TEST_F(NetworkWindow, SelectionsAreShownInTheModelWindow) {
 // what is.
 TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
     CScriptedHost host;
-    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
-    if (!pData) {
-        pData = new CHSEADaqData(Project(), nullptr);
-        Project()->AddChild(pData);
-    }
-    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkFrame* pFrame = OpenFloorNetworkOnExpData();
     ASSERT_NE(pFrame, nullptr);
-    ASSERT_TRUE(pFrame->SelectData(pData));
+    CHSEADaqData* pData = Project()->GetDAQData(FALSE);
     CNetworkDoc* pDoc = Doc(pFrame);
     CHSEAExp* pER = pData->CreateExpSet("FLOOR")->NewExperimentFromNames("", 72, "FLOOR", "WALL", "ER");
     CHSEAExp* pCD = pData->AddExpSet()->NewExperimentFromNames("", 25, "WALL", "ROOM", "CD");

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/AppSystemContext.h"
+#include "app/AppTestUtil.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
@@ -66,6 +67,7 @@ protected:
         std::filesystem::remove_all(m_home, ec);
     }
     COrvaneDoc* MainDoc() const { return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()); }
+    void RemoveExpData() { apptest::RemoveExpData(MainDoc()); }
 
     std::string m_home;
     ShellOpenHandler m_previousShell;

@@ -498,6 +498,18 @@ TEST_F(ProjectWindows, SensorWindow) {
     EXPECT_NE(db->FindSensor("Mic1"), nullptr);
     EXPECT_EQ(view->GetList(0).GetItemCount(), 1);
     EXPECT_EQ(view->GetList(1).GetItemCount(), 1);
+    // The data set's property tree notes the imported file's title.
+    ASSERT_NE(expData->GetTreeNode(), nullptr);
+    CTreeNode* imported = expData->GetTreeNode()->GetNode("IMPORTED FILE\\SENSOR CONFIG", TRUE, FALSE, nullptr);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_EQ(imported->GetChildCount(), 1);
+    EXPECT_EQ(imported->GetChild(0)->GetKey(), "IMPORTED FILE VERSION");
+    EXPECT_EQ(imported->GetChild(0)->GetValue(), title);
+    // 2695 asks first; No recalculates nothing and leaves the project unmodified.
+    doc->SetModifiedFlag(FALSE);
+    host.AnswerMessageBox(IDNO);
+    sensorDoc->OnCmdMsg(2695, CN_COMMAND, nullptr, nullptr);
+    EXPECT_FALSE(doc->IsModified());
     // A file that cannot be read leaves the database as it was.
     EXPECT_FALSE(sensorDoc->ImportDatabase((path + ".missing").c_str(), title));
     EXPECT_NE(db->FindSensor("Acc1"), nullptr);

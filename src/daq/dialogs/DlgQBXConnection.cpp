@@ -80,6 +80,14 @@ BOOL CDlgQBXConnection::OnInitDialog() {
     return TRUE;
 }
 
+CString CDlgQBXConnection::BoxListText(const CQBXDAQInterface& box) {
+    if (!box.IsSimulated())
+        return box.GetAddressText();
+    CString s;
+    s.Format("%s (simulated box %s)", box.GetAddressText().GetString(), box.GetBoxName().GetString());
+    return s;
+}
+
 void CDlgQBXConnection::FillList() {
     m_List.DeleteAllItems();
     if (!m_pInterface)
@@ -89,7 +97,7 @@ void CDlgQBXConnection::FillList() {
         strNumber.Format("%d", i + 1);
         const int nItem = m_List.InsertItem(i, strNumber);
         CQBXDAQInterface* pBox = m_pInterface->GetBox(i);
-        m_List.SetItemText(nItem, 1, pBox ? pBox->GetAddressText() : CString());
+        m_List.SetItemText(nItem, 1, pBox ? BoxListText(*pBox) : CString());
         m_List.SetItemData(nItem, static_cast<DWORD_PTR>(i));
     }
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListCtrl.h"
 
+class CQBXDAQInterface;
+
 class CMultiQBXInterface;
 
 class CDlgQBXConnection : public CDialog {
@@ -35,6 +37,8 @@ public:
 
     BOOL OnInitDialog() override;
     void FillList();
+    // The address column of a box: its address, and for a simulated box its name too.
+    static CString BoxListText(const CQBXDAQInterface& box);
     CListCtrl& GetList() { return m_List; }
 
 protected:

@@ -127,7 +127,9 @@ void CDlgSensorProperty::SetFromSensor(const CSensor& sensor) {
 
 void CDlgSensorProperty::OnOK() {
     if (!UpdateData(TRUE)) return;
-    if (m_strID.IsEmpty() || m_fSensitivity == 0.0f || m_nUnit < 0 || !(m_fLimit > 0.0f)) {
+    // With the numbers kept as measured (sensitivity read-only) only the texts are asked for.
+    const bool bNumbersMissing = m_bSensitivityEditable && (m_fSensitivity == 0.0f || m_nUnit < 0 || !(m_fLimit > 0.0f));
+    if (m_strID.IsEmpty() || bNumbersMissing) {
         AfxMessageBox(DlgSensorProperty_cpp::IDS_SENSOR_FIELDS_MISSING, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -55,6 +55,8 @@ public:
     float m_fLimit = 0.0f;
     int m_nMode;
     int m_bExtendedLayout = 0;
+    // 0: the sensitivity is shown read-only and OK asks only for the ID (a channel's sensor copy,
+    // whose numbers stay as measured).
     int m_bSensitivityEditable = 1;
 
 protected:

@@ -8,8 +8,11 @@
 #include "daq/SensorProject.h"
 #include "daq/dialogs/DlgImportSensorList.h"
 #include "daq/dialogs/DlgSensorProperty.h"
+#include "core/TreeNode.h"
+#include "expsea/DAQCalculator.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Time.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 
@@ -17,6 +20,8 @@ namespace SensorWindow_cpp {
 
 constexpr UINT kCmdImportSensorDatabase = 2153;
 constexpr UINT kCmdExportSensorDatabase = 2154;
+constexpr UINT kCmdRecalcSensorInfo = 2695;
+constexpr UINT kAskRecalcSensorInfo = 2695;
 constexpr UINT kCmdDeleteSensor = 2151;
 constexpr UINT kCmdNewSensor = 2148;
 constexpr UINT kCmdSensorProperties = 2071;
@@ -69,6 +74,8 @@ IMPLEMENT_DYNCREATE(CSensorDoc, CDocument)
 BEGIN_MESSAGE_MAP(CSensorDoc, CDocument)
     ON_COMMAND(SensorWindow_cpp::kCmdImportSensorDatabase, &CSensorDoc::OnImportSensorDatabase)
     ON_COMMAND(SensorWindow_cpp::kCmdExportSensorDatabase, &CSensorDoc::OnExportSensorDatabase)
+    ON_COMMAND(SensorWindow_cpp::kCmdRecalcSensorInfo, &CSensorDoc::OnRecalcSensorInfo)
+    ON_UPDATE_COMMAND_UI(SensorWindow_cpp::kCmdRecalcSensorInfo, &CSensorDoc::OnUpdateRecalcSensorInfo)
 END_MESSAGE_MAP()
 
 CSensorDoc::CSensorDoc() = default;
@@ -144,6 +151,7 @@ BOOL CSensorDoc::ImportDatabase(LPCTSTR lpszPath, CString& strTitle) {
     }
     m_pSensors->ClearAll();
     const int nRead = m_pSensors->ReadTextFile(lpszPath, strTitle);
+    RecordImportedFile(strTitle);
     MarkChanged();
     UpdateAllViews(nullptr, 0, nullptr);
     return nRead ? TRUE : FALSE;
@@ -164,6 +172,29 @@ void CSensorDoc::OnImportSensorDatabase() {
 }
 
 void CSensorDoc::OnExportSensorDatabase() { DoFileSave(); }
+
+void CSensorDoc::RecordImportedFile(LPCTSTR lpszText) {
+    CTreeNode* pRoot = m_pData ? m_pData->GetTreeNode() : nullptr;
+    CTreeNode* pNode = pRoot ? pRoot->GetNode("IMPORTED FILE\\SENSOR CONFIG", TRUE, TRUE, nullptr) : nullptr;
+    if (!pNode) return;
+    pNode->DeleteAllChildren();
+    pNode->AddChild("IMPORTED FILE VERSION", lpszText ? lpszText : "", nullptr);
+}
+
+void CSensorDoc::OnRecalcSensorInfo() {
+    if (AfxMessageBox(SensorWindow_cpp::kAskRecalcSensorInfo, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    CWaitCursor wait;
+    CDAQCalculator calculator;
+    calculator.SetDAQOptions(nullptr);
+    calculator.m_nSensorRefreshMode = 1;
+    calculator.m_nPairMode = 0;
+    calculator.RecalcAllExperiments(TRUE);
+    calculator.MarkDocumentModified();
+    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
+                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+}
+
+void CSensorDoc::OnUpdateRecalcSensorInfo(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pData != nullptr); }
 
 // ---- the frame ----------------------------------------------------------------------------------
 
@@ -482,5 +513,7 @@ LRESULT CSensorListView::OnImportSensorRecord(WPARAM wParam, LPARAM lParam) {
     if (!pSensor) return 0;
     pDoc->MarkChanged();
     pDoc->UpdateAllViews(nullptr, 1, pSensor);
+    if (CDlgImportSensorList* pImport = CDlgImportSensorList::GetInstance())
+        pDoc->RecordImportedFile(pImport->GetWorkbookTitle());
     return 0;
 }

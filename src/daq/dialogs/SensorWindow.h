@@ -52,10 +52,18 @@ public:
     // Reads the text file into a scratch database first; only a file that reads whole replaces
     // the database. FALSE (and nothing changed) otherwise.
     BOOL ImportDatabase(LPCTSTR lpszPath, CString& strTitle);
+    // Notes in the data set's property tree which file was imported last: the node
+    // "IMPORTED FILE\SENSOR CONFIG" (made when missing) holds one child "IMPORTED FILE VERSION"
+    // with the text.
+    void RecordImportedFile(LPCTSTR lpszText);
 
 protected:
     afx_msg void OnImportSensorDatabase();
     afx_msg void OnExportSensorDatabase();
+    // Command 2695: after the question, every experiment is recalculated with the sensor
+    // information refreshed from the database, the project marked modified and the report shown.
+    afx_msg void OnRecalcSensorInfo();
+    afx_msg void OnUpdateRecalcSensorInfo(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

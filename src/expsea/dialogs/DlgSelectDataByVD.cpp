@@ -363,7 +363,8 @@ void CDlgSelectDataByVD::OnOK() {
         calculator.Run();
         calculator.MarkDocumentModified();
         CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+                                                      CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten |
+                                                      CDAQCalcReport::kFailed);
     }
     DestroyWindow();
 }

@@ -16,7 +16,8 @@ class CExpDiagView;
 class CExpFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CExpFrame)
 public:
-    enum { IDR_TOOLBAR_TOP = 103, IDR_TOOLBAR_RIGHT = 110 };
+    // The tool bars, and the window's menu (the template's resource id).
+    enum { IDR_TOOLBAR_TOP = 103, IDR_TOOLBAR_RIGHT = 110, IDR_MENU = 103 };
     enum : UINT {
         kCmdTimeSignal = 2091,
         kCmdSpectrum = 2090,

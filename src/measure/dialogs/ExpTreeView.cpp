@@ -89,6 +89,8 @@ BEGIN_MESSAGE_MAP(CExpTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdWriteText, &CExpTreeView::OnUpdateWriteText)
     ON_COMMAND(CExpTreeView::kCmdReadText, &CExpTreeView::OnReadText)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdReadText, &CExpTreeView::OnUpdateReadText)
+    ON_COMMAND(CExpTreeView::kCmdProperties, &CExpTreeView::OnProperties)
+    ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdProperties, &CExpTreeView::OnUpdateProperties)
     ON_COMMAND(CExpTreeView::kCmdTransferReport, &CExpTreeView::OnTransferReport)
     ON_UPDATE_COMMAND_UI(CExpTreeView::kCmdTransferReport, &CExpTreeView::OnUpdateTransferReport)
     ON_COMMAND(CExpTreeView::kCmdStart, &CExpTreeView::OnStartAcquisition)
@@ -477,6 +479,15 @@ void CExpTreeView::OnUpdateReadText(CCmdUI* pCmdUI) {
 }
 
 // ---- report and later commands ----------------------------------------------------------------------
+
+void CExpTreeView::OnProperties() {
+    if (CExpDoc* pDoc = GetDocument()) pDoc->ShowProperties(GetCurrentElement());
+}
+
+void CExpTreeView::OnUpdateProperties(CCmdUI* pCmdUI) {
+    CExpDoc* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc && pDoc->CanShowProperties(GetCurrentElement()));
+}
 
 void CExpTreeView::OnTransferReport() {
     CExpDoc* pDoc = GetDocument();

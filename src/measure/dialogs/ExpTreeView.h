@@ -121,6 +121,10 @@ protected:
     afx_msg void OnUpdateWriteText(CCmdUI* pCmdUI);
     afx_msg void OnReadText();
     afx_msg void OnUpdateReadText(CCmdUI* pCmdUI);
+    // Command 2071: the sensor texts of a channel, the experiment's property sheet for any other
+    // element; enabled while the window that edits the current element is there.
+    afx_msg void OnProperties();
+    afx_msg void OnUpdateProperties(CCmdUI* pCmdUI);
     afx_msg void OnTransferReport();
     afx_msg void OnUpdateTransferReport(CCmdUI* pCmdUI);
     // Command 2610: the options sheet's display form; after OK its pages apply to the document's

@@ -350,9 +350,9 @@ LRESULT CExpTreeView::OnAcqStarted(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CExpTreeView::OnAcqStopped(WPARAM, LPARAM) {
+LRESULT CExpTreeView::OnAcqStopped(WPARAM, LPARAM lParam) {
     KV_ACQUISITION(pAcq);
-    if (pAcq) pAcq->OnStopped();
+    if (pAcq) pAcq->OnStopped(lParam);
     return 0;
 }
 

@@ -12,6 +12,7 @@ struct SyncBus {
     std::mutex mutex;
     bool bKnown = false;
     DWORD dwTime = 0;
+    double dHitOffset = -1.0; // where the hit falls in the records from the trigger on
 };
 
 SyncBus& Bus() {
@@ -19,11 +20,12 @@ SyncBus& Bus() {
     return bus;
 }
 
-void Publish(bool bKnown, DWORD dwTime) {
+void Publish(bool bKnown, DWORD dwTime, double dHitOffset) {
     SyncBus& bus = Bus();
     std::lock_guard<std::mutex> lock(bus.mutex);
     bus.bKnown = bKnown;
     bus.dwTime = dwTime;
+    bus.dHitOffset = dHitOffset;
 }
 
 struct SetupSlot {
@@ -87,35 +89,34 @@ CSimBoxServer::Setup CSimBoxServer::SetInstanceSetup(Setup setup) {
 }
 
 SimBoxLayout CSimBoxServer::DefaultLayout(int nBox) {
+    constexpr int kBoards = 2, kUnitsPerBoard = 4;
     SimBoxLayout layout;
     SimModuleLayout controller;
     controller.nType = kQbxTypeController;
     controller.strText1 = "QBX";
     controller.strName.Format("QBX-%03d", nBox);
     layout.modules.push_back(controller);
-    SimModuleLayout board;
-    board.strText1 = "QIB";
-    // A board's name fills an 8-byte block text: "QIB" and five digits keep the boxes' boards apart.
-    board.strName.Format("QIB%05d", nBox % 100000);
-    board.strText3 = "1.00";
-    layout.modules.push_back(board);
-    for (int nUnit = 0; nUnit < 8; ++nUnit) {
+    for (int nBoard = 0; nBoard < kBoards; ++nBoard) {
+        SimModuleLayout board;
+        board.strText1 = "QIB";
+        // A board's name fills an 8-byte block text: "QIB" and five digits keep the boards apart.
+        board.strName.Format("QIB%05d", (nBox * 10 + nBoard) % 100000);
+        board.strText3 = "1.00";
+        layout.modules.push_back(board);
+    }
+    for (int nUnit = 0; nUnit < kBoards * kUnitsPerBoard; ++nUnit) {
         for (int nChannel = 0; nChannel < 2; ++nChannel) {
             SimChannelLayout channel;
-            channel.nModule = 1;
-            channel.nAddress = static_cast<WORD>(128 + nUnit * 2 + nChannel);
+            channel.nModule = 1 + nUnit / kUnitsPerBoard;
+            channel.nAddress = static_cast<WORD>(128 + (nUnit % kUnitsPerBoard) * 2 + nChannel);
             channel.strSerial.Format("%05d", (nBox * 100 + nUnit + 1) % 100000);
             channel.nChannel = static_cast<BYTE>(nChannel + 1);
-            if (nUnit == 0 && nChannel == 0) {
-                channel.generator.nKind = SimGenerator::kHammer;
-                channel.generator.dAmplitude = 2.0;
-                channel.generator.dWidth = 0.001;
-            } else {
-                channel.generator.nKind = SimGenerator::kResponse;
-                channel.generator.dAmplitude = 0.5;
-                channel.generator.dFrequency = 100.0 * (nUnit * 2 + nChannel + 1);
-                channel.generator.dDecay = 20.0;
-            }
+            channel.generator.nKind = SimGenerator::kWired;
+            channel.generator.dAmplitude = 0.5;
+            channel.generator.dFrequency = 100.0 * (nUnit * 2 + nChannel + 1);
+            channel.generator.dDecay = 20.0;
+            channel.generator.dWidth = 0.001;
+            channel.generator.dSourceAmplitude = 0.05;
             layout.channels.push_back(channel);
         }
     }
@@ -133,6 +134,7 @@ void CSimBoxServer::SetLayout(const SimBoxLayout& layout) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_layout = layout;
     m_channels.clear();
+    m_bHasTriggerChannel = FALSE;
     for (const SimChannelLayout& c : layout.channels) {
         Channel channel;
         channel.layout = c;
@@ -178,9 +180,19 @@ void CSimBoxServer::SetHammerDelay(LONG nMilliseconds) {
     m_nHammerDelay = nMilliseconds;
 }
 
-void CSimBoxServer::FailCall(LPCTSTR lpszOperation, int nCall) {
+void CSimBoxServer::SetPreTrigger(double dFraction) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_failures[CString(lpszOperation)] = std::max(nCall, 0);
+    m_dPreTrigger = std::clamp(dFraction, 0.0, 0.5);
+}
+
+LONG CSimBoxServer::PreTriggerSamples(LONG nSamples) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<LONG>(std::floor(m_dPreTrigger * std::max<LONG>(nSamples, 0)));
+}
+
+void CSimBoxServer::FailCall(LPCTSTR lpszOperation, int nCall, int nTimes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failures[CString(lpszOperation)] = Failure{std::max(nCall, 0), std::max(nTimes, 1)};
 }
 
 void CSimBoxServer::ClearFailures() {
@@ -193,9 +205,14 @@ void CSimBoxServer::SetLinkLost(BOOL bLost) {
     m_bLinkLost = bLost;
 }
 
+void CSimBoxServer::EnableCallLog(BOOL bOn) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bLogCalls = bOn;
+}
+
 std::vector<SimCall> CSimBoxServer::GetCallLog() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_log;
+    return {m_log.begin(), m_log.end()};
 }
 
 void CSimBoxServer::ClearCallLog() {
@@ -248,20 +265,28 @@ STDMETHODIMP_(ULONG) CSimBoxServer::Release() {
 
 // ---- inner workings --------------------------------------------------------------------------------
 HRESULT CSimBoxServer::Enter(const char* pszOperation, const CString& strArgs, bool bNeedsLink) {
-    SimCall call;
-    call.dwTime = m_clock->Now();
-    call.strText.Format("%s(%s)", pszOperation, static_cast<LPCTSTR>(strArgs));
-    m_log.push_back(call);
+    if (m_bLogCalls) {
+        SimCall call;
+        call.dwTime = m_clock->Now();
+        call.strText.Format("%s(%s)", pszOperation, static_cast<LPCTSTR>(strArgs));
+        if (m_log.size() >= kCallLogLimit)
+            m_log.pop_front();
+        m_log.push_back(std::move(call));
+    }
     if (bNeedsLink && (m_bLinkLost || !m_bConnected))
         return E_FAIL;
     auto it = m_failures.find(CString(pszOperation));
     if (it != m_failures.end()) {
-        if (it->second == 0)
+        Failure& failure = it->second;
+        if (failure.nCall == 0)
             return E_FAIL;
-        if (--it->second == 0) {
-            m_failures.erase(it);
-            return E_FAIL;
+        if (failure.nCall > 1) {
+            --failure.nCall;
+            return S_OK;
         }
+        if (--failure.nTimes == 0)
+            m_failures.erase(it);
+        return E_FAIL;
     }
     return S_OK;
 }
@@ -284,6 +309,8 @@ bool CSimBoxServer::TriggerTime(DWORD& dwTime) {
         if (bus.bKnown && static_cast<int32_t>(bus.dwTime - m_dwArmTime) >= 0) {
             m_bTriggered = TRUE;
             m_dwTriggerTime = bus.dwTime;
+            m_dHitOffset = bus.dHitOffset;
+            FillGenerated(m_dHitOffset);
             dwTime = m_dwTriggerTime;
             return true;
         }
@@ -291,24 +318,90 @@ bool CSimBoxServer::TriggerTime(DWORD& dwTime) {
     return false;
 }
 
-void CSimBoxServer::MakeRecords() {
-    bool bTriggered = m_nAppliedRole == 1 || m_nAppliedRole == 2;
-    for (auto& [key, channel] : m_channels)
-        if (channel.bEnabled && channel.nTriggerMode != kQbxTriggerOff)
-            bTriggered = true;
-    // A triggered record starts at the hit; an untriggered one at arming, with the hit later.
-    double dHitOffset = bTriggered ? 0.0 : (m_nHammerDelay >= 0 ? m_nHammerDelay / 1000.0 : -1.0);
-    unsigned nSeed = static_cast<unsigned>(m_nBox) * 7919u + m_nRecordCount * 104729u;
+CSimBoxServer::Channel* CSimBoxServer::TriggerChannel() {
+    if (m_nAppliedRole == 1 || m_nAppliedRole == 2)
+        return nullptr;
+    Channel* pFound = nullptr;
+    for (auto& [key, channel] : m_channels) {
+        if (!channel.bEnabled || channel.nTriggerMode == kQbxTriggerOff)
+            continue;
+        // The channel named by SetTriggerChannel comes first; else the first triggering one.
+        if (IsWiredSource(key))
+            return &channel;
+        if (pFound == nullptr)
+            pFound = &channel;
+    }
+    return pFound;
+}
+
+void CSimBoxServer::FillRecords(double dHitOffset) {
+    const unsigned nSeed = static_cast<unsigned>(m_nBox) * 7919u + m_nRecordCount * 104729u;
+    m_dHitOffset = dHitOffset;
     for (auto& [key, channel] : m_channels)
         FillRecord(channel, dHitOffset, nSeed + key);
+}
+
+void CSimBoxServer::FillGenerated(double dHitOffset) {
+    const unsigned nSeed = static_cast<unsigned>(m_nBox) * 7919u + m_nRecordCount * 104729u;
+    m_dHitOffset = dHitOffset;
+    for (auto& [key, channel] : m_channels)
+        if (channel.layout.generator.nKind != SimGenerator::kPlayer)
+            FillRecord(channel, dHitOffset, nSeed + key);
+}
+
+void CSimBoxServer::MakeRecords() {
     m_bTriggered = FALSE;
-    if (!bTriggered) {
+    const double dDelay = m_nHammerDelay >= 0 ? m_nHammerDelay / 1000.0 : -1.0;
+    Channel* pTrigger = TriggerChannel();
+    const bool bFollower = m_nAppliedRole == 1 || m_nAppliedRole == 2;
+    if (!bFollower && pTrigger == nullptr) {
+        // No channel triggers: the record starts at arming and the hit comes later.
+        FillRecords(dDelay);
         m_bTriggered = TRUE;
         m_dwTriggerTime = m_dwArmTime;
-    } else if (m_nAppliedRole != 1 && m_nAppliedRole != 2 && m_nHammerDelay >= 0) {
-        m_bTriggered = TRUE;
-        m_dwTriggerTime = m_dwArmTime + static_cast<DWORD>(m_nHammerDelay);
+        return;
     }
+    // A triggered record keeps the pre-trigger samples before the level crossing; a synced box
+    // records the same stretch of time from the first box's trigger.
+    if (m_channels.empty())
+        return;
+    Channel& reference = pTrigger != nullptr ? *pTrigger : m_channels.begin()->second;
+    const double dRate = QbxRateOfCode(reference.nRateCode);
+    const LONG nPre = static_cast<LONG>(std::floor(m_dPreTrigger * std::max<LONG>(reference.nSampleCount, 0)));
+    const double dPre = nPre / dRate;
+    if (bFollower || dDelay < 0.0) {
+        // No hit yet: a follower learns where it falls from the first box's trigger.
+        FillRecords(-1.0);
+        return;
+    }
+    // Where the trigger channel first reaches its level when the hit comes after the pre-trigger
+    // (a played block as it is: it was made as a triggered record).
+    const bool bPlayer = reference.layout.generator.nKind == SimGenerator::kPlayer;
+    std::vector<float> probe;
+    if (bPlayer) {
+        if (!reference.blocks.empty() && reference.bEnabled)
+            probe = reference.blocks.front();
+    } else {
+        const unsigned nSeed = static_cast<unsigned>(m_nBox) * 7919u + m_nRecordCount * 104729u;
+        FillRecord(reference, dPre, nSeed + SimBoxServer_cpp::Key(reference.layout.nModule, reference.layout.nAddress));
+        probe = reference.record;
+    }
+    const double dLevel = reference.nTriggerMode == kQbxTriggerLevel ? std::fabs(reference.dTriggerLevel) : 0.0;
+    LONG nCross = -1;
+    for (size_t i = 0; i < probe.size() && nCross < 0; ++i)
+        if (probe[i] != 0.0f && std::fabs(probe[i]) >= dLevel)
+            nCross = static_cast<LONG>(i);
+    if (nCross < 0) {
+        // Below the level: the box waits for a trigger that does not come.
+        FillRecords(dPre);
+        return;
+    }
+    // A generated signal moves so that the crossing falls at the pre-trigger's end.
+    const LONG nShift = bPlayer ? 0 : nCross - nPre;
+    FillRecords(dPre - nShift / dRate);
+    m_bTriggered = TRUE;
+    m_dwTriggerTime = m_dwArmTime + static_cast<DWORD>(m_nHammerDelay) +
+                      static_cast<DWORD>(std::max<LONG>(nShift, 0) * 1000.0 / dRate);
 }
 
 void CSimBoxServer::FillRecord(Channel& channel, double dHitOffset, unsigned nSeed) {
@@ -321,12 +414,54 @@ void CSimBoxServer::FillRecord(Channel& channel, double dHitOffset, unsigned nSe
     }
     if (!channel.bEnabled || channel.nSampleCount <= 0)
         return;
-    const SimGenerator& g = channel.layout.generator;
+    SimGenerator g = channel.layout.generator;
     const double dRate = QbxRateOfCode(channel.nRateCode);
     const double dRange = QbxRangeOfCode(channel.nRangeCode);
     const auto n = static_cast<size_t>(channel.nSampleCount);
     channel.record.resize(n);
+    bool bDriven = false; // a response to the test signal
+    if (g.nKind == SimGenerator::kWired) {
+        const DWORD dwKey = SimBoxServer_cpp::Key(channel.layout.nModule, channel.layout.nAddress);
+        if (IsWiredSource(dwKey)) {
+            g.nKind = m_bContinuous ? SimGenerator::kWhite : SimGenerator::kHammer;
+            g.dAmplitude = g.dSourceAmplitude;
+        } else {
+            g.nKind = SimGenerator::kResponse;
+            bDriven = m_bContinuous != FALSE;
+        }
+    }
     SimBoxServer_cpp::Lcg lcg{nSeed};
+    if (bDriven) {
+        // The test signal (the noise every response of this record shares) through the channel's
+        // resonance, scaled to a peak of about the amplitude.
+        SimBoxServer_cpp::Lcg drive{static_cast<unsigned>(m_nBox) * 7919u + m_nRecordCount * 104729u};
+        const double r = std::exp(-std::max(g.dDecay, 1.0) / dRate);
+        const double c = 2.0 * r * std::cos(2.0 * SimBoxServer_cpp::kPi * g.dFrequency / dRate);
+        double y1 = 0.0, y2 = 0.0, dSquares = 0.0;
+        std::vector<double> y(n);
+        // The resonance settles before the record starts.
+        const size_t nLead = static_cast<size_t>(std::min(5.0 / (1.0 - r), 1e6));
+        for (size_t i = 0; i < nLead + n; ++i) {
+            const double v = c * y1 - r * r * y2 + (2.0 * drive.Next() - 1.0);
+            y2 = y1;
+            y1 = v;
+            if (i >= nLead) {
+                y[i - nLead] = v;
+                dSquares += v * v;
+            }
+        }
+        const double dRms = std::sqrt(dSquares / static_cast<double>(n));
+        const double dScale = dRms > 0.0 ? g.dAmplitude * 0.3 / dRms : 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            double v = y[i] * dScale;
+            if (v > dRange || v < -dRange) {
+                v = v > 0 ? dRange : -dRange;
+                channel.bOverload = TRUE;
+            }
+            channel.record[i] = static_cast<float>(v);
+        }
+        return;
+    }
     double rows[5];
     for (double& row : rows)
         row = (2.0 * lcg.Next() - 1.0) * g.dAmplitude / 5.0;
@@ -362,6 +497,7 @@ void CSimBoxServer::FillRecord(Channel& channel, double dHitOffset, unsigned nSe
         case SimGenerator::kPlayer:
             v = i < block.size() ? block[i] : 0.0;
             break;
+        case SimGenerator::kWired:
         case SimGenerator::kNone:
             break;
         }
@@ -519,6 +655,8 @@ STDMETHODIMP CSimBoxServer::SetTriggerChannel(LONG nModule, WORD nAddress) {
     HRESULT hr = Enter("SetTriggerChannel", SimBoxServer_cpp::Args("%d,%u", nModule, nAddress));
     if (FAILED(hr) || FindChannel(nModule, nAddress) == nullptr)
         return E_FAIL;
+    m_bHasTriggerChannel = TRUE;
+    m_dwTriggerChannel = SimBoxServer_cpp::Key(nModule, nAddress);
     return S_OK;
 }
 
@@ -543,7 +681,7 @@ STDMETHODIMP CSimBoxServer::StartAcquisition() {
     ++m_nRecordCount;
     MakeRecords();
     if (m_nAppliedRole == 0)
-        SimBoxServer_cpp::Publish(m_bTriggered != FALSE, m_dwTriggerTime);
+        SimBoxServer_cpp::Publish(m_bTriggered != FALSE, m_dwTriggerTime, m_dHitOffset);
     return S_OK;
 }
 
@@ -555,8 +693,17 @@ STDMETHODIMP CSimBoxServer::SoftwareTrigger() {
     if (m_bArmed && !m_bTriggered) {
         m_bTriggered = TRUE;
         m_dwTriggerTime = m_clock->Now();
+        // The record runs from the pre-trigger before now; a hit still to come falls into it.
+        if (!m_channels.empty()) {
+            const Channel& reference = m_channels.begin()->second;
+            const double dRate = QbxRateOfCode(reference.nRateCode);
+            const double dPre = std::floor(m_dPreTrigger * std::max<LONG>(reference.nSampleCount, 0)) / dRate;
+            FillGenerated(m_nHammerDelay >= 0 ? static_cast<int32_t>(m_dwArmTime + static_cast<DWORD>(m_nHammerDelay) -
+                                                                     m_dwTriggerTime) / 1000.0 + dPre
+                                              : -1.0);
+        }
         if (m_nAppliedRole == 0)
-            SimBoxServer_cpp::Publish(true, m_dwTriggerTime);
+            SimBoxServer_cpp::Publish(true, m_dwTriggerTime, m_dHitOffset);
     }
     return S_OK;
 }
@@ -638,7 +785,11 @@ STDMETHODIMP CSimBoxServer::SetModuleFlag(LONG nModule, LONG nIndex, LONG nFlag)
 STDMETHODIMP CSimBoxServer::SetModuleValue(LONG nModule, LONG nIndex, double dValue) {
     std::lock_guard<std::mutex> lock(m_mutex);
     HRESULT hr = Enter("SetModuleValue", SimBoxServer_cpp::Args("%d,%d,%g", nModule, nIndex, dValue));
-    return FAILED(hr) || !IsModule(nModule) ? E_FAIL : S_OK;
+    if (FAILED(hr) || !IsModule(nModule))
+        return E_FAIL;
+    if (nIndex == 0)
+        m_bContinuous = dValue == 0.0;
+    return S_OK;
 }
 
 // ---- IQbxChannel -------------------------------------------------------------------------------

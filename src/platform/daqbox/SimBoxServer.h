@@ -1,11 +1,12 @@
 // The simulated acquisition box: a box server (BoxServer.h) for machines without hardware,
 // made by CLSID_QbxSimulatedServer. Users add simulated boxes in the box list and measure with
 // them; each new instance gets its own address and serials and the default layout, or what the
-// installed setup gives it. It records in real time by its clock: a record starts at its
-// trigger (the hammer hit a set time after arming, or the software trigger; at once when no
-// channel triggers; a synced box starts on the first box's trigger), and every channel's
-// generator makes its samples, clipped at the channel's range with the overload flag. Failures
-// can be injected, and every call is logged with its arguments.
+// installed setup gives it. It records in real time by its clock: the hammer hits a set time
+// after arming; a record starts when its trigger channel crosses the channel's trigger level
+// (with the pre-trigger samples before it), on the software trigger, at once when no channel
+// triggers, or, on a synced box, at the first box's trigger. A hit that stays below the level
+// gives no record. Every channel's generator makes its samples, clipped at the channel's range
+// with the overload flag. Failures can be injected, and calls are logged when a test asks.
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,11 @@ struct SimGenerator {
         kWhite,    // white noise, uniform in ±amplitude
         kPink,     // pink noise (Voss, five rows), within ±amplitude
         kPlayer,   // the next sample block handed to the channel, one block per record
+        // Follows the wiring: on the box's trigger channel the hammer (impact records) or the
+        // test signal, white noise of the source amplitude (continuous records); elsewhere a
+        // response of the amplitude, frequency and decay, to the hit (impact) or to the test
+        // signal (continuous: stationary through the whole record).
+        kWired,
     };
     EKind nKind = kNone;
     double dAmplitude = 0.0; // volts
@@ -36,6 +42,7 @@ struct SimGenerator {
     double dPhase = 0.0;     // radians
     double dDecay = 0.0;     // 1/s
     double dWidth = 0.001;   // s, the hammer's pulse
+    double dSourceAmplitude = 0.05; // volts: kWired on the trigger channel, the hammer's peak or the noise's
 };
 
 struct SimModuleLayout {
@@ -76,10 +83,11 @@ public:
     // keeps the defaults. Returns the setup installed before.
     using Setup = std::function<void(CSimBoxServer&)>;
     static Setup SetInstanceSetup(Setup setup);
-    // The default layout of box n (1, 2, ...): the controller at module 0, an input board at
-    // module 1 named after the box, eight terminal units of two channels on chain 0 (addresses
-    // 128 to 143) with serials n × 100 + 1 .. n × 100 + 8, channel 0 a hammer hit and the others
-    // decaying responses.
+    // The default layout of box n (1, 2, ...): the controller at module 0 and two input boards at
+    // modules 1 and 2 named after the box, each with four terminal units of two channels on
+    // chain 0 (addresses 128 to 135), so that the sixteen channels fill two slots; serials
+    // n × 100 + 1 .. n × 100 + 8; every channel follows the wiring (kWired) with levels that fit
+    // 0.1 V on the source and 1 V on the responses.
     static SimBoxLayout DefaultLayout(int nBox);
 
     explicit CSimBoxServer(int nBox);
@@ -101,16 +109,25 @@ public:
     BOOL QueuePlayerBlock(LONG nModule, WORD nAddress, std::vector<float> samples);
     // The hammer hits this long after arming; negative: only on the software trigger.
     void SetHammerDelay(LONG nMilliseconds);
+    // The samples a triggered record keeps before its trigger, as a fraction of the record
+    // (0 to 0.5; 0.1 at first).
+    void SetPreTrigger(double dFraction);
+    // The pre-trigger samples of a record of n samples.
+    LONG PreTriggerSamples(LONG nSamples);
 
     // ---- failures -----------------------------------------------------------------------------
     // The operation (its name, "StartAcquisition") fails with E_FAIL on its n-th call from now
-    // (n >= 1), or on every call (n = 0). ClearFailures removes every rule.
-    void FailCall(LPCTSTR lpszOperation, int nCall = 0);
+    // and the nTimes - 1 calls after it (n >= 1), or on every call (n = 0). ClearFailures
+    // removes every rule.
+    void FailCall(LPCTSTR lpszOperation, int nCall = 0, int nTimes = 1);
     void ClearFailures();
     // A lost link: the box reports no connection and every other call fails until restored.
     void SetLinkLost(BOOL bLost);
 
     // ---- what happened ------------------------------------------------------------------------
+    // The call log is off until a test turns it on; it keeps the last kCallLogLimit calls.
+    static constexpr size_t kCallLogLimit = 20000;
+    void EnableCallLog(BOOL bOn);
     std::vector<SimCall> GetCallLog();
     void ClearCallLog();
     // The logged calls whose text starts with the prefix, texts only.
@@ -193,7 +210,15 @@ private:
     bool TriggerTime(DWORD& dwTime);
     // Fills every channel's record of the armed record.
     void MakeRecords();
+    // Every channel's record with the hit dHitOffset seconds after the record's start (negative:
+    // no hit in the record).
+    void FillRecords(double dHitOffset);
+    // The same for every channel but the players (whose blocks were taken at arming).
+    void FillGenerated(double dHitOffset);
     void FillRecord(Channel& channel, double dHitOffset, unsigned nSeed);
+    // The channel that triggers this box's records; null when none.
+    Channel* TriggerChannel();
+    bool IsWiredSource(DWORD dwKey) const { return m_bHasTriggerChannel && dwKey == m_dwTriggerChannel; }
 
     const int m_nBox;
     std::atomic<ULONG> m_nRefs{1};
@@ -208,13 +233,23 @@ private:
     LONG m_nHammerDelay = 200;
     LONG m_nPendingRole = -1;
     LONG m_nAppliedRole = -1;
-    std::map<CString, int> m_failures; // operation → calls to go before the failing one (0 every)
-    std::vector<SimCall> m_log;
+    struct Failure {
+        int nCall = 0;  // calls to go before the first failing one (0: every call fails)
+        int nTimes = 1; // failing calls from then on
+    };
+    std::map<CString, Failure> m_failures;
+    std::deque<SimCall> m_log;
+    BOOL m_bLogCalls = FALSE;
+    double m_dPreTrigger = 0.1;
+    BOOL m_bContinuous = FALSE;  // the controller's module value 0: continuous records
+    BOOL m_bHasTriggerChannel = FALSE;
+    DWORD m_dwTriggerChannel = 0; // by module << 16 | address
     // The armed record.
     BOOL m_bArmed = FALSE;
     BOOL m_bStopped = FALSE;
     DWORD m_dwArmTime = 0;
     BOOL m_bTriggered = FALSE;   // known trigger time
     DWORD m_dwTriggerTime = 0;
+    double m_dHitOffset = -1.0;  // s from the record's start to the hit (negative: none)
     unsigned m_nRecordCount = 0;
 };

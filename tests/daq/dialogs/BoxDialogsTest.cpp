@@ -102,6 +102,7 @@ TEST_F(DaqDialogs, StatusGridShowsEachChainWithItsUnitsColoured) {
     CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& server) {
         server.SetLayout(ChainLayout_BoxDialogsTest());
         server.SetClock(clock);
+        server.EnableCallLog(TRUE);
         server.AddRef();
         servers.push_back(&server);
     });
@@ -141,6 +142,7 @@ TEST_F(DaqDialogs, StatusGridWidensToTheLongestChain) {
     CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& server) {
         server.SetLayout(daqtest::CountLayout("QIB-1", 12, 101));
         server.SetClock(clock);
+        server.EnableCallLog(TRUE);
         server.AddRef();
         servers.push_back(&server);
     });
@@ -164,15 +166,15 @@ TEST_F(DaqDialogs, StatusGridShowsTheSlotsOfEveryBoxInListOrder) {
     CScriptedHost host;
     host.OnDialog(CDlgQtuStatus::IDD, [&](CWnd& dlg) {
         CMSFlexGrid& grid = static_cast<CDlgQtuStatus&>(dlg).GetGrid();
-        ASSERT_EQ(grid.GetRows(), 3);
+        ASSERT_EQ(grid.GetRows(), 5);
         EXPECT_EQ(grid.GetTextMatrix(1, 0), "Slot 1 - Chain A");
-        EXPECT_EQ(grid.GetTextMatrix(2, 0), "Slot 2 - Chain A");
-        // The second box made is first in the list; each row holds its box's 16 channels.
+        EXPECT_EQ(grid.GetTextMatrix(4, 0), "Slot 4 - Chain A");
+        // The second box made is first in the list; each row holds the 8 channels of a board.
         CString strFirst, strSecond;
         strFirst.Format("%05d\n#1", servers[1]->GetBoxNumber() * 100 + 1);
         strSecond.Format("%05d\n#2", servers[0]->GetBoxNumber() * 100 + 8);
         EXPECT_EQ(grid.GetTextMatrix(1, 1), strFirst);
-        EXPECT_EQ(grid.GetTextMatrix(2, 16), strSecond);
+        EXPECT_EQ(grid.GetTextMatrix(4, 8), strSecond);
         CScriptedHost::Click(dlg, IDCANCEL);
     });
     status.DoModal();
@@ -247,9 +249,10 @@ TEST_F(AppDaq, TheStatusWindowIsOpenedOnceAndClosedWithTheApplication) {
     CDlgQtuStatus* pFirst = CDlgQtuStatus::GetModeless();
     ASSERT_NE(pFirst, nullptr);
     ASSERT_TRUE(pFirst->GetSafeHwnd());
-    // The default box: eight units of two channels on one chain, in one row of 16 cells.
-    EXPECT_EQ(pFirst->GetGrid().GetRows(), 2);
-    EXPECT_EQ(pFirst->GetGrid().GetCols(), 17);
+    // The default box: two boards of four units of two channels on one chain, a row of 8
+    // cells each.
+    EXPECT_EQ(pFirst->GetGrid().GetRows(), 3);
+    EXPECT_EQ(pFirst->GetGrid().GetCols(), 9);
     pFirst->ShowWindow(SW_MINIMIZE);
     app->ShowQtuStatus();
     EXPECT_EQ(CDlgQtuStatus::GetModeless(), pFirst);

@@ -114,6 +114,7 @@ protected:
         AppTest::SetUp();
         m_previous = CSimBoxServer::SetInstanceSetup([this](CSimBoxServer& server) {
             server.SetClock(clock);
+            server.EnableCallLog(TRUE);
             if (nFailConnect > 0 && --nFailConnect == 0)
                 server.FailCall("Connect");
             server.AddRef();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "daq/dialogs/DaqDialogsFixture.h"
 
@@ -141,6 +142,39 @@ TEST_F(ExpPlanCommands, PuttingAPlanIntoEffectChecksTheUnitsAndWritesTheChannelD
     CString strLine;
     strLine.Format(8181, nSlot1 + 1, "00977");
     EXPECT_EQ(strLine + "\n", host.MessageBoxes()[0].text);
+}
+
+// The simulated box's own layout fills two slots of four units: a plan over all its sixteen
+// channels, registered slot by slot as the hardware reports them, passes the check.
+TEST_F(ExpPlanCommands, APlanOverAllChannelsOfTheSimulatedBoxPassesTheCheck) {
+    project->GetOptions()->m_nDaqMaxCh = 256;
+    ASSERT_TRUE(theApp.GetDAQInterface()->AddBox(CLSID_QbxSimulatedServer));
+    const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
+    ASSERT_EQ(8, units.GetSize());
+    CQBXQtuList& group = *(*data->GetQtuLists())[0];
+    // The slots as the registration reads them from the hardware: the units of a board in order.
+    std::vector<int> indexes; // the plan's channel indexes of the units' channels
+    int nPrevSlot = -1, nPosition = 0;
+    for (INT_PTR u = 0; u < units.GetSize(); ++u) {
+        ASSERT_TRUE(units[u].m_pBoard);
+        const int nSlot = units[u].m_pBoard->m_nBoard - 1;
+        nPosition = nSlot == nPrevSlot ? nPosition + 1 : 0;
+        nPrevSlot = nSlot;
+        ASSERT_LT(nPosition, kQtuUnitsPerSlot);
+        group.SetSerial(nSlot, nPosition, units[u].m_strSerial);
+        for (int c = 0; c < kQtuChannelsPerUnit; ++c) indexes.push_back(QtuChannelIndex(nSlot, nPosition, c));
+    }
+    CQBXSensorMap plan(&group);
+    int nPlanned = 0;
+    for (int k : indexes) {
+        CString strSensor;
+        strSensor.Format("S%d", ++nPlanned);
+        plan.SetSensor(k, strSensor);
+        plan.SetSubsystem(k, "A");
+    }
+    EXPECT_EQ(16, nPlanned);
+    EXPECT_TRUE(CheckPlanHardware(plan));
+    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 TEST_F(ExpPlanCommands, PlanListShowsOrdersAndDeletesPlansAndLeavesTheChannelDatabase) {

@@ -177,16 +177,16 @@ TEST_F(SlotRegistration, ReadingThreeBoxesFillsTheSlotsThatFit) {
         grid.SetTextMatrix(2, 4, "999");
         host.AnswerMessageBox(IDOK);
         CScriptedHost::Click(d, CDlgRegQBXQtu::IDC_READ);
-        // Each box has eight units on its board (slots 1, 2, 3): four fit a slot, slot 3 is
-        // above the two slots.
+        // Each box has four units on each of its two boards (slots 1 to 6): the first box fills
+        // the two slots, the others are above them.
         const CQbxQtuInfoList& units = theApp.GetDAQInterface()->GetInventory().GetUnits();
         ASSERT_EQ(24, units.GetSize());
         for (long c = 1; c <= 4; ++c) {
             EXPECT_EQ(units[c - 1].m_strSerial, grid.GetTextMatrix(1, c));
-            EXPECT_EQ(units[8 + c - 1].m_strSerial, grid.GetTextMatrix(2, c));
+            EXPECT_EQ(units[4 + c - 1].m_strSerial, grid.GetTextMatrix(2, c));
         }
         first4 = units[3].m_strSerial;
-        second1 = units[8].m_strSerial;
+        second1 = units[4].m_strSerial;
         EXPECT_EQ(MessageText(7555), host.MessageBoxes().at(0).text);
         // The group changes only when it is saved.
         EXPECT_EQ(CString(""), Groups().GetAt(0)->GetSerial(0, 0));

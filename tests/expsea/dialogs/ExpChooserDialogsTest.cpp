@@ -72,11 +72,8 @@ protected:
         AfxSetUiClock(nullptr);
         EndProgram();
     }
-    CHSEADaqData* AddData() {
-        auto* data = new CHSEADaqData(project, project->GetOctaveManager());
-        project->AddChild(data);
-        return data;
-    }
+    // The new project's experimental data.
+    CHSEADaqData* ProjectData() { return project->GetDAQData(FALSE); }
     // A CD experiment of the pair in the set with one measured run.
     CHSEAExp* Measure(CHSEAExpSet* set, const char* a, const char* b) {
         const int n = project->GetOctaveManager() ? project->GetOctaveManager()->GetCount() : 0;
@@ -96,7 +93,7 @@ protected:
 using namespace ExpChooserDialogsTest_cpp;
 
 TEST_F(ExpChooserDialogs, RecalcChooserRefillsDropsChecksAndImposesOptionsOnlyWhenAsked) {
-    CHSEADaqData* data = AddData();
+    CHSEADaqData* data = ProjectData();
     CHSEAExpSet* set = data->AddExpSet();
     CHSEAExp* plates = Measure(set, "FLOOR", "WALL");
     CHSEAExp* room = Measure(set, "FLOOR", "ROOM");
@@ -173,7 +170,7 @@ TEST_F(ExpChooserDialogs, RecalcChooserRefillsDropsChecksAndImposesOptionsOnlyWh
 }
 
 TEST_F(ExpChooserDialogs, MultiERsNeedTwoInputSubsystems) {
-    AddData();
+    ProjectData();
     CHSEASubsystemTable inputs;
     project->GetInputSubsystemList(inputs, FALSE);
     if (inputs.GetCount() < 2) {
@@ -203,7 +200,7 @@ TEST_F(ExpChooserDialogs, MultiERsNeedTwoInputSubsystems) {
 }
 
 TEST_F(ExpChooserDialogs, AddExperimentListsFollowTheSetKind) {
-    CHSEADaqData* data = AddData();
+    CHSEADaqData* data = ProjectData();
     CHSEAExpSet* numbered = data->AddExpSet();
     // A numbered set: CD kind, both lists; a structural source offers itself, a cavity not.
     CDlgAddExp* dlg = CDlgAddExp::Open(&owner, project, numbered);
@@ -277,7 +274,7 @@ TEST_F(ExpChooserDialogs, AddExperimentListsFollowTheSetKind) {
 }
 
 TEST_F(ExpChooserDialogs, SplComparisonOffersTheAcousticTargetsOnly) {
-    CHSEADaqData* data = AddData();
+    CHSEADaqData* data = ProjectData();
     // Empty data: an empty target list and IDOK disabled.
     {
         CDlgCompearExpSpl dlg(project, nullptr);
@@ -307,7 +304,7 @@ TEST_F(ExpChooserDialogs, SplComparisonOffersTheAcousticTargetsOnly) {
 }
 
 TEST_F(ExpChooserDialogs, EachOkOfTheSectionalSplAddsOneResult) {
-    CHSEADaqData* data = AddData();
+    CHSEADaqData* data = ProjectData();
     project->AddNetwork("FLOOR");
     project->AddNetwork("ROOM");
     CDlgExpSectionalSPL* dlg = CDlgExpSectionalSPL::Open(&owner, project, data);
@@ -339,7 +336,7 @@ TEST_F(ExpChooserDialogs, EachOkOfTheSectionalSplAddsOneResult) {
 }
 
 TEST_F(ExpChooserDialogs, PostExperimentCheckListsEachSourceWithItsNumber) {
-    CHSEADaqData* data = AddData();
+    CHSEADaqData* data = ProjectData();
     // Without networks only "{All}", and the table shows its header alone.
     CDlgPostExpProcess* dlg = CDlgPostExpProcess::Open(project, nullptr);
     ASSERT_NE(nullptr, dlg);

@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartWithExample("kvextcheck", "Exterior.orv"));
         project = MainDoc()->GetProject();
-        data = new CHSEADaqData(project, project->GetOctaveManager());
-        project->AddChild(data);
+        data = project->GetDAQData(FALSE);  // the new project's
+        ASSERT_NE(data, nullptr);
         nBands = project->GetOctaveManager()->GetCount();
         ASSERT_GT(nBands, 0);
         // The plates measured together: ERs of both directions in every band.

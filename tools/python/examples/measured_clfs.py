@@ -5,7 +5,8 @@ Starts KELVOR2 for automation (hidden), makes a new project from examples/two_pl
 copies the ".daq" files of the measured example (examples/ExpData) into the project's
 experimental data folder, adds the power-injection pair experiments FLOOR-WALL, FLOOR-ROOM and
 WALL-ROOM with one run each, imports each run's measured data (ImportDaqData), gives each run the
-calculation options of the measurement (the project's bands, the power-injection method),
+calculation options of the measurement (the band range the program gives a new run, the
+power-injection method),
 recalculates the runs with every local point in use (RecalcDaqData) and prints, per band, the
 plates' measured coupling and total damping loss factors beside those of the analytical model and
 their difference in dB. The power is injected into the plates only, so the room's loss factors are
@@ -32,28 +33,30 @@ import kelvor2_automation as kv  # noqa: E402
 
 PAIRS = [("FLOOR", "WALL"), ("FLOOR", "ROOM"), ("WALL", "ROOM")]
 
-# The centres of the standard bands (third octaves, domain 0; octaves, domain 1): a run's options
-# name its band range by their indexes.
-STANDARD_CENTRES = {
-    0: [1.25, 1.6, 2.0, 2.5, 3.15, 4.0, 5.0, 6.3, 8.0, 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, 100, 125, 160,
-        200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000,
-        12500, 16000, 20000],
-    1: [1.0, 2.0, 4.0, 8.0, 16, 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000],
-}
 POWER_INJECTION = 1  # the options' loss-factor method
 
 
-def prepare_run(run, bands):
-    """A run imported into a project has the program's default calculation options: it is put
-    in use and given what the measurement window's options would give it, the project's band
-    range, the power-injection method and every local-point pair switched on."""
+def band_range(run):
+    """The band domain and range that the program gave the new run (AddNewExpData: the
+    project's band set, indexed in the program's own table of standard bands)."""
+    options = run.Options()
+    return options.FreqBandType(), options.StartFreqIndex(), options.EndFreqIndex()
+
+
+def prepare_run(run, bands, given=None):
+    """A run imported into a project is put in use and given what the measurement window's
+    options would give it: the band range the program gave the new run (given, from band_range before
+    the import; the run's own options when left out), the power-injection method and every
+    local-point pair switched on."""
     run.Enabled = True
     options = run.Options()
-    domain = bands.DomainType()
-    first = STANDARD_CENTRES[domain].index(bands.Freq(0))
+    domain, first, last = given if given is not None else band_range(run)
+    if domain != bands.DomainType() or last - first + 1 != bands.FreqCount():
+        raise RuntimeError("the run's band range (domain %d, %d to %d) is not the project's band set" % (
+            domain, first, last))
     options.FreqBandType = domain
     options.StartFreqIndex = first
-    options.EndFreqIndex = first + bands.FreqCount() - 1
+    options.EndFreqIndex = last
     options.DlfCalcMethod = POWER_INJECTION
     options.ResizeCalcLP(run.SubsystemCount(), run.MaxLocalPointCount())
     options.CalcLPOptions().Reset(True)
@@ -96,10 +99,11 @@ def run(program, examples, folder):
         for source, response in PAIRS:
             experiment = daq.AddExpPair(source, response, 0)
             run = experiment.AddNewExpData(False)
+            given = band_range(run)
             measured = doc.ImportDaqData(run, False)
             if measured is None:
                 raise RuntimeError("no measured data for %s - %s" % (source, response))
-            prepare_run(run, project.OctaveManager())
+            prepare_run(run, project.OctaveManager(), given)
             print("%s - %s: %d local points on %s, %d on %s" % (
                 source, response, project.GetLocalPointCount(source), source,
                 project.GetLocalPointCount(response), response))
