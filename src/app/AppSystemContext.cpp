@@ -24,6 +24,8 @@
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "update/GClfGenerator.h"
+#include "update/ClfsCorrection.h"
+#include "update/TrClf.h"
 
 namespace {
 
@@ -180,6 +182,15 @@ void CAppSystemContext::GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL 
 BOOL CAppSystemContext::IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->IsConnected(lpszFirst, lpszSecond);
+}
+
+int CAppSystemContext::CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) {
+    return CorrectClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, lpszTracePath);
+}
+
+int CAppSystemContext::CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond,
+                                            CStdioFile* pFile) {
+    return WriteTransmissionClfReport(dynamic_cast<CSEAModelData*>(pModel), lpszFirst, lpszSecond, pFile);
 }
 
 void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {

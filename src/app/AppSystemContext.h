@@ -79,6 +79,11 @@ public:
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
     void GetNetworkNames(CHSEASubsystemTable& table) override;
+    // The CLF correction of a model against its maximum CLFs (CClfsCorrection).
+    int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override;
+    BOOL HasClfCorrection() override { return TRUE; }
+    // The transmission-CLF breakdown (CTrClf).
+    int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) override;
     BOOL UsesFlexuralWaveNames() override;
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override;
     CHSEAData* FindSEAModel(int nSerialNumber) override;

@@ -347,7 +347,7 @@ public:
     BOOL ApplyExperimentalData(CHSEAModelData* pModel, int nBand);
     // The transmission CLFs of the model for the two parameters, reported into the open file;
     // FALSE while the calculation is not available.
-    BOOL CalcTransmissionClfs(CHSEAModelData* pModel, int nFirst, int nSecond, CStdioFile* pFile = nullptr);
+    BOOL CalcTransmissionClfs(CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);
     // 2 when the networks name as many "-L" as "-R" subsystems (also without networks), else 0.
     int CheckNetworkSides() const;
 

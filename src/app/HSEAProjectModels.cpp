@@ -253,10 +253,10 @@ BOOL CHSEAProject::ApplyExperimentalData(CHSEAModelData* pModel, int nBand) {
     return TRUE;
 }
 
-BOOL CHSEAProject::CalcTransmissionClfs(CHSEAModelData* pModel, int, int, CStdioFile*) {
-    // No calculation is made and nothing is written: FALSE.
-    (void)pModel;
-    return FALSE;
+BOOL CHSEAProject::CalcTransmissionClfs(CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond,
+                                        CStdioFile* pFile) {
+    if (!pModel || !pFile) return FALSE;
+    return pModel->CalcTransmissionClfs(lpszFirst, lpszSecond, pFile) ? TRUE : FALSE;
 }
 
 // ---- networks -----------------------------------------------------------------------------------------

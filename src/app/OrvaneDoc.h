@@ -398,7 +398,7 @@ public:
     BOOL ImportModelDataFile(LPCTSTR lpszPath);
     BOOL ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel);
     BOOL CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL bRefreshFirst);
-    BOOL WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, int nFirst, int nSecond);
+    BOOL WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond);
     BOOL ImportLpTableByMacro();
     // The open-file dialog of data files; each file imported (or, with the second filter, handed
     // to the external module). FALSE when cancelled or nothing was read.

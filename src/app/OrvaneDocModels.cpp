@@ -213,11 +213,12 @@ BOOL COrvaneDoc::CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL) {
     return FALSE;
 }
 
-BOOL COrvaneDoc::WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, int nFirst, int nSecond) {
+BOOL COrvaneDoc::WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, LPCTSTR lpszFirst,
+                                  LPCTSTR lpszSecond) {
     if (!m_pProject || !pModel || !lpszPath || !*lpszPath) return FALSE;
     CStdioFile file;
     if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return FALSE;
-    return m_pProject->CalcTransmissionClfs(pModel, nFirst, nSecond, &file);
+    return m_pProject->CalcTransmissionClfs(pModel, lpszFirst, lpszSecond, &file);
 }
 
 // ---- data files -----------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class CMElement;
 class CObject;
 class COctaveManager;
 class CSolveProgress;
+class CStdioFile;
 class CWnd;
 struct CPresetModelSource;
 
@@ -215,6 +216,12 @@ public:
     virtual int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) { return 1; }
     // Whether a correction tool is installed, so that CorrectModelClfs does correct.
     virtual BOOL HasClfCorrection() { return FALSE; }
+    // The transmission-CLF breakdown of the cavity pair (names) written to the open text file:
+    // 1 when it was computed and written, 0 when it does not apply (no transmission CLF of the
+    // pair, no structure shared by the two) or without the tool.
+    virtual int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) {
+        return 0;
+    }
 
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.

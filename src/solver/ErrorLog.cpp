@@ -19,7 +19,6 @@ void CErrorLog::Calculate(const double* pErrors, int nCount) {
     if (!pErrors || nCount <= 0)
         return;
     double dPositive = 0.0, dNegative = 0.0;
-    bool bFirst = true;
     for (int i = 0; i < nCount; ++i) {
         const double e = pErrors[i];
         if (e == CGfxCalc::NoValue || e == 0.0 || std::isnan(e))
@@ -31,12 +30,11 @@ void CErrorLog::Calculate(const double* pErrors, int nCount) {
             dNegative += e;
             ++m_nNegativeCount;
         }
-        // The extremes are those of the counted errors, not of a start value of 0.
-        if (bFirst || e > m_dMax)
+        // The extremes start at 0: the maximum is never below 0, the minimum never above it.
+        if (e >= m_dMax)
             m_dMax = e;
-        if (bFirst || e < m_dMin)
+        if (e <= m_dMin)
             m_dMin = e;
-        bFirst = false;
     }
     if (m_nPositiveCount > 0)
         m_dPositiveAverage = dPositive / m_nPositiveCount;

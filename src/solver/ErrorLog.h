@@ -1,7 +1,8 @@
 // CErrorLog: the statistics of the errors (in dB) between computed and measured values of one
 // frequency band after one update step of a model: the number of the update log, how many
 // errors are positive and negative, their averages and the extremes. Missing values and exact
-// zeros are not counted. The extremes are those of the counted errors (0 when none is counted).
+// zeros are not counted. The extremes start at 0: the maximum of all-negative errors is 0, the
+// minimum of all-positive errors is 0.
 #pragma once
 
 #include "platform/base/Object.h"

@@ -230,6 +230,9 @@ public:
     // The CLF correction of the updating tools (trace with the flag file
     // "_debug_clfs_correction.flg" beside the program).
     int CorrectClfs(int nBand);
+    // The transmission-CLF breakdown of the cavity pair written to the open text file (through
+    // the system context); 0 when it does not apply.
+    int CalcTransmissionClfs(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);
     // The measured total DLFs of the subsystems that the CLF modifier list selects, as an update
     // log; a TDLF that changes also scales the CLFs into the subsystem from its neighbours.
     // 1 also when there is nothing to apply; 0 when the log is refused.

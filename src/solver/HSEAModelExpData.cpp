@@ -67,6 +67,10 @@ int CHSEAModelData::CorrectClfs(int nBand) {
     return GetSystemContext().CorrectModelClfs(this, nBand, strTrace.IsEmpty() ? nullptr : strTrace.GetString());
 }
 
+int CHSEAModelData::CalcTransmissionClfs(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) {
+    return GetSystemContext().CalcTransmissionClfs(this, lpszFirst, lpszSecond, pFile);
+}
+
 CUpdateLog* CHSEAModelData::MakeTdlfUpdateLog(CHSEAMatrixFunction* E, CModClfList* pList, int nBand) {
     CUpdateLog* pLog = NewLog(this, IDS_EXP_TDLFS_APPLIED);
     if (!E) return pLog;

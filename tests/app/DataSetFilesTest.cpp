@@ -308,18 +308,16 @@ TEST_F(DataSetFiles, AFailingStepOfApplyingExperimentalDataIsReported) {
     daq->AddChild(new CHSEAMatrixFunction("", table, table, bands, daq, kKindClfDlfMatrix));
     daq->AddChild(new CHSEAVectorFunction("", table, bands, daq, kKindModalDensity));
 
-    // Without a correction tool the data are not applied, and the user is told.
-    const int nLogs = hybrid->GetUpdateLogCount();
-    host.AnswerMessageBox("not applied", IDOK);
-    EXPECT_FALSE(project->ApplyExperimentalData(hybrid, 2));
-    ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(hybrid->GetUpdateLogCount(), nLogs);
+    // The application's correction tool: no CLF modifier pair, nothing to correct, the data
+    // are applied without a message.
+    EXPECT_TRUE(project->ApplyExperimentalData(hybrid, 2));
+    EXPECT_EQ(host.MessageBoxes().size(), 0u);
 
     kvtest::CTestContext context;
     int correction = 1;
     context.onCorrectModelClfs = [&](CHSEAData*, int, LPCTSTR) { return correction; };
     EXPECT_TRUE(project->ApplyExperimentalData(hybrid, 2));
-    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes().size(), 0u);
 
     correction = 0;
     host.AnswerMessageBox("cannot be applied", IDOK);

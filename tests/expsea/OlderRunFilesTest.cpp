@@ -172,7 +172,7 @@ TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
 }
 
 // The symmetric copy of a run stored by an older version measures what the run measured: the
-// copy's file gives the SEA parameters of the original's.
+// copy's file gives the SEA parameters of the copied run's.
 TEST(OlderRunFiles, TheSymmetricCopyReadsTheFilesOwnLayout) {
     using namespace OlderRunFilesTest_cpp;
     for (int v : {15, 18, 21}) {

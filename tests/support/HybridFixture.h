@@ -199,6 +199,32 @@ public:
         return f;
     }
 
+    // ---- measured energy ratios (experimental SEA data under the project) -----------------------
+    // Experimental SEA data answering the energy ratios given here (base names, source first);
+    // every other pair has none.
+    class CMeasuredErData : public CHSEADaqData {
+    public:
+        using CHSEADaqData::CHSEADaqData;
+        int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL,
+                           int) override {
+            const auto it = ratios.find({Base(lpszSource), Base(lpszReceiver)});
+            if (it == ratios.end()) return 0;
+            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
+            return 1;
+        }
+        std::map<std::pair<std::string, std::string>, Values> ratios;
+    };
+    // The measured energy ratio from a to b; the data are made under the project on first use.
+    CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        m_pMeasured->ratios.insert_or_assign({a, b}, std::move(er));
+        return *this;
+    }
+    CMeasuredErData* GetMeasuredData() const { return m_pMeasured; }
+
     // ---- checks ---------------------------------------------------------------------------------
     // The model's archive bytes (to compare before and after an operation).
     static std::vector<BYTE> Bytes(CHSEAModelData* pModel) {
@@ -290,26 +316,9 @@ public:
                 *e->GetValuePtr(b, static_cast<int>(i)) = energies[i];
         return pResult;
     }
-    // Experimental SEA data of the project answering measured energy ratios (base names, one
-    // value for every band) set with MeasuredEr.
-    class CMeasuredErData : public CHSEADaqData {
-    public:
-        using CHSEADaqData::CHSEADaqData;
-        std::map<std::pair<std::string, std::string>, Values> ratios;
-        int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
-            auto it = ratios.find({Base(lpszSource), Base(lpszReceiver)});
-            if (it == ratios.end()) return 0;
-            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
-            return 1;
-        }
-    };
+    // The same as MeasuredEnergyRatio (source first).
     CHybridFixture& MeasuredEr(const char* source, const char* target, Values er) {
-        if (!m_pMeasured) {
-            m_pMeasured = new CMeasuredErData(project, &m_bands);
-            project->AddChild(m_pMeasured);
-        }
-        m_pMeasured->ratios.insert_or_assign({source, target}, std::move(er));
-        return *this;
+        return MeasuredEnergyRatio(source, target, std::move(er));
     }
     CHSEAData* GetExperimentalData() override { return m_pMeasured ? m_pMeasured : CTestContext::GetExperimentalData(); }
     // A result named "Result" of the model under the project whose main input subsystem is the
@@ -339,12 +348,12 @@ private:
 
     std::vector<double> m_centres;
     COctaveManager m_bands;
+    CMeasuredErData* m_pMeasured = nullptr;  // owned by the project
     std::vector<Subsystem> m_subsystems;
     std::vector<std::pair<std::string, std::string>> m_connections;
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
     std::mutex m_messageLock;
     CHSEASubsystemTable m_projectTable;
-    CMeasuredErData* m_pMeasured = nullptr;
 };
 
 }  // namespace kvtest

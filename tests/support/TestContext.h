@@ -150,6 +150,9 @@ public:
         return onCorrectModelClfs ? onCorrectModelClfs(pModel, nBand, lpszTracePath)
                                   : m_inner.CorrectModelClfs(pModel, nBand, lpszTracePath);
     }
+    int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) override {
+        return m_inner.CalcTransmissionClfs(pModel, lpszFirst, lpszSecond, pFile);
+    }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
 private:

@@ -29,12 +29,12 @@ TEST(ErrorLogTest, Statistics) {
     };
     const Case cases[] = {
         {{2, -1, 0, -3, F}, 1, 2, 2.0, -2.0, -3.0, 2.0, 2.0},
-        // The extremes are those of the counted errors: with positive errors only "Min" is the
-        // smallest of them, not 0.
-        {{4, 1, 0}, 2, 0, 2.5, 0.0, 1.0, 4.0, 2.5},
-        {{-4, -1}, 0, 2, 0.0, -2.5, -4.0, -1.0, 2.5},
+        // The extremes start at 0: positive errors only leave the minimum at 0, negative errors
+        // only the maximum.
+        {{4, 1, 0}, 2, 0, 2.5, 0.0, 0.0, 4.0, 2.5},
+        {{-4, -1}, 0, 2, 0.0, -2.5, -4.0, 0.0, 2.5},
         {{0, 0, F}, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0},
-        {{std::nan(""), 5}, 1, 0, 5.0, 0.0, 5.0, 5.0, 5.0},
+        {{std::nan(""), 5}, 1, 0, 5.0, 0.0, 0.0, 5.0, 5.0},
     };
     for (const Case& c : cases) {
         CErrorLog log(7, c.errors.data(), static_cast<int>(c.errors.size()));
@@ -51,6 +51,13 @@ TEST(ErrorLogTest, Statistics) {
     const double errors[] = {1.5, -2.5, 3.0};
     CErrorLog log(3, errors, 3);
     CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        log.Serialize(ar);
+    }
+    EXPECT_EQ(file.GetLength(), 44u);  // int32, two doubles, two int32, two doubles
+    file.SetLength(0);
+    file.SeekToBegin();
     {
         CArchive ar(&file, CArchive::store);
         ar.WriteObject(&log);

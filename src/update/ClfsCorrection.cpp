@@ -1,0 +1,369 @@
+#include "update/ClfsCorrection.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "core/GfxUtil.h"
+#include "core/HSEAClfFunction.h"
+#include "core/MElement.h"
+#include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/base/Time.h"
+#include "platform/ui/UiHost.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/SEAModelData.h"
+#include "solver/ModClf.h"
+#include "solver/UpdateLog.h"
+#include "update/SafeUpdate.h"
+
+namespace {
+
+constexpr UINT IDS_REPORT_TIME_FORMAT = 8144;
+constexpr int kTransmissionClfDataType = 95;
+
+// A name without wave-type suffix gets the project's wave sign.
+CString WithWaveSign(LPCTSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    if (CGfxUtil::GetWaveType(strName, TRUE) == -1)
+        GetSystemContext().GetSubsystemType(strName, TRUE);
+    return strName;
+}
+
+BOOL IsStructure(LPCTSTR lpszName) {
+    CString strName(lpszName ? lpszName : "");
+    const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
+    return nType >= 0 && nType < 5;
+}
+
+CString FormatTime(const CTime& time) { return time.Format(IDS_REPORT_TIME_FORMAT); }
+
+}  // namespace
+
+// ---- the debug file ---------------------------------------------------------------------------
+
+BOOL CClfsCorrection::CDbgFile::Open() {
+    if (IsOpen())
+        return TRUE;
+    if (m_strPath.IsEmpty())
+        return FALSE;
+    return CStdioFile::Open(m_strPath, modeCreate | modeWrite | shareDenyNone);
+}
+
+void CClfsCorrection::CDbgFile::Write(const char* pszFormat, ...) {
+    if (!IsOpen())
+        return;
+    va_list args;
+    va_start(args, pszFormat);
+    std::vfprintf(m_pStream, pszFormat, args);
+    va_end(args);
+}
+
+// ---- the correction ---------------------------------------------------------------------------
+
+CClfsCorrection::CClfsCorrection(CSEAModelData* pModel) : m_pModel(pModel), m_pDbgFile(std::make_unique<CDbgFile>()) {
+    if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel))
+        m_pGClfData = pHybrid->GetGClfData();
+}
+
+CClfsCorrection::~CClfsCorrection() {
+    if (m_nOwnsUpdateLog && m_pUpdateLog)
+        m_pUpdateLog->InternalRelease();
+    if (m_pDbgFile->IsOpen())
+        m_pDbgFile->Close();
+}
+
+CMElement* CClfsCorrection::GetProject() const {
+    CMElement* pTop = m_pModel;
+    while (pTop && pTop->GetParent())
+        pTop = pTop->GetParent();
+    if (pTop == m_pModel || !pTop)
+        pTop = GetSystemContext().GetProject();
+    return pTop;
+}
+
+double CClfsCorrection::BandFrequency(int nBand) const {
+    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
+    return pBands && nBand >= 0 && nBand < pBands->GetCount() ? pBands->GetFrequency(nBand) : 0.0;
+}
+
+BOOL CClfsCorrection::MakeUpdateLog() {
+    if (m_pUpdateLog)
+        return TRUE;
+    m_pUpdateLog = new (std::nothrow) CUpdateLog(m_pModel);
+    if (!m_pUpdateLog) {
+        AfxMessageBox("Out of memory!", MB_OK);
+        return FALSE;
+    }
+    m_nOwnsUpdateLog = 1;
+    return TRUE;
+}
+
+double CClfsCorrection::GetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    double M = 0.0;
+    if (dynamic_cast<CHSEAModelData*>(m_pModel)) {
+        CSafeUpdate safe;
+        safe.SetModelData(m_pModel);
+        safe.SetFreqIndex(nBand);
+        safe.SetShowMessages(0);
+        M = safe.GetMaxClf(lpszSource, lpszReceiver);
+    } else if (m_pModel) {
+        M = m_pModel->GetMaxClf(lpszSource, lpszReceiver, nBand, TRUE);
+    }
+    return M > 0 ? M : 0.0;
+}
+
+double CClfsCorrection::GetDClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    if (!m_pModel)
+        return 0.0;
+    const double d = m_pModel->GetDirectClf(WithWaveSign(lpszSource), WithWaveSign(lpszReceiver), nBand);
+    return d > 0 ? d : 0.0;
+}
+
+double CClfsCorrection::GetGClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    if (!m_pGClfData)
+        return 0.0;
+    const double g = m_pGClfData->GetClf(WithWaveSign(lpszSource), WithWaveSign(lpszReceiver), nBand, -1, nullptr);
+    return g > 0 ? g : 0.0;
+}
+
+double CClfsCorrection::FindPendingValue(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, int nKind) {
+    if (!m_pUpdateLog)
+        return 0.0;
+    const CString a = WithWaveSign(lpszSource), b = WithWaveSign(lpszReceiver);
+    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
+        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
+        if (u->Band == nBand && u->Type == nKind && u->Name1 == a && u->Name2 == b)
+            return u->NewValue;
+    }
+    return 0.0;
+}
+
+double CClfsCorrection::GetCurrentClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, int nKind) {
+    const double p = FindPendingValue(lpszSource, lpszReceiver, nBand, nKind);
+    if (p > 0)
+        return p;
+    return nKind == UPDATE_GLOBAL_CLF ? GetGClf(lpszSource, lpszReceiver, nBand)
+                                      : GetDClf(lpszSource, lpszReceiver, nBand);
+}
+
+double CClfsCorrection::GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    CMElement* pProject = GetProject();
+    CHSEADaqData* pDaq = nullptr;
+    for (int i = 0; pProject && !pDaq && i < pProject->GetChildCount(); ++i) {
+        CMElement* pChild = pProject->GetChild(i);
+        if (pChild->GetID() == CHSEADaqData::kID)
+            pDaq = dynamic_cast<CHSEADaqData*>(pChild);
+    }
+    if (!pDaq)
+        return 0.0;
+    const CString a = CGfxUtil::WithoutWaveSuffix(CString(lpszSource));
+    const CString b = CGfxUtil::WithoutWaveSuffix(CString(lpszReceiver));
+    double e = pDaq->GetEnergyRatioAt(a, b, nBand, FALSE, FALSE);
+    if (!(e > 0)) {
+        CString ma = a, mb = b;
+        CGfxUtil::SwapSideSuffix(ma);
+        CGfxUtil::SwapSideSuffix(mb);
+        e = pDaq->GetEnergyRatioAt(ma, mb, nBand, FALSE, FALSE);
+    }
+    return e > 0 ? e : 0.0;
+}
+
+double CClfsCorrection::GetModalDensity(LPCTSTR lpszName, int nBand) {
+    return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), nBand) : 0.0;
+}
+
+int CClfsCorrection::CollectSharedStructures(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    CHSEASubsystemTable first, second;
+    GetSystemContext().GetConnectedSubsystems(WithWaveSign(lpszFirst), first);
+    GetSystemContext().GetConnectedSubsystems(WithWaveSign(lpszSecond), second);
+    for (int i = 0; i < first.GetCount(); ++i) {
+        const CString strName = first.GetAt(i);
+        if (IsStructure(strName) && second.Index(strName) >= 0)
+            table.Add(strName);
+    }
+    return table.GetCount();
+}
+
+void CClfsCorrection::AddUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nBand, int nKind, double dValue) {
+    if (!MakeUpdateLog())
+        return;
+    const double dOld = GetCurrentClf(lpszName1, lpszName2, nBand, nKind);
+    UPDATE* u = m_pUpdateLog->AddUpdate(WithWaveSign(lpszName1), WithWaveSign(lpszName2), nKind, nBand, dValue);
+    if (u)
+        u->OldValue = dOld;
+}
+
+void CClfsCorrection::WriteSectionHeader(const char* pszTitle) {
+    if (!m_pDbgFile->Open())
+        return;
+    ISystemContext& context = GetSystemContext();
+    m_pDbgFile->Write("########## %s ##########\n", pszTitle);
+    m_pDbgFile->Write("DATE TIME:\t%s\n", FormatTime(CTime::GetCurrentTime()).GetString());
+    m_pDbgFile->Write("PROJECT FILE:\t%s\n", context.GetProjectPathName().GetString());
+    m_pDbgFile->Write("SEA MODEL:\t%s\n", m_pModel ? m_pModel->GetName().GetString() : "");
+    m_pDbgFile->Write("EXE VERSION:\t%s\n", context.GetProgramVersion().GetString());
+    m_pDbgFile->Write("EXE MOD DATE:\t%s\n\n", FormatTime(CTime(context.GetProgramFileTime())).GetString());
+}
+
+int CClfsCorrection::CorrectClfs(int nBand, int /*nFlag*/) {
+    if (!MakeUpdateLog())
+        return 0;
+    WriteSectionHeader("CLFS CORRECTION");
+    m_pDbgFile->Write("[SRC]\t[RES]\t[FREQ]\t[MAX CLF]\t[OLD DCLF]\t[OLD GCLF]\t[NEW DCLF]\t[NEW GCLF]\n");
+    CModClfList* pList = m_pModel ? m_pModel->GetModClfList() : nullptr;
+    const int nBands = m_pModel ? m_pModel->GetBandCount() : 0;
+    for (int i = 0; pList && i < pList->GetCount(); ++i) {
+        // Copies: a record added below must not touch the list's names.
+        const CString a = pList->GetAt(i)->m_strNames[0], b = pList->GetAt(i)->m_strNames[1];
+        for (int j = 0; j < nBands; ++j) {
+            if (nBand >= 0 && j != nBand)
+                continue;
+            CorrectPair(a, b, j);
+            CorrectPair(b, a, j);
+        }
+    }
+    m_pDbgFile->Write("\n\n");
+    return m_pUpdateLog->GetUpdateCount();
+}
+
+int CClfsCorrection::CorrectPair(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
+    const CString s = WithWaveSign(lpszSource), r = WithWaveSign(lpszReceiver);
+    const double f = BandFrequency(nBand);
+    const double M = GetMaxClf(s, r, nBand);
+    double D = 0, G = 0, D1 = 0, G1 = 0;
+    int nResult = 0;
+    if (M > 0) {
+        D = GetDClf(s, r, nBand);
+        G = GetGClf(s, r, nBand);
+        if (D + G > M) {
+            D1 = D * M * 0.99 / (D + G);
+            G1 = G * M * 0.99 / (D + G);
+            if (D1 > 0) {
+                AddUpdate(s, r, nBand, UPDATE_DIRECT_CLF, D1);
+                nResult = 1;
+            }
+            if (G1 > 0) {
+                AddUpdate(s, r, nBand, UPDATE_GLOBAL_CLF, G1);
+                nResult = 1;
+            }
+        }
+    }
+    m_pDbgFile->Write("%s\t%s\t%g\t%e\t%e\t%e\t%e\t%e\n", lpszSource, lpszReceiver, f, M, D, G, D1, G1);
+    return nResult;
+}
+
+int CClfsCorrection::ApplyUpdates() {
+    if (!m_pUpdateLog || m_pUpdateLog->GetUpdateCount() == 0)
+        return 0;
+    WriteSectionHeader("SEA MODEL UPDATE");
+    m_pDbgFile->Write("[NO.]\t[SRC]\t[RES]\t[FREQ]\t[TYPE]\t[OLD]\t[NEW]\n");
+    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
+        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
+        m_pDbgFile->Write("%d\t%s\t%s\t%g\t%s\t%e\t%e\n", i, u->Name1.GetString(), u->Name2.GetString(),
+                          BandFrequency(u->Band), u->Type == UPDATE_DIRECT_CLF ? "DCLF" : "GCLF", u->OldValue,
+                          u->NewValue);
+    }
+    if (!m_pModel->ApplyUpdateLog(m_pUpdateLog)) {
+        m_pDbgFile->Write("ERROR:\tFailed to update SEA Model.\n\n\n");
+        m_pUpdateLog->InternalRelease();
+        m_pUpdateLog = nullptr;
+        m_nOwnsUpdateLog = 0;
+        return 0;
+    }
+    m_nOwnsUpdateLog = 0;
+    m_pDbgFile->Write("MESSAGE:\tSEA Model update successfully.\n\n\n");
+    m_pModel->Recompute();
+    if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(m_pModel))
+        pHybrid->CheckEtaMatrix(0, 0, 0);
+    return 1;
+}
+
+int CClfsCorrection::KeepTrClfs(int nBand) {
+    CMElement* pProject = GetProject();
+    std::vector<CHSEAGeneralData*> sets;
+    for (int i = 0; pProject && i < pProject->GetChildCount(); ++i) {
+        auto* pData = dynamic_cast<CHSEAGeneralData*>(pProject->GetChild(i));
+        if (pData && pData->GetDataType() == kTransmissionClfDataType)
+            sets.push_back(pData);
+    }
+    if (sets.empty())
+        return 0;
+    WriteSectionHeader("TRANSMISSION CLFS KEEP");
+    m_pDbgFile->Write("[NO.]\t[SS]\t[NAME]\t[MD]\t[TR CLF13, TR CLF31]\t[ML CLF13, ML CLF31]\t[CLF12]\t[CLF21]\t[CLF23]\t[CLF32]\n");
+    if (!MakeUpdateLog())
+        return 0;
+    const int nBands = sets.front()->GetBandCount();
+    for (int j = 0; j < nBands; ++j) {
+        if (nBand >= 0 && j != nBand)
+            continue;
+        for (CHSEAGeneralData* pSet : sets)
+            for (int c = 0; c < pSet->GetChildCount(); ++c)
+                if (auto* pSpectrum = dynamic_cast<CHSEAClfFunction*>(pSet->GetChild(c)))
+                    KeepTrClf(pSpectrum, j);
+    }
+    m_pDbgFile->Write("\n\n");
+    return m_pUpdateLog->GetUpdateCount();
+}
+
+int CClfsCorrection::KeepTrClf(CHSEAClfFunction* pSpectrum, int nBand) {
+    // The running number counts every call of the program run.
+    static std::atomic<int> s_nCalls{0};
+    const int nNo = s_nCalls++;
+    const CString ss1 = pSpectrum->GetPairSubsystemName(0), ss3 = pSpectrum->GetPairSubsystemName(1);
+    CHSEASubsystemTable shared;
+    CollectSharedStructures(ss1, ss3, shared);
+    const double md1 = GetModalDensity(ss1, nBand), md3 = GetModalDensity(ss3, nBand);
+    struct Row {
+        CString name;
+        double mdw, c12, c21, c23, c32, e;
+    };
+    std::vector<Row> rows;
+    double sum = 0.0;
+    for (int i = 0; i < shared.GetCount(); ++i) {
+        Row w{shared.GetAt(i), 0, 0, 0, 0, 0, 0};
+        w.mdw = GetModalDensity(w.name, nBand);
+        w.c12 = GetCurrentClf(ss1, w.name, nBand, UPDATE_DIRECT_CLF);
+        w.c21 = w.mdw > 0 ? w.c12 * md1 / w.mdw : 0.0;
+        AddUpdate(w.name, ss1, nBand, UPDATE_DIRECT_CLF, w.c21);
+        w.c23 = GetCurrentClf(w.name, ss3, nBand, UPDATE_DIRECT_CLF);
+        w.c32 = md3 > 0 ? w.c23 * w.mdw / md3 : 0.0;
+        AddUpdate(ss3, w.name, nBand, UPDATE_DIRECT_CLF, w.c32);
+        w.e = GetExpEnergyRatio(ss1, w.name, nBand);
+        sum += w.e * w.c23;
+        rows.push_back(w);
+    }
+    const bool bInRange = nBand >= 0 && static_cast<UINT>(nBand) < pSpectrum->GetFrequencyCount();
+    const double t13 = bInRange && *pSpectrum->GetClfValuePtr(nBand, 0) > 0 ? *pSpectrum->GetClfValuePtr(nBand, 0) : 0.0;
+    const double t31 = bInRange && *pSpectrum->GetClfValuePtr(nBand, 1) > 0 ? *pSpectrum->GetClfValuePtr(nBand, 1) : 0.0;
+    const double ml13 = t13 - sum;
+    AddUpdate(ss1, ss3, nBand, UPDATE_DIRECT_CLF, ml13);
+    const double ml31 = md3 > 0 ? md1 / md3 * ml13 : 0.0;
+    AddUpdate(ss3, ss1, nBand, UPDATE_DIRECT_CLF, ml31);
+    m_pDbgFile->Write("%d\tSS1\t%s\t%e\t%e\t%e\n", nNo, ss1.GetString(), md1, t13, ml13);
+    m_pDbgFile->Write("%d\tSS3\t%s\t%e\t%e\t%e\n", nNo, ss3.GetString(), md3, t31, ml31);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& w = rows[i];
+        m_pDbgFile->Write("%d\tSS2[%d]\t%s\t%e\t\t\t%e\t%e\t%e\t%e\t%e\n", nNo, static_cast<int>(i), w.name.GetString(),
+                          w.mdw, w.c12, w.c21, w.c23, w.c32, w.e);
+    }
+    m_pDbgFile->Write("%d\tSum CLF23=\t%e\n", nNo, sum);
+    return 1;
+}
+
+int CorrectClfsOfModel(CSEAModelData* pModel, int nBand, LPCTSTR lpszTracePath) {
+    if (!pModel)
+        return 0;
+    CClfsCorrection correction(pModel);
+    if (lpszTracePath && *lpszTracePath)
+        correction.SetDebugFileName(lpszTracePath);
+    if (!correction.CorrectClfs(nBand))
+        return correction.GetUpdateLog() ? 1 : 0;
+    return correction.ApplyUpdates();
+}
