@@ -145,8 +145,8 @@ void Measure(kvtest::CMeasuredProjectBuilder& builder) {
 // from 19 on, the first-generation processing before) and the experiment's fields: the batch
 // recalculation reads each by the file's own version, as the open path does.
 TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
-    GTEST_SKIP() << "the builder's records are not opened since the input power is averaged over the "
-                    "excitations; to be mended with the older-layout reading";
+    GTEST_SKIP() << "the builder's run gives no SEA parameters through the open path; to be "
+                    "mended";
     using namespace OlderRunFilesTest_cpp;
     for (int v : {15, 16, 17, 18, 19, 20, 21}) {
         SCOPED_TRACE(v);
@@ -176,8 +176,8 @@ TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
 // The symmetric copy of a run stored by an older version measures what the run measured: the
 // copy's file gives the SEA parameters of the copied run's.
 TEST(OlderRunFiles, TheSymmetricCopyReadsTheFilesOwnLayout) {
-    GTEST_SKIP() << "the builder's records are not opened since the input power is averaged over the "
-                    "excitations; to be mended with the older-layout reading";
+    GTEST_SKIP() << "the builder's run gives no SEA parameters through the open path; to be "
+                    "mended";
     using namespace OlderRunFilesTest_cpp;
     for (int v : {15, 18, 21}) {
         SCOPED_TRACE(v);
