@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kNoValue = CGfxCalc::NoValue;
+constexpr double kNoResultValue = CGfxCalc::NoValue;
 // A global CLF above this is present; 1e-20 marks a present path that carries no energy.
 constexpr double kPresentGClf = 9e-21;
 
@@ -76,19 +76,19 @@ int CAHPMER::CalcMERValues(LPCTSTR lpszTarget, double* pCalc, double* pExp, doub
 }
 
 double CAHPMER::GetCalcMER(LPCTSTR lpszTarget) {
-    double c = kNoValue, e = kNoValue, r = kNoValue;
+    double c = kNoResultValue, e = kNoResultValue, r = kNoResultValue;
     CalcMERValues(lpszTarget, &c, &e, &r);
     return c;
 }
 
 double CAHPMER::GetExpMER(LPCTSTR lpszTarget) {
-    double c = kNoValue, e = kNoValue, r = kNoValue;
+    double c = kNoResultValue, e = kNoResultValue, r = kNoResultValue;
     CalcMERValues(lpszTarget, &c, &e, &r);
     return e;
 }
 
 double CAHPMER::GetMERError(LPCTSTR lpszTarget) {
-    double c = kNoValue, e = kNoValue, r = kNoValue;
+    double c = kNoResultValue, e = kNoResultValue, r = kNoResultValue;
     CalcMERValues(lpszTarget, &c, &e, &r);
     return r;
 }
@@ -109,31 +109,31 @@ void CAHPResultData::SetResultData(CHSEAResultData* pResult) {
 LPCTSTR CAHPResultData::Map(LPCTSTR lpszName) const { return m_pMap ? m_pMap->Lookup(lpszName) : nullptr; }
 
 double CAHPResultData::GetDClf(LPCTSTR lpszFrom, LPCTSTR lpszTo) {
-    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoValue;
+    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoResultValue;
     return m_pResultData->GetDirectClf(Map(lpszFrom), Map(lpszTo), m_nBand);
 }
 
 double CAHPResultData::GetGClfOfKind(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nKind) {
-    if (!m_pResultData) return kNoValue;
+    if (!m_pResultData) return kNoResultValue;
     const double d = m_pResultData->GetGlobalClf(Map(lpszFrom), Map(lpszTo), m_nBand, nKind, nullptr);
     return d;
 }
 
 double CAHPResultData::GetIntrinsicDlf(LPCTSTR lpszSubsystem) {
-    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoValue;
+    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoResultValue;
     return m_pResultData->GetIntrinsicDlf(Map(lpszSubsystem), m_nBand);
 }
 
 double CAHPResultData::GetTotalDlf(LPCTSTR lpszSubsystem) {
-    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoValue;
+    if (!m_pResultData || !m_pResultData->GetSEAModelData(FALSE)) return kNoResultValue;
     return m_pResultData->GetTotalDlf(Map(lpszSubsystem), m_nBand);
 }
 
 double CAHPResultData::GetExpTotalDlf(LPCTSTR lpszSubsystem) {
-    if (!m_pExpData || !lpszSubsystem || m_nBand < 0) return kNoValue;
+    if (!m_pExpData || !lpszSubsystem || m_nBand < 0) return kNoResultValue;
     CHSEAMatrixFunction* pMatrix = m_pExpData->CopyClfDlfMatrix();
-    if (!pMatrix) return kNoValue;
-    double d = kNoValue;
+    if (!pMatrix) return kNoResultValue;
+    double d = kNoResultValue;
     const CString strBase = CGfxUtil::WithoutWaveSuffix(lpszSubsystem);
     int i = pMatrix->GetRowIndex(strBase);
     if (i < 0) i = pMatrix->GetRowIndex(Map(lpszSubsystem) ? Map(lpszSubsystem) : "");
@@ -200,7 +200,7 @@ std::vector<CHSEAClfFunction*> GlobalClfFunctions(CSEAModelData* pModel, int nKi
 }
 
 double ClfAt(CHSEAClfFunction* f, int nBand, int nDirection) {
-    if (nBand < 0 || static_cast<UINT>(nBand) >= f->GetFrequencyCount()) return kNoValue;
+    if (nBand < 0 || static_cast<UINT>(nBand) >= f->GetFrequencyCount()) return kNoResultValue;
     return *f->GetClfValuePtr(nBand, nDirection);
 }
 

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr UINT IDS_REPORT_TIME_FORMAT = 8144;
-constexpr int kTransmissionClfDataType = 95;
+constexpr int kCorrectionTrClfDataType = 95;
 
 // A name without wave-type suffix gets the project's wave sign.
 CString WithWaveSign(LPCTSTR lpszName) {
@@ -35,7 +35,7 @@ CString WithWaveSign(LPCTSTR lpszName) {
     return strName;
 }
 
-BOOL IsStructure(LPCTSTR lpszName) {
+BOOL IsCorrectionStructure(LPCTSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
     return nType >= 0 && nType < 5;
@@ -185,7 +185,7 @@ int CClfsCorrection::CollectSharedStructures(LPCTSTR lpszFirst, LPCTSTR lpszSeco
     GetSystemContext().GetConnectedSubsystems(WithWaveSign(lpszSecond), second);
     for (int i = 0; i < first.GetCount(); ++i) {
         const CString strName = first.GetAt(i);
-        if (IsStructure(strName) && second.Index(strName) >= 0)
+        if (IsCorrectionStructure(strName) && second.Index(strName) >= 0)
             table.Add(strName);
     }
     return table.GetCount();
@@ -290,7 +290,7 @@ int CClfsCorrection::KeepTrClfs(int nBand) {
     std::vector<CHSEAGeneralData*> sets;
     for (int i = 0; pProject && i < pProject->GetChildCount(); ++i) {
         auto* pData = dynamic_cast<CHSEAGeneralData*>(pProject->GetChild(i));
-        if (pData && pData->GetDataType() == kTransmissionClfDataType)
+        if (pData && pData->GetDataType() == kCorrectionTrClfDataType)
             sets.push_back(pData);
     }
     if (sets.empty())

@@ -45,7 +45,7 @@ void Put(FILE* pFile, const char* pszFormat, ...) {
 
 CString TempFolder() { return TrimmedFolder(GetSystemContext().GetTempFilesFolder()); }
 
-BOOL IsStructure(const CString& strName) {
+BOOL IsStructureSource(const CString& strName) {
     CString s(strName);
     const int nType = GetSystemContext().GetSubsystemType(s, FALSE);
     return nType >= 0 && nType < 5;
@@ -191,7 +191,7 @@ void CGCLFDM::SetResults(const CMElementList& list, int nData) {
 
 BOOL CGCLFDM::IsUsableResult(CMElement* pEntry) {
     auto* pResult = dynamic_cast<CHSEAResultData*>(pEntry);
-    return pResult && IsStructure(FirstInput(pResult)) && pResult->GetSEAModelData(FALSE);
+    return pResult && IsStructureSource(FirstInput(pResult)) && pResult->GetSEAModelData(FALSE);
 }
 
 void CGCLFDM::FilterResults() {

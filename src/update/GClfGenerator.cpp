@@ -34,7 +34,7 @@ constexpr UINT IDS_GCLF_PARAMETER_FILE = 7603;
 constexpr int kKindGeneralMarkers = 58;
 constexpr int kGClfKindConnected = 82;
 
-CString TrimmedFolder(CString strFolder) {
+CString TrimmedGClfFolder(CString strFolder) {
     while (!strFolder.IsEmpty() && (strFolder.Right(1) == "\\" || strFolder.Right(1) == "/"))
         strFolder = strFolder.Left(strFolder.GetLength() - 1);
     return strFolder;
@@ -52,7 +52,7 @@ using namespace GClfGenerator_cpp;
 CString CGClfGenerator::GetParameterFilePath() {
     CString strName;
     if (!strName.LoadString(IDS_GCLF_PARAMETER_FILE) || strName.IsEmpty()) strName = "gclf_params.txt";
-    return TrimmedFolder(GetSystemContext().GetTempFilesFolder()) + "/" + strName;
+    return TrimmedGClfFolder(GetSystemContext().GetTempFilesFolder()) + "/" + strName;
 }
 
 CGClfGenerator::CGClfGenerator(CHSEAModelData* pModel)
@@ -132,7 +132,7 @@ BOOL CGClfGenerator::OpenDebugFile(CDbgFile& file, LPCTSTR lpszPrefix, LPCTSTR l
     CString strName;
     strName.Format("%s[%s]-[%s].txt", lpszPrefix, SanitizeFileName(lpszSource).GetString(),
                    SanitizeFileName(lpszTarget).GetString());
-    const CString strPath = TrimmedFolder(GetSystemContext().GetTempFilesFolder()) + "/" + strName;
+    const CString strPath = TrimmedGClfFolder(GetSystemContext().GetTempFilesFolder()) + "/" + strName;
     if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return FALSE;
     CDbgFile::Write(&file, "[source]:\t%s\n", lpszSource);
     CDbgFile::Write(&file, "[target]:\t%s\n\n", lpszTarget);

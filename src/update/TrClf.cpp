@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kTransmissionClfDataType = 95;
+constexpr int kTrClfDataType = 95;
 constexpr int kValueDirect = 0;
 constexpr int kValueTransmission = 8;
 constexpr int kValueEnergyRatio = 11;
@@ -27,7 +27,7 @@ int BandCount(CSEAModelData* pModel) {
     return pBands ? pBands->GetCount() : 0;
 }
 
-BOOL IsStructure(LPCTSTR lpszName) {
+BOOL IsTrClfStructure(LPCTSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
     return nType >= 0 && nType < 5;
@@ -63,7 +63,7 @@ void CTrClf::CSubsystem::SetName(LPCTSTR lpszName) {
 }
 
 void CTrClf::CSubsystem::LoadModalDensities() {
-    m_nKind = IsStructure(m_strBaseName) ? 0 : 1;
+    m_nKind = IsTrClfStructure(m_strBaseName) ? 0 : 1;
     m_nSide = CGfxUtil::GetSide(m_strBaseName);
     CSEAModelData* pModel = m_pOwner->GetModel();
     m_ModalDensities.assign(static_cast<std::size_t>(BandCount(pModel)), 0.0);
@@ -132,7 +132,7 @@ int CTrClf::CTrClfMgr::LoadTrClfs() {
     CMElement* pProject = m_pOwner->GetProject();
     for (int i = 0; pProject && i < pProject->GetChildCount(); ++i) {
         auto* pSet = dynamic_cast<CHSEAGeneralData*>(pProject->GetChild(i));
-        if (!pSet || pSet->GetDataType() != kTransmissionClfDataType) continue;
+        if (!pSet || pSet->GetDataType() != kTrClfDataType) continue;
         for (int c = 0; c < pSet->GetChildCount(); ++c)
             if (auto* pSpectrum = dynamic_cast<CHSEAClfFunction*>(pSet->GetChild(c))) m_Spectra.push_back(pSpectrum);
     }
@@ -193,7 +193,7 @@ int CTrClf::CollectIntermediates() {
     GetSystemContext().GetConnectedSubsystems(m_SS3.GetName(1), second);
     for (int i = 0; i < first.GetCount(); ++i) {
         const CString strName = first.GetAt(i);
-        if (IsStructure(strName) && second.Index(strName) >= 0) m_Intermediates.AddNew(this, strName);
+        if (IsTrClfStructure(strName) && second.Index(strName) >= 0) m_Intermediates.AddNew(this, strName);
     }
     return m_Intermediates.GetCount();
 }

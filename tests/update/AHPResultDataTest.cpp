@@ -32,12 +32,12 @@ std::vector<std::string> Names(const CHSEASubsystemTable& t) {
     return out;
 }
 
-struct TempFolder {
-    TempFolder() {
+struct ResultTempFolder {
+    ResultTempFolder() {
         std::string pattern = (fs::temp_directory_path() / "kv_ahp_XXXXXX").string();
         path = mkdtemp(pattern.data());
     }
-    ~TempFolder() {
+    ~ResultTempFolder() {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
@@ -59,7 +59,7 @@ struct View {
         view.SetResultData(result);
         view.SetFreqIndex(0);
     }
-    TempFolder temp;
+    ResultTempFolder temp;
     CHybridFixture f;
     CHSEAModelData* model = nullptr;
     CHSEAResultData* result = nullptr;
@@ -128,7 +128,7 @@ TEST(AHPResultData, ModalEnergyErrorsAndTheNameMap) {
 }
 
 TEST(AHPTables, ErrorTableOnFile) {
-    TempFolder temp;
+    ResultTempFolder temp;
     CHybridFixture f({500});
     f.tempFolder = CString(temp.path.string().c_str());
     CSSTbl1D stored;

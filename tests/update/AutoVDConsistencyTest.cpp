@@ -13,7 +13,7 @@ void SetSwitch(CDAQExperiment* pRun, int s, int p, int r, int q, BYTE b) {
     pRun->GetOptions()->CalcLPOptions.SetCalcLP(s, p, r, q, b);
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
+std::string ReadVdcReport(const std::filesystem::path& path) {
     std::string text;
     for (const std::string& s : vdctest::ReadLines(path))
         text += s + "\n";
@@ -103,7 +103,7 @@ TEST(AutoVDConsistency, PointPairOfOneExperimentAndReport) {
         strFolder = CAutoVDConsistency::GetFolder();
     }
     // The reports are complete once the object is gone.
-    const std::string report = ReadAll(strFolder.GetString() + std::string("[A]-[B].txt"));
+    const std::string report = ReadVdcReport(strFolder.GetString() + std::string("[A]-[B].txt"));
     const std::size_t nOld = report.find("##### OLD CHECK STATE OF LOCAL POINT #####");
     const std::size_t nVote = report.find("##### AUTO VD CONSISTENCY RESULT #####");
     const std::size_t nNew = report.find("##### NEW CHECK STATE OF LOCAL POINT #####");

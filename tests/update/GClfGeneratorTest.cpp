@@ -23,14 +23,14 @@ using kvtest::CHybridFixture;
 namespace {
 
 // A private temporary-files folder for the fixture, removed at the end.
-struct TempFolder {
+struct GClfTempFolder {
     std::string path;
-    explicit TempFolder(CHybridFixture& f) {
+    explicit GClfTempFolder(CHybridFixture& f) {
         char pattern[] = "/tmp/kvgclfXXXXXX";
         path = mkdtemp(pattern);
         f.tempFolder = CString(path.c_str());
     }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    ~GClfTempFolder() { std::filesystem::remove_all(path); }
     void Write(const char* name, const char* text) const {
         FILE* p = std::fopen((path + "/" + name).c_str(), "w");
         ASSERT_NE(p, nullptr) << path << "/" << name;
@@ -61,7 +61,7 @@ TEST(GClfGeneratorParameters, FileKeysAndDefaults) {
     for (const Case& c : cases) {
         CHybridFixture f({500});
         f.Plate("A");
-        TempFolder temp(f);
+        GClfTempFolder temp(f);
         const CString strPath = CGClfGenerator::GetParameterFilePath();
         if (c.text) temp.Write(strPath.Mid(static_cast<int>(temp.path.size()) + 1).GetString(), c.text);
         CHSEAModelData* pModel = f.Build();
@@ -95,7 +95,7 @@ TEST(GClfGeneratorMarkers, MarkerRule) {
 TEST(GClfGeneratorMarkers, RegenerationWithoutChangeKeepsTheHistory) {
     CHybridFixture f({500, 630});
     f.Plate("A").Plate("B").Connect("A", "B").Couple("A", "B", 1e-3);
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CHSEAModelData* pModel = f.Build();
     CHybridFixture::SetGlobalClf(pModel, "A-F", "B-F", {1e-20, 5e-3});
     const int nLogs = pModel->GetUpdateLogCount();
@@ -120,7 +120,7 @@ TEST(GClfGeneratorMarkers, RegenerationWithoutChangeKeepsTheHistory) {
 TEST(GClfGeneratorFiles, DebugFileNamesAreSanitised) {
     CHybridFixture f({500});
     f.Plate("A").Plate("B");
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CHSEAModelData* pModel = f.Build();
     f.AddResult(pModel, "../A");
     CGClfGenerator generator(pModel);
@@ -154,7 +154,7 @@ std::vector<std::string> Describe(const CGCLFDM::CGClfList& list) {
 TEST(GCLFDM, CandidatesFromTheErrorTable) {
     CHybridFixture f({500});
     f.Plate("A").Plate("B").Plate("C").Plate("T");
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CErrTableOptions::Reset();
     constexpr float kNo = -3.4028234663852886e38f;
     const ErrorCase cases[] = {
@@ -183,7 +183,7 @@ TEST(GCLFDM, MirroredCandidatesFollowTheProcessMethod) {
     CHybridFixture f({500, 630, 800});
     f.Plate("A-L").Plate("A-R").Plate("B-L").Plate("B-R").Plate("C");
     f.processMethods = {0, 1, 3};
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CGCLFDM dm;
     EXPECT_FALSE(dm.AddMirroredCandidates());
     dm.GetCandidates().AddUnique({"A-L-F", "B-L-F", 0});
@@ -198,7 +198,7 @@ TEST(GCLFDM, MirroredCandidatesFollowTheProcessMethod) {
 TEST(GCLFDM, MarkersOnlyWherePairsHaveNoGlobalClf) {
     CHybridFixture f({500, 630});
     f.Plate("A").Plate("B").Plate("C").Connect("A", "B");
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CHSEAModelData* pModel = f.Build();
     CHybridFixture::SetGlobalClf(pModel, "A-F", "B-F", {2e-3, 0.0});
     const int nLogs = pModel->GetUpdateLogCount();
@@ -217,7 +217,7 @@ TEST(GCLFDM, MarkersOnlyWherePairsHaveNoGlobalClf) {
 TEST(GCLFDM, AcousticSourcesAreFilteredOut) {
     CHybridFixture f({500});
     f.Plate("A").Cavity("C").Cavity("D");
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     CHSEAModelData* pModel = f.Build();
     CMElementList list;
     list.Add(f.AddResult(pModel, "C"));
@@ -243,7 +243,7 @@ TEST(GCLFDM, AcousticSourcesAreFilteredOut) {
 
 TEST(GCLFDM, ProcessLogFolderWithTheFlagFile) {
     CHybridFixture f({500});
-    TempFolder temp(f);
+    GClfTempFolder temp(f);
     temp.Write("gclfdm_process_log.flg", "");
     {
         CGCLFDM dm;
