@@ -37,6 +37,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
+#include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -327,6 +328,45 @@ public:
         auto* pResult = new CHSEAResultData(pModel, source, "Result", project);
         project->AddChild(pResult);
         return pResult;
+    }
+
+    // ---- the comparison tables: measured CLFs and coherence, direct connections, the
+    // analytical model -------------------------------------------------------------------------
+    // Every connection of the fixture is direct.
+    void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
+        GetConnectedSubsystems(lpszName, table);
+    }
+    // A measured run of an experiment of the element kind (25 a loss-factor, 72 a target-energy
+    // experiment) on a and b under the measured data (made on first use).
+    CDAQExperiment* MeasuredRun(int nKind, const char* a, const char* b) {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        const int nSetKind = CHSEAExp::ExpTypeOfKind(nKind) == 0 ? CHSEADaqData::kGeneralSetID : CHSEADaqData::kExpSetID;
+        auto* pSet = dynamic_cast<CHSEAExpSet*>(m_pMeasured->FindByID(nSetKind, 1));
+        if (!pSet) {
+            pSet = new CHSEAExpSet(a, m_pMeasured, nSetKind);
+            m_pMeasured->AddChild(pSet);
+        }
+        const std::vector<double> zeros(static_cast<std::size_t>(GetBandCount()), 0.0);
+        return AddRun(AddExp(pSet, nKind, a, b), zeros, zeros);
+    }
+    // A loss-factor experiment of a and b whose run measured the CLF a to b and back.
+    CDAQExperiment* MeasuredClf(const char* a, const char* b, const Values& ab, const Values& ba = 0.0) {
+        CDAQExperiment* pRun = MeasuredRun(25, a, b);
+        CHSEAClfFunction* f = pRun->AddClf(GetBandCount());
+        for (int k = 0; k < GetBandCount(); ++k) {
+            *f->GetFrequencyPtr(static_cast<UINT>(k)) = m_centres[static_cast<std::size_t>(k)];
+            *f->GetClfValuePtr(k, 0) = ab.At(k);
+            *f->GetClfValuePtr(k, 1) = ba.At(k);
+        }
+        return pRun;
+    }
+    // The model that GetAnalyticalModel answers (none by default).
+    CHSEAData* analyticalModel = nullptr;
+    CHSEAData* GetAnalyticalModel() override {
+        return analyticalModel ? analyticalModel : CTestContext::GetAnalyticalModel();
     }
 
     const Subsystem& Find(const char* name) const {
