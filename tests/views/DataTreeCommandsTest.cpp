@@ -4,7 +4,10 @@
 // the flag file lets change.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,7 @@
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgCavPcView.h"
@@ -1084,6 +1088,52 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
     EXPECT_EQ(list->GetCount(), 1);
     EXPECT_NE(OutputText().Find("### FAILED TO OPEN FILE ###"), -1);
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+
+// Command 2601 picks the target and opens the model's experimental CLF check on it through
+// message 9230; the same message from another thread (as the automatic process sends it at the
+// end of a run) replaces the dialog, so the model keeps one. The coherence tables wait for
+// experimental data.
+TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdExpClfCheck));
+    EXPECT_FALSE(Enabled(kCmdCoherenceTableClf));
+    EXPECT_FALSE(Enabled(kCmdCoherenceTableTarget));
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdExpClfCheck);
+    CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "WALL");
+    EXPECT_EQ(check->GetReportType(), 0);
+
+    const HWND tree = m_view->GetSafeHwnd();
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckOpen, reinterpret_cast<LPARAM>(hybrid));
+        if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(hybrid)) pCheck->SetTargetSubsystem("ROOM");
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckRefresh, reinterpret_cast<LPARAM>(hybrid));
+        finished = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "ROOM");
+    EXPECT_EQ(m_view->SendMessage(kMsgExpClfCheck, kExpClfCheckOpen, 0), -1);
+    // The model's end closes its check.
+    m_view->Announce(kHintElementRemoved, hybrid);
+    Project()->RemoveChild(hybrid, TRUE);
+    EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ protected:
     CMSFlexGrid m_Grid;
     CErrTableData m_Data;
     std::vector<int> m_Shown;
-    double m_dLowThreshold = 0.0;
-    double m_dHighThreshold = 0.0;
+    // The project's error thresholds (the options' defaults without a project).
+    double m_dLowThreshold = 3.0;
+    double m_dHighThreshold = 5.0;
     long m_nMouseRow = -1;
     long m_nMouseCol = -1;
 };
