@@ -161,7 +161,10 @@ void CExpClfCheck::Rebuild(int nType, int nBandItem, int nSourceItem) {
 }
 
 void CExpClfCheck::CheckPathLinks(int nType) {
-    CString strSigned = m_strTarget;
+    // The target as a link's end without its wave sign (a picked name may carry one), and with
+    // its type sign for the paths.
+    const CString strTarget = Plain(m_strTarget);
+    CString strSigned = strTarget;
     GetSystemContext().GetSubsystemType(strSigned, TRUE);
     // The paths of every chosen source over all bands, computed once for the whole rebuild.
     std::vector<CHSEADominantPathData*> paths;
@@ -195,7 +198,7 @@ void CExpClfCheck::CheckPathLinks(int nType) {
                         (F > 0 && d->GetNodeMarker(b, p, F - 1) != DP_NODE_SUBSYSTEM))
                         continue;
                     const CString C = SideMapped(Plain(d->GetNodeName(b, p, F)));
-                    const CString D = SideMapped(Plain(F > 0 ? d->GetNodeName(b, p, F - 1) : m_strTarget));
+                    const CString D = SideMapped(F > 0 ? Plain(d->GetNodeName(b, p, F - 1)) : strTarget);
                     const int f = GetSystemContext().IsConnected(C, D) ? kDirect : kIndirect;
                     if (handled.insert(Key(C, D)).second) {
                         if (nType == 0)
@@ -215,16 +218,7 @@ void CExpClfCheck::CheckPathLinks(int nType) {
 void CExpClfCheck::AddLinkReport(const CString& s, const CString& C, const CString& D, int b, int p, int F) {
     if (C == D || GetExpClf(C, D, b) > 0.0) return;
     if (!GetSystemContext().IsConnected(C, D)) return;
-    CExpClfReport r;
-    r.nType = 0;
-    r.nBand = b;
-    r.strSource = s;
-    r.nRank = p + 1;
-    r.nPositions[0] = F + 2;
-    r.nPositions[1] = F + 1;
-    r.strNames[0] = C;
-    r.strNames[1] = D;
-    m_Reports.push_back(r);
+    m_Reports.push_back({0, b, s, p + 1, {F + 2, F + 1, 0}, {C, D, CString()}});
 }
 
 std::vector<CString> CExpClfCheck::DirectNeighbours(const CString& strName) const {
@@ -249,36 +243,21 @@ void CExpClfCheck::AddBranchReports(const CString& s, const CString& C, const CS
         if (E == C || std::find(taken.begin(), taken.end(), E) != taken.end() || HasBranchReport(s, C, E, b)) continue;
         taken.push_back(E);
         if (HasExpClf(C, E)) continue;
-        CExpClfReport r;
-        r.nType = 1;
-        r.nBand = b;
-        r.strSource = s;
-        r.nRank = p + 1;
-        r.nPositions[0] = F + 3;
-        r.nPositions[1] = F + 2;
-        r.nPositions[2] = F + 1;
-        r.strNames[0] = C;
-        r.strNames[1] = D;
-        r.strNames[2] = E;
-        m_Reports.push_back(r);
+        m_Reports.push_back({1, b, s, p + 1, {F + 3, F + 2, F + 1}, {C, D, E}});
     }
 }
 
 void CExpClfCheck::CheckNeighbourPairs() {
     std::vector<CString> visited;
     std::set<std::string> handled;
-    for (const CString& S : DirectNeighbours(m_strTarget)) {
+    for (const CString& S : DirectNeighbours(Plain(m_strTarget))) {
         if (std::find(visited.begin(), visited.end(), S) != visited.end()) continue;
         visited.push_back(S);
         for (const CString& T : DirectNeighbours(S)) {
             if (handled.count(Key(S, T)) || handled.count(Key(T, S))) continue;
             handled.insert(Key(S, T));
             if (HasExpClf(S, T)) continue;
-            CExpClfReport r;
-            r.nType = 2;
-            r.strNames[0] = S;
-            r.strNames[1] = T;
-            m_Reports.push_back(r);
+            m_Reports.push_back({2, -1, CString(), 0, {0, 0, 0}, {S, T, CString()}});
         }
     }
 }

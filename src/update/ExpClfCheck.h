@@ -60,7 +60,7 @@ public:
     // The name on the project's side: "-L" and "-R" exchanged when its side is the other.
     CString SideMapped(CString strName) const;
 
-    // The subsystem whose incoming paths are examined (as stored, without its type sign).
+    // The subsystem whose incoming paths are examined (a wave sign it carries is ignored).
     CString m_strTarget;
 
     // An item index of the band or source choice: beyond the last band (source) all, a valid

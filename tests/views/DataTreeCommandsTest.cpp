@@ -54,6 +54,7 @@
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgCoherenceTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
@@ -1093,15 +1094,23 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
 
 // Command 2601 picks the target and opens the model's experimental CLF check on it through
 // message 9230; the same message from another thread (as the automatic process sends it at the
-// end of a run) replaces the dialog, so the model keeps one. The coherence tables wait for
-// experimental data.
+// end of a run) replaces the dialog, so the model keeps one. The coherence tables are offered
+// with experimental data.
 TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
     CScriptedHost host;
     CHSEAModelData* hybrid = AddHybridModel();
     m_view->SelectElement(hybrid);
     EXPECT_TRUE(Enabled(kCmdExpClfCheck));
-    EXPECT_FALSE(Enabled(kCmdCoherenceTableClf));
-    EXPECT_FALSE(Enabled(kCmdCoherenceTableTarget));
+    const BOOL bMeasured = Project()->GetDAQData(FALSE) != nullptr;
+    EXPECT_EQ(Enabled(kCmdCoherenceTableClf), bMeasured);
+    EXPECT_EQ(Enabled(kCmdCoherenceTableTarget), bMeasured);
+    if (bMeasured) {
+        // The document opens the table of the kind, or says that no run has coherence data.
+        host.AnswerMessageBox("coherence", IDOK);
+        Command(kCmdCoherenceTableClf);
+        EXPECT_TRUE(CDlgCoherenceTable::GetTable(0) != nullptr || host.MessageBoxes().size() == 1u);
+        CDlgCoherenceTable::CloseTables();
+    }
     host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
         CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
         CScriptedHost::Click(dlg, IDOK);
@@ -1109,7 +1118,7 @@ TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
     Command(kCmdExpClfCheck);
     CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
     ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check->GetTargetSubsystem(), "WALL");
+    EXPECT_EQ(check->GetTargetSubsystem(), "WALL-F");  // as picked
     EXPECT_EQ(check->GetReportType(), 0);
 
     const HWND tree = m_view->GetSafeHwnd();

@@ -9,7 +9,7 @@
 #include "measure/DAQExperiment.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
-#include "update/dialogs/TableCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace DlgCoherenceTable_cpp {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -16,7 +15,6 @@
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
@@ -27,12 +25,11 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "update/ErrTableOptions.h"
-#include "update/dialogs/TableCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace {
 
 constexpr double kNoValue = CGfxCalc::NoValue;
-constexpr UINT IDS_ERR_CLIPBOARD_FAILED = 7028;
 constexpr UINT IDS_SHOW_CONFLICT_SOURCE = 7749;
 constexpr UINT IDS_INVERSE_POWER = 8198;
 constexpr short kErrKeyC = 67;
@@ -367,11 +364,7 @@ void CDlgErrTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
             pPopup->AppendMenu(MF_STRING | (bCell ? MF_ENABLED : MF_GRAYED), 0, strItem);
         }
     }
-    CPoint point;
-    ::GetCursorPos(&point);
-    CWnd* pTarget = this;
-    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+    TrackTableMenu(this, pPopup);
 }
 
 void CDlgErrTable::OnSelectConflictSource() {

@@ -8,7 +8,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
 #include "update/ExpClfCheck.h"
-#include "update/dialogs/TableCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace DlgExpClfCheck_cpp {
 constexpr short kKeyC = 67;

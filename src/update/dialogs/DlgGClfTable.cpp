@@ -19,7 +19,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "update/GClfGenerator.h"
-#include "update/dialogs/TableCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace DlgGClfTable_cpp {
 
@@ -297,14 +297,5 @@ void CDlgGClfTable::OnGridKeyDown(short* pKeyCode, short nShift) {
 }
 
 void CDlgGClfTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton != kRightButton) return;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_CONTEXT_MENU)) return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup) return;
-    CPoint point;
-    ::GetCursorPos(&point);
-    CWnd* pTarget = this;
-    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+    if (nButton == kRightButton) TrackTableMenu(this);
 }
