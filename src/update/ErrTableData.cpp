@@ -16,8 +16,8 @@
 #include "update/ModelResults.h"
 
 namespace ErrTableData_cpp {
-constexpr double kNoValue = CGfxCalc::NoValue;
-constexpr double kInverseFloor = 0.01;
+constexpr double kErrDataNoValue = CGfxCalc::NoValue;
+constexpr double kErrDataInverseFloor = 0.01;
 }  // namespace ErrTableData_cpp
 
 using namespace ErrTableData_cpp;
@@ -25,7 +25,7 @@ using namespace ErrTableData_cpp;
 BOOL CErrTableData::CCube::Allocate(int s, int b, int n) {
     Free();
     try {
-        values.assign(static_cast<size_t>(s) * static_cast<size_t>(b) * static_cast<size_t>(n), kNoValue);
+        values.assign(static_cast<size_t>(s) * static_cast<size_t>(b) * static_cast<size_t>(n), kErrDataNoValue);
     } catch (const std::bad_alloc&) {
         Free();
         return FALSE;
@@ -37,7 +37,7 @@ BOOL CErrTableData::CCube::Allocate(int s, int b, int n) {
 }
 
 double CErrTableData::CCube::At(int s, int b, int i) const {
-    if (s < 0 || s >= nSources || b < 0 || b >= nBands || i < 0 || i >= nSubsystems) return kNoValue;
+    if (s < 0 || s >= nSources || b < 0 || b >= nBands || i < 0 || i >= nSubsystems) return kErrDataNoValue;
     return values[(static_cast<size_t>(s) * nBands + b) * nSubsystems + i];
 }
 
@@ -124,10 +124,10 @@ BYTE CErrTableData::GetPairFlag(int nSource, int nSubsystem, int nBand) const {
 std::vector<CString> CErrTableData::GetConflictingSources(int nSource, int nSubsystem, int nBand) const {
     std::vector<CString> names;
     const double e = GetError(nSource, nBand, nSubsystem);
-    if (e == kNoValue) return names;
+    if (e == kErrDataNoValue) return names;
     for (int t = 0; t < m_Err.nSources; t++) {
         const double et = GetError(t, nBand, nSubsystem);
-        if (t == nSource || et == kNoValue) continue;
+        if (t == nSource || et == kErrDataNoValue) continue;
         if (std::fabs(e - et) >= CErrTableOptions::GetRange(nBand)) names.push_back(GetSourceName(t));
     }
     return names;
@@ -135,10 +135,10 @@ std::vector<CString> CErrTableData::GetConflictingSources(int nSource, int nSubs
 
 BOOL CErrTableData::IsConflict(int nSource, int nSubsystem, int nBand) const {
     const double e = GetError(nSource, nBand, nSubsystem);
-    if (e == kNoValue) return FALSE;
+    if (e == kErrDataNoValue) return FALSE;
     for (int t = 0; t < m_Err.nSources; t++) {
         const double et = GetError(t, nBand, nSubsystem);
-        if (t == nSource || et == kNoValue) continue;
+        if (t == nSource || et == kErrDataNoValue) continue;
         return std::fabs(e - et) >= CErrTableOptions::GetRange(nBand);
     }
     return FALSE;
@@ -146,7 +146,7 @@ BOOL CErrTableData::IsConflict(int nSource, int nSubsystem, int nBand) const {
 
 BOOL CErrTableData::IsDirectConnection(int nSource, int nSubsystem, int nBand, double dLimit) const {
     const double e = GetError(nSource, nBand, nSubsystem);
-    if (e == kNoValue) return FALSE;
+    if (e == kErrDataNoValue) return FALSE;
     return (GetPairFlag(nSource, nSubsystem, nBand) & 0x01) && std::fabs(e) >= dLimit;
 }
 
@@ -156,11 +156,11 @@ CHSEADominantPathData* CErrTableData::CalcPaths(int nSource, int nBand) const {
 }
 
 double CErrTableData::GetInversePower(CHSEADominantPathData* pPaths, int nSubsystem, int nBand) const {
-    if (!pPaths || !m_pSubsystems || nSubsystem < 0 || nSubsystem >= m_pSubsystems->GetCount()) return kNoValue;
+    if (!pPaths || !m_pSubsystems || nSubsystem < 0 || nSubsystem >= m_pSubsystems->GetCount()) return kErrDataNoValue;
     const int n = pPaths->FindMarkedPath(nBand);
     double dSum = 0.0;
     for (int p = 0; p < n; p++) dSum += *pPaths->GetNodeValuePtr(nBand, p, 0);
-    const double dFloor = kInverseFloor * dSum;
+    const double dFloor = kErrDataInverseFloor * dSum;
     const CString& strName = m_pSubsystems->GetName(nSubsystem);
     for (int p = 0; p < n; p++) {
         if (pPaths->GetPathLength(nBand, p) <= 0) continue;
@@ -170,7 +170,7 @@ double CErrTableData::GetInversePower(CHSEADominantPathData* pPaths, int nSubsys
         CGfxUtil::RemoveWaveSuffix(strNode);
         if (strNode == strName) return dValue;
     }
-    return kNoValue;
+    return kErrDataNoValue;
 }
 
 double CErrTableData::GetInversePowerAt(int nSource, int nBand, int nSubsystem) const {

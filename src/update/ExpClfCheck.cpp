@@ -17,13 +17,13 @@
 
 namespace ExpClfCheck_cpp {
 
-constexpr int kDirect = 1;      // link flag of a direct connection
-constexpr int kIndirect = 16;   // any other link
-constexpr double kInflowShare = 0.8;
+constexpr int kExpClfDirect = 1;      // link flag of a direct connection
+constexpr int kExpClfIndirect = 16;   // any other link
+constexpr double kExpClfInflowShare = 0.8;
 
-std::string Key(const CString& a, const CString& b) { return (a + "->" + b).str(); }
+std::string ExpClfKey(const CString& a, const CString& b) { return (a + "->" + b).str(); }
 
-CString Plain(CString strName) {
+CString ExpClfPlain(CString strName) {
     CGfxUtil::RemoveWaveSuffix(strName);
     return strName;
 }
@@ -67,7 +67,7 @@ void CExpClfCheck::FindSide() {
     GetSystemContext().GetNetworkNames(names);
     int nLeft = 0, nRight = 0;
     for (int i = 0; i < names.GetCount(); i++) {
-        const int nSide = CGfxUtil::GetSide(Plain(names.GetName(i)));
+        const int nSide = CGfxUtil::GetSide(ExpClfPlain(names.GetName(i)));
         nLeft += nSide == 0;
         nRight += nSide == 1;
     }
@@ -92,11 +92,11 @@ void CExpClfCheck::CollectExpClfs() {
         if (!pExp->GetDAQExperiments(runs, FALSE) || runs.empty()) continue;
         CHSEAClfFunction* pClf = runs.front()->GetClf();
         if (!pClf) continue;
-        const CString a = Plain(pClf->GetPairSubsystemName(0)), b = Plain(pClf->GetPairSubsystemName(1));
-        if (m_ExpClfs.count(Key(a, b)) || m_ExpClfs.count(Key(b, a))) continue;
+        const CString a = ExpClfPlain(pClf->GetPairSubsystemName(0)), b = ExpClfPlain(pClf->GetPairSubsystemName(1));
+        if (m_ExpClfs.count(ExpClfKey(a, b)) || m_ExpClfs.count(ExpClfKey(b, a))) continue;
         pClf->InternalAddRef();
-        m_ExpClfs[Key(a, b)] = pClf;
-        m_ExpClfs[Key(b, a)] = pClf;
+        m_ExpClfs[ExpClfKey(a, b)] = pClf;
+        m_ExpClfs[ExpClfKey(b, a)] = pClf;
     }
 }
 
@@ -109,15 +109,15 @@ CString CExpClfCheck::SideMapped(CString strName) const {
 // ---- measured CLFs -------------------------------------------------------------------------------
 
 BOOL CExpClfCheck::HasExpClf(const CString& a, const CString& b) const {
-    return m_ExpClfs.count(Key(a, b)) || m_ExpClfs.count(Key(b, a));
+    return m_ExpClfs.count(ExpClfKey(a, b)) || m_ExpClfs.count(ExpClfKey(b, a));
 }
 
 double CExpClfCheck::GetExpClf(const CString& a, const CString& b, int nBand) const {
-    const auto it = m_ExpClfs.find(Key(a, b));
+    const auto it = m_ExpClfs.find(ExpClfKey(a, b));
     if (it == m_ExpClfs.end()) return 0.0;
     CHSEAClfFunction* pClf = it->second;
     if (nBand < 0 || nBand >= static_cast<int>(pClf->GetFrequencyCount())) return 0.0;
-    const int nDirection = Plain(pClf->GetPairSubsystemName(0)) == a ? 0 : 1;
+    const int nDirection = ExpClfPlain(pClf->GetPairSubsystemName(0)) == a ? 0 : 1;
     return *pClf->GetClfValuePtr(nBand, nDirection);
 }
 
@@ -163,7 +163,7 @@ void CExpClfCheck::Rebuild(int nType, int nBandItem, int nSourceItem) {
 void CExpClfCheck::CheckPathLinks(int nType) {
     // The target as a link's end without its wave sign (a picked name may carry one), and with
     // its type sign for the paths.
-    const CString strTarget = Plain(m_strTarget);
+    const CString strTarget = ExpClfPlain(m_strTarget);
     CString strSigned = strTarget;
     GetSystemContext().GetSubsystemType(strSigned, TRUE);
     // The paths of every chosen source over all bands, computed once for the whole rebuild.
@@ -189,7 +189,7 @@ void CExpClfCheck::CheckPathLinks(int nType) {
             double dCumulated = 0.0;
             for (int p = 0; p < n; p++) {
                 const int nLength = d->GetPathLength(b, p);
-                if (nLength == 0 || kInflowShare * dTotal < dCumulated) break;
+                if (nLength == 0 || kExpClfInflowShare * dTotal < dCumulated) break;
                 dCumulated += *d->GetNodeValuePtr(b, p, 0);
                 int nPrevious = 0;
                 for (int F = nLength - 1; F >= 0; F--) {
@@ -197,10 +197,10 @@ void CExpClfCheck::CheckPathLinks(int nType) {
                     if (d->GetNodeMarker(b, p, F) != DP_NODE_SUBSYSTEM ||
                         (F > 0 && d->GetNodeMarker(b, p, F - 1) != DP_NODE_SUBSYSTEM))
                         continue;
-                    const CString C = SideMapped(Plain(d->GetNodeName(b, p, F)));
-                    const CString D = SideMapped(F > 0 ? Plain(d->GetNodeName(b, p, F - 1)) : strTarget);
-                    const int f = GetSystemContext().IsConnected(C, D) ? kDirect : kIndirect;
-                    if (handled.insert(Key(C, D)).second) {
+                    const CString C = SideMapped(ExpClfPlain(d->GetNodeName(b, p, F)));
+                    const CString D = SideMapped(F > 0 ? ExpClfPlain(d->GetNodeName(b, p, F - 1)) : strTarget);
+                    const int f = GetSystemContext().IsConnected(C, D) ? kExpClfDirect : kExpClfIndirect;
+                    if (handled.insert(ExpClfKey(C, D)).second) {
                         if (nType == 0)
                             AddLinkReport(s, C, D, b, p, F);
                         else
@@ -225,7 +225,7 @@ std::vector<CString> CExpClfCheck::DirectNeighbours(const CString& strName) cons
     CHSEASubsystemTable table;
     GetSystemContext().GetDirectlyConnectedSubsystems(strName, table);
     std::vector<CString> names;
-    for (int i = 0; i < table.GetCount(); i++) names.push_back(SideMapped(Plain(table.GetName(i))));
+    for (int i = 0; i < table.GetCount(); i++) names.push_back(SideMapped(ExpClfPlain(table.GetName(i))));
     return names;
 }
 
@@ -237,7 +237,7 @@ BOOL CExpClfCheck::HasBranchReport(const CString& s, const CString& C, const CSt
 
 void CExpClfCheck::AddBranchReports(const CString& s, const CString& C, const CString& D, int b, int p, int F,
                                     int f, int nPrevious) {
-    if (f != kDirect || nPrevious != kIndirect) return;
+    if (f != kExpClfDirect || nPrevious != kExpClfIndirect) return;
     std::vector<CString> taken;
     for (const CString& E : DirectNeighbours(C)) {
         if (E == C || std::find(taken.begin(), taken.end(), E) != taken.end() || HasBranchReport(s, C, E, b)) continue;
@@ -250,12 +250,12 @@ void CExpClfCheck::AddBranchReports(const CString& s, const CString& C, const CS
 void CExpClfCheck::CheckNeighbourPairs() {
     std::vector<CString> visited;
     std::set<std::string> handled;
-    for (const CString& S : DirectNeighbours(Plain(m_strTarget))) {
+    for (const CString& S : DirectNeighbours(ExpClfPlain(m_strTarget))) {
         if (std::find(visited.begin(), visited.end(), S) != visited.end()) continue;
         visited.push_back(S);
         for (const CString& T : DirectNeighbours(S)) {
-            if (handled.count(Key(S, T)) || handled.count(Key(T, S))) continue;
-            handled.insert(Key(S, T));
+            if (handled.count(ExpClfKey(S, T)) || handled.count(ExpClfKey(T, S))) continue;
+            handled.insert(ExpClfKey(S, T));
             if (HasExpClf(S, T)) continue;
             m_Reports.push_back({2, -1, CString(), 0, {0, 0, 0}, {S, T, CString()}});
         }

@@ -13,24 +13,24 @@
 
 namespace DlgCoherenceTable_cpp {
 
-constexpr UINT IDS_NO_COHERENCE_DATA = 7431;
-constexpr UINT IDS_TITLE_CLF = 7747;
-constexpr UINT IDS_TITLE_TARGET_ENERGY = 7748;
-constexpr short kKeyC = 67;
-constexpr short kShiftCtrl = 2;
-constexpr long kFixedCols = 3;
+constexpr UINT IDS_COH_NO_COHERENCE_DATA = 7431;
+constexpr UINT IDS_COH_TITLE_CLF = 7747;
+constexpr UINT IDS_COH_TITLE_TARGET_ENERGY = 7748;
+constexpr short kCohKeyC = 67;
+constexpr short kCohShiftCtrl = 2;
+constexpr long kCohFixedCols = 3;
 
-CDlgCoherenceTable* g_pTables[CDlgCoherenceTable::kKinds] = {nullptr, nullptr};
+CDlgCoherenceTable* g_pCoherenceTables[CDlgCoherenceTable::kKinds] = {nullptr, nullptr};
 
-BOOL ValidKind(int nKind) { return nKind >= 0 && nKind < CDlgCoherenceTable::kKinds; }
+BOOL CohValidKind(int nKind) { return nKind >= 0 && nKind < CDlgCoherenceTable::kKinds; }
 
 // The bands a run's coherence is read over: its own, at most the table's.
-int BandsOf(CMultiVectorFunction* pCoherence, int nTableBands) {
+int CohBandsOf(CMultiVectorFunction* pCoherence, int nTableBands) {
     return std::min(static_cast<int>(pCoherence->GetFrequencyCount()), nTableBands);
 }
 
 // The project document's opening of a kind's table and its close when the document goes.
-const bool g_bCoherenceTablesInstalled = [] {
+const bool g_bCoherenceTablesInstalled_Coh = [] {
     COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
     hooks.pIsCoherenceTableOpen = [](int nKind) -> BOOL { return CDlgCoherenceTable::GetTable(nKind) != nullptr; };
     hooks.pOpenCoherenceTable = &CDlgCoherenceTable::OpenTable;
@@ -57,19 +57,19 @@ END_EVENTSINK_MAP()
 // ---- one table a kind ------------------------------------------------------------------------------
 
 CDlgCoherenceTable* CDlgCoherenceTable::CreateTable(int nKind, CWnd* pParent) {
-    if (!ValidKind(nKind) || g_pTables[nKind]) return nullptr;
-    g_pTables[nKind] = new CDlgCoherenceTable(nKind, pParent);
-    return g_pTables[nKind];
+    if (!CohValidKind(nKind) || g_pCoherenceTables[nKind]) return nullptr;
+    g_pCoherenceTables[nKind] = new CDlgCoherenceTable(nKind, pParent);
+    return g_pCoherenceTables[nKind];
 }
 
-CDlgCoherenceTable* CDlgCoherenceTable::GetTable(int nKind) { return ValidKind(nKind) ? g_pTables[nKind] : nullptr; }
+CDlgCoherenceTable* CDlgCoherenceTable::GetTable(int nKind) { return CohValidKind(nKind) ? g_pCoherenceTables[nKind] : nullptr; }
 
 // The slot is cleared first, so that the window's end finds the table gone and leaves the
 // deletion here: the table is deleted once, whichever end comes first.
 void CDlgCoherenceTable::CloseTable(int nKind) {
-    if (!ValidKind(nKind) || !g_pTables[nKind]) return;
-    CDlgCoherenceTable* pTable = g_pTables[nKind];
-    g_pTables[nKind] = nullptr;
+    if (!CohValidKind(nKind) || !g_pCoherenceTables[nKind]) return;
+    CDlgCoherenceTable* pTable = g_pCoherenceTables[nKind];
+    g_pCoherenceTables[nKind] = nullptr;
     if (pTable->GetSafeHwnd()) pTable->DestroyWindow();
     delete pTable;
 }
@@ -79,14 +79,14 @@ void CDlgCoherenceTable::CloseTables() {
 }
 
 BOOL CDlgCoherenceTable::OpenTable(int nKind, const std::vector<CDAQExperiment*>& runs, CWnd* pParent) {
-    if (!ValidKind(nKind)) return FALSE;
+    if (!CohValidKind(nKind)) return FALSE;
     CDlgCoherenceTable* pTable = CreateTable(nKind, pParent);
     if (!pTable) return TRUE;
     for (CDAQExperiment* pRun : runs)
         if (pRun && pRun->GetCoherence()) pTable->m_Experiments.push_back(pRun);
     if (pTable->m_Experiments.empty()) {
         CloseTable(nKind);
-        AfxMessageBox(IDS_NO_COHERENCE_DATA, MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(IDS_COH_NO_COHERENCE_DATA, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     if (!pTable->Create(IDD, pParent)) {
@@ -107,8 +107,8 @@ COLORREF CDlgCoherenceTable::GetCellColor(double x) {
 CDlgCoherenceTable::CDlgCoherenceTable(int nKind, CWnd* pParent) : CDialog(IDD, pParent), m_nKind(nKind) {}
 
 void CDlgCoherenceTable::PostNcDestroy() {
-    if (ValidKind(m_nKind) && g_pTables[m_nKind] == this) {
-        g_pTables[m_nKind] = nullptr;
+    if (CohValidKind(m_nKind) && g_pCoherenceTables[m_nKind] == this) {
+        g_pCoherenceTables[m_nKind] = nullptr;
         delete this;
     }
 }
@@ -125,18 +125,18 @@ void CDlgCoherenceTable::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgCoherenceTable::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_Experiments.empty()) {
-        AfxMessageBox(IDS_NO_COHERENCE_DATA, MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(IDS_COH_NO_COHERENCE_DATA, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     CString strTitle;
-    strTitle.LoadString(m_nKind == 0 ? IDS_TITLE_CLF : IDS_TITLE_TARGET_ENERGY);
+    strTitle.LoadString(m_nKind == 0 ? IDS_COH_TITLE_CLF : IDS_COH_TITLE_TARGET_ENERGY);
     SetWindowText(strTitle);
     CRect rect;
     GetClientRect(&rect);
     m_Grid.MoveWindow(0, 0, rect.Width(), rect.Height());
     m_Grid.SetCols(5);
     m_Grid.SetRows(5);
-    m_Grid.SetFixedCols(kFixedCols);
+    m_Grid.SetFixedCols(kCohFixedCols);
     m_Grid.SetFixedRows(1);
     m_Grid.SetMergeCells(flexMergeFree);
     m_Grid.SetMergeCol(0, TRUE);
@@ -150,15 +150,15 @@ void CDlgCoherenceTable::FillTable() {
     if (!pFirst) return;
     const int B = static_cast<int>(pFirst->GetFrequencyCount());
     m_Grid.SetRedraw(FALSE);
-    m_Grid.SetCols(kFixedCols + B);
+    m_Grid.SetCols(kCohFixedCols + B);
     m_Grid.SetRows(2);
     m_Grid.SetTextMatrix(0, 0, "ID");
     m_Grid.SetTextMatrix(0, 1, "Src");
     m_Grid.SetTextMatrix(0, 2, "Res");
-    for (long c = 0; c < kFixedCols; c++) m_Grid.SetColWidth(c, 1000);
+    for (long c = 0; c < kCohFixedCols; c++) m_Grid.SetColWidth(c, 1000);
     for (int b = 0; b < B; b++) {
-        m_Grid.SetTextMatrix(0, kFixedCols + b, CGfxUtil::FormatFrequency(*pFirst->GetFrequencyPtr(static_cast<UINT>(b))) + "Hz");
-        m_Grid.SetColWidth(kFixedCols + b, 700);
+        m_Grid.SetTextMatrix(0, kCohFixedCols + b, CGfxUtil::FormatFrequency(*pFirst->GetFrequencyPtr(static_cast<UINT>(b))) + "Hz");
+        m_Grid.SetColWidth(kCohFixedCols + b, 700);
     }
     long r = 0;
     for (std::size_t k = 0; k < m_Experiments.size(); k++) {
@@ -166,7 +166,7 @@ void CDlgCoherenceTable::FillTable() {
         CMultiVectorFunction* pCoherence = pRun ? pRun->GetCoherence() : nullptr;
         if (!pCoherence) continue;
         // A run measured over other bands is read with its own, at most the table's.
-        const int nBands = BandsOf(pCoherence, B);
+        const int nBands = CohBandsOf(pCoherence, B);
         const int nCurves = static_cast<int>(pCoherence->GetSubsystemCount());
         for (int l = 0; l < nCurves; l++) {
             double dSum = 0.0;
@@ -185,10 +185,10 @@ void CDlgCoherenceTable::FillTable() {
             for (int b = 0; b < nBands; b++) {
                 const double x = *pCoherence->GetValuePtr(b, l);
                 m_Grid.SetRow(r);
-                m_Grid.SetCol(kFixedCols + b);
+                m_Grid.SetCol(kCohFixedCols + b);
                 m_Grid.SetCellBackColor(GetCellColor(x));
                 strText.Format("%1.3f", x);
-                m_Grid.SetTextMatrix(r, kFixedCols + b, strText);
+                m_Grid.SetTextMatrix(r, kCohFixedCols + b, strText);
             }
         }
     }
@@ -220,7 +220,7 @@ CString CDlgCoherenceTable::WriteTable() {
         CString strLine;
         strLine.Format("%s\t%s\t%s", m_Grid.GetTextMatrix(r, 0).GetString(), m_Grid.GetTextMatrix(r, 1).GetString(),
                        m_Grid.GetTextMatrix(r, 2).GetString());
-        for (long c = kFixedCols; c < m_Grid.GetCols(); c++) strLine += "\t" + m_Grid.GetTextMatrix(r, c);
+        for (long c = kCohFixedCols; c < m_Grid.GetCols(); c++) strLine += "\t" + m_Grid.GetTextMatrix(r, c);
         strText += strLine + "\r\n";
     }
     return strText;
@@ -229,5 +229,5 @@ CString CDlgCoherenceTable::WriteTable() {
 void CDlgCoherenceTable::CopyToClipboard() { CopyTableText(this, WriteTable()); }
 
 void CDlgCoherenceTable::OnGridKeyDown(short* pKeyCode, short nShift) {
-    if (pKeyCode && *pKeyCode == kKeyC && nShift == kShiftCtrl) CopyToClipboard();
+    if (pKeyCode && *pKeyCode == kCohKeyC && nShift == kCohShiftCtrl) CopyToClipboard();
 }

@@ -23,36 +23,36 @@
 
 namespace DlgGClfTable_cpp {
 
-constexpr double kNoValue = CGfxCalc::NoValue;
-constexpr UINT IDS_NO_EXPERIMENTAL_DATA = 7257;
-constexpr short kKeyC = 67;
-constexpr short kShiftCtrl = 2;
-constexpr short kRightButton = 2;
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr long kFixedCols = 3;
-constexpr long kBandCols = 7;
-constexpr double kDcErLimit = 1.0;
-constexpr double kIdcErLimit = 0.0;
-constexpr double kVrLimit = 0.6;
-constexpr double kStrongEquationA = 1.5;
+constexpr double kGclfNoValue = CGfxCalc::NoValue;
+constexpr UINT IDS_GCLF_NO_EXPERIMENTAL_DATA = 7257;
+constexpr short kGclfKeyC = 67;
+constexpr short kGclfShiftCtrl = 2;
+constexpr short kGclfRightButton = 2;
+constexpr COLORREF kGclfRed = RGB(255, 0, 0);
+constexpr long kGclfFixedCols = 3;
+constexpr long kGclfBandCols = 7;
+constexpr double kGclfDcErLimit = 1.0;
+constexpr double kGclfIdcErLimit = 0.0;
+constexpr double kGclfVrLimit = 0.6;
+constexpr double kGclfStrongEquationA = 1.5;
 
 // The value of a per-band record; 0 beyond its bands.
-double At(const std::vector<double>& values, int b) {
+double GclfAt(const std::vector<double>& values, int b) {
     return b >= 0 && static_cast<std::size_t>(b) < values.size() ? values[static_cast<std::size_t>(b)] : 0.0;
 }
 
-double Sum(const std::vector<double>& values, int n) {
+double GclfSum(const std::vector<double>& values, int n) {
     double d = 0.0;
-    for (int b = 0; b < n; b++) d += At(values, b);
+    for (int b = 0; b < n; b++) d += GclfAt(values, b);
     return d;
 }
 
-CString Plain(CString strName) {
+CString GclfPlain(CString strName) {
     CGfxUtil::RemoveWaveSuffix(strName);
     return strName;
 }
 
-CString Formatted(const char* lpszFormat, double d) {
+CString GclfFormatted(const char* lpszFormat, double d) {
     CString s;
     s.Format(lpszFormat, d);
     return s;
@@ -86,7 +86,7 @@ BOOL CDlgGClfTable::OnInitDialog() {
     m_pDaq = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
     if (!m_pModel) return FALSE;
     if (!m_pDaq) {
-        AfxMessageBox(IDS_NO_EXPERIMENTAL_DATA, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_GCLF_NO_EXPERIMENTAL_DATA, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     CWaitCursor wait;
@@ -116,22 +116,22 @@ void CDlgGClfTable::FillTable() {
     if (!m_Grid.GetSafeHwnd()) return;
     const int n = m_nBands;
     m_Grid.SetRedraw(FALSE);
-    m_Grid.SetCols(kBandCols * n + kFixedCols);
+    m_Grid.SetCols(kGclfBandCols * n + kGclfFixedCols);
     m_Grid.SetRows(3);
-    m_Grid.SetFixedCols(kFixedCols);
+    m_Grid.SetFixedCols(kGclfFixedCols);
     m_Grid.SetFixedRows(2);
     m_Grid.SetTextMatrix(1, 0, "[Connection]");
     m_Grid.SetTextMatrix(1, 1, "[Subsystem1]");
     m_Grid.SetTextMatrix(1, 2, "[Subsystem2]");
     m_Grid.SetMergeCells(flexMergeFree);
     m_Grid.SetMergeRow(0, TRUE);
-    static const char* const labels[kBandCols] = {"Er", "Vr", "", "GCLF", "N1(ASEA)", "Error", "ER(c)/ER(m)"};
-    static const long widths[kBandCols] = {600, 600, 400, 900, 900, 500, 1200};
+    static const char* const labels[kGclfBandCols] = {"Er", "Vr", "", "GCLF", "N1(ASEA)", "Error", "ER(c)/ER(m)"};
+    static const long widths[kGclfBandCols] = {600, 600, 400, 900, 900, 500, 1200};
     COctaveManager* pBands = m_pModel->GetOctaveManager();
     for (int b = 0; b < n; b++) {
-        const CString strCentre = Formatted("%g", pBands ? pBands->GetFrequency(b) : 0.0);
-        for (long k = 0; k < kBandCols; k++) {
-            const long c = kFixedCols + kBandCols * b + k;
+        const CString strCentre = GclfFormatted("%g", pBands ? pBands->GetFrequency(b) : 0.0);
+        for (long k = 0; k < kGclfBandCols; k++) {
+            const long c = kGclfFixedCols + kGclfBandCols * b + k;
             m_Grid.SetTextMatrix(0, c, strCentre);
             m_Grid.SetTextMatrix(1, c, labels[k]);
             m_Grid.SetColWidth(c, widths[k]);
@@ -164,8 +164,8 @@ void CDlgGClfTable::FillTable() {
 
 // The pair measured in each direction of the function; an indirect pair is used once.
 void CDlgGClfTable::AddRows(CPairList& pairs, CHSEAClfFunction* pFunction, BOOL bIndirect) {
-    const CString S = Plain(pFunction->GetPairSubsystemName(0));
-    const CString R = Plain(pFunction->GetPairSubsystemName(1));
+    const CString S = GclfPlain(pFunction->GetPairSubsystemName(0));
+    const CString R = GclfPlain(pFunction->GetPairSubsystemName(1));
     for (int d = 0; d <= 1; d++) {
         const CString& first = d == 0 ? S : R;
         const CString& second = d == 0 ? R : S;
@@ -181,7 +181,7 @@ void CDlgGClfTable::AddRows(CPairList& pairs, CHSEAClfFunction* pFunction, BOOL 
 void CDlgGClfTable::WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfFunction* pFunction, BOOL bIndirect,
                              int d) {
     const int n = m_nBands;
-    if (n <= 0 || Sum(pair.ER, n) == 0.0 || Sum(pair.VR, n) == 0.0) return;
+    if (n <= 0 || GclfSum(pair.ER, n) == 0.0 || GclfSum(pair.VR, n) == 0.0) return;
     const long r = ++m_nLastRow;
     if (r >= m_Grid.GetRows()) m_Grid.SetRows(r + 1);
 
@@ -201,17 +201,17 @@ void CDlgGClfTable::WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfF
 
     const auto count = static_cast<std::size_t>(n);
     // N1: the mode counts of the row's first subsystem in the analytical model.
-    std::vector<double> modes(count, kNoValue);
+    std::vector<double> modes(count, kGclfNoValue);
     if (auto* pAnalytical = dynamic_cast<CSEAModelData*>(GetSystemContext().GetAnalyticalModel()))
-        if (!pAnalytical->GetModeCounts(strFirst, modes.data(), n)) std::fill(modes.begin(), modes.end(), kNoValue);
+        if (!pAnalytical->GetModeCounts(strFirst, modes.data(), n)) std::fill(modes.begin(), modes.end(), kGclfNoValue);
     // The pair's modal energy error in the result of its first subsystem.
-    std::vector<double> errors(count, kNoValue);
+    std::vector<double> errors(count, kGclfNoValue);
     CHSEAResultData* pResult = m_pIdcGenerator->FindSourceResult(pair.strSource);
     if (pResult && pResult->GetBandCount() >= n) {
         CHSEASubsystemTable target;
         target.Add(pair.strReceiver);
         for (int b = 0; b < n; b++) {
-            double calc = kNoValue, exp = kNoValue, err = kNoValue;
+            double calc = kGclfNoValue, exp = kGclfNoValue, err = kGclfNoValue;
             pResult->CalcModalEnergyError(pair.strSource, &target, b, &calc, &exp, &err);
             errors[static_cast<std::size_t>(b)] = err;
         }
@@ -225,21 +225,21 @@ void CDlgGClfTable::WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfF
         m_pDcGenerator->CalcDcGclf(pair.strSource, pair.strReceiver, n, g.data(), m.data(), c.data());
     }
 
-    const double dErLimit = bIndirect ? kIdcErLimit : kDcErLimit;
+    const double dErLimit = bIndirect ? kGclfIdcErLimit : kGclfDcErLimit;
     for (int b = 0; b < n; b++) {
         const auto k = static_cast<std::size_t>(b);
-        const long c0 = kFixedCols + kBandCols * b;
+        const long c0 = kGclfFixedCols + kGclfBandCols * b;
         const double v = pFunction && b < static_cast<int>(pFunction->GetFrequencyCount())
                              ? *pFunction->GetClfValuePtr(b, d)
                              : 0.0;
-        const double er = At(pair.ER, b), vr = At(pair.VR, b);
+        const double er = GclfAt(pair.ER, b), vr = GclfAt(pair.VR, b);
         const char chHigh = v > CGClfGenerator::kMarker ? 'H' : ' ';
         char chEquation = ' ';
-        if (bIndirect && nEquationA) chEquation = kStrongEquationA * rr[k] <= q[k] ? 'a' : er > p[k] ? 'A' : ' ';
-        const bool bRatios = bIndirect ? (vr > kVrLimit || chEquation == 'A' || v > 0.0) : v > 0.0;
+        if (bIndirect && nEquationA) chEquation = kGclfStrongEquationA * rr[k] <= q[k] ? 'a' : er > p[k] ? 'A' : ' ';
+        const bool bRatios = bIndirect ? (vr > kGclfVrLimit || chEquation == 'A' || v > 0.0) : v > 0.0;
         if (bRatios) {
-            SetCell(r, c0, Formatted("%7.2f", er), er > dErLimit ? 0 : kRed);
-            SetCell(r, c0 + 1, Formatted("%7.2f", vr), vr > kVrLimit ? 0 : kRed);
+            SetCell(r, c0, GclfFormatted("%7.2f", er), er > dErLimit ? 0 : kGclfRed);
+            SetCell(r, c0 + 1, GclfFormatted("%7.2f", vr), vr > kGclfVrLimit ? 0 : kGclfRed);
         }
         CString strMark;
         if (!bIndirect)
@@ -249,11 +249,11 @@ void CDlgGClfTable::WriteRow(const CHSEADaqData::CVelocityRatio& pair, CHSEAClfF
         else
             strMark.Format(" %c", chEquation);
         SetCell(r, c0 + 2, strMark);
-        if (pFunction && v > 0.0) m_Grid.SetTextMatrix(r, c0 + 3, Formatted("%.2e", v));
-        if (modes[k] != kNoValue) m_Grid.SetTextMatrix(r, c0 + 4, Formatted("%.2e", modes[k]));
-        if (pFunction && errors[k] != kNoValue) m_Grid.SetTextMatrix(r, c0 + 5, Formatted("%.1f", errors[k]));
+        if (pFunction && v > 0.0) m_Grid.SetTextMatrix(r, c0 + 3, GclfFormatted("%.2e", v));
+        if (modes[k] != kGclfNoValue) m_Grid.SetTextMatrix(r, c0 + 4, GclfFormatted("%.2e", modes[k]));
+        if (pFunction && errors[k] != kGclfNoValue) m_Grid.SetTextMatrix(r, c0 + 5, GclfFormatted("%.1f", errors[k]));
         // A ratio of a measured energy ratio of 0 is none.
-        if (m[k] != 0.0) m_Grid.SetTextMatrix(r, c0 + 6, Formatted("%.2e", c[k] / m[k]));
+        if (m[k] != 0.0) m_Grid.SetTextMatrix(r, c0 + 6, GclfFormatted("%.2e", c[k] / m[k]));
     }
 }
 
@@ -293,9 +293,9 @@ void CDlgGClfTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 void CDlgGClfTable::OnEditCopy() { CopyToClipboard(); }
 
 void CDlgGClfTable::OnGridKeyDown(short* pKeyCode, short nShift) {
-    if (pKeyCode && *pKeyCode == kKeyC && nShift == kShiftCtrl) CopyToClipboard();
+    if (pKeyCode && *pKeyCode == kGclfKeyC && nShift == kGclfShiftCtrl) CopyToClipboard();
 }
 
 void CDlgGClfTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton == kRightButton) TrackTableMenu(this);
+    if (nButton == kGclfRightButton) TrackTableMenu(this);
 }
