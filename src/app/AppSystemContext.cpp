@@ -310,6 +310,7 @@ CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
+CString CAppSystemContext::GetProgramFileName() { return CModuleFileInfo().GetFileName(); }
 
 // ---- messages and logs --------------------------------------------------------------------------
 
