@@ -4,6 +4,7 @@
 // the flag file lets change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1171,6 +1172,17 @@ TEST_F(DataTreeCommands, TransmissionClfReportOfAPair) {
     CHSEAModelData* hybrid = AddHybridModel();
     m_view->SelectElement(hybrid);
     EXPECT_TRUE(Enabled(kCmdDebugTrClfs));
+    // The model's menu offers it only while the flag file lies beside the program.
+    auto offered = [&] {
+        std::vector<std::pair<UINT, UINT>> appended;
+        m_view->GetContextMenuID(hybrid, &appended);
+        return std::find(appended.begin(), appended.end(), std::make_pair(kCmdDebugTrClfs, 7594u)) != appended.end();
+    };
+    EXPECT_FALSE(offered());
+    const std::string flag = PathJoin(GetModuleDirectory(), kDebugTrClfsFlag).str();
+    { std::ofstream(flag) << ""; }
+    EXPECT_TRUE(offered());
+    fs::remove(flag);
     auto pick = [&host](const char* source, const char* receiver) {
         host.OnDialog(CDlgSelectSubsystemPair::IDD, [source, receiver](CWnd& dlg) {
             CScriptedHost::SelectText(dlg, CDlgSelectSubsystemPair::IDC_SOURCE, source);
