@@ -108,7 +108,9 @@ TEST(AHPParams, ModifierBlockOnlyInSlaveModeWithModifiers) {
         ahp.WriteAHPParams();
         const std::string record = ParamsRecord(f);
         EXPECT_EQ(record.find("#Mod CLFs") != std::string::npos, c.block) << c.what;
-        if (!c.block) EXPECT_TRUE(record.ends_with("AC_SRC_GROUP\t0\tC2\t0\r\n")) << c.what;
+        if (!c.block) {
+            EXPECT_TRUE(record.ends_with("AC_SRC_GROUP\t0\tC2\t0\r\n")) << c.what;
+        }
     }
 }
 
