@@ -17,6 +17,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,12 @@ public:
             return 1;
         }
         std::map<std::pair<std::string, std::string>, Values> ratios;
+        // The measured pairs that the analytical model does not connect, when the test lists them.
+        std::optional<std::vector<std::pair<CString, CString>>> unconnectedPairs;
+        void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) override {
+            if (!unconnectedPairs) return CHSEADaqData::GetUnconnectedMeasuredPairs(pairs);
+            pairs = *unconnectedPairs;
+        }
     };
     // The measured energy ratio from a to b; the data are made under the project on first use.
     CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
