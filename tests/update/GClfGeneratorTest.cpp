@@ -296,11 +296,19 @@ TEST(GClfGeneratorMarkers, MergedExperimentalDataCarryTheDcMarkers) {
     log.InternalAddRef();  // on the stack: its references must never delete it
     ASSERT_TRUE(log.AddFromDataSet(f.GetMeasuredData()));
     std::vector<int> markerBands;
-    for (int i = 0; i < log.GetUpdateCount(); i++)
-        if (log.GetUpdate(i)->Type == UPDATE_GLOBAL_CLF) {
-            EXPECT_EQ(log.GetUpdate(i)->NewValue, 1e-20);
-            markerBands.push_back(log.GetUpdate(i)->Band);
+    int nDirect = 0;
+    for (int i = 0; i < log.GetUpdateCount(); i++) {
+        const UPDATE* p = log.GetUpdate(i);
+        if (p->Type == UPDATE_DIRECT_CLF) {
+            EXPECT_EQ(p->NewValue, 4e-3);
+            nDirect++;
         }
+        if (p->Type == UPDATE_GLOBAL_CLF) {
+            EXPECT_EQ(p->NewValue, 1e-20);
+            markerBands.push_back(p->Band);
+        }
+    }
+    EXPECT_EQ(nDirect, 3);  // the measured CLF in every band
     EXPECT_EQ(markerBands, std::vector<int>{1});
 
     const int nLogs = pModel->GetUpdateLogCount();
