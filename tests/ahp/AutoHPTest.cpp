@@ -38,6 +38,13 @@ TEST(AHPFixture, SolvesItsSourcesAndNamesItsTransmissionData) {
     EXPECT_NE(f.hybrid->IsConnected("C1-", "C3-", 0), 0);
     EXPECT_EQ(f.hybrid->IsConnected("P-L-F", "C3-", 0), 0);
     EXPECT_FALSE(f.IsConnected("C1", "C3"));
+    // The measured data answer their loss factors and energy ratios.
+    CHSEADaqData* pMeasured = f.GetMeasuredData();
+    EXPECT_EQ(pMeasured->GetDirectClf("P-L-F", "C1-", CAHPFixture::kBand1000), 2.1e-3);
+    EXPECT_EQ(pMeasured->GetTotalDlf("C1-", CAHPFixture::kBand1250), 0.009);
+    double er[3] = {};
+    EXPECT_EQ(pMeasured->GetEnergyRatio("C1-", "C3-", er, 3, FALSE, 0), 1);
+    EXPECT_EQ(er[1], 27.0);
 }
 
 TEST(AutoHP, NewObjectClearsTheFlagsAndOpensItsLogs) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
 #include "solver/ModClf.h"
+#include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -230,51 +232,21 @@ public:
             return 1;
         }
         std::map<std::pair<std::string, std::string>, Values> ratios;
-
-        // Measured direct CLFs (base names, source first) and total DLFs; others have none.
-        double GetDirectClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) override {
-            const auto it = clfs.find({Base(lpszSource), Base(lpszReceiver)});
-            return it == clfs.end() ? CHSEADaqData::GetDirectClf(lpszSource, lpszReceiver, nBand) : it->second.At(nBand);
+        // The measured pairs that the analytical model does not connect, when the test lists them.
+        std::optional<std::vector<std::pair<CString, CString>>> unconnectedPairs;
+        void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) override {
+            if (!unconnectedPairs) return CHSEADaqData::GetUnconnectedMeasuredPairs(pairs);
+            pairs = *unconnectedPairs;
         }
-        int GetDirectClfs(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount) override {
-            const auto it = clfs.find({Base(lpszSource), Base(lpszReceiver)});
-            if (it == clfs.end()) return CHSEADaqData::GetDirectClfs(lpszSource, lpszReceiver, pValues, nCount);
-            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
-            return 1;
-        }
-        double GetTotalDlf(LPCTSTR lpszSubsystem, int nBand) override {
-            const auto it = totalDlfs.find(Base(lpszSubsystem));
-            return it == totalDlfs.end() ? CHSEADaqData::GetTotalDlf(lpszSubsystem, nBand) : it->second.At(nBand);
-        }
-        int GetTotalDlfs(LPCTSTR lpszSubsystem, double* pValues, int nCount) override {
-            const auto it = totalDlfs.find(Base(lpszSubsystem));
-            if (it == totalDlfs.end()) return CHSEADaqData::GetTotalDlfs(lpszSubsystem, pValues, nCount);
-            for (int b = 0; b < nCount; ++b) pValues[b] = it->second.At(b);
-            return 1;
-        }
-        std::map<std::pair<std::string, std::string>, Values> clfs;
-        std::map<std::string, Values> totalDlfs;
     };
-    // The measured direct CLF from a to b and the measured total DLF of a subsystem.
-    CHybridFixture& MeasuredClf(const char* a, const char* b, Values clf) {
-        MeasuredData().clfs.insert_or_assign({a, b}, std::move(clf));
-        return *this;
-    }
-    CHybridFixture& MeasuredTotalDlf(const char* a, Values dlf) {
-        MeasuredData().totalDlfs.insert_or_assign(a, std::move(dlf));
-        return *this;
-    }
     // The measured energy ratio from a to b; the data are made under the project on first use.
     CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
-        MeasuredData().ratios.insert_or_assign({a, b}, std::move(er));
-        return *this;
-    }
-    CMeasuredErData& MeasuredData() {
         if (!m_pMeasured) {
             m_pMeasured = new CMeasuredErData(project, &m_bands);
             project->AddChild(m_pMeasured);
         }
-        return *m_pMeasured;
+        m_pMeasured->ratios.insert_or_assign({a, b}, std::move(er));
+        return *this;
     }
     CMeasuredErData* GetMeasuredData() const { return m_pMeasured; }
 
@@ -382,6 +354,61 @@ public:
         return pResult;
     }
 
+    // ---- model updates and the measurement of the global-CLF generator ------------------------
+    // The project's update of a model: the log applied (bApply) or kept, as the project does;
+    // message 7384 when the model refuses it. Each update is recorded (model, recalculate).
+    std::vector<std::pair<CHSEAData*, BOOL>> modelUpdates;
+    BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
+        if (onUpdateModel) return CTestContext::UpdateModel(pModel, pLog, bApply, bRecalc);
+        auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+        if (!pSEAModel || !pLog) return FALSE;
+        if (!bApply) {
+            pSEAModel->AddUpdateLog(pLog);
+        } else if (!pSEAModel->ApplyUpdateLog(pLog)) {
+            ShowMessage(7384, CString());
+            return FALSE;
+        }
+        modelUpdates.emplace_back(pModel, bRecalc);
+        return TRUE;
+    }
+    // The measured total DLF of a subsystem and the measured CLF from a to b (base names): the
+    // kind-31 matrix of the experimental data over every subsystem given (full names), made
+    // anew by each call.
+    CHybridFixture& MeasuredTdlf(const char* name, Values tdlf) {
+        m_measuredLossFactors.insert_or_assign({name, name}, std::move(tdlf));
+        return RebuildMeasuredMatrix();
+    }
+    CHybridFixture& MeasuredClf(const char* a, const char* b, Values clf) {
+        m_measuredLossFactors.insert_or_assign({a, b}, std::move(clf));
+        return RebuildMeasuredMatrix();
+    }
+    // A CD experiment from a to b (base names) in a general set of the experimental data, with a
+    // run that holds the two masses (its energy ratios are those given by MeasuredEr).
+    CHSEAExp* MeasuredExperiment(const char* a, const char* b, double massA, double massB) {
+        CHSEAExp* pExp = Measured()->AddExpSet()->NewExperimentFromNames("CD", 25, a, b, "CD");
+        const std::vector<double> zeros(m_centres.size(), 0.0);
+        CDAQExperiment* pRun = AddRun(pExp, zeros, zeros);
+        pRun->StoreMassVolume(0, massA);
+        pRun->StoreMassVolume(1, massB);
+        return pExp;
+    }
+    // The text pad "ICGCLFS" of the experimental data: one line per band (the factors alpha).
+    CHybridFixture& IcGclfFactors(const std::vector<double>& alpha) {
+        if (!m_padHook.installed) {
+            m_padHook.previous = CHSEADaqData::Hooks().pGetTextLines;
+            CHSEADaqData::Hooks().pGetTextLines = &CTextPad::Lines;
+            m_padHook.installed = true;
+        }
+        auto* pPad = new CTextPad(Measured());
+        Measured()->AddChild(pPad);
+        for (double d : alpha) {
+            CString s;
+            s.Format("%.17g", d);
+            pPad->lines.push_back(s);
+        }
+        return *this;
+    }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;
@@ -389,6 +416,52 @@ public:
     }
 
 protected:
+    // ---- the measurement of the global-CLF generator ----
+    class CTextPad : public CMElement {
+    public:
+        explicit CTextPad(CMElement* pParent) : CMElement("ICGCLFS", pParent, 0) {}
+        std::vector<CString> lines;
+        static BOOL Lines(CMElement* pPad, std::vector<CString>& out) {
+            auto* p = dynamic_cast<CTextPad*>(pPad);
+            if (!p) return FALSE;
+            out = p->lines;
+            return TRUE;
+        }
+    };
+    struct CTextPadHook {
+        bool installed = false;
+        BOOL (*previous)(CMElement*, std::vector<CString>&) = nullptr;
+        ~CTextPadHook() {
+            if (installed) CHSEADaqData::Hooks().pGetTextLines = previous;
+        }
+    };
+    CMeasuredErData* Measured() {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        return m_pMeasured;
+    }
+    CHybridFixture& RebuildMeasuredMatrix() {
+        CMeasuredErData* pData = Measured();
+        CHSEASubsystemTable* pTable = pData->GetSubsystemTable();
+        for (const Subsystem& sub : m_subsystems)
+            if (pTable->Find(sub.FullName().c_str()) < 0) pTable->Add(sub.FullName().c_str());
+        if (CMElement* pOld = pData->FindByID(kKindClfDlfMatrix, 1); pOld && pOld != pData) pData->RemoveChild(pOld, TRUE);
+        const UINT nBands = static_cast<UINT>(GetBandCount());
+        auto* M = new CHSEAMatrixFunction("Measured", pTable, pTable, nBands, pData, kKindClfDlfMatrix);
+        for (UINT k = 0; k < nBands; ++k) *M->GetFrequencyPtr(k) = m_centres[k];
+        for (const auto& [pair, values] : m_measuredLossFactors) {
+            const int r = pTable->Find(Find(pair.first.c_str()).FullName().c_str());
+            const int c = pTable->Find(Find(pair.second.c_str()).FullName().c_str());
+            for (int k = 0; k < GetBandCount(); ++k) *M->GetValuePtr(k, r, c) = values.At(k);
+        }
+        pData->AddChild(M);
+        return *this;
+    }
+    std::map<std::pair<std::string, std::string>, Values> m_measuredLossFactors;
+    CTextPadHook m_padHook;
+
     static std::string Base(LPCTSTR lpszName) {
         return CGfxUtil::WithoutWaveSuffix(CString(lpszName ? lpszName : "")).str();
     }
@@ -465,7 +538,7 @@ public:
         MeasuredEnergyRatio("P-L", "C1", {12.0, 11.0, 10.0}).MeasuredEnergyRatio("P-R", "C1", {12.5, 11.5, 10.5});
         MeasuredEnergyRatio("C1", "C3", {25.0, 27.0, 30.0}).MeasuredEnergyRatio("C1", "C2", {8.0, 9.0, 10.0});
         MeasuredClf("P-L", "C1", {2.2e-3, 2.1e-3, 2.0e-3}).MeasuredClf("C1", "C2", {1.2e-4, 1.1e-4, 1.0e-4});
-        MeasuredTotalDlf("C1", {0.011, 0.010, 0.009}).MeasuredTotalDlf("P-L", {0.05, 0.045, 0.04});
+        MeasuredTdlf("C1", {0.011, 0.010, 0.009}).MeasuredTdlf("P-L", {0.05, 0.045, 0.04});
 
         trClfData = AddTransmissionClfData("C3");
         trClfC1C3 = AddTransmissionClf("C1-", "C3-", {3e-5, 2e-5, 1e-5}, {2e-5, 1.5e-5, 8e-6}, trClfData);
