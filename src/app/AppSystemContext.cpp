@@ -326,6 +326,7 @@ int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* 
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
+CString CAppSystemContext::GetProgramFileName() { return CModuleFileInfo().GetFileName(); }
 
 // ---- messages and logs --------------------------------------------------------------------------
 

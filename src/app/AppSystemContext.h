@@ -111,6 +111,7 @@ public:
     CString GetProgramVersion() override;
     CString GetProductVersion() override;
     long long GetProgramFileTime() override;
+    CString GetProgramFileName() override;
 
     // The DC markers of the global-CLF generator over the project's experimental data.
     CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) override;

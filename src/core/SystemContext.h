@@ -136,6 +136,8 @@ public:
     // The product version of the program, "%d.%d.%d build(%d)"; empty when it has none.
     virtual CString GetProductVersion() { return CString(); }
     virtual long long GetProgramFileTime() { return 0; }
+    // The program file's name with its extension; empty when unknown.
+    virtual CString GetProgramFileName() { return CString(); }
 
     // ---- messages and logs --------------------------------------------------------------------
     // A message for the user (nID the text's resource id, 0 for a plain text), already

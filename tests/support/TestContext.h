@@ -80,6 +80,7 @@ public:
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
     CString GetProductVersion() override { return m_inner.GetProductVersion(); }
     long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }
+    CString GetProgramFileName() override { return m_inner.GetProgramFileName(); }
 
     void ShowMessage(UINT nID, const CString& strText) override {
         if (onMessage)
