@@ -89,8 +89,8 @@ protected:
 
 TEST_F(ExpClfCheckTest, ReportOneListsEachLinkOncePerBandWithoutAPositiveMeasuredClf) {
     // S1 -> B has a measured CLF at 500 Hz, B -> T one of exactly 0 there, which does not count.
-    f.MeasuredClf("S1", "B", {2e-3, 0.0});
-    f.MeasuredClf("B", "T", 0.0, 1e-3);
+    f.MeasuredRunClf("S1", "B", {2e-3, 0.0});
+    f.MeasuredRunClf("B", "T", 0.0, 1e-3);
     const PathTable table = {
         {"S1",
          {{0,
@@ -126,7 +126,7 @@ TEST_F(ExpClfCheckTest, ReportOneListsEachLinkOncePerBandWithoutAPositiveMeasure
 }
 
 TEST_F(ExpClfCheckTest, ReportTwoNeedsAnIndirectLinkFollowedByADirectOne) {
-    f.MeasuredClf("Y", "W", 1e-3);
+    f.MeasuredRunClf("Y", "W", 1e-3);
     const PathTable table = {
         // S1 -> Y is no direct connection, Y -> A is one: the other direct neighbours of Y
         // without a measured CLF are reported.
@@ -144,7 +144,7 @@ TEST_F(ExpClfCheckTest, ReportTwoNeedsAnIndirectLinkFollowedByADirectOne) {
 
 TEST_F(ExpClfCheckTest, ReportThreeListsTheNeighbourPairsWithoutAMeasuredClf) {
     // Measured pairs count in either order and in no particular band.
-    f.MeasuredClf("B", "S1", {0.0, 0.0});
+    f.MeasuredRunClf("B", "S1", {0.0, 0.0});
     CExpClfCheck check(model);
     Prepare(check, {});
     check.Rebuild(2, -1, -1);
