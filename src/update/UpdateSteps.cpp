@@ -99,13 +99,10 @@ void CUpdateSteps::RankPartners(int nBand) {
     if (!IsUsable() || n < 2) return;
     std::vector<double> key(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) key[static_cast<std::size_t>(i)] = GetOutflow(m_Partners.GetName(i), nBand);
-    // Exchange sort: equal keys keep the table order.
-    for (int i = 0; i < n - 1; ++i)
-        for (int j = i + 1; j < n; ++j) {
-            auto& a = m_Rank[static_cast<std::size_t>(i)];
-            auto& b = m_Rank[static_cast<std::size_t>(j)];
-            if (key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)]) std::swap(a, b);
-        }
+    // Descending by key; partners of equal key keep the table order (a plain exchange sort
+    // would move a tie behind the partner it was swapped past).
+    std::stable_sort(m_Rank.begin(), m_Rank.end(),
+                     [&](int a, int b) { return key[static_cast<std::size_t>(a)] > key[static_cast<std::size_t>(b)]; });
 }
 
 void CUpdateSteps::CollectLimits(int nBand) {

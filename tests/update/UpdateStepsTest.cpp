@@ -14,6 +14,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
+#include "platform/ui/UiDefs.h"
 #include "update/UpdateSteps.h"
 
 using kvtest::CHybridFixture;
