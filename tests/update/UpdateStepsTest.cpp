@@ -279,6 +279,76 @@ TEST(UpdateStepsErRule, DirectRuleRefusesWithoutClfOrMeasuredRatio) {
     EXPECT_TRUE(s.requests.empty());
 }
 
+// Two plates D and A and the cavity C, all of modal density 1, each with internal DLF 0.01; D
+// and C coupled by 1e-3 both ways, D and A by 1e-3; the global CLF back from C to D is given.
+// A global CLF x from D to C makes the band's matrix lose its positive determinant when
+// (1e-3 + back) (1e-3 + x) grows past the diagonal product, and the energies turn negative.
+struct NegativeEnergyFixture {
+    explicit NegativeEnergyFixture(double dBack) : f({500}) {
+        f.Plate("D", 1.0, 0.01).Plate("A", 1.0, 0.01).Cavity("C", 1.0, 0.01);
+        f.Connect("D", "C").Connect("D", "A");
+        f.Couple("D", "C", 1e-3).Couple("D", "A", 1e-3);
+        f.MeasuredEnergyRatio("D", "C", 40.0);  // the estimate: 1e-3 x 40
+        f.networks = {"D", "C", "A"};
+        model = f.Build();
+        CHybridFixture::SetGlobalClf(model, "D-F", "C-", 1e-6, dBack);
+        CHybridFixture::ConnectionsFromCouplings(model, f.GetProjectSubsystems());
+        result = f.Result(model, "D-F");
+    }
+    // Whether a solve with 1 W at each network leaves no negative modal energy.
+    bool AllNetworksPositive() {
+        for (const char* n : {"D-F", "C-", "A-F"}) {
+            CHSEAResultData* r = f.Result(model, n);
+            r->SetUnitInputPower(n);
+            if (!r->SolveDirect(FALSE, nullptr) || r->CountNegativeModalEnergies(0, nullptr) > 0) return false;
+        }
+        return true;
+    }
+    CHybridFixture f;
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = nullptr;
+};
+
+TEST(UpdateStepsErRule, GlobalRuleHalvesUntilEveryNetworkIsPositive) {
+    NegativeEnergyFixture x(0.02);
+    CRecordingSteps s(x.result, "D", "D");
+    s.CollectPartners(0);
+    s.RankPartners(0);
+    ASSERT_TRUE(s.UpdateGlobalClfFromEr(s.FindRank("C-"), 0));
+    ASSERT_FALSE(s.requests.empty());
+    EXPECT_DOUBLE_EQ(s.requests[0].value, 0.04);
+    const double g = x.result->GetGlobalClf("D-F", "C-", 0, -1, "D");
+    // The value kept is the last halving made, and every network solves without negative energy.
+    EXPECT_DOUBLE_EQ(g, s.requests.back().value);
+    EXPECT_LT(g, 0.04);
+    EXPECT_TRUE(x.AllNetworksPositive());
+    // Each halving starts from the value the networks before reached.
+    for (std::size_t i = 1; i < s.requests.size(); ++i) EXPECT_DOUBLE_EQ(s.requests[i].value, s.requests[i - 1].value / 2);
+
+    // Cancel at the question: nothing.
+    NegativeEnergyFixture y(0.02);
+    CRecordingSteps t(y.result, "D", "D");
+    t.CollectPartners(0);
+    t.RankPartners(0);
+    t.answer = IDCANCEL;
+    EXPECT_FALSE(t.UpdateGlobalClfFromEr(t.FindRank("C-"), 0));
+    EXPECT_TRUE(t.requests.empty());
+}
+
+TEST(UpdateStepsErRule, GlobalRuleEndsWhenNoHalvingHelps) {
+    // Back CLF 1: the energies stay negative whatever the global CLF from D.
+    NegativeEnergyFixture x(1.0);
+    CRecordingSteps s(x.result, "D", "D");
+    s.CollectPartners(0);
+    s.RankPartners(0);
+    ASSERT_TRUE(s.UpdateGlobalClfFromEr(s.FindRank("C-"), 0));
+    // The estimate and the bounded halvings of each of the three networks; the value reached is
+    // the floor's last halving.
+    EXPECT_LE(s.requests.size(), 1u + 3 * CUpdateSteps::kMaxHalvings);
+    EXPECT_GE(s.requests.back().value, CUpdateSteps::kGlobalClfFloor);
+    EXPECT_LT(s.requests.back().value / 2, CUpdateSteps::kGlobalClfFloor);
+}
+
 TEST(UpdateStepsCommit, RefusedCommitUndoesEveryStep) {
     StepsFixture x;
     const auto before = x.Snapshot();
