@@ -158,7 +158,8 @@ void CDlgUpdate::SetBand(int nBand) {
     m_Steps.SetCurrentBand(nBand);
     Rebuild();
     if (m_pNetwork) {
-        m_pNetwork->SetCurrentData(m_Steps.GetModel(), nBand, FALSE);
+        // The network keeps showing the result (the window follows it) at the new band.
+        m_pNetwork->SetCurrentData(m_Steps.GetResult(), nBand, FALSE);
         m_pNetwork->ShowPairFlags(m_Steps.GetModel(), nBand);
     }
     SelectRank(0);
