@@ -75,6 +75,10 @@ double CUpdateSteps::GetGlobalClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nBand) c
     return m_pResult ? m_pResult->GetGlobalClf(lpszFrom, lpszTo, nBand, -1, m_strSource) : kUpdateStepsNoValue;
 }
 
+BOOL CUpdateSteps::HasSubsystem(LPCTSTR lpszName) const {
+    return m_pModel && m_pModel->GetSubsystemTable() && m_pModel->GetSubsystemTable()->Find(lpszName) >= 0;
+}
+
 double CUpdateSteps::GetOutflow(LPCTSTR lpszPartner, int nBand) const {
     return PositiveOrZero_UpdateSteps(GetClf(m_strDonee, lpszPartner, nBand)) +
            PositiveOrZero_UpdateSteps(GetGlobalClf(m_strDonee, lpszPartner, nBand));
@@ -337,7 +341,8 @@ BOOL CUpdateSteps::ScaleInternalClfs(double dFactor, int nBand) {
     BOOL bAny = FALSE;
     for (const CString& i : fields)
         for (const CString& k : fields) {
-            if (i == k) continue;
+            // A model that solves only some of the structure's wave fields has no CLF to the others.
+            if (i == k || !HasSubsystem(i) || !HasSubsystem(k)) continue;
             bAny |= ApplyGuardedUpdate(i, k, UPDATE_INTERNAL_CLF, nBand, GetClf(i, k, nBand) * dFactor, FALSE, TRUE);
         }
     return bAny;

@@ -96,6 +96,8 @@ public:
     double GetTdlf(LPCTSTR lpszName, int nBand) const;
     double GetIdlf(LPCTSTR lpszName, int nBand) const;
     double GetGlobalClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nBand) const;
+    // Whether the model has the subsystem (full name).
+    BOOL HasSubsystem(LPCTSTR lpszName) const;
     // max(0, direct) + max(0, global) of donee to the partner.
     double GetOutflow(LPCTSTR lpszPartner, int nBand) const;
 

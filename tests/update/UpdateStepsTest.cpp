@@ -227,6 +227,18 @@ TEST(UpdateStepsScaling, FactorOneMakesSixSteps) {
     }
 }
 
+TEST(UpdateStepsScaling, AModelWithoutTheInPlaneFieldsIsLeftAlone) {
+    CHybridFixture f({500});
+    f.Plate("D").Plate("A").Connect("D", "A").Couple("D", "A", 1e-3);
+    CHSEAModelData* pModel = f.Build();
+    CHybridFixture::SetGlobalClf(pModel, "D-F", "A-F", 0.0);
+    CHybridFixture::ConnectionsFromCouplings(pModel, f.GetProjectSubsystems());
+    CRecordingSteps s(f.Result(pModel, "D-F"), "D", "D");
+    EXPECT_FALSE(s.ScaleInternalClfs(2.0, 0));
+    EXPECT_TRUE(s.requests.empty());
+    EXPECT_TRUE(f.messages.empty());
+}
+
 // The direct-CLF rule on exact numbers: every modal density 1, D to A 0.25 and back 0.25, A's
 // internal DLF 0.25 (so its total DLF is 0.5), energies 1 at D and 0.75 at A for the source D.
 struct ErRuleFixture {

@@ -390,7 +390,9 @@ void CDlgUpdate::FillInternalClfTable() {
         for (long c = 0; c < 3; ++c)
             m_Internal.SetTextMatrix(a + 1, c + 1,
                                      a == c ? CString("---")
-                                            : Exponent_DlgUpdate(m_Steps.GetClf(fields[a], fields[c], m_Steps.GetBand()), 2));
+                                     : !m_Steps.HasSubsystem(fields[a]) || !m_Steps.HasSubsystem(fields[c])
+                                         ? CString()
+                                         : Exponent_DlgUpdate(m_Steps.GetClf(fields[a], fields[c], m_Steps.GetBand()), 2));
     m_Internal.SetRedraw(TRUE);
 }
 
