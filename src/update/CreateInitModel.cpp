@@ -84,8 +84,8 @@ CCreateInitModel::CCreateInitModel() : m_pTargets(new CHSEASubsystemTable) {
     m_pProject = context.GetProject();
     m_pAnalytical = dynamic_cast<CSEAModelData*>(context.GetAnalyticalModel());
     m_pExpData = dynamic_cast<CHSEADaqData*>(context.GetExperimentalData());
-    if (m_pProject && !m_pAnalytical) AfxMessageBox(kIdsNoAnalyticalModel, MB_OK | MB_ICONEXCLAMATION);
-    if (m_pProject && !m_pExpData) AfxMessageBox(kIdsNoExpData, MB_OK | MB_ICONEXCLAMATION);
+    if (m_pProject && !m_pAnalytical) ShowText(kIdsNoAnalyticalModel);
+    if (m_pProject && !m_pExpData) ShowText(kIdsNoExpData);
     context.GetTargetSubsystems(*m_pTargets);
     m_strErFolder = DatabaseFolderFor(m_strErFile);
     m_strTdlfFolder = DatabaseFolderFor(m_strTdlfFile);
