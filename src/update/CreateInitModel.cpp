@@ -506,9 +506,17 @@ CHSEAModelData* CCreateInitModel::RunCreateModel() {
 }
 
 int CCreateInitModel::TryRunCreateModel() {
+    // The Hybrid SEA models before the run: one that an aborted run leaves behind is the
+    // half-made model, which the retry removes.
+    std::vector<CMElement*> before;
+    for (int i = 0; m_pProject && i < m_pProject->GetChildCount(); i++) before.push_back(m_pProject->GetChild(i));
     try {
         RunCreateModel();
     } catch (CUserException&) {
+        for (int i = 0; m_pProject && !m_pCreatedModel && i < m_pProject->GetChildCount(); i++) {
+            auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i));
+            if (pModel && std::find(before.begin(), before.end(), pModel) == before.end()) m_pCreatedModel = pModel;
+        }
         return 0;
     }
     return 1;
