@@ -15,6 +15,7 @@
 #include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "automation/Dispatch.h"
 #include "core/StringList.h"
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
@@ -241,6 +242,41 @@ TEST_F(InitialModel, TheSimpleModelOfType2SwitchesTheErExperimentsOffAndMakesThe
     EXPECT_EQ(context.nSaves, 1);
 }
 
+// An automation run on a project that has no file yet leaves it unsaved: no Save As dialog holds
+// the client.
+TEST_F(InitialModel, TheQuietSimpleModelLeavesAnUntitledProjectUnsaved) {
+    doc->SetPathName("", FALSE);
+    CCountingContext context;
+    CCreateInitModel tool;
+    tool.SetQuiet(TRUE);
+    UseDatabases(tool, databases, databases, databases);
+    ASSERT_NE(tool.CreateSimpleModel(), nullptr);
+    EXPECT_EQ(context.nSaves, 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(host.FileDialogs().empty());
+}
+
+// The document's command 2692 shows the dialog; its automation methods run the creations.
+TEST_F(InitialModel, TheDocumentOpensTheDialogAndItsAutomationRunsTheCreations) {
+    bool shown = false;
+    host.OnDialog(CDlgCreateInitModel::IDD, [&](CWnd& dlg) {
+        shown = true;
+        host.Click(dlg, IDCANCEL);
+    });
+    doc->OnCreateInitialModel();
+    EXPECT_TRUE(shown);
+
+    const std::size_t nModels = Models().size();
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    CDispatch created(d.CallMethodDispatch("CreateInitialModel"), TRUE);
+    EXPECT_NE(created.GetDispatch(), nullptr);
+    EXPECT_EQ(Models().size(), nModels + 1);
+    CDispatch simple(d.CallMethodDispatch("CreateSimpleInitialModel"), TRUE);
+    EXPECT_NE(simple.GetDispatch(), nullptr);
+    EXPECT_EQ(Models().size(), nModels + 2);
+    EXPECT_NE(Child("TDLF Database"), nullptr);
+}
+
 // ---- the creation with its retry ------------------------------------------------------------------------
 
 TEST_F(InitialModel, AnAbortAtTheLowestSmallValueAsksNothingAndFails) {
@@ -294,7 +330,12 @@ TEST_F(InitialModel, AnAbortAnsweredNoFailsWithTheSmallValueUnchanged) {
     // A run that makes its model succeeds.
     CCreateInitModel again;
     EXPECT_EQ(again.RunProcess(), 1);
-    EXPECT_NE(again.GetCreatedModel(), nullptr);
+    ASSERT_NE(again.GetCreatedModel(), nullptr);
+    // Its removal takes the model out of the project and out of the tool.
+    const int nSerial = again.GetCreatedModel()->GetSerialNumber();
+    again.DeleteCreatedModel();
+    EXPECT_EQ(again.GetCreatedModel(), nullptr);
+    for (CHSEAModelData* p : Models()) EXPECT_NE(p->GetSerialNumber(), nSerial);
 }
 
 // ---- the dialog -----------------------------------------------------------------------------------------
