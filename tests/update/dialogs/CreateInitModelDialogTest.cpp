@@ -20,6 +20,7 @@
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
+#include "measure/StLpSelection.h"
 #include "platform/base/Exception.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocTemplate.h"
@@ -275,6 +276,39 @@ TEST_F(InitialModel, TheDocumentOpensTheDialogAndItsAutomationRunsTheCreations) 
     EXPECT_NE(simple.GetDispatch(), nullptr);
     EXPECT_EQ(Models().size(), nModels + 2);
     EXPECT_NE(Child("TDLF Database"), nullptr);
+}
+
+// Command 2600's creation: the model from the chosen data sets, its global CLFs from 1 W results
+// that are removed again, then its own 1 W results, one per network subsystem, kept and listed.
+TEST_F(InitialModel, TheSolvedModelKeepsOneOneWattResultPerNetworkSubsystem) {
+    ASSERT_NE(project->AddNetwork("FLOOR"), nullptr);
+    ASSERT_NE(project->AddNetwork("WALL"), nullptr);
+    CCreateInitModel tool;
+    CMElementList list;
+    tool.CollectModelDataSets(list);
+    ASSERT_EQ(list.GetCount(), 2);  // no target elements, no TDLF database
+    CHSEAModelData* pModel = tool.CreateAndSolveModel(list, FALSE, FALSE);
+    ASSERT_NE(pModel, nullptr);
+    std::vector<CString> sources;
+    for (CHSEAResultData* p : tool.Get1WResults()) sources.push_back(p->GetSourceSubsystem());
+    EXPECT_EQ(sources, (std::vector<CString>{"FLOOR-F", "WALL-F"}));
+    int nResults = 0;
+    for (int i = 0; i < project->GetChildCount(); i++) {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(project->GetChild(i));
+        if (!pResult || pResult->GetModelNumber() != pModel->GetSerialNumber()) continue;
+        nResults++;
+        EXPECT_GT(pResult->GetEnergy("ROOM-", 0, FALSE), 0.0);
+    }
+    EXPECT_EQ(nResults, 2);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// The loading-point selection's structural ER import runs on the program's project only.
+TEST_F(InitialModel, TheLoadingPointSelectionImportsTheStructuralErsOfTheProject) {
+    auto pImport = CStLpSelection::Hooks().pImportStructuralERs;
+    ASSERT_NE(pImport, nullptr);
+    EXPECT_TRUE(pImport(project));
+    EXPECT_FALSE(pImport(project->GetDAQData(FALSE)));
 }
 
 // ---- the creation with its retry ------------------------------------------------------------------------
