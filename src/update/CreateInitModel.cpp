@@ -16,13 +16,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
-#include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
-#include "solver/UpdateLog.h"
-#include "update/GClfGenerator.h"
 
 namespace CreateInitModel_cpp {
 
@@ -31,7 +28,6 @@ constexpr long kHintRemoved = 2003;
 constexpr long kHintReset = 2230;
 constexpr unsigned kIdsNoAnalyticalModel = 7016;
 constexpr unsigned kIdsNoExpData = 7257;
-constexpr unsigned kIdsModelRefused = 7384;
 constexpr int kUpdateModelTypeStructural = 2;
 constexpr int kMaxDatabaseAsks = 20;
 
@@ -58,13 +54,6 @@ void SortTable(CHSEASubsystemTable& table) {
     table.RemoveAll();
     for (const CString& name : names) table.Add(name);
 }
-
-BOOL IsAcousticName(const CString& strName) {
-    CString strCopy = strName;
-    return GetSystemContext().GetSubsystemType(strCopy, FALSE) >= 5;
-}
-
-CString WithWaveSign(const CString& strName) { return GetSystemContext().GetNameWithWaveSign(strName); }
 
 // A message of the tool: its text from the string table.
 void ShowText(unsigned nID) {
@@ -397,51 +386,10 @@ void CCreateInitModel::Solve1W(CHSEAModelData* pModel, BOOL bAnnounce, BOOL bQui
 
 int CCreateInitModel::GenerateGlobalClfs(CHSEAModelData* pModel, const std::vector<CHSEAResultData*>& results,
                                          BOOL bAcousticPairs, BOOL bModifierPairsOnly) {
-    if (!pModel || results.empty() || !m_pExpData) return 0;
-    std::vector<CHSEADaqData::CVelocityRatio> connected, unconnected;
-    if (!m_pExpData->GetExpVelocityRatios(connected, unconnected)) return 0;
-    CGClfGenerator generator(pModel);
-    CGClfData* pGClfs = pModel->GetGClfData();
-    const int n = pModel->GetBandCount();
-    auto* pLog = new CUpdateLog(pModel);
-    for (const CHSEADaqData::CVelocityRatio& pair : unconnected) {
-        const CString& s = pair.strSource;
-        const CString& t = pair.strReceiver;
-        const BOOL bTargetAcoustic = IsAcousticName(t), bSourceAcoustic = IsAcousticName(s);
-        if (bTargetAcoustic && CGfxUtil::IsCentreName(t)) continue;
-        const auto found = std::find_if(results.begin(), results.end(), [&](CHSEAResultData* p) {
-            return CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) == CGfxUtil::WithoutWaveSuffix(s);
-        });
-        if (found == results.end() || (*found)->GetModelNumber() != pModel->GetSerialNumber()) continue;
-        if (!bAcousticPairs && bSourceAcoustic && bTargetAcoustic) continue;
-        std::vector<double> values(static_cast<std::size_t>(n), 0.0);
-        if (bModifierPairsOnly) {
-            if (!pModel->IsModifySubsystem(s, t)) continue;
-            if (!bSourceAcoustic && !bTargetAcoustic)
-                std::fill(values.begin(), values.end(), CGClfGenerator::kMarker);
-            else if (!generator.CalcIdcGclf(s, t, n, values.data()))
-                continue;
-        } else if (!generator.CalcIdcGclf(s, t, n, values.data())) {
-            continue;
-        }
-        if (std::none_of(values.begin(), values.end(), [](double v) { return v >= CGClfGenerator::kMarker; })) continue;
-        const CString sW = WithWaveSign(s), tW = WithWaveSign(t);
-        if (pGClfs && !pGClfs->FindClf(sW, tW, 83, bModifierPairsOnly ? s.GetString() : nullptr, TRUE) &&
-            !GetSystemContext().IsConnected(s, t))
-            pGClfs->AddClf(sW, tW, 0, nullptr);
-        for (int k = 0; k < n; k++) pLog->AddUpdate(sW, tW, UPDATE_GLOBAL_CLF, k, values[static_cast<std::size_t>(k)]);
-    }
-    if (pLog->GetUpdateCount() == 0) {
-        pLog->InternalRelease();
-        return 1;
-    }
-    if (!pModel->ApplyUpdateLog(pLog)) {
-        GetSystemContext().ShowMessage(kIdsModelRefused, CString());
-        pLog->InternalRelease();
-        return 0;
-    }
-    pModel->Recompute();
-    return 1;
+    if (!pModel) return 0;
+    CMElementList list;
+    for (CHSEAResultData* pResult : results) list.Add(pResult);
+    return pModel->GenerateGlobalClfs(&list, bAcousticPairs, bModifierPairsOnly);
 }
 
 void CCreateInitModel::GenerateGlobalClfsFrom1W(CHSEAModelData* pModel, BOOL bQuiet) {

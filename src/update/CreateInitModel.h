@@ -160,7 +160,7 @@ protected:
     void GetResultsOfModel(CSEAModelData* pModel, std::vector<CHSEAResultData*>& results);
     void RemoveResults(const std::vector<CHSEAResultData*>& results);
     // The model's global CLFs from the results' sources and the measured pairs.
-    virtual int GenerateGlobalClfs(CHSEAModelData* pModel, const std::vector<CHSEAResultData*>& results,
+    int GenerateGlobalClfs(CHSEAModelData* pModel, const std::vector<CHSEAResultData*>& results,
                                    BOOL bAcousticPairs, BOOL bModifierPairsOnly);
     // The 1 W results of the network subsystems (solved with nRecalcMode).
     void Solve1W(CHSEAModelData* pModel, BOOL bAnnounce, BOOL bQuiet, int nRecalcMode);
