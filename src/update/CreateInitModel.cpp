@@ -122,15 +122,17 @@ int CCreateInitModel::ImportDatabases() {
 }
 
 int CCreateInitModel::ImportDatabase(LPCTSTR lpszPath, LPCTSTR lpszElementName) {
-    if (FindGeneralData(lpszElementName)) return 1;
+    if (FindGeneralData(lpszElementName) || ReadDatabase(lpszPath, lpszElementName)) return 1;
+    return AskDatabaseFile(lpszPath, lpszElementName);
+}
+
+BOOL CCreateInitModel::ReadDatabase(LPCTSTR lpszPath, LPCTSTR lpszElementName) {
     // A file that is no regular file (a folder, a missing name) is not handed to the reader.
     CMElement* pElement = FileExists(lpszPath) ? GetSystemContext().ImportProjectTextData(lpszPath) : nullptr;
-    if (pElement) {
-        pElement->SetElementName(lpszElementName);
-        Notify(pElement, kHintChanged);
-        return 1;
-    }
-    return AskDatabaseFile(lpszPath, lpszElementName);
+    if (!pElement) return FALSE;
+    pElement->SetElementName(lpszElementName);
+    Notify(pElement, kHintChanged);
+    return TRUE;
 }
 
 int CCreateInitModel::AskDatabaseFile(LPCTSTR lpszPath, LPCTSTR lpszElementName) {
@@ -145,17 +147,10 @@ int CCreateInitModel::AskDatabaseFile(LPCTSTR lpszPath, LPCTSTR lpszElementName)
         if (nAnswer != IDYES) return 0;
         CString strFilter;
         strFilter.LoadString(kIdsDatabaseFilter);
-        CString strName = GetFileName(strPath);
-        CFileDialog dialog(TRUE, "txt", strName, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, strFilter);
+        CFileDialog dialog(TRUE, "txt", GetFileName(strPath), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, strFilter);
         if (dialog.DoModal() != IDOK) return 0;
         strPath = dialog.GetPathName();
-        if (FindGeneralData(lpszElementName)) return 1;
-        CMElement* pElement = FileExists(strPath) ? GetSystemContext().ImportProjectTextData(strPath) : nullptr;
-        if (pElement) {
-            pElement->SetElementName(lpszElementName);
-            Notify(pElement, kHintChanged);
-            return 1;
-        }
+        if (FindGeneralData(lpszElementName) || ReadDatabase(strPath, lpszElementName)) return 1;
     }
     return 0;
 }

@@ -157,6 +157,8 @@ protected:
     void ShowStatus(unsigned nID);
     void StepProgress();
     void Notify(CMElement* pElement, long lHint);
+    // The file read as a data set of the project and named; FALSE when it cannot be read.
+    BOOL ReadDatabase(LPCTSTR lpszPath, LPCTSTR lpszElementName);
     void GetResultsOfModel(CSEAModelData* pModel, std::vector<CHSEAResultData*>& results);
     void RemoveResults(const std::vector<CHSEAResultData*>& results);
     // The model's global CLFs from the results' sources and the measured pairs.
