@@ -35,12 +35,7 @@ TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
 
-    CPresetModelSource source;
-    source.strPath = (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str();
-    CAppSystemContext::Get().SetPresetModelSource(source);
-    const std::string path = (dir.path() + "/Deck.orv").toStdString();
-    theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    COrvaneDoc* doc = NewExampleProject((dir.path() + "/Deck.orv").toStdString());
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
     CMElementList list;
@@ -94,7 +89,6 @@ TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
 
     doc->SetModifiedFlag(FALSE);
-    CAppSystemContext::Get().ClearPresetModelSource();
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
     AfxSetShellOpenHandler(previousShell);

@@ -39,6 +39,16 @@ public:
     int AskQuestion(UINT) override { return answer; }
 };
 
+// Recording steps with their partners listed and ranked at band 0.
+class CRankedSteps : public CRecordingSteps {
+public:
+    CRankedSteps(CHSEAResultData* pResult, LPCTSTR lpszDonee, LPCTSTR lpszNetwork)
+        : CRecordingSteps(pResult, lpszDonee, lpszNetwork) {
+        CollectPartners(0);
+        RankPartners(0);
+    }
+};
+
 // The donee D (a plate with its in-plane fields D-E and D-S) joined to the plates A and B with
 // equal outflow, to the cavity C with the largest and to the plate E that only couples into D
 // (no CLF out of D); a global CLF from D to C. Every modal density is 1, so the CLFs back are
@@ -103,10 +113,7 @@ TEST(UpdateStepsRanking, OrdersByOutflowKeepingTableOrderForTiesAndMissingLast) 
 }
 
 struct StepsFixture : DoneeFixture {
-    explicit StepsFixture(bool bSides = false) : DoneeFixture(bSides), steps(result, "D-F", "D") {
-        steps.CollectPartners(0);
-        steps.RankPartners(0);
-    }
+    explicit StepsFixture(bool bSides = false) : DoneeFixture(bSides), steps(result, "D-F", "D") {}
     BOOL Edit(int nRank, const char* first, const char* second = nullptr) {
         steps.m_bFirstEdited = first != nullptr;
         steps.m_bSecondEdited = second != nullptr;
@@ -116,7 +123,7 @@ struct StepsFixture : DoneeFixture {
         steps.m_bFirstEdited = steps.m_bSecondEdited = FALSE;
         return b;
     }
-    CRecordingSteps steps;
+    CRankedSteps steps;
 };
 
 TEST(UpdateStepsEdits, TypedEditsDoubleReplaceOrKeep) {
@@ -196,9 +203,7 @@ TEST(UpdateStepsGuard, TotalDlfStepThatLeavesNoInternalDlfIsRefused) {
 
 TEST(UpdateStepsUndo, UndoAndUndoAllRestoreTheMirrorPair) {
     StepsFixture x(true);
-    CRecordingSteps side(x.result, "S-L", "S-L");
-    side.CollectPartners(0);
-    side.RankPartners(0);
+    CRankedSteps side(x.result, "S-L", "S-L");
     const auto before = x.Snapshot();
     ASSERT_TRUE(side.ApplyGuardedUpdate("S-L-F", "C-", UPDATE_DIRECT_CLF, 0, 2e-3, FALSE, FALSE));
     // The model mirrored the change onto S-R, whose CLF was 3e-3.
@@ -265,9 +270,7 @@ TEST(UpdateStepsErRule, DirectRuleReducesAtJOneAndScalesAboveOne) {
     // J = (0.75 - m) x 0.5 / 0.25 / 1: m = 0.25 gives J = 1 (a CLF of 0), m = 0.125 gives 1.25.
     for (const Case& c : {Case{0.25, 0.0}, Case{0.125, 0.25 * 0.125 / 0.75}, Case{0.5, 0.25 * (1 - 0.5)}}) {
         ErRuleFixture x(c.measured);
-        CRecordingSteps s(x.result, "D", "D");
-        s.CollectPartners(0);
-        s.RankPartners(0);
+        CRankedSteps s(x.result, "D", "D");
         s.UpdateClfFromEr(s.FindRank("A-F"), 0);
         ASSERT_EQ(s.requests.size(), 1u) << c.measured;
         EXPECT_EQ(s.requests[0].type, UPDATE_DIRECT_CLF);
@@ -277,9 +280,7 @@ TEST(UpdateStepsErRule, DirectRuleReducesAtJOneAndScalesAboveOne) {
 
 TEST(UpdateStepsErRule, DirectRuleRefusesWithoutClfOrMeasuredRatio) {
     ErRuleFixture x(0.25);
-    CRecordingSteps s(x.result, "D", "D");
-    s.CollectPartners(0);
-    s.RankPartners(0);
+    CRankedSteps s(x.result, "D", "D");
     // D has no CLF to E: the rule would divide by 0.
     EXPECT_FALSE(s.UpdateClfFromEr(s.FindRank("E-F"), 0));
     EXPECT_EQ(x.f.CountMessages(CUpdateSteps::IDS_ER_RULE_NOT_DEFINED), 1);
@@ -323,9 +324,7 @@ struct NegativeEnergyFixture {
 
 TEST(UpdateStepsErRule, GlobalRuleHalvesUntilEveryNetworkIsPositive) {
     NegativeEnergyFixture x(0.02);
-    CRecordingSteps s(x.result, "D", "D");
-    s.CollectPartners(0);
-    s.RankPartners(0);
+    CRankedSteps s(x.result, "D", "D");
     ASSERT_TRUE(s.UpdateGlobalClfFromEr(s.FindRank("C-"), 0));
     ASSERT_FALSE(s.requests.empty());
     EXPECT_DOUBLE_EQ(s.requests[0].value, 0.04);
@@ -339,9 +338,7 @@ TEST(UpdateStepsErRule, GlobalRuleHalvesUntilEveryNetworkIsPositive) {
 
     // Cancel at the question: nothing.
     NegativeEnergyFixture y(0.02);
-    CRecordingSteps t(y.result, "D", "D");
-    t.CollectPartners(0);
-    t.RankPartners(0);
+    CRankedSteps t(y.result, "D", "D");
     t.answer = IDCANCEL;
     EXPECT_FALSE(t.UpdateGlobalClfFromEr(t.FindRank("C-"), 0));
     EXPECT_TRUE(t.requests.empty());
@@ -350,9 +347,7 @@ TEST(UpdateStepsErRule, GlobalRuleHalvesUntilEveryNetworkIsPositive) {
 TEST(UpdateStepsErRule, GlobalRuleEndsWhenNoHalvingHelps) {
     // Back CLF 1: the energies stay negative whatever the global CLF from D.
     NegativeEnergyFixture x(1.0);
-    CRecordingSteps s(x.result, "D", "D");
-    s.CollectPartners(0);
-    s.RankPartners(0);
+    CRankedSteps s(x.result, "D", "D");
     ASSERT_TRUE(s.UpdateGlobalClfFromEr(s.FindRank("C-"), 0));
     // The estimate and the bounded halvings of each of the three networks; the value reached is
     // the floor's last halving.
