@@ -216,6 +216,9 @@ TEST(UpdateStepsUndo, UndoAndUndoAllRestoreTheMirrorPair) {
     side.UndoAllSteps();
     EXPECT_TRUE(side.GetHistory().empty());
     EXPECT_EQ(x.Snapshot(), before);
+    // A refused step on the side pair leaves both sides as they were.
+    EXPECT_FALSE(side.ApplyGuardedUpdate("S-L-F", "", UPDATE_TOTAL_DLF, 0, 1e-4, FALSE, FALSE));
+    EXPECT_EQ(x.Snapshot(), before);
 }
 
 TEST(UpdateStepsScaling, FactorOneMakesSixSteps) {

@@ -12,6 +12,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgEnergyCheck.h"
 #include "solver/UpdateLog.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
@@ -511,7 +512,12 @@ void CDlgUpdate::OnRankClick(NMHDR*, LRESULT* pResult) {
 void CDlgUpdate::OnOK() {
     UpdateData(TRUE);
     m_bDragging = FALSE;
-    m_Steps.Commit();
+    const BOOL bChanged = !m_Steps.GetHistory().empty();
+    if (m_Steps.Commit() && bChanged && GetResult()) {
+        // The recalculated result: negative modal energies are reported.
+        CDlgEnergyCheck check(GetResult(), this);
+        if (check.CollectNegativeEnergies()) check.DoModal();
+    }
     if (m_pOwner) m_pOwner->SendMessage(WM_UPDATE_REPORT, kCommitted, 0);
 }
 
