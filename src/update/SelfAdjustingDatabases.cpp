@@ -53,8 +53,8 @@ CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
 void Show(UINT nID, const CString& strText) { GetSystemContext().ShowMessage(nID, strText); }
 
 // The project's analytical model; reported when missing.
-CASEAModelData* AnalyticalModel() {
-    auto* p = dynamic_cast<CASEAModelData*>(GetSystemContext().GetAnalyticalModel());
+CHSEAData* AnalyticalModel() {
+    CHSEAData* p = GetSystemContext().GetAnalyticalModel();
     if (!p) Show(IDS_NO_ANALYTICAL_MODEL, Text(IDS_NO_ANALYTICAL_MODEL));
     return p;
 }
@@ -190,7 +190,7 @@ CHSEAClfRatioGroup::CHSEAClfRatioGroup(LPCTSTR lpszName, CHSEASubsystemTable* pC
 
 CHSEAClfFunction* CHSEAClfRatioGroup::AddClfFunction(CMElement* pProject, LPCTSTR lpszSource, LPCTSTR lpszReceiver) {
     if (!pProject) return nullptr;
-    CASEAModelData* pAnalytical = AnalyticalModel();
+    CHSEAData* pAnalytical = AnalyticalModel();
     if (!pAnalytical) return nullptr;
     CString strSource(lpszSource ? lpszSource : ""), strReceiver(lpszReceiver ? lpszReceiver : "");
     const CString s = strSource, r = strReceiver;
@@ -235,7 +235,7 @@ int CHSEAClfRatioGroup::FillClfFunction(CHSEAClfFunction* pSpectrum, CHSEAData* 
 
 int CHSEAClfRatioGroup::Update(CMElement* pProject) {
     if (!pProject) return 0;
-    CASEAModelData* pAnalytical = AnalyticalModel();
+    CHSEAData* pAnalytical = AnalyticalModel();
     if (!pAnalytical) return 0;
     for (CHSEAClfFunction* pSpectrum : ChildrenOf<CHSEAClfFunction>(this))
         if (!FillClfFunction(pSpectrum, pAnalytical)) {
@@ -276,7 +276,7 @@ CHSEADlfFunction* CHSEADlfAlphaGroup::AddDlfFunction(CMElement* pProject, LPCTST
 
 int CHSEADlfAlphaGroup::FillDlfFunction(CMElement* pProject, CHSEADlfFunction* pSpectrum) {
     if (!pProject || !pSpectrum) return 0;
-    CASEAModelData* pAnalytical = AnalyticalModel();
+    auto* pAnalytical = dynamic_cast<CASEAModelData*>(AnalyticalModel());
     CModelData* pModel = pAnalytical ? pAnalytical->GetModelData(TRUE) : nullptr;
     if (!pModel) return 0;
     const CString strName = pSpectrum->GetSubsystemName();
@@ -304,7 +304,9 @@ int CHSEADlfAlphaGroup::Update(CMElement* pProject) {
 
 void CHSEADlfAlphaGroup::GetMaxClfOut(CMElement* pProject, LPCTSTR lpszName, double* pOut, int n) {
     std::fill(pOut, pOut + std::max(n, 0), 0.0);
-    if (CHSEADaqData* pDaq = ExperimentalData()) pDaq->GetMaxExpClf(lpszName, "", pOut, n, FALSE);
+    // The runs hold their subsystem names without wave suffixes.
+    if (CHSEADaqData* pDaq = ExperimentalData())
+        pDaq->GetMaxExpClf(CGfxUtil::WithoutWaveSuffix(CString(lpszName ? lpszName : "")), "", pOut, n, FALSE);
     if (CHSEAClfRatioDatabase* pDatabase = CHSEAClfRatioDatabase::FindIn(pProject))
         pDatabase->GetMaxClf(lpszName, "", pOut, n, FALSE);
 }
