@@ -17,18 +17,13 @@
 
 namespace {
 
-// The fixture with input subsystems and the creator installed for the solves of results.
+// The fixture with the creator installed for the solves of results.
 class CMipFixture : public kvtest::CHybridFixture {
 public:
     explicit CMipFixture(std::vector<double> centres) : CHybridFixture(std::move(centres)) {
         onCreateMultipleInputPowers = [](CHSEAData* pResult, const int* pMask, int nBands) {
             return CMultiIPCreator::RunForSolve(dynamic_cast<CHSEAResultData*>(pResult), pMask, nBands);
         };
-    }
-    std::vector<const char*> inputs;
-    void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL) override {
-        pTable->RemoveAll();
-        for (const char* p : inputs) pTable->Add(p);
     }
     // Plates S, T1, T2 and X in a chain with a branch: S-T1, T1-X, X-T2, S-X.
     CHSEAModelData* Chain() {
@@ -62,7 +57,7 @@ CHSEAResultData* PlainSolve(kvtest::CHybridFixture& f, CHSEAModelData* pModel, c
 
 TEST(MultiIPCreator, WithoutCouplesUnitSourceInMaskedBandsAndModelUntouched) {
     CMipFixture f({500, 630, 800});
-    f.inputs = {"S", "T1"};
+    f.inputSubsystems = {"S", "T1"};
     CHSEAModelData* pModel = f.Chain();
     kvtest::CHybridFixture::SetGlobalClf(pModel, "S-F", "T1-F", 1e-3);
     pModel->GetCoupleList().AddCouple(0, "T1", "S");  // T1's couple, not the source's
@@ -87,7 +82,7 @@ TEST(MultiIPCreator, CandidatesTakeTheOtherSideOfSidedInputs) {
     CMipFixture f({500});
     f.Plate("S").Plate("A-L").Plate("B-R").Plate("C");
     CHSEAModelData* pModel = f.Build();
-    f.inputs = {"S", "A-L", "B-R", "C"};
+    f.inputSubsystems = {"S", "A-L", "B-R", "C"};
     CHSEAResultData* pResult = f.AddResult(pModel, "S");
     CMultiIPCreator creator(pResult, nullptr, 1);
     CHSEASubsystemTable table;
@@ -99,7 +94,7 @@ TEST(MultiIPCreator, CandidatesTakeTheOtherSideOfSidedInputs) {
 
 TEST(MultiIPCreator, CoupleInSomeBandsPowersTheTargetOnlyThere) {
     CMipFixture f({500, 630, 800});
-    f.inputs = {"S", "T1"};
+    f.inputSubsystems = {"S", "T1"};
     CHSEAModelData* pModel = f.Chain();
     pModel->GetCoupleList().AddCouple(1, "S", "T1");
     f.MeasuredEr("S", "T1", 0.8);
@@ -117,7 +112,7 @@ TEST(MultiIPCreator, CoupleInSomeBandsPowersTheTargetOnlyThere) {
 
 TEST(MultiIPCreator, EnergiesAreTheWeightedSingleSourceSolves) {
     CMipFixture f({500, 630, 800});
-    f.inputs = {"S", "T1", "T2"};
+    f.inputSubsystems = {"S", "T1", "T2"};
     CHSEAModelData* pModel = f.Chain();
     kvtest::CHybridFixture::SetGlobalClf(pModel, "S-F", "T2-F", {4e-4, 0.0, 2e-4});
     for (int b = 0; b < 3; b++) {
@@ -149,7 +144,7 @@ TEST(MultiIPCreator, EnergiesAreTheWeightedSingleSourceSolves) {
 
 TEST(MultiIPCreator, RecoversThePowerOfMeasuredRatios) {
     CMipFixture f({500, 630, 800});
-    f.inputs = {"S", "T1"};
+    f.inputSubsystems = {"S", "T1"};
     CHSEAModelData* pTruth = f.Chain();
     const std::vector<double> p = {0.25, 0.6, 1.7};
     CHSEAResultData* pMeasured = PlainSolve(f, pTruth, "S-F", {{"S-F", {1.0, 1.0, 1.0}}, {"T1-F", p}});
