@@ -35,18 +35,12 @@ constexpr UINT IDS_DLF_SPECTRUM_NAME = 8015;
 constexpr UINT IDS_REFILL_FAILED = 1102;
 constexpr UINT IDS_WRONG_PAIR_TYPES = 8055;
 
-CString Text(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
     CString s;
     if (b)
-        s.Format(Text(nID), a, b);
+        s.Format(LoadText(nID), a, b);
     else
-        s.Format(Text(nID), a);
+        s.Format(LoadText(nID), a);
     return s;
 }
 
@@ -55,14 +49,14 @@ void Show(UINT nID, const CString& strText) { GetSystemContext().ShowMessage(nID
 // The project's analytical model; reported when missing.
 CHSEAData* AnalyticalModel() {
     CHSEAData* p = GetSystemContext().GetAnalyticalModel();
-    if (!p) Show(IDS_NO_ANALYTICAL_MODEL, Text(IDS_NO_ANALYTICAL_MODEL));
+    if (!p) Show(IDS_NO_ANALYTICAL_MODEL, LoadText(IDS_NO_ANALYTICAL_MODEL));
     return p;
 }
 
 // The project's experimental SEA data; reported when missing.
 CHSEADaqData* ExperimentalData() {
     auto* p = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
-    if (!p) Show(IDS_NO_EXPERIMENTAL_DATA, Text(IDS_NO_EXPERIMENTAL_DATA));
+    if (!p) Show(IDS_NO_EXPERIMENTAL_DATA, LoadText(IDS_NO_EXPERIMENTAL_DATA));
     return p;
 }
 

@@ -312,6 +312,9 @@ public:
     // The finishing step of 2145 and 2146 on the picker's data set.
     void FinishSpectrumCommand(UINT nCommand, CMElement* pElement, const CString& strName);
     void FinishPairCommand(UINT nCommand);
+    // The project's CLF-ratio (bClf) or DLF-alpha database, made, announced and logged when it
+    // has none, then selected.
+    void MakeSelfAdjustingDatabase(BOOL bClf);
     // The finishing step of 2103: the picked subsystem (pair) into the picker's group.
     void FinishGroupEntry(const CString& strFirst, const CString& strSecond);
     // The dominant paths into the base subsystem of the subsystem picker's result: an earlier

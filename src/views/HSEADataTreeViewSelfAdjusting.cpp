@@ -16,26 +16,16 @@
 
 using namespace datatree;
 
-namespace {
-
-template <class TDatabase>
-TDatabase* MakeDatabase_SelfAdjusting(CHSEAProject* pProject, TDatabase* pExisting, BOOL& bMade) {
-    bMade = FALSE;
-    if (pExisting) return pExisting;
-    auto* pDatabase = new TDatabase(pProject, pProject->GetOctaveManager());
-    pProject->AddChild(pDatabase);
-    bMade = TRUE;
-    return pDatabase;
-}
-
-}  // namespace
-
-void CHSEADataTreeView::OnClfRatioDatabase() {
+void CHSEADataTreeView::MakeSelfAdjustingDatabase(BOOL bClf) {
     CHSEAProject* pProject = GetProject();
     if (!pProject || !pProject->GetASEAModelData(FALSE)) return;
-    BOOL bMade = FALSE;
-    CMElement* pDatabase = MakeDatabase_SelfAdjusting(pProject, pProject->GetClfRatioDatabase(), bMade);
-    if (bMade) {
+    CMElement* pDatabase = bClf ? static_cast<CMElement*>(pProject->GetClfRatioDatabase())
+                                : static_cast<CMElement*>(pProject->GetDlfAlphaDatabase());
+    if (!pDatabase) {
+        COctaveManager* pBands = pProject->GetOctaveManager();
+        pDatabase = bClf ? static_cast<CMElement*>(new CHSEAClfRatioDatabase(pProject, pBands))
+                         : static_cast<CMElement*>(new CHSEADlfAlphaDatabase(pProject, pBands));
+        pProject->AddChild(pDatabase);
         Announce(kHintElementChanged, pDatabase);
         AddCommandLog(theApp.GetCommandLogWnd(), kLogAddItem, 2, pDatabase->GetName().GetString(),
                       pProject->GetName().GetString());
@@ -44,19 +34,9 @@ void CHSEADataTreeView::OnClfRatioDatabase() {
     SelectElement(pDatabase);
 }
 
-void CHSEADataTreeView::OnDlfAlphaDatabase() {
-    CHSEAProject* pProject = GetProject();
-    if (!pProject || !pProject->GetASEAModelData(FALSE)) return;
-    BOOL bMade = FALSE;
-    CMElement* pDatabase = MakeDatabase_SelfAdjusting(pProject, pProject->GetDlfAlphaDatabase(), bMade);
-    if (bMade) {
-        Announce(kHintElementChanged, pDatabase);
-        AddCommandLog(theApp.GetCommandLogWnd(), kLogAddItem, 2, pDatabase->GetName().GetString(),
-                      pProject->GetName().GetString());
-        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
-    }
-    SelectElement(pDatabase);
-}
+void CHSEADataTreeView::OnClfRatioDatabase() { MakeSelfAdjustingDatabase(TRUE); }
+
+void CHSEADataTreeView::OnDlfAlphaDatabase() { MakeSelfAdjustingDatabase(FALSE); }
 
 void CHSEADataTreeView::OnUpdateClfRatioDatabase(CCmdUI* pCmdUI) {
     CHSEAProject* pProject = GetProject();
