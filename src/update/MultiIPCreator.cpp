@@ -1,6 +1,7 @@
 #include "update/MultiIPCreator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
@@ -118,6 +119,8 @@ void CMultiIPCreator::Run() {
     CCoupleInfoList& couples = m_pModel->GetCoupleList();
     for (int i = 0; i < candidates.GetCount(); i++) {
         tagInputPowerFreqs entry{candidates.GetAt(i), std::vector<int>(static_cast<std::size_t>(m_nBands), 0)};
+        // A couple with a subsystem the result does not hold has no power to receive.
+        if (m_pInputPower->GetSubsystemIndex(WithWaveSign(entry.strName)) < 0) continue;
         bool bAny = false;
         for (int b = 0; b < m_nBands; b++) {
             const bool bFlag = IsMasked(b) && couples.FindCouple(b, m_strSource, entry.strName);
@@ -273,6 +276,13 @@ void CMultiIPCreator::SolveInputPowers(const IPFreqsList& list, CHSEAMatrixFunct
     const int nBands = std::min(m_nBands, static_cast<int>(m_pInputPower->GetFrequencyCount()));
     for (int b = 0; b < nBands; b++) {
         if (!IsMasked(b)) continue;
+        // A band whose system gave no numbers keeps the unit power at the source alone.
+        bool bFinite = true;
+        for (int i = 0; i <= list.GetCount(); i++) bFinite = bFinite && std::isfinite(*x.p->GetValuePtr(b, i));
+        if (!bFinite) {
+            m_bResponsesValid = FALSE;
+            continue;
+        }
         if (nSource >= 0) *m_pInputPower->GetValuePtr(b, nSource) = *x.p->GetValuePtr(b, 0);
         for (int i = 0; i < list.GetCount(); i++) {
             const int j = m_pInputPower->GetSubsystemIndex(m_pUnits->GetAt(i + 1));

@@ -57,10 +57,11 @@ CHSEAResultData* PlainSolve(kvtest::CHybridFixture& f, CHSEAModelData* pModel, c
 
 TEST(MultiIPCreator, WithoutCouplesUnitSourceInMaskedBandsAndModelUntouched) {
     CMipFixture f({500, 630, 800});
-    f.inputSubsystems = {"S", "T1"};
+    f.inputSubsystems = {"S", "T1", "Ghost"};
     CHSEAModelData* pModel = f.Chain();
     kvtest::CHybridFixture::SetGlobalClf(pModel, "S-F", "T1-F", 1e-3);
-    pModel->GetCoupleList().AddCouple(0, "T1", "S");  // T1's couple, not the source's
+    pModel->GetCoupleList().AddCouple(0, "T1", "S");     // T1's couple, not the source's
+    pModel->GetCoupleList().AddCouple(0, "S", "Ghost");  // a subsystem the result lacks
     CHSEAResultData* pResult = f.AddResult(pModel, "S");
     CHSEAVectorFunction* p = pResult->GetInputPower(FALSE);
     for (int b = 0; b < 3; b++)
@@ -128,6 +129,21 @@ TEST(MultiIPCreator, EnergiesAreTheWeightedSingleSourceSolves) {
     ASSERT_EQ(nLogs + 1, pModel->GetUpdateLogCount());
     EXPECT_EQ(2, pModel->GetUpdateLog(nLogs)->GetUpdateCount());
     for (int b = 0; b < 3; b++) EXPECT_EQ(0.0, pModel->GetGlobalClf("S-F", "T2-F", b, -1, ""));
+    // The records keep the values they replaced: their reverse puts the model back.
+    CUpdateLog* pCleared = pModel->GetUpdateLog(nLogs);
+    EXPECT_EQ(4e-4, pCleared->GetUpdate(0)->OldValue);
+    auto* pUndo = new CUpdateLog(pModel);
+    for (int i = 0; i < pCleared->GetUpdateCount(); i++) {
+        const UPDATE* u = pCleared->GetUpdate(i);
+        pUndo->AddUpdate(u->Name1, u->Name2, u->Type, u->Band, u->OldValue);
+    }
+    ASSERT_TRUE(pModel->ApplyUpdateLog(pUndo));
+    EXPECT_EQ(4e-4, pModel->GetGlobalClf("S-F", "T2-F", 0, -1, ""));
+    EXPECT_EQ(2e-4, pModel->GetGlobalClf("S-F", "T2-F", 2, -1, ""));
+    // Cleared again by the solve below, without a global CLF left to clear: no further log.
+    ASSERT_TRUE(pResult->SolveDirect(FALSE, nullptr));
+    ASSERT_TRUE(pResult->SolveDirect(FALSE, nullptr));
+    EXPECT_EQ(nLogs + 3, pModel->GetUpdateLogCount());
 
     std::vector<CHSEAResultData*> singles;
     for (const char* name : {"S-F", "T1-F", "T2-F"})
