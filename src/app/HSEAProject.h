@@ -256,6 +256,11 @@ public:
     CHSEAClfRatioDatabase* GetClfRatioDatabase();
     CHSEADlfAlphaDatabase* GetDlfAlphaDatabase();
 
+    // ---- the acoustic input pairs of the interior models ---------------------------------------
+    // Every Hybrid SEA model child that carries no exterior model has the couplings between
+    // the acoustic input subsystems reset (ResetSubsystemPairsInModel); the number of models.
+    int ResetPairsOfInteriorModels();
+
     // ---- couplings of the models after loading ------------------------------------------------
     // The names of the project subsystem table that are centre names.
     void GetCentreSubsystems(CHSEASubsystemTable& table) const;
