@@ -377,11 +377,13 @@ inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint
     return static_cast<std::size_t>(p - out);
 }
 
-std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, const std::vector<CHSEAStringList::CSpan>& spans) {
+// Splits the text (below 4 GB) into lines as text-mode reading does (a line ends at a line feed,
+// a carriage return just before it is dropped, the last line needs no line feed, and a line ends
+// at a NUL byte as its C string would) and tokenizes it, in one pass.
+std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<CHSEAStringList::CSpan>& spans) {
     auto pIndex = std::make_shared<CNeutralIndex>();
     CNeutralIndex& index = *pIndex;
     index.pText = text.data();
-    index.nLines = spans.size();
     const char* p = text.data();
     const std::size_t n = text.size();
     // Each token but the last is followed by a separator: at most n / 2 + 1 tokens. The arrays
@@ -389,9 +391,13 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, const std::ve
     const std::size_t nRoom = n / 2 + 2;
     index.starts.reset(new std::uint32_t[nRoom]);
     index.ends.reset(new std::uint32_t[nRoom]);
-    index.lineFirst.resize(spans.size() + 1);
+    spans.clear();
+    spans.reserve(n / 16 + 1);
+    index.lineFirst.reserve(n / 16 + 2);
+    index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
-    std::size_t nStarts = 0, nEnds = 0, nLine = 0;
+    std::size_t nStarts = 0, nEnds = 0;
+    std::uint32_t nLineStart = 0;
     std::uint64_t carry = 0;  // 1 when the byte before the block belongs to a token
     for (std::size_t i = 0; i < n; i += 64) {
         const std::size_t nBlock = std::min<std::size_t>(64, n - i);
@@ -406,23 +412,30 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, const std::ve
         nStarts += ExtractBits(tokenStarts, base, index.starts.get() + nStarts);
         // Each line feed closes a line: the tokens started before it are the lines' so far.
         std::size_t j = nBlockStarts;
-        for (std::uint64_t lf = m.lineFeeds; lf && nLine < spans.size(); lf &= lf - 1) {
+        for (std::uint64_t lf = m.lineFeeds; lf; lf &= lf - 1) {
             const std::uint32_t nAt = base + static_cast<std::uint32_t>(LowestBit(lf));
+            std::uint32_t nLength = nAt - nLineStart;
+            if (nLength > 0 && p[nAt - 1] == '\r') nLength--;
+            spans.push_back({nLineStart, nLength});
+            nLineStart = nAt + 1;
             while (j < nStarts && index.starts[j] < nAt) j++;
-            index.lineFirst[++nLine] = static_cast<std::uint32_t>(j);
+            index.lineFirst.push_back(static_cast<std::uint32_t>(j));
         }
         nEnds += ExtractBits(tokenEnds, base, index.ends.get() + nEnds);
         if (m.specials) {
             const std::size_t nOld = specials.size();
-            specials.resize(nOld + 64);
-            specials.resize(nOld + ExtractBits(m.specials, base, specials.data() + nOld));
+            specials.resize(nOld + static_cast<std::size_t>(__builtin_popcountll(m.specials)));
+            ExtractBits(m.specials, base, specials.data() + nOld);
         }
     }
     if (carry) index.ends[nEnds++] = static_cast<std::uint32_t>(n);
-    // A last line without a line feed.
-    while (nLine < spans.size()) index.lineFirst[++nLine] = static_cast<std::uint32_t>(nStarts);
+    if (nLineStart < n) {  // a last line without a line feed
+        spans.push_back({nLineStart, static_cast<std::uint32_t>(n - nLineStart)});
+        index.lineFirst.push_back(static_cast<std::uint32_t>(nStarts));
+    }
+    index.nLines = spans.size();
 
-    // The lines with a quote or a NUL byte, tokenized one by one.
+    // The lines with a quote or a NUL byte, cut at their first NUL and tokenized one by one.
     CNeutralTokenList tokens;
     std::size_t k = 0;
     index.slowFirst.push_back(0);
@@ -431,9 +444,12 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, const std::ve
         while (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) k++;
         if (k >= spans.size()) break;
         if (!index.slowLines.empty() && index.slowLines.back() == k) continue;
+        CHSEAStringList::CSpan& span = spans[k];
+        if (const void* pNul = std::memchr(p + span.nStart, '\0', span.nLength))
+            span.nLength = static_cast<std::uint32_t>(static_cast<const char*>(pNul) - (p + span.nStart));
         index.slowLines.push_back(static_cast<std::uint32_t>(k));
         index.lineFirst[k] |= CNeutralIndex::kSlow;
-        const int nCount = tokens.Tokenize(std::string_view(p + spans[k].nStart, spans[k].nLength));
+        const int nCount = tokens.Tokenize(std::string_view(p + span.nStart, span.nLength));
         for (int t = 0; t < nCount; t++) {
             const std::string_view token = tokens[t];
             index.slowStarts.push_back(static_cast<std::uint32_t>(index.slowText.size()));
@@ -468,11 +484,34 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, const std::ve
 CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
-    if (!*pCache) *pCache = BuildIndex(*lines.GetText(), *lines.GetTextLines());
+    if (!*pCache) {
+        // Lines kept as one text by another reader: split alike, as a rule.
+        std::vector<CHSEAStringList::CSpan> spans;
+        std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
+        const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
+        const bool bSame = spans.size() == kept.size() &&
+                           std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
+                               return a.nStart == b.nStart && a.nLength == b.nLength;
+                           });
+        if (!bSame) return nullptr;
+        *pCache = pIndex;
+    }
     return static_cast<CNeutralIndex*>(pCache->get());
 }
 
 }  // namespace
+
+void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(text, spans);
+    if (spans.empty()) return;
+    lines.AppendText(std::move(text), std::move(spans));
+    // The list keeps the text itself when it was empty; then the tokens stay with it.
+    if (std::shared_ptr<void>* pCache = lines.GetTextCache(); pCache && !*pCache) {
+        pIndex->pText = lines.GetText()->data();  // a short text moves with its string
+        *pCache = std::move(pIndex);
+    }
+}
 
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();

@@ -117,6 +117,11 @@ BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double&
 // lines; a "}" after the keyword abandons the match. TRUE with the cursor after the line of the
 // "{" (the name empty when "{" follows the keyword directly); FALSE at the end of the lines.
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName);
+// Appends a text below 4 GB to the lines, split as text-mode reading splits a file: a line ends
+// at a line feed, a carriage return just before it is dropped, the last line needs no line feed,
+// and a line ends at a NUL byte as its C string would. The text is tokenized in the same pass;
+// an empty list keeps the text and its tokens as they are.
+void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text);
 // The tokens of the next line into the list: their number (0 for an empty line), or -1 (and an
 // empty list) when there is no next line.
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);

@@ -139,12 +139,19 @@ TEST(NeutralTokenizer, TheTokensOfAWholeTextAreThoseOfItsLines) {
             if (nLine + 1 < nLines || nText % 3 != 0) text += next() % 2 ? "\r\n" : "\n";
             else if (nText % 2 == 0) text += "\r";
         }
-        CHSEAStringList lines;
-        KeepAsOneText(lines, text);
-        ASSERT_NE(lines.GetText(), nullptr);
+        // The lines split here, and split and tokenized in one pass by the reader; the tokens of
+        // both are read from the one text.
+        CHSEAStringList reference, read;
+        KeepAsOneText(reference, text);
+        NeutralLinesAppendText(read, std::string(text));
+        ASSERT_NE(read.GetText(), nullptr);
+        ASSERT_EQ(read.GetCount(), reference.GetCount()) << "text " << nText;
+        for (CHSEAStringList* pLines : {&read, &reference}) {
+        CHSEAStringList& lines = *pLines;
         CNeutralTokenList tokens;
         std::vector<int> expectedStarts;
         for (int i = 0; i < lines.GetCount(); i++) {
+            ASSERT_EQ(lines.GetLineView(i), reference.GetLineView(i)) << "text " << nText << " line " << i;
             const V expected = Tokens(std::string(lines.GetLineView(i)));
             if (expected.size() == 3 && expected[2] == "{") expectedStarts.push_back(i);
             ASSERT_EQ(NeutralLinesReadTokens(lines, tokens), static_cast<int>(expected.size())) << "text " << nText << " line " << i;
@@ -170,6 +177,7 @@ TEST(NeutralTokenizer, TheTokensOfAWholeTextAreThoseOfItsLines) {
         auto it = std::lower_bound(expectedStarts.begin(), expectedStarts.end(), lines.GetCount() / 2);
         EXPECT_EQ(NeutralLinesReadBlockStart(lines, tokens) == TRUE, it != expectedStarts.end());
         if (it != expectedStarts.end()) EXPECT_EQ(static_cast<int>(lines.GetPosition()) - 1, *it);
+        }
     }
 }
 
