@@ -264,8 +264,15 @@ BOOL NeutralParseDouble(std::string_view text, double& dValue) {
 }
 
 int NeutralAtoi(std::string_view text) {
-    // The common form, digits with an optional minus: from_chars reads it as atoi does (up to the
-    // first other character); every other form (white space, "+", out of range) goes the long way.
+    // The common form, up to nine digits with nothing after them, cannot overflow and is read
+    // directly; from_chars reads the other forms that begin with a digit or a minus as atoi does
+    // (up to the first other character); the rest (white space, "+", out of range) goes the long way.
+    if (!text.empty() && text.size() <= 9) {
+        int nValue = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) nValue = nValue * 10 + (text[i] - '0');
+        if (i == text.size()) return nValue;
+    }
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
         int nValue = 0;
         const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), nValue);
@@ -392,8 +399,9 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     index.starts.reset(new std::uint32_t[nRoom]);
     index.ends.reset(new std::uint32_t[nRoom]);
     spans.clear();
-    spans.reserve(n / 16 + 1);
-    index.lineFirst.reserve(n / 16 + 2);
+    // Lines of the files met are rarely shorter than eight bytes on average.
+    spans.reserve(n / 8 + 1);
+    index.lineFirst.reserve(n / 8 + 2);
     index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
     std::size_t nStarts = 0, nEnds = 0;
