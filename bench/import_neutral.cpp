@@ -7,7 +7,8 @@
 // machine may be busy). The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
 // position as the C library reads the written text), face (id and nodes), plate (cross section
-// and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line.
+// and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line,
+// and a digest of its element sets' stored bytes against the digest the earlier reader gave.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -220,6 +221,11 @@ std::string ModelDigest(CModelData& model) {
     return text;
 }
 
+// The digests of the models that the earlier, line-by-line reader made of these files: the
+// import must give the same bytes.
+const std::map<long, std::string> kExpectedDigests = {
+    {5000, "30996722c4a4459c"}, {50000, "27bf0d9c880f786b"}, {500000, "51d6b60153c50257"}};
+
 // The generator's record of each size, and the file text.
 std::map<long, std::string> g_expected;
 std::map<long, std::string> g_text;
@@ -298,8 +304,11 @@ void BM_Import(benchmark::State& state) {
         const bool bModel = Dump(*pModel, lines) == g_expected[state.range(0)];
         const bool bLines = lines == g_text[state.range(0)];
         g_digests[state.range(0)] = ModelDigest(*pModel);
-        check = bModel && bLines ? "model and stored lines equal the generator's record"
-                                 : bModel ? "stored lines DIFFER" : "model DIFFERS from the generator's record";
+        const bool bBytes = g_digests[state.range(0)] == kExpectedDigests.at(state.range(0));
+        check = !bModel  ? "model DIFFERS from the generator's record"
+                : !bLines ? "stored lines DIFFER"
+                : !bBytes ? "model bytes DIFFER from the earlier reader's"
+                          : "model and stored lines equal the generator's record, model bytes the earlier reader's";
     }
     pModel->ExternalRelease();
     g_checks[state.range(0)] = check;
