@@ -376,6 +376,13 @@ CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
 }
 
 inline int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
+// The number of set bits, without a call where the processor has no instruction for it.
+inline std::size_t BitCount(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
+}
 
 // Writes the position (base + bit) of every set bit, in order; the count.
 inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
@@ -419,20 +426,20 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
         const std::size_t nBlockStarts = nStarts;
         nStarts += ExtractBits(tokenStarts, base, index.starts.get() + nStarts);
         // Each line feed closes a line: the tokens started before it are the lines' so far.
-        std::size_t j = nBlockStarts;
         for (std::uint64_t lf = m.lineFeeds; lf; lf &= lf - 1) {
-            const std::uint32_t nAt = base + static_cast<std::uint32_t>(LowestBit(lf));
+            const int nBit = LowestBit(lf);
+            const std::uint32_t nAt = base + static_cast<std::uint32_t>(nBit);
             std::uint32_t nLength = nAt - nLineStart;
             if (nLength > 0 && p[nAt - 1] == '\r') nLength--;
             spans.push_back({nLineStart, nLength});
             nLineStart = nAt + 1;
-            while (j < nStarts && index.starts[j] < nAt) j++;
-            index.lineFirst.push_back(static_cast<std::uint32_t>(j));
+            index.lineFirst.push_back(
+                static_cast<std::uint32_t>(nBlockStarts + BitCount(tokenStarts & ((std::uint64_t{1} << nBit) - 1))));
         }
         nEnds += ExtractBits(tokenEnds, base, index.ends.get() + nEnds);
         if (m.specials) {
             const std::size_t nOld = specials.size();
-            specials.resize(nOld + static_cast<std::size_t>(__builtin_popcountll(m.specials)));
+            specials.resize(nOld + BitCount(m.specials));
             ExtractBits(m.specials, base, specials.data() + nOld);
         }
     }
