@@ -101,6 +101,11 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     m_NeutralLines.ResetPosition();
     if (!LoadNeutralLines(lpszPath, m_NeutralLines)) return FALSE;
     m_strPath = lpszPath;
+    // The lines' token table serves this read only: the model keeps the text alone.
+    struct CDropTokens {
+        CHSEAStringList& lines;
+        ~CDropTokens() { NeutralLinesDropTokens(lines); }
+    } dropTokens{m_NeutralLines};
 
     CString strTitle;
     if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetLineView(0).substr(0, 2) == "#@")

@@ -528,6 +528,10 @@ void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text) {
     }
 }
 
+void NeutralLinesDropTokens(CHSEAStringList& lines) {
+    if (std::shared_ptr<void>* pCache = lines.GetTextCache()) pCache->reset();
+}
+
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();
     if (const CNeutralIndex* pIndex = GetIndex(lines)) {

@@ -122,6 +122,9 @@ BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString&
 // and a line ends at a NUL byte as its C string would. The text is tokenized in the same pass;
 // an empty list keeps the text and its tokens as they are.
 void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text);
+// Lets the tokens made for lines kept as one text go (they are made again at their next use):
+// a reader that has read the lines calls it, so that the table does not live as long as the text.
+void NeutralLinesDropTokens(CHSEAStringList& lines);
 // The tokens of the next line into the list: their number (0 for an empty line), or -1 (and an
 // empty list) when there is no next line.
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);

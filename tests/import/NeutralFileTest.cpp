@@ -146,6 +146,7 @@ TEST(NeutralTokenizer, TheTokensOfAWholeTextAreThoseOfItsLines) {
         NeutralLinesAppendText(read, std::string(text));
         ASSERT_NE(read.GetText(), nullptr);
         ASSERT_EQ(read.GetCount(), reference.GetCount()) << "text " << nText;
+        if (nText % 2) NeutralLinesDropTokens(read);  // made again at the first read
         for (CHSEAStringList* pLines : {&read, &reference}) {
         CHSEAStringList& lines = *pLines;
         CNeutralTokenList tokens;
