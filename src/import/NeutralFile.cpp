@@ -279,7 +279,7 @@ int NeutralAtoi(std::string_view text) {
         if (r.ec == std::errc()) return nValue;
     }
     long v = 0;
-    ParseLong(text.substr(0, std::min(text.size(), text.find('\0'))), v);
+    ParseLong(text, v);  // stops at a NUL byte, as the C string of the token would end there
     if (v < INT_MIN) return INT_MIN;
     if (v > INT_MAX) return INT_MAX;
     return static_cast<int>(v);
@@ -287,7 +287,8 @@ int NeutralAtoi(std::string_view text) {
 
 double NeutralAtof(std::string_view text) {
     double v = 0.0;
-    ParseDouble(text.substr(0, std::min(text.size(), text.find('\0'))), v);
+    // Every way of reading stops at a NUL byte, as the C string of the token would end there.
+    ParseDouble(text, v);
     return v;
 }
 

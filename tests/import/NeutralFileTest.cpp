@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/StringList.h"
@@ -310,6 +311,13 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
         }
     }
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
+    // A NUL byte ends the number, as it ends the C string.
+    using namespace std::string_view_literals;
+    for (std::string_view text : {"12\0" "5"sv, "1.5\0" "7"sv, "0x1\0" "f"sv, "1e\0" "5"sv, " 7\0" "1"sv, "+3\0" "1"sv}) {
+        const std::string cut(text.substr(0, text.find('\0')));
+        EXPECT_EQ(NeutralAtof(text), std::strtod(cut.c_str(), nullptr)) << cut;
+        EXPECT_EQ(NeutralAtoi(text), std::atoi(cut.c_str())) << cut;
+    }
 }
 
 }  // namespace
