@@ -392,6 +392,11 @@ inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint
     return static_cast<std::size_t>(p - out);
 }
 
+// True when the token from nStart to nEnd of the text is "{".
+inline bool IsOpeningBrace(const char* p, std::uint32_t nStart, std::uint32_t nEnd) {
+    return nEnd - nStart == 1 && p[nStart] == '{';
+}
+
 // Splits the text (below 4 GB) into lines as text-mode reading does (a line ends at a line feed,
 // a carriage return just before it is dropped, the last line needs no line feed, and a line ends
 // at a NUL byte as its C string would) and tokenizes it, in one pass.
@@ -412,6 +417,7 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     index.lineFirst.reserve(n / 8 + 2);
     index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
+    std::vector<int> fastBlockStarts;
     std::size_t nStarts = 0, nEnds = 0;
     std::uint32_t nLineStart = 0;
     std::uint64_t carry = 0;  // 1 when the byte before the block belongs to a token
@@ -426,7 +432,9 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
         const std::uint32_t base = static_cast<std::uint32_t>(i);
         const std::size_t nBlockStarts = nStarts;
         nStarts += ExtractBits(tokenStarts, base, index.starts.get() + nStarts);
-        // Each line feed closes a line: the tokens started before it are the lines' so far.
+        nEnds += ExtractBits(tokenEnds, base, index.ends.get() + nEnds);
+        // Each line feed closes a line: the tokens started before it are the lines' so far. A
+        // line of three tokens whose third is "{" is a block start (unless it is one of the few).
         for (std::uint64_t lf = m.lineFeeds; lf; lf &= lf - 1) {
             const int nBit = LowestBit(lf);
             const std::uint32_t nAt = base + static_cast<std::uint32_t>(nBit);
@@ -434,10 +442,13 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
             if (nLength > 0 && p[nAt - 1] == '\r') nLength--;
             spans.push_back({nLineStart, nLength});
             nLineStart = nAt + 1;
-            index.lineFirst.push_back(
-                static_cast<std::uint32_t>(nBlockStarts + BitCount(tokenStarts & ((std::uint64_t{1} << nBit) - 1))));
+            const std::uint32_t nFirst = index.lineFirst.back();
+            const std::uint32_t nNext =
+                static_cast<std::uint32_t>(nBlockStarts + BitCount(tokenStarts & ((std::uint64_t{1} << nBit) - 1)));
+            index.lineFirst.push_back(nNext);
+            if (nNext - nFirst == 3 && IsOpeningBrace(p, index.starts[nFirst + 2], index.ends[nFirst + 2]))
+                fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
         }
-        nEnds += ExtractBits(tokenEnds, base, index.ends.get() + nEnds);
         if (m.specials) {
             const std::size_t nOld = specials.size();
             specials.resize(nOld + BitCount(m.specials));
@@ -447,7 +458,10 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     if (carry) index.ends[nEnds++] = static_cast<std::uint32_t>(n);
     if (nLineStart < n) {  // a last line without a line feed
         spans.push_back({nLineStart, static_cast<std::uint32_t>(n - nLineStart)});
+        const std::uint32_t nFirst = index.lineFirst.back();
         index.lineFirst.push_back(static_cast<std::uint32_t>(nStarts));
+        if (nStarts - nFirst == 3 && IsOpeningBrace(p, index.starts[nFirst + 2], index.ends[nFirst + 2]))
+            fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
     }
     index.nLines = spans.size();
 
@@ -475,24 +489,19 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
         index.slowFirst.push_back(static_cast<std::uint32_t>(index.slowStarts.size()));
     }
 
-    // The block starts.
-    std::size_t nSlow = 0;
-    for (std::size_t line = 0; line < spans.size(); line++) {
-        const std::uint32_t nFirst = index.lineFirst[line];
-        if (!(nFirst & CNeutralIndex::kSlow)) {
-            if ((index.lineFirst[line + 1] & ~CNeutralIndex::kSlow) - nFirst != 3) continue;
-            const std::uint32_t nThird = nFirst + 2;
-            if (index.ends[nThird] - index.starts[nThird] == 1 && p[index.starts[nThird]] == '{')
-                index.blockStarts.push_back(static_cast<int>(line));
-        } else {
-            const std::uint32_t nSlowFirst = index.slowFirst[nSlow], nSlowEnd = index.slowFirst[nSlow + 1];
-            nSlow++;
-            if (nSlowEnd - nSlowFirst != 3) continue;
-            const std::uint32_t nThird = nSlowFirst + 2;
-            if (index.slowEnds[nThird] - index.slowStarts[nThird] == 1 && index.slowText[index.slowStarts[nThird]] == '{')
-                index.blockStarts.push_back(static_cast<int>(line));
-        }
+    // The block starts: those found in the pass, but for the few lines, whose tokens are others.
+    index.blockStarts.reserve(fastBlockStarts.size());
+    std::size_t a = 0;
+    for (std::size_t nSlow = 0; nSlow < index.slowLines.size(); nSlow++) {
+        const int nLine = static_cast<int>(index.slowLines[nSlow]);
+        while (a < fastBlockStarts.size() && fastBlockStarts[a] < nLine) index.blockStarts.push_back(fastBlockStarts[a++]);
+        if (a < fastBlockStarts.size() && fastBlockStarts[a] == nLine) a++;
+        const std::uint32_t nSlowFirst = index.slowFirst[nSlow];
+        if (index.slowFirst[nSlow + 1] - nSlowFirst == 3 &&
+            IsOpeningBrace(index.slowText.data(), index.slowStarts[nSlowFirst + 2], index.slowEnds[nSlowFirst + 2]))
+            index.blockStarts.push_back(nLine);
     }
+    index.blockStarts.insert(index.blockStarts.end(), fastBlockStarts.begin() + static_cast<long>(a), fastBlockStarts.end());
     return pIndex;
 }
 
