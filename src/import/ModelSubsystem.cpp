@@ -298,16 +298,18 @@ void CModelSubsystemSet::AddFacet(CModelFacet* pFacet) {
 }
 
 CModelFace* CModelSubsystemSet::FindFace(int nID) const {
-    if (m_bFaceIndexStale) {
-        // Made once after the faces are read, not per face.
-        m_faceIndex.Clear();
-        m_faceIndex.Reserve(m_faces.size());
-        for (std::size_t i = 0; i < m_faces.size(); i++) m_faceIndex.Add(m_faces[i]->GetID(), static_cast<int>(i));
-        m_faceIndex.Finish();
-        m_bFaceIndexStale = false;
-    }
+    if (m_bFaceIndexStale) BuildFaceIndex();
     const int i = m_faceIndex.Find(nID);
     return i >= 0 ? m_faces[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void CModelSubsystemSet::BuildFaceIndex() const {
+    // Made once after the faces are read, not per face.
+    m_faceIndex.Clear();
+    m_faceIndex.Reserve(m_faces.size());
+    for (std::size_t i = 0; i < m_faces.size(); i++) m_faceIndex.Add(m_faces[i]->GetID(), static_cast<int>(i));
+    m_faceIndex.Finish();
+    m_bFaceIndexStale = false;
 }
 
 CModelFacet* CModelSubsystemSet::FindFacet(int nID) const {
@@ -353,7 +355,9 @@ void CModelSubsystemSet::GetShellSubsystemNames(CHSEASubsystemTable* pTable) con
 }
 
 BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines) {
-    return ReadNeutralFaces(lines) && ReadNeutralSubsystems(lines);
+    const BOOL bRead = ReadNeutralFaces(lines) && ReadNeutralSubsystems(lines);
+    BuildFaceIndex();
+    return bRead;
 }
 
 BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
@@ -420,6 +424,7 @@ void CModelSubsystemSet::Serialize(CArchive& ar) {
         }
         DWORD n = ReadCheckedCount(ar, 2);
         for (DWORD i = 0; i < n; i++) AddFace(static_cast<CModelFace*>(ReadOwnedObject(ar, RUNTIME_CLASS(CModelFace))));
+        BuildFaceIndex();
     }
     SerializeChildren(ar);
 }

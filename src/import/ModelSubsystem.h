@@ -156,6 +156,8 @@ public:
 private:
     std::vector<std::unique_ptr<CModelFacet>> m_facets;
     std::vector<std::unique_ptr<CModelFace>> m_faces;
+    void BuildFaceIndex() const;
+
     mutable CIdIndex m_faceIndex;  // id -> first position; stale while m_bFaceIndexStale
     mutable bool m_bFaceIndexStale = false;
     std::unordered_map<int, int> m_facetIndex;  // id -> first position
