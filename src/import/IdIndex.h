@@ -3,6 +3,7 @@
 // item, and files that number their items in order need no sorting at all.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,13 @@ public:
     void Add(int nID, int nPosition) { m_entries.emplace_back(nID, nPosition); }
     // Sorts the ids; of equal ids the first position stays.
     void Finish();
+    // The whole index at once, of items that point to objects with GetID (in their order).
+    template <class Items> void Build(const Items& items) {
+        Clear();
+        Reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); i++) Add(items[i]->GetID(), static_cast<int>(i));
+        Finish();
+    }
     // The first position of the id; -1 when none.
     int Find(int nID) const;
 

@@ -81,10 +81,7 @@ void CModelNodeSet::RemoveAllNodes() {
 }
 
 void CModelNodeSet::BuildIndex() const {
-    m_index.Clear();
-    m_index.Reserve(m_nodes.size());
-    for (std::size_t i = 0; i < m_nodes.size(); i++) m_index.Add(m_nodes[i]->GetID(), static_cast<int>(i));
-    m_index.Finish();
+    m_index.Build(m_nodes);
     m_bIndexStale = false;
 }
 

@@ -304,11 +304,7 @@ CModelFace* CModelSubsystemSet::FindFace(int nID) const {
 }
 
 void CModelSubsystemSet::BuildFaceIndex() const {
-    // Made once after the faces are read, not per face.
-    m_faceIndex.Clear();
-    m_faceIndex.Reserve(m_faces.size());
-    for (std::size_t i = 0; i < m_faces.size(); i++) m_faceIndex.Add(m_faces[i]->GetID(), static_cast<int>(i));
-    m_faceIndex.Finish();
+    m_faceIndex.Build(m_faces);  // once after the faces are read, not per face
     m_bFaceIndexStale = false;
 }
 
