@@ -131,8 +131,6 @@ CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& matc
 }  // namespace MeasurementCommandsScenarioTest_cpp
 
 TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedByMenus) {
-    GTEST_SKIP() << "a channel's Properties now opens the editable sensor dialog, which this scenario does not "
-                    "answer yet";
     using namespace MeasurementCommandsScenarioTest_cpp;
     InstallSolverDialogs();
     InstallDocumentDialogs();
