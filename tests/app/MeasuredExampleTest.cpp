@@ -22,6 +22,8 @@
 #include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
 #include "expsea/DAQCalculator.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
 #include "update/VDCOutput.h"
@@ -190,6 +193,45 @@ TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParamete
             EXPECT_LT(std::abs(10.0 * std::log10(measured / expected)), 1.0)
                 << q.what << ", band " << k << ": " << measured << " measured, " << expected << " in the model";
         }
+}
+
+// Command 2615 compares per watt: the runs excited at the floor, their energies divided by the
+// input power they measured, give the energies of the model's solution for 1 W into the floor
+// (the structure the example was measured on) in every band, the floor's own and its responses
+// alike: the records are noise-free, so within 0.001 dB (the worst is about 3e-5 dB, the
+// rounding of the records' processing).
+TEST_F(MeasuredExample, RunEnergiesPerWattAreThoseOfTheModelsOneWattSolution) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    // The model's result for 1 W into the floor, as the data tree's command makes it.
+    CHSEAProject* project = doc->GetProject();
+    CHSEAResultData* result =
+        project->Create1WResult(project->GetASEAModelData(FALSE), "FLOOR-F", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetSourceSubsystem(), CString("FLOOR-F"));
+    CMElementList runs;
+    project->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CDAQExperiment), runs, -1);
+    int nCompared = 0;
+    for (int r = 0; r < runs.GetCount(); r++) {
+        auto* run = static_cast<CDAQExperiment*>(runs.GetAt(r));
+        if (run->GetExpType() != 0 || run->GetSubsystemName(0) != "FLOOR") continue;  // power-injection runs
+        for (int i = 0; i < 2; i++) {
+            const std::string name = run->GetSubsystemName(i).GetString();
+            SCOPED_TRACE(std::string(run->GetParent()->GetName().GetString()) + ": " + name);
+            CMultiVectorFunction* comparison = result->MakeEnergyComparison(WithWave(name), run->GetEnergy());
+            ASSERT_NE(comparison, nullptr);
+            EXPECT_EQ(comparison->GetName(), "Energy Comparison per W [" + CString(WithWave(name)) + "]");
+            for (int b = 0; b < static_cast<int>(comparison->GetFrequencyCount()); b++) {
+                const double measured = *comparison->GetValuePtr(b, 0), model = *comparison->GetValuePtr(b, 1);
+                ASSERT_GT(measured, 0.0) << "band " << b;
+                EXPECT_LT(std::abs(10.0 * std::log10(measured / model)), 0.001)
+                    << "band " << b << ": " << measured << " J/W measured, " << model << " J in the model";
+            }
+            comparison->InternalRelease();
+            nCompared++;
+        }
+    }
+    EXPECT_EQ(nCompared, 4);
 }
 
 void Put(CDispatch& object, const char* pszName, long nValue) {
