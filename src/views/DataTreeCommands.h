@@ -172,7 +172,7 @@ inline constexpr UINT kPendingCommands[] = {
     // measurement and experiment commands
     2592, 2719,
     // result analysis commands
-    2601, 2707,
+    2601,
     // element and file commands whose targets are the self-adjusting databases and the
     // experiment sets
     2067, 2068, 2102, 2104,

@@ -40,7 +40,12 @@
 #include "measure/dialogs/ExpTreeView.h"
 #include "platform/base/Shell.h"
 #include "platform/ui/UserInput.h"
+#include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgSelectSPLErrIP.h"
+#include "update/dialogs/DlgCavSplErr.h"
+#include "core/SubsystemTable.h"
+#include "app/IPSSList.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
@@ -283,6 +288,35 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
         }
     }
     CDlgCavPcView::CloseInstance();
+    Settle();
+
+    // 7. The cavity SPL error of input powers from the Hybrid SEA model's context menu: the room
+    //    is the target (the example names none, so it is made one), the input-power set's
+    //    result is taken as it is, and the table shows the room for it.
+    CMElement* pHybrid = FirstOf(doc->GetProject(), [](CMElement* p) { return dynamic_cast<CHSEAModelData*>(p); });
+    ASSERT_NE(pHybrid, nullptr);
+    {
+        CHSEASubsystemTable targets;
+        doc->GetProject()->GetInputGroups()->GetTargetSubsystems(targets);
+        if (targets.Find("ROOM") < 0) doc->GetProject()->GetInputGroups()->AddTargetSubsystem("ROOM");
+    }
+    bool bSets = false;
+    WhenShown(CDlgSelectSPLErrIP::IDD, [&](CWnd& dlg) {
+        Screenshot(KvQtWidget(&dlg)->window(), Shot(10, "spl_error_sets").c_str());
+        Click(dlg, IDOK);
+    }, &bSets);
+    boxes.Answer("Solve the existing results again", QMessageBox::No);
+    tree->expandAll();
+    Settle();
+    ClickContextMenu(tree, PathOf(FindItem(tree, QString::fromUtf8(pHybrid->GetName().GetString()))),
+                     "Cavity SPL Error of Input Powers...", Shot(10, "model_menu"));
+    ASSERT_TRUE(WaitUntil([&] { return bSets; }));
+    Settle();
+    CWnd* pSplTable = ShownWindow(CDlgCavSplErr::IDD);
+    ASSERT_NE(pSplTable, nullptr);
+    EXPECT_EQ(CDlgCavSplErr::GetInstance() ? CDlgCavSplErr::GetInstance()->GetCavity() : CString(), "ROOM");
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSplTable)->window(), Shot(10, "spl_error_table").c_str())), 2);
+    CDlgCavSplErr::CloseInstance();
     Settle();
 
     // The measurement window closes with the program, its results not computed again.
