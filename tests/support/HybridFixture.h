@@ -17,6 +17,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
+#include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -213,6 +215,12 @@ public:
             return 1;
         }
         std::map<std::pair<std::string, std::string>, Values> ratios;
+        // The measured pairs that the analytical model does not connect, when the test lists them.
+        std::optional<std::vector<std::pair<CString, CString>>> unconnectedPairs;
+        void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) override {
+            if (!unconnectedPairs) return CHSEADaqData::GetUnconnectedMeasuredPairs(pairs);
+            pairs = *unconnectedPairs;
+        }
     };
     // The measured energy ratio from a to b; the data are made under the project on first use.
     CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
@@ -329,6 +337,61 @@ public:
         return pResult;
     }
 
+    // ---- model updates and the measurement of the global-CLF generator ------------------------
+    // The project's update of a model: the log applied (bApply) or kept, as the project does;
+    // message 7384 when the model refuses it. Each update is recorded (model, recalculate).
+    std::vector<std::pair<CHSEAData*, BOOL>> modelUpdates;
+    BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
+        if (onUpdateModel) return CTestContext::UpdateModel(pModel, pLog, bApply, bRecalc);
+        auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+        if (!pSEAModel || !pLog) return FALSE;
+        if (!bApply) {
+            pSEAModel->AddUpdateLog(pLog);
+        } else if (!pSEAModel->ApplyUpdateLog(pLog)) {
+            ShowMessage(7384, CString());
+            return FALSE;
+        }
+        modelUpdates.emplace_back(pModel, bRecalc);
+        return TRUE;
+    }
+    // The measured total DLF of a subsystem and the measured CLF from a to b (base names): the
+    // kind-31 matrix of the experimental data over every subsystem given (full names), made
+    // anew by each call.
+    CHybridFixture& MeasuredTdlf(const char* name, Values tdlf) {
+        m_measuredLossFactors.insert_or_assign({name, name}, std::move(tdlf));
+        return RebuildMeasuredMatrix();
+    }
+    CHybridFixture& MeasuredClf(const char* a, const char* b, Values clf) {
+        m_measuredLossFactors.insert_or_assign({a, b}, std::move(clf));
+        return RebuildMeasuredMatrix();
+    }
+    // A CD experiment from a to b (base names) in a general set of the experimental data, with a
+    // run that holds the two masses (its energy ratios are those given by MeasuredEr).
+    CHSEAExp* MeasuredExperiment(const char* a, const char* b, double massA, double massB) {
+        CHSEAExp* pExp = Measured()->AddExpSet()->NewExperimentFromNames("CD", 25, a, b, "CD");
+        const std::vector<double> zeros(m_centres.size(), 0.0);
+        CDAQExperiment* pRun = AddRun(pExp, zeros, zeros);
+        pRun->StoreMassVolume(0, massA);
+        pRun->StoreMassVolume(1, massB);
+        return pExp;
+    }
+    // The text pad "ICGCLFS" of the experimental data: one line per band (the factors alpha).
+    CHybridFixture& IcGclfFactors(const std::vector<double>& alpha) {
+        if (!m_padHook.installed) {
+            m_padHook.previous = CHSEADaqData::Hooks().pGetTextLines;
+            CHSEADaqData::Hooks().pGetTextLines = &CTextPad::Lines;
+            m_padHook.installed = true;
+        }
+        auto* pPad = new CTextPad(Measured());
+        Measured()->AddChild(pPad);
+        for (double d : alpha) {
+            CString s;
+            s.Format("%.17g", d);
+            pPad->lines.push_back(s);
+        }
+        return *this;
+    }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;
@@ -336,6 +399,52 @@ public:
     }
 
 private:
+    // ---- the measurement of the global-CLF generator ----
+    class CTextPad : public CMElement {
+    public:
+        explicit CTextPad(CMElement* pParent) : CMElement("ICGCLFS", pParent, 0) {}
+        std::vector<CString> lines;
+        static BOOL Lines(CMElement* pPad, std::vector<CString>& out) {
+            auto* p = dynamic_cast<CTextPad*>(pPad);
+            if (!p) return FALSE;
+            out = p->lines;
+            return TRUE;
+        }
+    };
+    struct CTextPadHook {
+        bool installed = false;
+        BOOL (*previous)(CMElement*, std::vector<CString>&) = nullptr;
+        ~CTextPadHook() {
+            if (installed) CHSEADaqData::Hooks().pGetTextLines = previous;
+        }
+    };
+    CMeasuredErData* Measured() {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        return m_pMeasured;
+    }
+    CHybridFixture& RebuildMeasuredMatrix() {
+        CMeasuredErData* pData = Measured();
+        CHSEASubsystemTable* pTable = pData->GetSubsystemTable();
+        for (const Subsystem& sub : m_subsystems)
+            if (pTable->Find(sub.FullName().c_str()) < 0) pTable->Add(sub.FullName().c_str());
+        if (CMElement* pOld = pData->FindByID(kKindClfDlfMatrix, 1); pOld && pOld != pData) pData->RemoveChild(pOld, TRUE);
+        const UINT nBands = static_cast<UINT>(GetBandCount());
+        auto* M = new CHSEAMatrixFunction("Measured", pTable, pTable, nBands, pData, kKindClfDlfMatrix);
+        for (UINT k = 0; k < nBands; ++k) *M->GetFrequencyPtr(k) = m_centres[k];
+        for (const auto& [pair, values] : m_measuredLossFactors) {
+            const int r = pTable->Find(Find(pair.first.c_str()).FullName().c_str());
+            const int c = pTable->Find(Find(pair.second.c_str()).FullName().c_str());
+            for (int k = 0; k < GetBandCount(); ++k) *M->GetValuePtr(k, r, c) = values.At(k);
+        }
+        pData->AddChild(M);
+        return *this;
+    }
+    std::map<std::pair<std::string, std::string>, Values> m_measuredLossFactors;
+    CTextPadHook m_padHook;
+
     static std::string Base(LPCTSTR lpszName) {
         return CGfxUtil::WithoutWaveSuffix(CString(lpszName ? lpszName : "")).str();
     }
