@@ -152,6 +152,7 @@ inline constexpr UINT kCmdListExperiments = 2602;     // the experiments' loadin
 inline constexpr UINT kCmdAutoVDConsistency = 2650;   // the automatic velocity-data consistency check
 inline constexpr UINT kCmdRecalcExpData = 2105;       // recalculates the experimental data
 inline constexpr UINT kCmdExpClfCheck = 2601;         // the experimental CLF check of a model
+inline constexpr UINT kMsgExpClfCheck = 9230;         // opens (wParam 0) or refreshes (1) the check of the model in lParam
 inline constexpr UINT kCmdCavitySplError = 2707;      // the cavity SPL error of input powers
 inline constexpr UINT kMsgAskRecalcExpData = 7554;
 inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;  // the second velocity-data consistency check
@@ -172,8 +173,6 @@ inline constexpr UINT kPendingCommands[] = {
     2226, 2644, 2655, 2703,
     // measurement and experiment commands
     2592, 2719,
-    // result analysis commands
-    2601,
     // element and file commands whose targets are the self-adjusting databases and the
     // experiment sets
     2067, 2068, 2102, 2104,

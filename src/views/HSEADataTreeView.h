@@ -217,6 +217,8 @@ protected:
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
     afx_msg void OnCompareWithExperiment();
     afx_msg void OnCavitySplError();
+    afx_msg void OnExpClfCheck();
+    afx_msg LRESULT OnExpClfCheckMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdateCavitySplError(CCmdUI* pCmdUI);
     afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
 

@@ -44,6 +44,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/dialogs/DlgSelectSPLErrIP.h"
 #include "update/dialogs/DlgCavSplErr.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "core/SubsystemTable.h"
 #include "app/IPSSList.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -317,6 +318,24 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
     EXPECT_EQ(CDlgCavSplErr::GetInstance() ? CDlgCavSplErr::GetInstance()->GetCavity() : CString(), "ROOM");
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSplTable)->window(), Shot(10, "spl_error_table").c_str())), 2);
     CDlgCavSplErr::CloseInstance();
+    Settle();
+
+    // 8. The experimental CLF check of the Hybrid SEA model for the room, from the same menu.
+    bool bTarget = false;
+    WhenShown(CDlgSelectSubsystem::IDD, [&](CWnd& picker) {
+        ASSERT_TRUE(AfxUserSelectText(picker.GetDlgItem(CDlgSelectSubsystem::IDC_SUBSYSTEM), "ROOM"));
+        Screenshot(KvQtWidget(&picker)->window(), Shot(11, "clf_check_target").c_str());
+        Click(picker, IDOK);
+    }, &bTarget);
+    ClickContextMenu(tree, PathOf(FindItem(tree, QString::fromUtf8(pHybrid->GetName().GetString()))),
+                     "Experimental CLF Check...", Shot(11, "model_menu"));
+    ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
+    Settle();
+    CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
+    ASSERT_NE(pCheck, nullptr);
+    EXPECT_FALSE(pCheck->GetReports().empty());
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pCheck)->window(), Shot(11, "clf_check").c_str())), 2);
+    CDlgExpClfCheck::CloseForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
     Settle();
 
     // The measurement window closes with the program, its results not computed again.

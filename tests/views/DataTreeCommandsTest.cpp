@@ -48,6 +48,7 @@
 #include "solver/InputContribution.h"
 #include "solver/dialogs/DlgModelTypeView.h"
 #include "support/ScriptedHost.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
@@ -398,6 +399,39 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), perWatt(b, 1.0 + b)) << b;
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
     }
+}
+
+// Command 2601 on a Hybrid SEA model: the target is picked, then message 9230 opens the model's
+// experimental CLF check anew (an open one closes) and refreshes it for the target; Cancel opens
+// nothing; the message without a model answers -1.
+TEST_F(DataTreeCommands, TheExperimentalClfCheckOpensForThePickedTarget) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    hybrid->SetConnectionInfo(&Project()->GetSubsystemTable());  // as the project gives its models
+    ASSERT_NE(Project()->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
+    m_view->SelectElement(Analytical());
+    EXPECT_FALSE(Enabled(kCmdExpClfCheck));
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdExpClfCheck));
+    host.OnDialog(CDlgSelectSubsystem::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdExpClfCheck);
+    EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        host.OnDialog(CDlgSelectSubsystem::IDD, [](CWnd& dlg) {
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "ROOM");
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        m_view->SelectElement(hybrid);
+        Command(kCmdExpClfCheck);
+        CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->m_strTarget.Find("ROOM") == 0) << check->m_strTarget;
+        ASSERT_FALSE(check->GetReports().empty());
+        EXPECT_EQ(check->GetReports().front().nType, 0) << "opened anew with report #1";
+        check->Refresh(2, 0, 0);  // the open check shows report #3 until the next command
+    }
+    EXPECT_EQ(m_view->SendMessage(kMsgExpClfCheck, 0, 0), -1);
+    CDlgExpClfCheck::CloseForModel(hybrid);
 }
 
 // A table opened from the tree (command 2032) has the tree as the window told of pastes into it.

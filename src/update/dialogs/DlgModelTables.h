@@ -18,16 +18,3 @@ public:
     enum { IDD = 5235 };
     CDlgGClfTable(CHSEAModelData* pModel, CWnd* pParent) : CDlgModelTable(IDD, pModel, pParent) {}
 };
-
-// The experimental CLF check dialog of a model, one per model.
-class CDlgExpClfCheck : public CDialog {
-public:
-    // The model's dialog; null when none is open.
-    static CDlgExpClfCheck* FindForModel(const CHSEAModelData* pModel);
-    // Destroys and deletes the model's dialog; nothing when there is none.
-    static void CloseForModel(const CHSEAModelData* pModel);
-    // Registers a dialog (made with new) as the model's; the model's previous one is closed.
-    static void RegisterForModel(const CHSEAModelData* pModel, CDlgExpClfCheck* pDialog);
-
-    CDlgExpClfCheck() = default;
-};
