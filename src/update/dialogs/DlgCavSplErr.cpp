@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "app/HSEAOptions.h"
@@ -13,12 +12,12 @@
 #include "core/GfxCalc.h"
 #include "core/HSEAFunction.h"
 #include "core/OctaveManager.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAResultData.h"
+#include "update/dialogs/GridCopy.h"
 
 namespace DlgCavSplErr_cpp {
 CDlgCavSplErr* g_pInstance = nullptr;
@@ -210,36 +209,13 @@ void CDlgCavSplErr::OpenMeasured() {
 }
 
 CString CDlgCavSplErr::WriteSelection() {
-    CString strText, strLine;
-    strLine.Format("Calc-Exp SPL Error: %s\r\nFreq.[Hz]", m_strCavity.GetString());
-    strText += strLine;
-    const long nCol1 = std::min(m_Grid.GetCol(), m_Grid.GetColSel()), nCol2 = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nRow1 = std::min(m_Grid.GetRow(), m_Grid.GetRowSel()), nRow2 = std::max(m_Grid.GetRow(), m_Grid.GetRowSel());
-    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
-    strText += "\r\n";
-    for (long r = nRow1; r <= nRow2; r++) {
-        strText += m_Grid.GetTextMatrix(r, 0);
-        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
-        strText += "\r\n";
-    }
-    return strText;
+    const GridSelection sel = GetGridSelection(m_Grid);
+    CString strText;
+    strText.Format("Calc-Exp SPL Error: %s\r\nFreq.[Hz]", m_strCavity.GetString());
+    return strText + SelectedHeadingsText(m_Grid, sel) + "\r\n" + SelectedRowsText(m_Grid, sel, 1);
 }
 
-void CDlgCavSplErr::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(kIdsClipboardFailed, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = WriteSelection();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
-}
+void CDlgCavSplErr::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 
 void CDlgCavSplErr::PlaceGrid(int cx, int cy) {
     if (!m_Grid.GetSafeHwnd()) return;

@@ -16,7 +16,7 @@ class CHSEAProject;
 class CDlgCavSplErr : public CDialog {
 public:
     enum { IDD = 20526, IDC_GRID = 4601, IDC_RECALC = 4642, IDC_OPEN_MEASURED = 1048 };
-    enum : UINT { kIdsAskRecalc = 7434, kIdsSolveFailed = 7559, kIdsDone = 7555, kIdsClipboardFailed = 7028 };
+    enum : UINT { kIdsAskRecalc = 7434, kIdsSolveFailed = 7559, kIdsDone = 7555 };
 
     // The open window, made and shown when there is none.
     static CDlgCavSplErr* OpenInstance(CWnd* pParent);

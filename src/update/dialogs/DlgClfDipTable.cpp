@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
+#include "update/dialogs/GridCopy.h"
 
 namespace {
-constexpr UINT IDS_CLIPBOARD_FAILED_DlgClfDipTable = 7028;
 constexpr short kDlgClfDipTableKeyC = 67;
 constexpr short kDlgClfDipTableShiftCtrl = 2;
 constexpr short kDlgClfDipTableRightButton = 2;
@@ -171,39 +169,13 @@ void CDlgClfDipTable::OnClose() {
 }
 
 CString CDlgClfDipTable::WriteSelection() {
-    CString strText, strLine;
-    strLine.Format("CLF Dip Table:\t%s\r\n", m_pModel ? m_pModel->GetName().GetString() : "");
-    strText += strLine;
-    const long nCol1 = std::min(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nCol2 = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nRow1 = std::min(m_Grid.GetRow(), m_Grid.GetRowSel());
-    const long nRow2 = std::max(m_Grid.GetRow(), m_Grid.GetRowSel());
-    strText += "\t";
-    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
-    strText += "\r\n";
-    for (long r = nRow1; r <= nRow2; r++) {
-        strText += m_Grid.GetTextMatrix(r, 0) + "\t" + m_Grid.GetTextMatrix(r, 1);
-        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
-        strText += "\r\n";
-    }
-    return strText;
+    CString strText;
+    strText.Format("CLF Dip Table:\t%s\r\n", m_pModel ? m_pModel->GetName().GetString() : "");
+    const GridSelection sel = GetGridSelection(m_Grid);
+    return strText + "\t" + SelectedHeadingsText(m_Grid, sel) + "\r\n" + SelectedRowsText(m_Grid, sel, 2);
 }
 
-void CDlgClfDipTable::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_CLIPBOARD_FAILED_DlgClfDipTable, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = WriteSelection();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
-}
+void CDlgClfDipTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 
 void CDlgClfDipTable::OnEditCopy() { CopyToClipboard(); }
 

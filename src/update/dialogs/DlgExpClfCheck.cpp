@@ -1,7 +1,6 @@
 #include "update/dialogs/DlgExpClfCheck.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/HSEAProject.h"
 #include "app/ModelWindows.h"
@@ -13,16 +12,15 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "update/dialogs/GridCopy.h"
 
 namespace DlgExpClfCheck_cpp {
-constexpr UINT kIdsClipboardFailed = 7028;
 constexpr short kKeyC = 67;
 constexpr short kShiftCtrl = 2;
 constexpr int kConnected = 1, kNotConnected = 16;
@@ -103,9 +101,10 @@ BOOL CDlgExpClfCheck::OnInitDialog() {
 
 // ---- what the check works on ---------------------------------------------------------------------
 
-void CDlgExpClfCheck::CollectSources() {
-    m_sources.RemoveAll();
-    if (!m_pProject || !m_pModel) return;
+// The model's results with the first of their input subsystems, in result order.
+std::vector<std::pair<CHSEAResultData*, CString>> CDlgExpClfCheck::ResultSources() const {
+    std::vector<std::pair<CHSEAResultData*, CString>> sources;
+    if (!m_pProject || !m_pModel) return sources;
     CMElementList results;
     m_pProject->GetResultsOfModel(m_pModel, results);
     for (int i = 0; i < results.GetCount(); i++) {
@@ -113,8 +112,14 @@ void CDlgExpClfCheck::CollectSources() {
         if (!pResult) continue;
         CHSEASubsystemTable inputs;
         pResult->GetInputSubsystems(&inputs, TRUE);
-        m_sources.Add(inputs.GetName(0));
+        sources.emplace_back(pResult, inputs.GetName(0));
     }
+    return sources;
+}
+
+void CDlgExpClfCheck::CollectSources() {
+    m_sources.RemoveAll();
+    for (const auto& source : ResultSources()) m_sources.Add(source.second);
 }
 
 void CDlgExpClfCheck::FindSide() {
@@ -189,16 +194,8 @@ CString CDlgExpClfCheck::SideMapped(CString strName) const {
 }
 
 CHSEAResultData* CDlgExpClfCheck::FindResultOfSource(const CString& strSource) const {
-    if (!m_pProject || !m_pModel) return nullptr;
-    CMElementList results;
-    m_pProject->GetResultsOfModel(m_pModel, results);
-    for (int i = 0; i < results.GetCount(); i++) {
-        auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
-        if (!pResult) continue;
-        CHSEASubsystemTable inputs;
-        pResult->GetInputSubsystems(&inputs, TRUE);
-        if (inputs.GetName(0) == strSource) return pResult;
-    }
+    for (const auto& source : ResultSources())
+        if (source.second == strSource) return source.first;
     return nullptr;
 }
 
@@ -439,35 +436,12 @@ CString CDlgExpClfCheck::WriteSelection() {
     if (m_Sources.GetSafeHwnd() && m_Sources.GetCurSel() >= 0) m_Sources.GetLBText(m_Sources.GetCurSel(), strSource);
     strLine.Format("Freq:\t%s\tSource subsystem:\t%s\tTarget subsystem:\t%s\r\n", strBand.GetString(), strSource.GetString(),
                    m_strTarget.GetString());
-    strText += strLine;
-    const long nCol1 = std::min(m_Grid.GetCol(), m_Grid.GetColSel()), nCol2 = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nRow1 = std::min(m_Grid.GetRow(), m_Grid.GetRowSel()), nRow2 = std::max(m_Grid.GetRow(), m_Grid.GetRowSel());
-    strText += m_Grid.GetTextMatrix(0, 0);
-    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
-    strText += "\r\n";
-    for (long r = nRow1; r <= nRow2; r++) {
-        strText += m_Grid.GetTextMatrix(r, 0);
-        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
-        strText += "\r\n";
-    }
-    return strText;
+    const GridSelection sel = GetGridSelection(m_Grid);
+    return strText + strLine + m_Grid.GetTextMatrix(0, 0) + SelectedHeadingsText(m_Grid, sel) + "\r\n" +
+           SelectedRowsText(m_Grid, sel, 1);
 }
 
-void CDlgExpClfCheck::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(DlgExpClfCheck_cpp::kIdsClipboardFailed, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = WriteSelection();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
-}
+void CDlgExpClfCheck::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 
 void CDlgExpClfCheck::PlaceGrid(int cx, int cy) {
     if (!m_Grid.GetSafeHwnd()) return;

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/SubsystemTable.h"
@@ -84,6 +85,7 @@ protected:
     void PostNcDestroy() override;
     void OnCancel() override;
 
+    std::vector<std::pair<CHSEAResultData*, CString>> ResultSources() const;
     void CollectSources();
     void FindSide();
     void CollectExpClfs();
