@@ -198,6 +198,11 @@ void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemT
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 255);
 }
 
+void CAppSystemContext::GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 1);
+}
+
 void CAppSystemContext::GetNetworkNames(CHSEASubsystemTable& table) {
     table.RemoveAll();
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);
@@ -326,6 +331,7 @@ int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* 
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
+CString CAppSystemContext::GetProgramFileName() { return CModuleFileInfo().GetFileName(); }
 
 // ---- messages and logs --------------------------------------------------------------------------
 

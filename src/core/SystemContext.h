@@ -80,6 +80,11 @@ public:
     // Fills the table with the subsystems the imported model joins to the named one, in the
     // project's order; empty without a project.
     virtual void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {}
+    // The same for the subsystems joined directly (a direct connection, no transmission path);
+    // by default those GetConnectedSubsystems gives.
+    virtual void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {
+        GetConnectedSubsystems(lpszName, table);
+    }
     // Fills the table with the names of the project's networks, without wave signs; empty
     // without a project.
     virtual void GetNetworkNames(CHSEASubsystemTable& table) {}
@@ -136,6 +141,8 @@ public:
     // The product version of the program, "%d.%d.%d build(%d)"; empty when it has none.
     virtual CString GetProductVersion() { return CString(); }
     virtual long long GetProgramFileTime() { return 0; }
+    // The program file's name with its extension; empty when unknown.
+    virtual CString GetProgramFileName() { return CString(); }
 
     // ---- messages and logs --------------------------------------------------------------------
     // A message for the user (nID the text's resource id, 0 for a plain text), already

@@ -38,7 +38,6 @@
 #include "update/GCLFDM.h"
 #include "solver/dialogs/DlgSelectSPLErrIP.h"
 #include "update/dialogs/DlgCavSplErr.h"
-#include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
@@ -487,42 +486,6 @@ void CHSEADataTreeView::OnCavitySplError() {
     CGfxUtil::RemoveWaveSuffix(strCavity);
     pTable->SetCavity(strCavity);
     pTable->SetData(dlg.m_SetList, dlg.m_ResultList);
-}
-
-// The experimental CLF check of a model: the target subsystem is picked, then the model's check
-// opens anew for it and computes its reports.
-void CHSEADataTreeView::OnExpClfCheck() {
-    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
-    CHSEAProject* pProject = GetProject();
-    if (!pModel || !pProject) return;
-    CDlgSelectSubsystem picker(pProject, kPickAllSubsystems, this);
-    if (picker.DoModal() != IDOK || picker.m_strResult.IsEmpty()) return;
-    SendMessage(kMsgExpClfCheck, 0, reinterpret_cast<LPARAM>(pModel));
-    if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel)) {
-        pCheck->m_strTarget = picker.m_strResult;
-        SendMessage(kMsgExpClfCheck, 1, reinterpret_cast<LPARAM>(pModel));
-    }
-}
-
-// Opens (wParam 0: a check already open for the model closes first) or refreshes (wParam 1) the
-// experimental CLF check of the model in lParam; -1 without a model.
-LRESULT CHSEADataTreeView::OnExpClfCheckMessage(WPARAM wParam, LPARAM lParam) {
-    auto* pModel = reinterpret_cast<CHSEAModelData*>(lParam);
-    if (!pModel) return -1;
-    if (wParam == 0) {
-        CDlgExpClfCheck::CloseForModel(pModel);
-        CDlgExpClfCheck* pCheck = CDlgExpClfCheck::CreateForModel(pModel, this);
-        if (pCheck && pCheck->Create(CDlgExpClfCheck::IDD, this))
-            pCheck->ShowWindow(SW_SHOW);
-        else if (pCheck)
-            CDlgExpClfCheck::CloseForModel(pModel);
-    } else if (wParam == 1) {
-        if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel)) {
-            CWaitCursor wait;
-            pCheck->Refresh(0, 0, 0);
-        }
-    }
-    return 0;
 }
 
 void CHSEADataTreeView::OnUpdateCavitySplError(CCmdUI* pCmdUI) {

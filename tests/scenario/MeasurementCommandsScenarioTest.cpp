@@ -333,7 +333,7 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
     Settle();
     CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
     ASSERT_NE(pCheck, nullptr);
-    EXPECT_FALSE(pCheck->GetReports().empty());
+    EXPECT_GT(pCheck->GetGrid().GetRows(), 1);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pCheck)->window(), Shot(11, "clf_check").c_str())), 2);
     CDlgExpClfCheck::CloseForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
     Settle();

@@ -52,6 +52,9 @@ public:
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
         m_inner.GetConnectedSubsystems(lpszName, table);
     }
+    void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
+        m_inner.GetDirectlyConnectedSubsystems(lpszName, table);
+    }
     void GetNetworkNames(CHSEASubsystemTable& table) override { m_inner.GetNetworkNames(table); }
     BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {
@@ -80,6 +83,7 @@ public:
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
     CString GetProductVersion() override { return m_inner.GetProductVersion(); }
     long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }
+    CString GetProgramFileName() override { return m_inner.GetProgramFileName(); }
 
     void ShowMessage(UINT nID, const CString& strText) override {
         if (onMessage)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,11 +51,12 @@
 #include "solver/InputContribution.h"
 #include "solver/dialogs/DlgModelTypeView.h"
 #include "support/ScriptedHost.h"
-#include "update/dialogs/DlgExpClfCheck.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgCoherenceTable.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgCavPcView.h"
@@ -399,39 +403,6 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), perWatt(b, 1.0 + b)) << b;
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
     }
-}
-
-// Command 2601 on a Hybrid SEA model: the target is picked, then message 9230 opens the model's
-// experimental CLF check anew (an open one closes) and refreshes it for the target; Cancel opens
-// nothing; the message without a model answers -1.
-TEST_F(DataTreeCommands, TheExperimentalClfCheckOpensForThePickedTarget) {
-    CScriptedHost host;
-    CHSEAModelData* hybrid = AddHybridModel();
-    hybrid->SetConnectionInfo(&Project()->GetSubsystemTable());  // as the project gives its models
-    ASSERT_NE(Project()->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
-    m_view->SelectElement(Analytical());
-    EXPECT_FALSE(Enabled(kCmdExpClfCheck));
-    m_view->SelectElement(hybrid);
-    EXPECT_TRUE(Enabled(kCmdExpClfCheck));
-    host.OnDialog(CDlgSelectSubsystem::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
-    Command(kCmdExpClfCheck);
-    EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
-    for (int pass = 0; pass < 2; ++pass) {
-        host.OnDialog(CDlgSelectSubsystem::IDD, [](CWnd& dlg) {
-            CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "ROOM");
-            CScriptedHost::Click(dlg, IDOK);
-        });
-        m_view->SelectElement(hybrid);
-        Command(kCmdExpClfCheck);
-        CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
-        ASSERT_NE(check, nullptr);
-        EXPECT_TRUE(check->m_strTarget.Find("ROOM") == 0) << check->m_strTarget;
-        ASSERT_FALSE(check->GetReports().empty());
-        EXPECT_EQ(check->GetReports().front().nType, 0) << "opened anew with report #1";
-        check->Refresh(2, 0, 0);  // the open check shows report #3 until the next command
-    }
-    EXPECT_EQ(m_view->SendMessage(kMsgExpClfCheck, 0, 0), -1);
-    CDlgExpClfCheck::CloseForModel(hybrid);
 }
 
 // A table opened from the tree (command 2032) has the tree as the window told of pastes into it.
@@ -1132,6 +1103,60 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
     EXPECT_EQ(list->GetCount(), 1);
     EXPECT_NE(OutputText().Find("### FAILED TO OPEN FILE ###"), -1);
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+
+// Command 2601 picks the target and opens the model's experimental CLF check on it through
+// message 9230; the same message from another thread (as the automatic process sends it at the
+// end of a run) replaces the dialog, so the model keeps one. The coherence tables are offered
+// with experimental data.
+TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdExpClfCheck));
+    const BOOL bMeasured = Project()->GetDAQData(FALSE) != nullptr;
+    EXPECT_EQ(Enabled(kCmdCoherenceTableClf), bMeasured);
+    EXPECT_EQ(Enabled(kCmdCoherenceTableTarget), bMeasured);
+    if (bMeasured) {
+        // The document opens the table of the kind, or says that no run has coherence data.
+        host.AnswerMessageBox("coherence", IDOK);
+        Command(kCmdCoherenceTableClf);
+        EXPECT_TRUE(CDlgCoherenceTable::GetTable(0) != nullptr || host.MessageBoxes().size() == 1u);
+        CDlgCoherenceTable::CloseTables();
+    }
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdExpClfCheck);
+    CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "WALL-F");  // as picked
+    EXPECT_EQ(check->GetReportType(), 0);
+
+    const HWND tree = m_view->GetSafeHwnd();
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckOpen, reinterpret_cast<LPARAM>(hybrid));
+        if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(hybrid)) pCheck->SetTargetSubsystem("ROOM");
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckRefresh, reinterpret_cast<LPARAM>(hybrid));
+        finished = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "ROOM");
+    EXPECT_EQ(m_view->SendMessage(kMsgExpClfCheck, kExpClfCheckOpen, 0), -1);
+    // The model's end closes its check.
+    m_view->Announce(kHintElementRemoved, hybrid);
+    Project()->RemoveChild(hybrid, TRUE);
+    EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAResultData.h"
 #include "update/dialogs/GridCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace DlgCavSplErr_cpp {
 CDlgCavSplErr* g_pInstance = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
-#include "update/dialogs/GridCopy.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace {
 constexpr short kDlgClfDipTableKeyC = 67;
@@ -169,10 +169,22 @@ void CDlgClfDipTable::OnClose() {
 }
 
 CString CDlgClfDipTable::WriteSelection() {
-    CString strText;
-    strText.Format("CLF Dip Table:\t%s\r\n", m_pModel ? m_pModel->GetName().GetString() : "");
-    const GridSelection sel = GetGridSelection(m_Grid);
-    return strText + "\t" + SelectedHeadingsText(m_Grid, sel) + "\r\n" + SelectedRowsText(m_Grid, sel, 2);
+    CString strText, strLine;
+    strLine.Format("CLF Dip Table:\t%s\r\n", m_pModel ? m_pModel->GetName().GetString() : "");
+    strText += strLine;
+    const long nCol1 = std::min(m_Grid.GetCol(), m_Grid.GetColSel());
+    const long nCol2 = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
+    const long nRow1 = std::min(m_Grid.GetRow(), m_Grid.GetRowSel());
+    const long nRow2 = std::max(m_Grid.GetRow(), m_Grid.GetRowSel());
+    strText += "\t";
+    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
+    strText += "\r\n";
+    for (long r = nRow1; r <= nRow2; r++) {
+        strText += m_Grid.GetTextMatrix(r, 0) + "\t" + m_Grid.GetTextMatrix(r, 1);
+        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
+        strText += "\r\n";
+    }
+    return strText;
 }
 
 void CDlgClfDipTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
@@ -186,14 +198,5 @@ void CDlgClfDipTable::OnGridKeyDown(short* pKeyCode, short nShift) {
 void CDlgClfDipTable::OnGridDblClick() {}
 
 void CDlgClfDipTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton != kDlgClfDipTableRightButton) return;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_CONTEXT_MENU)) return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup) return;
-    CPoint point;
-    ::GetCursorPos(&point);
-    CWnd* pTarget = this;
-    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+    if (nButton == kDlgClfDipTableRightButton) TrackTableMenu(this);
 }

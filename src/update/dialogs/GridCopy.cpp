@@ -1,16 +1,6 @@
 #include "update/dialogs/GridCopy.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "platform/base/GlobalMemory.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/UiHost.h"
-#include "platform/ui/Wnd.h"
-
-namespace GridCopy_cpp {
-constexpr UINT kIdsClipboardFailed = 7028;
-}  // namespace GridCopy_cpp
 
 GridSelection GetGridSelection(CMSFlexGrid& grid) {
     GridSelection sel;
@@ -35,19 +25,4 @@ CString SelectedRowsText(CMSFlexGrid& grid, const GridSelection& sel, int nLeadi
         strText += "\r\n";
     }
     return strText;
-}
-
-void CopyTableText(CWnd* pWnd, const CString& strText) {
-    if (!::OpenClipboard(pWnd ? pWnd->GetSafeHwnd() : nullptr)) {
-        AfxMessageBox(GridCopy_cpp::kIdsClipboardFailed, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
 }

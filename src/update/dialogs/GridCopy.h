@@ -1,10 +1,8 @@
-// The text that the model tables copy of their grid's selection, and the copy itself: the
-// selection's column headings and rows as tab-separated lines, put on the clipboard as CF_TEXT.
+// The text that a model table copies of its grid's selection: the selection's column headings and
+// rows as tab-separated lines (CopyTableText of TableWindow.h puts it on the clipboard).
 #pragma once
 
 #include "platform/ui/FlexGrid.h"
-
-class CWnd;
 
 // The selected cells: rows and columns from the current cell to the selection's other corner.
 struct GridSelection {
@@ -16,5 +14,3 @@ CString SelectedHeadingsText(CMSFlexGrid& grid, const GridSelection& sel);
 // Every selected row: the texts of its first nLeading columns joined by tabs, "\t" and the text
 // of every selected column, "\r\n".
 CString SelectedRowsText(CMSFlexGrid& grid, const GridSelection& sel, int nLeading);
-// Puts the text on the clipboard of the window; message 7028 when the clipboard cannot be opened.
-void CopyTableText(CWnd* pWnd, const CString& strText);
