@@ -224,7 +224,12 @@ public:
     // ---- spectra ---------------------------------------------------------------------------------
     // Processes the records below pElement (null: every excitation of every source); the line
     // count of the last record processed, -1 when none was.
+    // The records are independent: they are processed side by side, on as many threads as the
+    // machine has cores (at most the count set below), with the results of one thread.
     int DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress);
+    // The most threads DoFFT uses; 0 (the default): one per core.
+    static void SetMaxProcessingThreads(int nThreads);
+    static int GetMaxProcessingThreads();
     void InvalidateSpectra();
     void ClearSpectra();
     BOOL BuildBandLineTables(const CExpData* pRecord);

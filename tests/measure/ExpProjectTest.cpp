@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <unistd.h>
@@ -101,8 +102,9 @@ CDAQExperiment* NewExperiment() {
     return p;
 }
 
-// Three taps at (0, 0), each with a force record and four responses of random samples.
-void FillProject(CExpProject& project, std::mt19937& rng) {
+// Taps at (0, 0) (three unless asked), each with a force record and four responses of random
+// samples (2 x 64 unless asked).
+void FillProject(CExpProject& project, std::mt19937& rng, int nTaps = 3, int nSamples = 64) {
     project.m_strSourceSensor = "HAMMER";
     project.m_nSourceChannel = 0;
     project.m_fSamplingRate = 1024.0f;
@@ -113,7 +115,7 @@ void FillProject(CExpProject& project, std::mt19937& rng) {
     for (int i = 0; i < 2; i++)
         for (int j = 0; j < 2; j++) project.AddExcitation(i, j);
     CExcitation* pExc = project.FindExcitation(0, 0);
-    for (int t = 1; t <= 3; t++) {
+    for (int t = 1; t <= nTaps; t++) {
         CString name;
         name.Format("Tapping #%d", t);
         auto* pSet = new CExpDataSet(name, pExc);
@@ -125,7 +127,7 @@ void FillProject(CExpProject& project, std::mt19937& rng) {
             info.m_fSensitivity = 10.0f;
             p->SetSensorInfo(info);
             p->SetSamplingRate(project.m_fSamplingRate);
-            p->Allocate(2, 64);
+            p->Allocate(2, nSamples);
             for (int k = 0; k < p->GetRawDataSize(); k++) p->GetSamples()[k] = dist(rng);
             pSet->AddChild(p);
         };
@@ -472,6 +474,57 @@ TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
         ASSERT_FALSE(log.calls.empty());
         EXPECT_EQ("end", log.calls.back());
     }
+}
+
+// The records processed side by side give the spectra of one thread, bit for bit, and the
+// progress steps once per record on the calling thread.
+TEST(ExpProject, DoFFTOnManyThreadsGivesTheSpectraOfOne) {
+    struct StepsOfThread : ProgressLog {
+        std::thread::id caller = std::this_thread::get_id();
+        int nElsewhere = 0;
+        void StepMainProgress() override {
+            ProgressLog::StepMainProgress();
+            if (std::this_thread::get_id() != caller) nElsewhere++;
+        }
+    } log;
+    Released exp{NewExperiment()};
+    auto* pProject = new CExpProject("Run A", static_cast<CDAQExperiment*>(exp.p), nullptr);
+    Released project{pProject};
+    std::mt19937 rng(11);
+    FillProject(*pProject, rng, 8, 1500);
+    pProject->GetExperiment()->GetOptions()->HighPassFreq = 8.0;
+    struct Spectra {
+        std::vector<std::vector<float>> re, im;
+        std::vector<float> means;
+        int nResult = 0;
+        bool operator==(const Spectra&) const = default;
+    };
+    auto run = [&](int nThreads, BOOL bConvert) {
+        CExpProject::SetMaxProcessingThreads(nThreads);
+        pProject->InvalidateSpectra();
+        log.calls.clear();
+        Spectra s;
+        s.nResult = pProject->DoFFT(nullptr, bConvert, TRUE);
+        CExcitation* pExc = pProject->FindExcitation(0, 0);
+        for (int d = 0; d < pExc->GetDataSetCount(); d++)
+            for (int r = 0; r < pExc->GetDataSet(d)->GetChildCount(); r++) {
+                const CExpData* p = pExc->GetDataSet(d)->GetRecordAt(r);
+                s.re.push_back(p->GetRealPart());
+                s.im.push_back(p->GetImagPart());
+                s.means.push_back(p->GetRawMean());
+                s.means.push_back(p->GetFilteredMean());
+            }
+        EXPECT_EQ(40, log.Steps()) << nThreads << " threads";
+        return s;
+    };
+    for (const BOOL bConvert : {FALSE, TRUE}) {
+        const Spectra one = run(1, bConvert);
+        ASSERT_EQ(40u, one.re.size());
+        EXPECT_GT(one.re[1].size(), 1000u);
+        for (const int nThreads : {3, 0}) EXPECT_TRUE(run(nThreads, bConvert) == one) << nThreads << " threads";
+    }
+    EXPECT_EQ(0, log.nElsewhere);
+    CExpProject::SetMaxProcessingThreads(0);
 }
 
 TEST(ExpProject, BandLineTablesCountTheLinesOfEachStandardBandOnce) {
