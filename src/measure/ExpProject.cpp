@@ -191,16 +191,15 @@ namespace ExpProject_cpp {
 
 std::atomic<int> g_nMaxProcessingThreads{0};
 
-// Runs work(i) for every i below n on nThreads threads (the calling thread only waits) and calls
-// onDone on the calling thread once for every item finished, as they finish. An exception of
-// an item stops the items not yet begun and is thrown again here once every thread has ended.
-void ForEachRecordSideBySide(std::size_t n, int nThreads, const std::function<void(std::size_t)>& work,
+// Runs work(i) for every i below n on nThreads threads (the calling thread only waits); work
+// returns the count of records it processed, and onDone is called on the calling thread once
+// for every record, as they are done. An exception of an item stops the items not yet begun
+// and is thrown again here once every thread has ended.
+void ForEachRecordSideBySide(std::size_t n, int nThreads, const std::function<std::size_t(std::size_t)>& work,
                              const std::function<void()>& onDone) {
     if (nThreads <= 1 || n <= 1) {
-        for (std::size_t i = 0; i < n; i++) {
-            work(i);
-            onDone();
-        }
+        for (std::size_t i = 0; i < n; i++)
+            for (std::size_t k = work(i); k > 0; k--) onDone();
         return;
     }
     std::atomic<std::size_t> next{0};
@@ -212,15 +211,16 @@ void ForEachRecordSideBySide(std::size_t n, int nThreads, const std::function<vo
     auto run = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < n;) {
             std::exception_ptr failed;
+            std::size_t nRecords = 0;
             try {
-                work(i);
+                nRecords = work(i);
             } catch (...) {
                 failed = std::current_exception();
                 next.store(n);
             }
             std::lock_guard lock(mutex);
             if (failed && !error) error = failed;
-            if (!failed) nDone++;
+            nDone += nRecords;
             changed.notify_one();
         }
         std::lock_guard lock(mutex);
@@ -253,6 +253,19 @@ void CExpProject::SetMaxProcessingThreads(int nThreads) {
 }
 
 int CExpProject::GetMaxProcessingThreads() { return ExpProject_cpp::g_nMaxProcessingThreads; }
+
+void CExpProject::ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& work) {
+    int nThreads = ExpProject_cpp::g_nMaxProcessingThreads.load();
+    if (nThreads <= 0) nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    nThreads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nThreads), n));
+    ExpProject_cpp::ForEachRecordSideBySide(
+        n, nThreads,
+        [&work](std::size_t i) {
+            work(i);
+            return std::size_t{0};
+        },
+        [] {});
+}
 
 int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
     CDAQOptions* pOptions = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
@@ -290,19 +303,31 @@ int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
         context.BeginMainProgress();
     }
     // What each record is processed with is read here; the threads touch only their records.
+    // Batches of consecutive records of one trigger type are processed side by side.
     std::vector<int> triggers(records.size()), results(records.size(), -1);
-    for (std::size_t i = 0; i < records.size(); i++)
+    std::vector<CExpData*> pointers(records.size());
+    std::vector<std::size_t> batches;  // the first record of each
+    for (std::size_t i = 0; i < records.size(); i++) {
         triggers[i] = m_pExperiment ? m_pExperiment->GetTriggerType(records[i].first->GetSourceIndex()) : 0;
+        pointers[i] = records[i].second;
+        if (batches.empty() || i - batches.back() == CExpData::kSideBySide || triggers[i] != triggers[batches.back()])
+            batches.push_back(i);
+    }
     const BOOL bLegacy = m_bLegacyProcessing;
-    auto process = [&](std::size_t i) {
-        CExpData* pRecord = records[i].second;
-        results[i] = pRecord->Process(fCorner, triggers[i] == 1 ? nWindowSetting : 0, triggers[i] == 0, bLegacy);
-        if (bConvert) pRecord->ConvertToVelocity();
+    auto process = [&](std::size_t b) {
+        const std::size_t nFirst = batches[b];
+        const std::size_t nEnd = b + 1 < batches.size() ? batches[b + 1] : records.size();
+        const int nTrigger = triggers[nFirst];
+        CExpData::ProcessSideBySide(&pointers[nFirst], static_cast<int>(nEnd - nFirst), fCorner,
+                                    nTrigger == 1 ? nWindowSetting : 0, nTrigger == 0, bLegacy, &results[nFirst]);
+        if (bConvert)
+            for (std::size_t i = nFirst; i < nEnd; i++) pointers[i]->ConvertToVelocity();
+        return nEnd - nFirst;
     };
     int nThreads = ExpProject_cpp::g_nMaxProcessingThreads.load();
     if (nThreads <= 0) nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    nThreads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nThreads), records.size()));
-    ExpProject_cpp::ForEachRecordSideBySide(records.size(), nThreads, process, [&] {
+    nThreads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nThreads), batches.size()));
+    ExpProject_cpp::ForEachRecordSideBySide(batches.size(), nThreads, process, [&] {
         if (bSteps) context.StepMainProgress();
     });
     const int nResult = records.empty() ? -1 : results.back();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -230,6 +231,10 @@ public:
     // The most threads DoFFT uses; 0 (the default): one per core.
     static void SetMaxProcessingThreads(int nThreads);
     static int GetMaxProcessingThreads();
+    // Calls work(i) for every i below n on the processing threads (as many as DoFFT uses); each
+    // item must touch only what is its own and read only what does not change meanwhile. An
+    // exception of an item is thrown again here once every thread has ended.
+    static void ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& work);
     void InvalidateSpectra();
     void ClearSpectra();
     BOOL BuildBandLineTables(const CExpData* pRecord);

@@ -476,8 +476,8 @@ TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
     }
 }
 
-// The records processed side by side give the spectra of one thread, bit for bit, and the
-// progress steps once per record on the calling thread.
+// The records processed side by side, on one thread or many, give the spectra of each record
+// processed alone, bit for bit, and the progress steps once per record on the calling thread.
 TEST(ExpProject, DoFFTOnManyThreadsGivesTheSpectraOfOne) {
     struct StepsOfThread : ProgressLog {
         std::thread::id caller = std::this_thread::get_id();
@@ -499,29 +499,36 @@ TEST(ExpProject, DoFFTOnManyThreadsGivesTheSpectraOfOne) {
         int nResult = 0;
         bool operator==(const Spectra&) const = default;
     };
+    // nThreads -1: each record alone.
     auto run = [&](int nThreads, BOOL bConvert) {
-        CExpProject::SetMaxProcessingThreads(nThreads);
+        CExpProject::SetMaxProcessingThreads(std::max(nThreads, 0));
         pProject->InvalidateSpectra();
         log.calls.clear();
         Spectra s;
-        s.nResult = pProject->DoFFT(nullptr, bConvert, TRUE);
         CExcitation* pExc = pProject->FindExcitation(0, 0);
+        if (nThreads >= 0) s.nResult = pProject->DoFFT(nullptr, bConvert, TRUE);
         for (int d = 0; d < pExc->GetDataSetCount(); d++)
             for (int r = 0; r < pExc->GetDataSet(d)->GetChildCount(); r++) {
-                const CExpData* p = pExc->GetDataSet(d)->GetRecordAt(r);
+                CExpData* p = pExc->GetDataSet(d)->GetRecordAt(r);
+                if (nThreads < 0) {
+                    const int nTrigger = pProject->GetExperiment()->GetTriggerType(0);
+                    s.nResult = p->Process(8.0f, nTrigger == 1 ? pProject->GetExperiment()->GetOptions()->DataWindow : 0,
+                                           nTrigger == 0, FALSE);
+                    if (bConvert) p->ConvertToVelocity();
+                }
                 s.re.push_back(p->GetRealPart());
                 s.im.push_back(p->GetImagPart());
                 s.means.push_back(p->GetRawMean());
                 s.means.push_back(p->GetFilteredMean());
             }
-        EXPECT_EQ(40, log.Steps()) << nThreads << " threads";
+        EXPECT_EQ(nThreads < 0 ? 0 : 40, log.Steps()) << nThreads << " threads";
         return s;
     };
     for (const BOOL bConvert : {FALSE, TRUE}) {
-        const Spectra one = run(1, bConvert);
-        ASSERT_EQ(40u, one.re.size());
-        EXPECT_GT(one.re[1].size(), 1000u);
-        for (const int nThreads : {3, 0}) EXPECT_TRUE(run(nThreads, bConvert) == one) << nThreads << " threads";
+        const Spectra alone = run(-1, bConvert);
+        ASSERT_EQ(40u, alone.re.size());
+        EXPECT_GT(alone.re[1].size(), 1000u);
+        for (const int nThreads : {1, 3, 0}) EXPECT_TRUE(run(nThreads, bConvert) == alone) << nThreads << " threads";
     }
     EXPECT_EQ(0, log.nElsewhere);
     CExpProject::SetMaxProcessingThreads(0);
