@@ -261,9 +261,18 @@ public:
                         n++;
                     }
                 }
-                // The velocity of the last local point drives the power: its mean square times
-                // the real impedance.
-                const double v = Band(i, kPoints - 1, i, kPoints - 1, b);
+                // The drive points' velocity, averaged over the excitations as the energies
+                // average them, drives the power: its mean square times the real impedance.
+                double dDrive = 0.0;
+                int nDrive = 0;
+                for (int e = 0; e < kPoints; e++) {
+                    const double x = Band(i, e, i, e, b);
+                    if (x > 0.0) {
+                        dDrive += x;
+                        nDrive++;
+                    }
+                }
+                const double v = nDrive > 0 ? dDrive / nDrive : 0.0;
                 q.P(i, b) = n > 0 ? v * v * (s / n) : 0.0;
                 for (int j = 0; j < kSlots; j++) {
                     double sumE = 0.0;
