@@ -307,9 +307,26 @@ CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {
     CGClfGenerator generator(dynamic_cast<CHSEAModelData*>(pModel));
     return generator.CreateDcMarkerData();
 }
+
+BOOL CAppSystemContext::UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) {
+    CHSEAProject* pProject = GetCurrentProject();
+    auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+    return pProject && pSEAModel && pProject->UpdateModel(pSEAModel, pLog, bApply, bRecalc);
+}
+
+int CAppSystemContext::CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    return pHybrid ? CGClfGenerator(pHybrid).CalcIdcGclf(lpszSource, lpszTarget, n, pGclf) : 0;
+}
+
+int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    return pHybrid ? CGClfGenerator(pHybrid).RegenerateMarkers(pFlags, nCount) : 0;
+}
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
+CString CAppSystemContext::GetProgramFileName() { return CModuleFileInfo().GetFileName(); }
 
 // ---- messages and logs --------------------------------------------------------------------------
 
