@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "BenchReport.h"
@@ -174,13 +173,8 @@ int main() {
     kvbench::Check(bSameFilter, "the filter side by side gives the results of the plain one bit for bit");
 
     kvbench::PrintRatioHeader();
-    const double ratio = tOurs[0] / tBase, ratioAll = tOurs[1] / tBase;
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f  %s 2.00\n", "DoFFT 64x16x32768, one core / base", tBase * 1e3,
-                tOurs[0] * 1e3, ratio, ratio <= 2.0 ? "<=" : "> ");
-    char label[64];
-    std::snprintf(label, sizeof label, "DoFFT, %u cores / base", std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f  %s 2.00\n", label, tBase * 1e3, tOurs[1] * 1e3, ratioAll,
-                ratioAll <= 2.0 ? "<=" : "> ");
+    kvbench::PrintRatioOf("DoFFT 64x16x32768, one core / base", tOurs[0], tBase, 2.0);
+    kvbench::PrintRatioOf(kvbench::CoresLabel("DoFFT").c_str(), tOurs[1], tBase, 2.0);
     const double dSamples = static_cast<double>(kRepeats) * kChannels * N;
     std::printf("baseline (one run): the fast high-pass filter %.3f ms (%.2f ns a sample; the plain filter alone "
                 "%.2f ns), window and FFTW %.3f ms (FFTW alone %.3f ms); four1 alone %.3f ms\n",

@@ -40,7 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "../tests/support/MeasuredProjectBuilder.h"
@@ -252,47 +251,17 @@ public:
         q.Resize(m_nBands);
         for (int i = 0; i < kSlots; i++)
             for (int b = 0; b < m_nBands; b++) {
-                double s = 0.0;
-                int n = 0;
-                for (int e = 0; e < kPoints; e++) {
-                    const double z = m_z[static_cast<size_t>((i * kPoints + e) * m_nBands + b)];
-                    if (z > 0.0) {
-                        s += z;
-                        n++;
-                    }
-                }
-                // The drive points' velocity, averaged over the excitations as the energies
-                // average them, drives the power: its mean square times the real impedance.
-                double dDrive = 0.0;
-                int nDrive = 0;
-                for (int e = 0; e < kPoints; e++) {
-                    const double x = Band(i, e, i, e, b);
-                    if (x > 0.0) {
-                        dDrive += x;
-                        nDrive++;
-                    }
-                }
-                const double v = nDrive > 0 ? dDrive / nDrive : 0.0;
-                q.P(i, b) = n > 0 ? v * v * (s / n) : 0.0;
+                // The mean drive-point impedance, and the drive points' velocity, averaged over
+                // the excitations as the energies average them: the power is its mean square
+                // times the real impedance.
+                const double z = MeanOfPositive([&](int e) { return m_z[static_cast<size_t>((i * kPoints + e) * m_nBands + b)]; });
+                const double v = MeanOfPositive([&](int e) { return Band(i, e, i, e, b); });
+                q.P(i, b) = v * v * z;
                 for (int j = 0; j < kSlots; j++) {
-                    double sumE = 0.0;
-                    int nE = 0;
-                    for (int e = 0; e < kPoints; e++) {
-                        double sumL = 0.0;
-                        int nL = 0;
-                        for (int l = 0; l < kPoints; l++) {
-                            const double x = Band(i, e, j, l, b);
-                            if (x > 0.0) {
-                                sumL += x;
-                                nL++;
-                            }
-                        }
-                        if (nL > 0) {
-                            sumE += sumL / nL;
-                            nE++;
-                        }
-                    }
-                    const double u = nE > 0 ? sumE / nE : 0.0;
+                    // The mean over the excitations of the mean over the local points.
+                    const double u = MeanOfPositive([&](int e) {
+                        return MeanOfPositive([&](int l) { return Band(i, e, j, l, b); });
+                    });
                     q.E(i, j, b) = kMass[j] * u * u;
                 }
             }
@@ -313,6 +282,21 @@ public:
     double tPretreat = 0.0, tFilter = 0.0, tFftw = 0.0, tSums = 0.0;
 
 private:
+    // The mean of the positive ones of the kPoints values x(0) .. x(kPoints - 1); 0 when none is.
+    template <class F>
+    static double MeanOfPositive(F x) {
+        double s = 0.0;
+        int n = 0;
+        for (int e = 0; e < kPoints; e++) {
+            const double v = x(e);
+            if (v > 0.0) {
+                s += v;
+                n++;
+            }
+        }
+        return n > 0 ? s / n : 0.0;
+    }
+
     // The impact pre-treatment of the records of a tap (the force first), side by side.
     void Pretreat(const std::vector<const float*>& records) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -610,13 +594,8 @@ int main(int argc, char** argv) {
     kvbench::Check(bSameFilter, "the filter side by side gives the results of the plain one bit for bit");
 
     kvbench::PrintRatioHeader();
-    const double ratio = tOurs[0] / tRef, ratioAll = tOurs[1] / tRef;
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f  %s 2.00\n", "SEA calculation, one core / base", tRef * 1e3,
-                tOurs[0] * 1e3, ratio, ratio <= 2.0 ? "<=" : "> ");
-    char what[64];
-    std::snprintf(what, sizeof what, "SEA calculation, %u cores / base", std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f  %s 0.50\n", what, tRef * 1e3, tOurs[1] * 1e3, ratioAll,
-                ratioAll <= 0.5 ? "<=" : "> ");
+    kvbench::PrintRatioOf("SEA calculation, one core / base", tOurs[0], tRef, 2.0);
+    kvbench::PrintRatioOf(kvbench::CoresLabel("SEA calculation").c_str(), tOurs[1], tRef, 0.5);
     std::printf("baseline (one core): pre-treatment %.0f ms (of which the fast high-pass filter %.0f ms), FFTW %.0f ms, "
                 "band sums %.0f ms\n",
                 tPre * 1e3, tFilter * 1e3, tFftw * 1e3, tSums * 1e3);
