@@ -453,7 +453,7 @@ TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
     EXPECT_TRUE(log.calls.empty());
     // Three taps of five records: fifteen steps between the text and the end.
     EXPECT_EQ(64, pProject->DoFFT(nullptr, FALSE, TRUE));
-    ASSERT_EQ(19u, log.calls.size());
+    ASSERT_EQ(19u, log.calls.size()) << ::testing::PrintToString(log.calls);
     EXPECT_EQ("range 0 15", log.calls[0]);
     EXPECT_EQ("text FFT...", log.calls[1]);
     EXPECT_EQ("begin", log.calls[2]);
