@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -531,6 +533,27 @@ TEST(ExpProject, DoFFTOnManyThreadsGivesTheSpectraOfOne) {
         for (const int nThreads : {1, 3, 0}) EXPECT_TRUE(run(nThreads, bConvert) == alone) << nThreads << " threads";
     }
     EXPECT_EQ(0, log.nElsewhere);
+    CExpProject::SetMaxProcessingThreads(0);
+}
+
+// Work side by side runs every item once; an item that throws stops the items not yet begun,
+// and its exception reaches the caller once every thread has ended.
+TEST(ExpProject, WorkSideBySideRunsEachItemOnceAndHandsBackAnException) {
+    for (const int nThreads : {1, 4}) {
+        CExpProject::SetMaxProcessingThreads(nThreads);
+        std::vector<std::atomic<int>> runs(200);
+        CExpProject::ForEachSideBySide(runs.size(), [&](std::size_t i) { runs[i]++; });
+        EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& n) { return n == 1; })) << nThreads;
+        std::atomic<int> nRun{0};
+        EXPECT_THROW(CExpProject::ForEachSideBySide(200,
+                                                    [&](std::size_t i) {
+                                                        nRun++;
+                                                        if (i == 5) throw std::runtime_error("item 5");
+                                                    }),
+                     std::runtime_error)
+            << nThreads;
+        EXPECT_LT(nRun.load(), 200) << nThreads;
+    }
     CExpProject::SetMaxProcessingThreads(0);
 }
 
