@@ -79,9 +79,16 @@ void CSEANarrowEnergy::CalcLineResponses(int i, int j, BOOL bIPMR, std::vector<d
     CExpProject::ForEachSideBySide(nChunks, [&](std::size_t c) {
         const int nFirst = static_cast<int>(c) * kChunk;
         const int nCount = std::min(kChunk, n - nFirst);
-        std::vector<double> line(static_cast<size_t>(nCount));
+        std::vector<double> line(static_cast<size_t>(nCount)), gss(static_cast<size_t>(nCount));
+        const CExcitation* pSourceOf = nullptr;  // the excitation whose source spectrum gss holds
+        bool bSource = false;
         for (const auto& [pExc, l] : pairs) {
-            if (!pExc->CoherentResponse(j, l, line.data(), nFirst, nCount, 0)) continue;
+            // The pairs of one excitation follow each other: its source spectrum is averaged once.
+            if (pExc != pSourceOf) {
+                pSourceOf = pExc;
+                bSource = pExc->AverageAutoSpectrum(-1, -1, gss.data(), nFirst, nCount, 0);
+            }
+            if (!bSource || !pExc->CoherentResponseOf(gss.data(), j, l, line.data(), nFirst, nCount, 0)) continue;
             for (int k = 0; k < nCount; k++)
                 if (line[static_cast<size_t>(k)] > 0.0) {
                     sum[static_cast<size_t>(nFirst + k)] += line[static_cast<size_t>(k)];

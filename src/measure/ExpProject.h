@@ -90,6 +90,10 @@ public:
     BOOL AverageCrossSpectrum(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
     // |G| / sqrt(Gss): the response coherent with the source (0 where the source has no power).
     BOOL CoherentResponse(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const;
+    // The same from the source's averaged auto spectrum over the lines (AverageAutoSpectrum of
+    // -1, -1), computed once for the responses of several points.
+    BOOL CoherentResponseOf(const double* pSourceAuto, int k, int l, double* pOut, int nFirst, int nCount,
+                            int nLimit) const;
     double MaxCoherentResponse(int k, int l, int nFirst, int nCount, int nLimit) const;
     // conj(G / Gss): the response over the source (0 where the source has no power).
     BOOL TransferFunction(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
