@@ -169,6 +169,24 @@ public:
     std::function<BOOL(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc)> onUpdateModel;
     std::function<int(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf)> onCalcIdcGclf;
     std::function<int(CHSEAData* pModel, const int* pFlags, int nCount)> onRegenerateGlobalClfMarkers;
+    // ---- the automatic hybrid process ----
+    // What the run's save, model check, update-log dialog and option reads answer; unset
+    // members forward.
+    std::function<int()> onSaveProjectQuietly;
+    std::function<int(CHSEAData* pModel, LPCTSTR lpszTarget)> onCheckModelAfterRun;
+    std::function<LRESULT(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam)> onSendToUpdateLogDialog;
+    std::function<CString(UINT nNameID)> onReadOptionString;
+    int SaveProjectQuietly() override { return onSaveProjectQuietly ? onSaveProjectQuietly() : m_inner.SaveProjectQuietly(); }
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
+        return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
+    }
+    LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) override {
+        return onSendToUpdateLogDialog ? onSendToUpdateLogDialog(pModel, nMessage, wParam, lParam)
+                                       : m_inner.SendToUpdateLogDialog(pModel, nMessage, wParam, lParam);
+    }
+    CString ReadOptionString(UINT nNameID) override {
+        return onReadOptionString ? onReadOptionString(nNameID) : m_inner.ReadOptionString(nNameID);
+    }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
 private:
