@@ -18,6 +18,8 @@
 #include "import/ModelSubsystem.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
@@ -409,4 +411,22 @@ void CAppSystemContext::RefreshExcitationWindow(CWnd* pWindow) {
 
 void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
     if (pWindow && m_excitationWindows.pDestroy) m_excitationWindows.pDestroy(pWindow);
+}
+
+// ---- the automatic hybrid process ---------------------------------------------------------------
+
+int CAppSystemContext::SaveProjectQuietly() {
+    int nResult = 0;
+    AfxCallOnUiThread([&nResult] {
+        CDocument* pDoc = theApp.GetMainDocument();
+        if (!pDoc || pDoc->GetPathName().IsEmpty()) return;
+        nResult = pDoc->DoSave(pDoc->GetPathName(), TRUE) ? 1 : -1;
+    });
+    return nResult;
+}
+
+CString CAppSystemContext::ReadOptionString(UINT nNameID) {
+    CString strValue;
+    if (!ReadRegOptionString(nNameID, strValue)) strValue.Empty();
+    return strValue;
 }

@@ -157,6 +157,13 @@ public:
 
     CCmdTarget* GetApplicationObject() override;
 
+    // ---- the automatic hybrid process ----
+    // The main document saved under its path on the user-interface thread; a document without
+    // a path is not saved (nothing asks for one).
+    int SaveProjectQuietly() override;
+    // The options key's string value named by the string (ReadRegOptionString).
+    CString ReadOptionString(UINT nNameID) override;
+
 private:
     std::mutex m_presetMutex;
     std::unique_ptr<CPresetModelSource> m_pPreset;
