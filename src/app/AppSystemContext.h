@@ -162,6 +162,9 @@ public:
     // The main document saved under its path on the user-interface thread; a document without
     // a path is not saved (nothing asks for one).
     int SaveProjectQuietly() override;
+    // Message 9230 to the main document's data tree: the model's check opened, its target set
+    // (the document's window hook) and the check run.
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override;
     // The options key's string value named by the string (ReadRegOptionString).
     CString ReadOptionString(UINT nNameID) override;
 
