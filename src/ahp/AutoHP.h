@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <map>
 #include <memory>
 #include <thread>
@@ -258,6 +259,14 @@ private:
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
     // Copies the project file into the log folder before anything changes, and logs it.
     void BackUpProject();
+    // The non-SACS branch of the post-process steps; a SACS model fails the run.
+    int RunP3Step();
+    void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
+    // The model's source subsystems of one kind (IsStructure or IsAcoustic).
+    int GetModelResultDataOf(std::vector<CHSEAResultData*>& results, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
+    int GetModelSourceSubsystemsOf(CHSEASubsystemTable& table, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
+    // Appends the result data of each source that has one; nonzero when the array holds any.
+    int AppendResultData(const CHSEASubsystemTable& sources, std::vector<CHSEAResultData*>& results);
 
     long long m_tmStart = 0;         // the stamp of this object's runs (seconds since 1970)
     CString m_strStamp;              // the stamp as it names logs

@@ -60,21 +60,21 @@ int CAutoHP::GetModelResultData(std::vector<CHSEAResultData*>& results) {
 }
 
 int CAutoHP::GetModelStResultData(std::vector<CHSEAResultData*>& results) {
-    std::vector<CHSEAResultData*> all;
-    GetModelResultData(all);
-    results.clear();
-    for (CHSEAResultData* p : all)
-        if (IsStructure(AutoHPQuerySource(p))) results.push_back(p);
-    return static_cast<int>(results.size());
+    return GetModelResultDataOf(results, &CAutoHP::IsStructure);
 }
 
 int CAutoHP::GetModelAcResultData(std::vector<CHSEAResultData*>& results) {
+    GetModelResultDataOf(results, &CAutoHP::IsAcoustic);
+    return 1;
+}
+
+int CAutoHP::GetModelResultDataOf(std::vector<CHSEAResultData*>& results, BOOL (CAutoHP::*pKind)(LPCTSTR) const) {
     std::vector<CHSEAResultData*> all;
     GetModelResultData(all);
     results.clear();
     for (CHSEAResultData* p : all)
-        if (IsAcoustic(AutoHPQuerySource(p))) results.push_back(p);
-    return 1;
+        if ((this->*pKind)(AutoHPQuerySource(p))) results.push_back(p);
+    return static_cast<int>(results.size());
 }
 
 int CAutoHP::SelectStResultData(std::vector<CHSEAResultData*>& results) {
@@ -94,16 +94,18 @@ int CAutoHP::SelectAcResultData(std::vector<CHSEAResultData*>& results) {
 int CAutoHP::GetStSourceResultData(std::vector<CHSEAResultData*>& results) {
     CHSEASubsystemTable members;
     GetStGroupSubsystems(members);
-    for (int i = 0; i < members.GetCount(); ++i)
-        if (CHSEAResultData* p = FindResultData(members.GetName(i))) results.push_back(p);
-    return !results.empty();
+    return AppendResultData(members, results);
 }
 
 int CAutoHP::GetAcSourceResultData(std::vector<CHSEAResultData*>& results) {
     CHSEASubsystemTable members;
     GetAcGroupSubsystems(members);
-    for (int i = 0; i < members.GetCount(); ++i)
-        if (CHSEAResultData* p = FindResultData(members.GetName(i))) results.push_back(p);
+    return AppendResultData(members, results);
+}
+
+int CAutoHP::AppendResultData(const CHSEASubsystemTable& sources, std::vector<CHSEAResultData*>& results) {
+    for (int i = 0; i < sources.GetCount(); ++i)
+        if (CHSEAResultData* p = FindResultData(sources.GetName(i))) results.push_back(p);
     return !results.empty();
 }
 
@@ -160,20 +162,19 @@ int CAutoHP::GetModelSourceSubsystems(CHSEASubsystemTable& table) {
 }
 
 int CAutoHP::GetModelStSourceSubsystems(CHSEASubsystemTable& table) {
-    CHSEASubsystemTable all;
-    GetModelSourceSubsystems(all);
-    table.RemoveAll();
-    for (int i = 0; i < all.GetCount(); ++i)
-        if (IsStructure(all.GetName(i))) table.Add(all.GetName(i));
-    return table.GetCount() > 0;
+    return GetModelSourceSubsystemsOf(table, &CAutoHP::IsStructure);
 }
 
 int CAutoHP::GetModelAcSourceSubsystems(CHSEASubsystemTable& table) {
+    return GetModelSourceSubsystemsOf(table, &CAutoHP::IsAcoustic);
+}
+
+int CAutoHP::GetModelSourceSubsystemsOf(CHSEASubsystemTable& table, BOOL (CAutoHP::*pKind)(LPCTSTR) const) {
     CHSEASubsystemTable all;
     GetModelSourceSubsystems(all);
     table.RemoveAll();
     for (int i = 0; i < all.GetCount(); ++i)
-        if (IsAcoustic(all.GetName(i))) table.Add(all.GetName(i));
+        if ((this->*pKind)(all.GetName(i))) table.Add(all.GetName(i));
     return table.GetCount() > 0;
 }
 

@@ -130,22 +130,24 @@ LRESULT CAutoHP::SendToOwner(UINT nMessage, WPARAM wParam, LPARAM lParam) {
 }
 
 void CAutoHP::ShowMessage(LPCTSTR lpszFormat, ...) {
-    CString strText;
     va_list ap;
     va_start(ap, lpszFormat);
-    strText.FormatV(lpszFormat, ap);
+    ShowMessageV(lpszFormat, ap);
     va_end(ap);
-    SendToOwner(WM_AHP_STATUS, 0, reinterpret_cast<LPARAM>(strText.GetString()));
 }
 
 void CAutoHP::ShowMessageID(UINT nID, ...) {
     CString strFormat;
     strFormat.LoadString(nID);
-    CString strText;
     va_list ap;
     va_start(ap, nID);
-    strText.FormatV(strFormat, ap);
+    ShowMessageV(strFormat, ap);
     va_end(ap);
+}
+
+void CAutoHP::ShowMessageV(LPCTSTR lpszFormat, va_list ap) {
+    CString strText;
+    strText.FormatV(lpszFormat, ap);
     SendToOwner(WM_AHP_STATUS, 0, reinterpret_cast<LPARAM>(strText.GetString()));
 }
 
@@ -302,16 +304,17 @@ int CAutoHP::RunStageBranch() {
 
 int CAutoHP::P3_Main() {
     AHP_STEP_FRAME("P3_Main", -1);
-    if (GetModelType() != 2) {
-        AHP_TRACE("(P3)\tFor SACS Model Only");
-        return 1;
-    }
-    FailID(IDS_AHP_P3_NOT_BUILT);
-    return 0;
+    return RunP3Step();
 }
 
 int CAutoHP::P3_RemoveCLFDips() {
     AHP_STEP_FRAME("P3_RemoveCLFDips", -1);
+    return RunP3Step();
+}
+
+// The post-process corrects SACS models only; for them it is not available yet, and the run
+// fails saying so.
+int CAutoHP::RunP3Step() {
     if (GetModelType() != 2) {
         AHP_TRACE("(P3)\tFor SACS Model Only");
         return 1;
