@@ -142,6 +142,10 @@ public:
     int GetGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetStGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetAcGroupSubsystems(CHSEASubsystemTable& table) const;
+    // The shell subsystems (types 1 to 4) and the cavities (type 6) of the imported model, in
+    // the order of the project's table.
+    int GetShellSubsystems(CHSEASubsystemTable& table) const;
+    int GetCavitySubsystems(CHSEASubsystemTable& table) const;
     const CString& GetTargetSubsystem() const { return m_strTarget; }
     int GetTargetSubsystems(CHSEASubsystemTable& table);
     BOOL IsTargetLike(LPCTSTR lpszName) const;
@@ -263,6 +267,7 @@ private:
     int RunP3Step();
     void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
     // The model's source subsystems of one kind (IsStructure or IsAcoustic).
+    int GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const;
     int GetModelResultDataOf(std::vector<CHSEAResultData*>& results, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
     int GetModelSourceSubsystemsOf(CHSEASubsystemTable& table, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
     // Appends the result data of each source that has one; nonzero when the array holds any.

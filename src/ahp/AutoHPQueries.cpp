@@ -197,6 +197,20 @@ int CAutoHP::GetAcGroupSubsystems(CHSEASubsystemTable& table) const {
     return table.GetCount() > 0;
 }
 
+int CAutoHP::GetShellSubsystems(CHSEASubsystemTable& table) const { return GetSubsystemsOfTypes(table, 1, 4); }
+
+int CAutoHP::GetCavitySubsystems(CHSEASubsystemTable& table) const { return GetSubsystemsOfTypes(table, 6, 6); }
+
+int CAutoHP::GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const {
+    table.RemoveAll();
+    CHSEASubsystemTable* pProject = GetSystemContext().GetProjectSubsystems();
+    for (int i = 0; pProject && i < pProject->GetCount(); ++i) {
+        const int nType = AutoHPQueryType(pProject->GetName(i));
+        if (nType >= nFirst && nType <= nLast) table.Add(pProject->GetName(i));
+    }
+    return table.GetCount() > 0;
+}
+
 BOOL CAutoHP::IsStructure(LPCTSTR lpszName) const {
     const int nType = AutoHPQueryType(lpszName);
     return nType >= 0 && nType <= 4;
@@ -208,12 +222,7 @@ BOOL CAutoHP::IsAcoustic(LPCTSTR lpszName) const { return AutoHPQueryType(lpszNa
 
 int CAutoHP::GetTargetSubsystems(CHSEASubsystemTable& table) {
     table.RemoveAll();
-    if (SLAVE_MODE) {
-        // The cavities of the imported model.
-        CHSEASubsystemTable* pProject = GetSystemContext().GetProjectSubsystems();
-        for (int i = 0; pProject && i < pProject->GetCount(); ++i)
-            if (AutoHPQueryType(pProject->GetName(i)) == 6) table.Add(pProject->GetName(i));
-    }
+    if (SLAVE_MODE) GetCavitySubsystems(table);
     if (table.Find(m_strTarget) < 0) table.Add(m_strTarget);
     return table.GetCount();
 }

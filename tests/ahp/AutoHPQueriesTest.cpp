@@ -103,6 +103,12 @@ TEST(AutoHPQueries, SourcesTargetsAndSides) {
     EXPECT_TRUE(q.ahp.GetAcSourceSubsystems(sources));
     ASSERT_EQ(sources.GetCount(), 1);
     EXPECT_EQ(sources.GetName(0), CString("C1-"));
+    CHSEASubsystemTable targets;
+    ASSERT_EQ(q.ahp.GetTargetSubsystems(targets), 1);
+    EXPECT_EQ(targets.GetName(0), CString("C2-"));
+    CHSEASubsystemTable shells;
+    EXPECT_TRUE(q.ahp.GetShellSubsystems(shells));
+    EXPECT_EQ(shells.GetCount(), 3);  // P-L, P-R and W
     EXPECT_EQ(q.ahp.IsTargetSubsystem("C2-"), 1);
     EXPECT_EQ(q.ahp.IsTargetSubsystem("C2"), 0);
     q.ahp.m_bTrInit = 1;

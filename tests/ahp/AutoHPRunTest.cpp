@@ -304,3 +304,19 @@ TEST(AutoHPRun, FailedRunEndsAsFinishedWithItsReasonAsTheLastLine) {
         EXPECT_EQ(run.Output().find("Freq=630"), std::string::npos) << c.name;
     }
 }
+
+TEST(AutoHPRun, ObjectDestroyedDuringItsRunStopsAndWaitsForIt) {
+    AutoHPRun run;
+    {
+        auto pAhp = std::make_unique<CAutoHP>(&run.owner);
+        run.Configure(*pAhp, run.f.full, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4});
+        ASSERT_EQ(pAhp->StartThread(), 1);
+        pAhp.reset();  // on the user-interface thread, while the worker runs
+    }
+    AfxPumpMessages();
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    const std::vector<UINT> ids = run.owner.Ids();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), 0x8201u);
+    EXPECT_TRUE(ids.back() == 0x8203u || ids.back() == 0x8202u);
+}
