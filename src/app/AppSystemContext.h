@@ -66,6 +66,13 @@ public:
     };
     CExcitationWindows& ExcitationWindows() { return m_excitationWindows; }
 
+    // ---- the 1 W solves the windows install ----------------------------------------------------
+    // The unit-power solver of the windows (the 1 W solve dialog's engine, without its window),
+    // which Calc1WResults runs on the current project.
+    using OneWattSolver = BOOL (*)(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce,
+                                   BOOL bQuiet, int nRecalcMode);
+    OneWattSolver SetOneWattSolver(OneWattSolver pSolver);
+
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
     COctaveManager* GetProjectBands() override;
@@ -168,6 +175,26 @@ public:
     // The options key's string value named by the string (ReadRegOptionString).
     CString ReadOptionString(UINT nNameID) override;
 
+    // The initial-model tool on the current project and the main document.
+    CMElement* ImportProjectTextData(LPCTSTR lpszPath) override;
+    CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override;
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override;
+    CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override;
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override;
+    void GetStructureInputSubsystems(CHSEASubsystemTable& table) override;
+    void GetAcousticInputSubsystems(CHSEASubsystemTable& table) override;
+    int GetStructureInputGroupCount() override;
+    void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) override;
+    void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) override;
+    double GetSmallValue() override;
+    void SetSmallValue(double dValue) override;
+    BOOL GetSrcAcCoupling() override;
+    BOOL RecalcExpData() override;
+    void SetProjectModified() override;
+    BOOL SaveProjectDocument(BOOL bQuiet) override;
+    BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,
+                       int nRecalcMode) override;
+
 private:
     std::mutex m_presetMutex;
     std::unique_ptr<CPresetModelSource> m_pPreset;
@@ -178,4 +205,5 @@ private:
     ReplaceModelConfirmation m_pReplaceModelConfirmation = nullptr;
     ModelTypeDialog m_pModelTypeDialog = nullptr;
     CExcitationWindows m_excitationWindows;
+    OneWattSolver m_pOneWattSolver = nullptr;
 };
