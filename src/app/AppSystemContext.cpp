@@ -458,6 +458,7 @@ CString CAppSystemContext::ReadOptionString(UINT nNameID) {
     CString strValue;
     if (!ReadRegOptionString(nNameID, strValue)) strValue.Empty();
     return strValue;
+}
 
 // ---- the initial-model tool -----------------------------------------------------------------------
 
