@@ -15,12 +15,16 @@
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -423,6 +427,44 @@ void CAppSystemContext::RefreshExcitationWindow(CWnd* pWindow) {
 
 void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
     if (pWindow && m_excitationWindows.pDestroy) m_excitationWindows.pDestroy(pWindow);
+}
+
+// ---- the automatic hybrid process ---------------------------------------------------------------
+
+int CAppSystemContext::SaveProjectQuietly() {
+    int nResult = 0;
+    AfxCallOnUiThread([this, &nResult] {
+        CDocument* pDoc = theApp.GetMainDocument();
+        if (!pDoc || pDoc->GetPathName().IsEmpty()) return;
+        nResult = SaveProjectDocument(TRUE) ? 1 : -1;
+    });
+    return nResult;
+}
+
+int CAppSystemContext::CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) {
+    // The data tree's message of the experimental CLF check: WPARAM 0 opens, 1 runs it.
+    constexpr UINT kMsgModelCheck = 9230;
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    if (!pHybrid) return 0;
+    int nResult = 0;
+    AfxCallOnUiThread([&] {
+        auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        CView* pTree = pDoc ? pDoc->FindDataTreeView() : nullptr;
+        if (!pTree) return;
+        const auto lParam = reinterpret_cast<LPARAM>(pHybrid);
+        pTree->SendMessage(kMsgModelCheck, 0, lParam);
+        const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+        if (!hooks.pSetExpClfCheckTarget || !hooks.pSetExpClfCheckTarget(pHybrid, lpszTarget)) return;
+        pTree->SendMessage(kMsgModelCheck, 1, lParam);
+        nResult = 1;
+    });
+    return nResult;
+}
+
+CString CAppSystemContext::ReadOptionString(UINT nNameID) {
+    CString strValue;
+    if (!ReadRegOptionString(nNameID, strValue)) strValue.Empty();
+    return strValue;
 }
 
 // ---- the initial-model tool -----------------------------------------------------------------------

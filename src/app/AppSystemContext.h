@@ -167,6 +167,16 @@ public:
 
     CCmdTarget* GetApplicationObject() override;
 
+    // ---- the automatic hybrid process ----
+    // The main document saved under its path on the user-interface thread; a document without
+    // a path is not saved (nothing asks for one).
+    int SaveProjectQuietly() override;
+    // Message 9230 to the main document's data tree: the model's check opened, its target set
+    // (the document's window hook) and the check run.
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override;
+    // The options key's string value named by the string (ReadRegOptionString).
+    CString ReadOptionString(UINT nNameID) override;
+
     // The initial-model tool on the current project and the main document.
     CMElement* ImportProjectTextData(LPCTSTR lpszPath) override;
     CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override;

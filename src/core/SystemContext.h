@@ -296,6 +296,22 @@ public:
     // changed, the project refused the log or no generator is installed.
     virtual int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) { return 0; }
 
+    // ---- the automatic hybrid process -----------------------------------------------------------
+    // Saves the project document on the user-interface thread without asking (the caller
+    // waits): 1 saved, 0 not saved because the project has no file yet (or there is none), -1
+    // when the save failed.
+    virtual int SaveProjectQuietly() { return 0; }
+    // The model check after a run, on the user-interface thread (the caller waits): the data
+    // tree opens the model's experimental CLF check (message 9230, WPARAM 0) and, when it is
+    // open, the check gets the target and runs (WPARAM 1). 1 when the check ran, 0 when none.
+    virtual int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) { return 0; }
+    // Sends the message to the model's update-log dialog and waits for it; 0 when the model
+    // shows none.
+    virtual LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) { return 0; }
+    // The text of the program option whose value name is the text of the string; empty when the
+    // option is missing.
+    virtual CString ReadOptionString(UINT nNameID) { return CString(); }
+
     // ---- multiple input powers ------------------------------------------------------------------
     // The input powers of a result of a Hybrid SEA model rewritten for the couples of its source
     // in the masked bands (nBands entries, 1 solves a band; null: every band) by the updating

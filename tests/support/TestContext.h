@@ -180,6 +180,24 @@ public:
                                            : m_inner.CreateMultipleInputPowers(pResult, pMask, nBands);
     }
     std::function<int(CHSEAData* pModel, const int* pFlags, int nCount)> onRegenerateGlobalClfMarkers;
+    // ---- the automatic hybrid process ----
+    // What the run's save, model check, update-log dialog and option reads answer; unset
+    // members forward.
+    std::function<int()> onSaveProjectQuietly;
+    std::function<int(CHSEAData* pModel, LPCTSTR lpszTarget)> onCheckModelAfterRun;
+    std::function<LRESULT(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam)> onSendToUpdateLogDialog;
+    std::function<CString(UINT nNameID)> onReadOptionString;
+    int SaveProjectQuietly() override { return onSaveProjectQuietly ? onSaveProjectQuietly() : m_inner.SaveProjectQuietly(); }
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
+        return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
+    }
+    LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) override {
+        return onSendToUpdateLogDialog ? onSendToUpdateLogDialog(pModel, nMessage, wParam, lParam)
+                                       : m_inner.SendToUpdateLogDialog(pModel, nMessage, wParam, lParam);
+    }
+    CString ReadOptionString(UINT nNameID) override {
+        return onReadOptionString ? onReadOptionString(nNameID) : m_inner.ReadOptionString(nNameID);
+    }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
     // The initial-model tool's questions: the acoustic inputs a test sets, the rest forwarded.
