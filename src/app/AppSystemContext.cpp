@@ -13,6 +13,7 @@
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
@@ -26,6 +27,7 @@
 #include "update/GClfGenerator.h"
 #include "update/ClfsCorrection.h"
 #include "update/TrClf.h"
+#include "update/MultiExpClfsUpdater.h"
 
 namespace {
 
@@ -307,6 +309,24 @@ CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {
     CGClfGenerator generator(dynamic_cast<CHSEAModelData*>(pModel));
     return generator.CreateDcMarkerData();
 }
+int CAppSystemContext::UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) {
+    return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTracePath);
+}
+
+CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CHSEAGeneralData* pData = nullptr;
+    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pSources, bReverse, pData, FALSE)) return nullptr;
+    return pData;
+}
+
+BOOL CAppSystemContext::RecalcExperimentalData() {
+    auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    if (!pDoc) return FALSE;
+    pDoc->UpdateExpSubsystemIndex();
+    return pDoc->RecalcExpData(TRUE);
+}
+
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }

@@ -115,6 +115,13 @@ public:
     // The DC markers of the global-CLF generator over the project's experimental data.
     CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) override;
 
+    // The multi-experiment CLF update (CMultiExpClfsUpdater); the project's transmission-CLF
+    // sets (CHSEAProject::CalcMultiExpClfs) and the main document's recomputation of the
+    // experimental data that it runs on.
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override;
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) override;
+    BOOL RecalcExperimentalData() override;
+
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
     void ShowMessage(UINT nID, const CString& strText) override;

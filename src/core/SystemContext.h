@@ -223,6 +223,26 @@ public:
         return 0;
     }
 
+    // ---- the multi-experiment CLF update -------------------------------------------------------
+    // Brings the model's direct CLFs in line with the recomputed transmission-CLF data of the
+    // project for the band (-1 all bands), its debug trace written to the path when one is
+    // given, and recalculates the model's results when asked: 1 when the model took the
+    // changes, 0 when there was nothing to change, the user stopped the run or the model
+    // refused them. Without the updating tools nothing is changed (0).
+    virtual int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) { return 0; }
+    // Makes the transmission-CLF set (kind 95) into the target from the sources out of the
+    // experimental SEA data (bReverse: the reverse CLFs too) and adds it under the project: the
+    // new set, or null when it cannot be made (no project, no experimental data, no sources).
+    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) {
+        return nullptr;
+    }
+    // Recomputes the experimental SEA data of the project: the experiments' subsystem positions,
+    // then the data with messages; FALSE when it could not (without a project).
+    virtual BOOL RecalcExperimentalData() { return FALSE; }
+    // A question with Yes and No (nID the text's resource id, the text already formatted), with
+    // a warning icon: IDYES or IDNO. The default asks through the window system's message box.
+    virtual int AskYesNo(UINT nID, const CString& strText);
+
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.
     virtual CCmdTarget* GetApplicationObject() { return nullptr; }

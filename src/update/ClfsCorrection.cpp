@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr UINT IDS_REPORT_TIME_FORMAT = 8144;
 constexpr int kCorrectionTrClfDataType = 95;
 
 // A name without wave-type suffix gets the project's wave sign.
@@ -41,28 +40,7 @@ BOOL IsCorrectionStructure(LPCTSTR lpszName) {
     return nType >= 0 && nType < 5;
 }
 
-CString FormatTime(const CTime& time) { return time.Format(IDS_REPORT_TIME_FORMAT); }
-
 }  // namespace
-
-// ---- the debug file ---------------------------------------------------------------------------
-
-BOOL CClfsCorrection::CDbgFile::Open() {
-    if (IsOpen())
-        return TRUE;
-    if (m_strPath.IsEmpty())
-        return FALSE;
-    return CStdioFile::Open(m_strPath, modeCreate | modeWrite | shareDenyNone);
-}
-
-void CClfsCorrection::CDbgFile::Write(const char* pszFormat, ...) {
-    if (!IsOpen())
-        return;
-    va_list args;
-    va_start(args, pszFormat);
-    std::vfprintf(m_pStream, pszFormat, args);
-    va_end(args);
-}
 
 // ---- the correction ---------------------------------------------------------------------------
 
@@ -200,17 +178,7 @@ void CClfsCorrection::AddUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nBand,
         u->OldValue = dOld;
 }
 
-void CClfsCorrection::WriteSectionHeader(const char* pszTitle) {
-    if (!m_pDbgFile->Open())
-        return;
-    ISystemContext& context = GetSystemContext();
-    m_pDbgFile->Write("########## %s ##########\n", pszTitle);
-    m_pDbgFile->Write("DATE TIME:\t%s\n", FormatTime(CTime::GetCurrentTime()).GetString());
-    m_pDbgFile->Write("PROJECT FILE:\t%s\n", context.GetProjectPathName().GetString());
-    m_pDbgFile->Write("SEA MODEL:\t%s\n", m_pModel ? m_pModel->GetName().GetString() : "");
-    m_pDbgFile->Write("EXE VERSION:\t%s\n", context.GetProgramVersion().GetString());
-    m_pDbgFile->Write("EXE MOD DATE:\t%s\n\n", FormatTime(CTime(context.GetProgramFileTime())).GetString());
-}
+void CClfsCorrection::WriteSectionHeader(const char* pszTitle) { m_pDbgFile->WriteBlockHeader(pszTitle, m_pModel); }
 
 int CClfsCorrection::CorrectClfs(int nBand, int /*nFlag*/) {
     if (!MakeUpdateLog())

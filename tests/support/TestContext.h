@@ -155,6 +155,26 @@ public:
     }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
+    // ---- the multi-experiment CLF update: the test's answers, else the context in place ------
+    std::function<int(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath)> onUpdateMultiExpClfs;
+    std::function<CMElement*(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse)> onCalcMultiExpClfs;
+    std::function<BOOL()> onRecalcExperimentalData;
+    std::function<int(UINT nID, const CString& strText)> onAskYesNo;
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override {
+        return onUpdateMultiExpClfs ? onUpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath)
+                                    : m_inner.UpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath);
+    }
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) override {
+        return onCalcMultiExpClfs ? onCalcMultiExpClfs(lpszTarget, pSources, bReverse)
+                                  : m_inner.CalcMultiExpClfs(lpszTarget, pSources, bReverse);
+    }
+    BOOL RecalcExperimentalData() override {
+        return onRecalcExperimentalData ? onRecalcExperimentalData() : m_inner.RecalcExperimentalData();
+    }
+    int AskYesNo(UINT nID, const CString& strText) override {
+        return onAskYesNo ? onAskYesNo(nID, strText) : m_inner.AskYesNo(nID, strText);
+    }
+
 private:
     ISystemContext& m_inner;
     ISystemContext* m_pPrevious;
