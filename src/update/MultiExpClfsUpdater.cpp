@@ -384,6 +384,7 @@ int CMultiExpClfsUpdater::CollectChanges(int nBand) {
     m_pDbgFile->Write("[NO.]\t[FREQ]\t[OLD > NEW]\t[SS1]\t[SS3]\t[MD1]\t[MD3]\t[OLD TR CLF13]\t[NEW TR CLF13]\t[OLD ML "
                       "CLF13]\t[OLD RAD CLF23]\n");
     m_pDbgFile->Write("[NO.]\t[FREQ]\t[OLD > NEW]\t[SSa]\t[MDa]\t[OLD CLFa3]\t[NEW CLFa3]\t[NEW CLF3a]\n");
+    m_nComparedBand = nBand;
     const int nBands = m_pOldData->GetAt(0)->GetCount();
     for (int i = 0; i < nBands; ++i) {
         if (nBand >= 0 && i != nBand)
@@ -531,9 +532,28 @@ int CMultiExpClfsUpdater::ApplyUpdates() {
     if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(m_pModel))
         pHybrid->CheckEtaMatrix(0, 0, 0);
     // The model follows the new transmission CLFs: the sets it followed before give way.
+    KeepUncomparedBands();
     RemoveElements(m_OldElements);
     m_bCommitted = true;
     return 1;
+}
+
+void CMultiExpClfsUpdater::KeepUncomparedBands() {
+    if (m_nComparedBand < 0)
+        return;
+    for (std::size_t k = 0; k < m_NewElements.size(); ++k) {
+        CMElement* pSet = m_NewElements[k];
+        for (int c = 0; c < pSet->GetChildCount(); ++c) {
+            auto* f = dynamic_cast<CHSEAClfFunction*>(pSet->GetChild(c));
+            for (int d = 0; f && d < 2; ++d) {
+                const CData* o =
+                    m_pOldData->Find(m_NewSetIndexes[k], f->GetPairSubsystemName(d), f->GetPairSubsystemName(1 - d));
+                for (int b = 0; o && b < o->GetCount() && b < static_cast<int>(f->GetFrequencyCount()); ++b)
+                    if (b != m_nComparedBand)
+                        *f->GetClfValuePtr(b, d) = o->m_Values[static_cast<std::size_t>(b)];
+            }
+        }
+    }
 }
 
 void CMultiExpClfsUpdater::DiscardNewClfData() {

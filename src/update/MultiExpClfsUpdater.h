@@ -13,7 +13,8 @@
 // one update log that the model applies.
 //
 // The new transmission-CLF sets stand beside the old ones until the model takes the run's
-// changes: only then do the old sets of kinds 95 and 93 leave the project. A run that stops (the
+// changes: only then do the old sets of kinds 95 and 93 leave the project (after a run of one
+// band the new sets keep the old values in the other bands). A run that stops (the
 // user declines to go on, nothing changed, the model refuses the log) removes the new sets again,
 // so that the project keeps the data the model was made for and a later run sees the change.
 //
@@ -158,6 +159,9 @@ private:
     BOOL MakeUpdateLog();
     double BandFrequency(int nBand) const;
     void RemoveElements(std::vector<CMElement*>& elements);
+    // After a run of one band: the new sets take the old values back in the other bands, which
+    // the model was not brought in line with.
+    void KeepUncomparedBands();
     static void ReleaseElements(std::vector<CMElement*>& elements);
 
     CSEAModelData* m_pModel;
@@ -174,6 +178,7 @@ private:
     std::vector<CMElement*> m_NewElements;
     std::vector<int> m_NewSetIndexes;
     bool m_bCommitted = false;
+    int m_nComparedBand = -1;
 };
 
 // The model's run: the updater with the trace at the path (none when null or empty), the
