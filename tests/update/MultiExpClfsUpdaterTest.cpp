@@ -117,10 +117,17 @@ struct Rooms {
 };
 
 TEST(MultiExpClfsUpdater, RaiseGivesTheDirectClfWhatThePathsLeaveOfNew) {
+    MultiExpTempFolder temp;
     Rooms r;
     r.newClf[1] = 2.5e-3;
     const std::vector<CMElement*> before = r.Children();
-    ASSERT_EQ(r.Run(), 1);
+    ASSERT_EQ(r.Run(-1, temp.File("raise.txt")), 1);
+    // One comparison line: the bands whose old and new values are equal give none.
+    const std::string trace = ReadTrace(temp.File("raise.txt"));
+    const std::size_t at = trace.find("\t630\tOLD < NEW\tS1-\tS3-\t");
+    ASSERT_NE(at, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\tOLD < NEW\t", at + 5), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\tOLD > NEW\t"), std::string::npos) << trace;
     EXPECT_EQ(r.recalcs, 1);
     EXPECT_EQ(r.target, "S3-");
     EXPECT_TRUE(r.reverse);  // the old spectrum held both directions in every band
