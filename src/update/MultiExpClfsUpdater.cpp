@@ -1,7 +1,6 @@
 #include "update/MultiExpClfsUpdater.h"
 
 #include <atomic>
-#include <new>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -10,12 +9,13 @@
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
-#include "platform/ui/UiHost.h"
+#include "platform/ui/UiDefs.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
+#include "update/UpdateToolSupport.h"
 
 namespace {
 
@@ -36,21 +36,7 @@ int MultiExpDataKind(CMElement* pElement) {
     return 0;
 }
 
-// A name without wave-type suffix gets the project's wave sign.
-CString MultiExpSigned(LPCTSTR lpszName) {
-    CString strName(lpszName ? lpszName : "");
-    if (CGfxUtil::GetWaveType(strName, TRUE) == -1)
-        GetSystemContext().GetSubsystemType(strName, TRUE);
-    return strName;
-}
-
 CString MultiExpBase(LPCTSTR lpszName) { return CGfxUtil::WithoutWaveSuffix(CString(lpszName ? lpszName : "")); }
-
-BOOL IsMultiExpStructure(LPCTSTR lpszName) {
-    CString strName(lpszName ? lpszName : "");
-    const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
-    return nType >= 0 && nType < 5;
-}
 
 double MultiExpPositive(double d) { return d > 0 ? d : 0.0; }
 
@@ -118,41 +104,16 @@ CMultiExpClfsUpdater::~CMultiExpClfsUpdater() {
         m_pDbgFile->Close();
 }
 
-CMElement* CMultiExpClfsUpdater::GetProject() const {
-    CMElement* pTop = m_pModel;
-    while (pTop && pTop->GetParent())
-        pTop = pTop->GetParent();
-    if (pTop == m_pModel || !pTop)
-        pTop = GetSystemContext().GetProject();
-    return pTop;
-}
+CMElement* CMultiExpClfsUpdater::GetProject() const { return GetModelProject(m_pModel); }
 
-CHSEADaqData* CMultiExpClfsUpdater::GetDaqData() const {
-    CMElement* pProject = GetProject();
-    for (int i = 0; pProject && i < pProject->GetChildCount(); ++i) {
-        CMElement* pChild = pProject->GetChild(i);
-        if (pChild->GetID() == CHSEADaqData::kID)
-            if (auto* pDaq = dynamic_cast<CHSEADaqData*>(pChild))
-                return pDaq;
-    }
-    return nullptr;
-}
+CHSEADaqData* CMultiExpClfsUpdater::GetDaqData() const { return FindProjectDaqData(GetProject()); }
 
-double CMultiExpClfsUpdater::BandFrequency(int nBand) const {
-    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
-    return pBands && nBand >= 0 && nBand < pBands->GetCount() ? pBands->GetFrequency(nBand) : 0.0;
-}
+double CMultiExpClfsUpdater::BandFrequency(int nBand) const { return GetModelBandFrequency(m_pModel, nBand); }
 
 BOOL CMultiExpClfsUpdater::MakeUpdateLog() {
-    if (m_pUpdateLog)
-        return TRUE;
-    m_pUpdateLog = new (std::nothrow) CUpdateLog(m_pModel);
-    if (!m_pUpdateLog) {
-        AfxMessageBox("Out of memory!", MB_OK);
-        return FALSE;
-    }
-    m_nOwnsUpdateLog = 1;
-    return TRUE;
+    if (!m_pUpdateLog && (m_pUpdateLog = NewToolUpdateLog(m_pModel)) != nullptr)
+        m_nOwnsUpdateLog = 1;
+    return m_pUpdateLog != nullptr;
 }
 
 void CMultiExpClfsUpdater::ReleaseElements(std::vector<CMElement*>& elements) {
@@ -161,7 +122,7 @@ void CMultiExpClfsUpdater::ReleaseElements(std::vector<CMElement*>& elements) {
     elements.clear();
 }
 
-void CMultiExpClfsUpdater::RemoveElements(std::vector<CMElement*>& elements) {
+void CMultiExpClfsUpdater::RemoveClfData(std::vector<CMElement*>& elements) {
     ISystemContext& context = GetSystemContext();
     // The views let go of a set before it leaves the project.
     for (CMElement* p : elements) {
@@ -284,25 +245,18 @@ void CMultiExpClfsUpdater::Begin() {
 // ---- building blocks ----------------------------------------------------------------------------
 
 double CMultiExpClfsUpdater::GetModalDensity(LPCTSTR lpszName, int nBand) const {
-    return m_pModel ? MultiExpPositive(m_pModel->GetModalDensity(MultiExpSigned(lpszName), nBand)) : 0.0;
+    return m_pModel ? MultiExpPositive(m_pModel->GetModalDensity(WithProjectWaveSign(lpszName), nBand)) : 0.0;
 }
 
 double CMultiExpClfsUpdater::GetDirectClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand) const {
     if (!m_pModel)
         return 0.0;
-    return MultiExpPositive(m_pModel->GetDirectClf(MultiExpSigned(lpszFirst), MultiExpSigned(lpszSecond), nBand));
+    return MultiExpPositive(m_pModel->GetDirectClf(WithProjectWaveSign(lpszFirst), WithProjectWaveSign(lpszSecond), nBand));
 }
 
 double CMultiExpClfsUpdater::GetPendingClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand) const {
-    if (!m_pUpdateLog)
-        return 0.0;
-    const CString a = MultiExpSigned(lpszFirst), b = MultiExpSigned(lpszSecond);
-    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
-        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
-        if (u->Band == nBand && u->Type == UPDATE_DIRECT_CLF && u->Name1 == a && u->Name2 == b)
-            return u->NewValue;
-    }
-    return 0.0;
+    return FindPendingUpdate(m_pUpdateLog, WithProjectWaveSign(lpszFirst), WithProjectWaveSign(lpszSecond), nBand,
+                             UPDATE_DIRECT_CLF);
 }
 
 double CMultiExpClfsUpdater::GetLogClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand) const {
@@ -311,31 +265,12 @@ double CMultiExpClfsUpdater::GetLogClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, in
 }
 
 double CMultiExpClfsUpdater::GetExpEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand) const {
-    CHSEADaqData* pDaq = GetDaqData();
-    if (!pDaq)
-        return 0.0;
-    CString a = MultiExpBase(lpszFirst), b = MultiExpBase(lpszSecond);
-    double e = pDaq->GetEnergyRatioAt(a, b, nBand, FALSE, FALSE);
-    if (!(e > 0)) {
-        CGfxUtil::SwapSideSuffix(a);
-        CGfxUtil::SwapSideSuffix(b);
-        e = pDaq->GetEnergyRatioAt(a, b, nBand, FALSE, FALSE);
-    }
-    // A missing ratio (the missing-value mark) gives no resonant path.
-    return MultiExpPositive(e);
+    // A missing ratio (the missing-value mark) counts 0: it gives no resonant path.
+    return GetMeasuredEnergyRatio(GetDaqData(), lpszFirst, lpszSecond, nBand);
 }
 
 int CMultiExpClfsUpdater::CollectPathSubsystems(LPCTSTR lpszFirst, LPCTSTR lpszThird, CHSEASubsystemTable& table) const {
-    table.RemoveAll();
-    CHSEASubsystemTable first, third;
-    GetSystemContext().GetConnectedSubsystems(MultiExpSigned(lpszFirst), first);
-    GetSystemContext().GetConnectedSubsystems(MultiExpSigned(lpszThird), third);
-    for (int i = 0; i < first.GetCount(); ++i) {
-        const CString strName = first.GetAt(i);
-        if (IsMultiExpStructure(strName) && third.Index(strName) >= 0)
-            table.Add(strName);
-    }
-    return table.GetCount();
+    return CollectSharedStructures(lpszFirst, lpszThird, table);
 }
 
 double CMultiExpClfsUpdater::CalcResonantPart(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszThird, BOOL bFromLog,
@@ -368,7 +303,7 @@ BOOL CMultiExpClfsUpdater::IsChangeable(const CDataSet3<2>& term) const {
 
 void CMultiExpClfsUpdater::AddChange(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, double dValue) {
     if (MakeUpdateLog())
-        m_pUpdateLog->AddUpdate(MultiExpSigned(lpszFirst), MultiExpSigned(lpszSecond), UPDATE_DIRECT_CLF, nBand, dValue);
+        m_pUpdateLog->AddUpdate(WithProjectWaveSign(lpszFirst), WithProjectWaveSign(lpszSecond), UPDATE_DIRECT_CLF, nBand, dValue);
 }
 
 // ---- the comparison ---------------------------------------------------------------------------
@@ -411,7 +346,7 @@ int CMultiExpClfsUpdater::CollectChanges(int nBand) {
 }
 
 int CMultiExpClfsUpdater::RaiseStep(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszThird, double dOld, double dNew) {
-    const CString ss1 = MultiExpSigned(lpszFirst), ss3 = MultiExpSigned(lpszThird);
+    const CString ss1 = WithProjectWaveSign(lpszFirst), ss3 = WithProjectWaveSign(lpszThird);
     const int nNo = g_nMultiExpClfsLineNo++;
     const double f = BandFrequency(nBand);
     const double r = CalcResonantPart(nBand, ss1, ss3, TRUE, nullptr);
@@ -434,7 +369,7 @@ int CMultiExpClfsUpdater::RaiseStep(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszTh
 }
 
 int CMultiExpClfsUpdater::LowerStep(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszThird, double dOld, double dNew) {
-    const CString ss1 = MultiExpSigned(lpszFirst), ss3 = MultiExpSigned(lpszThird);
+    const CString ss1 = WithProjectWaveSign(lpszFirst), ss3 = WithProjectWaveSign(lpszThird);
     const int nNo = g_nMultiExpClfsLineNo++;
     const double f = BandFrequency(nBand);
     CDataSet3List<2> terms;
@@ -533,7 +468,7 @@ int CMultiExpClfsUpdater::ApplyUpdates() {
         pHybrid->CheckEtaMatrix(0, 0, 0);
     // The model follows the new transmission CLFs: the sets it followed before give way.
     KeepUncomparedBands();
-    RemoveElements(m_OldElements);
+    RemoveClfData(m_OldElements);
     m_bCommitted = true;
     return 1;
 }
@@ -559,7 +494,7 @@ void CMultiExpClfsUpdater::KeepUncomparedBands() {
 void CMultiExpClfsUpdater::DiscardNewClfData() {
     if (m_bCommitted)
         return;
-    RemoveElements(m_NewElements);
+    RemoveClfData(m_NewElements);
     m_NewSetIndexes.clear();
 }
 

@@ -158,7 +158,7 @@ public:
 private:
     BOOL MakeUpdateLog();
     double BandFrequency(int nBand) const;
-    void RemoveElements(std::vector<CMElement*>& elements);
+    void RemoveClfData(std::vector<CMElement*>& elements);
     // After a run of one band: the new sets take the old values back in the other bands, which
     // the model was not brought in line with.
     void KeepUncomparedBands();
