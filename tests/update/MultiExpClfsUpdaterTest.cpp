@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAMatrixFunction.h"
 #include "platform/base/Path.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/HSEAGeneralData.h"
@@ -181,6 +182,25 @@ TEST(MultiExpClfsUpdater, ARaiseThePathsAlreadyCarryChangesNothing) {
     EXPECT_EQ(r.Children(), before);
     const std::string trace = ReadTrace(temp.File("raise.txt"));
     EXPECT_NE(trace.find("\tOLD < NEW\tERROR: The new direct CLF is less than or equal to zero.\n"), std::string::npos)
+        << trace;
+}
+
+TEST(MultiExpClfsUpdater, ALowerWithNothingChangeableChangesNothing) {
+    MultiExpTempFolder temp;
+    Rooms r;
+    // No direct CLF S1 -> S3 at band 2 and no changeable path: nothing can be scaled.
+    CHSEAMatrixFunction* M = r.model->GetEtaMatrix(FALSE);
+    ASSERT_NE(M, nullptr);
+    *M->GetValuePtr(2, M->GetRowIndex("S3-"), M->GetColIndex("S1-")) = 0.0;
+    r.newClf[2] = 1.5e-3;
+    const std::vector<BYTE> bytes = CHybridFixture::Bytes(r.model);
+    EXPECT_EQ(r.Run(-1, temp.File("lower.txt")), 0);
+    EXPECT_EQ(CHybridFixture::Bytes(r.model), bytes);
+    EXPECT_TRUE(r.questions.empty());
+    const std::string trace = ReadTrace(temp.File("lower.txt"));
+    EXPECT_NE(trace.find("\t800\tOLD > NEW\tERROR: The changeable CLFs are zero.\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\t800\tOLD > NEW\tW-F\t5.000000e-01\t1.000000e-03\t0.000000e+00\t0.000000e+00\n"),
+              std::string::npos)
         << trace;
 }
 
