@@ -14,6 +14,7 @@ public:
     BOOL IsOpen() const { return m_pStream != nullptr; }
     // 1 when open (already or now); 0 without a path or when it cannot be created.
     BOOL Open();
+    using CStdioFile::Open;
     void Write(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
 
     // Opens the file and starts a block: "########## <title> ##########", the time (format

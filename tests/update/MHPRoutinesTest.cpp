@@ -21,7 +21,7 @@ namespace {
 constexpr double kMhpNoValue = CGfxCalc::NoValue;
 constexpr double kMhpFltMax = 3.4028234663852886e38;
 
-double Db(double x) { return 10.0 * std::log10(x); }
+double MhpDb(double x) { return 10.0 * std::log10(x); }
 
 // Plates A, B, C and a target T joined to each; energies per subsystem in the order A, B, C, T.
 struct MhpModel {
@@ -48,8 +48,8 @@ TEST(MhpCalcTargetErrors, SortsLargestFirstWithTheResultsAndMissingLast) {
     MhpCalcTargetErrors("T-F", 0, 1.0, results, errors, lo, hi);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(results, (std::vector<CHSEAResultData*>{fromA, fromB, fromC}));
-    EXPECT_NEAR(errors[0], Db(0.2) - Db(0.1) - 1.0, 1e-12);
-    EXPECT_NEAR(errors[1], Db(0.05) - Db(0.5) - 1.0, 1e-12);
+    EXPECT_NEAR(errors[0], MhpDb(0.2) - MhpDb(0.1) - 1.0, 1e-12);
+    EXPECT_NEAR(errors[1], MhpDb(0.05) - MhpDb(0.5) - 1.0, 1e-12);
     EXPECT_EQ(errors[2], kMhpNoValue);
     EXPECT_EQ(lo, errors[1]);
     EXPECT_EQ(hi, errors[0]);
@@ -71,7 +71,7 @@ TEST(MhpCalcTargetErrors, SortsLargestFirstWithTheResultsAndMissingLast) {
     EXPECT_EQ(lo, 5.0);
 }
 
-std::vector<tagMHPCLF> Entries(std::initializer_list<const char*> names) {
+std::vector<tagMHPCLF> MhpEntries(std::initializer_list<const char*> names) {
     std::vector<tagMHPCLF> out;
     for (const char* n : names) out.push_back(tagMHPCLF{n});
     return out;
@@ -82,7 +82,7 @@ TEST(MhpCalcInflows, SharesOfTheNetInflowSortedLargestFirst) {
     // A global CLF from C into T adds a path of its own.
     CHybridFixture::SetGlobalClf(m.model, "C-F", "T-F", 5e-4);
     CHSEAResultData* result = m.f.Result(m.model, "A", {1.0, 0.5, 0.3, 0.1});
-    std::vector<tagMHPCLF> entries = Entries({"A", "B", "C"});
+    std::vector<tagMHPCLF> entries = MhpEntries({"A", "B", "C"});
     MhpCalcInflows("T-F", result, 1, entries);
     // Energies are n·e with n = 1; the CLFs back follow by reciprocity (equal modal densities).
     const double w = 6.28318530717959 * 630;
@@ -112,7 +112,7 @@ TEST(MhpCalcInflows, NoPowerIntoTheTargetLeavesSharesZeroAndTheOrder) {
     MhpModel m;
     // The target holds more energy than every neighbour: nothing flows in.
     CHSEAResultData* result = m.f.Result(m.model, "T", {0.1, 0.2, 0.3, 1.0});
-    std::vector<tagMHPCLF> entries = Entries({"B", "A", "C"});
+    std::vector<tagMHPCLF> entries = MhpEntries({"B", "A", "C"});
     MhpCalcInflows("T", result, 0, entries);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].strName, "B");

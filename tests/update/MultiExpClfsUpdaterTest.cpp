@@ -44,7 +44,7 @@ struct MultiExpTempFolder {
     fs::path path;
 };
 
-std::string ReadTrace(const std::string& path) {
+std::string MultiExpReadTrace(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -57,8 +57,8 @@ std::string ReadTrace(const std::string& path) {
 // measured energy ratio S1 -> W is 0.5 and S1 -> V has none unless a test gives it. The project
 // holds the old transmission-CLF set (S1 -> S3) and a multi-experiment ER set (kind 93); the
 // recomputation makes a new set with the values in newClf and newBack.
-struct Rooms {
-    Rooms() : f({500, 630, 800, 1000}) {
+struct MultiExpRooms {
+    MultiExpRooms() : f({500, 630, 800, 1000}) {
         f.Cavity("S1", 20).Cavity("S3", 15).Plate("W", 0.5).Plate("V", 0.4).Plate("X", 0.3);
         f.Connect("S1", "W").Connect("W", "S3").Connect("S1", "V").Connect("V", "S3").Connect("S1", "X");
         f.Couple("S1", "S3", 1e-4).Couple("W", "S3", 2e-3).Couple("V", "S3", 1e-3).Couple("S1", "W", 3e-3);
@@ -119,12 +119,12 @@ struct Rooms {
 
 TEST(MultiExpClfsUpdater, RaiseGivesTheDirectClfWhatThePathsLeaveOfNew) {
     MultiExpTempFolder temp;
-    Rooms r;
+    MultiExpRooms r;
     r.newClf[1] = 2.5e-3;
     const std::vector<CMElement*> before = r.Children();
     ASSERT_EQ(r.Run(-1, temp.File("raise.txt")), 1);
     // One comparison line: the bands whose old and new values are equal give none.
-    const std::string trace = ReadTrace(temp.File("raise.txt"));
+    const std::string trace = MultiExpReadTrace(temp.File("raise.txt"));
     const std::size_t at = trace.find("\t630\tOLD < NEW\tS1-\tS3-\t");
     ASSERT_NE(at, std::string::npos) << trace;
     EXPECT_EQ(trace.find("\tOLD < NEW\t", at + 5), std::string::npos) << trace;
@@ -149,7 +149,7 @@ TEST(MultiExpClfsUpdater, RaiseGivesTheDirectClfWhatThePathsLeaveOfNew) {
 }
 
 TEST(MultiExpClfsUpdater, LowerScalesTheChangeablePartToNewLessTheFixedPart) {
-    Rooms r;
+    MultiExpRooms r;
     r.f.MeasuredEr("S1", "V", 0.2);
     // W -> S3 may change, V -> S3 is fixed.
     r.model->GetModClfList()->Add(std::make_unique<CModClf>("W", "S3", "", -1, 0));
@@ -169,7 +169,7 @@ TEST(MultiExpClfsUpdater, LowerScalesTheChangeablePartToNewLessTheFixedPart) {
 
 TEST(MultiExpClfsUpdater, ARaiseThePathsAlreadyCarryChangesNothing) {
     MultiExpTempFolder temp;
-    Rooms r;
+    MultiExpRooms r;
     // The path through W alone carries 1e-3: a new value of 8e-4 leaves no positive direct CLF.
     // Had V's missing ratio entered the sum as the missing-value mark, the direct CLF would
     // have become huge.
@@ -180,14 +180,14 @@ TEST(MultiExpClfsUpdater, ARaiseThePathsAlreadyCarryChangesNothing) {
     EXPECT_EQ(r.Run(-1, temp.File("raise.txt")), 0);
     EXPECT_EQ(CHybridFixture::Bytes(r.model), bytes);
     EXPECT_EQ(r.Children(), before);
-    const std::string trace = ReadTrace(temp.File("raise.txt"));
+    const std::string trace = MultiExpReadTrace(temp.File("raise.txt"));
     EXPECT_NE(trace.find("\tOLD < NEW\tERROR: The new direct CLF is less than or equal to zero.\n"), std::string::npos)
         << trace;
 }
 
 TEST(MultiExpClfsUpdater, ALowerWithNothingChangeableChangesNothing) {
     MultiExpTempFolder temp;
-    Rooms r;
+    MultiExpRooms r;
     // No direct CLF S1 -> S3 at band 2 and no changeable path: nothing can be scaled.
     CHSEAMatrixFunction* M = r.model->GetEtaMatrix(FALSE);
     ASSERT_NE(M, nullptr);
@@ -197,7 +197,7 @@ TEST(MultiExpClfsUpdater, ALowerWithNothingChangeableChangesNothing) {
     EXPECT_EQ(r.Run(-1, temp.File("lower.txt")), 0);
     EXPECT_EQ(CHybridFixture::Bytes(r.model), bytes);
     EXPECT_TRUE(r.questions.empty());
-    const std::string trace = ReadTrace(temp.File("lower.txt"));
+    const std::string trace = MultiExpReadTrace(temp.File("lower.txt"));
     EXPECT_NE(trace.find("\t800\tOLD > NEW\tERROR: The changeable CLFs are zero.\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("\t800\tOLD > NEW\tW-F\t5.000000e-01\t1.000000e-03\t0.000000e+00\t0.000000e+00\n"),
               std::string::npos)
@@ -206,7 +206,7 @@ TEST(MultiExpClfsUpdater, ALowerWithNothingChangeableChangesNothing) {
 
 TEST(MultiExpClfsUpdater, NonPositiveChangeablePartAsksWhetherToGoOn) {
     for (int answer : {IDNO, IDYES}) {
-        Rooms r;
+        MultiExpRooms r;
         r.f.MeasuredEr("S1", "V", 0.2);
         r.model->GetModClfList()->Add(std::make_unique<CModClf>("W", "S3", "", -1, 0));
         r.answer = answer;
@@ -235,7 +235,7 @@ TEST(MultiExpClfsUpdater, NonPositiveChangeablePartAsksWhetherToGoOn) {
 }
 
 TEST(MultiExpClfsUpdater, ARefusedLogLeavesTheProjectAsItWas) {
-    Rooms r;
+    MultiExpRooms r;
     // Q came into the project after the model was made: the model refuses every change of it.
     r.f.Cavity("Q");
     CHSEAGeneralData* pSet = r.f.AddTransmissionSet("Q set");
@@ -257,7 +257,7 @@ TEST(MultiExpClfsUpdater, ARefusedLogLeavesTheProjectAsItWas) {
 
 TEST(MultiExpClfsUpdater, OneBandComparedAndTheTraceNumbersRunOn) {
     MultiExpTempFolder temp;
-    Rooms r;
+    MultiExpRooms r;
     r.newClf[1] = 2.5e-3;
     r.newClf[3] = 2.5e-3;
     ASSERT_EQ(r.Run(3, temp.File("first.txt")), 1);
@@ -271,7 +271,7 @@ TEST(MultiExpClfsUpdater, OneBandComparedAndTheTraceNumbersRunOn) {
     ASSERT_NE(pKept, nullptr);
     EXPECT_EQ(*pKept->GetClfValuePtr(1, 0), 1.5e-3);
     EXPECT_EQ(*pKept->GetClfValuePtr(3, 0), 2.5e-3);
-    const std::string first = ReadTrace(temp.File("first.txt"));
+    const std::string first = MultiExpReadTrace(temp.File("first.txt"));
     EXPECT_EQ(first.rfind("########## MULTI EXP CLFS UPDATE ##########\nDATE TIME:\t", 0), 0u) << first;
     EXPECT_NE(first.find("[OLD/NEW]\t[TREE ITEM]\t[SRC]\t[RES]\t[500]\t[630]\t[800]\t[1000]\n"), std::string::npos);
     EXPECT_NE(first.find("NEW\tNew Multi-Exp CLF Data"), std::string::npos);
@@ -286,7 +286,7 @@ TEST(MultiExpClfsUpdater, OneBandComparedAndTheTraceNumbersRunOn) {
     // A second run in the same program run goes on numbering.
     r.newClf[3] = 3e-3;
     ASSERT_EQ(r.Run(3, temp.File("second.txt")), 1);
-    const std::string second = ReadTrace(temp.File("second.txt"));
+    const std::string second = MultiExpReadTrace(temp.File("second.txt"));
     std::smatch m2;
     ASSERT_TRUE(std::regex_search(second, m2, line)) << second;
     EXPECT_EQ(std::stoi(m2[2]), std::stoi(m1[2]) + 1);
@@ -295,7 +295,7 @@ TEST(MultiExpClfsUpdater, OneBandComparedAndTheTraceNumbersRunOn) {
 
 TEST(MultiExpClfsUpdater, TheModelWritesItsTraceOnlyWithTheFlagFile) {
     MultiExpTempFolder temp;
-    Rooms r;
+    MultiExpRooms r;
     r.f.tempFolder = CString(temp.path.string().c_str());
     CHSEAResultData* result = r.f.Result(r.model, "S1", {1.0, 0.1, 0.1, 0.1, 0.1});
     result->SetMultiInputPowerCalc(FALSE);
@@ -323,7 +323,7 @@ TEST(MultiExpClfsUpdater, TheModelWritesItsTraceOnlyWithTheFlagFile) {
     ASSERT_EQ(r.model->UpdateMultiExpClfs(1, TRUE), 1);
     ASSERT_EQ(traces(), 1);
     for (const auto& entry : fs::directory_iterator(temp.path)) {
-        const std::string trace = ReadTrace(entry.path().string());
+        const std::string trace = MultiExpReadTrace(entry.path().string());
         EXPECT_NE(trace.find("########## RESULT DATA UPDATE ##########"), std::string::npos);
         EXPECT_NE(trace.find("Result Data #0=\t"), std::string::npos) << trace;
     }
