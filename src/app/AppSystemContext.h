@@ -111,9 +111,15 @@ public:
     CString GetProgramVersion() override;
     CString GetProductVersion() override;
     long long GetProgramFileTime() override;
+    CString GetProgramFileName() override;
 
     // The DC markers of the global-CLF generator over the project's experimental data.
     CHSEAData* GenerateMeasuredGlobalClfs(CHSEAData* pModel) override;
+    // Model updates through the current project (CHSEAProject::UpdateModel); the generator's
+    // IDC method and marker regeneration over a Hybrid SEA model.
+    BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override;
+    int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
+    int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
 
     // The multi-experiment CLF update (CMultiExpClfsUpdater); the project's transmission-CLF
     // sets (CHSEAProject::CalcMultiExpClfs) and the main document's recomputation of the

@@ -18,7 +18,6 @@
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
-#include "update/GClfGenerator.h"
 
 namespace {
 
@@ -170,7 +169,7 @@ void COrvaneDoc::OnOptions() {
         if (m_pProject->GetDAQData(FALSE)) RecalcExpData(FALSE);
         for (int i = 0; i < m_pProject->GetChildCount(); i++)
             if (auto* pModel = dynamic_cast<CHSEAModelData*>(m_pProject->GetChild(i)))
-                CGClfGenerator(pModel).RegenerateMarkers(processChanges.data(), static_cast<int>(processChanges.size()));
+                pModel->RunGClfGenerator(processChanges.data(), static_cast<int>(processChanges.size()));
     }
     // New acquisition settings reach boxes that are connected.
     if (bDaqChanged)

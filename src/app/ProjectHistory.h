@@ -4,6 +4,7 @@
 // a project under a new name puts a new entry on top of the chain.
 #pragma once
 
+#include "ahp/AHPVersion.h"
 #include "core/MElement.h"
 
 class CTime;
@@ -81,7 +82,7 @@ struct CProjectVersionCheck {
     CString strProgramVersion = "N/A";
     CString strProjectVersion = "N/A";
     CString strAhpSettingVersion = "N/A";
-    CString strAhpFlowChartVersion = "AHP2(100)_P3(042)";
+    CString strAhpFlowChartVersion = GetAHPFCVersion();
     CString strErDatabaseVersion;
     CString strTdlfDatabaseVersion;
     CString strErFileTitle;

@@ -53,6 +53,7 @@
 #include "solver/SEAModelData.h"
 #include "solver/TrimMap.h"
 #include "solver/UpdateLog.h"
+#include "update/HSEAClfRevisionData.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/HSEANetworkData.h"
 #include "views/data/NetworkDiagram.h"
@@ -512,6 +513,14 @@ void CRenameSubsystemName::RenameDataSet(CMElement* pElement) {
                 if (pItem)
                     RenameValue(pItem->GetSubsystem(), [pItem](const CString& s) { pItem->SetSubsystem(s); });
             }
+    } else if (auto* pRevision = dynamic_cast<CHSEAClfRevisionData*>(pData)) {
+        // Its column and row labels are no subsystem names (its children name them too); its
+        // power-distribution names are.
+        for (CHSEASubsystemTable* pLabels :
+             {pRevision->GetComparisonColumns(), pRevision->GetErrorColumns(), pRevision->GetTargetNames(),
+              pRevision->GetComparisonNames(), pRevision->GetAssessmentNames()})
+            m_visited.insert(pLabels);
+        RenameTable(pRevision->GetPowerDistributionNames());
     } else if (auto* pResult = dynamic_cast<CHSEAResultData*>(pData)) {
         for (CString& str : pResult->GetLegacyNames()) RenameString(str);
         RenameValue(pResult->GetSourceSubsystem(),

@@ -25,6 +25,7 @@ class CObject;
 class COctaveManager;
 class CSolveProgress;
 class CStdioFile;
+class CUpdateLog;
 class CWnd;
 struct CPresetModelSource;
 
@@ -135,6 +136,8 @@ public:
     // The product version of the program, "%d.%d.%d build(%d)"; empty when it has none.
     virtual CString GetProductVersion() { return CString(); }
     virtual long long GetProgramFileTime() { return 0; }
+    // The program file's name with its extension; empty when unknown.
+    virtual CString GetProgramFileName() { return CString(); }
 
     // ---- messages and logs --------------------------------------------------------------------
     // A message for the user (nID the text's resource id, 0 for a plain text), already
@@ -222,6 +225,23 @@ public:
     virtual int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) {
         return 0;
     }
+
+    // ---- model updates and the global-CLF generator ---------------------------------------------
+    // Hands the update log of the model to the project: applied record by record (with bApply;
+    // else only kept), written to the command log and, with bRecalc, the model's results
+    // recalculated. TRUE when the model holds the log; on FALSE the caller still owns it.
+    // Without a project nothing takes the log.
+    virtual BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) { return FALSE; }
+    // The IDC method of the global-CLF generator over the model for the pair (names as listed):
+    // 1 with the global CLFs of n bands, 0 (values untouched) when the source has no result of
+    // the model, equation a fails or no generator is installed.
+    virtual int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) {
+        return 0;
+    }
+    // The generator's marker regeneration over the model in the flagged bands (flags[k] == 1),
+    // handed to the project as one update log: the number of records applied, 0 when nothing
+    // changed, the project refused the log or no generator is installed.
+    virtual int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) { return 0; }
 
     // ---- the multi-experiment CLF update -------------------------------------------------------
     // Brings the model's direct CLFs in line with the recomputed transmission-CLF data of the

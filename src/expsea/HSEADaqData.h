@@ -218,6 +218,8 @@ public:
     CHSEAMatrixFunction* CopyClfDlfMatrix() override;
     // The ER matrix's text block (when built), then the per-source sets' in child order.
     BOOL WriteTargetErText(CStdioFile& file) override;
+    // The unconnected list of the velocity ratios (GetExpVelocityRatios) as pairs.
+    void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) override;
     // The measured CLF spectrum of the pair (both directions) and the measured total-DLF
     // spectrum of a subsystem from the kind-31 matrix, made children of the data set; null
     // without a matrix or when it lacks a name.

@@ -80,6 +80,12 @@ CHSEADaqData::CHooks& CHSEADaqData::Hooks() {
 
 // ---- velocity ratios ----------------------------------------------------------------------------
 
+void CHSEADaqData::GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) {
+    std::vector<CVelocityRatio> connected, unconnected;
+    if (!GetExpVelocityRatios(connected, unconnected)) return;
+    for (const CVelocityRatio& r : unconnected) pairs.emplace_back(r.strSource, r.strReceiver);
+}
+
 BOOL CHSEADaqData::GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, std::vector<CVelocityRatio>& unconnected) {
     using namespace HSEADaqDataExports_cpp;
     const int n = GetBandCount();

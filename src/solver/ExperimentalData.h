@@ -6,6 +6,9 @@
 // context, so the solver does not depend on the measurement side.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/base/String.h"
 
 class CHSEAData;
@@ -27,6 +30,10 @@ public:
     // Writes the text forms of the target energy ratios: the target element's, then those of the
     // experiment sets of kind 23 in child order. FALSE on a file error.
     virtual BOOL WriteTargetErText(CStdioFile& file) = 0;
+    // The measured two-subsystem pairs that the analytical model does not connect, both
+    // directions of each (source, target; names as the experiments hold them), the first
+    // experiment of a pair only. Empty without an analytical model.
+    virtual void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) = 0;
 
 protected:
     ~IHSEAExperimentalData() = default;

@@ -224,6 +224,17 @@ public:
     int CopySubsystemPairValues(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) override;
     // 1 when the model has no negative CLF; else 0 with the report appended to the text.
     int ReportNegativeClfs(CString& strText);
+    // Global CLFs of the measured pairs that the analytical model does not connect, from the
+    // results of the list (each names its source by its first input subsystem): the IDC method
+    // of the global-CLF generator (through the system context) gives every band of a pair whose
+    // source has a result of this model; with bModifierPairsOnly only the pairs of the CLF
+    // modifier list, a structure pair taking 1e-20 everywhere. Values are written directly into
+    // the source side of the pair's kind-83 spectrum (made when missing) where some band reaches
+    // 1e-20. 0 for an empty list, else 1.
+    int GenerateGlobalClfs(CMElementList* pResults, BOOL bIncludeAcousticPairs, BOOL bModifierPairsOnly);
+    // The global-CLF generator's marker regeneration over this model in the flagged bands
+    // (flags[k] == 1), applied by the project as one update log: the records applied.
+    int RunGClfGenerator(const int* pFlags, int nCount);
 
     // ---- experimental data ------------------------------------------------------------------
     // A band >= 0 restricts the operation to that band, -1 means all bands.

@@ -1,6 +1,9 @@
 // Global-CLF tools and checks of a Hybrid SEA model, and the conversion of the models that
 // results of older projects carried.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
@@ -10,6 +13,7 @@
 #include "core/StringList.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "solver/ExperimentalData.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/HSEAModelData.h"
@@ -32,7 +36,68 @@ bool IsStructural(const CString& strName) {
     return nType >= 0 && nType <= 4;
 }
 
+bool IsAcousticSubsystem(const CString& strName) {
+    CString strCopy = strName;
+    return GetSystemContext().GetSubsystemType(strCopy, FALSE) >= 5;
+}
+
 }  // namespace
+
+// =============================================================================================
+// Global CLFs from the measurement and the generator's markers
+
+int CHSEAModelData::GenerateGlobalClfs(CMElementList* pResults, BOOL bIncludeAcousticPairs, BOOL bModifierPairsOnly) {
+    if (!pResults || pResults->GetCount() == 0) return 0;
+    ISystemContext& context = GetSystemContext();
+    // The source of each result is its first input subsystem; the first result of a source
+    // counts.
+    std::vector<std::pair<CString, CHSEAResultData*>> sources;
+    for (int i = 0; i < pResults->GetCount(); i++) {
+        auto* pResult = DYNAMIC_DOWNCAST(CHSEAResultData, pResults->GetAt(i));
+        if (!pResult) continue;
+        CHSEASubsystemTable inputs;
+        pResult->GetInputSubsystems(&inputs, TRUE);
+        if (inputs.GetCount() > 0) sources.emplace_back(inputs.GetName(0), pResult);
+    }
+    std::vector<std::pair<CString, CString>> pairs;
+    if (IHSEAExperimentalData* pExperimental = GetProjectExperimentalData())
+        pExperimental->GetUnconnectedMeasuredPairs(pairs);
+    const int nBands = GetBandCount();
+    if (nBands <= 0) return 1;
+    for (const auto& [s, t] : pairs) {
+        const bool bSourceAcoustic = IsAcousticSubsystem(s), bTargetAcoustic = IsAcousticSubsystem(t);
+        if (bTargetAcoustic && CGfxUtil::IsCentreName(t)) continue;
+        const auto found = std::find_if(sources.begin(), sources.end(), [&](const auto& e) { return e.first == s; });
+        if (found == sources.end() || found->second->GetSEAModelData(FALSE) != this) continue;
+        if (!bIncludeAcousticPairs && bSourceAcoustic && bTargetAcoustic) continue;
+        std::vector<double> values(static_cast<std::size_t>(nBands), 0.0);
+        if (bModifierPairsOnly && !IsModifySubsystem(s, t)) continue;
+        if (bModifierPairsOnly && IsStructural(s) && IsStructural(t))
+            std::fill(values.begin(), values.end(), kTinyClf);
+        else if (!context.CalcIdcGclf(this, s, t, nBands, values.data()))
+            continue;
+        if (std::none_of(values.begin(), values.end(), [](double d) { return d >= kTinyClf; })) continue;
+
+        const CString sw = context.GetNameWithWaveSign(s), tw = context.GetNameWithWaveSign(t);
+        CGClfData* pData = GetGClfData();
+        if (!pData) {
+            pData = new CGClfData(this, GetOctaveManager());
+            AddChild(pData);
+        }
+        CHSEAClfFunction* F = pData->FindClf(sw, tw, CGClfData::kIndirectClfID, bModifierPairsOnly ? s.GetString() : nullptr, TRUE);
+        // A pair that the project connects has no indirect spectrum to take the values.
+        if (!F && !context.IsConnected(s, t)) F = pData->AddClf(sw, tw, 0, nullptr);
+        const int nSide = F ? F->GetSubsystemIndex(sw) : -1;
+        if (nSide < 0) continue;
+        for (int k = 0; k < nBands && k < static_cast<int>(F->GetFrequencyCount()); k++)
+            *F->GetClfValuePtr(k, nSide) = values[static_cast<std::size_t>(k)];
+    }
+    return 1;
+}
+
+int CHSEAModelData::RunGClfGenerator(const int* pFlags, int nCount) {
+    return GetSystemContext().RegenerateGlobalClfMarkers(this, pFlags, nCount);
+}
 
 // =============================================================================================
 // Input-power couples from global CLFs

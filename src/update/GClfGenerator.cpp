@@ -459,14 +459,13 @@ int CGClfGenerator::RegenerateMarkers(const int* pFlags, int nCount) {
     auto* pLog = new CUpdateLog(m_pModel);
     UpdateDcMarkers(*pLog, pFlags, nCount);
     UpdateIdcMarkers(*pLog, pFlags, nCount);
-    const int nRecords = pLog->GetUpdateCount();
-    if (nRecords == 0 || !m_pModel->ApplyUpdateLog(pLog)) {
-        if (nRecords > 0) GetSystemContext().ShowMessage(7384, CString());
+    // The project applies the log with its checks, writes it to the command log and
+    // recalculates the model's results; a log it refuses (it says so) stays ours to delete.
+    if (pLog->GetUpdateCount() == 0 || !GetSystemContext().UpdateModel(m_pModel, pLog, TRUE, TRUE)) {
         pLog->InternalRelease();
         return 0;
     }
-    m_pModel->Recompute();
-    return nRecords;
+    return pLog->GetUpdateCount();
 }
 
 // =============================================================================================

@@ -65,8 +65,9 @@ public:
         return CalcDcMarkers(lpszSource, lpszTarget, nLength, pMarkers, pOptional1, pOptional2);
     }
     // Sets and removes the DC and IDC markers of the model in the flagged bands (flags[k] == 1,
-    // k < nCount) and applies them as one update log; no log is kept when nothing changes.
-    // Returns the number of records applied (0 also when the model refused the log).
+    // k < nCount) as one update log that the project applies (command log, results
+    // recalculated); no log is kept when nothing changes. Returns the number of records
+    // applied (0 also when the project refused the log).
     int RegenerateMarkers(const int* pFlags, int nCount);
     // The DC markers of every connected pair of the same kind class as CLF spectra of a new
     // general data set (kind 58, the experimental data's bands), owned by the caller; null when

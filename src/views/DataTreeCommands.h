@@ -142,7 +142,8 @@ inline constexpr UINT kCmdCheckMissingDaqFiles = 2575;  // runs whose measured d
 // ---- context-menu items appended by class --------------------------------------------------------
 inline constexpr UINT kCmdFrequencyBands = 2657;  // the project's band editor (string 7585)
 inline constexpr UINT kCmdModelType = 2658;
-inline constexpr UINT kCmdDebugTrClfs = 2656;
+inline constexpr UINT kCmdDebugTrClfs = 2656;  // the transmission-CLF report of a pair (7555 / 7559)
+inline constexpr const char* kTrClfReportFilter = "Text File (*.txt)|*.txt|All Files (*.*)|*.*||";
 inline constexpr UINT kCmdTrClfs = 2224;   // the automatic hybrid process (string 7412)
 inline constexpr UINT kCmdSelectDataByVD = 2654;      // data selection by velocity data
 inline constexpr UINT kCmdRunProjectMacro = 2603;     // the external module's macro on the project
@@ -168,7 +169,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2206, 2580, 2581,
     // SEA model, solver and updating commands
-    2226, 2644, 2655, 2656, 2703,
+    2226, 2644, 2655, 2703,
     // measurement and experiment commands
     2592, 2719,
     // result analysis commands

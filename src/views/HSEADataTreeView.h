@@ -173,6 +173,9 @@ protected:
     afx_msg void OnUpdateMergeSeaModels(CCmdUI* pCmdUI);
     afx_msg void OnModelType();
     afx_msg void OnUpdateModelType(CCmdUI* pCmdUI);
+    // The transmission-CLF report of a pair of the current Hybrid SEA model into a text file.
+    afx_msg void OnDebugTrClfs();
+    afx_msg void OnUpdateDebugTrClfs(CCmdUI* pCmdUI);
     afx_msg void OnRemoveExteriorModel();
     afx_msg void OnUpdateRemoveExteriorModel(CCmdUI* pCmdUI);
     afx_msg void OnExpDataCheck();

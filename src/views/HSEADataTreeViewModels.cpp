@@ -4,8 +4,10 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -177,6 +179,35 @@ void CHSEADataTreeView::OnModelType() {
 
 void CHSEADataTreeView::OnUpdateModelType(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+// The pair from the model's subsystems (base names), then the report file; 7555 only when the
+// report was written, 7559 when the file could not be made or the pair has no transmission CLF
+// or no structure joined to both.
+void CHSEADataTreeView::OnDebugTrClfs() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    COrvaneDoc* pDoc = GetDocument();
+    if (!pModel || !pProject || !pDoc) return;
+    CDlgSelectSubsystemPair pair(pProject, *pModel->GetSubsystemTable(), this);
+    pair.m_bWaveSuffix = 0;
+    pair.m_bSameName = 0;
+    if (pair.DoModal() != IDOK) return;
+    CFileDialog file(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTrClfReportFilter, this);
+    if (file.DoModal() != IDOK) return;
+    BOOL bWritten = FALSE;
+    {
+        CWaitCursor wait;
+        bWritten = pDoc->WriteTrClfReport(file.GetPathName(), pModel, pair.m_strSourceResult, pair.m_strReceiverResult);
+    }
+    if (bWritten)
+        AfxMessageBox(kMsgDone, MB_OK | MB_ICONINFORMATION);
+    else
+        AfxMessageBox(kMsgFailed, MB_OK);
+}
+
+void CHSEADataTreeView::OnUpdateDebugTrClfs(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
 void CHSEADataTreeView::OnRemoveExteriorModel() {

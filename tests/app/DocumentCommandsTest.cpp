@@ -435,6 +435,33 @@ int AcceptOptions_DocumentCommands(CHSEAOptions*, std::vector<int>&, BOOL& bDaqC
     return IDOK;
 }
 
+// Bands whose process setting changed: every Hybrid SEA model makes its global-CLF markers
+// again for them, and the project applies the change as an update of the model. Without
+// measured data no band calls for a marker, so the marker of the changed band goes; the
+// marker of a band that did not change stays.
+TEST_F(DocumentCommands, ChangedProcessMethodsRegenerateTheMarkers) {
+    CHSEAProject* project = MakeBase(Path("markers.orv"));
+    CTestDoc* doc = Doc(project);
+    CHSEAProject* pPrevious = theApp.GetCurrentProject();
+    theApp.SetCurrentProject(project);
+    ASSERT_TRUE(project->IsConnected("FLOOR", "WALL"));
+    ASSERT_TRUE(hybrid->SetGlobalClf("FLOOR-F", "WALL-F", 0, nullptr));
+    ASSERT_TRUE(hybrid->SetGlobalClf("FLOOR-F", "WALL-F", 1, nullptr));
+    const int nLogs = hybrid->GetUpdateLogCount();
+    COrvaneDoc::GetWindowHooks().pOptionsSheet = [](CHSEAOptions*, std::vector<int>& changes, BOOL&) {
+        changes = {1, 0};
+        return IDOK;
+    };
+    EXPECT_TRUE(doc->OnCmdMsg(COrvaneDoc::kCmdOptions, 0, nullptr, nullptr));
+    EXPECT_EQ(hybrid->GetUpdateLogCount(), nLogs + 1);
+    EXPECT_EQ(hybrid->GetGlobalClf("FLOOR-F", "WALL-F", 0, -1, nullptr), 0.0);
+    EXPECT_EQ(hybrid->GetGlobalClf("FLOOR-F", "WALL-F", 1, -1, nullptr), 1e-20);
+    // Nothing left to change: no further update.
+    EXPECT_TRUE(doc->OnCmdMsg(COrvaneDoc::kCmdOptions, 0, nullptr, nullptr));
+    EXPECT_EQ(hybrid->GetUpdateLogCount(), nLogs + 1);
+    theApp.SetCurrentProject(pPrevious);
+}
+
 TEST_F(DocumentCommands, ChangedAcquisitionOptionsInitialiseConnectedBoxesAgain) {
     auto clock = std::make_shared<daqtest::CManualClock>();
     daqtest::CSimBoxes boxes({}, clock);

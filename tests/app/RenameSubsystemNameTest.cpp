@@ -21,6 +21,7 @@
 #include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/HSEATableData.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
@@ -36,6 +37,7 @@
 #include "model/HSEAMultiportAreaJunction.h"
 #include "model/HSEAMultiportJunctions.h"
 #include "solver/TrimMap.h"
+#include "update/HSEAClfRevisionData.h"
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
 #include "platform/ui/ODModel.h"
@@ -47,6 +49,34 @@
 #include "support/ScriptedHost.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
+
+// A CLF revision data set: its power-distribution names follow a rename, and the labels of its
+// rows and columns stay as they are even where a subsystem bears one of their texts.
+TEST(RenameSubsystemName, ClfRevisionDataRenamesItsPowerNamesOnly) {
+    auto* project = new CHSEAProject("revision.orv");
+    auto* revision = new CHSEAClfRevisionData("CLF Revision", project);
+    project->AddChild(revision);
+    revision->GetSubsystemTable()->Add("Plate1-F");
+    revision->GetPowerDistributionNames()->Add("Plate1");
+    revision->GetPowerDistributionNames()->Add("ROOM");
+    auto* targets = new CHSEAVectorFunction("Targets", revision->GetTargetNames(), 1, revision,
+                                            CHSEAClfRevisionData::kTargetVectorID);
+    revision->AddChild(targets);
+    CMElementList list;
+    project->CollectByClass(RUNTIME_CLASS(CMElement), list, -1);
+    CRenameSubsystemName job;
+    job.SetElements(list);
+    job.AddName("Plate1", "Roof");
+    job.AddName("Target", "Aim");
+    EXPECT_TRUE(job.CheckDaqFiles());
+    EXPECT_TRUE(job.Run());
+    EXPECT_EQ(CString("Roof"), revision->GetPowerDistributionNames()->GetName(0));
+    EXPECT_EQ(CString("ROOM"), revision->GetPowerDistributionNames()->GetName(1));
+    EXPECT_EQ(CString("Roof-F"), revision->GetSubsystemTable()->GetName(0));
+    EXPECT_EQ(CString("Target"), revision->GetTargetNames()->GetName(0));
+    EXPECT_EQ(CString("Target"), targets->GetSubsystemName(0));
+    project->ExternalRelease();
+}
 
 namespace RenameSubsystemNameTest_cpp {
 

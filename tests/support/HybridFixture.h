@@ -15,8 +15,14 @@
 // a model from the values given so far; later calls change the builder, not the models built.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +38,14 @@
 #include "expsea/HSEADaqData.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "solver/ASEAModelData.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
+#include "solver/ModClf.h"
+#include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -58,7 +67,8 @@ public:
         int type = 1;      // imported-model type: below 5 a structure
         Values modalDensity = 1.0;
         Values dlf = 0.01;  // internal DLF
-        std::string FullName() const { return name + (acoustic ? "-" : "-F"); }
+        std::string wave;   // the wave sign; empty: "-F" for plates, "-" for cavities
+        std::string FullName() const { return name + (!wave.empty() ? wave : acoustic ? "-" : "-F"); }
     };
 
     // Third-octave bands at the centres.
@@ -84,6 +94,11 @@ public:
     }
     CHybridFixture& Cavity(const char* name, Values n = 1.0, Values dlf = 0.01) {
         m_subsystems.push_back({name, true, 8, std::move(n), std::move(dlf)});
+        return *this;
+    }
+    // A plate whose waves are of the given sign ("-F", "-E" or "-S").
+    CHybridFixture& PlateField(const char* name, const char* wave, Values n = 1.0, Values dlf = 0.01) {
+        m_subsystems.push_back({name, false, 1, std::move(n), std::move(dlf), wave});
         return *this;
     }
     // Joins the two subsystems in the imported model (both directions).
@@ -118,6 +133,10 @@ public:
         auto* pModel = new CHSEAModelData(nullptr, project, 1, 0, FALSE, TRUE);
         project->AddChild(pModel);
         pModel->CopyBands(&m_bands);
+        return FillModel(pModel);
+    }
+    // The subsystem table, loss-factor matrix, modal densities and wave numbers of a model.
+    template <class TModel> TModel* FillModel(TModel* pModel) {
         CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
         for (const Subsystem& s : m_subsystems) pTable->Add(s.FullName().c_str());
         const UINT nBands = static_cast<UINT>(GetBandCount());
@@ -213,6 +232,12 @@ public:
             return 1;
         }
         std::map<std::pair<std::string, std::string>, Values> ratios;
+        // The measured pairs that the analytical model does not connect, when the test lists them.
+        std::optional<std::vector<std::pair<CString, CString>>> unconnectedPairs;
+        void GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CString>>& pairs) override {
+            if (!unconnectedPairs) return CHSEADaqData::GetUnconnectedMeasuredPairs(pairs);
+            pairs = *unconnectedPairs;
+        }
     };
     // The measured energy ratio from a to b; the data are made under the project on first use.
     CHybridFixture& MeasuredEnergyRatio(const char* a, const char* b, Values er) {
@@ -329,13 +354,114 @@ public:
         return pResult;
     }
 
+    // ---- model updates and the measurement of the global-CLF generator ------------------------
+    // The project's update of a model: the log applied (bApply) or kept, as the project does;
+    // message 7384 when the model refuses it. Each update is recorded (model, recalculate).
+    std::vector<std::pair<CHSEAData*, BOOL>> modelUpdates;
+    BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
+        if (onUpdateModel) return CTestContext::UpdateModel(pModel, pLog, bApply, bRecalc);
+        auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+        if (!pSEAModel || !pLog) return FALSE;
+        if (!bApply) {
+            pSEAModel->AddUpdateLog(pLog);
+        } else if (!pSEAModel->ApplyUpdateLog(pLog)) {
+            ShowMessage(7384, CString());
+            return FALSE;
+        }
+        modelUpdates.emplace_back(pModel, bRecalc);
+        return TRUE;
+    }
+    // The measured total DLF of a subsystem and the measured CLF from a to b (base names): the
+    // kind-31 matrix of the experimental data over every subsystem given (full names), made
+    // anew by each call.
+    CHybridFixture& MeasuredTdlf(const char* name, Values tdlf) {
+        m_measuredLossFactors.insert_or_assign({name, name}, std::move(tdlf));
+        return RebuildMeasuredMatrix();
+    }
+    CHybridFixture& MeasuredClf(const char* a, const char* b, Values clf) {
+        m_measuredLossFactors.insert_or_assign({a, b}, std::move(clf));
+        return RebuildMeasuredMatrix();
+    }
+    // A CD experiment from a to b (base names) in a general set of the experimental data, with a
+    // run that holds the two masses (its energy ratios are those given by MeasuredEr).
+    CHSEAExp* MeasuredExperiment(const char* a, const char* b, double massA, double massB) {
+        CHSEAExp* pExp = Measured()->AddExpSet()->NewExperimentFromNames("CD", 25, a, b, "CD");
+        const std::vector<double> zeros(m_centres.size(), 0.0);
+        CDAQExperiment* pRun = AddRun(pExp, zeros, zeros);
+        pRun->StoreMassVolume(0, massA);
+        pRun->StoreMassVolume(1, massB);
+        return pExp;
+    }
+    // The text pad "ICGCLFS" of the experimental data: one line per band (the factors alpha).
+    CHybridFixture& IcGclfFactors(const std::vector<double>& alpha) {
+        if (!m_padHook.installed) {
+            m_padHook.previous = CHSEADaqData::Hooks().pGetTextLines;
+            CHSEADaqData::Hooks().pGetTextLines = &CTextPad::Lines;
+            m_padHook.installed = true;
+        }
+        auto* pPad = new CTextPad(Measured());
+        Measured()->AddChild(pPad);
+        for (double d : alpha) {
+            CString s;
+            s.Format("%.17g", d);
+            pPad->lines.push_back(s);
+        }
+        return *this;
+    }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;
         throw std::invalid_argument(std::string("no subsystem ") + name);
     }
 
-private:
+protected:
+    // ---- the measurement of the global-CLF generator ----
+    class CTextPad : public CMElement {
+    public:
+        explicit CTextPad(CMElement* pParent) : CMElement("ICGCLFS", pParent, 0) {}
+        std::vector<CString> lines;
+        static BOOL Lines(CMElement* pPad, std::vector<CString>& out) {
+            auto* p = dynamic_cast<CTextPad*>(pPad);
+            if (!p) return FALSE;
+            out = p->lines;
+            return TRUE;
+        }
+    };
+    struct CTextPadHook {
+        bool installed = false;
+        BOOL (*previous)(CMElement*, std::vector<CString>&) = nullptr;
+        ~CTextPadHook() {
+            if (installed) CHSEADaqData::Hooks().pGetTextLines = previous;
+        }
+    };
+    CMeasuredErData* Measured() {
+        if (!m_pMeasured) {
+            m_pMeasured = new CMeasuredErData(project, &m_bands);
+            project->AddChild(m_pMeasured);
+        }
+        return m_pMeasured;
+    }
+    CHybridFixture& RebuildMeasuredMatrix() {
+        CMeasuredErData* pData = Measured();
+        CHSEASubsystemTable* pTable = pData->GetSubsystemTable();
+        for (const Subsystem& sub : m_subsystems)
+            if (pTable->Find(sub.FullName().c_str()) < 0) pTable->Add(sub.FullName().c_str());
+        if (CMElement* pOld = pData->FindByID(kKindClfDlfMatrix, 1); pOld && pOld != pData) pData->RemoveChild(pOld, TRUE);
+        const UINT nBands = static_cast<UINT>(GetBandCount());
+        auto* M = new CHSEAMatrixFunction("Measured", pTable, pTable, nBands, pData, kKindClfDlfMatrix);
+        for (UINT k = 0; k < nBands; ++k) *M->GetFrequencyPtr(k) = m_centres[k];
+        for (const auto& [pair, values] : m_measuredLossFactors) {
+            const int r = pTable->Find(Find(pair.first.c_str()).FullName().c_str());
+            const int c = pTable->Find(Find(pair.second.c_str()).FullName().c_str());
+            for (int k = 0; k < GetBandCount(); ++k) *M->GetValuePtr(k, r, c) = values.At(k);
+        }
+        pData->AddChild(M);
+        return *this;
+    }
+    std::map<std::pair<std::string, std::string>, Values> m_measuredLossFactors;
+    CTextPadHook m_padHook;
+
     static std::string Base(LPCTSTR lpszName) {
         return CGfxUtil::WithoutWaveSuffix(CString(lpszName ? lpszName : "")).str();
     }
@@ -354,6 +480,133 @@ private:
     std::map<std::pair<std::string, std::string>, Values> m_clfs;
     std::mutex m_messageLock;
     CHSEASubsystemTable m_projectTable;
+};
+
+// ---- the project of the automatic hybrid process ---------------------------------------------------
+// The project that the tests of the automatic hybrid process share, made in code. Bands 800, 1000
+// and 1250 Hz. Eight subsystems: the plates P-L-F and P-R-F left and right of the symmetry plane,
+// the in-plane field F-C-E of the floor on it, the walls W1-C-F (between C1 and C2) and W2-C-S (an
+// in-plane field, between C2 and C3), and the cavities C1-, C2- and C3-. The imported model joins
+// P-L and P-R to F-C and C1, W1-C to C1 and C2, W2-C to C2 and C3. The Hybrid SEA model couples
+// these pairs (it solves flexural and acoustic fields only: F-C-E and W2-C-S keep no energy), C1
+// and C2 directly as well, and C1 and C3 only through a global CLF (so the model connects them
+// indirectly); the analytical model holds the same loss factors. Results of the model for the
+// structural sources P-L and P-R and the acoustic source C1 are solved at 1 W. Also: the network
+// names, the input and target subsystems (C3), two CLF modifiers, measured energy ratios, CLFs and
+// total DLFs, and kind-95 transmission-CLF data named from string 8162 after C3 holding (C1, C3).
+// The log folder and the project path lie in a private folder removed with the fixture.
+class CAHPFixture : public CHybridFixture {
+public:
+    static constexpr int kBand800 = 0, kBand1000 = 1, kBand1250 = 2;
+
+    CAHPFixture() : CHybridFixture({800, 1000, 1250}) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv_autohp_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        folder = pattern;
+        tempFolder = CString(folder.c_str());
+        projectPathName = CString((folder / "ahp_project.orv").c_str());
+
+        Plate("P-L", 0.05, 0.01).Plate("P-R", 0.05, 0.01).PlateField("F-C", "-E", 0.08, 0.012);
+        PlateField("W1-C", "-F", 0.03, 0.01).PlateField("W2-C", "-S", 0.03, 0.01);
+        Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, 0.005).Cavity("C3", 0.3, 0.005);
+        for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+                 {"P-L", "F-C"}, {"P-R", "F-C"}, {"P-L", "C1"}, {"P-R", "C1"}, {"W1-C", "C1"},
+                 {"W1-C", "C2"}, {"W2-C", "C2"}, {"W2-C", "C3"}})
+            Connect(a, b);
+        Couple("P-L", "F-C", {1e-3, 9e-4, 8e-4}).Couple("P-R", "F-C", {1e-3, 9e-4, 8e-4});
+        Couple("P-L", "C1", 2e-3).Couple("P-R", "C1", 2e-3).Couple("P-L", "W1-C", 5e-4);
+        Couple("W1-C", "C1", 1e-3).Couple("W1-C", "C2", 1e-3).Couple("W2-C", "C2", 1e-3);
+        Couple("W2-C", "C3", 1e-3).Couple("C1", "C2", 1e-4);
+
+        analytical = new CASEAModelData(project);
+        project->AddChild(analytical);
+        analytical->CopyBands(&GetBands());
+        FillModel(analytical);
+        hybrid = Build();
+        SetGlobalClf(hybrid, "C1-", "C3-", 2e-5, 1e-5);
+        ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+        hybrid->GetModClfList()->Add(std::make_unique<CModClf>("P-L-F", "C1-", "", -1, 0));
+        hybrid->GetModClfList()->Add(std::make_unique<CModClf>("C1-", "C3-", "", -1, 1));
+
+        networks = {"P-L", "P-R", "F-C", "C1"};
+        inputs = {"P-L", "P-R", "C1"};
+        targets = {"C3"};
+        resultPL = SolvedResult(hybrid, "P-L-F");
+        resultPR = SolvedResult(hybrid, "P-R-F");
+        resultC1 = SolvedResult(hybrid, "C1-");
+
+        MeasuredEnergyRatio("P-L", "C1", {12.0, 11.0, 10.0}).MeasuredEnergyRatio("P-R", "C1", {12.5, 11.5, 10.5});
+        MeasuredEnergyRatio("C1", "C3", {25.0, 27.0, 30.0}).MeasuredEnergyRatio("C1", "C2", {8.0, 9.0, 10.0});
+        MeasuredClf("P-L", "C1", {2.2e-3, 2.1e-3, 2.0e-3}).MeasuredClf("C1", "C2", {1.2e-4, 1.1e-4, 1.0e-4});
+        MeasuredTdlf("C1", {0.011, 0.010, 0.009}).MeasuredTdlf("P-L", {0.05, 0.045, 0.04});
+
+        trClfData = AddTransmissionClfData("C3");
+        trClfC1C3 = AddTransmissionClf("C1-", "C3-", {3e-5, 2e-5, 1e-5}, {2e-5, 1.5e-5, 8e-6}, trClfData);
+    }
+    ~CAHPFixture() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Kind-95 data under the project named by string 8162 after the cavity (its base name).
+    CHSEAGeneralData* AddTransmissionClfData(const char* cavity) {
+        CString strName;
+        strName.Format(8162, cavity);
+        auto* pData = new CHSEAGeneralData(strName, project, kKindMultiExpClfData, &GetBands());
+        pData->SetName(strName);
+        project->AddChild(pData);
+        return pData;
+    }
+    // A result of the model for the source (full name) with 1 W into it in every band, solved.
+    CHSEAResultData* SolvedResult(CHSEAModelData* pModel, const char* source) {
+        auto* pResult = new CHSEAResultData(pModel, source, "AHP", project);
+        project->AddChild(pResult);
+        CHSEAVectorFunction* pPower = pResult->GetInputPower(FALSE);
+        const int i = pPower ? pPower->GetSubsystemIndex(source) : -1;
+        if (i < 0) throw std::runtime_error(std::string("no input power for ") + source);
+        for (int b = 0; b < GetBandCount(); ++b) *pPower->GetValuePtr(b, i) = 1.0;
+        if (!pResult->SolveDirect(FALSE, nullptr)) throw std::runtime_error(std::string("no solution for ") + source);
+        return pResult;
+    }
+    // The files of the log folder whose names begin with the prefix.
+    std::vector<std::filesystem::path> LogFiles(const std::string& prefix) const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    CHSEAData* GetAnalyticalModel() override { return analytical; }
+    BOOL IsInputSubsystem(LPCTSTR lpszName) override { return Holds(inputs, lpszName); }
+    BOOL IsTargetSubsystem(LPCTSTR lpszName) override { return Holds(targets, lpszName); }
+    void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override {
+        if (!pTable) return;
+        pTable->RemoveAll();
+        for (const std::string& s : inputs)
+            pTable->Add(bWithWaveSigns ? Find(s.c_str()).FullName().c_str() : s.c_str());
+    }
+    CString GetProgramFileName() override { return CString("kelvor2"); }
+    CString GetProgramVersion() override { return CString("2.4.0 build(17)"); }
+    CString GetProductVersion() override { return CString("2.4.0 build(0)"); }
+    long long GetProgramFileTime() override { return 1'700'000'000; }
+
+    std::filesystem::path folder;
+    CASEAModelData* analytical = nullptr;
+    CHSEAModelData* hybrid = nullptr;
+    CHSEAResultData* resultPL = nullptr;
+    CHSEAResultData* resultPR = nullptr;
+    CHSEAResultData* resultC1 = nullptr;
+    CHSEAGeneralData* trClfData = nullptr;
+    CHSEAClfFunction* trClfC1C3 = nullptr;
+    std::vector<std::string> inputs;   // base names
+    std::vector<std::string> targets;  // base names
+
+private:
+    static BOOL Holds(const std::vector<std::string>& names, LPCTSTR lpszName) {
+        const std::string s = Base(lpszName);
+        return std::find(names.begin(), names.end(), s) != names.end();
+    }
 };
 
 }  // namespace kvtest

@@ -80,6 +80,7 @@ public:
     CString GetProgramVersion() override { return m_inner.GetProgramVersion(); }
     CString GetProductVersion() override { return m_inner.GetProductVersion(); }
     long long GetProgramFileTime() override { return m_inner.GetProgramFileTime(); }
+    CString GetProgramFileName() override { return m_inner.GetProgramFileName(); }
 
     void ShowMessage(UINT nID, const CString& strText) override {
         if (onMessage)
@@ -153,6 +154,21 @@ public:
     int CalcTransmissionClfs(CHSEAData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile) override {
         return m_inner.CalcTransmissionClfs(pModel, lpszFirst, lpszSecond, pFile);
     }
+    // ---- model updates and the global-CLF generator ----
+    BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override {
+        return onUpdateModel ? onUpdateModel(pModel, pLog, bApply, bRecalc) : m_inner.UpdateModel(pModel, pLog, bApply, bRecalc);
+    }
+    int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override {
+        return onCalcIdcGclf ? onCalcIdcGclf(pModel, lpszSource, lpszTarget, n, pGclf)
+                             : m_inner.CalcIdcGclf(pModel, lpszSource, lpszTarget, n, pGclf);
+    }
+    int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override {
+        return onRegenerateGlobalClfMarkers ? onRegenerateGlobalClfMarkers(pModel, pFlags, nCount)
+                                            : m_inner.RegenerateGlobalClfMarkers(pModel, pFlags, nCount);
+    }
+    std::function<BOOL(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc)> onUpdateModel;
+    std::function<int(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf)> onCalcIdcGclf;
+    std::function<int(CHSEAData* pModel, const int* pFlags, int nCount)> onRegenerateGlobalClfMarkers;
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
     // ---- the multi-experiment CLF update: the test's answers, else the context in place ------

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/Path.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/ModClf.h"
@@ -115,6 +117,38 @@ TEST(ClfsCorrection, ReportHoldsTheCorrectionAndTheUpdate) {
     EXPECT_NE(s.find("0\tA-F\tB-F\t800\tDCLF\t3.000000e-03\t9.900000e-04\n"), std::string::npos);
     EXPECT_NE(s.find("MESSAGE:\tSEA Model update successfully."), std::string::npos);
     std::remove(path.c_str());
+}
+
+// With the flag file beside the program the model's correction writes its report into the
+// folder for temporary files: the correction and the update sections.
+TEST(ClfsCorrection, FlagFileMakesTheModelsReport) {
+    namespace fs = std::filesystem;
+    const fs::path flag = fs::path(GetProgramFolder().str()) / "_debug_clfs_correction.flg";
+    const fs::path folder = fs::path(testing::TempDir()) / "clfs_correction_flag";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ListedPairs p;
+    p.f.Clf("A", "B", 3e-3);
+    CHSEAModelData* model = p.Build({{"A", "B"}});
+    CHybridFixture::SetMaxClf(model, "A", "B", 1e-3);
+    p.f.tempFolder = CString(folder.string().c_str());
+    p.f.onCorrectModelClfs = [](CHSEAData* pModel, int nBand, LPCTSTR lpszTrace) {
+        return CorrectClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, lpszTrace);
+    };
+    { std::ofstream(flag.string()) << ""; }
+    const int nResult = model->CorrectClfs(-1);
+    fs::remove(flag);
+    EXPECT_EQ(nResult, 1);
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(folder)) reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].filename().string().rfind("_debug_clfs_correction_", 0), 0u);
+    std::ifstream in(reports[0]);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("########## CLFS CORRECTION ##########\n"), std::string::npos);
+    EXPECT_NE(text.str().find("########## SEA MODEL UPDATE ##########\n"), std::string::npos);
+    fs::remove_all(folder);
 }
 
 // Through the model: only the listed pairs, directions and bands over the maximum change, to

@@ -7,12 +7,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/TreeNode.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/GClfData.h"
+#include "solver/ModClf.h"
+#include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
 #include "update/ErrTableOptions.h"
 #include "update/GCLFDM.h"
@@ -113,6 +117,7 @@ TEST(GClfGeneratorMarkers, RegenerationWithoutChangeKeepsTheHistory) {
     const int first[2] = {1, 0};
     EXPECT_EQ(generator.RegenerateMarkers(first, 2), 1);
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+    EXPECT_EQ(f.modelUpdates.size(), 1u);  // through the project
     EXPECT_EQ(pModel->GetGlobalClf("A-F", "B-F", 0, -1, nullptr), 0.0);
     EXPECT_EQ(pModel->GetGlobalClf("A-F", "B-F", 1, -1, nullptr), 5e-3);
 }
@@ -135,6 +140,238 @@ TEST(GClfGeneratorFiles, DebugFileNamesAreSanitised) {
     }
     EXPECT_EQ(nFiles, 2);  // the IDC file and the equation-a file
     EXPECT_FALSE(std::filesystem::exists("/tmp/B].txt"));
+}
+
+// ---- the IDC method, equation a and the DC markers against measured data --------------------
+
+// The IDC criterion per band: calc ER 1.9 x the measured ER passes, 2.0 x fails, a measured ER
+// of 0 fails; a passing band takes alpha x TDLF(T) x ER(T/S), or the marker without the pad.
+TEST(GClfGeneratorIdc, CriterionAndAlpha) {
+    const double a = 0.4, d = 0.02, e = 0.5;  // ER(T/W), measured TDLF(T), ER(W/S)
+    const double tdlfModel = 0.01 + 2e-3;     // the model's TDLF(T): its DLF and CLF(T->W)
+    const double calc = a * d * e / tdlfModel;
+    const std::vector<double> measured = {calc / 1.9, calc / 2.0, 0.0};
+    for (const bool bPad : {true, false}) {
+        CHybridFixture f({500, 630, 800});
+        f.Plate("S").Plate("W").Plate("T").Connect("S", "W").Connect("W", "T");
+        f.Couple("S", "W", 1e-3).Couple("W", "T", 2e-3);
+        GClfTempFolder temp(f);
+        CHSEAModelData* pModel = f.Build();
+        f.AddResult(pModel, "S");
+        f.MeasuredEr("W", "T", a).MeasuredEr("S", "W", e).MeasuredEr("S", "T", measured);
+        f.MeasuredTdlf("T", d);
+        f.MeasuredExperiment("S", "T", 2.0, 1.0);
+        if (bPad) f.IcGclfFactors({0.5, 0.5, 0.5});
+        CGClfGenerator generator(pModel);
+        ASSERT_EQ(CGClfGenerator::GetIdc(), 2.0);
+        double gclf[3] = {-1, -1, -1}, er[3] = {}, calcEr[3] = {};
+        ASSERT_EQ(generator.CalcIdcGclf("S", "T", 3, gclf, er, calcEr), 1) << bPad;
+        for (int k = 0; k < 3; k++) {
+            EXPECT_NEAR(calcEr[k], calc, 1e-15 * calc) << k;
+            EXPECT_EQ(er[k], measured[static_cast<std::size_t>(k)]) << k;
+        }
+        EXPECT_DOUBLE_EQ(gclf[0], bPad ? 0.5 * d * measured[0] : 1e-20) << bPad;
+        EXPECT_EQ(gclf[1], 0.0) << bPad;
+        EXPECT_EQ(gclf[2], 0.0) << bPad;
+    }
+}
+
+// The energies of a three-subsystem SEA model (modal densities 1) with unit input power into
+// one subsystem: sum_j L[i][j] E_j = P_i with L[i][i] the total loss of i and L[i][j] = -clf[j][i].
+std::vector<double> GClfSolveThree(const double dlf[3], const double clf[3][3], int nExcited) {
+    double L[3][4] = {};
+    for (int i = 0; i < 3; i++) {
+        L[i][i] = dlf[i];
+        for (int j = 0; j < 3; j++)
+            if (j != i) {
+                L[i][i] += clf[i][j];
+                L[i][j] = -clf[j][i];
+            }
+        L[i][3] = i == nExcited ? 1.0 : 0.0;
+    }
+    for (int c = 0; c < 3; c++)
+        for (int r = c + 1; r < 3; r++) {
+            const double m = L[r][c] / L[c][c];
+            for (int k = c; k < 4; k++) L[r][k] -= m * L[c][k];
+        }
+    std::vector<double> E(3);
+    for (int i = 2; i >= 0; i--) {
+        double v = L[i][3];
+        for (int k = i + 1; k < 3; k++) v -= L[i][k] * E[static_cast<std::size_t>(k)];
+        E[static_cast<std::size_t>(i)] = v / L[i][i];
+    }
+    return E;
+}
+
+// S-W-T with S and T joined only by the global CLF g: measured at S and at W, its ERs and
+// total DLFs (g counted) are the data. Equation a over the model without g predicts
+// CLF(W->T) x ER(W/S) / TDLF(T) with the measured CLF ER(T/W) x TDLF(T); with the alpha that
+// makes alpha x TDLF(T) x ER(T/S) the part of T's loss that W does not feed, the IDC method
+// gives g back.
+TEST(GClfGeneratorIdc, IndependentThreeSubsystemCheck) {
+    const int S = 0, W = 1, T = 2;
+    const double dlfs[2][3] = {{0.01, 0.02, 0.015}, {0.008, 0.012, 0.01}};
+    const double clfSW[2] = {3e-3, 2e-3}, clfWT[2] = {1e-3, 1.5e-3}, g[2] = {2e-3, 4e-3};
+    std::vector<double> erWS, erTS, erTW, tdlfS, tdlfW, tdlfT, tdlfModelT, alpha;
+    for (int k = 0; k < 2; k++) {
+        const double clf[3][3] = {{0, clfSW[k], g[k]}, {clfSW[k], 0, clfWT[k]}, {g[k], clfWT[k], 0}};
+        const std::vector<double> fromS = GClfSolveThree(dlfs[k], clf, S);
+        const std::vector<double> fromW = GClfSolveThree(dlfs[k], clf, W);
+        erWS.push_back(fromS[W] / fromS[S]);
+        erTS.push_back(fromS[T] / fromS[S]);
+        erTW.push_back(fromW[T] / fromW[W]);
+        tdlfS.push_back(dlfs[k][S] + clfSW[k] + g[k]);
+        tdlfW.push_back(dlfs[k][W] + clfSW[k] + clfWT[k]);
+        tdlfT.push_back(dlfs[k][T] + clfWT[k] + g[k]);
+        tdlfModelT.push_back(dlfs[k][T] + clfWT[k]);
+        alpha.push_back(1.0 - clfWT[k] * erWS.back() / (tdlfT.back() * erTS.back()));
+    }
+    CHybridFixture f({500, 630});
+    f.Plate("S", 1.0, {dlfs[0][S], dlfs[1][S]}).Plate("W", 1.0, {dlfs[0][W], dlfs[1][W]});
+    f.Plate("T", 1.0, {dlfs[0][T], dlfs[1][T]});
+    f.Connect("S", "W").Connect("W", "T");
+    f.Couple("S", "W", {clfSW[0], clfSW[1]}).Couple("W", "T", {clfWT[0], clfWT[1]});
+    GClfTempFolder temp(f);
+    CHSEAModelData* pModel = f.Build();  // without g
+    f.AddResult(pModel, "S");
+    f.MeasuredEr("S", "W", erWS).MeasuredEr("S", "T", erTS).MeasuredEr("W", "T", erTW);
+    f.MeasuredTdlf("S", tdlfS).MeasuredTdlf("W", tdlfW).MeasuredTdlf("T", tdlfT);
+    f.MeasuredExperiment("S", "T", 3.0, 1.5);
+
+    CGClfGenerator generator(pModel);
+    double calc[2], modelPath[2], measuredPath[2];
+    ASSERT_EQ(generator.CalcEquationA("S", "T", calc, modelPath, measuredPath, 2), 1);
+    for (int k = 0; k < 2; k++) {
+        const double expected = erTW[k] * tdlfT[k] * erWS[k] / tdlfModelT[k];
+        EXPECT_NEAR(calc[k], expected, 1e-14 * expected) << k;
+        EXPECT_EQ(modelPath[k], 0.0) << k;  // every neighbour was measured
+        EXPECT_EQ(measuredPath[k], calc[k]) << k;
+        EXPECT_LT(calc[k] / erTS[k], CGClfGenerator::GetIdc()) << k;
+    }
+    f.IcGclfFactors(alpha);
+    double gclf[2] = {};
+    ASSERT_EQ(generator.CalcIdcGclf("S", "T", 2, gclf), 1);
+    for (int k = 0; k < 2; k++) EXPECT_NEAR(gclf[k], g[k], 1e-9 * g[k]) << k;
+}
+
+// The DC marker of a connected pair in the band where ER(T/S) x TDLF(T) exceeds TDLF(S):
+// a regeneration sets it where the model's spectrum holds 0, through the project's update.
+TEST(GClfGeneratorMarkers, RegenerationSetsTheDcMarker) {
+    CHybridFixture f({500, 630, 800});
+    f.Plate("S").Plate("T").Connect("S", "T").Couple("S", "T", 1e-3);
+    GClfTempFolder temp(f);
+    CHSEAModelData* pModel = f.Build();
+    CHybridFixture::SetGlobalClf(pModel, "S-F", "T-F", 0.0);
+    f.MeasuredEr("S", "T", {0.3, 0.6, 0.4}).MeasuredTdlf("S", 0.01).MeasuredTdlf("T", 0.02);
+    const int nLogs = pModel->GetUpdateLogCount();
+    CGClfGenerator generator(pModel);
+    const int flags[3] = {1, 1, 1};
+    EXPECT_EQ(generator.RegenerateMarkers(flags, 3), 1);
+    ASSERT_EQ(f.modelUpdates.size(), 1u);
+    EXPECT_EQ(f.modelUpdates[0], (std::pair<CHSEAData*, BOOL>(pModel, TRUE)));  // results recalculated
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+    const double expected[3] = {0.0, 1e-20, 0.0};
+    for (int k = 0; k < 3; k++) EXPECT_EQ(pModel->GetGlobalClf("S-F", "T-F", k, -1, nullptr), expected[k]) << k;
+    // Again: nothing changes, nothing is kept.
+    EXPECT_EQ(generator.RegenerateMarkers(flags, 3), 0);
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+    EXPECT_EQ(f.modelUpdates.size(), 1u);
+}
+
+// Merging the experimental data writes the DC markers of a connected pair into exactly the
+// bands that call for them, beside the measured CLFs, in one update log; the update log built
+// from the same data holds the same marker records.
+TEST(GClfGeneratorMarkers, MergedExperimentalDataCarryTheDcMarkers) {
+    CHybridFixture f({500, 630, 800});
+    f.Plate("S").Plate("T").Connect("S", "T").Couple("S", "T", 1e-3);
+    GClfTempFolder temp(f);
+    CHSEAModelData* pModel = f.Build();
+    pModel->AddChild(new CGClfData(pModel, pModel->GetOctaveManager()));  // as every model made from data sets
+    f.MeasuredEr("S", "T", {0.3, 0.6, 0.55}).MeasuredTdlf("S", 0.01).MeasuredTdlf("T", {0.02, 0.02, 0.01});
+    f.MeasuredClf("S", "T", 4e-3);
+    f.onGenerateMeasuredGlobalClfs = [](CHSEAData* p) -> CHSEAData* {
+        return CGClfGenerator(dynamic_cast<CHSEAModelData*>(p)).CreateDcMarkerData();
+    };
+    CUpdateLog log(pModel);
+    log.InternalAddRef();  // on the stack: its references must never delete it
+    ASSERT_TRUE(log.AddFromDataSet(f.GetMeasuredData()));
+    std::vector<int> markerBands;
+    int nDirect = 0;
+    for (int i = 0; i < log.GetUpdateCount(); i++) {
+        const UPDATE* p = log.GetUpdate(i);
+        if (p->Type == UPDATE_DIRECT_CLF) {
+            EXPECT_EQ(p->NewValue, 4e-3);
+            nDirect++;
+        }
+        if (p->Type == UPDATE_GLOBAL_CLF) {
+            EXPECT_EQ(p->NewValue, 1e-20);
+            markerBands.push_back(p->Band);
+        }
+    }
+    EXPECT_EQ(nDirect, 3);  // the measured CLF in every band
+    EXPECT_EQ(markerBands, std::vector<int>{1});
+
+    const int nLogs = pModel->GetUpdateLogCount();
+    CMElementList list;
+    list.Add(pModel);
+    list.Add(f.GetMeasuredData());
+    ASSERT_TRUE(pModel->MergeData(&list));
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+    const double expected[3] = {0.0, 1e-20, 0.0};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(pModel->GetGlobalClf("S-F", "T-F", k, -1, nullptr), expected[k]) << k;
+        EXPECT_EQ(pModel->GetGlobalClf("T-F", "S-F", k, -1, nullptr), 0.0) << k;
+        EXPECT_DOUBLE_EQ(pModel->GetDirectClf("S-F", "T-F", k), 4e-3) << k;
+    }
+}
+
+// The model's global CLFs of the measured unconnected pairs: the IDC method's values for a
+// pair whose source has a result of the model; with the modifier pairs only, a structure pair
+// of the list takes 1e-20 in every band, in the kind-83 spectrum of the source's group.
+TEST(GClfGeneratorModel, GenerateGlobalClfsFromMeasuredPairs) {
+    CHybridFixture f({500, 630});
+    f.Plate("S").Plate("W").Plate("T").Plate("U").Connect("S", "W").Connect("W", "T");
+    f.Couple("S", "W", 1e-3).Couple("W", "T", 2e-3);
+    GClfTempFolder temp(f);
+    CHSEAModelData* pModel = f.Build();
+    CHSEAClfFunction* pTop = CHybridFixture::SetGlobalClf(pModel, "S-F", "U-F", 0.0);  // kind 83, top level
+    f.MeasuredEr("S", "T", 0.0);
+    f.GetMeasuredData()->unconnectedPairs = {{"S", "T"}, {"S", "U"}, {"U", "S"}};
+    std::vector<std::pair<std::string, std::string>> asked;
+    f.onCalcIdcGclf = [&](CHSEAData* p, LPCTSTR s, LPCTSTR t, int n, double* pGclf) {
+        EXPECT_EQ(p, pModel);
+        asked.emplace_back(s, t);
+        for (int k = 0; k < n; k++) pGclf[k] = k == 0 ? 3e-4 : 1e-21;
+        return std::string(t) == "T" ? 1 : 0;
+    };
+    CMElementList results;
+    EXPECT_EQ(pModel->GenerateGlobalClfs(&results, FALSE, FALSE), 0);
+    results.Add(f.AddResult(pModel, "S"));
+    ASSERT_EQ(pModel->GenerateGlobalClfs(&results, FALSE, FALSE), 1);
+    // U has no result: its pair is skipped before the generator is asked.
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"S", "T"}, {"S", "U"}}));
+    CGClfData* pData = pModel->GetGClfData();
+    CHSEAClfFunction* F = pData->FindClf("S-F", "T-F", CGClfData::kIndirectClfID, nullptr, TRUE);
+    ASSERT_NE(F, nullptr);
+    const int nSide = F->GetSubsystemIndex("S-F");
+    EXPECT_EQ(*F->GetClfValuePtr(0, nSide), 3e-4);
+    EXPECT_EQ(*F->GetClfValuePtr(1, nSide), 1e-21);  // written as computed
+    EXPECT_EQ(*F->GetClfValuePtr(0, 1 - nSide), 0.0);
+
+    // The modifier pairs only: S-U is on the list and both are structures.
+    pModel->GetModClfList()->Add(std::make_unique<CModClf>("S", "U", "", -1, 1));
+    CGClfGroup* pGroup = pData->CreateGroup("S");
+    auto* G = new CHSEAClfFunction("", "U-F", "S-F", 2, pGroup, 36);
+    CGClfData::SetClfKind(G, 0);
+    pGroup->AddChild(G);
+    asked.clear();
+    ASSERT_EQ(pModel->GenerateGlobalClfs(&results, FALSE, TRUE), 1);
+    EXPECT_TRUE(asked.empty());
+    for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(*G->GetClfValuePtr(k, G->GetSubsystemIndex("S-F")), 1e-20) << k;
+        EXPECT_EQ(*G->GetClfValuePtr(k, G->GetSubsystemIndex("U-F")), 0.0) << k;
+        EXPECT_EQ(*pTop->GetClfValuePtr(k, 0), 0.0) << k;  // the group's spectrum took the values
+    }
 }
 
 // ---- the global-CLF data management ------------------------------------------------------------

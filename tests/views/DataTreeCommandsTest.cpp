@@ -4,6 +4,7 @@
 // the flag file lets change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1158,4 +1159,89 @@ TEST_F(DataTreeCommands, MultiExperimentErsAndTheExteriorModelCheckList) {
     // The tree's window takes the list with it.
     Doc()->OnCloseDocument();
     EXPECT_EQ(nullptr, CDlgExpDataCheck::GetInstance());
+}
+
+// Command 2656 on a Hybrid SEA model: a pair of the model's subsystems, then the file. The
+// report goes through the document, the project and the application's context to the
+// transmission-CLF breakdown: 7555 (information) only when it was written, 7559 when the pair
+// has no transmission CLF and the file stays empty. Cancel in either dialog ends the command.
+TEST_F(DataTreeCommands, TransmissionClfReportOfAPair) {
+    CScriptedHost host;
+    m_view->SelectElement(Analytical());
+    EXPECT_FALSE(Enabled(kCmdDebugTrClfs));
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdDebugTrClfs));
+    // The model's menu offers it only while the flag file lies beside the program.
+    auto offered = [&] {
+        std::vector<std::pair<UINT, UINT>> appended;
+        m_view->GetContextMenuID(hybrid, &appended);
+        return std::find(appended.begin(), appended.end(), std::make_pair(kCmdDebugTrClfs, 7594u)) != appended.end();
+    };
+    EXPECT_FALSE(offered());
+    const std::string flag = PathJoin(GetModuleDirectory(), kDebugTrClfsFlag).str();
+    { std::ofstream(flag) << ""; }
+    EXPECT_TRUE(offered());
+    fs::remove(flag);
+    auto pick = [&host](const char* source, const char* receiver) {
+        host.OnDialog(CDlgSelectSubsystemPair::IDD, [source, receiver](CWnd& dlg) {
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystemPair::IDC_SOURCE, source);
+            CScriptedHost::SelectText(dlg, CDlgSelectSubsystemPair::IDC_RECEIVER, receiver);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string path = m_home + "/trclf.txt";
+
+    pick("FLOOR", "ROOM");
+    host.AnswerFileDialog({CString(path.c_str())});
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdDebugTrClfs);
+    ASSERT_EQ(host.FileDialogs().size(), 1u);
+    const CFileDialogRequest request = host.FileDialogs()[0];
+    EXPECT_FALSE(request.bOpenFileDialog);
+    EXPECT_EQ(request.strDefExt, "txt");
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].first, "Text File (*.txt)");
+    EXPECT_EQ(request.filters[0].second, "*.txt");
+    ASSERT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgFailed));
+    EXPECT_EQ(host.MessageBoxes()[0].type & MB_ICONMASK, 0u);
+    // The calculation does not apply: the file was made and left empty.
+    EXPECT_EQ(read(path), "");
+
+    // The pair's transmission CLF in the project's transmission-CLF data: the wall joins both.
+    COctaveManager* bands = Analytical()->GetOctaveManager();
+    auto* set = new CHSEAGeneralData("Transmission CLFs", Project(), 0, bands);
+    set->SetDataType(95);
+    Project()->AddChild(set);
+    auto* clf = new CHSEAClfFunction("", "FLOOR-F", "ROOM-", static_cast<UINT>(bands->GetCount()), set, kKindClf);
+    set->AddChild(clf);
+    for (int b = 0; b < bands->GetCount(); b++) {
+        *clf->GetFrequencyPtr(static_cast<UINT>(b)) = bands->GetFrequency(b);
+        *clf->GetClfValuePtr(b, 0) = 1.5e-3;
+    }
+    const std::string written = m_home + "/trclf_written.txt";
+    pick("FLOOR", "ROOM");
+    host.AnswerFileDialog({CString(written.c_str())});
+    host.AnswerMessageBox(IDOK);
+    Command(kCmdDebugTrClfs);
+    ASSERT_EQ(host.MessageBoxes().size(), 2u);
+    EXPECT_EQ(host.MessageBoxes()[1].text, CHSEADataTreeView::LoadText(kMsgDone));
+    EXPECT_EQ(host.MessageBoxes()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    const std::string report = read(written);
+    EXPECT_NE(report.find("\tSS2[0]\tWALL\t"), std::string::npos) << report;
+    EXPECT_NE(report.find("[FREQ]\t[RAD CLF23]\t[ML CLF13]\t[CALC TR CLF13]\t[TR CLF13]\t[DIFF]\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\tSS1\tSS3\t1.500000e-03\r\n"), std::string::npos);
+
+    host.OnDialog(CDlgSelectSubsystemPair::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
+    Command(kCmdDebugTrClfs);
+    pick("FLOOR", "ROOM");
+    host.CancelFileDialog();
+    Command(kCmdDebugTrClfs);
+    EXPECT_EQ(host.FileDialogs().size(), 3u);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
 }

@@ -1,0 +1,196 @@
+#include "ahp/AHPLogs.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/DbgFile.h"
+#include "core/SystemContext.h"
+#include "platform/base/Clock.h"
+#include "platform/base/File.h"
+#include "platform/base/Path.h"
+#include "platform/base/Time.h"
+#include "platform/ui/MessageQueue.h"
+
+namespace {
+
+constexpr UINT kAHPLogOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
+
+struct NamedLogRegistry {
+    std::mutex lock;
+    std::map<std::string, std::unique_ptr<CStdioFile>> logs;
+};
+
+NamedLogRegistry& NamedLogs() {
+    static NamedLogRegistry registry;
+    return registry;
+}
+
+struct UpdateResultsTimeLog {
+    std::mutex lock;
+    CStdioFile file;
+    bool open = false;
+};
+
+UpdateResultsTimeLog& UpdateResultsLog() {
+    static UpdateResultsTimeLog log;
+    return log;
+}
+
+CString FormatTimerRecord(int nStartSeq, int nEndSeq, const CString& strText, DWORD nStart, DWORD nEnd) {
+    CString s;
+    s.Format("%08x\t%08x\t%s\t%d\t%d\t%d\n", static_cast<unsigned>(nStartSeq), static_cast<unsigned>(nEndSeq),
+             strText.GetString(), static_cast<int>(nStart), static_cast<int>(nEnd), static_cast<int>(nEnd - nStart));
+    return s;
+}
+
+int TakeTraceSequence() { return g_nTraceSeqNo.fetch_add(1); }
+
+}  // namespace
+
+// ---- folder and names ---------------------------------------------------------------------------
+
+CString GetAHPLogFolder() {
+    const CString strFolder = GetSystemContext().GetTempFilesFolder();
+    return strFolder.IsEmpty() ? strFolder : PathWithoutTrailingSeparator(strFolder);
+}
+
+CString GetAHPLogPath(LPCTSTR lpszName, const CString& strTime) {
+    const CString strFolder = GetAHPLogFolder();
+    if (strFolder.IsEmpty()) return CString();
+    CString strFile;
+    strFile.Format("%s_%s.txt", lpszName ? lpszName : "", strTime.GetString());
+    return PathJoin(strFolder, strFile);
+}
+
+CString FormatAHPLogTime() { return CTime::GetCurrentTime().Format("%m.%d.%y_%H.%M.%S"); }
+
+CString GetNamedLogPath(LPCTSTR lpszName) { return GetAHPLogPath(lpszName, FormatAHPLogTime()); }
+
+// ---- named logs ---------------------------------------------------------------------------------
+
+int OpenNamedLog(LPCTSTR lpszName) {
+    if (!lpszName || !AfxIsUiThread()) return 0;
+    NamedLogRegistry& r = NamedLogs();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (r.logs.count(lpszName)) return 0;
+    const CString strPath = GetNamedLogPath(lpszName);
+    if (strPath.IsEmpty()) return 0;
+    auto pFile = std::make_unique<CStdioFile>();
+    if (!pFile->Open(strPath, kAHPLogOpenFlags)) return 0;
+    r.logs.emplace(lpszName, std::move(pFile));
+    return 1;
+}
+
+int CloseNamedLog(LPCTSTR lpszName) {
+    if (!lpszName || !AfxIsUiThread()) return 0;
+    std::unique_ptr<CStdioFile> pFile;
+    {
+        NamedLogRegistry& r = NamedLogs();
+        std::lock_guard<std::mutex> guard(r.lock);
+        const auto it = r.logs.find(lpszName);
+        if (it == r.logs.end()) return 0;
+        pFile = std::move(it->second);
+        r.logs.erase(it);
+    }
+    if (pFile->m_pStream) pFile->Close();
+    return 1;
+}
+
+CStdioFile* FindNamedLog(LPCTSTR lpszName) {
+    if (!lpszName) return nullptr;
+    NamedLogRegistry& r = NamedLogs();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const auto it = r.logs.find(lpszName);
+    return it == r.logs.end() ? nullptr : it->second.get();
+}
+
+BOOL IsNamedLogOpen(LPCTSTR lpszName) {
+    const CStdioFile* pFile = FindNamedLog(lpszName);
+    return pFile && pFile->m_pStream;
+}
+
+// ---- timer records ------------------------------------------------------------------------------
+
+CTimeLogScope::CTimeLogScope(CStdioFile* pLog, LPCTSTR lpszFormat, ...) : m_pLog(pLog) {
+    va_list ap;
+    va_start(ap, lpszFormat);
+    m_strText.FormatV(lpszFormat, ap);
+    va_end(ap);
+    m_nStart = timeGetTime();
+    m_nStartSeq = TakeTraceSequence();
+}
+
+CTimeLogScope::~CTimeLogScope() {
+    if (!m_pLog) return;
+    const int nEndSeq = TakeTraceSequence();
+    const DWORD nEnd = timeGetTime();
+    if (!m_pLog->m_pStream) return;
+    try {
+        m_pLog->WriteString(FormatTimerRecord(m_nStartSeq, nEndSeq, m_strText, m_nStart, nEnd));
+    } catch (...) {
+        // A record that cannot be written is lost; the step goes on.
+    }
+}
+
+// ---- the update-results time log ----------------------------------------------------------------
+
+CString GetUpdateResultsTimeLogPath() { return GetAHPLogPath("update_results_TimeLog", FormatAHPLogTime()); }
+
+int OpenUpdateResultsTimeLog() {
+    UpdateResultsTimeLog& log = UpdateResultsLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.open) log.file.Close();
+    log.open = false;
+    const CString strPath = GetUpdateResultsTimeLogPath();
+    if (strPath.IsEmpty()) return 0;
+    log.open = log.file.Open(strPath, kAHPLogOpenFlags) != FALSE;
+    return log.open ? 1 : 0;
+}
+
+void CloseUpdateResultsTimeLog() {
+    UpdateResultsTimeLog& log = UpdateResultsLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.open) log.file.Close();
+    log.open = false;
+}
+
+BOOL IsUpdateResultsTimeLogOpen() {
+    UpdateResultsTimeLog& log = UpdateResultsLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    return log.open;
+}
+
+namespace {
+int WriteUpdateResultsText(const CString& strText) {
+    UpdateResultsTimeLog& log = UpdateResultsLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (!log.open) return 0;
+    try {
+        log.file.WriteString(strText);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
+}
+}  // namespace
+
+int WriteUpdateResultsTimeLog(LPCTSTR lpszFormat, ...) {
+    CString s;
+    va_list ap;
+    va_start(ap, lpszFormat);
+    s.FormatV(lpszFormat, ap);
+    va_end(ap);
+    return WriteUpdateResultsText(s);
+}
+
+CUpdateResultsTimeScope::CUpdateResultsTimeScope(LPCTSTR lpszText)
+    : m_strText(lpszText ? lpszText : ""), m_nStart(timeGetTime()), m_nStartSeq(TakeTraceSequence()) {}
+
+CUpdateResultsTimeScope::~CUpdateResultsTimeScope() {
+    if (!IsUpdateResultsTimeLogOpen()) return;
+    const int nEndSeq = TakeTraceSequence();
+    const DWORD nEnd = timeGetTime();
+    WriteUpdateResultsText(FormatTimerRecord(m_nStartSeq, nEndSeq, m_strText, m_nStart, nEnd));
+}

@@ -1,0 +1,330 @@
+#include "ahp/AHPSetting.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "automation/ExcelWrapper.h"
+#include "core/GfxUtil.h"
+#include "core/SystemContext.h"
+#include "core/TextChecks.h"
+#include "core/OctaveManager.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Exception.h"
+
+namespace {
+
+void ShowSettingMessage(UINT nID, LPCTSTR lpszPath) {
+    CString s;
+    if (lpszPath)
+        s.Format(nID, lpszPath);
+    else
+        s.LoadString(nID);
+    GetSystemContext().ShowMessage(nID, s);
+}
+
+// The extension of the path's file name with its dot, as the C library's path splitter gives it.
+CString SettingFileExtension(const CString& strPath) {
+    const char* p = strPath.GetString();
+    const char* pName = p;
+    for (const char* q = p; *q; ++q)
+        if (*q == '/' || *q == '\\') pName = q + 1;
+    const char* pDot = std::strrchr(pName, '.');
+    return pDot ? CString(pDot) : CString();
+}
+
+// The band of the project whose centre is exactly the text's leading number (above 0); -1.
+int SettingBandOf(const CString& strText) {
+    const double f = std::atof(strText);
+    COctaveManager* pBands = GetSystemContext().GetProjectBands();
+    if (!(f > 0.0) || !pBands) return -1;
+    return pBands->FindFrequency(f);
+}
+
+BOOL IsProjectSubsystemName(const CString& strName) {
+    CHSEASubsystemTable* pTable = GetSystemContext().GetProjectSubsystems();
+    return !strName.IsEmpty() && pTable && pTable->Index(strName, 0) >= 0;
+}
+
+constexpr const char kSheetName[] = "AHP_PARAMS";
+
+// A text of digits as an int, held at the largest int when it is larger.
+int SettingWholeNumber(const CString& strDigits) {
+    const long long n = std::strtoll(strDigits, nullptr, 10);
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
+
+}  // namespace
+
+// ---- CGroupList ---------------------------------------------------------------------------------
+
+CAHPSetting::CGroup* CAHPSetting::CGroupList::GetAt(int nIndex) const {
+    if (nIndex < 0 || nIndex >= GetSize()) return nullptr;
+    return m_Groups[static_cast<std::size_t>(nIndex)].get();
+}
+
+CAHPSetting::CGroup* CAHPSetting::CGroupList::AddGroup(LPCTSTR lpszName, int nKind, int nNumber, double dValue) {
+    if (!lpszName || FindGroup(lpszName)) return nullptr;
+    if (nKind < 0) {
+        CString strName(lpszName);
+        const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
+        nKind = nType >= 0 && nType <= 4 ? kStructureKind : kAcousticKind;
+    }
+    if (nNumber < 0) nNumber = 0;
+    if (dValue < 0) dValue = 1.0;
+    m_Groups.push_back(std::make_unique<CGroup>(lpszName, static_cast<short>(nKind), static_cast<short>(nNumber), dValue));
+    return m_Groups.back().get();
+}
+
+CAHPSetting::CGroup* CAHPSetting::CGroupList::FindGroup(LPCTSTR lpszName) const {
+    return GetAt(FindMatch(lpszName ? lpszName : "", -1, -1, -1.0));
+}
+
+int CAHPSetting::CGroupList::FindMatch(LPCTSTR lpszName, int nKind, int nNumber, double dValue, int nStart) const {
+    for (int i = std::max(nStart, 0); i < GetSize(); ++i) {
+        const CGroup& g = *m_Groups[static_cast<std::size_t>(i)];
+        if (lpszName && std::strcmp(g.GetName(), lpszName) != 0) continue;
+        if (nKind >= 0 && g.GetKind() != nKind) continue;
+        if (nNumber >= 0 && g.GetNumber() != nNumber) continue;
+        if (dValue >= 0 && g.GetValue() != dValue) continue;
+        return i;
+    }
+    return -1;
+}
+
+int CAHPSetting::CGroupList::SelectGroups(LPCTSTR lpszName, int nKind, int nNumber, double dValue,
+                                          std::vector<CGroup*>& out) const {
+    for (int i = FindMatch(lpszName, nKind, nNumber, dValue, 0); i >= 0; i = FindMatch(lpszName, nKind, nNumber, dValue, i + 1))
+        out.push_back(GetAt(i));
+    return static_cast<int>(out.size());
+}
+
+int CAHPSetting::CGroupList::CountGroupNumbers(int nKind) const {
+    std::set<short> numbers;
+    for (const auto& g : m_Groups)
+        if (g->GetKind() == nKind) numbers.insert(g->GetNumber());
+    return static_cast<int>(numbers.size());
+}
+
+// ---- CAHPSetting --------------------------------------------------------------------------------
+
+CAHPSetting::CAHPSetting() : m_pGroups(std::make_unique<CGroupList>()) {}
+
+CAHPSetting::~CAHPSetting() = default;
+
+int CAHPSetting::ImportFile(LPCTSTR lpszPath) {
+    const CString strPath(lpszPath ? lpszPath : "");
+    if (!CGfxUtil::FileExists(strPath)) {
+        ShowSettingMessage(IDS_NO_FILE, strPath);
+        return 0;
+    }
+    if (SettingFileExtension(strPath) != ".xls") {
+        ShowSettingMessage(IDS_NOT_XLS, strPath);
+        return 0;
+    }
+    CImpExcel importer(this);
+    CString strVersion;
+    const int nResult = importer.Import(strPath, strVersion);
+    m_strFileVersion = strVersion;
+    return nResult;
+}
+
+// ---- CImpExcel ----------------------------------------------------------------------------------
+
+CAHPSetting::CImpExcel::CImpExcel(CAHPSetting* pSetting) : CImpBase(pSetting) {}
+
+CAHPSetting::CImpExcel::~CImpExcel() { QuitExcel(); }
+
+void CAHPSetting::CImpExcel::QuitExcel() {
+    if (!m_pExcel) return;
+    try {
+        m_pExcel->Quit();
+    } catch (const CException&) {
+        // The engine has let go of the workbook either way.
+    }
+    m_pExcel.reset();
+}
+
+int CAHPSetting::CImpExcel::Import(LPCTSTR lpszPath, CString& strVersion) {
+    ResetSetting();
+    int nResult = 0;
+    if (!StartExcel()) {
+        ShowSettingMessage(IDS_EXCEL_NOT_STARTED, nullptr);
+    } else if (!OpenWorkbook(lpszPath)) {
+        ShowSettingMessage(IDS_CANNOT_OPEN, lpszPath);
+    } else if (!OpenSheet()) {
+        ShowSettingMessage(IDS_NO_SHEET, lpszPath);
+    } else {
+        ReadFileVersion(strVersion);
+        if (!ReadParams()) {
+            ShowSettingMessage(IDS_BAD_SHEET, lpszPath);
+        } else {
+            RenumberGroups();
+            nResult = 1;
+        }
+    }
+    QuitExcel();
+    return nResult;
+}
+
+void CAHPSetting::CImpExcel::ResetSetting() {
+    CAHPSetting& s = *m_pSetting;
+    s.m_arrBands.clear();
+    s.m_tblTargets.RemoveAll();
+    s.m_pGroups->RemoveAll();
+    s.m_nStRepeatCount = -1;
+    s.m_nAcRepeatCount = -1;
+    s.m_nAS2ClfCorrection = 0;
+    s.m_nAcFreq = -1;
+    s.m_nProcessOption = -1;
+}
+
+BOOL CAHPSetting::CImpExcel::StartExcel() {
+    m_pExcel = std::make_unique<CExcelWrapper>();
+    try {
+        return m_pExcel->CreateApplication(FALSE);
+    } catch (const CException&) {
+        return FALSE;
+    }
+}
+
+BOOL CAHPSetting::CImpExcel::OpenWorkbook(LPCTSTR lpszPath) {
+    try {
+        return m_pExcel->OpenWorkbook(lpszPath);
+    } catch (const CException&) {
+        return FALSE;
+    }
+}
+
+BOOL CAHPSetting::CImpExcel::OpenSheet() {
+    try {
+        return m_pExcel->ActivateSheet(kSheetName);
+    } catch (const CException&) {
+        return FALSE;
+    }
+}
+
+CString CAHPSetting::CImpExcel::CellText(int nRow, int nCol) {
+    try {
+        return m_pExcel->GetCellText(nRow, nCol);
+    } catch (const CException&) {
+        // An error value is a text that no rule takes.
+        return CString("#VALUE!");
+    }
+}
+
+void CAHPSetting::CImpExcel::ReadFileVersion(CString& strVersion) {
+    strVersion.LoadString(IDS_DEFAULT_FILE_VERSION);
+    const CString strA1 = CellText(1, 1);
+    if (strA1.GetLength() >= 2 && std::strncmp(strA1, "#@", 2) == 0) strVersion = strA1.Mid(2);
+}
+
+int CAHPSetting::CImpExcel::ReadKeyRow(LPCTSTR lpszKey, int nCount, CStringArray& texts, int& nRow, int nCol) {
+    texts.RemoveAll();
+    if (nRow < 1) nRow = 1;
+    if (nCol < 1) nCol = 1;
+    for (;; ++nRow) {
+        const CString strText = CellText(nRow, nCol);
+        if (strText.IsEmpty()) break;
+        if (lpszKey && std::strcmp(strText, lpszKey) == 0) {
+            for (int i = 1; i <= nCount; ++i) texts.Add(CellText(nRow, nCol + i));
+            break;
+        }
+    }
+    return static_cast<int>(texts.GetSize());
+}
+
+CString CAHPSetting::CImpExcel::ReadKeyValue(LPCTSTR lpszKey, int nRow, int nCol) {
+    CStringArray texts;
+    return ReadKeyRow(lpszKey, 1, texts, nRow, nCol) > 0 ? texts[0] : CString();
+}
+
+BOOL CAHPSetting::CImpExcel::ReadParams() {
+    CAHPSetting& s = *m_pSetting;
+    CStringArray texts;
+
+    BOOL bFreq = FALSE;
+    for (int nRow = 1; ReadKeyRow("FREQ", 1, texts, nRow) > 0 && !texts[0].IsEmpty(); ++nRow) {
+        const int nBand = SettingBandOf(texts[0]);
+        if (nBand < 0) continue;
+        s.m_arrBands.push_back(static_cast<WORD>(nBand));
+        bFreq = TRUE;
+    }
+    BOOL bTarget = FALSE;
+    for (int nRow = 1; ReadKeyRow("TARGET_SUBSYSTEM", 1, texts, nRow) > 0 && !texts[0].IsEmpty(); ++nRow) {
+        if (!IsProjectSubsystemName(texts[0])) continue;
+        s.m_tblTargets.Add(texts[0]);
+        bTarget = TRUE;
+    }
+    auto readCount = [&](LPCTSTR lpszKey, int& nField) {
+        const CString v = ReadKeyValue(lpszKey);
+        if (!IsIntegerText(v)) return FALSE;
+        const int n = SettingWholeNumber(v);
+        nField = n;
+        return TRUE;
+    };
+    const BOOL bTargetRepeat = readCount("TARGET_REPEAT_COUNT", s.m_nTargetRepeatCount);
+    const BOOL bStRepeat = readCount("ST_REPEAT_COUNT", s.m_nStRepeatCount);
+    const BOOL bAcRepeat = readCount("AC_REPEAT_COUNT", s.m_nAcRepeatCount);
+
+    const CString strAS2 = ReadKeyValue("AS2_CLF_CORRECTION");
+    if (strAS2 == "0" || strAS2 == "1") s.m_nAS2ClfCorrection = std::atoi(strAS2);
+    s.m_nSlaveMode = ReadKeyValue("SLAVE_MODE") == "1" ? 1 : 0;
+    const CString strAcFreq = ReadKeyValue("AC_FREQ");
+    if (const int nBand = SettingBandOf(strAcFreq); nBand >= 0)
+        s.m_nAcFreq = nBand;
+    else if (strAcFreq == "0")
+        s.m_nAcFreq = -1;
+    const CString strOption = ReadKeyValue("PROCESS_OPTION");
+    if (strOption == "0" || strOption == "1" || strOption == "2") s.m_nProcessOption = std::atoi(strOption);
+
+    BOOL bTargetError = FALSE;
+    const CString strError = ReadKeyValue("TARGET_ERROR");
+    if (IsNumberText(strError) && std::atof(strError) >= 0.0) {
+        s.m_dTargetError = std::atof(strError);
+        bTargetError = TRUE;
+    }
+    const BOOL bSt = ReadGroups("ST_SRC_GROUP", kStructureKind);
+    const BOOL bAc = ReadGroups("AC_SRC_GROUP", kAcousticKind);
+    return bFreq && bTarget && bTargetRepeat && bStRepeat && bAcRepeat && bTargetError && (bSt || bAc);
+}
+
+BOOL CAHPSetting::CImpExcel::ReadGroups(LPCTSTR lpszKey, short nKind) {
+    CGroupList& groups = *m_pSetting->m_pGroups;
+    CStringArray texts;
+    BOOL bAdded = FALSE;
+    for (int nRow = 1; ReadKeyRow(lpszKey, 3, texts, nRow) > 0; ++nRow) {
+        // A negative whole number ("-2") is no group number: the row is skipped.
+        int nNumber = 0;
+        if (IsIntegerText(texts[0]))
+            nNumber = SettingWholeNumber(texts[0]);
+        else if (texts[0].GetLength() > 1 && texts[0][0] == '-' && IsIntegerText(texts[0].Mid(1)))
+            nNumber = -1;
+        CString strName = texts[1];
+        if (!IsProjectSubsystemName(strName)) strName.Empty();
+        double dValue = 1.0;
+        if (IsNumberText(texts[2])) dValue = std::max(std::atof(texts[2]), -1.0);
+        if (nNumber < 0 || strName.IsEmpty() || dValue < 0.0 || groups.FindGroup(strName)) continue;
+        // Group numbers are 16-bit; larger sheet numbers keep their order through the renumbering.
+        bAdded = groups.AddGroup(strName, nKind, 0, dValue) != nullptr;
+        m_sheetNumbers[groups.GetAt(groups.GetSize() - 1)] = nNumber;
+    }
+    return bAdded;
+}
+
+void CAHPSetting::CImpExcel::RenumberGroups() {
+    CGroupList& groups = *m_pSetting->m_pGroups;
+    for (const short nKind : {kStructureKind, kAcousticKind}) {
+        // The distinct sheet numbers of the kind, in their order, become 0, 1, 2, ...
+        std::map<int, short> renumbered;
+        for (int i = 0; i < groups.GetSize(); ++i)
+            if (groups.GetAt(i)->GetKind() == nKind) renumbered.emplace(m_sheetNumbers[groups.GetAt(i)], 0);
+        short k = 0;
+        for (auto& [nSheet, nNew] : renumbered) nNew = k++;
+        for (int i = 0; i < groups.GetSize(); ++i)
+            if (CGroup* g = groups.GetAt(i); g->GetKind() == nKind) g->SetNumber(renumbered[m_sheetNumbers[g]]);
+    }
+    m_sheetNumbers.clear();
+}

@@ -1,0 +1,170 @@
+// CAHPSetting: the settings of an automatic hybrid process as read from the worksheet
+// "AHP_PARAMS" of a ".xls" workbook: the bands, the targets, the repeat counts, the slave mode,
+// the AC frequency, the target error, the source groups with their target values, and the file
+// version of cell A1 ("#@<version>").
+//
+// The sheet is a key column: a key in column A, its values to the right. Every key search starts
+// at row 1 and stops at the first empty cell of column A; texts that are no key (comments, the
+// version cell) are passed over. Cells are read as texts the way the automation variant
+// conversion gives them (a number 2.0 reads "2", 31.5 reads "31.5"). The import runs on the
+// user-interface thread.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/SubsystemTable.h"
+#include "platform/base/Object.h"
+#include "platform/base/String.h"
+
+class CExcelWrapper;
+class CStringArray;
+
+class CAHPSetting : public CObject {
+public:
+    enum : UINT {
+        IDS_EXCEL_NOT_STARTED = 7595,
+        IDS_DEFAULT_FILE_VERSION = 7602,
+        IDS_CANNOT_OPEN = 8053,  // %s: path
+        IDS_NO_FILE = 8099,      // %s: path
+        IDS_NO_SHEET = 8147,     // %s: path
+        IDS_BAD_SHEET = 8148,    // %s: path
+        IDS_NOT_XLS = 8157,      // %s: path
+    };
+    enum : short { kStructureKind = 5, kAcousticKind = 8 };
+
+    // One source subsystem of a group: kind 5 structure or 8 acoustic, the group number
+    // (0-based after an import) and its target value.
+    class CGroup : public CObject {
+    public:
+        CGroup(LPCTSTR lpszName, short nKind, short nNumber, double dValue)
+            : m_strName(lpszName ? lpszName : ""), m_nKind(nKind), m_nNumber(nNumber), m_dValue(dValue) {}
+        const CString& GetName() const { return m_strName; }
+        short GetKind() const { return m_nKind; }
+        short GetNumber() const { return m_nNumber; }
+        double GetValue() const { return m_dValue; }
+        void SetName(LPCTSTR lpszName) { m_strName = lpszName ? lpszName : ""; }
+        void SetKind(short nKind) { m_nKind = nKind; }
+        void SetNumber(short nNumber) { m_nNumber = nNumber; }
+        void SetValue(double dValue) { m_dValue = dValue; }
+
+    private:
+        CString m_strName;
+        short m_nKind;
+        short m_nNumber;
+        double m_dValue;
+    };
+
+    // The groups, each subsystem name at most once whatever its kind. In the searches a negative
+    // kind, number or value and a null name match anything.
+    class CGroupList {
+    public:
+        int GetSize() const { return static_cast<int>(m_Groups.size()); }
+        CGroup* GetAt(int nIndex) const;
+        // The new group, or null when a group of that name exists. A negative kind becomes 5 for
+        // a structural subsystem of the project and 8 otherwise, a negative number 0 and a
+        // negative value 1.0.
+        CGroup* AddGroup(LPCTSTR lpszName, int nKind, int nNumber, double dValue);
+        CGroup* FindGroup(LPCTSTR lpszName) const;
+        // The index of the first matching group at or after the start; -1 when none.
+        int FindMatch(LPCTSTR lpszName, int nKind, int nNumber, double dValue, int nStart = 0) const;
+        // Appends the matching groups (not owned) in list order; gives the out list's count.
+        int SelectGroups(LPCTSTR lpszName, int nKind, int nNumber, double dValue, std::vector<CGroup*>& out) const;
+        // The number of distinct group numbers among the groups of the kind.
+        int CountGroupNumbers(int nKind) const;
+        void RemoveAll() { m_Groups.clear(); }
+
+    private:
+        std::vector<std::unique_ptr<CGroup>> m_Groups;
+    };
+
+    // An importer bound to the setting it fills.
+    class CImpBase : public CObject {
+    public:
+        explicit CImpBase(CAHPSetting* pSetting) : m_pSetting(pSetting) {}
+        // 1 when the path was imported (its version text in strVersion), 0 otherwise.
+        virtual int Import(LPCTSTR lpszPath, CString& strVersion) = 0;
+
+    protected:
+        CAHPSetting* m_pSetting;
+    };
+
+    // The importer of the workbook engine, which it starts for one import and quits after it.
+    class CImpExcel : public CImpBase {
+    public:
+        explicit CImpExcel(CAHPSetting* pSetting);
+        ~CImpExcel() override;
+        // Resets the setting, opens the workbook and its sheet and reads it; every failure shows
+        // its message (7595, 8053, 8147, 8148 with the path) and gives 0.
+        int Import(LPCTSTR lpszPath, CString& strVersion) override;
+
+        // The texts of the count cells right of the key's first row at or after nRow in the key
+        // column (empty ones included); nRow becomes the key's row, or the first empty row of the
+        // column when the key is absent. Gives the number of texts.
+        int ReadKeyRow(LPCTSTR lpszKey, int nCount, CStringArray& texts, int& nRow, int nCol = 1);
+        // The first value of the key's first row from nRow on; empty when absent.
+        CString ReadKeyValue(LPCTSTR lpszKey, int nRow = 1, int nCol = 1);
+
+    private:
+        void ResetSetting();
+        BOOL StartExcel();
+        BOOL OpenWorkbook(LPCTSTR lpszPath);
+        BOOL OpenSheet();
+        void ReadFileVersion(CString& strVersion);
+        BOOL ReadParams();
+        void RenumberGroups();
+        CString CellText(int nRow, int nCol);
+        BOOL ReadGroups(LPCTSTR lpszKey, short nKind);
+        void QuitExcel();
+
+        std::unique_ptr<CExcelWrapper> m_pExcel;
+        // The group numbers of the sheet (an int each) until the renumbering.
+        std::map<const CGroup*, int> m_sheetNumbers;
+    };
+
+    CAHPSetting();
+    ~CAHPSetting() override;
+    CAHPSetting(const CAHPSetting&) = delete;
+    CAHPSetting& operator=(const CAHPSetting&) = delete;
+
+    // 1 when the workbook was imported. 0 with message 8099 when the path does not exist, 8157
+    // when its extension is not exactly ".xls", or the message of the import.
+    int ImportFile(LPCTSTR lpszPath);
+
+    std::vector<WORD>& GetBands() { return m_arrBands; }
+    CHSEASubsystemTable& GetTargets() { return m_tblTargets; }
+    int GetStRepeatCount() const { return m_nStRepeatCount; }
+    int GetAcRepeatCount() const { return m_nAcRepeatCount; }
+    int GetTargetRepeatCount() const { return m_nTargetRepeatCount; }
+    int GetAS2ClfCorrection() const { return m_nAS2ClfCorrection; }
+    int GetSlaveMode() const { return m_nSlaveMode; }
+    int GetAcFreq() const { return m_nAcFreq; }
+    int GetProcessOption() const { return m_nProcessOption; }
+    CGroupList* GetGroupList() const { return m_pGroups.get(); }
+    const CString& GetFileVersion() const { return m_strFileVersion; }
+    double GetTargetError() const { return m_dTargetError; }
+    void SetStRepeatCount(int n) { m_nStRepeatCount = n; }
+    void SetAcRepeatCount(int n) { m_nAcRepeatCount = n; }
+    void SetTargetRepeatCount(int n) { m_nTargetRepeatCount = n; }
+    void SetAS2ClfCorrection(int n) { m_nAS2ClfCorrection = n; }
+    void SetSlaveMode(int n) { m_nSlaveMode = n; }
+    void SetAcFreq(int n) { m_nAcFreq = n; }
+    void SetProcessOption(int n) { m_nProcessOption = n; }
+    void SetFileVersion(const CString& s) { m_strFileVersion = s; }
+    void SetTargetError(double d) { m_dTargetError = d; }
+
+private:
+    std::vector<WORD> m_arrBands;
+    CHSEASubsystemTable m_tblTargets;
+    int m_nStRepeatCount = -1;
+    int m_nAcRepeatCount = -1;
+    int m_nTargetRepeatCount = -1;
+    int m_nAS2ClfCorrection = 0;
+    int m_nSlaveMode = 0;
+    int m_nAcFreq = -1;
+    int m_nProcessOption = -1;
+    std::unique_ptr<CGroupList> m_pGroups;
+    CString m_strFileVersion;
+    double m_dTargetError = -1.0;
+};

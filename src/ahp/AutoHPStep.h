@@ -1,0 +1,28 @@
+// The frame that every flow-chart step of the automatic hybrid process shares, for use inside
+// members of CAutoHP:
+//
+//     int CAutoHP::ST_BL0() {
+//         AHP_STEP_FRAME("ST_BL0", -1);   // timer record for the whole call; -1 at once on abort
+//         AHP_STEP_TRACE("ST_BL0");       // "-> ST_BL0" now, "<- ST_BL0" on every way out
+//         AHP_TRACE("(BL0_2)\tgo to YES");
+//         ...
+//
+// The timer record goes to the named log "IO_TIME_LOG" as "CAutoHP::<step>" and is written
+// when the step returns, after every other line of the step. A step entered while the abort
+// flag is set writes its timer record and nothing into the process log. Trace lines carry the
+// line number of the statement that writes them.
+#pragma once
+
+#include "ahp/AHPLogs.h"
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+
+inline constexpr const char kAHPTimeLogName[] = "IO_TIME_LOG";
+
+#define AHP_STEP_FRAME(step, abortResult)                                                   \
+    CTimeLogScope ahpStepTime_(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", step);         \
+    if (g_bAHPAbort.load()) return abortResult
+
+#define AHP_STEP_TRACE(step) CAutoHP::CAHPBoxInOut2 ahpStepTrace_(&m_logOutput, step)
+
+#define AHP_TRACE(...) CDbgFile::TraceTimeCode(&m_logOutput, __LINE__, __VA_ARGS__)

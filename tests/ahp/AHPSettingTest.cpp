@@ -1,0 +1,156 @@
+// The settings import from the AHP_PARAMS sheet, on workbooks made by
+// tests/fixtures/ahp/make_ahp_params.py and the bands and subsystems of the automatic-process
+// fixture (800, 1000, 1250 Hz).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ahp/AHPSetting.h"
+#include "support/HybridFixture.h"
+
+using kvtest::CAHPFixture;
+using Group = CAHPSetting::CGroup;
+
+namespace {
+
+std::string SettingSheet(const char* name) { return std::string(KV_FIXTURES_DIR) + "/ahp/" + name + ".xls"; }
+
+std::vector<int> SettingBands(CAHPSetting& s) { return {s.GetBands().begin(), s.GetBands().end()}; }
+
+// "name kind number value" per group, in list order.
+std::vector<std::string> SettingGroups(const CAHPSetting& s) {
+    std::vector<std::string> out;
+    for (int i = 0; i < s.GetGroupList()->GetSize(); ++i) {
+        const Group* g = s.GetGroupList()->GetAt(i);
+        CString t;
+        t.Format("%s %d %d %g", g->GetName().GetString(), g->GetKind(), g->GetNumber(), g->GetValue());
+        out.push_back(t.str());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(AHPSetting, ImportsTheSheetIntoTheSettings) {
+    CAHPFixture f;
+    CAHPSetting s;
+    ASSERT_EQ(s.ImportFile(SettingSheet("ahp_params").c_str()), 1);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(SettingBands(s), (std::vector<int>{CAHPFixture::kBand1000, CAHPFixture::kBand1000, CAHPFixture::kBand1250}));
+    ASSERT_EQ(s.GetTargets().GetCount(), 1);
+    EXPECT_EQ(s.GetTargets().GetName(0), CString("C3"));
+    EXPECT_EQ(s.GetTargetRepeatCount(), 2);  // the number 2.0 reads "2"
+    EXPECT_EQ(s.GetStRepeatCount(), 1);
+    EXPECT_EQ(s.GetAcRepeatCount(), 3);
+    EXPECT_EQ(s.GetAS2ClfCorrection(), 1);
+    EXPECT_EQ(s.GetSlaveMode(), 1);
+    EXPECT_EQ(s.GetAcFreq(), CAHPFixture::kBand1000);
+    EXPECT_EQ(s.GetProcessOption(), 2);
+    EXPECT_DOUBLE_EQ(s.GetTargetError(), 0.5);
+    EXPECT_EQ(s.GetFileVersion(), CString("2.1"));
+    // ST numbers 3, 3, 7 become 0, 0, 1; C1, also an AC source, keeps its ST group; an empty
+    // value is 1.
+    EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 0 2.5", "C1 5 0 1", "P-R 5 1 1.5"}));
+    EXPECT_EQ(s.GetGroupList()->CountGroupNumbers(CAHPSetting::kStructureKind), 2);
+    EXPECT_EQ(s.GetGroupList()->CountGroupNumbers(CAHPSetting::kAcousticKind), 0);
+    std::vector<Group*> first;
+    EXPECT_EQ(s.GetGroupList()->SelectGroups(nullptr, CAHPSetting::kStructureKind, 0, -1, first), 2);
+    EXPECT_EQ(first[1]->GetName(), CString("C1"));
+}
+
+TEST(AHPSetting, SheetsGiveTheirResults) {
+    struct Case {
+        const char* what;
+        const char* sheet;
+        int result;
+        UINT message;  // 0: none
+        std::function<void(CAHPSetting&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"A1 empty: no key at all", "ahp_a1_empty", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }},
+        {"A1 without #@ keeps the default version", "ahp_version_plain", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(s.GetFileVersion(), CString("UNKNOWN")); }},
+        {"freq in lower case is no key", "ahp_lower_key", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }},
+        {"FREQ after a blank is no key", "ahp_blank_key", 0, 8148, nullptr},
+        {"FREQ 1001 skipped, the next rows read", "ahp_freq_1001", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1, 2})); }},
+        {"an empty FREQ value ends the list", "ahp_freq_gap", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1})); }},
+        {"TARGET_REPEAT_COUNT text 2.0 fails", "ahp_repeat_text", 0, 8148, nullptr},
+        {"TARGET_REPEAT_COUNT -1 fails", "ahp_repeat_minus", 0, 8148, nullptr},
+        {"TARGET_REPEAT_COUNT 0 passes", "ahp_repeat_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetTargetRepeatCount(), 0); }},
+        {"TARGET_ERROR 0 passes", "ahp_error_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetTargetError(), 0.0); }},
+        {"TARGET_ERROR -0.5 fails", "ahp_error_minus", 0, 8148, nullptr},
+        {"TARGET_ERROR a word fails", "ahp_error_word", 0, 8148, nullptr},
+        {"SLAVE_MODE absent is 0", "ahp_no_slave", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetSlaveMode(), 0); }},
+        {"AC_FREQ 0 is -1", "ahp_acfreq_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
+        {"AC_FREQ 1001 stays -1", "ahp_acfreq_1001", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
+        {"invalid AS2_CLF_CORRECTION and PROCESS_OPTION keep the reset", "ahp_options_invalid", 1, 0,
+         [](CAHPSetting& s) {
+             EXPECT_EQ(s.GetAS2ClfCorrection(), 0);
+             EXPECT_EQ(s.GetProcessOption(), -1);
+         }},
+        {"group rows: empty number joins 0; -2, value -1 and an unknown name are skipped", "ahp_group_rows", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 0 1", "C1 8 0 4"})); }},
+        {"only AC groups", "ahp_ac_only", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"C1 8 0 4"})); }},
+        {"ST 2 and 5 become 0 and 1", "ahp_st_2_5", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 0 1", "P-R 5 1 1", "C1 8 0 4", "C2 8 0 1"})); }},
+        {"group number 2,000,000,000 keeps its order", "ahp_group_huge", 1, 0,
+         [](CAHPSetting& s) { EXPECT_EQ(SettingGroups(s), (std::vector<std::string>{"P-L 5 1 1", "P-R 5 0 1", "C1 8 0 4"})); }},
+        {"no AHP_PARAMS sheet", "ahp_other_sheet", 0, 8147, nullptr},
+        {"not a workbook", "ahp_not_a_workbook", 0, 8053, nullptr},
+    };
+    for (const Case& c : cases) {
+        CAHPFixture f;
+        CAHPSetting s;
+        const std::string path = SettingSheet(c.sheet);
+        EXPECT_EQ(s.ImportFile(path.c_str()), c.result) << c.what;
+        if (c.message) {
+            ASSERT_EQ(f.messages.size(), 1u) << c.what;
+            EXPECT_EQ(f.messages[0].first, c.message) << c.what;
+            EXPECT_NE(f.messages[0].second.find(path), std::string::npos) << c.what;
+        } else {
+            EXPECT_TRUE(f.messages.empty()) << c.what;
+        }
+        if (c.check) c.check(s);
+    }
+}
+
+TEST(AHPSetting, FilesThatAreNotThereOrNotXlsAreRefusedWithTheirPath) {
+    CAHPFixture f;
+    const std::filesystem::path upper = f.folder / "ahp_params.XLS";
+    std::filesystem::copy_file(SettingSheet("ahp_params"), upper);
+    const std::string missing = (f.folder / "missing.xls").string();
+    CAHPSetting s;
+    EXPECT_EQ(s.ImportFile(missing.c_str()), 0);
+    EXPECT_EQ(s.ImportFile(upper.c_str()), 0);
+    ASSERT_EQ(f.messages.size(), 2u);
+    EXPECT_EQ(f.messages[0].first, CAHPSetting::IDS_NO_FILE);
+    EXPECT_NE(f.messages[0].second.find(missing), std::string::npos);
+    EXPECT_EQ(f.messages[1].first, CAHPSetting::IDS_NOT_XLS);
+    EXPECT_NE(f.messages[1].second.find(upper.string()), std::string::npos);
+    // A new setting has every field set.
+    EXPECT_TRUE(s.GetBands().empty());
+    EXPECT_EQ(s.GetTargetRepeatCount(), -1);
+    EXPECT_EQ(s.GetAcFreq(), -1);
+    EXPECT_EQ(s.GetTargetError(), -1.0);
+    EXPECT_EQ(s.GetGroupList()->GetSize(), 0);
+}
+
+TEST(AHPSetting, GroupListSearches) {
+    CAHPFixture f;
+    CAHPSetting::CGroupList list;
+    ASSERT_NE(list.AddGroup("P-L", -1, -1, -1.0), nullptr);
+    ASSERT_NE(list.AddGroup("C1", -1, 2, 0.5), nullptr);
+    EXPECT_EQ(list.AddGroup("C1", 5, 0, 1.0), nullptr);  // one group per name, any kind
+    EXPECT_EQ(list.GetAt(0)->GetKind(), CAHPSetting::kStructureKind);
+    EXPECT_EQ(list.GetAt(0)->GetNumber(), 0);
+    EXPECT_EQ(list.GetAt(0)->GetValue(), 1.0);
+    EXPECT_EQ(list.GetAt(1)->GetKind(), CAHPSetting::kAcousticKind);
+    EXPECT_EQ(list.FindMatch("c1", -1, -1, -1.0), -1);  // names are case-sensitive
+    EXPECT_EQ(list.FindMatch(nullptr, -1, 2, 0.5), 1);
+    EXPECT_EQ(list.FindMatch(nullptr, -1, -1, -1.0, 1), 1);
+    EXPECT_EQ(list.FindGroup("C1"), list.GetAt(1));
+}
