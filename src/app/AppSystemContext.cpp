@@ -309,7 +309,23 @@ CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {
     CGClfGenerator generator(dynamic_cast<CHSEAModelData*>(pModel));
     return generator.CreateDcMarkerData();
 }
-<<<<<<< HEAD
+
+BOOL CAppSystemContext::UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) {
+    CHSEAProject* pProject = GetCurrentProject();
+    auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
+    return pProject && pSEAModel && pProject->UpdateModel(pSEAModel, pLog, bApply, bRecalc);
+}
+
+int CAppSystemContext::CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    return pHybrid ? CGClfGenerator(pHybrid).CalcIdcGclf(lpszSource, lpszTarget, n, pGclf) : 0;
+}
+
+int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) {
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    return pHybrid ? CGClfGenerator(pHybrid).RegenerateMarkers(pFlags, nCount) : 0;
+}
+
 int CAppSystemContext::UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) {
     return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTracePath);
 }
@@ -328,24 +344,6 @@ BOOL CAppSystemContext::RecalcExperimentalData() {
     return pDoc->RecalcExpData(TRUE);
 }
 
-=======
-
-BOOL CAppSystemContext::UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) {
-    CHSEAProject* pProject = GetCurrentProject();
-    auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
-    return pProject && pSEAModel && pProject->UpdateModel(pSEAModel, pLog, bApply, bRecalc);
-}
-
-int CAppSystemContext::CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) {
-    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
-    return pHybrid ? CGClfGenerator(pHybrid).CalcIdcGclf(lpszSource, lpszTarget, n, pGclf) : 0;
-}
-
-int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) {
-    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
-    return pHybrid ? CGClfGenerator(pHybrid).RegenerateMarkers(pFlags, nCount) : 0;
-}
->>>>>>> main
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
