@@ -168,13 +168,7 @@ int CClfsCorrection::ApplyUpdates() {
     if (!m_pUpdateLog || m_pUpdateLog->GetUpdateCount() == 0)
         return 0;
     WriteSectionHeader("SEA MODEL UPDATE");
-    m_pDbgFile->Write("[NO.]\t[SRC]\t[RES]\t[FREQ]\t[TYPE]\t[OLD]\t[NEW]\n");
-    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
-        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
-        m_pDbgFile->Write("%d\t%s\t%s\t%g\t%s\t%e\t%e\n", i, u->Name1.GetString(), u->Name2.GetString(),
-                          BandFrequency(u->Band), u->Type == UPDATE_DIRECT_CLF ? "DCLF" : "GCLF", u->OldValue,
-                          u->NewValue);
-    }
+    m_pDbgFile->WriteUpdateRecords(m_pUpdateLog, m_pModel);
     if (!m_pModel->ApplyUpdateLog(m_pUpdateLog)) {
         m_pDbgFile->Write("ERROR:\tFailed to update SEA Model.\n\n\n");
         m_pUpdateLog->InternalRelease();

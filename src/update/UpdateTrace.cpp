@@ -6,6 +6,8 @@
 #include "core/SystemContext.h"
 #include "platform/base/Time.h"
 #include "solver/SEAModelData.h"
+#include "solver/UpdateLog.h"
+#include "update/UpdateToolSupport.h"
 
 namespace {
 
@@ -42,4 +44,14 @@ void CUpdateTraceFile::WriteBlockHeader(const char* pszTitle, CSEAModelData* pMo
     Write("SEA MODEL:\t%s\n", pModel ? pModel->GetName().GetString() : "");
     Write("EXE VERSION:\t%s\n", context.GetProgramVersion().GetString());
     Write("EXE MOD DATE:\t%s\n\n", FormatTraceTime(CTime(context.GetProgramFileTime())).GetString());
+}
+
+void CUpdateTraceFile::WriteUpdateRecords(const CUpdateLog* pLog, CSEAModelData* pModel) {
+    Write("[NO.]\t[SRC]\t[RES]\t[FREQ]\t[TYPE]\t[OLD]\t[NEW]\n");
+    for (int i = 0; pLog && i < pLog->GetUpdateCount(); ++i) {
+        const UPDATE* u = pLog->GetUpdate(i);
+        Write("%d\t%s\t%s\t%g\t%s\t%e\t%e\n", i, u->Name1.GetString(), u->Name2.GetString(),
+              GetModelBandFrequency(pModel, u->Band), u->Type == UPDATE_DIRECT_CLF ? "DCLF" : "GCLF", u->OldValue,
+              u->NewValue);
+    }
 }

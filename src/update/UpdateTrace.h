@@ -6,6 +6,7 @@
 #include "platform/base/File.h"
 
 class CSEAModelData;
+class CUpdateLog;
 
 class CUpdateTraceFile : public CStdioFile {
 public:
@@ -21,6 +22,9 @@ public:
     // resource 8144), the project file, the model's name, the program's version and the time
     // of its file, then an empty line. Nothing when the file cannot be opened.
     void WriteBlockHeader(const char* pszTitle, CSEAModelData* pModel);
+    // The records of a log: a column line, then per record its index, names, band centre (from
+    // the model's bands), "DCLF" or "GCLF", old and new value.
+    void WriteUpdateRecords(const CUpdateLog* pLog, CSEAModelData* pModel);
 
 private:
     CString m_strPath;
