@@ -200,6 +200,11 @@ void CAppSystemContext::GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemT
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 255);
 }
 
+void CAppSystemContext::GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystems(lpszName, table, 1);
+}
+
 void CAppSystemContext::GetNetworkNames(CHSEASubsystemTable& table) {
     table.RemoveAll();
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);

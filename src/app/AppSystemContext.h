@@ -78,6 +78,7 @@ public:
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override;
     BOOL IsConnected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) override;
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
+    void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
     void GetNetworkNames(CHSEASubsystemTable& table) override;
     // The CLF correction of a model against its maximum CLFs (CClfsCorrection).
     int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override;

@@ -63,3 +63,11 @@ BOOL CModelWindows::Close(const CObject* pModel, EModelWindow nKind) {
 void CModelWindows::CloseAll(const CObject* pModel) {
     for (std::size_t k = 0; k < kKinds; ++k) Close(pModel, static_cast<EModelWindow>(k));
 }
+
+BOOL CModelWindows::Forget(const CObject* pModel, EModelWindow nKind, const CWnd* pWnd) {
+    auto& windows = TheRegistry().windows;
+    auto it = windows.find({pModel, nKind});
+    if (it == windows.end() || it->second != pWnd) return FALSE;
+    windows.erase(it);
+    return TRUE;
+}

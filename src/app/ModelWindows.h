@@ -28,4 +28,7 @@ public:
     static BOOL Close(const CObject* pModel, EModelWindow nKind);
     // Closes every window of the model.
     static void CloseAll(const CObject* pModel);
+    // Forgets the window without destroying or deleting it, when it is the model's window of
+    // the kind (a window that ends itself); FALSE when it was not registered.
+    static BOOL Forget(const CObject* pModel, EModelWindow nKind, const CWnd* pWnd);
 };

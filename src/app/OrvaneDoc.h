@@ -144,6 +144,10 @@ public:
     // Reads the experiment's measured data file and opens it in mode 2; null for a null
     // experiment, one whose window is open, or a file that cannot be read.
     CFrameWnd* OpenDAQExperiment(CMElement* pExperiment);
+    // The coherence table of the experiment kind (0 loss factors, 1 target energies) over the
+    // runs of the project's experiments of that kind; nothing when it is open. FALSE when it
+    // cannot be opened (no experimental data, no coherence data: reported).
+    BOOL OpenCoherenceTable(int nKind, CWnd* pParent);
     // The first data tree view of the document, else the last view; null without views.
     CView* FindDataTreeView();
 
@@ -328,6 +332,10 @@ public:
         void (*pAddInManager)() = nullptr;
         // Closes the add-in manager, which ends the add-ins started from it.
         void (*pCloseAddInManager)() = nullptr;
+        // The coherence table of an experiment kind (0 or 1): whether it is open, and opening
+        // it over the measured runs (FALSE, reported, when none has coherence data).
+        BOOL (*pIsCoherenceTableOpen)(int nKind) = nullptr;
+        BOOL (*pOpenCoherenceTable)(int nKind, const std::vector<CDAQExperiment*>& runs, CWnd* pParent) = nullptr;
     };
     static CWindowHooks& GetWindowHooks();
 

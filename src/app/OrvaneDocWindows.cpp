@@ -13,6 +13,7 @@
 #include "app/ProjectWindowDoc.h"
 #include "core/HSEATableData.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
 #include "import/ModelData.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
@@ -225,6 +226,24 @@ CFrameWnd* COrvaneDoc::OpenDAQExperiment(CMElement* pExperiment) {
     if (!pExp || pExp->GetExpWindow()) return nullptr;
     CDAQExperiment* pRead = ReadDAQExperimentFile(pExp);
     return pRead ? OpenDAQWindow(pRead, 2) : nullptr;
+}
+
+BOOL COrvaneDoc::OpenCoherenceTable(int nKind, CWnd* pParent) {
+    const CWindowHooks& hooks = GetWindowHooks();
+    if (nKind < 0 || nKind > 1 || !hooks.pOpenCoherenceTable || !m_pProject) return FALSE;
+    if (hooks.pIsCoherenceTableOpen && hooks.pIsCoherenceTableOpen(nKind)) return TRUE;
+    CHSEADaqData* pDaq = m_pProject->GetDAQData(TRUE);
+    if (!pDaq) return FALSE;
+    std::vector<CHSEAExp*> experiments;
+    pDaq->GetExperiments(experiments, nKind, FALSE);
+    std::vector<CDAQExperiment*> runs;
+    for (CHSEAExp* pExp : experiments) {
+        std::vector<CDAQExperiment*> measured;
+        pExp->GetDAQExperiments(measured, FALSE);
+        for (CDAQExperiment* pRun : measured)
+            if (pRun->GetCoherence()) runs.push_back(pRun);
+    }
+    return hooks.pOpenCoherenceTable(nKind, runs, pParent);
 }
 
 CView* COrvaneDoc::FindDataTreeView() {

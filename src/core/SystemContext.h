@@ -80,6 +80,11 @@ public:
     // Fills the table with the subsystems the imported model joins to the named one, in the
     // project's order; empty without a project.
     virtual void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {}
+    // The same for the subsystems joined directly (a direct connection, no transmission path);
+    // by default those GetConnectedSubsystems gives.
+    virtual void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) {
+        GetConnectedSubsystems(lpszName, table);
+    }
     // Fills the table with the names of the project's networks, without wave signs; empty
     // without a project.
     virtual void GetNetworkNames(CHSEASubsystemTable& table) {}

@@ -273,16 +273,16 @@ public:
     static void LimitErProduct(double& dForward, double& dBackward);
 
     // ---- derived quantities and exports (Derived.cpp) ------------------------------------------
+    // ER and VR hold one value per band of the data.
     struct CVelocityRatio {
         CString strSource, strReceiver;
-        double ER[50] = {};
-        double VR[50] = {};
+        std::vector<double> ER;
+        std::vector<double> VR;
     };
     // Two records per measured two-subsystem pair (the first experiment of a pair only), into the
     // connected or the unconnected list by the analytical model's connection in band 0: the ERs
     // both ways and the velocity ratios sqrt(C x ER) and sqrt(ER / C), C the stored mass (volume)
-    // of slot 0 over that of slot 1. FALSE without a model, or (with a message) when the data
-    // have more bands than a record holds.
+    // of slot 0 over that of slot 1. FALSE without a model.
     BOOL GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, std::vector<CVelocityRatio>& unconnected);
     // out[i] = the number on line i of the text pad "ICGCLFS"; -3.4028234663852886e38 for an
     // empty or missing line or without the pad.

@@ -26,7 +26,6 @@ namespace HSEADaqDataExports_cpp {
 constexpr double kNoValue = -3.4028234663852886e38;
 constexpr UINT kFileNotOpened = 8053;  // path
 constexpr int kDAQExperimentKind = 84;
-constexpr int kMaxRecordBands = 50;
 // Channels beyond the largest channel count of the acquisition boxes are not tabulated.
 constexpr int kMaxChannels = 512;
 constexpr char kTextPadName[] = "ICGCLFS";
@@ -88,13 +87,7 @@ void CHSEADaqData::GetUnconnectedMeasuredPairs(std::vector<std::pair<CString, CS
 
 BOOL CHSEADaqData::GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, std::vector<CVelocityRatio>& unconnected) {
     using namespace HSEADaqDataExports_cpp;
-    const int n = GetBandCount();
-    if (n > kMaxRecordBands) {
-        CString strText;
-        strText.Format("Velocity ratios are kept for at most %d bands; the data have %d.", kMaxRecordBands, n);
-        GetSystemContext().ShowMessage(0, strText);
-        return FALSE;
-    }
+    const int n = std::max(GetBandCount(), 0);
     CHSEAData* pModel = GetSystemContext().GetAnalyticalModel();
     if (!pModel) return FALSE;
     for (int nKind = 0; nKind <= 1; nKind++) {
@@ -120,9 +113,13 @@ BOOL CHSEADaqData::GetExpVelocityRatios(std::vector<CVelocityRatio>& connected, 
             forward.strReceiver = s1;
             backward.strSource = s1;
             backward.strReceiver = s0;
-            if (!GetEnergyRatio(s0, s1, forward.ER, n, FALSE, 0)) std::fill(forward.ER, forward.ER + n, 0.0);
-            if (!GetEnergyRatio(s1, s0, backward.ER, n, FALSE, 0)) std::fill(backward.ER, backward.ER + n, 0.0);
-            for (int b = 0; b < n; b++) {
+            for (CVelocityRatio* p : {&forward, &backward}) {
+                p->ER.assign(static_cast<std::size_t>(n), 0.0);
+                p->VR.assign(static_cast<std::size_t>(n), 0.0);
+            }
+            if (!GetEnergyRatio(s0, s1, forward.ER.data(), n, FALSE, 0)) std::fill(forward.ER.begin(), forward.ER.end(), 0.0);
+            if (!GetEnergyRatio(s1, s0, backward.ER.data(), n, FALSE, 0)) std::fill(backward.ER.begin(), backward.ER.end(), 0.0);
+            for (std::size_t b = 0; b < forward.ER.size(); b++) {
                 const double vf = C * forward.ER[b];
                 forward.VR[b] = vf > 0.0 ? std::sqrt(vf) : 0.0;
                 const double vb = C != 0.0 ? backward.ER[b] / C : 0.0;

@@ -1,13 +1,13 @@
 #include "update/ErrTableOptions.h"
 
-#include <algorithm>
-#include <iterator>
+#include <vector>
 
 namespace ErrTableOptions_cpp {
 
 // Unset while the minimum is negative.
 double g_dMinExpEr = -1.0;
-double g_Ranges[CErrTableOptions::kMaxBands] = {};
+// One range per band index that was set; a band beyond them has the default range.
+std::vector<double> g_Ranges;
 
 }  // namespace ErrTableOptions_cpp
 
@@ -17,11 +17,14 @@ BOOL CErrTableOptions::IsSet() { return g_dMinExpEr >= 0.0; }
 
 void CErrTableOptions::InitWhenUnset() {
     if (IsSet()) return;
-    std::fill(std::begin(g_Ranges), std::end(g_Ranges), kDefaultRange);
+    g_Ranges.clear();
     g_dMinExpEr = kDefaultMinExpEr;
 }
 
-void CErrTableOptions::Reset() { g_dMinExpEr = -1.0; }
+void CErrTableOptions::Reset() {
+    g_dMinExpEr = -1.0;
+    g_Ranges.clear();
+}
 
 double CErrTableOptions::GetMinExpEr() { return IsSet() ? g_dMinExpEr : kDefaultMinExpEr; }
 
@@ -30,18 +33,19 @@ void CErrTableOptions::SetMinExpEr(double d) {
     g_dMinExpEr = d;
 }
 
-double CErrTableOptions::GetRange(int nBand) {
-    if (!IsSet() || nBand < 0 || nBand >= kMaxBands) return kDefaultRange;
-    return g_Ranges[nBand];
-}
+double CErrTableOptions::GetRange(int nBand) { return IsSet() ? GetStoredRange(nBand) : kDefaultRange; }
 
 BOOL CErrTableOptions::SetRange(int nBand, double d) {
-    if (nBand < 0 || nBand >= kMaxBands) return FALSE;
+    if (nBand < 0) return FALSE;
     InitWhenUnset();
-    g_Ranges[nBand] = d;
+    if (static_cast<std::size_t>(nBand) >= g_Ranges.size()) g_Ranges.resize(static_cast<std::size_t>(nBand) + 1, kDefaultRange);
+    g_Ranges[static_cast<std::size_t>(nBand)] = d;
     return TRUE;
 }
 
-double CErrTableOptions::GetStoredRange(int nBand) { return nBand >= 0 && nBand < kMaxBands ? g_Ranges[nBand] : 0.0; }
+double CErrTableOptions::GetStoredRange(int nBand) {
+    return nBand >= 0 && static_cast<std::size_t>(nBand) < g_Ranges.size() ? g_Ranges[static_cast<std::size_t>(nBand)]
+                                                                            : kDefaultRange;
+}
 
 double CErrTableOptions::GetStoredMinExpEr() { return g_dMinExpEr; }

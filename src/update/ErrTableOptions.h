@@ -8,22 +8,23 @@
 
 class CErrTableOptions {
 public:
-    enum { kMaxBands = 50 };
     static constexpr double kDefaultRange = 6.0;
     static constexpr double kDefaultMinExpEr = 0.001;
 
     static BOOL IsSet();
-    // Sets the defaults when the options were never set; nothing otherwise.
+    // Sets the defaults (every range 6 dB, the minimum 0.001) when the options were never set;
+    // nothing otherwise.
     static void InitWhenUnset();
     // Back to never set.
     static void Reset();
     // 0.001 while the options were never set.
     static double GetMinExpEr();
     static void SetMinExpEr(double d);
-    // 6 dB while the options were never set and for a band outside 0 to kMaxBands - 1.
+    // 6 dB while the options were never set; then the band's range (6 dB for a band never set).
     static double GetRange(int nBand);
-    // The stored range of the band (set or not); FALSE outside the table.
+    // Any band index from 0 on; FALSE for a negative one.
     static BOOL SetRange(int nBand, double d);
+    // The stored range of the band (set or not).
     static double GetStoredRange(int nBand);
     static double GetStoredMinExpEr();
 };

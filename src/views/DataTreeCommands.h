@@ -152,6 +152,12 @@ inline constexpr UINT kCmdListExperiments = 2602;     // the experiments' loadin
 inline constexpr UINT kCmdAutoVDConsistency = 2650;   // the automatic velocity-data consistency check
 inline constexpr UINT kCmdRecalcExpData = 2105;       // recalculates the experimental data
 inline constexpr UINT kCmdExpClfCheck = 2601;         // the experimental CLF check of a model
+inline constexpr UINT kCmdCoherenceTableClf = 2580;     // the coherence table of the loss-factor experiments
+inline constexpr UINT kCmdCoherenceTableTarget = 2581;  // the coherence table of the target-energy experiments
+// The experimental CLF check of the model in lParam: wParam 0 opens it anew, 1 refreshes it.
+inline constexpr UINT kMsgExpClfCheck = 9230;
+inline constexpr WPARAM kExpClfCheckOpen = 0;
+inline constexpr WPARAM kExpClfCheckRefresh = 1;
 inline constexpr UINT kCmdCavitySplError = 2707;      // the cavity SPL error of input powers
 inline constexpr UINT kMsgAskRecalcExpData = 7554;
 inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;  // the second velocity-data consistency check
@@ -167,13 +173,13 @@ inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
     2103,
     // model and experimental-data commands
-    2206, 2580, 2581,
+    2206,
     // SEA model, solver and updating commands
     2226, 2644, 2655, 2703,
     // measurement and experiment commands
     2592, 2719,
     // result analysis commands
-    2601, 2707,
+    2707,
     // element and file commands whose targets are the self-adjusting databases and the
     // experiment sets
     2067, 2068, 2102, 2104,

@@ -186,6 +186,17 @@ protected:
     afx_msg void OnUpdateAutoHybridProcess(CCmdUI* pCmdUI);
     afx_msg void OnModelTable(UINT nID);
     afx_msg void OnUpdateModelTable(CCmdUI* pCmdUI);
+    // The experimental CLF check of the model in lParam (message 9230): wParam 0 closes the
+    // model's open one and opens a new one, 1 refreshes it (reports #1 of the first band and
+    // source); -1 for a null model, else 0. The automatic hybrid process sends it from its worker
+    // at the end of a run and waits for the answer.
+    afx_msg LRESULT OnExpClfCheck(WPARAM wParam, LPARAM lParam);
+    // Command 2601 on a model: a subsystem picked, the check opened with it as the target.
+    afx_msg void OnExpClfCheckCommand();
+    afx_msg void OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI);
+    // Commands 2580 and 2581: the coherence table of kind 0 and 1 through the document.
+    afx_msg void OnCoherenceTable(UINT nID);
+    afx_msg void OnUpdateCoherenceTable(CCmdUI* pCmdUI);
     afx_msg void OnMergeDataSets();
     afx_msg void OnNewTrims();
     afx_msg void OnUpdateNewTrims(CCmdUI* pCmdUI);

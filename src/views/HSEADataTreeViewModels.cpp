@@ -4,6 +4,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/SubsystemChoices.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/ElementKinds.h"
 #include "platform/ui/CmdUI.h"
@@ -24,6 +25,7 @@
 #include "expsea/dialogs/DlgCalcMultiExpERs.h"
 #include "measure/dialogs/DlgExpDataCheck.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/HSEADataTreeView.h"
@@ -304,4 +306,42 @@ void CHSEADataTreeView::OnModelTable(UINT nID) {
 
 void CHSEADataTreeView::OnUpdateModelTable(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+// ---- the experimental CLF check and the coherence tables ------------------------------------------
+
+LRESULT CHSEADataTreeView::OnExpClfCheck(WPARAM wParam, LPARAM lParam) {
+    auto* pModel = reinterpret_cast<CHSEAModelData*>(lParam);
+    if (!pModel) return -1;
+    if (wParam == kExpClfCheckOpen)
+        CDlgExpClfCheck::OpenForModel(pModel, this);
+    else if (wParam == kExpClfCheckRefresh)
+        CDlgExpClfCheck::RefreshForModel(pModel);
+    return 0;
+}
+
+void CHSEADataTreeView::OnExpClfCheckCommand() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject) return;
+    CDlgSelectSubsystem picker(pProject, kPickAllSubsystems, this);
+    if (picker.DoModal() != IDOK || picker.m_strResult.IsEmpty() || !LiveElement(pModel)) return;
+    SendMessage(kMsgExpClfCheck, kExpClfCheckOpen, reinterpret_cast<LPARAM>(pModel));
+    if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel)) {
+        pCheck->SetTargetSubsystem(picker.m_strResult);
+        SendMessage(kMsgExpClfCheck, kExpClfCheckRefresh, reinterpret_cast<LPARAM>(pModel));
+    }
+}
+
+void CHSEADataTreeView::OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+void CHSEADataTreeView::OnCoherenceTable(UINT nID) {
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->OpenCoherenceTable(nID == kCmdCoherenceTableClf ? 0 : 1, this);
+}
+
+void CHSEADataTreeView::OnUpdateCoherenceTable(CCmdUI* pCmdUI) {
+    CHSEAProject* pProject = GetProject();
+    pCmdUI->Enable(pProject && pProject->GetDAQData(FALSE) && COrvaneDoc::GetWindowHooks().pOpenCoherenceTable);
 }

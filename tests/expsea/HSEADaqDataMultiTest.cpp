@@ -201,12 +201,22 @@ TEST(DaqDerived, VelocityRatiosOfAMeasuredPair) {
     EXPECT_DOUBLE_EQ(0.25, unconnected[0].VR[0]);
     EXPECT_DOUBLE_EQ(std::sqrt(0.5 / 0.25), unconnected[1].VR[0]);
 
-    // More bands than a record holds are refused with a message.
-    std::vector<double> many(51);
-    for (int b = 0; b < 51; b++) many[static_cast<std::size_t>(b)] = 50.0 * (b + 1);
+    // The records hold every band of the data, however many.
+    std::vector<double> many(60);
+    for (int b = 0; b < 60; b++) many[static_cast<std::size_t>(b)] = 50.0 * (b + 1);
     CFixture_Multi g({"A", "B"}, many);
-    EXPECT_FALSE(g.daq->GetExpVelocityRatios(connected, unconnected));
-    EXPECT_EQ(1u, g.context.messages.size());
+    CDAQExperiment* pLong = expseatest::AddRun(expseatest::AddExp(g.daq->CreateExpSet("A"), 72, "A", "B"),
+                                               std::vector<double>(60, 0.25), std::vector<double>(60, 0.5));
+    pLong->StoreMassVolume(0, 2.0);
+    pLong->StoreMassVolume(1, 8.0);
+    connected.clear();
+    unconnected.clear();
+    ASSERT_TRUE(g.daq->GetExpVelocityRatios(connected, unconnected));
+    ASSERT_EQ(2u, unconnected.size());
+    ASSERT_EQ(60u, unconnected[0].ER.size());
+    EXPECT_DOUBLE_EQ(0.25, unconnected[0].ER[59]);
+    EXPECT_DOUBLE_EQ(0.25, unconnected[0].VR[59]);
+    EXPECT_TRUE(g.context.messages.empty());
 }
 
 TEST(DaqDerived, TextPadValuesMissingLinesGiveTheSentinel) {

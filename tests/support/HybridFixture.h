@@ -409,6 +409,42 @@ public:
         return *this;
     }
 
+    // ---- the comparison tables: measured CLFs and coherence, direct connections, the
+    // analytical model -------------------------------------------------------------------------
+    // Every connection of the fixture is direct.
+    void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
+        GetConnectedSubsystems(lpszName, table);
+    }
+    // A measured run of an experiment of the element kind (25 a loss-factor, 72 a target-energy
+    // experiment) on a and b under the measured data (made on first use).
+    CDAQExperiment* MeasuredRun(int nKind, const char* a, const char* b) {
+        CMeasuredErData* pMeasured = Measured();
+        const int nSetKind = CHSEAExp::ExpTypeOfKind(nKind) == 0 ? CHSEADaqData::kGeneralSetID : CHSEADaqData::kExpSetID;
+        auto* pSet = dynamic_cast<CHSEAExpSet*>(pMeasured->FindByID(nSetKind, 1));
+        if (!pSet) {
+            pSet = new CHSEAExpSet(a, pMeasured, nSetKind);
+            pMeasured->AddChild(pSet);
+        }
+        const std::vector<double> zeros(static_cast<std::size_t>(GetBandCount()), 0.0);
+        return AddRun(AddExp(pSet, nKind, a, b), zeros, zeros);
+    }
+    // A loss-factor experiment of a and b whose run measured the CLF a to b and back.
+    CDAQExperiment* MeasuredRunClf(const char* a, const char* b, const Values& ab, const Values& ba = 0.0) {
+        CDAQExperiment* pRun = MeasuredRun(25, a, b);
+        CHSEAClfFunction* f = pRun->AddClf(GetBandCount());
+        for (int k = 0; k < GetBandCount(); ++k) {
+            *f->GetFrequencyPtr(static_cast<UINT>(k)) = m_centres[static_cast<std::size_t>(k)];
+            *f->GetClfValuePtr(k, 0) = ab.At(k);
+            *f->GetClfValuePtr(k, 1) = ba.At(k);
+        }
+        return pRun;
+    }
+    // The model that GetAnalyticalModel answers (none by default).
+    CHSEAData* analyticalModel = nullptr;
+    CHSEAData* GetAnalyticalModel() override {
+        return analyticalModel ? analyticalModel : CTestContext::GetAnalyticalModel();
+    }
+
     const Subsystem& Find(const char* name) const {
         for (const Subsystem& s : m_subsystems)
             if (s.name == name) return s;

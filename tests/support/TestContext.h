@@ -52,6 +52,9 @@ public:
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
         m_inner.GetConnectedSubsystems(lpszName, table);
     }
+    void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override {
+        m_inner.GetDirectlyConnectedSubsystems(lpszName, table);
+    }
     void GetNetworkNames(CHSEASubsystemTable& table) override { m_inner.GetNetworkNames(table); }
     BOOL UsesFlexuralWaveNames() override { return m_inner.UsesFlexuralWaveNames(); }
     CMElement* FindModelSubsystem(CString& strName, BOOL bReport, BOOL bWriteBack) override {

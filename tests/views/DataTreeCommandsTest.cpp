@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +55,8 @@
 #include "views/DataTreeHooks.h"
 #include "views/DataTreeOwners.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgCoherenceTable.h"
+#include "update/dialogs/DlgExpClfCheck.h"
 #include "solver/TrimDatabase.h"
 #include "solver/dialogs/DlgModifyTrim.h"
 #include "views/DlgCavPcView.h"
@@ -1085,6 +1090,60 @@ TEST_F(DataTreeCommands, ChannelSettingsExportAndImport) {
     EXPECT_EQ(list->GetCount(), 1);
     EXPECT_NE(OutputText().Find("### FAILED TO OPEN FILE ###"), -1);
     EXPECT_FALSE(Doc()->IsModified());
+}
+
+
+// Command 2601 picks the target and opens the model's experimental CLF check on it through
+// message 9230; the same message from another thread (as the automatic process sends it at the
+// end of a run) replaces the dialog, so the model keeps one. The coherence tables are offered
+// with experimental data.
+TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    m_view->SelectElement(hybrid);
+    EXPECT_TRUE(Enabled(kCmdExpClfCheck));
+    const BOOL bMeasured = Project()->GetDAQData(FALSE) != nullptr;
+    EXPECT_EQ(Enabled(kCmdCoherenceTableClf), bMeasured);
+    EXPECT_EQ(Enabled(kCmdCoherenceTableTarget), bMeasured);
+    if (bMeasured) {
+        // The document opens the table of the kind, or says that no run has coherence data.
+        host.AnswerMessageBox("coherence", IDOK);
+        Command(kCmdCoherenceTableClf);
+        EXPECT_TRUE(CDlgCoherenceTable::GetTable(0) != nullptr || host.MessageBoxes().size() == 1u);
+        CDlgCoherenceTable::CloseTables();
+    }
+    host.OnDialog(CDlgSelectSubsystem::IDD, [&](CWnd& dlg) {
+        CScriptedHost::SelectText(dlg, CDlgSelectSubsystem::IDC_SUBSYSTEM, "WALL");
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdExpClfCheck);
+    CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "WALL-F");  // as picked
+    EXPECT_EQ(check->GetReportType(), 0);
+
+    const HWND tree = m_view->GetSafeHwnd();
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckOpen, reinterpret_cast<LPARAM>(hybrid));
+        if (CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(hybrid)) pCheck->SetTargetSubsystem("ROOM");
+        ::SendMessage(tree, kMsgExpClfCheck, kExpClfCheckRefresh, reinterpret_cast<LPARAM>(hybrid));
+        finished = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "ROOM");
+    EXPECT_EQ(m_view->SendMessage(kMsgExpClfCheck, kExpClfCheckOpen, 0), -1);
+    // The model's end closes its check.
+    m_view->Announce(kHintElementRemoved, hybrid);
+    Project()->RemoveChild(hybrid, TRUE);
+    EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
 }
 
 }  // namespace

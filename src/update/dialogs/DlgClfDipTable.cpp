@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace {
-constexpr UINT IDS_CLIPBOARD_FAILED_DlgClfDipTable = 7028;
 constexpr short kDlgClfDipTableKeyC = 67;
 constexpr short kDlgClfDipTableShiftCtrl = 2;
 constexpr short kDlgClfDipTableRightButton = 2;
@@ -189,21 +187,7 @@ CString CDlgClfDipTable::WriteSelection() {
     return strText;
 }
 
-void CDlgClfDipTable::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_CLIPBOARD_FAILED_DlgClfDipTable, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = WriteSelection();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
-}
+void CDlgClfDipTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 
 void CDlgClfDipTable::OnEditCopy() { CopyToClipboard(); }
 
@@ -214,14 +198,5 @@ void CDlgClfDipTable::OnGridKeyDown(short* pKeyCode, short nShift) {
 void CDlgClfDipTable::OnGridDblClick() {}
 
 void CDlgClfDipTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
-    if (nButton != kDlgClfDipTableRightButton) return;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_CONTEXT_MENU)) return;
-    CMenu* pPopup = menu.GetSubMenu(0);
-    if (!pPopup) return;
-    CPoint point;
-    ::GetCursorPos(&point);
-    CWnd* pTarget = this;
-    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+    if (nButton == kDlgClfDipTableRightButton) TrackTableMenu(this);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -16,7 +15,6 @@
 #include "core/OctaveManager.h"
 #include "core/SubsystemTable.h"
 #include "expsea/HSEADaqData.h"
-#include "platform/base/GlobalMemory.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
@@ -27,11 +25,11 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "update/ErrTableOptions.h"
+#include "update/dialogs/TableWindow.h"
 
 namespace {
 
 constexpr double kNoValue = CGfxCalc::NoValue;
-constexpr UINT IDS_ERR_CLIPBOARD_FAILED = 7028;
 constexpr UINT IDS_SHOW_CONFLICT_SOURCE = 7749;
 constexpr UINT IDS_INVERSE_POWER = 8198;
 constexpr short kErrKeyC = 67;
@@ -74,27 +72,6 @@ COLORREF ErrorColour(double a, double dLow, double dHigh) { return a > dHigh ? k
 
 }  // namespace
 
-// ---- the cubes -----------------------------------------------------------------------------------
-
-BOOL CDlgErrTable::CCube::Allocate(int s, int b, int n) {
-    Free();
-    try {
-        values.assign(static_cast<size_t>(s) * static_cast<size_t>(b) * static_cast<size_t>(n), kNoValue);
-    } catch (const std::bad_alloc&) {
-        Free();
-        return FALSE;
-    }
-    nSources = s;
-    nBands = b;
-    nSubsystems = n;
-    return TRUE;
-}
-
-double CDlgErrTable::CCube::At(int s, int b, int i) const {
-    if (s < 0 || s >= nSources || b < 0 || b >= nBands || i < 0 || i >= nSubsystems) return kNoValue;
-    return values[(static_cast<size_t>(s) * nBands + b) * nSubsystems + i];
-}
-
 // ---- the table -----------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDlgErrTable, CDialog)
@@ -115,7 +92,8 @@ BEGIN_EVENTSINK_MAP(CDlgErrTable, CDialog)
              VTS_I2 VTS_I2 VTS_I4 VTS_I4)
 END_EVENTSINK_MAP()
 
-CDlgErrTable::CDlgErrTable(CHSEAModelData* pModel, CWnd* pParent) : CDlgModelTable(IDD, pModel, pParent) {
+CDlgErrTable::CDlgErrTable(CHSEAModelData* pModel, CWnd* pParent)
+    : CDlgModelTable(IDD, pModel, pParent), m_Data(pModel) {
     CHSEAProject* pProject = GetCurrentProject();
     if (pProject && pProject->GetOptions()) pProject->GetOptions()->GetErrThreshold(m_dLowThreshold, m_dHighThreshold);
 }
@@ -139,36 +117,14 @@ void CDlgErrTable::SetBand(int nBand) {
     }
 }
 
-CHSEAResultData* CDlgErrTable::GetSource(int nSource) const {
-    if (nSource < 0 || nSource >= m_Sources.GetCount()) return nullptr;
-    return static_cast<CHSEAResultData*>(m_Sources.GetAt(nSource));
-}
-
-CString CDlgErrTable::GetSourceName(int nSource) const {
-    CHSEAResultData* pResult = GetSource(nSource);
-    return pResult ? pResult->GetSourceSubsystem() : CString();
-}
-
 BOOL CDlgErrTable::IsSourceShown(int nSource) const {
     return nSource >= 0 && nSource < static_cast<int>(m_Shown.size()) && m_Shown[static_cast<size_t>(nSource)];
-}
-
-CString CDlgErrTable::SignedName(int nSource) const {
-    CString strName = GetSourceName(nSource);
-    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetSubsystemType(strName, TRUE);
-    return strName;
-}
-
-int CDlgErrTable::FindSource(LPCTSTR lpszName) const {
-    for (int s = 0; s < GetSourceCount(); s++)
-        if (GetSourceName(s) == lpszName) return s;
-    return -1;
 }
 
 int CDlgErrTable::GetColumnSource(long nColumn) const {
     auto& grid = const_cast<CMSFlexGrid&>(m_Grid);
     if (nColumn < 1 || nColumn >= grid.GetCols()) return -1;
-    return FindSource(grid.GetTextMatrix(0, nColumn));
+    return m_Data.FindSource(grid.GetTextMatrix(0, nColumn));
 }
 
 void CDlgErrTable::DoDataExchange(CDataExchange* pDX) {
@@ -183,11 +139,9 @@ BOOL CDlgErrTable::OnInitDialog() {
     CRect rect;
     GetClientRect(&rect);
     PlaceGrid(rect.Width(), rect.Height());
-    CHSEAProject* pProject = GetCurrentProject();
-    if (!m_pModel || !pProject) return FALSE;
-    m_pSubsystems = &pProject->GetSubsystemTable();
-    if (!CollectSources()) return FALSE;
-    CalcErrors();
+    if (!m_pModel || !m_Data.CollectSources()) return FALSE;
+    m_Shown.assign(static_cast<size_t>(m_Data.GetSourceCount()), 1);
+    m_Data.CalcErrors();
     if (auto* pCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BAND))) {
         pCombo->ResetContent();
         COctaveManager* pBands = m_pModel->GetOctaveManager();
@@ -211,62 +165,6 @@ BOOL CDlgErrTable::PreTranslateMessage(MSG* pMsg) {
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CDlgErrTable::CollectSources() {
-    m_Sources.RemoveAll();
-    m_Shown.clear();
-    CHSEAProject* pProject = GetCurrentProject();
-    if (!pProject || !m_pModel) return FALSE;
-    CMElementList results;
-    pProject->GetResultsOfModel(m_pModel, results);
-    std::vector<CString> taken;
-    for (int i = 0; i < results.GetCount(); i++) {
-        auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
-        if (!pResult) continue;
-        const CString strName = pResult->GetSourceSubsystem();
-        if (strName.IsEmpty() || std::find(taken.begin(), taken.end(), strName) != taken.end()) continue;
-        taken.push_back(strName);
-        m_Sources.Add(pResult);
-    }
-    m_Shown.assign(static_cast<size_t>(m_Sources.GetCount()), 1);
-    return m_Sources.GetCount() > 0;
-}
-
-BOOL CDlgErrTable::CalcErrors() {
-    const int S = GetSourceCount();
-    const int B = m_pModel ? m_pModel->GetBandCount() : 0;
-    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
-    m_Calc.Free();
-    m_Exp.Free();
-    m_Err.Free();
-    if (S == 0 || B == 0 || N == 0) return FALSE;
-    if (!m_Calc.Allocate(S, B, N) || !m_Exp.Allocate(S, B, N) || !m_Err.Allocate(S, B, N)) return FALSE;
-    for (int s = 0; s < S; s++)
-        for (int b = 0; b < B; b++)
-            GetSource(s)->CalcModalEnergyError(GetSourceName(s), m_pSubsystems, b, m_Calc.Row(s, b), m_Exp.Row(s, b),
-                                               m_Err.Row(s, b));
-    // The measured column holds the measured energy ratio of each pair itself.
-    CHSEAProject* pProject = GetCurrentProject();
-    CHSEADaqData* pDaq = pProject ? pProject->GetDAQData(FALSE) : nullptr;
-    std::vector<double> measured(static_cast<size_t>(B));
-    for (int s = 0; s < S; s++)
-        for (int j = 0; j < N; j++) {
-            std::fill(measured.begin(), measured.end(), 0.0);
-            if (!pDaq || !pDaq->GetEnergyRatio(GetSourceName(s), m_pSubsystems->GetName(j), measured.data(), B, FALSE, 0))
-                std::fill(measured.begin(), measured.end(), 0.0);
-            for (int b = 0; b < B; b++) m_Exp.Row(s, b)[j] = measured[static_cast<size_t>(b)];
-        }
-    return TRUE;
-}
-
-void CDlgErrTable::RecalcBand(int nBand) {
-    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
-    if (nBand < 0 || nBand >= m_Err.nBands || N != m_Err.nSubsystems) return;
-    std::vector<double> scratch(static_cast<size_t>(N));
-    for (int s = 0; s < m_Err.nSources; s++)
-        GetSource(s)->CalcModalEnergyError(GetSourceName(s), m_pSubsystems, nBand, m_Calc.Row(s, nBand), scratch.data(),
-                                           m_Err.Row(s, nBand));
-}
-
 void CDlgErrTable::SetCell(long nRow, long nColumn, const CString& strText, COLORREF clrFore, COLORREF clrBack,
                            short nAlign) {
     m_Grid.SetRow(nRow);
@@ -283,7 +181,7 @@ void CDlgErrTable::UpdateTable() {
     UpdateData(TRUE);
     m_Grid.SetRedraw(FALSE);
     const int S = GetSourceCount();
-    const int N = m_pSubsystems ? m_pSubsystems->GetCount() : 0;
+    const int N = m_Data.GetSubsystems() ? m_Data.GetSubsystems()->GetCount() : 0;
     std::vector<double> sums(static_cast<size_t>(S), 0.0);
     m_Grid.SetCols(2 * S + 1);
     m_Grid.SetRows(N + 2);
@@ -314,12 +212,13 @@ void CDlgErrTable::UpdateTable() {
 
 void CDlgErrTable::FillRows(std::vector<double>& sums) {
     const double m = CDlgErrTableOptions::GetMinExpEr();
-    if (m == 0.0 || !m_pSubsystems) return;
+    CHSEASubsystemTable* pSubsystems = m_Data.GetSubsystems();
+    if (m == 0.0 || !pSubsystems) return;
     const int S = GetSourceCount();
-    const int N = m_pSubsystems->GetCount();
+    const int N = pSubsystems->GetCount();
     const int b = m_nBand;
     std::vector<CHSEADominantPathData*> paths(static_cast<size_t>(S), nullptr);
-    for (int s = 0; s < S; s++) paths[static_cast<size_t>(s)] = GetSource(s)->CalcDominantPath(SignedName(s), FALSE, b);
+    for (int s = 0; s < S; s++) paths[static_cast<size_t>(s)] = m_Data.CalcPaths(s, b);
     std::vector<int> counts(static_cast<size_t>(S), 0);
     std::vector<double> inverse(static_cast<size_t>(S), kNoValue);
     long r = 0;
@@ -327,13 +226,13 @@ void CDlgErrTable::FillRows(std::vector<double>& sums) {
         bool bShown = false;
         for (int s = 0; s < S; s++) {
             if (!IsSourceShown(s)) continue;
-            inverse[static_cast<size_t>(s)] = GetInversePower(paths[static_cast<size_t>(s)], i, b);
-            bShown = bShown || m_Err.At(s, b, i) != kNoValue || inverse[static_cast<size_t>(s)] > 0.0;
+            inverse[static_cast<size_t>(s)] = m_Data.GetInversePower(paths[static_cast<size_t>(s)], i, b);
+            bShown = bShown || m_Data.GetError(s, b, i) != kNoValue || inverse[static_cast<size_t>(s)] > 0.0;
         }
         if (!bShown) continue;
         r++;
         m_Grid.SetRow(r);
-        m_Grid.SetTextMatrix(r, 0, m_pSubsystems->GetName(i));
+        m_Grid.SetTextMatrix(r, 0, pSubsystems->GetName(i));
         m_Grid.SetRowData(r, i);
         long c1 = 1;
         for (int s = 0; s < S; s++, c1 += 2) {
@@ -341,9 +240,9 @@ void CDlgErrTable::FillRows(std::vector<double>& sums) {
                 c1 -= 2;
                 continue;
             }
-            const double e = m_Err.At(s, b, i);
+            const double e = m_Data.GetError(s, b, i);
             const double v = inverse[static_cast<size_t>(s)];
-            const BYTE f = GetSource(s)->IsConnected(GetSourceName(s), m_pSubsystems->GetName(i), b);
+            const BYTE f = m_Data.GetPairFlag(s, i, b);
             if (!(f & kConnectedFlags) && e == kNoValue) continue;
             char letters[5] = "    ";
             CString strValue;
@@ -353,9 +252,9 @@ void CDlgErrTable::FillRows(std::vector<double>& sums) {
                 sums[static_cast<size_t>(s)] += a;
                 counts[static_cast<size_t>(s)]++;
                 clrFore = ErrorColour(a, m_dLowThreshold, m_dHighThreshold);
-                if (IsConflict(s, i, b)) letters[0] = 'C';
-                if (IsDirectConnection(s, i, b, kDirectLimit)) letters[1] = 'D';
-                if (m_Exp.At(s, b, i) < m) clrBack = kYellow;
+                if (m_Data.IsConflict(s, i, b)) letters[0] = 'C';
+                if (m_Data.IsDirectConnection(s, i, b, kDirectLimit)) letters[1] = 'D';
+                if (m_Data.GetMeasured(s, b, i) < m) clrBack = kYellow;
                 strValue.Format("%+4.1f", e);
             }
             if (v > 0.0) {
@@ -387,64 +286,6 @@ void CDlgErrTable::FillAverage(const std::vector<double>& sums) {
         SetCell(nRow, c, strText, ErrorColour(x, m_dLowThreshold, m_dHighThreshold), 0, kAlignRight);
         c += 2;
     }
-}
-
-BOOL CDlgErrTable::IsConflict(int nSource, int nSubsystem, int nBand) const {
-    const double e = m_Err.At(nSource, nBand, nSubsystem);
-    if (e == kNoValue) return FALSE;
-    for (int t = 0; t < m_Err.nSources; t++) {
-        if (t == nSource) continue;
-        const double et = m_Err.At(t, nBand, nSubsystem);
-        if (et == kNoValue) continue;
-        return std::fabs(e - et) >= CDlgErrTableOptions::GetRange(nBand);
-    }
-    return FALSE;
-}
-
-BOOL CDlgErrTable::IsDirectConnection(int nSource, int nSubsystem, int nBand, double dLimit) const {
-    if (!m_pSubsystems) return FALSE;
-    const double e = m_Err.At(nSource, nBand, nSubsystem);
-    if (e == kNoValue) return FALSE;
-    const BYTE f = GetSource(nSource)->IsConnected(GetSourceName(nSource), m_pSubsystems->GetName(nSubsystem), nBand);
-    return (f & 0x01) && std::fabs(e) >= dLimit;
-}
-
-double CDlgErrTable::GetInversePower(CHSEADominantPathData* pPaths, int nSubsystem, int nBand) const {
-    if (!pPaths || !m_pSubsystems) return kNoValue;
-    const int n = pPaths->FindMarkedPath(nBand);
-    double dSum = 0.0;
-    for (int p = 0; p < n; p++) dSum += *pPaths->GetNodeValuePtr(nBand, p, 0);
-    const double dFloor = 0.01 * dSum;
-    const CString& strName = m_pSubsystems->GetName(nSubsystem);
-    for (int p = 0; p < n; p++) {
-        if (pPaths->GetPathLength(nBand, p) <= 0) continue;
-        const double dValue = *pPaths->GetNodeValuePtr(nBand, p, 0);
-        if (!(dValue > dFloor)) continue;
-        CString strNode = pPaths->GetNodeName(nBand, p, 0);
-        CGfxUtil::RemoveWaveSuffix(strNode);
-        if (strNode == strName) return dValue;
-    }
-    return kNoValue;
-}
-
-double CDlgErrTable::GetInversePowerAt(int nSource, int nBand, int nSubsystem) const {
-    CHSEAResultData* pResult = GetSource(nSource);
-    if (!pResult || !m_pSubsystems || nSubsystem < 0 || nSubsystem >= m_pSubsystems->GetCount()) return 0.0;
-    CHSEADominantPathData* pPaths = pResult->CalcDominantPath(SignedName(nSource), FALSE, -1);
-    if (!pPaths) return 0.0;
-    double dFound = 0.0;
-    const int n = pPaths->FindMarkedPath(nBand);
-    for (int p = 0; p < n; p++) {
-        if (pPaths->GetPathLength(nBand, p) == 0) continue;
-        CString strNode = pPaths->GetNodeName(nBand, p, 0);
-        CGfxUtil::RemoveWaveSuffix(strNode);
-        if (strNode == m_pSubsystems->GetName(nSubsystem)) {
-            dFound = *pPaths->GetNodeValuePtr(nBand, p, 0);
-            break;
-        }
-    }
-    pPaths->ExternalRelease();
-    return dFound;
 }
 
 void CDlgErrTable::ShowSource(int nSource) {
@@ -487,21 +328,7 @@ CString CDlgErrTable::WriteSelection() {
     return strText;
 }
 
-void CDlgErrTable::CopyToClipboard() {
-    if (!::OpenClipboard(m_hWnd)) {
-        AfxMessageBox(IDS_ERR_CLIPBOARD_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    const CString strText = WriteSelection();
-    ::EmptyClipboard();
-    const std::size_t nBytes = static_cast<std::size_t>(strText.GetLength()) + 1;
-    if (HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, nBytes)) {
-        std::memcpy(::GlobalLock(hMem), strText.GetString(), nBytes);
-        ::GlobalUnlock(hMem);
-        if (!::SetClipboardData(CF_TEXT, hMem)) ::GlobalFree(hMem);
-    }
-    ::CloseClipboard();
-}
+void CDlgErrTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }
 
 void CDlgErrTable::OnEditCopy() { CopyToClipboard(); }
 
@@ -530,37 +357,29 @@ void CDlgErrTable::OnGridMouseDown(short nButton, short, LONG, LONG) {
     pPopup->AppendMenu(MF_STRING | (bCell && strFlags.Find('C') >= 0 ? MF_ENABLED : MF_GRAYED),
                        ID_SELECT_CONFLICT_SOURCE, strItem);
     if (strFlags.Find('I') >= 0) {
-        const double w = GetInversePowerAt(static_cast<int>(m_Grid.GetColData(m_nMouseCol)), m_nBand,
+        const double w = m_Data.GetInversePowerAt(static_cast<int>(m_Grid.GetColData(m_nMouseCol)), m_nBand,
                                            static_cast<int>(m_Grid.GetRowData(m_nMouseRow)));
         if (w > 0.0) {
             strItem.Format(IDS_INVERSE_POWER, w);
             pPopup->AppendMenu(MF_STRING | (bCell ? MF_ENABLED : MF_GRAYED), 0, strItem);
         }
     }
-    CPoint point;
-    ::GetCursorPos(&point);
-    CWnd* pTarget = this;
-    if (GetStyle() & WS_CHILD) pTarget = GetParentOwner();
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pTarget);
+    TrackTableMenu(this, pPopup);
 }
 
 void CDlgErrTable::OnSelectConflictSource() {
     const int s = GetColumnSource(m_Grid.GetCol());
-    if (s < 0 || !m_pSubsystems || m_nMouseRow < 0) return;
-    const int i = m_pSubsystems->Index(m_Grid.GetTextMatrix(m_nMouseRow, 0), 0);
-    const double e = m_Err.At(s, m_nBand, i);
-    if (i < 0 || e == kNoValue) return;
+    CHSEASubsystemTable* pSubsystems = m_Data.GetSubsystems();
+    if (s < 0 || !pSubsystems || m_nMouseRow < 0) return;
+    const int i = pSubsystems->Index(m_Grid.GetTextMatrix(m_nMouseRow, 0), 0);
+    if (i < 0) return;
     CStringList names;
-    for (int t = 0; t < GetSourceCount(); t++) {
-        const double et = m_Err.At(t, m_nBand, i);
-        if (t == s || et == kNoValue) continue;
-        if (std::fabs(e - et) >= CDlgErrTableOptions::GetRange(m_nBand)) names.AddTail(GetSourceName(t));
-    }
+    for (const CString& strName : m_Data.GetConflictingSources(s, i, m_nBand)) names.AddTail(strName);
     if (names.IsEmpty()) return;
     CDlgSelectList dlg(this);
     dlg.SetList(names);
     if (dlg.DoModal() != IDOK) return;
-    ShowSource(FindSource(dlg.m_strResult));
+    ShowSource(m_Data.FindSource(dlg.m_strResult));
 }
 
 void CDlgErrTable::OnOptions() {
@@ -583,7 +402,7 @@ void CDlgErrTable::OnSelectSources() {
 void CDlgErrTable::OnRecalc() {
     CWaitCursor wait;
     UpdateData(TRUE);
-    RecalcBand(m_nBand);
+    m_Data.RecalcBand(m_nBand);
     UpdateTable();
 }
 
@@ -592,7 +411,6 @@ void CDlgErrTable::OnRecalc() {
 BEGIN_MESSAGE_MAP(CDlgErrTableOptions, CDialog)
     ON_NOTIFY(LVN_ITEMCHANGED, CDlgErrTableOptions::IDC_BANDS, &CDlgErrTableOptions::OnItemChangedBands)
     ON_EN_CHANGE(CDlgErrTableOptions::IDC_RANGE, &CDlgErrTableOptions::OnChangeRange)
-    ON_EN_KILLFOCUS(CDlgErrTableOptions::IDC_MIN_ER, &CDlgErrTableOptions::OnKillFocusMinEr)
 END_MESSAGE_MAP()
 
 CDlgErrTableOptions::CDlgErrTableOptions(COctaveManager* pBands, CWnd* pParent) : CDialog(IDD, pParent), m_pBands(pBands) {}
@@ -611,7 +429,7 @@ BOOL CDlgErrTableOptions::OnInitDialog() {
     m_List.InsertColumn(0, "Freq. [Hz]", LVCFMT_LEFT, 80);
     m_List.InsertColumn(1, "Range [dB]", LVCFMT_LEFT, 80);
     m_bFilling = TRUE;
-    for (int b = 0; m_pBands && b < m_pBands->GetCount() && b < kMaxBands; b++) {
+    for (int b = 0; m_pBands && b < m_pBands->GetCount(); b++) {
         CString strText;
         strText.Format("%g", m_pBands->GetFrequency(b));
         m_List.InsertItem(b, strText);
@@ -642,21 +460,17 @@ void CDlgErrTableOptions::OnChangeRange() {
         m_List.SetItemText(i, 1, strText);
 }
 
-void CDlgErrTableOptions::StoreMinimum() {
+// The minimum and the ranges are stored on OK only, so that Cancel keeps them whatever was
+// typed; a negative value is stored as its size.
+void CDlgErrTableOptions::OnOK() {
     CString strText;
     GetDlgItemText(IDC_MIN_ER, strText);
-    const double d = std::fabs(std::atof(strText));
-    if (d != CErrTableOptions::GetStoredMinExpEr()) {
-        CErrTableOptions::SetMinExpEr(d);
+    const double dMinimum = std::fabs(std::atof(strText));
+    if (dMinimum != CErrTableOptions::GetStoredMinExpEr()) {
+        CErrTableOptions::SetMinExpEr(dMinimum);
         m_bChanged = TRUE;
     }
-}
-
-void CDlgErrTableOptions::OnKillFocusMinEr() { StoreMinimum(); }
-
-void CDlgErrTableOptions::OnOK() {
-    StoreMinimum();
-    for (int b = 0; b < m_List.GetItemCount() && b < kMaxBands; b++) {
+    for (int b = 0; b < m_List.GetItemCount(); b++) {
         const double d = std::fabs(std::atof(m_List.GetItemText(b, 1)));
         if (d != CErrTableOptions::GetStoredRange(b)) {
             CErrTableOptions::SetRange(b, d);

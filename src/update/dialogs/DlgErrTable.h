@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "core/MElement.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "update/ErrTableData.h"
 #include "update/dialogs/DlgModelTable.h"
 
 class CHSEADominantPathData;
@@ -46,15 +46,16 @@ public:
     void SetBand(int nBand);
     int GetBand() const { return m_nBand; }
     CMSFlexGrid& GetGrid() { return m_Grid; }
-    int GetSourceCount() const { return m_Sources.GetCount(); }
-    CHSEAResultData* GetSource(int nSource) const;
-    CString GetSourceName(int nSource) const;
+    CErrTableData& GetData() { return m_Data; }
+    int GetSourceCount() const { return m_Data.GetSourceCount(); }
+    CHSEAResultData* GetSource(int nSource) const { return m_Data.GetSource(nSource); }
+    CString GetSourceName(int nSource) const { return m_Data.GetSourceName(nSource); }
     // Whether the source has a column pair.
     BOOL IsSourceShown(int nSource) const;
     void ShowSource(int nSource);
     // The error, calculated and measured energy ratios (no-value marker where unknown).
-    double GetError(int nSource, int nBand, int nSubsystem) const { return m_Err.At(nSource, nBand, nSubsystem); }
-    double GetMeasured(int nSource, int nBand, int nSubsystem) const { return m_Exp.At(nSource, nBand, nSubsystem); }
+    double GetError(int nSource, int nBand, int nSubsystem) const { return m_Data.GetError(nSource, nBand, nSubsystem); }
+    double GetMeasured(int nSource, int nBand, int nSubsystem) const { return m_Data.GetMeasured(nSource, nBand, nSubsystem); }
 
     void UpdateTable();
     // The table text of the selection, with the legend.
@@ -64,33 +65,12 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // The flag letters.
-    BOOL IsConflict(int nSource, int nSubsystem, int nBand) const;
-    BOOL IsDirectConnection(int nSource, int nSubsystem, int nBand, double dLimit) const;
-    double GetInversePower(CHSEADominantPathData* pPaths, int nSubsystem, int nBand) const;
-    double GetInversePowerAt(int nSource, int nBand, int nSubsystem) const;
-
 protected:
-    // Source x band x subsystem values.
-    struct CCube {
-        int nSources = 0, nBands = 0, nSubsystems = 0;
-        std::vector<double> values;
-        BOOL Allocate(int s, int b, int n);
-        void Free() { *this = CCube(); }
-        double At(int s, int b, int i) const;
-        double* Row(int s, int b) { return values.data() + (static_cast<size_t>(s) * nBands + b) * nSubsystems; }
-    };
-
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL CollectSources();
-    BOOL CalcErrors();
-    void RecalcBand(int nBand);
     void FillRows(std::vector<double>& sums);
     void FillAverage(const std::vector<double>& sums);
     void SetCell(long nRow, long nColumn, const CString& strText, COLORREF clrFore, COLORREF clrBack, short nAlign);
     int GetColumnSource(long nColumn) const;
-    int FindSource(LPCTSTR lpszName) const;
-    CString SignedName(int nSource) const;
     void PlaceGrid(int cx, int cy);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -107,14 +87,13 @@ protected:
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 
-    CHSEASubsystemTable* m_pSubsystems = nullptr;  // the project's (not owned)
     int m_nBand = 0;
     CMSFlexGrid m_Grid;
-    CMElementList m_Sources;  // CHSEAResultData, not owned
+    CErrTableData m_Data;
     std::vector<int> m_Shown;
-    CCube m_Calc, m_Exp, m_Err;
-    double m_dLowThreshold = 0.0;
-    double m_dHighThreshold = 0.0;
+    // The project's error thresholds (the options' defaults without a project).
+    double m_dLowThreshold = 3.0;
+    double m_dHighThreshold = 5.0;
     long m_nMouseRow = -1;
     long m_nMouseCol = -1;
 };
@@ -123,18 +102,18 @@ protected:
 // table of the process.
 class CDlgErrTableOptions : public CDialog {
 public:
-    enum { IDD = 5300, IDC_BANDS = 4641, IDC_MIN_ER = 4779, IDC_RANGE = 4731, kMaxBands = 50 };
+    enum { IDD = 5300, IDC_BANDS = 4641, IDC_MIN_ER = 4779, IDC_RANGE = 4731 };
 
     CDlgErrTableOptions(COctaveManager* pBands, CWnd* pParent = nullptr);
 
     // 0.001 while the options were never set.
     static double GetMinExpEr();
-    // 6 dB while the options were never set (and for a band beyond the table).
+    // 6 dB while the options were never set (and for a band never set).
     static double GetRange(int nBand);
     // Back to never set.
     static void ResetOptions();
 
-    // Whether OK or a stored minimum changed something.
+    // Whether OK changed something.
     BOOL IsChanged() const { return m_bChanged; }
 
     BOOL OnInitDialog() override;
@@ -143,8 +122,6 @@ public:
 protected:
     afx_msg void OnItemChangedBands(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnChangeRange();
-    afx_msg void OnKillFocusMinEr();
-    void StoreMinimum();
     DECLARE_MESSAGE_MAP()
 
     COctaveManager* m_pBands;

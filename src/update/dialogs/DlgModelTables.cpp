@@ -26,15 +26,3 @@ const bool g_bModelTablesRegistered = [] {
 }();
 
 }  // namespace
-
-CDlgExpClfCheck* CDlgExpClfCheck::FindForModel(const CHSEAModelData* pModel) {
-    return static_cast<CDlgExpClfCheck*>(CModelWindows::Find(pModel, EModelWindow::ExpClfCheck));
-}
-
-void CDlgExpClfCheck::CloseForModel(const CHSEAModelData* pModel) {
-    CModelWindows::Close(pModel, EModelWindow::ExpClfCheck);
-}
-
-void CDlgExpClfCheck::RegisterForModel(const CHSEAModelData* pModel, CDlgExpClfCheck* pDialog) {
-    CModelWindows::Register(pModel, EModelWindow::ExpClfCheck, pDialog);
-}

@@ -10,8 +10,10 @@
 #include "core/GfxUtil.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UserInput.h"
+#include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
 #include "update/dialogs/DlgErrTable.h"
@@ -211,6 +213,104 @@ TEST_F(ErrTable, NoSourceShowsNothing) {
     dlg->SetBand(99);
     EXPECT_EQ(dlg->GetBand(), 0);
     other->CloseErrTable();
+}
+
+
+// A model of 60 bands on the hybrid fixture: more bands than a fixed table of 50 would hold.
+class ErrTableManyBands : public ::testing::Test {
+protected:
+    static std::vector<double> Centres() {
+        std::vector<double> centres;
+        for (int k = 0; k < 60; k++) centres.push_back(50.0 + 10.0 * k);
+        return centres;
+    }
+    ErrTableManyBands() : f(Centres()) {
+        CDlgErrTableOptions::ResetOptions();
+        f.Plate("A").Plate("B").Plate("C");
+        f.Connect("A", "B").Connect("B", "C");
+        f.Couple("A", "B", 1e-2).Couple("B", "C", 1e-2);
+        model = f.Build();
+        kvtest::CHybridFixture::ConnectionsFromCouplings(model, f.GetProjectSubsystems());
+        f.Result(model, "A", {1.0, 0.1, 0.01});
+        f.Result(model, "B", {0.1, 1.0, 0.1});
+        f.MeasuredEr("A", "B", 0.05).MeasuredEr("A", "C", 0.02).MeasuredEr("B", "C", 0.5);
+    }
+    ~ErrTableManyBands() override {
+        CModelWindows::Close(model, EModelWindow::ErrTable);
+        CDlgErrTableOptions::ResetOptions();
+    }
+    CDlgErrTable* Open(int band) {
+        EXPECT_TRUE(CDlgErrTable::OpenForModel(model, band, nullptr));
+        return static_cast<CDlgErrTable*>(CModelWindows::Find(model, EModelWindow::ErrTable));
+    }
+
+    CScriptedHost host;
+    kvtest::CHybridFixture f;
+    CHSEAModelData* model = nullptr;
+};
+
+TEST_F(ErrTableManyBands, TheLastBandsOpenRecalculateAndCopy) {
+    CDlgErrTable* dlg = Open(57);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetBand(), 57);
+    // A range set for a band beyond 50 is kept and decides the conflicts there.
+    host.OnDialog(CDlgErrTableOptions::IDD, [&](CWnd& options) {
+        auto* list = static_cast<CListCtrl*>(options.GetDlgItem(CDlgErrTableOptions::IDC_BANDS));
+        EXPECT_EQ(list->GetItemCount(), 60);
+        CScriptedHost::Select(options, CDlgErrTableOptions::IDC_BANDS, 57);
+        CScriptedHost::SetText(options, CDlgErrTableOptions::IDC_RANGE, "2.5");
+        CScriptedHost::Click(options, IDOK);
+    });
+    CScriptedHost::Click(*dlg, CDlgErrTable::IDC_OPTIONS);
+    EXPECT_EQ(CDlgErrTableOptions::GetRange(57), 2.5);
+    EXPECT_EQ(CDlgErrTableOptions::GetRange(58), 6.0);
+    CScriptedHost::Click(*dlg, CDlgErrTable::IDC_RECALC);
+
+    CMSFlexGrid& grid = dlg->GetGrid();
+    auto selectAll = [&] {
+        grid.SetRow(1);
+        grid.SetCol(1);
+        grid.SetRowSel(grid.GetRows() - 1);
+        grid.SetColSel(grid.GetCols() - 1);
+    };
+    // The errors in dB: A to B 10 lg(0.1 / 0.05) = +3.0 (directly connected: D), A to C
+    // 10 lg(0.01 / 0.02) = -3.0, B to C 10 lg(0.1 / 0.5) = -7.0; at C the sources differ by 4 dB.
+    selectAll();
+    EXPECT_EQ(dlg->WriteSelection(),
+              "Error View:\t620Hz\r\n"
+              "C: Conflict\tD: Direct connection ( >= 3.0 dB)\tI: Inverse path\r\n"
+              "*: Inverse Power >= Inpurt Power * 0.25\r\n"
+              "\tA\tA\tB\tB\r\n"
+              "A\t+0.0\t    \t\t    \r\n"
+              "B\t+3.0\tCD  \t+0.0\tC   \r\n"
+              "C\t-3.0\tC   \t-7.0\tCD  \r\n"
+              "Average Error\t    2.01\t\t    3.49\t\r\n");
+    // The next band has the default range of 6 dB: no conflicts.
+    dlg->SetBand(58);
+    selectAll();
+    EXPECT_EQ(dlg->WriteSelection(),
+              "Error View:\t630Hz\r\n"
+              "C: Conflict\tD: Direct connection ( >= 3.0 dB)\tI: Inverse path\r\n"
+              "*: Inverse Power >= Inpurt Power * 0.25\r\n"
+              "\tA\tA\tB\tB\r\n"
+              "A\t+0.0\t    \t\t    \r\n"
+              "B\t+3.0\t D  \t+0.0\t    \r\n"
+              "C\t-3.0\t    \t-7.0\t D  \r\n"
+              "Average Error\t    2.01\t\t    3.49\t\r\n");
+}
+
+TEST_F(ErrTableManyBands, CancelKeepsTheMinimumAlsoAfterTheEditLostFocus) {
+    CDlgErrTable* dlg = Open(0);
+    ASSERT_NE(dlg, nullptr);
+    host.OnDialog(CDlgErrTableOptions::IDD, [&](CWnd& options) {
+        CScriptedHost::SetText(options, CDlgErrTableOptions::IDC_MIN_ER, "0.5");
+        CWnd* edit = options.GetDlgItem(CDlgErrTableOptions::IDC_MIN_ER);
+        options.SendMessage(WM_COMMAND, MAKEWPARAM(CDlgErrTableOptions::IDC_MIN_ER, EN_KILLFOCUS),
+                            reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+        CScriptedHost::Click(options, IDCANCEL);
+    });
+    CScriptedHost::Click(*dlg, CDlgErrTable::IDC_OPTIONS);
+    EXPECT_EQ(CDlgErrTableOptions::GetMinExpEr(), 0.001);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// The experimental CLF check and the global CLF table of a Hybrid SEA model under the Qt host
+// (screenshots).
+#include <gtest/gtest.h>
+
+#include "QtTestSupport.h"
+#include "app/ModelWindows.h"
+#include "solver/GClfData.h"
+#include "solver/HSEADominantPathData.h"
+#include "support/HybridFixture.h"
+#include "update/ExpClfCheck.h"
+#include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgGClfTable.h"
+
+using namespace kvqttest;
+
+namespace ComparisonTablesHostTest_cpp {
+
+using kvtest::CHybridFixture;
+
+class ComparisonTablesHost : public ::testing::Test {
+protected:
+    ComparisonTablesHost() : f({400.0, 500.0, 630.0}) {
+        f.Plate("T").Plate("A").Plate("B").Plate("S1").Plate("S2");
+        f.Connect("S1", "A").Connect("A", "T").Connect("S2", "B").Connect("B", "T").Connect("A", "B");
+        model = f.Build();
+        f.AddResult(model, "S1");
+        f.AddResult(model, "S2");
+        f.MeasuredEr("S1", "A", 0.5);
+    }
+    ~ComparisonTablesHost() override { CDlgExpClfCheck::CloseForModel(model); }
+
+    CHybridFixture f;
+    CHSEAModelData* model = nullptr;
+};
+
+TEST_F(ComparisonTablesHost, ExperimentalClfCheckShowsTheLinksWithoutMeasuredClfs) {
+    ASSERT_TRUE(CDlgExpClfCheck::OpenForModel(model, nullptr));
+    CDlgExpClfCheck* dlg = CDlgExpClfCheck::FindForModel(model);
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetCheck().SetPathSource([this](CHSEAResultData* pResult, const CString&) {
+        const CString strSource = pResult->GetSourceSubsystem() + "-F";
+        auto* p = new CHSEADominantPathData("T-F", f.GetBandCount(), 2, nullptr);
+        for (int b = 0; b < f.GetBandCount(); b++) {
+            p->AddNode(b, 0, strSource == "S1-F" ? "A-F" : "B-F", 0.7);
+            p->AddNode(b, 0, strSource, 0.0);
+            p->AddMarker(b, 0, DP_MARKER_INPUT, 0.0);
+            p->AddNode(b, 1, strSource == "S1-F" ? "B-F" : "A-F", 0.3);
+            p->AddNode(b, 1, strSource == "S1-F" ? "A-F" : "B-F", 0.0);
+            p->AddNode(b, 1, strSource, 0.0);
+        }
+        return p;
+    });
+    dlg->SetTargetSubsystem("T");
+    dlg->Refresh(0, f.GetBandCount(), 2);  // every band and source
+    ASSERT_GT(dlg->GetGrid().GetRows(), 4);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "exp_clf_check")), 3);
+}
+
+// The table over pairs the test gives.
+class CShownTable : public CDlgGClfTable {
+public:
+    using CDlgGClfTable::CDlgGClfTable;
+
+protected:
+    BOOL CollectPairs(CPairList& dc, CPairList& idc) override {
+        auto pair = [](const char* a, const char* b, double er, double vr) {
+            CHSEADaqData::CVelocityRatio p;
+            p.strSource = a;
+            p.strReceiver = b;
+            p.ER.assign(3, er);
+            p.VR.assign(3, vr);
+            return p;
+        };
+        dc = {pair("A", "T", 2.0, 0.9), pair("T", "A", 0.5, 0.4)};
+        idc = {pair("S1", "T", 0.2, 0.7), pair("S2", "A", 0.1, 0.3)};
+        return TRUE;
+    }
+};
+
+TEST_F(ComparisonTablesHost, GlobalClfTableShowsEveryPairAndDirection) {
+    CGClfData::SetClfKind(CHybridFixture::SetGlobalClf(model, "A-F", "T-F", {1e-3, 2e-3, 1e-20}, 5e-4), 1);
+    CHybridFixture::SetGlobalClf(model, "S1-F", "T-F", 3e-4);
+    CShownTable table(model, nullptr);
+    ASSERT_TRUE(table.CreateTable());
+    table.ShowWindow(SW_SHOW);
+    ASSERT_EQ(table.GetGrid().GetRows(), 6);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(&table), "global_clf_table")), 3);
+    table.DestroyWindow();
+}
+
+}  // namespace ComparisonTablesHostTest_cpp
