@@ -8,6 +8,8 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
+#include "app/OrvaneDoc.h"
 #include "app/MainProgress.h"
 #include "app/ModelWindows.h"
 #include "app/ModuleFileInfo.h"
@@ -335,20 +337,6 @@ int CAppSystemContext::UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUp
     return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTracePath);
 }
 
-CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) {
-    CHSEAProject* pProject = GetCurrentProject();
-    CHSEAGeneralData* pData = nullptr;
-    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pSources, bReverse, pData, FALSE)) return nullptr;
-    return pData;
-}
-
-BOOL CAppSystemContext::RecalcExperimentalData() {
-    auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
-    if (!pDoc) return FALSE;
-    pDoc->UpdateExpSubsystemIndex();
-    return pDoc->RecalcExpData(TRUE);
-}
-
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
@@ -435,4 +423,117 @@ void CAppSystemContext::RefreshExcitationWindow(CWnd* pWindow) {
 
 void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
     if (pWindow && m_excitationWindows.pDestroy) m_excitationWindows.pDestroy(pWindow);
+}
+
+// ---- the initial-model tool -----------------------------------------------------------------------
+
+namespace {
+
+// The main document when it holds the current project.
+COrvaneDoc* InitModelDocument() {
+    auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    return pDoc && pDoc->GetProject() && pDoc->GetProject() == GetCurrentProject() ? pDoc : nullptr;
+}
+
+}  // namespace
+
+CAppSystemContext::OneWattSolver CAppSystemContext::SetOneWattSolver(OneWattSolver pSolver) {
+    return std::exchange(m_pOneWattSolver, pSolver);
+}
+
+CMElement* CAppSystemContext::ImportProjectTextData(LPCTSTR lpszPath) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->ImportData(lpszPath, FALSE) : nullptr;
+}
+
+CHSEAData* CAppSystemContext::CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->CreateMergedModel(pList, bAsk) : nullptr;
+}
+
+CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CHSEAGeneralData* pData = nullptr;
+    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pPartners, bReverse, pData, FALSE)) return nullptr;
+    return pData;
+}
+
+CMElement* CAppSystemContext::CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CHSEAGeneralData* pData = nullptr;
+    if (!pProject || !pProject->CalcMultiExpERs(pInputs, pData, pExclude)) return nullptr;
+    return pData;
+}
+
+void CAppSystemContext::GetTargetSubsystems(CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetInputGroups()->GetTargetSubsystems(table);
+}
+
+void CAppSystemContext::GetStructureInputSubsystems(CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetInputGroups()->GetStructureInputSubsystems(table);
+}
+
+void CAppSystemContext::GetAcousticInputSubsystems(CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetInputGroups()->GetAcousticInputSubsystems(table);
+}
+
+int CAppSystemContext::GetStructureInputGroupCount() {
+    CHSEAProject* pProject = GetCurrentProject();
+    return pProject ? pProject->GetInputGroups()->GetStructureGroupCount() : 0;
+}
+
+void CAppSystemContext::GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) {
+    table.RemoveAll();
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || nGroup < 0 || nGroup >= pProject->GetInputGroups()->GetStructureGroupCount()) return;
+    const CHSEASubsystemTable& group = pProject->GetInputGroups()->GetStructureGroup(nGroup);
+    for (int i = 0; i < group.GetCount(); i++) table.Add(group.GetName(i));
+}
+
+void CAppSystemContext::GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) {
+    table.RemoveAll();
+    if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetConnectedSubsystemsOfType(lpszName, table, nFilter);
+}
+
+double CAppSystemContext::GetSmallValue() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions ? pOptions->GetSolverTolerance() : ISystemContext::GetSmallValue();
+}
+
+void CAppSystemContext::SetSmallValue(double dValue) {
+    if (CHSEAOptions* pOptions = ProjectOptions()) pOptions->SetSolverTolerance(dValue);
+}
+
+BOOL CAppSystemContext::GetSrcAcCoupling() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions && pOptions->GetSrcAcCoupling() != 0;
+}
+
+BOOL CAppSystemContext::RecalcExpData() {
+    COrvaneDoc* pDoc = InitModelDocument();
+    return pDoc && pDoc->RecalcExpData(TRUE);
+}
+
+void CAppSystemContext::UpdateExpSubsystemIndex() {
+    if (COrvaneDoc* pDoc = InitModelDocument()) pDoc->UpdateExpSubsystemIndex();
+}
+
+void CAppSystemContext::SetProjectModified() {
+    if (COrvaneDoc* pDoc = InitModelDocument()) pDoc->SetModifiedFlag();
+}
+
+BOOL CAppSystemContext::SaveProjectDocument(BOOL bQuiet) {
+    COrvaneDoc* pDoc = InitModelDocument();
+    if (!pDoc) return FALSE;
+    if (bQuiet && pDoc->GetPathName().IsEmpty()) return FALSE;
+    return pDoc->DoFileSave();
+}
+
+BOOL CAppSystemContext::Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce,
+                                      BOOL bQuiet, int nRecalcMode) {
+    if (!m_pOneWattSolver || !pModel || !GetCurrentProject()) return FALSE;
+    return m_pOneWattSolver(pModel, names, bAnnounce, bQuiet, nRecalcMode);
 }

@@ -66,6 +66,13 @@ public:
     };
     CExcitationWindows& ExcitationWindows() { return m_excitationWindows; }
 
+    // ---- the 1 W solves the windows install ----------------------------------------------------
+    // The unit-power solver of the windows (the 1 W solve dialog's engine, without its window),
+    // which Calc1WResults runs on the current project.
+    using OneWattSolver = BOOL (*)(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce,
+                                   BOOL bQuiet, int nRecalcMode);
+    OneWattSolver SetOneWattSolver(OneWattSolver pSolver);
+
     // ---- ISystemContext -----------------------------------------------------------------------
     CMElement* GetProject() override;
     COctaveManager* GetProjectBands() override;
@@ -122,12 +129,10 @@ public:
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
     int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
 
-    // The multi-experiment CLF update (CMultiExpClfsUpdater); the project's transmission-CLF
-    // sets (CHSEAProject::CalcMultiExpClfs) and the main document's recomputation of the
-    // experimental data that it runs on.
+    // The multi-experiment CLF update (CMultiExpClfsUpdater) and the document's subsystem
+    // positions of the SEA experiments that it renews before recomputing the experimental data.
     int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override;
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) override;
-    BOOL RecalcExperimentalData() override;
+    void UpdateExpSubsystemIndex() override;
 
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
@@ -165,6 +170,26 @@ public:
 
     CCmdTarget* GetApplicationObject() override;
 
+    // The initial-model tool on the current project and the main document.
+    CMElement* ImportProjectTextData(LPCTSTR lpszPath) override;
+    CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override;
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) override;
+    CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override;
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override;
+    void GetStructureInputSubsystems(CHSEASubsystemTable& table) override;
+    void GetAcousticInputSubsystems(CHSEASubsystemTable& table) override;
+    int GetStructureInputGroupCount() override;
+    void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) override;
+    void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) override;
+    double GetSmallValue() override;
+    void SetSmallValue(double dValue) override;
+    BOOL GetSrcAcCoupling() override;
+    BOOL RecalcExpData() override;
+    void SetProjectModified() override;
+    BOOL SaveProjectDocument(BOOL bQuiet) override;
+    BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,
+                       int nRecalcMode) override;
+
 private:
     std::mutex m_presetMutex;
     std::unique_ptr<CPresetModelSource> m_pPreset;
@@ -175,4 +200,5 @@ private:
     ReplaceModelConfirmation m_pReplaceModelConfirmation = nullptr;
     ModelTypeDialog m_pModelTypeDialog = nullptr;
     CExcitationWindows m_excitationWindows;
+    OneWattSolver m_pOneWattSolver = nullptr;
 };

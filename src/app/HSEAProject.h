@@ -241,6 +241,11 @@ public:
     BOOL RecalcResults(CSEAModelData* pModel);
     BOOL CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel);
 
+    // ---- the acoustic input pairs of the interior models ---------------------------------------
+    // Every Hybrid SEA model child that carries no exterior model has the couplings between
+    // the acoustic input subsystems reset (ResetSubsystemPairsInModel); the number of models.
+    int ResetPairsOfInteriorModels();
+
     // ---- couplings of the models after loading ------------------------------------------------
     // The names of the project subsystem table that are centre names.
     void GetCentreSubsystems(CHSEASubsystemTable& table) const;

@@ -7,9 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "ahp/ResetSubsystemPairs.h"
 #include "app/CommandLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
@@ -271,4 +273,19 @@ int CHSEAProject::CheckNetworkSides() const {
         else if (nSide == 1) ++nRight;
     }
     return nLeft == nRight ? 2 : 0;
+}
+
+// ---- the acoustic input pairs of the interior models ------------------------------------------------
+
+int CHSEAProject::ResetPairsOfInteriorModels() {
+    CHSEASubsystemTable acoustic;
+    m_pInputGroups->GetAcousticInputSubsystems(acoustic);
+    int nModels = 0;
+    for (int i = 0; i < GetChildCount(); i++) {
+        auto* pModel = dynamic_cast<CHSEAModelData*>(GetChild(i));
+        if (!pModel || pModel->m_bExteriorModel) continue;
+        ResetSubsystemPairsInModel(acoustic, pModel);
+        nModels++;
+    }
+    return nModels;
 }

@@ -319,6 +319,10 @@ public:
         // The initial SEA model: from the merge list without a dialog, or (null list) through its
         // own dialog. The new model, or null.
         CHSEAModelData* (*pCreateInitialModel)(COrvaneDoc* pDoc, CMElementList* pMergeList) = nullptr;
+        // The initial SEA model for automation: its dialog shown modeless as the run's progress
+        // window while the creation runs (bSimple: from the databases, with the project saved
+        // when it has a file; else the creation with its one retry). The new model, or null.
+        CHSEAModelData* (*pRunInitialModel)(COrvaneDoc* pDoc, BOOL bSimple) = nullptr;
         // The measurement side's dialogs and tools on the experimental data, by command id
         // (2107 with a path, 2579 with a subsystem name, 2670 the experiment pairs of every
         // network, 2699 to 2702, 2709, 2710, 2714, 2715 with a path). TRUE when the command did
@@ -460,6 +464,7 @@ public:
     void AutoAddAllExpPair();
     IDispatch* AutoCreateNewHSEAModel();
     IDispatch* AutoCreateSimpleInitialModel();
+    IDispatch* RunInitialModel(BOOL bSimple);
     void AutoCopySymmetricExpData();
     IDispatch* AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindow);
     BOOL AutoFlattenHighFreqExpErs(const VARIANT& text);

@@ -242,9 +242,16 @@ BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
 
 void COrvaneDoc::AutoResetBrowserWindow() { UpdateAllViews(nullptr, kHintReset, nullptr); }
 
-IDispatch* COrvaneDoc::AutoCreateInitialModel() {
+IDispatch* COrvaneDoc::AutoCreateInitialModel() { return RunInitialModel(FALSE); }
+
+// The automation runs of the initial model: nothing without an analytical model and experimental
+// data; the run's model with a reference for the caller.
+IDispatch* COrvaneDoc::RunInitialModel(BOOL bSimple) {
     if (!m_pProject || !m_pProject->GetASEAModelData(FALSE) || !m_pProject->GetDAQData(FALSE)) return nullptr;
-    ThrowArgumentError(kDispErrNotSupported);
+    auto pRun = GetWindowHooks().pRunInitialModel;
+    if (!pRun) ThrowArgumentError(kDispErrNotSupported);
+    CHSEAModelData* pModel = pRun(this, bSimple);
+    return pModel ? pModel->GetIDispatch(TRUE) : nullptr;
 }
 
 void COrvaneDoc::AutoAddAllExpPair() { AddAllExpPairs(); }
@@ -260,10 +267,7 @@ IDispatch* COrvaneDoc::AutoCreateNewHSEAModel() {
     return pModel->GetIDispatch(TRUE);
 }
 
-IDispatch* COrvaneDoc::AutoCreateSimpleInitialModel() {
-    if (!m_pProject || !m_pProject->GetASEAModelData(FALSE) || !m_pProject->GetDAQData(FALSE)) return nullptr;
-    ThrowArgumentError(kDispErrNotSupported);
-}
+IDispatch* COrvaneDoc::AutoCreateSimpleInitialModel() { return RunInitialModel(TRUE); }
 
 void COrvaneDoc::AutoCopySymmetricExpData() {
     if (!m_pProject) return;

@@ -21,6 +21,7 @@ class CHSEAAnalyticalDataFiles;
 class CHSEAData;
 class CHSEASubsystemTable;
 class CMElement;
+class CMElementList;
 class CObject;
 class COctaveManager;
 class CSolveProgress;
@@ -231,6 +232,55 @@ public:
         return 0;
     }
 
+    // ---- the initial-model tool -------------------------------------------------------------
+    // What the initial-model tool asks of the project and its document. Without a project each
+    // answers nothing (no element, no model, empty tables, FALSE).
+    // A data set read from a text data file of the project's format and added to the project
+    // (logged); null when the file cannot be read.
+    virtual CMElement* ImportProjectTextData(LPCTSTR lpszPath) { return nullptr; }
+    // A new Hybrid SEA model from the list (the first entry the base, the others merged in
+    // order), connected by the project's subsystem table, computed (bAsk: its eta-matrix check
+    // may ask), added to the project and logged; null when the list is empty or the model cannot
+    // be built.
+    virtual CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) { return nullptr; }
+    // The multi-experiment CLFs of the target from the partners (a data set of kind 95 added to
+    // the project; bReverse: the reverse CLFs too), and the multi-experiment ERs of the inputs
+    // with the excluded sources left out (kind 93, added); null when the calculation fails.
+    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse = FALSE) {
+        return nullptr;
+    }
+    virtual CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) { return nullptr; }
+    // The project's target subsystems, its structural and acoustic input subsystems (all
+    // groups), and its structural input groups one by one; each empties the table first.
+    virtual void GetTargetSubsystems(CHSEASubsystemTable& table) {}
+    virtual void GetStructureInputSubsystems(CHSEASubsystemTable& table) {}
+    virtual void GetAcousticInputSubsystems(CHSEASubsystemTable& table) {}
+    virtual int GetStructureInputGroupCount() { return 0; }
+    virtual void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) {}
+    // The subsystems the imported model joins to the named one, by type: filter 5 drops type 6,
+    // 8 keeps type 6 only, another value t keeps type t only.
+    virtual void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) {}
+    // The project options' small value (default 1e-10) and its source-to-acoustic coupling.
+    virtual double GetSmallValue() { return 1e-10; }
+    virtual void SetSmallValue(double dValue) {}
+    virtual BOOL GetSrcAcCoupling() { return FALSE; }
+    // The document recalculates the experimental data (views told; failure reported): TRUE
+    // when it did.
+    virtual BOOL RecalcExpData() { return FALSE; }
+    // Marks the project document modified.
+    virtual void SetProjectModified() {}
+    // Saves the project document as its save command does. bQuiet (automation): a project that
+    // has no file yet is not saved, so no Save As dialog holds the caller. TRUE when saved.
+    virtual BOOL SaveProjectDocument(BOOL bQuiet) { return FALSE; }
+    // One result of the model per name (1 W at that subsystem), each solved and added to the
+    // project: with bAnnounce told to the views and logged, without bQuiet with the main
+    // window's progress, nRecalcMode 0 solved with Update, 1 with Recalc. FALSE when it cannot
+    // run (no model, no names, no solver installed).
+    virtual BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,
+                               int nRecalcMode) {
+        return FALSE;
+    }
+
     // ---- model updates and the global-CLF generator ---------------------------------------------
     // Hands the update log of the model to the project: applied record by record (with bApply;
     // else only kept), written to the command log and, with bRecalc, the model's results
@@ -255,15 +305,9 @@ public:
     // changes, 0 when there was nothing to change, the user stopped the run or the model
     // refused them. Without the updating tools nothing is changed (0).
     virtual int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) { return 0; }
-    // Makes the transmission-CLF set (kind 95) into the target from the sources out of the
-    // experimental SEA data (bReverse: the reverse CLFs too) and adds it under the project: the
-    // new set, or null when it cannot be made (no project, no experimental data, no sources).
-    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse) {
-        return nullptr;
-    }
-    // Recomputes the experimental SEA data of the project: the experiments' subsystem positions,
-    // then the data with messages; FALSE when it could not (without a project).
-    virtual BOOL RecalcExperimentalData() { return FALSE; }
+    // The document gives every SEA experiment its subsystem positions in the experimental data
+    // anew (before RecalcExpData); nothing without a project document.
+    virtual void UpdateExpSubsystemIndex() {}
     // A question with Yes and No (nID the text's resource id, the text already formatted), with
     // a warning icon: IDYES or IDNO. The default asks through the window system's message box.
     virtual int AskYesNo(UINT nID, const CString& strText);

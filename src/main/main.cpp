@@ -9,6 +9,7 @@
 #include "measure/dialogs/DlgDaqRepeatEst.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
+#include "update/dialogs/InitialModelDialogs.h"
 #include "views/DataTreeOwners.h"
 
 extern "C" const char* KvSystemVersion();
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     InstallExternalModules();
     InstallRepeatEstimateWindow();
     InstallCompareLPWindow();
+    InstallInitialModelDialogs();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

@@ -615,3 +615,13 @@ void CHSEAModelData::Serialize(CArchive& ar) {
     m_nDlfConstraint = 0;
     ar.SetObjectSchema(nSchema);
 }
+
+// ---- changed pairs ----------------------------------------------------------------------------------
+
+BOOL CHSEAModelData::AddChangedPair(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
+    const CString strFirst(lpszFirst ? lpszFirst : ""), strSecond(lpszSecond ? lpszSecond : "");
+    for (const CChangedPair& pair : m_ChangedPairs)
+        if (pair.nBand == nBand && pair.strFirst == strFirst && pair.strSecond == strSecond) return FALSE;
+    m_ChangedPairs.push_back({nBand, strFirst, strSecond});
+    return TRUE;
+}

@@ -294,6 +294,18 @@ public:
     BOOL CloseLoopTable();
     BOOL CloseClfDipTable();
 
+    // ---- changed pairs ------------------------------------------------------------------------
+    // The (band, first, second) records of the pairs whose values were reset for a new
+    // calculation (the acoustic input pairs); kept in memory only. Adding a record that is
+    // already there does nothing (FALSE).
+    struct CChangedPair {
+        int nBand;
+        CString strFirst;
+        CString strSecond;
+    };
+    BOOL AddChangedPair(int nBand, LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    const std::vector<CChangedPair>& GetChangedPairs() const { return m_ChangedPairs; }
+
     void Serialize(CArchive& ar) override;
 
     // Couplings of pairs not both of wave class 2 are capped at a CLF of 1e-20.
@@ -396,4 +408,5 @@ protected:
     CHSEAStringList* m_pMergeDataList = nullptr;  // owned (one reference)
     CCoupleInfoList m_Couples;
     CLossFactorEdit* m_pOpenEdit = nullptr;        // the outermost edit while one is open
+    std::vector<CChangedPair> m_ChangedPairs;
 };

@@ -235,7 +235,9 @@ void CMultiExpClfsUpdater::Begin() {
     for (CMElement* p : m_OldElements)
         p->InternalAddRef();
     if (ReadClfData(*m_pOldData, m_OldElements, nullptr, "OLD") > 0) {
-        GetSystemContext().RecalcExperimentalData();
+        ISystemContext& context = GetSystemContext();
+        context.UpdateExpSubsystemIndex();
+        context.RecalcExpData();
         RecreateTrClfData();
         ReadClfData(*m_pNewData, m_NewElements, &m_NewSetIndexes, "NEW");
     }

@@ -70,7 +70,10 @@ struct MultiExpRooms {
         erSet = new CHSEAGeneralData("Exp ERs", f.project, 0, &f.GetBands());
         erSet->SetDataType(CMultiExpClfsUpdater::kMultiErKind);
         f.project->AddChild(erSet);
-        f.onRecalcExperimentalData = [this] {
+        f.onUpdateExpSubsystemIndex = [this] { ++indexUpdates; };
+        f.onRecalcExpData = [this] {
+            // The experiments' subsystem positions are renewed first.
+            EXPECT_EQ(indexUpdates, recalcs + 1);
             ++recalcs;
             return TRUE;
         };
@@ -111,6 +114,7 @@ struct MultiExpRooms {
     CHSEAGeneralData* oldSet = nullptr;
     CHSEAGeneralData* erSet = nullptr;
     int recalcs = 0;
+    int indexUpdates = 0;
     CString target;
     BOOL reverse = FALSE;
     int answer = IDNO;

@@ -1,0 +1,187 @@
+// CCreateInitModel: the toolbox that builds the initial Hybrid SEA model of a project. It brings
+// the installation's text databases (total DLFs, energy ratios, structural target ERs) into the
+// project, makes the structural ER group data and the target CLF elements from the measurement,
+// creates a model from the analytical model and those data sets, and solves the new model with
+// 1 W at each network subsystem to generate its global CLFs.
+//
+// The project, its input groups, options and document are reached through the system context;
+// whatever shows a run (the initial-model dialog) implements CInitModelProgress and is told the
+// run's status and progress. A tool lives for one operation: what it adds stays in the project.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CHSEAClfFunction;
+class CHSEADaqData;
+class CHSEAGeneralData;
+class CHSEAModelData;
+class CHSEAResultData;
+class CHSEASubsystemTable;
+class CMElement;
+class CMElementList;
+class CSEAModelData;
+
+// The status line, progress bar and Cancel button of the window that shows a run.
+class CInitModelProgress {
+public:
+    virtual ~CInitModelProgress() = default;
+    virtual void ShowStatus(const CString& strText) = 0;
+    // The range of the bar, with step 1 and the bar at 0.
+    virtual void SetProgressRange(int nLower, int nUpper) = 0;
+    virtual void StepProgress() = 0;
+    virtual void EnableCancel(BOOL bEnable) = 0;
+};
+
+class CCreateInitModel {
+public:
+    // Texts of the tool (string resources).
+    enum : unsigned {
+        kIdsModelNotCreated = 7436,
+        kIdsDatabaseFilter = 7544,
+        kIdsCreatingSimpleModel = 7672,
+        kIdsImportingStructuralErs = 7673,
+        kIdsCreatingModel = 7675,
+        kIdsNoTarget = 7679,
+        kIdsSmallValueRetry = 7711,
+        kIdsDatabaseMissing = 8161,
+        kIdsTargetClfName = 8162,
+        kIdsTargetLabelName = 8163,
+        kIdsTargetClfFailed = 8174,
+    };
+    // Element IDs of what the tool makes and reads.
+    enum : int {
+        kIdStructuralErs = 93,
+        kIdTargetClfs = 95,
+        kIdStTargetErs = 96,
+        kIdIEExperiments = 72,
+    };
+    static constexpr double kLowestSmallValue = 1e-50;
+
+    // For the current project: its analytical model and experimental data (messages 7016 and
+    // 7257 when missing), its target table, the name map; the database folders are the
+    // "Database" folder beside the program, or for a database found only there, the one beside
+    // the installed resource scripts.
+    CCreateInitModel();
+    virtual ~CCreateInitModel();
+    CCreateInitModel(const CCreateInitModel&) = delete;
+    CCreateInitModel& operator=(const CCreateInitModel&) = delete;
+
+    // The window that shows the runs (null: none, nothing is shown). Not owned.
+    void SetProgress(CInitModelProgress* pProgress) { m_pProgress = pProgress; }
+    // Automation: the project is saved only when it has a file (no Save As dialog).
+    void SetQuiet(BOOL bQuiet) { m_bQuiet = bQuiet; }
+
+    // ---- databases and data sources ---------------------------------------------------------
+    // The ER, TDLF and (structural flag) structural target ER databases imported or reused; the
+    // last one gets ID 96; then the experimental data rebuild their SEA data. 0 when cancelled.
+    int ImportDatabases();
+    // One database: reused when the project has a data set of that name (the file is not read),
+    // else read and named; a file that cannot be read is asked about (AskDatabaseFile).
+    int ImportDatabase(LPCTSTR lpszPath, LPCTSTR lpszElementName);
+    // Message 8161: Yes picks another file (its cancel gives 0), No leaves the database out (1),
+    // Cancel gives 0.
+    int AskDatabaseFile(LPCTSTR lpszPath, LPCTSTR lpszElementName);
+    // The structural ER group data replaced (those of the first target); always 1.
+    int ImportStructuralERs();
+    void RemoveStructuralERData();
+    int CalcStructuralERGroups(LPCTSTR lpszTarget);
+    // One multi-experiment CLF data set per target (named by 8162) completed by mirror copies;
+    // 0 with message 7679 without targets or 8174 on the first target that fails.
+    int BuildTargetClfElements();
+    // The partners of the target: its type-6 neighbours with a complete measured ER (or one
+    // of the side-swapped pair), sorted.
+    void GetMeasuredPartners(LPCTSTR lpszTarget, CHSEASubsystemTable& partners);
+    BOOL HasMeasuredEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    void CopySymmetricClfs(std::vector<CHSEAClfFunction*>& list);
+    void CopyClfToMirror(std::vector<CHSEAClfFunction*>& list, CHSEAClfFunction* pClf, LPCTSTR lpszFirst,
+                         LPCTSTR lpszSecond);
+    // The first element of the project tree named so (any case), when it is general data.
+    CHSEAGeneralData* FindGeneralData(LPCTSTR lpszName);
+    // The ER experiments (ID 72) switched off and the experimental data recalculated.
+    void DisableIEExperiments();
+    // Hint 2003 for every target element and every target-labelled element (string 8163).
+    void RefreshTargetElements();
+    void FindTargetLabelElements(CMElementList& list);
+
+    // ---- creation runs ----------------------------------------------------------------------
+    // The analytical model, the target elements, the "TDLF Database" (when present) and the
+    // experimental data, in this order.
+    void CollectModelDataSets(CMElementList& list);
+    // The project's model from the list (message 7436 when none), its maximum CLFs reset.
+    CHSEAModelData* CreateModelFromDataSets(CMElementList& list, BOOL bFlag);
+    // 1 W results per network subsystem, the model's global CLFs from them, the results removed.
+    void GenerateGlobalClfsFrom1W(CHSEAModelData* pModel, BOOL bQuiet);
+    // The same twice, the second time with the acoustic input pairs reset first when the
+    // project couples acoustic sources.
+    void GenerateGlobalClfsCoupled(CHSEAModelData* pModel);
+    // The model's 1 W results, kept in the project and listed (Get1WResults); with bPrepare the
+    // couple list rebuilt first (not for update model type 2).
+    void Calc1WResults(CHSEAModelData* pModel, BOOL bQuiet, BOOL bPrepare);
+    CHSEAModelData* CreateAndSolveModel(CMElementList& list, BOOL bFlag, BOOL bQuiet);
+    CHSEAModelData* CreateTargetClfModel(CHSEAModelData* pModel);
+    CHSEAModelData* RunCreateModel();
+    // 0 when the user aborted the creation, else 1.
+    int TryRunCreateModel();
+    // The creation with one retry after an abort at a lowered small value: 1 when a model was
+    // made, 0 when none was (the reason was shown).
+    int RunProcess();
+    int OfferSmallValueRetry();
+    // The created model and its results removed from the project; the field is cleared.
+    void DeleteCreatedModel();
+    // Databases, (type 2) structural ER groups, the model, the project saved; null on cancel or
+    // failure.
+    CHSEAModelData* CreateSimpleModel();
+
+    CHSEAModelData* GetCreatedModel() const { return m_pCreatedModel; }
+    const std::vector<CHSEAResultData*>& Get1WResults() const { return m_1WResults; }
+    CHSEADaqData* GetExperimentalData() const { return m_pExpData; }
+    CMElement* GetProject() const { return m_pProject; }
+    // The update model type of the analytical model (0 without one).
+    int GetUpdateModelType() const;
+    // The folder of the program's "Database" folder, and the installed one.
+    static CString GetProgramDatabaseFolder();
+    static CString GetInstalledDatabaseFolder();
+
+    // ---- fields the dialog exchanges ----------------------------------------------------------
+    CString m_strTdlfFile = "HSEA_TDLF.txt";
+    CString m_strErFile = "EXP_ER.txt";
+    CString m_strStTargetErFile;
+    int m_nStructural = 0;
+    CString m_strTdlfFolder;
+    CString m_strErFolder;
+    CString m_strStTargetErFolder;
+
+protected:
+    void ShowStatus(unsigned nID);
+    void StepProgress();
+    void Notify(CMElement* pElement, long lHint);
+    // The file read as a data set of the project and named; FALSE when it cannot be read.
+    BOOL ReadDatabase(LPCTSTR lpszPath, LPCTSTR lpszElementName);
+    void GetResultsOfModel(CSEAModelData* pModel, std::vector<CHSEAResultData*>& results);
+    void RemoveResults(const std::vector<CHSEAResultData*>& results);
+    // The model's global CLFs from the results' sources and the measured pairs.
+    int GenerateGlobalClfs(CHSEAModelData* pModel, const std::vector<CHSEAResultData*>& results,
+                                   BOOL bAcousticPairs, BOOL bModifierPairsOnly);
+    // The 1 W results of the network subsystems (solved with nRecalcMode).
+    void Solve1W(CHSEAModelData* pModel, BOOL bAnnounce, BOOL bQuiet, int nRecalcMode);
+
+    CMElement* m_pProject = nullptr;
+    CSEAModelData* m_pAnalytical = nullptr;
+    CHSEADaqData* m_pExpData = nullptr;
+    CHSEAModelData* m_pArgumentModel = nullptr;
+    CHSEASubsystemTable* m_pTargets = nullptr;  // owned
+    std::vector<CHSEAResultData*> m_1WResults;
+    CHSEAModelData* m_pCreatedModel = nullptr;
+    CInitModelProgress* m_pProgress = nullptr;
+    BOOL m_bQuiet = FALSE;
+};
+
+// The calculated ER (receiver over source, linear) of the pair from the model's results in the
+// current project, n bands; the mirror pair when the pair has none. 1 when all n are positive.
+int GetCalcEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAModelData* pModel, double* pOut, int n);
+// The first result of the list whose source is the name (exact) and whose ER spectrum is all
+// positive; out zeroed and 0 when none.
+int FindCalcEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const std::vector<CHSEAResultData*>& results,
+                        double* pOut, int n);
