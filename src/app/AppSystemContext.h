@@ -128,6 +128,8 @@ public:
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override;
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
     int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
+    // The multiple-input-power creator of the updating tools on the result.
+    int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) override;
 
     // The multi-experiment CLF update (CMultiExpClfsUpdater) and the document's subsystem
     // positions of the SEA experiments that it renews before recomputing the experimental data.
