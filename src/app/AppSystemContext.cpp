@@ -34,6 +34,7 @@
 #include "update/ClfsCorrection.h"
 #include "update/TrClf.h"
 #include "update/MultiIPCreator.h"
+#include "update/MultiExpClfsUpdater.h"
 
 namespace {
 
@@ -341,6 +342,11 @@ int CAppSystemContext::CreateMultipleInputPowers(CHSEAData* pResult, const int* 
     auto* pData = dynamic_cast<CHSEAResultData*>(pResult);
     return pData ? CMultiIPCreator::RunForSolve(pData, pMask, nBands) : kMultipleInputPowersNone;
 }
+
+int CAppSystemContext::UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) {
+    return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTracePath);
+}
+
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
@@ -493,10 +499,10 @@ CHSEAData* CAppSystemContext::CreateModelFromDataSets(CMElementList* pList, BOOL
     return pProject ? pProject->CreateMergedModel(pList, bAsk) : nullptr;
 }
 
-CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) {
+CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) {
     CHSEAProject* pProject = GetCurrentProject();
     CHSEAGeneralData* pData = nullptr;
-    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pPartners, FALSE, pData, FALSE)) return nullptr;
+    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pPartners, bReverse, pData, FALSE)) return nullptr;
     return pData;
 }
 
@@ -557,6 +563,10 @@ BOOL CAppSystemContext::GetSrcAcCoupling() {
 BOOL CAppSystemContext::RecalcExpData() {
     COrvaneDoc* pDoc = InitModelDocument();
     return pDoc && pDoc->RecalcExpData(TRUE);
+}
+
+void CAppSystemContext::UpdateExpSubsystemIndex() {
+    if (COrvaneDoc* pDoc = InitModelDocument()) pDoc->UpdateExpSubsystemIndex();
 }
 
 void CAppSystemContext::SetProjectModified() {

@@ -131,6 +131,11 @@ public:
     // The multiple-input-power creator of the updating tools on the result.
     int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) override;
 
+    // The multi-experiment CLF update (CMultiExpClfsUpdater) and the document's subsystem
+    // positions of the SEA experiments that it renews before recomputing the experimental data.
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override;
+    void UpdateExpSubsystemIndex() override;
+
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
     void ShowMessage(UINT nID, const CString& strText) override;
@@ -180,7 +185,7 @@ public:
     // The initial-model tool on the current project and the main document.
     CMElement* ImportProjectTextData(LPCTSTR lpszPath) override;
     CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override;
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override;
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) override;
     CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override;
     void GetTargetSubsystems(CHSEASubsystemTable& table) override;
     void GetStructureInputSubsystems(CHSEASubsystemTable& table) override;

@@ -244,9 +244,11 @@ public:
     // be built.
     virtual CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) { return nullptr; }
     // The multi-experiment CLFs of the target from the partners (a data set of kind 95 added to
-    // the project), and the multi-experiment ERs of the inputs with the excluded sources left out
-    // (kind 93, added); null when the calculation fails.
-    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) { return nullptr; }
+    // the project; bReverse: the reverse CLFs too), and the multi-experiment ERs of the inputs
+    // with the excluded sources left out (kind 93, added); null when the calculation fails.
+    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse = FALSE) {
+        return nullptr;
+    }
     virtual CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) { return nullptr; }
     // The project's target subsystems, its structural and acoustic input subsystems (all
     // groups), and its structural input groups one by one; each empties the table first.
@@ -322,6 +324,20 @@ public:
     virtual int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) {
         return kMultipleInputPowersNone;
     }
+
+    // ---- the multi-experiment CLF update -------------------------------------------------------
+    // Brings the model's direct CLFs in line with the recomputed transmission-CLF data of the
+    // project for the band (-1 all bands), its debug trace written to the path when one is
+    // given, and recalculates the model's results when asked: 1 when the model took the
+    // changes, 0 when there was nothing to change, the user stopped the run or the model
+    // refused them. Without the updating tools nothing is changed (0).
+    virtual int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) { return 0; }
+    // The document gives every SEA experiment its subsystem positions in the experimental data
+    // anew (before RecalcExpData); nothing without a project document.
+    virtual void UpdateExpSubsystemIndex() {}
+    // A question with Yes and No (nID the text's resource id, the text already formatted), with
+    // a warning icon: IDYES or IDNO. The default asks through the window system's message box.
+    virtual int AskYesNo(UINT nID, const CString& strText);
 
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.

@@ -200,14 +200,35 @@ public:
     }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 
+    // ---- the multi-experiment CLF update: the test's answers, else the context in place ------
+    std::function<int(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath)> onUpdateMultiExpClfs;
+    std::function<CMElement*(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse)> onCalcMultiExpClfs;
+    std::function<BOOL()> onRecalcExpData;
+    std::function<void()> onUpdateExpSubsystemIndex;
+    std::function<int(UINT nID, const CString& strText)> onAskYesNo;
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override {
+        return onUpdateMultiExpClfs ? onUpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath)
+                                    : m_inner.UpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath);
+    }
+    void UpdateExpSubsystemIndex() override {
+        if (onUpdateExpSubsystemIndex)
+            onUpdateExpSubsystemIndex();
+        else
+            m_inner.UpdateExpSubsystemIndex();
+    }
+    int AskYesNo(UINT nID, const CString& strText) override {
+        return onAskYesNo ? onAskYesNo(nID, strText) : m_inner.AskYesNo(nID, strText);
+    }
+
     // The initial-model tool's questions: the acoustic inputs a test sets, the rest forwarded.
     std::optional<std::vector<CString>> acousticInputs;
     CMElement* ImportProjectTextData(LPCTSTR lpszPath) override { return m_inner.ImportProjectTextData(lpszPath); }
     CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override {
         return m_inner.CreateModelFromDataSets(pList, bAsk);
     }
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override {
-        return m_inner.CalcMultiExpClfs(lpszTarget, pPartners);
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) override {
+        return onCalcMultiExpClfs ? onCalcMultiExpClfs(lpszTarget, pPartners, bReverse)
+                                  : m_inner.CalcMultiExpClfs(lpszTarget, pPartners, bReverse);
     }
     CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override {
         return m_inner.CalcMultiExpERs(pInputs, pExclude);
@@ -225,7 +246,7 @@ public:
     double GetSmallValue() override { return m_inner.GetSmallValue(); }
     void SetSmallValue(double dValue) override { m_inner.SetSmallValue(dValue); }
     BOOL GetSrcAcCoupling() override { return m_inner.GetSrcAcCoupling(); }
-    BOOL RecalcExpData() override { return m_inner.RecalcExpData(); }
+    BOOL RecalcExpData() override { return onRecalcExpData ? onRecalcExpData() : m_inner.RecalcExpData(); }
     void SetProjectModified() override { m_inner.SetProjectModified(); }
     BOOL SaveProjectDocument(BOOL bQuiet) override { return m_inner.SaveProjectDocument(bQuiet); }
     BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,
