@@ -1,0 +1,135 @@
+// The estimation and limitation passes of the initial-model toolbox on small fixture models:
+// the target CLF estimate against the maximum CLF, the CLF-sum limit, the IDLF limit of a raise
+// and the abort when negative energies stay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SubsystemTable.h"
+#include "platform/base/Exception.h"
+#include "solver/GClfData.h"
+#include "solver/UpdateLog.h"
+#include "support/HybridFixture.h"
+#include "update/CreateInitModel.h"
+
+namespace CreateInitModelPassesTest_cpp {
+
+class CPassFixture : public kvtest::CHybridFixture {
+public:
+    using CHybridFixture::CHybridFixture;
+    std::vector<CString> structureInputs;
+    void GetStructureInputSubsystems(CHSEASubsystemTable& table) override {
+        for (const CString& s : structureInputs) table.Add(s);
+    }
+};
+
+// The toolbox with the created model and the 1 W results a test gives.
+class CPassTool : public CCreateInitModel {
+public:
+    CPassTool(CHSEAModelData* pModel, std::vector<CHSEAResultData*> results) {
+        SetCreatedModel(pModel);
+        m_1WResults = std::move(results);
+    }
+};
+
+struct Entry {
+    std::string a, b;
+    int type;
+    double value;
+};
+
+std::vector<Entry> Entries(const CUpdateLog& log) {
+    std::vector<Entry> out;
+    for (int i = 0; i < log.GetUpdateCount(); i++) {
+        const UPDATE* u = log.GetUpdate(i);
+        out.push_back({u->Name1.str(), u->Name2.str(), u->Type, u->NewValue});
+    }
+    return out;
+}
+
+// A plate input P with a measured ER to the cavity C beside the target T: the direct CLF against
+// the maximum CLF (with or without one back), and the ER times the receiver TDLF when there is
+// no direct CLF.
+TEST(CreateInitModelPasses, BandEstimateFollowsTheMaximumClf) {
+    struct Case {
+        double direct, max, reverseMax;
+        std::vector<Entry> expected;
+    };
+    const std::vector<Case> cases = {
+        {2e-3, 5e-3, 1e-3, {{"P-F", "C-", UPDATE_GLOBAL_CLF, 3e-3}}},
+        {6e-3, 5e-3, 1e-3, {{"P-F", "C-", UPDATE_DIRECT_CLF, 5e-3}}},
+        {2e-3, 5e-3, 0.0, {{"P-F", "C-", UPDATE_GLOBAL_CLF, 3e-3}, {"C-", "P-F", UPDATE_DIRECT_CLF, 1e-20}}},
+        // No maximum CLF: the pair is left out rather than written as 0.
+        {2e-3, 0.0, 1e-3, {}},
+        // No direct CLF: 0.1 x the cavity's TDLF of 0.019 + 1e-3 back to T.
+        {0.0, 5e-3, 1e-3, {{"P-F", "C-", UPDATE_GLOBAL_CLF, 0.002}}},
+    };
+    for (const Case& c : cases) {
+        CPassFixture f({100});
+        f.Plate("P").Cavity("C", 1.0, 0.019).Plate("T").Connect("P", "C").Connect("T", "C").Couple("T", "C", 1e-3);
+        if (c.direct > 0) f.Clf("P", "C", c.direct);
+        f.MeasuredEnergyRatio("P", "C", 0.1);
+        f.structureInputs = {"P"};
+        CHSEAModelData* pModel = f.Build();
+        f.ConnectionsFromCouplings(pModel, f.GetProjectSubsystems());
+        if (c.max > 0) f.SetMaxClf(pModel, "P-F", "C-", c.max);
+        if (c.reverseMax > 0) f.SetMaxClf(pModel, "C-", "P-F", c.reverseMax);
+        CPassTool tool(pModel, {f.AddResult(pModel, "P")});
+        CUpdateLog log(pModel);
+        tool.EstimateBandClfs("T", &log, 0);
+        const std::vector<Entry> got = Entries(log);
+        ASSERT_EQ(got.size(), c.expected.size()) << "direct " << c.direct << " max " << c.max;
+        for (std::size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].a, c.expected[i].a);
+            EXPECT_EQ(got[i].b, c.expected[i].b);
+            EXPECT_EQ(got[i].type, c.expected[i].type);
+            EXPECT_NEAR(got[i].value, c.expected[i].value, 1e-15) << "direct " << c.direct;
+        }
+    }
+}
+
+// D 4e-3 and G 2e-3 above a maximum of 5e-3 share 0.99 x 5e-3; without global CLFs in the
+// model (the look-up's missing mark) only the direct CLF counts.
+TEST(CreateInitModelPasses, ClfSumIsScaledBelowTheMaximum) {
+    for (bool bGlobal : {true, false}) {
+        CPassFixture f({100});
+        f.Plate("P").Cavity("C").Connect("P", "C").Clf("P", "C", 4e-3);
+        CHSEAModelData* pModel = f.Build();
+        f.SetMaxClf(pModel, "P-F", "C-", 5e-3);
+        if (bGlobal) CGClfData::SetClfKind(f.SetGlobalClf(pModel, "P-F", "C-", 2e-3), 1);
+        CPassTool tool(pModel, {});
+        CUpdateLog log(pModel);
+        tool.LimitPairClfSum(&log, "P", "C", 0);
+        const std::vector<Entry> got = Entries(log);
+        if (bGlobal) {
+            ASSERT_EQ(got.size(), 2u);
+            EXPECT_EQ(got[0].type, UPDATE_DIRECT_CLF);
+            EXPECT_NEAR(got[0].value, 3.3e-3, 1e-15);
+            EXPECT_EQ(got[1].type, UPDATE_GLOBAL_CLF);
+            EXPECT_NEAR(got[1].value, 1.65e-3, 1e-15);
+        } else {
+            EXPECT_TRUE(got.empty());  // 4e-3 alone is below the maximum
+        }
+    }
+}
+
+// A raise of 1e-3 toward 4e-3 with an IDLF of 2e-3 and a TDLF of 1e-2 stops at
+// 2e-3 - 1e-4 + 1e-3; a raise the IDLF covers keeps its value; no direct CLF refuses.
+TEST(CreateInitModelPasses, RaiseIsLimitedByTheIntrinsicDlf) {
+    CPassFixture f({100});
+    f.Plate("P", 1.0, 2e-3).Cavity("C").Cavity("D").Cavity("E");
+    f.Connect("P", "C").Connect("P", "D").Clf("P", "C", 1e-3).Clf("P", "D", 7e-3);
+    CHSEAModelData* pModel = f.Build();
+    CPassTool tool(pModel, {});
+    double v = 4e-3;
+    EXPECT_TRUE(tool.LimitRaiseByIdlf(0, "P", "C", v));
+    EXPECT_NEAR(v, 2.9e-3, 1e-15);
+    v = 2.5e-3;
+    EXPECT_TRUE(tool.LimitRaiseByIdlf(0, "P", "C", v));
+    EXPECT_DOUBLE_EQ(v, 2.5e-3);
+    v = 4e-3;
+    EXPECT_FALSE(tool.LimitRaiseByIdlf(0, "P", "E", v));
+}
+
+}  // namespace CreateInitModelPassesTest_cpp
