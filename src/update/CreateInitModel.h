@@ -184,6 +184,24 @@ public:
     static int GetResultEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAModelData* pModel, double* pOut,
                                     int n);
 
+    // ---- exterior model -----------------------------------------------------------------------
+    // A copy of the model named "<name> (+ Exterior model)" with the exterior flag, its 1 W
+    // results, generated global CLFs and the CLFs between the acoustic inputs; null (the copy
+    // removed, its 1 W results kept) when the copy takes none of them.
+    CHSEAModelData* CreateExteriorModel(CHSEAModelData* pModel);
+    // The created model's modifier list: a Direct record per connected pair of acoustic inputs,
+    // two Global records (one per direction) per unconnected pair.
+    void SetAcousticModifiers();
+    // Always 1. The estimated CLFs are kept in the project with the option "AddExteriorClfs".
+    int AddExteriorClfs(CUpdateLog* pLog);
+    void AddExteriorClfsOfSubsystem(LPCTSTR lpszName, const CHSEASubsystemTable& inputs, CHSEAGeneralData* pData,
+                                    CUpdateLog* pLog);
+    // S1: the estimated CLFs out of the subsystem to its connected subsystems; S2: the model's own
+    // direct CLFs to the connected subsystems that have no estimate.
+    void SumConnectedClfs(LPCTSTR lpszName, CHSEAGeneralData* pData, double* pS1, double* pS2, int n);
+    void AddExteriorClfPair(const CHSEASubsystemTable& inputs, CUpdateLog* pLog, CHSEAClfFunction* pClf, int nSide,
+                            const double* pTdlf, const double* pS1, const double* pS2, int n);
+
     CHSEAModelData* GetCreatedModel() const { return m_pCreatedModel; }
     const std::vector<CHSEAResultData*>& Get1WResults() const { return m_1WResults; }
     CHSEADaqData* GetExperimentalData() const { return m_pExpData; }

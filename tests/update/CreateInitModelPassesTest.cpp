@@ -1,6 +1,6 @@
 // The estimation and limitation passes of the initial-model toolbox on small fixture models:
-// the target CLF estimate against the maximum CLF, the CLF-sum limit, the IDLF limit of a raise
-// and the abort when negative energies stay.
+// the target CLF estimate against the maximum CLF, the CLF-sum limit and the IDLF limit of a
+// raise.
 #include <gtest/gtest.h>
 
 #include <string>
