@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/SubsystemTable.h"
 #include "platform/base/Exception.h"
+#include "core/HSEAClfFunction.h"
 #include "solver/GClfData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
 #include "update/CreateInitModel.h"
@@ -19,8 +23,12 @@ class CPassFixture : public kvtest::CHybridFixture {
 public:
     using CHybridFixture::CHybridFixture;
     std::vector<CString> structureInputs;
+    std::vector<CString> acousticInputs;
     void GetStructureInputSubsystems(CHSEASubsystemTable& table) override {
         for (const CString& s : structureInputs) table.Add(s);
+    }
+    void GetAcousticInputSubsystems(CHSEASubsystemTable& table) override {
+        for (const CString& s : acousticInputs) table.Add(s);
     }
 };
 
@@ -130,6 +138,71 @@ TEST(CreateInitModelPasses, RaiseIsLimitedByTheIntrinsicDlf) {
     EXPECT_DOUBLE_EQ(v, 2.5e-3);
     v = 4e-3;
     EXPECT_FALSE(tool.LimitRaiseByIdlf(0, "P", "E", v));
+}
+
+}  // namespace CreateInitModelPassesTest_cpp
+
+namespace CreateInitModelPassesTest_cpp {
+
+// The exterior CLF 3e-3 from A to B with S1 3e-3 and no global CLF in the model: the damping D
+// that A has left decides the direct and the global part; a band without a measured ER gets
+// nothing.
+TEST(CreateInitModelExterior, ConnectedPairSplitsTheEstimateByTheDampingLeft) {
+    struct Case {
+        double damping, er;
+        std::vector<Entry> expected;
+    };
+    const std::vector<Case> cases = {
+        {5e-3, 0.1, {{"A-", "B-", UPDATE_DIRECT_CLF, 3e-3}, {"A-", "B-", UPDATE_GLOBAL_CLF, 0.0}}},
+        {2e-3, 0.1, {{"A-", "B-", UPDATE_DIRECT_CLF, 1.98e-3}, {"A-", "B-", UPDATE_GLOBAL_CLF, 1.02e-3}}},
+        {-1e-3, 0.1, {{"A-", "B-", UPDATE_GLOBAL_CLF, 3e-3}}},
+        {5e-3, 0.0, {}},
+    };
+    for (const Case& c : cases) {
+        CPassFixture f({100});
+        f.Cavity("A").Cavity("B").Connect("A", "B");
+        f.MeasuredEnergyRatio("A", "B", c.er);
+        CHSEAModelData* pModel = f.Build();
+        CPassTool tool(pModel, {});
+        CHSEAGeneralData* pSet = f.AddTransmissionSet("Exterior");
+        CHSEAClfFunction* pClf = pSet->FindOrAddClfFunction("A-", "B-", nullptr, TRUE);
+        *pClf->GetClfValuePtr(0, 0) = 3e-3;
+        CHSEASubsystemTable inputs;
+        inputs.Add("A-");
+        inputs.Add("B-");
+        const double T = c.damping, S1 = 3e-3, S2 = 0.0;
+        CUpdateLog log(pModel);
+        tool.AddExteriorClfPair(inputs, &log, pClf, 0, &T, &S1, &S2, 1);
+        const std::vector<Entry> got = Entries(log);
+        ASSERT_EQ(got.size(), c.expected.size()) << "D " << c.damping << " ER " << c.er;
+        for (std::size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].a, c.expected[i].a);
+            EXPECT_EQ(got[i].b, c.expected[i].b);
+            EXPECT_EQ(got[i].type, c.expected[i].type);
+            EXPECT_NEAR(got[i].value, c.expected[i].value, 1e-17) << "D " << c.damping;
+        }
+    }
+}
+
+// Connected acoustic inputs get one Direct modifier record, unconnected ones a Global record
+// per direction.
+TEST(CreateInitModelExterior, AcousticInputPairsBecomeModifierRecords) {
+    CPassFixture f({100});
+    f.Cavity("A").Cavity("B").Cavity("C").Connect("A", "B");
+    CHSEAModelData* pModel = f.Build();
+    CPassTool tool(pModel, {});
+    f.acousticInputs = {"A", "B", "C"};
+    tool.SetAcousticModifiers();
+    CModClfList* pList = pModel->GetModClfList();
+    ASSERT_EQ(pList->GetCount(), 5);
+    const std::vector<std::tuple<std::string, std::string, int>> expected = {
+        {"A", "B", 0}, {"A", "C", 1}, {"C", "A", 1}, {"B", "C", 1}, {"C", "B", 1}};
+    for (int i = 0; i < pList->GetCount(); i++) {
+        const CModClf* r = pList->GetAt(i);
+        EXPECT_EQ(r->m_strNames[0].str(), std::get<0>(expected[i]));
+        EXPECT_EQ(r->m_strNames[1].str(), std::get<1>(expected[i]));
+        EXPECT_EQ(r->m_nKey2, std::get<2>(expected[i]));
+    }
 }
 
 }  // namespace CreateInitModelPassesTest_cpp
