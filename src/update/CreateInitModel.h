@@ -23,6 +23,8 @@ class CMElement;
 class CMElementList;
 class CSEAModelData;
 class CAHPModelUpdater;
+class CLossFactorEdit;
+class CModClf;
 class CSSMgr;
 class CUpdateLog;
 
@@ -201,6 +203,22 @@ public:
     void SumConnectedClfs(LPCTSTR lpszName, CHSEAGeneralData* pData, double* pS1, double* pS2, int n);
     void AddExteriorClfPair(const CHSEASubsystemTable& inputs, CUpdateLog* pLog, CHSEAClfFunction* pClf, int nSide,
                             const double* pTdlf, const double* pS1, const double* pS2, int n);
+
+    // ---- measured CLFs of the Direct modifier records ---------------------------------------------
+    // The measured CLFs of the model's Direct modifier pairs written into it, then the CLFs so
+    // written out of each flexural subsystem scaled into its total loss factor (one update log);
+    // the cases where the other CLFs already exceed it are reported in one message.
+    void ApplyModifierClfs(CHSEAModelData* pModel);
+    // 1 when at least one record was used.
+    int FillModifierClfs(CHSEAGeneralData* pData);
+    // Only Direct records; not from a cavity to a centre cavity. The names get their wave signs.
+    int GetModifierPair(const CModClf* pRecord, CString& strFirst, CString& strSecond);
+    // The measured CLF, the mirror pair's, or the estimate (missing bands -3.4028235e38); 0 in
+    // the bands where the pair is a main/sub input-power couple of the model.
+    void GetMeasuredClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pOut, int n);
+    // The flagged CLFs out of the column's subsystem scaled in the edit's matrix; the report
+    // line "TDLF=.., CLF=.., ModCLF=.." when the other CLFs exceed the total, else empty.
+    CString LimitModifierClfs(int nBand, int nColumn, CHSEAGeneralData* pData, CLossFactorEdit& edit);
 
     CHSEAModelData* GetCreatedModel() const { return m_pCreatedModel; }
     const std::vector<CHSEAResultData*>& Get1WResults() const { return m_1WResults; }

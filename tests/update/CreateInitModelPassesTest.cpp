@@ -3,6 +3,7 @@
 // raise.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/HSEAClfFunction.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
+#include "solver/LossFactorEdit.h"
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
@@ -203,6 +205,73 @@ TEST(CreateInitModelExterior, AcousticInputPairsBecomeModifierRecords) {
         EXPECT_EQ(r->m_strNames[1].str(), std::get<1>(expected[i]));
         EXPECT_EQ(r->m_nKey2, std::get<2>(expected[i]));
     }
+}
+
+}  // namespace CreateInitModelPassesTest_cpp
+
+namespace CreateInitModelPassesTest_cpp {
+
+// The plate P (total loss factor 0.01) with a CLF to X and a measured (flagged) CLF of 0.008 to
+// Y: other CLFs of 0.004 leave m = 0.75 and scale the flagged CLF by 0.7425 in one update log;
+// other CLFs of 0.012 change nothing and give the report line.
+TEST(CreateInitModelModifiers, FlaggedClfsAreScaledIntoTheTotalLossFactor) {
+    struct Case {
+        double other;
+        double expectedY;
+        std::string report;
+    };
+    const std::vector<Case> cases = {{0.004, 0.008 * 0.7425, ""}, {0.012, 0.008, "TDLF=0.01, CLF=0.012, ModCLF=0.008"}};
+    for (const Case& c : cases) {
+        CPassFixture f({100});
+        f.Plate("P", 1.0, 0.01 - c.other - 0.008).Plate("X").Plate("Y");
+        f.Clf("P", "X", c.other).Clf("P", "Y", 0.008);
+        CHSEAModelData* pModel = f.Build();
+        CPassTool tool(pModel, {});
+        CHSEAGeneralData* pSet = f.AddTransmissionSet("Measured");
+        *pSet->FindOrAddClfFunction("P-F", "Y-F", nullptr, TRUE)->GetClfValuePtr(0, 0) = 0.008;
+        const int nLogs = pModel->GetUpdateLogCount();
+        CString strReport;
+        {
+            CLossFactorEdit edit(pModel);
+            strReport = tool.LimitModifierClfs(0, 0, pSet, edit);
+            edit.Commit("Modifier CLFs limited");
+        }
+        EXPECT_EQ(strReport.str(), c.report);
+        EXPECT_NEAR(pModel->GetDirectClf("P-F", "Y-F", 0), c.expectedY, 1e-17);
+        EXPECT_NEAR(pModel->GetDirectClf("P-F", "X-F", 0), c.other, 1e-17);
+        EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + (c.report.empty() ? 1 : 0));
+    }
+}
+
+// Only Direct records are used, and not one from a cavity to a centre cavity.
+TEST(CreateInitModelModifiers, ModifierPairsAreDirectAndNotIntoACentreCavity) {
+    CPassFixture f({100});
+    f.Cavity("A").Cavity("B-C").Plate("P");
+    CHSEAModelData* pModel = f.Build();
+    CPassTool tool(pModel, {});
+    struct Case {
+        const char *a, *b;
+        int kind;
+        int accepted;
+    };
+    for (const Case& c : std::vector<Case>{{"A", "P", 1, 0}, {"A", "B-C", 0, 0}, {"B-C", "A", 0, 1}, {"P", "A", 0, 1}}) {
+        CModClf record(c.a, c.b, "", -1, c.kind);
+        CString s, t;
+        EXPECT_EQ(tool.GetModifierPair(&record, s, t), c.accepted) << c.a << " " << c.b;
+        if (c.accepted) EXPECT_EQ(s.str(), std::string(c.a) + (std::string(c.a) == "P" ? "-F" : "-"));
+    }
+}
+
+// A Global record alone leaves the model as it was.
+TEST(CreateInitModelModifiers, GlobalRecordAloneWritesNothing) {
+    CPassFixture f({100});
+    f.Cavity("A").Cavity("B").Clf("A", "B", 1e-3);
+    CHSEAModelData* pModel = f.Build();
+    pModel->GetModClfList()->Add(std::make_unique<CModClf>("A", "B", "", -1, 1));
+    const std::vector<BYTE> before = f.Bytes(pModel);
+    CPassTool tool(pModel, {});
+    tool.ApplyModifierClfs(pModel);
+    EXPECT_EQ(f.Bytes(pModel), before);
 }
 
 }  // namespace CreateInitModelPassesTest_cpp
