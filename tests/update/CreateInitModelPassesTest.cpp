@@ -275,3 +275,22 @@ TEST(CreateInitModelModifiers, GlobalRecordAloneWritesNothing) {
 }
 
 }  // namespace CreateInitModelPassesTest_cpp
+
+namespace CreateInitModelPassesTest_cpp {
+
+// In a band where the pair is a main/sub input-power couple of the model its CLF is 0, whatever
+// the measurement gives; the other band keeps the measurement's answer.
+TEST(CreateInitModelModifiers, MainSubCoupleBandGetsNoClf) {
+    CPassFixture f({100, 125});
+    f.Cavity("A").Cavity("B").Connect("A", "B");
+    f.MeasuredEnergyRatio("A", "B", 0.1);
+    CHSEAModelData* pModel = f.Build();
+    pModel->GetCoupleList().AddCouple(1, "A-", "B-");
+    CPassTool tool(pModel, {});
+    double out[2] = {0.0, 1.0};
+    tool.GetMeasuredClf("A-", "B-", out, 2);
+    EXPECT_NE(out[0], 0.0);
+    EXPECT_EQ(out[1], 0.0);
+}
+
+}  // namespace CreateInitModelPassesTest_cpp
