@@ -101,6 +101,10 @@ void CHSEADataTreeView::OnEnergyRatio() {
 void CHSEADataTreeView::FinishSubsystemCommand(UINT nCommand) {
     CDlgSelectSubsystem* pDlg = m_pSubsystemPicker;
     if (!pDlg) return;
+    if (nCommand == kCmdAddGroupEntry) {
+        FinishGroupEntry(pDlg->m_strResult, CString());
+        return;
+    }
     if (nCommand == kCmdAddPickedExpSet) {
         if (COrvaneDoc* pDoc = GetDocument(); pDoc && !pDlg->m_strResult.IsEmpty()) pDoc->AddExpSet(pDlg->m_strResult);
         return;
@@ -335,6 +339,10 @@ void CHSEADataTreeView::OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI) {
 void CHSEADataTreeView::FinishPairCommand(UINT nCommand) {
     CDlgSelectSubsystemPair* pDlg = m_pPairDialog;
     if (!pDlg) return;
+    if (nCommand == kCmdAddGroupEntry) {
+        FinishGroupEntry(pDlg->m_strSourceResult, pDlg->m_strReceiverResult);
+        return;
+    }
     CMElement* pElement = GetPairPickerElement();
     if (!pElement) {
         AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);

@@ -5,6 +5,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "ahp/AHPProcessState.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "core/HSEAData.h"
 #include "core/SubsystemTable.h"
@@ -22,6 +23,7 @@
 #include "solver/dialogs/DlgPowerFlow.h"
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
+#include "update/dialogs/DlgUpdate.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
@@ -70,8 +72,9 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_UPDATE_COMMAND_UI(kCmdDominantPaths, &CNetworkView::OnUpdateDominantPaths)
     ON_COMMAND(kCmdPowerFlow, &CNetworkView::OnPowerFlow)
     ON_UPDATE_COMMAND_UI(kCmdPowerFlow, &CNetworkView::OnUpdatePowerFlow)
-    ON_COMMAND(kCmdManualUpdate, &CNetworkView::OnWaiting)
-    ON_UPDATE_COMMAND_UI(kCmdManualUpdate, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdManualUpdate, &CNetworkView::OnManualUpdate)
+    ON_UPDATE_COMMAND_UI(kCmdManualUpdate, &CNetworkView::OnUpdateManualUpdate)
+    ON_MESSAGE(kMsgCloseUpdateDlg, &CNetworkView::OnCloseUpdateDlg)
     ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnWaiting)
     ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateWaiting)
     ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnWaiting)
@@ -124,10 +127,17 @@ int CNetworkView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CNetworkView::OnDestroy() {
     ClosePicker();
     if (m_pUpdateDlg) {
+        // The view goes with its diagram: what the window changed is recorded first.
+        m_pUpdateDlg->CommitBeforeClose();
         m_pUpdateDlg->DestroyWindow();
         delete m_pUpdateDlg;
         m_pUpdateDlg = nullptr;
     }
+    for (CDlgUpdate* pDlg : m_ClosingUpdateDlgs) {
+        pDlg->DestroyWindow();
+        delete pDlg;
+    }
+    m_ClosingUpdateDlgs.clear();
     CloseDominantPathDialog();
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) CDlgPowerFlow::CloseInstance();
     CScrollView::OnDestroy();
@@ -218,6 +228,16 @@ void CNetworkView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         else
             SendMessage(kMsgDominantPathReport, CDlgShowDp::kClose, 0);
     }
+    if (m_pUpdateDlg) {
+        if (m_pUpdateDlg->GetResult() == pData) {
+            m_pUpdateDlg->SetBand(nBand);
+        } else {
+            // Another data set is shown: the steps are recorded as an update log (or undone when
+            // the project refuses it) before the window closes as on Cancel.
+            m_pUpdateDlg->CommitBeforeClose();
+            SendMessage(kMsgUpdateDlgReport, CDlgUpdate::kCancelled, 0);
+        }
+    }
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) {
         if (pFlow->GetResult() != pData)
             CDlgPowerFlow::CloseInstance();
@@ -229,6 +249,7 @@ void CNetworkView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
 
 void CNetworkView::OnSelectionChanged(const CHSEASubsystemTable& table) {
     if (m_pDpDlg) m_pDpDlg->SelectSubsystems(table);
+    if (m_pUpdateDlg) m_pUpdateDlg->OnNetworkSelection(table);
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this && table.GetCount() == 1) {
         CNetworkDoc* pDoc = GetDocument();
         pFlow->SetSubsystem(table.GetName(0), pDoc ? pDoc->GetCurrentBand() : 0);
@@ -239,6 +260,9 @@ void CNetworkView::OnSelectionChanged(const CHSEASubsystemTable& table) {
 LRESULT CNetworkView::OnSetProjectModified(WPARAM wParam, LPARAM) {
     CNetworkDoc* pDoc = GetDocument();
     if (pDoc && pDoc->GetProjectDoc()) pDoc->GetProjectDoc()->SetModifiedFlag(wParam != 0);
+    // The update window reports a changed model with the display mode to show it in.
+    if (m_pUpdateDlg)
+        if (auto* pFrame = dynamic_cast<CNetworkFrame*>(GetParentFrame())) pFrame->SetDisplayMode(static_cast<int>(wParam));
     return 0;
 }
 
@@ -409,29 +433,73 @@ LRESULT CNetworkView::OnDominantPathReport(WPARAM wParam, LPARAM lParam) {
 
 // ---- the updating dialogs -----------------------------------------------------------------------
 
-void CNetworkView::OpenUpdateDlg(CHSEAData*, const CString& strSubsystem, const CString&, int) {
-    // No manual CLF/DLF update dialog is installed: there is none to open.
-    if (m_pUpdateDlg || strSubsystem.IsEmpty()) return;
+void CNetworkView::OpenUpdateDlg(CHSEAData* pData, const CString& strSubsystem, const CString& strSecond, int nBand) {
+    CNetworkDoc* pDoc = GetDocument();
+    auto* pResult = dynamic_cast<CHSEAResultData*>(pData);
+    // One window at a time, for a named subsystem, never beside a running automatic process.
+    if (m_pUpdateDlg || strSubsystem.IsEmpty() || !pResult || !pDoc || g_bAHPRunning.load()) return;
+    auto* pDlg = new CDlgUpdate(pResult, strSubsystem, pDoc->GetNetwork(), this);
+    if (!pDlg->Create(CDlgUpdate::IDD, this)) {
+        delete pDlg;
+        return;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    m_pUpdateDlg = pDlg;
+    m_bModifiedBeforeUpdate = pDoc->GetProjectDoc() && pDoc->GetProjectDoc()->IsModified();
+    pDlg->InitData(strSecond, std::max(0, nBand));
+    if (auto* pFrame = dynamic_cast<CNetworkFrame*>(GetParentFrame())) pDlg->m_nSavedDisplayMode = pFrame->GetDisplayMode();
+}
+
+void CNetworkView::OnManualUpdate() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    OpenUpdateDlg(GetCurrentResult(), pDoc->GetCurrentSubsystem(), CString(), pDoc->GetCurrentBand());
+}
+
+void CNetworkView::OnUpdateManualUpdate(CCmdUI* pCmdUI) {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    CNetworkDoc* pDoc = GetDocument();
+    pCmdUI->Enable(!m_pUpdateDlg && pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) &&
+                   pDoc && !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
 }
 
 LRESULT CNetworkView::OnUpdateDlgReport(WPARAM wParam, LPARAM) {
     if (!m_pUpdateDlg) return static_cast<LRESULT>(-1);
     CNetworkDoc* pDoc = GetDocument();
+    CHSEANetwork* pNetwork = pDoc ? pDoc->GetNetwork() : nullptr;
     switch (wParam) {
-    case 1:
-    case 2: {
+    case CDlgUpdate::kCommitted:
+    case CDlgUpdate::kCancelled: {
         // Closing never clears a modified flag: the dialog may have changed the model, and the
         // save question must not be lost. The flag set before the dialog opened stays set too.
         if (pDoc && pDoc->GetProjectDoc() && m_bModifiedBeforeUpdate) pDoc->GetProjectDoc()->SetModifiedFlag(TRUE);
-        CDialog* pDlg = m_pUpdateDlg;
+        CDlgUpdate* pDlg = m_pUpdateDlg;
         m_pUpdateDlg = nullptr;
-        pDlg->DestroyWindow();
-        delete pDlg;
+        if (pNetwork && wParam == CDlgUpdate::kCommitted) {
+            pNetwork->SetCurrentData(pDlg->GetResult(), pDlg->GetBand(), FALSE);
+        } else if (pNetwork) {
+            pNetwork->ShowPairFlagsWithArrows(pDlg->GetResult(), pDlg->GetBand());
+            if (auto* pFrame = dynamic_cast<CNetworkFrame*>(GetParentFrame())) pFrame->SetDisplayMode(pDlg->m_nSavedDisplayMode);
+        }
         Redraw();
+        // The dialog's own handler is still running: it is hidden now and deleted once it returned.
+        pDlg->ShowWindow(SW_HIDE);
+        m_ClosingUpdateDlgs.push_back(pDlg);
+        PostMessage(kMsgCloseUpdateDlg, 0, 0);
         break;
     }
-    case 9216: Redraw(); break;
+    case CDlgUpdate::kLinksRestyled: Redraw(); break;
     default: break;
+    }
+    return 0;
+}
+
+LRESULT CNetworkView::OnCloseUpdateDlg(WPARAM, LPARAM) {
+    std::vector<CDlgUpdate*> closing;
+    closing.swap(m_ClosingUpdateDlgs);
+    for (CDlgUpdate* pDlg : closing) {
+        pDlg->DestroyWindow();
+        delete pDlg;
     }
     return 0;
 }

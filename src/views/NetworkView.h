@@ -7,11 +7,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/ScrollView.h"
 #include "views/NetworkViewport.h"
 
 class CDialog;
+class CDlgUpdate;
 class CDlgSelectSubsystem;
 class CDlgShowDp;
 class CHSEAData;
@@ -24,6 +26,8 @@ inline constexpr UINT kMsgPickerReport = 5208;
 inline constexpr UINT kMsgUpdateDlgReport = 5211;
 inline constexpr UINT kMsgDominantPathReport = 5216;
 inline constexpr UINT kMsgErrEstimationReport = 5219;
+// Posted to itself: the update windows that reported their end are deleted.
+inline constexpr UINT kMsgCloseUpdateDlg = 0x8000 + 0x145B;
 
 class CNetworkView : public CScrollView {
     DECLARE_DYNCREATE(CNetworkView)
@@ -36,6 +40,7 @@ public:
     CNetworkController* GetController() { return m_Viewport.GetNetworkController(); }
     CDlgSelectSubsystem* GetPicker() const { return m_pPicker; }
     CDlgShowDp* GetDominantPathDialog() const { return m_pDpDlg; }
+    CDlgUpdate* GetUpdateDialog() const { return m_pUpdateDlg; }
     // Exactly one component is selected and it is a symbol.
     BOOL IsSingleSymbolSelected() const;
     // Redraws the diagram (the scroll range follows the diagram's size).
@@ -56,7 +61,8 @@ public:
 
     // After a selection change: the open dialogs follow the selected names.
     void OnSelectionChanged(const CHSEASubsystemTable& table);
-    // The manual CLF/DLF update dialog (waits for the updating dialogs).
+    // Opens the manual CLF/DLF update window for the subsystem (second: the partner to select;
+    // may be empty): one at a time, and not while an automatic hybrid process runs.
     void OpenUpdateDlg(CHSEAData* pResult, const CString& strSubsystem, const CString& strSecond, int nBand);
 
     // Finds a subsystem's symbol: the only selection, scrolled into view, the cursor 20 pixels
@@ -70,6 +76,9 @@ protected:
     afx_msg LRESULT OnSetProjectModified(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPickerReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUpdateDlgReport(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCloseUpdateDlg(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnManualUpdate();
+    afx_msg void OnUpdateManualUpdate(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDominantPathReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnErrEstimationReport(WPARAM wParam, LPARAM lParam);
 
@@ -107,7 +116,8 @@ protected:
 
     CNetworkViewport m_Viewport;
     CDlgSelectSubsystem* m_pPicker = nullptr;  // owned while open
-    CDialog* m_pUpdateDlg = nullptr;           // owned while open
+    CDlgUpdate* m_pUpdateDlg = nullptr;        // owned while open
+    std::vector<CDlgUpdate*> m_ClosingUpdateDlgs;  // owned: reported their end, deleted next
     BOOL m_bModifiedBeforeUpdate = FALSE;
     CDlgShowDp* m_pDpDlg = nullptr;            // owned while open
 

@@ -47,6 +47,8 @@
 #include "app/HSEAOptions.h"
 #include "app/ModelWindows.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgUpdate.h"
+#include "ahp/AHPProcessState.h"
 #include "daq/dialogs/DlgExpPlanList.h"
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "daq/dialogs/DlgExpPlanSubsystems.h"
@@ -1068,3 +1070,76 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
     ASSERT_GT(pLink->GetLabelCount(), 0);
     EXPECT_EQ(pLink->GetLabel(0)->GetText(), static_cast<CHSEAExp*>(pMade)->GetLabel());
 }
+
+// ---- the manual CLF/DLF update window ------------------------------------------------------------
+
+namespace {
+
+// 2147 on a subsystem of a hybrid model's result opens the update window (one at a time, never
+// while an automatic process runs); band changes reach it; OK records one update log and the
+// window is deleted after its handler returned; showing another data set closes it with its
+// steps recorded.
+TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    if (!pModel->GetGClfData()) pModel->AddChild(new CGClfData(pModel, pModel->GetOctaveManager()));
+    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pResult, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CNetworkView* pView = View(pFrame);
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+    ASSERT_TRUE(pFrame->SelectData(pResult));
+    ASSERT_EQ(pFrame->GetSelectedData(), pResult) << pFrame->GetSelectedDataName().str();
+    ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2147;
+        pView->OnCmdMsg(2147, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    g_bAHPRunning = 1;
+    EXPECT_FALSE(enabled());
+    pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
+    EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
+    g_bAHPRunning = 0;
+    ASSERT_TRUE(enabled());
+    pView->SendMessage(WM_COMMAND, 2147, 0);
+    CDlgUpdate* pDlg = pView->GetUpdateDialog();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetSteps().GetDonee(), CString("FLOOR-F"));
+    ASSERT_GT(pDlg->GetSteps().GetPartnerCount(), 0);
+    EXPECT_FALSE(enabled());  // one at a time
+
+    pDoc->UpdateAllViews(nullptr, 2, pResult);
+    EXPECT_EQ(pDlg->GetBand(), 2);
+
+    // A step, then OK: one update log; the window goes once its handler has returned.
+    const int nLogs = pModel->GetUpdateLogCount();
+    CScriptedHost::SetText(*pDlg, CDlgUpdate::IDC_FIRST_VALUE, "*=2");
+    CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_APPLY);
+    ASSERT_EQ(pDlg->GetSteps().GetStepCount(), 1);
+    // The changed model is shown in display mode 1; the window stays.
+    ASSERT_EQ(pView->GetUpdateDialog(), pDlg);
+    EXPECT_EQ(pFrame->GetDisplayMode(), 1);
+    CScriptedHost::Click(*pDlg, IDOK);
+    EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
+    AfxPumpMessages();
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 1);
+
+    // Another data set shown: the steps are recorded before the window closes.
+    pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
+    pDlg = pView->GetUpdateDialog();
+    ASSERT_NE(pDlg, nullptr);
+    CScriptedHost::SetText(*pDlg, CDlgUpdate::IDC_FIRST_VALUE, "*=2");
+    CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_APPLY);
+    ASSERT_EQ(pDlg->GetSteps().GetStepCount(), 1);
+    pDoc->UpdateAllViews(nullptr, 0, pModel);
+    EXPECT_EQ(pView->GetUpdateDialog(), nullptr);
+    AfxPumpMessages();
+    EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 2);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The manual CLF/DLF update window on the screen, opened by the network view's command on the
+// floor plate of an example result: its bars, rank list, a history of two steps and the
+// internal-CLF table of the expanded section.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ProgramStart.h"
+#include "QtTestSupport.h"
+#include "app/AppSystemContext.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "platform/base/Shell.h"
+#include "solver/GClfData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "support/ScriptedHost.h"
+#include "update/dialogs/DlgUpdate.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
+#include "views/data/NetworkDiagram.h"
+
+using namespace kvqttest;
+
+TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
+    SetAutoCheckSetting(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+
+    COrvaneDoc* doc = NewExampleProject((dir.path() + "/Deck.orv").toStdString());
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CMElementList list;
+    list.Add(project->GetASEAModelData(FALSE));
+    CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
+    ASSERT_NE(model, nullptr);
+    if (!model->GetGClfData()) model->AddChild(new CGClfData(model, model->GetOctaveManager()));
+    CHSEAResultData* result = project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+
+    CHSEANetwork* network = project->AddNetwork("FLOOR");
+    auto* netFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(network));
+    ASSERT_NE(netFrame, nullptr);
+    CNetworkDoc* netDoc = netFrame->GetNetworkDocument();
+    netDoc->AddSubsystem("WALL", FALSE);
+    netDoc->AddSubsystem("ROOM", FALSE);
+    network->GetDiagram()->FindComponent("WALL")->MoveTo(60, 180);
+    network->GetDiagram()->FindComponent("ROOM")->MoveTo(320, 120);
+    network->GetDiagram()->UpdateLinks();
+    netFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(result)), 0);
+    ASSERT_TRUE(netFrame->SelectData(result));
+    netFrame->ActivateFrame(SW_SHOWMAXIMIZED);
+    CNetworkView* view = netDoc->GetNetworkView();
+    ASSERT_TRUE(view->FindAndSelect("FLOOR"));
+    Settle();
+
+    view->SendMessage(WM_COMMAND, 2147, 0);
+    CDlgUpdate* dlg = view->GetUpdateDialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_GE(dlg->GetSteps().GetPartnerCount(), 2);
+    // Two steps: the CLF to the first partner doubled, then the total DLF raised by a tenth.
+    dlg->SelectRank(0);
+    CScriptedHost::SetText(*dlg, CDlgUpdate::IDC_FIRST_VALUE, "*=2");
+    CScriptedHost::Click(*dlg, CDlgUpdate::IDC_APPLY);
+    dlg->SelectRank(-1);
+    CScriptedHost::SetText(*dlg, CDlgUpdate::IDC_FIRST_VALUE, "*=1.1");
+    CScriptedHost::Click(*dlg, CDlgUpdate::IDC_APPLY);
+    ASSERT_EQ(dlg->GetSteps().GetStepCount(), 2);
+    EXPECT_EQ(dlg->GetHistoryList().GetItemCount(), static_cast<int>(dlg->GetSteps().GetHistory().size()));
+    dlg->SelectRank(0);
+    CScriptedHost::Click(*dlg, CDlgUpdate::IDC_DETAILS);
+    ASSERT_TRUE(dlg->IsExpanded());
+    EXPECT_EQ(dlg->GetInternalGrid().GetRows(), 4);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_manual_update_of_a_plate")), 4);
+
+    // OK records the steps; the window is gone after its handler.
+    const int nLogs = model->GetUpdateLogCount();
+    CScriptedHost::Click(*dlg, IDOK);
+    Settle();
+    EXPECT_EQ(view->GetUpdateDialog(), nullptr);
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
+
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    AfxSetShellOpenHandler(previousShell);
+}
