@@ -98,6 +98,8 @@ int CCreateInitModel::AddExteriorClfs(CUpdateLog* pLog) {
     strName.Format(kExteriorSetName, m_pCreatedModel ? m_pCreatedModel->GetName().GetString() : "");
     auto* pData = new CHSEAGeneralData(strName, m_pProject, kIdTargetClfs,
                                        m_pExpData ? m_pExpData->GetOctaveManager() : nullptr);
+    // The name as given, not the numbered name of a new data set of the project.
+    pData->SetElementName(strName);
     const int n = inputs.GetCount();
     context.SetMainProgressRange(0, n);
     context.BeginMainProgress();

@@ -32,6 +32,12 @@ public:
     void GetAcousticInputSubsystems(CHSEASubsystemTable& table) override {
         for (const CString& s : acousticInputs) table.Add(s);
     }
+    int addExteriorClfs = -1;  // the option "AddExteriorClfs"; -1: missing
+    BOOL ReadRegistryOption(LPCTSTR lpszName, int& nValue) override {
+        if (std::string(lpszName) != "AddExteriorClfs" || addExteriorClfs < 0) return FALSE;
+        nValue = addExteriorClfs;
+        return TRUE;
+    }
 };
 
 // The toolbox with the created model and the 1 W results a test gives.
@@ -291,6 +297,31 @@ TEST(CreateInitModelModifiers, MainSubCoupleBandGetsNoClf) {
     tool.GetMeasuredClf("A-", "B-", out, 2);
     EXPECT_NE(out[0], 0.0);
     EXPECT_EQ(out[1], 0.0);
+}
+
+}  // namespace CreateInitModelPassesTest_cpp
+
+namespace CreateInitModelPassesTest_cpp {
+
+// The estimated exterior CLFs stay in the project as "Exterior Model CLFs [..]" only when the
+// option "AddExteriorClfs" is set.
+TEST(CreateInitModelExterior, EstimatedClfsStayOnlyWithTheOption) {
+    for (int nOption : {-1, 0, 1}) {
+        CPassFixture f({100});
+        f.Cavity("A").Cavity("B").Connect("A", "B").Couple("A", "B", 1e-3);
+        f.MeasuredEnergyRatio("A", "B", 0.1);
+        f.acousticInputs = {"A", "B"};
+        f.addExteriorClfs = nOption;
+        CHSEAModelData* pModel = f.Build();
+        pModel->SetElementName("M");
+        CPassTool tool(pModel, {});
+        CUpdateLog log(pModel);
+        EXPECT_EQ(tool.AddExteriorClfs(&log), 1);
+        int nSets = 0;
+        for (int i = 0; i < f.project->GetChildCount(); i++)
+            nSets += f.project->GetChild(i)->GetName() == "Exterior Model CLFs [M]";
+        EXPECT_EQ(nSets, nOption == 1 ? 1 : 0) << "option " << nOption;
+    }
 }
 
 }  // namespace CreateInitModelPassesTest_cpp
