@@ -64,6 +64,18 @@ std::vector<Entry> Entries(const CUpdateLog& log) {
     return out;
 }
 
+// The log's entries against the expected ones; values within rounding of CLFs near 1e-3.
+void ExpectEntries(const CUpdateLog& log, const std::vector<Entry>& expected, const std::string& label) {
+    const std::vector<Entry> got = Entries(log);
+    ASSERT_EQ(got.size(), expected.size()) << label;
+    for (std::size_t i = 0; i < got.size(); i++) {
+        EXPECT_EQ(got[i].a, expected[i].a) << label;
+        EXPECT_EQ(got[i].b, expected[i].b) << label;
+        EXPECT_EQ(got[i].type, expected[i].type) << label;
+        EXPECT_NEAR(got[i].value, expected[i].value, 1e-17) << label;
+    }
+}
+
 // A plate input P with a measured ER to the cavity C beside the target T: the direct CLF against
 // the maximum CLF (with or without one back), and the ER times the receiver TDLF when there is
 // no direct CLF.
@@ -94,14 +106,7 @@ TEST(CreateInitModelPasses, BandEstimateFollowsTheMaximumClf) {
         CPassTool tool(pModel, {f.AddResult(pModel, "P")});
         CUpdateLog log(pModel);
         tool.EstimateBandClfs("T", &log, 0);
-        const std::vector<Entry> got = Entries(log);
-        ASSERT_EQ(got.size(), c.expected.size()) << "direct " << c.direct << " max " << c.max;
-        for (std::size_t i = 0; i < got.size(); i++) {
-            EXPECT_EQ(got[i].a, c.expected[i].a);
-            EXPECT_EQ(got[i].b, c.expected[i].b);
-            EXPECT_EQ(got[i].type, c.expected[i].type);
-            EXPECT_NEAR(got[i].value, c.expected[i].value, 1e-15) << "direct " << c.direct;
-        }
+        ExpectEntries(log, c.expected, "direct " + std::to_string(c.direct) + " max " + std::to_string(c.max));
     }
 }
 
@@ -121,9 +126,9 @@ TEST(CreateInitModelPasses, ClfSumIsScaledBelowTheMaximum) {
         if (bGlobal) {
             ASSERT_EQ(got.size(), 2u);
             EXPECT_EQ(got[0].type, UPDATE_DIRECT_CLF);
-            EXPECT_NEAR(got[0].value, 3.3e-3, 1e-15);
+            EXPECT_NEAR(got[0].value, 3.3e-3, 1e-17);
             EXPECT_EQ(got[1].type, UPDATE_GLOBAL_CLF);
-            EXPECT_NEAR(got[1].value, 1.65e-3, 1e-15);
+            EXPECT_NEAR(got[1].value, 1.65e-3, 1e-17);
         } else {
             EXPECT_TRUE(got.empty());  // 4e-3 alone is below the maximum
         }
@@ -140,7 +145,7 @@ TEST(CreateInitModelPasses, RaiseIsLimitedByTheIntrinsicDlf) {
     CPassTool tool(pModel, {});
     double v = 4e-3;
     EXPECT_TRUE(tool.LimitRaiseByIdlf(0, "P", "C", v));
-    EXPECT_NEAR(v, 2.9e-3, 1e-15);
+    EXPECT_NEAR(v, 2.9e-3, 1e-17);
     v = 2.5e-3;
     EXPECT_TRUE(tool.LimitRaiseByIdlf(0, "P", "C", v));
     EXPECT_DOUBLE_EQ(v, 2.5e-3);
@@ -181,14 +186,7 @@ TEST(CreateInitModelExterior, ConnectedPairSplitsTheEstimateByTheDampingLeft) {
         const double T = c.damping, S1 = 3e-3, S2 = 0.0;
         CUpdateLog log(pModel);
         tool.AddExteriorClfPair(inputs, &log, pClf, 0, &T, &S1, &S2, 1);
-        const std::vector<Entry> got = Entries(log);
-        ASSERT_EQ(got.size(), c.expected.size()) << "D " << c.damping << " ER " << c.er;
-        for (std::size_t i = 0; i < got.size(); i++) {
-            EXPECT_EQ(got[i].a, c.expected[i].a);
-            EXPECT_EQ(got[i].b, c.expected[i].b);
-            EXPECT_EQ(got[i].type, c.expected[i].type);
-            EXPECT_NEAR(got[i].value, c.expected[i].value, 1e-17) << "D " << c.damping;
-        }
+        ExpectEntries(log, c.expected, "D " + std::to_string(c.damping) + " ER " + std::to_string(c.er));
     }
 }
 
