@@ -17,6 +17,7 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "import/ModelData.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/CrtFormat.h"
@@ -584,4 +585,16 @@ BOOL CAppSystemContext::Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTab
                                       BOOL bQuiet, int nRecalcMode) {
     if (!m_pOneWattSolver || !pModel || !GetCurrentProject()) return FALSE;
     return m_pOneWattSolver(pModel, names, bAnnounce, bQuiet, nRecalcMode);
+}
+
+// ---- mass-law plates and options of the initial-model passes ----------------------------------------
+
+BOOL CAppSystemContext::GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CModelData* pModelData = pProject ? pProject->GetModelData(TRUE) : nullptr;
+    return pModelData ? pModelData->GetMassLawPlates(lpszFirst, lpszSecond, table) : FALSE;
+}
+
+BOOL CAppSystemContext::ReadRegistryOption(LPCTSTR lpszName, int& nValue) {
+    return ::ReadRegistryOption(lpszName, nValue);
 }

@@ -193,6 +193,8 @@ public:
     int GetStructureInputGroupCount() override;
     void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) override;
     void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) override;
+    BOOL GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) override;
+    BOOL ReadRegistryOption(LPCTSTR lpszName, int& nValue) override;
     double GetSmallValue() override;
     void SetSmallValue(double dValue) override;
     BOOL GetSrcAcCoupling() override;

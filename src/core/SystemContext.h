@@ -260,6 +260,11 @@ public:
     // The subsystems the imported model joins to the named one, by type: filter 5 drops type 6,
     // 8 keeps type 6 only, another value t keeps type t only.
     virtual void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) {}
+    // The plates (shell names) of the area junctions that carry the mass law between the two
+    // subsystems in the imported model; FALSE when there is no imported model.
+    virtual BOOL GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) { return FALSE; }
+    // A DWORD value of the program's options key; FALSE when it is missing.
+    virtual BOOL ReadRegistryOption(LPCTSTR lpszName, int& nValue) { return FALSE; }
     // The project options' small value (default 1e-10) and its source-to-acoustic coupling.
     virtual double GetSmallValue() { return 1e-10; }
     virtual void SetSmallValue(double dValue) {}

@@ -63,11 +63,26 @@ def run_on_example_project(root, name, body):
     """Starts the program for automation without a display, makes the project root/name from a
     copy of the example model and runs body(app, doc) on it (not when no project was made); then
     asks the program to quit, which must end once its client has gone."""
+    run_on_document(root, lambda app: app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0),
+                    "NewDocument made a project", body)
+
+
+def run_on_opened_project(root, path, body):
+    """Starts the program for automation without a display, opens the project file at path and
+    runs body(app, doc) on it (not when it did not open); then asks the program to quit, which
+    must end once its client has gone."""
+    run_on_document(root, lambda app: app.OpenProjectFile(path), "the project opened", body)
+
+
+def run_on_document(root, make_doc, what, body):
+    """Starts the program for automation without a display, runs body(app, doc) on the document
+    make_doc(app) gives (not when it gives none: the check what fails); then asks the program to
+    quit, which must end once its client has gone."""
     app = kv.start_server(PROGRAM, env=headless_env(root))
     process = app._conn.process
     try:
-        doc = app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0)
-        check(doc is not None, "NewDocument made a project")
+        doc = make_doc(app)
+        check(doc is not None, what)
         if doc is not None:
             body(app, doc)
             del doc
@@ -76,7 +91,6 @@ def run_on_example_project(root, name, body):
         app._conn.close()
         del app
         wait_for_end(process)
-
 
 def run_in_temp(prefix, body):
     """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the
