@@ -194,6 +194,10 @@ protected:
     // Command 2601 on a model: a subsystem picked, the check opened with it as the target.
     afx_msg void OnExpClfCheckCommand();
     afx_msg void OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI);
+    // Command 2655 on a Hybrid SEA model: the CLF modification settings on a copy of the model's
+    // list, written back on OK.
+    afx_msg void OnModClfSetting();
+    afx_msg void OnUpdateModClfSetting(CCmdUI* pCmdUI);
     // Commands 2580 and 2581: the coherence table of kind 0 and 1 through the document.
     afx_msg void OnCoherenceTable(UINT nID);
     afx_msg void OnUpdateCoherenceTable(CCmdUI* pCmdUI);

@@ -26,6 +26,8 @@
 #include "measure/dialogs/DlgExpDataCheck.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgModClfSetting.h"
+#include "solver/ModClf.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/HSEADataTreeView.h"
@@ -334,6 +336,25 @@ void CHSEADataTreeView::OnExpClfCheckCommand() {
 }
 
 void CHSEADataTreeView::OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+// ---- the CLF modification settings ---------------------------------------------------------------
+
+void CHSEADataTreeView::OnModClfSetting() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel || !pModel->GetModClfList()) return;
+    CDlgModClfSetting::CModal modal(this);
+    CDlgModClfSetting* pDialog = modal.GetDialog();
+    pDialog->SetProject(GetProject());
+    pDialog->GetModClfList()->RemoveAll();
+    pDialog->GetModClfList()->Copy(*pModel->GetModClfList());
+    if (pDialog->DoModal() != IDOK || !LiveElement(pModel)) return;
+    pModel->GetModClfList()->RemoveAll();
+    pModel->GetModClfList()->Copy(*pDialog->GetModClfList());
+}
+
+void CHSEADataTreeView::OnUpdateModClfSetting(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 

@@ -1,0 +1,171 @@
+// The data tree's choice of what updates may change on a Hybrid SEA model: the CLF modification
+// settings (command 2655) on a copy of the model's list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "views/ProgramFixture.h"
+#include "app/HSEAProject.h"
+#include "core/SubsystemTable.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ListCtrl.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAModelData.h"
+#include "solver/ModClf.h"
+#include "support/ScriptedHost.h"
+#include "update/dialogs/DlgModClfSetting.h"
+#include "views/DataTreeCommands.h"
+#include "views/HSEADataTreeView.h"
+
+namespace ModClfCommandsTest_cpp {
+
+using namespace datatree;
+using Dlg = CDlgModClfSetting;
+
+class ModClfCommands : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithExample("kvmodclf", "ModClf.orv"));
+        m_view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
+        ASSERT_NE(m_view, nullptr);
+        CHSEAProject* p = MainDoc()->GetProject();
+        m_model = new CHSEAModelData(p->GetASEAModelData(FALSE), p, 1, 0, FALSE, TRUE);
+        p->AddChild(m_model);
+        m_view->Announce(kHintElementChanged, m_model);
+        // A connected pair of the example and an unconnected one through a name the imported
+        // model does not have.
+        CHSEASubsystemTable& t = p->GetSubsystemTable();
+        t.Add("LOOSE");
+        ASSERT_TRUE(p->GetASEAModelData(FALSE)->SetConnectionInfo(&t));
+        for (int i = 0; i < t.GetCount(); i++)
+            for (int j = 0; j < t.GetCount(); j++) {
+                if (i == j) continue;
+                auto& pair = p->IsConnected(t.GetName(i), t.GetName(j)) ? m_connected : m_unconnected;
+                if (pair.first.IsEmpty()) pair = {t.GetName(i), t.GetName(j)};
+            }
+        ASSERT_FALSE(m_connected.first.IsEmpty());
+        ASSERT_FALSE(m_unconnected.first.IsEmpty());
+    }
+    void TearDown() override { EndProgram(); }
+
+    BOOL Enabled(UINT nID) {
+        CTestCmdUI ui;
+        ui.m_nID = nID;
+        ui.DoUpdate(m_view, FALSE);
+        return ui.m_bEnabled;
+    }
+    void Command(UINT nID) { m_view->SendMessage(WM_COMMAND, nID, 0); }
+    static void Choose(CWnd& dlg, const CString& source, const CString& target) {
+        if (!source.IsEmpty()) CScriptedHost::SelectText(dlg, Dlg::IDC_SOURCE, source);
+        if (!target.IsEmpty()) CScriptedHost::SelectText(dlg, Dlg::IDC_TARGET, target);
+    }
+    static std::vector<std::string> Rows(CWnd& dlg) {
+        auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(Dlg::IDC_PAIR_LIST));
+        std::vector<std::string> rows;
+        for (int r = 0; r < list->GetItemCount(); r++)
+            rows.push_back(std::string(list->GetItemText(r, 0)) + ">" + std::string(list->GetItemText(r, 1)) + ":" +
+                           std::string(list->GetItemText(r, 2)));
+        return rows;
+    }
+    static std::string Row(const std::pair<CString, CString>& pair, const char* kind) {
+        return std::string(pair.first) + ">" + std::string(pair.second) + ":" + kind;
+    }
+    std::vector<std::string> ModelRecords() const {
+        std::vector<std::string> records;
+        CModClfList* list = m_model->GetModClfList();
+        for (int i = 0; i < list->GetCount(); i++)
+            records.push_back(std::string(list->GetAt(i)->m_strNames[0]) + ">" +
+                              std::string(list->GetAt(i)->m_strNames[1]) + ":" +
+                              (list->GetAt(i)->m_nKey2 == 0 ? "Direct" : "Global"));
+        return records;
+    }
+    int Shown(const CScriptedHost& host, UINT nID) const {
+        int n = 0;
+        for (const auto& box : host.MessageBoxes()) n += box.text == CHSEADataTreeView::LoadText(nID);
+        return n;
+    }
+
+    CHSEADataTreeView* m_view = nullptr;
+    CHSEAModelData* m_model = nullptr;
+    std::pair<CString, CString> m_connected, m_unconnected;
+};
+
+// An unconnected pair can only get a global record; a connected pair gets both; OK writes the
+// dialog's list into the model. A second run shows the model's records and its Cancel leaves the
+// model's list as it was after additions and removals.
+TEST_F(ModClfCommands, SettingsEditACopyWrittenBackOnOk) {
+    CScriptedHost host;
+    m_view->SelectElement(MainDoc()->GetProject());
+    EXPECT_FALSE(Enabled(kCmdModClfSetting));
+    m_view->SelectElement(m_model);
+    ASSERT_TRUE(Enabled(kCmdModClfSetting));
+
+    host.OnDialog(Dlg::IDD, [&](CWnd& dlg) {
+        Choose(dlg, m_unconnected.first, m_unconnected.second);
+        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_DIRECT)->IsWindowEnabled());
+        EXPECT_TRUE(dlg.GetDlgItem(Dlg::IDC_GLOBAL)->IsWindowEnabled());
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);
+        Choose(dlg, m_connected.first, m_connected.second);
+        EXPECT_TRUE(dlg.GetDlgItem(Dlg::IDC_DIRECT)->IsWindowEnabled());
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);
+        EXPECT_EQ(Rows(dlg), (std::vector<std::string>{Row(m_unconnected, "Global"), Row(m_connected, "Direct"),
+                                                        Row(m_connected, "Global")}));
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModClfSetting);
+    const std::vector<std::string> written{Row(m_unconnected, "Global"), Row(m_connected, "Direct"),
+                                           Row(m_connected, "Global")};
+    EXPECT_EQ(ModelRecords(), written);
+
+    host.OnDialog(Dlg::IDD, [&](CWnd& dlg) {
+        EXPECT_EQ(Rows(dlg), written);
+        CScriptedHost::Select(dlg, Dlg::IDC_PAIR_LIST, 0);
+        CScriptedHost::Click(dlg, Dlg::IDC_REMOVE);
+        Choose(dlg, m_connected.second, m_connected.first);
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);
+        EXPECT_EQ(Rows(dlg).size(), 4u);
+        CScriptedHost::Click(dlg, IDCANCEL);
+    });
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7592), IDOK);
+    Command(kCmdModClfSetting);
+    EXPECT_EQ(ModelRecords(), written);
+}
+
+// What Add refuses: a missing or repeated name, and records already listed. An existing direct
+// record ends the addition before its global one; an existing global record still lets the new
+// direct one in.
+TEST_F(ModClfCommands, AddRefusesMissingNamesAndListedRecords) {
+    CScriptedHost host;
+    CModClfList* list = m_model->GetModClfList();
+    list->Add(std::make_unique<CModClf>(m_connected.first, m_connected.second, "", -1, 0));
+    list->Add(std::make_unique<CModClf>(m_connected.second, m_connected.first, "", -1, 1));
+    m_view->SelectElement(m_model);
+    for (int i = 0; i < 5; i++) host.AnswerMessageBox(IDOK);
+    host.OnDialog(Dlg::IDD, [&](CWnd& dlg) {
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);  // nothing chosen
+        Choose(dlg, m_connected.first, "");
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);  // no target
+        Choose(dlg, "", m_connected.first);
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);  // equal names
+        EXPECT_FALSE(dlg.GetDlgItem(Dlg::IDC_GLOBAL)->IsWindowEnabled());
+        Choose(dlg, "", m_connected.second);
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);  // the direct record is listed: nothing added
+        EXPECT_EQ(Rows(dlg).size(), 2u);
+        Choose(dlg, m_connected.second, m_connected.first);
+        CScriptedHost::Click(dlg, Dlg::IDC_ADD);  // the global record is listed: the direct one added
+        EXPECT_EQ(Rows(dlg), (std::vector<std::string>{Row(m_connected, "Direct"),
+                                                        Row({m_connected.second, m_connected.first}, "Global"),
+                                                        Row({m_connected.second, m_connected.first}, "Direct")}));
+        CScriptedHost::Click(dlg, IDOK);
+    });
+    Command(kCmdModClfSetting);
+    EXPECT_EQ(Shown(host, 7587), 1);
+    EXPECT_EQ(Shown(host, 7588), 1);
+    EXPECT_EQ(Shown(host, 7589), 1);
+    EXPECT_EQ(Shown(host, 7590), 2);
+    EXPECT_EQ(list->GetCount(), 3);
+}
+
+}  // namespace ModClfCommandsTest_cpp
