@@ -1,5 +1,6 @@
 // The data tree's choice of what updates may change on a Hybrid SEA model: the CLF modification
-// settings (command 2655) on a copy of the model's list.
+// settings (command 2655) on a copy of the model's list, and the experiment pairs (command 2644)
+// whose modifier list the model takes before it is rebuilt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,12 @@
 #include <vector>
 
 #include "views/ProgramFixture.h"
+#include "app/OrvaneDoc.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "platform/ui/UserInput.h"
+#include "update/dialogs/DlgSelectSlaveExpPairs.h"
 #include "app/HSEAProject.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/CmdUI.h"
@@ -48,7 +55,10 @@ protected:
         ASSERT_FALSE(m_connected.first.IsEmpty());
         ASSERT_FALSE(m_unconnected.first.IsEmpty());
     }
-    void TearDown() override { EndProgram(); }
+    void TearDown() override {
+        if (!m_ended) EndProgram();
+    }
+    bool m_ended = false;
 
     BOOL Enabled(UINT nID) {
         CTestCmdUI ui;
@@ -166,6 +176,150 @@ TEST_F(ModClfCommands, AddRefusesMissingNamesAndListedRecords) {
     EXPECT_EQ(Shown(host, 7589), 1);
     EXPECT_EQ(Shown(host, 7590), 2);
     EXPECT_EQ(list->GetCount(), 3);
+}
+
+// ---- the experiment pairs ---------------------------------------------------------------------
+
+using Pairs = CDlgSelectSlaveExpPairs;
+
+// Experimental data with a kind-0 experiment on the connected pair and a kind-1 experiment on the
+// unconnected one; the project keeps its experimental data folders, so the dialog lists them.
+class SlaveExpPairs : public ModClfCommands {
+protected:
+    void SetUp() override {
+        ModClfCommands::SetUp();
+        if (HasFatalFailure()) return;
+        CHSEAProject* p = MainDoc()->GetProject();
+        p->AddExpDataFolder(m_home.c_str());
+        CHSEADaqData* data = MainDoc()->GetOrCreateDAQData();
+        ASSERT_NE(data, nullptr);
+        auto* general = new CHSEAExpSet("General", data, CHSEADaqData::kGeneralSetID);
+        data->AddChild(general);
+        auto* sets = new CHSEAExpSet("Sets", data, CHSEADaqData::kExpSetID);
+        data->AddChild(sets);
+        m_kind0 = general->NewExperimentFromNames("CD", 25, m_connected.first, m_connected.second, "CD");
+        m_kind1 = sets->NewExperimentFromNames("ER", 72, m_unconnected.first, m_unconnected.second, "ER");
+        ASSERT_NE(m_kind0, nullptr);
+        ASSERT_NE(m_kind1, nullptr);
+    }
+    static std::vector<std::string> Records(const CModClfList& list) {
+        std::vector<std::string> records;
+        for (int i = 0; i < list.GetCount(); i++)
+            records.push_back(std::string(list.GetAt(i)->m_strNames[0]) + ">" + std::string(list.GetAt(i)->m_strNames[1]) +
+                              ":" + (list.GetAt(i)->m_nKey2 == 0 ? "Direct" : "Global"));
+        return records;
+    }
+    static std::string Rec(const CString& a, const CString& b, const char* kind) {
+        return std::string(a) + ">" + std::string(b) + ":" + kind;
+    }
+
+    CHSEAExp* m_kind0 = nullptr;
+    CHSEAExp* m_kind1 = nullptr;
+};
+
+// A kind-1 experiment gives one direction, a kind-0 experiment and a user pair both; connected
+// pairs are direct, unconnected ones global (user pairs count as connected); a user pair given
+// again with its names swapped adds nothing; the mirror images are added once, also when the
+// mirrored pair is listed itself; cleared pairs give nothing.
+TEST_F(SlaveExpPairs, ModifierListFromTheTickedPairs) {
+    Pairs::CModal modal(m_view);
+    Pairs* dlg = modal.GetDialog();
+    EXPECT_EQ(Pairs::FindForOwner(nullptr), dlg);
+    dlg->SetProject(MainDoc()->GetProject());
+    ASSERT_TRUE(dlg->FillExpPairs(1));
+    ASSERT_TRUE(dlg->FillExpPairs(0));
+    ASSERT_EQ(dlg->GetPairList(0)->GetCount(), 1);
+    ASSERT_EQ(dlg->GetPairList(1)->GetCount(), 1);
+    EXPECT_EQ(dlg->GetPairList(3), nullptr);
+    EXPECT_TRUE(dlg->AddUserPair("DOOR-L", "HALL"));
+    EXPECT_TRUE(dlg->AddUserPair("DOOR-R", "HALL"));
+    EXPECT_FALSE(dlg->AddUserPair("HALL", "DOOR-L"));
+    EXPECT_EQ(dlg->GetPairList(2)->GetAt(0)->GetName(), "USER-[DOOR-L]<->[HALL]");
+
+    dlg->BuildModClfList(FALSE);
+    const std::vector<std::string> plain{
+        Rec(m_unconnected.first, m_unconnected.second, "Global"), Rec(m_connected.first, m_connected.second, "Direct"),
+        Rec(m_connected.second, m_connected.first, "Direct"),     Rec("DOOR-L", "HALL", "Direct"),
+        Rec("HALL", "DOOR-L", "Direct"),                          Rec("DOOR-R", "HALL", "Direct"),
+        Rec("HALL", "DOOR-R", "Direct")};
+    EXPECT_EQ(Records(*dlg->GetModClfList()), plain);
+
+    dlg->BuildModClfList(TRUE);
+    EXPECT_EQ(Records(*dlg->GetModClfList()),
+              (std::vector<std::string>{plain[0], plain[1], plain[2], Rec("DOOR-L", "HALL", "Direct"),
+                                        Rec("DOOR-R", "HALL", "Direct"), Rec("HALL", "DOOR-L", "Direct"),
+                                        Rec("HALL", "DOOR-R", "Direct")}));
+
+    dlg->GetPairList(0)->GetAt(0)->m_bEnabled = FALSE;
+    dlg->GetPairList(2)->GetAt(1)->m_bEnabled = FALSE;
+    EXPECT_EQ(dlg->BuildModClfList(FALSE), 3);
+}
+
+// Command 2644 asks first and shows the kind-0 pairs; the user's ticks survive the dialog's own
+// refills of the list; OK gives the model the dialog's modifier list, removes the dialog inside
+// its own OK and reports the rebuild's failure; the list stays as copied.
+TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
+    CScriptedHost host;
+    m_view->SelectElement(m_model);
+    ASSERT_TRUE(Enabled(kCmdSlaveExpPairs));
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDCANCEL);
+    Command(kCmdSlaveExpPairs);
+    EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
+
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDOK);
+    Command(kCmdSlaveExpPairs);
+    Pairs* dlg = Pairs::FindForOwner(m_view);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->GetSafeHwnd());
+    Command(kCmdSlaveExpPairs);  // restores the open one
+    EXPECT_EQ(Pairs::FindForOwner(m_view), dlg);
+    auto* list = static_cast<CListCtrl*>(dlg->GetDlgItem(Pairs::IDC_PAIR_LIST));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), m_kind0->GetName());
+    EXPECT_TRUE(list->GetCheck(0));
+
+    // The user clears the kind-0 pair; the refills by the radio buttons keep it cleared.
+    ASSERT_TRUE(AfxUserCheck(list, 0, FALSE));
+    EXPECT_FALSE(dlg->GetPairList(0)->GetAt(0)->m_bEnabled);
+    CScriptedHost::Click(*dlg, Pairs::IDC_KIND1);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 0), m_kind1->GetName());
+    CScriptedHost::Click(*dlg, Pairs::IDC_KIND0);
+    EXPECT_FALSE(list->GetCheck(0));
+    EXPECT_FALSE(dlg->GetPairList(0)->GetAt(0)->m_bEnabled);
+    EXPECT_TRUE(dlg->GetPairList(1)->GetAt(0)->m_bEnabled);
+
+    // The example has none of the measured data sets the rebuild needs: it fails and says so.
+    host.AnswerMessageBox("holds no spectra", IDOK);
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7436), IDOK);
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7559), IDOK);
+    CScriptedHost::Click(*dlg, IDOK);
+    EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
+    EXPECT_EQ(ModelRecords(), (std::vector<std::string>{Rec(m_unconnected.first, m_unconnected.second, "Global")}));
+    ASSERT_FALSE(host.MessageBoxes().empty());
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7559));
+}
+
+// The dialog leaves its entry and is deleted once whether Cancel, the close box or the end of
+// the data tree comes first (the last with the dialog still open).
+TEST_F(SlaveExpPairs, EveryEndDeletesTheDialogOnce) {
+    CScriptedHost host;
+    m_view->SelectElement(m_model);
+    for (int i = 0; i < 3; i++) host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDOK);
+    Command(kCmdSlaveExpPairs);
+    ASSERT_NE(Pairs::FindForOwner(m_view), nullptr);
+    CScriptedHost::Click(*Pairs::FindForOwner(m_view), IDCANCEL);
+    EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
+    Command(kCmdSlaveExpPairs);
+    ASSERT_NE(Pairs::FindForOwner(m_view), nullptr);
+    ASSERT_TRUE(AfxUserClose(Pairs::FindForOwner(m_view)));
+    EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
+    Command(kCmdSlaveExpPairs);
+    ASSERT_NE(Pairs::FindForOwner(m_view), nullptr);
+    const CWnd* view = m_view;
+    EndProgram();
+    EXPECT_EQ(Pairs::FindForOwner(view), nullptr);
+    m_ended = true;
 }
 
 }  // namespace ModClfCommandsTest_cpp
