@@ -14,6 +14,8 @@
 #include "expsea/HSEAExpSet.h"
 #include "platform/ui/UserInput.h"
 #include "update/dialogs/DlgSelectSlaveExpPairs.h"
+#include "update/dialogs/DlgMultiExpPair.h"
+#include "daq/QtuChDB.h"
 #include "app/HSEAProject.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/CmdUI.h"
@@ -320,6 +322,95 @@ TEST_F(SlaveExpPairs, EveryEndDeletesTheDialogOnce) {
     EndProgram();
     EXPECT_EQ(Pairs::FindForOwner(view), nullptr);
     m_ended = true;
+}
+
+// ---- the experiment pair choice --------------------------------------------------------------
+
+// The rows of the choice opened for the target in the mode, with OK pressed after ticking all.
+struct ChoiceResult {
+    std::vector<std::string> rows, checked;
+    std::vector<CHSEAExp*> chosen;
+};
+
+class ExpPairChoice : public SlaveExpPairs {
+protected:
+    void AddChannels(const std::vector<CString>& names) {
+        CQtuChDB::CItemList* list = MainDoc()->GetOrCreateDAQData()->GetQtuChDB()->GetItemList();
+        for (const CString& name : names) {
+            auto* item = new CQtuChDB::CItem;
+            item->SetSubsystem(name);
+            list->Add(item);
+        }
+    }
+    ChoiceResult Choose(const CString& target, int nMode, bool bTickAll) {
+        CScriptedHost host;
+        ChoiceResult result;
+        host.OnDialog(CDlgMultiExpPair::IDD, [&](CWnd& dlg) {
+            auto* list = static_cast<CListCtrl*>(dlg.GetDlgItem(CDlgMultiExpPair::IDC_PAIR_LIST));
+            for (int r = 0; r < list->GetItemCount(); r++) {
+                result.rows.push_back(std::string(list->GetItemText(r, 0)));
+                if (list->GetCheck(r)) result.checked.push_back(std::string(list->GetItemText(r, 0)));
+            }
+            if (bTickAll)
+                for (int r = 0; r < list->GetItemCount(); r++) AfxUserCheck(list, r, TRUE);
+            CScriptedHost::Click(dlg, IDOK);
+        });
+        CDlgMultiExpPair dialog(m_view);
+        dialog.SetModelData(MainDoc());
+        dialog.SetTargetName(target);
+        dialog.SetListMode(nMode);
+        dialog.SetDaqData(MainDoc()->GetOrCreateDAQData());
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        dialog.GetSelectedPairs(result.chosen);
+        return result;
+    }
+};
+
+// Mode 1: one row per partner of the channel database with a kind-1 experiment from the target,
+// in reverse order of the database, a name listed twice giving one row.
+TEST_F(ExpPairChoice, MeasuredPartnersInReverseOrderOnce) {
+    CHSEAProject* p = MainDoc()->GetProject();
+    const CString target = m_unconnected.first;
+    std::vector<CString> partners;
+    for (int i = 0; i < p->GetSubsystemTable().GetCount(); i++)
+        if (p->GetSubsystemTable().GetName(i) != target) partners.push_back(p->GetSubsystemTable().GetName(i));
+    ASSERT_GE(partners.size(), 2u);
+    auto* sets = dynamic_cast<CHSEAExpSet*>(m_kind1->GetParent());
+    ASSERT_NE(sets, nullptr);
+    for (const CString& name : partners)
+        if (name != m_unconnected.second) sets->NewExperimentFromNames("ER", 72, target, name, "ER");
+    std::vector<CString> channels{target};
+    channels.insert(channels.end(), partners.begin(), partners.end());
+    channels.push_back(partners.front());
+    AddChannels(channels);
+
+    ChoiceResult result = Choose(target, 1, false);
+    std::vector<std::string> expected;
+    for (auto it = partners.rbegin(); it != partners.rend(); ++it) expected.push_back(std::string(*it));
+    EXPECT_EQ(result.rows, expected);
+    EXPECT_EQ(result.checked, expected);
+    EXPECT_EQ(result.chosen.size(), partners.size());
+}
+
+// Mode 0: an ID-26 experiment measured from side 0 only is never pre-checked, and without the
+// show-all box it is not listed: OK with every row ticked gives exactly the rows shown.
+TEST_F(ExpPairChoice, SideZeroId26IsNeverPreChecked) {
+    AddChannels({m_connected.first, m_connected.second});
+    ChoiceResult plain = Choose(m_connected.first, 0, true);
+    EXPECT_EQ(plain.rows, (std::vector<std::string>{std::string(m_connected.second)}));
+    EXPECT_EQ(plain.chosen, (std::vector<CHSEAExp*>{m_kind0}));
+
+    auto* general = dynamic_cast<CHSEAExpSet*>(m_kind0->GetParent());
+    ASSERT_TRUE(general->RemoveChild(m_kind0, TRUE));
+    m_kind0 = nullptr;
+    CHSEAExp* side0 = general->NewExperimentFromNames("CD", 26, m_connected.first, m_connected.second, "CD");
+    // With the plan view on, the side flags are the experiment's own marks.
+    MainDoc()->GetOrCreateDAQData()->SetPlanViewFlag(1);
+    side0->SetSideFlag(0, 1);
+    ASSERT_TRUE(side0->GetSideFlag(0));
+    ChoiceResult excluded = Choose(m_connected.second, 0, true);
+    EXPECT_TRUE(excluded.rows.empty());
+    EXPECT_TRUE(excluded.chosen.empty());
 }
 
 }  // namespace ModClfCommandsTest_cpp
