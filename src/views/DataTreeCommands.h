@@ -180,8 +180,6 @@ inline constexpr UINT kPendingCommands[] = {
     2226, 2703,
     // measurement and experiment commands
     2592, 2719,
-    // result analysis commands
-    2707,
     // the grouping dialogs of the self-adjusting databases
     2102,
 };
