@@ -165,6 +165,9 @@ inline constexpr UINT kCmdVDConsistencyCheck2 = 2649;  // the second velocity-da
 inline constexpr UINT kCmdLocalPointCheck = 2651;       // the local-point check with recalculation
 inline constexpr UINT kCmdVDCOutput = 2591;             // the velocity-data consistency table in the output pane
 inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model update module
+inline constexpr UINT kCmdModClfSetting = 2655;        // the CLF modification settings of a model
+inline constexpr UINT kCmdSlaveExpPairs = 2644;        // the experiment pairs that rebuild a model
+inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
 
 // The commands of the window whose targets are other windows' and tools' (analyses by subsystem
 // and pair, model and experimental-data commands, solving and updating, measurement, project and
@@ -174,7 +177,7 @@ inline constexpr UINT kPendingCommands[] = {
     // model and experimental-data commands
     2206,
     // SEA model, solver and updating commands
-    2226, 2644, 2655, 2703,
+    2226, 2703,
     // measurement and experiment commands
     2592, 2719,
     // the grouping dialogs of the self-adjusting databases

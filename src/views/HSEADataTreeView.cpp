@@ -1,6 +1,7 @@
 // The data tree window: the tree and its hints, selection, context menus, double click,
 // renaming, deletion, icons, the modeless pickers and the window's teardown.
 #include "views/HSEADataTreeView.h"
+#include "update/dialogs/DlgSelectSlaveExpPairs.h"
 
 #include <algorithm>
 
@@ -188,6 +189,11 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_MESSAGE(kMsgExpClfCheck, &CHSEADataTreeView::OnExpClfCheck)
     ON_COMMAND(kCmdExpClfCheck, &CHSEADataTreeView::OnExpClfCheckCommand)
     ON_UPDATE_COMMAND_UI(kCmdExpClfCheck, &CHSEADataTreeView::OnUpdateExpClfCheckCommand)
+    ON_COMMAND(kCmdModClfSetting, &CHSEADataTreeView::OnModClfSetting)
+    ON_UPDATE_COMMAND_UI(kCmdModClfSetting, &CHSEADataTreeView::OnUpdateModClfSetting)
+    ON_COMMAND(kCmdSlaveExpPairs, &CHSEADataTreeView::OnSlaveExpPairs)
+    ON_UPDATE_COMMAND_UI(kCmdSlaveExpPairs, &CHSEADataTreeView::OnUpdateSlaveExpPairs)
+    ON_MESSAGE(CDlgSelectSlaveExpPairs::kMsgSlavePairsDone, &CHSEADataTreeView::OnSlaveExpPairsDone)
     ON_COMMAND_RANGE(kCmdCoherenceTableClf, kCmdCoherenceTableTarget, &CHSEADataTreeView::OnCoherenceTable)
     ON_UPDATE_COMMAND_UI(kCmdCoherenceTableClf, &CHSEADataTreeView::OnUpdateCoherenceTable)
     ON_UPDATE_COMMAND_UI(kCmdCoherenceTableTarget, &CHSEADataTreeView::OnUpdateCoherenceTable)
@@ -330,6 +336,9 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     // The experiment-set dialog this view owns goes with it.
     CDlgExpImpExpSet::CloseForOwner(this);
     CDlgExpSectionalSPL::CloseInstance();
+    // The experiment pair dialogs: this view's modeless one and the modal one's entry.
+    CDlgSelectSlaveExpPairs::CloseForOwner(this);
+    CDlgSelectSlaveExpPairs::CloseForOwner(nullptr);
     CDlgPostExpProcess::CloseInstance();
     CDlgSelectDataByVD::CloseInstance();
     CDlgExpDataManagement::CloseInstance();

@@ -194,6 +194,17 @@ protected:
     // Command 2601 on a model: a subsystem picked, the check opened with it as the target.
     afx_msg void OnExpClfCheckCommand();
     afx_msg void OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI);
+    // Command 2655 on a Hybrid SEA model: the CLF modification settings on a copy of the model's
+    // list, written back on OK.
+    afx_msg void OnModClfSetting();
+    afx_msg void OnUpdateModClfSetting(CCmdUI* pCmdUI);
+    // Command 2644 on a Hybrid SEA model: the view's one experiment pair dialog, restored when
+    // open, else made after question 7593. Its OK (message 5324, WPARAM the dialog) makes the
+    // model's modifier list from the ticked pairs, removes the dialog and rebuilds the model
+    // from measurement (7555 done, 7559 failed).
+    afx_msg void OnSlaveExpPairs();
+    afx_msg void OnUpdateSlaveExpPairs(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnSlaveExpPairsDone(WPARAM wParam, LPARAM lParam);
     // Commands 2580 and 2581: the coherence table of kind 0 and 1 through the document.
     afx_msg void OnCoherenceTable(UINT nID);
     afx_msg void OnUpdateCoherenceTable(CCmdUI* pCmdUI);

@@ -26,6 +26,11 @@
 #include "measure/dialogs/DlgExpDataCheck.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgModClfSetting.h"
+#include "update/dialogs/DlgSelectSlaveExpPairs.h"
+#include "update/CreateInitModel.h"
+#include "app/HSEAOptions.h"
+#include "solver/ModClf.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/HSEADataTreeView.h"
@@ -335,6 +340,82 @@ void CHSEADataTreeView::OnExpClfCheckCommand() {
 
 void CHSEADataTreeView::OnUpdateExpClfCheckCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+// ---- the CLF modification settings ---------------------------------------------------------------
+
+void CHSEADataTreeView::OnModClfSetting() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel || !pModel->GetModClfList()) return;
+    CDlgModClfSetting::CModal modal(this);
+    CDlgModClfSetting* pDialog = modal.GetDialog();
+    pDialog->SetProject(GetProject());
+    pDialog->GetModClfList()->RemoveAll();
+    pDialog->GetModClfList()->Copy(*pModel->GetModClfList());
+    if (pDialog->DoModal() != IDOK || !LiveElement(pModel)) return;
+    pModel->GetModClfList()->RemoveAll();
+    pModel->GetModClfList()->Copy(*pDialog->GetModClfList());
+}
+
+void CHSEADataTreeView::OnUpdateModClfSetting(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+// ---- the experiment pairs that rebuild a model -----------------------------------------------------
+
+void CHSEADataTreeView::OnSlaveExpPairs() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    CHSEAProject* pProject = GetProject();
+    if (!pModel || !pProject) return;
+    if (CDlgSelectSlaveExpPairs* pOpen = CDlgSelectSlaveExpPairs::FindForOwner(this)) {
+        if (pOpen->GetSafeHwnd()) pOpen->ShowWindow(SW_RESTORE);
+        return;
+    }
+    CDlgSelectSlaveExpPairs* pDialog = CDlgSelectSlaveExpPairs::CreateForOwner(this, this);
+    if (!pDialog) return;
+    if (AfxMessageBox(kMsgAskSlaveExpPairs, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        CDlgSelectSlaveExpPairs::RemoveDialog(pDialog);
+        return;
+    }
+    pDialog->SetProject(pProject);
+    pDialog->SetModel(pModel);
+    if (!pDialog->Create(CDlgSelectSlaveExpPairs::IDD, this)) {
+        CDlgSelectSlaveExpPairs::RemoveDialog(pDialog);
+        return;
+    }
+    pDialog->ShowWindow(SW_SHOW);
+}
+
+void CHSEADataTreeView::OnUpdateSlaveExpPairs(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
+LRESULT CHSEADataTreeView::OnSlaveExpPairsDone(WPARAM wParam, LPARAM) {
+    auto* pDialog = reinterpret_cast<CDlgSelectSlaveExpPairs*>(wParam);
+    if (!pDialog || CDlgSelectSlaveExpPairs::FindForOwner(this) != pDialog) return 0;
+    CHSEAProject* pProject = GetProject();
+    auto* pModel = dynamic_cast<CHSEAModelData*>(LiveElement(pDialog->GetModel()));
+    const BOOL bMirror = pProject && pProject->GetOptions() && pProject->GetOptions()->m_bSymmetricCopy;
+    pDialog->BuildModClfList(bMirror);
+    if (pModel && pModel->GetModClfList()) {
+        pModel->GetModClfList()->RemoveAll();
+        pModel->GetModClfList()->Copy(*pDialog->GetModClfList());
+    }
+    CDlgSelectSlaveExpPairs::RemoveDialog(pDialog);
+    if (!pModel) return 0;
+    // The model rebuilt from measurement: the initial-model creation of the project, the new
+    // model given the same modifier list.
+    BOOL bDone = FALSE;
+    {
+        CWaitCursor wait;
+        CCreateInitModel tool;
+        bDone = tool.RunProcess() != 0;
+        CHSEAModelData* pCreated = tool.GetCreatedModel();
+        if (bDone && pCreated && pCreated != pModel && pCreated->GetModClfList())
+            pCreated->GetModClfList()->Copy(*pModel->GetModClfList());
+    }
+    AfxMessageBox(bDone ? kMsgDone : 7559u, bDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
+    return 0;
 }
 
 void CHSEADataTreeView::OnCoherenceTable(UINT nID) {

@@ -14,6 +14,7 @@
 #include "core/HSEAFunction.h"
 #include "solver/HSEAPowerContribution.h"
 #include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgMultiExpPair.h"
 #include "core/GfxCalc.h"
 #include "core/MElement.h"
 #include "platform/resources/Resources.h"
@@ -789,7 +790,33 @@ void CNetworkDoc::OnUpdatePlanAddSubsystem(CCmdUI* pCmdUI) {
     pCmdUI->Enable(CDlgExpPlanMap::GetInstance() != nullptr || CDlgExpPlanCableMap::GetInstance() != nullptr);
 }
 
-void CNetworkDoc::OnWaitingExperiments(UINT) {}
+// Commands 2685 (the first selected component as the target, the connected partners) and 2686
+// (the network's name as the target, the channel database's subsystems): the chosen experiments
+// get their DAQ experiments.
+void CNetworkDoc::OnWaitingExperiments(UINT nID) {
+    auto* pData = m_pNetwork ? dynamic_cast<CHSEADaqData*>(m_pNetwork->GetCurrentData()) : nullptr;
+    if (!pData || !m_pProjectDoc) return;
+    CString strTarget;
+    if (nID == 2685) {
+        CHSEASubsystemTable selected;
+        if (GetSelectedSubsystems(selected) <= 0) return;
+        strTarget = selected.GetName(0);
+    } else {
+        strTarget = m_pNetwork->GetName();
+    }
+    CDlgMultiExpPair dialog(GetNetworkView());
+    dialog.SetModelData(m_pProjectDoc);
+    dialog.SetTargetName(strTarget);
+    dialog.SetListMode(nID == 2685 ? 0 : 1);
+    dialog.SetDaqData(pData);
+    if (dialog.DoModal() != IDOK) return;
+    std::vector<CHSEAExp*> chosen;
+    dialog.GetSelectedPairs(chosen);
+    if (chosen.size() == 1)
+        m_pProjectDoc->CreateDAQExperiment(chosen.front(), GetNetworkView());
+    else if (chosen.size() > 1)
+        m_pProjectDoc->CreateDAQExperiments(chosen, GetNetworkView());
+}
 
 // 2071 and 2573: the data management of the experiment the link points at, modeless, with the
 // project document's first view as parent.
@@ -808,7 +835,11 @@ void CNetworkDoc::OnUpdateExperimentDataManagement(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pProject && m_pProject->GetDAQData(FALSE) && dynamic_cast<CHSEAExp*>(GetSelectedExperiment()));
 }
 
-void CNetworkDoc::OnUpdateWaitingExperiments(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CNetworkDoc::OnUpdateWaitingExperiments(CCmdUI* pCmdUI) {
+    CHSEASubsystemTable selected;
+    pCmdUI->Enable(m_pNetwork && dynamic_cast<CHSEADaqData*>(m_pNetwork->GetCurrentData()) &&
+                   GetSelectedSubsystems(selected) > 0);
+}
 
 // ---- document -------------------------------------------------------------------------------------
 

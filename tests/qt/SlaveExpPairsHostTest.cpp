@@ -1,0 +1,92 @@
+// The experiment pairs that rebuild a Hybrid SEA model, on the screen: command 2644 on a model of
+// the example project with a kind-0 experiment opens the modeless pair dialog, whose list shows
+// the kind-0 pairs ticked; a screenshot is saved, and the program closes with the dialog open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "ProgramStart.h"
+#include "QtTestSupport.h"
+#include "app/HSEAProject.h"
+#include "app/MainFrm.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "app/RegOptions.h"
+#include "core/SubsystemTable.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/HSEAExp.h"
+#include "expsea/HSEAExpSet.h"
+#include "platform/base/Shell.h"
+#include "platform/ui/ListCtrl.h"
+#include "solver/HSEAModelData.h"
+#include "update/dialogs/DlgSelectSlaveExpPairs.h"
+#include "views/DataTreeCommands.h"
+#include "views/HSEADataTreeView.h"
+
+using namespace kvqttest;
+namespace fs = std::filesystem;
+
+TEST(QtSlaveExpPairs, TheDialogOfCommand2644ShowsTheKind0Pairs) {
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvqtslave-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+
+    // Message boxes (the question before the dialog) are answered with OK.
+    QTimer boxes;
+    boxes.setInterval(20);
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->accept();
+        }
+    });
+    boxes.start();
+
+    COrvaneDoc* doc = NewExampleProject(dir + "/Slave.orv");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    project->AddExpDataFolder(dir.c_str());
+    auto* model = new CHSEAModelData(project->GetASEAModelData(FALSE), project, 1, 0, FALSE, TRUE);
+    project->AddChild(model);
+    CHSEADaqData* data = doc->GetOrCreateDAQData();
+    ASSERT_NE(data, nullptr);
+    auto* general = new CHSEAExpSet("General", data, CHSEADaqData::kGeneralSetID);
+    data->AddChild(general);
+    CHSEASubsystemTable& names = project->GetSubsystemTable();
+    ASSERT_GE(names.GetCount(), 3);
+    general->NewExperimentFromNames("CD", 25, names.GetName(0), names.GetName(1), "CD");
+    general->NewExperimentFromNames("CD", 25, names.GetName(1), names.GetName(2), "CD");
+    auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
+    ASSERT_NE(view, nullptr);
+    view->Announce(datatree::kHintElementChanged, model);
+    view->SelectElement(model);
+
+    view->SendMessage(WM_COMMAND, datatree::kCmdSlaveExpPairs, 0);
+    CDlgSelectSlaveExpPairs* dialog = CDlgSelectSlaveExpPairs::FindForOwner(view);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return KvQtWidget(dialog) && KvQtWidget(dialog)->isVisible(); }));
+    auto* list = static_cast<CListCtrl*>(dialog->GetDlgItem(CDlgSelectSlaveExpPairs::IDC_PAIR_LIST));
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_TRUE(list->GetCheck(0));
+    EXPECT_TRUE(list->GetCheck(1));
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dialog)->window(), "kelvor2_slave_exp_pairs")), 3);
+
+    boxes.stop();
+    doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    EXPECT_EQ(CDlgSelectSlaveExpPairs::FindForOwner(view), nullptr);
+    AfxSetShellOpenHandler(previousShell);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
