@@ -1,39 +1,110 @@
-// CPostExpProcess: the check after a measurement campaign of which directly connected subsystems
-// of each excited subsystem already have an experimental energy ratio (ER) in the experimental
-// SEA data. The post-experiment check dialog runs it and lists its entries.
+// CPostExpProcess: the check of the experimental energy ratios (ER) after a measurement campaign.
+// CheckAndUpdateERs examines the responses in three phases (structure to acoustic radiation,
+// structure to structure, structure to acoustic target) and corrects the high-frequency end of
+// their measured ER spectra and of the matching spectra of the project's "ER Database" in
+// place. BuildReportList lists, for a set of source subsystems, every directly connected
+// subsystem and whether a measured ER of the pair exists.
 #pragma once
 
 #include <vector>
 
 #include "platform/base/String.h"
 
+class CEnergyRatioFunction;
 class CHSEADaqData;
 class CHSEASubsystemTable;
+class CHSEAVectorFunction;
 
 class CPostExpProcess {
 public:
-    struct CEntry {
+    struct tagReportData {
         CString strSource;     // the source's name as the caller gave it
         CString strConnected;  // the connected subsystem, without its wave sign
-        BOOL bHasER = FALSE;   // the data hold an ER of the pair above 0 in at least one band
+        int nHasER = 0;        // 1: the measured ER of the pair at band 0 is above 0
     };
+    class CReportList {
+    public:
+        void Add(const CString& strSource, const CString& strConnected, int nHasER);
+        // The first entry of exactly those two names; null when none.
+        const tagReportData* Find(const CString& strSource, const CString& strConnected) const;
+        int GetCount() const { return static_cast<int>(m_Entries.size()); }
+        const tagReportData& GetAt(int i) const { return m_Entries[static_cast<std::size_t>(i)]; }
+
+    private:
+        std::vector<tagReportData> m_Entries;
+    };
+
+    // One ER spectrum under correction: a column of a measured spectrum, or a database spectrum
+    // (column -1).
+    struct CErSpectrum {
+        CHSEAVectorFunction* pMeasured = nullptr;
+        CEnergyRatioFunction* pDatabase = nullptr;
+        int nColumn = -1;
+        int GetBandCount() const;
+        double Get(int nBand) const;
+        void Set(int nBand, double dValue) const;
+    };
+    using CSpectra = std::vector<CErSpectrum>;
+
+    // What the updating layer gives the check: the refresh of the project's databases.
+    struct CHooks {
+        int (*pImportDatabases)() = nullptr;
+    };
+    static CHooks& Hooks();
+
+    static constexpr double kMaxFlatValue = 0.001;
+    static constexpr int kCmdMessageDone = 7555;
+    static constexpr int kCmdMessageFailed = 7559;
 
     // Works on the data (not owned); null data give entries whose flag is never set.
     explicit CPostExpProcess(CHSEADaqData* pData) : m_pData(pData) {}
+    virtual ~CPostExpProcess();
+    CPostExpProcess(const CPostExpProcess&) = delete;
+    CPostExpProcess& operator=(const CPostExpProcess&) = delete;
 
-    // For each source of the table in its order, each subsystem that the analytical model
-    // connects directly to it (once, in the model's order, never the source itself) gives an
-    // entry. The entries of an earlier call are dropped. Returns the entry count; sources the
-    // model does not connect contribute nothing.
-    int ListConnectedERs(const CHSEASubsystemTable& sources);
+    // The three phases; 1 when all completed, 0 when one failed or the user cancelled (the
+    // changes made so far stay). The workbook report is not written yet: asking for it fails
+    // with a message before anything changes.
+    int CheckAndUpdateERs(int nReport, const char* lpszPath);
+    // Appends, for each source of the table in its order, each subsystem that the analytical
+    // model connects directly to it (once per source) with its ER flag. When the project
+    // measures one side only, names of the other side are taken to the dominant side.
+    void BuildReportList(CHSEASubsystemTable* pSources);
 
-    int GetCount() const { return static_cast<int>(m_Entries.size()); }
-    const CEntry& GetEntry(int i) const { return m_Entries[static_cast<std::size_t>(i)]; }
-    const std::vector<CEntry>& GetEntries() const { return m_Entries; }
+    // ---- the corrections, on a list of spectra ---------------------------------------------------
+    // The band averages (kind 2) of the measured spectra of the list over d bands.
+    static std::vector<double> BandAverages(const CSpectra& spectra, int d);
+    // The least-squares slope of log10(ave) over log10(fc) of the first n bands with ave > 0;
+    // -1 (falling) with fewer than two points.
+    static double TrendSlope(const std::vector<double>& ave, const std::vector<double>& fc, int n);
+    // The first band of the smallest average (values at or above the largest float excluded);
+    // -1 when none qualifies.
+    static int FindMinimumBand(const std::vector<double>& ave);
+    // Every band above f of the spectrum takes its value at f, at most 0.001; a spectrum without
+    // band f is left as it is.
+    static void FlattenAbove(const CErSpectrum& spectrum, int f);
+    // The bands from e up take the 5-band centred moving average of the spectrum in dB.
+    static void SmoothFrom(const CErSpectrum& spectrum, int e);
+
+    CReportList m_ReportList;
 
 private:
-    BOOL HasER(const CString& strSource, const CString& strResponse) const;
+    void FillTables();
+    // Gathers the measured spectra of the response from the sources; FALSE when none.
+    using CNames = std::vector<CString>;
+    BOOL GatherMeasured(const CString& strResponse, const CNames& sources, CSpectra& spectra);
+    void AppendDatabase(const CString& strResponse, const CNames& sources, CSpectra& spectra);
+    int CheckPair(const CString& strResponse, const CNames& sources);
+    int CheckRadiation(const CString& strTarget, int e);
+    // Runs the check over the responses (sources: the input subsystems; none: the radiation
+    // check with each target's own sources); 0 when cancelled.
+    int RunLoop(const CNames& responses, const CNames* pSources, int e);
+    std::vector<double> CentreFrequencies() const;
 
     CHSEADaqData* m_pData;
-    std::vector<CEntry> m_Entries;
+    CNames m_Inputs;
+    CNames m_Others;
+    CNames m_Targets;
+    int m_nReport = 0;
+    BOOL m_bProgressOpen = FALSE;
 };

@@ -31,6 +31,13 @@ public:
 struct CContext_ExpChoosers : expseatest::CContext {
     CHSEAData* model = nullptr;
     CHSEAData* GetAnalyticalModel() override { return model; }
+    std::vector<const char*> networks;
+    int erMeasurement = 1;
+    void GetNetworkNames(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : networks) table.Add(n);
+    }
+    int GetERMeasurement() override { return erMeasurement; }
     // Appends the wave sign as the project does: "-" for acoustic names, "-F" for the others.
     int GetSubsystemType(CString& strName, BOOL bAppend) override {
         const int nType = CContext::GetSubsystemType(strName, FALSE);
@@ -85,29 +92,54 @@ std::unique_ptr<CHSEASubsystemTable> NamesTable_ExpChoosers(std::vector<const ch
 
 }  // namespace
 
-TEST(PostExpProcess, ConnectedSubsystemsOfEachSourceInOrderWithTheirERFlag) {
+TEST(PostExpProcess, ReportListOfConnectedSubsystemsAppendsWithTheBandZeroERFlag) {
     CFixture_ExpChoosers f({"A", "B", "C", "D"});
     f.model->links["A"] = {"B-F", "C-F", "B-F", "A-F"};  // doubled and the source itself: once, never itself
     f.model->links["C"] = {"A-F"};
     f.Measure("A", "B", {0.1, 0.1}, {0.2, 0.2});
-    f.Measure("C", "A", {0.0, 0.0}, {0.3, 0.3});  // the zero direction is C to A
+    f.Measure("C", "A", {0.0, 0.3}, {0.3, 0.3});  // C to A: nothing at band 0
+    f.daq->UpdateExpSEAData(FALSE, FALSE, FALSE);
 
     CPostExpProcess check(f.daq);
-    ASSERT_EQ(3, check.ListConnectedERs(*NamesTable_ExpChoosers({"A", "D", "C"})));  // D has no connection: no row
+    check.BuildReportList(NamesTable_ExpChoosers({"A", "D", "C"}).get());  // D has no connection: no row
     struct Row {
         const char *source, *connected;
-        BOOL flag;
-    } rows[] = {{"A", "B", TRUE}, {"A", "C", TRUE}, {"C", "A", FALSE}};
+        int flag;
+    } rows[] = {{"A", "B", 1}, {"A", "C", 1}, {"C", "A", 0}};
+    ASSERT_EQ(3, check.m_ReportList.GetCount());
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(CString(rows[i].source), check.GetEntry(i).strSource) << i;
-        EXPECT_EQ(CString(rows[i].connected), check.GetEntry(i).strConnected) << i;
-        EXPECT_EQ(rows[i].flag, check.GetEntry(i).bHasER) << i;
+        EXPECT_EQ(CString(rows[i].source), check.m_ReportList.GetAt(i).strSource) << i;
+        EXPECT_EQ(CString(rows[i].connected), check.m_ReportList.GetAt(i).strConnected) << i;
+        EXPECT_EQ(rows[i].flag, check.m_ReportList.GetAt(i).nHasER) << i;
     }
-    // A second run drops the first; an empty name and no data give no flag and no crash.
-    EXPECT_EQ(0, check.ListConnectedERs(*NamesTable_ExpChoosers({""})));
+    // A second call appends; Find answers the first entry of the exact pair.
+    check.BuildReportList(NamesTable_ExpChoosers({"C"}).get());
+    ASSERT_EQ(4, check.m_ReportList.GetCount());
+    EXPECT_EQ(&check.m_ReportList.GetAt(2), check.m_ReportList.Find("C", "A"));
+    EXPECT_EQ(nullptr, check.m_ReportList.Find("c", "A"));
+    // No data: entries whose flag is never set, and no crash.
     CPostExpProcess none(nullptr);
-    ASSERT_EQ(2, none.ListConnectedERs(*NamesTable_ExpChoosers({"A"})));
-    EXPECT_FALSE(none.GetEntry(0).bHasER);
+    none.BuildReportList(NamesTable_ExpChoosers({"A"}).get());
+    ASSERT_EQ(2, none.m_ReportList.GetCount());
+    EXPECT_EQ(0, none.m_ReportList.GetAt(0).nHasER);
+}
+
+TEST(PostExpProcess, OneSideMeasurementTakesNamesToTheDominantSide) {
+    CFixture_ExpChoosers f({"P-L", "P-R", "Q-L", "Q-R", "S"});
+    f.model->links["P-R"] = {"Q-L-F", "Q-R-F", "S-F"};
+    f.context.networks = {"P-R", "Q-R", "S-L"};  // two right names, one left: right dominates
+    struct Case {
+        int measurement;
+        std::vector<const char*> expected;
+    } cases[] = {{0, {"Q-R", "S"}}, {1, {"Q-L", "Q-R", "S"}}};
+    for (const Case& c : cases) {
+        f.context.erMeasurement = c.measurement;
+        CPostExpProcess check(f.daq);
+        check.BuildReportList(NamesTable_ExpChoosers({"P-R"}).get());
+        ASSERT_EQ(static_cast<int>(c.expected.size()), check.m_ReportList.GetCount()) << c.measurement;
+        for (int i = 0; i < check.m_ReportList.GetCount(); i++)
+            EXPECT_EQ(CString(c.expected[i]), check.m_ReportList.GetAt(i).strConnected) << c.measurement;
+    }
 }
 
 TEST(ExpDataCheckList, MeasuredMirroredAndMissingCells) {
