@@ -187,7 +187,11 @@ BOOL CPostExpProcess::GatherMeasured(const CString& strResponse, const CNames& s
         std::vector<CHSEAExp*> candidates;
         if (m_pData->FindExpSet(strS)) m_pData->FindExperiments(strS, strR, candidates, 1, TRUE, FALSE);
         m_pData->FindExperiments(strS, strR, candidates, 0, FALSE, FALSE);
-        if (!candidates.empty()) experiments.push_back(candidates.front());
+        // An experiment of several subsystems is found from each of its sources; its spectra
+        // are corrected once.
+        if (!candidates.empty() &&
+            std::find(experiments.begin(), experiments.end(), candidates.front()) == experiments.end())
+            experiments.push_back(candidates.front());
     }
     for (CHSEAExp* pExp : experiments) {
         const int nIndex = pExp->FindSubsystemIndex(strR);

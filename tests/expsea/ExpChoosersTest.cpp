@@ -7,12 +7,18 @@
 #include <map>
 #include <memory>
 
+#include <cmath>
+
 #include "core/ElementKinds.h"
+#include "core/EnergyRatioFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "expsea/ExpChoosers.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "expsea/PostExpProcess.h"
+#include "measure/DAQExperiment.h"
 #include "measure/ExpDataCheckList.h"
+#include "solver/HSEAGeneralData.h"
 
 namespace {
 
@@ -38,6 +44,24 @@ struct CContext_ExpChoosers : expseatest::CContext {
         for (const char* n : networks) table.Add(n);
     }
     int GetERMeasurement() override { return erMeasurement; }
+    // The input groups and the progress window of the post-experiment check; the window's
+    // cancel answers TRUE from that message on.
+    std::vector<const char*> inputs, targets;
+    std::vector<CString> progress;
+    int cancelAt = -1;
+    void GetStructureInputSubsystems(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : inputs) table.Add(n);
+    }
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : targets) table.Add(n);
+    }
+    void SetProgressWindowPhase(LPCTSTR lpszText) override { progress.push_back(CString("phase ") + lpszText); }
+    void SetProgressWindowMessage(LPCTSTR lpszText, BOOL) override { progress.push_back(lpszText); }
+    BOOL IsProgressWindowCancelled() override {
+        return cancelAt >= 0 && static_cast<int>(progress.size()) > cancelAt ? TRUE : FALSE;
+    }
     // Appends the wave sign as the project does: "-" for acoustic names, "-F" for the others.
     int GetSubsystemType(CString& strName, BOOL bAppend) override {
         const int nType = CContext::GetSubsystemType(strName, FALSE);
@@ -55,8 +79,9 @@ struct CFixture_ExpChoosers {
     CHSEADaqData* daq = nullptr;
     CHSEAExpSet* set = nullptr;
 
-    explicit CFixture_ExpChoosers(std::vector<const char*> names, std::vector<const char*> acoustic = {}) {
-        expseatest::SetBands(bands, {500.0, 1000.0});
+    explicit CFixture_ExpChoosers(std::vector<const char*> names, std::vector<const char*> acoustic = {},
+                                  std::vector<double> centres = {500.0, 1000.0}) {
+        expseatest::SetBands(bands, centres);
         for (const char* n : names) context.names.Add(n);
         for (const char* a : acoustic) context.acoustic.push_back(a);
         daq = new CHSEADaqData(project.get(), &bands);
@@ -140,6 +165,78 @@ TEST(PostExpProcess, OneSideMeasurementTakesNamesToTheDominantSide) {
         for (int i = 0; i < check.m_ReportList.GetCount(); i++)
             EXPECT_EQ(CString(c.expected[i]), check.m_ReportList.GetAt(i).strConnected) << c.measurement;
     }
+}
+
+// The ER column 0 of the run (the response's direction) and a database spectrum, band by band.
+std::vector<double> Column_ExpChoosers(CDAQExperiment* pRun) {
+    std::vector<double> v;
+    CHSEAVectorFunction* pEr = pRun->GetEnergyRatio();
+    for (UINT b = 0; b < pEr->GetFrequencyCount(); b++) v.push_back(*pEr->GetValuePtr(static_cast<int>(b), 0));
+    return v;
+}
+std::vector<double> Values_ExpChoosers(CEnergyRatioFunction* pEr) {
+    std::vector<double> v;
+    for (UINT b = 0; b < pEr->GetFrequencyCount(); b++) v.push_back(*pEr->GetValuePtr(static_cast<int>(b)));
+    return v;
+}
+
+TEST(PostExpProcess, FallingTrendsAreFlattenedAboveTheirMinimumWithTheDatabaseSpectra) {
+    CFixture_ExpChoosers f({"A", "B", "C", "D", "E", "T"}, {"T"}, {125.0, 250.0, 500.0, 1000.0, 2000.0});
+    f.context.inputs = {"A"};
+    f.context.targets = {"T"};
+    f.model->links["T"] = {"A-F"};
+    const std::vector<double> rising = {0.001, 0.002, 0.004, 0.008, 0.016};
+    struct Case {
+        const char* response;
+        std::vector<double> measured, expected;
+    } cases[] = {
+        {"B", {0.05, 0.02, 0.0005, 0.01, 0.01}, {0.05, 0.02, 0.0005, 0.0005, 0.0005}},  // minimum kept
+        {"C", {0.2, 0.1, 0.05, 0.08, 0.09}, {0.2, 0.1, 0.05, 0.001, 0.001}},           // capped at 0.001
+        {"D", {0.0, 0.05, 0.02, 0.01, 0.005}, {0.0, 0.05, 0.02, 0.01, 0.005}},         // minimum at band 0
+        {"E", {0.01, 0.008, 0.006, 0.0004, 1.0}, {0.01, 0.008, 0.006, 0.0004, 0.0004}}, // rising only with the last band
+        {"T", rising, rising},  // rising over both ranges; no 4000 Hz band for the radiation phase
+    };
+    std::vector<CDAQExperiment*> runs;
+    for (const Case& c : cases) runs.push_back(expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", c.response), c.measured, {}));
+    auto* pDatabase = new CHSEAGeneralData("ER Database", f.project.get(), 0, &f.bands);
+    pDatabase->SetElementName("ER Database");  // the name the databases are imported under
+    f.project->AddChild(pDatabase);
+    CEnergyRatioFunction* pDbB = pDatabase->FindOrAddEnergyRatioFunction("A", "B");
+    CEnergyRatioFunction* pDbD = pDatabase->FindOrAddEnergyRatioFunction("A", "D");
+    CEnergyRatioFunction* pDbT = pDatabase->FindOrAddEnergyRatioFunction("A", "T");
+    for (CEnergyRatioFunction* pEr : {pDbB, pDbD, pDbT})
+        for (int b = 0; b < 5; b++) *pEr->GetValuePtr(b) = 0.3;
+
+    CPostExpProcess check(f.daq);
+    EXPECT_EQ(1, check.CheckAndUpdateERs(0, nullptr));
+    for (std::size_t i = 0; i < runs.size(); i++) EXPECT_EQ(cases[i].expected, Column_ExpChoosers(runs[i])) << cases[i].response;
+    EXPECT_EQ((std::vector<double>{0.3, 0.3, 0.3, 0.001, 0.001}), Values_ExpChoosers(pDbB));
+    EXPECT_EQ(std::vector<double>(5, 0.3), Values_ExpChoosers(pDbD));  // not added at a band-0 minimum
+    EXPECT_EQ(std::vector<double>(5, 0.3), Values_ExpChoosers(pDbT));
+    // The phases in order, every response of each: the target counts in the radiation phase.
+    const std::vector<CString> expected = {"phase S->A(Radiation)", "T", "phase S->S", "B", "C", "D", "E", "T",
+                                           "phase S->A(Target)", "T"};
+    EXPECT_EQ(expected, f.context.progress);
+}
+
+TEST(PostExpProcess, RadiationSmoothsFrom4000HzAndACancelKeepsTheChangesMadeSoFar) {
+    CFixture_ExpChoosers f({"A", "B", "T"}, {"T"}, {1000.0, 2000.0, 4000.0, 8000.0, 16000.0});
+    f.context.inputs = {"A"};
+    f.context.targets = {"T"};
+    f.model->links["T"] = {"A-F", "T-"};  // both sources find the one experiment: smoothed once
+    CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 26, "A", "T"), {1e-2, 1e-3, 1e-4, 1e-5, 1e-6}, {});
+    const std::vector<double> falling = {0.05, 0.02, 0.0005, 0.01, 0.01};
+    CDAQExperiment* pRunB = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), falling, {});
+    f.context.cancelAt = 2;  // cancelled at the first response of the second phase
+
+    CPostExpProcess check(f.daq);
+    EXPECT_EQ(0, check.CheckAndUpdateERs(0, nullptr));
+    // Bands from 4000 Hz: windows of five, four and three bands of -20 .. -60 dB.
+    const std::vector<double> expected = {1e-2, 1e-3, 1e-4, std::pow(10.0, -4.5), 1e-5};
+    const std::vector<double> smoothed = Column_ExpChoosers(pRun);
+    ASSERT_EQ(expected.size(), smoothed.size());
+    for (std::size_t b = 0; b < expected.size(); b++) EXPECT_NEAR(expected[b], smoothed[b], expected[b] * 1e-13) << b;
+    EXPECT_EQ(falling, Column_ExpChoosers(pRunB));  // the cancelled phase changed nothing
 }
 
 TEST(ExpDataCheckList, MeasuredMirroredAndMissingCells) {
