@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "automation/ExcelWrapper.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -84,7 +85,10 @@ CPostExpProcess::CHooks& CPostExpProcess::Hooks() {
     return hooks;
 }
 
+CPostExpProcess::CPostExpProcess(CHSEADaqData* pData) : m_pData(pData) {}
+
 CPostExpProcess::~CPostExpProcess() {
+    if (m_pExcel) m_pExcel->QuitAndTerminate();
     if (m_bProgressOpen) GetSystemContext().CloseProgressWindow();
 }
 
@@ -203,6 +207,7 @@ BOOL CPostExpProcess::GatherMeasured(const CString& strResponse, const CNames& s
                 CErSpectrum s;
                 s.pMeasured = pEr;
                 s.nColumn = nIndex ^ 1;
+                s.strHeader.Format("%s-%s", pExp->GetSubsystemName(0).GetString(), pRun->GetName().GetString());
                 spectra.push_back(s);
             }
     }
@@ -216,26 +221,35 @@ void CPostExpProcess::AppendDatabase(const CString& strResponse, const CNames& s
         if (CEnergyRatioFunction* pEr = pDatabase->GetEnergyRatioFunction(strSource, strResponse)) {
             CErSpectrum s;
             s.pDatabase = pEr;
+            s.strHeader.Format("%s-#DB", pEr->GetSubsystemName(0).GetString());
             spectra.push_back(s);
         }
 }
 
-int CPostExpProcess::CheckPair(const CString& strResponse, const CNames& sources) {
+int CPostExpProcess::CheckPair(const CString& strResponse, const CNames& sources, int k, int j, int n) {
     CSpectra spectra;
     if (!GatherMeasured(strResponse, sources, spectra)) return 0;
+    CString strTitle;
+    strTitle.Format("%d/%d. ER(old)[%s]", j, n, strResponse.GetString());
+    ReportOld(k, strTitle, spectra);
     const int d = m_pData->GetBandCount();
     const std::vector<double> ave = BandAverages(spectra, d);
     const std::vector<double> fc = CentreFrequencies();
-    if (TrendSlope(ave, fc, d) >= 0.0 && TrendSlope(ave, fc, d - 1) >= 0.0) return 1;
-    const int f = FindMinimumBand(ave);
-    if (f > 0 && f < d) {
-        AppendDatabase(strResponse, sources, spectra);
-        for (const CErSpectrum& s : spectra) FlattenAbove(s, f);
+    if (TrendSlope(ave, fc, d) < 0.0 || TrendSlope(ave, fc, d - 1) < 0.0) {
+        const int f = FindMinimumBand(ave);
+        if (f > 0 && f < d) {
+            AppendDatabase(strResponse, sources, spectra);
+            for (const CErSpectrum& s : spectra) FlattenAbove(s, f);
+        }
     }
+    CString strNew, strAve;
+    strNew.Format("%d/%d. ER(new)[%s]", j, n, strResponse.GetString());
+    strAve.Format("%d/%d. P-Ave[%s]", j, n, strResponse.GetString());
+    ReportNew(k, strNew, strAve, spectra, ave);
     return 1;
 }
 
-int CPostExpProcess::CheckRadiation(const CString& strTarget, int e) {
+int CPostExpProcess::CheckRadiation(const CString& strTarget, int e, int k, int j, int n) {
     ISystemContext& context = GetSystemContext();
     CHSEASubsystemTable connected;
     if (CHSEAData* pModel = context.GetAnalyticalModel())
@@ -247,22 +261,32 @@ int CPostExpProcess::CheckRadiation(const CString& strTarget, int e) {
     }
     CSpectra spectra;
     if (!GatherMeasured(strTarget, sources, spectra)) return 0;
+    CString strTitle;
+    strTitle.Format("%d/%d. ER(old)[%s]", j, n, strTarget.GetString());
+    ReportOld(k, strTitle, spectra);
+    const std::vector<double> ave = BandAverages(spectra, m_pData->GetBandCount());
     AppendDatabase(strTarget, sources, spectra);
     for (const CErSpectrum& s : spectra) SmoothFrom(s, e);
+    CString strNew, strAve;
+    strNew.Format("%d/%d. ER(new)[%s]", j, n, strTarget.GetString());
+    strAve.Format("%d/%d. P-Ave[%s]", j, n, strTarget.GetString());
+    ReportNew(k, strNew, strAve, spectra, ave);
     return 1;
 }
 
 int CPostExpProcess::RunLoop(const CNames& responses, const CNames* pSources, int e) {
     ISystemContext& context = GetSystemContext();
     int k = 0;
-    for (const CString& strResponse : responses) {
+    const int n = static_cast<int>(responses.size());
+    for (int i = 0; i < n; i++) {
+        const CString& strResponse = responses[static_cast<std::size_t>(i)];
         context.SetProgressWindowMessage(strResponse, TRUE);
         if (context.IsProgressWindowCancelled()) return 0;
         int nResult;
         if (pSources)
-            nResult = CheckPair(strResponse, *pSources);
+            nResult = CheckPair(strResponse, *pSources, k, i + 1, n);
         else
-            nResult = e < 0 ? 1 : CheckRadiation(strResponse, e);
+            nResult = e < 0 ? 1 : CheckRadiation(strResponse, e, k, i + 1, n);
         context.StepProgressWindow();
         if (nResult) k++;
     }
@@ -270,15 +294,11 @@ int CPostExpProcess::RunLoop(const CNames& responses, const CNames* pSources, in
 }
 
 int CPostExpProcess::CheckAndUpdateERs(int nReport, const char* lpszPath) {
-    (void)lpszPath;
     ISystemContext& context = GetSystemContext();
     m_nReport = nReport;
     if (!m_pData) return 0;
     FillTables();
-    if (m_nReport) {
-        context.ShowMessage(0, CString("The report workbook of the ER check cannot be written yet."));
-        return 0;
-    }
+    if (!PrepareExcel(lpszPath)) return 0;
     context.OpenProgressWindow();
     m_bProgressOpen = TRUE;
     context.SetProgressWindowRange(0, static_cast<int>(m_Others.size() + 2 * m_Targets.size()), 1);
@@ -288,11 +308,12 @@ int CPostExpProcess::CheckAndUpdateERs(int nReport, const char* lpszPath) {
     COctaveManager* pBands = m_pData->GetOctaveManager();
     const int e = pBands ? pBands->FindFrequency(4000.0) : -1;
     context.SetProgressWindowPhase("S->A(Radiation)");
-    if (!RunLoop(m_Targets, nullptr, e)) return 0;
+    if (!PrepareSheet("3)S->A(Rad)") || !RunLoop(m_Targets, nullptr, e)) return 0;
     context.SetProgressWindowPhase("S->S");
-    if (!RunLoop(m_Others, &m_Inputs, -1)) return 0;
+    if (!PrepareSheet("2)S->S") || !RunLoop(m_Others, &m_Inputs, -1)) return 0;
     context.SetProgressWindowPhase("S->A(Target)");
-    if (!RunLoop(m_Targets, &m_Inputs, -1)) return 0;
+    if (!PrepareSheet("1)S->A(Target)") || !RunLoop(m_Targets, &m_Inputs, -1)) return 0;
+    CloseExcel();
     context.CloseProgressWindow();
     m_bProgressOpen = FALSE;
     return 1;

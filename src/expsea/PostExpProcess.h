@@ -6,11 +6,13 @@
 // subsystem and whether a measured ER of the pair exists.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/base/String.h"
 
 class CEnergyRatioFunction;
+class CExcelWrapper;
 class CHSEADaqData;
 class CHSEASubsystemTable;
 class CHSEAVectorFunction;
@@ -40,6 +42,7 @@ public:
         CHSEAVectorFunction* pMeasured = nullptr;
         CEnergyRatioFunction* pDatabase = nullptr;
         int nColumn = -1;
+        CString strHeader;  // its column header in the report
         int GetBandCount() const;
         double Get(int nBand) const;
         void Set(int nBand, double dValue) const;
@@ -57,14 +60,15 @@ public:
     static constexpr int kCmdMessageFailed = 7559;
 
     // Works on the data (not owned); null data give entries whose flag is never set.
-    explicit CPostExpProcess(CHSEADaqData* pData) : m_pData(pData) {}
+    explicit CPostExpProcess(CHSEADaqData* pData);
     virtual ~CPostExpProcess();
     CPostExpProcess(const CPostExpProcess&) = delete;
     CPostExpProcess& operator=(const CPostExpProcess&) = delete;
 
     // The three phases; 1 when all completed, 0 when one failed or the user cancelled (the
-    // changes made so far stay). The workbook report is not written yet: asking for it fails
-    // with a message before anything changes.
+    // changes made so far stay). With the report on, every corrected response gets a block of
+    // the template in the workbook at the path (null: a new workbook saved where the user
+    // chooses); a workbook that cannot be prepared fails before anything changes.
     int CheckAndUpdateERs(int nReport, const char* lpszPath);
     // Appends, for each source of the table in its order, each subsystem that the analytical
     // model connects directly to it (once per source) with its ER flag. When the project
@@ -86,16 +90,39 @@ public:
     // The bands from e up take the 5-band centred moving average of the spectrum in dB.
     static void SmoothFrom(const CErSpectrum& spectrum, int e);
 
+    // The report template's file name and where it is looked for: beside the program, then in
+    // the installed data folder; empty when neither holds it.
+    static constexpr const char* kTemplateFile = "KELVOR_ExpErCheckTemp.xls";
+    static CString FindTemplate();
+    // The text of a spectrum value in the report: "%e" from 1e-19 up, else empty.
+    static CString ValueText(double dValue);
+
     CReportList m_ReportList;
 
 private:
+    // ---- the workbook report (only with the report on; with it off each succeeds at once) ----
+    int PrepareExcel(const char* lpszPath);
+    int OpenReportWorkbook(const char* lpszPath);
+    int PrepareSheet(LPCTSTR lpszName);
+    // The first row of block k: blocks are pasted and written with one stride.
+    int BlockRow(int k) const;
+    void CopyTemplateBlock(int k);
+    void WriteERBlock(int k, int c, LPCTSTR lpszChart, const CString& strTitle, const CSpectra& spectra);
+    void WriteAverageBlock(int k, LPCTSTR lpszChart, const CString& strTitle, const std::vector<double>& oldAve,
+                           const std::vector<double>& newAve, int n);
+    int SetBlockChart(int k, LPCTSTR lpszChart, int r1, int c1, int r2, int c2, const CString& strTitle);
+    void ReportOld(int k, const CString& strTitle, const CSpectra& spectra);
+    void ReportNew(int k, const CString& strNewTitle, const CString& strAveTitle, const CSpectra& spectra,
+                   const std::vector<double>& oldAve);
+    void CloseExcel();
+
     void FillTables();
     // Gathers the measured spectra of the response from the sources; FALSE when none.
     using CNames = std::vector<CString>;
     BOOL GatherMeasured(const CString& strResponse, const CNames& sources, CSpectra& spectra);
     void AppendDatabase(const CString& strResponse, const CNames& sources, CSpectra& spectra);
-    int CheckPair(const CString& strResponse, const CNames& sources);
-    int CheckRadiation(const CString& strTarget, int e);
+    int CheckPair(const CString& strResponse, const CNames& sources, int k, int j, int n);
+    int CheckRadiation(const CString& strTarget, int e, int k, int j, int n);
     // Runs the check over the responses (sources: the input subsystems; none: the radiation
     // check with each target's own sources); 0 when cancelled.
     int RunLoop(const CNames& responses, const CNames* pSources, int e);
@@ -107,4 +134,6 @@ private:
     CNames m_Targets;
     int m_nReport = 0;
     BOOL m_bProgressOpen = FALSE;
+    std::unique_ptr<CExcelWrapper> m_pExcel;
+    int m_nTemplateRow = 0, m_nBlockHeight = 0, m_nTemplateCol = 0;
 };

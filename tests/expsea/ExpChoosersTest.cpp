@@ -8,7 +8,9 @@
 #include <memory>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "automation/ExcelWrapper.h"
 #include "core/ElementKinds.h"
 #include "core/EnergyRatioFunction.h"
 #include "core/HSEAVectorFunction.h"
@@ -237,6 +239,40 @@ TEST(PostExpProcess, RadiationSmoothsFrom4000HzAndACancelKeepsTheChangesMadeSoFa
     ASSERT_EQ(expected.size(), smoothed.size());
     for (std::size_t b = 0; b < expected.size(); b++) EXPECT_NEAR(expected[b], smoothed[b], expected[b] * 1e-13) << b;
     EXPECT_EQ(falling, Column_ExpChoosers(pRunB));  // the cancelled phase changed nothing
+}
+
+TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
+    CFixture_ExpChoosers f({"A", "B"}, {}, {125.0, 250.0, 500.0, 1000.0, 2000.0});
+    f.context.inputs = {"A"};
+    CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), {0.05, 0.02, 0.0005, 1e-19, 5e-20}, {});
+    const CString strPath = CString(::testing::TempDir().c_str()) + "i101_er_report.xlsx";
+    {
+        CExcelWrapper excel;  // a workbook that holds an old phase sheet
+        ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(nullptr));
+        excel.AddSheet("2)S->S", 1);
+        excel.SetCellText(1, 1, "old");
+        ASSERT_TRUE(excel.SaveWorkbook(strPath, 51));
+    }
+    CPostExpProcess check(f.daq);
+    ASSERT_EQ(1, check.CheckAndUpdateERs(1, strPath)) << (f.context.messages.empty() ? "" : f.context.messages[0].GetString());
+
+    CExcelWrapper excel;
+    ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(strPath));
+    for (const char* sheet : {"3)S->A(Rad)", "2)S->S", "1)S->A(Target)"}) EXPECT_GT(excel.FindSheet(sheet), 0) << sheet;
+    ASSERT_TRUE(excel.ActivateSheet("2)S->S"));
+    EXPECT_EQ(CString(), excel.GetCellText(1, 1));           // a fresh sheet
+    EXPECT_EQ(CString("ER check"), excel.GetCellText(2, 1));  // the template block at its first row
+    EXPECT_EQ(CString("1/1. ER(old)[B]"), excel.GetCellText(2, 44));
+    EXPECT_EQ(CString("A-") + pRun->GetName(), excel.GetCellText(3, 45));
+    EXPECT_EQ(0.05, std::atof(excel.GetCellText(4, 45).GetString()));
+    EXPECT_EQ(1e-19, std::atof(excel.GetCellText(7, 45).GetString()));  // 1e-19 is written
+    EXPECT_EQ(CString(), excel.GetCellText(8, 45));                      // 5e-20 is not
+    EXPECT_EQ(CString("1/1. ER(new)[B]"), excel.GetCellText(2, 47));      // one spectrum: column 1 + 46
+    EXPECT_EQ(CString("1/1. P-Ave[B]"), excel.GetCellText(2, 40));
+    EXPECT_EQ(CString("P-Ave(new)"), excel.GetCellText(3, 42));
+    EXPECT_EQ(2000.0, std::atof(excel.GetCellText(8, 40).GetString()));
+    ASSERT_TRUE(excel.ActivateSheet("3)S->A(Rad)"));
+    EXPECT_EQ(CString(), excel.GetCellText(2, 1));  // no target: no block
 }
 
 TEST(ExpDataCheckList, MeasuredMirroredAndMissingCells) {
