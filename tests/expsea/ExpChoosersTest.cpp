@@ -245,6 +245,8 @@ TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
     CFixture_ExpChoosers f({"A", "B"}, {}, {125.0, 250.0, 500.0, 1000.0, 2000.0});
     f.context.inputs = {"A"};
     CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), {0.05, 0.02, 0.0005, 1e-19, 5e-20}, {});
+    expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "C"), {0.05, 0.02, 0.0005, 0.01, 0.01}, {});
+    f.context.names.Add("C");
     const CString strPath = CString(::testing::TempDir().c_str()) + "i101_er_report.xlsx";
     {
         CExcelWrapper excel;  // a workbook that holds an old phase sheet
@@ -262,17 +264,34 @@ TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
     ASSERT_TRUE(excel.ActivateSheet("2)S->S"));
     EXPECT_EQ(CString(), excel.GetCellText(1, 1));           // a fresh sheet
     EXPECT_EQ(CString("ER check"), excel.GetCellText(2, 1));  // the template block at its first row
-    EXPECT_EQ(CString("1/1. ER(old)[B]"), excel.GetCellText(2, 44));
+    EXPECT_EQ(CString("1/2. ER(old)[B]"), excel.GetCellText(2, 44));
     EXPECT_EQ(CString("A-") + pRun->GetName(), excel.GetCellText(3, 45));
     EXPECT_EQ(0.05, std::atof(excel.GetCellText(4, 45).GetString()));
     EXPECT_EQ(1e-19, std::atof(excel.GetCellText(7, 45).GetString()));  // 1e-19 is written
     EXPECT_EQ(CString(), excel.GetCellText(8, 45));                      // 5e-20 is not
-    EXPECT_EQ(CString("1/1. ER(new)[B]"), excel.GetCellText(2, 47));      // one spectrum: column 1 + 46
-    EXPECT_EQ(CString("1/1. P-Ave[B]"), excel.GetCellText(2, 40));
+    EXPECT_EQ(CString("1/2. ER(new)[B]"), excel.GetCellText(2, 47));      // one spectrum: column 1 + 46
+    EXPECT_EQ(CString("1/2. P-Ave[B]"), excel.GetCellText(2, 40));
     EXPECT_EQ(CString("P-Ave(new)"), excel.GetCellText(3, 42));
     EXPECT_EQ(2000.0, std::atof(excel.GetCellText(8, 40).GetString()));
+    // The template is 23 rows high, more than the 5 bands + 3: the second block's paste and data
+    // both start 23 rows down.
+    EXPECT_EQ(CString("ER check"), excel.GetCellText(25, 1));
+    EXPECT_EQ(CString("2/2. ER(old)[C]"), excel.GetCellText(25, 44));
+    EXPECT_EQ(CString(), excel.GetCellText(10, 44));
     ASSERT_TRUE(excel.ActivateSheet("3)S->A(Rad)"));
     EXPECT_EQ(CString(), excel.GetCellText(2, 1));  // no target: no block
+}
+
+TEST(PostExpProcess, FlatteningLeavesASpectrumWithoutTheMinimumBandAsItIs) {
+    CEnergyRatioFunction shortEr("ER", "A", "B", 2, nullptr, 0);
+    *shortEr.GetValuePtr(0) = 0.5;
+    *shortEr.GetValuePtr(1) = 0.4;
+    CPostExpProcess::CErSpectrum s;
+    s.pDatabase = &shortEr;
+    for (int f : {2, 3, -1}) CPostExpProcess::FlattenAbove(s, f);
+    EXPECT_EQ((std::vector<double>{0.5, 0.4}), Values_ExpChoosers(&shortEr));
+    CPostExpProcess::FlattenAbove(s, 0);
+    EXPECT_EQ((std::vector<double>{0.5, 0.001}), Values_ExpChoosers(&shortEr));
 }
 
 TEST(ExpDataCheckList, MeasuredMirroredAndMissingCells) {

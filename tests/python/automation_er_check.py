@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""The post-experiment ER check through the client on the measured example: a copy of
+examples/two_plates_room_acquired.orv (with its ".daq" files) opened in a program started for
+automation without a display, FlattenHighFreqExpErs run with the path of an existing workbook.
+The check completes, and the workbook then holds one sheet per phase beside its own sheet.
+
+Usage: automation_er_check.py PROGRAM SOURCE
+"""
+import glob
+import os
+import re
+import shutil
+import sys
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import PROGRAM, SOURCE, check, headless_env, kv, run_in_temp, wait_for_end  # noqa: E402
+
+EXAMPLE = "two_plates_room_acquired.orv"
+PHASE_SHEETS = ("3)S->A(Rad)", "2)S->S", "1)S->A(Target)")
+
+
+def copy_measured_example(root):
+    folder = os.path.join(root, "example")
+    os.makedirs(os.path.join(folder, "ExpData"))
+    shutil.copy(os.path.join(SOURCE, "examples", EXAMPLE), folder)
+    for path in glob.glob(os.path.join(SOURCE, "examples", "ExpData", "*.daq")):
+        shutil.copy(path, os.path.join(folder, "ExpData"))
+    return os.path.join(folder, EXAMPLE)
+
+
+def write_workbook(path):
+    """A workbook of one sheet "Notes" in the Office Open XML layout."""
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    pkg = "http://schemas.openxmlformats.org/package/2006/relationships"
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml",
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-'
+                   'officedocument.spreadsheetml.sheet.main+xml"/>'
+                   '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-'
+                   'officedocument.spreadsheetml.worksheet+xml"/></Types>')
+        z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" '
+                   'Target="xl/workbook.xml"/></Relationships>' % (pkg, rel))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Notes" sheetId="1" '
+                   'r:id="rId1"/></sheets></workbook>' % (main, rel))
+        z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="%s"><Relationship Id="rId1" '
+                   'Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % (pkg, rel))
+        z.writestr("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s"><sheetData/></worksheet>' % main)
+
+
+def sheet_names(path):
+    with zipfile.ZipFile(path) as z:
+        return re.findall(r'<sheet [^>]*name="([^"]*)"', z.read("xl/workbook.xml").decode("utf-8"))
+
+
+def body(root):
+    path = copy_measured_example(root)
+    workbook = os.path.join(root, "report.xlsx")
+    write_workbook(workbook)
+    app = kv.start_server(PROGRAM, env=headless_env(root))
+    process = app._conn.process
+    try:
+        doc = app.OpenProjectFile(path)
+        check(doc is not None, "the measured example opened")
+        if doc is None:
+            return
+        result = doc.FlattenHighFreqExpErs(workbook)
+        check(result is True, "FlattenHighFreqExpErs completed: %r" % result)
+        names = [n.replace("&gt;", ">") for n in sheet_names(workbook)]
+        print("sheets:", names, flush=True)
+        check("Notes" in names, "the workbook kept its own sheet")
+        for sheet in PHASE_SHEETS:
+            check(sheet in names, "the workbook has the sheet %s" % sheet)
+        del doc
+        app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        wait_for_end(process)
+
+
+if __name__ == "__main__":
+    sys.exit(run_in_temp("kv-er-check-", body))
