@@ -178,8 +178,6 @@ inline constexpr UINT kPendingCommands[] = {
     2226, 2644, 2655, 2703,
     // measurement and experiment commands
     2592,
-    // result analysis commands
-    2707,
     // the grouping dialogs of the self-adjusting databases
     2102,
 };

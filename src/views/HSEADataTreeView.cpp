@@ -238,6 +238,8 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdPowerContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
     ON_UPDATE_COMMAND_UI(kCmdInputContributionView, &CHSEADataTreeView::OnUpdateCavityPowerContribution)
     ON_COMMAND(kCmdCompareWithExperiment, &CHSEADataTreeView::OnCompareWithExperiment)
+    ON_COMMAND(kCmdCavitySplError, &CHSEADataTreeView::OnCavitySplError)
+    ON_UPDATE_COMMAND_UI(kCmdCavitySplError, &CHSEADataTreeView::OnUpdateCavitySplError)
     ON_UPDATE_COMMAND_UI(kCmdCompareWithExperiment, &CHSEADataTreeView::OnUpdateResultCommand)
     ON_MESSAGE(kMsgShowErrorSource, &CHSEADataTreeView::OnShowInNetwork)
     // project, import, export and display

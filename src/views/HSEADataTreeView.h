@@ -237,6 +237,8 @@ protected:
     afx_msg void OnCavityPowerContribution(UINT nID);
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
     afx_msg void OnCompareWithExperiment();
+    afx_msg void OnCavitySplError();
+    afx_msg void OnUpdateCavitySplError(CCmdUI* pCmdUI);
     afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
 
     // ---- project, import, export and display (HSEADataTreeViewProject.cpp) --------------------
