@@ -229,9 +229,7 @@ void CPostExpProcess::AppendDatabase(const CString& strResponse, const CNames& s
 int CPostExpProcess::CheckPair(const CString& strResponse, const CNames& sources, int k, int j, int n) {
     CSpectra spectra;
     if (!GatherMeasured(strResponse, sources, spectra)) return 0;
-    CString strTitle;
-    strTitle.Format("%d/%d. ER(old)[%s]", j, n, strResponse.GetString());
-    ReportOld(k, strTitle, spectra);
+    ReportOld(k, j, n, strResponse, spectra);
     const int d = m_pData->GetBandCount();
     const std::vector<double> ave = BandAverages(spectra, d);
     const std::vector<double> fc = CentreFrequencies();
@@ -242,10 +240,7 @@ int CPostExpProcess::CheckPair(const CString& strResponse, const CNames& sources
             for (const CErSpectrum& s : spectra) FlattenAbove(s, f);
         }
     }
-    CString strNew, strAve;
-    strNew.Format("%d/%d. ER(new)[%s]", j, n, strResponse.GetString());
-    strAve.Format("%d/%d. P-Ave[%s]", j, n, strResponse.GetString());
-    ReportNew(k, strNew, strAve, spectra, ave);
+    ReportNew(k, j, n, strResponse, spectra, ave);
     return 1;
 }
 
@@ -261,16 +256,11 @@ int CPostExpProcess::CheckRadiation(const CString& strTarget, int e, int k, int 
     }
     CSpectra spectra;
     if (!GatherMeasured(strTarget, sources, spectra)) return 0;
-    CString strTitle;
-    strTitle.Format("%d/%d. ER(old)[%s]", j, n, strTarget.GetString());
-    ReportOld(k, strTitle, spectra);
+    ReportOld(k, j, n, strTarget, spectra);
     const std::vector<double> ave = BandAverages(spectra, m_pData->GetBandCount());
     AppendDatabase(strTarget, sources, spectra);
     for (const CErSpectrum& s : spectra) SmoothFrom(s, e);
-    CString strNew, strAve;
-    strNew.Format("%d/%d. ER(new)[%s]", j, n, strTarget.GetString());
-    strAve.Format("%d/%d. P-Ave[%s]", j, n, strTarget.GetString());
-    ReportNew(k, strNew, strAve, spectra, ave);
+    ReportNew(k, j, n, strTarget, spectra, ave);
     return 1;
 }
 

@@ -111,8 +111,9 @@ private:
     void WriteAverageBlock(int k, LPCTSTR lpszChart, const CString& strTitle, const std::vector<double>& oldAve,
                            const std::vector<double>& newAve, int n);
     int SetBlockChart(int k, LPCTSTR lpszChart, int r1, int c1, int r2, int c2, const CString& strTitle);
-    void ReportOld(int k, const CString& strTitle, const CSpectra& spectra);
-    void ReportNew(int k, const CString& strNewTitle, const CString& strAveTitle, const CSpectra& spectra,
+    // The old ERs of response j of n in block k, then its new ERs and band averages.
+    void ReportOld(int k, int j, int n, const CString& strResponse, const CSpectra& spectra);
+    void ReportNew(int k, int j, int n, const CString& strResponse, const CSpectra& spectra,
                    const std::vector<double>& oldAve);
     void CloseExcel();
 

@@ -19,6 +19,13 @@ const char* const kPhaseSheets[] = {"1)S->A(Target)", "2)S->S", "3)S->A(Rad)"};
 
 void ShowReportMessage(const CString& strText) { GetSystemContext().ShowMessage(0, strText); }
 
+// "j/n. <area>[<response>]"
+CString BlockTitle(const char* pszArea, int j, int n, const CString& strResponse) {
+    CString strTitle;
+    strTitle.Format("%d/%d. %s[%s]", j, n, pszArea, strResponse.GetString());
+    return strTitle;
+}
+
 }  // namespace PostExpReport_cpp
 
 using namespace PostExpReport_cpp;
@@ -180,18 +187,18 @@ int CPostExpProcess::SetBlockChart(int k, LPCTSTR lpszChart, int r1, int c1, int
     return 0;
 }
 
-void CPostExpProcess::ReportOld(int k, const CString& strTitle, const CSpectra& spectra) {
+void CPostExpProcess::ReportOld(int k, int j, int n, const CString& strResponse, const CSpectra& spectra) {
     if (!m_nReport) return;
     CopyTemplateBlock(k);
-    WriteERBlock(k, 44, "OLDER", strTitle, spectra);
+    WriteERBlock(k, 44, "OLDER", BlockTitle("ER(old)", j, n, strResponse), spectra);
 }
 
-void CPostExpProcess::ReportNew(int k, const CString& strNewTitle, const CString& strAveTitle, const CSpectra& spectra,
+void CPostExpProcess::ReportNew(int k, int j, int n, const CString& strResponse, const CSpectra& spectra,
                                 const std::vector<double>& oldAve) {
     if (!m_nReport) return;
-    WriteERBlock(k, static_cast<int>(spectra.size()) + 46, "NEWER", strNewTitle, spectra);
-    const int n = m_pData->GetBandCount();
-    WriteAverageBlock(k, "PAVE", strAveTitle, oldAve, BandAverages(spectra, n), n);
+    WriteERBlock(k, static_cast<int>(spectra.size()) + 46, "NEWER", BlockTitle("ER(new)", j, n, strResponse), spectra);
+    const int d = m_pData->GetBandCount();
+    WriteAverageBlock(k, "PAVE", BlockTitle("P-Ave", j, n, strResponse), oldAve, BandAverages(spectra, d), d);
 }
 
 void CPostExpProcess::CloseExcel() {

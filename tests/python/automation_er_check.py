@@ -6,27 +6,15 @@ The check completes, and the workbook then holds one sheet per phase beside its 
 
 Usage: automation_er_check.py PROGRAM SOURCE
 """
-import glob
 import os
 import re
-import shutil
 import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, SOURCE, check, headless_env, kv, run_in_temp, wait_for_end  # noqa: E402
+from e2e_support import check, run_in_temp, run_on_measured_example  # noqa: E402
 
-EXAMPLE = "two_plates_room_acquired.orv"
 PHASE_SHEETS = ("3)S->A(Rad)", "2)S->S", "1)S->A(Target)")
-
-
-def copy_measured_example(root):
-    folder = os.path.join(root, "example")
-    os.makedirs(os.path.join(folder, "ExpData"))
-    shutil.copy(os.path.join(SOURCE, "examples", EXAMPLE), folder)
-    for path in glob.glob(os.path.join(SOURCE, "examples", "ExpData", "*.daq")):
-        shutil.copy(path, os.path.join(folder, "ExpData"))
-    return os.path.join(folder, EXAMPLE)
 
 
 def write_workbook(path):
@@ -58,16 +46,10 @@ def sheet_names(path):
 
 
 def body(root):
-    path = copy_measured_example(root)
     workbook = os.path.join(root, "report.xlsx")
     write_workbook(workbook)
-    app = kv.start_server(PROGRAM, env=headless_env(root))
-    process = app._conn.process
-    try:
-        doc = app.OpenProjectFile(path)
-        check(doc is not None, "the measured example opened")
-        if doc is None:
-            return
+
+    def check_er(app, doc):
         result = doc.FlattenHighFreqExpErs(workbook)
         check(result is True, "FlattenHighFreqExpErs completed: %r" % result)
         names = [n.replace("&gt;", ">") for n in sheet_names(workbook)]
@@ -75,12 +57,8 @@ def body(root):
         check("Notes" in names, "the workbook kept its own sheet")
         for sheet in PHASE_SHEETS:
             check(sheet in names, "the workbook has the sheet %s" % sheet)
-        del doc
-        app.Quit(False)
-    finally:
-        app._conn.close()
-        del app
-        wait_for_end(process)
+
+    run_on_measured_example(root, check_er)
 
 
 if __name__ == "__main__":

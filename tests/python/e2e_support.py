@@ -1,6 +1,7 @@
 """What the end-to-end automation scripts share: their arguments (the program, the source
 tree), the client module of tools/python, the record of failed checks, a program started for
 automation on a project of the example model, its end and the closing summary."""
+import glob
 import os
 import shutil
 import subprocess
@@ -77,6 +78,36 @@ def run_on_example_project(root, name, body):
         del app
         wait_for_end(process)
 
+
+
+def copy_measured_example(root):
+    """Copies the measured example project with its ".daq" files into root/example and gives the
+    copy's path."""
+    folder = os.path.join(root, "example")
+    os.makedirs(os.path.join(folder, "ExpData"))
+    shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room_acquired.orv"), folder)
+    for path in glob.glob(os.path.join(SOURCE, "examples", "ExpData", "*.daq")):
+        shutil.copy(path, os.path.join(folder, "ExpData"))
+    return os.path.join(folder, "two_plates_room_acquired.orv")
+
+
+def run_on_measured_example(root, body):
+    """Starts the program for automation without a display, opens a copy of the measured example
+    and runs body(app, doc) on it (not when it did not open); then asks the program to quit."""
+    path = copy_measured_example(root)
+    app = kv.start_server(PROGRAM, env=headless_env(root))
+    process = app._conn.process
+    try:
+        doc = app.OpenProjectFile(path)
+        check(doc is not None, "the measured example opened")
+        if doc is not None:
+            body(app, doc)
+            del doc
+            app.Quit(False)
+    finally:
+        app._conn.close()
+        del app
+        wait_for_end(process)
 
 def run_in_temp(prefix, body):
     """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the
