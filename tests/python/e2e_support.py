@@ -60,15 +60,15 @@ def copy_example_model(root):
     return os.path.join(root, "two_plates_room.ntf")
 
 
-def run_on_example_project(root, name, body):
-    """Starts the program for automation without a display, makes the project root/name from a
-    copy of the example model and runs body(app, doc) on it (not when no project was made); then
-    asks the program to quit, which must end once its client has gone."""
+def run_on_document(root, open_document, what, body):
+    """Starts the program for automation without a display, gets a document with
+    open_document(app) and runs body(app, doc) on it (not when there is none, which fails with
+    what); then asks the program to quit, which must end once its client has gone."""
     app = kv.start_server(PROGRAM, env=headless_env(root))
     process = app._conn.process
     try:
-        doc = app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0)
-        check(doc is not None, "NewDocument made a project")
+        doc = open_document(app)
+        check(doc is not None, what)
         if doc is not None:
             body(app, doc)
             del doc
@@ -78,6 +78,11 @@ def run_on_example_project(root, name, body):
         del app
         wait_for_end(process)
 
+
+def run_on_example_project(root, name, body):
+    """run_on_document on the project root/name made from a copy of the example model."""
+    run_on_document(root, lambda app: app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0),
+                    "NewDocument made a project", body)
 
 
 def copy_measured_example(root):
@@ -92,22 +97,10 @@ def copy_measured_example(root):
 
 
 def run_on_measured_example(root, body):
-    """Starts the program for automation without a display, opens a copy of the measured example
-    and runs body(app, doc) on it (not when it did not open); then asks the program to quit."""
+    """run_on_document on a copy of the measured example."""
     path = copy_measured_example(root)
-    app = kv.start_server(PROGRAM, env=headless_env(root))
-    process = app._conn.process
-    try:
-        doc = app.OpenProjectFile(path)
-        check(doc is not None, "the measured example opened")
-        if doc is not None:
-            body(app, doc)
-            del doc
-            app.Quit(False)
-    finally:
-        app._conn.close()
-        del app
-        wait_for_end(process)
+    run_on_document(root, lambda app: app.OpenProjectFile(path), "the measured example opened", body)
+
 
 def run_in_temp(prefix, body):
     """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the
