@@ -1,9 +1,12 @@
 #include "ahp/AHPLogs.h"
 
+#include "ahp/AHPProcessState.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/DbgFile.h"
 #include "core/SystemContext.h"
@@ -16,11 +19,20 @@
 namespace {
 
 constexpr UINT kAHPLogOpenFlags = CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
+constexpr UINT kNamedLogOpenFlags = kAHPLogOpenFlags | CFile::modeNoTruncate;
 
+// Each log is shared by the registry and every timer scope that writes into it: a log closed
+// while a scope of a running step holds it stays open until that scope has written.
 struct NamedLogRegistry {
     std::mutex lock;
-    std::map<std::string, std::unique_ptr<CStdioFile>> logs;
+    std::map<std::string, std::shared_ptr<CStdioFile>> logs;
 };
+
+// The records of timer scopes on any thread are written one at a time.
+std::mutex& TimerRecordLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 NamedLogRegistry& NamedLogs() {
     static NamedLogRegistry registry;
@@ -66,7 +78,7 @@ CString GetAHPLogPath(LPCTSTR lpszName, const CString& strTime) {
 
 CString FormatAHPLogTime() { return CTime::GetCurrentTime().Format("%m.%d.%y_%H.%M.%S"); }
 
-CString GetNamedLogPath(LPCTSTR lpszName) { return GetAHPLogPath(lpszName, FormatAHPLogTime()); }
+CString GetNamedLogPath(LPCTSTR lpszName) { return GetAHPLogPath(lpszName, FormatAHPProcessTime()); }
 
 // ---- named logs ---------------------------------------------------------------------------------
 
@@ -77,43 +89,57 @@ int OpenNamedLog(LPCTSTR lpszName) {
     if (r.logs.count(lpszName)) return 0;
     const CString strPath = GetNamedLogPath(lpszName);
     if (strPath.IsEmpty()) return 0;
-    auto pFile = std::make_unique<CStdioFile>();
-    if (!pFile->Open(strPath, kAHPLogOpenFlags)) return 0;
+    auto pFile = std::make_shared<CStdioFile>();
+    if (!pFile->Open(strPath, kNamedLogOpenFlags)) return 0;
+    pFile->SeekToEnd();
     r.logs.emplace(lpszName, std::move(pFile));
     return 1;
 }
 
 int CloseNamedLog(LPCTSTR lpszName) {
     if (!lpszName || !AfxIsUiThread()) return 0;
-    std::unique_ptr<CStdioFile> pFile;
-    {
-        NamedLogRegistry& r = NamedLogs();
-        std::lock_guard<std::mutex> guard(r.lock);
-        const auto it = r.logs.find(lpszName);
-        if (it == r.logs.end()) return 0;
-        pFile = std::move(it->second);
-        r.logs.erase(it);
-    }
-    if (pFile->m_pStream) pFile->Close();
+    NamedLogRegistry& r = NamedLogs();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const auto it = r.logs.find(lpszName);
+    if (it == r.logs.end()) return 0;
+    // The last holder closes the file.
+    r.logs.erase(it);
     return 1;
 }
 
-CStdioFile* FindNamedLog(LPCTSTR lpszName) {
+std::shared_ptr<CStdioFile> FindNamedLog(LPCTSTR lpszName) {
     if (!lpszName) return nullptr;
     NamedLogRegistry& r = NamedLogs();
     std::lock_guard<std::mutex> guard(r.lock);
     const auto it = r.logs.find(lpszName);
-    return it == r.logs.end() ? nullptr : it->second.get();
+    return it == r.logs.end() ? nullptr : it->second;
+}
+
+void FlushAHPLogs() {
+    std::vector<std::shared_ptr<CStdioFile>> logs;
+    {
+        NamedLogRegistry& r = NamedLogs();
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (const auto& entry : r.logs) logs.push_back(entry.second);
+    }
+    {
+        std::lock_guard<std::mutex> guard(TimerRecordLock());
+        for (const auto& pLog : logs)
+            if (pLog->m_pStream) pLog->Flush();
+    }
+    UpdateResultsTimeLog& log = UpdateResultsLog();
+    std::lock_guard<std::mutex> guard(log.lock);
+    if (log.open) log.file.Flush();
 }
 
 BOOL IsNamedLogOpen(LPCTSTR lpszName) {
-    const CStdioFile* pFile = FindNamedLog(lpszName);
+    const std::shared_ptr<CStdioFile> pFile = FindNamedLog(lpszName);
     return pFile && pFile->m_pStream;
 }
 
 // ---- timer records ------------------------------------------------------------------------------
 
-CTimeLogScope::CTimeLogScope(CStdioFile* pLog, LPCTSTR lpszFormat, ...) : m_pLog(pLog) {
+CTimeLogScope::CTimeLogScope(std::shared_ptr<CStdioFile> pLog, LPCTSTR lpszFormat, ...) : m_pLog(std::move(pLog)) {
     va_list ap;
     va_start(ap, lpszFormat);
     m_strText.FormatV(lpszFormat, ap);
@@ -126,6 +152,7 @@ CTimeLogScope::~CTimeLogScope() {
     if (!m_pLog) return;
     const int nEndSeq = TakeTraceSequence();
     const DWORD nEnd = timeGetTime();
+    std::lock_guard<std::mutex> guard(TimerRecordLock());
     if (!m_pLog->m_pStream) return;
     try {
         m_pLog->WriteString(FormatTimerRecord(m_nStartSeq, nEndSeq, m_strText, m_nStart, nEnd));
@@ -136,7 +163,7 @@ CTimeLogScope::~CTimeLogScope() {
 
 // ---- the update-results time log ----------------------------------------------------------------
 
-CString GetUpdateResultsTimeLogPath() { return GetAHPLogPath("update_results_TimeLog", FormatAHPLogTime()); }
+CString GetUpdateResultsTimeLogPath() { return GetAHPLogPath("update_results_TimeLog", FormatAHPProcessTime()); }
 
 int OpenUpdateResultsTimeLog() {
     UpdateResultsTimeLog& log = UpdateResultsLog();

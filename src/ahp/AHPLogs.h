@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <memory>
 
 #include "platform/base/String.h"
 
@@ -26,36 +27,38 @@ CString GetAHPLogPath(LPCTSTR lpszName, const CString& strTime);
 // The current local time in the form of log names.
 CString FormatAHPLogTime();
 
-// "<log folder>/<name>_<now>.txt".
+// "<log folder>/<name>_<process time stamp>.txt".
 CString GetNamedLogPath(LPCTSTR lpszName);
-// 1 when a new file was opened (created, text mode) and registered under the name; 0 when the
+// 1 when a file was opened (created when missing, else appended to, text mode) and registered under the name; 0 when the
 // name is registered already, the file cannot be opened or the caller is not the
 // user-interface thread.
 int OpenNamedLog(LPCTSTR lpszName);
-// 1 when the log was registered: it is closed and forgotten; 0 when it was not, or the caller
+// 1 when the log was registered: it is forgotten, and closed once no timer scope holds it; 0 when it was not, or the caller
 // is not the user-interface thread.
 int CloseNamedLog(LPCTSTR lpszName);
-// The registered log, or null.
-CStdioFile* FindNamedLog(LPCTSTR lpszName);
+// The registered log, shared with the caller, or null.
+std::shared_ptr<CStdioFile> FindNamedLog(LPCTSTR lpszName);
 BOOL IsNamedLogOpen(LPCTSTR lpszName);
+// Writes out what the named logs and the update-results time log hold (any thread).
+void FlushAHPLogs();
 
 // A timer record for the lifetime of the scope. With a null log it writes nothing and takes
 // no sequence number at its end.
 class CTimeLogScope {
 public:
-    CTimeLogScope(CStdioFile* pLog, LPCTSTR lpszFormat, ...) __attribute__((format(printf, 3, 4)));
+    CTimeLogScope(std::shared_ptr<CStdioFile> pLog, LPCTSTR lpszFormat, ...) __attribute__((format(printf, 3, 4)));
     ~CTimeLogScope();
     CTimeLogScope(const CTimeLogScope&) = delete;
     CTimeLogScope& operator=(const CTimeLogScope&) = delete;
 
 private:
-    CStdioFile* m_pLog;
+    std::shared_ptr<CStdioFile> m_pLog;
     CString m_strText;
     DWORD m_nStart;
     int m_nStartSeq;
 };
 
-// "<log folder>/update_results_TimeLog_<now>.txt".
+// "<log folder>/update_results_TimeLog_<process time stamp>.txt".
 CString GetUpdateResultsTimeLogPath();
 // Closes the update-results time log when it is open, then opens it anew; 1 when it opened.
 int OpenUpdateResultsTimeLog();

@@ -18,9 +18,21 @@ extern std::atomic<int> g_bAHPLoopAbort;
 // The start of the current run, in seconds since 1970 (see GetAHPProcessTime).
 extern std::atomic<long long> g_tmAHPStart;
 
+// Why the abort flag is set. A stage clears an abort only when the repeat limit of the model
+// updater caused it; a stop of the user and a failure of the run stay until the next start.
+enum EAHPAbortCause : int { kAHPAbortNone = 0, kAHPAbortRepeatLimit = 1, kAHPAbortUser = 2, kAHPAbortFailure = 3 };
+extern std::atomic<int> g_nAHPAbortCause;
+// Sets the abort flag with its cause. A stop or a failure replaces a repeat-limit cause; the
+// repeat limit never replaces another cause.
+void RequestAHPAbort(EAHPAbortCause nCause);
+// Clears the abort and loop-abort flags and the cause (the start of a run).
+void ClearAHPAbort();
+
 // The process time stamp and its form in log-file names.
 CTime GetAHPProcessTime();
 CString FormatAHPProcessTime();
 // Sets the time stamp to now, unless a run of the automatic process is under way: one stamp
 // names all the logs of one run, whoever makes an updater meanwhile.
 void StampAHPProcessTime();
+// Makes the stamp of the run that starts (seconds since 1970) the process time stamp.
+void PublishAHPProcessTime(long long tmStart);

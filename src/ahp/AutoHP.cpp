@@ -7,42 +7,40 @@
 #include "expsea/HSEADaqData.h"
 
 namespace {
-constexpr UINT kProcessLogFlags =
+constexpr UINT kAutoHPProcessLogFlags =
     CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
 }  // namespace
 
-CAutoHP::CAutoHP(CDlgAutoHP* pOwner) : m_pDlg(pOwner) {
+CAutoHP::CAutoHP(CWnd* pOwner) : m_pDlg(pOwner) {
     ISystemContext& context = GetSystemContext();
     m_pProject = context.GetProject();
     m_pDaqData = dynamic_cast<CHSEADaqData*>(context.GetExperimentalData());
-    // The flags, the stamp and the shared logs belong to a run under way, whoever made it.
-    m_bOwnsSharedLogs = g_bAHPRunning.load() == 0;
-    if (m_bOwnsSharedLogs) {
-        g_nTraceSeqNo.store(0);
-        g_bAHPAbort.store(0);
-        g_bAHPLoopAbort.store(0);
-        StampAHPProcessTime();
-    }
-    const CString strPath = GetAHPLogPath("Output", FormatAHPProcessTime());
+    // The object's own stamp names the logs of all its runs; nothing process-wide changes until
+    // a run starts.
+    m_tmStart = CTime::GetCurrentTime().GetTime();
+    m_strStamp = CTime(m_tmStart).Format("%m.%d.%y_%H.%M.%S");
+    m_updater.SetProcessTime(m_strStamp);
+    const CString strPath = GetAHPLogPath("Output", m_strStamp);
     m_logOutput.Close();
-    if (!strPath.IsEmpty() && m_logOutput.Open(strPath, kProcessLogFlags)) m_logOutput.SeekToEnd();
-    if (m_bOwnsSharedLogs) {
-        OpenUpdateResultsTimeLog();
-        m_bOwnsNamedLog = OpenNamedLog(kAHPTimeLogName) != 0;
-    }
+    if (!strPath.IsEmpty() && m_logOutput.Open(strPath, kAutoHPProcessLogFlags)) m_logOutput.SeekToEnd();
 }
 
 CAutoHP::~CAutoHP() {
+    // A run of this object is stopped and waited for: its worker uses every member.
+    if (m_worker.joinable()) {
+        if (m_bWorkerActive.load()) Abort();
+        WaitForFinish();
+    }
     m_lstPairVal1.RemoveAll();
     m_lstPairVal2.RemoveAll();
     m_lstPairVal3.RemoveAll();
     m_lstPairVal4.RemoveAll();
     m_logOutput.Close();
     m_logLoopCheck.Close();
-    if (m_bOwnsSharedLogs && !g_bAHPRunning.load()) {
+    // The shared logs of this object's last run, unless another run has taken them since.
+    if (m_bOwnsSharedLogs && !g_bAHPRunning.load() && g_tmAHPStart.load() == m_tmStart) {
         CloseUpdateResultsTimeLog();
-        if (m_bOwnsNamedLog) CloseNamedLog(kAHPTimeLogName);
-        g_nTraceSeqNo.store(0);
+        CloseNamedLog(kAHPTimeLogName);
     }
 }
 
@@ -57,9 +55,14 @@ CAutoHP::CAHPBoxInOut2::~CAHPBoxInOut2() { CDbgFile::TraceCode(m_pLog, __LINE__,
 
 int CAutoHP::ResumeAfterLoopAbort() {
     if (g_bAHPAbort.load() && g_bAHPLoopAbort.load()) {
+        // Only an abort that the repeat limit caused is cleared; a stop or a failure stays.
+        int nCause = kAHPAbortRepeatLimit;
+        if (!g_nAHPAbortCause.compare_exchange_strong(nCause, kAHPAbortNone)) return 0;
         g_bAHPLoopAbort.store(0);
         g_bAHPAbort.store(0);
-        return 1;
+        // A stop that came in meanwhile is kept.
+        if (g_nAHPAbortCause.load() != kAHPAbortNone) g_bAHPAbort.store(1);
+        return g_bAHPAbort.load() ? 0 : 1;
     }
     return g_bAHPAbort.load() ? 0 : 1;
 }

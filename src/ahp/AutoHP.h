@@ -4,14 +4,23 @@
 // what they do: AutoHP.cpp (construction), AutoHPParams.cpp (the parameter record),
 // AutoHPTrClf.cpp (the transmission-CLF list) and AutoHPStep.h (the frame every step shares).
 //
-// The process-wide flags and time stamp are those of ahp/AHPProcessState.h. A new object
-// clears the flags, stamps the time, opens the process log "Output_<time>.txt" (appending), the
-// update-results time log and the named log "IO_TIME_LOG", unless a run of another object is
-// under way: then it leaves the flags, the stamp and the shared logs to that run.
+// AutoHPRun.cpp (the worker thread and the band loop), AutoHPQueries.cpp (the queries that the
+// steps share and the per-band services).
+//
+// A new object takes its own time stamp, which names every log of its runs, and opens its
+// process log "Output_<stamp>.txt" (appending); it touches nothing process-wide. The flags,
+// the process time stamp, the trace counter and the shared logs (the update-results time log
+// and the named log "IO_TIME_LOG") of ahp/AHPProcessState.h and ahp/AHPLogs.h belong to the
+// run: StartThread takes them on the user-interface thread, the worker gives the running flag
+// back at its end. The worker reaches its owner window only by sent messages (0x8200 to
+// 0x8203), which wait for the user-interface thread.
 #pragma once
 
+#include <atomic>
+#include <cstdarg>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ahp/AHPPairVal.h"
@@ -24,8 +33,8 @@
 #include "update/AHPResultData.h"
 #include "update/AHPTables.h"
 
-class CDlgAutoHP;
 class CHSEAClfFunction;
+class CWnd;
 class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
@@ -33,7 +42,30 @@ class CSEAModelData;
 
 class CAutoHP : public CObject {
 public:
-    explicit CAutoHP(CDlgAutoHP* pOwner = nullptr);
+    // Messages of the worker to its owner (lParam of 0x8200 the text; wParam of 0x8202 1 when
+    // the run failed, its reason the last status line).
+    enum : UINT {
+        WM_AHP_STATUS = 0x8200,
+        WM_AHP_STARTED = 0x8201,
+        WM_AHP_FINISHED = 0x8202,
+        WM_AHP_ABORTED = 0x8203,
+        WM_UPDATELOG_BAND = 0x240F,
+    };
+    enum : UINT {
+        IDS_AHP_STOPPED = 7772,
+        IDS_AHP_FINISHED = 7773,
+        IDS_AHP_PREPARING = 7776,
+        IDS_AHP_ALL_BANDS = 7745,
+        IDS_AHP_BAND = 8199,
+        IDS_AHP_UPDATING_RESULTS = 8202,
+        IDS_AHP_MAX_ER_FACTOR = 7667,
+        IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
+        IDS_AHP_NO_MODEL = 8232,
+        IDS_AHP_P3_NOT_BUILT = 8233,
+        IDS_AHP_STAGES_NOT_BUILT = 8234,
+    };
+
+    explicit CAutoHP(CWnd* pOwner = nullptr);
     ~CAutoHP() override;
     CAutoHP(const CAutoHP&) = delete;
     CAutoHP& operator=(const CAutoHP&) = delete;
@@ -52,8 +84,98 @@ public:
         CString m_strStep;
     };
 
+    // ---- the run --------------------------------------------------------------------------------
+    // Starts the worker (on the user-interface thread): 0 while any run is under way or when
+    // the thread cannot be made, else 1. The run takes the flags, this object's stamp as the
+    // process time stamp, the trace counter and the shared logs.
+    int StartThread();
+    // Asks the run to stop (the user's stop): the worker ends at its next check.
+    static void Abort();
+    // Waits until the worker of this object has ended; on the user-interface thread it handles
+    // the worker's messages meanwhile. 0.
+    int WaitForFinish();
+    BOOL IsRunning() const { return m_bWorkerActive.load(); }
+    // One status line to the owner (0x8200), formatted printf-style.
+    void ShowMessage(LPCTSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void ShowMessageID(UINT nID, ...);
+    // The worker: 0x8201, Main, then the final line and 0x8202 or 0x8203.
+    static int ThreadProc(CAutoHP* pAutoHP);
+    // The band loop of a run.
+    void Main();
+    // Prepares a run; 0 when there is no model or no working subsystem (the reason noted).
+    int InitProcess();
+    void PreFreqProcess(int i);
+    void PostFreqProcess(int i, int bSaveTargetErr);
+    // Saves the project on the user-interface thread without asking; a project without a file
+    // is not saved, and the process log says so.
+    void SaveProject();
+    // The post-process of a band and the dip removal after the last band.
+    int P3_Main();
+    int P3_RemoveCLFDips();
+    // The stage processes of a band (process options 0 to 3).
+    int RunStageBranch();
+    // 1 when m_bTrInit is 0 and the name is the main target (exact comparison).
+    int IsTargetSubsystem(LPCTSTR lpszName) const;
+    // 1 when more sources of the model's results lie on the right side than on the left one.
+    int CalcSrcSide();
+    // The reason of a failed run; empty when it did not fail.
+    const CString& GetFailure() const { return m_strFailure; }
+    const CString& GetStamp() const { return m_strStamp; }
+
+    // ---- queries of the model, the results and the measurement ---------------------------------
+    int GetModelResultData(std::vector<CHSEAResultData*>& results);
+    int GetModelStResultData(std::vector<CHSEAResultData*>& results);
+    int GetModelAcResultData(std::vector<CHSEAResultData*>& results);
+    int SelectStResultData(std::vector<CHSEAResultData*>& results);
+    int SelectAcResultData(std::vector<CHSEAResultData*>& results);
+    int GetStSourceResultData(std::vector<CHSEAResultData*>& results);
+    int GetAcSourceResultData(std::vector<CHSEAResultData*>& results);
+    int GetAllSourceResultData(std::vector<CHSEAResultData*>& results);
+    CHSEAResultData* FindResultData(LPCTSTR lpszSource);
+    int FindSourceIndex(LPCTSTR lpszSource) const;
+    int GetSourceSubsystems(CHSEASubsystemTable& table) const;
+    int GetStSourceSubsystems(CHSEASubsystemTable& table) const;
+    int GetAcSourceSubsystems(CHSEASubsystemTable& table) const;
+    int GetModelSourceSubsystems(CHSEASubsystemTable& table);
+    int GetModelStSourceSubsystems(CHSEASubsystemTable& table);
+    int GetModelAcSourceSubsystems(CHSEASubsystemTable& table);
+    int GetGroupSubsystems(CHSEASubsystemTable& table) const;
+    int GetStGroupSubsystems(CHSEASubsystemTable& table) const;
+    int GetAcGroupSubsystems(CHSEASubsystemTable& table) const;
+    // The shell subsystems (types 1 to 4) and the cavities (type 6) of the imported model, in
+    // the order of the project's table.
+    int GetShellSubsystems(CHSEASubsystemTable& table) const;
+    int GetCavitySubsystems(CHSEASubsystemTable& table) const;
+    const CString& GetTargetSubsystem() const { return m_strTarget; }
+    int GetTargetSubsystems(CHSEASubsystemTable& table);
+    BOOL IsTargetLike(LPCTSTR lpszName) const;
+    BOOL IsModClf(LPCTSTR lpszSource, LPCTSTR lpszTarget) const;
+    BOOL IsModClfOfType(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nCode) const;
+    int GetConnectedToTarget(CHSEASubsystemTable& table, BOOL bSort, CHSEAResultData* pResult, int nBand);
+    double GetMaxClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // 0 when no cap applies.
+    double GetSafeMaxClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    double GetExpER(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    double GetExpClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // The largest measured ratio of the pair over the bands times the factor option (0.01 when
+    // the option is empty or no number); 0 when no ratio is above 0.
+    double GetMaxExpER(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    // 0 FULL, 1 SAC, 2 SACS; 2 without a model.
+    int GetModelType() const;
+    BOOL IsStructure(LPCTSTR lpszName) const;
+    BOOL IsAcoustic(LPCTSTR lpszName) const;
+
+    // ---- per-band services ------------------------------------------------------------------------
+    void RecalcResultData(const std::vector<CHSEAResultData*>& results, int nBand);
+    // nBand -1: every band of FREQ.
+    void UpdateAllResultData(int nBand);
+    void SaveTargetErr();
+    void CheckModel();
+    static void TargetValueListCopy(std::map<CString, double>& target, const std::map<CString, double>& source);
+    static void ResetAllTargetValue(std::map<CString, double>& map, double dValue);
+
     // ---- the parameter record ---------------------------------------------------------------
-    // Writes "AHP_PARAMS_<now>.txt" into the log folder: the settings of the run, one sheet key
+    // Writes "AHP_PARAMS_<stamp>.txt" into the log folder: the settings of the run, one sheet key
     // and its values per line. Nothing is written when the file cannot be made.
     void WriteAHPParams();
     // The target value of a source subsystem; 0 when the map has none (the map is not changed).
@@ -103,7 +225,7 @@ public:
     CAHPResultData m_resultData;
     CAHPModelUpdater m_updater;
     CAHPSSStatus m_ssStatus;
-    CDlgAutoHP* m_pDlg = nullptr;
+    CWnd* m_pDlg = nullptr;  // the owner window, receiver of the worker's messages
     CMElement* m_pProject = nullptr;
     CSEAModelData* m_pModel = nullptr;
     CHSEADaqData* m_pDaqData = nullptr;
@@ -135,9 +257,36 @@ public:
     CDbgFile m_logLoopCheck;
 
 private:
-    bool m_bOwnsSharedLogs = false;  // this object opened the time logs and closes them
-    bool m_bOwnsNamedLog = false;    // this object registered "IO_TIME_LOG"
+    // Ends the run as failed: the reason is kept and the abort flag set.
+    void Fail(const CString& strReason);
+    void FailID(UINT nID);
+    LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Copies the project file into the log folder before anything changes, and logs it.
+    void BackUpProject();
+    // The non-SACS branch of the post-process steps; a SACS model fails the run.
+    int RunP3Step();
+    void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
+    // The model's source subsystems of one kind (IsStructure or IsAcoustic).
+    int GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const;
+    int GetModelResultDataOf(std::vector<CHSEAResultData*>& results, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
+    int GetModelSourceSubsystemsOf(CHSEASubsystemTable& table, BOOL (CAutoHP::*pKind)(LPCTSTR) const);
+    // Appends the result data of each source that has one; nonzero when the array holds any.
+    int AppendResultData(const CHSEASubsystemTable& sources, std::vector<CHSEAResultData*>& results);
+
+    long long m_tmStart = 0;         // the stamp of this object's runs (seconds since 1970)
+    CString m_strStamp;              // the stamp as it names logs
+    CString m_strFailure;            // the reason of a failed run
+    bool m_bSaveSSErrFlag = false;   // "SaveSSErr.flg" lay in the log folder at the run's start
+    bool m_bOwnsSharedLogs = false;  // this object's run opened the time logs
+    std::thread m_worker;
+    std::atomic<bool> m_bWorkerActive{false};
 };
+
+// Whether the file lies in the log folder; FALSE for a null name.
+BOOL CheckLogFolderFile(LPCTSTR lpszFileName);
+// Whether a and b agree to n decimals (to n significant decimals below 1); signs are ignored,
+// and a = 0 compares at n decimals.
+int IsEqualToDigits(double a, double b, int n);
 
 // The trace of the transmission-CLF steps, "TrInitLog_<time>.txt": process-wide, opened for
 // appending and closed by each operation that uses it.

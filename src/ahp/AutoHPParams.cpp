@@ -34,7 +34,7 @@ double CAutoHP::GetTargetValue(LPCTSTR lpszSubsystem) const {
 }
 
 void CAutoHP::WriteAHPParams() {
-    const CString strPath = GetAHPLogPath("AHP_PARAMS", FormatAHPLogTime());
+    const CString strPath = GetAHPLogPath("AHP_PARAMS", m_strStamp);
     if (strPath.IsEmpty()) return;
     CDbgFile file;
     if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText)) return;

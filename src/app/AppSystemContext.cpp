@@ -16,12 +16,17 @@
 #include "app/ModuleFileInfo.h"
 #include "app/ProjectHistory.h"
 #include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
+#include "import/ModelData.h"
 #include "expsea/HSEADaqData.h"
 #include "import/ModelSubsystem.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/settings/Registry.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
 #include "solver/ASEAModelData.h"
 #include "solver/SEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -31,6 +36,7 @@
 #include "update/ClfsCorrection.h"
 #include "update/TrClf.h"
 #include "update/MultiIPCreator.h"
+#include "update/MultiExpClfsUpdater.h"
 
 namespace {
 
@@ -373,6 +379,11 @@ int CAppSystemContext::CreateMultipleInputPowers(CHSEAData* pResult, const int* 
     auto* pData = dynamic_cast<CHSEAResultData*>(pResult);
     return pData ? CMultiIPCreator::RunForSolve(pData, pMask, nBands) : kMultipleInputPowersNone;
 }
+
+int CAppSystemContext::UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) {
+    return UpdateMultiExpClfsOfModel(dynamic_cast<CSEAModelData*>(pModel), nBand, bUpdateResults, lpszTracePath);
+}
+
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());
 }
@@ -461,6 +472,44 @@ void CAppSystemContext::DestroyExcitationWindow(CWnd* pWindow) {
     if (pWindow && m_excitationWindows.pDestroy) m_excitationWindows.pDestroy(pWindow);
 }
 
+// ---- the automatic hybrid process ---------------------------------------------------------------
+
+int CAppSystemContext::SaveProjectQuietly() {
+    int nResult = 0;
+    AfxCallOnUiThread([this, &nResult] {
+        CDocument* pDoc = theApp.GetMainDocument();
+        if (!pDoc || pDoc->GetPathName().IsEmpty()) return;
+        nResult = SaveProjectDocument(TRUE) ? 1 : -1;
+    });
+    return nResult;
+}
+
+int CAppSystemContext::CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) {
+    // The data tree's message of the experimental CLF check: WPARAM 0 opens, 1 runs it.
+    constexpr UINT kMsgModelCheck = 9230;
+    auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
+    if (!pHybrid) return 0;
+    int nResult = 0;
+    AfxCallOnUiThread([&] {
+        auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+        CView* pTree = pDoc ? pDoc->FindDataTreeView() : nullptr;
+        if (!pTree) return;
+        const auto lParam = reinterpret_cast<LPARAM>(pHybrid);
+        pTree->SendMessage(kMsgModelCheck, 0, lParam);
+        const COrvaneDoc::CWindowHooks& hooks = COrvaneDoc::GetWindowHooks();
+        if (!hooks.pSetExpClfCheckTarget || !hooks.pSetExpClfCheckTarget(pHybrid, lpszTarget)) return;
+        pTree->SendMessage(kMsgModelCheck, 1, lParam);
+        nResult = 1;
+    });
+    return nResult;
+}
+
+CString CAppSystemContext::ReadOptionString(UINT nNameID) {
+    CString strValue;
+    if (!ReadRegOptionString(nNameID, strValue)) strValue.Empty();
+    return strValue;
+}
+
 // ---- the initial-model tool -----------------------------------------------------------------------
 
 namespace {
@@ -487,10 +536,10 @@ CHSEAData* CAppSystemContext::CreateModelFromDataSets(CMElementList* pList, BOOL
     return pProject ? pProject->CreateMergedModel(pList, bAsk) : nullptr;
 }
 
-CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) {
+CMElement* CAppSystemContext::CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) {
     CHSEAProject* pProject = GetCurrentProject();
     CHSEAGeneralData* pData = nullptr;
-    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pPartners, FALSE, pData, FALSE)) return nullptr;
+    if (!pProject || !pProject->CalcMultiExpClfs(lpszTarget, pPartners, bReverse, pData, FALSE)) return nullptr;
     return pData;
 }
 
@@ -553,6 +602,10 @@ BOOL CAppSystemContext::RecalcExpData() {
     return pDoc && pDoc->RecalcExpData(TRUE);
 }
 
+void CAppSystemContext::UpdateExpSubsystemIndex() {
+    if (COrvaneDoc* pDoc = InitModelDocument()) pDoc->UpdateExpSubsystemIndex();
+}
+
 void CAppSystemContext::SetProjectModified() {
     if (COrvaneDoc* pDoc = InitModelDocument()) pDoc->SetModifiedFlag();
 }
@@ -568,4 +621,16 @@ BOOL CAppSystemContext::Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTab
                                       BOOL bQuiet, int nRecalcMode) {
     if (!m_pOneWattSolver || !pModel || !GetCurrentProject()) return FALSE;
     return m_pOneWattSolver(pModel, names, bAnnounce, bQuiet, nRecalcMode);
+}
+
+// ---- mass-law plates and options of the initial-model passes ----------------------------------------
+
+BOOL CAppSystemContext::GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) {
+    CHSEAProject* pProject = GetCurrentProject();
+    CModelData* pModelData = pProject ? pProject->GetModelData(TRUE) : nullptr;
+    return pModelData ? pModelData->GetMassLawPlates(lpszFirst, lpszSecond, table) : FALSE;
+}
+
+BOOL CAppSystemContext::ReadRegistryOption(LPCTSTR lpszName, int& nValue) {
+    return ::ReadRegistryOption(lpszName, nValue);
 }

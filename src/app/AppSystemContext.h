@@ -132,6 +132,11 @@ public:
     // The multiple-input-power creator of the updating tools on the result.
     int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) override;
 
+    // The multi-experiment CLF update (CMultiExpClfsUpdater) and the document's subsystem
+    // positions of the SEA experiments that it renews before recomputing the experimental data.
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override;
+    void UpdateExpSubsystemIndex() override;
+
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.
     void ShowMessage(UINT nID, const CString& strText) override;
@@ -176,10 +181,20 @@ public:
 
     CCmdTarget* GetApplicationObject() override;
 
+    // ---- the automatic hybrid process ----
+    // The main document saved under its path on the user-interface thread; a document without
+    // a path is not saved (nothing asks for one).
+    int SaveProjectQuietly() override;
+    // Message 9230 to the main document's data tree: the model's check opened, its target set
+    // (the document's window hook) and the check run.
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override;
+    // The options key's string value named by the string (ReadRegOptionString).
+    CString ReadOptionString(UINT nNameID) override;
+
     // The initial-model tool on the current project and the main document.
     CMElement* ImportProjectTextData(LPCTSTR lpszPath) override;
     CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override;
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override;
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) override;
     CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override;
     void GetTargetSubsystems(CHSEASubsystemTable& table) override;
     void GetStructureInputSubsystems(CHSEASubsystemTable& table) override;
@@ -187,6 +202,8 @@ public:
     int GetStructureInputGroupCount() override;
     void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) override;
     void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) override;
+    BOOL GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) override;
+    BOOL ReadRegistryOption(LPCTSTR lpszName, int& nValue) override;
     double GetSmallValue() override;
     void SetSmallValue(double dValue) override;
     BOOL GetSrcAcCoupling() override;

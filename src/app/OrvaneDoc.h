@@ -340,6 +340,9 @@ public:
         // it over the measured runs (FALSE, reported, when none has coherence data).
         BOOL (*pIsCoherenceTableOpen)(int nKind) = nullptr;
         BOOL (*pOpenCoherenceTable)(int nKind, const std::vector<CDAQExperiment*>& runs, CWnd* pParent) = nullptr;
+        // The target of the model's open experimental CLF check (the model check after a run of
+        // the automatic hybrid process); FALSE when the model shows none.
+        BOOL (*pSetExpClfCheckTarget)(CHSEAModelData* pModel, LPCTSTR lpszTarget) = nullptr;
     };
     static CWindowHooks& GetWindowHooks();
 

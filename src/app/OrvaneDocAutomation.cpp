@@ -174,15 +174,16 @@ BOOL COrvaneDoc::AutoChangeToStandardModel(const VARIANT& model) {
     return ChangeToStandardModel(static_cast<CHSEAModelData*>(HybridModelArgument(model)));
 }
 
+IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
+    if (!m_pProject) return nullptr;
+    CHSEAModelData* pBuilt = MakeExteriorModel(static_cast<CHSEAModelData*>(HybridModelArgument(model)));
+    return pBuilt ? pBuilt->GetIDispatch(TRUE) : nullptr;
+}
+
 // The members below reach operations of the project document and the updating subsystems that
 // this program does not offer yet: after their arguments are checked they raise error 6 (not
 // supported), so that a client never mistakes them for a call that ran.
 
-IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
-    if (!m_pProject) return nullptr;
-    HybridModelArgument(model);
-    ThrowArgumentError(kDispErrNotSupported);
-}
 
 BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR) {
     if (!m_pProject) return FALSE;

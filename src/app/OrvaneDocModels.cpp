@@ -20,6 +20,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/TvDataImporter.h"
 #include "solver/UpdateLog.h"
+#include "update/CreateInitModel.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -114,9 +115,17 @@ BOOL COrvaneDoc::MergeSEAModels(LPCTSTR lpszTarget, LPCTSTR lpszSource, const st
 CHSEAModelData* COrvaneDoc::MakeExteriorModel(CHSEAModelData* pModel) {
     if (!m_pProject || !pModel) return nullptr;
     CWaitCursor wait;
-    m_pProject->GetDAQData(TRUE);
-    // No exterior model is made: null, the project unchanged.
-    return nullptr;
+    if (!m_pProject->GetDAQData(TRUE)) return nullptr;
+    CCreateInitModel tool;
+    CHSEAModelData* pExterior = tool.CreateExteriorModel(pModel);
+    if (!pExterior) return nullptr;
+    // The copy has its own 1 W results; those of the model it was made from go.
+    CMElementList results;
+    m_pProject->GetResultsOfModel(pModel, results);
+    for (int i = 0; i < results.GetCount(); i++) m_pProject->RemoveChild(results.GetAt(i), TRUE);
+    UpdateAllViews(nullptr, kHintReset, nullptr);
+    SetModifiedFlag();
+    return pExterior;
 }
 
 BOOL COrvaneDoc::ChangeToStandardModel(CHSEAModelData* pModel) {

@@ -22,6 +22,10 @@ int ISystemContext::ShowWarningBox(LPCTSTR lpszMessage, BOOL bWithCancel, LPCTST
                                                                      : MB_OK | MB_ICONEXCLAMATION);
 }
 
+int ISystemContext::AskYesNo(UINT /*nID*/, const CString& strText) {
+    return AfxMessageBox(strText, MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? IDYES : IDNO;
+}
+
 void ISystemContext::AddCommandLog(int nCommand, int nCount, ...) {
     va_list ap;
     va_start(ap, nCount);

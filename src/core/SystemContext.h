@@ -258,9 +258,11 @@ public:
     // be built.
     virtual CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) { return nullptr; }
     // The multi-experiment CLFs of the target from the partners (a data set of kind 95 added to
-    // the project), and the multi-experiment ERs of the inputs with the excluded sources left out
-    // (kind 93, added); null when the calculation fails.
-    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) { return nullptr; }
+    // the project; bReverse: the reverse CLFs too), and the multi-experiment ERs of the inputs
+    // with the excluded sources left out (kind 93, added); null when the calculation fails.
+    virtual CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse = FALSE) {
+        return nullptr;
+    }
     virtual CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) { return nullptr; }
     // The project's target subsystems, its structural and acoustic input subsystems (all
     // groups), and its structural input groups one by one; each empties the table first.
@@ -272,6 +274,11 @@ public:
     // The subsystems the imported model joins to the named one, by type: filter 5 drops type 6,
     // 8 keeps type 6 only, another value t keeps type t only.
     virtual void GetConnectedSubsystemsOfType(LPCTSTR lpszName, CHSEASubsystemTable& table, int nFilter) {}
+    // The plates (shell names) of the area junctions that carry the mass law between the two
+    // subsystems in the imported model; FALSE when there is no imported model.
+    virtual BOOL GetMassLawPlates(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) { return FALSE; }
+    // A DWORD value of the program's options key; FALSE when it is missing.
+    virtual BOOL ReadRegistryOption(LPCTSTR lpszName, int& nValue) { return FALSE; }
     // The project options' small value (default 1e-10) and its source-to-acoustic coupling.
     virtual double GetSmallValue() { return 1e-10; }
     virtual void SetSmallValue(double dValue) {}
@@ -310,6 +317,22 @@ public:
     // changed, the project refused the log or no generator is installed.
     virtual int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) { return 0; }
 
+    // ---- the automatic hybrid process -----------------------------------------------------------
+    // Saves the project document on the user-interface thread without asking (the caller
+    // waits): 1 saved, 0 not saved because the project has no file yet (or there is none), -1
+    // when the save failed.
+    virtual int SaveProjectQuietly() { return 0; }
+    // The model check after a run, on the user-interface thread (the caller waits): the data
+    // tree opens the model's experimental CLF check (message 9230, WPARAM 0) and, when it is
+    // open, the check gets the target and runs (WPARAM 1). 1 when the check ran, 0 when none.
+    virtual int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) { return 0; }
+    // Sends the message to the model's update-log dialog and waits for it; 0 when the model
+    // shows none.
+    virtual LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) { return 0; }
+    // The text of the program option whose value name is the text of the string; empty when the
+    // option is missing.
+    virtual CString ReadOptionString(UINT nNameID) { return CString(); }
+
     // ---- multiple input powers ------------------------------------------------------------------
     // The input powers of a result of a Hybrid SEA model rewritten for the couples of its source
     // in the masked bands (nBands entries, 1 solves a band; null: every band) by the updating
@@ -320,6 +343,20 @@ public:
     virtual int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) {
         return kMultipleInputPowersNone;
     }
+
+    // ---- the multi-experiment CLF update -------------------------------------------------------
+    // Brings the model's direct CLFs in line with the recomputed transmission-CLF data of the
+    // project for the band (-1 all bands), its debug trace written to the path when one is
+    // given, and recalculates the model's results when asked: 1 when the model took the
+    // changes, 0 when there was nothing to change, the user stopped the run or the model
+    // refused them. Without the updating tools nothing is changed (0).
+    virtual int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) { return 0; }
+    // The document gives every SEA experiment its subsystem positions in the experimental data
+    // anew (before RecalcExpData); nothing without a project document.
+    virtual void UpdateExpSubsystemIndex() {}
+    // A question with Yes and No (nID the text's resource id, the text already formatted), with
+    // a warning icon: IDYES or IDNO. The default asks through the window system's message box.
+    virtual int AskYesNo(UINT nID, const CString& strText);
 
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.

@@ -244,6 +244,12 @@ public:
     // The transmission-CLF breakdown of the cavity pair written to the open text file (through
     // the system context); 0 when it does not apply.
     int CalcTransmissionClfs(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CStdioFile* pFile);
+    // The multi-experiment CLF update of the updating tools (through the system context): the
+    // direct CLFs follow the recomputed transmission-CLF data of the project, then, when asked,
+    // the model's results are recalculated; trace with the flag file
+    // "_debug_multi_exp_clfs_update.flg" beside the program. 1 when the model took the changes,
+    // 0 when there was nothing to change, the user stopped or the model refused them.
+    int UpdateMultiExpClfs(int nBand, BOOL bUpdateResults);
     // The measured total DLFs of the subsystems that the CLF modifier list selects, as an update
     // log; a TDLF that changes also scales the CLFs into the subsystem from its neighbours.
     // 1 also when there is nothing to apply; 0 when the log is refused.

@@ -71,6 +71,12 @@ int CHSEAModelData::CalcTransmissionClfs(LPCTSTR lpszFirst, LPCTSTR lpszSecond, 
     return GetSystemContext().CalcTransmissionClfs(this, lpszFirst, lpszSecond, pFile);
 }
 
+int CHSEAModelData::UpdateMultiExpClfs(int nBand, BOOL bUpdateResults) {
+    const CString strTrace = TracePath("_debug_multi_exp_clfs_update.flg", "_debug_multi_exp_clfs_update_");
+    return GetSystemContext().UpdateMultiExpClfs(this, nBand, bUpdateResults,
+                                                 strTrace.IsEmpty() ? nullptr : strTrace.GetString());
+}
+
 CUpdateLog* CHSEAModelData::MakeTdlfUpdateLog(CHSEAMatrixFunction* E, CModClfList* pList, int nBand) {
     CUpdateLog* pLog = NewLog(this, IDS_EXP_TDLFS_APPLIED);
     if (!E) return pLog;

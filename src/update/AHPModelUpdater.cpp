@@ -39,12 +39,13 @@ char TypeLetter(int nType) {
     }
 }
 
-// "<temporary-files folder>/<name>_<process time stamp>.txt"; empty without the folder.
-CString ProcessLogPath(LPCTSTR lpszPrefix) {
+// "<temporary-files folder>/<name>_<stamp>.txt", the process time stamp without a stamp of the
+// updater's own; empty without the folder.
+CString ProcessLogPath(LPCTSTR lpszPrefix, const CString& strStamp) {
     const CString strFolder = GetSystemContext().GetTempFilesFolder();
     if (strFolder.IsEmpty()) return CString();
     CString strName;
-    strName.Format("%s_%s.txt", lpszPrefix, FormatAHPProcessTime().GetString());
+    strName.Format("%s_%s.txt", lpszPrefix, (strStamp.IsEmpty() ? FormatAHPProcessTime() : strStamp).GetString());
     return PathJoin(PathWithoutTrailingSeparator(strFolder), strName);
 }
 
@@ -102,10 +103,17 @@ CAHPModelUpdater::CAHPModelUpdater() : m_pTrace(std::make_unique<CDbgFile>()) {
         if (CGfxUtil::SwapSideSuffix(strName) && m_NetworkNames.Find(strName) < 0) m_NetworkNames.Add(strName);
     }
     StampAHPProcessTime();
-    OpenForAppend(*m_pTrace, ProcessLogPath("Update"));
+    OpenForAppend(*m_pTrace, ProcessLogPath("Update", m_strStamp));
 }
 
 CAHPModelUpdater::~CAHPModelUpdater() { m_pTrace->Close(); }
+
+void CAHPModelUpdater::SetProcessTime(const CString& strStamp) {
+    if (strStamp == m_strStamp) return;
+    m_strStamp = strStamp;
+    m_pTrace->Close();
+    OpenForAppend(*m_pTrace, ProcessLogPath("Update", m_strStamp));
+}
 
 LPCTSTR CAHPModelUpdater::Map(LPCTSTR lpszName) const {
     LPCTSTR p = m_pMap && lpszName ? m_pMap->Lookup(lpszName) : nullptr;
@@ -141,7 +149,7 @@ bool CAHPModelUpdater::ScreenNegative(LPCTSTR lpszFileName, const std::vector<co
         if (u->NewValue > 0) continue;
         if (!bAny) {
             bool bEmpty = false;
-            bOpened = OpenForAppend(file, ProcessLogPath(lpszFileName), &bEmpty);
+            bOpened = OpenForAppend(file, ProcessLogPath(lpszFileName, m_strStamp), &bEmpty);
             if (bOpened && bEmpty) CDbgFile::Write(&file, "[SN]\t[FREQ]\t[TYPE]\t[SRC]\t[RES]\t[VALUE]\n");
         }
         bAny = true;
@@ -263,13 +271,12 @@ void CAHPModelUpdater::WriteAbortLog(const UPDATE* pEntry) {
     CString strName;
     strName.Format("AbortLog_%gHz", pEntry ? BandFrequency(pEntry->Band) : 0.0);
     CDbgFile file;
-    if (OpenForAppend(file, ProcessLogPath(strName))) {
+    if (OpenForAppend(file, ProcessLogPath(strName, m_strStamp))) {
         CDbgFile::Write(&file, "同じCLFを連続して%d回以上変更しようとしたため，無限ループと判断し処理を中断します．\n",
                         m_nRepeatLimit);
         file.Close();
     }
-    g_bAHPAbort.store(1);
-    g_bAHPLoopAbort.store(1);
+    RequestAHPAbort(kAHPAbortRepeatLimit);
 }
 
 int CAHPModelUpdater::ApplyLog(CUpdateLog* pLog, int nRecalc) {

@@ -51,6 +51,10 @@ public:
     int GetRepeatLimit() const { return m_nRepeatLimit; }
     CUpdateLog* GetLastUpdate() const { return m_pLastUpdate; }
     const CHSEASubsystemTable& GetNetworkNames() const { return m_NetworkNames; }
+    // The stamp of the run ("%m.%d.%y_%H.%M.%S") that names the updater's logs from now on; its
+    // trace is reopened under it. Without one the process time stamp names them.
+    void SetProcessTime(const CString& strStamp);
+    const CString& GetProcessTime() const { return m_strStamp; }
 
     // ---- changes ----------------------------------------------------------------------------
     // The log when the model took it (the model keeps it), else null (the log is released).
@@ -116,6 +120,7 @@ private:
     CHSEASubsystemTable m_NetworkNames;
     int m_nAffectedOnly = 0;
     int m_nRepeatLimit = kRepeatLimit;
+    CString m_strStamp;  // the run stamp; empty: the process time stamp
     std::unique_ptr<CDbgFile> m_pTrace;
     bool m_bTraceHeader = false;
 };

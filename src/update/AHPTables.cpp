@@ -5,17 +5,33 @@
 #include "core/DbgFile.h"
 #include "core/GfxCalc.h"
 #include "core/SystemContext.h"
-#include "measure/DAQExperiment.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
 #include "solver/HSEADominantPathData.h"
 
 // ---- CAHPErrTbl -------------------------------------------------------------------------------
 
+CString EncodeFileNamePart(LPCTSTR lpszText) {
+    static const char kHex[] = "0123456789ABCDEF";
+    CString strResult;
+    for (const char* p = lpszText ? lpszText : ""; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+            strResult += static_cast<char>(c);
+        } else {
+            strResult += '%';
+            strResult += kHex[c >> 4];
+            strResult += kHex[c & 15];
+        }
+    }
+    return strResult;
+}
+
 CAHPErrTbl::CAHPErrTbl(LPCTSTR lpszSubsystem, int nBand)
     : CMultiVectorFunction("", new CHSEASubsystemTable, 1, nullptr, 0) {
-    // The name comes from an imported model: only its safe characters make the folder and file.
-    const CString strName = SanitizeFileName(lpszSubsystem ? lpszSubsystem : "");
+    // The name comes from an imported model: it is encoded, so that it stays one folder and one
+    // file under the log folder and two names never share a file.
+    const CString strName = EncodeFileNamePart(lpszSubsystem);
     // Without a temporary-files folder there is no file: reads and writes fail.
     const CString strTemp = GetSystemContext().GetTempFilesFolder();
     if (strTemp.IsEmpty()) return;

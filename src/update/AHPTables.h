@@ -15,9 +15,13 @@
 class CFile;
 class CHSEADominantPathData;
 
+// The text as one part of a file name: letters, digits, "-" and "_" stay, every other byte
+// becomes "%XX" (two upper-case hex digits), so different texts never give the same part.
+CString EncodeFileNamePart(LPCTSTR lpszText);
+
 // The error table of one source subsystem at one band: one band row, one value per subsystem,
-// stored in "<temporary-files folder>/AHP/<name>/<name>_<band>" (the name made safe for a file
-// name). The element name holds the file path.
+// stored in "<temporary-files folder>/AHP/<name>/<name>_<band>" (the name encoded by
+// EncodeFileNamePart). The element name holds the file path.
 class CAHPErrTbl : public CMultiVectorFunction {
 public:
     CAHPErrTbl(LPCTSTR lpszSubsystem, int nBand);

@@ -21,48 +21,13 @@
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 #include "update/SafeUpdate.h"
+#include "update/UpdateToolSupport.h"
 
 namespace {
 
-constexpr UINT IDS_REPORT_TIME_FORMAT = 8144;
 constexpr int kCorrectionTrClfDataType = 95;
 
-// A name without wave-type suffix gets the project's wave sign.
-CString WithWaveSign(LPCTSTR lpszName) {
-    CString strName(lpszName ? lpszName : "");
-    if (CGfxUtil::GetWaveType(strName, TRUE) == -1)
-        GetSystemContext().GetSubsystemType(strName, TRUE);
-    return strName;
-}
-
-BOOL IsCorrectionStructure(LPCTSTR lpszName) {
-    CString strName(lpszName ? lpszName : "");
-    const int nType = GetSystemContext().GetSubsystemType(strName, FALSE);
-    return nType >= 0 && nType < 5;
-}
-
-CString FormatTime(const CTime& time) { return time.Format(IDS_REPORT_TIME_FORMAT); }
-
 }  // namespace
-
-// ---- the debug file ---------------------------------------------------------------------------
-
-BOOL CClfsCorrection::CDbgFile::Open() {
-    if (IsOpen())
-        return TRUE;
-    if (m_strPath.IsEmpty())
-        return FALSE;
-    return CStdioFile::Open(m_strPath, modeCreate | modeWrite | shareDenyNone);
-}
-
-void CClfsCorrection::CDbgFile::Write(const char* pszFormat, ...) {
-    if (!IsOpen())
-        return;
-    va_list args;
-    va_start(args, pszFormat);
-    std::vfprintf(m_pStream, pszFormat, args);
-    va_end(args);
-}
 
 // ---- the correction ---------------------------------------------------------------------------
 
@@ -78,30 +43,14 @@ CClfsCorrection::~CClfsCorrection() {
         m_pDbgFile->Close();
 }
 
-CMElement* CClfsCorrection::GetProject() const {
-    CMElement* pTop = m_pModel;
-    while (pTop && pTop->GetParent())
-        pTop = pTop->GetParent();
-    if (pTop == m_pModel || !pTop)
-        pTop = GetSystemContext().GetProject();
-    return pTop;
-}
+CMElement* CClfsCorrection::GetProject() const { return GetModelProject(m_pModel); }
 
-double CClfsCorrection::BandFrequency(int nBand) const {
-    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
-    return pBands && nBand >= 0 && nBand < pBands->GetCount() ? pBands->GetFrequency(nBand) : 0.0;
-}
+double CClfsCorrection::BandFrequency(int nBand) const { return GetModelBandFrequency(m_pModel, nBand); }
 
 BOOL CClfsCorrection::MakeUpdateLog() {
-    if (m_pUpdateLog)
-        return TRUE;
-    m_pUpdateLog = new (std::nothrow) CUpdateLog(m_pModel);
-    if (!m_pUpdateLog) {
-        AfxMessageBox("Out of memory!", MB_OK);
-        return FALSE;
-    }
-    m_nOwnsUpdateLog = 1;
-    return TRUE;
+    if (!m_pUpdateLog && (m_pUpdateLog = NewToolUpdateLog(m_pModel)) != nullptr)
+        m_nOwnsUpdateLog = 1;
+    return m_pUpdateLog != nullptr;
 }
 
 double CClfsCorrection::GetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
@@ -121,27 +70,20 @@ double CClfsCorrection::GetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int 
 double CClfsCorrection::GetDClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
     if (!m_pModel)
         return 0.0;
-    const double d = m_pModel->GetDirectClf(WithWaveSign(lpszSource), WithWaveSign(lpszReceiver), nBand);
+    const double d = m_pModel->GetDirectClf(WithProjectWaveSign(lpszSource), WithProjectWaveSign(lpszReceiver), nBand);
     return d > 0 ? d : 0.0;
 }
 
 double CClfsCorrection::GetGClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
     if (!m_pGClfData)
         return 0.0;
-    const double g = m_pGClfData->GetClf(WithWaveSign(lpszSource), WithWaveSign(lpszReceiver), nBand, -1, nullptr);
+    const double g = m_pGClfData->GetClf(WithProjectWaveSign(lpszSource), WithProjectWaveSign(lpszReceiver), nBand, -1, nullptr);
     return g > 0 ? g : 0.0;
 }
 
 double CClfsCorrection::FindPendingValue(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, int nKind) {
-    if (!m_pUpdateLog)
-        return 0.0;
-    const CString a = WithWaveSign(lpszSource), b = WithWaveSign(lpszReceiver);
-    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
-        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
-        if (u->Band == nBand && u->Type == nKind && u->Name1 == a && u->Name2 == b)
-            return u->NewValue;
-    }
-    return 0.0;
+    return FindPendingUpdate(m_pUpdateLog, WithProjectWaveSign(lpszSource), WithProjectWaveSign(lpszReceiver), nBand,
+                             nKind);
 }
 
 double CClfsCorrection::GetCurrentClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, int nKind) {
@@ -153,64 +95,27 @@ double CClfsCorrection::GetCurrentClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, 
 }
 
 double CClfsCorrection::GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
-    CMElement* pProject = GetProject();
-    CHSEADaqData* pDaq = nullptr;
-    for (int i = 0; pProject && !pDaq && i < pProject->GetChildCount(); ++i) {
-        CMElement* pChild = pProject->GetChild(i);
-        if (pChild->GetID() == CHSEADaqData::kID)
-            pDaq = dynamic_cast<CHSEADaqData*>(pChild);
-    }
-    if (!pDaq)
-        return 0.0;
-    const CString a = CGfxUtil::WithoutWaveSuffix(CString(lpszSource));
-    const CString b = CGfxUtil::WithoutWaveSuffix(CString(lpszReceiver));
-    double e = pDaq->GetEnergyRatioAt(a, b, nBand, FALSE, FALSE);
-    if (!(e > 0)) {
-        CString ma = a, mb = b;
-        CGfxUtil::SwapSideSuffix(ma);
-        CGfxUtil::SwapSideSuffix(mb);
-        e = pDaq->GetEnergyRatioAt(ma, mb, nBand, FALSE, FALSE);
-    }
-    return e > 0 ? e : 0.0;
+    return GetMeasuredEnergyRatio(FindProjectDaqData(GetProject()), lpszSource, lpszReceiver, nBand);
 }
 
 double CClfsCorrection::GetModalDensity(LPCTSTR lpszName, int nBand) {
-    return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), nBand) : 0.0;
+    return m_pModel ? m_pModel->GetModalDensity(WithProjectWaveSign(lpszName), nBand) : 0.0;
 }
 
 int CClfsCorrection::CollectSharedStructures(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CHSEASubsystemTable& table) {
-    table.RemoveAll();
-    CHSEASubsystemTable first, second;
-    GetSystemContext().GetConnectedSubsystems(WithWaveSign(lpszFirst), first);
-    GetSystemContext().GetConnectedSubsystems(WithWaveSign(lpszSecond), second);
-    for (int i = 0; i < first.GetCount(); ++i) {
-        const CString strName = first.GetAt(i);
-        if (IsCorrectionStructure(strName) && second.Index(strName) >= 0)
-            table.Add(strName);
-    }
-    return table.GetCount();
+    return ::CollectSharedStructures(lpszFirst, lpszSecond, table);
 }
 
 void CClfsCorrection::AddUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int nBand, int nKind, double dValue) {
     if (!MakeUpdateLog())
         return;
     const double dOld = GetCurrentClf(lpszName1, lpszName2, nBand, nKind);
-    UPDATE* u = m_pUpdateLog->AddUpdate(WithWaveSign(lpszName1), WithWaveSign(lpszName2), nKind, nBand, dValue);
+    UPDATE* u = m_pUpdateLog->AddUpdate(WithProjectWaveSign(lpszName1), WithProjectWaveSign(lpszName2), nKind, nBand, dValue);
     if (u)
         u->OldValue = dOld;
 }
 
-void CClfsCorrection::WriteSectionHeader(const char* pszTitle) {
-    if (!m_pDbgFile->Open())
-        return;
-    ISystemContext& context = GetSystemContext();
-    m_pDbgFile->Write("########## %s ##########\n", pszTitle);
-    m_pDbgFile->Write("DATE TIME:\t%s\n", FormatTime(CTime::GetCurrentTime()).GetString());
-    m_pDbgFile->Write("PROJECT FILE:\t%s\n", context.GetProjectPathName().GetString());
-    m_pDbgFile->Write("SEA MODEL:\t%s\n", m_pModel ? m_pModel->GetName().GetString() : "");
-    m_pDbgFile->Write("EXE VERSION:\t%s\n", context.GetProgramVersion().GetString());
-    m_pDbgFile->Write("EXE MOD DATE:\t%s\n\n", FormatTime(CTime(context.GetProgramFileTime())).GetString());
-}
+void CClfsCorrection::WriteSectionHeader(const char* pszTitle) { m_pDbgFile->WriteBlockHeader(pszTitle, m_pModel); }
 
 int CClfsCorrection::CorrectClfs(int nBand, int /*nFlag*/) {
     if (!MakeUpdateLog())
@@ -234,7 +139,7 @@ int CClfsCorrection::CorrectClfs(int nBand, int /*nFlag*/) {
 }
 
 int CClfsCorrection::CorrectPair(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand) {
-    const CString s = WithWaveSign(lpszSource), r = WithWaveSign(lpszReceiver);
+    const CString s = WithProjectWaveSign(lpszSource), r = WithProjectWaveSign(lpszReceiver);
     const double f = BandFrequency(nBand);
     const double M = GetMaxClf(s, r, nBand);
     double D = 0, G = 0, D1 = 0, G1 = 0;
@@ -263,13 +168,7 @@ int CClfsCorrection::ApplyUpdates() {
     if (!m_pUpdateLog || m_pUpdateLog->GetUpdateCount() == 0)
         return 0;
     WriteSectionHeader("SEA MODEL UPDATE");
-    m_pDbgFile->Write("[NO.]\t[SRC]\t[RES]\t[FREQ]\t[TYPE]\t[OLD]\t[NEW]\n");
-    for (int i = 0; i < m_pUpdateLog->GetUpdateCount(); ++i) {
-        const UPDATE* u = m_pUpdateLog->GetUpdate(i);
-        m_pDbgFile->Write("%d\t%s\t%s\t%g\t%s\t%e\t%e\n", i, u->Name1.GetString(), u->Name2.GetString(),
-                          BandFrequency(u->Band), u->Type == UPDATE_DIRECT_CLF ? "DCLF" : "GCLF", u->OldValue,
-                          u->NewValue);
-    }
+    m_pDbgFile->WriteUpdateRecords(m_pUpdateLog, m_pModel);
     if (!m_pModel->ApplyUpdateLog(m_pUpdateLog)) {
         m_pDbgFile->Write("ERROR:\tFailed to update SEA Model.\n\n\n");
         m_pUpdateLog->InternalRelease();

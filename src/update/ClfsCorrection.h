@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/base/File.h"
 #include "platform/base/Object.h"
+#include "update/UpdateTrace.h"
 
 class CGClfData;
 class CHSEASubsystemTable;
@@ -20,18 +20,7 @@ class CClfsCorrection : public CObject {
 public:
     // The debug report: opened on the first write (created anew), written printf-style, nothing
     // written while it is not open.
-    class CDbgFile : public CStdioFile {
-    public:
-        void SetFilePath(LPCTSTR lpszPath) { m_strPath = lpszPath ? lpszPath : ""; }
-        const CString& GetFilePathName() const { return m_strPath; }
-        BOOL IsOpen() const { return m_pStream != nullptr; }
-        // 1 when open (already or now); 0 without a path or when it cannot be created.
-        BOOL Open();
-        void Write(const char* pszFormat, ...);
-
-    private:
-        CString m_strPath;
-    };
+    class CDbgFile : public CUpdateTraceFile {};
 
     explicit CClfsCorrection(CSEAModelData* pModel);
     ~CClfsCorrection() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ahp/ResetSubsystemPairs.h"
+#include "update/AHPModelUpdater.h"
+#include "update/AHPResultData.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/MElement.h"
@@ -81,7 +83,12 @@ CCreateInitModel::CCreateInitModel() : m_pTargets(new CHSEASubsystemTable) {
     m_strStTargetErFolder = DatabaseFolderFor(kDefaultStTargetErFile);
 }
 
-CCreateInitModel::~CCreateInitModel() { m_pTargets->InternalRelease(); }
+CCreateInitModel::~CCreateInitModel() {
+    m_pTargets->InternalRelease();
+    delete m_pUpdater;
+    delete m_pNameMap;
+    if (m_pWorkTable) m_pWorkTable->InternalRelease();
+}
 
 CString CCreateInitModel::GetProgramDatabaseFolder() { return GetProgramFolder() + "/Database/"; }
 
@@ -557,4 +564,9 @@ int GetCalcEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAModelData*
     CString strSource = lpszSource, strReceiver = lpszReceiver;
     if (!CGfxUtil::MirrorNamePairNoCross(strSource, strReceiver)) return 0;
     return FindCalcEnergyRatio(strSource, strReceiver, results, pOut, n);
+}
+
+int CCreateInitModel::GetResultEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAModelData* pModel,
+                                           double* pOut, int n) {
+    return GetCalcEnergyRatio(lpszSource, lpszReceiver, pModel, pOut, n);
 }

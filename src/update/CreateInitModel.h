@@ -22,6 +22,11 @@ class CHSEASubsystemTable;
 class CMElement;
 class CMElementList;
 class CSEAModelData;
+class CAHPModelUpdater;
+class CLossFactorEdit;
+class CModClf;
+class CSSMgr;
+class CUpdateLog;
 
 // The status line, progress bar and Cancel button of the window that shows a run.
 class CInitModelProgress {
@@ -134,6 +139,87 @@ public:
     // failure.
     CHSEAModelData* CreateSimpleModel();
 
+    // ---- estimation and limitation passes of the created model --------------------------------
+    // Texts of the passes (string resources).
+    enum : unsigned {
+        kIdsEstimatingClfs = 8166,
+        kIdsLimitingClfSums = 8167,
+        kIdsRaisingAcousticClfs = 8173,
+        kIdsNegativeEnergyLeft = 8177,
+    };
+    static constexpr int kMaxGlobalClfReductions = 1000;
+    // The target CLFs estimated (update model type 2) and the CLF sums limited. The user-abort
+    // exception leaves when negative energies cannot be removed (message 8177).
+    void EstimateInitialClfs();
+    void EstimateTargetClfs(LPCTSTR lpszTarget);
+    void EstimateBandClfs(LPCTSTR lpszTarget, CUpdateLog* pLog, int nBand);
+    void RemoveNegativeEnergies(int nBand, const std::vector<CHSEAResultData*>& results);
+    void ReduceLargestGlobalClf(int nBand, CHSEAResultData* pResult);
+    void LimitClfSums();
+    void LimitPairClfSum(CUpdateLog* pLog, LPCTSTR lpszFrom, LPCTSTR lpszTo, int nBand);
+    void RaiseAcousticClfs();
+    void RaiseAcousticClfsAtBand(CUpdateLog* pLog, int nBand);
+    void RaiseDirectClf(CUpdateLog* pLog, int nBand, LPCTSTR lpszFrom, LPCTSTR lpszTo);
+    // FALSE refuses the raise; TRUE accepts it, with dValue lowered to what the IDLF allows.
+    BOOL LimitRaiseByIdlf(int nBand, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& dValue);
+    BOOL HasNoTargetData(LPCTSTR lpszFirst, LPCTSTR lpszSecond);
+    void SplitMassLawClfs();
+    void SplitMassLawClf(CUpdateLog* pLog, CHSEAClfFunction* pClf);
+    void SplitMassLawClfAtBand(CUpdateLog* pLog, LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand, double x,
+                               const CHSEASubsystemTable& plates);
+    void LimitPlateClf(int nBand, LPCTSTR lpszPlate, LPCTSTR lpszReceiver, double& dValue);
+    void SetClfsFromVector(LPCTSTR lpszName, CHSEAGeneralData* pData, CMElement* pVector);
+    // The measured ER of the pair at the band, else that of its mirror pair (0 when none).
+    double GetExpEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // The cap of the CLF in the created model at the band; 0 when none applies.
+    double GetMaxClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    void GetStructureInputs(CHSEASubsystemTable& table);
+    void GetInputResults(std::vector<CHSEAResultData*>& results);
+    CHSEAResultData* FindResultOfSource(LPCTSTR lpszSource) const;
+    // The canonical form of the name (the name itself when the map does not know it).
+    CString Canonical(LPCTSTR lpszName) const;
+    CAHPModelUpdater& GetUpdater();
+    CSSMgr& GetNameMap();
+    // The names by which the automatic process calls the creation and the calculated ERs.
+    CHSEAModelData* CreateForModel(CHSEAModelData* pModel) { return CreateTargetClfModel(pModel); }
+    void SetCreatedModel(CHSEAModelData* pModel) { m_pCreatedModel = pModel; }
+    static int GetResultEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, CHSEAModelData* pModel, double* pOut,
+                                    int n);
+
+    // ---- exterior model -----------------------------------------------------------------------
+    // A copy of the model named "<name> (+ Exterior model)" with the exterior flag, its 1 W
+    // results, generated global CLFs and the CLFs between the acoustic inputs; null (the copy
+    // removed, its 1 W results kept) when the copy takes none of them.
+    CHSEAModelData* CreateExteriorModel(CHSEAModelData* pModel);
+    // The created model's modifier list: a Direct record per connected pair of acoustic inputs,
+    // two Global records (one per direction) per unconnected pair.
+    void SetAcousticModifiers();
+    // Always 1. The estimated CLFs are kept in the project with the option "AddExteriorClfs".
+    int AddExteriorClfs(CUpdateLog* pLog);
+    void AddExteriorClfsOfSubsystem(LPCTSTR lpszName, const CHSEASubsystemTable& inputs, CHSEAGeneralData* pData,
+                                    CUpdateLog* pLog);
+    // S1: the estimated CLFs out of the subsystem to its connected subsystems; S2: the model's own
+    // direct CLFs to the connected subsystems that have no estimate.
+    void SumConnectedClfs(LPCTSTR lpszName, CHSEAGeneralData* pData, double* pS1, double* pS2, int n);
+    void AddExteriorClfPair(const CHSEASubsystemTable& inputs, CUpdateLog* pLog, CHSEAClfFunction* pClf, int nSide,
+                            const double* pTdlf, const double* pS1, const double* pS2, int n);
+
+    // ---- measured CLFs of the Direct modifier records ---------------------------------------------
+    // The measured CLFs of the model's Direct modifier pairs written into it, then the CLFs so
+    // written out of each flexural subsystem scaled into its total loss factor (one update log);
+    // the cases where the other CLFs already exceed it are reported in one message.
+    void ApplyModifierClfs(CHSEAModelData* pModel);
+    // 1 when at least one record was used.
+    int FillModifierClfs(CHSEAGeneralData* pData);
+    // Only Direct records; not from a cavity to a centre cavity. The names get their wave signs.
+    int GetModifierPair(const CModClf* pRecord, CString& strFirst, CString& strSecond);
+    // The measured CLF, the mirror pair's, or the estimate (missing bands -3.4028235e38); 0 in
+    // the bands where the pair is a main/sub input-power couple of the model.
+    void GetMeasuredClf(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pOut, int n);
+    // The flagged CLFs out of the column's subsystem scaled in the edit's matrix; the report
+    // line "TDLF=.., CLF=.., ModCLF=.." when the other CLFs exceed the total, else empty.
+    CString LimitModifierClfs(int nBand, int nColumn, CHSEAGeneralData* pData, CLossFactorEdit& edit);
+
     CHSEAModelData* GetCreatedModel() const { return m_pCreatedModel; }
     const std::vector<CHSEAResultData*>& Get1WResults() const { return m_1WResults; }
     CHSEADaqData* GetExperimentalData() const { return m_pExpData; }
@@ -176,6 +262,9 @@ protected:
     CHSEAModelData* m_pCreatedModel = nullptr;
     CInitModelProgress* m_pProgress = nullptr;
     BOOL m_bQuiet = FALSE;
+    CAHPModelUpdater* m_pUpdater = nullptr;  // owned, made on first use
+    CSSMgr* m_pNameMap = nullptr;            // owned, built on first use
+    CHSEASubsystemTable* m_pWorkTable = nullptr;  // owned: the subsystems the passes pair
 };
 
 // The calculated ER (receiver over source, linear) of the pair from the model's results in the

@@ -1,4 +1,5 @@
 #include "update/HSEAClfRevisionData.h"
+#include "update/SubsystemTableRef.h"
 
 #include <initializer_list>
 
@@ -19,11 +20,6 @@ CHSEASubsystemTable* NewNameTable(std::initializer_list<const char*> names) {
     return pTable;
 }
 
-void Release(CHSEASubsystemTable*& pTable) {
-    CHSEASubsystemTable* p = pTable;
-    pTable = nullptr;
-    if (p) p->ExternalRelease();
-}
 
 }  // namespace HSEAClfRevisionData_cpp
 
@@ -49,7 +45,7 @@ CHSEAClfRevisionData::~CHSEAClfRevisionData() {
     // The children let go of the tables as each one goes (the tables tell their bindings).
     for (CHSEASubsystemTable** pp : {&m_pComparisonColumns, &m_pErrorColumns, &m_pTargetNames, &m_pComparisonNames,
                                      &m_pAssessmentNames, &m_pPowerNames})
-        Release(*pp);
+        ReleaseSubsystemTable(*pp);
 }
 
 CString CHSEAClfRevisionData::GetText(int i) const {
@@ -114,7 +110,7 @@ void CHSEAClfRevisionData::Serialize(CArchive& ar) {
     case 20:
     case static_cast<UINT>(-1): {  // read by Serialize itself: the current layout
         ar >> m_strTexts[2] >> m_strTexts[3];
-        Release(m_pPowerNames);
+        ReleaseSubsystemTable(m_pPowerNames);
         m_pPowerNames = static_cast<CHSEASubsystemTable*>(ar.ReadNewObject(RUNTIME_CLASS(CHSEASubsystemTable)));
         // A data set stored without a table still has one to bind its children to.
         if (!m_pPowerNames) m_pPowerNames = new CHSEASubsystemTable;

@@ -1,4 +1,5 @@
 #include "update/SelfAdjustingDatabases.h"
+#include "update/SubsystemTableRef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,9 +86,6 @@ T* FindDatabase(CMElement* pProject) {
     return nullptr;
 }
 
-void Release(CHSEASubsystemTable*& pTable) {
-    if (CHSEASubsystemTable* p = std::exchange(pTable, nullptr)) p->ExternalRelease();
-}
 
 // A table read from the archive that this reader owns: one reference of its own.
 CHSEASubsystemTable* ReadTable(CArchive& ar) {
@@ -116,8 +114,8 @@ CHSEASelfAdjustingGroup::~CHSEASelfAdjustingGroup() {
     // The children and this vector let go of the tables first.
     RemoveAllChildren();
     AttachSubsystemTable(nullptr);
-    Release(m_pColumns);
-    Release(m_pOwnSubsystems);
+    ReleaseSubsystemTable(m_pColumns);
+    ReleaseSubsystemTable(m_pOwnSubsystems);
 }
 
 double CHSEASelfAdjustingGroup::GetAverage(int nBand) {
@@ -158,8 +156,8 @@ void CHSEASelfAdjustingGroup::Serialize(CArchive& ar) {
     CStoredVector stored;
     ReadStoredVector(ar, stored);
     AttachSubsystemTable(nullptr);
-    Release(m_pOwnSubsystems);
-    Release(m_pColumns);
+    ReleaseSubsystemTable(m_pOwnSubsystems);
+    ReleaseSubsystemTable(m_pColumns);
     m_pOwnSubsystems = ReadTable(ar);
     m_pColumns = ReadTable(ar);
     TakeStoredVector(ar, stored);

@@ -14,6 +14,7 @@
 #include "platform/base/File.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/SEAModelData.h"
+#include "update/UpdateToolSupport.h"
 
 namespace {
 
@@ -168,22 +169,9 @@ CTrClf::CTrClf(CSEAModelData* pModel) : m_pModel(pModel) {}
 
 CTrClf::~CTrClf() = default;
 
-CMElement* CTrClf::GetProject() const {
-    CMElement* pTop = m_pModel;
-    while (pTop && pTop->GetParent()) pTop = pTop->GetParent();
-    if (pTop == m_pModel || !pTop) pTop = GetSystemContext().GetProject();
-    return pTop;
-}
+CMElement* CTrClf::GetProject() const { return GetModelProject(m_pModel); }
 
-CHSEADaqData* CTrClf::GetDaqData() const {
-    CMElement* pProject = GetProject();
-    for (int i = 0; pProject && i < pProject->GetChildCount(); ++i) {
-        CMElement* pChild = pProject->GetChild(i);
-        if (pChild->GetID() == CHSEADaqData::kID)
-            if (auto* pDaq = dynamic_cast<CHSEADaqData*>(pChild)) return pDaq;
-    }
-    return nullptr;
-}
+CHSEADaqData* CTrClf::GetDaqData() const { return FindProjectDaqData(GetProject()); }
 
 int CTrClf::CollectIntermediates() {
     m_Intermediates.RemoveAll();

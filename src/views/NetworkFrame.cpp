@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ahp/AHPProcessState.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -123,6 +124,7 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_BN_CLICKED(kNetworkModeButton0, &CNetworkFrame::OnMode0)
     ON_BN_CLICKED(kNetworkModeButton1, &CNetworkFrame::OnMode1)
     ON_COMMAND(kCmdNetworkRecalculate, &CNetworkFrame::OnCmdRecalculate)
+    ON_UPDATE_COMMAND_UI(kCmdNetworkRecalculate, &CNetworkFrame::OnUpdateCmdRecalculate)
     ON_COMMAND(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnIncludeZeroClfs)
     ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
@@ -304,6 +306,8 @@ void CNetworkFrame::OnMode1() {
 
 void CNetworkFrame::OnCmdRecalculate() { OnRecalculate(); }
 
+void CNetworkFrame::OnUpdateCmdRecalculate(CCmdUI* pCmdUI) { pCmdUI->Enable(g_bAHPRunning.load() == 0); }
+
 namespace networkframe {
 
 // The project options of the frame's network; null without a project.
@@ -330,6 +334,9 @@ void CNetworkFrame::OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI) {
 }
 
 void CNetworkFrame::OnRecalculate() {
+    // The automatic hybrid process changes the models and their results on its worker while it
+    // runs: nothing is computed then, and the command's button is disabled.
+    if (g_bAHPRunning.load()) return;
     CHSEAData* pData = GetSelectedData();
     CHSEANetwork* pNetwork = GetNetwork();
     if (!pData || !pNetwork) return;

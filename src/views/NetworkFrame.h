@@ -85,6 +85,7 @@ protected:
     afx_msg void OnMode0();
     afx_msg void OnMode1();
     afx_msg void OnCmdRecalculate();
+    afx_msg void OnUpdateCmdRecalculate(CCmdUI* pCmdUI);
     afx_msg void OnIncludeZeroClfs();
     afx_msg void OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDataChangedMessage(WPARAM wParam, LPARAM lParam);

@@ -44,6 +44,12 @@ std::string StepFileText(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The timer log of a run, open for a test without one (closed with the scope).
+struct StepTimeLog {
+    StepTimeLog() { OpenNamedLog("IO_TIME_LOG"); }
+    ~StepTimeLog() { CloseNamedLog("IO_TIME_LOG"); }
+};
+
 std::size_t StepCount(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
@@ -55,6 +61,7 @@ std::size_t StepCount(const std::string& text, const std::string& part) {
 TEST(AutoHPStep, AStepTracesItsEntryBoxAndLeaveInsideItsTimerRecord) {
     CAHPFixture f;
     {
+        StepTimeLog timeLog;
         CStepProbe ahp;
         EXPECT_EQ(ahp.Box(), 1);
     }
@@ -72,6 +79,7 @@ TEST(AutoHPStep, AStepTracesItsEntryBoxAndLeaveInsideItsTimerRecord) {
 TEST(AutoHPStep, AStepEnteredOnAbortWritesItsTimerRecordOnly) {
     CAHPFixture f;
     {
+        StepTimeLog timeLog;
         CStepProbe ahp;
         g_bAHPAbort = 1;
         EXPECT_EQ(ahp.Box(), -1);
@@ -84,6 +92,7 @@ TEST(AutoHPStep, AStepEnteredOnAbortWritesItsTimerRecordOnly) {
 TEST(AutoHPStep, ATraceRecordStepLeftByAnExceptionWritesItsLeaveLine) {
     CAHPFixture f;
     {
+        StepTimeLog timeLog;
         CStepProbe ahp;
         EXPECT_THROW(ahp.Failing(), std::runtime_error);
     }
@@ -98,14 +107,28 @@ TEST(AutoHPStep, FlagsAfterASubStep) {
     CStepProbe ahp;
     // A loop abort on item 1 ends only that item's work: both flags are cleared, work goes on.
     EXPECT_EQ(ahp.Driver(3, [](int i) {
-        if (i == 1) g_bAHPAbort = g_bAHPLoopAbort = 1;
+        if (i == 1) RequestAHPAbort(kAHPAbortRepeatLimit);
     }), 3);
     EXPECT_EQ(g_bAHPAbort.load(), 0);
     EXPECT_EQ(g_bAHPLoopAbort.load(), 0);
+    EXPECT_EQ(g_nAHPAbortCause.load(), kAHPAbortNone);
     // A stop on item 1 ends the driver; the flag stays set.
     EXPECT_EQ(ahp.Driver(3, [](int i) {
-        if (i == 1) g_bAHPAbort = 1;
+        if (i == 1) RequestAHPAbort(kAHPAbortUser);
     }), 1);
     EXPECT_EQ(g_bAHPAbort.load(), 1);
-    g_bAHPAbort = 0;
+    ClearAHPAbort();
+    // A stop while a loop abort is pending, and a loop abort after a stop, keep the stop.
+    for (const auto& causes : {std::pair{kAHPAbortRepeatLimit, kAHPAbortUser}, std::pair{kAHPAbortUser, kAHPAbortRepeatLimit},
+                               std::pair{kAHPAbortFailure, kAHPAbortRepeatLimit}}) {
+        EXPECT_EQ(ahp.Driver(3, [&](int i) {
+            if (i == 1) {
+                RequestAHPAbort(causes.first);
+                RequestAHPAbort(causes.second);
+            }
+        }), 1) << causes.first << " " << causes.second;
+        EXPECT_EQ(g_bAHPAbort.load(), 1);
+        EXPECT_NE(g_nAHPAbortCause.load(), kAHPAbortRepeatLimit);
+        ClearAHPAbort();
+    }
 }

@@ -47,46 +47,30 @@ TEST(AHPFixture, SolvesItsSourcesAndNamesItsTransmissionData) {
     EXPECT_EQ(er[1], 27.0);
 }
 
-TEST(AutoHP, NewObjectClearsTheFlagsAndOpensItsLogs) {
+TEST(AutoHP, NewObjectOpensItsProcessLogAndLeavesTheProcessStateAlone) {
     CAHPFixture f;
     g_bAHPAbort = 1;
     g_bAHPLoopAbort = 1;
     g_nTraceSeqNo = 77;
     {
         CAutoHP ahp;
-        EXPECT_EQ(g_bAHPAbort.load(), 0);
-        EXPECT_EQ(g_bAHPLoopAbort.load(), 0);
-        EXPECT_EQ(g_nTraceSeqNo.load(), 0);
         EXPECT_EQ(ahp.m_pProject, f.project);
         EXPECT_EQ(ahp.PROCESS_OPTION, -1);
         EXPECT_EQ(ahp.AC_FREQ, -1);
         EXPECT_EQ(ahp.AS2_CLF_CORRECTION, 1);
         EXPECT_DOUBLE_EQ(ahp.TARGET_ERROR, 0.5);
         EXPECT_TRUE(ahp.GetProcessLog()->IsOpen());
-        EXPECT_TRUE(IsNamedLogOpen("IO_TIME_LOG"));
-        EXPECT_TRUE(IsUpdateResultsTimeLogOpen());
+        // The shared logs and the flags belong to a run; an idle object opens and clears none.
+        EXPECT_FALSE(IsNamedLogOpen("IO_TIME_LOG"));
+        EXPECT_FALSE(IsUpdateResultsTimeLogOpen());
+        EXPECT_EQ(g_nTraceSeqNo.load(), 77);
         CDbgFile::TraceCode(ahp.GetProcessLog(), 1, "first run");
+        ASSERT_EQ(f.LogFiles("Output_").size(), 1u);
+        EXPECT_EQ(f.LogFiles("Output_")[0].filename().string(), "Output_" + ahp.GetStamp().str() + ".txt");
     }
-    EXPECT_FALSE(IsNamedLogOpen("IO_TIME_LOG"));
-    EXPECT_FALSE(IsUpdateResultsTimeLogOpen());
-    ASSERT_EQ(f.LogFiles("Output_").size(), 1u);
-    EXPECT_EQ(f.LogFiles("Output_")[0].filename().string(), "Output_" + FormatAHPProcessTime().str() + ".txt");
+    EXPECT_EQ(g_bAHPAbort.load(), 1);
+    EXPECT_EQ(g_bAHPLoopAbort.load(), 1);
+    EXPECT_EQ(g_nTraceSeqNo.load(), 78);  // the one line traced
     EXPECT_NE(AutoHPTestRead(f.LogFiles("Output_")[0]).find("first run\r\n"), std::string::npos);
-}
-
-TEST(AutoHP, ObjectMadeDuringARunLeavesTheRunsStateAlone) {
-    CAHPFixture f;
-    CAutoHP running;
-    g_bAHPRunning = 1;
-    g_bAHPAbort = 1;
-    g_nTraceSeqNo = 40;
-    {
-        CAutoHP other;
-        EXPECT_EQ(g_bAHPAbort.load(), 1);
-        EXPECT_EQ(g_nTraceSeqNo.load(), 40);
-    }
-    EXPECT_TRUE(IsNamedLogOpen("IO_TIME_LOG"));
-    EXPECT_TRUE(IsUpdateResultsTimeLogOpen());
-    g_bAHPRunning = 0;
-    g_bAHPAbort = 0;
+    ClearAHPAbort();
 }

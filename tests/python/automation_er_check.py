@@ -12,7 +12,8 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import check, run_in_temp, run_on_measured_example  # noqa: E402
+from e2e_support import check, run_in_temp, run_on_opened_project  # noqa: E402
+from automation_initial_model import copy_measured_example  # noqa: E402
 
 PHASE_SHEETS = ("3)S->A(Rad)", "2)S->S", "1)S->A(Target)")
 
@@ -58,7 +59,7 @@ def body(root):
         for sheet in PHASE_SHEETS:
             check(sheet in names, "the workbook has the sheet %s" % sheet)
 
-    run_on_measured_example(root, check_er)
+    run_on_opened_project(root, copy_measured_example(root), check_er)
 
 
 if __name__ == "__main__":

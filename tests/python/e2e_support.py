@@ -1,7 +1,6 @@
 """What the end-to-end automation scripts share: their arguments (the program, the source
 tree), the client module of tools/python, the record of failed checks, a program started for
 automation on a project of the example model, its end and the closing summary."""
-import glob
 import os
 import shutil
 import subprocess
@@ -60,14 +59,29 @@ def copy_example_model(root):
     return os.path.join(root, "two_plates_room.ntf")
 
 
-def run_on_document(root, open_document, what, body):
-    """Starts the program for automation without a display, gets a document with
-    open_document(app) and runs body(app, doc) on it (not when there is none, which fails with
-    what); then asks the program to quit, which must end once its client has gone."""
+def run_on_example_project(root, name, body):
+    """Starts the program for automation without a display, makes the project root/name from a
+    copy of the example model and runs body(app, doc) on it (not when no project was made); then
+    asks the program to quit, which must end once its client has gone."""
+    run_on_document(root, lambda app: app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0),
+                    "NewDocument made a project", body)
+
+
+def run_on_opened_project(root, path, body):
+    """Starts the program for automation without a display, opens the project file at path and
+    runs body(app, doc) on it (not when it did not open); then asks the program to quit, which
+    must end once its client has gone."""
+    run_on_document(root, lambda app: app.OpenProjectFile(path), "the project opened", body)
+
+
+def run_on_document(root, make_doc, what, body):
+    """Starts the program for automation without a display, runs body(app, doc) on the document
+    make_doc(app) gives (not when it gives none: the check what fails); then asks the program to
+    quit, which must end once its client has gone."""
     app = kv.start_server(PROGRAM, env=headless_env(root))
     process = app._conn.process
     try:
-        doc = open_document(app)
+        doc = make_doc(app)
         check(doc is not None, what)
         if doc is not None:
             body(app, doc)
@@ -77,30 +91,6 @@ def run_on_document(root, open_document, what, body):
         app._conn.close()
         del app
         wait_for_end(process)
-
-
-def run_on_example_project(root, name, body):
-    """run_on_document on the project root/name made from a copy of the example model."""
-    run_on_document(root, lambda app: app.NewDocument(os.path.join(root, name), copy_example_model(root), False, 0),
-                    "NewDocument made a project", body)
-
-
-def copy_measured_example(root):
-    """Copies the measured example project with its ".daq" files into root/example and gives the
-    copy's path."""
-    folder = os.path.join(root, "example")
-    os.makedirs(os.path.join(folder, "ExpData"))
-    shutil.copy(os.path.join(SOURCE, "examples", "two_plates_room_acquired.orv"), folder)
-    for path in glob.glob(os.path.join(SOURCE, "examples", "ExpData", "*.daq")):
-        shutil.copy(path, os.path.join(folder, "ExpData"))
-    return os.path.join(folder, "two_plates_room_acquired.orv")
-
-
-def run_on_measured_example(root, body):
-    """run_on_document on a copy of the measured example."""
-    path = copy_measured_example(root)
-    run_on_document(root, lambda app: app.OpenProjectFile(path), "the measured example opened", body)
-
 
 def run_in_temp(prefix, body):
     """Runs body(root) with a private temporary folder, removed afterwards; a failed call of the

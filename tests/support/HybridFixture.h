@@ -549,11 +549,7 @@ public:
     static constexpr int kBand800 = 0, kBand1000 = 1, kBand1250 = 2;
 
     CAHPFixture() : CHybridFixture({800, 1000, 1250}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv_autohp_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        folder = pattern;
-        tempFolder = CString(folder.c_str());
-        projectPathName = CString((folder / "ahp_project.orv").c_str());
+        MakeFolder();
 
         Plate("P-L", 0.05, 0.01).Plate("P-R", 0.05, 0.01).PlateField("F-C", "-E", 0.08, 0.012);
         PlateField("W1-C", "-F", 0.03, 0.01).PlateField("W2-C", "-S", 0.03, 0.01);
@@ -651,11 +647,70 @@ public:
     std::vector<std::string> inputs;   // base names
     std::vector<std::string> targets;  // base names
 
+protected:
+    // A fixture of its own bands with the private folder and nothing else built yet.
+    struct EmptyProject {};
+    CAHPFixture(std::vector<double> centres, EmptyProject) : CHybridFixture(std::move(centres)) { MakeFolder(); }
+    void MakeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv_autohp_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        folder = pattern;
+        tempFolder = CString(folder.c_str());
+        projectPathName = CString((folder / "ahp_project.orv").c_str());
+    }
+
 private:
     static BOOL Holds(const std::vector<std::string>& names, LPCTSTR lpszName) {
         const std::string s = Base(lpszName);
         return std::find(names.begin(), names.end(), s) != names.end();
     }
+};
+
+// ---- the project of a run of the automatic hybrid process ------------------------------------------
+// Five bands (500 to 1250 Hz) and five subsystems: the structure sources P-L-F and P-R-F, the
+// wall W-F between the cavities C1- (the acoustic source) and C2- (the target). The imported
+// model joins P-L and P-R to C1, P-L to W, and W to C1 and C2. Two Hybrid SEA models over the
+// same loss factors: "sacs" of update model type SACS and its twin "full" of type FULL, each
+// with results for the three sources solved at 1 W. Measured energy ratios from the sources,
+// the target C2, and a transmission CLF from C1 to C2 (kind-95 data named after C2) over the
+// one plate W.
+class CAHPRunFixture : public CAHPFixture {
+public:
+    static constexpr int kBandCount = 5;
+
+    CAHPRunFixture() : CAHPFixture({500, 630, 800, 1000, 1250}, EmptyProject{}) {
+        Plate("P-L", 0.05, 0.01).Plate("P-R", 0.05, 0.01).Plate("W", 0.03, 0.01);
+        Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, 0.005);
+        for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+                 {"P-L", "C1"}, {"P-R", "C1"}, {"P-L", "W"}, {"W", "C1"}, {"W", "C2"}})
+            Connect(a, b);
+        Couple("P-L", "C1", {2e-3, 1.9e-3, 1.8e-3, 1.7e-3, 1.6e-3}).Couple("P-R", "C1", 2e-3);
+        Couple("P-L", "W", 5e-4).Couple("W", "C1", 1e-3).Couple("W", "C2", 1e-3).Couple("C1", "C2", 1e-4);
+        sacs = Build();
+        sacs->SetUpdateModelType(2);
+        full = Build();
+        full->SetUpdateModelType(0);
+        for (CHSEAModelData* pModel : {sacs, full}) ConnectionsFromCouplings(pModel, GetProjectSubsystems());
+        networks = {"P-L", "P-R", "C1"};
+        inputs = {"P-L", "P-R", "C1"};
+        targets = {"C2"};
+        for (const char* source : {"P-L-F", "P-R-F", "C1-"}) {
+            sacsResults.push_back(SolvedResult(sacs, source));
+            fullResults.push_back(SolvedResult(full, source));
+        }
+        MeasuredEnergyRatio("P-L", "C1", {12.0, 11.5, 11.0, 10.5, 10.0});
+        MeasuredEnergyRatio("P-R", "C1", {12.5, 12.0, 11.5, 11.0, 10.5});
+        MeasuredEnergyRatio("P-L", "W", {3.0, 2.8, 2.6, 2.4, 2.2});
+        MeasuredEnergyRatio("C1", "C2", {25.0, 26.0, 27.0, 28.0, 30.0});
+        trClfData = AddTransmissionClfData("C2");
+        trClfC1C2 = AddTransmissionClf("C1-", "C2-", 2e-5, 1e-5, trClfData);
+    }
+
+    CHSEAModelData* sacs = nullptr;
+    CHSEAModelData* full = nullptr;
+    std::vector<CHSEAResultData*> sacsResults;  // P-L-F, P-R-F, C1-
+    std::vector<CHSEAResultData*> fullResults;
+    CHSEAClfFunction* trClfC1C2 = nullptr;
 };
 
 }  // namespace kvtest

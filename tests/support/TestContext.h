@@ -180,7 +180,45 @@ public:
                                            : m_inner.CreateMultipleInputPowers(pResult, pMask, nBands);
     }
     std::function<int(CHSEAData* pModel, const int* pFlags, int nCount)> onRegenerateGlobalClfMarkers;
+    // ---- the automatic hybrid process ----
+    // What the run's save, model check, update-log dialog and option reads answer; unset
+    // members forward.
+    std::function<int()> onSaveProjectQuietly;
+    std::function<int(CHSEAData* pModel, LPCTSTR lpszTarget)> onCheckModelAfterRun;
+    std::function<LRESULT(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam)> onSendToUpdateLogDialog;
+    std::function<CString(UINT nNameID)> onReadOptionString;
+    int SaveProjectQuietly() override { return onSaveProjectQuietly ? onSaveProjectQuietly() : m_inner.SaveProjectQuietly(); }
+    int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
+        return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
+    }
+    LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) override {
+        return onSendToUpdateLogDialog ? onSendToUpdateLogDialog(pModel, nMessage, wParam, lParam)
+                                       : m_inner.SendToUpdateLogDialog(pModel, nMessage, wParam, lParam);
+    }
+    CString ReadOptionString(UINT nNameID) override {
+        return onReadOptionString ? onReadOptionString(nNameID) : m_inner.ReadOptionString(nNameID);
+    }
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
+
+    // ---- the multi-experiment CLF update: the test's answers, else the context in place ------
+    std::function<int(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath)> onUpdateMultiExpClfs;
+    std::function<CMElement*(LPCTSTR lpszTarget, CHSEASubsystemTable* pSources, BOOL bReverse)> onCalcMultiExpClfs;
+    std::function<BOOL()> onRecalcExpData;
+    std::function<void()> onUpdateExpSubsystemIndex;
+    std::function<int(UINT nID, const CString& strText)> onAskYesNo;
+    int UpdateMultiExpClfs(CHSEAData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) override {
+        return onUpdateMultiExpClfs ? onUpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath)
+                                    : m_inner.UpdateMultiExpClfs(pModel, nBand, bUpdateResults, lpszTracePath);
+    }
+    void UpdateExpSubsystemIndex() override {
+        if (onUpdateExpSubsystemIndex)
+            onUpdateExpSubsystemIndex();
+        else
+            m_inner.UpdateExpSubsystemIndex();
+    }
+    int AskYesNo(UINT nID, const CString& strText) override {
+        return onAskYesNo ? onAskYesNo(nID, strText) : m_inner.AskYesNo(nID, strText);
+    }
 
     // The initial-model tool's questions: the acoustic inputs a test sets, the rest forwarded.
     std::optional<std::vector<CString>> acousticInputs;
@@ -188,8 +226,9 @@ public:
     CHSEAData* CreateModelFromDataSets(CMElementList* pList, BOOL bAsk) override {
         return m_inner.CreateModelFromDataSets(pList, bAsk);
     }
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override {
-        return m_inner.CalcMultiExpClfs(lpszTarget, pPartners);
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL bReverse) override {
+        return onCalcMultiExpClfs ? onCalcMultiExpClfs(lpszTarget, pPartners, bReverse)
+                                  : m_inner.CalcMultiExpClfs(lpszTarget, pPartners, bReverse);
     }
     CMElement* CalcMultiExpERs(CHSEASubsystemTable* pInputs, CHSEASubsystemTable* pExclude) override {
         return m_inner.CalcMultiExpERs(pInputs, pExclude);
@@ -207,7 +246,7 @@ public:
     double GetSmallValue() override { return m_inner.GetSmallValue(); }
     void SetSmallValue(double dValue) override { m_inner.SetSmallValue(dValue); }
     BOOL GetSrcAcCoupling() override { return m_inner.GetSrcAcCoupling(); }
-    BOOL RecalcExpData() override { return m_inner.RecalcExpData(); }
+    BOOL RecalcExpData() override { return onRecalcExpData ? onRecalcExpData() : m_inner.RecalcExpData(); }
     void SetProjectModified() override { m_inner.SetProjectModified(); }
     BOOL SaveProjectDocument(BOOL bQuiet) override { return m_inner.SaveProjectDocument(bQuiet); }
     BOOL Calc1WResults(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet,

@@ -28,7 +28,7 @@ public:
         table.RemoveAll();
         for (const CString& t : targets) table.Add(t);
     }
-    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners) override {
+    CMElement* CalcMultiExpClfs(LPCTSTR lpszTarget, CHSEASubsystemTable* pPartners, BOOL) override {
         return onCalcMultiExpClfs ? onCalcMultiExpClfs(lpszTarget, pPartners) : nullptr;
     }
     // The cavities stand for the type-6 subsystems of filter 8.

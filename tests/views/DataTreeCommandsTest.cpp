@@ -16,6 +16,7 @@
 
 #include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
+#include "core/SystemContext.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -1157,6 +1158,29 @@ TEST_F(DataTreeCommands, ExperimentalClfCheckThroughItsMessage) {
     m_view->Announce(kHintElementRemoved, hybrid);
     Project()->RemoveChild(hybrid, TRUE);
     EXPECT_EQ(CDlgExpClfCheck::FindForModel(hybrid), nullptr);
+}
+
+// The model check at the end of a run of the automatic process, asked of the system context
+// from the worker: the data tree opens the model's check, which takes the run's target and
+// runs; the worker waits for it.
+TEST_F(DataTreeCommands, TheModelCheckOfARunOpensTheCheckOnItsTarget) {
+    CScriptedHost host;
+    CHSEAModelData* hybrid = AddHybridModel();
+    std::atomic<int> nResult{-1};
+    std::thread worker([&] { nResult = GetSystemContext().CheckModelAfterRun(hybrid, "ROOM"); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nResult.load() < 0 && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(nResult.load(), 1);
+    CDlgExpClfCheck* check = CDlgExpClfCheck::FindForModel(hybrid);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->GetTargetSubsystem(), "ROOM");
+    EXPECT_EQ(check->GetReportType(), 0);
+    m_view->Announce(kHintElementRemoved, hybrid);
+    Project()->RemoveChild(hybrid, TRUE);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "views/ProgramFixture.h"
+#include "ahp/AHPProcessState.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -21,6 +22,7 @@
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Time.h"
 #include "platform/com/OleObjectFactory.h"
@@ -841,6 +843,42 @@ TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
 }
 
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.
+// While the automatic hybrid process runs, the window's recompute (2117) is disabled and does
+// nothing: the worker owns the models and results then.
+TEST_F(NetworkWindow, TheRecomputeWaitsForTheAutomaticProcess) {
+    RemoveExpData();
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pResult, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(pFrame->SelectData(pResult));
+    CHSEAVectorFunction* pEnergy = pResult->GetModalEnergy(FALSE);
+    ASSERT_NE(pEnergy, nullptr);
+    ASSERT_GT(pEnergy->GetSubsystemCount(), 0u);
+    double* pValue = pEnergy->GetValuePtr(0, 0);
+    ASSERT_NE(pValue, nullptr);
+    const double dSolved = *pValue;
+    ASSERT_GT(dSolved, 1e-30);
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2117;
+        pFrame->OnCmdMsg(2117, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    *pValue = 123.0;
+    pResult->SetUpdateDataFlag(0, 1);
+    g_bAHPRunning = 1;
+    EXPECT_FALSE(enabled());
+    pFrame->SendMessage(WM_COMMAND, 2117, 0);
+    g_bAHPRunning = 0;
+    EXPECT_EQ(*pValue, 123.0);
+    EXPECT_TRUE(enabled());
+    pFrame->SendMessage(WM_COMMAND, 2117, 0);
+    EXPECT_NEAR(*pValue, dSolved, 1e-12 * dSolved);
+}
+
 TEST_F(NetworkWindow, TheZeroGlobalClfOptionIsTurnedOver) {
     CNetworkFrame* pFrame = OpenFloorNetwork();
     ASSERT_NE(pFrame, nullptr);

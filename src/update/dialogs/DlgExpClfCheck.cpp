@@ -1,6 +1,7 @@
 #include "update/dialogs/DlgExpClfCheck.h"
 
 #include "app/ModelWindows.h"
+#include "app/OrvaneDoc.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -13,6 +14,17 @@
 namespace DlgExpClfCheck_cpp {
 constexpr short kKeyC = 67;
 constexpr short kShiftCtrl = 2;
+
+// The document's way to give the model's open check its target.
+const bool g_bExpClfCheckTargetInstalled = [] {
+    COrvaneDoc::GetWindowHooks().pSetExpClfCheckTarget = [](CHSEAModelData* pModel, LPCTSTR lpszTarget) -> BOOL {
+        CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(pModel);
+        if (!pCheck) return FALSE;
+        pCheck->SetTargetSubsystem(lpszTarget ? lpszTarget : "");
+        return TRUE;
+    };
+    return true;
+}();
 }  // namespace DlgExpClfCheck_cpp
 
 BEGIN_MESSAGE_MAP(CDlgExpClfCheck, CDialog)

@@ -147,17 +147,21 @@ TEST_F(ExpDataCheckList, UserValuesInTheTableReCheckTheListAndEnableOk) {
     EXPECT_TRUE(Enabled(dlg, IDOK)) << "every cell available";
     EXPECT_EQ(1, dlg->Check());
 
-    // OK asks, reports that no exterior model could be built and closes.
+    // OK asks, builds the exterior model into the project, reports it and closes.
     host.AnswerMessageBox(IDOK);
     host.AnswerMessageBox(IDOK);
     const std::size_t nShown = host.MessageBoxes().size();
+    const CString strExterior = model->GetName() + " (+ Exterior model)";
     CScriptedHost::Click(*dlg, IDOK);
-    ASSERT_EQ(nShown + 2, host.MessageBoxes().size());
-    CString ask, failed;
+    CString ask, built;
     ask.LoadString(CDlgExpDataCheck::IDS_ASK_BUILD);
-    failed.LoadString(CDlgExpDataCheck::IDS_NOT_BUILT);
+    built.LoadString(CDlgExpDataCheck::IDS_BUILT);
+    ASSERT_LE(nShown + 2, host.MessageBoxes().size());
     EXPECT_EQ(ask, host.MessageBoxes()[nShown].text);
-    EXPECT_EQ(failed, host.MessageBoxes()[nShown + 1].text);
+    EXPECT_EQ(built, host.MessageBoxes().back().text);
+    auto* pExterior = dynamic_cast<CHSEAModelData*>(project->FindByName(strExterior, 1, TRUE));
+    ASSERT_NE(nullptr, pExterior);
+    EXPECT_TRUE(pExterior->m_bExteriorModel);
     EXPECT_EQ(nullptr, CDlgExpDataCheck::GetInstance());
 }
 

@@ -1,0 +1,345 @@
+// The run of the automatic hybrid process: the worker thread, the band loop and its per-band
+// steps. The worker reaches the user-interface thread only through sent messages and the
+// system context's waiting calls (save, model check, the update-log dialog), so that whatever
+// they touch runs there while the worker waits.
+#include <chrono>
+#include <cstdarg>
+#include <filesystem>
+#include <system_error>
+
+#include "ahp/AHPLogs.h"
+#include "ahp/AHPProcessState.h"
+#include "ahp/AHPVersion.h"
+#include "ahp/AutoHP.h"
+#include "ahp/AutoHPStep.h"
+#include "core/DbgFile.h"
+#include "core/GfxUtil.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "platform/base/Path.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Wnd.h"
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+
+namespace {
+
+constexpr UINT kAutoHPRunLogFlags =
+    CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeText;
+constexpr UINT kAutoHPRunUnexpectedError = 8235;
+
+double AutoHPRunCentre(CSEAModelData* pModel, int nBand) {
+    COctaveManager* pBands = pModel ? pModel->GetOctaveManager() : nullptr;
+    return pBands ? pBands->GetFrequency(nBand) : 0.0;
+}
+
+const char* AutoHPRunModelTypeName(int nType) {
+    switch (nType) {
+        case 0: return "FULL";
+        case 1: return "SAC";
+        case 2: return "SACS";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+// ---- the worker ---------------------------------------------------------------------------------
+
+int CAutoHP::StartThread() {
+    int nIdle = 0;
+    if (!g_bAHPRunning.compare_exchange_strong(nIdle, 1)) return 0;
+    // The previous worker of this object may still be sending its last message.
+    if (m_bWorkerActive.load()) {
+        g_bAHPRunning.store(0);
+        return 0;
+    }
+    if (m_worker.joinable()) m_worker.join();
+    // The run takes the process-wide state: flags, stamp, trace counter and the shared logs.
+    ClearAHPAbort();
+    g_nTraceSeqNo.store(0);
+    PublishAHPProcessTime(m_tmStart);
+    m_updater.SetProcessTime(m_strStamp);
+    CloseNamedLog(kAHPTimeLogName);
+    OpenNamedLog(kAHPTimeLogName);
+    OpenUpdateResultsTimeLog();
+    m_bOwnsSharedLogs = true;
+    m_strFailure.Empty();
+    m_bWorkerActive.store(true);
+    try {
+        m_worker = std::thread(&CAutoHP::ThreadProc, this);
+    } catch (...) {
+        m_bWorkerActive.store(false);
+        g_bAHPRunning.store(0);
+        return 0;
+    }
+    return 1;
+}
+
+void CAutoHP::Abort() {
+    if (g_bAHPRunning.load()) RequestAHPAbort(kAHPAbortUser);
+}
+
+int CAutoHP::WaitForFinish() {
+    while (m_bWorkerActive.load()) {
+        if (AfxIsUiThread()) AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (m_worker.joinable()) m_worker.join();
+    return 0;
+}
+
+int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
+    if (!pAutoHP) return 0;
+    pAutoHP->SendToOwner(WM_AHP_STARTED);
+    try {
+        pAutoHP->Main();
+    } catch (const std::exception& e) {
+        CString strReason;
+        strReason.Format(kAutoHPRunUnexpectedError, e.what());
+        pAutoHP->Fail(strReason);
+    } catch (...) {
+        CString strReason;
+        strReason.Format(kAutoHPRunUnexpectedError, "?");
+        pAutoHP->Fail(strReason);
+    }
+    // The logs of the run are complete on disk before its end is announced.
+    if (pAutoHP->m_logOutput.IsOpen()) pAutoHP->m_logOutput.Flush();
+    FlushAHPLogs();
+    // The running flag is cleared before the last message: its handler sees an idle process.
+    if (g_nAHPAbortCause.load() == kAHPAbortFailure && !pAutoHP->m_strFailure.IsEmpty()) {
+        pAutoHP->ShowMessage("%s", pAutoHP->m_strFailure.GetString());
+        g_bAHPRunning.store(0);
+        pAutoHP->SendToOwner(WM_AHP_FINISHED, 1);
+    } else if (g_bAHPAbort.load()) {
+        pAutoHP->ShowMessageID(IDS_AHP_STOPPED);
+        g_bAHPRunning.store(0);
+        pAutoHP->SendToOwner(WM_AHP_ABORTED);
+    } else {
+        pAutoHP->ShowMessageID(IDS_AHP_FINISHED);
+        g_bAHPRunning.store(0);
+        pAutoHP->SendToOwner(WM_AHP_FINISHED);
+    }
+    pAutoHP->m_bWorkerActive.store(false);
+    return 1;
+}
+
+LRESULT CAutoHP::SendToOwner(UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    HWND hWnd = m_pDlg ? m_pDlg->GetSafeHwnd() : nullptr;
+    return hWnd ? ::SendMessage(hWnd, nMessage, wParam, lParam) : 0;
+}
+
+void CAutoHP::ShowMessage(LPCTSTR lpszFormat, ...) {
+    va_list ap;
+    va_start(ap, lpszFormat);
+    ShowMessageV(lpszFormat, ap);
+    va_end(ap);
+}
+
+void CAutoHP::ShowMessageID(UINT nID, ...) {
+    CString strFormat;
+    strFormat.LoadString(nID);
+    va_list ap;
+    va_start(ap, nID);
+    ShowMessageV(strFormat, ap);
+    va_end(ap);
+}
+
+void CAutoHP::ShowMessageV(LPCTSTR lpszFormat, va_list ap) {
+    CString strText;
+    strText.FormatV(lpszFormat, ap);
+    SendToOwner(WM_AHP_STATUS, 0, reinterpret_cast<LPARAM>(strText.GetString()));
+}
+
+void CAutoHP::Fail(const CString& strReason) {
+    if (m_strFailure.IsEmpty()) m_strFailure = strReason;
+    AHP_TRACE("%s", strReason.GetString());
+    RequestAHPAbort(kAHPAbortFailure);
+}
+
+void CAutoHP::FailID(UINT nID) {
+    CString strReason;
+    strReason.LoadString(nID);
+    Fail(strReason);
+}
+
+// ---- the band loop ------------------------------------------------------------------------------
+
+void CAutoHP::Main() {
+    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::Main");
+    ISystemContext& context = GetSystemContext();
+    CDbgFile::ResetTraceClock();
+    const CString strDate = CTime(context.GetProgramFileTime()).Format("%m/%d/%y (%H:%M)");
+    AHP_TRACE("AHP FC VERSION=%s, Exe Name = %s, Date Modified = %s", GetAHPFCVersion().GetString(),
+              context.GetProgramFileName().GetString(), strDate.GetString());
+    AHP_TRACE("MODEL TYPE=%s", AutoHPRunModelTypeName(m_pModel ? GetModelType() : -1));
+    m_bSaveSSErrFlag = CheckLogFolderFile("SaveSSErr.flg") != FALSE;
+    BackUpProject();
+    WriteAHPParams();
+    if (!InitProcess()) return;
+    PROCESS_OPTION = 5;
+
+    m_logLoopCheck.Close();
+    const CString strLoopCheck = GetAHPLogPath("LoopCheck", m_strStamp);
+    if (!strLoopCheck.IsEmpty() && m_logLoopCheck.Open(strLoopCheck, kAutoHPRunLogFlags)) m_logLoopCheck.SeekToEnd();
+
+    m_lstStSrcGroupOrg.clear();
+    for (const auto& pGroup : ST_SRC_GROUP) {
+        auto pCopy = std::make_unique<CHSEASubsystemTable>();
+        pCopy->Copy(*pGroup);
+        m_lstStSrcGroupOrg.push_back(std::move(pCopy));
+    }
+    TargetValueListCopy(m_mapTargetValueOrg, m_mapTargetValue);
+
+    for (std::size_t i = 0; i < FREQ.size() && !g_bAHPAbort.load(); ++i) {
+        const int nBand = static_cast<int>(FREQ[i]);
+        CTimeLogScope band(FindNamedLog(kAHPTimeLogName), "CAutoHP::Main::freq_loop=%g", AutoHPRunCentre(m_pModel, nBand));
+        CDbgFile::TraceTimeCode(&m_logLoopCheck, __LINE__, "Freq=%g", AutoHPRunCentre(m_pModel, nBand));
+        PreFreqProcess(static_cast<int>(i));
+        context.SendToUpdateLogDialog(m_pModel, WM_UPDATELOG_BAND, static_cast<WPARAM>(m_nFreqIndex), 0);
+        if (!m_bSaveSSErrFlag && PROCESS_OPTION < 4 && !RunStageBranch()) break;
+        if (GetModelType() == 2 && PROCESS_OPTION >= 3) {
+            InitTrClfLists();
+            if (P3_Main() == 0) break;
+        }
+        PostFreqProcess(static_cast<int>(i), TRUE);
+    }
+    // A failed band ends the run at once: no dip removal and no model check.
+    if (g_nAHPAbortCause.load() != kAHPAbortFailure) {
+        P3_RemoveCLFDips();
+        if (!m_bSaveSSErrFlag && !g_bAHPAbort.load()) CheckModel();
+    }
+    m_logLoopCheck.Close();
+}
+
+int CAutoHP::InitProcess() {
+    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::InitProcess");
+    ShowMessageID(IDS_AHP_PREPARING);
+    if (!m_pModel) {
+        FailID(IDS_AHP_NO_MODEL);
+        return 0;
+    }
+    m_tblWorkSS.RemoveAll();
+    if (SLAVE_MODE) {
+        m_pModel->FillModifySubsystemTable(&m_tblWorkSS);
+    } else if (CHSEASubsystemTable* pProject = GetSystemContext().GetProjectSubsystems()) {
+        m_tblWorkSS.Copy(*pProject);
+    }
+    if (m_tblWorkSS.GetCount() == 0) {
+        FailID(IDS_AHP_NO_WORK_SUBSYSTEMS);
+        return 0;
+    }
+    m_ssMgr.Build();
+    m_resultData.SetSSMgr(&m_ssMgr);
+    m_updater.SetSSMgr(&m_ssMgr);
+    m_updater.SetModelData(m_pModel);
+    m_updater.SetResultList(m_arrResultData);
+    m_nSrcSide = CalcSrcSide();
+    COctaveManager* pBands = m_pModel->GetOctaveManager();
+    m_arrSNRec.resize(pBands ? static_cast<std::size_t>(pBands->GetCount()) : 0);
+    if (m_arrSNRec.empty()) m_arrSNRec.shrink_to_fit();
+    m_nExpERPairKind = 0;
+    m_bTrInit = 0;
+    return 1;
+}
+
+void CAutoHP::PreFreqProcess(int i) {
+    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PreFreqProcess");
+    if (g_bAHPAbort.load() || i < 0 || i >= static_cast<int>(FREQ.size())) return;
+    m_nFreqIndex = static_cast<int>(FREQ[static_cast<std::size_t>(i)]);
+    AHP_TRACE("Freq=%g start", AutoHPRunCentre(m_pModel, m_nFreqIndex));
+    m_mer.SetFreqIndex(m_nFreqIndex);
+    m_resultData.SetFreqIndex(m_nFreqIndex);
+    m_updater.SetFreqIndex(m_nFreqIndex);
+}
+
+void CAutoHP::PostFreqProcess(int /*i*/, int bSaveTargetErr) {
+    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostFreqProcess");
+    if (g_bAHPAbort.load()) return;
+    AHP_TRACE("Freq=%g end", AutoHPRunCentre(m_pModel, m_nFreqIndex));
+    if (g_bAHPAbort.load()) return;
+    const BOOL bFlag = CheckLogFolderFile("SaveSSErr.flg");
+    UpdateAllResultData(m_nFreqIndex);
+    if (!bFlag) SaveProject();
+    if (bSaveTargetErr) SaveTargetErr();
+}
+
+void CAutoHP::SaveProject() {
+    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::SaveProject");
+    switch (GetSystemContext().SaveProjectQuietly()) {
+        case 1: AHP_TRACE("The project was saved."); break;
+        case 0: AHP_TRACE("The project has no file yet; it was not saved."); break;
+        default: AHP_TRACE("The project could not be saved."); break;
+    }
+}
+
+void CAutoHP::BackUpProject() {
+    const CString strProject = GetSystemContext().GetProjectPathName();
+    const CString strFolder = GetAHPLogFolder();
+    if (strFolder.IsEmpty()) return;
+    if (strProject.IsEmpty()) {
+        AHP_TRACE("The project has no file yet; no copy was made.");
+        return;
+    }
+    const std::filesystem::path source(strProject.GetString());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) {
+        AHP_TRACE("The project file %s was not found; no copy was made.", strProject.GetString());
+        return;
+    }
+    const std::string strName = source.stem().string() + "_" + m_strStamp.str() + source.extension().string();
+    const std::filesystem::path target = std::filesystem::path(strFolder.GetString()) / strName;
+    if (std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec))
+        AHP_TRACE("The project was copied to %s.", target.string().c_str());
+    else
+        AHP_TRACE("The project could not be copied to %s.", target.string().c_str());
+}
+
+// ---- the branches that later steps fill ---------------------------------------------------------
+
+int CAutoHP::RunStageBranch() {
+    FailID(IDS_AHP_STAGES_NOT_BUILT);
+    return 0;
+}
+
+int CAutoHP::P3_Main() {
+    AHP_STEP_FRAME("P3_Main", -1);
+    return RunP3Step();
+}
+
+int CAutoHP::P3_RemoveCLFDips() {
+    AHP_STEP_FRAME("P3_RemoveCLFDips", -1);
+    return RunP3Step();
+}
+
+// The post-process corrects SACS models only; for them it is not available yet, and the run
+// fails saying so.
+int CAutoHP::RunP3Step() {
+    if (GetModelType() != 2) {
+        AHP_TRACE("(P3)\tFor SACS Model Only");
+        return 1;
+    }
+    FailID(IDS_AHP_P3_NOT_BUILT);
+    return 0;
+}
+
+// ---- target and source side ---------------------------------------------------------------------
+
+int CAutoHP::IsTargetSubsystem(LPCTSTR lpszName) const {
+    return m_bTrInit == 0 && lpszName && m_strTarget == lpszName ? 1 : 0;
+}
+
+int CAutoHP::CalcSrcSide() {
+    std::vector<CHSEAResultData*> results;
+    GetModelResultData(results);
+    int nLeft = 0, nRight = 0;
+    for (CHSEAResultData* pResult : results) {
+        CHSEASubsystemTable inputs;
+        pResult->GetInputSubsystems(&inputs, TRUE);
+        if (inputs.GetCount() == 0) continue;
+        const int nSide = CGfxUtil::GetSide(inputs.GetName(0));
+        nLeft += nSide == 0;
+        nRight += nSide == 1;
+    }
+    return nLeft < nRight ? 1 : 0;
+}

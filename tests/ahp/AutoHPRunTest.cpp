@@ -1,0 +1,322 @@
+// Runs of the automatic hybrid process on its worker thread, driven through a real CAutoHP whose
+// owner window records the worker's messages: the band loop on a FULL model, the flag file, a
+// stop from the user-interface thread, failed runs, and the objects made during a run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ahp/AHPLogs.h"
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/MsgMap.h"
+#include "platform/ui/Wnd.h"
+#include "support/HybridFixture.h"
+#include "support/ScriptedHost.h"
+
+using kvtest::CAHPRunFixture;
+
+namespace {
+
+// The run dialog's stand-in: every message of the worker, in order, on the window's thread.
+class CAutoHPRunOwner : public CWnd {
+public:
+    struct Message {
+        UINT id;
+        WPARAM wParam;
+        std::string text;  // the status line of 0x8200
+    };
+    std::vector<Message> got;
+    std::function<void(const std::string& line)> onStatus;
+
+    afx_msg LRESULT OnStatus(WPARAM w, LPARAM l) {
+        got.push_back({0x8200, w, reinterpret_cast<LPCTSTR>(l)});
+        if (onStatus) onStatus(got.back().text);
+        return 0;
+    }
+    afx_msg LRESULT OnStarted(WPARAM w, LPARAM) { return Record(0x8201, w); }
+    afx_msg LRESULT OnFinished(WPARAM w, LPARAM) { return Record(0x8202, w); }
+    afx_msg LRESULT OnAborted(WPARAM w, LPARAM) { return Record(0x8203, w); }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const Message& m : got)
+            if (m.id == 0x8200) lines.push_back(m.text);
+        return lines;
+    }
+    std::vector<UINT> Ids() const {
+        std::vector<UINT> ids;
+        for (const Message& m : got)
+            if (m.id != 0x8200) ids.push_back(m.id);
+        return ids;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LRESULT Record(UINT id, WPARAM w) {
+        got.push_back({id, w, {}});
+        return 0;
+    }
+};
+
+BEGIN_MESSAGE_MAP(CAutoHPRunOwner, CWnd)
+    ON_MESSAGE(0x8200, &CAutoHPRunOwner::OnStatus)
+    ON_MESSAGE(0x8201, &CAutoHPRunOwner::OnStarted)
+    ON_MESSAGE(0x8202, &CAutoHPRunOwner::OnFinished)
+    ON_MESSAGE(0x8203, &CAutoHPRunOwner::OnAborted)
+END_MESSAGE_MAP()
+
+std::string RunText(UINT nID) {
+    CString s;
+    s.LoadString(nID);
+    return s.str();
+}
+
+std::string RunFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The project of the runs, its owner window and what the context was asked on the way.
+struct AutoHPRun {
+    CAHPRunFixture f;
+    CScriptedHost host;
+    CAutoHPRunOwner owner;
+    int saves = 0;
+    std::vector<std::string> checkedTargets;
+    std::vector<std::pair<CHSEAData*, WPARAM>> bandsShown;
+
+    AutoHPRun() {
+        AfxSetUiThread();
+        if (!owner.CreateEx(0, nullptr, "run", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0))
+            throw std::runtime_error("no owner window");
+        // Each of these comes from the worker and waits for the answer; they count only.
+        f.onSaveProjectQuietly = [this] { return ++saves, 1; };
+        f.onCheckModelAfterRun = [this](CHSEAData*, LPCTSTR lpszTarget) {
+            checkedTargets.emplace_back(lpszTarget);
+            return 1;
+        };
+        f.onSendToUpdateLogDialog = [this](CHSEAData* pModel, UINT nMessage, WPARAM w, LPARAM) -> LRESULT {
+            if (nMessage == 0x240F) bandsShown.emplace_back(pModel, w);
+            return 0;
+        };
+    }
+    ~AutoHPRun() {
+        owner.DestroyWindow();
+        ClearAHPAbort();
+    }
+
+    // A run's settings: the model, the bands, the main target C2 and the source groups (the
+    // structure group P-L and P-R, the acoustic group C1).
+    void Configure(CAutoHP& ahp, CHSEAModelData* pModel, std::vector<UINT> bands) {
+        ahp.m_pModel = pModel;
+        ahp.FREQ = std::move(bands);
+        ahp.m_strTarget = "C2-";
+        ahp.TARGET_SUBSYSTEM.Add("C2-");
+        auto st = std::make_unique<CHSEASubsystemTable>();
+        st->Add("P-L-F");
+        st->Add("P-R-F");
+        ahp.ST_SRC_GROUP.push_back(std::move(st));
+        auto ac = std::make_unique<CHSEASubsystemTable>();
+        ac->Add("C1-");
+        ahp.AC_SRC_GROUP.push_back(std::move(ac));
+        for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
+    }
+    // Starts the run and handles its messages until the worker has ended.
+    void Run(CAutoHP& ahp) {
+        ASSERT_EQ(ahp.StartThread(), 1);
+        ahp.WaitForFinish();
+        AfxPumpMessages();
+    }
+    std::string Output() const { return RunFile(f.LogFiles("Output_").at(0)); }
+    bool HasErrorTable(const char* source, int nBand) const {
+        const std::string name = std::string(source) + "_" + std::to_string(nBand);
+        return std::filesystem::is_regular_file(f.folder / "AHP" / source / name);
+    }
+};
+
+}  // namespace
+
+TEST(AutoHPRun, FullModelRunsEveryChosenBandAndChangesNoClf) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {1, 3});
+    const std::vector<BYTE> before = CAHPRunFixture::Bytes(run.f.full);
+    run.Run(ahp);
+
+    EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202}));
+    EXPECT_EQ(run.owner.got.back().wParam, 0u);
+    const std::vector<std::string> lines = run.owner.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), RunText(7776));
+    EXPECT_EQ(lines.back(), RunText(7773));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Updating the results (630 Hz)..."), lines.end());
+    EXPECT_EQ(CAHPRunFixture::Bytes(run.f.full), before);
+    EXPECT_EQ(ahp.PROCESS_OPTION, 5);
+
+    const std::string out = run.Output();
+    for (const char* part : {"AHP FC VERSION=AHP2(100)_P3(042), Exe Name = kelvor2, Date Modified = ",
+                             "MODEL TYPE=FULL\r\n", "Freq=630 start\r\n", "Freq=630 end\r\n", "Freq=1000 start\r\n",
+                             "Freq=1000 end\r\n", "(P3)\tFor SACS Model Only\r\n", "The project was saved.\r\n"})
+        EXPECT_NE(out.find(part), std::string::npos) << part;
+    EXPECT_EQ(out.find("Freq=800"), std::string::npos);
+    EXPECT_LT(out.find("Freq=630 end"), out.find("Freq=1000 start"));
+    for (const char* source : {"P-L-F", "P-R-F", "C1-"}) {
+        EXPECT_TRUE(run.HasErrorTable(source, 1)) << source;
+        EXPECT_TRUE(run.HasErrorTable(source, 3)) << source;
+        EXPECT_FALSE(run.HasErrorTable(source, 2)) << source;
+    }
+    EXPECT_EQ(run.saves, 2);
+    EXPECT_EQ(run.checkedTargets, std::vector<std::string>{"C2-"});
+    EXPECT_EQ(run.bandsShown, (std::vector<std::pair<CHSEAData*, WPARAM>>{{run.f.full, 1}, {run.f.full, 3}}));
+    // One stamp names the logs of the run, the settings record and the loop check included.
+    const std::string stamp = ahp.GetStamp().str();
+    for (const char* log : {"Output_", "LoopCheck_", "AHP_PARAMS_", "IO_TIME_LOG_", "update_results_TimeLog_"})
+        EXPECT_TRUE(std::filesystem::exists(run.f.folder / (log + stamp + ".txt"))) << log;
+    EXPECT_EQ(run.f.LogFiles("IO_TIME_LOG_").size(), 1u);
+    const std::string loop = RunFile(run.f.folder / ("LoopCheck_" + stamp + ".txt"));
+    EXPECT_NE(loop.find("Freq=630\r\n"), std::string::npos);
+    EXPECT_NE(loop.find("Freq=1000\r\n"), std::string::npos);
+    const std::string times = RunFile(run.f.folder / ("IO_TIME_LOG_" + stamp + ".txt"));
+    EXPECT_NE(times.find("\tCAutoHP::Main\t"), std::string::npos);
+    EXPECT_NE(times.find("\tCAutoHP::Main::freq_loop=1000\t"), std::string::npos);
+
+    // A second run of the object appends to the same process log.
+    run.Run(ahp);
+    const std::string twice = run.Output();
+    EXPECT_NE(twice.find("MODEL TYPE=FULL", twice.find("MODEL TYPE=FULL") + 1), std::string::npos);
+    EXPECT_EQ(run.f.LogFiles("Output_").size(), 1u);
+}
+
+TEST(AutoHPRun, FlagFileSkipsTheSaveAndTheModelCheckAndEveryOptionRunsTheOptionFivePath) {
+    AutoHPRun run;
+    std::ofstream(run.f.folder / "SaveSSErr.flg") << "";
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {1, 3});
+    ahp.PROCESS_OPTION = 0;
+    run.Run(ahp);
+    EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202}));
+    EXPECT_EQ(run.saves, 0);
+    EXPECT_TRUE(run.checkedTargets.empty());
+    EXPECT_TRUE(run.HasErrorTable("P-L-F", 3));
+    EXPECT_TRUE(run.HasErrorTable("C1-", 1));
+    const std::string loop = RunFile(run.f.LogFiles("LoopCheck_").at(0));
+    EXPECT_NE(loop.find("Freq=1000"), std::string::npos);
+    EXPECT_EQ(loop.find("Structure"), std::string::npos);
+    EXPECT_EQ(ahp.PROCESS_OPTION, 5);
+}
+
+TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectFileIsCopiedAtTheStart) {
+    AutoHPRun run;
+    // Never saved: the band's save asks nothing and the log says so.
+    run.f.onSaveProjectQuietly = [&run] { return ++run.saves, 0; };
+    run.f.projectPathName = CString();
+    {
+        CAutoHP ahp(&run.owner);
+        run.Configure(ahp, run.f.full, {0});
+        run.Run(ahp);
+        const std::string out = run.Output();
+        EXPECT_NE(out.find("The project has no file yet; no copy was made.\r\n"), std::string::npos);
+        EXPECT_NE(out.find("The project has no file yet; it was not saved.\r\n"), std::string::npos);
+        EXPECT_EQ(run.saves, 1);
+    }
+    // A project on file is copied into the log folder under the run's stamp.
+    const std::filesystem::path project = run.f.folder / "work" / "ship.orv";
+    std::filesystem::create_directories(project.parent_path());
+    std::ofstream(project, std::ios::binary) << "project bytes";
+    run.f.projectPathName = CString(project.c_str());
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {0});
+    run.Run(ahp);
+    EXPECT_EQ(RunFile(run.f.folder / ("ship_" + ahp.GetStamp().str() + ".orv")), "project bytes");
+}
+
+TEST(AutoHPRun, StopInTheFirstBandEndsTheRunAbortedWithoutTheNextBandOrTheModelCheck) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {1, 3});
+    int nSecondStart = -1;
+    bool bChecked = false;
+    run.owner.onStatus = [&](const std::string& line) {
+        if (line != "Updating the results (630 Hz)..." || bChecked) return;
+        bChecked = true;
+        // On the user-interface thread, while the worker waits for this line.
+        CAutoHP::Abort();
+        nSecondStart = ahp.StartThread();
+        const long long tmStart = g_tmAHPStart.load();
+        {
+            CAutoHP idle(&run.owner);
+            EXPECT_EQ(idle.StartThread(), 0);
+        }
+        EXPECT_EQ(g_tmAHPStart.load(), tmStart);
+        EXPECT_EQ(g_bAHPRunning.load(), 1);
+        EXPECT_EQ(g_bAHPAbort.load(), 1);
+        EXPECT_EQ(g_nAHPAbortCause.load(), kAHPAbortUser);
+        EXPECT_TRUE(IsNamedLogOpen("IO_TIME_LOG"));
+        EXPECT_TRUE(IsUpdateResultsTimeLogOpen());
+    };
+    run.Run(ahp);
+    EXPECT_TRUE(bChecked);
+    EXPECT_EQ(nSecondStart, 0);
+    EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8203}));
+    EXPECT_EQ(run.owner.Lines().back(), RunText(7772));
+    EXPECT_TRUE(run.checkedTargets.empty());
+    const std::string out = run.Output();
+    EXPECT_NE(out.find("Freq=630 end"), std::string::npos);
+    EXPECT_EQ(out.find("Freq=1000"), std::string::npos);
+    EXPECT_FALSE(run.HasErrorTable("P-L-F", 3));
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    // The stop stays until the next start, which clears it.
+    EXPECT_EQ(g_bAHPAbort.load(), 1);
+    run.owner.got.clear();
+    run.owner.onStatus = nullptr;
+    run.Run(ahp);
+    EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202}));
+}
+
+TEST(AutoHPRun, FailedRunEndsAsFinishedWithItsReasonAsTheLastLine) {
+    struct Case {
+        const char* name;
+        bool sacs;
+        int slave;
+        UINT reason;
+    };
+    for (const Case& c : {Case{"SACS model", true, 0, 8233u}, Case{"no CLF modifier in slave mode", false, 1, 8231u}}) {
+        AutoHPRun run;
+        CHSEAModelData* pModel = c.sacs ? run.f.sacs : run.f.full;
+        pModel->GetModClfList()->RemoveAll();
+        CAutoHP ahp(&run.owner);
+        run.Configure(ahp, pModel, {0, 1});
+        ahp.SLAVE_MODE = c.slave;
+        const std::vector<BYTE> before = CAHPRunFixture::Bytes(pModel);
+        run.Run(ahp);
+        EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202})) << c.name;
+        EXPECT_EQ(run.owner.got.back().wParam, 1u) << c.name;
+        EXPECT_EQ(run.owner.Lines().back(), RunText(c.reason)) << c.name;
+        EXPECT_EQ(ahp.GetFailure().str(), RunText(c.reason)) << c.name;
+        EXPECT_TRUE(run.checkedTargets.empty()) << c.name;
+        EXPECT_EQ(run.saves, 0) << c.name;
+        EXPECT_EQ(CAHPRunFixture::Bytes(pModel), before) << c.name;
+        EXPECT_NE(run.Output().find(RunText(c.reason)), std::string::npos) << c.name;
+        EXPECT_EQ(run.Output().find("Freq=630"), std::string::npos) << c.name;
+    }
+}
+
+TEST(AutoHPRun, ObjectDestroyedDuringItsRunStopsAndWaitsForIt) {
+    AutoHPRun run;
+    {
+        auto pAhp = std::make_unique<CAutoHP>(&run.owner);
+        run.Configure(*pAhp, run.f.full, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4});
+        ASSERT_EQ(pAhp->StartThread(), 1);
+        pAhp.reset();  // on the user-interface thread, while the worker runs
+    }
+    AfxPumpMessages();
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    const std::vector<UINT> ids = run.owner.Ids();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), 0x8201u);
+    EXPECT_TRUE(ids.back() == 0x8203u || ids.back() == 0x8202u);
+}
