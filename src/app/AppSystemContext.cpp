@@ -6,6 +6,7 @@
 #include "app/CommandLogWnd.h"
 #include "app/DlgWarningBox.h"
 #include "app/EditLogWnd.h"
+#include "app/DlgProgress.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
@@ -264,6 +265,41 @@ BOOL CAppSystemContext::IgnoresZeroClfs() {
     CHSEAOptions* pOptions = ProjectOptions();
     return !pOptions || pOptions->m_nIgnoreZeroClfs;
 }
+
+int CAppSystemContext::GetERMeasurement() {
+    CHSEAOptions* pOptions = ProjectOptions();
+    return pOptions ? pOptions->m_nERMeasurement : 1;
+}
+
+// The single progress window: line 1 the title, line 2 the phase, line 3 the message.
+void CAppSystemContext::OpenProgressWindow() { CDlgProgress::ShowInstance(nullptr); }
+
+void CAppSystemContext::SetProgressWindowRange(int nLower, int nUpper, int nStep) {
+    if (CDlgProgress* pDlg = CDlgProgress::GetInstance()) pDlg->Begin(nLower, nUpper, nStep);
+}
+
+void CAppSystemContext::SetProgressWindowTitle(LPCTSTR lpszText) {
+    if (CDlgProgress* pDlg = CDlgProgress::GetInstance()) pDlg->SetMessage(lpszText, TRUE);
+}
+
+void CAppSystemContext::SetProgressWindowPhase(LPCTSTR lpszText) {
+    if (CDlgProgress* pDlg = CDlgProgress::GetInstance()) pDlg->SetMessage2(lpszText, TRUE);
+}
+
+void CAppSystemContext::SetProgressWindowMessage(LPCTSTR lpszText, BOOL bRefresh) {
+    if (CDlgProgress* pDlg = CDlgProgress::GetInstance()) pDlg->SetMessage3(lpszText, bRefresh);
+}
+
+BOOL CAppSystemContext::IsProgressWindowCancelled() {
+    CDlgProgress* pDlg = CDlgProgress::GetInstance();
+    return pDlg && pDlg->CheckCancel() ? TRUE : FALSE;
+}
+
+void CAppSystemContext::StepProgressWindow() {
+    if (CDlgProgress* pDlg = CDlgProgress::GetInstance()) pDlg->StepIt();
+}
+
+void CAppSystemContext::CloseProgressWindow() { CDlgProgress::CloseInstance(); }
 
 int CAppSystemContext::GetProcessMethod(int nBand) {
     CHSEAOptions* pOptions = ProjectOptions();

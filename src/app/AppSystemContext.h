@@ -102,6 +102,7 @@ public:
     BOOL KeepsClfReciprocity() override;
     BOOL CopiesSymmetrically() override;
     BOOL IgnoresZeroClfs() override;
+    int GetERMeasurement() override;
     int GetProcessMethod(int nBand) override;
     // The text registry value (string 7601) below "Software\<maker>\MatrixSolver" when it is
     // wholly a finite number; 1e-50 otherwise.
@@ -153,6 +154,14 @@ public:
     void EndMainProgress() override;
     void UpdateViews(LPARAM lHint, CObject* pHint) override;
     CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) override;
+    void OpenProgressWindow() override;
+    void SetProgressWindowRange(int nLower, int nUpper, int nStep) override;
+    void SetProgressWindowTitle(LPCTSTR lpszText) override;
+    void SetProgressWindowPhase(LPCTSTR lpszText) override;
+    void SetProgressWindowMessage(LPCTSTR lpszText, BOOL bRefresh) override;
+    BOOL IsProgressWindowCancelled() override;
+    void StepProgressWindow() override;
+    void CloseProgressWindow() override;
     int ChooseModelSource(CPresetModelSource& source) override;
     BOOL IsModelSourcePreset() override;
     int RunResultFileWizard(CHSEAAnalyticalDataFiles& files, LPCTSTR lpszBasePath, BOOL bViewOnly,

@@ -9,6 +9,7 @@
 #include "platform/com/Bstr.h"
 #include "core/ElementKinds.h"
 #include "core/OctaveManager.h"
+#include "expsea/PostExpProcess.h"
 #include "measure/DAQExperiment.h"
 #include "platform/ui/Wnd.h"
 #include "platform/base/File.h"
@@ -295,8 +296,10 @@ IDispatch* COrvaneDoc::AutoImportDaqData(IDispatch* pExperiment, BOOL bOpenWindo
 BOOL COrvaneDoc::AutoFlattenHighFreqExpErs(const VARIANT& text) {
     if (!m_pProject || !m_pProject->GetDAQData(TRUE)) return FALSE;
     CString str;
-    if (IsArgumentGiven(text) && FAILED(VariantToString(&text, &str, TRUE))) ThrowArgumentError(kDispErrBadValue, 1);
-    ThrowArgumentError(kDispErrNotSupported);
+    const BOOL bReport = IsArgumentGiven(text);
+    if (bReport && FAILED(VariantToString(&text, &str, TRUE))) ThrowArgumentError(kDispErrBadValue, 1);
+    CPostExpProcess check(m_pProject->GetDAQData(TRUE));
+    return check.CheckAndUpdateERs(bReport ? 1 : 0, bReport ? str.GetString() : nullptr) ? TRUE : FALSE;
 }
 
 BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplace) {

@@ -109,6 +109,9 @@ public:
     virtual BOOL KeepsClfReciprocity() { return FALSE; }
     virtual BOOL CopiesSymmetrically() { return TRUE; }
     virtual BOOL IgnoresZeroClfs() { return TRUE; }
+    // The project option ERMeasurement: 0 when energy ratios are measured on one side only
+    // (1 without a project).
+    virtual int GetERMeasurement() { return 1; }
     // The process method of the band (0 without one).
     virtual int GetProcessMethod(int nBand) { return 0; }
     // The convergence tolerance of the matrix solver.
@@ -176,6 +179,17 @@ public:
     virtual void UpdateViews(LPARAM lHint, CObject* pHint) {}
     // The progress window of a solve (band count, parent, cancel enabled); null for none.
     virtual CSolveProgress* CreateSolveProgress(int nBands, CWnd* pParent, int nCancelEnabled) { return nullptr; }
+    // The single progress window with its Cancel button: open (or keep) it, its range and step,
+    // its title, phase and message lines, the user's cancel (answered once), a step, close it.
+    // Without a window nothing is shown and nothing is cancelled.
+    virtual void OpenProgressWindow() {}
+    virtual void SetProgressWindowRange(int nLower, int nUpper, int nStep) {}
+    virtual void SetProgressWindowTitle(LPCTSTR lpszText) {}
+    virtual void SetProgressWindowPhase(LPCTSTR lpszText) {}
+    virtual void SetProgressWindowMessage(LPCTSTR lpszText, BOOL bRefresh) {}
+    virtual BOOL IsProgressWindowCancelled() { return FALSE; }
+    virtual void StepProgressWindow() {}
+    virtual void CloseProgressWindow() {}
     // Where a new analytical model comes from: a preset source (automation, tests) or the
     // model-information dialog. IDOK with the source filled in (a project of the sibling
     // application is acquired first: the source then names the model file it exported),

@@ -128,6 +128,7 @@ inline constexpr UINT kCmdExpSetProperties = 2634;
 inline constexpr UINT kMsgExpSetFile = 5314;       // wParam 1 OK, 2 Cancel; lParam the mode
 inline constexpr UINT kCmdSectionalSpl = 2217;
 inline constexpr UINT kCmdPostExpProcess = 2595;
+inline constexpr UINT kCmdFlattenHighFreqErs = 2719;
 inline constexpr UINT kCmdCompareExpSpl = 2597;
 inline constexpr UINT kMsgSectionalSpl = 5231;     // wParam 1: make the sectional SPLs
 inline constexpr UINT kCmdCreateExpData = 2056;
@@ -179,7 +180,7 @@ inline constexpr UINT kPendingCommands[] = {
     // SEA model, solver and updating commands
     2226, 2703,
     // measurement and experiment commands
-    2592, 2719,
+    2592,
     // the grouping dialogs of the self-adjusting databases
     2102,
 };
@@ -223,6 +224,7 @@ inline constexpr UINT kMsgProcessFailed = 7511;
 inline constexpr UINT kMsgAskVDCOutput = 7762;
 inline constexpr UINT kStrModelFileTitle = 7552;
 inline constexpr UINT kMsgDone = 7555;
+inline constexpr UINT kMsgResultsUnavailable = 7559;
 inline constexpr UINT kMsgFailed = 7559;
 inline constexpr UINT kMsgRenameFailed = 7574;
 inline constexpr UINT kMsgAskRename = 7579;

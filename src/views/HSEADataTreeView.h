@@ -287,6 +287,7 @@ protected:
     afx_msg void OnSectionalSpl();
     afx_msg LRESULT OnSectionalSplAnswer(WPARAM wParam, LPARAM lParam);
     afx_msg void OnPostExpProcess();
+    afx_msg void OnFlattenHighFreqErs();
     afx_msg void OnAddPickedExpSet();
     afx_msg void OnExpDataManagement();
     afx_msg void OnUpdateExpDataManagement(CCmdUI* pCmdUI);

@@ -15,6 +15,7 @@
 #include "expsea/dialogs/DlgAutoDaqRecalc.h"
 #include "expsea/dialogs/DlgCompearExpSpl.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
+#include "expsea/PostExpProcess.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
@@ -298,6 +299,22 @@ void CHSEADataTreeView::OnPostExpProcess() {
         pDlg->PostMessage(CDlgPostExpProcess::IDD, 0, 0);
     else
         CDlgPostExpProcess::Open(GetProject(), this);
+}
+
+// The post-experiment ER check with its report in a new workbook; the experimental data are
+// recalculated whatever its result, and the message tells whether the check completed.
+void CHSEADataTreeView::OnFlattenHighFreqErs() {
+    COrvaneDoc* pDoc = GetDocument();
+    auto* pData = dynamic_cast<CHSEADaqData*>(m_pCurrentElement);
+    if (!pDoc || !pData) return;
+    int nResult = 0;
+    {
+        CWaitCursor wait;
+        CPostExpProcess check(pData);
+        nResult = check.CheckAndUpdateERs(1, nullptr);
+    }
+    pDoc->RecalcExpData(TRUE);
+    AfxMessageBox(nResult == 1 ? kMsgDone : kMsgResultsUnavailable, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- velocity-data consistency checks -------------------------------------------------------------------

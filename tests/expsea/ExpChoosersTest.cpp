@@ -7,12 +7,20 @@
 #include <map>
 #include <memory>
 
+#include <cmath>
+#include <cstdlib>
+
+#include "automation/ExcelWrapper.h"
 #include "core/ElementKinds.h"
+#include "core/EnergyRatioFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/HSEAMatrixFunction.h"
 #include "expsea/ExpChoosers.h"
 #include "expsea/ExpSEATestUtil.h"
 #include "expsea/PostExpProcess.h"
+#include "measure/DAQExperiment.h"
 #include "measure/ExpDataCheckList.h"
+#include "solver/HSEAGeneralData.h"
 
 namespace {
 
@@ -31,6 +39,31 @@ public:
 struct CContext_ExpChoosers : expseatest::CContext {
     CHSEAData* model = nullptr;
     CHSEAData* GetAnalyticalModel() override { return model; }
+    std::vector<const char*> networks;
+    int erMeasurement = 1;
+    void GetNetworkNames(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : networks) table.Add(n);
+    }
+    int GetERMeasurement() override { return erMeasurement; }
+    // The input groups and the progress window of the post-experiment check; the window's
+    // cancel answers TRUE from that message on.
+    std::vector<const char*> inputs, targets;
+    std::vector<CString> progress;
+    int cancelAt = -1;
+    void GetStructureInputSubsystems(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : inputs) table.Add(n);
+    }
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const char* n : targets) table.Add(n);
+    }
+    void SetProgressWindowPhase(LPCTSTR lpszText) override { progress.push_back(CString("phase ") + lpszText); }
+    void SetProgressWindowMessage(LPCTSTR lpszText, BOOL) override { progress.push_back(lpszText); }
+    BOOL IsProgressWindowCancelled() override {
+        return cancelAt >= 0 && static_cast<int>(progress.size()) > cancelAt ? TRUE : FALSE;
+    }
     // Appends the wave sign as the project does: "-" for acoustic names, "-F" for the others.
     int GetSubsystemType(CString& strName, BOOL bAppend) override {
         const int nType = CContext::GetSubsystemType(strName, FALSE);
@@ -48,8 +81,9 @@ struct CFixture_ExpChoosers {
     CHSEADaqData* daq = nullptr;
     CHSEAExpSet* set = nullptr;
 
-    explicit CFixture_ExpChoosers(std::vector<const char*> names, std::vector<const char*> acoustic = {}) {
-        expseatest::SetBands(bands, {500.0, 1000.0});
+    explicit CFixture_ExpChoosers(std::vector<const char*> names, std::vector<const char*> acoustic = {},
+                                  std::vector<double> centres = {500.0, 1000.0}) {
+        expseatest::SetBands(bands, centres);
         for (const char* n : names) context.names.Add(n);
         for (const char* a : acoustic) context.acoustic.push_back(a);
         daq = new CHSEADaqData(project.get(), &bands);
@@ -85,29 +119,179 @@ std::unique_ptr<CHSEASubsystemTable> NamesTable_ExpChoosers(std::vector<const ch
 
 }  // namespace
 
-TEST(PostExpProcess, ConnectedSubsystemsOfEachSourceInOrderWithTheirERFlag) {
+TEST(PostExpProcess, ReportListOfConnectedSubsystemsAppendsWithTheBandZeroERFlag) {
     CFixture_ExpChoosers f({"A", "B", "C", "D"});
     f.model->links["A"] = {"B-F", "C-F", "B-F", "A-F"};  // doubled and the source itself: once, never itself
     f.model->links["C"] = {"A-F"};
     f.Measure("A", "B", {0.1, 0.1}, {0.2, 0.2});
-    f.Measure("C", "A", {0.0, 0.0}, {0.3, 0.3});  // the zero direction is C to A
+    f.Measure("C", "A", {0.0, 0.3}, {0.3, 0.3});  // C to A: nothing at band 0
+    f.daq->UpdateExpSEAData(FALSE, FALSE, FALSE);
 
     CPostExpProcess check(f.daq);
-    ASSERT_EQ(3, check.ListConnectedERs(*NamesTable_ExpChoosers({"A", "D", "C"})));  // D has no connection: no row
+    check.BuildReportList(NamesTable_ExpChoosers({"A", "D", "C"}).get());  // D has no connection: no row
     struct Row {
         const char *source, *connected;
-        BOOL flag;
-    } rows[] = {{"A", "B", TRUE}, {"A", "C", TRUE}, {"C", "A", FALSE}};
+        int flag;
+    } rows[] = {{"A", "B", 1}, {"A", "C", 1}, {"C", "A", 0}};
+    ASSERT_EQ(3, check.m_ReportList.GetCount());
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(CString(rows[i].source), check.GetEntry(i).strSource) << i;
-        EXPECT_EQ(CString(rows[i].connected), check.GetEntry(i).strConnected) << i;
-        EXPECT_EQ(rows[i].flag, check.GetEntry(i).bHasER) << i;
+        EXPECT_EQ(CString(rows[i].source), check.m_ReportList.GetAt(i).strSource) << i;
+        EXPECT_EQ(CString(rows[i].connected), check.m_ReportList.GetAt(i).strConnected) << i;
+        EXPECT_EQ(rows[i].flag, check.m_ReportList.GetAt(i).nHasER) << i;
     }
-    // A second run drops the first; an empty name and no data give no flag and no crash.
-    EXPECT_EQ(0, check.ListConnectedERs(*NamesTable_ExpChoosers({""})));
+    // A second call appends; Find answers the first entry of the exact pair.
+    check.BuildReportList(NamesTable_ExpChoosers({"C"}).get());
+    ASSERT_EQ(4, check.m_ReportList.GetCount());
+    EXPECT_EQ(&check.m_ReportList.GetAt(2), check.m_ReportList.Find("C", "A"));
+    EXPECT_EQ(nullptr, check.m_ReportList.Find("c", "A"));
+    // No data: entries whose flag is never set, and no crash.
     CPostExpProcess none(nullptr);
-    ASSERT_EQ(2, none.ListConnectedERs(*NamesTable_ExpChoosers({"A"})));
-    EXPECT_FALSE(none.GetEntry(0).bHasER);
+    none.BuildReportList(NamesTable_ExpChoosers({"A"}).get());
+    ASSERT_EQ(2, none.m_ReportList.GetCount());
+    EXPECT_EQ(0, none.m_ReportList.GetAt(0).nHasER);
+}
+
+TEST(PostExpProcess, OneSideMeasurementTakesNamesToTheDominantSide) {
+    CFixture_ExpChoosers f({"P-L", "P-R", "Q-L", "Q-R", "S"});
+    f.model->links["P-R"] = {"Q-L-F", "Q-R-F", "S-F"};
+    f.context.networks = {"P-R", "Q-R", "S-L"};  // two right names, one left: right dominates
+    struct Case {
+        int measurement;
+        std::vector<const char*> expected;
+    } cases[] = {{0, {"Q-R", "S"}}, {1, {"Q-L", "Q-R", "S"}}};
+    for (const Case& c : cases) {
+        f.context.erMeasurement = c.measurement;
+        CPostExpProcess check(f.daq);
+        check.BuildReportList(NamesTable_ExpChoosers({"P-R"}).get());
+        ASSERT_EQ(static_cast<int>(c.expected.size()), check.m_ReportList.GetCount()) << c.measurement;
+        for (int i = 0; i < check.m_ReportList.GetCount(); i++)
+            EXPECT_EQ(CString(c.expected[i]), check.m_ReportList.GetAt(i).strConnected) << c.measurement;
+    }
+}
+
+// The ER column 0 of the run (the response's direction) and a database spectrum, band by band.
+std::vector<double> Column_ExpChoosers(CDAQExperiment* pRun) {
+    std::vector<double> v;
+    CHSEAVectorFunction* pEr = pRun->GetEnergyRatio();
+    for (UINT b = 0; b < pEr->GetFrequencyCount(); b++) v.push_back(*pEr->GetValuePtr(static_cast<int>(b), 0));
+    return v;
+}
+std::vector<double> Values_ExpChoosers(CEnergyRatioFunction* pEr) {
+    std::vector<double> v;
+    for (UINT b = 0; b < pEr->GetFrequencyCount(); b++) v.push_back(*pEr->GetValuePtr(static_cast<int>(b)));
+    return v;
+}
+
+TEST(PostExpProcess, FallingTrendsAreFlattenedAboveTheirMinimumWithTheDatabaseSpectra) {
+    CFixture_ExpChoosers f({"A", "B", "C", "D", "E", "T"}, {"T"}, {125.0, 250.0, 500.0, 1000.0, 2000.0});
+    f.context.inputs = {"A"};
+    f.context.targets = {"T"};
+    f.model->links["T"] = {"A-F"};
+    const std::vector<double> rising = {0.001, 0.002, 0.004, 0.008, 0.016};
+    struct Case {
+        const char* response;
+        std::vector<double> measured, expected;
+    } cases[] = {
+        {"B", {0.05, 0.02, 0.0005, 0.01, 0.01}, {0.05, 0.02, 0.0005, 0.0005, 0.0005}},  // minimum kept
+        {"C", {0.2, 0.1, 0.05, 0.08, 0.09}, {0.2, 0.1, 0.05, 0.001, 0.001}},           // capped at 0.001
+        {"D", {0.0, 0.05, 0.02, 0.01, 0.005}, {0.0, 0.05, 0.02, 0.01, 0.005}},         // minimum at band 0
+        {"E", {0.01, 0.008, 0.006, 0.0004, 1.0}, {0.01, 0.008, 0.006, 0.0004, 0.0004}}, // rising only with the last band
+        {"T", rising, rising},  // rising over both ranges; no 4000 Hz band for the radiation phase
+    };
+    std::vector<CDAQExperiment*> runs;
+    for (const Case& c : cases) runs.push_back(expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", c.response), c.measured, {}));
+    auto* pDatabase = new CHSEAGeneralData("ER Database", f.project.get(), 0, &f.bands);
+    pDatabase->SetElementName("ER Database");  // the name the databases are imported under
+    f.project->AddChild(pDatabase);
+    CEnergyRatioFunction* pDbB = pDatabase->FindOrAddEnergyRatioFunction("A", "B");
+    CEnergyRatioFunction* pDbD = pDatabase->FindOrAddEnergyRatioFunction("A", "D");
+    CEnergyRatioFunction* pDbT = pDatabase->FindOrAddEnergyRatioFunction("A", "T");
+    for (CEnergyRatioFunction* pEr : {pDbB, pDbD, pDbT})
+        for (int b = 0; b < 5; b++) *pEr->GetValuePtr(b) = 0.3;
+
+    CPostExpProcess check(f.daq);
+    EXPECT_EQ(1, check.CheckAndUpdateERs(0, nullptr));
+    for (std::size_t i = 0; i < runs.size(); i++) EXPECT_EQ(cases[i].expected, Column_ExpChoosers(runs[i])) << cases[i].response;
+    EXPECT_EQ((std::vector<double>{0.3, 0.3, 0.3, 0.001, 0.001}), Values_ExpChoosers(pDbB));
+    EXPECT_EQ(std::vector<double>(5, 0.3), Values_ExpChoosers(pDbD));  // not added at a band-0 minimum
+    EXPECT_EQ(std::vector<double>(5, 0.3), Values_ExpChoosers(pDbT));
+    // The phases in order, every response of each: the target counts in the radiation phase.
+    const std::vector<CString> expected = {"phase S->A(Radiation)", "T", "phase S->S", "B", "C", "D", "E", "T",
+                                           "phase S->A(Target)", "T"};
+    EXPECT_EQ(expected, f.context.progress);
+}
+
+TEST(PostExpProcess, RadiationSmoothsFrom4000HzAndACancelKeepsTheChangesMadeSoFar) {
+    CFixture_ExpChoosers f({"A", "B", "T"}, {"T"}, {1000.0, 2000.0, 4000.0, 8000.0, 16000.0});
+    f.context.inputs = {"A"};
+    f.context.targets = {"T"};
+    f.model->links["T"] = {"A-F", "T-"};  // both sources find the one experiment: smoothed once
+    CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 26, "A", "T"), {1e-2, 1e-3, 1e-4, 1e-5, 1e-6}, {});
+    const std::vector<double> falling = {0.05, 0.02, 0.0005, 0.01, 0.01};
+    CDAQExperiment* pRunB = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), falling, {});
+    f.context.cancelAt = 2;  // cancelled at the first response of the second phase
+
+    CPostExpProcess check(f.daq);
+    EXPECT_EQ(0, check.CheckAndUpdateERs(0, nullptr));
+    // Bands from 4000 Hz: windows of five, four and three bands of -20 .. -60 dB.
+    const std::vector<double> expected = {1e-2, 1e-3, 1e-4, std::pow(10.0, -4.5), 1e-5};
+    const std::vector<double> smoothed = Column_ExpChoosers(pRun);
+    ASSERT_EQ(expected.size(), smoothed.size());
+    for (std::size_t b = 0; b < expected.size(); b++) EXPECT_NEAR(expected[b], smoothed[b], expected[b] * 1e-13) << b;
+    EXPECT_EQ(falling, Column_ExpChoosers(pRunB));  // the cancelled phase changed nothing
+}
+
+TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
+    CFixture_ExpChoosers f({"A", "B"}, {}, {125.0, 250.0, 500.0, 1000.0, 2000.0});
+    f.context.inputs = {"A"};
+    CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), {0.05, 0.02, 0.0005, 1e-19, 5e-20}, {});
+    expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "C"), {0.05, 0.02, 0.0005, 0.01, 0.01}, {});
+    f.context.names.Add("C");
+    const CString strPath = CString(::testing::TempDir().c_str()) + "i101_er_report.xlsx";
+    {
+        CExcelWrapper excel;  // a workbook that holds an old phase sheet
+        ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(nullptr));
+        excel.AddSheet("2)S->S", 1);
+        excel.SetCellText(1, 1, "old");
+        ASSERT_TRUE(excel.SaveWorkbook(strPath, 51));
+    }
+    CPostExpProcess check(f.daq);
+    ASSERT_EQ(1, check.CheckAndUpdateERs(1, strPath)) << (f.context.messages.empty() ? "" : f.context.messages[0].GetString());
+
+    CExcelWrapper excel;
+    ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(strPath));
+    for (const char* sheet : {"3)S->A(Rad)", "2)S->S", "1)S->A(Target)"}) EXPECT_GT(excel.FindSheet(sheet), 0) << sheet;
+    ASSERT_TRUE(excel.ActivateSheet("2)S->S"));
+    EXPECT_EQ(CString(), excel.GetCellText(1, 1));           // a fresh sheet
+    EXPECT_EQ(CString("ER check"), excel.GetCellText(2, 1));  // the template block at its first row
+    EXPECT_EQ(CString("1/2. ER(old)[B]"), excel.GetCellText(2, 44));
+    EXPECT_EQ(CString("A-") + pRun->GetName(), excel.GetCellText(3, 45));
+    EXPECT_EQ(0.05, std::atof(excel.GetCellText(4, 45).GetString()));
+    EXPECT_EQ(1e-19, std::atof(excel.GetCellText(7, 45).GetString()));  // 1e-19 is written
+    EXPECT_EQ(CString(), excel.GetCellText(8, 45));                      // 5e-20 is not
+    EXPECT_EQ(CString("1/2. ER(new)[B]"), excel.GetCellText(2, 47));      // one spectrum: column 1 + 46
+    EXPECT_EQ(CString("1/2. P-Ave[B]"), excel.GetCellText(2, 40));
+    EXPECT_EQ(CString("P-Ave(new)"), excel.GetCellText(3, 42));
+    EXPECT_EQ(2000.0, std::atof(excel.GetCellText(8, 40).GetString()));
+    // The template is 23 rows high, more than the 5 bands + 3: the second block's paste and data
+    // both start 23 rows down.
+    EXPECT_EQ(CString("ER check"), excel.GetCellText(25, 1));
+    EXPECT_EQ(CString("2/2. ER(old)[C]"), excel.GetCellText(25, 44));
+    EXPECT_EQ(CString(), excel.GetCellText(10, 44));
+    ASSERT_TRUE(excel.ActivateSheet("3)S->A(Rad)"));
+    EXPECT_EQ(CString(), excel.GetCellText(2, 1));  // no target: no block
+}
+
+TEST(PostExpProcess, FlatteningLeavesASpectrumWithoutTheMinimumBandAsItIs) {
+    CEnergyRatioFunction shortEr("ER", "A", "B", 2, nullptr, 0);
+    *shortEr.GetValuePtr(0) = 0.5;
+    *shortEr.GetValuePtr(1) = 0.4;
+    CPostExpProcess::CErSpectrum s;
+    s.pDatabase = &shortEr;
+    for (int f : {2, 3, -1}) CPostExpProcess::FlattenAbove(s, f);
+    EXPECT_EQ((std::vector<double>{0.5, 0.4}), Values_ExpChoosers(&shortEr));
+    CPostExpProcess::FlattenAbove(s, 0);
+    EXPECT_EQ((std::vector<double>{0.5, 0.001}), Values_ExpChoosers(&shortEr));
 }
 
 TEST(ExpDataCheckList, MeasuredMirroredAndMissingCells) {

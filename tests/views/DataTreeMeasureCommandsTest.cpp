@@ -4,6 +4,8 @@
 // measurement window that protects an experiment's runs, and the IE dialog of an IE set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +29,7 @@
 #include "expsea/dialogs/DlgExpImpExpSet.h"
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
+#include "platform/base/Path.h"
 #include "measure/dialogs/DlgExpProperty2.h"
 #include "measure/dialogs/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
@@ -129,7 +132,7 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdCheckMissingDaqFiles, {0, 1, 1, 1, 1, 1}},
         {kCmdRecalcExpData, {0, 1, 0, 0, 0, 0}},
         {kCmdListExperiments, {0, 1, 0, 0, 0, 0}},
-        {2719, {0, 0, 0, 0, 0, 0}},
+        {kCmdFlattenHighFreqErs, {0, 1, 0, 0, 0, 0}},
     };
     auto check = [&](int nState) {
         for (const Row& r : rows) EXPECT_EQ(Enabled(r.id), r.on[nState]) << "command " << r.id << " state " << nState;
@@ -399,6 +402,31 @@ TEST_F(DataTreeMeasureCommands, TheModelessMeasurementDialogsOpenOnce) {
     EXPECT_EQ(CDlgPostExpProcess::GetInstance(), pPost);
     CDlgExpSectionalSPL::CloseInstance();
     CDlgPostExpProcess::CloseInstance();
+}
+
+// 2719 runs the ER check with its report in a new workbook saved where the user chooses: done
+// (7555) when the check completed, 7559 when it did not (here the save dialog is cancelled).
+TEST_F(DataTreeMeasureCommands, FlattenHighFreqErsTellsWhetherTheCheckCompleted) {
+    CScriptedHost host;
+    CHSEADaqData* pData = Doc()->GetOrCreateDAQData();
+    m_view->SelectElement(pData);
+    const CString strPath = CString(::testing::TempDir().c_str()) + "i101_tree_report.xls";
+    std::remove(strPath.GetString());  // no overwrite prompt
+    struct Case {
+        bool bSave;
+        UINT nMessage;
+    } cases[] = {{true, kMsgDone}, {false, kMsgResultsUnavailable}};
+    for (const Case& c : cases) {
+        if (c.bSave)
+            host.AnswerFileDialog({strPath});
+        else
+            host.CancelFileDialog();
+        host.AnswerMessageBox(IDOK);
+        Command(kCmdFlattenHighFreqErs);
+        ASSERT_FALSE(host.MessageBoxes().empty());
+        EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(c.nMessage)) << c.bSave;
+    }
+    EXPECT_TRUE(FileExists(strPath));
 }
 
 // 2575 lists the runs whose data files are found nowhere in the experimental data folder tree: a

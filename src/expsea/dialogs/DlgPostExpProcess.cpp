@@ -96,7 +96,8 @@ void CDlgPostExpProcess::RunCheck(int a) {
     else
         chosen.Add("");  // no networks: one empty name, which has no connections
     CPostExpProcess check(m_pProject ? m_pProject->GetDAQData(FALSE) : nullptr);
-    const int nEntries = check.ListConnectedERs(chosen);
+    check.BuildReportList(&chosen);
+    const int nEntries = check.m_ReportList.GetCount();
 
     m_Table.SetRedraw(FALSE);
     m_Table.Clear();
@@ -109,15 +110,15 @@ void CDlgPostExpProcess::RunCheck(int a) {
         m_Table.SetTextMatrix(0, c, kHeaders[c]);
     }
     for (int k = 1; k <= nEntries; k++) {
-        const CPostExpProcess::CEntry& e = check.GetEntry(k - 1);
+        const CPostExpProcess::tagReportData& e = check.m_ReportList.GetAt(k - 1);
         CString strIndex;
         strIndex.Format("%d", m_pSources->Find(CGfxUtil::WithoutWaveSuffix(e.strSource)));
-        const CString texts[] = {strIndex, e.strSource, e.strConnected, e.bHasER ? "o" : "x"};
+        const CString texts[] = {strIndex, e.strSource, e.strConnected, e.nHasER ? "o" : "x"};
         for (int c = 0; c < 4; c++) {
             m_Table.SetTextMatrix(k, c, texts[c]);
             m_Table.SetRow(k);
             m_Table.SetCol(c);
-            m_Table.SetCellForeColor(c == 3 && !e.bHasER ? kMissingColor : kBlack);
+            m_Table.SetCellForeColor(c == 3 && !e.nHasER ? kMissingColor : kBlack);
         }
     }
     if (nEntries > 0) {

@@ -7,6 +7,7 @@
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
+#include "expsea/PostExpProcess.h"
 #include "measure/StLpSelection.h"
 #include "platform/ui/View.h"
 #include "solver/HSEAModelData.h"
@@ -47,6 +48,13 @@ BOOL ImportStructuralERs(CMElement* pProjectRoot) {
     return tool.ImportStructuralERs();
 }
 
+// The post-experiment ER check refreshes the project's databases first.
+int ImportDatabasesForErCheck() {
+    if (!GetSystemContext().GetProject()) return 0;
+    CCreateInitModel tool;
+    return tool.ImportDatabases();
+}
+
 BOOL SolveWith1W(CHSEAData* pModel, const CHSEASubsystemTable& names, BOOL bAnnounce, BOOL bQuiet, int nRecalcMode) {
     auto* pSEAModel = dynamic_cast<CSEAModelData*>(pModel);
     CHSEAProject* pProject = GetCurrentProject();
@@ -67,5 +75,6 @@ void InstallInitialModelDialogs() {
     COrvaneDoc::GetWindowHooks().pCreateInitialModel = &CreateInitialModel;
     COrvaneDoc::GetWindowHooks().pRunInitialModel = &RunInitialModel;
     CStLpSelection::Hooks().pImportStructuralERs = &ImportStructuralERs;
+    CPostExpProcess::Hooks().pImportDatabases = &ImportDatabasesForErCheck;
     CAppSystemContext::Get().SetOneWattSolver(&SolveWith1W);
 }
