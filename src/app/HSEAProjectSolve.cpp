@@ -132,7 +132,7 @@ CHSEAModelData* CHSEAProject::CreateMergedModel(CMElementList* pList, BOOL bAsk)
     BOOL bMerged = pModel->MergeData(pList);
     if (bMerged) {
         pModel->SetConnectionInfo(&m_SubsystemTable);
-        bMerged = pModel->CheckEtaMatrix(bAsk, 1, FALSE);
+        bMerged = pModel->CheckEtaMatrix(bAsk, 1, TRUE);
     }
     if (!bMerged) {
         Release(pModel);
