@@ -161,6 +161,7 @@ BOOL CHSEAProject::UpdateModel(CSEAModelData* pModel, CUpdateLog* pLog, BOOL bAp
     strUpdate.Format("Update #:%d", pLog->GetUpdateNumber());
     AddCommandLog(theApp.GetCommandLogWnd(), 8, 2, pModel->GetName().GetString(), strUpdate.GetString());
     if (bRecalc) RecalcResultsOfModel(pModel, TRUE);
+    pModel->RefreshUpdateLogDlg();
     return TRUE;
 }
 

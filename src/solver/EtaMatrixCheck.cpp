@@ -41,7 +41,10 @@ int CEtaMatrixCheck::Size() const {
 }
 
 void CEtaMatrixCheck::Commit() {
-    if (m_pEdit) m_pEdit->Commit(kEtaCorrectionComment);
+    if (!m_pEdit) return;
+    const int nLogs = m_pModel->GetUpdateLogCount();
+    m_pEdit->Commit(kEtaCorrectionComment);
+    if (m_pModel->GetUpdateLogCount() > nLogs) m_pModel->RefreshUpdateLogDlg();
 }
 
 int CEtaMatrixCheck::CollectErrors() {

@@ -101,6 +101,7 @@ inline constexpr UINT kCmdExpDataCheck = 2688;       // the exterior model's che
 inline constexpr UINT kCmdMultiExpERs = 2691;        // multi-experiment energy ratios
 inline constexpr UINT kCmdAutoHybridProcess = 2224;
 inline constexpr UINT kCmdErrorTable = 2207;
+inline constexpr UINT kCmdUpdateLog = 2206;
 inline constexpr UINT kCmdGlobalClfTable = 2223;
 inline constexpr UINT kCmdLoopTable = 2588;
 inline constexpr UINT kCmdClfDipTable = 2590;
@@ -172,8 +173,6 @@ inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model upd
 inline constexpr UINT kPendingCommands[] = {
     // analyses by subsystem and pair
     2103,
-    // model and experimental-data commands
-    2206,
     // SEA model, solver and updating commands
     2226, 2644, 2655, 2703,
     // measurement and experiment commands
