@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kvbench {
@@ -69,13 +71,9 @@ inline bool Check(bool ok, const std::string& what) {
     return ok;
 }
 
-// Prints one line of the ratio table: the baseline's and the subject's times, their ratio,
-// and whether it meets the goal (subject / baseline <= goal; none when goal is 0). Returns the
-// ratio (0 when one of the two did not run).
-inline double PrintRatio(const Reporter& r, const char* label, const std::string& subject,
-                         const std::string& baseline, double goal, double unit = 1e-3,
-                         const char* unitName = "ms") {
-    const double s = r.Seconds(subject), b = r.Seconds(baseline);
+// One line of the ratio table (below) from the subject's and the baseline's times in seconds.
+inline double PrintRatioOf(const char* label, double s, double b, double goal, double unit = 1e-3,
+                           const char* unitName = "ms") {
     if (s < 0 || b <= 0) {
         std::printf("%-34s  (not run)\n", label);
         return 0;
@@ -87,6 +85,22 @@ inline double PrintRatio(const Reporter& r, const char* label, const std::string
     else
         std::printf("\n");
     return ratio;
+}
+
+// Prints one line of the ratio table: the baseline's and the subject's times, their ratio,
+// and whether it meets the goal (subject / baseline <= goal; none when goal is 0). Returns the
+// ratio (0 when one of the two did not run).
+inline double PrintRatio(const Reporter& r, const char* label, const std::string& subject,
+                         const std::string& baseline, double goal, double unit = 1e-3,
+                         const char* unitName = "ms") {
+    return PrintRatioOf(label, r.Seconds(subject), r.Seconds(baseline), goal, unit, unitName);
+}
+
+// "what, N cores / base" with the machine's count of cores.
+inline std::string CoresLabel(const char* what) {
+    char label[64];
+    std::snprintf(label, sizeof label, "%s, %u cores / base", what, std::max(1u, std::thread::hardware_concurrency()));
+    return label;
 }
 
 inline void PrintRatioHeader() {

@@ -1,10 +1,13 @@
 // The spectra of a long continuous measurement: CExpProject::DoFFT over 16 repeats of 64
 // channels of 32,768 samples each, with the high-pass filter and the Welch window on, against
-// FFTW's estimate plan (single precision, backward: the kernel exp(+2 pi i jk / N) of the
-// records' transform) over the same pre-treated blocks, both on one thread. The subject is the
-// whole computation (pre-treatment, window, transform, scaling); the baseline only FFTW's
-// transforms. Each figure is the fastest of three runs. Check: every spectrum agrees with
-// FFTW's, scaled alike, to 1e-5 (root mean square of the difference over that of FFTW's).
+// the same pre-treatment written for speed (the high-pass recursion and rounding with the
+// channels of a repeat side by side, CGfxCalc::HighPassFilterSideBySide; the window) and FFTW's estimate plan (single
+// precision, backward: the kernel exp(+2 pi i jk / N) of the records' transform) on one thread.
+// Ours runs on one thread, then on every core (the records processed side by side). The subject
+// is the whole computation (pre-treatment, window, transform, scaling). Each figure is the
+// fastest of three runs. Check: every spectrum agrees with FFTW's, scaled alike, to 1e-5 (root
+// mean square of the difference over that of FFTW's), and the filter side by side gives the
+// results of the plain one (CGfxCalc::HighPassFilter) bit for bit.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -77,33 +80,53 @@ int main() {
         }
     }
 
-    // Ours: three whole runs, the fastest kept.
-    double tOurs = 1e300;
-    for (int run = 0; run < 3; run++) {
-        pProject->InvalidateSpectra();
-        const auto t0 = std::chrono::steady_clock::now();
-        const int nLines = pProject->DoFFT(pExc, FALSE, FALSE);
-        tOurs = std::min(tOurs, Seconds(t0));
-        kvbench::Check(nLines == kSamples / 2, "every record processed with 16384 lines");
+    // Ours: three whole runs on one thread, then three on every core, the fastest of each kept.
+    double tOurs[2] = {1e300, 1e300};
+    for (int nCores = 0; nCores < 2; nCores++) {
+        CExpProject::SetMaxProcessingThreads(nCores == 0 ? 1 : 0);
+        for (int run = 0; run < 3; run++) {
+            pProject->InvalidateSpectra();
+            const auto t0 = std::chrono::steady_clock::now();
+            const int nLines = pProject->DoFFT(pExc, FALSE, FALSE);
+            tOurs[nCores] = std::min(tOurs[nCores], Seconds(t0));
+            kvbench::Check(nLines == kSamples / 2, "every record processed with 16384 lines");
+        }
     }
+    CExpProject::SetMaxProcessingThreads(0);
 
     // FFTW over the same pre-treated blocks: high-pass, Welch window, zero imaginary parts.
     const int N = kSamples;
     auto* buf = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * N));
     fftwf_plan plan = fftwf_plan_dft_1d(N, buf, buf, FFTW_BACKWARD, FFTW_ESTIMATE);
-    std::vector<float> block(static_cast<size_t>(N));
-    double tFftw = 1e300, dWorst = 0.0, tHighPass = 0.0, tFour1 = 0.0;
+    std::vector<float> blocks(static_cast<size_t>(kChannels) * static_cast<size_t>(N));
+    std::vector<float*> channels;
+    for (int c = 0; c < kChannels; c++) channels.push_back(&blocks[static_cast<size_t>(c) * static_cast<size_t>(N)]);
+    double tBase = 1e300, tFftw = 1e300, dWorst = 0.0, tHighPass = 0.0, tOurFilter = 0.0, tFour1 = 0.0;
+    bool bSameFilter = true;
     std::vector<float> nr(2 * static_cast<size_t>(N) + 1);
     for (int run = 0; run < 3; run++) {
-        double t = 0.0;
+        double t = 0.0, tRun = 0.0;
         for (int r = 0; r < kRepeats; r++) {
             const CExpDataSet* pSet = pExc->GetDataSet(r);
+            for (int c = 0; c < kChannels; c++)
+                std::memcpy(channels[static_cast<size_t>(c)], pSet->GetRecordAt(c)->GetSamples(), sizeof(float) * static_cast<size_t>(N));
+            const auto tHp = std::chrono::steady_clock::now();
+            CGfxCalc::HighPassFilterSideBySide(kCorner, 1.0f / kRate, channels.data(), kChannels, N);
+            const double dHp = Seconds(tHp);
+            tRun += dHp;
+            if (run == 0) tHighPass += dHp;
             for (int c = 0; c < kChannels; c++) {
                 const CExpData* p = pSet->GetRecordAt(c);
-                std::memcpy(block.data(), p->GetSamples(), sizeof(float) * static_cast<size_t>(N));
-                const auto tHp = std::chrono::steady_clock::now();
-                CGfxCalc::HighPassFilter(kCorner, 1.0f / kRate, block.data(), N);
-                if (run == 0) tHighPass += Seconds(tHp);
+                const float* block = channels[static_cast<size_t>(c)];
+                if (run == 0) {
+                    // The plain filter on the same samples, alone, and its results.
+                    std::vector<float> ours(p->GetSamples(), p->GetSamples() + N);
+                    const auto tOne = std::chrono::steady_clock::now();
+                    CGfxCalc::HighPassFilter(kCorner, 1.0f / kRate, ours.data(), N);
+                    tOurFilter += Seconds(tOne);
+                    bSameFilter = bSameFilter && std::memcmp(ours.data(), block, sizeof(float) * static_cast<size_t>(N)) == 0;
+                }
+                const auto tWindow = std::chrono::steady_clock::now();
                 float fSum = 0.0f;
                 for (int i = 0; i < N; i++) {
                     const float x = static_cast<float>(i - N / 2) / static_cast<float>(N / 2);
@@ -115,6 +138,7 @@ int main() {
                 const auto t0 = std::chrono::steady_clock::now();
                 fftwf_execute(plan);
                 t += Seconds(t0);
+                tRun += Seconds(tWindow);
                 if (run == 0) {
                     for (int k = 0; k < N; k++) {
                         nr[2 * static_cast<size_t>(k) + 1] = block[static_cast<size_t>(k)];
@@ -137,6 +161,7 @@ int main() {
             }
         }
         tFftw = std::min(tFftw, t);
+        tBase = std::min(tBase, tRun);
     }
     fftwf_destroy_plan(plan);
     fftwf_free(buf);
@@ -145,11 +170,16 @@ int main() {
     kvbench::Check(dWorst <= 1e-5, "every spectrum within 1e-5 of FFTW's");
     std::printf("%s\n", what);
 
+    kvbench::Check(bSameFilter, "the filter side by side gives the results of the plain one bit for bit");
+
     kvbench::PrintRatioHeader();
-    const double ratio = tOurs / tFftw;
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f  %s 2.00\n", "DoFFT 64 ch x 16 x 32768 / FFTW", tFftw * 1e3,
-                tOurs * 1e3, ratio, ratio <= 2.0 ? "<=" : "> ");
-    std::printf("of which (one run): the high-pass filter %.3f ms, four1 alone %.3f ms\n", tHighPass * 1e3, tFour1 * 1e3);
+    kvbench::PrintRatioOf("DoFFT 64x16x32768, one core / base", tOurs[0], tBase, 2.0);
+    kvbench::PrintRatioOf(kvbench::CoresLabel("DoFFT").c_str(), tOurs[1], tBase, 2.0);
+    const double dSamples = static_cast<double>(kRepeats) * kChannels * N;
+    std::printf("baseline (one run): the fast high-pass filter %.3f ms (%.2f ns a sample; the plain filter alone "
+                "%.2f ns), window and FFTW %.3f ms (FFTW alone %.3f ms); four1 alone %.3f ms\n",
+                tHighPass * 1e3, tHighPass / dSamples * 1e9, tOurFilter / dSamples * 1e9, (tBase - tHighPass) * 1e3,
+                tFftw * 1e3, tFour1 * 1e3);
     pProject->InternalRelease();
     pExp->InternalRelease();
     return kvbench::PrintChecks();

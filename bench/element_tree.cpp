@@ -1,7 +1,8 @@
 // Element trees: building and tearing down wide child lists (parent links are kept valid on
-// every change), searching a tree, and a deep copy through the archive. The main prints how the
-// building of 10,000 children compares with 1,000 (linear growth is 10; the duplicate test of
-// AddChild must not make it quadratic) and checks the built lists: every child once, in order,
+// every change), emptying a child list from the front, searching a tree, and a deep copy through
+// the archive. The main prints how the building of 10,000 children compares with 1,000 (linear
+// growth is 10; the duplicate test of AddChild must not make it quadratic), the same for the
+// removal of every child from the front (each removal must not shift the rest), and checks the built lists: every child once, in order,
 // a second AddChild of a child and a loop refused, the references held by the list.
 //
 // The C library's heap keeps what a torn-down tree gave back (no trimming, no separate mappings
@@ -50,7 +51,7 @@ void BM_RemoveChildrenOneByOne(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RemoveChildrenOneByOne)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RemoveChildrenOneByOne)->Name("remove_from_front")->Arg(1000)->Arg(10000)->Repetitions(5);
 
 void BM_FindByName(benchmark::State& state) {
     CMElement* root = BuildWide(static_cast<int>(state.range(0)));
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
     if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0)
         std::printf("\nAddChild of 10,000 children / of 1,000 (baseline): %.1f (linear: 10, goal <= 12)\n",
                     large->second / small->second);
+    auto front1k = reporter.times.find("remove_from_front/1000"), front10k = reporter.times.find("remove_from_front/10000");
+    if (front1k != reporter.times.end() && front10k != reporter.times.end() && front1k->second > 0)
+        std::printf("RemoveChildAt(0) of 10,000 children / of 1,000: %.1f (linear: 10, goal <= 12)\n",
+                    front10k->second / front1k->second);
     bool bOk = CheckWide(10) && CheckWide(1000) && CheckWide(10000);
     std::printf("child lists in order, duplicates and loops refused, one reference each: %s\n", bOk ? "ok" : "WRONG");
     benchmark::Shutdown();

@@ -7,9 +7,11 @@
 // machine may be busy). The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
 // position as the C library reads the written text), face (id and nodes), plate (cross section
-// and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line.
+// and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line,
+// and a digest of its element sets' stored bytes against the digest the earlier reader gave.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
@@ -31,6 +33,8 @@
 #include "model/HSEANeutralFile.h"
 #include "model/HSEANode.h"
 #include "model/HSEAShell.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
 #include "platform/base/Path.h"
 
 namespace {
@@ -200,10 +204,33 @@ std::string Dump(CModelData& model, std::string& lines) {
     return out;
 }
 
+// A digest (64-bit FNV-1a) of the model's bytes: its element sets as the project file stores
+// them (the model's own header, which holds the file's path, is left out).
+std::string ModelDigest(CModelData& model) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        for (int i = 0; i < model.GetChildCount(); i++) ar.WriteObject(model.GetChild(i));
+        ar.Close();
+    }
+    std::uint64_t h = 14695981039346656037ull;
+    const BYTE* p = file.GetData();
+    for (ULONGLONG i = 0; i < file.GetLength(); i++) h = (h ^ p[i]) * 1099511628211ull;
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The digests of the models that the earlier, line-by-line reader made of these files: the
+// import must give the same bytes.
+const std::map<long, std::string> kExpectedDigests = {
+    {5000, "30996722c4a4459c"}, {50000, "27bf0d9c880f786b"}, {500000, "51d6b60153c50257"}};
+
 // The generator's record of each size, and the file text.
 std::map<long, std::string> g_expected;
 std::map<long, std::string> g_text;
 std::map<long, std::string> g_checks;
+std::map<long, std::string> g_digests;
 
 // The generated file of each size, written once.
 const std::string& ModelFile(long nFaces) {
@@ -276,8 +303,12 @@ void BM_Import(benchmark::State& state) {
         std::string lines;
         const bool bModel = Dump(*pModel, lines) == g_expected[state.range(0)];
         const bool bLines = lines == g_text[state.range(0)];
-        check = bModel && bLines ? "model and stored lines equal the generator's record"
-                                 : bModel ? "stored lines DIFFER" : "model DIFFERS from the generator's record";
+        g_digests[state.range(0)] = ModelDigest(*pModel);
+        const bool bBytes = g_digests[state.range(0)] == kExpectedDigests.at(state.range(0));
+        check = !bModel  ? "model DIFFERS from the generator's record"
+                : !bLines ? "stored lines DIFFER"
+                : !bBytes ? "model bytes DIFFER from the earlier reader's"
+                          : "model and stored lines equal the generator's record, model bytes the earlier reader's";
     }
     pModel->ExternalRelease();
     g_checks[state.range(0)] = check;
@@ -455,14 +486,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%8s  %8s  %8s  %12s  %12s  %14s  %s\n", "faces", "nodes", "MB", "read [ms]", "import [ms]",
-                "import / read", "check (goal: import / read <= 10)");
+    std::printf("\n%8s  %8s  %8s  %12s  %12s  %14s  %16s  %s\n", "faces", "nodes", "MB", "read [ms]", "import [ms]",
+                "import / read", "model digest", "check (goal: import / read <= 10)");
     for (long n : kSizes) {
         const std::string size = "/" + std::to_string(n);
         auto read = reporter.times.find("read_bytes" + size), import = reporter.times.find("import" + size);
         if (read == reporter.times.end() || import == reporter.times.end() || read->second <= 0) continue;
-        std::printf("%8ld  %8ld  %8.1f  %12.2f  %12.2f  %14.1f  %s\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1),
-                    g_text[n].size() / 1e6, read->second, import->second, import->second / read->second, g_checks[n].c_str());
+        std::printf("%8ld  %8ld  %8.1f  %12.2f  %12.2f  %14.1f  %16s  %s\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1),
+                    g_text[n].size() / 1e6, read->second, import->second, import->second / read->second,
+                    g_digests[n].c_str(), g_checks[n].c_str());
     }
     std::printf("\n%8s  %8s  %12s  %12s  %14s  %s\n", "faces", "MB", "read [ms]", "legacy [ms]", "legacy / read",
                 "check");

@@ -9,13 +9,18 @@
 // (impact pre-treatment with the high-pass filter, four1, velocity conversion, band line tables,
 // impedance, input powers, energies, loss factors and the other results of the run; without
 // a model's experimental SEA data it skips the P/v2 checks, and says so on stderr).
-// Baseline: the same pre-treatment (the program's high-pass filter on the same samples), FFTW's
-// real transform (single precision, measured plan) of the same blocks, and the band sums that
-// give the same input powers, energies and loss factors, one excitation at a time (its spectra
-// only over the band range, so it needs little memory beside the shared samples).
-// Both on one thread; each figure is the fastest of the runs. Check: every input power, energy
-// and loss factor of every band agrees to 1e-5 relative (float spectra on both sides; the
-// differences are about 1e-7), and the band line tables are the same.
+// Baseline: the same pre-treatment (the same high-pass recursion and rounding, written for speed:
+// the records of a tap filtered side by side, CGfxCalc::HighPassFilterSideBySide), FFTW's real transform (single
+// precision, measured plan) of the same blocks, and the band sums that give the same input
+// powers, energies and loss factors, one excitation at a time (its spectra only over the band
+// range, so it needs little memory beside the shared samples), on one thread. Ours runs on one
+// thread, then on every core (the records processed side by side). Each figure is the fastest
+// of the runs. Check: every input power, energy and loss factor of every band agrees to 1e-5
+// relative (float spectra on both sides; the differences are about 1e-7), the band line tables
+// are the same, both runs of ours give the same digest, and the fast filter gives the results of
+// the plain one (CGfxCalc::HighPassFilter, one record after another) bit for bit. The two are
+// also timed alone on the same records, and on records whose tail holds still, so that their
+// results decay into subnormal values.
 //
 // Memory: both sides read the same samples (the project's records). While it calculates, the
 // program also holds the spectrum of every record (1 MB each): about 2 GB at the peak.
@@ -39,6 +44,7 @@
 
 #include "../tests/support/MeasuredProjectBuilder.h"
 #include "BenchReport.h"
+#include "measure/ExpProject.h"
 #include "core/GfxCalc.h"
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEAInputPower.h"
@@ -53,6 +59,7 @@ constexpr int kSamples = 204800;  // 8 s
 constexpr float kRate = 25600.0f;
 constexpr int kFFT = 131072;  // the largest power of two in the record
 constexpr int kTrigger = 12288;  // the hit, after the pre-trigger part of 5 %
+constexpr int kPreTrigger = static_cast<int>(0.05 * kSamples);  // held at its first sample after
 constexpr int kGroups = 4;  // mode groups per plate whose sums make the responses
 constexpr int kModes = 48;  // modes per group
 constexpr float kCorner = 10.0f;
@@ -181,8 +188,9 @@ public:
         std::fill(m_gss.begin(), m_gss.end(), 0.0);
         std::fill(m_g.begin(), m_g.end(), std::complex<double>());
         for (const auto& records : taps) {
+            Pretreat(records);
             for (size_t r = 0; r < records.size(); r++) {
-                Spectrum(records[r], r == 0);
+                Spectrum(r);
                 const auto t0 = std::chrono::steady_clock::now();
                 if (r == 0) {
                     for (int n = 0; n < m_nLines; n++) {
@@ -243,38 +251,17 @@ public:
         q.Resize(m_nBands);
         for (int i = 0; i < kSlots; i++)
             for (int b = 0; b < m_nBands; b++) {
-                double s = 0.0;
-                int n = 0;
-                for (int e = 0; e < kPoints; e++) {
-                    const double z = m_z[static_cast<size_t>((i * kPoints + e) * m_nBands + b)];
-                    if (z > 0.0) {
-                        s += z;
-                        n++;
-                    }
-                }
-                // The velocity of the last local point drives the power: its mean square times
-                // the real impedance.
-                const double v = Band(i, kPoints - 1, i, kPoints - 1, b);
-                q.P(i, b) = n > 0 ? v * v * (s / n) : 0.0;
+                // The mean drive-point impedance, and the drive points' velocity, averaged over
+                // the excitations as the energies average them: the power is its mean square
+                // times the real impedance.
+                const double z = MeanOfPositive([&](int e) { return m_z[static_cast<size_t>((i * kPoints + e) * m_nBands + b)]; });
+                const double v = MeanOfPositive([&](int e) { return Band(i, e, i, e, b); });
+                q.P(i, b) = v * v * z;
                 for (int j = 0; j < kSlots; j++) {
-                    double sumE = 0.0;
-                    int nE = 0;
-                    for (int e = 0; e < kPoints; e++) {
-                        double sumL = 0.0;
-                        int nL = 0;
-                        for (int l = 0; l < kPoints; l++) {
-                            const double x = Band(i, e, j, l, b);
-                            if (x > 0.0) {
-                                sumL += x;
-                                nL++;
-                            }
-                        }
-                        if (nL > 0) {
-                            sumE += sumL / nL;
-                            nE++;
-                        }
-                    }
-                    const double u = nE > 0 ? sumE / nE : 0.0;
+                    // The mean over the excitations of the mean over the local points.
+                    const double u = MeanOfPositive([&](int e) {
+                        return MeanOfPositive([&](int l) { return Band(i, e, j, l, b); });
+                    });
                     q.E(i, j, b) = kMass[j] * u * u;
                 }
             }
@@ -292,27 +279,56 @@ public:
         tSums += Seconds(t0);
     }
 
-    double tPretreat = 0.0, tFftw = 0.0, tSums = 0.0;
+    double tPretreat = 0.0, tFilter = 0.0, tFftw = 0.0, tSums = 0.0;
 
 private:
-    // The impact pre-treatment of the record and its transform into m_out.
-    void Spectrum(const float* samples, bool bForce) {
-        auto t0 = std::chrono::steady_clock::now();
-        const float dt = 1.0f / kRate;
-        float* buf = m_buffer.data();
-        if (bForce) {
-            std::memcpy(buf, samples, sizeof(float) * kSamples);
-            CGfxCalc::HighPassFilter(kCorner, dt, buf, kSamples);
-        } else {
-            // The pre-trigger part holds the first sample after it, before and after the first pass.
-            const int m = static_cast<int>(0.05 * kSamples);
-            std::fill(buf, buf + m, samples[m]);
-            std::memcpy(buf + m, samples + m, sizeof(float) * (kSamples - m));
-            CGfxCalc::HighPassFilter(kCorner, dt, buf, kSamples);
-            std::fill(buf, buf + m, buf[m]);
-            CGfxCalc::HighPassFilter(kCorner, dt, buf, kSamples);
+    // The mean of the positive ones of the kPoints values x(0) .. x(kPoints - 1); 0 when none is.
+    template <class F>
+    static double MeanOfPositive(F x) {
+        double s = 0.0;
+        int n = 0;
+        for (int e = 0; e < kPoints; e++) {
+            const double v = x(e);
+            if (v > 0.0) {
+                s += v;
+                n++;
+            }
         }
-        std::memcpy(m_in, buf, sizeof(float) * kFFT);
+        return n > 0 ? s / n : 0.0;
+    }
+
+    // The impact pre-treatment of the records of a tap (the force first), side by side.
+    void Pretreat(const std::vector<const float*>& records) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const float dt = 1.0f / kRate;
+        m_buffer.resize(records.size() * static_cast<size_t>(kSamples));
+        std::vector<float*> responses;
+        for (size_t r = 0; r < records.size(); r++) {
+            float* buf = &m_buffer[r * static_cast<size_t>(kSamples)];
+            if (r == 0) {
+                std::memcpy(buf, records[r], sizeof(float) * kSamples);
+                continue;
+            }
+            // The pre-trigger part holds the first sample after it, before and after the first pass.
+            std::fill(buf, buf + kPreTrigger, records[r][kPreTrigger]);
+            std::memcpy(buf + kPreTrigger, records[r] + kPreTrigger, sizeof(float) * (kSamples - kPreTrigger));
+            responses.push_back(buf);
+        }
+        auto tf = std::chrono::steady_clock::now();
+        float* force = m_buffer.data();
+        CGfxCalc::HighPassFilterSideBySide(kCorner, dt, &force, 1, kSamples);
+        CGfxCalc::HighPassFilterSideBySide(kCorner, dt, responses.data(), static_cast<int>(responses.size()), kSamples);
+        tFilter += Seconds(tf);
+        for (float* buf : responses) std::fill(buf, buf + kPreTrigger, buf[kPreTrigger]);
+        tf = std::chrono::steady_clock::now();
+        CGfxCalc::HighPassFilterSideBySide(kCorner, dt, responses.data(), static_cast<int>(responses.size()), kSamples);
+        tFilter += Seconds(tf);
+        tPretreat += Seconds(t0);
+    }
+    // The transform of pre-treated record r of the tap into m_out.
+    void Spectrum(size_t r) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(m_in, &m_buffer[r * static_cast<size_t>(kSamples)], sizeof(float) * kFFT);
         tPretreat += Seconds(t0);
         t0 = std::chrono::steady_clock::now();
         fftwf_execute(m_plan);
@@ -405,18 +421,47 @@ int main(int argc, char** argv) {
     std::printf("%d excitations x %d taps x %d records of %d samples made in %.1f s\n", kSlots * kPoints, nRepeats,
                 kSlots * kPoints + 1, kSamples, Seconds(tMake));
 
-    // Ours: the whole calculation, the fastest of the runs; the results of the last are kept.
-    double tOurs = 1e300;
+    // A digest of every value of every result element: a change of the calculation that keeps
+    // its results keeps it.
+    auto digest = [](CSEAProject* pResults) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (int c = 0; c < pResults->GetChildCount(); c++)
+            if (auto* p = dynamic_cast<CSEAParamElement*>(pResults->GetChild(c)))
+                for (int i = 0; i < kSlots; i++)
+                    for (int j = 0; j < kSlots; j++)
+                        for (int b = p->GetFirstBand(); b <= p->GetLastBand(); b++) {
+                            const double v = p->GetValue(i, j, b);
+                            std::uint64_t bits = 0;
+                            std::memcpy(&bits, &v, sizeof bits);
+                            h = (h ^ bits) * 1099511628211ull;
+                        }
+        return h;
+    };
+
+    // Ours: the whole calculation on every core, then on one thread, the fastest of the runs of
+    // each; the results of the last are kept. The peak memory is taken after the runs on every
+    // core, as the program runs: the heap of each thread keeps what its records' spectra gave
+    // back, for the next run of the program's threads, so the runs on one thread after them make
+    // that room a second time.
+    double tOurs[2] = {1e300, 1e300};
+    std::uint64_t digests[2] = {0, 0};
     CSEAProject* pResults = nullptr;
-    for (int run = 0; run < nRuns; run++) {
-        if (pResults) pResults->InternalRelease();
-        pResults = pProject->BuildSEAResults();
-        const auto t0 = std::chrono::steady_clock::now();
-        const BOOL bDone = pResults && pResults->Calculate(FALSE, "");
-        tOurs = std::min(tOurs, Seconds(t0));
-        if (!kvbench::Check(bDone, "the calculation runs")) break;
+    double dPeakOurs = 0.0;
+    for (int nCores = 1; nCores >= 0; nCores--) {
+        CExpProject::SetMaxProcessingThreads(nCores == 0 ? 1 : 0);
+        for (int run = 0; run < nRuns; run++) {
+            if (pResults) pResults->InternalRelease();
+            pResults = pProject->BuildSEAResults();
+            const auto t0 = std::chrono::steady_clock::now();
+            const BOOL bDone = pResults && pResults->Calculate(FALSE, "");
+            tOurs[nCores] = std::min(tOurs[nCores], Seconds(t0));
+            if (!kvbench::Check(bDone, "the calculation runs")) break;
+        }
+        if (pResults) digests[nCores] = digest(pResults);
+        if (nCores == 1) dPeakOurs = PeakMegabytes();
     }
-    const double dPeakOurs = PeakMegabytes();
+    CExpProject::SetMaxProcessingThreads(0);
+    kvbench::Check(digests[0] == digests[1], "the results on every core are those of one thread, bit for bit");
 
     // The band lines from the results' band edges, and the results' band range.
     const int nFirst = pResults ? pResults->GetFirstBand() : 0;
@@ -441,11 +486,11 @@ int main(int argc, char** argv) {
 
     // The baseline: one excitation at a time over the same samples, the fastest of the runs.
     Quantities ref;
-    double tRef = 1e300, tPre = 0.0, tFftw = 0.0, tSums = 0.0;
+    double tRef = 1e300, tPre = 0.0, tFilter = 0.0, tFftw = 0.0, tSums = 0.0;
     if (!first.empty()) {
         Reference reference(first, count, centres);
         for (int run = 0; run < nRuns; run++) {
-            reference.tPretreat = reference.tFftw = reference.tSums = 0.0;
+            reference.tPretreat = reference.tFilter = reference.tFftw = reference.tSums = 0.0;
             const auto t0 = std::chrono::steady_clock::now();
             for (CExcitation* pExc : excitations) {
                 std::vector<std::vector<const float*>> taps;
@@ -462,6 +507,7 @@ int main(int argc, char** argv) {
             if (t < tRef) {
                 tRef = t;
                 tPre = reference.tPretreat;
+                tFilter = reference.tFilter;
                 tFftw = reference.tFftw;
                 tSums = reference.tSums;
             }
@@ -494,23 +540,10 @@ int main(int argc, char** argv) {
                 }
             }
     }
-    if (pResults) {
-        // A digest of every value of every result element: a change of the calculation that
-        // keeps its results keeps it.
-        std::uint64_t h = 1469598103934665603ull;
-        for (int c = 0; c < pResults->GetChildCount(); c++)
-            if (auto* p = dynamic_cast<CSEAParamElement*>(pResults->GetChild(c)))
-                for (int i = 0; i < kSlots; i++)
-                    for (int j = 0; j < kSlots; j++)
-                        for (int b = p->GetFirstBand(); b <= p->GetLastBand(); b++) {
-                            const double v = p->GetValue(i, j, b);
-                            std::uint64_t bits = 0;
-                            std::memcpy(&bits, &v, sizeof bits);
-                            h = (h ^ bits) * 1099511628211ull;
-                        }
-        std::printf("digest of the results: %016llx over %d elements\n", static_cast<unsigned long long>(h),
-                    pResults->GetChildCount());
-    }
+    if (pResults)
+        std::printf("digest of the results: %016llx over %d elements (one thread: %016llx)\n",
+                    static_cast<unsigned long long>(digests[1]), pResults->GetChildCount(),
+                    static_cast<unsigned long long>(digests[0]));
     constexpr double kTolerance = 1e-5;
     std::printf("%d values compared (%d zero on both sides); largest relative difference: input power %.2e, "
                 "energy %.2e, loss factor %.2e\n",
@@ -525,12 +558,50 @@ int main(int argc, char** argv) {
                     L->GetValue(0, 0, nFirst + ref.nBands / 2), L->GetValue(1, 1, nFirst + ref.nBands / 2));
     }
 
+    // The filters alone on the records of the first excitation's first tap: the plain one, one
+    // record after another, and the baseline's, side by side; then the same records with the
+    // tail after sample 40,000 held still (from there the results decay into subnormal values).
+    const CExpDataSet* pFirstTap = excitations.front()->GetDataSet(0);
+    std::vector<const float*> tapRecords;
+    for (int x = 0; x < pFirstTap->GetChildCount(); x++) tapRecords.push_back(pFirstTap->GetRecordAt(x)->GetSamples());
+    bool bSameFilter = true;
+    for (int still = 0; still < 2; still++) {
+        std::vector<std::vector<float>> ours(tapRecords.size()), fast(tapRecords.size());
+        std::vector<float*> fastPointers;
+        for (size_t r = 0; r < tapRecords.size(); r++) {
+            ours[r].assign(tapRecords[r], tapRecords[r] + kSamples);
+            if (still) std::fill(ours[r].begin() + 40000, ours[r].end(), ours[r][40000]);
+            fast[r] = ours[r];
+            fastPointers.push_back(fast[r].data());
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        for (auto& v : ours) CGfxCalc::HighPassFilter(kCorner, 1.0f / kRate, v.data(), kSamples);
+        const double tProgram = Seconds(t0);
+        t0 = std::chrono::steady_clock::now();
+        CGfxCalc::HighPassFilterSideBySide(kCorner, 1.0f / kRate, fastPointers.data(), static_cast<int>(fastPointers.size()), kSamples);
+        const double tFast = Seconds(t0);
+        size_t nSubnormal = 0;
+        for (size_t r = 0; r < ours.size(); r++) {
+            bSameFilter = bSameFilter && ours[r] == fast[r];
+            for (float y : ours[r]) nSubnormal += std::fpclassify(y) == FP_SUBNORMAL;
+        }
+        const double dSamples = static_cast<double>(ours.size()) * kSamples;
+        std::printf("high-pass filter alone%s: one record after another %.2f ns a sample, side by side %.2f ns (%.2f x); "
+                    "%zu subnormal results of %.0f\n",
+                    still ? ", tails held still" : "", tProgram / dSamples * 1e9, tFast / dSamples * 1e9,
+                    tProgram / tFast, nSubnormal, dSamples);
+    }
+    kvbench::Check(bSameFilter, "the filter side by side gives the results of the plain one bit for bit");
+
     kvbench::PrintRatioHeader();
-    const double ratio = tOurs / tRef;
-    std::printf("%-34s  %10.3f ms  %10.3f ms  %7.2f\n", "SEA calculation / FFTW baseline", tRef * 1e3, tOurs * 1e3, ratio);
-    std::printf("baseline: pre-treatment (the program's high-pass filter) %.0f ms, FFTW %.0f ms, band sums %.0f ms\n",
-                tPre * 1e3, tFftw * 1e3, tSums * 1e3);
-    std::printf("peak resident memory: %.0f MB after our runs, %.0f MB at the end\n", dPeakOurs, PeakMegabytes());
+    kvbench::PrintRatioOf("SEA calculation, one core / base", tOurs[0], tRef, 2.0);
+    kvbench::PrintRatioOf(kvbench::CoresLabel("SEA calculation").c_str(), tOurs[1], tRef, 0.5);
+    std::printf("baseline (one core): pre-treatment %.0f ms (of which the fast high-pass filter %.0f ms), FFTW %.0f ms, "
+                "band sums %.0f ms\n",
+                tPre * 1e3, tFilter * 1e3, tFftw * 1e3, tSums * 1e3);
+    const double dRecords = static_cast<double>(excitations.size()) * nRepeats * (kSlots * kPoints + 1) * kSamples * 4.0 / 1048576.0;
+    std::printf("peak resident memory: %.0f MB after our runs on every core (%.2f x the %.0f MB of records), %.0f MB at the end\n",
+                dPeakOurs, dPeakOurs / dRecords, dRecords, PeakMegabytes());
     if (pResults) pResults->InternalRelease();
     builder.reset();
     return kvbench::PrintChecks();

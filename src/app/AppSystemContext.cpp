@@ -25,9 +25,11 @@
 #include "solver/SEAModelData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "update/GClfGenerator.h"
 #include "update/ClfsCorrection.h"
 #include "update/TrClf.h"
+#include "update/MultiIPCreator.h"
 
 namespace {
 
@@ -329,6 +331,11 @@ int CAppSystemContext::CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTST
 int CAppSystemContext::RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) {
     auto* pHybrid = dynamic_cast<CHSEAModelData*>(pModel);
     return pHybrid ? CGClfGenerator(pHybrid).RegenerateMarkers(pFlags, nCount) : 0;
+}
+
+int CAppSystemContext::CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) {
+    auto* pData = dynamic_cast<CHSEAResultData*>(pResult);
+    return pData ? CMultiIPCreator::RunForSolve(pData, pMask, nBands) : kMultipleInputPowersNone;
 }
 long long CAppSystemContext::GetProgramFileTime() {
     return static_cast<long long>(CModuleFileInfo().GetModifiedTime().GetTime());

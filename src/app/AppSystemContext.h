@@ -128,6 +128,8 @@ public:
     BOOL UpdateModel(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc) override;
     int CalcIdcGclf(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf) override;
     int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) override;
+    // The multiple-input-power creator of the updating tools on the result.
+    int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) override;
 
     // During a quiet automation request the text goes to the output pane: a box would hold the
     // request (and its client) until someone answers it.

@@ -19,6 +19,8 @@
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
 
+class CHSEAClfRatioDatabase;
+class CHSEADlfAlphaDatabase;
 class CASEAModelData;
 class CHSEAData;
 class CHSEADaqData;
@@ -240,6 +242,19 @@ public:
     // was none or a solve failed.
     BOOL RecalcResults(CSEAModelData* pModel);
     BOOL CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel);
+    // The input powers of the data set from a new Hybrid SEA model made from the model for real
+    // inputs ("%s (for Real Inputs)", default settings, the model's update model type),
+    // prepared and appended to the project; the messages and command log of CalcInputPower.
+    // FALSE, nothing added, when either is missing or the preparation fails.
+    BOOL CalcInputPowerForRealInputs(CHSEAGeneralData* pData, CSEAModelData* pModel);
+    // Hands the first target subsystem and the input subsystems to the model's preparation for
+    // real inputs when the project has both; TRUE also when it has neither.
+    BOOL PrepareRealInputModel(CHSEAModelData* pModel);
+
+    // ---- the self-adjusting databases ---------------------------------------------------------
+    // The child of kind 37 (44) of the database class; null when the project has none.
+    CHSEAClfRatioDatabase* GetClfRatioDatabase();
+    CHSEADlfAlphaDatabase* GetDlfAlphaDatabase();
 
     // ---- the acoustic input pairs of the interior models ---------------------------------------
     // Every Hybrid SEA model child that carries no exterior model has the couplings between

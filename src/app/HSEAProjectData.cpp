@@ -10,6 +10,7 @@
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
+#include "update/SelfAdjustingDatabases.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
@@ -499,3 +500,7 @@ BOOL CHSEAProject::RunImportDataMacro(const std::vector<CString>& files) {
         if (RunMacro("MACRO_IMPORT_DATA", "KELVOR_ImportData", this, strFile)) bAny = TRUE;
     return bAny;
 }
+
+CHSEAClfRatioDatabase* CHSEAProject::GetClfRatioDatabase() { return CHSEAClfRatioDatabase::FindIn(this); }
+
+CHSEADlfAlphaDatabase* CHSEAProject::GetDlfAlphaDatabase() { return CHSEADlfAlphaDatabase::FindIn(this); }

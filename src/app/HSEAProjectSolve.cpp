@@ -4,6 +4,7 @@
 #include "app/CommandLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/MainProgress.h"
 #include "app/OrvaneApp.h"
 #include "solver/HSEAGeneralData.h"
@@ -254,4 +255,30 @@ BOOL CHSEAProject::CalcInputPower(CHSEAGeneralData* pData, CSEAModelData* pModel
     LogSolveCommand(9, pData->GetName());
     AfxMessageBox(7519, MB_OK | MB_ICONINFORMATION);
     return TRUE;
+}
+
+BOOL CHSEAProject::CalcInputPowerForRealInputs(CHSEAGeneralData* pData, CSEAModelData* pModel) {
+    if (!pData || !pModel) return FALSE;
+    auto* pReal = new CHSEAModelData(pModel, this, 1, 0, FALSE, TRUE);
+    CString strName;
+    strName.Format("%s (for Real Inputs)", pModel->GetName().GetString());
+    pReal->SetName(strName);
+    pReal->SetUpdateModelType(pModel->GetUpdateModelType());
+    pReal->SetConnectionInfo(&m_SubsystemTable);
+    if (!PrepareRealInputModel(pReal)) {
+        Release(pReal);
+        AfxMessageBox(7528, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    AddChild(pReal);
+    return CalcInputPower(pData, pReal);
+}
+
+BOOL CHSEAProject::PrepareRealInputModel(CHSEAModelData* pModel) {
+    if (!pModel) return FALSE;
+    CHSEASubsystemTable targets, inputs;
+    m_pInputGroups->GetTargetSubsystems(targets);
+    GetInputSubsystemList(inputs, FALSE);
+    if (targets.GetCount() == 0 || inputs.GetCount() == 0) return TRUE;
+    return pModel->PrepareRealInputs(targets.GetAt(0), &inputs) != 0;
 }

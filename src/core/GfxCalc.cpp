@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/CrtFormat.h"
 #include "platform/numeric/Fft.h"
 
@@ -216,6 +220,99 @@ void CGfxCalc::HighPassFilter(float fc, float dt, float* pValues, int n) {
         yPrev = y;
         uPrev = u;
     }
+}
+
+namespace GfxCalc_cpp {
+
+#if defined(__SSE2__)
+// The recursion of HighPassFilter over G groups of four records in the lanes of SSE2 registers:
+// the float differences of four records in one register, their double feedback in two, each lane
+// rounded as the plain loop rounds it. Blocks of four samples are transposed between the records'
+// layout and the lanes'.
+template <int G>
+void HighPassLanes(double k, float* const* r, int n) {
+    const __m128d vk = _mm_set1_pd(k);
+    __m128 uPrev[G];
+    __m128d yLo[G], yHi[G];
+    auto gather = [&](int g, int i) {
+        float* const* q = r + 4 * g;
+        return _mm_set_ps(q[3][i], q[2][i], q[1][i], q[0][i]);
+    };
+    for (int g = 0; g < G; g++) {
+        uPrev[g] = gather(g, n - 1);
+        yLo[g] = _mm_cvtps_pd(uPrev[g]);
+        yHi[g] = _mm_cvtps_pd(_mm_movehl_ps(uPrev[g], uPrev[g]));
+    }
+    auto step = [&](int g, __m128 u) {
+        const __m128 d = _mm_sub_ps(u, uPrev[g]);
+        uPrev[g] = u;
+        const __m128 lo = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(d), _mm_mul_pd(vk, yLo[g])));
+        const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)), _mm_mul_pd(vk, yHi[g])));
+        yLo[g] = _mm_cvtps_pd(lo);
+        yHi[g] = _mm_cvtps_pd(hi);
+        return _mm_movelh_ps(lo, hi);
+    };
+    auto load4 = [&](int g, int i, __m128& a, __m128& b, __m128& c, __m128& d) {
+        float* const* q = r + 4 * g;
+        a = _mm_loadu_ps(q[0] + i);
+        b = _mm_loadu_ps(q[1] + i);
+        c = _mm_loadu_ps(q[2] + i);
+        d = _mm_loadu_ps(q[3] + i);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+    };
+    // The samples reversed (n-2 .. 0), then forward with the results written back.
+    int i = n - 2;
+    for (; i >= 3; i -= 4)
+        for (int g = 0; g < G; g++) {
+            __m128 a, b, c, d;
+            load4(g, i - 3, a, b, c, d);
+            step(g, d);
+            step(g, c);
+            step(g, b);
+            step(g, a);
+        }
+    for (; i >= 0; --i)
+        for (int g = 0; g < G; g++) step(g, gather(g, i));
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+        for (int g = 0; g < G; g++) {
+            __m128 a, b, c, d;
+            load4(g, j, a, b, c, d);
+            a = step(g, a);
+            b = step(g, b);
+            c = step(g, c);
+            d = step(g, d);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            float* const* q = r + 4 * g;
+            _mm_storeu_ps(q[0] + j, a);
+            _mm_storeu_ps(q[1] + j, b);
+            _mm_storeu_ps(q[2] + j, c);
+            _mm_storeu_ps(q[3] + j, d);
+        }
+    for (; j < n; j++)
+        for (int g = 0; g < G; g++) {
+            alignas(16) float y[4];
+            _mm_store_ps(y, step(g, gather(g, j)));
+            for (int l = 0; l < 4; l++) r[4 * g + l][j] = y[l];
+        }
+}
+#endif
+
+}  // namespace GfxCalc_cpp
+
+void CGfxCalc::HighPassFilterSideBySide(float fc, float dt, float* const* ppRecords, int nRecords, int n) {
+    if (!(fc > 0.0f) || n <= 0 || nRecords <= 0)
+        return;
+    int r = 0;
+#if defined(__SSE2__)
+    const double k = 1.0 - static_cast<float>(6.28318530717959 * fc * dt);
+    for (; r + 8 <= nRecords; r += 8)
+        GfxCalc_cpp::HighPassLanes<2>(k, ppRecords + r, n);
+    for (; r + 4 <= nRecords; r += 4)
+        GfxCalc_cpp::HighPassLanes<1>(k, ppRecords + r, n);
+#endif
+    for (; r < nRecords; r++)
+        HighPassFilter(fc, dt, ppRecords[r], n);
 }
 
 BOOL CGfxCalc::BandPassResynthesis(const double* pSpectrum, float* pOutput, int a, int nFirstBin, int nBinCount) {

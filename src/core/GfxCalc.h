@@ -51,6 +51,10 @@ public:
     // First-order high-pass removing drift, run over the time-reversed record and then the
     // record so that it has settled when the record starts. Nothing for fc <= 0.
     static void HighPassFilter(float fc, float dt, float* pValues, int n);
+    // The same filter over nRecords records of n values each, side by side: the results of
+    // HighPassFilter on each, bit for bit, in a fraction of its time (one record's recursion
+    // waits on its own last result; records side by side fill that wait).
+    static void HighPassFilterSideBySide(float fc, float dt, float* const* ppRecords, int nRecords, int n);
     // The 2a complex values of the spectrum (pairs of doubles) with every bin i < a outside
     // [nFirstBin, nFirstBin + nBinCount) zeroed together with bin 2a-1-i, transformed with the
     // FFT of sign -1 (unscaled); the real parts of points 0..a-1 go to pOutput. FALSE (output

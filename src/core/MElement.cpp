@@ -33,7 +33,7 @@ CMElementList::CMElementList(int nInitialSize) {
 CMElementList::~CMElementList() {
     if (m_bHoldsRefs) {
         std::vector<CMElement*> entries;
-        entries.swap(m_array);
+        m_array.swap(entries);
         for (CMElement* p : entries) SafeExternalRelease(p);
     }
     UnregisterLockedObject(this);
@@ -144,8 +144,8 @@ int CMElementList::AddCounted(CMElement* pElement) {
 int CMElementList::Append(const CMElementList& list) {
     int nOld = GetCount();
     // Copy first: the list may be this one.
-    std::vector<CMElement*> entries(list.m_array);
-    m_array.insert(m_array.end(), entries.begin(), entries.end());
+    std::vector<CMElement*> entries(list.m_array.begin(), list.m_array.end());
+    m_array.append(entries.data(), entries.data() + entries.size());
     for (const CMElement* p : entries) IndexAdd(p);
     return nOld;
 }
@@ -287,7 +287,7 @@ BOOL CMElement::RemoveChild(CMElement* pElement, BOOL bRelease) {
 void CMElement::RemoveAllChildren() {
     // The list is emptied before the children go, so that their destructors see no stale entries.
     std::vector<CMElement*> children;
-    children.swap(m_Children.m_array);
+    m_Children.m_array.swap(children);
     m_Children.RemoveAll();
     m_nChildCount = 0;
     for (CMElement* pChild : children) SafeExternalRelease(pChild);
@@ -983,10 +983,7 @@ STDMETHODIMP CMElement::XDualMElement::Do(BSTR command, VARIANT p1, VARIANT p2, 
 BSTR CMElementList::GetClassName() { return AfxAllocBstr("CMElementList"); }
 
 void CMElementList::DropAt(int nIndex) {
-    CMElement* p = GetAt(nIndex);
-    m_array.erase(m_array.begin() + nIndex);
-    IndexRemove(p);
-    if (m_bHoldsRefs) SafeExternalRelease(p);
+    RemoveAt(nIndex, m_bHoldsRefs);
 }
 
 LONG CMElementList::AutoGetCount() { return GetCount(); }
@@ -1029,7 +1026,7 @@ LONG CMElementList::AutoAppend(IDispatch* pList) {
     CMElementList* pOther = FromDispatch(pList);
     if (!pOther) Fail(kErrBadValue, 1);
     int nOld = GetCount();
-    std::vector<CMElement*> entries(pOther->m_array);
+    std::vector<CMElement*> entries(pOther->m_array.begin(), pOther->m_array.end());
     for (CMElement* p : entries) AddCounted(p);
     return nOld;
 }
@@ -1062,7 +1059,7 @@ void CMElementList::AutoDelete(const VARIANT& item) {
 
 void CMElementList::AutoDeleteAll() {
     std::vector<CMElement*> entries;
-    entries.swap(m_array);
+    m_array.swap(entries);
     if (m_pIndex) m_pIndex->Clear();
     if (m_bHoldsRefs)
         for (CMElement* p : entries) SafeExternalRelease(p);

@@ -166,7 +166,61 @@ private:
     void IndexAdd(const CMElement* pElement);
     void IndexRemove(const CMElement* pElement);
 
-    std::vector<CMElement*> m_array;
+    // The entries. Entries removed from the front are only passed over, until they are as many
+    // as the rest: emptying a list from the front (RemoveAt(0) in a loop) costs the count removed,
+    // where shifting the array for each would cost its square.
+    class CEntries {
+    public:
+        std::size_t size() const { return m_v.size() - m_nFront; }
+        bool empty() const { return size() == 0; }
+        CMElement*& operator[](std::size_t i) { return m_v[m_nFront + i]; }
+        CMElement* operator[](std::size_t i) const { return m_v[m_nFront + i]; }
+        CMElement** begin() { return m_v.data() + m_nFront; }
+        CMElement** end() { return m_v.data() + m_v.size(); }
+        CMElement* const* begin() const { return m_v.data() + m_nFront; }
+        CMElement* const* end() const { return m_v.data() + m_v.size(); }
+        void push_back(CMElement* p) { m_v.push_back(p); }
+        void assign(std::size_t n, CMElement* p) {
+            m_v.assign(n, p);
+            m_nFront = 0;
+        }
+        void clear() {
+            m_v.clear();
+            m_nFront = 0;
+        }
+        void resize(std::size_t n, CMElement* p) {
+            Compact();
+            m_v.resize(n, p);
+        }
+        void insert(CMElement** pAt, CMElement* p) {
+            const std::size_t i = static_cast<std::size_t>(pAt - begin());
+            Compact();
+            m_v.insert(m_v.begin() + static_cast<std::ptrdiff_t>(i), p);
+        }
+        void append(CMElement* const* pFirst, CMElement* const* pLast) { m_v.insert(m_v.end(), pFirst, pLast); }
+        void erase(CMElement** pAt) {
+            const std::size_t i = static_cast<std::size_t>(pAt - begin());
+            if (i > 0) {
+                m_v.erase(m_v.begin() + static_cast<std::ptrdiff_t>(m_nFront + i));
+            } else if (++m_nFront >= size()) {
+                Compact();
+            }
+        }
+        // Hands the entries over to v (and takes v's).
+        void swap(std::vector<CMElement*>& v) {
+            Compact();
+            m_v.swap(v);
+        }
+
+    private:
+        void Compact() {
+            m_v.erase(m_v.begin(), m_v.begin() + static_cast<std::ptrdiff_t>(m_nFront));
+            m_nFront = 0;
+        }
+        std::vector<CMElement*> m_v;
+        std::size_t m_nFront = 0;
+    };
+    CEntries m_array;
     BOOL m_bHoldsRefs = FALSE;
     // Non-null entries by element with their number of places; null until IndexMembers.
     std::unique_ptr<CMemberIndex> m_pIndex;

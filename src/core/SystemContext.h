@@ -301,6 +301,17 @@ public:
     // changed, the project refused the log or no generator is installed.
     virtual int RegenerateGlobalClfMarkers(CHSEAData* pModel, const int* pFlags, int nCount) { return 0; }
 
+    // ---- multiple input powers ------------------------------------------------------------------
+    // The input powers of a result of a Hybrid SEA model rewritten for the couples of its source
+    // in the masked bands (nBands entries, 1 solves a band; null: every band) by the updating
+    // tools: kMultipleInputPowersSet when the powers were rewritten, kMultipleInputPowersSolved
+    // when the modal energies of the masked bands were written with them too (no band solve is
+    // left to do), kMultipleInputPowersNone when no tool is installed (nothing changed).
+    enum { kMultipleInputPowersNone = 0, kMultipleInputPowersSet = 1, kMultipleInputPowersSolved = 2 };
+    virtual int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) {
+        return kMultipleInputPowersNone;
+    }
+
     // ---- automation ---------------------------------------------------------------------------
     // The application automation object; null when there is none.
     virtual CCmdTarget* GetApplicationObject() { return nullptr; }

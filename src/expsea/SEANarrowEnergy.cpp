@@ -1,6 +1,8 @@
 #include "expsea/SEANarrowEnergy.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "expsea/SEAEnergy.h"
 #include "measure/DAQExperiment.h"
@@ -59,24 +61,42 @@ double CSEANarrowEnergy::GetResponseRatio(int i, int k) const {
 void CSEANarrowEnergy::CalcLineResponses(int i, int j, BOOL bIPMR, std::vector<double>& responses) const {
     // The pairs in the order of MeanOverPoints, so that every line sums the same values alike.
     const int n = GetLineTotal();
-    std::vector<double> sum(static_cast<size_t>(n), 0.0), line(static_cast<size_t>(n));
-    std::vector<int> count(static_cast<size_t>(n), 0);
+    std::vector<double> sum(static_cast<size_t>(std::max(n, 0)), 0.0);
+    std::vector<int> count(static_cast<size_t>(std::max(n, 0)), 0);
     const int nE = std::min<int>(kMaxPoints, GetSlotExcitationCount(i));
     const int nL = std::min<int>(kMaxPoints, GetSlotLPCount(j));
+    std::vector<std::pair<const CExcitation*, int>> pairs;
     for (int e = 0; e < nE && n > 0; e++) {
-        CExcitation* pExc = FindExcitation(i, e);
+        const CExcitation* pExc = FindExcitation(i, e);
         if (!pExc) continue;
-        for (int l = 0; l < nL; l++) {
-            if (!pExc->IsLPPairUsed(j, l) || (bIPMR && l == e)) continue;
-            if (!pExc->CoherentResponse(j, l, line.data(), 0, n, 0)) continue;
-            for (size_t k = 0; k < line.size(); k++)
-                if (line[k] > 0.0) {
-                    sum[k] += line[k];
-                    count[k]++;
+        for (int l = 0; l < nL; l++)
+            if (pExc->IsLPPairUsed(j, l) && !(bIPMR && l == e)) pairs.emplace_back(pExc, l);
+    }
+    // Every line is computed alone: ranges of lines go side by side, each summing its lines over
+    // the pairs in order.
+    constexpr int kChunk = 4096;
+    const std::size_t nChunks = n > 0 ? static_cast<std::size_t>((n + kChunk - 1) / kChunk) : 0;
+    CExpProject::ForEachSideBySide(nChunks, [&](std::size_t c) {
+        const int nFirst = static_cast<int>(c) * kChunk;
+        const int nCount = std::min(kChunk, n - nFirst);
+        std::vector<double> line(static_cast<size_t>(nCount)), gss(static_cast<size_t>(nCount));
+        const CExcitation* pSourceOf = nullptr;  // the excitation whose source spectrum gss holds
+        bool bSource = false;
+        for (const auto& [pExc, l] : pairs) {
+            // The pairs of one excitation follow each other: its source spectrum is averaged once.
+            if (pExc != pSourceOf) {
+                pSourceOf = pExc;
+                bSource = pExc->AverageAutoSpectrum(-1, -1, gss.data(), nFirst, nCount, 0);
+            }
+            if (!bSource || !pExc->CoherentResponseOf(gss.data(), j, l, line.data(), nFirst, nCount, 0)) continue;
+            for (int k = 0; k < nCount; k++)
+                if (line[static_cast<size_t>(k)] > 0.0) {
+                    sum[static_cast<size_t>(nFirst + k)] += line[static_cast<size_t>(k)];
+                    count[static_cast<size_t>(nFirst + k)]++;
                 }
         }
-    }
-    responses.assign(static_cast<size_t>(n), 0.0);
+    });
+    responses.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
     for (size_t k = 0; k < responses.size(); k++)
         if (count[k] > 0) responses[k] = sum[k] / count[k];
 }

@@ -63,6 +63,11 @@ public:
     void WriteCalcLogHeader();
     void WriteCalcLogFooter();
     void BeginCalcProgress();
+    // Computes the band values that the energies and input powers read (every used pair of
+    // excitation and local point in every band of the run) into the excitations' band-value
+    // memory, the excitations side by side on the processing threads. The values are those the
+    // elements would compute one by one.
+    void PrecomputeBandValues();
     BOOL CalcCDByDecayRate();
     // FALSE, with the reason in GetRunError, when a drive point's polarity looks reversed
     // (CSEAImpedance::IsDrivePointReversed): its input power and every loss factor would be 0.

@@ -128,6 +128,7 @@ BOOL CSEAProject::RunCalculation(BOOL bMakeLog, LPCTSTR lpszLogPath) {
         ~CBandValueMemory() { pProject->SetBandValueMemory(FALSE); }
         CExpProject* pProject;
     } memory(pExpProject);
+    PrecomputeBandValues();
     BeginCalcProgress();
     const CDAQExperiment* pExperiment = GetExperiment();
     const CDAQOptions* pOptions = GetOptions();
@@ -204,6 +205,36 @@ void CSEAProject::WriteCalcLogFooter() {
     CString s;
     s.Format("#END CALCULATION_%s\n", SEAProjectCalc_cpp::StampNow().GetString());
     pLog->WriteString(s);
+}
+
+void CSEAProject::PrecomputeBandValues() {
+    CExpProject* pExpProject = GetExpProject();
+    if (!pExpProject || !pExpProject->IsBandValueMemoryOn()) return;
+    // Built here, once: every band value reads it.
+    pExpProject->GetExactBands();
+    struct CKey {
+        int j, l, b, nFirstLine, nLineCount;
+    };
+    std::vector<std::pair<const CExcitation*, std::vector<CKey>>> work;
+    const int nSlots = GetSlotCount();
+    for (int i = 0; i < nSlots; i++)
+        for (int e = 0; e < std::clamp(GetSlotExcitationCount(i), 0, static_cast<int>(kMaxPoints)); e++) {
+            const CExcitation* pExc = FindExcitation(i, e);
+            if (!pExc) continue;
+            std::vector<CKey> keys;
+            for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+                int nFirstLine = 0, nLineCount = 0;
+                GetBandLines(b, nFirstLine, nLineCount);
+                for (int j = 0; j < nSlots; j++)
+                    for (int l = 0; l < std::clamp(GetSlotLPCount(j), 0, static_cast<int>(kMaxPoints)); l++)
+                        if (pExc->IsLPPairUsed(j, l)) keys.push_back({j, l, b - m_nFirstBand, nFirstLine, nLineCount});
+            }
+            work.emplace_back(pExc, std::move(keys));
+        }
+    CExpProject::ForEachSideBySide(work.size(), [&work](std::size_t n) {
+        const auto& [pExc, keys] = work[n];
+        for (const CKey& k : keys) pExc->GetBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
+    });
 }
 
 void CSEAProject::BeginCalcProgress() {

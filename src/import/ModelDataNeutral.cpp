@@ -8,9 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "import/ImportMessage.h"
 #include "import/ModelData.h"
@@ -23,57 +20,6 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
 #include "platform/base/Path.h"
-
-namespace {
-
-// Calls onLineFeed(i) for the index i of every line feed in p[0, n), in order. Sixteen bytes
-// are compared at a time where the processor has the instructions for it: lines are short, and
-// a call per line (memchr) costs more than the bytes themselves.
-template <class F> void ForEachLineFeed(const char* p, std::size_t n, F&& onLineFeed) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))); m; m &= m - 1)
-            onLineFeed(i + static_cast<std::size_t>(__builtin_ctz(m)));
-    }
-#endif
-    for (; i < n; i++)
-        if (p[i] == '\n') onLineFeed(i);
-}
-
-// Splits the bytes into lines as text-mode reading does: a line ends at a line feed, a carriage
-// return just before it is dropped, and the last line needs no line feed. A line ends at a NUL
-// byte too, as the C string of the line would. The lines stay in the one text as spans.
-std::vector<CHSEAStringList::CSpan> SplitLines(const std::string& data) {
-    std::vector<CHSEAStringList::CSpan> spans;
-    const char* p = data.data();
-    const std::size_t n = data.size();
-    // A line for every line feed, and one after the last when bytes follow it.
-    std::size_t nLines = 0;
-    ForEachLineFeed(p, n, [&nLines](std::size_t) { nLines++; });
-    spans.reserve(nLines + 1);
-    const bool bHasNul = std::memchr(p, '\0', n) != nullptr;
-    std::size_t nStart = 0;
-    auto add = [&](std::size_t nLen) {
-        if (bHasNul)
-            if (const void* pNul = std::memchr(p + nStart, '\0', nLen))
-                nLen = static_cast<std::size_t>(static_cast<const char*>(pNul) - (p + nStart));
-        spans.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(nLen)});
-    };
-    ForEachLineFeed(p, n, [&](std::size_t nEnd) {
-        std::size_t nLen = nEnd - nStart;
-        if (nLen > 0 && p[nEnd - 1] == '\r') nLen--;
-        add(nLen);
-        nStart = nEnd + 1;
-    });
-    if (nStart < n) add(n - nStart);
-    return spans;
-}
-
-
-}  // namespace
 
 BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
     std::string data;
@@ -98,11 +44,10 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    std::vector<CHSEAStringList::CSpan> spans;
     if (data.size() < (1ull << 32)) {
-        spans = SplitLines(data);
+        NeutralLinesAppendText(lines, std::move(data));
     } else {
-        // Too long for spans: one string per line.
+        // Too long for one text: one string per line.
         std::size_t nStart = 0;
         while (nStart < data.size()) {
             std::size_t nEnd = data.find('\n', nStart);
@@ -116,9 +61,6 @@ BOOL CModelData::LoadNeutralLines(LPCTSTR lpszPath, CHSEAStringList& lines) {
     }
     // END_OF_FILE is looked for from the last line back.
     bool bEnd = false;
-    for (std::size_t i = spans.size(); i-- > 0 && !bEnd;)
-        bEnd = std::string_view(data.data() + spans[i].nStart, spans[i].nLength).find("END_OF_FILE") != std::string_view::npos;
-    if (!spans.empty()) lines.AppendText(std::move(data), std::move(spans));
     for (int i = lines.GetCount() - 1; i >= 0 && !bEnd; i--)
         bEnd = lines.GetLineView(i).find("END_OF_FILE") != std::string_view::npos;
     if (bEnd) return TRUE;
@@ -159,6 +101,11 @@ BOOL CModelData::ReadNeutralFile(LPCTSTR lpszPath) {
     m_NeutralLines.ResetPosition();
     if (!LoadNeutralLines(lpszPath, m_NeutralLines)) return FALSE;
     m_strPath = lpszPath;
+    // The lines' token table serves this read only: the model keeps the text alone.
+    struct CDropTokens {
+        CHSEAStringList& lines;
+        ~CDropTokens() { NeutralLinesDropTokens(lines); }
+    } dropTokens{m_NeutralLines};
 
     CString strTitle;
     if (m_NeutralLines.GetCount() > 0 && m_NeutralLines.GetLineView(0).substr(0, 2) == "#@")

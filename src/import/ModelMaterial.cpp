@@ -262,10 +262,10 @@ CModelMaterial* CModelMaterialSet::CreateOfType(int nType, LPCTSTR lpszName) {
     }
 }
 
-CModelMaterial* CModelMaterialSet::CreateFromKeyword(const CString& strKeyword, LPCTSTR lpszName) {
+CModelMaterial* CModelMaterialSet::CreateFromKeyword(std::string_view keyword, std::string_view name) {
     static const char* const s_keywords[] = {"FLUID", "ISOTROPIC_SOLID", "ORTHOTROPIC_SOLID", "FOAM", "FIBER"};
     for (int nType = 0; nType < 5; nType++)
-        if (strKeyword == s_keywords[nType]) return CreateOfType(nType, lpszName);
+        if (keyword == s_keywords[nType]) return CreateOfType(nType, CString(name));
     return nullptr;
 }
 
@@ -275,7 +275,7 @@ BOOL CModelMaterialSet::ReadNeutral(CHSEAStringList& lines) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
-        CModelMaterial* pMaterial = CreateFromKeyword(CString(tokens[0]), CString(tokens[1]));
+        CModelMaterial* pMaterial = CreateFromKeyword(tokens[0], tokens[1]);
         if (!pMaterial) continue;
         if (!pMaterial->ReadNeutralBlock(lines)) {
             ShowImportMessage(IDS_NTF_BAD_MATERIAL, pMaterial->GetName().GetString());

@@ -5,6 +5,8 @@
 // Material types: 0 fluid, 1 isotropic solid, 2 orthotropic solid, 3 foam, 4 fibre.
 #pragma once
 
+#include <string_view>
+
 #include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
 #include "import/ModelElement.h"
@@ -160,7 +162,8 @@ public:
     ~CModelMaterialSet() override;
 
     // A new, unread material of the neutral keyword's class; null for other keywords.
-    CModelMaterial* CreateFromKeyword(const CString& strKeyword, LPCTSTR lpszName);
+    // The name is made into a string only for a keyword of the set.
+    CModelMaterial* CreateFromKeyword(std::string_view keyword, std::string_view name);
     // A new, unread material of a type (0 to 4); null for other types.
     CModelMaterial* CreateOfType(int nType, LPCTSTR lpszName);
     // The set itself or its first child of that name (case-insensitive).

@@ -45,29 +45,54 @@ CModelNodeSet::CModelNodeSet(CMElement* pModel) : CModelElement("Nodes", pModel,
 CModelNodeSet::~CModelNodeSet() = default;
 
 CModelNode* CModelNodeSet::GetNode(int nIndex) const {
-    return static_cast<unsigned>(nIndex) < m_nodes.size() ? m_nodes[static_cast<std::size_t>(nIndex)].get() : nullptr;
+    return static_cast<unsigned>(nIndex) < m_nodes.size() ? m_nodes[static_cast<std::size_t>(nIndex)] : nullptr;
 }
 
 void CModelNodeSet::AddNode(CModelNode* pNode) {
     if (!pNode) return;
-    m_index.emplace(pNode->GetID(), static_cast<int>(m_nodes.size()));  // the first one stays
-    m_nodes.emplace_back(pNode);
+    m_handedIn.emplace_back(pNode);
+    m_nodes.push_back(pNode);
+    m_bIndexStale = true;
+}
+
+CModelNode* CModelNodeSet::NewNode() {
+    if (m_nBlockUsed == kBlock) {
+        m_blocks.emplace_back(new CModelNode[kBlock]);
+        m_nBlockUsed = 0;
+    }
+    CModelNode* pNode = &m_blocks.back()[m_nBlockUsed];
+    pNode->SetID(0);  // a slot left by a node that could not be read is taken again
+    pNode->SetPosition(0.0, 0.0, 0.0);
+    return pNode;
+}
+
+void CModelNodeSet::AppendNewNode() {
+    m_nodes.push_back(&m_blocks.back()[m_nBlockUsed++]);
+    m_bIndexStale = true;
 }
 
 void CModelNodeSet::RemoveAllNodes() {
     m_nodes.clear();
-    m_index.clear();
+    m_blocks.clear();
+    m_nBlockUsed = kBlock;
+    m_handedIn.clear();
+    m_index.Clear();
+    m_bIndexStale = false;
+}
+
+void CModelNodeSet::BuildIndex() const {
+    m_index.Build(m_nodes);
+    m_bIndexStale = false;
 }
 
 int CModelNodeSet::IndexOf(int nID) const {
-    auto it = m_index.find(nID);
-    if (it == m_index.end()) return -1;
-    return it->second;
+    if (m_bIndexStale) BuildIndex();
+    return m_index.Find(nID);
 }
 
 CModelNode* CModelNodeSet::FindNode(int nID, BOOL bReport) const {
     int i = IndexOf(nID);
-    if (i >= 0) return m_nodes[static_cast<std::size_t>(i)].get();
+    if (i >= 0) return m_nodes[static_cast<std::size_t>(i)];
     if (bReport) ShowImportMessage(IDS_MODEL_NODE_NOT_FOUND, nID);
     return nullptr;
 }
@@ -84,11 +109,13 @@ BOOL CModelNodeSet::ReadNeutralBlock(CHSEAStringList& lines) {
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
-        if (n == 1 && tokens[0] == "}") return TRUE;
+        if (n == 1 && tokens[0] == "}") {
+            BuildIndex();
+            return TRUE;
+        }
         if (n == 2 && tokens[0] == "NODE" && tokens[1] == "{") {
-            auto pNode = std::make_unique<CModelNode>();
-            if (!pNode->ReadNeutral(lines)) return FALSE;
-            AddNode(pNode.release());
+            if (!NewNode()->ReadNeutral(lines)) return FALSE;
+            AppendNewNode();
         }
     }
     return FALSE;
@@ -101,7 +128,7 @@ CString CModelNodeSet::GetCellText(int nRow, int nColumn, int /*nPage*/, int nPr
     CString strText;
     if (nColumn < 0 || nColumn > 3 || nRow < 0 || nRow > GetNodeCount()) return strText;
     if (nRow == 0) return s_heads[nColumn];
-    const CModelNode* pNode = m_nodes[static_cast<std::size_t>(nRow - 1)].get();
+    const CModelNode* pNode = m_nodes[static_cast<std::size_t>(nRow - 1)];
     if (nColumn == 0) {
         strText.Format("%d", pNode->GetID());
     } else {
@@ -126,8 +153,8 @@ void CModelNodeSet::Serialize(CArchive& ar) {
     DWORD n = ReadCheckedCount(ar, 28);
     m_nodes.reserve(n);
     for (DWORD i = 0; i < n; i++) {
-        auto pNode = std::make_unique<CModelNode>();
-        pNode->Serialize(ar);
-        AddNode(pNode.release());
+        NewNode()->Serialize(ar);
+        AppendNewNode();
     }
+    BuildIndex();
 }

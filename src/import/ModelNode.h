@@ -3,10 +3,11 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/ElementKinds.h"
+#include "import/IdIndex.h"
 #include "import/ModelElement.h"
 
 // A point or vector in model units (metres).
@@ -77,8 +78,20 @@ public:
 
 private:
     int IndexOf(int nID) const;
+    // A node of the set's own storage, not yet in the set; AppendNewNode adds it.
+    CModelNode* NewNode();
+    void AppendNewNode();
+    // Sorts the ids once all nodes are read (and again at the first lookup after a change).
+    void BuildIndex() const;
 
-    std::vector<std::unique_ptr<CModelNode>> m_nodes;
-    std::unordered_map<int, int> m_index;  // id -> first position
+    // The nodes in file order. Those the set makes itself live in blocks of kBlock nodes (one
+    // heap block each, addresses that never move); those handed in are owned one by one.
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<CModelNode*> m_nodes;
+    std::vector<std::unique_ptr<CModelNode[]>> m_blocks;
+    std::size_t m_nBlockUsed = kBlock;  // nodes taken from the last block
+    std::vector<std::unique_ptr<CModelNode>> m_handedIn;
+    mutable CIdIndex m_index;  // stale while m_bIndexStale
+    mutable bool m_bIndexStale = false;
     CModelPoint m_zero;
 };

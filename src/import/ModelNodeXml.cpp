@@ -37,6 +37,7 @@ BOOL CModelNodeSet::ReadXml(CTvXMLDoc* pDoc) {
         pNode->ReadXml(pDoc, vertex);
         AddNode(pNode);
     }
+    BuildIndex();
     return TRUE;
 }
 

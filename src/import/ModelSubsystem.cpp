@@ -276,8 +276,8 @@ CModelFace* CModelSubsystemSet::GetFace(int nIndex) const {
 
 void CModelSubsystemSet::AddFace(CModelFace* pFace) {
     if (!pFace) return;
-    m_faceIndex.emplace(pFace->GetID(), static_cast<int>(m_faces.size()));
     m_faces.emplace_back(pFace);
+    m_bFaceIndexStale = true;
 }
 
 CModelFace* CModelSubsystemSet::NewFace(int nShape) {
@@ -298,8 +298,14 @@ void CModelSubsystemSet::AddFacet(CModelFacet* pFacet) {
 }
 
 CModelFace* CModelSubsystemSet::FindFace(int nID) const {
-    auto it = m_faceIndex.find(nID);
-    return it != m_faceIndex.end() ? m_faces[static_cast<std::size_t>(it->second)].get() : nullptr;
+    if (m_bFaceIndexStale) BuildFaceIndex();
+    const int i = m_faceIndex.Find(nID);
+    return i >= 0 ? m_faces[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+void CModelSubsystemSet::BuildFaceIndex() const {
+    m_faceIndex.Build(m_faces);  // once after the faces are read, not per face
+    m_bFaceIndexStale = false;
 }
 
 CModelFacet* CModelSubsystemSet::FindFacet(int nID) const {
@@ -345,7 +351,9 @@ void CModelSubsystemSet::GetShellSubsystemNames(CHSEASubsystemTable* pTable) con
 }
 
 BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines) {
-    return ReadNeutralFaces(lines) && ReadNeutralSubsystems(lines);
+    const BOOL bRead = ReadNeutralFaces(lines) && ReadNeutralSubsystems(lines);
+    BuildFaceIndex();
+    return bRead;
 }
 
 BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
@@ -403,7 +411,8 @@ void CModelSubsystemSet::Serialize(CArchive& ar) {
         m_facets.clear();
         m_faces.clear();
         m_facetIndex.clear();
-        m_faceIndex.clear();
+        m_faceIndex.Clear();
+        m_bFaceIndexStale = false;
         if (nSchema >= 2 && nSchema != static_cast<UINT>(-1)) {
             DWORD n = ReadCheckedCount(ar, 2);
             for (DWORD i = 0; i < n; i++)
@@ -411,6 +420,7 @@ void CModelSubsystemSet::Serialize(CArchive& ar) {
         }
         DWORD n = ReadCheckedCount(ar, 2);
         for (DWORD i = 0; i < n; i++) AddFace(static_cast<CModelFace*>(ReadOwnedObject(ar, RUNTIME_CLASS(CModelFace))));
+        BuildFaceIndex();
     }
     SerializeChildren(ar);
 }

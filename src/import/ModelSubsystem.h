@@ -12,6 +12,7 @@
 
 #include "core/ElementKinds.h"
 #include "import/ElementNameIndex.h"
+#include "import/IdIndex.h"
 #include "import/ModelElement.h"
 
 class CHSEASubsystemTable;
@@ -155,7 +156,10 @@ public:
 private:
     std::vector<std::unique_ptr<CModelFacet>> m_facets;
     std::vector<std::unique_ptr<CModelFace>> m_faces;
-    std::unordered_map<int, int> m_faceIndex;   // id -> first position
+    void BuildFaceIndex() const;
+
+    mutable CIdIndex m_faceIndex;  // id -> first position; stale while m_bFaceIndexStale
+    mutable bool m_bFaceIndexStale = false;
     std::unordered_map<int, int> m_facetIndex;  // id -> first position
     CElementNameIndex m_names;
 };

@@ -487,13 +487,13 @@ CModelXSectionSet::CModelXSectionSet(CMElement* pModel) : CMElement("Cross Secti
 
 CModelXSectionSet::~CModelXSectionSet() = default;
 
-CModelXSection* CModelXSectionSet::CreateFromKeyword(const CString& strKeyword, LPCTSTR lpszName) {
-    if (strKeyword == "BEAMXSECTION") return new CModelBeamXSection(lpszName, this);
-    if (strKeyword == "UNIFORM_PLATEXSECTION") return new CModelUniformPlateXSection(lpszName, this);
-    if (strKeyword == "SANDWICH_PLATEXSECTION") return new CModelSandwichPlateXSection(lpszName, this);
-    if (strKeyword == "COMPOSITE_PLATEXSECTION") return new CModelCompositPlateXSection(lpszName, this);
-    if (strKeyword == "RIBBED_PLATEXSECTION") return new CModelRibbedPlateXSection(lpszName, this);
-    if (strKeyword == "TRIMXSECTION") return new CModelTrimXSection(lpszName, this);
+CModelXSection* CModelXSectionSet::CreateFromKeyword(std::string_view keyword, std::string_view name) {
+    if (keyword == "BEAMXSECTION") return new CModelBeamXSection(CString(name), this);
+    if (keyword == "UNIFORM_PLATEXSECTION") return new CModelUniformPlateXSection(CString(name), this);
+    if (keyword == "SANDWICH_PLATEXSECTION") return new CModelSandwichPlateXSection(CString(name), this);
+    if (keyword == "COMPOSITE_PLATEXSECTION") return new CModelCompositPlateXSection(CString(name), this);
+    if (keyword == "RIBBED_PLATEXSECTION") return new CModelRibbedPlateXSection(CString(name), this);
+    if (keyword == "TRIMXSECTION") return new CModelTrimXSection(CString(name), this);
     return nullptr;
 }
 
@@ -510,7 +510,7 @@ BOOL CModelXSectionSet::ReadNeutral(CHSEAStringList& lines) {
     lines.ResetPosition();
     CNeutralTokenList tokens;
     while (NeutralLinesReadBlockStart(lines, tokens)) {
-        CModelXSection* pXSection = CreateFromKeyword(CString(tokens[0]), CString(tokens[1]));
+        CModelXSection* pXSection = CreateFromKeyword(tokens[0], tokens[1]);
         if (!pXSection) continue;
         if (!pXSection->ReadNeutralBlock(lines)) {
             ShowImportMessage(IDS_NTF_BAD_XSECTION, pXSection->GetName().GetString());

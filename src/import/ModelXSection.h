@@ -4,6 +4,8 @@
 // Kinds: 0 beam, 1 uniform plate, 2 sandwich plate, 3 composite plate, 4 ribbed plate, 7 trim.
 #pragma once
 
+#include <string_view>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -229,7 +231,8 @@ public:
     ~CModelXSectionSet() override;
 
     // A new, unread cross section of the neutral keyword's kind; null for other keywords.
-    CModelXSection* CreateFromKeyword(const CString& strKeyword, LPCTSTR lpszName);
+    // The name is made into a string only for a keyword of the set.
+    CModelXSection* CreateFromKeyword(std::string_view keyword, std::string_view name);
     // 1 for "Plate", 3 for "CompositePlate", -1 otherwise.
     static int KindFromTag(LPCTSTR lpszTag);
     // The set itself or its first child of that name (case-insensitive).

@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/StringList.h"
 #include "platform/base/CrtFormat.h"
@@ -83,6 +88,7 @@ int CNeutralTokenList::Tokenize(std::string_view line) {
     std::size_t i = 0;
     int nJoined = 0;
     m_nCount = 0;
+    m_pStarts = nullptr;
     m_more.clear();
     for (;;) {
         while (i < n && IsSeparatorFast(p[i])) i++;
@@ -114,6 +120,7 @@ int CNeutralTokenList::Tokenize(std::string_view line) {
 
 void CNeutralTokenList::Assign(const std::string_view* pTokens, int nCount) {
     m_nCount = 0;
+    m_pStarts = nullptr;
     m_more.clear();
     for (int i = 0; i < nCount; i++) Push(pTokens[i]);
 }
@@ -256,8 +263,22 @@ BOOL NeutralParseDouble(std::string_view text, double& dValue) {
 }
 
 int NeutralAtoi(std::string_view text) {
+    // The common form, up to nine digits with nothing after them, cannot overflow and is read
+    // directly; from_chars reads the other forms that begin with a digit or a minus as atoi does
+    // (up to the first other character); the rest (white space, "+", out of range) goes the long way.
+    if (!text.empty() && text.size() <= 9) {
+        int nValue = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) nValue = nValue * 10 + (text[i] - '0');
+        if (i == text.size()) return nValue;
+    }
+    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
+        int nValue = 0;
+        const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), nValue);
+        if (r.ec == std::errc()) return nValue;
+    }
     long v = 0;
-    ParseLong(text.substr(0, std::min(text.size(), text.find('\0'))), v);
+    ParseLong(text, v);  // stops at a NUL byte, as the C string of the token would end there
     if (v < INT_MIN) return INT_MIN;
     if (v > INT_MAX) return INT_MAX;
     return static_cast<int>(v);
@@ -265,7 +286,8 @@ int NeutralAtoi(std::string_view text) {
 
 double NeutralAtof(std::string_view text) {
     double v = 0.0;
-    ParseDouble(text.substr(0, std::min(text.size(), text.find('\0'))), v);
+    // Every way of reading stops at a NUL byte, as the C string of the token would end there.
+    ParseDouble(text, v);
     return v;
 }
 
@@ -273,54 +295,262 @@ double NeutralAtof(std::string_view text) {
 
 namespace {
 
-// The block starts of lines kept as one text: every line of exactly three tokens whose third is
-// "{", with its tokens, found in one pass over the text and kept with it.
-struct CBlockStarts {
-    std::vector<int> lines;
-    std::size_t nHint = 0;  // where the last search ended: scans go forward
-    std::vector<std::array<std::string_view, 3>> tokens;
-    std::deque<std::string> joined;  // tokens that a quote split in two pieces
+// The tokens of lines kept as one text, made in one pass over the text. Lines without a quote
+// or a NUL byte (nearly all of them) split at separators only: their tokens are the runs of other
+// characters, found sixteen bytes at a time and kept as bounds into the text. The few other lines
+// are tokenized one by one as CNeutralTokenList::Tokenize does; their tokens are copied into a
+// text of their own. The lines of exactly three tokens whose third is "{" are the block starts.
+struct CNeutralIndex {
+    static constexpr std::uint32_t kSlow = 0x80000000u;  // in lineFirst: the line is one of the few
+
+    const char* pText = nullptr;
+    std::size_t nLines = 0;
+    std::vector<std::uint32_t> lineFirst;  // per line its first token (and kSlow), then the token count
+    std::unique_ptr<std::uint32_t[]> starts, ends;
+    // The lines tokenized one by one: their numbers in order, the first token of each (then the
+    // count), and the tokens' bounds in slowText.
+    std::vector<std::uint32_t> slowLines, slowFirst, slowStarts, slowEnds;
+    std::string slowText;
+    std::vector<int> blockStarts;
+    std::size_t nHint = 0;  // where the last search for a block start ended: scans go forward
+
+    // Binds line nLine's tokens to the list; their count.
+    int Bind(std::size_t nLine, CNeutralTokenList& tokens) const {
+        const std::uint32_t nFirst = lineFirst[nLine];
+        if (!(nFirst & kSlow)) {
+            const int nCount = static_cast<int>((lineFirst[nLine + 1] & ~kSlow) - nFirst);
+            tokens.Bind(pText, starts.get() + nFirst, ends.get() + nFirst, nCount);
+            return nCount;
+        }
+        const std::size_t k = static_cast<std::size_t>(
+            std::lower_bound(slowLines.begin(), slowLines.end(), static_cast<std::uint32_t>(nLine)) - slowLines.begin());
+        const std::uint32_t nSlow = slowFirst[k];
+        const int nCount = static_cast<int>(slowFirst[k + 1] - nSlow);
+        tokens.Bind(slowText.data(), slowStarts.data() + nSlow, slowEnds.data() + nSlow, nCount);
+        return nCount;
+    }
 };
 
-CBlockStarts* GetBlockStarts(const CHSEAStringList& lines) {
+// The bits of the 64 bytes at p (fewer at the end of the text: the missing ones count as
+// separators): separators (a carriage return before a line feed counts as one, since the line
+// ends before it), line feeds, and quotes or NUL bytes.
+struct CBlockMasks {
+    std::uint64_t separators = 0, lineFeeds = 0, specials = 0;
+};
+
+CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
+    CBlockMasks m;
+    std::uint64_t carriageReturns = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (n == 64) {
+        const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'),
+                      comma = _mm_set1_epi8(','), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'),
+                      cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+        for (; i < 64; i += 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i isLf = _mm_cmpeq_epi8(b, lf);
+            const __m128i sep = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(b, tab)), isLf),
+                _mm_or_si128(_mm_cmpeq_epi8(b, comma), _mm_or_si128(_mm_cmpeq_epi8(b, open), _mm_cmpeq_epi8(b, close))));
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, zero));
+            m.separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(sep))) << i;
+            m.lineFeeds |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isLf))) << i;
+            m.specials |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(special))) << i;
+            carriageReturns |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, cr)))) << i;
+        }
+    }
+#endif
+    for (; i < n; i++) {
+        const char ch = p[i];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (IsSeparatorFast(ch)) m.separators |= bit;
+        if (ch == '\n') m.lineFeeds |= bit;
+        if (ch == '"' || ch == '\0') m.specials |= bit;
+        if (ch == '\r') carriageReturns |= bit;
+    }
+    if (n < 64) m.separators |= ~std::uint64_t{0} << n;
+    const std::uint64_t nextLineFeeds = (m.lineFeeds >> 1) | (bNextIsLineFeed ? std::uint64_t{1} << 63 : 0);
+    m.separators |= carriageReturns & nextLineFeeds;
+    return m;
+}
+
+inline int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
+// The number of set bits, without a call where the processor has no instruction for it.
+inline std::size_t BitCount(std::uint64_t v) {
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
+}
+
+// Writes the position (base + bit) of every set bit, in order; the count.
+inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
+    std::uint32_t* p = out;
+    for (; bits; bits &= bits - 1) *p++ = base + static_cast<std::uint32_t>(LowestBit(bits));
+    return static_cast<std::size_t>(p - out);
+}
+
+// True when the token from nStart to nEnd of the text is "{".
+inline bool IsOpeningBrace(const char* p, std::uint32_t nStart, std::uint32_t nEnd) {
+    return nEnd - nStart == 1 && p[nStart] == '{';
+}
+
+// Splits the text (below 4 GB) into lines as text-mode reading does (a line ends at a line feed,
+// a carriage return just before it is dropped, the last line needs no line feed, and a line ends
+// at a NUL byte as its C string would) and tokenizes it, in one pass.
+std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<CHSEAStringList::CSpan>& spans) {
+    auto pIndex = std::make_shared<CNeutralIndex>();
+    CNeutralIndex& index = *pIndex;
+    index.pText = text.data();
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    // Each token but the last is followed by a separator: at most n / 2 + 1 tokens. The arrays
+    // are made without being filled, so that only the pages written are ever given memory.
+    const std::size_t nRoom = n / 2 + 2;
+    index.starts.reset(new std::uint32_t[nRoom]);
+    index.ends.reset(new std::uint32_t[nRoom]);
+    spans.clear();
+    // Lines of the files met are rarely shorter than eight bytes on average.
+    spans.reserve(n / 8 + 1);
+    index.lineFirst.reserve(n / 8 + 2);
+    index.lineFirst.push_back(0);
+    std::vector<std::uint32_t> specials;
+    std::vector<int> fastBlockStarts;
+    std::size_t nStarts = 0, nEnds = 0;
+    std::uint32_t nLineStart = 0;
+    std::uint64_t carry = 0;  // 1 when the byte before the block belongs to a token
+    for (std::size_t i = 0; i < n; i += 64) {
+        const std::size_t nBlock = std::min<std::size_t>(64, n - i);
+        const CBlockMasks m = ClassifyBlock(p + i, nBlock, i + 64 < n && p[i + 64] == '\n');
+        const std::uint64_t inToken = ~m.separators;
+        const std::uint64_t before = (inToken << 1) | carry;
+        const std::uint64_t tokenStarts = inToken & ~before;
+        const std::uint64_t tokenEnds = ~inToken & before;
+        carry = inToken >> 63;
+        const std::uint32_t base = static_cast<std::uint32_t>(i);
+        const std::size_t nBlockStarts = nStarts;
+        nStarts += ExtractBits(tokenStarts, base, index.starts.get() + nStarts);
+        nEnds += ExtractBits(tokenEnds, base, index.ends.get() + nEnds);
+        // Each line feed closes a line: the tokens started before it are the lines' so far. A
+        // line of three tokens whose third is "{" is a block start (unless it is one of the few).
+        for (std::uint64_t lf = m.lineFeeds; lf; lf &= lf - 1) {
+            const int nBit = LowestBit(lf);
+            const std::uint32_t nAt = base + static_cast<std::uint32_t>(nBit);
+            std::uint32_t nLength = nAt - nLineStart;
+            if (nLength > 0 && p[nAt - 1] == '\r') nLength--;
+            spans.push_back({nLineStart, nLength});
+            nLineStart = nAt + 1;
+            const std::uint32_t nFirst = index.lineFirst.back();
+            const std::uint32_t nNext =
+                static_cast<std::uint32_t>(nBlockStarts + BitCount(tokenStarts & ((std::uint64_t{1} << nBit) - 1)));
+            index.lineFirst.push_back(nNext);
+            if (nNext - nFirst == 3 && IsOpeningBrace(p, index.starts[nFirst + 2], index.ends[nFirst + 2]))
+                fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
+        }
+        if (m.specials) {
+            const std::size_t nOld = specials.size();
+            specials.resize(nOld + BitCount(m.specials));
+            ExtractBits(m.specials, base, specials.data() + nOld);
+        }
+    }
+    if (carry) index.ends[nEnds++] = static_cast<std::uint32_t>(n);
+    if (nLineStart < n) {  // a last line without a line feed
+        spans.push_back({nLineStart, static_cast<std::uint32_t>(n - nLineStart)});
+        const std::uint32_t nFirst = index.lineFirst.back();
+        index.lineFirst.push_back(static_cast<std::uint32_t>(nStarts));
+        if (nStarts - nFirst == 3 && IsOpeningBrace(p, index.starts[nFirst + 2], index.ends[nFirst + 2]))
+            fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
+    }
+    index.nLines = spans.size();
+
+    // The lines with a quote or a NUL byte, cut at their first NUL and tokenized one by one.
+    CNeutralTokenList tokens;
+    std::size_t k = 0;
+    index.slowFirst.push_back(0);
+    for (std::uint32_t nAt : specials) {
+        // The line whose bytes (up to its line feed) hold the position.
+        while (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) k++;
+        if (k >= spans.size()) break;
+        if (!index.slowLines.empty() && index.slowLines.back() == k) continue;
+        CHSEAStringList::CSpan& span = spans[k];
+        if (const void* pNul = std::memchr(p + span.nStart, '\0', span.nLength))
+            span.nLength = static_cast<std::uint32_t>(static_cast<const char*>(pNul) - (p + span.nStart));
+        index.slowLines.push_back(static_cast<std::uint32_t>(k));
+        index.lineFirst[k] |= CNeutralIndex::kSlow;
+        const int nCount = tokens.Tokenize(std::string_view(p + span.nStart, span.nLength));
+        for (int t = 0; t < nCount; t++) {
+            const std::string_view token = tokens[t];
+            index.slowStarts.push_back(static_cast<std::uint32_t>(index.slowText.size()));
+            index.slowText += token;
+            index.slowEnds.push_back(static_cast<std::uint32_t>(index.slowText.size()));
+        }
+        index.slowFirst.push_back(static_cast<std::uint32_t>(index.slowStarts.size()));
+    }
+
+    // The block starts: those found in the pass, but for the few lines, whose tokens are others.
+    index.blockStarts.reserve(fastBlockStarts.size());
+    std::size_t a = 0;
+    for (std::size_t nSlow = 0; nSlow < index.slowLines.size(); nSlow++) {
+        const int nLine = static_cast<int>(index.slowLines[nSlow]);
+        while (a < fastBlockStarts.size() && fastBlockStarts[a] < nLine) index.blockStarts.push_back(fastBlockStarts[a++]);
+        if (a < fastBlockStarts.size() && fastBlockStarts[a] == nLine) a++;
+        const std::uint32_t nSlowFirst = index.slowFirst[nSlow];
+        if (index.slowFirst[nSlow + 1] - nSlowFirst == 3 &&
+            IsOpeningBrace(index.slowText.data(), index.slowStarts[nSlowFirst + 2], index.slowEnds[nSlowFirst + 2]))
+            index.blockStarts.push_back(nLine);
+    }
+    index.blockStarts.insert(index.blockStarts.end(), fastBlockStarts.begin() + static_cast<long>(a), fastBlockStarts.end());
+    return pIndex;
+}
+
+// The index of lines kept as one text, made at its first use; null while the lines are strings.
+CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
     if (!*pCache) {
-        auto pStarts = std::make_shared<CBlockStarts>();
-        const std::string& text = *lines.GetText();
-        const std::vector<CHSEAStringList::CSpan>& spans = *lines.GetTextLines();
-        CNeutralTokenList tokens;
-        std::size_t nLine = 0;
-        std::size_t nFrom = 0;
-        // Only lines holding a "{" can be block starts: jump from one to the next.
-        while (const void* pHit = nFrom < text.size() ? std::memchr(text.data() + nFrom, '{', text.size() - nFrom) : nullptr) {
-            const std::size_t nHit = static_cast<std::size_t>(static_cast<const char*>(pHit) - text.data());
-            while (nLine + 1 < spans.size() && spans[nLine + 1].nStart <= nHit) nLine++;
-            const CHSEAStringList::CSpan& span = spans[nLine];
-            nFrom = span.nStart + span.nLength + 1;
-            if (nHit >= span.nStart + span.nLength) {
-                nFrom = nHit + 1;  // in the part of a line after a NUL, which the line does not hold
-                continue;
-            }
-            if (tokens.Tokenize(std::string_view(text.data() + span.nStart, span.nLength)) != 3 || tokens[2] != "{") continue;
-            std::array<std::string_view, 3> three;
-            for (int t = 0; t < 3; t++) {
-                const std::string_view token = tokens[t];
-                const bool bInText = token.data() >= text.data() && token.data() < text.data() + text.size();
-                three[static_cast<std::size_t>(t)] = bInText ? token : std::string_view(pStarts->joined.emplace_back(token));
-            }
-            pStarts->lines.push_back(static_cast<int>(nLine));
-            pStarts->tokens.push_back(three);
-        }
-        *pCache = pStarts;
+        // Lines kept as one text by another reader: split alike, as a rule.
+        std::vector<CHSEAStringList::CSpan> spans;
+        std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
+        const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
+        const bool bSame = spans.size() == kept.size() &&
+                           std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
+                               return a.nStart == b.nStart && a.nLength == b.nLength;
+                           });
+        if (!bSame) return nullptr;
+        *pCache = pIndex;
     }
-    return static_cast<CBlockStarts*>(pCache->get());
+    return static_cast<CNeutralIndex*>(pCache->get());
 }
 
 }  // namespace
 
+void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(text, spans);
+    if (spans.empty()) return;
+    lines.AppendText(std::move(text), std::move(spans));
+    // The list keeps the text itself when it was empty; then the tokens stay with it.
+    if (std::shared_ptr<void>* pCache = lines.GetTextCache(); pCache && !*pCache) {
+        pIndex->pText = lines.GetText()->data();  // a short text moves with its string
+        *pCache = std::move(pIndex);
+    }
+}
+
+void NeutralLinesDropTokens(CHSEAStringList& lines) {
+    if (std::shared_ptr<void>* pCache = lines.GetTextCache()) pCache->reset();
+}
+
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();
+    if (const CNeutralIndex* pIndex = GetIndex(lines)) {
+        if (nPos >= pIndex->nLines) {
+            tokens.RemoveAll();
+            return -1;
+        }
+        lines.SetPosition(nPos + 1);
+        return pIndex->Bind(nPos, tokens);
+    }
     if (nPos >= static_cast<UINT>(lines.GetCount())) {
         tokens.RemoveAll();
         return -1;
@@ -372,21 +602,20 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
 }
 
 BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
-    if (CBlockStarts* pStarts = GetBlockStarts(lines)) {
+    if (CNeutralIndex* pIndex = GetIndex(lines)) {
         const int nPos = static_cast<int>(lines.GetPosition());
         // The first block start at or after the cursor: next to the last one found, as a rule.
-        const std::vector<int>& starts = pStarts->lines;
-        std::size_t h = std::min(pStarts->nHint, starts.size());
+        const std::vector<int>& starts = pIndex->blockStarts;
+        std::size_t h = std::min(pIndex->nHint, starts.size());
         const bool bNear = (h == 0 || starts[h - 1] < nPos) && (h == starts.size() || starts[h] >= nPos);
         auto it = bNear ? starts.begin() + static_cast<long>(h) : std::lower_bound(starts.begin(), starts.end(), nPos);
-        pStarts->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
-        if (it == pStarts->lines.end() || nPos >= lines.GetCount()) {
+        pIndex->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
+        if (it == starts.end() || nPos >= lines.GetCount()) {
             lines.SetPosition(static_cast<UINT>(std::max(nPos, lines.GetCount())));
             tokens.RemoveAll();
             return FALSE;
         }
-        const std::size_t k = static_cast<std::size_t>(it - pStarts->lines.begin());
-        tokens.Assign(pStarts->tokens[k].data(), 3);
+        pIndex->Bind(static_cast<std::size_t>(*it), tokens);
         lines.SetPosition(static_cast<UINT>(*it + 1));
         return TRUE;
     }

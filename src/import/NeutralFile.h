@@ -8,11 +8,13 @@
 // line's tokens. Tokens have no length limit.
 //
 // The stored lines are a CHSEAStringList; its read position is the cursor: the index of the line
-// that the next read returns. The lines are read as views (CHSEAStringList::GetLineView), and
-// when they are kept as one text the scans search that text directly and find the block starts
-// through an index made once per text.
+// that the next read returns. The lines are read as views (CHSEAStringList::GetLineView). When
+// they are kept as one text, the whole text is tokenized once, in one pass, into a table of token
+// bounds kept with the text (with the lines of its block starts); the scans search the text
+// directly and hand out each line's tokens from that table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,20 +49,35 @@ public:
     BOOL IsEmpty() const { return m_nCount == 0; }
     // No range check.
     std::string_view GetAt(int nIndex) const {
+        if (m_pStarts) {
+            const std::uint32_t nStart = m_pStarts[nIndex];
+            return std::string_view(m_pBase + nStart, m_pEnds[nIndex] - nStart);
+        }
         return nIndex < kInline ? m_first[nIndex] : m_more[static_cast<std::size_t>(nIndex - kInline)];
     }
     std::string_view operator[](int nIndex) const { return GetAt(nIndex); }
     // The first and last token; the empty text when there is none.
-    std::string_view First() const { return m_nCount > 0 ? m_first[0] : std::string_view(); }
+    std::string_view First() const { return m_nCount > 0 ? GetAt(0) : std::string_view(); }
     std::string_view Last() const { return m_nCount > 0 ? GetAt(m_nCount - 1) : std::string_view(); }
     // True when the line has exactly n tokens and the first one is the keyword.
     BOOL Is(LPCTSTR lpszKeyword, int nCount) const { return m_nCount == nCount && First() == lpszKeyword; }
 
-    void RemoveAll() { m_nCount = 0; }
+    void RemoveAll() {
+        m_nCount = 0;
+        m_pStarts = nullptr;
+    }
     // Splits the line into this list; returns the count.
     int Tokenize(std::string_view line);
     // Takes the tokens as they are (views that must stay valid while the list holds them).
     void Assign(const std::string_view* pTokens, int nCount);
+    // Takes the tokens of a table without copying them: token i is the text from pBase +
+    // pStarts[i] to pBase + pEnds[i]. The table must stay valid while the list holds them.
+    void Bind(const char* pBase, const std::uint32_t* pStarts, const std::uint32_t* pEnds, int nCount) {
+        m_pBase = pBase;
+        m_pStarts = pStarts;
+        m_pEnds = pEnds;
+        m_nCount = nCount;
+    }
 
 private:
     void Push(std::string_view token) {
@@ -77,6 +94,10 @@ private:
     std::vector<std::string_view> m_more;
     std::vector<std::unique_ptr<std::string>> m_joined;  // tokens of two pieces
     int m_nCount = 0;
+    // The table of bound tokens; null while the tokens are the list's own.
+    const char* m_pBase = nullptr;
+    const std::uint32_t* m_pStarts = nullptr;
+    const std::uint32_t* m_pEnds = nullptr;
 };
 
 // The next token of the line, or null at its end. The position is kept per thread between
@@ -96,6 +117,14 @@ BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double&
 // lines; a "}" after the keyword abandons the match. TRUE with the cursor after the line of the
 // "{" (the name empty when "{" follows the keyword directly); FALSE at the end of the lines.
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName);
+// Appends a text below 4 GB to the lines, split as text-mode reading splits a file: a line ends
+// at a line feed, a carriage return just before it is dropped, the last line needs no line feed,
+// and a line ends at a NUL byte as its C string would. The text is tokenized in the same pass;
+// an empty list keeps the text and its tokens as they are.
+void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text);
+// Lets the tokens made for lines kept as one text go (they are made again at their next use):
+// a reader that has read the lines calls it, so that the table does not live as long as the text.
+void NeutralLinesDropTokens(CHSEAStringList& lines);
 // The tokens of the next line into the list: their number (0 for an empty line), or -1 (and an
 // empty list) when there is no next line.
 int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);

@@ -219,6 +219,8 @@ public:
     // ---- result spectra -------------------------------------------------------------------------
     CMultiVectorFunction* AddModalDensity(int nBands);
     CMultiVectorFunction* AddEnergy(int nBands);
+    // Kind 3, "Input Power": the measured input power into each source slot, per band.
+    CMultiVectorFunction* AddInputPower(int nBands);
     CMultiVectorFunction* AddEnergyRatio(int nBands);
     CMultiVectorFunction* AddTensileModulus(int nBands);
     CMultiVectorFunction* AddCoherence(int nBands);
@@ -245,6 +247,8 @@ public:
     CMultiVectorFunction* FindLPResponse() const;
     // By kind anywhere below the experiment.
     CHSEAVectorFunction* GetEnergy() const;
+    // The direct child of kind 3; null for a run calculated before runs kept their input power.
+    CHSEAVectorFunction* GetInputPower() const;
     CHSEAVectorFunction* GetModalDensity() const;
     CHSEAVectorFunction* GetModalEnergy() const;
     CHSEAVectorFunction* GetEnergyRatio() const;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/HSEAClfFunction.h"
+#include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
+#include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/HSEADlfFunction.h"
 #include "core/MultiMatrixFunction.h"
@@ -37,6 +38,7 @@ constexpr UINT kIdLPQuotient = 7346;
 constexpr UINT kIdDlfAlpha = 8006;
 constexpr UINT kIdVelocityRatio = 7417;
 constexpr UINT kIdModalEnergy = 7321;
+constexpr UINT kIdInputPower = 8991;
 constexpr double kNoRatio = -3.4028235e38;
 constexpr double kAirDensity = 1.21, kSoundSpeed = 343.0, kPressureFactor = 2.5e9;  // 1 / (20 µPa)²
 
@@ -121,6 +123,10 @@ CMultiVectorFunction* CDAQExperiment::AddModalDensity(int nBands) {
 
 CMultiVectorFunction* CDAQExperiment::AddEnergy(int nBands) {
     return AddEnergyFunction(nBands, LoadText(DAQExperimentResults_cpp::kIdEnergy), 5);
+}
+
+CMultiVectorFunction* CDAQExperiment::AddInputPower(int nBands) {
+    return AddSubsystemFunction(nBands, LoadText(DAQExperimentResults_cpp::kIdInputPower), kKindInputPower);
 }
 
 CMultiVectorFunction* CDAQExperiment::AddEnergyRatio(int nBands) {
@@ -260,6 +266,12 @@ CMultiVectorFunction* CDAQExperiment::FindLPResponse() const {
 CHSEAVectorFunction* CDAQExperiment::GetEnergy() const {
     return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(5));
 }
+CHSEAVectorFunction* CDAQExperiment::GetInputPower() const {
+    for (int k = 0; k < GetChildCount(); k++)
+        if (GetChild(k)->GetID() == kKindInputPower)
+            if (auto* p = dynamic_cast<CHSEAVectorFunction*>(GetChild(k))) return p;
+    return nullptr;
+}
 CHSEAVectorFunction* CDAQExperiment::GetModalDensity() const {
     return dynamic_cast<CHSEAVectorFunction*>(const_cast<CDAQExperiment*>(this)->FindByID(4));
 }
@@ -343,6 +355,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
     IExpSEAParam* pCO = pResults->GetParam(IExpSEAResults::kCoherence);
     IExpSEAParam* pTM = pResults->GetParam(IExpSEAResults::kTensileModulus);
     IExpSEAParam* pMD = pResults->GetParam(IExpSEAResults::kModalDensity);
+    IExpSEAParam* pIP = pResults->GetParam(IExpSEAResults::kInputPower);
     BuildResultTables();
     const int n = GetSubsystemCount();
     const int nSources = GetSourceCount();
@@ -378,6 +391,18 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             CopyColumn(p, *pE, 1, 1, 2);
             CopyColumn(p, *pE, 1, 0, 3);
         }
+    };
+    // The input power into each excited slot, kept so that the run's energies can be compared
+    // per watt (an energy alone depends on how hard each point was hit).
+    auto inputPowers = [&]() {
+        if (!pIP) return;
+        bool bAny = false;
+        for (int s = 0; s < nSources; s++) bAny = bAny || pIP->GetCalcFlag(s, s);
+        if (!bAny) return;
+        CHSEAVectorFunction* p = GetInputPower();
+        if (!p) p = AddInputPower(PointCount(*pIP));
+        TakeFrequencies(p, *pIP);
+        for (int s = 0; s < nSources; s++) CopyColumn(p, *pIP, s, s, s);
     };
     auto energyRatios = [&]() {
         if (!pE || n == 1) return;
@@ -668,6 +693,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
             dlf(1);
             clf();
             energies();
+            inputPowers();
             energyRatios();
             velocityRatioFromEnergies();
             velocityRatio();

@@ -228,12 +228,18 @@ BOOL CExcitation::AverageCrossSpectrumOf(int k, int l, std::complex<double>* pOu
 BOOL CExcitation::CoherentResponse(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const {
     if (!pOut || nCount <= 0) return FALSE;
     std::vector<double> gss(static_cast<std::size_t>(nCount));
-    std::vector<std::complex<double>> g(static_cast<std::size_t>(nCount));
     if (!AverageAutoSpectrum(-1, -1, gss.data(), nFirst, nCount, nLimit)) return FALSE;
+    return CoherentResponseOf(gss.data(), k, l, pOut, nFirst, nCount, nLimit);
+}
+
+BOOL CExcitation::CoherentResponseOf(const double* pSourceAuto, int k, int l, double* pOut, int nFirst, int nCount,
+                                     int nLimit) const {
+    if (!pOut || nCount <= 0) return FALSE;
+    std::vector<std::complex<double>> g(static_cast<std::size_t>(nCount));
     if (!AverageCrossSpectrum(k, l, g.data(), nFirst, nCount, nLimit)) return FALSE;
-    for (std::size_t i = 0; i < gss.size(); i++)
+    for (std::size_t i = 0; i < g.size(); i++)
         // A line without source power carries no coherent response.
-        pOut[i] = gss[i] > 0.0 ? std::hypot(g[i].real(), g[i].imag()) / std::sqrt(gss[i]) : 0.0;
+        pOut[i] = pSourceAuto[i] > 0.0 ? std::hypot(g[i].real(), g[i].imag()) / std::sqrt(pSourceAuto[i]) : 0.0;
     return TRUE;
 }
 

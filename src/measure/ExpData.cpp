@@ -35,11 +35,11 @@ float Mean(const float* p, int n) {
     for (int i = 0; i < n; i++) s += p[i];
     return static_cast<float>(s / n);
 }
-// The pre-treated samples and the transform's work array, kept between records of a thread:
-// allocating and clearing them for every record costs as much as the transform.
-std::vector<float>& Scratch(int nWhich) {
-    thread_local std::vector<float> s_scratch[2];
-    return s_scratch[nWhich];
+// The transform's work array, kept between records of a thread (as the pre-treated samples
+// are): allocating and clearing it for every record costs as much as the transform.
+std::vector<float>& TransformScratch() {
+    thread_local std::vector<float> s_work;
+    return s_work;
 }
 float Window(int nWindow, int i, int m) {
     const float x = static_cast<float>(i - m) / static_cast<float>(m);
@@ -147,7 +147,7 @@ int CExpData::FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact) {
 }
 
 void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
-    std::vector<float>& work = ExpData_cpp::Scratch(1);
+    std::vector<float>& work = ExpData_cpp::TransformScratch();
     work.resize(2 * static_cast<size_t>(nSize) + 1);
     for (int i = 0; i < nSize; i++) {
         work[2 * static_cast<size_t>(i) + 1] = buffer[static_cast<size_t>(i)];
@@ -165,49 +165,118 @@ void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
 }
 
 int CExpData::Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGeneration) {
+    CExpData* pThis = this;
+    int nLines = 0;
+    ProcessSideBySide(&pThis, 1, fCorner, nWindow, bImpact, bFirstGeneration, &nLines);
+    return nLines;
+}
+
+void CExpData::ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float fCorner, int nWindow, BOOL bImpact,
+                                 BOOL bFirstGeneration, int* pLines) {
     using namespace ExpData_cpp;
-    if (m_bFFTFinished) return m_nLines;
-    const int n = GetRawDataSize();
-    if (n <= 0 || m_fSamplingRate <= 0.0f) return m_nLines;  // only records with samples are processed
-    const BOOL bForce = bImpact && GetID() == kKindForce;
-    const int N = FFTSize(n, m_fSamplingRate, bFirstGeneration, bImpact);
-    if (N <= 0) return m_nLines;  // a transform beyond the largest is not made
-    const float dt = 1.0f / m_fSamplingRate;
-    m_fResolution = m_fSamplingRate / static_cast<float>(N);
-    // Buffer length: the samples (current), or N padded with the last sample (first generation).
-    const int nLen = bFirstGeneration && bImpact ? std::max(N, n) : n;
-    // Every path below writes all nLen samples before reading them.
-    std::vector<float>& buffer = Scratch(0);
-    buffer.resize(static_cast<size_t>(nLen));
-    const int nUse = bFirstGeneration && bImpact ? nLen : n;
-    if (bImpact && !bForce) {
-        const int m = static_cast<int>(0.05 * n);
-        for (int i = 0; i < nLen; i++)
-            buffer[static_cast<size_t>(i)] = i < m ? m_samples[static_cast<size_t>(m)] : m_samples[static_cast<size_t>(std::min(i, n - 1))];
-        m_fRawMean = Mean(m_samples.data(), n);
-        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
-        for (int i = 0; i < m && i < nLen; i++) buffer[static_cast<size_t>(i)] = buffer[static_cast<size_t>(m)];
-        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
-        m_fFilteredMean = Mean(buffer.data(), n);
-        Transform(buffer, N, static_cast<float>(N));
-    } else if (bForce) {
-        for (int i = 0; i < nLen; i++) buffer[static_cast<size_t>(i)] = m_samples[static_cast<size_t>(std::min(i, n - 1))];
-        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), nUse);
-        Transform(buffer, N, static_cast<float>(N));
-    } else {
+    nRecords = std::clamp(nRecords, 0, kSideBySide);
+    // What each record needs: its path (impact response, force or continuous), its transform
+    // size N and the length of its filter passes.
+    enum { kNone, kResponse, kForce, kContinuous };
+    struct CPlan {
+        CExpData* p = nullptr;
+        int nPath = kNone, n = 0, N = 0, nLen = 0, nPass = 0;
+        float dt = 0.0f;
+        float* pBuffer = nullptr;
+    } plans[kSideBySide];
+    // The pre-treated samples of each record, kept between records of a thread.
+    thread_local std::vector<float> s_buffers[kSideBySide];
+    for (int r = 0; r < nRecords; r++) {
+        CExpData* p = ppRecords[r];
+        CPlan& plan = plans[r];
+        plan.p = p;
+        pLines[r] = p->m_nLines;
+        if (p->m_bFFTFinished) continue;
+        const int n = p->GetRawDataSize();
+        if (n <= 0 || p->m_fSamplingRate <= 0.0f) continue;  // only records with samples are processed
+        const BOOL bForce = bImpact && p->GetID() == kKindForce;
+        const int N = FFTSize(n, p->m_fSamplingRate, bFirstGeneration, bImpact);
+        if (N <= 0) continue;  // a transform beyond the largest is not made
+        plan.nPath = bImpact ? (bForce ? kForce : kResponse) : kContinuous;
+        plan.n = n;
+        plan.N = N;
+        plan.dt = 1.0f / p->m_fSamplingRate;
+        p->m_fResolution = p->m_fSamplingRate / static_cast<float>(N);
+        // Buffer length: the samples (current), or N padded with the last sample (first generation).
+        plan.nLen = bFirstGeneration && bImpact ? std::max(N, n) : n;
+        const int nUse = bFirstGeneration && bImpact ? plan.nLen : n;
         // Continuous: the first-generation rule filters only the N samples transformed.
-        std::copy(m_samples.begin(), m_samples.end(), buffer.begin());
-        CGfxCalc::HighPassFilter(fCorner, dt, buffer.data(), bFirstGeneration ? N : n);
-        const int M = N / 2;
-        float fSum = 0.0f;
-        for (int i = 0; i < N; i++) {
-            const float w = Window(nWindow, i, M);
-            buffer[static_cast<size_t>(i)] *= w;
-            fSum += w * w;
+        plan.nPass = plan.nPath == kContinuous ? (bFirstGeneration ? N : n) : nUse;
+        // Every path writes all nLen samples before reading them.
+        std::vector<float>& buffer = s_buffers[r];
+        buffer.resize(static_cast<size_t>(plan.nLen));
+        plan.pBuffer = buffer.data();
+        const std::vector<float>& samples = p->m_samples;
+        if (plan.nPath == kResponse) {
+            const int m = static_cast<int>(0.05 * n);
+            for (int i = 0; i < plan.nLen; i++)
+                buffer[static_cast<size_t>(i)] = i < m ? samples[static_cast<size_t>(m)] : samples[static_cast<size_t>(std::min(i, n - 1))];
+            p->m_fRawMean = Mean(samples.data(), n);
+        } else if (plan.nPath == kForce) {
+            for (int i = 0; i < plan.nLen; i++) buffer[static_cast<size_t>(i)] = samples[static_cast<size_t>(std::min(i, n - 1))];
+        } else {
+            std::copy(samples.begin(), samples.end(), buffer.begin());
         }
-        Transform(buffer, N, std::sqrt(static_cast<float>(N) * fSum));
     }
-    return m_nLines;
+    // One filter pass over the records of the paths asked for: those of the same pass length
+    // and sampling interval go side by side.
+    auto filterPass = [&](bool bResponsesOnly) {
+        bool bDone[kSideBySide] = {};
+        for (int r = 0; r < nRecords; r++) {
+            const CPlan& a = plans[r];
+            if (bDone[r] || a.nPath == kNone || (bResponsesOnly && a.nPath != kResponse)) continue;
+            float* group[kSideBySide];
+            int nGroup = 0;
+            for (int q = r; q < nRecords; q++) {
+                const CPlan& b = plans[q];
+                if (bDone[q] || b.nPath == kNone || (bResponsesOnly && b.nPath != kResponse)) continue;
+                if (b.nPass != a.nPass || b.dt != a.dt) continue;
+                bDone[q] = true;
+                group[nGroup++] = b.pBuffer;
+            }
+            CGfxCalc::HighPassFilterSideBySide(fCorner, a.dt, group, nGroup, a.nPass);
+        }
+    };
+    filterPass(false);
+    // An impact response's pre-trigger part holds its first sample after it, before and after
+    // the first pass.
+    bool bResponses = false;
+    for (int r = 0; r < nRecords; r++)
+        if (plans[r].nPath == kResponse) {
+            const int m = static_cast<int>(0.05 * plans[r].n);
+            float* pBuffer = plans[r].pBuffer;
+            for (int i = 0; i < m && i < plans[r].nLen; i++) pBuffer[i] = pBuffer[m];
+            bResponses = true;
+        }
+    if (bResponses) filterPass(true);
+    for (int r = 0; r < nRecords; r++) {
+        const CPlan& plan = plans[r];
+        if (plan.nPath == kNone) continue;
+        CExpData* p = plan.p;
+        std::vector<float>& buffer = s_buffers[r];
+        const int N = plan.N;
+        if (plan.nPath == kResponse) {
+            p->m_fFilteredMean = Mean(buffer.data(), plan.n);
+            p->Transform(buffer, N, static_cast<float>(N));
+        } else if (plan.nPath == kForce) {
+            p->Transform(buffer, N, static_cast<float>(N));
+        } else {
+            const int M = N / 2;
+            float fSum = 0.0f;
+            for (int i = 0; i < N; i++) {
+                const float w = Window(nWindow, i, M);
+                buffer[static_cast<size_t>(i)] *= w;
+                fSum += w * w;
+            }
+            p->Transform(buffer, N, std::sqrt(static_cast<float>(N) * fSum));
+        }
+        pLines[r] = p->m_nLines;
+    }
 }
 
 BOOL CExpData::ConvertToVelocity() {

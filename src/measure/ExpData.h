@@ -111,6 +111,12 @@ public:
     // The spectrum of the samples (see the .cpp); returns the line count L. Does nothing but
     // return L when the spectrum is current.
     int Process(float fCorner, int nWindow, BOOL bImpact, BOOL bFirstGeneration);
+    // Process of nRecords records (at most kSideBySide), their line counts in pLines: the records
+    // whose filter passes have the same length and sampling rate are filtered side by side, with
+    // the results each would have alone.
+    static constexpr int kSideBySide = 8;
+    static void ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float fCorner, int nWindow, BOOL bImpact,
+                                  BOOL bFirstGeneration, int* pLines);
     // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise.
     BOOL ConvertToVelocity();
     void ClearSpectrum();

@@ -1,7 +1,13 @@
 #include "measure/ExpProject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "core/MOctaveManager.h"
 #include "core/OctaveManager.h"
@@ -181,6 +187,86 @@ CString CExpProject::GetDataFileName() const {
 
 // ---- spectra -----------------------------------------------------------------------------------
 
+namespace ExpProject_cpp {
+
+std::atomic<int> g_nMaxProcessingThreads{0};
+
+// Runs work(i) for every i below n on nThreads threads (the calling thread only waits); work
+// returns the count of records it processed, and onDone is called on the calling thread once
+// for every record, as they are done. An exception of an item stops the items not yet begun
+// and is thrown again here once every thread has ended.
+void ForEachRecordSideBySide(std::size_t n, int nThreads, const std::function<std::size_t(std::size_t)>& work,
+                             const std::function<void()>& onDone) {
+    if (nThreads <= 1 || n <= 1) {
+        for (std::size_t i = 0; i < n; i++)
+            for (std::size_t k = work(i); k > 0; k--) onDone();
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nDone = 0;
+    int nRunning = nThreads;
+    std::exception_ptr error;
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            std::exception_ptr failed;
+            std::size_t nRecords = 0;
+            try {
+                nRecords = work(i);
+            } catch (...) {
+                failed = std::current_exception();
+                next.store(n);
+            }
+            std::lock_guard lock(mutex);
+            if (failed && !error) error = failed;
+            nDone += nRecords;
+            changed.notify_one();
+        }
+        std::lock_guard lock(mutex);
+        nRunning--;
+        changed.notify_one();
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(nThreads));
+    for (int t = 0; t < nThreads; t++) threads.emplace_back(run);
+    std::size_t nStepped = 0;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return nDone > nStepped || nRunning == 0; });
+        const std::size_t nNew = nDone - nStepped;
+        const bool bEnded = nRunning == 0;
+        nStepped = nDone;
+        lock.unlock();
+        for (std::size_t k = 0; k < nNew; k++) onDone();
+        if (bEnded) break;
+        lock.lock();
+    }
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace ExpProject_cpp
+
+void CExpProject::SetMaxProcessingThreads(int nThreads) {
+    ExpProject_cpp::g_nMaxProcessingThreads = std::max(nThreads, 0);
+}
+
+int CExpProject::GetMaxProcessingThreads() { return ExpProject_cpp::g_nMaxProcessingThreads; }
+
+void CExpProject::ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& work) {
+    int nThreads = ExpProject_cpp::g_nMaxProcessingThreads.load();
+    if (nThreads <= 0) nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    nThreads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nThreads), n));
+    ExpProject_cpp::ForEachRecordSideBySide(
+        n, nThreads,
+        [&work](std::size_t i) {
+            work(i);
+            return std::size_t{0};
+        },
+        [] {});
+}
+
 int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
     CDAQOptions* pOptions = m_pExperiment ? m_pExperiment->GetOptions() : nullptr;
     const int nWindowSetting = pOptions ? pOptions->DataWindow : 0;
@@ -216,16 +302,36 @@ int CExpProject::DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress) {
         context.SetMainProgressText("FFT...");
         context.BeginMainProgress();
     }
-    int nResult = -1;
-    const CExpData* pLast = nullptr;
-    for (auto& [pExc, pRecord] : records) {
-        const int nTrigger = m_pExperiment ? m_pExperiment->GetTriggerType(pExc->GetSourceIndex()) : 0;
-        nResult = pRecord->Process(fCorner, nTrigger == 1 ? nWindowSetting : 0, nTrigger == 0, m_bLegacyProcessing);
-        if (bConvert) pRecord->ConvertToVelocity();
-        pLast = pRecord;
-        if (bSteps) context.StepMainProgress();
+    // What each record is processed with is read here; the threads touch only their records.
+    // Batches of consecutive records of one trigger type are processed side by side.
+    std::vector<int> triggers(records.size()), results(records.size(), -1);
+    std::vector<CExpData*> pointers(records.size());
+    std::vector<std::size_t> batches;  // the first record of each
+    for (std::size_t i = 0; i < records.size(); i++) {
+        triggers[i] = m_pExperiment ? m_pExperiment->GetTriggerType(records[i].first->GetSourceIndex()) : 0;
+        pointers[i] = records[i].second;
+        if (batches.empty() || i - batches.back() == CExpData::kSideBySide || triggers[i] != triggers[batches.back()])
+            batches.push_back(i);
     }
-    if (pLast) BuildBandLineTables(pLast);
+    const BOOL bLegacy = m_bLegacyProcessing;
+    auto process = [&](std::size_t b) {
+        const std::size_t nFirst = batches[b];
+        const std::size_t nEnd = b + 1 < batches.size() ? batches[b + 1] : records.size();
+        const int nTrigger = triggers[nFirst];
+        CExpData::ProcessSideBySide(&pointers[nFirst], static_cast<int>(nEnd - nFirst), fCorner,
+                                    nTrigger == 1 ? nWindowSetting : 0, nTrigger == 0, bLegacy, &results[nFirst]);
+        if (bConvert)
+            for (std::size_t i = nFirst; i < nEnd; i++) pointers[i]->ConvertToVelocity();
+        return nEnd - nFirst;
+    };
+    int nThreads = ExpProject_cpp::g_nMaxProcessingThreads.load();
+    if (nThreads <= 0) nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    nThreads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nThreads), batches.size()));
+    ExpProject_cpp::ForEachRecordSideBySide(batches.size(), nThreads, process, [&] {
+        if (bSteps) context.StepMainProgress();
+    });
+    const int nResult = records.empty() ? -1 : results.back();
+    if (!records.empty()) BuildBandLineTables(records.back().second);
     if (bProgress) context.EndMainProgress();
     return nResult;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <complex>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     BOOL AverageCrossSpectrum(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
     // |G| / sqrt(Gss): the response coherent with the source (0 where the source has no power).
     BOOL CoherentResponse(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const;
+    // The same from the source's averaged auto spectrum over the lines (AverageAutoSpectrum of
+    // -1, -1), computed once for the responses of several points.
+    BOOL CoherentResponseOf(const double* pSourceAuto, int k, int l, double* pOut, int nFirst, int nCount,
+                            int nLimit) const;
     double MaxCoherentResponse(int k, int l, int nFirst, int nCount, int nLimit) const;
     // conj(G / Gss): the response over the source (0 where the source has no power).
     BOOL TransferFunction(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit) const;
@@ -224,7 +229,16 @@ public:
     // ---- spectra ---------------------------------------------------------------------------------
     // Processes the records below pElement (null: every excitation of every source); the line
     // count of the last record processed, -1 when none was.
+    // The records are independent: they are processed side by side, on as many threads as the
+    // machine has cores (at most the count set below), with the results of one thread.
     int DoFFT(CMElement* pElement, BOOL bConvert, BOOL bProgress);
+    // The most threads DoFFT uses; 0 (the default): one per core.
+    static void SetMaxProcessingThreads(int nThreads);
+    static int GetMaxProcessingThreads();
+    // Calls work(i) for every i below n on the processing threads (as many as DoFFT uses); each
+    // item must touch only what is its own and read only what does not change meanwhile. An
+    // exception of an item is thrown again here once every thread has ended.
+    static void ForEachSideBySide(std::size_t n, const std::function<void(std::size_t)>& work);
     void InvalidateSpectra();
     void ClearSpectra();
     BOOL BuildBandLineTables(const CExpData* pRecord);

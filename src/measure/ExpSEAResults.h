@@ -33,7 +33,7 @@ public:
 
 class IExpSEAResults {
 public:
-    enum { kEnergy = 7, kLossFactor = 8, kCoherence = 10, kModalDensity = 15, kTensileModulus = 21 };
+    enum { kInputPower = 6, kEnergy = 7, kLossFactor = 8, kCoherence = 10, kModalDensity = 15, kTensileModulus = 21 };
     virtual ~IExpSEAResults() = default;
     // Null when the results hold no element of that kind.
     virtual IExpSEAParam* GetParam(int nKind) = 0;

@@ -270,6 +270,13 @@ public:
     // density) are copied to the mirror subsystems in the band.
     static BOOL IsMirrorBand(int nKind, int nBand);
 
+    // ---- real inputs ---------------------------------------------------------------------------
+    // Prepares the model for the input powers of real (operating) inputs: the main target and
+    // every input subsystem (names with or without wave signs) must be subsystems of the model;
+    // 0 with message 8029 naming the first that is not, or without a target. The loss factors
+    // stay as they are.
+    int PrepareRealInputs(LPCTSTR lpszMainTarget, CHSEASubsystemTable* pInputs);
+
     // ---- text form -----------------------------------------------------------------------------
     BOOL WriteTextHeader(CStdioFile& file) override;
     BOOL ReadTextHeader(CStdioFile& file) override;

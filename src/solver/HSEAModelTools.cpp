@@ -259,3 +259,22 @@ int CHSEAModelData::ConvertFromResultData(CHSEAResultData* pResult) {
     pResult->SetMergeOrder(-1);
     return 1;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Real inputs
+
+int CHSEAModelData::PrepareRealInputs(LPCTSTR lpszMainTarget, CHSEASubsystemTable* pInputs) {
+    if (!lpszMainTarget || !*lpszMainTarget) return 0;
+    CHSEASubsystemTable* pTable = GetSubsystemTable();
+    ISystemContext& context = GetSystemContext();
+    std::vector<CString> names{CString(lpszMainTarget)};
+    for (int i = 0; pInputs && i < pInputs->GetCount(); i++) names.push_back(pInputs->GetAt(i));
+    for (const CString& strName : names) {
+        const CString strFull = context.GetNameWithWaveSign(strName);
+        if (pTable->Find(strFull) < 0 && pTable->Find(strName) < 0) {
+            ShowSolverMessage(IDS_SEA_NAME_NOT_IN_MATRIX, strName.GetString());
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -21,6 +21,7 @@
 #include "platform/base/Archive.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
+#include "solver/ASEAModelData.h"
 #include "solver/CGMSolver.h"
 #include "solver/ErrorLog.h"
 #include "solver/ExperimentalData.h"
@@ -359,16 +360,21 @@ BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
     if (!pModel)
         return FALSE;
     NotifyProjectViews(2003, pModel->GetModalEnergyGroup());
-    // The result's own input powers. (The multiple input powers that the updating tools derive
-    // for hybrid models would be written into this vector first.)
-    CHSEAVectorFunction* pInput = GetInputPower(TRUE);
     // The solver matrix is the model's one working copy: it is made and solved with under the
     // cache lock, so that a solve of another result of the model on another thread waits.
     auto lock = CSEAModelData::Lock1WModalEnergies();
+    // The result's own input powers; against a model other than the analytical one the updating
+    // tools first rewrite them for the couples of the source (and may solve the bands with them).
+    int nMultiple = ISystemContext::kMultipleInputPowersNone;
+    if (m_bMultiInputPowerCalc && !dynamic_cast<CASEAModelData*>(pModel) && GetInputPower(FALSE))
+        nMultiple = GetSystemContext().CreateMultipleInputPowers(this, pBandMask, GetBandCount());
+    CHSEAVectorFunction* pInput = GetInputPower(TRUE);
     CHSEAMatrixFunction* pMatrix = GetSolverMatrix();
     CHSEAVectorFunction* pOutput = GetModalEnergy(TRUE);
     BOOL bResult = FALSE;
-    if (pInput && pMatrix && pOutput) {
+    if (nMultiple == ISystemContext::kMultipleInputPowersSolved && pOutput) {
+        bResult = TRUE;
+    } else if (pInput && pMatrix && pOutput) {
         CCGMSolver solver(pMatrix, pInput, pOutput, FALSE);
         solver.SetTolerance(GetMatrixSolverTolerance());
         solver.SetProgressOptions(bShowProgress, 1, nullptr);

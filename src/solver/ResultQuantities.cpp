@@ -28,6 +28,8 @@ constexpr UINT IDS_MASS_NOT_POSITIVE = 8027;
 constexpr UINT IDS_QTY_VOLUME_NOT_POSITIVE = 8028;
 constexpr UINT IDS_COMPARISON_NAME = 8092;
 constexpr UINT IDS_NO_MEASURED_ROW = 8093;
+constexpr UINT IDS_COMPARISON_PER_WATT_NAME = 8992;
+constexpr UINT IDS_NO_MEASURED_INPUT_POWER = 8993;
 // ρc² of air (1.21 kg/m³, 343 m/s) and 1 / (20 µPa)².
 constexpr double dRhoC2_ResultQuantities = 343.0 * 343.0 * 1.21;
 constexpr double dInvPref2 = 2499999999.999999;
@@ -248,6 +250,14 @@ bool IsMeasurementRun(const CMElement* pElement) {
     return pElement && pRunClass && pElement->IsKindOf(pRunClass);
 }
 
+// The run's measured input power: its direct child of kind 3, null when it has none.
+CHSEAVectorFunction* RunInputPower(CMElement* pRun) {
+    for (int k = 0; pRun && k < pRun->GetChildCount(); k++)
+        if (pRun->GetChild(k)->GetID() == kKindInputPower)
+            if (auto* p = DYNAMIC_DOWNCAST(CHSEAVectorFunction, pRun->GetChild(k))) return p;
+    return nullptr;
+}
+
 CString WithoutWaveSuffix(LPCTSTR lpszName) {
     CString strName(lpszName ? lpszName : "");
     CGfxUtil::RemoveWaveSuffix(strName);
@@ -264,6 +274,8 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     CString strCalcLabel, strExpLabel;
     strCalcLabel.Format("Calc (%s)", GetName().GetString());
     int nRow = -1;
+    CHSEAVectorFunction* pPower = nullptr;  // a run's input power, by which its energies are divided
+    int nPowerColumn = -1;
     if (pMeasured->GetID() == kKindIEExpSet) {
         // A numbered experimental set holds one measured value per band and subsystem.
         strExpLabel.Format("Exp (%s)", pMeasured->GetName().GetString());
@@ -285,6 +297,16 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
         if (pMeasured->GetSubsystemCount() == 0 || pMeasured->GetSubsystemName(0) != strOwn)
             strRowName.Format("[%s]->[%s]", WithoutWaveSuffix(GetSourceSubsystem()).GetString(), strName.GetString());
         nRow = pMeasured->GetSubsystemIndex(strRowName);
+        // The model's energies are those of 1 W into its source; the run's are divided by the
+        // input power the run measured into the subsystem it excited, band by band.
+        const CString strExcited = strRowName == strOwn ? strName : WithoutWaveSuffix(GetSourceSubsystem());
+        pPower = ResultQuantities_cpp::RunInputPower(pRun);
+        nPowerColumn = pPower ? pPower->GetSubsystemIndex("[" + strExcited + "]") : -1;
+        if (nRow >= 0 && nPowerColumn < 0) {
+            ReportResultMessage(IDS_NO_MEASURED_INPUT_POWER, strPair.GetString(), strExcited.GetString());
+            return nullptr;
+        }
+        strExpLabel.Format("Exp per W (%s)", strPair.GetString());
     } else {
         return nullptr;
     }
@@ -299,12 +321,17 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     pLabels->Add(strExpLabel);
     pLabels->Add(strCalcLabel);
     const int nBands = GetBandCount();
-    auto* pTable = new CMultiVectorFunction(FormatQuantityName(IDS_COMPARISON_NAME, lpszName), pLabels,
+    auto* pTable = new CMultiVectorFunction(FormatQuantityName(pPower ? IDS_COMPARISON_PER_WATT_NAME : IDS_COMPARISON_NAME, lpszName), pLabels,
                                             static_cast<UINT>(nBands), this, kKindComparison);
     for (int b = 0; b < nBands; ++b) {
         *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
-        *pTable->GetValuePtr(b, 0) =
-            b < static_cast<int>(pMeasured->GetFrequencyCount()) ? *pMeasured->GetValuePtr(b, nRow) : 0.0;
+        double dMeasured = b < static_cast<int>(pMeasured->GetFrequencyCount()) ? *pMeasured->GetValuePtr(b, nRow) : 0.0;
+        if (pPower) {
+            // A band without a measured input power has no value per watt.
+            const double dPower = b < static_cast<int>(pPower->GetFrequencyCount()) ? *pPower->GetValuePtr(b, nPowerColumn) : 0.0;
+            dMeasured = dPower > 0.0 ? dMeasured / dPower : 0.0;
+        }
+        *pTable->GetValuePtr(b, 0) = dMeasured;
         *pTable->GetValuePtr(b, 1) = *pEnergy->GetValuePtr(b);
     }
     pEnergy->ExternalRelease();

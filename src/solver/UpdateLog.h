@@ -27,6 +27,7 @@ class CMElementList;
 class COctaveManager;
 class CSEAModelData;
 class IHSEAClfRatioDatabase;
+class IHSEADlfAlphaDatabase;
 class IHSEAExperimentalData;
 
 // The kinds of change a record makes.
@@ -131,6 +132,7 @@ public:
     // generator gives for the owner model, each where there is one; FALSE when a step failed.
     BOOL AddFromDaqData(CHSEAData* pData, IHSEAExperimentalData* pExperimental);
     BOOL AddFromClfRatioDatabase(IHSEAClfRatioDatabase* pDatabase);
+    BOOL AddFromDlfAlphaDatabase(IHSEADlfAlphaDatabase* pDatabase);
     // General data sets: kind 1 its CLF/DLF matrix, 2 its CLF spectra (direct CLFs), 3 its
     // total-DLF spectra; any other kind gives FALSE.
     BOOL AddFromGeneralData(CHSEAGeneralData* pData);

@@ -5,6 +5,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "solver/ClfRatioData.h"
+#include "solver/DlfAlphaData.h"
 #include "solver/ExperimentalData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/SEAModelData.h"
@@ -39,6 +40,7 @@ BOOL CUpdateLog::AddFromDataSets(CMElementList* pList, int* pStoppedAt) {
 BOOL CUpdateLog::AddFromDataSet(CHSEAData* pData) {
     if (auto* pExperimental = dynamic_cast<IHSEAExperimentalData*>(pData)) return AddFromDaqData(pData, pExperimental);
     if (auto* pDatabase = dynamic_cast<IHSEAClfRatioDatabase*>(pData)) return AddFromClfRatioDatabase(pDatabase);
+    if (auto* pDatabase = dynamic_cast<IHSEADlfAlphaDatabase*>(pData)) return AddFromDlfAlphaDatabase(pDatabase);
     if (auto* pGeneral = DYNAMIC_DOWNCAST(CHSEAGeneralData, pData)) return AddFromGeneralData(pGeneral);
     return FALSE;
 }
@@ -63,6 +65,12 @@ BOOL CUpdateLog::AddFromClfRatioDatabase(IHSEAClfRatioDatabase* pDatabase) {
     for (int i = 0; i < pDatabase->GetClfRatioGroupCount(); i++)
         if (CMElement* pGroup = pDatabase->GetClfRatioGroup(i); pGroup && !AddFromClfFunctions(pGroup, UPDATE_DIRECT_CLF))
             return FALSE;
+    return TRUE;
+}
+
+BOOL CUpdateLog::AddFromDlfAlphaDatabase(IHSEADlfAlphaDatabase* pDatabase) {
+    for (int i = 0; i < pDatabase->GetDlfAlphaGroupCount(); i++)
+        if (CMElement* pGroup = pDatabase->GetDlfAlphaGroup(i); pGroup && !AddFromDlfFunctions(pGroup)) return FALSE;
     return TRUE;
 }
 

@@ -43,6 +43,7 @@ inline constexpr UINT kCmdSortByName = 2092;
 inline constexpr UINT kCmdSortByID = 2093;
 inline constexpr UINT kCmdNewGroup = 2102;
 inline constexpr UINT kCmdUpdateGroups = 2104;
+inline constexpr UINT kCmdAddGroupEntry = 2103;  // a pair or subsystem into a self-adjusting group
 inline constexpr UINT kCmdSelfAdjustingParameters = 2118;
 inline constexpr UINT kCmdContainer = 2140;
 inline constexpr UINT kCmdTextPad = 2141;
@@ -171,17 +172,12 @@ inline constexpr UINT kCmdUpdateModelByModule = 2666;  // the external model upd
 // display commands, result analyses). They are in the command map and stay disabled until their
 // handlers are added.
 inline constexpr UINT kPendingCommands[] = {
-    // analyses by subsystem and pair
-    2103,
     // SEA model, solver and updating commands
     2226, 2644, 2655, 2703,
     // measurement and experiment commands
     2592, 2719,
-    // result analysis commands
-    2707,
-    // element and file commands whose targets are the self-adjusting databases and the
-    // experiment sets
-    2067, 2068, 2102, 2104,
+    // the grouping dialogs of the self-adjusting databases
+    2102,
 };
 
 // ---- resources --------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "views/DataTreeHooks.h"
 #include "app/dialogs/DlgSelectUdSubsystem.h"
 #include "solver/dialogs/DlgPowerFlow.h"
+#include "update/dialogs/DlgCavSplErr.h"
 #include "views/DlgCavPcView.h"
 #include "views/DlgDataSets.h"
 
@@ -45,6 +46,7 @@ void InstallDataTreeOwners() {
     // The single-instance windows that look into the project close with it.
     COrvaneDoc::RegisterSingleInstanceClose([] { CDlgCavPcView::CloseInstance(); });
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgPowerFlow::CloseInstance);
+    COrvaneDoc::RegisterSingleInstanceClose([] { CDlgCavSplErr::CloseInstance(); });
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdInputPower::CloseInstance);
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystem::CloseInstance);
     COrvaneDoc::RegisterSingleInstanceClose(&CDlgSelectUdSubsystemPair::CloseInstance);

@@ -214,6 +214,16 @@ protected:
     afx_msg void OnUpdateMergeDataSets(CCmdUI* pCmdUI);
     afx_msg void OnMassLawClf();
     afx_msg void OnUpdateMassLawClf(CCmdUI* pCmdUI);
+    // The self-adjusting databases: made once per project, their groups refilled, a pair or a
+    // subsystem added to a group through the pickers.
+    afx_msg void OnClfRatioDatabase();
+    afx_msg void OnDlfAlphaDatabase();
+    afx_msg void OnUpdateClfRatioDatabase(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDlfAlphaDatabase(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateGroups();
+    afx_msg void OnUpdateUpdateGroups(CCmdUI* pCmdUI);
+    afx_msg void OnAddGroupEntry();
+    afx_msg void OnUpdateAddGroupEntry(CCmdUI* pCmdUI);
     afx_msg void OnFrequencyBands();
     afx_msg void OnUpdateFrequencyBands(CCmdUI* pCmdUI);
     afx_msg void OnClfSpectrum();
@@ -229,6 +239,8 @@ protected:
     afx_msg void OnCavityPowerContribution(UINT nID);
     afx_msg void OnUpdateCavityPowerContribution(CCmdUI* pCmdUI);
     afx_msg void OnCompareWithExperiment();
+    afx_msg void OnCavitySplError();
+    afx_msg void OnUpdateCavitySplError(CCmdUI* pCmdUI);
     afx_msg LRESULT OnShowInNetwork(WPARAM wParam, LPARAM lParam);
 
     // ---- project, import, export and display (HSEADataTreeViewProject.cpp) --------------------
@@ -304,6 +316,11 @@ public:
     // The finishing step of 2145 and 2146 on the picker's data set.
     void FinishSpectrumCommand(UINT nCommand, CMElement* pElement, const CString& strName);
     void FinishPairCommand(UINT nCommand);
+    // The project's CLF-ratio (bClf) or DLF-alpha database, made, announced and logged when it
+    // has none, then selected.
+    void MakeSelfAdjustingDatabase(BOOL bClf);
+    // The finishing step of 2103: the picked subsystem (pair) into the picker's group.
+    void FinishGroupEntry(const CString& strFirst, const CString& strSecond);
     // The dominant paths into the base subsystem of the subsystem picker's result: an earlier
     // data set of that name goes, the loop report of every band reaches the output pane and the
     // new data is announced.

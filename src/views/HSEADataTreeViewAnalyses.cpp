@@ -36,6 +36,8 @@
 #include "views/NetworkFrame.h"
 #include "core/SystemContext.h"
 #include "update/GCLFDM.h"
+#include "solver/dialogs/DlgSelectSPLErrIP.h"
+#include "update/dialogs/DlgCavSplErr.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
@@ -101,6 +103,10 @@ void CHSEADataTreeView::OnEnergyRatio() {
 void CHSEADataTreeView::FinishSubsystemCommand(UINT nCommand) {
     CDlgSelectSubsystem* pDlg = m_pSubsystemPicker;
     if (!pDlg) return;
+    if (nCommand == kCmdAddGroupEntry) {
+        FinishGroupEntry(pDlg->m_strResult, CString());
+        return;
+    }
     if (nCommand == kCmdAddPickedExpSet) {
         if (COrvaneDoc* pDoc = GetDocument(); pDoc && !pDlg->m_strResult.IsEmpty()) pDoc->AddExpSet(pDlg->m_strResult);
         return;
@@ -335,6 +341,10 @@ void CHSEADataTreeView::OnUpdateClearTinyGlobalClfs(CCmdUI* pCmdUI) {
 void CHSEADataTreeView::FinishPairCommand(UINT nCommand) {
     CDlgSelectSubsystemPair* pDlg = m_pPairDialog;
     if (!pDlg) return;
+    if (nCommand == kCmdAddGroupEntry) {
+        FinishGroupEntry(pDlg->m_strSourceResult, pDlg->m_strReceiverResult);
+        return;
+    }
     CMElement* pElement = GetPairPickerElement();
     if (!pElement) {
         AfxMessageBox(kMsgDataSetGone, MB_OK | MB_ICONEXCLAMATION);
@@ -468,6 +478,26 @@ void CHSEADataTreeView::OnCompareWithExperiment() {
     pResult->AddChild(pComparison);
     Announce(datatree::kHintElementChanged, pComparison);
     if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+}
+
+// Cavity SPL error of input powers: the load cases of a Hybrid SEA model are chosen (each with a
+// solved result), then the one SPL error table shows the target cavity for them.
+void CHSEADataTreeView::OnCavitySplError() {
+    auto* pModel = dynamic_cast<CHSEAModelData*>(m_pCurrentElement);
+    if (!pModel) return;
+    CDlgSelectSPLErrIP dlg(GetDocument(), this);
+    dlg.m_strModel = pModel->GetName();
+    if (dlg.DoModal() != IDOK) return;
+    CDlgCavSplErr* pTable = CDlgCavSplErr::OpenInstance(this);
+    if (!pTable) return;
+    CString strCavity = dlg.m_strTarget;
+    CGfxUtil::RemoveWaveSuffix(strCavity);
+    pTable->SetCavity(strCavity);
+    pTable->SetData(dlg.m_SetList, dlg.m_ResultList);
+}
+
+void CHSEADataTreeView::OnUpdateCavitySplError(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
 }
 
 LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {

@@ -22,6 +22,8 @@
 #include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
+#include "core/HSEAVectorFunction.h"
+#include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
 #include "expsea/DAQCalculator.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/UpdateLog.h"
 #include "support/ScriptedHost.h"
 #include "update/VDCOutput.h"
@@ -192,6 +195,45 @@ TEST_F(MeasuredExample, RecalculatingTheCommittedRunsGivesTheirStoredSEAParamete
         }
 }
 
+// Command 2615 compares per watt: the runs excited at the floor, their energies divided by the
+// input power they measured, give the energies of the model's solution for 1 W into the floor
+// (the structure the example was measured on) in every band, the floor's own and its responses
+// alike: the records are noise-free, so within 0.001 dB (the worst is about 3e-5 dB, the
+// rounding of the records' processing).
+TEST_F(MeasuredExample, RunEnergiesPerWattAreThoseOfTheModelsOneWattSolution) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    // The model's result for 1 W into the floor, as the data tree's command makes it.
+    CHSEAProject* project = doc->GetProject();
+    CHSEAResultData* result =
+        project->Create1WResult(project->GetASEAModelData(FALSE), "FLOOR-F", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetSourceSubsystem(), CString("FLOOR-F"));
+    CMElementList runs;
+    project->GetDAQData(FALSE)->CollectByClass(RUNTIME_CLASS(CDAQExperiment), runs, -1);
+    int nCompared = 0;
+    for (int r = 0; r < runs.GetCount(); r++) {
+        auto* run = static_cast<CDAQExperiment*>(runs.GetAt(r));
+        if (run->GetExpType() != 0 || run->GetSubsystemName(0) != "FLOOR") continue;  // power-injection runs
+        for (int i = 0; i < 2; i++) {
+            const std::string name = run->GetSubsystemName(i).GetString();
+            SCOPED_TRACE(std::string(run->GetParent()->GetName().GetString()) + ": " + name);
+            CMultiVectorFunction* comparison = result->MakeEnergyComparison(WithWave(name), run->GetEnergy());
+            ASSERT_NE(comparison, nullptr);
+            EXPECT_EQ(comparison->GetName(), "Energy Comparison per W [" + CString(WithWave(name)) + "]");
+            for (int b = 0; b < static_cast<int>(comparison->GetFrequencyCount()); b++) {
+                const double measured = *comparison->GetValuePtr(b, 0), model = *comparison->GetValuePtr(b, 1);
+                ASSERT_GT(measured, 0.0) << "band " << b;
+                EXPECT_LT(std::abs(10.0 * std::log10(measured / model)), 0.001)
+                    << "band " << b << ": " << measured << " J/W measured, " << model << " J in the model";
+            }
+            comparison->InternalRelease();
+            nCompared++;
+        }
+    }
+    EXPECT_EQ(nCompared, 4);
+}
+
 void Put(CDispatch& object, const char* pszName, long nValue) {
     CDispParams value(1);
     value.SetLong(0, nValue);
@@ -219,6 +261,51 @@ void PrepareRun(CDispatch& run, COctaveManager* pBands) {
     CDispParams all(1);
     all.SetBool(0, TRUE);
     switches.CallMethod("Reset", &all);
+}
+
+// A new run of the pair experiment (AddNewExpData), its measured data imported from its file
+// (ImportDaqData) and the run prepared as the example script prepares it.
+bool ImportNewRun(CDispatch& doc, CDispatch& experiment, COctaveManager* pBands, CDispatch& run, CDispatch& measured) {
+    CDispParams plain(1);
+    plain.SetBool(0, FALSE);
+    run.AttachDispatch(experiment.CallMethodDispatch("AddNewExpData", &plain), TRUE);
+    if (!run.GetDispatch()) return false;
+    CDispParams import(2);
+    import.SetDispatch(0, run.GetDispatch());
+    import.SetBool(1, FALSE);
+    measured.AttachDispatch(doc.CallMethodDispatch("ImportDaqData", &import), TRUE);
+    if (!measured.GetDispatch()) return false;
+    PrepareRun(run, pBands);
+    return true;
+}
+
+// RecalcDaqData of the pair (a, b) with every local point of the source subsystem in use, through
+// the dispatch member the client calls: its answer, the energy ratios and the text.
+BOOL RecalcPair(CDispatch& project, const char* source, const char* a, const char* b, CArray<double, double>& ratios,
+                CString& strText) {
+    CDispParams points(1);
+    points.SetString(0, source);
+    const long n = project.CallMethodLong("GetLocalPointCount", &points);
+    std::vector<VARIANT_BOOL> on(static_cast<std::size_t>(std::max(0L, n)), VARIANT_TRUE);
+    COleSafeArray switches;
+    switches.CreateOneDim(VT_BOOL, static_cast<DWORD>(on.size()), on.data());
+    VARIANT values, text;
+    VariantInit(&values);
+    VariantInit(&text);
+    CDispParams recalc(6);
+    recalc.SetString(0, source);
+    recalc.SetVariant(1, switches);
+    recalc.SetString(2, a);
+    recalc.SetString(3, b);
+    recalc.SetVariantRef(4, &values);
+    recalc.SetVariantRef(5, &text);
+    const BOOL bDone = project.CallMethodBool("RecalcDaqData", &recalc);
+    strText = text.vt == VT_BSTR ? CString(text.bstrVal) : CString("(no text)");
+    ratios.RemoveAll();
+    if (FAILED(VariantToDoubleArray(&values, &ratios, FALSE))) ratios.RemoveAll();
+    VariantClear(&values);
+    VariantClear(&text);
+    return bDone;
 }
 
 // Updating a Hybrid SEA model from a merge list: a list without data sets and a data set that
@@ -436,16 +523,8 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
         pair.SetShort(2, 0);
         CDispatch experiment(daq.CallMethodDispatch("AddExpPair", &pair), TRUE);
         ASSERT_NE(experiment.GetDispatch(), nullptr) << a << " - " << b;
-        CDispParams plain(1);
-        plain.SetBool(0, FALSE);
-        CDispatch run(experiment.CallMethodDispatch("AddNewExpData", &plain), TRUE);
-        ASSERT_NE(run.GetDispatch(), nullptr) << a << " - " << b;
-        CDispParams import(2);
-        import.SetDispatch(0, run.GetDispatch());
-        import.SetBool(1, FALSE);
-        CDispatch measured(d.CallMethodDispatch("ImportDaqData", &import), TRUE);
-        ASSERT_NE(measured.GetDispatch(), nullptr) << a << " - " << b;
-        PrepareRun(run, doc->GetProject()->GetOctaveManager());
+        CDispatch run, measured;
+        ASSERT_TRUE(ImportNewRun(d, experiment, doc->GetProject()->GetOctaveManager(), run, measured)) << a << " - " << b;
         out << "import " << a << " " << b << " " << measured.GetPropertyFloat("SamplingRate") << " "
             << measured.GetPropertyLong("SourceSubsystemCount") << "\n";
     }
@@ -457,28 +536,11 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
         out << "points " << name << " " << n << "\n";
     }
     for (const auto& [a, b] : kPairs) {
-        CDispParams points(1);
-        points.SetString(0, a);
-        const long n = project.CallMethodLong("GetLocalPointCount", &points);
-        std::vector<VARIANT_BOOL> on(static_cast<std::size_t>(n), VARIANT_TRUE);
-        COleSafeArray switches;
-        switches.CreateOneDim(VT_BOOL, static_cast<DWORD>(n), on.data());
-        VARIANT values, text;
-        VariantInit(&values);
-        VariantInit(&text);
-        CDispParams recalc(6);
-        recalc.SetString(0, a);
-        recalc.SetVariant(1, switches);
-        recalc.SetString(2, a);
-        recalc.SetString(3, b);
-        recalc.SetVariantRef(4, &values);
-        recalc.SetVariantRef(5, &text);
-        const BOOL bDone = project.CallMethodBool("RecalcDaqData", &recalc);
-        EXPECT_TRUE(bDone) << a << " - " << b;
-        ASSERT_EQ(text.vt, VT_BSTR);
-        EXPECT_EQ(CString(text.bstrVal), "") << a << " - " << b;
         CArray<double, double> ratios;
-        ASSERT_TRUE(SUCCEEDED(VariantToDoubleArray(&values, &ratios, FALSE)));
+        CString strText;
+        const BOOL bDone = RecalcPair(project, a, a, b, ratios, strText);
+        EXPECT_TRUE(bDone) << a << " - " << b;
+        EXPECT_EQ(strText, "") << a << " - " << b;
         ASSERT_GT(ratios.GetSize(), 0);
         out << "recalc " << a << " " << b << " " << (bDone ? 1 : 0);
         // The plates' energy ratio comes from their power-injection run in every band.
@@ -488,13 +550,59 @@ TEST_F(MeasuredExample, AutomationMembersOnTheExampleRuns) {
             out << " " << ratios[i];
         }
         out << "\n";
-        VariantClear(&values);
-        VariantClear(&text);
     }
     if (const char* path = std::getenv("KV_EXPDATA_VALUES")) {
         std::ofstream file(path);
         file << out.str();
     }
+}
+
+// Five runs of one pair, imported and put in use through automation, stay in use: every
+// RecalcDaqData of the pair, one after another, recalculates them and gives the pair's energy
+// ratios (the runs are copies of one measurement, so each call gives the same); a pair that no
+// run measures gives FALSE and says so.
+TEST_F(MeasuredExample, FiveImportedRunsOfAPairAreRecalculatedCallAfterCall) {
+    COrvaneDoc* doc = NewProject("FiveRuns");
+    ASSERT_NE(doc, nullptr);
+    const fs::path folder(theApp.GetExpDataFolder(-1).GetString());
+    fs::create_directories(folder);
+    const fs::path measured = Examples() / kvexample::kMeasuredDataFolder / "CD000001_01-FLOOR-WALL.daq";
+    for (int k = 1; k <= 5; k++) fs::copy_file(measured, folder / ("CD000001_0" + std::to_string(k) + "-FLOOR-WALL.daq"));
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    CDispatch project(d.GetPropertyDispatch("Project"), TRUE);
+    CDispatch daq(project.GetPropertyDispatch("DAQData"), TRUE);
+    ASSERT_NE(daq.GetDispatch(), nullptr);
+    CDispParams pair(3);
+    pair.SetString(0, "FLOOR");
+    pair.SetString(1, "WALL");
+    pair.SetShort(2, 0);
+    CDispatch experiment(daq.CallMethodDispatch("AddExpPair", &pair), TRUE);
+    ASSERT_NE(experiment.GetDispatch(), nullptr);
+    std::vector<CDispatch> runs(5);
+    for (CDispatch& run : runs) {
+        CDispatch data;
+        ASSERT_TRUE(ImportNewRun(d, experiment, doc->GetProject()->GetOctaveManager(), run, data));
+    }
+    CArray<double, double> first;
+    for (int call = 0; call < 3; call++) {
+        SCOPED_TRACE(call);
+        CArray<double, double> ratios;
+        CString strText;
+        EXPECT_TRUE(RecalcPair(project, "FLOOR", "FLOOR", "WALL", ratios, strText));
+        EXPECT_EQ(strText, "");
+        ASSERT_GT(ratios.GetSize(), 0);
+        if (call == 0) first.Copy(ratios);
+        ASSERT_EQ(ratios.GetSize(), first.GetSize());
+        for (INT_PTR i = 0; i < ratios.GetSize(); i++) {
+            EXPECT_GT(ratios[i], 0.0) << "band " << i;
+            EXPECT_EQ(ratios[i], first[i]) << "band " << i;
+        }
+        for (CDispatch& run : runs) EXPECT_TRUE(run.GetPropertyBool("Enabled"));
+    }
+    CArray<double, double> none;
+    CString strText;
+    EXPECT_FALSE(RecalcPair(project, "WALL", "WALL", "ROOM", none, strText));
+    EXPECT_NE(strText, "");
 }
 
 // The VDC table of the example: its FLOOR-WALL runs are read from their ".daq" files (they hold

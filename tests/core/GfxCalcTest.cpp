@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -156,6 +157,35 @@ TEST(GfxCalc, HighPassFilterRunsOverTheMirroredSamplesInMixedPrecision) {
         CGfxCalc::HighPassFilter(fc, dt, x.data(), n);
         EXPECT_EQ(x, expected) << n;
     }
+}
+
+// Records filtered side by side (groups of eight and four, the rest one by one; lengths that do
+// and do not fill the blocks of four) give the results of the filter on each, bit for bit, also
+// where the results decay into subnormal values (a tail held still).
+TEST(GfxCalc, HighPassFilterSideBySideGivesTheResultsOfEachRecord) {
+    const float fc = 10.0f, dt = 1.0f / 25600.0f;
+    for (int nRecords : {1, 3, 4, 5, 8, 13}) {
+        for (int n : {1, 2, 3, 5, 8, 1001, 40000}) {
+            std::vector<std::vector<float>> records(static_cast<size_t>(nRecords), std::vector<float>(static_cast<size_t>(n)));
+            for (int r = 0; r < nRecords; r++)
+                for (int i = 0; i < n; i++)
+                    records[static_cast<size_t>(r)][static_cast<size_t>(i)] =
+                        i > 300 && r % 2 ? 0.25f : static_cast<float>(std::sin(0.37 * i + r) + 0.01 * (i % 13) + 0.1 * r);
+            std::vector<std::vector<float>> expected(records);
+            for (auto& e : expected) CGfxCalc::HighPassFilter(fc, dt, e.data(), n);
+            std::vector<float*> pointers;
+            for (auto& v : records) pointers.push_back(v.data());
+            CGfxCalc::HighPassFilterSideBySide(fc, dt, pointers.data(), nRecords, n);
+            for (int r = 0; r < nRecords; r++)
+                ASSERT_EQ(0, std::memcmp(records[static_cast<size_t>(r)].data(), expected[static_cast<size_t>(r)].data(), sizeof(float) * static_cast<size_t>(n)))
+                    << nRecords << " records of " << n << ", record " << r;
+            if (n == 40000 && nRecords > 1) EXPECT_EQ(FP_SUBNORMAL, std::fpclassify(expected[1].back()));
+        }
+    }
+    std::vector<float> y(8, 3.0f);
+    float* p = y.data();
+    CGfxCalc::HighPassFilterSideBySide(0.0f, dt, &p, 1, 8);
+    EXPECT_EQ(y, std::vector<float>(8, 3.0f));
 }
 
 TEST(GfxCalc, BandPassResynthesisKeepsTheBandAndItsMirror) {

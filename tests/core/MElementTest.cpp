@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -316,6 +317,78 @@ TEST_F(ElementTest, IndexedListFindsItsEntriesAfterScatteredRemovals) {
     EXPECT_EQ(list.FindIndex(pool[7]), 0);
     list.RemoveAll();
     for (CMElement* p : pool) p->ExternalRelease();
+}
+
+// Entries removed from the front are passed over until the list is compacted: every member
+// after such removals (before and after the compaction, plain and indexed) acts on the entries
+// that are left, as a plain array would.
+TEST_F(ElementTest, ListAfterRemovalsFromTheFrontActsOnTheRest) {
+    std::vector<CMElement*> pool;
+    for (int i = 0; i < 12; i++) pool.push_back(new CLiveElement(("E" + std::to_string(i)).c_str(), nullptr, i));
+    for (const bool bIndexed : {false, true}) {
+        for (const int nFront : {1, 3, 6, 11}) {  // 6 of 12 and more: the list compacts
+            CMElementList list;
+            if (bIndexed) list.IndexMembers();
+            std::vector<CMElement*> model(pool);
+            for (CMElement* p : pool) list.Add(p);
+            auto expectModel = [&](const char* step) {
+                std::vector<CMElement*> entries;
+                for (int i = 0; i < list.GetCount(); i++) entries.push_back(list.GetAt(i));
+                EXPECT_EQ(entries, model) << step << " after " << nFront << (bIndexed ? " (indexed)" : "");
+                for (CMElement* p : pool) {
+                    auto it = std::find(model.begin(), model.end(), p);
+                    EXPECT_EQ(list.FindIndex(p), it == model.end() ? -1 : static_cast<int>(it - model.begin())) << step;
+                }
+            };
+            for (int i = 0; i < nFront; i++) {
+                list.RemoveAt(0, FALSE);
+                model.erase(model.begin());
+            }
+            expectModel("removals from the front");
+            list.InsertAt(1, pool[0]);
+            model.insert(model.begin() + 1, pool[0]);
+            expectModel("InsertAt");
+            list.RemoveAt(0, FALSE);
+            model.erase(model.begin());
+            list.SetAt(0, pool[1]);
+            model[0] = pool[1];
+            list.Swap(0, list.GetCount() - 1);
+            std::swap(model.front(), model.back());
+            expectModel("SetAt and Swap");
+            list.Append(list);
+            const std::vector<CMElement*> copy(model);
+            model.insert(model.end(), copy.begin(), copy.end());
+            list.RemoveAt(list.GetCount() - 1, FALSE);
+            model.pop_back();
+            expectModel("Append and a removal at the end");
+            list.SetSize(list.GetCount() + 2);
+            model.resize(model.size() + 2, nullptr);
+            expectModel("SetSize");
+            list.RemoveAll();
+            model.clear();
+            list.Add(pool[2]);
+            model.push_back(pool[2]);
+            expectModel("RemoveAll");
+            list.RemoveAll();
+        }
+    }
+    for (CMElement* p : pool) p->ExternalRelease();
+
+    // A child list emptied from the front releases each child once; one half emptied, the rest
+    // goes with the parent.
+    CMElement* root = new CLiveElement("Root", nullptr, 0);
+    for (int i = 0; i < 9; i++) Attach(root, ("C" + std::to_string(i)).c_str(), i);
+    for (int i = 0; i < 4; i++) ASSERT_TRUE(root->RemoveChildAt(0, TRUE));
+    EXPECT_EQ(ChildNames(root), "C4,C5,C6,C7,C8");
+    EXPECT_EQ(CLiveElement::s_alive, 6);
+    EXPECT_TRUE(root->RemoveChild(root->GetChild(4), TRUE));
+    EXPECT_EQ(root->GetChildCount(), 4);
+    root->RemoveAllChildren();
+    EXPECT_EQ(CLiveElement::s_alive, 1);
+    for (int i = 0; i < 3; i++) Attach(root, ("D" + std::to_string(i)).c_str(), i);
+    while (root->GetChildCount()) root->RemoveChildAt(0, TRUE);
+    EXPECT_EQ(CLiveElement::s_alive, 1);
+    root->ExternalRelease();
 }
 
 TEST_F(ElementTest, CountedListGivesItsReferencesBack) {

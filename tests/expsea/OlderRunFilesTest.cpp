@@ -3,6 +3,7 @@
 // recalculation and the symmetric copy give the same SEA parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,10 @@ std::vector<double> ThroughTheOpenPath(CDAQExperiment* pRun, COctaveManager* pBa
 }
 
 // A CD run over two plates (each source excites its own plate most), with the options of a
-// power-injection calculation.
+// power-injection calculation. The runs are read back as impact measurements, whose processing
+// flattens the first 5 % of every response: the force and the responses are delayed alike by a
+// tenth of the record, which keeps their cross spectra, so that each drive point keeps the
+// positive real impedance of its real transfer function.
 void Measure(kvtest::CMeasuredProjectBuilder& builder) {
     builder.AddExcitation(0, 0, 1, [](int, int, int k, int, int n) {
         return std::complex<double>((k == 0 ? 1.0 : 0.3) / (1.0 + 0.01 * n), 0.0);
@@ -134,6 +138,15 @@ void Measure(kvtest::CMeasuredProjectBuilder& builder) {
     builder.AddExcitation(1, 0, 1, [](int, int, int k, int, int n) {
         return std::complex<double>((k == 1 ? 1.0 : 0.2) / (1.0 + 0.02 * n), 0.0);
     });
+    CMElementList records;
+    builder.Project()->CollectByClass(RUNTIME_CLASS(CExpData), records);
+    for (int r = 0; r < records.GetCount(); r++) {
+        auto* pRecord = static_cast<CExpData*>(records.GetAt(r));
+        std::vector<float> samples(pRecord->GetSamples(), pRecord->GetSamples() + pRecord->GetRawDataSize());
+        std::rotate(samples.rbegin(), samples.rbegin() + static_cast<std::ptrdiff_t>(samples.size() / 10), samples.rend());
+        pRecord->SetRow(samples.data(), 0);
+        pRecord->InvalidateSpectrum();
+    }
     builder.Options()->DlfCalcMethod = 1;
     builder.Options()->MakeCalcLog = 0;
     for (int& v : builder.Options()->IPMI) v = 1;
@@ -145,8 +158,6 @@ void Measure(kvtest::CMeasuredProjectBuilder& builder) {
 // from 19 on, the first-generation processing before) and the experiment's fields: the batch
 // recalculation reads each by the file's own version, as the open path does.
 TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
-    GTEST_SKIP() << "the builder's run gives no SEA parameters through the open path; to be "
-                    "mended";
     using namespace OlderRunFilesTest_cpp;
     for (int v : {15, 16, 17, 18, 19, 20, 21}) {
         SCOPED_TRACE(v);
@@ -161,6 +172,7 @@ TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
 
         const std::vector<double> opened = ThroughTheOpenPath(pRun, builder.Experiment()->GetOctaveManager());
         ASSERT_FALSE(opened.empty()) << (context.messages.empty() ? "" : context.messages.back().GetString());
+        ASSERT_TRUE(std::any_of(opened.begin(), opened.end(), [](double d) { return d > 0.0; }));
         CDAQCalculator calculator;
         calculator.AddExperiment(pRun);
         EXPECT_EQ(1, calculator.Run());
@@ -176,8 +188,6 @@ TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
 // The symmetric copy of a run stored by an older version measures what the run measured: the
 // copy's file gives the SEA parameters of the copied run's.
 TEST(OlderRunFiles, TheSymmetricCopyReadsTheFilesOwnLayout) {
-    GTEST_SKIP() << "the builder's run gives no SEA parameters through the open path; to be "
-                    "mended";
     using namespace OlderRunFilesTest_cpp;
     for (int v : {15, 18, 21}) {
         SCOPED_TRACE(v);
@@ -194,6 +204,7 @@ TEST(OlderRunFiles, TheSymmetricCopyReadsTheFilesOwnLayout) {
         pRun->ReleaseProject();
         const std::vector<double> original = ThroughTheOpenPath(pRun, builder.Experiment()->GetOctaveManager());
         ASSERT_FALSE(original.empty());
+        ASSERT_TRUE(std::any_of(original.begin(), original.end(), [](double d) { return d > 0.0; }));
 
         EXPECT_EQ(0, pData->CopySymmetricExpData(CHSEASubsystemTable()));
         CHSEAExpSet* pMirrorSet = pData->FindExpSet("A-R");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEALossFactor.h"
 #include "expsea/SEAProject.h"
+#include "measure/ExpProject.h"
 #include "platform/base/Time.h"
 #include "support/MeasuredProjectBuilder.h"
 
@@ -335,4 +337,42 @@ TEST(SEAProjectCalc, TheMeasuredProjectRunsTheCalculation) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p, b.Project()->GetSEAProject());
     EXPECT_EQ(3, p->GetChildCount());
+}
+
+// A power-injection run with its records processed and its band values computed side by side
+// on many threads gives every value of every result element of a run on one thread, bit for bit.
+TEST(SEAProjectCalc, ARunOnManyThreadsGivesTheResultsOfOne) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 3, 10.0}, {"WALL", false, 3, 20.0}}, 512, 1024.0f);
+    for (int i = 0; i < 2; i++)
+        for (int e = 0; e < 3; e++)
+            b.AddExcitation(i, e, 2, [](int i, int e, int k, int l, int n) {
+                const double a = (k == i ? 1.0 : 0.2) * (1.0 + 0.1 * l + 0.05 * e) / (1.0 + 0.001 * n);
+                return std::complex<double>(a * std::cos(0.01 * n * (l + 1)), a * std::sin(0.013 * n * (e + 1)));
+            });
+    b.Options()->DlfCalcMethod = 1;
+    b.Options()->MakeCalcLog = 0;
+    b.Options()->HighPassFreq = 5.0;
+    for (int& v : b.Options()->IPMI) v = 1;
+    auto values = [&](int nThreads) {
+        CExpProject::SetMaxProcessingThreads(nThreads);
+        // Every record processed by the run (the builder processed them its own way).
+        b.Project()->InvalidateSpectra();
+        Released results{b.NewResults()};
+        auto* p = static_cast<CSEAProject*>(results.p);
+        std::vector<double> all;
+        EXPECT_TRUE(p && p->Calculate(FALSE, "")) << nThreads << " threads";
+        for (int c = 0; p && c < p->GetChildCount(); c++)
+            if (auto* q = dynamic_cast<CSEAParamElement*>(p->GetChild(c)))
+                for (int i = 0; i < 2; i++)
+                    for (int j = 0; j < 2; j++)
+                        for (int band = q->GetFirstBand(); band <= q->GetLastBand(); band++) all.push_back(q->GetValue(i, j, band));
+        return all;
+    };
+    const std::vector<double> one = values(1);
+    EXPECT_GT(one.size(), 20u);
+    EXPECT_EQ(one, values(5));
+    EXPECT_EQ(one, values(0));
+    CExpProject::SetMaxProcessingThreads(0);
 }

@@ -3,6 +3,7 @@
 
 #include "ImportTestUtil.h"
 #include "core/ElementKinds.h"
+#include "core/StringList.h"
 #include "core/OctaveManager.h"
 #include "core/TreeNode.h"
 #include "import/ModelData.h"
@@ -10,6 +11,7 @@
 #include "import/ModelFunction.h"
 #include "import/ModelJunction.h"
 #include "import/ModelMaterial.h"
+#include "import/ModelNode.h"
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
 
@@ -287,6 +289,40 @@ TEST(ModelImport, BrokenFixtures) {
     MessageRecorder messages;
     model->ReadModelFile(FixturePath("beam_before_shells.ntf").c_str());
     EXPECT_EQ(ChildNames(model->GetSubsystemSet(FALSE)), (Names{"FIRST"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Nodes read from a NODES block, numbered out of order and with an id twice: a lookup finds the
+// first node of an id; a node handed in afterwards is found too, and positions stay put.
+TEST(ModelNodes, LookupsFindTheFirstNodeOfAnIdInAnyOrder) {
+    CHSEAStringList lines;
+    for (const char* line : {"NODES {", "NODE {", "NODE_ID 30", "POSITION ( 3, 0, 0 )", "}", "NODE {", "NODE_ID 10",
+                             "POSITION ( 1, 0, 0 )", "}", "NODE {", "NODE_ID 30", "POSITION ( 9, 9, 9 )", "}", "NODE {",
+                             "NODE_ID 20", "}", "}"})
+        lines.Add(line);
+    CModelNodeSet nodes;
+    ASSERT_TRUE(nodes.ReadNeutralBlock(lines));
+    ASSERT_EQ(nodes.GetNodeCount(), 4);
+    CModelNode* pFirst = nodes.GetNode(0);
+    EXPECT_EQ(nodes.FindNode(30), pFirst);
+    EXPECT_EQ(nodes.GetNodePosition(30).x, 3.0);
+    EXPECT_EQ(nodes.FindNode(10), nodes.GetNode(1));
+    EXPECT_EQ(nodes.GetNodePosition(20).x, 0.0);  // a node without a position lies at the origin
+    EXPECT_EQ(nodes.FindNode(15), nullptr);
+    nodes.AddNode(new CModelNode(15, 1.5, 0, 0));
+    nodes.AddNode(new CModelNode(10, 7, 0, 0));
+    EXPECT_EQ(nodes.GetNodePosition(15).x, 1.5);
+    EXPECT_EQ(nodes.GetNodePosition(10).x, 1.0);
+    EXPECT_EQ(nodes.GetNode(0), pFirst);
+    nodes.RemoveAllNodes();
+    EXPECT_EQ(nodes.FindNode(30), nullptr);
+    // A block that the lines end inside is not read.
+    CHSEAStringList cut;
+    for (const char* line : {"NODES {", "NODE {", "NODE_ID 1"}) cut.Add(line);
+    EXPECT_FALSE(nodes.ReadNeutralBlock(cut));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The neutral file's tokenizer and the scanning routines over the stored lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/StringList.h"
@@ -84,6 +87,99 @@ TEST(NeutralTokenizer, ListAgreesWithTheTokenizerOnEveryLine) {
         V tokens;
         for (int i = 0; i < list.GetCount(); i++) tokens.push_back(std::string(list[i]));
         ASSERT_EQ(tokens, expected) << "line " << nLine;
+    }
+}
+
+// A text kept as one, split as the import splits a file: at line feeds, a carriage return before
+// one dropped, a line cut at a NUL byte.
+void KeepAsOneText(CHSEAStringList& lines, const std::string& text) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    std::size_t nStart = 0;
+    auto add = [&](std::size_t nEnd) {
+        std::size_t nLength = nEnd - nStart;
+        if (nEnd < text.size() && nLength > 0 && text[nEnd - 1] == '\r') nLength--;
+        const std::size_t nNul = text.find('\0', nStart);
+        if (nNul < nStart + nLength) nLength = nNul - nStart;
+        spans.push_back({static_cast<std::uint32_t>(nStart), static_cast<std::uint32_t>(nLength)});
+    };
+    for (std::size_t i = 0; i < text.size(); i++)
+        if (text[i] == '\n') {
+            add(i);
+            nStart = i + 1;
+        }
+    if (nStart < text.size()) add(text.size());
+    lines.RemoveAll();
+    lines.AppendText(std::string(text), std::move(spans));
+    lines.ResetPosition();
+}
+
+TEST(NeutralTokenizer, TheTokensOfAWholeTextAreThoseOfItsLines) {
+    // Lines of every length, so that tokens, carriage returns and line feeds fall on each side of
+    // every 64-byte boundary; a few lines with quotes or NUL bytes; the last line without its
+    // line feed or ending in a lone carriage return.
+    const char alphabet[] = {'a', 'B', '7', ' ', '\t', ',', '(', ')', '{', '\r', '"', '\0'};
+    unsigned seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int nText = 0; nText < 60; nText++) {
+        std::string text;
+        const int nLines = 1 + static_cast<int>(next() % 40);
+        for (int nLine = 0; nLine < nLines; nLine++) {
+            const std::size_t nLength = next() % 70;
+            const bool bPlain = next() % 4 != 0;
+            std::string line;
+            while (line.size() < nLength) {
+                char ch = alphabet[next() % sizeof alphabet];
+                if (bPlain && (ch == '"' || ch == '\0')) ch = 'x';
+                line += next() % 2 ? static_cast<char>('a' + next() % 26) : ch;
+            }
+            if (next() % 3 == 0) line = (next() % 2 ? "KEY\t\"A name\"\t{" : "FACE 12 {");
+            text += line;
+            if (nLine + 1 < nLines || nText % 3 != 0) text += next() % 2 ? "\r\n" : "\n";
+            else if (nText % 2 == 0) text += "\r";
+        }
+        // The lines split here, and split and tokenized in one pass by the reader; the tokens of
+        // both are read from the one text.
+        CHSEAStringList reference, read;
+        KeepAsOneText(reference, text);
+        NeutralLinesAppendText(read, std::string(text));
+        ASSERT_NE(read.GetText(), nullptr);
+        ASSERT_EQ(read.GetCount(), reference.GetCount()) << "text " << nText;
+        if (nText % 2) NeutralLinesDropTokens(read);  // made again at the first read
+        for (CHSEAStringList* pLines : {&read, &reference}) {
+        CHSEAStringList& lines = *pLines;
+        CNeutralTokenList tokens;
+        std::vector<int> expectedStarts;
+        for (int i = 0; i < lines.GetCount(); i++) {
+            ASSERT_EQ(lines.GetLineView(i), reference.GetLineView(i)) << "text " << nText << " line " << i;
+            const V expected = Tokens(std::string(lines.GetLineView(i)));
+            if (expected.size() == 3 && expected[2] == "{") expectedStarts.push_back(i);
+            ASSERT_EQ(NeutralLinesReadTokens(lines, tokens), static_cast<int>(expected.size())) << "text " << nText << " line " << i;
+            V got;
+            for (int t = 0; t < tokens.GetCount(); t++) got.push_back(std::string(tokens[t]));
+            ASSERT_EQ(got, expected) << "text " << nText << " line " << i;
+            if (!expected.empty()) {
+                EXPECT_EQ(tokens.First(), expected.front());
+                EXPECT_EQ(tokens.Last(), expected.back());
+            }
+        }
+        EXPECT_EQ(NeutralLinesReadTokens(lines, tokens), -1);
+        EXPECT_TRUE(tokens.IsEmpty());
+        // The block starts, from the first line on, and again from a line in the middle.
+        lines.ResetPosition();
+        std::vector<int> starts;
+        while (NeutralLinesReadBlockStart(lines, tokens)) {
+            starts.push_back(static_cast<int>(lines.GetPosition()) - 1);
+            EXPECT_EQ(tokens[2], "{");
+        }
+        EXPECT_EQ(starts, expectedStarts) << "text " << nText;
+        lines.SetPosition(static_cast<UINT>(lines.GetCount() / 2));
+        auto it = std::lower_bound(expectedStarts.begin(), expectedStarts.end(), lines.GetCount() / 2);
+        EXPECT_EQ(NeutralLinesReadBlockStart(lines, tokens) == TRUE, it != expectedStarts.end());
+        if (it != expectedStarts.end()) EXPECT_EQ(static_cast<int>(lines.GetPosition()) - 1, *it);
+        }
     }
 }
 
@@ -215,6 +311,13 @@ TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
         }
     }
     EXPECT_EQ(NeutralAtof("kg"), 0.0);
+    // A NUL byte ends the number, as it ends the C string.
+    using namespace std::string_view_literals;
+    for (std::string_view text : {"12\0" "5"sv, "1.5\0" "7"sv, "0x1\0" "f"sv, "1e\0" "5"sv, " 7\0" "1"sv, "+3\0" "1"sv}) {
+        const std::string cut(text.substr(0, text.find('\0')));
+        EXPECT_EQ(NeutralAtof(text), std::strtod(cut.c_str(), nullptr)) << cut;
+        EXPECT_EQ(NeutralAtoi(text), std::atoi(cut.c_str())) << cut;
+    }
 }
 
 }  // namespace

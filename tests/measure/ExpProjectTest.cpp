@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include <unistd.h>
@@ -101,8 +104,9 @@ CDAQExperiment* NewExperiment() {
     return p;
 }
 
-// Three taps at (0, 0), each with a force record and four responses of random samples.
-void FillProject(CExpProject& project, std::mt19937& rng) {
+// Taps at (0, 0) (three unless asked), each with a force record and four responses of random
+// samples (2 x 64 unless asked).
+void FillProject(CExpProject& project, std::mt19937& rng, int nTaps = 3, int nSamples = 64) {
     project.m_strSourceSensor = "HAMMER";
     project.m_nSourceChannel = 0;
     project.m_fSamplingRate = 1024.0f;
@@ -113,7 +117,7 @@ void FillProject(CExpProject& project, std::mt19937& rng) {
     for (int i = 0; i < 2; i++)
         for (int j = 0; j < 2; j++) project.AddExcitation(i, j);
     CExcitation* pExc = project.FindExcitation(0, 0);
-    for (int t = 1; t <= 3; t++) {
+    for (int t = 1; t <= nTaps; t++) {
         CString name;
         name.Format("Tapping #%d", t);
         auto* pSet = new CExpDataSet(name, pExc);
@@ -125,7 +129,7 @@ void FillProject(CExpProject& project, std::mt19937& rng) {
             info.m_fSensitivity = 10.0f;
             p->SetSensorInfo(info);
             p->SetSamplingRate(project.m_fSamplingRate);
-            p->Allocate(2, 64);
+            p->Allocate(2, nSamples);
             for (int k = 0; k < p->GetRawDataSize(); k++) p->GetSamples()[k] = dist(rng);
             pSet->AddChild(p);
         };
@@ -451,7 +455,7 @@ TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
     EXPECT_TRUE(log.calls.empty());
     // Three taps of five records: fifteen steps between the text and the end.
     EXPECT_EQ(64, pProject->DoFFT(nullptr, FALSE, TRUE));
-    ASSERT_EQ(19u, log.calls.size());
+    ASSERT_EQ(19u, log.calls.size()) << ::testing::PrintToString(log.calls);
     EXPECT_EQ("range 0 15", log.calls[0]);
     EXPECT_EQ("text FFT...", log.calls[1]);
     EXPECT_EQ("begin", log.calls[2]);
@@ -472,6 +476,85 @@ TEST(ExpProject, DoFFTShowsItsProgressOnlyWhenAsked) {
         ASSERT_FALSE(log.calls.empty());
         EXPECT_EQ("end", log.calls.back());
     }
+}
+
+// The records processed side by side, on one thread or many, give the spectra of each record
+// processed alone, bit for bit, and the progress steps once per record on the calling thread.
+TEST(ExpProject, DoFFTOnManyThreadsGivesTheSpectraOfOne) {
+    struct StepsOfThread : ProgressLog {
+        std::thread::id caller = std::this_thread::get_id();
+        int nElsewhere = 0;
+        void StepMainProgress() override {
+            ProgressLog::StepMainProgress();
+            if (std::this_thread::get_id() != caller) nElsewhere++;
+        }
+    } log;
+    Released exp{NewExperiment()};
+    auto* pProject = new CExpProject("Run A", static_cast<CDAQExperiment*>(exp.p), nullptr);
+    Released project{pProject};
+    std::mt19937 rng(11);
+    FillProject(*pProject, rng, 8, 1500);
+    pProject->GetExperiment()->GetOptions()->HighPassFreq = 8.0;
+    struct Spectra {
+        std::vector<std::vector<float>> re, im;
+        std::vector<float> means;
+        int nResult = 0;
+        bool operator==(const Spectra&) const = default;
+    };
+    // nThreads -1: each record alone.
+    auto run = [&](int nThreads, BOOL bConvert) {
+        CExpProject::SetMaxProcessingThreads(std::max(nThreads, 0));
+        pProject->InvalidateSpectra();
+        log.calls.clear();
+        Spectra s;
+        CExcitation* pExc = pProject->FindExcitation(0, 0);
+        if (nThreads >= 0) s.nResult = pProject->DoFFT(nullptr, bConvert, TRUE);
+        for (int d = 0; d < pExc->GetDataSetCount(); d++)
+            for (int r = 0; r < pExc->GetDataSet(d)->GetChildCount(); r++) {
+                CExpData* p = pExc->GetDataSet(d)->GetRecordAt(r);
+                if (nThreads < 0) {
+                    const int nTrigger = pProject->GetExperiment()->GetTriggerType(0);
+                    s.nResult = p->Process(8.0f, nTrigger == 1 ? pProject->GetExperiment()->GetOptions()->DataWindow : 0,
+                                           nTrigger == 0, FALSE);
+                    if (bConvert) p->ConvertToVelocity();
+                }
+                s.re.push_back(p->GetRealPart());
+                s.im.push_back(p->GetImagPart());
+                s.means.push_back(p->GetRawMean());
+                s.means.push_back(p->GetFilteredMean());
+            }
+        EXPECT_EQ(nThreads < 0 ? 0 : 40, log.Steps()) << nThreads << " threads";
+        return s;
+    };
+    for (const BOOL bConvert : {FALSE, TRUE}) {
+        const Spectra alone = run(-1, bConvert);
+        ASSERT_EQ(40u, alone.re.size());
+        EXPECT_GT(alone.re[1].size(), 1000u);
+        for (const int nThreads : {1, 3, 0}) EXPECT_TRUE(run(nThreads, bConvert) == alone) << nThreads << " threads";
+    }
+    EXPECT_EQ(0, log.nElsewhere);
+    CExpProject::SetMaxProcessingThreads(0);
+}
+
+// Work side by side runs every item once; an item that throws stops the items not yet begun,
+// and its exception reaches the caller once every thread has ended.
+TEST(ExpProject, WorkSideBySideRunsEachItemOnceAndHandsBackAnException) {
+    for (const int nThreads : {1, 4}) {
+        CExpProject::SetMaxProcessingThreads(nThreads);
+        std::vector<std::atomic<int>> runs(200);
+        CExpProject::ForEachSideBySide(runs.size(), [&](std::size_t i) { runs[i]++; });
+        EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& n) { return n == 1; })) << nThreads;
+        std::atomic<int> nRun{0};
+        EXPECT_THROW(CExpProject::ForEachSideBySide(200,
+                                                    [&](std::size_t i) {
+                                                        nRun++;
+                                                        if (i == 5) throw std::runtime_error("item 5");
+                                                    }),
+                     std::runtime_error)
+            << nThreads;
+        EXPECT_LT(nRun.load(), 200) << nThreads;
+    }
+    CExpProject::SetMaxProcessingThreads(0);
 }
 
 TEST(ExpProject, BandLineTablesCountTheLinesOfEachStandardBandOnce) {

@@ -151,6 +151,15 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     compare->OnOK();
     EXPECT_EQ(nullptr, exc->GetComparison());
     Settle();
+    // Destroyed by another path than OK, the decay-rate window tells the tree view that it is
+    // gone; one still open when the window closes goes with its owner, before the tree view.
+    tree->SendMessage(WM_COMMAND, CExpTreeView::kCmdDecayWindow, 0);
+    ASSERT_NE(nullptr, tree->GetDecayWindow());
+    tree->GetDecayWindow()->DestroyWindow();
+    EXPECT_EQ(nullptr, tree->GetDecayWindow());
+    EXPECT_TRUE(treeEnabled(CExpTreeView::kCmdDecayWindow));
+    tree->SendMessage(WM_COMMAND, CExpTreeView::kCmdDecayWindow, 0);
+    ASSERT_NE(nullptr, tree->GetDecayWindow());
 
     // The window goes without the closing questions; the experiment gets its project back.
     expDoc->SetModifiedFlag(FALSE);

@@ -40,7 +40,13 @@
 #include "measure/dialogs/ExpTreeView.h"
 #include "platform/base/Shell.h"
 #include "platform/ui/UserInput.h"
+#include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
+#include "solver/dialogs/DlgSelectSPLErrIP.h"
+#include "update/dialogs/DlgCavSplErr.h"
+#include "update/dialogs/DlgExpClfCheck.h"
+#include "core/SubsystemTable.h"
+#include "app/IPSSList.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
@@ -131,8 +137,6 @@ CMElement* FirstOf(CMElement* pRoot, const std::function<bool(CMElement*)>& matc
 }  // namespace MeasurementCommandsScenarioTest_cpp
 
 TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedByMenus) {
-    GTEST_SKIP() << "a channel's Properties now opens the editable sensor dialog, which this scenario does not "
-                    "answer yet";
     using namespace MeasurementCommandsScenarioTest_cpp;
     InstallSolverDialogs();
     InstallDocumentDialogs();
@@ -285,6 +289,53 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
         }
     }
     CDlgCavPcView::CloseInstance();
+    Settle();
+
+    // 7. The cavity SPL error of input powers from the Hybrid SEA model's context menu: the room
+    //    is the target (the example names none, so it is made one), the input-power set's
+    //    result is taken as it is, and the table shows the room for it.
+    CMElement* pHybrid = FirstOf(doc->GetProject(), [](CMElement* p) { return dynamic_cast<CHSEAModelData*>(p); });
+    ASSERT_NE(pHybrid, nullptr);
+    {
+        CHSEASubsystemTable targets;
+        doc->GetProject()->GetInputGroups()->GetTargetSubsystems(targets);
+        if (targets.Find("ROOM") < 0) doc->GetProject()->GetInputGroups()->AddTargetSubsystem("ROOM");
+    }
+    bool bSets = false;
+    WhenShown(CDlgSelectSPLErrIP::IDD, [&](CWnd& dlg) {
+        Screenshot(KvQtWidget(&dlg)->window(), Shot(10, "spl_error_sets").c_str());
+        Click(dlg, IDOK);
+    }, &bSets);
+    boxes.Answer("Solve the existing results again", QMessageBox::No);
+    tree->expandAll();
+    Settle();
+    ClickContextMenu(tree, PathOf(FindItem(tree, QString::fromUtf8(pHybrid->GetName().GetString()))),
+                     "Cavity SPL Error of Input Powers...", Shot(10, "model_menu"));
+    ASSERT_TRUE(WaitUntil([&] { return bSets; }));
+    Settle();
+    CWnd* pSplTable = ShownWindow(CDlgCavSplErr::IDD);
+    ASSERT_NE(pSplTable, nullptr);
+    EXPECT_EQ(CDlgCavSplErr::GetInstance() ? CDlgCavSplErr::GetInstance()->GetCavity() : CString(), "ROOM");
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSplTable)->window(), Shot(10, "spl_error_table").c_str())), 2);
+    CDlgCavSplErr::CloseInstance();
+    Settle();
+
+    // 8. The experimental CLF check of the Hybrid SEA model for the room, from the same menu.
+    bool bTarget = false;
+    WhenShown(CDlgSelectSubsystem::IDD, [&](CWnd& picker) {
+        ASSERT_TRUE(AfxUserSelectText(picker.GetDlgItem(CDlgSelectSubsystem::IDC_SUBSYSTEM), "ROOM"));
+        Screenshot(KvQtWidget(&picker)->window(), Shot(11, "clf_check_target").c_str());
+        Click(picker, IDOK);
+    }, &bTarget);
+    ClickContextMenu(tree, PathOf(FindItem(tree, QString::fromUtf8(pHybrid->GetName().GetString()))),
+                     "Experimental CLF Check...", Shot(11, "model_menu"));
+    ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
+    Settle();
+    CDlgExpClfCheck* pCheck = CDlgExpClfCheck::FindForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
+    ASSERT_NE(pCheck, nullptr);
+    EXPECT_GT(pCheck->GetGrid().GetRows(), 1);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pCheck)->window(), Shot(11, "clf_check").c_str())), 2);
+    CDlgExpClfCheck::CloseForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
     Settle();
 
     // The measurement window closes with the program, its results not computed again.

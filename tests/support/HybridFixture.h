@@ -303,6 +303,19 @@ public:
                                                                              : 0;
     }
 
+    // ---- input subsystems ----------------------------------------------------------------------
+    // The project's input subsystems (base names) when the test lists any; otherwise the context
+    // in place answers.
+    std::vector<std::string> inputSubsystems;
+    void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override {
+        if (inputSubsystems.empty()) return CTestContext::GetInputSubsystemList(pTable, bWithWaveSigns);
+        pTable->RemoveAll();
+        for (const std::string& s : inputSubsystems) {
+            const Subsystem* p = Lookup(CString(s.c_str()));
+            pTable->Add(bWithWaveSigns && p ? p->FullName().c_str() : s.c_str());
+        }
+    }
+
     // ---- networks, project table, results and measured energy ratios ---------------------------
     // The project's network names (base names).
     std::vector<std::string> networks;

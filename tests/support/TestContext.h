@@ -176,6 +176,12 @@ public:
     }
     std::function<BOOL(CHSEAData* pModel, CUpdateLog* pLog, BOOL bApply, BOOL bRecalc)> onUpdateModel;
     std::function<int(CHSEAData* pModel, LPCTSTR lpszSource, LPCTSTR lpszTarget, int n, double* pGclf)> onCalcIdcGclf;
+    // The multiple input powers of a result (the updating tools' creator, when a test installs it).
+    std::function<int(CHSEAData* pResult, const int* pMask, int nBands)> onCreateMultipleInputPowers;
+    int CreateMultipleInputPowers(CHSEAData* pResult, const int* pMask, int nBands) override {
+        return onCreateMultipleInputPowers ? onCreateMultipleInputPowers(pResult, pMask, nBands)
+                                           : m_inner.CreateMultipleInputPowers(pResult, pMask, nBands);
+    }
     std::function<int(CHSEAData* pModel, const int* pFlags, int nCount)> onRegenerateGlobalClfMarkers;
     CCmdTarget* GetApplicationObject() override { return m_inner.GetApplicationObject(); }
 

@@ -270,12 +270,6 @@ protected:
 };
 
 TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the walk closes the measurement window's decay window behind the tree view's back, "
-                    "which then calls the destroyed window; to be mended";
-#endif
-#endif
     namespace fs = std::filesystem;
     ASSERT_NO_FATAL_FAILURE(StartWithExample("kvwalk", "Example.orv"));
     // The windows and tools that the program installs at its start.

@@ -256,8 +256,10 @@ TEST_F(DataTreeCommands, CavityPowerContributionViewOfAResult) {
 // Command 2615 compares a result's energies of a picked subsystem with measured ones: the IE
 // sets and the energies of the runs excited at the result's source are offered; the comparison
 // takes the run's row of the subsystem (its response to the source, or the source's own energy)
-// beside the result's energy, and a second run replaces the first. Cancel in either dialog, a
-// project without experimental data or measured data without the subsystem's row add nothing.
+// divided by the run's input power into the subsystem it excited (the model's energies are those
+// of 1 W) beside the result's energy, and a second run replaces the first. Cancel in either
+// dialog, a project without experimental data, measured data without the subsystem's row or a
+// run without its input power add nothing.
 TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
     RemoveExpData();  // the states without experimental data first
     CScriptedHost host;
@@ -359,6 +361,17 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
     EXPECT_EQ(host.MessageBoxes().size(), nBoxes + 1);
     EXPECT_EQ(result->GetChildCount(), nChildren);
 
+    // A run calculated before runs kept their input power cannot be compared per watt.
+    host.AnswerMessageBox("no measured input power", IDOK);
+    run2615("WALL", runLabel);
+    EXPECT_EQ(host.MessageBoxes().size(), nBoxes + 2);
+    EXPECT_EQ(result->GetChildCount(), nChildren);
+    // The run's input power into the floor: 0.5 W, none in the first band.
+    CMultiVectorFunction* power = run->AddInputPower(nBands);
+    ASSERT_EQ(power->GetSubsystemName(0), CString("[FLOOR]"));
+    for (int b = 0; b < nBands; ++b) *power->GetValuePtr(b, 0) = b == 0 ? 0.0 : 0.5;
+    auto perWatt = [](int b, double dEnergy) { return b == 0 ? 0.0 : dEnergy / 0.5; };
+
     // The wall against the run's response to the floor, twice: one comparison. The picker
     // answers the model's names, which carry their wave-type suffixes.
     std::vector<double> calc(static_cast<std::size_t>(nBands));
@@ -366,15 +379,15 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
         run2615("WALL", runLabel);
         EXPECT_EQ(comparisons(), 1);
     }
-    auto* wall = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison [WALL-F]"));
+    auto* wall = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison per W [WALL-F]"));
     ASSERT_NE(wall, nullptr);
     ASSERT_EQ(wall->GetSubsystemCount(), 2u);
-    EXPECT_EQ(wall->GetSubsystemName(0), "Exp (" + runLabel + ")");
+    EXPECT_EQ(wall->GetSubsystemName(0), "Exp per W (" + runLabel + ")");
     EXPECT_EQ(wall->GetSubsystemName(1), "Calc (" + result->GetName() + ")");
     ASSERT_TRUE(result->GetEnergies("WALL-F", calc.data(), nBands, FALSE));
     ASSERT_EQ(static_cast<int>(wall->GetFrequencyCount()), nBands);
     for (int b = 0; b < nBands; ++b) {
-        EXPECT_DOUBLE_EQ(*wall->GetValuePtr(b, 0), 0.01 * (1.0 + b)) << b;
+        EXPECT_DOUBLE_EQ(*wall->GetValuePtr(b, 0), perWatt(b, 0.01 * (1.0 + b))) << b;
         EXPECT_DOUBLE_EQ(*wall->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
         EXPECT_GT(calc[static_cast<std::size_t>(b)], 0.0) << b;
     }
@@ -383,11 +396,11 @@ TEST_F(DataTreeCommands, CalculatedAgainstExperimentalEnergies) {
     // The source itself against the run's own energy of the floor, beside the wall's.
     run2615("FLOOR", runLabel);
     EXPECT_EQ(comparisons(), 2);
-    auto* floor = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison [FLOOR-F]"));
+    auto* floor = dynamic_cast<CMultiVectorFunction*>(result->FindByName("Energy Comparison per W [FLOOR-F]"));
     ASSERT_NE(floor, nullptr);
     ASSERT_TRUE(result->GetEnergies("FLOOR-F", calc.data(), nBands, FALSE));
     for (int b = 0; b < nBands; ++b) {
-        EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), 1.0 + b) << b;
+        EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 0), perWatt(b, 1.0 + b)) << b;
         EXPECT_DOUBLE_EQ(*floor->GetValuePtr(b, 1), calc[static_cast<std::size_t>(b)]) << b;
     }
 }

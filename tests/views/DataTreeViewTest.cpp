@@ -35,6 +35,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/TreeCtrl.h"
+#include "update/SelfAdjustingDatabases.h"
 #include "platform/ui/UserInput.h"
 #include "solver/ASEAModelData.h"
 #include "solver/HSEAGeneralData.h"
@@ -350,6 +351,61 @@ TEST_F(DataTree, CommandsOfOtherWindowsAreDisabledUntilTheyCome) {
     EXPECT_TRUE(Enabled(kCmdImportTreeItems));
     // The document's own commands still reach the document.
     EXPECT_FALSE(CHSEADataTreeView::IsPendingCommand(2084));
+}
+
+// The self-adjusting databases: one of each made per project and selected, the group update on a
+// database, and a pair picked into a line-junction group (a beam group opens no picker).
+TEST_F(DataTree, SelfAdjustingDatabasesAndTheirGroups) {
+    CScriptedHost host;
+    CHSEAProject* project = Project();
+    m_view->SetCurrentElement(project);
+    ASSERT_TRUE(Enabled(kCmdClfRatioDatabase));
+    Command(kCmdClfRatioDatabase);
+    CHSEAClfRatioDatabase* clfs = project->GetClfRatioDatabase();
+    ASSERT_NE(clfs, nullptr);
+    EXPECT_EQ(m_view->GetCurrentElement(), clfs);
+    EXPECT_FALSE(Enabled(kCmdClfRatioDatabase));
+    const int nChildren = project->GetChildCount();
+    Command(kCmdClfRatioDatabase);  // only selects the one there is
+    EXPECT_EQ(project->GetChildCount(), nChildren);
+    ASSERT_EQ(LogRows(kLogAddItem).size(), 1u);
+    EXPECT_EQ(LogRows(kLogAddItem)[0], clfs->GetName().str() + "|" + project->GetName().str());
+    Command(kCmdDlfAlphaDatabase);
+    CHSEADlfAlphaDatabase* dlfs = project->GetDlfAlphaDatabase();
+    ASSERT_NE(dlfs, nullptr);
+    EXPECT_EQ(dlfs->GetID(), 44);
+
+    m_view->SelectElement(clfs);
+    EXPECT_TRUE(Enabled(kCmdUpdateGroups));
+    auto* columns = new CHSEASubsystemTable;
+    columns->Add("Ave.");
+    auto* group = new CHSEAClfRatioGroup("G", columns, static_cast<UINT>(clfs->GetBandCount()), clfs,
+                                         CHSEAClfRatioGroup::kLineJunctionID);
+    clfs->AddChild(group);
+    m_view->Announce(kHintElementChanged, group);
+    m_view->SelectElement(group);
+    ASSERT_TRUE(Enabled(kCmdAddGroupEntry));
+    Command(kCmdAddGroupEntry);
+    CDlgSelectSubsystemPair* picker = m_view->GetPairPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->m_strSourceResult = "FLOOR";
+    picker->m_strReceiverResult = "WALL";
+    m_view->SendMessage(kMsgPairPicker, 1, kCmdAddGroupEntry);
+    ASSERT_EQ(group->GetChildCount(), 1);
+    ASSERT_EQ(LogRows(kLogAddItem).size(), 3u);
+    EXPECT_EQ(LogRows(kLogAddItem)[2], group->GetChild(0)->GetName().str() + "|G");
+    m_view->SendMessage(kMsgPairPicker, 2, 0);
+    m_view->SelectElement(clfs);
+    Command(kCmdUpdateGroups);
+    EXPECT_EQ(group->GetChildCount(), 1);
+
+    auto* beamColumns = new CHSEASubsystemTable;
+    beamColumns->Add("Ave.");
+    auto* beams = new CHSEADlfAlphaGroup("B", beamColumns, 1, dlfs, CHSEADlfAlphaGroup::kBeamID);
+    dlfs->AddChild(beams);
+    m_view->SetCurrentElement(beams);
+    Command(kCmdAddGroupEntry);
+    EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
 }
 
 // A picker's data set deleted while the picker is open: its answer shows message 1027 and adds

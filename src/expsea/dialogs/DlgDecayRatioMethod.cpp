@@ -23,7 +23,14 @@ BEGIN_MESSAGE_MAP(CDlgDecayRatioMethod, CDialog)
 END_MESSAGE_MAP()
 
 CDlgDecayRatioMethod::CDlgDecayRatioMethod(CExpDoc* pDoc, CWnd* pParent)
-    : CDialog(IDD, pParent), m_pDoc(pDoc), m_pNotify(pParent) {}
+    : CDialog(IDD, pParent), m_pDoc(pDoc), m_pNotify(pParent), m_hNotify(pParent ? pParent->GetSafeHwnd() : nullptr) {}
+
+// The tree window keeps a pointer to this window: a window destroyed with its owner, or by any
+// other path than OK, tells it so before the object is freed.
+void CDlgDecayRatioMethod::PostNcDestroy() {
+    if (m_hNotify && ::IsWindow(m_hNotify)) ::SendMessage(m_hNotify, WM_DECAY_RATE, kDecayRateGone, 0);
+    delete this;
+}
 
 CDlgDecayRatioMethod* CDlgDecayRatioMethod::Make(CExpDoc* pDoc, CWnd* pParent) {
     auto* pDlg = new CDlgDecayRatioMethod(pDoc, pParent);
@@ -219,7 +226,7 @@ void CDlgDecayRatioMethod::OnHScroll(UINT nSBCode, UINT, CScrollBar*) {
 
 void CDlgDecayRatioMethod::OnOK() {
     if (m_pNotify && m_pNotify->GetSafeHwnd())
-        m_pNotify->SendMessage(WM_DECAY_RATE, 0, 0);
+        m_pNotify->SendMessage(WM_DECAY_RATE, kDecayRateOK, 0);
     else
         DestroyWindow();
 }

@@ -33,8 +33,10 @@ public:
         IDC_PEAK_TIME = 4343,
         IDC_APPLY = 4005,
     };
-    // The message to the tree window on OK (wParam 0).
+    // The message to the tree window: on OK (wParam 0, the tree window closes it), and once the
+    // window is gone however it was closed (wParam 1, the tree window forgets it).
     enum : UINT { WM_DECAY_RATE = 5028 };
+    enum : WPARAM { kDecayRateOK = 0, kDecayRateGone = 1 };
 
     CDlgDecayRatioMethod(CExpDoc* pDoc, CWnd* pParent);
 
@@ -73,7 +75,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override;
     afx_msg void OnBandChanged();
     afx_msg void OnChannelChanged();
     afx_msg void OnOwn();
@@ -91,6 +93,7 @@ private:
 
     CExpDoc* m_pDoc = nullptr;
     CWnd* m_pNotify = nullptr;
+    HWND m_hNotify = nullptr;  // told when this window is gone, while it is still a window
     CExpProject* m_pProject = nullptr;
     CExcitation* m_pExcitation = nullptr;
     COctaveManager m_bands;

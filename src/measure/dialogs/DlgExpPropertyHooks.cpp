@@ -1,4 +1,4 @@
-// Where the experiment property sheets, the sensor dialog of a channel and the picture dialogs are
+// Where the experiment property sheets and the picture dialogs are
 // reached from: the measurement document's properties (2071) and pictures (2579) commands, the project document's pictures
 // command (2579, with the subsystem the document's picker chose), and the main frame's idle
 // update of the sheets registered per object.
@@ -9,11 +9,8 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/SubsystemTable.h"
-#include "daq/Sensor.h"
-#include "daq/dialogs/DlgSensorProperty.h"
 #include "daq/dialogs/ExpDataTools.h"
 #include "measure/DAQExperiment.h"
-#include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "measure/dialogs/DlgDaqPicture.h"
 #include "measure/dialogs/DlgExpProperty.h"
@@ -48,28 +45,6 @@ std::unique_ptr<CExpDoc::IExpSheet> CreatePropertySheet(CExpDoc*, CDAQExperiment
         [&](CDlgExpProperty& dlg) { dlg.SetContext(pExperiment, pProject, 1, 1); });
 }
 
-// The sensor dialog over a channel's sensor copy: its texts and channel label are edited, its
-// numbers (sensitivity, range, unit, limit) stay as measured.
-BOOL EditChannelSensor(CExpData* pRecord) {
-    CSensor* pSensor = pRecord ? pRecord->GetSensor() : nullptr;
-    if (!pSensor) return FALSE;
-    CDlgSensorProperty dlg(0, nullptr);
-    dlg.SetFromSensor(*pSensor);
-    dlg.m_strSerial = pSensor->m_strSerial;
-    dlg.m_strExtraText = pSensor->m_info.m_strLabel;
-    dlg.m_bSensitivityEditable = 0;
-    dlg.m_bExtendedLayout = 1;
-    if (dlg.DoModal() != IDOK) return FALSE;
-    pSensor->m_strID = dlg.m_strID;
-    pSensor->m_strManufacturer = dlg.m_strManufacturer;
-    pSensor->m_strModel = dlg.m_strModel;
-    pSensor->m_strSerial = dlg.m_strSerial;
-    CHANNELINFO info = pRecord->GetSensorInfo();
-    info.m_strLabel = dlg.m_strExtraText;
-    pRecord->SetSensorInfo(info);
-    return TRUE;
-}
-
 void ShowPicturesOf(CExpDoc*, const CHSEASubsystemTable& names) {
     std::vector<CString> list;
     for (int i = 0; i < names.GetCount(); i++) list.push_back(names.GetAt(i));
@@ -86,7 +61,6 @@ BOOL RunDaqPicture(UINT, COrvaneDoc*, CHSEADaqData*, LPCTSTR lpszSubsystem) {
 const bool g_bExpPropertyHooksInstalled = [] {
     CExpDoc::CHooks& hooks = CExpDoc::Hooks();
     if (!hooks.pCreatePropertySheet) hooks.pCreatePropertySheet = &CreatePropertySheet;
-    if (!hooks.pEditSensor) hooks.pEditSensor = &EditChannelSensor;
     if (!hooks.pShowSubsystemPictures) hooks.pShowSubsystemPictures = &ShowPicturesOf;
     AddExpDataTool({COrvaneDoc::kCmdDaqPicture}, &RunDaqPicture);
     CMainFrame::AddIdleSheetSource(&CDlgExpProperty::GetAll);

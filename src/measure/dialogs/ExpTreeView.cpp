@@ -295,8 +295,11 @@ void CExpTreeView::OnUpdateDecayWindow(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CExcitation*>(m_pCurrentElement) != nullptr && !m_pDecayWindow);
 }
 
-LRESULT CExpTreeView::OnDecayRateClosed(WPARAM, LPARAM) {
-    CloseDecayWindow();
+LRESULT CExpTreeView::OnDecayRateClosed(WPARAM wParam, LPARAM) {
+    if (wParam == CDlgDecayRatioMethod::kDecayRateGone)
+        m_pDecayWindow = nullptr;  // destroyed already, with its owner or otherwise
+    else
+        CloseDecayWindow();
     return 0;
 }
 

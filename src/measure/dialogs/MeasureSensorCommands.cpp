@@ -1,5 +1,8 @@
 // The sensor commands of the measurement window: the project's sensor window (command 2150) and
 // the sensor property dialog over one record's sensor.
+#include <algorithm>
+#include <cmath>
+
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -8,6 +11,7 @@
 #include "expsea/HSEADaqData.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
+#include "platform/ui/UiHost.h"
 
 namespace MeasureSensorCommands_cpp {
 
@@ -20,28 +24,41 @@ void OpenSensorView(CExpDoc* pDoc) {
     if (pProjectDoc && pData) pProjectDoc->OpenSensorView(pData);
 }
 
-// The property dialog over the record's copy of its sensor; OK writes the ID, the sensitivity,
-// the limit and the unit back into the record.
+constexpr UINT kIdNumbersKept = 8990;  // a measured channel keeps its numbers; only the sign may change
+
+// Whether a number read back from the dialog's text is the one it was filled with.
+bool SameNumber(float fShown, float fRead) {
+    return std::fabs(fShown - fRead) <= 1e-5f * std::max(std::fabs(fShown), std::fabs(fRead));
+}
+
+// The property dialog over a channel's sensor copy, in its extended layout: the ID, the
+// manufacturer, the model, the serial number and the channel label are edited. The numbers stay
+// as measured, but for the sign of the sensitivity: a sign entered against the measured one
+// reverses the channel's polarity (its samples are flipped with it), so that a channel wired or
+// mounted the other way round is processed without rewriting its file. Other changes of the
+// numbers are not taken, and the user is told so.
 BOOL EditSensor(CExpData* pRecord) {
-    if (!pRecord) return FALSE;
-    CHANNELINFO info = pRecord->GetSensorInfo();
-    CSensor sensor;
-    sensor.m_strID = info.m_strName;
-    sensor.m_info = info;
+    CSensor* pSensor = pRecord ? pRecord->GetSensor() : nullptr;
+    if (!pSensor) return FALSE;
     CDlgSensorProperty dlg(0, nullptr);
-    dlg.SetFromSensor(sensor);
+    dlg.SetFromSensor(*pSensor);
+    dlg.m_strSerial = pSensor->m_strSerial;
+    dlg.m_strExtraText = pSensor->m_info.m_strLabel;
+    dlg.m_bExtendedLayout = 1;
+    const float fShownLimit = dlg.m_fLimit;
     if (dlg.DoModal() != IDOK) return FALSE;
-    static const int kQuantityOfRow[CDlgSensorProperty::kUnitRows] = {kSensorQtyAcceleration, kSensorQtyAcceleration,
-                                                                      kSensorQtyPressure, kSensorQtyForce,
-                                                                      kSensorQtyVolumeAcc};
-    info.m_strName = dlg.m_strID;
-    info.m_fSensitivity = dlg.m_fSensitivity;
-    info.m_fLimit = dlg.m_fLimit;
-    if (dlg.m_nUnit >= 0 && dlg.m_nUnit < CDlgSensorProperty::kUnitRows) {
-        info.m_nQuantity = kQuantityOfRow[dlg.m_nUnit];
-        info.m_nUnitVariant = dlg.m_nUnit == 0 ? 1 : 0;
-    }
+    pSensor->m_strID = dlg.m_strID;
+    pSensor->m_strManufacturer = dlg.m_strManufacturer;
+    pSensor->m_strModel = dlg.m_strModel;
+    pSensor->m_strSerial = dlg.m_strSerial;
+    CHANNELINFO info = pRecord->GetSensorInfo();
+    info.m_strLabel = dlg.m_strExtraText;
+    const float fMeasured = info.m_fSensitivity;
+    const float fEntered = dlg.m_fSensitivity;
+    if (fMeasured != 0.0f && fEntered != 0.0f && (fEntered < 0.0f) != (fMeasured < 0.0f)) info.m_fSensitivity = -fMeasured;
+    const bool bNumbersChanged = !SameNumber(std::fabs(fMeasured), std::fabs(fEntered)) || !SameNumber(fShownLimit, dlg.m_fLimit);
     pRecord->SetSensorInfo(info);
+    if (bNumbersChanged) AfxMessageBox(kIdNumbersKept, MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/dialogs/DlgSelectItem.h"
@@ -34,47 +35,58 @@ TEST(ExpDocDialogs, ProjectsAreChosenInTheCheckList) {
     EXPECT_EQ(IDCANCEL, CExpDoc::Hooks().pSelectItems(7563, {"P1", "P2"}, chosen));
 }
 
-// A record's sensor is edited in the sensor property dialog: it opens with the record's values,
-// OK writes the new ID, sensitivity, limit and unit back; Cancel changes nothing. The sensor
-// window's command is there only with the windows' library.
-TEST(ExpDocDialogs, ARecordsSensorIsEditedInThePropertyDialog) {
+// The sign of a measured channel's sensitivity reverses its polarity: the samples are flipped
+// with it. Its other numbers stay as measured, and a change of them is said and not taken. The
+// sensor window's command is there only with the windows' library.
+TEST(ExpDocDialogs, AChannelsPolarityIsReversedByTheSignOfItsSensitivity) {
     CScriptedHost host;
-    CDlgSelectItem linked;
+    CDlgSelectItem linked;  // the windows' library, which installs the hooks when it loads
     ASSERT_NE(nullptr, CExpDoc::Hooks().pEditSensor);
     ASSERT_NE(nullptr, CExpDoc::Hooks().pOpenSensorView);
-    auto* pRecord = new CExpData("Force", nullptr, CExpData::kKindForce);
-    CHANNELINFO info;
-    info.m_strName = "HAMMER";
-    info.m_nQuantity = kSensorQtyForce;
-    info.m_fSensitivity = 2.0f;
-    info.m_fLimit = 500.0f;
-    pRecord->SetSensorInfo(info);
-    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) {
-        CString strID;
-        d.GetDlgItem(CDlgSensorProperty::IDC_ID)->GetWindowText(strID);
-        EXPECT_EQ(CString("HAMMER"), strID);
-        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_ID), "HAMMER2");
-        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_SENSITIVITY), "2.5");
-        AfxUserSetText(d.GetDlgItem(CDlgSensorProperty::IDC_LIMIT), "400");
-        CScriptedHost::Click(d, IDOK);
-    });
-    EXPECT_TRUE(CExpDoc::Hooks().pEditSensor(pRecord));
-    EXPECT_EQ(CString("HAMMER2"), pRecord->GetSensorInfo().m_strName);
-    EXPECT_FLOAT_EQ(2.5f, pRecord->GetSensorInfo().m_fSensitivity);
-    EXPECT_FLOAT_EQ(400.0f, pRecord->GetSensorInfo().m_fLimit);
-    EXPECT_EQ(kSensorQtyForce, pRecord->GetSensorInfo().m_nQuantity);
-    host.OnDialog(CDlgSensorProperty::IDD, [](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
-    EXPECT_FALSE(CExpDoc::Hooks().pEditSensor(pRecord));
-    EXPECT_EQ(CString("HAMMER2"), pRecord->GetSensorInfo().m_strName);
-    pRecord->InternalRelease();
+    struct Case {
+        const char* sensitivity;
+        const char* limit;
+        float fExpected;  // the sensitivity afterwards
+        bool bFlipped;
+        bool bTold;
+    } const cases[] = {
+        {"-2", "500", -2.0f, true, false},   // the polarity reversed
+        {"2.5", "500", 2.0f, false, true},   // a new magnitude: kept as measured
+        {"2", "400", 2.0f, false, true},     // a new limit: kept as measured
+        {"-2.5", "500", -2.0f, true, true},  // the sign taken, the magnitude kept
+    };
+    const std::vector<float> measured = {1.0f, -2.0f, 3.0f, -4.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sensitivity) + " " + c.limit);
+        CExpData record("Drive point", nullptr, CExpData::kKindAccResponse);
+        CHANNELINFO info;
+        info.m_nQuantity = kSensorQtyAcceleration;
+        info.m_fSensitivity = 2.0f;
+        info.m_fLimit = 500.0f;
+        record.SetSensorInfo(info);
+        record.GetSensor()->m_strID = "A1";
+        record.Allocate(1, static_cast<int>(measured.size()));
+        record.SetRow(measured.data(), 0);
+        const size_t nBoxes = host.MessageBoxes().size();
+        if (c.bTold) host.AnswerMessageBox("kept as measured", IDOK);
+        host.OnDialog(CDlgSensorProperty::IDD, [&](CWnd& d) {
+            CScriptedHost::SetText(d, CDlgSensorProperty::IDC_SENSITIVITY, c.sensitivity);
+            CScriptedHost::SetText(d, CDlgSensorProperty::IDC_LIMIT, c.limit);
+            CScriptedHost::Click(d, IDOK);
+        });
+        EXPECT_TRUE(CExpDoc::Hooks().pEditSensor(&record));
+        EXPECT_EQ(c.fExpected, record.GetSensorInfo().m_fSensitivity);
+        EXPECT_EQ(500.0f, record.GetSensorInfo().m_fLimit);
+        for (size_t i = 0; i < measured.size(); i++)
+            EXPECT_EQ(c.bFlipped ? -measured[i] : measured[i], record.GetSamples()[i]);
+        EXPECT_EQ(c.bTold ? nBoxes + 1 : nBoxes, host.MessageBoxes().size());
+    }
 }
 
 // Properties of a channel record: the sensor dialog edits the texts and the channel label of
 // its sensor copy and is confirmed without a limit; the numbers stay as measured, the document
 // is modified. Cancel changes nothing.
 TEST(ExpDocDialogs, AChannelsSensorTextsAreEditedAndItsNumbersKept) {
-    GTEST_SKIP() << "a channel's Properties now opens the editable sensor dialog; the read-only "
-                    "form's expectations are to be brought in line with it";
     CScriptedHost host;
     CDlgSelectItem linked;
     CExpDoc doc;

@@ -18,6 +18,7 @@
 #include "solver/dialogs/DlgSelectSEAModel.h"
 #include "solver/dialogs/DlgSelectSPLErrIP.h"
 #include "solver/dialogs/DlgSolveProgress.h"
+#include "update/dialogs/DlgCavSplErr.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
 #include "views/DataTreeHooks.h"
@@ -361,3 +362,74 @@ TEST_F(SplErrorSets, WithoutTargetsTheDialogSaysSoAndOkAsksForOne) {
 }
 
 }  // namespace
+
+// The SPL error table of the sets: per band and set the calculated minus the measured SPL of the
+// cavity, blue within the first threshold (exactly on it too), magenta above it, red above the
+// second; a band without a measured SPL stays blank. Lists of different lengths leave the
+// table; answering No to the recalculation only refills it. One table in the program.
+TEST_F(SplErrorSets, TheSplErrorTableShowsCalculatedMinusMeasuredSpl) {
+    CHSEAResultData* floor = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
+    CHSEAResultData* wall = project->Solve(hybrid, wallPower, TRUE, FALSE, FALSE);
+    ASSERT_TRUE(floor && wall);
+    CHSEAFunction* calc = floor->CalcSoundPressureLevel("ROOM-", FALSE);
+    ASSERT_NE(calc, nullptr);
+    const int nBands = floor->GetBandCount();
+    ASSERT_GE(nBands, 5);
+    // Band 0 lies exactly on the first threshold, bands 1 to 3 within, above the first and above
+    // the second; band 4 has no measured SPL.
+    const double differences[] = {1.5, 1.0, 4.0, 6.0};
+    CHSEAFunction* measured = floor->GetUserSplFunction("ROOM-");
+    for (int b = 0; b < 4; b++) *measured->GetValuePtr(b) = *calc->GetValuePtr(b) - differences[b];
+    double dFirst = 0.0, dSecond = 0.0;
+    project->GetOptions()->GetErrThreshold(dFirst, dSecond);
+    project->GetOptions()->SetErrThreshold(*calc->GetValuePtr(0) - *measured->GetValuePtr(0), dSecond);
+    ASSERT_EQ(dSecond, 5.0);
+
+    CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(CDlgCavSplErr::OpenInstance(nullptr), table);
+    table->SetCavity("ROOM");
+    CMElementList sets, results;
+    sets.Add(power);
+    sets.Add(wallPower);
+    results.Add(floor);
+    results.Add(wall);
+    table->SetData(sets, results);
+    CMSFlexGrid& grid = table->GetGrid();
+    auto expectTable = [&] {
+        ASSERT_EQ(grid.GetCols(), 3);
+        ASSERT_EQ(grid.GetRows(), nBands + 1);
+        EXPECT_EQ(grid.GetTextMatrix(0, 0), "Freq.[Hz]");
+        EXPECT_EQ(grid.GetTextMatrix(0, 1), power->GetName());
+        EXPECT_EQ(grid.GetTextMatrix(0, 2), wallPower->GetName());
+        const COLORREF colours[] = {RGB(0, 0, 255), RGB(0, 0, 255), RGB(255, 0, 255), RGB(255, 0, 0)};
+        const char* texts[] = {"1.5", "1.0", "4.0", "6.0"};
+        for (int b = 0; b < 4; b++) {
+            EXPECT_EQ(grid.GetTextMatrix(b + 1, 1), texts[b]) << b;
+            grid.SetRow(b + 1);
+            grid.SetCol(1);
+            EXPECT_EQ(grid.GetCellForeColor(), colours[b]) << b;
+        }
+        EXPECT_EQ(grid.GetTextMatrix(5, 1), "");
+        for (int b = 0; b < nBands; b++) EXPECT_EQ(grid.GetTextMatrix(b + 1, 2), "") << "no measured SPL, band " << b;
+    };
+    expectTable();
+    CMElementList one;
+    one.Add(power);
+    table->SetData(one, results);
+    EXPECT_EQ(grid.GetCols(), 3);
+    table->SetData(sets, results);
+    host.AnswerMessageBox("Solve the existing results again", IDNO);
+    table->Recalculate();
+    expectTable();
+    grid.SetRow(1);
+    grid.SetCol(1);
+    grid.SetRowSel(2);
+    grid.SetColSel(1);
+    EXPECT_EQ(table->WriteSelection(), CString("Calc-Exp SPL Error: ROOM\r\nFreq.[Hz]\t") + power->GetName() + "\r\n" +
+                                           grid.GetTextMatrix(1, 0) + "\t1.5\r\n" + grid.GetTextMatrix(2, 0) + "\t1.0\r\n");
+    calc->ExternalRelease();
+    EXPECT_EQ(CDlgCavSplErr::CloseInstance(), 1);
+    EXPECT_EQ(CDlgCavSplErr::GetInstance(), nullptr);
+    EXPECT_EQ(CDlgCavSplErr::CloseInstance(), 0);
+}

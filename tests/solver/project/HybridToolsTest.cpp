@@ -91,6 +91,28 @@ TEST_F(Tools, InputGlobalClfsBecomeCouples) {
     EXPECT_EQ(model->GetUpdateLog(0)->GetUpdateCount(), 3);
 }
 
+// The preparation for real inputs takes the project's first target and its input subsystems;
+// a name the model lacks is reported and refuses the preparation, which changes no loss factor.
+TEST_F(Tools, RealInputPreparation) {
+    EXPECT_TRUE(project->PrepareRealInputModel(model));  // no targets and inputs: nothing to do
+    CHSEASubsystemTable inputs, targets;
+    inputs.Add("A");
+    inputs.Add("B-L");
+    targets.Add("R");
+    targets.Add("Elsewhere");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    project->GetInputGroups()->SetTargetSubsystems(targets);
+    const int nLogs = model->GetUpdateLogCount();
+    EXPECT_TRUE(project->PrepareRealInputModel(model));
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs);
+    CHSEASubsystemTable missing;
+    missing.Add("Q");
+    Messages().clear();
+    EXPECT_EQ(model->PrepareRealInputs("R", &missing), 0);
+    EXPECT_EQ(Count(8029), 1);
+    EXPECT_EQ(model->PrepareRealInputs("", &inputs), 0);
+}
+
 TEST_F(Tools, TinyAndNegativeClfs) {
     Global("A-F", "B-L-F", -1e-5, 2e-20);
     Global("A-F", "R-", 1e-21, 5e-3);

@@ -13,15 +13,18 @@ their difference in dB. The power is injected into the plates only, so the room'
 not measured; the plates' pair measurement takes the path through the room for part of their
 direct coupling, which puts the measured CLFs a little above the model's.
 
-Usage: measured_clfs.py [PROGRAM [EXAMPLES]]
+Usage: measured_clfs.py [--octave] [PROGRAM [EXAMPLES]]
 PROGRAM is the program (build/default/bin/kelvor2 of this repository when left out), EXAMPLES
-the folder of the examples (this repository's examples/ when left out). The exit status is 1
-when a step fails or a run's measured data are missing.
+the folder of the examples (this repository's examples/ when left out). With --octave the project
+is made in octave bands (the model file's frequency domain changed so), and the runs are
+calculated in those bands. The exit status is 1 when a step fails or a run's measured data are
+missing.
 """
 
 import glob
 import math
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -62,13 +65,25 @@ def prepare_run(run, bands, given=None):
     options.CalcLPOptions().Reset(True)
 
 
+def to_octave_bands(path):
+    """The model file's own frequency domain (its first) made octave bands over the same span."""
+    with open(path) as f:
+        text = f.read()
+    text, n = re.subn(r"THIRD_OCTAVE_FREQUENCY_DOMAIN\s*\{\s*START_FREQ\s+100\s+END_FREQ\s+1000\s*\}",
+                      "OCTAVE_FREQUENCY_DOMAIN\t{\n\tSTART_FREQ\t125\n\tEND_FREQ\t1000\n}", text, count=1)
+    if n != 1:
+        raise RuntimeError("the model file %s has no third-octave domain from 100 to 1000 Hz" % path)
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def decibels(measured, model):
     if measured > 0 and model > 0:
         return "%+7.2f" % (10 * math.log10(measured / model))
     return "      -"
 
 
-def run(program, examples, folder):
+def run(program, examples, folder, octave=False):
     """The steps; returns the rows printed (quantity, band, measured, model) for the caller."""
     runtime = os.path.join(folder, "runtime")
     os.mkdir(runtime, 0o700)
@@ -83,6 +98,8 @@ def run(program, examples, folder):
         # The model is read from a copy: the program opens its model file for exclusive use.
         for ext in ("ntf", "dat"):
             shutil.copy(os.path.join(examples, "two_plates_room." + ext), folder)
+        if octave:
+            to_octave_bands(os.path.join(folder, "two_plates_room.ntf"))
         doc = app.NewDocument(os.path.join(folder, "measured.orv"), os.path.join(folder, "two_plates_room.ntf"), False, 0)
         if doc is None:
             raise RuntimeError("no new project was made")
@@ -142,18 +159,23 @@ def run(program, examples, folder):
 
 
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "default", "bin", "kelvor2")
-    examples = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "examples")
+    args = sys.argv[1:]
+    octave = "--octave" in args
+    args = [a for a in args if a != "--octave"]
+    program = args[0] if len(args) > 0 else os.path.join(ROOT, "build", "default", "bin", "kelvor2")
+    examples = args[1] if len(args) > 1 else os.path.join(ROOT, "examples")
     folder = tempfile.mkdtemp(prefix="kv-measured-")
     try:
-        rows = run(program, examples, folder)
+        rows = run(program, examples, folder, octave)
     except (kv.ComError, RuntimeError, OSError) as e:
         print("measured_clfs: %s" % e, file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    # Every band of the plates' loss factors holds a measured value.
-    return 0 if rows and all(m > 0 for _, _, m, _ in rows) else 1
+    # Every band of the plates' loss factors holds a measured value near the model's (the noise-free
+    # records differ from the model by the path through the room, about a decibel, more in octave
+    # bands, which sum third-octave records): a value of another band or of no band is far off.
+    return 0 if rows and all(m > 0 and e > 0 and abs(10 * math.log10(m / e)) < 3 for _, _, m, e in rows) else 1
 
 
 if __name__ == "__main__":
