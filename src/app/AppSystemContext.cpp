@@ -444,6 +444,10 @@ BOOL CAppSystemContext::CloseModelWindow(CObject* pModel, EModelWindow nKind) {
 
 void CAppSystemContext::CloseWindowsOf(CObject* pModel) { CModelWindows::CloseAll(pModel); }
 
+LRESULT CAppSystemContext::SendModelWindowMessage(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam) {
+    return CModelWindows::Send(pModel, nKind, message, wParam);
+}
+
 // ---- automation ---------------------------------------------------------------------------------
 
 CCmdTarget* CAppSystemContext::GetApplicationObject() { return theApp.GetAppProxy(); }

@@ -170,6 +170,7 @@ public:
     void AddProjectHistory(CMElement* pEntry) override;
     BOOL ShowModelWindow(CObject* pModel, EModelWindow nKind, CWnd* pParent, CMElement* pData) override;
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override;
+    LRESULT SendModelWindowMessage(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam) override;
     void CloseWindowsOf(CObject* pModel) override;
     int ShowEtaMatrixCorrections(CHSEAData* pModel, const CEtaMatrixCheck& check, BOOL bCancelEnabled) override;
     CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,

@@ -25,6 +25,7 @@
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/UiHost.h"
 #include "solver/ASEAModelData.h"
+#include "solver/EtaMatrixCheck.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
@@ -173,7 +174,7 @@ BOOL CHSEAProject::MergeModelsWithNewAnalyticalModel(CASEAModelData* pNew, CASEA
             continue;
         }
         // The couplings the added subsystems bring are checked against their total losses.
-        if (pAdded && pAdded->GetCount() > 0) pModel->CheckEtaMatrix(FALSE, 1, FALSE);
+        if (pAdded && pAdded->GetCount() > 0) CEtaMatrixCheck(pModel).CorrectEtaMatrix(pAdded);
         pModel->SetConnectionInfo(&m_SubsystemTable);
     }
     AddCommandLog(theApp.GetCommandLogWnd(), kCmdLogImportData, 1, pNew->GetName().GetString());
@@ -194,7 +195,7 @@ BOOL CHSEAProject::MergeModelWithAnalyticalModel(CHSEAModelData* pModel, LPCTSTR
     }
     CHSEASubsystemTable onlyInModel, onlyInAnalytical;
     CompareSubsystems(pModel, pAnalytical, onlyInModel, onlyInAnalytical);
-    if (onlyInAnalytical.GetCount() > 0) pModel->CheckEtaMatrix(FALSE, 1, FALSE);
+    if (onlyInAnalytical.GetCount() > 0) CEtaMatrixCheck(pModel).CorrectEtaMatrix(&onlyInAnalytical);
     pModel->SetConnectionInfo(&m_SubsystemTable);
     return TRUE;
 }

@@ -133,7 +133,7 @@ CHSEAModelData* CHSEAProject::CreateMergedModel(CMElementList* pList, BOOL bAsk)
     BOOL bMerged = pModel->MergeData(pList);
     if (bMerged) {
         pModel->SetConnectionInfo(&m_SubsystemTable);
-        bMerged = pModel->CheckEtaMatrix(bAsk, 1, FALSE);
+        bMerged = pModel->CheckEtaMatrix(bAsk, 1, TRUE);
     }
     if (!bMerged) {
         Release(pModel);
@@ -162,6 +162,7 @@ BOOL CHSEAProject::UpdateModel(CSEAModelData* pModel, CUpdateLog* pLog, BOOL bAp
     strUpdate.Format("Update #:%d", pLog->GetUpdateNumber());
     AddCommandLog(theApp.GetCommandLogWnd(), 8, 2, pModel->GetName().GetString(), strUpdate.GetString());
     if (bRecalc) RecalcResultsOfModel(pModel, TRUE);
+    pModel->RefreshUpdateLogDlg();
     return TRUE;
 }
 

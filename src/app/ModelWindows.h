@@ -31,4 +31,7 @@ public:
     // Forgets the window without destroying or deleting it, when it is the model's window of
     // the kind (a window that ends itself); FALSE when it was not registered.
     static BOOL Forget(const CObject* pModel, EModelWindow nKind, const CWnd* pWnd);
+    // Sends a message to the model's window of the kind and waits for it, from any thread (the
+    // window's own thread handles it); 0 when none is open.
+    static LRESULT Send(const CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam);
 };

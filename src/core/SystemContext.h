@@ -44,7 +44,7 @@ using ResultFileCheck = std::function<int(CHSEAAnalyticalDataFiles& files)>;
 
 // The windows that belong to a model, one of each kind: its modeless table windows, the run
 // dialog of the automatic hybrid process and the experimental CLF check.
-enum class EModelWindow { GClfTable, ErrTable, LoopTable, ClfDipTable, AutoHPRun, ExpClfCheck };
+enum class EModelWindow { GClfTable, ErrTable, LoopTable, ClfDipTable, AutoHPRun, ExpClfCheck, UpdateLog };
 // The modeless windows of an excitation of a measured project: its loading-point comparison and
 // its repeat-count estimate.
 enum class EExcitationWindow { LPComparison, RepeatEstimate };
@@ -212,6 +212,11 @@ public:
     virtual BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) { return FALSE; }
     // Closes every window that belongs to the model (it is being destroyed).
     virtual void CloseWindowsOf(CObject* pModel) {}
+    // Sends a message to the model's window of that kind and waits for its handling, also from
+    // a worker thread (the window's thread handles it); 0 when none is open.
+    virtual LRESULT SendModelWindowMessage(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam) {
+        return 0;
+    }
     // A new modeless window of that kind for the excitation (the comparison with the project's
     // options-editable flag), made and refreshed but not shown; null when none can be made.
     virtual CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,

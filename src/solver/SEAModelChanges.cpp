@@ -293,3 +293,26 @@ BOOL CSEAModelData::IsModifyClf(LPCTSTR lpszA, LPCTSTR lpszB, BYTE nMode) const 
     }
     return FALSE;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The update-log window (kept by the application's registry of model windows)
+
+namespace {
+constexpr UINT kMsgUpdateLogAdded = 0x2400;
+constexpr UINT kMsgUpdateLogBand = 0x240F;
+}  // namespace
+
+BOOL CSEAModelData::ShowUpdateLogDlg(CWnd* pParent) {
+    return GetSystemContext().ShowModelWindow(this, EModelWindow::UpdateLog, pParent, nullptr);
+}
+
+void CSEAModelData::RefreshUpdateLogDlg() {
+    GetSystemContext().SendModelWindowMessage(this, EModelWindow::UpdateLog, kMsgUpdateLogAdded, 0);
+}
+
+void CSEAModelData::SetUpdateLogDlgBand(int nBand) {
+    GetSystemContext().SendModelWindowMessage(this, EModelWindow::UpdateLog, kMsgUpdateLogBand,
+                                              static_cast<WPARAM>(nBand));
+}
+
+void CSEAModelData::CloseUpdateLogDlg() { GetSystemContext().CloseModelWindow(this, EModelWindow::UpdateLog); }

@@ -57,6 +57,7 @@ void CSEAModelData::Construct() {
 }
 
 CSEAModelData::~CSEAModelData() {
+    CloseUpdateLogDlg();
     CUpdateLog::OwnerModelDestroyed(this);
     // The logs are reference counted: a client may still hold one.
     for (CUpdateLog* pLog : m_UpdateLogs)

@@ -27,7 +27,7 @@ class CMassLawClfFunction;
 class CHSEAGeneralData;
 class CTrimDatabase;
 class CUpdateLog;
-class CDlgUpdateLog;
+class CWnd;
 class C1WModalEnergyGroup;
 struct UPDATE;
 class IMatrixFunc;
@@ -173,6 +173,13 @@ public:
     void AddUpdateLog(CUpdateLog* pLog);
     // The newest log for a negative band, else the newest one with a record of the band.
     CUpdateLog* FindUpdateLog(int nBand) const;
+    // The model's update-log window: shown (made when there is none), told of a new log
+    // (message 0x2400), switched to a band (message 0x240F, a blocking send that the automatic
+    // process's worker may make) and closed. Nothing when the model has no window.
+    BOOL ShowUpdateLogDlg(CWnd* pParent);
+    void RefreshUpdateLogDlg();
+    void SetUpdateLogDlgBand(int nBand);
+    void CloseUpdateLogDlg();
     int GetLastUpdateNumber(int nBand) const;
     // FALSE (reported) when the update log file cannot be opened or written.
     BOOL WriteUpdateLogText(CUpdateLog* pLog);
@@ -296,7 +303,6 @@ protected:
 
     int m_nUpdateFlag = 0;
     CHSEAMatrixFunction* m_pSolverMatrix = nullptr;  // owned (one reference)
-    CDlgUpdateLog* m_pUpdateLogDlg = nullptr;
     int m_nUpdateModelType = 2;
     CTreeNode* m_pTreeRoot = nullptr;                // one reference
     std::vector<CUpdateLog*> m_UpdateLogs;           // one reference each, oldest first

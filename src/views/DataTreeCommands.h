@@ -102,6 +102,7 @@ inline constexpr UINT kCmdExpDataCheck = 2688;       // the exterior model's che
 inline constexpr UINT kCmdMultiExpERs = 2691;        // multi-experiment energy ratios
 inline constexpr UINT kCmdAutoHybridProcess = 2224;
 inline constexpr UINT kCmdErrorTable = 2207;
+inline constexpr UINT kCmdUpdateLog = 2206;
 inline constexpr UINT kCmdGlobalClfTable = 2223;
 inline constexpr UINT kCmdLoopTable = 2588;
 inline constexpr UINT kCmdClfDipTable = 2590;
@@ -175,8 +176,6 @@ inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
 // display commands, result analyses). They are in the command map and stay disabled until their
 // handlers are added.
 inline constexpr UINT kPendingCommands[] = {
-    // model and experimental-data commands
-    2206,
     // SEA model, solver and updating commands
     2226, 2703,
     // measurement and experiment commands

@@ -185,6 +185,8 @@ protected:
     afx_msg void OnAutoHybridProcess();
     afx_msg void OnUpdateAutoHybridProcess(CCmdUI* pCmdUI);
     afx_msg void OnModelTable(UINT nID);
+    afx_msg void OnUpdateLogWindow();
+    afx_msg void OnUpdateUpdateLogWindow(CCmdUI* pCmdUI);
     afx_msg void OnUpdateModelTable(CCmdUI* pCmdUI);
     // The experimental CLF check of the model in lParam (message 9230): wParam 0 closes the
     // model's open one and opens a new one, 1 refreshes it (reports #1 of the first band and

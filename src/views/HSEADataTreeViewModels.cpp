@@ -309,6 +309,16 @@ void CHSEADataTreeView::OnModelTable(UINT nID) {
     }
 }
 
+// ---- the model's update history ---------------------------------------------------------------------
+
+void CHSEADataTreeView::OnUpdateLogWindow() {
+    if (auto* pModel = dynamic_cast<CSEAModelData*>(m_pCurrentElement)) pModel->ShowUpdateLogDlg(this);
+}
+
+void CHSEADataTreeView::OnUpdateUpdateLogWindow(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(dynamic_cast<CSEAModelData*>(m_pCurrentElement) != nullptr);
+}
+
 void CHSEADataTreeView::OnUpdateModelTable(CCmdUI* pCmdUI) {
     pCmdUI->Enable(dynamic_cast<CHSEAModelData*>(m_pCurrentElement) != nullptr);
 }

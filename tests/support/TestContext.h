@@ -136,6 +136,9 @@ public:
     }
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override { return m_inner.CloseModelWindow(pModel, nKind); }
     void CloseWindowsOf(CObject* pModel) override { m_inner.CloseWindowsOf(pModel); }
+    LRESULT SendModelWindowMessage(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam) override {
+        return m_inner.SendModelWindowMessage(pModel, nKind, message, wParam);
+    }
     CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
                                  BOOL bOptionsEditable) override {
         return m_inner.CreateExcitationWindow(pExcitation, nKind, pParent, bOptionsEditable);

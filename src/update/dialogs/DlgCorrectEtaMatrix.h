@@ -7,6 +7,7 @@
 #include "solver/EtaMatrixCheck.h"
 
 class CHSEAModelData;
+class CHSEASubsystemTable;
 
 class CDlgCorrectEtaMatrix : public CDialog {
 public:
@@ -20,6 +21,8 @@ public:
 
     // Runs the model's check: see CEtaMatrixCheck::CheckAndCorrect.
     int CheckAndCorrect(BOOL bGroupCorrection) { return m_OwnCheck.CheckAndCorrect(bGroupCorrection); }
+    // The correction towards the subsystems of the table: see CEtaMatrixCheck::CorrectEtaMatrix.
+    int CorrectEtaMatrix(CHSEASubsystemTable* pTable) { return m_OwnCheck.CorrectEtaMatrix(pTable); }
     const std::vector<std::vector<ErrSubsystem>>& GetErrors() const { return m_pCheck->GetErrors(); }
 
     BOOL OnInitDialog() override;

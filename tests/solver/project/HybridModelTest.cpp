@@ -27,6 +27,9 @@
 #include "solver/SolverMessage.h"
 #include "solver/UpdateLog.h"
 #include "solver/ModClf.h"
+#include "solver/EtaMatrixCheck.h"
+#include "expsea/HSEADaqData.h"
+#include "core/SubsystemTable.h"
 
 using namespace model_test;
 
@@ -509,6 +512,90 @@ TEST_F(Hybrid, EtaMatrixCheckCorrectsColumnsWhoseClfsReachTheirTotalDlf) {
     At(0, "P3-F", "P3-E") = -1.0;
     EXPECT_TRUE(model->CheckEtaMatrix(FALSE, 0, FALSE));
     EXPECT_EQ(At(0, "P3-F", "P3-E"), -1.0);
+}
+
+TEST_F(Hybrid, EtaMatrixCheckLeavesRatiosAboveOneAndKeepsACorrectionAsOneLog) {
+    const int nLogs = model->GetUpdateLogCount();
+    // Just above 1: untouched, and a clean check records nothing.
+    At(0, "P2-L-F", "P1-L-F") = -0.011 / 1.0001 * N(0, "P1-L-F");
+    const std::vector<double> kept = Values();
+    EXPECT_TRUE(model->CheckEtaMatrix(FALSE, 0, FALSE));
+    EXPECT_EQ(Values(), kept);
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs);
+    // Ratio exactly 1: one entry, scaled to 0.99, kept as one update log; then clean.
+    At(0, "P2-L-F", "P1-L-F") = -At(0, "P1-L-F", "P1-L-F");
+    {
+        CEtaMatrixCheck check(model);
+        EXPECT_EQ(check.CheckAndCorrect(FALSE), 1);
+        ASSERT_EQ(check.GetErrors()[0].size(), 1u);
+        EXPECT_EQ(check.GetErrors()[0][0].ratio, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(At(0, "P2-L-F", "P1-L-F"), -0.99 * At(0, "P1-L-F", "P1-L-F"));
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
+    EXPECT_EQ(CEtaMatrixCheck(model).CheckAndCorrect(FALSE), 0);
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
+}
+
+TEST_F(Hybrid, EtaMatrixCheckRefusesANonPositiveTotalDlf) {
+    At(0, "P2-L-F", "P1-L-F") = -1.0;  // would need correcting
+    At(1, "P3-F", "P3-F") = 0.0;
+    const std::vector<double> kept = Values();
+    const int nLogs = model->GetUpdateLogCount();
+    EXPECT_EQ(CEtaMatrixCheck(model).CheckAndCorrect(TRUE), -1);
+    EXPECT_EQ(g_hybridModelMessages, std::vector<UINT>{1041});
+    EXPECT_FALSE(model->CheckEtaMatrix(FALSE, 0, FALSE));
+    EXPECT_EQ(Values(), kept);
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs);
+}
+
+// P1-L-F (TDLF 0.011) loses 0.004 to P2-L-F, marked as measured, and 0.012 to P3-F, of the
+// model's own origin.
+class HybridGroups : public Hybrid {
+protected:
+    void SetUp() override {
+        Hybrid::SetUp();
+        for (const char* s : {"P1-L", "P2-L", "P1-R", "P2-R", "P3"}) table.Add(s);
+        first = new CHSEAGeneralData("CLFs", nullptr, kKindClfData, model->GetOctaveManager());
+        project->AddChild(first);
+        daq = new CHSEADaqData(project, model->GetOctaveManager());
+        project->AddChild(daq);
+        daq->SetConnectionInfo(&table);
+        daq->SetConnectionFlag(table.Index("P1-L"), table.Index("P2-L"), 0, 1);
+        model->GetMergeDataList()->Add(first->GetName());
+        model->GetMergeDataList()->Add(daq->GetName());
+        At(0, "P2-L-F", "P1-L-F") = -0.004 * N(0, "P1-L-F");
+        At(0, "P3-F", "P1-L-F") = -0.012 * N(0, "P1-L-F");
+    }
+    CHSEASubsystemTable table;
+    CHSEAGeneralData* first = nullptr;
+    CHSEADaqData* daq = nullptr;
+};
+
+TEST_F(HybridGroups, ModelClfsArePulledToTheMeasuredLevelFirst) {
+    const double measured = At(0, "P2-L-F", "P1-L-F");
+    const int nLogs = model->GetUpdateLogCount();
+    EXPECT_EQ(CEtaMatrixCheck(model).CheckAndCorrect(TRUE), 0);
+    EXPECT_DOUBLE_EQ(At(0, "P3-F", "P1-L-F"), measured);  // divided by 3, no general scaling
+    EXPECT_EQ(At(0, "P2-L-F", "P1-L-F"), measured);
+    EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
+}
+
+TEST_F(HybridGroups, WithoutMeasuredDataTheScalingIsGeneral) {
+    model->GetMergeDataList()->Remove(daq->GetName());
+    EXPECT_EQ(CEtaMatrixCheck(model).CheckAndCorrect(TRUE), 1);
+    const double f = 0.99 * 0.011 / 0.016;
+    EXPECT_DOUBLE_EQ(-At(0, "P3-F", "P1-L-F") / N(0, "P1-L-F"), 0.012 * f);
+    EXPECT_DOUBLE_EQ(-At(0, "P2-L-F", "P1-L-F") / N(0, "P1-L-F"), 0.004 * f);
+}
+
+TEST_F(HybridGroups, CorrectionAgainstATableScalesOnlyTheClfsTowardsIt) {
+    CHSEASubsystemTable changed;
+    changed.Add("P3-F");
+    EXPECT_EQ(CEtaMatrixCheck(model).CorrectEtaMatrix(&changed), 1);
+    // (0.011 - 0.004) / 0.012 of the CLF towards P3-F, times 0.99.
+    EXPECT_DOUBLE_EQ(-At(0, "P3-F", "P1-L-F") / N(0, "P1-L-F"), 0.99 * 0.007);
+    EXPECT_DOUBLE_EQ(-At(0, "P2-L-F", "P1-L-F") / N(0, "P1-L-F"), 0.004);
+    EXPECT_EQ(CEtaMatrixCheck(model).CorrectEtaMatrix(nullptr), 0);
 }
 
 }  // namespace

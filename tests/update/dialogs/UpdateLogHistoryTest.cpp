@@ -1,0 +1,141 @@
+// The update-log window, headless: the logs of a band with the state before any update as entry
+// 0, a new log of other bands left out, the recent history's window of 100 points and the entry a
+// point stands for, the text Ctrl+C copies, the comment of the state before any update, and the
+// band switched by a blocking send from another thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/ModelWindows.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/MessageQueue.h"
+#include "support/ScriptedHost.h"
+#include "update/dialogs/DlgUpdateLog.h"
+
+#include "platform/ui/GraphModel.h"
+#include "solver/HSEAModelData.h"
+#include "solver/UpdateLog.h"
+#include "support/HybridFixture.h"
+#include "update/dialogs/UpdateLogHistory.h"
+
+using kvtest::CHybridFixture;
+
+namespace {
+
+struct HistoryFixture {
+    HistoryFixture() : f({500, 630}) {
+        f.Plate("A").Plate("B").Connect("A", "B").Couple("A", "B", 1e-3);
+        model = f.Build();
+    }
+    // A log with a record at each of the bands.
+    CUpdateLog* AddLog(std::initializer_list<int> bands, double dValue = 2e-3) {
+        auto* pLog = new CUpdateLog(model);
+        for (int b : bands) pLog->AddUpdate("A-F", "B-F", UPDATE_DIRECT_CLF, b, dValue);
+        model->AddUpdateLog(pLog);
+        return pLog;
+    }
+    CHybridFixture f;
+    CHSEAModelData* model = nullptr;
+};
+
+TEST(UpdateLogHistory, ABandWithoutUpdatesShowsOnlyTheStateBefore) {
+    HistoryFixture h;
+    h.AddLog({1});
+    CUpdateLogHistory history(h.model, h.f.project);
+    ASSERT_TRUE(history.SetBand(0));
+    EXPECT_EQ(history.GetLogCount(), 1);
+    EXPECT_EQ(history.GetLogNumber(0), "0");
+    EXPECT_EQ(history.GetLogTime(0), h.model->GetCreationTime().Format("%m/%d/%y (%H:%M:%S)"));
+    EXPECT_TRUE(history.GetEntryRows(0).empty());
+    EXPECT_FALSE(history.SetBand(2));
+    // A new log of band 1 only is not added to band 0; one of band 0 is.
+    h.AddLog({1});
+    EXPECT_EQ(history.AddLastLog(), -1);
+    h.AddLog({0, 1});
+    EXPECT_EQ(history.AddLastLog(), 1);
+    EXPECT_EQ(history.GetEntryRows(1).size(), 2u);  // every band of the log
+    EXPECT_EQ(history.GetEntryRows(1)[1][1], "630");
+}
+
+TEST(UpdateLogHistory, RecentHistoryScrollsAWindowOfOneHundredPoints) {
+    HistoryFixture h;
+    for (int i = 0; i < 149; i++) h.AddLog({0});
+    CUpdateLogHistory history(h.model, h.f.project);
+    history.SetBand(0);
+    ASSERT_EQ(history.GetLogCount(), 150);
+    CGraphModel graph;
+    history.FillGraph(graph, 0);
+    ASSERT_EQ(graph.GetPoints(), 100);
+    EXPECT_EQ(graph.GetPointLabel(0), "50");
+    EXPECT_EQ(graph.GetPointLabel(99), "149");
+    EXPECT_EQ(CUpdateLogHistory::EntryOfPoint(graph, 0), 50);
+    history.FillGraph(graph, 1);
+    EXPECT_EQ(graph.GetPoints(), 150);
+    EXPECT_EQ(graph.m_strMainTitle, "Total Averaged Error (dB) History");
+}
+
+TEST(UpdateLogHistory, CopyGivesTheHeaderAndTheSelectedLogsAtTheBand) {
+    HistoryFixture h;
+    h.AddLog({0});
+    h.AddLog({0});
+    h.AddLog({0, 1}, 4e-3);
+    CUpdateLogHistory history(h.model, h.f.project);
+    history.SetBand(0);
+    EXPECT_EQ(history.GetCopyText({}), "");
+    ASSERT_EQ(history.GetLogCount(), 4);
+    EXPECT_EQ(history.GetEntryRows(3).size(), 2u);
+    EXPECT_EQ(history.GetCopyText({0, 3}), CString("[Type]\t[Freq]\t[Source]\t[Target]\t[New Value]\n") +
+                                               GetUpdateTypeName(UPDATE_DIRECT_CLF) + "\t500\tA-F\tB-F\t 4.00000e-003\n");
+}
+
+TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
+    CScriptedHost host;
+    HistoryFixture h;
+    h.AddLog({0});
+    h.AddLog({0});
+    h.AddLog({0, 1}, 4e-3);
+    ASSERT_TRUE(h.model->ShowUpdateLogDlg(nullptr));
+    auto* dlg = static_cast<CDlgUpdateLog*>(CModelWindows::Find(h.model, EModelWindow::UpdateLog));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetLogList().GetItemCount(), 4);
+    // Leaving the comment with entry 0 selected changes nothing; with a log it is kept.
+    dlg->SelectLog(0);
+    CScriptedHost::SetText(*dlg, CDlgUpdateLog::IDC_COMMENT, "note");
+    dlg->StoreComment();
+    EXPECT_EQ(dlg->GetSelectedLog(), nullptr);
+    dlg->SelectLog(3);
+    dlg->StoreComment();
+    EXPECT_EQ(dlg->GetSelectedLog()->GetComments(), "");
+    // Ctrl+C with rows 0 and 3.
+    dlg->GetLogList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(dlg->GetCopyText(), dlg->GetHistory().GetCopyText({0, 3}));
+    EXPECT_NE(dlg->GetCopyText().Find("4.00000e-003"), -1);
+    // A new log of band 0 is listed and selected; one of band 1 only is not.
+    h.AddLog({1});
+    h.model->RefreshUpdateLogDlg();
+    EXPECT_EQ(dlg->GetLogList().GetItemCount(), 4);
+    h.AddLog({0});
+    h.model->RefreshUpdateLogDlg();
+    EXPECT_EQ(dlg->GetLogList().GetItemCount(), 5);
+    EXPECT_EQ(dlg->GetSelectedEntry(), 4);
+    // The band from the automatic process's worker, a blocking send.
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        h.model->SetUpdateLogDlgBand(1);
+        finished = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < limit) {
+        AfxPumpMessages();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(dlg->GetHistory().GetBand(), 1);
+    EXPECT_EQ(dlg->GetLogList().GetItemCount(), 3);  // entry 0 and the two logs of band 1
+    h.model->CloseUpdateLogDlg();
+    EXPECT_EQ(CModelWindows::Find(h.model, EModelWindow::UpdateLog), nullptr);
+}
+
+}  // namespace
