@@ -1,4 +1,5 @@
 #include "update/CreateInitModel.h"
+#include "update/CreateInitModelCodes.h"
 
 #include <algorithm>
 
@@ -27,10 +28,10 @@ namespace CreateInitModel_cpp {
 
 constexpr long kHintChanged = 2002;
 constexpr long kHintRemoved = 2003;
-constexpr long kHintReset = 2230;
+using initmodel::kHintReset;
 constexpr unsigned kIdsNoAnalyticalModel = 7016;
 constexpr unsigned kIdsNoExpData = 7257;
-constexpr int kUpdateModelTypeStructural = 2;
+using initmodel::kUpdateModelTypeStructural;
 constexpr int kMaxDatabaseAsks = 20;
 
 const char kErDatabase[] = "ER Database";

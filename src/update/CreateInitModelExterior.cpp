@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "update/CreateInitModelCodes.h"
 #include "core/HSEAClfFunction.h"
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
@@ -22,7 +23,7 @@
 
 namespace CreateInitModelExterior_cpp {
 
-constexpr long kHintReset = 2230;
+using initmodel::kHintReset;
 constexpr double kSmallestGlobalClf = 1.1e-20;
 const char kExteriorSuffix[] = " (+ Exterior model)";
 const char kExteriorSetName[] = "Exterior Model CLFs [%s]";

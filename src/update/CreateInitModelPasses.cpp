@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "update/CreateInitModelCodes.h"
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/MElement.h"
@@ -27,7 +28,7 @@
 
 namespace CreateInitModelPasses_cpp {
 
-constexpr int kUpdateModelTypeStructural = 2;
+using initmodel::kUpdateModelTypeStructural;
 constexpr double kTinyClf = 1e-20;
 const char kUpdateLabel[] = "Update";
 
