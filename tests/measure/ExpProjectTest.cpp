@@ -552,7 +552,9 @@ TEST(ExpProject, WorkSideBySideRunsEachItemOnceAndHandsBackAnException) {
                                                     }),
                      std::runtime_error)
             << nThreads;
-        EXPECT_LT(nRun.load(), 200) << nThreads;
+        // On one thread the items after the throw are never begun; on several, the other threads
+        // may have taken every remaining item before the throw, so only the exception is certain.
+        if (nThreads == 1) EXPECT_LT(nRun.load(), 200);
     }
     CExpProject::SetMaxProcessingThreads(0);
 }
