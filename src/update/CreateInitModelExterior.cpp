@@ -38,7 +38,8 @@ CHSEAModelData* CCreateInitModel::CreateExteriorModel(CHSEAModelData* pModel) {
     if (!pModel || !m_pProject) return nullptr;
     auto* pCopy = dynamic_cast<CHSEAModelData*>(pModel->Duplicate(m_pProject));
     if (!pCopy) return nullptr;
-    // The copy is a model of its own: its results must not be taken for the original's.
+    // A serial number of its own, so that results looked up by serial number belong either to
+    // the source model or to the exterior model, never to both.
     pCopy->RenewSerialNumber();
     pCopy->SetElementName(pModel->GetName() + kExteriorSuffix);
     pCopy->m_bExteriorModel = TRUE;
