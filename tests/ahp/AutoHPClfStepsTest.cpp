@@ -194,3 +194,182 @@ TEST(AutoHPClfSteps, UpdateClfsAppliesTheListOrAnswersZero) {
         EXPECT_TRUE(ClfStepsHas(lines, "(13)\tUndo Update"));
     }
 }
+
+namespace {
+
+// P-L to C1 measured so that C1 lacks about 6 dB at 1000 Hz, a maximum CLF of the pair far
+// above the model's and a tight target value: a raise overshoots with the bold value.
+void ClfStepsUnderFed(CAHPStepObject& s, double dEr = 1.47, double dMax = 1.0) {
+    s.f.MeasuredEnergyRatio("P-L", "C1", dEr);
+    kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "P-L", "C1", dMax);
+    s.ahp.m_mapTargetValue["P-L-F"] = 0.5;
+}
+
+double ClfStepsErr(CAHPStepObject& s, const char* ss) {
+    CAHPMER mer;
+    mer.SetFreqIndex(s.ahp.m_nFreqIndex);
+    mer.SetResultData(s.f.resultPL);
+    return mer.GetMERError(ss);
+}
+
+}  // namespace
+
+TEST(AutoHPClfSteps, RaiseOvershootsAndFindsTheTargetByFalsePosition) {
+    CAHPStepObject s;
+    ClfStepsUnderFed(s);
+    const int nBefore = s.UpdateCount();
+    double dBound = 0.0;
+    EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "C1", 1, &dBound), 1);
+    EXPECT_LT(std::fabs(ClfStepsErr(s, "C1")), 0.5);
+    const Lines lines = s.Lines();
+    // One model update per trial: the bold value and two false-position values.
+    EXPECT_EQ(s.UpdateCount() - nBefore, 3);
+    EXPECT_EQ(ClfStepsCount(lines, "(6)\tUpdate") + ClfStepsCount(lines, "(10)\tUpdate"), 3u);
+    EXPECT_NEAR(s.DClf("P-L-F", "C1-"), 8.666937e-3, 5e-10);
+    EXPECT_NEAR(dBound, 9.602499e-3, 5e-10);  // the last trial on the far side
+    EXPECT_EQ(lines, (Lines{"-> CLF_UP",
+                            "(UP)\tResult=P-L-F",
+                            "(1)\tSS1=P-L",
+                            "(1)\tSS2=C1",
+                            "(1)\tCLF_d_SS1_SS2=2.000000e-003",
+                            "(1)\tCLF_g_SS1_SS2=-3.402823e+038",
+                            "(1)\tCLF_p_SS1_SS2=2.000000e-003",
+                            "(1)\tCLF_exp_SS1_SS2=1.000000e+000",
+                            "(1c)\tSS2 Err(p)=-5.997766e+000",
+                            "(1c)\tgoto YES",
+                            "(2)\tgoto YES",
+                            "(1D)\tgoto NO",
+                            "(1E)\tCLF_max_SS1_SS2=1.000000e+000",
+                            "(3)\tIDLF_SS1=1.000000e-002",
+                            "(3)\tTDLF_SS1=1.340000e-002",
+                            "(3)\tIDLF-0.01*TDLF=9.866000e-003",
+                            "(3)\tgoto YES",
+                            "(4)\tCLF_max_SS1_SS2=1.186600e-002",
+                            "(5A)\tgoto NO",
+                            "(?)\tSS2 Err(p)=-5.997766e+000",
+                            "(6)\tUpdate CLF_d_max_SS1_SS2=1.186600e-002",
+                            "(6)\tSS2 Err(max)=1.785722e+000",
+                            "(6a)\tgoto NO",
+                            "(7)\tSS2 Err(max)=1.785722e+000",
+                            "(7)\tTargetValue=5.000000e-001",
+                            "(7)\tgoto NO",
+                            "(8)\tgoto NO",
+                            "(9)\tCLF_p_SS1_SS2=2.000000e-003",
+                            "(9)\tCLF_max_SS1_SS2=1.186600e-002",
+                            "(9)\tSS2 Err(p)=-5.997766e+000",
+                            "(9)\tSS2 Err(max)=1.785722e+000",
+                            "(9)\tCLF_op_SS1_SS2=9.602499e-003",
+                            "(10)\tUpdate CLF_d_op_SS1_SS2=9.602499e-003",
+                            "(10)\tSS2 Err(op)=8.416579e-001",
+                            "(11)\tTargetValue=5.000000e-001",
+                            "(11)\tgoto NO",
+                            "(12)\tgoto NO",
+                            "(9)\tCLF_p_SS1_SS2=2.000000e-003",
+                            "(9)\tCLF_max_SS1_SS2=9.602499e-003",
+                            "(9)\tSS2 Err(p)=-5.997766e+000",
+                            "(9)\tSS2 Err(max)=8.416579e-001",
+                            "(9)\tCLF_op_SS1_SS2=8.666937e-003",
+                            "(10)\tUpdate CLF_d_op_SS1_SS2=8.666937e-003",
+                            "(10)\tSS2 Err(op)=3.867710e-001",
+                            "(11)\tTargetValue=5.000000e-001",
+                            "(11)\tgoto YES",
+                            "<- CLF_UP"}));
+}
+
+TEST(AutoHPClfSteps, RaiseEndsEarlyWithoutChangingTheModel) {
+    struct Case {
+        const char* what;
+        double er, max;
+        int expected;
+        Lines tail;
+    };
+    for (const Case& c : {Case{"the error is not negative", 0.01, 1.0, 1, {"(1c)\tgoto NO", "<- CLF_UP"}},
+                          Case{"the bold value is the current CLF", 1.47, 2e-3, 0, {"(5A)\tgoto YES", "<- CLF_UP"}}}) {
+        CAHPStepObject s;
+        ClfStepsUnderFed(s, c.er, c.max);
+        const int nBefore = s.UpdateCount();
+        EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "C1", 1, nullptr), c.expected) << c.what;
+        EXPECT_EQ(s.UpdateCount(), nBefore) << c.what;
+        EXPECT_DOUBLE_EQ(s.DClf("P-L-F", "C1-"), 2e-3) << c.what;
+        const Lines lines = s.Lines();
+        ASSERT_GE(lines.size(), 2u) << c.what;
+        EXPECT_EQ(Lines(lines.end() - 2, lines.end()), c.tail) << c.what;
+    }
+}
+
+TEST(AutoHPClfSteps, ExcludedPairsAndMissingResultsAreRefused) {
+    {
+        CAHPStepObject s;
+        s.ahp.m_excludedClf.Add("P-R", "C1");
+        s.ahp.m_excludedClf.Add("P-L", "C1");
+        EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "C1", 1, nullptr), -2);
+        EXPECT_EQ(s.ahp.CLF_DOWN(s.f.resultPL, "P-L", "C1", 1), -2);
+        // No leave lines.
+        EXPECT_EQ(s.Lines(), (Lines{"-> CLF_UP", "(UP)\texcluded CLF(P-R->C1)", "(UP)\texcluded CLF(P-L->C1)",
+                                    "(UP)\tCLF(CLF_SS1_SS2) excluded", "-> CLF_DOWN", "(DOWN)\texcluded CLF(P-R->C1)",
+                                    "(DOWN)\texcluded CLF(P-L->C1)", "(DOWN)\tCLF(CLF_SS1_SS2) excluded"}));
+    }
+    {
+        // A missing result cannot turn up by waiting: -1 at once.
+        CAHPStepObject s;
+        EXPECT_EQ(s.ahp.CLF_UP(nullptr, "P-L", "C1", 1, nullptr), -1);
+        EXPECT_EQ(s.ahp.CLF_DOWN(nullptr, "P-L", "C1", 1), -1);
+        EXPECT_EQ(s.Lines(), (Lines{"-> CLF_UP", "-> CLF_DOWN"}));
+        // The empty step does nothing at all.
+        double dUntouched = 7.0;
+        EXPECT_EQ(s.ahp.SkipClfStep(s.f.resultPL, "P-L", "C1", &dUntouched), 1);
+        EXPECT_EQ(dUntouched, 7.0);
+        EXPECT_EQ(s.Lines().size(), 2u);
+    }
+}
+
+TEST(AutoHPClfSteps, ABoldValueWithANegativeEnergyIsRetriedSmaller) {
+    CAHPStepObject s;
+    ClfStepsUnderFed(s);
+    std::vector<CHSEAResultData*> watched = s.ahp.m_arrResultData;
+    watched.push_back(s.NegativeEnergyResult({CAHPFixture::kBand1000}));
+    s.ahp.m_updater.SetResultList(watched);
+    EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "C1", 1, nullptr), 0);
+    // The energy stays negative: 0.9, 0.81, ... of the bold value, each change undone, until
+    // the updater's repeat limit stops the step.
+    const Lines lines = s.Lines();
+    std::vector<double> retried;
+    for (const std::string& l : lines)
+        if (l.rfind("(6b)\tCLF_max_SS1_SS2=", 0) == 0) retried.push_back(std::stod(l.substr(l.find('=') + 1)));
+    ASSERT_GE(retried.size(), 3u);
+    for (std::size_t i = 0; i < retried.size(); ++i)
+        EXPECT_NEAR(retried[i], 1.1866e-2 * std::pow(0.9, static_cast<double>(i + 1)), 5e-7 * retried[i]) << i;
+    EXPECT_EQ(g_bAHPLoopAbort.load(), 1);
+    EXPECT_DOUBLE_EQ(s.DClf("P-L-F", "C1-"), 2e-3);
+}
+
+TEST(AutoHPClfSteps, LoweringHalvesByTheDominantPathShareThenSearches) {
+    {
+        CAHPStepObject s;
+        ClfStepsUnderFed(s, 0.05);
+        const int nBefore = s.UpdateCount();
+        EXPECT_EQ(s.ahp.CLF_DOWN(s.f.resultPL, "P-L", "C1", 1), 1);
+        EXPECT_LT(std::fabs(ClfStepsErr(s, "C1")), 0.5);
+        const Lines lines = s.Lines();
+        EXPECT_EQ(static_cast<std::size_t>(s.UpdateCount() - nBefore),
+                  ClfStepsCount(lines, "(2)\tUpdate") + ClfStepsCount(lines, "(6)\tUpdate"));
+        // The second path starts at the flexural wall W1-C: the CLF is scaled by half its share.
+        ASSERT_GE(lines.size(), 14u);
+        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 14),
+                  (Lines{"-> CLF_DOWN", "(DOWN)\tResult=P-L-F", "(1d)\tDP2 SS=W1-C-F", "(1)\tSS1=P-L", "(1)\tSS2=C1",
+                         "(1)\tCLF_d_SS1_SS2=2.000000e-003", "(1)\tCLF_g_SS1_SS2=-3.402823e+038",
+                         "(1)\tCLF_p_SS1_SS2=2.000000e-003", "(1)\tDP1 POEWR_SS1_SS2=1.449062e-001",
+                         "(1)\tDP2 POEWR_SS1_SS2=1.399936e-003", "(1)\tDP2/DP1=9.660984e-003",
+                         "(1)\tCLF_min_SS1_SS2=9.660984e-006", "(1c)\tSS2 Err(p)=8.685708e+000", "(1c)\tgoto YES"}));
+        EXPECT_EQ(lines.back(), "<- CLF_DOWN");
+        EXPECT_EQ(lines[lines.size() - 2], "(7)\tgoto YES");
+    }
+    {
+        CAHPStepObject s;
+        ClfStepsUnderFed(s, 0.5);
+        const int nBefore = s.UpdateCount();
+        EXPECT_EQ(s.ahp.CLF_DOWN(s.f.resultPL, "P-L", "C1", 1), 1);  // the error is not positive
+        EXPECT_EQ(s.UpdateCount(), nBefore);
+        EXPECT_EQ(s.Lines().back(), "<- CLF_DOWN");
+    }
+}
