@@ -1,0 +1,158 @@
+// The pending CLFs of a subsystem chain (cavity, plates, second subsystem) and the
+// transmission-CLF check on the fixture projects: values written into the pending list, the
+// model left alone, and the lines of the process log.
+#include <gtest/gtest.h>
+
+#include "solver/HSEAModelData.h"
+#include "support/AutoHPStepFixture.h"
+
+using kvtest::CAHPFixture;
+using kvtest::CAHPStepObject;
+using kvtest::CAHPStepObjectT;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string ChainJoin(const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+// One band (1000 Hz): the cavity C1 drives C2 directly and through the plates P-L and P-R on
+// either side of the symmetry plane, whose CLFs into C2 differ. The transmission-CLF data of
+// C2 hold (C1, C2).
+class CChainFixture : public CAHPFixture {
+public:
+    CChainFixture() : CAHPFixture({1000}, EmptyProject{}) {
+        Plate("P-L", 0.05, 0.01).Plate("P-R", 0.05, 0.01).Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, 0.005);
+        for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+                 {"P-L", "C1"}, {"P-R", "C1"}, {"P-L", "C2"}, {"P-R", "C2"}, {"C1", "C2"}})
+            Connect(a, b);
+        Couple("P-L", "C1", 2e-3).Couple("P-R", "C1", 2e-3).Couple("P-L", "C2", 1e-3).Couple("P-R", "C2", 2e-3);
+        Couple("C1", "C2", 1e-4);
+        hybrid = Build();
+        ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+        networks = {"C1"};
+        inputs = {"P-L", "P-R", "C1"};
+        targets = {"C3"};
+        resultPL = SolvedResult(hybrid, "P-L-F");
+        resultPR = SolvedResult(hybrid, "P-R-F");
+        resultC1 = SolvedResult(hybrid, "C1-");
+        MeasuredEnergyRatio("C1", "P-L", 0.2).MeasuredEnergyRatio("C1", "P-R", 0.2).MeasuredEnergyRatio("C1", "C2", 0.5);
+        trClfData = AddTransmissionClfData("C2");
+        trClfC1C3 = AddTransmissionClf("C1-", "C2-", 5e-4, 4e-4, trClfData);
+    }
+};
+
+}  // namespace
+
+TEST(AutoHPChainSteps, Clf12CapsTheDirectClfAtTheSafeMaximum) {
+    struct Case {
+        const char* what;
+        double pending;  // 0: none
+        double max;
+        int expected;
+        double written;  // 0: nothing
+        const char* box;
+    };
+    for (const Case& c : {Case{"pending above the maximum", 5e-3, 3e-3, 1, 3e-3, "(2)"},
+                          Case{"model above the maximum", 0.0, 1e-3, 1, 1e-3, "(2)"},
+                          Case{"model below the maximum", 0.0, 3e-3, 1, 2e-3, "(3)"},
+                          Case{"no maximum", 5e-3, 0.0, 0, 5e-3, nullptr}}) {
+        CAHPStepObject s;
+        if (c.max > 0) kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "P-L", "C1", c.max);
+        CAHPPairVal2List pending;
+        if (c.pending > 0) pending.SetValue("P-L", "C1", CAHPFixture::kBand1000, 0, c.pending);
+        EXPECT_EQ(s.ahp.UPDATE_CLF12(s.f.resultPL, "P-L", "C1", pending), c.expected) << c.what;
+        EXPECT_EQ(pending.GetSize(), c.written > 0 ? 1 : 0) << c.what;
+        EXPECT_DOUBLE_EQ(pending.GetValue("P-L", "C1", CAHPFixture::kBand1000, 0), c.written) << c.what;
+        const Lines lines = s.Lines();
+        if (c.box) {
+            CString strLine;
+            strLine.Format("%s\tCLF_new_d_SS1_SS2=%e", c.box, c.written);
+            EXPECT_EQ(lines[lines.size() - 2], strLine.str()) << c.what;
+        } else {
+            EXPECT_EQ(lines[lines.size() - 2], "(1a)\tgoto NO") << c.what;
+        }
+    }
+}
+
+TEST(AutoHPChainSteps, WithoutPlatesTheDirectClfTakesTheWholeTransmission) {
+    CAHPStepObject s;
+    s.ahp.InitTrClfLists();
+    // No plate touches both C1 and C3.
+    CAHPPairVal2List pending, alpha;
+    double dNew = 0.0;
+    EXPECT_EQ(s.ahp.UPDATE_CLF13(s.f.resultC1, "C1", "W2-C", "C3", pending, &dNew, &alpha), 1);
+    EXPECT_EQ(dNew, 2e-5);  // the listed transmission CLF at 1000 Hz
+    EXPECT_EQ(alpha.GetSize(), 0);
+    EXPECT_EQ(pending.GetSize(), 0);
+}
+
+TEST(AutoHPChainSteps, WithoutACavityOnlyTheReverseClfIsWritten) {
+    // F-C is joined to plates only: no cavity drives it, only the reverse CLF of a pending
+    // CLF into P-L is set, by reciprocity.
+    for (double dPending : {0.0, 2e-3}) {
+        CAHPStepObject s;
+        CAHPPairVal2List pending;
+        if (dPending > 0) pending.SetValue("F-C", "P-L", CAHPFixture::kBand1000, 0, dPending);
+        EXPECT_EQ(s.ahp.UPDATE_CLF23(s.f.resultPL, "F-C", "P-L", pending), 1);
+        EXPECT_EQ(pending.GetSize(), dPending > 0 ? 2 : 0) << dPending;
+        EXPECT_DOUBLE_EQ(pending.GetValue("P-L", "F-C", CAHPFixture::kBand1000, 0), 0.08 / 0.05 * dPending) << dPending;
+        const Lines lines = s.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "(E1)\tgoto NO"), lines.end());
+    }
+}
+
+TEST(AutoHPChainSteps, ASymmetricModelGivesTheMirrorPlateTheSameValues) {
+    for (BOOL bSymmetric : {TRUE, FALSE}) {
+        CAHPStepObjectT<CChainFixture> s(0);
+        s.f.hybrid->m_bSymmetricCopy = bSymmetric;
+        s.ahp.InitTrClfLists();
+        const std::vector<double> before = s.Matrix();
+        CAHPPairVal2List pending;
+        EXPECT_EQ(s.ahp.UPDATE_CLF23(s.f.resultC1, "P-L", "C2", pending), 1);
+        EXPECT_EQ(s.Matrix(), before);  // the model is only read
+        // The plate's share of the first estimate TR13 / (1 + SUM), SUM = Σ ER × CLF(SS2, C2) / CLF(C1, C2).
+        const double dNew13 = 5e-4 / (1.0 + 0.2 * (1e-3 + 2e-3) / 1e-4);
+        const double d23 = 1e-3 / 1e-4 * dNew13;
+        EXPECT_DOUBLE_EQ(pending.GetValue("P-L", "C2", 0, 0), d23);
+        EXPECT_DOUBLE_EQ(pending.GetValue("C2", "P-L", 0, 0), 0.05 / 0.4 * d23);
+        EXPECT_DOUBLE_EQ(pending.GetValue("C2", "C1", 0, 0), 0.5 / 0.4 * dNew13);
+        if (bSymmetric) {
+            EXPECT_EQ(pending.GetValue("P-R", "C2", 0, 0), pending.GetValue("P-L", "C2", 0, 0));
+            EXPECT_EQ(pending.GetValue("C2", "P-R", 0, 0), pending.GetValue("C2", "P-L", 0, 0));
+            // The direct CLF makes up the rest of the listed transmission.
+            EXPECT_NEAR(pending.GetValue("C1", "C2", 0, 0) + 0.2 * 2 * d23, 5e-4, 1e-18);
+            EXPECT_EQ(pending.GetSize(), 6);
+        } else {
+            EXPECT_EQ(pending.Find("P-R", "C2", 0, 0), nullptr);
+            EXPECT_EQ(pending.Find("C2", "P-R", 0, 0), nullptr);
+            // P-R keeps its CLF, whose flanking alone exceeds the listed transmission: the
+            // direct CLF would have to be negative and is left out.
+            EXPECT_EQ(pending.Find("C1", "C2", 0, 0), nullptr);
+            EXPECT_EQ(pending.GetSize(), 3);
+        }
+    }
+}
+
+TEST(AutoHPChainSteps, ATransmissionThroughACavityCannotBeRecomputedYet) {
+    CAHPStepObject s;
+    CAHPTrClfVal plain;
+    EXPECT_EQ(s.ahp.RecalcTrClfValue(&plain), 0);
+    EXPECT_EQ(s.ahp.RecalcTrClfValue(nullptr), 0);
+    EXPECT_TRUE(s.Lines().empty());
+    CAHPTrClfVal entry;
+    entry.SetName(0, "C1");
+    entry.SetName(1, "C3");
+    entry.SetPathSubsystem("C2");
+    entry.SetBands(std::vector<int>{CAHPFixture::kBand1000});
+    entry.SetValue(0, 0, 3e-5);
+    EXPECT_EQ(s.ahp.RecalcTrClfValue(&entry), 0);
+    EXPECT_EQ(entry.GetValue(0, 0), 3e-5);
+    const Lines lines = s.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "(E1b)\t[C1]-[C3]");
+}
