@@ -196,7 +196,8 @@ int CAutoHP::CorrectTrClf13RadClf(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int b, doubl
             AHP_TRACE("(TC9)\tCLF_new_d_SS2_SS3=%e", c23);
             const double m23 = GetSafeMaxClf(s, lpszSS3, b);
             AHP_TRACE("(TC9a)\tCLF_exp_SS2_SS3=%e", m23);
-            if (c23 > m23) {
+            // A safe maximum of 0 means that no cap applies.
+            if (m23 > 0 && c23 > m23) {
                 AHP_TRACE("(TC9a)\tgoto YES");
                 c23 = m23;
                 TrCheckSet(changes, s, lpszSS3, b, c23);
