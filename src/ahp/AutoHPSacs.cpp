@@ -106,7 +106,7 @@ int CAutoHP::SACS_ApplyGCLFs2(CUpdateLog* pLog, int b) {
                     AHP_TRACE("(SACS_g0)\tGCLF(%f)[%s]-[%s]=%e", dCentre, strS.GetString(), strR.GetString(), g);
                     AHP_TRACE("(SACS_g0)\tgoto NO");
                 }
-                d = result.GetDClf(strS, strR);
+                d = result.GetDClf(strS, strR) + 0.0;  // no -0 in the record
                 if (d > 0) {
                     e = GetSafeMaxClf(strS, strR, b);
                     if (!(e > 0)) e = 0.0;

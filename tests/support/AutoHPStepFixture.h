@@ -82,11 +82,11 @@ template <class TFixture = CAHPFixture> struct CAHPStepObjectT {
     // A result of the source that keeps a negative modal energy of its first subsystem at the
     // bands given (all bands when none): its model is a copy of the hybrid one without a loss
     // matrix, so no recalculation changes it.
-    CHSEAResultData* NegativeEnergyResult(const std::vector<int>& bands = {}) {
+    CHSEAResultData* NegativeEnergyResult(const std::vector<int>& bands = {}, const char* source = "C1-") {
         CHSEAModelData* pModel = f.Build();
         if (CMElement* pMatrix = pModel->GetEtaMatrix(FALSE)) pModel->RemoveChild(pMatrix, TRUE);
         const int nCount = pModel->GetSubsystemTable()->GetCount();
-        CHSEAResultData* pResult = f.Result(pModel, "C1-", std::vector<double>(static_cast<std::size_t>(nCount), 1.0));
+        CHSEAResultData* pResult = f.Result(pModel, source, std::vector<double>(static_cast<std::size_t>(nCount), 1.0));
         CHSEAVectorFunction* e = pResult->GetModalEnergy(FALSE);
         for (int b = 0; b < f.GetBandCount(); ++b)
             if (bands.empty() || std::find(bands.begin(), bands.end(), b) != bands.end()) *e->GetValuePtr(b, 0) = -1.0;
