@@ -295,6 +295,8 @@ public:
     double GetSourceTargetValue(CHSEAResultData* pResult) const;
     double GetBandCentre(int nBand) const;
     BOOL IsMainTargetName(LPCTSTR lpszName) const;
+    // Binds the result at the band (the current band for -1) with the name map.
+    void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list

@@ -63,9 +63,7 @@ int CAutoHP::UPDATE_CLF12(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lps
     AHP_TRACE("(UD CLF12)\tSS1=%s", lpszSS1);
     AHP_TRACE("(UD CLF12)\tSS2=%s", lpszSS2);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF12)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     AHP_TRACE("(UD CLF12)\tN1=%e", m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszSS1), b) : 0.0);
@@ -100,9 +98,7 @@ int CAutoHP::UPDATE_CLF23(CHSEAResultData* pResult, LPCTSTR lpszSS2, LPCTSTR lps
     AHP_TRACE("(UD CLF23)\tSS2=%s", lpszSS2);
     AHP_TRACE("(UD CLF23)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF13)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     auto density = [&](LPCTSTR lpszName) { return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), b) : 0.0; };
@@ -245,9 +241,7 @@ int CAutoHP::UPDATE_CLF13(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lps
     AHP_TRACE("(UD CLF13)\tSS2=%s", lpszSS2);
     AHP_TRACE("(UD CLF13)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF13)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     CHSEASubsystemTable candidates;

@@ -98,9 +98,7 @@ double CAutoHP::TC2(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int nBand) {
     AHP_TRACE("(TC2)\tSS1=%s", lpszSS1);
     AHP_TRACE("(TC2)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(FindSourceResultData(lpszSS1));
-    result.SetFreqIndex(nBand);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, FindSourceResultData(lpszSS1), nBand);
     const double d13 = TrCheckPositive(result.GetDClf(lpszSS1, lpszSS3));
     AHP_TRACE("(TC2)\tCLF_d_SS1_SS3=%e", d13);
     CHSEASubsystemTable candidates;
@@ -130,9 +128,7 @@ int CAutoHP::CorrectTrClf13RadClf(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int b, doubl
     auto density = [&](LPCTSTR lpszName) { return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), b) : 0.0; };
     const double N1 = density(lpszSS1), N3 = density(lpszSS3);
     CAHPResultData result;
-    result.SetResultData(FindSourceResultData(lpszSS1));
-    result.SetFreqIndex(b);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, FindSourceResultData(lpszSS1), b);
     CHSEASubsystemTable candidates;
     FindTrClfCandidates(lpszSS1, lpszSS3, b, 1, candidates);
     for (int i = 0; i < candidates.GetCount(); ++i)
