@@ -173,8 +173,9 @@ public:
 
     // The series go into the first group of the plot area, those of other groups are removed.
     void SetSeries(const std::vector<CWorkbookChartSeries>& series) {
+        // A chart without a plot has nowhere to show series: it is written as it was read.
         std::vector<pugi::xml_node> groups = ChartGroups(ChildNamed(m_chart, "plotArea"));
-        if (groups.empty()) ThrowWorkbookException("the chart has no plot to take series");
+        if (groups.empty()) return;
         for (std::size_t g = 1; g < groups.size(); ++g) RemoveChildren(groups[g], "ser");
         pugi::xml_node group = groups[0];
         const bool bXY = IsNamed(group, "scatterChart") || IsNamed(group, "bubbleChart");
@@ -287,20 +288,18 @@ const char* const kNewChart =
 
 }  // namespace XlsxCharts_cpp
 
-using namespace XlsxCharts_cpp;
-
 void ReadXlsxChartPart(const std::string& text, CWorkbookChart& chart) {
-    pugi::xml_document doc = ParseChart(text);
-    ReadChartDocument(doc, chart);
+    pugi::xml_document doc = XlsxCharts_cpp::ParseChart(text);
+    XlsxCharts_cpp::ReadChartDocument(doc, chart);
     chart.part = text;
 }
 
 std::string WriteXlsxChartPart(const CWorkbookChart& chart) {
     const bool bNew = chart.part.empty();
-    pugi::xml_document doc = ParseChart(bNew ? std::string(kNewChart) : chart.part);
+    pugi::xml_document doc = XlsxCharts_cpp::ParseChart(bNew ? std::string(XlsxCharts_cpp::kNewChart) : chart.part);
     CWorkbookChart asRead;
-    ReadChartDocument(doc, asRead);
-    CChartEditor editor(doc);
+    XlsxCharts_cpp::ReadChartDocument(doc, asRead);
+    XlsxCharts_cpp::CChartEditor editor(doc);
     if (bNew || asRead.title != chart.title) editor.SetTitle(chart.title);
     if (bNew || asRead.series != chart.series) editor.SetSeries(chart.series);
     editor.DropRelationships();

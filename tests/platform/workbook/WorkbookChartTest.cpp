@@ -81,7 +81,8 @@ TEST(WorkbookChart, ReadChartKeepsItsFormattingWhileTitleAndSeriesChange) {
         const CWorkbookChart& c = t->GetCharts()[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(c.title, e.title);
         EXPECT_EQ(c.series.size(), e.series) << e.name;
-        // Each frame lies in the template block, rows 2 to 24 and columns 1 to 38.
+        // Each frame lies in the template block, rows 2 to 24 and columns 1 to 38 (a frame that
+        // ends at the left edge of column 39 is anchored there).
         EXPECT_TRUE(c.anchor.top >= 2 && c.anchor.bottom <= 24 && c.anchor.left >= 1 && c.anchor.right <= 39) << e.name;
     }
 
