@@ -10,7 +10,6 @@
 
 namespace XlsxCharts_cpp {
 
-constexpr const char* kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 constexpr const char* kDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
 const char* LocalName(const char* name) {
@@ -98,8 +97,8 @@ pugi::xml_document ParseChart(const std::string& text) {
     return doc;
 }
 
-// The prefix ("c:" or empty) with which the document names the elements of a namespace; the
-// namespace is declared on the root as "ns" when the document has no prefix for it.
+// The prefix ("a:" or empty) with which the document names the elements of a namespace; the
+// namespace is declared on the root with the fallback prefix when the document has none for it.
 std::string PrefixOf(pugi::xml_node root, const char* ns, const char* fallback) {
     for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
         if (std::strcmp(a.value(), ns) != 0) continue;
@@ -113,7 +112,9 @@ std::string PrefixOf(pugi::xml_node root, const char* ns, const char* fallback) 
 class CChartEditor {
 public:
     explicit CChartEditor(pugi::xml_document& doc) : m_root(doc.document_element()) {
-        m_c = PrefixOf(m_root, kChartNs, "c");
+        // New elements take the prefix of the chart's own root element.
+        const char* colon = std::strchr(m_root.name(), ':');
+        m_c = colon ? std::string(m_root.name(), static_cast<std::size_t>(colon - m_root.name()) + 1) : std::string();
         m_chart = ChildNamed(m_root, "chart");
         if (!m_chart) m_chart = m_root.append_child((m_c + "chart").c_str());
     }
@@ -189,7 +190,12 @@ public:
             if (i < sers.size()) {
                 ser = sers[i];
             } else if (!sers.empty()) {
-                ser = group.insert_copy_after(sers.back(), sers.back());  // a new series looks like the last
+                // A new series is made like the last, but takes the chart's colour of its own
+                // place rather than the last one's colours.
+                ser = group.insert_copy_after(sers.back(), sers.back());
+                RemoveChildren(ser, "spPr");
+                RemoveChildren(ser, "dPt");
+                RemoveChildren(ChildNamed(ser, "marker"), "spPr");
                 sers.push_back(ser);
             } else {
                 ser = InsertFirstSeries(group);

@@ -165,7 +165,7 @@ TEST(WorkbookChart, DamagedChartsAreRefusedWithAReason) {
     };
     const std::string chart =
         "<chartSpace><chart><title><tx><rich><p><r><t>T</t></r></p></rich></tx></title><plotArea><lineChart>"
-        "<ser><tx><strRef><f>S!$B$1</f></strRef></tx><cat><strRef><f>S!$A$2:$A$3</f></strRef></cat>"
+        "<ser><tx><strRef><f>S!$B$1</f></strRef></tx><spPr><ln w=\"3\"/></spPr><marker><spPr/></marker><cat><strRef><f>S!$A$2:$A$3</f></strRef></cat>"
         "<val><numRef><f>S!$B$2:$B$3</f></numRef></val></ser></lineChart></plotArea></chart></chartSpace>";
 
     const std::string valid = package(frame("2"), &chart);
@@ -183,6 +183,10 @@ TEST(WorkbookChart, DamagedChartsAreRefusedWithAReason) {
     book->GetSheet(1)->SetChartSource(1, *book->GetSheet(1), {1, 1, 3, 3});
     auto read = ReadBack_Chart(*book);
     ExpectSameChart_Chart(read->GetSheet(1)->GetCharts()[0], book->GetSheet(1)->GetCharts()[0]);
+    // The second series is made like the first, without the first one's colours.
+    const std::string& part = read->GetSheet(1)->GetCharts()[0].part;
+    EXPECT_EQ(part.find("<spPr>"), part.rfind("<spPr>")) << part;
+    EXPECT_NE(part.find("<ser><idx val=\"1\"/><order val=\"1\"/>"), std::string::npos) << part;
 
     const std::string notChart = "<notAChart/>", broken = "<chartSpace><chart>";
     struct Case {
