@@ -165,10 +165,19 @@ public:
         }
         pugi::xml_node t = ChildNamed(run, "t");
         if (!t) t = run.append_child((a + "t").c_str());
-        // Control characters cannot stand in XML.
-        std::string shown = text;
-        for (char& ch : shown)
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') ch = ' ';
+        // What XML cannot carry (control characters, broken UTF-8) is shown as U+FFFD.
+        std::string shown;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t n = XmlCharLength(text, i);
+            const unsigned char ch = static_cast<unsigned char>(text[i]);
+            if (n == 0 || (ch < 0x20 && ch != '\t' && ch != '\n')) {
+                shown += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                shown.append(text, i, n);
+                i += n;
+            }
+        }
         t.text().set(shown.c_str());
     }
 

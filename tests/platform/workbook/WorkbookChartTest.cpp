@@ -58,6 +58,10 @@ TEST(WorkbookChart, ChartsReadBackWithNameFrameTitleAndSeriesByColumns) {
     auto again = ReadBack_Chart(*read);
     ExpectSameChart_Chart(again->GetSheet(1)->GetCharts()[0], book->GetSheet(1)->GetCharts()[0]);
 
+    // A title with what XML cannot carry still gives a readable part.
+    s->SetChartTitle(1, "bad \x01 \xC3");
+    EXPECT_EQ(ReadBack_Chart(*book)->GetSheet(1)->GetCharts()[0].title, "bad \xEF\xBF\xBD \xEF\xBF\xBD");
+
     // What the members refuse.
     EXPECT_THROW(s->SetChartSource(1, *s, {3, 10, 3, 12}), CWorkbookException);  // no values below the names
     EXPECT_THROW(s->RenameChart(1, ""), CWorkbookException);
