@@ -219,7 +219,9 @@ public:
     const std::vector<CWorkbookChart>& GetCharts() const { return m_charts; }
     // The position of the first chart with exactly this name (case-sensitive), or -1.
     int FindChart(const char* pszName) const;
-    // Adds a chart without series whose frame spans the block; throws for an empty name.
+    // Adds a chart without title or series, anchored at the block: its frame runs from the top
+    // left corner of the block's first cell to the top left corner of its last cell (offsets
+    // reach further). Throws for an empty name.
     void AddChart(const char* pszName, const CCellRect& anchor);
     // Throws for a position without a chart, and for an empty name.
     void RenameChart(int n, const char* pszName);
