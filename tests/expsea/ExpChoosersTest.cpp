@@ -20,6 +20,7 @@
 #include "expsea/PostExpProcess.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDataCheckList.h"
+#include "platform/base/Path.h"
 #include "solver/HSEAGeneralData.h"
 
 namespace {
@@ -247,7 +248,8 @@ TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
     CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), {0.05, 0.02, 0.0005, 1e-19, 5e-20}, {});
     expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "C"), {0.05, 0.02, 0.0005, 0.01, 0.01}, {});
     f.context.names.Add("C");
-    const CString strPath = CString(::testing::TempDir().c_str()) + "i101_er_report.xlsx";
+    // In the process's private folder: suites of other clones run beside this one.
+    const CString strPath = GetPrivateTempFolder() + "i101_er_report.xlsx";
     {
         CExcelWrapper excel;  // a workbook that holds an old phase sheet
         ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(nullptr));
