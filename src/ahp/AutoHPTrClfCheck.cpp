@@ -262,7 +262,8 @@ int CAutoHP::DumpRadClfMassLawClf(LPCTSTR lpszPrefix, int nBand) {
     strName.Format("%s_%s_%s.txt", lpszPrefix ? lpszPrefix : "", strBand.GetString(), m_strStamp.GetString());
     const CString strFolder = GetAHPLogFolder();
     CDbgFile file;
-    if (!strFolder.IsEmpty() &&
+    // Without a result of the model there is nothing to dump.
+    if (!results.empty() && !strFolder.IsEmpty() &&
         file.Open(PathJoin(PathWithoutTrailingSeparator(strFolder), strName),
                   CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText)) {
         file.SeekToEnd();
@@ -273,7 +274,6 @@ int CAutoHP::DumpRadClfMassLawClf(LPCTSTR lpszPrefix, int nBand) {
             CDbgFile::Write(&file, "\n[FREQ]\t%g\n", GetBandCentre(b));
             CDbgFile::Write(&file, "%s",
                             "[SS1]\t[SS2]\t[SS3]\t[SS1->SS2]\t[SS2->SS1]\t[SS2->SS3]\t[SS3->SS2]\t[SS1->SS3]\t[SS3->SS1]\n");
-            if (results.empty()) continue;
             for (int i = 0; i < m_lstPairVal4.GetSize(); ++i) {
                 CAHPPairVal* pEntry = m_lstPairVal4.GetAt(i);
                 CString strSS1 = pEntry->GetName(0), strSS3 = pEntry->GetName(1);

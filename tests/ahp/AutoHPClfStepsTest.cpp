@@ -299,6 +299,19 @@ TEST(AutoHPClfSteps, RaiseEndsEarlyWithoutChangingTheModel) {
     }
 }
 
+TEST(AutoHPClfSteps, AnErrorThatCannotBeJudgedRefusesTheStep) {
+    // F-C keeps no energy in the model: the error of F-C is missing although it is measured.
+    CAHPStepObject s;
+    s.f.MeasuredEnergyRatio("P-L", "F-C", 0.5);
+    const int nBefore = s.UpdateCount();
+    EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "F-C", 1, nullptr), -2);
+    EXPECT_EQ(s.ahp.CLF_DOWN(s.f.resultPL, "P-L", "F-C", 1), -2);
+    EXPECT_EQ(s.UpdateCount(), nBefore);
+    const Lines lines = s.Lines();
+    EXPECT_EQ(ClfStepsCount(lines, "<- CLF_"), 2u);
+    EXPECT_EQ(ClfStepsCount(lines, "(1c)\tgoto"), 0u);
+}
+
 TEST(AutoHPClfSteps, ExcludedPairsAndMissingResultsAreRefused) {
     {
         CAHPStepObject s;
