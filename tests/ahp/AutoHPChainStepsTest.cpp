@@ -202,3 +202,32 @@ TEST(AutoHPChainSteps, ATransmissionThroughACavityIsRecomputedAtTheBand) {
     strValue.Format("(E1b)\tVAL=%e", dValue);
     EXPECT_EQ(s.Lines(), (Lines{"(E1b)\t[C1]-[C2]", strValue.str()}));
 }
+
+TEST(AutoHPChainSteps, DirectCouplingThatEmptiesTheCavityMovesToGlobalCoupling) {
+    // The listed transmission C1 to C2 (2e-2) needs a direct CLF beyond the internal DLF of C1;
+    // C1 couples globally to C2 only, and no other partner of C1 without a global CLF has a
+    // maximum (no SSi).
+    CAHPStepObjectT<CChainFixture> s(0);
+    s.f.AddTransmissionClf("C1-", "C2-", 2e-2, 1e-2, s.f.trClfData);
+    kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "C1-", "C2-", 1e-5);
+    s.ahp.InitTrClfLists();
+    CAHPPairVal2List pending;
+    EXPECT_EQ(s.ahp.UPDATE_CLF23(s.f.resultC1, "P-L", "C2", pending), 1);
+    const Lines lines = s.Lines();
+    // First pass: D13 = TR13 - SUM with the plates scaled from TR13 / 7.
+    const double d4 = 2e-2 - 0.2 * 2 * (10.0 * 2e-2 / 7.0);
+    const auto e9 = std::find(lines.begin(), lines.end(), "(E9)\tgoto YES");
+    ASSERT_NE(e9, lines.end()) << ChainJoin(lines);
+    CString strNew;
+    strNew.Format("(E10)\tCLF_new_d_SS1_SS4=%e", 0.5 * d4);
+    EXPECT_EQ(*(e9 + 2), strNew.str());
+    EXPECT_EQ(Lines(e9 + 5, e9 + 8), (Lines{"(E11)\tSSi=", "(E11)\tCLF_d_SS1_SSi=0.000000e+000", "(E11)\tgoto YES"}));
+    // The moved half stays as global coupling; the passes end once C1 keeps its internal DLF.
+    EXPECT_NEAR(pending.GetValue("C1", "C2", 0, 1), 0.5 * d4 + 1e-5, 1e-18);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "(E3a)\tgoto YES"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "(E3a)\tgoto NO"), 1);
+    // Reciprocity: the reverse comes from the estimate TR13 / (1 + SUM), the direct CLF from
+    // TR13 less the flanking sum; both are one value, up to the rounding of the sums.
+    const double d13 = pending.GetValue("C1", "C2", 0, 0);
+    EXPECT_NEAR(pending.GetValue("C2", "C1", 0, 0), 0.5 / 0.4 * d13, 1e-13 * d13);
+}
