@@ -180,7 +180,8 @@ void CDlgMHPShowPc::Refresh() {
             const bool bHas = j < static_cast<int>(records.size());
             const double d = bHas ? records[static_cast<std::size_t>(j)].dDirectShare * 100 : 0.0;
             const double g = bHas ? records[static_cast<std::size_t>(j)].dGlobalShare * 100 : 0.0;
-            m_Graph.SetPointLabels(p, bHas ? records[static_cast<std::size_t>(j)].strName : CString());
+            // A blank label: the graph numbers points that have none.
+            m_Graph.SetPointLabels(p, bHas ? records[static_cast<std::size_t>(j)].strName : CString(" "));
             m_Graph.SetYData(0, p, static_cast<float>(d));
             m_Graph.SetYData(1, p, static_cast<float>(g));
             dTop = std::max(dTop, d + g);
@@ -224,7 +225,7 @@ void CDlgMHPShowPc::Refresh() {
     m_Graph.SetMainTitleFont("Times New Roman");
     m_Graph.SetLabelFont("Arial");
     m_Graph.SetSubTitle("");
-    m_Graph.SetYAxisLabel("MMM");
+    m_Graph.SetYAxisLabel("");
     m_Graph.SetPlottingMethod(PEGPM_BAR);
     m_Graph.SetPEactions(0);
 }
