@@ -372,3 +372,77 @@ TEST(MHPClfTable, TransmissionFactorIsRaisedToAHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plate P between the cavities A and T (both of type 6), with a transmission CLF from A to T;
+// the mass-law plates between A and T are P when the test says so.
+class CPartnerFixture : public kvtest::CHybridFixture {
+public:
+    CPartnerFixture() : CHybridFixture({500}) {
+        Plate("P", 1.0, 0.01).Cavity("A", 1.0, 0.01).Cavity("T", 1.0, 0.01);
+        for (Subsystem& s : m_subsystems)
+            if (s.acoustic) s.type = CMHPClfTable::kCavityType;
+        Connect("P", "A").Connect("P", "T");
+        Couple("P", "T", 1e-3).Couple("A", "T", 2e-4).Couple("A", "P", 5e-4);
+        model = Build();
+        ConnectionsFromCouplings(model, GetProjectSubsystems());
+        result = Result(model, "P-F", {1.0, 0.5, 0.2});
+        auto* pSet = new CHSEAGeneralData(MhpTrClfDataPrefix() + "T", project, kKindMultiExpClfData, &GetBands());
+        pSet->SetName(MhpTrClfDataPrefix() + "T");
+        project->AddChild(pSet);
+        AddTransmissionClf("A-", "T-", kTransmission, 0.0, pSet);
+    }
+    BOOL GetMassLawPlates(LPCTSTR a, LPCTSTR b, CHSEASubsystemTable& table) override {
+        if (!platesBetween || Base(a) != "A" || Base(b) != "T") return FALSE;
+        table.Add("P");
+        return TRUE;
+    }
+    static constexpr double kTransmission = 2.5e-4;
+    bool platesBetween = true;
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = nullptr;
+};
+
+TEST(MHPClfTable, APlateIntoACavityKeepsThePartnerCavitysTransmissionClf) {
+    for (bool bPlates : {true, false}) {
+        CScriptedHost host;
+        CPartnerFixture f;
+        f.platesBetween = bPlates;
+        CMHPProcess process;
+        process.SetBand(0);
+        process.LoadTrClfs();
+        ASSERT_NE(process.FindTrClf("A", "T"), nullptr);
+        CMHPClfTable table;
+        table.SetProcess(&process);
+        table.SetBand(0);
+        table.SetSource("P");
+        table.SetTarget("T");
+        table.SetModelData(f.model);
+        table.SetResultData(f.result);
+        table.BuildRows();
+        int nPlate = -1, nCavity = -1;
+        for (std::size_t r = 0; r < table.GetRows().size(); ++r)
+            (table.GetRows()[r].strName == "P" ? nPlate : nCavity) = static_cast<int>(r);
+        ASSERT_GE(nPlate, 0);
+        ASSERT_GE(nCavity, 0);
+        if (!bPlates) host.AnswerMessageBox("The cavity A has no plate path to T", IDOK);
+        std::vector<int> changed;
+        table.SetDclfFactor(nPlate, 0.5, &changed);
+        const tagMHPCLF& plate = table.GetRows()[static_cast<std::size_t>(nPlate)];
+        const tagMHPCLF& cavity = table.GetRows()[static_cast<std::size_t>(nCavity)];
+        EXPECT_DOUBLE_EQ(plate.dNewDClf, 0.5e-3);
+        if (!bPlates) {
+            // Without plate paths the partner is left alone.
+            EXPECT_TRUE(changed.empty());
+            EXPECT_EQ(cavity.dDClfFactor, 1.0);
+            continue;
+        }
+        // The path through the plate and the partner's direct CLF add up to its transmission CLF.
+        const double paths = plate.dNewDClf * f.model->GetDirectClf("A-", "P-F", 0) / f.model->GetTotalDlf("P-F", 0);
+        EXPECT_EQ(changed, std::vector<int>{nCavity});
+        EXPECT_NEAR(cavity.dNewDClf + paths, CPartnerFixture::kTransmission, 1e-15);
+    }
+}
+
+}  // namespace

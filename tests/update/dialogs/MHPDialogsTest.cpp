@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ahp/AHPProcessState.h"
 #include "app/controls/ListCtrlStyled.h"
+#include "measure/ExpDocServices.h"
 #include "platform/com/OleVariant.h"
 #include "platform/ui/UiDefs.h"
 #include "solver/HSEAModelData.h"
@@ -270,6 +273,83 @@ TEST(MHPDialog, RuleTwoWithoutCentreNamesChoosesNothing) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_Chosen.GetCount(), 0);
+}
+
+TEST(MHPDialog, ApplyReportsOnlyWhatItDidAndStoresTheTransmissionRecords) {
+    MHPWindow w;
+    ASSERT_TRUE(w.Open(w.f.resultPL, "P-L", {"C1"}));
+    CMHPProcess& process = w.dlg->GetProcess();
+    CUpdateLog batch;
+    batch.AddUpdate(std::make_unique<UPDATE>(UPDATE{"P-L-F", "C1-", "P-L", UPDATE_DIRECT_CLF, kMhpDlgBand, 0.0, 3e-3}));
+    process.AddTargetUpdates("C1", batch, 1);
+    CMHPTrClf* pRecord = process.FindTrClf("P-L", "C1");
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->SetValue(0, 6e-4);
+    // Cancel at the question applies nothing.
+    w.host.AnswerMessageBox(IDCANCEL);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
+    EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 1);
+    // While an automatic process runs, Apply refuses and reports no success.
+    g_bAHPRunning = 1;
+    w.host.AnswerMessageBox(IDOK);
+    w.host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
+    g_bAHPRunning = 0;
+    CString strDone;
+    strDone.LoadString(CDlgMHP::IDS_DONE);
+    for (const auto& box : w.host.MessageBoxes()) EXPECT_NE(box.text, strDone);
+    EXPECT_DOUBLE_EQ(*w.f.trClfPL->GetClfValuePtr(kMhpDlgBand, 0), 4e-4);
+    // Applied: "Done.", the model changed, the record written into its spectrum.
+    w.host.AnswerMessageBox(IDOK);
+    w.host.AnswerMessageBox(strDone, IDOK);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
+    EXPECT_DOUBLE_EQ(w.f.hybrid->GetDirectClf("P-L-F", "C1-", kMhpDlgBand), 3e-3);
+    EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 0);
+    EXPECT_DOUBLE_EQ(*w.f.trClfPL->GetClfValuePtr(kMhpDlgBand, 0), 6e-4);
+}
+
+TEST(MHPDialog, RemovingRowsAndTurningTheRestrictionOff) {
+    MHPWindow w;
+    ASSERT_TRUE(w.Open(w.f.resultPL, "P-L", {"C1", "W1-C", "C2", "P-R"}));
+    CListCtrlStyled& list = w.dlg->GetTargetList();
+    for (const char* name : {"W1-C", "P-R"}) list.SetItemState(w.Row(name), LVIS_SELECTED, LVIS_SELECTED);
+    w.host.AnswerMessageBox(IDOK);
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_REMOVE_TARGETS);
+    std::vector<std::string> names;
+    for (const tagMHPTARGET& t : w.dlg->GetProcess().GetTargets()) names.push_back(t.strTarget.str());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2"}));
+    ASSERT_EQ(list.GetItemCount(), 2);
+    // Each row still names its own target.
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        EXPECT_EQ(w.dlg->GetProcess().GetTargets()[list.GetItemData(i)].strTarget, list.GetItemText(i, 0));
+    // A row without an error to correct opens no table.
+    w.Select("C2");
+    w.f.MeasuredEnergyRatio("P-L", "C2", 0.0);
+    w.dlg->RefreshTargetList();
+    w.Select("C2");
+    CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_MODIFY);
+    EXPECT_EQ(GetMHPUpdateDlg(), nullptr);
+
+    // With its own experimental-data folders a project starts restricted, until the engineer
+    // keeps the restriction off.
+    auto previous = ExpDocServices::Hooks().pHasExpDataFolders;
+    ExpDocServices::Hooks().pHasExpDataFolders = []() -> BOOL { return TRUE; };
+    CScriptedHost::SetCheck(*w.dlg, CDlgMHP::IDC_RESTRICT, 1);
+    EXPECT_EQ(CDlgMHP::GetDefaultRestriction(), 1);
+    // Restricted, only the pairs of the modification list and the chosen cavity stay.
+    names.clear();
+    for (const tagMHPTARGET& t : w.dlg->GetProcess().GetTargets()) names.push_back(t.strTarget.str());
+    EXPECT_EQ(names, (std::vector<std::string>{"C1"}));
+    w.host.AnswerMessageBox(IDYES);
+    CScriptedHost::SetCheck(*w.dlg, CDlgMHP::IDC_RESTRICT, 0);
+    EXPECT_EQ(CDlgMHP::GetDefaultRestriction(), 0);
+    CloseMHPDlg();
+    MHPWindow next;
+    ASSERT_TRUE(next.Open(next.f.resultPL, "P-L", {"C1"}));
+    EXPECT_EQ(next.dlg->GetProcess().m_nRestrict, 0);
+    CScriptedHost::SetCheck(*next.dlg, CDlgMHP::IDC_RESTRICT, 1);
+    EXPECT_EQ(CDlgMHP::GetDefaultRestriction(), 1);
+    ExpDocServices::Hooks().pHasExpDataFolders = previous;
 }
 
 }  // namespace
