@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ProgramStart.h"
+#include "FloorNetwork.h"
 #include "QtTestSupport.h"
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
@@ -43,30 +44,17 @@ TEST(QtMHPHost, TheManualProcessWithItsTableAndGraphs) {
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
-    CMElementList list;
-    list.Add(project->GetASEAModelData(FALSE));
-    CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
-    ASSERT_NE(model, nullptr);
-    if (!model->GetGClfData()) model->AddChild(new CGClfData(model, model->GetOctaveManager()));
-    CHSEAResultData* result = project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = NewFloorResult(project, model);
     ASSERT_NE(result, nullptr);
     CHSEASubsystemTable targets;
     targets.Add("ROOM");
     project->GetInputGroups()->SetTargetSubsystems(targets);
 
-    CHSEANetwork* network = project->AddNetwork("FLOOR");
-    auto* netFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(network));
+    CNetworkFrame* netFrame = OpenFloorNetworkShowing(doc, result);
     ASSERT_NE(netFrame, nullptr);
     CNetworkDoc* netDoc = netFrame->GetNetworkDocument();
-    netDoc->AddSubsystem("WALL", FALSE);
-    netDoc->AddSubsystem("ROOM", FALSE);
-    network->GetDiagram()->FindComponent("WALL")->MoveTo(60, 180);
-    network->GetDiagram()->FindComponent("ROOM")->MoveTo(320, 120);
-    network->GetDiagram()->UpdateLinks();
-    netFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(result)), 0);
-    ASSERT_TRUE(netFrame->SelectData(result));
-    netFrame->ActivateFrame(SW_SHOWMAXIMIZED);
-    for (const char* name : {"FLOOR", "WALL", "ROOM"}) netDoc->GetSelection()->Add(network->GetDiagram()->FindComponent(name));
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) netDoc->GetSelection()->Add(netDoc->GetDiagram()->FindComponent(name));
     Settle();
 
     CNetworkView* view = netDoc->GetNetworkView();
