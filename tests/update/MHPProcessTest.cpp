@@ -337,6 +337,29 @@ TEST(MHPClfTable, TheLogHoldsOneRecordPerChangedFactor) {
     EXPECT_FALSE(table.BuildUpdateLog(log));
 }
 
+TEST(MHPClfTable, TheEstimatedErrorLiesATolerancePastTheMiddleOfTheInputs) {
+    CMHPFixture f;
+    std::vector<CHSEAResultData*> inputs{f.resultPL, f.resultPR};
+    std::vector<double> errors;
+    double lo = 0, hi = 0;
+    MhpCalcTargetErrors("C1", kMhpBand, 0.0, inputs, errors, lo, hi);
+    ASSERT_LT(lo, hi);
+    CMHPClfTable table;
+    table.SetBand(kMhpBand);
+    table.SetTarget("C1");
+    table.SetInputs({f.resultPR, f.resultPL});
+    // Past the middle towards the error of the larger magnitude.
+    for (double offset : {lo - 1, hi + 1}) {
+        table.SetErrorSettings(offset, 0.5);
+        const double mid = (lo + hi) / 2 - offset;
+        const double toward = std::fabs(hi - offset) >= std::fabs(lo - offset) ? 0.5 : -0.5;
+        EXPECT_NEAR(table.EstimateError(), mid + toward, 1e-12) << offset;
+    }
+    // Without any error in the inputs nothing is estimated.
+    table.SetTarget("F-C");
+    EXPECT_EQ(table.EstimateError(), CGfxCalc::NoValue);
+}
+
 TEST(MHPClfTable, TransmissionFactorIsRaisedToAHalf) {
     ProcessFixture x("C1", {"C3"});
     // A transmission CLF that leaves room beside the global CLF of 2e-5.

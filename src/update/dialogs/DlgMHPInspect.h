@@ -7,11 +7,11 @@
 
 #include <vector>
 
+#include "app/controls/ListCtrlStyled.h"
 #include "app/controls/TvDataTipCtrl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/GraphCtrl.h"
-#include "platform/ui/ListCtrl.h"
 #include "update/MHPRoutines.h"
 
 class CHSEAModelData;
@@ -31,7 +31,7 @@ public:
     void SetInputs(const std::vector<CHSEAResultData*>& inputs) { m_Inputs = inputs; }
     void Refresh();
 
-    CListCtrl& GetList() { return m_List; }
+    CListCtrlStyled& GetList() { return m_List; }
     const std::vector<CHSEAResultData*>& GetInputs() const { return m_Inputs; }
 
     BOOL OnInitDialog() override;
@@ -44,7 +44,7 @@ protected:
     afx_msg void OnClose();
     DECLARE_MESSAGE_MAP()
 
-    CListCtrl m_List;
+    CListCtrlStyled m_List;
     CString m_strTarget;
     int m_nBand = 0;
     double m_dOffset = 0.0;
