@@ -1,0 +1,446 @@
+// The post-process P3 of SACS models: its primitives on a prepared object, the first iteration
+// against an independent reference script, the transmission-CLF split, the negative-energy
+// undo, the dip removal and whole runs on the worker thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "ahp/PostAHP.h"
+#include "core/GfxCalc.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Wnd.h"
+#include "solver/UpdateLog.h"
+#include "support/HybridFixture.h"
+#include "support/TestPaths.h"
+
+using kvtest::CAHPFixture;
+using kvtest::CAHPRunFixture;
+
+namespace {
+
+std::string PostAHPTestFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int PostAHPTestCount(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A trace log without its time column (sequence, milliseconds, code, text).
+std::string PostAHPTestWithoutTimes(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        const std::size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
+        out += (b == std::string::npos ? line : line.substr(0, a) + line.substr(b)) + "\n";
+    }
+    return out;
+}
+
+void PostAHPTestConfigure(CAutoHP& ahp, CHSEAModelData* pModel, int nBand) {
+    ahp.m_pModel = pModel;
+    ahp.FREQ = {static_cast<UINT>(nBand)};
+    ahp.m_strTarget = "C2-";
+    ahp.TARGET_SUBSYSTEM.Add("C2-");
+    auto st = std::make_unique<CHSEASubsystemTable>();
+    st->Add("P-L-F");
+    st->Add("P-R-F");
+    ahp.ST_SRC_GROUP.push_back(std::move(st));
+    auto ac = std::make_unique<CHSEASubsystemTable>();
+    ac->Add("C1-");
+    ahp.AC_SRC_GROUP.push_back(std::move(ac));
+    ahp.TARGET_REPEAT_COUNT = ahp.ST_REPEAT_COUNT = 1;
+    ahp.AC_REPEAT_COUNT = 0;
+    ahp.m_ssMgr.Build();
+    ahp.m_nFreqIndex = nBand;
+}
+
+// A CAutoHP on the run fixture's SACS model at one band, as the band loop leaves it before P3.
+struct PostAHPTestBand {
+    CAHPRunFixture f;
+    CAutoHP ahp;
+    explicit PostAHPTestBand(int nBand = 2) {
+        AfxSetUiThread();
+        ClearAHPAbort();
+        PostAHPTestConfigure(ahp, f.sacs, nBand);
+    }
+    std::string P3Log() const { return PostAHPTestFile(f.LogFiles("Output_P3_").at(0)); }
+    // The structure source P-L-F gets a global CLF into the wall, and the results follow.
+    void AddSourceGlobalClf() {
+        CAHPRunFixture::SetGlobalClf(f.sacs, "P-L-F", "W-F", 2e-4, 1e-4);
+        for (CHSEAResultData* p : f.sacsResults) ASSERT_TRUE(p->SolveDirect(FALSE, nullptr));
+    }
+};
+
+// Three subsystems at one band: the plate A (internal DLF 0.02, total DLF 1.0) sends 0.03 into
+// the cavity B and 0.95 into the cavity C.
+class CPostAHPLimitFixture : public CAHPFixture {
+public:
+    CPostAHPLimitFixture() : CAHPFixture({1000, 1250}, EmptyProject{}) {
+        Plate("A", 1.0, 0.02).Cavity("B", 1.0, 0.01).Cavity("C", 1.0, 0.01);
+        Connect("A", "B").Connect("A", "C");
+        Clf("A", "B", 0.03).Clf("A", "C", 0.95).Clf("B", "A", 0.03).Clf("C", "A", 0.95);
+        hybrid = Build();
+        ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+    }
+};
+
+struct PostAHPTestRecord {
+    int type;
+    std::string from, to;
+    double value;
+};
+
+std::vector<PostAHPTestRecord> PostAHPTestRecords(const CUpdateLog& log) {
+    std::vector<PostAHPTestRecord> out;
+    for (int i = 0; i < log.GetUpdateCount(); ++i) {
+        const UPDATE* u = log.GetUpdate(i);
+        out.push_back({u->Type, u->Name1.str(), u->Name2.str(), u->NewValue});
+    }
+    return out;
+}
+
+// The reference's "name value" lines for the state.
+std::map<std::string, double> PostAHPTestReference(const std::filesystem::path& json) {
+    const std::string cmd = "/usr/bin/python3 " + std::string(KV_SOURCE_DIR) + "/tests/ahp/p3_reference.py " + json.string();
+    std::map<std::string, double> values;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return values;
+    char line[512];
+    while (fgets(line, sizeof line, p)) {
+        std::string s(line);
+        const std::size_t at = s.rfind(' ');
+        if (at != std::string::npos) values[s.substr(0, at)] = std::stod(s.substr(at + 1));
+    }
+    pclose(p);
+    return values;
+}
+
+void PostAHPTestNear(double actual, double expected, const std::string& what) {
+    EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)) << what;
+}
+
+}  // namespace
+
+TEST(PostAHP, ModificationRatesAndDominance) {
+    struct RateCase {
+        double err, pc, expected;
+    };
+    for (const RateCase& c : {RateCase{3, 0.5, std::pow(10.0, -0.3) * 0.5}, RateCase{-3, 0.5, std::pow(10.0, 0.3) / 0.5},
+                              RateCase{2.5, -1, std::pow(10.0, -0.25)}, RateCase{-2.5, -1, std::pow(10.0, 0.25)},
+                              RateCase{0, 0.5, 1.0}})
+        EXPECT_DOUBLE_EQ(CPostAHP::CalcModRate(c.err, c.pc), c.expected) << c.err << " " << c.pc;
+
+    struct DominanceCase {
+        const char* what;
+        std::vector<TAG_P3TARGETPC> list;
+        bool dominant;
+    };
+    for (const DominanceCase& c :
+         {DominanceCase{"0.6 against 0.3", {{"a", 0.6, 0.0}, {"b", 0.0, 0.3}}, true},
+          DominanceCase{"0.6 against 0.31", {{"a", 0.0, 0.6}, {"b", 0.31, 0.0}}, false},
+          DominanceCase{"a second share of 0", {{"a", 0.6, 0.0}, {"b", 0.0, 0.0}}, false},
+          DominanceCase{"one contributor", {{"a", 0.1, 0.0}}, true}, DominanceCase{"none", {}, false}})
+        EXPECT_EQ(CPostAHP::IsDominant(c.list), c.dominant) << c.what;
+}
+
+TEST(PostAHP, OnlyErrorsBeyondTheTargetErrorAreOpen) {
+    PostAHPTestBand b;
+    CPostAHP post(&b.ahp);
+    struct Case {
+        double err;
+        int count;
+        bool open;
+    };
+    for (const Case& c : {Case{0.5, 0, false}, Case{-0.5, 0, false}, Case{0.5000001, 0, true}, Case{-0.6, 9, true},
+                          Case{-0.6, 10, false}, Case{0.0, 0, false}, Case{CGfxCalc::NoValue, 0, false}})
+        EXPECT_EQ(post.IsOpenTarget({"W-F", c.err, c.count}), c.open) << c.err << " " << c.count;
+}
+
+TEST(PostAHP, GlobalAndDirectClfChangesStayWithinTheMaximumAndTheIdlfMargin) {
+    struct Case {
+        const char* what;
+        bool global;
+        double rate, maximum;
+        std::vector<PostAHPTestRecord> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a global raise stops at maximum - direct", true, 3.0, 0.05, {{1, "A-F", "B-", 0.02}}},
+        {"no maximum: the plain rate", true, 3.0, 0.0, {{1, "A-F", "B-", 0.03}}},
+        {"the direct CLF alone reaches the maximum: no global raise", true, 3.0, 0.02, {}},
+        {"the IDLF margin 0.01 lets a direct CLF of 0.03 grow to 0.04", false, 2.0, 0.0, {{0, "A-F", "B-", 0.04}}},
+        {"a direct raise stops at maximum - global", false, 1.2, 0.045, {{0, "A-F", "B-", 0.035}}},
+    };
+    for (const Case& c : cases) {
+        CPostAHPLimitFixture f;
+        CAHPFixture::SetGlobalClf(f.hybrid, "A-F", "B-", 0.01, 0.01);
+        if (c.maximum > 0) CAHPFixture::SetMaxClf(f.hybrid, "A-F", "B-", c.maximum);
+        CAutoHP ahp;
+        ahp.m_pModel = f.hybrid;
+        ahp.m_ssMgr.Build();
+        ahp.m_nFreqIndex = 0;
+        CPostAHP post(&ahp);
+        post.Prepare();
+        if (c.global)
+            post.UpdateGClf("A-F", "B-", c.rate);
+        else
+            post.UpdateDClf("A-F", "B-", c.rate);
+        const std::vector<PostAHPTestRecord> got = PostAHPTestRecords(*post.m_pUpdates);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].type, c.expected[i].type) << c.what;
+            EXPECT_EQ(got[i].from + ">" + got[i].to, c.expected[i].from + ">" + c.expected[i].to) << c.what;
+            EXPECT_DOUBLE_EQ(got[i].value, c.expected[i].value) << c.what;
+        }
+    }
+}
+
+TEST(PostAHP, UpConvergenceOfAGroup) {
+    PostAHPTestBand b;
+    CPostAHP post(&b.ahp);
+    struct Case {
+        double e, min, max;
+        double targetError;
+        bool converged;
+    };
+    for (const Case& c : {Case{-0.8, -0.6, 0, 0.5, true}, Case{-0.8, -0.9, 0, 0.5, false}, Case{-0.8, -0.9, 0, 1.0, true},
+                          Case{-2.7, -2.2, 0, 0.5, false}, Case{-3.1, -2.9, 0, 0.5, true}, Case{2.0, 0, 1.9, 0.5, true},
+                          Case{2.0, 0, 2.0, 0.5, false}}) {
+        b.ahp.TARGET_ERROR = c.targetError;
+        EXPECT_EQ(post.IsGroupConverged(c.e, c.min, c.max), c.converged) << c.e << " " << c.min << " " << c.max;
+    }
+}
+
+TEST(PostAHP, FirstIterationOfABandMatchesTheReference) {
+    PostAHPTestBand b;
+    b.AddSourceGlobalClf();
+    b.f.massLawPlates.emplace();
+    const int k = 2;
+    CHSEAResultData* pPL = b.f.sacsResults[0];
+    // The state the reference starts from.
+    const char* names[] = {"P-L-F", "C1-", "C2-", "W-F"};
+    std::ostringstream json;
+    json.precision(17);
+    double dError = 0;
+    {
+        CPostAHP post(&b.ahp);
+        ASSERT_EQ(post.Prepare(), 1);
+        post.m_strSrc = "P-L-F";
+        post.m_mer.SetResultData(pPL);
+        dError = post.m_mer.GetMERError("W-F");
+        json << "{\"p3\": {\"centre\": 800, \"target\": \"W-F\", \"source\": \"P-L-F\", \"error\": " << dError
+             << ", \"max_clf\": " << post.m_safeUpdate.GetMaxClf("P-L-F", "W-F") << ", \"linked\": [\"P-L-F\", \"C1-\", \"C2-\"]";
+        json << ", \"energy\": {";
+        for (const char* n : names) json << (n == names[0] ? "" : ", ") << "\"" << n << "\": " << pPL->GetEnergy(n, k, FALSE);
+        json << "}, \"dclf\": {";
+        bool bFirst = true;
+        for (const char* n : {"P-L-F", "C1-", "C2-"}) {
+            json << (bFirst ? "" : ", ") << "\"" << n << ">W-F\": " << b.f.sacs->GetDirectClf(n, "W-F", k) << ", \"W-F>" << n
+                 << "\": " << b.f.sacs->GetDirectClf("W-F", n, k);
+            bFirst = false;
+        }
+        json << "}, \"gclf\": {\"P-L-F>W-F\": " << pPL->GetGlobalClf("P-L-F", "W-F", k, -1, "P-L-F") << "}}";
+        json << ", \"split\": {\"x\": 2e-5, \"direct\": " << b.f.sacs->GetDirectClf("C1-", "C2-", k) << ", \"plates\": []}}";
+
+        TAG_P3TARGETPC own;
+        const std::vector<TAG_P3TARGETPC> list = post.CalcTargetPc("P-L-F", "W-F", pPL, &own);
+        const std::filesystem::path path = b.f.folder / "p3_state.json";
+        std::ofstream(path) << json.str();
+        const std::map<std::string, double> ref = PostAHPTestReference(path);
+        ASSERT_FALSE(ref.empty()) << "the reference script gave nothing";
+        ASSERT_EQ(list.size(), 3u);
+        for (const TAG_P3TARGETPC& e : list) PostAHPTestNear(e.dDcPc + e.dGcPc, ref.at("share " + e.strName.str()), e.strName.str());
+        PostAHPTestNear(own.dGcPc, ref.at("own_gcpc"), "own global share");
+        PostAHPTestNear(CPostAHP::CalcModRate(dError, own.dGcPc), ref.at("rate"), "rate");
+        ASSERT_LT(dError, -0.5);
+
+        // The run: its first update is the source's raised global CLF.
+        CPostAHP run(&b.ahp);
+        EXPECT_EQ(run.Run(), 1);
+        ASSERT_GE(b.f.sacs->GetUpdateLogCount(), 1);
+        const std::vector<PostAHPTestRecord> first = PostAHPTestRecords(*b.f.sacs->GetUpdateLog(0));
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].type, 1);
+        EXPECT_EQ(first[0].from + ">" + first[0].to, "P-L-F>W-F");
+        PostAHPTestNear(first[0].value, ref.at("new_gclf"), "new global CLF");
+        // No plates: the direct CLF between the cavities becomes the transmission CLF.
+        EXPECT_NEAR(b.f.sacs->GetDirectClf("C1-", "C2-", k), ref.at("split_direct"), 1e-12 * 2e-5);
+    }
+    const std::string log = b.P3Log();
+    for (const char* part : {"(P3_START)\tFreq=800\r\n", "***** (P3_COM1)\tSSI(1)=P-L-F *****\r\n", "(P3_COM4)\tModel Updated\r\n"})
+        EXPECT_NE(log.find(part), std::string::npos) << part;
+    // The group part meets a cavity it never brings within its error: ten iterations.
+    EXPECT_EQ(PostAHPTestCount(log, "(P3m_ST2)\t----- ITN="), 10);
+}
+
+TEST(PostAHP, TransmissionSplitMatchesTheReference) {
+    PostAHPTestBand b;
+    const int k = 2;
+    // The plate W carries twice the transmission CLF: 0.02 x 1e-3 = 2 x 1e-5.
+    b.f.massLawPlates.emplace();
+    b.f.massLawPlates->emplace_back("C1", "C2", "W");
+    b.f.MeasuredEnergyRatio("C1", "W", 0.02);
+    const double R = b.f.sacs->GetDirectClf("W-F", "C2-", k), c = b.f.sacs->GetDirectClf("C1-", "C2-", k);
+    ASSERT_DOUBLE_EQ(R, 1e-3);
+    std::ostringstream json;
+    json.precision(17);
+    json << "{\"p3\": {\"centre\": 1, \"target\": \"t\", \"source\": \"s\", \"error\": 0, \"max_clf\": 0, \"linked\": [\"s\"], "
+            "\"energy\": {\"s\": 1, \"t\": 1}, \"dclf\": {\"s>t\": 0, \"t>s\": 0}, \"gclf\": {\"s>t\": 1}}, "
+         << "\"split\": {\"x\": 1e-5, \"direct\": " << c << ", \"plates\": [{\"name\": \"W-F\", \"er12\": 0.02, \"rclf23\": " << R
+         << "}]}}";
+    const std::filesystem::path path = b.f.folder / "split_state.json";
+    std::ofstream(path) << json.str();
+    const std::map<std::string, double> ref = PostAHPTestReference(path);
+    ASSERT_TRUE(ref.count("split_plate W-F"));
+
+    CPostAHP post(&b.ahp);
+    ASSERT_EQ(post.Prepare(), 1);
+    CHSEASubsystemTable plates;
+    plates.Add("W");
+    post.P3_TrClf("C1", "C2", 1e-5, plates);
+    const std::vector<PostAHPTestRecord> got = PostAHPTestRecords(*post.m_pUpdates);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].from + ">" + got[0].to, "W-F>C2-");
+    PostAHPTestNear(got[0].value, ref.at("split_plate W-F"), "plate");
+    EXPECT_DOUBLE_EQ(got[0].value, 0.495 * R);
+    EXPECT_EQ(got[1].from + ">" + got[1].to, "C1->C2-");
+    PostAHPTestNear(got[1].value, ref.at("split_direct"), "direct");
+    EXPECT_NEAR(got[1].value, 0.01 * 1e-5, 1e-18);
+}
+
+TEST(PostAHP, DipRemovalCapsTheDirectClfsBelowTheTransmissionInOneUpdate) {
+    PostAHPTestBand b(4);
+    b.f.Connect("C1", "C2");
+    b.f.massLawPlates.emplace();
+    b.f.massLawPlates->emplace_back("C1", "C2", "W");
+    const int nLogs = b.f.sacs->GetUpdateLogCount();
+    std::vector<double> trBefore;
+    for (int i = 0; i < CAHPRunFixture::kBandCount; ++i) trBefore.push_back(*b.f.trClfC1C2->GetClfValuePtr(i, 0));
+    {
+        CPostAHP post(&b.ahp);
+        EXPECT_EQ(post.RemoveClfDips(), 1);
+    }
+    EXPECT_EQ(b.f.sacs->GetUpdateLogCount(), nLogs + 1);
+    for (int i = 0; i < CAHPRunFixture::kBandCount; ++i) {
+        EXPECT_LE(b.f.sacs->GetDirectClf("C1-", "C2-", i), 0.9 * trBefore[static_cast<std::size_t>(i)]) << i;
+        EXPECT_TRUE(std::isfinite(*b.f.trClfC1C2->GetClfValuePtr(i, 0))) << i;
+    }
+    // The transmission CLFs took the new totals; their old values stay in a copy.
+    EXPECT_NE(*b.f.trClfC1C2->GetClfValuePtr(0, 0), trBefore[0]);
+    CHSEAClfFunction* pKept = nullptr;
+    for (int i = 0; i < b.f.project->GetChildCount(); ++i)
+        if (CMElement* e = b.f.project->GetChild(i);
+            std::string(e->GetName()).rfind("Transmission CLFs before dip removal", 0) == 0 && e->GetChildCount() > 0)
+            pKept = dynamic_cast<CHSEAClfFunction*>(e->GetChild(0));
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_EQ(*pKept->GetClfValuePtr(0, 0), trBefore[0]);
+}
+
+TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {
+    class CFourBands : public CAHPFixture {
+    public:
+        CFourBands() : CAHPFixture({500, 630, 800, 1000}, EmptyProject{}) {
+            Plate("W", 0.03, 0.01).Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, 0.005);
+            Connect("W", "C1").Connect("W", "C2").Connect("C1", "C2");
+            Couple("W", "C1", 1e-3).Couple("W", "C2", 1e-3).Couple("C1", "C2", {1e-4, 1e-6, 1e-4, 1e-4});
+            hybrid = Build();
+            ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+            MeasuredEnergyRatio("C1", "W", 0.02);
+            massLawPlates.emplace();
+            massLawPlates->emplace_back("C1", "C2", "W");
+            AddTransmissionClf("C1-", "C2-", 2e-5, 1e-5, AddTransmissionClfData("C2"));
+        }
+    } f;
+    AfxSetUiThread();
+    ClearAHPAbort();
+    CAutoHP ahp;
+    ahp.m_pModel = f.hybrid;
+    ahp.m_ssMgr.Build();
+    ahp.m_nFreqIndex = 3;
+    {
+        CPostAHP post(&ahp);
+        EXPECT_EQ(post.RemoveClfDips(), 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double d = f.hybrid->GetDirectClf("C1-", "C2-", i);
+        EXPECT_TRUE(std::isfinite(d) && d > 0) << i;
+        EXPECT_LE(d, 0.9 * 2e-5) << i;
+    }
+    EXPECT_NE(PostAHPTestFile(f.LogFiles("Output_P3_").at(0)).find("Fewer than 5 bands: no smoothing"), std::string::npos);
+}
+
+namespace {
+
+class CPostAHPTestOwner : public CWnd {
+public:
+    std::vector<std::string> lines;
+    afx_msg LRESULT OnStatus(WPARAM, LPARAM l) {
+        lines.emplace_back(reinterpret_cast<LPCTSTR>(l));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPostAHPTestOwner, CWnd)
+    ON_MESSAGE(0x8200, &CPostAHPTestOwner::OnStatus)
+END_MESSAGE_MAP()
+
+// A whole SACS run of three bands on the worker thread; the process log and the P3 log.
+struct PostAHPTestRun {
+    CAHPRunFixture f;
+    CPostAHPTestOwner owner;
+    std::vector<double> model;
+    std::string output, p3, lastLine;
+    PostAHPTestRun() {
+        AfxSetUiThread();
+        f.onSaveProjectQuietly = [] { return 1; };
+        f.onCheckModelAfterRun = [](CHSEAData*, LPCTSTR) { return 1; };
+        f.massLawPlates.emplace();
+        f.massLawPlates->emplace_back("C1", "C2", "W");
+        if (!owner.CreateEx(0, nullptr, "run", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0))
+            throw std::runtime_error("no owner window");
+        CAutoHP ahp(&owner);
+        PostAHPTestConfigure(ahp, f.sacs, 1);
+        ahp.FREQ = {1, 2, 3};
+        ahp.AC_REPEAT_COUNT = 1;
+        for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
+        EXPECT_EQ(ahp.StartThread(), 1);
+        ahp.WaitForFinish();
+        AfxPumpMessages();
+        // The loss factors of every band (the archive would also carry the model's serial number).
+        for (int k = 0; k < CAHPRunFixture::kBandCount; ++k)
+            for (const char* a : {"P-L-F", "P-R-F", "W-F", "C1-", "C2-"})
+                for (const char* c : {"P-L-F", "P-R-F", "W-F", "C1-", "C2-"})
+                    model.push_back(a == c ? f.sacs->GetTotalDlf(a, k) : f.sacs->GetDirectClf(a, c, k));
+        output = PostAHPTestWithoutTimes(PostAHPTestFile(f.LogFiles("Output_").at(0)));
+        p3 = PostAHPTestWithoutTimes(PostAHPTestFile(f.LogFiles("Output_P3_").at(0)));
+        lastLine = owner.lines.empty() ? std::string() : owner.lines.back();
+        owner.DestroyWindow();
+    }
+};
+
+}  // namespace
+
+TEST(PostAHP, TwoRunsOfOneProjectWriteTheSameLogsAndLeaveTheSameModel) {
+    PostAHPTestRun first, second;
+    CString strFinished;
+    strFinished.LoadString(7773);
+    EXPECT_EQ(first.lastLine, strFinished.str());
+    EXPECT_NE(first.p3.find("(P3m2_START)\tFreq=630"), std::string::npos);
+    EXPECT_EQ(first.p3, second.p3);
+    EXPECT_EQ(first.model, second.model);
+    // The process logs differ only in the stamp of the project copy's name.
+    EXPECT_EQ(first.output.size(), second.output.size());
+}
