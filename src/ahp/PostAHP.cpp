@@ -553,20 +553,26 @@ double CPostAHP::GetGClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, LPCTSTR lpszSource) {
 
 // ---- CLF changes --------------------------------------------------------------------------------
 
-void CPostAHP::UpdateGClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate, CUpdateLog* pList) {
+bool CPostAHP::CanChange(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate) {
     if (!IsModClf(lpszFrom, lpszTo)) {
         P3_LOG("(P3**)\tNot Mod CLF: [%s->%s]", lpszFrom, lpszTo);
-        return;
+        return false;
     }
     if (!IsClfKindOk(lpszFrom, lpszTo)) {
         P3_LOG("(P3**)\tCLF type mismach[%s->%s]: [%s->%s]", GetClfKindName(m_nClfKind[0]), GetClfKindName(m_nClfKind[1]),
                lpszFrom, lpszTo);
-        return;
+        return false;
     }
+    // A rate that is no positive number would write a CLF the model refuses.
     if (!(dRate > 0) || !std::isfinite(dRate)) {
         P3_LOG("(P3)\tNo usable rate [%s -> %s]", lpszFrom, lpszTo);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CPostAHP::UpdateGClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate, CUpdateLog* pList) {
+    if (!CanChange(lpszFrom, lpszTo, dRate)) return;
     const CString a = Canonical(lpszFrom), b = Canonical(lpszTo);
     const double g = GetGClf(a, b);
     if (!(g > 0)) {
@@ -593,19 +599,7 @@ void CPostAHP::UpdateGClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate, CUpdat
 }
 
 void CPostAHP::UpdateDClf(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate, CUpdateLog* pList) {
-    if (!IsModClf(lpszFrom, lpszTo)) {
-        P3_LOG("(P3**)\tNot Mod CLF: [%s->%s]", lpszFrom, lpszTo);
-        return;
-    }
-    if (!IsClfKindOk(lpszFrom, lpszTo)) {
-        P3_LOG("(P3**)\tCLF type mismach[%s->%s]: [%s->%s]", GetClfKindName(m_nClfKind[0]), GetClfKindName(m_nClfKind[1]),
-               lpszFrom, lpszTo);
-        return;
-    }
-    if (!(dRate > 0) || !std::isfinite(dRate)) {
-        P3_LOG("(P3)\tNo usable rate [%s -> %s]", lpszFrom, lpszTo);
-        return;
-    }
+    if (!CanChange(lpszFrom, lpszTo, dRate)) return;
     const CString a = Canonical(lpszFrom), b = Canonical(lpszTo);
     const double c = GetDClf(a, b);
     if (!(c > 0)) {

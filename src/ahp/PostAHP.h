@@ -156,8 +156,10 @@ public:
     bool CheckUpIdlf(LPCTSTR lpszFrom, LPCTSTR lpszCavity, double& dRate);
     bool ShiftToGlobalClf(LPCTSTR lpszFrom, LPCTSTR lpszCavity, double d, double n);
     bool IsGroupConverged(double e, double dMin, double dMax);
-    int CorrectAcSources(int nPass);
-    int CorrectAcSources2(int nPass);
+    int CorrectAcSources(int nPass) { return CorrectAcSourcesOf(nPass, false); }
+    int CorrectAcSources2(int nPass) { return CorrectAcSourcesOf(nPass, true); }
+    // The acoustic source loop of P3m (bSecond false) or P3m2.
+    int CorrectAcSourcesOf(int nPass, bool bSecond);
     void BuildAcTargets(bool bSecond);
     void LowerAcTarget(int i);
     void CorrectAcContributor(int i, const TAG_P3TARGETPC& entry, bool bDominant);
@@ -199,6 +201,8 @@ public:
 
 private:
     CUpdateLog& Updates() { return *m_pUpdates; }
+    // The modifiable, kind and rate checks of a change, with their log lines.
+    bool CanChange(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dRate);
     CUpdateLog& Target(CUpdateLog* pList) { return pList ? *pList : *m_pUpdates; }
     // The canonical name (with wave sign); the name itself when the map does not hold it.
     CString Canonical(LPCTSTR lpszName) const;

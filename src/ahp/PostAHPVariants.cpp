@@ -237,10 +237,10 @@ bool CPostAHP::IsGroupConverged(double e, double dMin, double dMax) {
 
 // ---- P3m and P3m2: acoustic sources -------------------------------------------------------------
 
-int CPostAHP::CorrectAcSources(int nPass) {
-    m_nStage = 1;
+int CPostAHP::CorrectAcSourcesOf(int nPass, bool bSecond) {
+    m_nStage = bSecond ? 2 : 1;
     m_nSrcKind = 8;
-    m_nClfKind[0] = m_nClfKind[1] = 8;
+    if (!bSecond) m_nClfKind[0] = m_nClfKind[1] = 8;
     m_updater.SetResultList(m_allResults);
     for (int i = 0; i < m_tblAcSrc.GetCount(); ++i) {
         if (g_bAHPAbort.load()) return 0;
@@ -250,12 +250,13 @@ int CPostAHP::CorrectAcSources(int nPass) {
         m_resultData.SetResultData(pResult);
         m_mer.SetResultData(pResult);
         RefreshResults({pResult});
-        BuildAcTargets(false);
-        m_pAHP->ShowMessage("AHP2\n[Target Cycle] %d\n[Main Target] %s\n\nP3 Mod Processing... %gHz\n\n[Cycle]  %d\n[Source] %s",
-                            m_nTargetCycle, m_pAHP->m_strTarget.GetString(), BandCentre(), nPass + 1,
-                            m_strSrc.GetString());
-        P3_LOG("(P3m_COM1)\t***** SSI(%d)=%s *****", nPass + 1, m_strSrc.GetString());
-        if (!CorrectTargets("P3m")) return 0;
+        BuildAcTargets(bSecond);
+        m_pAHP->ShowMessage("AHP2\n[Target Cycle] %d\n[Main Target] %s\n\nP3 %s Processing... %gHz\n\n[Cycle]  %d\n[Source] %s",
+                            m_nTargetCycle, m_pAHP->m_strTarget.GetString(), bSecond ? "Mod2" : "Mod", BandCentre(),
+                            nPass + 1, m_strSrc.GetString());
+        const char* lpszTag = bSecond ? "P3m2" : "P3m";
+        P3_LOG("(%s_COM1)\t***** SSI(%d)=%s *****", lpszTag, nPass + 1, m_strSrc.GetString());
+        if (!CorrectTargets(lpszTag)) return 0;
     }
     return 1;
 }
@@ -330,28 +331,6 @@ int CPostAHP::P3m2() {
     for (int nPass = 0; nPass < m_pAHP->AC_REPEAT_COUNT; ++nPass)
         if (!CorrectAcSources2(nPass)) return 0;
     P3_LOG("(P3m2_END)");
-    return 1;
-}
-
-int CPostAHP::CorrectAcSources2(int nPass) {
-    m_nStage = 2;
-    m_nSrcKind = 8;
-    m_updater.SetResultList(m_allResults);
-    for (int i = 0; i < m_tblAcSrc.GetCount(); ++i) {
-        if (g_bAHPAbort.load()) return 0;
-        m_strSrc = m_tblAcSrc.GetName(i);
-        CHSEAResultData* pResult = m_pAHP->FindResultData(m_strSrc);
-        if (!pResult) continue;
-        m_resultData.SetResultData(pResult);
-        m_mer.SetResultData(pResult);
-        RefreshResults({pResult});
-        BuildAcTargets(true);
-        m_pAHP->ShowMessage("AHP2\n[Target Cycle] %d\n[Main Target] %s\n\nP3 Mod2 Processing... %gHz\n\n[Cycle]  %d\n[Source] %s",
-                            m_nTargetCycle, m_pAHP->m_strTarget.GetString(), BandCentre(), nPass + 1,
-                            m_strSrc.GetString());
-        P3_LOG("(P3m2_COM1)\t***** SSI(%d)=%s *****", nPass + 1, m_strSrc.GetString());
-        if (!CorrectTargets("P3m2")) return 0;
-    }
     return 1;
 }
 
