@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ahp/AHPProcessState.h"
@@ -320,6 +321,81 @@ TEST(PostAHP, TransmissionSplitMatchesTheReference) {
     EXPECT_NEAR(got[1].value, 0.01 * 1e-5, 1e-18);
 }
 
+TEST(PostAHP, NegativeEnergyInAnySourceIsCorrectedOrTheIterationTakenBack) {
+    struct Case {
+        const char* what;
+        const char* source;
+        std::vector<TAG_P3TARGET> targets;
+        int result;
+        int corrections;  // "Negative Energy" lines
+    };
+    const std::vector<Case> cases = {
+        {"nothing to correct: taken back at once", "C1-", {}, 0, 1},
+        {"ten corrections that do not cure: taken back", "C1-", {{"C2-", -3.0, 1}}, 0, 10},
+        {"halving the raised CLF cures: kept", "C2-", {{"W-F", -3.0, 1}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        PostAHPTestBand b;
+        const int k = 2;
+        // A global CLF of the common data, which every source's results use.
+        CAHPRunFixture::SetGlobalClf(b.f.sacs, "W-F", "C2-", 1e-4, 1e-4);
+        for (CHSEAResultData* p : b.f.sacsResults) ASSERT_TRUE(p->SolveDirect(FALSE, nullptr));
+        const double dBack = b.f.sacs->GetDirectClf("C2-", "C1-", k);
+        CPostAHP post(&b.ahp);
+        ASSERT_EQ(post.Prepare(), 1);
+        post.m_updater.SetResultList(b.f.sacsResults);
+        post.m_strSrc = c.source;
+        post.m_arrTargets = c.targets;
+        // The raise of the iteration, for the current source: the structure sources' energies
+        // go negative.
+        post.m_pUpdates->AddUpdate("W-F", "C2-", 1, k, 1.0, c.source);
+        ASSERT_EQ(post.ApplyUpdates(*post.m_pUpdates, 1), 1) << c.what;
+        ASSERT_LT(b.f.sacsResults[0]->GetEnergy("W-F", k, FALSE), 0) << c.what;
+        EXPECT_EQ(post.CheckNegativeEnergy(), c.result) << c.what;
+        EXPECT_EQ(post.m_updater.HasNegativeEnergy(), 0) << c.what;
+        post.m_logP3.Flush();
+        const std::string log = b.P3Log();
+        EXPECT_EQ(PostAHPTestCount(log, "(P3_COM4)\tNegative Energy\r\n"), c.corrections) << c.what;
+        EXPECT_EQ(log.find("(P3_COM4)\tUndo Update Model\r\n") != std::string::npos, c.result == 0) << c.what;
+        if (c.result == 0) {
+            // Every CLF of the iteration and of its corrections is back.
+            EXPECT_DOUBLE_EQ(b.f.sacs->GetGlobalClf("W-F", "C2-", k, -1, nullptr), 1e-4) << c.what;
+            EXPECT_DOUBLE_EQ(b.f.sacs->GetDirectClf("C2-", "C1-", k), dBack) << c.what;
+        } else {
+            EXPECT_LT(b.f.sacs->GetGlobalClf("W-F", "C2-", k, -1, nullptr), 1.0) << c.what;
+        }
+    }
+}
+
+TEST(PostAHP, GroupTargetErrorIsHalfTheSpreadSignedByTheLargerMagnitude) {
+    struct Case {
+        double left, right;  // the errors of P-L and P-R at the cavity
+        const char* line;
+    };
+    for (const Case& c : {Case{3.0, -1.0, "(P3m_ST2)\tTarget Error = +2.0\r\n"},
+                          Case{1.0, -3.0, "(P3m_ST2)\tTarget Error = -2.0\r\n"}}) {
+        PostAHPTestBand b;
+        const int k = 2;
+        // The measured ratio that gives each source its error (the measured MER is linear in it).
+        for (const auto& [name, source, err, pResult] :
+             {std::tuple{"P-L", "P-L-F", c.left, b.f.sacsResults[0]}, std::tuple{"P-R", "P-R-F", c.right, b.f.sacsResults[1]}}) {
+            b.f.MeasuredEnergyRatio(name, "C2", 1.0);
+            CAHPMER mer;
+            mer.SetFreqIndex(k);
+            mer.SetResultData(pResult);
+            const double dCalc = mer.GetCalcMER("C2-"), dExpAtOne = mer.GetExpMER("C2-");
+            b.f.MeasuredEnergyRatio(name, "C2", std::pow(10.0, (dCalc - err - dExpAtOne) / 10.0));
+            ASSERT_NEAR(mer.GetMERError("C2-"), err, 1e-9) << source;
+        }
+        CPostAHP post(&b.ahp);
+        ASSERT_EQ(post.Prepare(), 1);
+        const double e = post.GroupTargetError(*b.ahp.ST_SRC_GROUP.front(), "C2-");
+        EXPECT_NEAR(e, (c.left + c.right) > 0 ? 2.0 : -2.0, 1e-9);
+        post.m_logP3.Flush();
+        EXPECT_NE(b.P3Log().find(c.line), std::string::npos) << c.line;
+    }
+}
+
 TEST(PostAHP, DipRemovalCapsTheDirectClfsBelowTheTransmissionInOneUpdate) {
     PostAHPTestBand b(4);
     b.f.Connect("C1", "C2");
@@ -346,6 +422,71 @@ TEST(PostAHP, DipRemovalCapsTheDirectClfsBelowTheTransmissionInOneUpdate) {
             pKept = dynamic_cast<CHSEAClfFunction*>(e->GetChild(0));
     ASSERT_NE(pKept, nullptr);
     EXPECT_EQ(*pKept->GetClfValuePtr(0, 0), trBefore[0]);
+}
+
+namespace {
+
+// A model that refuses every update log while asked to.
+class CPostAHPRefusingModel : public CHSEAModelData {
+public:
+    using CHSEAModelData::CHSEAModelData;
+    bool refuse = false;
+    int ApplyUpdateLog(CUpdateLog* pLog) override { return refuse ? 0 : CHSEAModelData::ApplyUpdateLog(pLog); }
+};
+
+// Five bands, the wall W between the cavities C1 and C2 and a transmission CLF C1 to C2.
+class CPostAHPDipFixture : public CAHPFixture {
+public:
+    CPostAHPDipFixture() : CAHPFixture({500, 630, 800, 1000, 1250}, EmptyProject{}) {
+        Plate("W", 0.03, 0.01).Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, 0.005);
+        Connect("W", "C1").Connect("W", "C2").Connect("C1", "C2");
+        Couple("W", "C1", 1e-3).Couple("W", "C2", 1e-3).Couple("C1", "C2", {1e-4, 1e-6, 1e-4, 1e-4, 1e-4});
+        model = new CPostAHPRefusingModel(nullptr, project, 1, 0, FALSE, TRUE);
+        project->AddChild(model);
+        model->CopyBands(&GetBands());
+        FillModel(model);
+        model->SetUpdateModelType(2);
+        ConnectionsFromCouplings(model, GetProjectSubsystems());
+        MeasuredEnergyRatio("C1", "W", 0.02);
+        massLawPlates.emplace();
+        massLawPlates->emplace_back("C1", "C2", "W");
+        transmission = AddTransmissionClf("C1-", "C2-", 2e-5, 1e-5, AddTransmissionClfData("C2"));
+    }
+    CPostAHPRefusingModel* model = nullptr;
+    CHSEAClfFunction* transmission = nullptr;
+};
+
+}  // namespace
+
+TEST(PostAHP, RefusedDipRemovalLeavesTheTransmissionClfsAndFailsTheStep) {
+    CPostAHPDipFixture f;
+    AfxSetUiThread();
+    ClearAHPAbort();
+    CAutoHP ahp;
+    ahp.m_pModel = f.model;
+    ahp.FREQ = {0, 1, 2, 3, 4};
+    ahp.m_ssMgr.Build();
+    ahp.m_nFreqIndex = 4;
+    std::vector<double> before;
+    for (int i = 0; i < 5; ++i) before.push_back(*f.transmission->GetClfValuePtr(i, 0));
+    f.model->refuse = true;
+    EXPECT_EQ(ahp.P3_RemoveCLFDips(), 0);
+    CString strRefused;
+    strRefused.LoadString(CPostAHP::IDS_P3_DIPS_REFUSED);
+    // The run ends failed with this reason as its last status line.
+    EXPECT_EQ(ahp.GetFailure(), strRefused);
+    EXPECT_EQ(g_nAHPAbortCause.load(), kAHPAbortFailure);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(*f.transmission->GetClfValuePtr(i, 0), before[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(f.model->GetUpdateLogCount(), 0);
+    ClearAHPAbort();
+
+    // Taken, the same removal changes both in one update log.
+    f.model->refuse = false;
+    EXPECT_EQ(ahp.P3_RemoveCLFDips(), 1);
+    EXPECT_EQ(f.model->GetUpdateLogCount(), 1);
+    EXPECT_NE(*f.transmission->GetClfValuePtr(1, 0), before[1]);
+    // The dip at 630 Hz is lifted: the smoothing brings the direct CLF up towards its neighbours.
+    EXPECT_GT(f.model->GetDirectClf("C1-", "C2-", 1), 1e-6);
 }
 
 TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {
