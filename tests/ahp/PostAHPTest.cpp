@@ -243,9 +243,22 @@ TEST(PostAHP, FirstIterationOfABandMatchesTheReference) {
         dError = post.m_mer.GetMERError("W-F");
         json << "{\"p3\": {\"centre\": 800, \"target\": \"W-F\", \"source\": \"P-L-F\", \"error\": " << dError
              << ", \"max_clf\": " << post.m_safeUpdate.GetMaxClf("P-L-F", "W-F") << ", \"linked\": [\"P-L-F\", \"C1-\", \"C2-\"]";
-        json << ", \"energy\": {";
-        for (const char* n : names) json << (n == names[0] ? "" : ", ") << "\"" << n << "\": " << pPL->GetEnergy(n, k, FALSE);
-        json << "}, \"dclf\": {";
+        // The band's balance: the loss-factor matrix, the modal densities and the source's
+        // global CLFs (the reference solves it itself).
+        CHSEAMatrixFunction* M = b.f.sacs->GetEtaMatrix(FALSE);
+        CHSEASubsystemTable* pTable = b.f.sacs->GetSubsystemTable();
+        json << ", \"names\": [";
+        for (int i = 0; i < pTable->GetCount(); ++i) json << (i ? ", " : "") << "\"" << pTable->GetName(i).GetString() << "\"";
+        json << "], \"n\": [";
+        for (int i = 0; i < pTable->GetCount(); ++i) json << (i ? ", " : "") << b.f.sacs->GetModalDensity(pTable->GetName(i), k);
+        json << "], \"M\": [";
+        for (int r = 0; r < pTable->GetCount(); ++r) {
+            json << (r ? ", [" : "[");
+            for (int c = 0; c < pTable->GetCount(); ++c) json << (c ? ", " : "") << *M->GetValuePtr(k, r, c);
+            json << "]";
+        }
+        json << "], \"gclf_fold\": [{\"s\": \"P-L-F\", \"r\": \"W-F\", \"x\": 2e-4, \"y\": 1e-4}]";
+        json << ", \"dclf\": {";
         bool bFirst = true;
         for (const char* n : {"P-L-F", "C1-", "C2-"}) {
             json << (bFirst ? "" : ", ") << "\"" << n << ">W-F\": " << b.f.sacs->GetDirectClf(n, "W-F", k) << ", \"W-F>" << n
@@ -261,6 +274,7 @@ TEST(PostAHP, FirstIterationOfABandMatchesTheReference) {
         std::ofstream(path) << json.str();
         const std::map<std::string, double> ref = PostAHPTestReference(path);
         ASSERT_FALSE(ref.empty()) << "the reference script gave nothing";
+        for (const char* n : names) PostAHPTestNear(pPL->GetEnergy(n, k, FALSE), ref.at(std::string("energy ") + n), n);
         ASSERT_EQ(list.size(), 3u);
         for (const TAG_P3TARGETPC& e : list) PostAHPTestNear(e.dDcPc + e.dGcPc, ref.at("share " + e.strName.str()), e.strName.str());
         PostAHPTestNear(own.dGcPc, ref.at("own_gcpc"), "own global share");
@@ -487,6 +501,35 @@ TEST(PostAHP, RefusedDipRemovalLeavesTheTransmissionClfsAndFailsTheStep) {
     EXPECT_NE(*f.transmission->GetClfValuePtr(1, 0), before[1]);
     // The dip at 630 Hz is lifted: the smoothing brings the direct CLF up towards its neighbours.
     EXPECT_GT(f.model->GetDirectClf("C1-", "C2-", 1), 1e-6);
+}
+
+TEST(PostAHP, PlateClfsChangeOnlyByFifteenDecibelsOrMore) {
+    struct Case {
+        double dB;  // the change that the plate's share of the direct CLF's gain asks for
+        bool changed;
+    };
+    for (const Case& c : {Case{-14.9, false}, Case{-15.01, true}, Case{-3.0, false}}) {
+        CPostAHPDipFixture f;
+        AfxSetUiThread();
+        CAutoHP ahp;
+        ahp.m_pModel = f.model;
+        ahp.m_ssMgr.Build();
+        ahp.m_nFreqIndex = 0;
+        CPostAHP post(&ahp);
+        post.Prepare();
+        // R = 1e-3 and ER = 0.02 in every band: F = 2e-5; B - A = F (1 - k) gives E = k R.
+        const double k = std::pow(10.0, c.dB / 10.0);
+        const std::vector<double> A(5, 1e-6), B(5, 1e-6 + 2e-5 * (1.0 - k));
+        std::vector<double> C;
+        post.RescalePlateClfs("C1-", "C2-", A, B, C);
+        const std::vector<PostAHPTestRecord> got = PostAHPTestRecords(*post.m_pUpdates);
+        ASSERT_EQ(got.size(), c.changed ? 5u : 0u) << c.dB;
+        for (const PostAHPTestRecord& r : got) {
+            EXPECT_EQ(r.from + ">" + r.to, "W-F>C2-");
+            EXPECT_NEAR(r.value, k * 1e-3, 1e-15) << c.dB;
+        }
+        for (std::size_t i = 0; i < C.size(); ++i) EXPECT_NEAR(C[i], 0.02 * (c.changed ? k * 1e-3 : 1e-3), 1e-17) << i;
+    }
 }
 
 TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {

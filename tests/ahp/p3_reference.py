@@ -4,6 +4,7 @@ one transmission CLF into its resonant plate path and its direct (mass-law) part
 
 Reads the band's state as JSON (argument 1) and prints one "name value" line per result, with
 17 significant digits:
+  energy <j>           the energy n e of j, from the band's balance M e = P / w solved here
   Pd <j> / Pg <j>      the direct and global power from j into the target
   share <j>            (Pd + Pg) / total inflow
   own_gcpc             the source's global share
@@ -18,9 +19,40 @@ import math
 import sys
 
 
+def solve(a, b):
+    """Gaussian elimination with partial pivoting."""
+    n = len(b)
+    a = [row[:] + [b[i]] for i, row in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(a[r][c]))
+        a[c], a[p] = a[p], a[c]
+        for r in range(c + 1, n):
+            f = a[r][c] / a[c][c]
+            for k in range(c, n + 1):
+                a[r][k] -= f * a[c][k]
+    x = [0.0] * n
+    for r in range(n - 1, -1, -1):
+        x[r] = (a[r][n] - sum(a[r][k] * x[k] for k in range(r + 1, n))) / a[r][r]
+    return x
+
+
+def energies(s, w):
+    """The source's balance: the loss-factor matrix with the source's global CLFs folded in
+    (off the diagonal only), 1 W into the source, modal energies over w, energies n e."""
+    names, n = s["names"], s["n"]
+    m = [row[:] for row in s["M"]]
+    for g in s["gclf_fold"]:
+        i, j = names.index(g["s"]), names.index(g["r"])
+        m[j][i] -= g["x"] * n[i]
+        m[i][j] -= g["y"] * n[j]
+    p = [1.0 if name == s["source"] else 0.0 for name in names]
+    e = solve(m, p)
+    return {name: n[i] * e[i] / w for i, name in enumerate(names)}
+
+
 def first_iteration(s):
     w = 2.0 * math.pi * s["centre"]
-    energy = s["energy"]
+    energy = energies(s, w)
     target = s["target"]
     pd, pg, total = {}, {}, 0.0
     for j in s["linked"]:
@@ -33,7 +65,7 @@ def first_iteration(s):
         pg[j] = max(0.0, w * g_jt * ej)
         if pd[j] + pg[j] > 0:
             total += pd[j] + pg[j]
-    out = []
+    out = [("energy " + j, energy[j]) for j in s["names"]]
     for j in s["linked"]:
         out.append(("Pd " + j, pd[j]))
         out.append(("Pg " + j, pg[j]))
