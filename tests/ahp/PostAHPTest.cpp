@@ -311,9 +311,7 @@ TEST(PostAHP, TransmissionSplitMatchesTheReference) {
     ASSERT_DOUBLE_EQ(R, 1e-3);
     std::ostringstream json;
     json.precision(17);
-    json << "{\"p3\": {\"centre\": 1, \"target\": \"t\", \"source\": \"s\", \"error\": 0, \"max_clf\": 0, \"linked\": [\"s\"], "
-            "\"energy\": {\"s\": 1, \"t\": 1}, \"dclf\": {\"s>t\": 0, \"t>s\": 0}, \"gclf\": {\"s>t\": 1}}, "
-         << "\"split\": {\"x\": 1e-5, \"direct\": " << c << ", \"plates\": [{\"name\": \"W-F\", \"er12\": 0.02, \"rclf23\": " << R
+    json << "{\"split\": {\"x\": 1e-5, \"direct\": " << c << ", \"plates\": [{\"name\": \"W-F\", \"er12\": 0.02, \"rclf23\": " << R
          << "}]}}";
     const std::filesystem::path path = b.f.folder / "split_state.json";
     std::ofstream(path) << json.str();

@@ -2,7 +2,7 @@
 """Reference of the first P3 iteration of one structure source at one band, and of the split of
 one transmission CLF into its resonant plate path and its direct (mass-law) part.
 
-Reads the band's state as JSON (argument 1) and prints one "name value" line per result, with
+Reads the band's state as JSON (argument 1: "p3" and/or "split") and prints one "name value" line per result, with
 17 significant digits:
   energy <j>           the energy n e of j, from the band's balance M e = P / w solved here
   Pd <j> / Pg <j>      the direct and global power from j into the target
@@ -106,7 +106,7 @@ def split(t):
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         state = json.load(f)
-    lines = first_iteration(state["p3"]) + split(state["split"])
+    lines = (first_iteration(state["p3"]) if "p3" in state else []) + (split(state["split"]) if "split" in state else [])
     for name, value in lines:
         print("%s %.17g" % (name, value))
 
