@@ -585,12 +585,15 @@ struct PostAHPTestRun {
     CPostAHPTestOwner owner;
     std::vector<double> model;
     std::string output, p3, lastLine;
+    std::map<std::string, std::string> errorTables;  // by path below the log folder
+    bool sawDipRemoval = false;
     PostAHPTestRun() {
         AfxSetUiThread();
         f.onSaveProjectQuietly = [] { return 1; };
         f.onCheckModelAfterRun = [](CHSEAData*, LPCTSTR) { return 1; };
         f.massLawPlates.emplace();
         f.massLawPlates->emplace_back("C1", "C2", "W");
+        f.Connect("C1", "C2");
         if (!owner.CreateEx(0, nullptr, "run", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0))
             throw std::runtime_error("no owner window");
         CAutoHP ahp(&owner);
@@ -606,9 +609,20 @@ struct PostAHPTestRun {
             for (const char* a : {"P-L-F", "P-R-F", "W-F", "C1-", "C2-"})
                 for (const char* c : {"P-L-F", "P-R-F", "W-F", "C1-", "C2-"})
                     model.push_back(a == c ? f.sacs->GetTotalDlf(a, k) : f.sacs->GetDirectClf(a, c, k));
-        output = PostAHPTestWithoutTimes(PostAHPTestFile(f.LogFiles("Output_").at(0)));
-        p3 = PostAHPTestWithoutTimes(PostAHPTestFile(f.LogFiles("Output_P3_").at(0)));
+        // Times, the run's stamp and the private folder differ from run to run.
+        auto plain = [&](std::string text) {
+            for (const std::string& part : {f.folder.string(), ahp.GetStamp().str()})
+                for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+                    text.replace(at, part.size(), "*");
+            return PostAHPTestWithoutTimes(text);
+        };
+        output = plain(PostAHPTestFile(f.LogFiles("Output_").at(0)));
+        p3 = plain(PostAHPTestFile(f.LogFiles("Output_P3_").at(0)));
+        for (const auto& e : std::filesystem::recursive_directory_iterator(f.folder / "AHP"))
+            if (e.is_regular_file())
+                errorTables[std::filesystem::relative(e.path(), f.folder).string()] = plain(PostAHPTestFile(e.path()));
         lastLine = owner.lines.empty() ? std::string() : owner.lines.back();
+        for (const std::string& line : owner.lines) sawDipRemoval = sawDipRemoval || line.rfind("CLF Dip Processing...", 0) == 0;
         owner.DestroyWindow();
     }
 };
@@ -621,8 +635,10 @@ TEST(PostAHP, TwoRunsOfOneProjectWriteTheSameLogsAndLeaveTheSameModel) {
     strFinished.LoadString(7773);
     EXPECT_EQ(first.lastLine, strFinished.str());
     EXPECT_NE(first.p3.find("(P3m2_START)\tFreq=630"), std::string::npos);
+    EXPECT_TRUE(first.sawDipRemoval);
     EXPECT_EQ(first.p3, second.p3);
+    EXPECT_EQ(first.output, second.output);
+    EXPECT_FALSE(first.errorTables.empty());
+    EXPECT_EQ(first.errorTables, second.errorTables);
     EXPECT_EQ(first.model, second.model);
-    // The process logs differ only in the stamp of the project copy's name.
-    EXPECT_EQ(first.output.size(), second.output.size());
 }
