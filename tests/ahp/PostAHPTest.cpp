@@ -19,6 +19,7 @@
 #include "core/GfxCalc.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Wnd.h"
+#include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
 #include "support/TestPaths.h"
@@ -206,6 +207,113 @@ TEST(PostAHP, GlobalAndDirectClfChangesStayWithinTheMaximumAndTheIdlfMargin) {
             EXPECT_DOUBLE_EQ(got[i].value, c.expected[i].value) << c.what;
         }
     }
+}
+
+TEST(PostAHP, DipCorrectionFitsTheIncreasesIntoTheIdlfMargin) {
+    PostAHPTestBand b;
+    CPostAHP post(&b.ahp);
+    struct Case {
+        const char* what;
+        std::vector<TAG_P3DIPCLF> dips;
+        double margin;
+        bool fits;
+        std::vector<double> news;
+    };
+    const std::vector<Case> cases = {
+        // The new values sum to 0.0351, far above the margin; their increases do not.
+        {"increases within the margin", {{"A", "B", 0.03, 0.035}, {"A", "C", 1e-5, 1e-4, 1}}, 0.01, true, {0.035, 1e-4}},
+        {"the largest takes what the others leave", {{"A", "B", 0.03, 0.05}, {"A", "C", 1e-5, 1e-4, 1}}, 0.01, true,
+         {0.03 + 0.01 - 9e-5, 1e-4}},
+        {"the others alone pass the margin", {{"A", "B", 0.03, 0.05}, {"A", "C", 1e-5, 0.02, 1}}, 0.01, false, {0.05, 0.02}},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(post.FitClfMargin(c.dips, c.margin), c.fits) << c.what;
+        for (std::size_t i = 0; i < c.news.size(); ++i) EXPECT_DOUBLE_EQ(c.dips[i].dNew, c.news[i]) << c.what;
+    }
+}
+
+TEST(PostAHP, ASlaveTargetReachedFromTwoCentresIsListedOnce) {
+    class CCentres : public CAHPFixture {
+    public:
+        CCentres() : CAHPFixture({1000, 1250}, EmptyProject{}) {
+            Plate("S").Plate("F1-C").Plate("F2-C").Plate("T");
+            Connect("S", "F1-C").Connect("F1-C", "T").Connect("F2-C", "T");
+            Couple("S", "F1-C", 1e-3).Couple("F1-C", "T", 1e-3).Couple("F2-C", "T", 1e-3);
+            hybrid = Build();
+            ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+            hybrid->GetModClfList()->Add(std::make_unique<CModClf>("S-F", "T-F", "", -1, 0));
+        }
+    } f;
+    CAutoHP ahp;
+    ahp.m_pModel = f.hybrid;
+    ahp.SLAVE_MODE = 1;
+    ahp.m_ssMgr.Build();
+    ahp.m_nFreqIndex = 0;
+    CPostAHP post(&ahp);
+    post.Prepare();
+    post.m_strSrc = "S-F";
+    post.BuildTargets();
+    ASSERT_EQ(post.m_arrTargets.size(), 1u);
+    EXPECT_EQ(post.m_arrTargets[0].strName, CString("T-F"));
+}
+
+TEST(PostAHP, ALoweredTargetScalesTheSourcesGlobalClfFromAShareOfOneTenth) {
+    struct Case {
+        double share;  // the source's global share of the target's inflow
+        const char* line;
+    };
+    for (const Case& c : {Case{0.09, "(P3_ST2a_2-2)\r\n"}, Case{0.1, "(P3_ST2a_2-1)\tErr= 2.00"}}) {
+        PostAHPTestBand b;
+        const int k = 2;
+        b.AddSourceGlobalClf();
+        CPostAHP post(&b.ahp);
+        ASSERT_EQ(post.Prepare(), 1);
+        post.m_strSrc = "P-L-F";
+        post.m_nSrcKind = 5;
+        CHSEAResultData* pPL = b.f.sacsResults[0];
+        post.m_resultData.SetResultData(pPL);
+        // The global power into the wall is linear in the global CLF (the energies stay): scale
+        // it to the share asked for.
+        CHSEAClfFunction* pGlobal = b.f.sacs->FindGlobalClf("P-L-F", "W-F", -1, nullptr);
+        ASSERT_NE(pGlobal, nullptr);
+        double dPd = 0, dPg = 0, dRest = 0;
+        for (const char* j : {"C1-", "C2-", "P-L-F"}) {
+            post.CalcPathPc(j, "W-F", pPL, "P-L-F", dPd, dPg);
+            dRest += dPd + (std::string(j) == "P-L-F" ? 0.0 : dPg);
+        }
+        post.CalcPathPc("P-L-F", "W-F", pPL, "P-L-F", dPd, dPg);
+        *pGlobal->GetClfValuePtr(k, 0) *= c.share * dRest / (1.0 - c.share) / dPg;
+        TAG_P3TARGETPC own;
+        post.CalcTargetPc("P-L-F", "W-F", pPL, &own);
+        ASSERT_NEAR(own.dGcPc, c.share, 1e-15);
+        if (c.share == 0.1 && own.dGcPc < 0.1) *pGlobal->GetClfValuePtr(k, 0) *= 1.0 + 1e-15;
+        post.m_arrTargets = {{"W-F", 2.0, 0}};
+        post.LowerTarget(0);
+        post.m_logP3.Flush();
+        EXPECT_NE(b.P3Log().find(c.line), std::string::npos) << c.share;
+    }
+}
+
+TEST(PostAHP, EachSourceStartsFromResultsOfTheCurrentModel) {
+    PostAHPTestBand b;
+    const int k = 2;
+    CAHPMER mer;
+    mer.SetFreqIndex(k);
+    mer.SetResultData(b.f.sacsResults[0]);
+    const double dStale = mer.GetMERError("W-F");
+    // A change of the model that no result has seen yet.
+    ASSERT_TRUE(b.f.sacs->UpdateModel("P-L-F", "W-F", k, 0, 3.0 * b.f.sacs->GetDirectClf("P-L-F", "W-F", k), "test"));
+    {
+        CPostAHP post(&b.ahp);
+        EXPECT_EQ(post.Run(), 1);
+    }
+    ASSERT_TRUE(b.f.sacsResults[0]->SolveDirect(FALSE, nullptr));
+    const double dFresh = mer.GetMERError("W-F");
+    ASSERT_GT(std::fabs(dFresh - dStale), 1.0);
+    char line[64];
+    std::snprintf(line, sizeof line, "(P3_ST1)\tW-F(1) =%+5.1f\r\n", dFresh);
+    const std::string log = b.P3Log();
+    EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 TEST(PostAHP, UpConvergenceOfAGroup) {
