@@ -15,6 +15,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MsgMap.h"
 #include "platform/ui/Wnd.h"
+#include "support/AHPRunSettings.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -114,16 +115,7 @@ struct AutoHPRun {
     void Configure(CAutoHP& ahp, CHSEAModelData* pModel, std::vector<UINT> bands) {
         ahp.m_pModel = pModel;
         ahp.FREQ = std::move(bands);
-        ahp.m_strTarget = "C2-";
-        ahp.TARGET_SUBSYSTEM.Add("C2-");
-        auto st = std::make_unique<CHSEASubsystemTable>();
-        st->Add("P-L-F");
-        st->Add("P-R-F");
-        ahp.ST_SRC_GROUP.push_back(std::move(st));
-        auto ac = std::make_unique<CHSEASubsystemTable>();
-        ac->Add("C1-");
-        ahp.AC_SRC_GROUP.push_back(std::move(ac));
-        for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
+        kvtest::SetRunTargetsAndGroups(ahp);
     }
     // Starts the run and handles its messages until the worker has ended.
     void Run(CAutoHP& ahp) {

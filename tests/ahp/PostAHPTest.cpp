@@ -21,6 +21,7 @@
 #include "platform/ui/Wnd.h"
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
+#include "support/AHPRunSettings.h"
 #include "support/HybridFixture.h"
 #include "support/TestPaths.h"
 
@@ -51,22 +52,19 @@ std::string PostAHPTestWithoutTimes(const std::string& text) {
     return out;
 }
 
-void PostAHPTestConfigure(CAutoHP& ahp, CHSEAModelData* pModel, int nBand) {
+// The AHP object as the band loop leaves it at the band: the model, its name map, the band.
+void PostAHPTestAt(CAutoHP& ahp, CHSEAModelData* pModel, int nBand) {
     ahp.m_pModel = pModel;
-    ahp.FREQ = {static_cast<UINT>(nBand)};
-    ahp.m_strTarget = "C2-";
-    ahp.TARGET_SUBSYSTEM.Add("C2-");
-    auto st = std::make_unique<CHSEASubsystemTable>();
-    st->Add("P-L-F");
-    st->Add("P-R-F");
-    ahp.ST_SRC_GROUP.push_back(std::move(st));
-    auto ac = std::make_unique<CHSEASubsystemTable>();
-    ac->Add("C1-");
-    ahp.AC_SRC_GROUP.push_back(std::move(ac));
-    ahp.TARGET_REPEAT_COUNT = ahp.ST_REPEAT_COUNT = 1;
-    ahp.AC_REPEAT_COUNT = 0;
     ahp.m_ssMgr.Build();
     ahp.m_nFreqIndex = nBand;
+}
+
+void PostAHPTestConfigure(CAutoHP& ahp, CHSEAModelData* pModel, int nBand) {
+    ahp.FREQ = {static_cast<UINT>(nBand)};
+    kvtest::SetRunTargetsAndGroups(ahp);
+    ahp.TARGET_REPEAT_COUNT = ahp.ST_REPEAT_COUNT = 1;
+    ahp.AC_REPEAT_COUNT = 0;
+    PostAHPTestAt(ahp, pModel, nBand);
 }
 
 // A CAutoHP on the run fixture's SACS model at one band, as the band loop leaves it before P3.
@@ -190,9 +188,7 @@ TEST(PostAHP, GlobalAndDirectClfChangesStayWithinTheMaximumAndTheIdlfMargin) {
         CAHPFixture::SetGlobalClf(f.hybrid, "A-F", "B-", 0.01, 0.01);
         if (c.maximum > 0) CAHPFixture::SetMaxClf(f.hybrid, "A-F", "B-", c.maximum);
         CAutoHP ahp;
-        ahp.m_pModel = f.hybrid;
-        ahp.m_ssMgr.Build();
-        ahp.m_nFreqIndex = 0;
+        PostAHPTestAt(ahp, f.hybrid, 0);
         CPostAHP post(&ahp);
         post.Prepare();
         if (c.global)
@@ -245,10 +241,8 @@ TEST(PostAHP, ASlaveTargetReachedFromTwoCentresIsListedOnce) {
         }
     } f;
     CAutoHP ahp;
-    ahp.m_pModel = f.hybrid;
     ahp.SLAVE_MODE = 1;
-    ahp.m_ssMgr.Build();
-    ahp.m_nFreqIndex = 0;
+    PostAHPTestAt(ahp, f.hybrid, 0);
     CPostAHP post(&ahp);
     post.Prepare();
     post.m_strSrc = "S-F";
@@ -583,10 +577,8 @@ TEST(PostAHP, RefusedDipRemovalLeavesTheTransmissionClfsAndFailsTheStep) {
     AfxSetUiThread();
     ClearAHPAbort();
     CAutoHP ahp;
-    ahp.m_pModel = f.model;
     ahp.FREQ = {0, 1, 2, 3, 4};
-    ahp.m_ssMgr.Build();
-    ahp.m_nFreqIndex = 4;
+    PostAHPTestAt(ahp, f.model, 4);
     std::vector<double> before;
     for (int i = 0; i < 5; ++i) before.push_back(*f.transmission->GetClfValuePtr(i, 0));
     f.model->refuse = true;
@@ -618,9 +610,7 @@ TEST(PostAHP, PlateClfsChangeOnlyByFifteenDecibelsOrMore) {
         CPostAHPDipFixture f;
         AfxSetUiThread();
         CAutoHP ahp;
-        ahp.m_pModel = f.model;
-        ahp.m_ssMgr.Build();
-        ahp.m_nFreqIndex = 0;
+        PostAHPTestAt(ahp, f.model, 0);
         CPostAHP post(&ahp);
         post.Prepare();
         // R = 1e-3 and ER = 0.02 in every band: F = 2e-5; B - A = F (1 - k) gives E = k R.
@@ -656,9 +646,7 @@ TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {
     AfxSetUiThread();
     ClearAHPAbort();
     CAutoHP ahp;
-    ahp.m_pModel = f.hybrid;
-    ahp.m_ssMgr.Build();
-    ahp.m_nFreqIndex = 3;
+    PostAHPTestAt(ahp, f.hybrid, 3);
     {
         CPostAHP post(&ahp);
         EXPECT_EQ(post.RemoveClfDips(), 1);
@@ -708,7 +696,6 @@ struct PostAHPTestRun {
         PostAHPTestConfigure(ahp, f.sacs, 1);
         ahp.FREQ = {1, 2, 3};
         ahp.AC_REPEAT_COUNT = 1;
-        for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
         EXPECT_EQ(ahp.StartThread(), 1);
         ahp.WaitForFinish();
         AfxPumpMessages();
