@@ -310,6 +310,26 @@ TEST(PostAHP, EachSourceStartsFromResultsOfTheCurrentModel) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
+TEST(PostAHP, InitialClfsTakeHalfTheMaximumWithinTheIdlf) {
+    struct Case {
+        double maximum;
+        double expected;  // the new CLF from A to B
+    };
+    // Half of 0.05 is a lowering; half of 0.12 raises by 0.03, beyond the IDLF 0.02: the margin 0.01.
+    for (const Case& c : {Case{0.05, 0.025}, Case{0.12, 0.04}}) {
+        CPostAHPLimitFixture f;
+        CAHPFixture::SetMaxClf(f.hybrid, "A-F", "B-", c.maximum);
+        CAutoHP ahp;
+        PostAHPTestAt(ahp, f.hybrid, 0);
+        CPostAHP post(&ahp);
+        post.Prepare();
+        post.InitClfs();
+        EXPECT_DOUBLE_EQ(f.hybrid->GetDirectClf("A-F", "B-", 0), c.expected) << c.maximum;
+        EXPECT_DOUBLE_EQ(f.hybrid->GetDirectClf("A-F", "C-", 0), 0.95) << c.maximum;
+        EXPECT_EQ(f.hybrid->GetUpdateLogCount(), 1) << c.maximum;
+    }
+}
+
 TEST(PostAHP, UpConvergenceOfAGroup) {
     PostAHPTestBand b;
     CPostAHP post(&b.ahp);
