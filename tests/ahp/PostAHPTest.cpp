@@ -330,6 +330,29 @@ TEST(PostAHP, InitialClfsTakeHalfTheMaximumWithinTheIdlf) {
     }
 }
 
+TEST(PostAHP, AnEmptyStructureGroupOrAStopEndsTheBand) {
+    {
+        PostAHPTestBand b;
+        b.ahp.ST_SRC_GROUP.push_back(std::make_unique<CHSEASubsystemTable>());
+        CPostAHP post(&b.ahp);
+        EXPECT_EQ(post.Run(), 0);
+        CString strEmpty;
+        strEmpty.LoadString(CPostAHP::IDS_P3_EMPTY_GROUP);
+        EXPECT_EQ(post.GetFailure(), strEmpty);
+    }
+    {
+        PostAHPTestBand b;
+        const std::vector<BYTE> before = CAHPRunFixture::Bytes(b.f.sacs);
+        RequestAHPAbort(kAHPAbortUser);
+        CPostAHP post(&b.ahp);
+        EXPECT_EQ(post.Run(), 0);
+        EXPECT_EQ(post.RemoveClfDips(), 0);
+        EXPECT_TRUE(post.GetFailure().IsEmpty());
+        EXPECT_EQ(CAHPRunFixture::Bytes(b.f.sacs), before);
+        ClearAHPAbort();
+    }
+}
+
 TEST(PostAHP, UpConvergenceOfAGroup) {
     PostAHPTestBand b;
     CPostAHP post(&b.ahp);
