@@ -726,6 +726,7 @@ struct PostAHPTestRun {
     std::string output, p3, lastLine;
     std::map<std::string, std::string> errorTables;  // by path below the log folder
     bool sawDipRemoval = false;
+    std::map<std::string, std::string> logs;  // every log of the run by name
     PostAHPTestRun() {
         AfxSetUiThread();
         f.onSaveProjectQuietly = [] { return 1; };
@@ -755,6 +756,21 @@ struct PostAHPTestRun {
             return PostAHPTestWithoutTimes(text);
         };
         output = plain(PostAHPTestFile(f.LogFiles("Output_").at(0)));
+        for (const auto& e : std::filesystem::directory_iterator(f.folder))
+            if (e.path().extension() == ".txt") {
+                std::string name = e.path().filename().string();
+                name.replace(name.find(ahp.GetStamp().str()), ahp.GetStamp().GetLength(), "*");
+                // The timer logs hold times only; the update trace ends each line with two.
+                if (name.rfind("IO_TIME_LOG", 0) == 0 || name.rfind("update_results_TimeLog", 0) == 0) continue;
+                std::string text = plain(PostAHPTestFile(e.path()));
+                if (name.rfind("Update_", 0) == 0) {
+                    std::istringstream in(text);
+                    std::string line;
+                    text.clear();
+                    while (std::getline(in, line)) text += line.substr(0, line.rfind('\t', line.rfind('\t') - 1)) + "\n";
+                }
+                logs[name] = text;
+            }
         p3 = plain(PostAHPTestFile(f.LogFiles("Output_P3_").at(0)));
         for (const auto& e : std::filesystem::recursive_directory_iterator(f.folder / "AHP"))
             if (e.is_regular_file())
@@ -778,5 +794,7 @@ TEST(PostAHP, TwoRunsOfOneProjectWriteTheSameLogsAndLeaveTheSameModel) {
     EXPECT_EQ(first.output, second.output);
     EXPECT_FALSE(first.errorTables.empty());
     EXPECT_EQ(first.errorTables, second.errorTables);
+    EXPECT_EQ(first.logs.size(), 6u);  // settings, loop check, process, P3, transmission init, update trace
+    for (const auto& [name, text] : first.logs) EXPECT_EQ(text, second.logs.at(name)) << name;
     EXPECT_EQ(first.model, second.model);
 }
