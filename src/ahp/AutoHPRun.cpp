@@ -12,6 +12,7 @@
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
+#include "ahp/PostAHP.h"
 #include "core/DbgFile.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
@@ -65,6 +66,7 @@ int CAutoHP::StartThread() {
     OpenUpdateResultsTimeLog();
     m_bOwnsSharedLogs = true;
     m_strFailure.Empty();
+    m_bMissingResultsShown = false;
     m_bWorkerActive.store(true);
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
@@ -304,23 +306,38 @@ int CAutoHP::RunStageBranch() {
 
 int CAutoHP::P3_Main() {
     AHP_STEP_FRAME("P3_Main", -1);
-    return RunP3Step();
+    AHP_STEP_TRACE("P3_Main");
+    if (GetModelType() != 2) {
+        AHP_TRACE("(P3)\tFor SACS Model Only");
+        return 0;
+    }
+    CPostAHP post(this);
+    if (post.Run()) return 1;
+    if (g_bAHPAbort.load()) return -1;
+    Fail(post.GetFailure().IsEmpty() ? CString("P3") : post.GetFailure());
+    return 0;
 }
 
 int CAutoHP::P3_RemoveCLFDips() {
     AHP_STEP_FRAME("P3_RemoveCLFDips", -1);
-    return RunP3Step();
-}
-
-// The post-process corrects SACS models only; for them it is not available yet, and the run
-// fails saying so.
-int CAutoHP::RunP3Step() {
+    AHP_STEP_TRACE("P3_RemoveCLFDips");
     if (GetModelType() != 2) {
         AHP_TRACE("(P3)\tFor SACS Model Only");
-        return 1;
+        return 0;
     }
-    FailID(IDS_AHP_P3_NOT_BUILT);
-    return 0;
+    {
+        CPostAHP post(this);
+        if (!post.RemoveClfDips()) {
+            if (g_bAHPAbort.load()) return -1;
+            Fail(post.GetFailure());
+            return 0;
+        }
+    }
+    if (g_bAHPAbort.load()) return -1;
+    UpdateAllResultData(-1);
+    if (!CheckLogFolderFile("SaveSSErr.flg")) SaveProject();
+    SaveTargetErr();
+    return 1;
 }
 
 // ---- target and source side ---------------------------------------------------------------------
