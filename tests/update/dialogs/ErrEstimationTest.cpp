@@ -13,6 +13,7 @@
 #include "expsea/HSEADaqData.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAPowerContribution.h"
+#include "support/ExampleMeasuredData.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
 #include "update/ErrEstimation.h"
@@ -20,25 +21,13 @@
 
 namespace {
 
-constexpr double kMeasuredRatio = 0.5;
-
-// Measured data: the energy ratio of every pair of FLOOR, WALL and ROOM is 0.5; only WALL has
-// a measured total DLF (its code with itself).
-class EstimationMeasuredData : public CHSEADaqData {
+// The example's measured ratios; only WALL has a measured total DLF (its code with itself).
+class EstimationMeasuredData : public kvtest::CExampleMeasuredData {
 public:
-    using CHSEADaqData::CHSEADaqData;
-    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
-        CString source(lpszSource), receiver(lpszReceiver);
-        CGfxUtil::RemoveWaveSuffix(source);
-        CGfxUtil::RemoveWaveSuffix(receiver);
-        if (!Known(source) || !Known(receiver) || source == receiver) return 0;
-        for (int b = 0; b < nCount; ++b) pValues[b] = kMeasuredRatio;
-        return 1;
-    }
+    using CExampleMeasuredData::CExampleMeasuredData;
     BYTE IsConnected(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int) override {
         return CString(lpszSource) == "WALL" && CString(lpszReceiver) == "WALL" ? 1 : 0;
     }
-    static bool Known(const CString& s) { return s == "FLOOR" || s == "WALL" || s == "ROOM"; }
 };
 
 // Inflow powers into ROOM at one band (WALL, FLOOR, the input power, CEIL); the rates follow
