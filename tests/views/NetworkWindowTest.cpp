@@ -195,6 +195,15 @@ protected:
         list.Add(Project()->GetASEAModelData(FALSE));
         return Project()->CreateMergedModel(&list, FALSE);
     }
+    // The floor's network showing the 1 W result at FLOOR of a new Hybrid SEA model.
+    CNetworkFrame* OpenFloorNetworkOnNewResult(CHSEAModelData*& pModel, CHSEAResultData*& pResult) {
+        pModel = MakeHybridModel();
+        pResult = pModel ? Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE) : nullptr;
+        CNetworkFrame* pFrame = pResult ? OpenFloorNetwork() : nullptr;
+        if (!pFrame) return nullptr;
+        pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+        return pFrame->SelectData(pResult) ? pFrame : nullptr;
+    }
     // The model's global CLF of the pair at the band (either group), 0 when it has none.
     static double GlobalClf(CHSEAModelData* pModel, const char* from, const char* to, int nBand) {
         CGClfData* pData = pModel->GetGClfData();
@@ -1122,17 +1131,14 @@ namespace {
 // window removes the rest.
 TEST_F(NetworkWindow, TheNetworkKeepsOneErrorEstimationWindowPerSubsystem) {
     CScriptedHost host;
-    CHSEAModelData* pModel = MakeHybridModel();
-    ASSERT_NE(pModel, nullptr);
-    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
-    ASSERT_NE(pResult, nullptr);
     ASSERT_NE(Project()->GetDAQData(FALSE), nullptr);
-    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
     CNetworkDoc* pDoc = Doc(pFrame);
     CNetworkView* pView = View(pFrame);
     CHSEANetwork* pNetwork = pDoc->GetNetwork();
-    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
-    ASSERT_TRUE(pFrame->SelectData(pResult));
     ASSERT_TRUE(pView->FindAndSelect("ROOM"));
     auto state = [&] {
         CTestCmdUI ui;
@@ -1200,16 +1206,13 @@ namespace {
 // steps recorded.
 TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     CScriptedHost host;
-    CHSEAModelData* pModel = MakeHybridModel();
-    ASSERT_NE(pModel, nullptr);
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
     if (!pModel->GetGClfData()) pModel->AddChild(new CGClfData(pModel, pModel->GetOctaveManager()));
-    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
-    ASSERT_NE(pResult, nullptr);
-    CNetworkFrame* pFrame = OpenFloorNetwork();
     CNetworkDoc* pDoc = Doc(pFrame);
     CNetworkView* pView = View(pFrame);
-    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
-    ASSERT_TRUE(pFrame->SelectData(pResult));
     ASSERT_EQ(pFrame->GetSelectedData(), pResult) << pFrame->GetSelectedDataName().str();
     ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
     auto enabled = [&] {
