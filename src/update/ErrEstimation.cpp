@@ -12,14 +12,11 @@
 #include "solver/HSEAResultData.h"
 
 namespace ErrEstimation_cpp {
-constexpr double kNoValue = CGfxCalc::NoValue;
 template <class T> void ReleaseHeld(T*& p) {
     if (p) p->ExternalRelease();
     p = nullptr;
 }
 }  // namespace ErrEstimation_cpp
-
-using ErrEstimation_cpp::kNoValue;
 
 CErrEstimation::~CErrEstimation() { SetPaths(nullptr, nullptr); }
 
@@ -83,7 +80,7 @@ double CErrEstimation::GetPathSum(int nRank) const {
 }
 
 double CErrEstimation::EstimateError() const {
-    if (!m_pContribution) return kNoValue;
+    if (!m_pContribution) return CGfxCalc::NoValue;
     double dSum = 0.0;
     for (int i = 0; i < m_nRankCount; i++) {
         double dRate = 0.0;
@@ -144,13 +141,13 @@ void CErrEstimation::FillPathNodes(int nRank, int nLength, CHSEASubsystemTable& 
 void CErrEstimation::FillPathErrors(int nRank, CHSEASubsystemTable& table, CHSEAResultData* pResult,
                                     const CString& strSource) {
     const std::size_t n = static_cast<std::size_t>(table.GetCount());
-    std::vector<double> calc(n, kNoValue), measured(n, kNoValue), error(n, kNoValue);
+    std::vector<double> calc(n, CGfxCalc::NoValue), measured(n, CGfxCalc::NoValue), error(n, CGfxCalc::NoValue);
     if (pResult && n > 0) pResult->CalcModalEnergyError(strSource, &table, m_nBand, calc.data(), measured.data(), error.data());
     const std::size_t c = static_cast<std::size_t>(3 * nRank + 2);
     double& dSum = m_PathSums[static_cast<std::size_t>(nRank)];
     for (std::size_t k = 0; k < n; k++) {
         CString& strCell = m_Cells[k + 1][c];
-        if (error[k] == kNoValue) {
+        if (error[k] == CGfxCalc::NoValue) {
             strCell = "no";
             m_nMissingCount++;
             continue;
