@@ -24,6 +24,7 @@
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "update/dialogs/DlgErrEstimation.h"
+#include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdate.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/NetworkDoc.h"
@@ -79,8 +80,8 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnErrEstimation)
     ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateErrEstimation)
     ON_MESSAGE(kMsgCloseErrEstimations, &CNetworkView::OnCloseErrEstimations)
-    ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnWaiting)
-    ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnManualHybrid)
+    ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateManualHybrid)
     ON_COMMAND(kCmdModelSolve, &CNetworkView::OnModelSolve)
     ON_UPDATE_COMMAND_UI(kCmdModelSolve, &CNetworkView::OnUpdateMergeOrder)
     ON_COMMAND(kCmdMergeOrder, &CNetworkView::OnMergeOrder)
@@ -145,6 +146,7 @@ void CNetworkView::OnDestroy() {
     // The error-estimation windows belong to the network but report to this view: they go with it.
     RemoveClosedErrEstimations();
     if (CNetworkDoc* pDoc = GetDocument(); pDoc && pDoc->GetNetwork()) pDoc->GetNetwork()->RemoveAllErrEstimations();
+    if (CDlgMHP* pMHP = GetMHPDlg(); pMHP && pMHP->GetParent() == this) CloseMHPDlg();
     CScrollView::OnDestroy();
 }
 
@@ -579,9 +581,38 @@ void CNetworkView::RemoveClosedErrEstimations() {
         if (pNetwork) pNetwork->RemoveErrEstimation(pDlg);
 }
 
-void CNetworkView::OnUpdateWaiting(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+// ---- the manual hybrid process ------------------------------------------------------------------
 
-void CNetworkView::OnWaiting() {}
+BOOL CNetworkView::CanOpenManualHybrid() const {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    return pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && !g_bAHPRunning.load();
+}
+
+void CNetworkView::OnManualHybrid() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    // The process and an automatic run never change the model together.
+    if (g_bAHPRunning.load()) {
+        AfxMessageBox(CMHPProcess::IDS_AHP_RUNNING);
+        return;
+    }
+    CHSEASubsystemTable names;
+    pDoc->GetSelectedSubsystems(names);
+    CDlgMHP* pDlg = OpenMHPDlg(this);
+    if (!pDlg) return;
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    if (!pResult) {
+        CloseMHPDlg();
+        return;
+    }
+    pDlg->SetResultData(pResult);
+    pDlg->SetBand(std::max(0, pDoc->GetCurrentBand()));
+    pDlg->SetNetworkName(pDoc->GetNetwork() ? pDoc->GetNetwork()->GetName() : CString());
+    pDlg->AddTargets(names);
+    if (!pDlg->Init()) CloseMHPDlg();
+}
+
+void CNetworkView::OnUpdateManualHybrid(CCmdUI* pCmdUI) { pCmdUI->Enable(CanOpenManualHybrid()); }
 
 // ---- layout and solver ------------------------------------------------------------------------
 
