@@ -52,7 +52,6 @@ public:
         WM_AHP_STARTED = 0x8201,
         WM_AHP_FINISHED = 0x8202,
         WM_AHP_ABORTED = 0x8203,
-        WM_UPDATELOG_BAND = 0x240F,
     };
     enum : UINT {
         IDS_AHP_STOPPED = 7772,

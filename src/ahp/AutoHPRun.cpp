@@ -198,7 +198,8 @@ void CAutoHP::Main() {
         CTimeLogScope band(FindNamedLog(kAHPTimeLogName), "CAutoHP::Main::freq_loop=%g", AutoHPRunCentre(m_pModel, nBand));
         CDbgFile::TraceTimeCode(&m_logLoopCheck, __LINE__, "Freq=%g", AutoHPRunCentre(m_pModel, nBand));
         PreFreqProcess(static_cast<int>(i));
-        context.SendToUpdateLogDialog(m_pModel, WM_UPDATELOG_BAND, static_cast<WPARAM>(m_nFreqIndex), 0);
+        // The model's update-log window follows the band (the send waits for the window).
+        m_pModel->SetUpdateLogDlgBand(m_nFreqIndex);
         if (!m_bSaveSSErrFlag && PROCESS_OPTION < 4 && !RunStageBranch()) break;
         if (GetModelType() == 2 && PROCESS_OPTION >= 3) {
             InitTrClfLists();

@@ -100,8 +100,9 @@ struct AutoHPRun {
             checkedTargets.emplace_back(lpszTarget);
             return 1;
         };
-        f.onSendToUpdateLogDialog = [this](CHSEAData* pModel, UINT nMessage, WPARAM w, LPARAM) -> LRESULT {
-            if (nMessage == 0x240F) bandsShown.emplace_back(pModel, w);
+        f.onSendModelWindowMessage = [this](CObject* pModel, EModelWindow nKind, UINT nMessage, WPARAM w) -> LRESULT {
+            if (nKind == EModelWindow::UpdateLog && nMessage == 0x240F)
+                bandsShown.emplace_back(dynamic_cast<CHSEAData*>(pModel), w);
             return 0;
         };
     }
