@@ -34,6 +34,9 @@
 #include "update/dialogs/DlgVDConsistTable.h"
 #include "views/DataTreeCommands.h"
 #include "views/HSEADataTreeView.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
 #include "views/ProgramFixture.h"
 
 namespace {
@@ -474,8 +477,12 @@ TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
     CSEAModelData* model = models.back();
     ASSERT_NE(model->GetModalEnergyGroup(), nullptr);
 
+    // The network window passes the command on to the tree.
+    auto* frame = dynamic_cast<CNetworkFrame*>(MainDoc()->OpenNetworkView(project->AddNetwork("FLOOR")));
+    ASSERT_NE(frame, nullptr);
     host.OnDialog(CDlgCalcMutiIP::IDD, [&](CWnd& dlg) { CScriptedHost::Click(dlg, IDCANCEL); });
-    Command(kCmdMultiInputPowers);
+    frame->GetNetworkDocument()->GetNetworkView()->SendMessage(WM_COMMAND, kCmdMultiInputPowers, 0);
+    EXPECT_EQ(host.DialogsShown().back(), static_cast<UINT>(CDlgCalcMutiIP::IDD));
     for (CSEAModelData* m : models) EXPECT_EQ(m->GetMergeOrder(), 3) << m->GetName().GetString();
 
     MainDoc()->SetModifiedFlag(FALSE);
