@@ -190,17 +190,20 @@ void CDlgSelfAdjustingGrouping::ChoosePoint(long nPoint) {
         if (CWnd* pOK = GetDlgItem(IDOK)) pOK->EnableWindow(TRUE);
 }
 
+// The mode commands, the grid click and the graph's point click of a grouping dialog, by the
+// control ids of its class.
+#define GROUPING_MAPS(TDialog)                                                                              \
+    BEGIN_MESSAGE_MAP(TDialog, CDialog)                                                                   \
+    ON_COMMAND_RANGE(TDialog::IDC_MODE0, TDialog::IDC_MODE2, &TDialog::OnModeCommand)                      \
+    END_MESSAGE_MAP()                                                                                     \
+    BEGIN_EVENTSINK_MAP(TDialog, CDialog)                                                                 \
+    ON_EVENT(TDialog, TDialog::IDC_GRID, DISPID_CLICK, &TDialog::OnGridClick, VTS_NONE)                    \
+    ON_EVENT(TDialog, TDialog::IDC_GRAPH, DISPID_PEGRAPH_POINTCLICK, &TDialog::OnGraphPointClick, VTS_PI2 VTS_PI4) \
+    END_EVENTSINK_MAP()
+
 // ---- the CLF-ratio grouping -------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgClfRatioGrouping, CDialog)
-    ON_COMMAND_RANGE(CDlgClfRatioGrouping::IDC_MODE0, CDlgClfRatioGrouping::IDC_MODE2, &CDlgClfRatioGrouping::OnModeCommand)
-END_MESSAGE_MAP()
-
-BEGIN_EVENTSINK_MAP(CDlgClfRatioGrouping, CDialog)
-    ON_EVENT(CDlgClfRatioGrouping, CDlgClfRatioGrouping::IDC_GRID, DISPID_CLICK, &CDlgClfRatioGrouping::OnGridClick, VTS_NONE)
-    ON_EVENT(CDlgClfRatioGrouping, CDlgClfRatioGrouping::IDC_GRAPH, DISPID_PEGRAPH_POINTCLICK,
-             &CDlgClfRatioGrouping::OnGraphPointClick, VTS_PI2 VTS_PI4)
-END_EVENTSINK_MAP()
+GROUPING_MAPS(CDlgClfRatioGrouping)
 
 CDlgClfRatioGrouping::CDlgClfRatioGrouping(CWnd* pParent)
     : CDlgSelfAdjustingGrouping({IDD, IDC_LIST, IDC_GRID, IDC_GRAPH, IDC_MODE0, "Experimental Pairs", 3500,
@@ -258,15 +261,7 @@ void CDlgClfRatioGrouping::ReorderNames(const std::vector<int>& order) {
 
 // ---- the DLF-alpha grouping -------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgDlfAlphaGrouping, CDialog)
-    ON_COMMAND_RANGE(CDlgDlfAlphaGrouping::IDC_MODE0, CDlgDlfAlphaGrouping::IDC_MODE2, &CDlgDlfAlphaGrouping::OnModeCommand)
-END_MESSAGE_MAP()
-
-BEGIN_EVENTSINK_MAP(CDlgDlfAlphaGrouping, CDialog)
-    ON_EVENT(CDlgDlfAlphaGrouping, CDlgDlfAlphaGrouping::IDC_GRID, DISPID_CLICK, &CDlgDlfAlphaGrouping::OnGridClick, VTS_NONE)
-    ON_EVENT(CDlgDlfAlphaGrouping, CDlgDlfAlphaGrouping::IDC_GRAPH, DISPID_PEGRAPH_POINTCLICK,
-             &CDlgDlfAlphaGrouping::OnGraphPointClick, VTS_PI2 VTS_PI4)
-END_EVENTSINK_MAP()
+GROUPING_MAPS(CDlgDlfAlphaGrouping)
 
 CDlgDlfAlphaGrouping::CDlgDlfAlphaGrouping(CWnd* pParent)
     : CDlgSelfAdjustingGrouping({IDD, IDC_LIST, IDC_GRID, IDC_GRAPH, IDC_MODE0, "Subsystems", 2000,

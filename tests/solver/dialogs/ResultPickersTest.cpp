@@ -245,6 +245,19 @@ protected:
         dialog->m_strModel = hybrid->GetName();
         return dialog.get();
     }
+    // The one SPL error table, showing the room for the floor's and the wall's load cases.
+    CDlgCavSplErr* ShowRoom(CHSEAResultData* floor, CHSEAResultData* wall) {
+        CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+        if (!table) return nullptr;
+        table->SetCavity("ROOM");
+        CMElementList sets, results;
+        sets.Add(power);
+        sets.Add(wallPower);
+        results.Add(floor);
+        results.Add(wall);
+        table->SetData(sets, results);
+        return table;
+    }
     std::unique_ptr<CDlgSelectSPLErrIP> dialog;
 };
 
@@ -385,16 +398,14 @@ TEST_F(SplErrorSets, TheSplErrorTableShowsCalculatedMinusMeasuredSpl) {
     project->GetOptions()->SetErrThreshold(*calc->GetValuePtr(0) - *measured->GetValuePtr(0), dSecond);
     ASSERT_EQ(dSecond, 5.0);
 
-    CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+    CDlgCavSplErr* table = ShowRoom(floor, wall);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(CDlgCavSplErr::OpenInstance(nullptr), table);
-    table->SetCavity("ROOM");
     CMElementList sets, results;
     sets.Add(power);
     sets.Add(wallPower);
     results.Add(floor);
     results.Add(wall);
-    table->SetData(sets, results);
     CMSFlexGrid& grid = table->GetGrid();
     auto expectTable = [&] {
         ASSERT_EQ(grid.GetCols(), 3);
@@ -448,15 +459,8 @@ TEST_F(SplErrorSets, TheSplErrorTableHoldsItsLoadCases) {
     calc->ExternalRelease();
     const int nFloorChildren = floor->GetChildCount();
 
-    CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+    CDlgCavSplErr* table = ShowRoom(floor, wall);
     ASSERT_NE(table, nullptr);
-    table->SetCavity("ROOM");
-    CMElementList sets, results;
-    sets.Add(power);
-    sets.Add(wallPower);
-    results.Add(floor);
-    results.Add(wall);
-    table->SetData(sets, results);
     EXPECT_EQ(floor->FindUserSplFunction("ROOM-"), nullptr);
     EXPECT_EQ(floor->GetChildCount(), nFloorChildren);
     CMSFlexGrid& grid = table->GetGrid();

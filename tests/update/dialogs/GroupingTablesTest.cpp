@@ -104,18 +104,28 @@ protected:
     std::function<double(int)> PowerLaw(double c) const {
         return [this, c](int k) { return c * 100.0 / centres[static_cast<std::size_t>(k)]; };
     }
-    // A click on point j of the dialog's graph.
-    static void ClickPoint(CDlgSelfAdjustingGrouping& dlg, long j) {
-        SHORT subset = 0;
-        LONG point = j;
+    // A control event with by-reference arguments (a short and a long or short), as the
+    // controls fire them.
+    static void FireEvent(CWnd* pControl, DISPID dispid, SHORT* pFirst, LONG* pSecondLong, SHORT nSecondShort = 0) {
         VARIANT args[2];
         VariantInit(&args[0]);
         VariantInit(&args[1]);
         args[0].vt = VT_I2 | VT_BYREF;
-        args[0].piVal = &subset;
-        args[1].vt = VT_I4 | VT_BYREF;
-        args[1].plVal = &point;
-        AfxFireControlEvent(&dlg.GetGraph(), DISPID_PEGRAPH_POINTCLICK, args, 2);
+        args[0].piVal = pFirst;
+        if (pSecondLong) {
+            args[1].vt = VT_I4 | VT_BYREF;
+            args[1].plVal = pSecondLong;
+        } else {
+            args[1].vt = VT_I2;
+            args[1].iVal = nSecondShort;
+        }
+        AfxFireControlEvent(pControl, dispid, args, 2);
+    }
+    // A click on point j of the dialog's graph.
+    static void ClickPoint(CDlgSelfAdjustingGrouping& dlg, long j) {
+        SHORT subset = 0;
+        LONG point = j;
+        FireEvent(&dlg.GetGraph(), DISPID_PEGRAPH_POINTCLICK, &subset, &point);
     }
     static void ClickRow(CDlgSelfAdjustingGrouping& dlg, long r) {
         dlg.GetGrid().SetRow(r);
@@ -388,14 +398,7 @@ TEST_F(GroupingWindows, SwitchTableListsEachPairsRunsByLocalPoint) {
     EXPECT_EQ(table->WriteSelection(), copied);
     auto keyDown = [&](short nShift) {
         SHORT key = 67;
-        VARIANT args[2];
-        VariantInit(&args[0]);
-        VariantInit(&args[1]);
-        args[0].vt = VT_I2 | VT_BYREF;
-        args[0].piVal = &key;
-        args[1].vt = VT_I2;
-        args[1].iVal = nShift;
-        AfxFireControlEvent(&grid, DISPID_KEYDOWN, args, 2);
+        FireEvent(&grid, DISPID_KEYDOWN, &key, nullptr, nShift);
     };
     keyDown(3);
     EXPECT_EQ(host.Clipboard(), "");
