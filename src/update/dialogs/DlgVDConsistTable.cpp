@@ -171,6 +171,8 @@ void CDlgVDConsistTable::OnSize(UINT nType, int cx, int cy) {
 
 void CDlgVDConsistTable::OnClose() { DestroyWindow(); }
 
+void CDlgVDConsistTable::OnCancel() { DestroyWindow(); }
+
 void CDlgVDConsistTable::OnEditCopy() { CopyToClipboard(); }
 
 void CDlgVDConsistTable::OnGridMouseDown(short nButton, short, LONG, LONG) {

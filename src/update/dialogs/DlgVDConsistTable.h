@@ -45,6 +45,9 @@ protected:
     ~CDlgVDConsistTable() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void PostNcDestroy() override;
+    // Escape closes the table as the close box does (a hidden table would keep 2592 from
+    // opening another).
+    void OnCancel() override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnClose();

@@ -332,7 +332,8 @@ TEST_F(GroupingWindows, SwitchTableWithoutExperimentsIsEmpty) {
     const char* headers[] = {"Exp ID", "Subsystem1", "Subsystem2", "Src LP#", "LP#1"};
     for (int c = 0; c < 5; c++) EXPECT_EQ(grid.GetTextMatrix(0, c), headers[c]) << c;
     for (int c = 0; c < 5; c++) EXPECT_EQ(grid.GetTextMatrix(1, c), "") << c;
-    table->SendMessage(WM_CLOSE);
+    // Escape closes it as the close box does.
+    CScriptedHost::PressKey(*table, VK_ESCAPE);
     EXPECT_EQ(CDlgVDConsistTable::GetInstance(), nullptr);
 }
 
