@@ -293,20 +293,8 @@ TEST_F(GroupingWindows, DlfAlphaItemsFollowTheModeAndPositiveSpectra) {
 CDAQExperiment* SwitchRun(CHSEAExp* pExp, int nNumber, const std::vector<int>& points, CHSEADaqData* pData) {
     auto* pRun = new CDAQExperiment(nNumber, pExp, 84);
     pRun->SetExpTypeCode(pExp->GetID());
-    for (int s = 0; s < static_cast<int>(points.size()); s++) {
-        pRun->SetSubsystemName(s, pExp->GetSubsystemName(s));
-        CSensorGroup group;
-        for (int p = 0; p < points[static_cast<std::size_t>(s)]; p++) {
-            tagSENSORGROUPMEMBER m;
-            m.strSensorID.Format("S%d%d", s, p);
-            m.nBundle = s;
-            m.nPosition = p;
-            m.nChannel = s * 10 + p;
-            m.nLP = p;
-            group.AddMember(m);
-        }
-        pRun->SetSensorGroup(s, &group);
-    }
+    for (int s = 0; s < static_cast<int>(points.size()); s++) pRun->SetSubsystemName(s, pExp->GetSubsystemName(s));
+    kvtest::SetLocalPoints(pRun, points);
     pRun->BuildResultTables();
     pRun->AddEnergy(pData->GetBandCount());
     pRun->CreateDefaultOptions();
