@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAClfFunction.h"
@@ -237,6 +239,14 @@ TEST_F(GroupingWindows, NewGroupFromTheTreeHoldsTheChosenItems) {
     EXPECT_EQ(group->GetSubsystemName(1), "Ave.");
     EXPECT_NE(view->FindItem(group), nullptr);
     EXPECT_TRUE(MainDoc()->IsModified());
+    EXPECT_NE(group->GetViewWindow(), nullptr);  // its data table is open
+    CCommandLogWnd* log = theApp.GetCommandLogWnd();
+    ASSERT_NE(log, nullptr);
+    ASSERT_GT(log->GetRowCount(), 0);
+    const int last = log->GetRowCount() - 1;
+    EXPECT_EQ(log->GetRowCommand(last), kLogAddItem);
+    EXPECT_EQ(log->GetRowText(last, 2), group->GetName());
+    EXPECT_EQ(log->GetRowText(last, 3), database->GetName());
 
     host.OnDialog(CDlgClfRatioGrouping::IDD, [&](CWnd& wnd) {
         auto& dlg = static_cast<CDlgClfRatioGrouping&>(wnd);
@@ -477,6 +487,10 @@ TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
     EXPECT_EQ(host.DialogsShown().back(), static_cast<UINT>(CDlgCalcMutiIP::IDD));
     for (CSEAModelData* m : models) EXPECT_EQ(m->GetMergeOrder(), 3) << m->GetName().GetString();
 
+    // A data set the tree was not told of gets its item when the tree is rebuilt.
+    auto* quiet = new CHSEAGeneralData("Quiet", project, kKindInputPowerData, project->GetOctaveManager());
+    project->AddChild(quiet);
+    ASSERT_EQ(view->FindItem(quiet), nullptr);
     MainDoc()->SetModifiedFlag(FALSE);
     host.OnDialog(CDlgCalcMutiIP::IDD, [&](CWnd& wnd) {
         auto& dlg = static_cast<CDlgCalcMutiIP&>(wnd);
@@ -489,6 +503,7 @@ TEST_F(GroupingWindows, MultiInputPowersWithoutSetsStillDropThe1WGroup) {
     for (CSEAModelData* m : models) EXPECT_EQ(m->GetMergeOrder(), 0) << m->GetName().GetString();
     EXPECT_EQ(model->FindModalEnergyGroup(), nullptr);
     EXPECT_TRUE(MainDoc()->IsModified());
+    EXPECT_NE(view->FindItem(quiet), nullptr);
 }
 
 // The sets are listed last found first, all ticked; 8175 names the first ticked set whose input
