@@ -603,6 +603,14 @@ public:
         project->AddChild(pData);
         return pData;
     }
+    // The kind-95 data named by string 8162 after the cavity (its base name), or null.
+    CHSEAData* FindTrClfDataOf(const char* cavity) {
+        CString strName;
+        strName.Format(8162, cavity);
+        for (int i = 0; i < project->GetChildCount(); ++i)
+            if (auto* p = dynamic_cast<CHSEAData*>(project->GetChild(i)); p && p->GetName() == strName) return p;
+        return nullptr;
+    }
     // A result of the model for the source (full name) with 1 W into it in every band, solved.
     CHSEAResultData* SolvedResult(CHSEAModelData* pModel, const char* source) {
         auto* pResult = new CHSEAResultData(pModel, source, "AHP", project);
