@@ -1,0 +1,286 @@
+// The stage processes, the source layers and the target search and correction, called directly
+// on a prepared CAutoHP: the FULL twin of the run project, and a small project of one plate and
+// three cavities whose loss factors the tests choose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ahp/AHPLogs.h"
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "solver/GClfData.h"
+#include "support/AHPRunSettings.h"
+#include "support/AutoHPStepFixture.h"
+#include "support/HybridFixture.h"
+
+using kvtest::CAHPRunFixture;
+
+namespace {
+
+// The steps built elsewhere answer as each test sets; every call is counted by name.
+class CStageAHP : public kvtest::CStepAHP {
+public:
+    using CStepAHP::CStepAHP;
+    std::vector<std::string> calls;
+    std::function<int(LPCTSTR, double)> onCorrection;
+    std::function<int(tagAcBoxContext*)> onAcCorrection;
+
+    int DownCorrection(LPCTSTR lpszSS, double dTarget) override {
+        calls.push_back(std::string("DownCorrection ") + lpszSS);
+        return onCorrection ? onCorrection(lpszSS, dTarget) : 1;
+    }
+    int UpCorrection(LPCTSTR lpszSS, double) override {
+        calls.push_back(std::string("UpCorrection ") + lpszSS);
+        if (onCorrection) onCorrection(lpszSS, 0.0);
+        return 0;
+    }
+    int DownCorrection2nd(LPCTSTR lpszSS, double) override {
+        calls.push_back(std::string("DownCorrection2nd ") + lpszSS);
+        return 0;
+    }
+    int UpCorrection2nd(LPCTSTR lpszSS, double) override {
+        calls.push_back(std::string("UpCorrection2nd ") + lpszSS);
+        return 0;
+    }
+    int AC_Correction(tagAcBoxContext* pContext) override {
+        calls.push_back("AC_Correction");
+        return onAcCorrection ? onAcCorrection(pContext) : 0;
+    }
+    int Count(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                               [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    }
+};
+
+// The lines of a log file with the sequence, call-site and millisecond columns removed.
+std::vector<std::string> StageLogLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    static const std::regex prefix("^[0-9a-f]{8}\t[0-9]+\t([0-9]+\t)?");
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::regex_replace(line, prefix, ""));
+    }
+    return lines;
+}
+
+bool StageHas(const std::vector<std::string>& lines, const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// A prepared object on the FULL twin at 1000 Hz with the run's targets and groups; the
+// loop-check log is open in the fixture's folder.
+struct StageObject {
+    CAHPRunFixture f;
+    CStageAHP ahp;
+    explicit StageObject(bool bSacs = false) {
+        ClearAHPAbort();
+        ahp.m_pModel = bSacs ? f.sacs : f.full;
+        kvtest::SetRunTargetsAndGroups(ahp);
+        ahp.m_strTarget = "C2";  // as the working table names it
+        ahp.ST_REPEAT_COUNT = 1;
+        ahp.AC_REPEAT_COUNT = 1;
+        if (!ahp.InitProcess()) throw std::runtime_error("the process cannot be prepared");
+        ahp.SetBand(3);
+        ahp.m_logLoopCheck.Open(GetAHPLogPath("LoopCheck", ahp.GetStamp()),
+                                CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText);
+    }
+    ~StageObject() { ClearAHPAbort(); }
+    std::vector<std::string> Output() {
+        ahp.GetProcessLog()->Flush();
+        return StageLogLines(f.LogFiles("Output_").at(0));
+    }
+    std::vector<std::string> LoopCheck() {
+        ahp.m_logLoopCheck.Flush();
+        return StageLogLines(f.LogFiles("LoopCheck_").at(0));
+    }
+    std::string LayerLog() { return kvtest::ReadStepFile(f.LogFiles("LayerSSs_").at(0)); }
+    // The names of layer j of source i.
+    std::vector<std::string> Layer(std::size_t i, std::size_t j) {
+        std::vector<std::string> names;
+        const CSSTbl1D& t = *ahp.m_arrLayers.at(i).at(j);
+        for (int k = 0; k < t.GetCount(); ++k) names.push_back(t.GetName(k).str());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST(AutoHPStages, StructureStageLogsItsLoopsAndAppendsTheLayersOfEveryBuild) {
+    StageObject s;
+    s.ahp.StructureProcess();
+    const std::vector<std::string> loop = s.LoopCheck();
+    for (const char* line : {"Structure", "ST Count=0", "ST Group=0", "ST Layer=0", "ST Src=P-L-F", "ST Src=P-R-F"})
+        EXPECT_TRUE(StageHas(loop, line)) << line;
+    // Breadth first; each ring in reverse order of the project's table (P-L, P-R, W, C1, C2).
+    const std::string once = s.LayerLog();
+    EXPECT_EQ(once,
+              "P-L-F\t0\tC1\r\nP-L-F\t0\tW\r\nP-L-F\t1\tC2\r\nP-L-F\t1\tP-R\r\n"
+              "P-R-F\t0\tC1\r\nP-R-F\t1\tC2\r\nP-R-F\t1\tW\r\nP-R-F\t1\tP-L\r\n");
+    s.ahp.StructureProcess();
+    EXPECT_EQ(s.LayerLog(), once + once);
+}
+
+TEST(AutoHPStages, LayerCountsStopAtTheFirstLayerWithoutMeasurement) {
+    StageObject s;
+    s.f.MeasuredEnergyRatio("P-L", "C2", {1.0, 1.0, 1.0, 1.0, 1.0});
+    s.ahp.m_arrResultData = {s.f.fullResults[0], s.f.fullResults[1]};
+    s.ahp.m_arrLayers.clear();
+    s.ahp.m_arrLayers.resize(2);
+    // P-L: C1 and W measured, P-R not, C2 measured again; P-R: no connected subsystem.
+    for (const char* name : {"C1", "W", "P-R", "C2"}) {
+        auto t = std::make_unique<CSSTbl1D>();
+        t->Add(name);
+        s.ahp.m_arrLayers[0].push_back(std::move(t));
+    }
+    s.ahp.SearchProcessLayerCount();
+    EXPECT_EQ(s.ahp.m_arrLayerCount, (std::vector<UINT>{2, 1}));
+    EXPECT_EQ(s.ahp.m_nLayerCount, 2);
+
+    s.ahp.PreResultDataProcess(1);
+    CString strSSt("x");
+    EXPECT_EQ(s.ahp.SearchTargetSubsystem(1, 0, strSSt), 0);
+    EXPECT_TRUE(strSSt.IsEmpty());
+    EXPECT_TRUE(StageHas(s.Output(), "There is no subsystem at layer 0."));
+
+    s.ahp.PreResultDataProcess(0);
+    EXPECT_EQ(s.ahp.GetLayerIndex("P-L"), -1);
+    EXPECT_EQ(s.ahp.GetLayerIndex(nullptr), -1);
+    EXPECT_EQ(s.ahp.GetLayerIndex("C2"), 3);
+}
+
+TEST(AutoHPStages, SlaveFilterKeepsAnEmptiedLayerAndTheCountStopsThere) {
+    StageObject s;
+    s.ahp.SLAVE_MODE = 1;
+    s.ahp.m_tblWorkSS.RemoveAll();
+    s.ahp.m_tblWorkSS.Add("C1");
+    s.ahp.m_tblWorkSS.Add("W");
+    s.ahp.m_arrResultData = {s.f.fullResults[0]};
+    s.ahp.CreateLayerSubsystems();
+    s.ahp.SearchProcessLayerCount();
+    ASSERT_EQ(s.ahp.m_arrLayers[0].size(), 2u);
+    EXPECT_EQ(s.Layer(0, 0), (std::vector<std::string>{"C1", "W"}));
+    EXPECT_TRUE(s.Layer(0, 1).empty());
+    EXPECT_EQ(s.ahp.m_arrLayerCount, (std::vector<UINT>{1}));
+}
+
+TEST(AutoHPStages, SacsGroupStartsWithEveryWorkingSubsystemToDo) {
+    StageObject s;
+    StageObject sacs(true);
+    ASSERT_EQ(sacs.ahp.PreGroupProcess(0), 1);
+    ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+    for (int row = 0; row < 2; ++row)
+        for (int k = 0; k < sacs.ahp.m_tblWorkSS.GetCount(); ++k)
+            EXPECT_EQ(sacs.ahp.m_ssStatus.GetStatusAt(row, sacs.ahp.m_tblWorkSS.GetName(k)), 0) << row << k;
+    // Other models: a subsystem in none of the source's layers (the source itself) is not to do.
+    EXPECT_EQ(s.ahp.m_ssStatus.GetStatusAt(0, "P-L"), 255);
+    EXPECT_EQ(s.ahp.m_ssStatus.GetStatusAt(0, "C2"), 0);
+    EXPECT_EQ(s.ahp.PreGroupProcess(1), 0);
+}
+
+TEST(AutoHPStages, GroupSourceWithoutResultDataIsLeftOutWithALine) {
+    StageObject s;
+    s.ahp.ST_SRC_GROUP[0]->Add("W-F");
+    ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+    EXPECT_EQ(s.ahp.m_arrResultData, (std::vector<CHSEAResultData*>{s.f.fullResults[0], s.f.fullResults[1]}));
+    EXPECT_EQ(s.ahp.m_arrLayers.size(), 2u);
+    EXPECT_TRUE(StageHas(s.Output(), "Group 0: W-F has no result data and is left out."));
+}
+
+TEST(AutoHPStages, ToleranceIsTheLargerOfTargetValueAndStoredErrorWithinAHundredth) {
+    struct Case {
+        double tv, stored, expected;
+    };
+    for (const Case& c : {Case{3.0, 5.0, 5.0}, Case{3.0, -5.0, 5.0}, Case{3.0, 2.0, 3.0}, Case{3.0, 0.0, 3.0}})
+        EXPECT_EQ(CAutoHP::TargetTolerance(c.tv, c.stored), c.expected) << c.stored;
+    struct Within {
+        double e;
+        bool within;
+    };
+    for (const Within& w : {Within{2.5, true}, Within{3.009, true}, Within{-3.009, true}, Within{3.01, true},
+                            Within{3.02, false}, Within{-3.02, false}})
+        EXPECT_EQ(CAutoHP::IsWithinTolerance(w.e, 3.0), w.within) << w.e;
+}
+
+TEST(AutoHPStages, FirstLayerTargetWithinItsStoredErrorNeedsNoCorrection) {
+    StageObject s;
+    ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+    s.ahp.PreResultDataProcess(0);
+    const double e = s.ahp.m_mer.GetMERError("C1");
+    ASSERT_GT(std::fabs(e), 0.05);
+    CSSTbl1D& layer0 = *s.ahp.m_arrLayers[0][0];
+    // A target value below the error: the stored error widens the tolerance to it.
+    layer0.SetValue("C1", std::fabs(e));
+    EXPECT_EQ(s.ahp.CorrectTargetSubsystem("C1", 0.01), 1);
+    EXPECT_TRUE(s.ahp.calls.empty());
+    // Without it the error is too high or too low: the down or the up correction ends the target.
+    layer0.SetValue("C1", 0.0);
+    EXPECT_EQ(s.ahp.CorrectTargetSubsystem("C1", 0.01), 0);
+    EXPECT_EQ(s.ahp.calls, (std::vector<std::string>{e > 0 ? "DownCorrection C1" : "UpCorrection C1"}));
+    // The main target is target-like; a target outside the source's layers ends with 0.
+    EXPECT_EQ(s.ahp.CorrectTargetSubsystem("C2", 0.01), 1);
+    s.ahp.m_strTarget = "C2-";
+    EXPECT_EQ(s.ahp.CorrectTargetSubsystem("P-L", 0.01), 0);
+    EXPECT_EQ(s.ahp.calls.size(), 1u);
+}
+
+TEST(AutoHPStages, StageLabelIsCutToNineBytesWithoutSplittingACharacter) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Structure", "Structure"}, Case{"Structures", "Structure"}, Case{"構造", "構造"},
+                          Case{"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"}})
+        EXPECT_EQ(CAutoHP::CutStageLabel(c.text).str(), c.expected) << c.text;
+}
+
+TEST(AutoHPStages, StopSurvivesTheRepeatLimitOfTheSamePass) {
+    struct Case {
+        bool stop;
+        bool aborted;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        StageObject s;
+        s.ahp.ST_REPEAT_COUNT = 2;
+        // Every first-layer target misses its value; its correction hits the repeat limit.
+        s.ahp.onCorrection = [&](LPCTSTR, double) {
+            g_bAHPLoopAbort.store(1);
+            RequestAHPAbort(kAHPAbortRepeatLimit);
+            if (c.stop) RequestAHPAbort(kAHPAbortUser);
+            return 1;
+        };
+        s.ahp.m_mapTargetValue["P-L-F"] = 0.001;
+        s.ahp.m_mapTargetValue["P-R-F"] = 0.001;
+        s.ahp.StructureProcess();
+        EXPECT_EQ(g_bAHPAbort.load() != 0, c.aborted) << c.stop;
+        EXPECT_EQ(StageHas(s.LoopCheck(), "ST Count=1"), !c.stop) << c.stop;
+        if (c.stop) EXPECT_EQ(g_nAHPAbortCause.load(), kAHPAbortUser);
+        const int n = s.ahp.Count("DownCorrection") + s.ahp.Count("UpCorrection");
+        if (c.stop) EXPECT_EQ(n, 1);
+        else EXPECT_GE(n, 2);
+    }
+}
+
+TEST(AutoHPStages, AcousticCorrectionThatKeepsFailingIsRetriedABoundedNumberOfTimes) {
+    StageObject s;
+    s.f.MeasuredEnergyRatio("C1", "W", {5.0, 5.0, 5.0, 5.0, 5.0});
+    s.ahp.onAcCorrection = [](tagAcBoxContext*) { return -1; };
+    s.ahp.m_mapTargetValue["C1-"] = 0.001;
+    s.ahp.AcousticProcess();
+    EXPECT_FALSE(g_bAHPAbort.load());
+    const int n = s.ahp.Count("AC_Correction");
+    EXPECT_GT(n, CAutoHP::kAcRetryLimit);
+    const std::vector<std::string> out = s.Output();
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+        return l.find("kept failing: the target is taken as done.") != std::string::npos;
+    }));
+    EXPECT_TRUE(StageHas(s.LoopCheck(), "Acoustic"));
+    EXPECT_TRUE(StageHas(s.LoopCheck(), "AC Src=C1-"));
+}
