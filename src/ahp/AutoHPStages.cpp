@@ -9,6 +9,7 @@
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
 #include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
@@ -229,7 +230,7 @@ void CAutoHP::AcousticProcess() {
                         tagAcBoxContext context;
                         context.SrcTargetValue = GetSourceTargetValue(m_arrResultData[i]);
                         context.SSt = strSSt;
-                        context.SS0 = m_mer.GetSourceName();
+                        context.SS0 = CGfxUtil::WithoutWaveSuffix(m_mer.GetSourceName());
                         context.nLoopLimit = 1;
                         m_lstTargetStack.RemoveAll();
                         const int rc = AC_Correction(&context);
@@ -263,7 +264,7 @@ void CAutoHP::AcousticProcess() {
                     m_nLayer = nLayer;
                     tagAcBoxContext context;
                     context.SSt = m_strTarget;
-                    context.SS0 = m_mer.GetSourceName();
+                    context.SS0 = CGfxUtil::WithoutWaveSuffix(m_mer.GetSourceName());
                     context.SrcTargetValue = GetSourceTargetValue(m_arrResultData[i]);
                     context.nLoopLimit = 1;
                     m_lstTargetStack.RemoveAll();
@@ -304,7 +305,7 @@ int CAutoHP::AC_LoopCheck_Process() {
             const int nLayer = GetLayerIndex(m_strTarget);
             PreLayerProcess(nLayer);
             tagAcBoxContext context;
-            context.SS0 = m_mer.GetSourceName();
+            context.SS0 = CGfxUtil::WithoutWaveSuffix(m_mer.GetSourceName());
             context.SSt = m_strTarget;
             context.SrcTargetValue = GetSourceTargetValue(m_arrResultData[i]);
             context.nLoopLimit = 5;
@@ -447,7 +448,7 @@ BOOL CAutoHP::IsLayerFinished(int nLayer) {
     if (const CSSTbl1D* pLayer = layerOf(m_nGroup)) {
         if (SLAVE_MODE)
             for (int k = 0; k < pLayer->GetCount(); ++k)
-                if (!IsModClfOfType(m_mer.GetSourceName(), pLayer->GetName(k), 17))
+                if (!IsModClfOfType(CGfxUtil::WithoutWaveSuffix(m_mer.GetSourceName()), pLayer->GetName(k), 17))
                     m_ssStatus.SetStatus(pLayer->GetName(k), 1);
         for (int k = 0; k < pLayer->GetCount(); ++k)
             AHP_TRACE("\tSS=%s\tTFlag=%d\tErr=%e", pLayer->GetName(k).GetString(),
@@ -506,7 +507,8 @@ void CAutoHP::CheckIDlf() {
         CAutoHP* self;
         ~EndLine() { CDbgFile::TraceTimeCode(&self->m_logOutput, __LINE__, "<- CheckIDlf"); }
     } endLine{this};
-    const CString strSS1 = m_mer.GetSourceName();
+    // The working name of the source, as its layers name the subsystems.
+    const CString strSS1 = CGfxUtil::WithoutWaveSuffix(m_mer.GetSourceName());
     AHP_TRACE("SS1(src SS)=%s", strSS1.GetString());
     if (m_nGroup < 0 || static_cast<std::size_t>(m_nGroup) >= m_arrLayers.size() || m_arrLayers[m_nGroup].empty()) {
         AHP_TRACE("(35) go to NO");
@@ -559,7 +561,7 @@ void CAutoHP::CheckIDlf() {
         return;
     }
     AHP_TRACE("(38a) go to NO");
-    m_updater.MakeDClfUpdate(strSS1, strSS2, dNew, 1);
+    CUpdateLog* pDirect = m_updater.MakeDClfUpdate(strSS1, strSS2, dNew, 1);
     AHP_TRACE("(11) Update DCLF_SS1_SS2=%e", dNew);
     if (m_updater.HasNegativeEnergy()) {
         AHP_TRACE("NegativeME");
@@ -570,8 +572,11 @@ void CAutoHP::CheckIDlf() {
     m_updater.MakeGClfUpdate(strSS1, strSS2, gNew, 1);
     AHP_TRACE("(11) Update GCLF_SS1_SS2=%e", gNew);
     if (m_updater.HasNegativeEnergy()) {
+        // Both records are one change of the split: the raised direct CLF goes back too, so
+        // that the pair's sum is not left above what it was.
         AHP_TRACE("NegativeME");
-        m_updater.UndoLastUpdate(1);
+        m_updater.UndoLastUpdate(0);
+        if (pDirect) m_updater.UndoUpdate(pDirect, 1, m_nFreqIndex);
         AHP_TRACE("Undo Update");
     }
 }

@@ -15,6 +15,9 @@
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/MsgMap.h"
+#include "platform/ui/Wnd.h"
 #include "solver/GClfData.h"
 #include "support/AHPRunSettings.h"
 #include "support/AutoHPStepFixture.h"
@@ -110,6 +113,78 @@ struct StageObject {
         return names;
     }
 };
+
+// One source plate S and the cavities A and B around it, alike, each coupled to the cavity T:
+// layer 0 of S is {B, A}, layer 1 {T}. Loss factors are powers of two where a test sums them.
+class CStageTwinFixture : public kvtest::CAHPFixture {
+public:
+    static constexpr double kD = 1.0 / 1024;
+    explicit CStageTwinFixture(double dSourceDlf = kD, bool bMeasureT = true) : CAHPFixture({1000}, EmptyProject{}) {
+        Plate("S", 0.5, dSourceDlf).Cavity("A", 0.5, 0.005).Cavity("B", 0.5, 0.005).Cavity("T", 0.4, 0.005);
+        for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+                 {"S", "A"}, {"S", "B"}, {"A", "T"}, {"B", "T"}})
+            Connect(a, b);
+        Couple("S", "A", kD).Couple("S", "B", kD).Couple("A", "T", 1e-3).Couple("B", "T", 1e-3);
+        model = Build();
+        model->SetUpdateModelType(0);
+        ConnectionsFromCouplings(model, GetProjectSubsystems());
+        networks = {"S", "A", "B", "T"};
+        inputs = {"S"};
+        targets = {"T"};
+        MeasuredEnergyRatio("S", "A", 10.0).MeasuredEnergyRatio("S", "B", 10.0);
+        if (bMeasureT) MeasuredEnergyRatio("S", "T", 30.0);
+    }
+    // The result of S, solved; call after the loss factors are final.
+    CHSEAResultData* Solve() { return result = SolvedResult(model, "S-F"); }
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = nullptr;
+};
+
+// A prepared object on the twin project with S as its one source and its layers built.
+struct TwinObject {
+    CStageTwinFixture f;
+    CStageAHP ahp;
+    // prepare changes the model before its result is solved.
+    explicit TwinObject(double dSourceDlf = CStageTwinFixture::kD, bool bMeasureT = true,
+                        const std::function<void(CStageTwinFixture&)>& prepare = {})
+        : f(dSourceDlf, bMeasureT) {
+        ClearAHPAbort();
+        if (prepare) prepare(f);
+        f.Solve();
+        ahp.m_pModel = f.model;
+        ahp.m_strTarget = "T";
+        ahp.m_arrResultData = {f.result};
+        if (!ahp.InitProcess()) throw std::runtime_error("the process cannot be prepared");
+        ahp.SetBand(0);
+        ahp.CreateLayerSubsystems();
+        ahp.SearchProcessLayerCount();
+        ahp.m_ssStatus.Create(1, &ahp.m_tblWorkSS);
+        ahp.m_ssStatus.Fill(0);
+        ahp.PreResultDataProcess(0);
+    }
+    ~TwinObject() { ClearAHPAbort(); }
+    std::vector<std::string> Output() {
+        ahp.GetProcessLog()->Flush();
+        return StageLogLines(f.LogFiles("Output_").at(0));
+    }
+    double DClf(const char* a, const char* b) { return f.model->GetDirectClf(a, b, 0); }
+    double GClf(const char* a, const char* b) { return f.model->GetGlobalClf(a, b, 0, -1, nullptr); }
+};
+
+// The status lines that the process sends to its owner window.
+class CStageStatusOwner : public CWnd {
+public:
+    std::vector<std::string> lines;
+    afx_msg LRESULT OnStatus(WPARAM, LPARAM l) {
+        lines.emplace_back(reinterpret_cast<LPCTSTR>(l));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CStageStatusOwner, CWnd)
+    ON_MESSAGE(0x8200, &CStageStatusOwner::OnStatus)
+END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -283,4 +358,69 @@ TEST(AutoHPStages, AcousticCorrectionThatKeepsFailingIsRetriedABoundedNumberOfTi
     }));
     EXPECT_TRUE(StageHas(s.LoopCheck(), "Acoustic"));
     EXPECT_TRUE(StageHas(s.LoopCheck(), "AC Src=C1-"));
+}
+
+TEST(AutoHPStages, EqualCandidatesGoToTheEarlierInTheLayerAndADoneLayerIsMarkedWhole) {
+    TwinObject t(CStageTwinFixture::kD, false);
+    ASSERT_EQ(t.ahp.m_arrLayers[0].size(), 2u);
+    ASSERT_EQ(t.ahp.m_mer.GetExpMER("A"), t.ahp.m_mer.GetExpMER("B"));
+    ASSERT_EQ(t.ahp.m_mer.GetMERError("A"), t.ahp.m_mer.GetMERError("B"));
+    CString strSSt;
+    EXPECT_EQ(t.ahp.SearchTargetSubsystem(0, 0, strSSt), 1);
+    EXPECT_EQ(strSSt, "B");
+    // Every subsystem of the layer done or the main target: none, and the layer marked done.
+    t.ahp.m_ssStatus.SetStatus("B", 1);
+    // T, unmeasured from S, is no candidate; as the main target it also keeps its status.
+    t.ahp.m_arrLayers[0][0]->Add("T");
+    EXPECT_EQ(t.ahp.SearchTargetSubsystem(0, 0, strSSt), 1);
+    EXPECT_EQ(strSSt, "A");
+    t.ahp.m_ssStatus.SetStatus("A", 1);
+    for (const char* target : {"S", "T"}) {
+        t.ahp.m_strTarget = target;
+        t.ahp.m_ssStatus.SetStatus("T", 0);
+        EXPECT_EQ(t.ahp.SearchTargetSubsystem(0, 0, strSSt), 1);
+        EXPECT_TRUE(strSSt.IsEmpty());
+        EXPECT_EQ(t.ahp.m_ssStatus.GetStatus("T"), t.ahp.m_strTarget == "T" ? 0 : 1) << target;
+    }
+    EXPECT_TRUE(StageHas(t.Output(), "(1) SSt=\"\""));
+}
+
+TEST(AutoHPStages, IntrinsicDlfCheckMovesTheGlobalShareIntoTheDirectClf) {
+    constexpr double D = CStageTwinFixture::kD;
+    struct Case {
+        double sourceDlf;  // intrinsic DLF of S (the smallest direct CLF from S is D)
+        double global;     // kind-82 global CLF S to A
+        double max;        // safe maximum of S to A
+        const char* line;  // the decision
+        double newD, newG;
+    };
+    for (const Case& c : {Case{D / 2, 3 * D, 4 * D, "(36) go to YES", D, 3 * D},
+                          Case{D, D, 4 * D, "(37a)\tgoto NO", D, D},
+                          Case{8 * D, 3 * D, 4 * D, "(38a) go to NO", 2 * D, 2 * D},
+                          Case{8 * D, 3 * D, 3.5 * D, "(38a) go to YES", D, 3 * D}}) {
+        TwinObject t(c.sourceDlf, true, [&](CStageTwinFixture& f) {
+            CGClfData::SetClfKind(CStageTwinFixture::SetGlobalClf(f.model, "S-F", "A-", c.global), 1);
+            CStageTwinFixture::SetMaxClf(f.model, "S-F", "A-", c.max);
+        });
+        t.ahp.CheckIDlf();
+        const std::vector<std::string> out = t.Output();
+        EXPECT_TRUE(StageHas(out, c.line)) << c.line;
+        EXPECT_EQ(StageHas(out, "(36) go to NO"), c.sourceDlf >= D) << c.line;
+        EXPECT_EQ(out.back(), "<- CheckIDlf");
+        EXPECT_EQ(t.DClf("S-F", "A-"), c.newD) << c.line;
+        EXPECT_EQ(t.GClf("S-F", "A-"), c.newG) << c.line;
+    }
+}
+
+TEST(AutoHPStages, PostLayerSendsTheLayerNumberAsText) {
+    AfxSetUiThread();
+    CStageStatusOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "stages", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
+    StageObject s;
+    s.ahp.m_pDlg = &owner;
+    ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+    s.ahp.m_nProcessKind = 1;
+    s.ahp.PostLayerProcess(1);
+    owner.DestroyWindow();
+    EXPECT_EQ(owner.lines, (std::vector<std::string>{"Updating the results (2)..."}));
 }
