@@ -411,7 +411,7 @@ int CAutoHP::AC2_BOX_C2L01(tagAcBoxContext* pContext) {
     const int nBand = m_resultData.GetFreqIndex();
     CHSEADominantPathData* pPaths = pResult ? pResult->CalcDominantPath(CanonicalName(pContext->SSt), FALSE, nBand) : nullptr;
     if (!pPaths || pPaths->FindMarkedPath(nBand) <= 0) {
-        delete pPaths;
+        if (pPaths) pPaths->ExternalRelease();
         AHP_TRACE("%s\texception occurs", tag);
         return -2;
     }
