@@ -392,3 +392,21 @@ TEST(AutoHPAcBoxes, AnAbortStopsEveryStepButTheTwoLookUps) {
     EXPECT_EQ(s.Lines().size(), 10u);
     EXPECT_DOUBLE_EQ(s.DClf("P-L-F", "C1-"), 2e-3);
 }
+
+TEST(AutoHPAcBoxes, TheUnreachedGlobalStepTakesItsChangeBackWhileTheOtherSourcesCannotBeChecked) {
+    AcBoxesObject<> s;
+    tagAcBoxContext context;
+    context.SS00 = "C1";
+    context.SSt = "C3";
+    const double g = s.GClf("C1-", "C3-");
+    EXPECT_EQ(s.ahp.AC2_G1(&context), 19);
+    EXPECT_NEAR(s.GClf("C1-", "C3-"), g, g * 1e-12);
+    const Lines lines = s.Lines();
+    EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
+              (Lines{"(13)\tUpdate CLF_g_SS00_SSt=" + AcBoxesE(0.8 * g),
+                     "CheckOtherSrcErrors is not built yet: nothing was changed.", "(60)S2\tgoto NO", "(13)\tUndo Update"}));
+
+    context.SS00 = "C2";  // no global CLF into C3
+    EXPECT_EQ(s.ahp.AC2_G1(&context), 19);
+    EXPECT_EQ(s.Lines().back(), "(54)S2\tgoto NO");
+}
