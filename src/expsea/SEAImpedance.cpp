@@ -93,16 +93,30 @@ void CSEAImpedance::CalcMeasured() {
     if (n <= 0 || !HasBandRange()) return;
     std::vector<double> gss(static_cast<std::size_t>(n));
     std::vector<std::complex<double>> gsr(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n));
+    // The lines the bands read: each line's impedance is its own.
+    int nLo = n, nHi = 0;
+    for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+        int f = 0, c = 0;
+        GetBandLines(b, f, c);
+        c = std::min(c, n - f);
+        if (f < 0 || c < 1) continue;
+        nLo = std::min(nLo, f);
+        nHi = std::max(nHi, f + c);
+    }
+    if (nLo >= nHi) {
+        nLo = 0;
+        nHi = 1;
+    }
     for (int i = 0; i < GetStructuralSlotCount(); i++) {
         const int nPoints = std::min(m_nPoints, GetSlotLPCount(i));
         for (int k = 0; k < nPoints; k++) {
             const CExcitation* pExc = FindExcitation(i, k);
             if (!pExc) continue;
-            if (!pExc->AverageAutoSpectrum(-1, -1, gss.data(), 0, n, 0) ||
-                !pExc->AverageCrossSpectrum(i, k, gsr.data(), 0, n, 0))
+            if (!pExc->AverageAutoSpectrum(-1, -1, gss.data() + nLo, nLo, nHi - nLo, 0) ||
+                !pExc->AverageCrossSpectrum(i, k, gsr.data() + nLo, nLo, nHi - nLo, 0))
                 continue;
             // A line without cross power has no impedance; it counts as zero.
-            for (int m = 0; m < n; m++) z[m] = gsr[m] != 0.0 ? std::conj(gss[m] / gsr[m]) : std::complex<double>();
+            for (int m = nLo; m < nHi; m++) z[m] = gsr[m] != 0.0 ? std::conj(gss[m] / gsr[m]) : std::complex<double>();
             int nNegative = 0, nPositive = 0;
             for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
                 int f = 0, c = 0;

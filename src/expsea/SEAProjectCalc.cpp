@@ -231,8 +231,11 @@ void CSEAProject::PrecomputeBandValues() {
             }
             work.emplace_back(pExc, std::move(keys));
         }
-    CExpProject::ForEachSideBySide(work.size(), [&work](std::size_t n) {
+    const int nLines = GetLineCount();
+    CExpProject::ForEachSideBySide(work.size(), [&work, nLines](std::size_t n) {
         const auto& [pExc, keys] = work[n];
+        // Every response of the excitation is over the source: its spectrum is averaged once.
+        pExc->KeepSourceAutoSpectrum(nLines);
         for (const CKey& k : keys) pExc->GetBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
     });
 }

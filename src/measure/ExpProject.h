@@ -106,7 +106,16 @@ public:
     // While the project's band-value memory is on (a calculation run, whose spectra stay fixed),
     // each value is computed once and then read back.
     double GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
-    void ClearBandValueMemory() { m_bandValues.clear(); }
+    void ClearBandValueMemory() {
+        m_bandValues.clear();
+        m_sourceAuto.clear();
+        m_sourceAuto.shrink_to_fit();
+        m_bSourceAutoKept = FALSE;
+    }
+    // While the band-value memory is on: computes the source's averaged auto spectrum over
+    // lines 0 .. nLines - 1 once (of every data set), which the averages of the source over those
+    // lines then read back. Not to be called while another thread reads this excitation.
+    void KeepSourceAutoSpectrum(int nLines) const;
     // One band value per band of the options' band range into pOut, over every data set; FALSE
     // when the project has no band line tables yet (DoFFT builds them).
     BOOL GetBandValues(int k, int l, double* pOut) const;
@@ -153,6 +162,9 @@ private:
     double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
 
     mutable std::map<std::array<int, 6>, double> m_bandValues;
+    mutable std::vector<double> m_sourceAuto;
+    mutable BOOL m_bSourceAutoKept = FALSE;
+    mutable BOOL m_bSourceAutoFound = FALSE;
     int m_nSource = -1;
     int m_nLocalPoint = -1;
     int m_nCounter = 0;
