@@ -353,6 +353,8 @@ BOOL CExpData::ConvertToVelocity() {
     using namespace ExpData_cpp;
     const CHANNELINFO& info = GetSensorInfo();
     if (info.m_nQuantity != kUnitAcceleration || info.m_nUnitVariant != 0) return FALSE;
+    // Without a spectrum (never processed, or cleared after a run) there is nothing to convert.
+    if (m_re.empty()) return FALSE;
     // Lines N/2 + 1 .. N - 1 are the conjugates of the lines converted here; line N/2 keeps its value.
     const int nEnd = std::min(m_nLines, static_cast<int>(m_re.size()));
     const double dRes = static_cast<double>(m_fResolution);

@@ -117,7 +117,8 @@ public:
     static constexpr int kSideBySide = 8;
     static void ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float fCorner, int nWindow, BOOL bImpact,
                                   BOOL bFirstGeneration, int* pLines);
-    // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise.
+    // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise,
+    // and without a spectrum.
     BOOL ConvertToVelocity();
     void ClearSpectrum();
     BOOL IsFFTFinished() const { return m_bFFTFinished; }

@@ -903,6 +903,12 @@ TEST(ExpData, VelocityConversionSensitivityAndDoubleHits) {
         EXPECT_NEAR(-re[static_cast<size_t>(k)] / w, acc.GetImagPart()[static_cast<size_t>(k)], 1e-6);
         EXPECT_EQ(std::conj(acc.GetLine(k)), acc.GetLine(256 - k));
     }
+    // A cleared spectrum (as a calculation run leaves its records) has nothing to convert.
+    acc.ClearSpectrum();
+    EXPECT_FALSE(acc.ConvertToVelocity());
+    EXPECT_EQ(0, acc.GetFFTSize());
+    acc.Process(0.0f, 0, FALSE, FALSE);
+    EXPECT_EQ(re, acc.GetRealPart());
     // In g, or a microphone: refused.
     info.m_nUnitVariant = 1;
     acc.SetSensorInfo(info);
