@@ -36,21 +36,10 @@ int BandCoherenceOf(const CExpProject* pProject, const CExcitation* pExc, int k,
     const int* pFirstLine = pProject->GetBandFirstLine();
     const int* pLineCount = pProject->GetBandLineCount();
     if (!pFirstLine || !pLineCount) return 0;
-    // Only the lines of the bands are computed (each line's coherence is its own).
-    int nLo = n, nHi = 0;
-    for (int b = nFirst; b <= nLast; b++) {
-        const int f = pFirstLine[b];
-        const int c = std::min(pLineCount[b], n - f);
-        if (f < 0 || c < 1) continue;
-        nLo = std::min(nLo, f);
-        nHi = std::max(nHi, f + c);
-    }
-    // Without a line in any band the coherence is still computed (over one line) for its
-    // availability.
-    if (nLo >= nHi) {
-        nLo = 0;
-        nHi = 1;
-    }
+    // Only the lines of the bands are computed (each line's coherence is its own); without a
+    // line in any band one line still tells whether the coherence is available.
+    int nLo = 0, nHi = 0;
+    pProject->GetBandLineSpan(nFirst, nLast, n, nLo, nHi);
     std::vector<float> gamma(static_cast<std::size_t>(nHi - nLo));
     if (!LineCoherenceOver(pExc, k, l, gamma.data(), nLo, nHi - nLo, pSets)) return 0;
     for (int b = nFirst; b <= nLast; b++) {

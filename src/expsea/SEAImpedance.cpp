@@ -94,19 +94,8 @@ void CSEAImpedance::CalcMeasured() {
     std::vector<double> gss(static_cast<std::size_t>(n));
     std::vector<std::complex<double>> gsr(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n));
     // The lines the bands read: each line's impedance is its own.
-    int nLo = n, nHi = 0;
-    for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-        int f = 0, c = 0;
-        GetBandLines(b, f, c);
-        c = std::min(c, n - f);
-        if (f < 0 || c < 1) continue;
-        nLo = std::min(nLo, f);
-        nHi = std::max(nHi, f + c);
-    }
-    if (nLo >= nHi) {
-        nLo = 0;
-        nHi = 1;
-    }
+    int nLo = 0, nHi = 1;
+    if (const CExpProject* pProject = GetExpProject()) pProject->GetBandLineSpan(m_nFirstBand, m_nLastBand, n, nLo, nHi);
     for (int i = 0; i < GetStructuralSlotCount(); i++) {
         const int nPoints = std::min(m_nPoints, GetSlotLPCount(i));
         for (int k = 0; k < nPoints; k++) {

@@ -260,6 +260,9 @@ public:
     BOOL IsBandValueMemoryOn() const { return m_bBandValueMemory; }
     const int* GetBandFirstLine() const { return m_pBandFirstLine.get(); }
     const int* GetBandLineCount() const { return m_pBandLineCount.get(); }
+    // The lines [nLo, nHi) that bands nFirstBand .. nLastBand of the tables hold below nLines
+    // (a band's lines from nLines on are left out); [0, 1) when they hold none.
+    void GetBandLineSpan(int nFirstBand, int nLastBand, int nLines, int& nLo, int& nHi) const;
     int GetFirstBand() const;
     int GetLastBand() const;
     int GetBandCount() const { return GetLastBand() - GetFirstBand() + 1; }
