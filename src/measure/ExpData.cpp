@@ -261,12 +261,14 @@ void CExpData::ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float
         buffer.resize(static_cast<size_t>(plan.nLen));
         plan.pBuffer = buffer.data();
         const std::vector<float>& samples = p->m_samples;
-        if (plan.nPath == kResponse) {
-            const int m = static_cast<int>(0.05 * n);
-            for (int i = 0; i < plan.nLen; i++)
-                buffer[static_cast<size_t>(i)] = i < m ? samples[static_cast<size_t>(m)] : samples[static_cast<size_t>(std::min(i, n - 1))];
-        } else if (plan.nPath == kForce) {
-            for (int i = 0; i < plan.nLen; i++) buffer[static_cast<size_t>(i)] = samples[static_cast<size_t>(std::min(i, n - 1))];
+        if (plan.nPath == kResponse || plan.nPath == kForce) {
+            // An impact response holds its first sample after the pre-trigger part (the first
+            // 5 %) over that part; both are padded with their last sample.
+            const int m = plan.nPath == kResponse ? static_cast<int>(0.05 * n) : 0;
+            const int nCopied = std::min(plan.nLen, n);
+            std::fill(buffer.begin(), buffer.begin() + std::min(m, nCopied), samples[static_cast<size_t>(m)]);
+            if (m < nCopied) std::copy(samples.begin() + m, samples.begin() + nCopied, buffer.begin() + m);
+            std::fill(buffer.begin() + nCopied, buffer.end(), samples[static_cast<size_t>(n - 1)]);
         } else {
             std::copy(samples.begin(), samples.end(), buffer.begin());
         }
