@@ -289,6 +289,11 @@ double CExcitation::GetBandValue(int k, int l, int b, int nFirstLine, int nLineC
     return d;
 }
 
+void CExcitation::RememberBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit, double dValue) const {
+    const CExpProject* pProject = GetProject();
+    if (pProject && pProject->IsBandValueMemoryOn()) m_bandValues.emplace(std::array<int, 6>{k, l, b, nFirstLine, nLineCount, nLimit}, dValue);
+}
+
 double CExcitation::CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const {
     const CDAQOptions* pOptions = Excitation_cpp::OptionsOf(*this);
     const int nMethod = pOptions ? pOptions->BandAveMethod : 1;

@@ -106,6 +106,10 @@ public:
     // While the project's band-value memory is on (a calculation run, whose spectra stay fixed),
     // each value is computed once and then read back.
     double GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
+    // The band value computed, not remembered (it reads only the spectra and this excitation's
+    // kept source spectrum); and a value computed so, remembered while the memory is on.
+    double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
+    void RememberBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit, double dValue) const;
     void ClearBandValueMemory() {
         m_bandValues.clear();
         m_sourceAuto.clear();
@@ -159,7 +163,6 @@ private:
     BOOL AverageAuto(int k, int l, double* pOut, int nFirst, int nCount, int nLimit, const std::vector<int>* pSets) const;
     BOOL AverageCross(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit,
                       const std::vector<int>* pSets) const;
-    double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
 
     mutable std::map<std::array<int, 6>, double> m_bandValues;
     mutable std::vector<double> m_sourceAuto;
