@@ -205,6 +205,11 @@ public:
     // The per-source sets' spectra, the ER matrix, then the IE sets' spectra.
     void RefreshSetSpectra();
     double GetEnergyRatioAt(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nBand, BOOL bIgnoreFlags, BOOL bMirror);
+    // The ER of the pair from the experiments (also with the side letters of both names
+    // exchanged), else from the ER matrix (off marks ignored, mirror tried); it must be positive
+    // in every band. 0 when none is, with the line "Experimental ER is not available [b/a]." in
+    // the output window.
+    int FindEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pValues, int nCount);
     int GetSetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n);
 
     // ---- IHSEAExperimentalData ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The energy-ratio matrix of the experimental SEA data: its rebuild from the measurement and
 // the project's ER data sets, the reconciliation of the halves of a symmetric model, and the
 // reads of the energy ratio of a pair.
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <unordered_map>
@@ -330,6 +331,22 @@ int CHSEADaqData::GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, doubl
     int nResult = GetExpEnergyRatio(s, r, pValues, nCount, 0, FALSE);
     if (!AllPositive(pValues, nCount) && bMirror) nResult = GetExpEnergyRatio(sm, rm, pValues, nCount, 0, FALSE);
     return nResult;
+}
+
+int CHSEADaqData::FindEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, double* pValues, int nCount) {
+    using HSEADaqDataErMatrix_cpp::AllPositive;
+    if (!pValues || nCount <= 0) return 0;
+    const CString a(lpszFirst ? lpszFirst : ""), b(lpszSecond ? lpszSecond : "");
+    if (GetExpEnergyRatio(a, b, pValues, nCount, 0, FALSE) && AllPositive(pValues, nCount)) return 1;
+    CString as(a), bs(b);
+    const bool bSwapped = CGfxUtil::SwapSideSuffix(as) | CGfxUtil::SwapSideSuffix(bs);
+    if (bSwapped && GetExpEnergyRatio(as, bs, pValues, nCount, 0, FALSE) && AllPositive(pValues, nCount)) return 1;
+    if (GetEnergyRatio(a, b, pValues, nCount, TRUE, 1) && AllPositive(pValues, nCount)) return 1;
+    std::fill(pValues, pValues + nCount, 0.0);
+    CString strLine;
+    strLine.Format("Experimental ER is not available [%s/%s].\r\n", b.GetString(), a.GetString());
+    GetSystemContext().Output(strLine);
+    return 0;
 }
 
 double CHSEADaqData::GetEnergyRatioAt(LPCTSTR lpszSource, LPCTSTR lpszResponse, int nBand, BOOL bIgnoreFlags,
