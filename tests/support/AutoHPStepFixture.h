@@ -31,9 +31,11 @@ public:
     }
 };
 
-template <class TFixture = CAHPFixture> struct CAHPStepObjectT {
+// TAHP: the process object, CStepAHP or a class of a test that derives from it (to answer steps
+// that the steps under test call).
+template <class TFixture = CAHPFixture, class TAHP = CStepAHP> struct CAHPStepObjectT {
     TFixture f;
-    CStepAHP ahp;
+    TAHP ahp;
     explicit CAHPStepObjectT(int nBand = CAHPFixture::kBand1000) {
         ClearAHPAbort();
         ahp.m_pModel = f.hybrid;
