@@ -36,6 +36,7 @@
 class CAHPPairVal2;
 class CAHPPairVal2List;
 class CHSEAClfFunction;
+class CHSEAModelData;
 class CUpdateLog;
 class CWnd;
 class CHSEADaqData;
@@ -332,6 +333,9 @@ public:
     // A new initial model made (on the user-interface thread), copied into the model under update
     // and removed again; 0 when none could be made.
     int TrCLF_Calc();
+    // The new initial model of TrCLF_Calc, made from the initial-model databases and added to the
+    // project; null when it cannot be made. Runs on the user-interface thread.
+    virtual CHSEAModelData* CreateTrClfModel(CHSEAModelData* pModel);
     CHSEASubsystemTable m_tblAllSS;       // acoustic subsystems connected to the main target
     std::vector<double> m_arrBandValues;  // one value per band of the model
     int m_bTrClfInit = 0;                 // 1 (with m_bTrInit) while InitTrClfProcess runs its band loop

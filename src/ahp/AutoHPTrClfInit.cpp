@@ -186,10 +186,7 @@ int CAutoHP::TrCLF_Calc() {
     // thread, where the views learn of it; the worker waits meanwhile.
     bool bMade = false;
     AfxCallOnUiThread([&] {
-        if (!pModel) return;
-        CCreateInitModel tool;
-        tool.SetQuiet(TRUE);
-        CHSEAModelData* pNew = tool.CreateForModel(pModel);
+        CHSEAModelData* pNew = pModel ? CreateTrClfModel(pModel) : nullptr;
         if (!pNew) return;
         bMade = true;
         ISystemContext& context = GetSystemContext();
@@ -218,6 +215,12 @@ int CAutoHP::TrCLF_Calc() {
     SaveProject();
     AHP_TRACE("<- TrCLF_Calc");
     return 1;
+}
+
+CHSEAModelData* CAutoHP::CreateTrClfModel(CHSEAModelData* pModel) {
+    CCreateInitModel tool;
+    tool.SetQuiet(TRUE);
+    return tool.CreateForModel(pModel);
 }
 
 void DumpRadMLClfs(LPCTSTR lpszSubsystem, CSEAModelData* pModel, LPCTSTR lpszTitle, int nBand, int nCycle, int nGroup,
