@@ -154,6 +154,8 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
     double err = R0 ? mer.GetMERError(SS1) : CGfxCalc::NoValue;
     AHP_TRACE("(CP3)\tSS1 Err=%e", err);
     const CString SS0s = WithWaveSign(SS0), SS1s = WithWaveSign(SS1);
+    // The views look names up in the name map, which knows them without wave sign.
+    const CString SS0b = CGfxUtil::WithoutWaveSuffix(SS0), SS1b = CGfxUtil::WithoutWaveSuffix(SS1);
 
     for (int nPass = 0;; ++nPass) {
         if (g_bAHPAbort.load()) {
@@ -188,7 +190,7 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
         B.SetResultData(RB);
         const CString P2 = pIntoSS0->GetNodeName(nBand, 0, 0), SS2 = CGfxUtil::WithoutWaveSuffix(P2);
         AHP_TRACE("(CP5)\tSS2=%s", SS2.GetString());
-        const double d = B.GetDClf(SS2, SS0), g = B.GetGClf(SS2, SS0);
+        const double d = B.GetDClf(SS2, SS0b), g = B.GetGClf(SS2, SS0b);
         AHP_TRACE("(CP6)\tCLF_d_ss2_ss0=%e", d);
         AHP_TRACE("(CP6)\tCLF_g_ss2_ss0=%e", g);
         double dNewD = 0.0, dNewG = 0.0;
@@ -209,7 +211,7 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
         }
         const CString P3 = pIntoSS1->GetNodeName(nBand, 0, 0), SS3 = CGfxUtil::WithoutWaveSuffix(P3);
         AHP_TRACE("(CP9)\tSS3=%s", SS3.GetString());
-        const double d1 = A.GetDClf(SS3, SS1), g1 = A.GetGClf(SS3, SS1);
+        const double d1 = A.GetDClf(SS3, SS1b), g1 = A.GetGClf(SS3, SS1b);
         AHP_TRACE("(CP10)\tCLF_d_ss3_ss1=%e", d1);
         AHP_TRACE("(CP10)\tCLF_g_ss3_ss1=%e", g1);
         double dNewD1 = 0.0, dNewG1 = 0.0;
