@@ -4,6 +4,11 @@
 // every band of the model, the rebuild of the model and the CLF dump into one subsystem.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/MessageQueue.h"
 #include "support/AutoHPStepFixture.h"
 
 using kvtest::CAHPFixture;
@@ -181,7 +186,9 @@ public:
     using CTrInitAHP::CTrInitAHP;
     kvtest::CHybridFixture* pFixture = nullptr;
     CHSEAModelData* pMade = nullptr;
+    std::thread::id madeOn;
     CHSEAModelData* CreateTrClfModel(CHSEAModelData*) override {
+        madeOn = std::this_thread::get_id();
         if (!pFixture) return nullptr;
         pFixture->Couple("W1-C", "C1", 3e-3);
         pMade = pFixture->Build();
@@ -206,4 +213,25 @@ TEST(AutoHPTrClfInit, TheRebuiltModelIsTakenOverAndLeavesTheProject) {
     // The results of the model are solved again with its new CLFs.
     EXPECT_NE(s.f.resultPL->GetModalEnergy(FALSE)->GetValuePtr(CAHPFixture::kBand1000, 7)[0], dEnergyBefore);
     EXPECT_EQ(s.Lines(), (Lines{"-> TrCLF_Calc", "The project has no file yet; it was not saved.", "<- TrCLF_Calc"}));
+}
+
+TEST(AutoHPTrClfInit, TheRebuildRunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
+    kvtest::CAHPStepObjectT<CAHPFixture, CTrCalcAHP> s;
+    s.ahp.pFixture = &s.f;
+    AfxSetUiThread();
+    std::atomic<bool> bDone{false};
+    int nResult = -1;
+    std::thread worker([&] {
+        nResult = s.ahp.TrCLF_Calc();
+        bDone = true;
+    });
+    while (!bDone) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_EQ(nResult, 1);
+    ASSERT_NE(s.ahp.pMade, nullptr);
+    EXPECT_EQ(s.ahp.madeOn, std::this_thread::get_id());
+    s.ahp.pMade->InternalRelease();
 }
