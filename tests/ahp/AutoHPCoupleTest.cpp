@@ -62,11 +62,11 @@ TEST(AutoHPCouple, SlaveModeDoesNothing) {
 
 TEST(AutoHPCouple, AnErrorWithinATenthEndsAtOnce) {
     CAHPStepObject s;
-    CoupleSetError(s, "P-R", 0.05);
+    CoupleSetError(s, "P-R", 0.0999);
     const int nBefore = s.UpdateCount();
     EXPECT_EQ(s.ahp.CP_Process("P-L-F", "P-R-F"), 1);
     EXPECT_EQ(s.UpdateCount(), nBefore);
-    EXPECT_EQ(s.Lines(), (Lines{"-> CP_Process", "(CP1)\tSS0(MainIP)=P-L-F\tSS1(SubIP)=P-R-F", "(CP3)\tSS1 Err=5.000000e-002",
+    EXPECT_EQ(s.Lines(), (Lines{"-> CP_Process", "(CP1)\tSS0(MainIP)=P-L-F\tSS1(SubIP)=P-R-F", "(CP3)\tSS1 Err=9.990000e-002",
                                 "<- CP_Process"}));
 }
 

@@ -31,8 +31,6 @@ public:
     }
 };
 
-// TAHP: the process object, CStepAHP or a class of a test that derives from it (to answer steps
-// that the steps under test call).
 template <class TFixture = CAHPFixture, class TAHP = CStepAHP> struct CAHPStepObjectT {
     TFixture f;
     TAHP ahp;
