@@ -163,13 +163,17 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
             return -1;
         }
         // A missing error cannot be judged: nothing is lowered for it.
-        if (err == CGfxCalc::NoValue || std::isnan(err) || nPass >= kCoupleMaxPasses) {
+        if (err == CGfxCalc::NoValue || std::isnan(err)) {
             AHP_TRACE("<- CP_Process");
             return 0;
         }
         if (EqualAtDecimals(err, 0.0, 1)) {
             AHP_TRACE("<- CP_Process");
             return 1;
+        }
+        if (nPass >= kCoupleMaxPasses) {
+            AHP_TRACE("<- CP_Process");
+            return 0;
         }
         CHSEAResultData* RA = CreateUnitInputResult(SS0);
         CHSEAResultData* RB = RA ? CreateUnitInputResult(SS1) : nullptr;
