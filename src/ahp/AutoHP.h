@@ -267,8 +267,9 @@ public:
                           CAHPPairVal2List& alpha, double dNewClf13, CAHPPairVal2List& pending);
     int ScaleClf23(const CAHPPairVal2* pAlpha, LPCTSTR lpszSS3, LPCTSTR lpszSS3Signed, double dN3, double dNewClf13,
                    CAHPPairVal2List& pending);
-    // Recomputes the entry's value at the current band through the cavity of its path: 1 done,
-    // 0 otherwise.
+    // Recomputes the entry's value at the current band through the cavity of its path (the
+    // windowless secondary transmission-CLF calculation, which brings the model's transmissions
+    // to the project's transmission CLFs): 1 done, 0 otherwise.
     int RecalcTrClfValue(CAHPTrClfVal* pEntry);
     static constexpr int kChainMaxPasses = 100;  // passes of UPDATE_CLF23
     static constexpr int kClfSearchMaxPasses = 100;  // false-position passes of CLF_UP / CLF_DOWN
@@ -305,6 +306,8 @@ public:
     double GetSourceTargetValue(CHSEAResultData* pResult) const;
     double GetBandCentre(int nBand) const;
     BOOL IsMainTargetName(LPCTSTR lpszName) const;
+    // Binds the result at the band (the current band for -1) with the name map.
+    void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
     // ---- transmission-CLF alpha values and CLF targets (AutoHPClfTargets.cpp) -----------------
     // For a transmission CLF function whose receiver is the main target: per run band the alpha of

@@ -10,9 +10,12 @@
 #include "ahp/AutoHPStep.h"
 #include "core/GfxUtil.h"
 #include "core/SystemContext.h"
+#include "core/HSEAClfFunction.h"
+#include "solver/HSEAGeneralData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
+#include "update/Dlg2ndTrClf.h"
 
 namespace {
 
@@ -60,9 +63,7 @@ int CAutoHP::UPDATE_CLF12(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lps
     AHP_TRACE("(UD CLF12)\tSS1=%s", lpszSS1);
     AHP_TRACE("(UD CLF12)\tSS2=%s", lpszSS2);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF12)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     AHP_TRACE("(UD CLF12)\tN1=%e", m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszSS1), b) : 0.0);
@@ -97,9 +98,7 @@ int CAutoHP::UPDATE_CLF23(CHSEAResultData* pResult, LPCTSTR lpszSS2, LPCTSTR lps
     AHP_TRACE("(UD CLF23)\tSS2=%s", lpszSS2);
     AHP_TRACE("(UD CLF23)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF13)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     auto density = [&](LPCTSTR lpszName) { return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), b) : 0.0; };
@@ -242,9 +241,7 @@ int CAutoHP::UPDATE_CLF13(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lps
     AHP_TRACE("(UD CLF13)\tSS2=%s", lpszSS2);
     AHP_TRACE("(UD CLF13)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     AHP_TRACE("(UD CLF13)\tResult=%s", pResult ? pResult->GetSourceSubsystem().GetString() : "");
     const int b = m_nFreqIndex;
     CHSEASubsystemTable candidates;
@@ -340,10 +337,24 @@ int CAutoHP::ScaleClf23(const CAHPPairVal2* pAlpha, LPCTSTR lpszSS3, LPCTSTR /*l
 
 int CAutoHP::RecalcTrClfValue(CAHPTrClfVal* pEntry) {
     if (!pEntry || !pEntry->HasPathSubsystem()) return 0;
-    AHP_TRACE("(E1b)\t[%s]-[%s]", pEntry->GetName(0).GetString(), pEntry->GetName(1).GetString());
-    // The secondary transmission-CLF calculation through the path cavity is not available yet:
-    // the entry keeps its value and the step says so.
-    AHP_TRACE("(E1b)\tThe transmission CLF through [%s] cannot be recomputed: not built yet.",
-              pEntry->GetPathSubsystem().GetString());
-    return 0;
+    const CString strA = pEntry->GetName(0), strB = pEntry->GetName(1);
+    AHP_TRACE("(E1b)\t[%s]-[%s]", strA.GetString(), strB.GetString());
+    // The secondary transmission-CLF calculation of the cavity triple, without a window.
+    CDlg2ndTrClf calc;
+    calc.SetProject(m_pProject);
+    calc.SetModel(dynamic_cast<CHSEAModelData*>(m_pModel));
+    calc.SetBand(m_nFreqIndex);
+    calc.AddCavityTriple(strA, strB, pEntry->GetPathSubsystem());
+    if (!calc.CalcTrClfs() || !calc.ProcessTrClfFunctions()) return 0;
+    CHSEAGeneralData* pData = calc.GetTrClfData(strB);
+    CString strFirst = strA + "-", strSecond = strB + "-";
+    CHSEAClfFunction* pFunction = pData ? pData->FindClfFunction(strFirst, strSecond, TRUE) : nullptr;
+    const int nPosition = pEntry->FindBand(m_nFreqIndex);
+    if (!pFunction || nPosition < 0 || m_nFreqIndex < 0 ||
+        static_cast<UINT>(m_nFreqIndex) >= pFunction->GetFrequencyCount())
+        return 0;
+    const double dValue = *pFunction->GetClfValuePtr(m_nFreqIndex, 0);
+    pEntry->SetValue(nPosition, 0, dValue);
+    AHP_TRACE("(E1b)\tVAL=%e", dValue);
+    return 1;
 }

@@ -62,6 +62,12 @@ double CAutoHP::GetBandCentre(int nBand) const {
     return pBands ? pBands->GetFrequency(nBand) : 0.0;
 }
 
+void CAutoHP::BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand) {
+    result.SetResultData(pResult);
+    result.SetFreqIndex(nBand < 0 ? m_nFreqIndex : nBand);
+    result.SetSSMgr(&m_ssMgr);
+}
+
 BOOL CAutoHP::IsMainTargetName(LPCTSTR lpszName) const {
     if (!lpszName || m_strTarget.IsEmpty()) return FALSE;
     return IsTargetSubsystem(lpszName) || IsTargetSubsystem(WithWaveSign(lpszName)) ||
@@ -90,9 +96,7 @@ double CAutoHP::EvalSourceError(CHSEAResultData* pResult, LPCTSTR lpszSS, int bA
     mer.SetFreqIndex(m_nFreqIndex);
     mer.SetResultData(pResult);
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(m_nFreqIndex);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult);
     if (bApply == 1) result.SetMultiInputPowerCalc(nMode);
     const CString strSource = pResult ? pResult->GetSourceSubsystem() : CString();
     const double dExpEr = GetExpER(strSource, lpszSS, m_nFreqIndex);
@@ -247,9 +251,7 @@ struct ClfStepMove {
 
     ClfStepMove(CAutoHP& owner, CHSEAResultData* p, LPCTSTR a, LPCTSTR b, int nDirect)
         : ahp(owner), pResult(p), ss1(a ? a : ""), ss2(b ? b : ""), bDirect(nDirect) {
-        result.SetResultData(p);
-        result.SetFreqIndex(ahp.m_nFreqIndex);
-        result.SetSSMgr(&ahp.m_ssMgr);
+        ahp.BindResult(result, p);
         mer.SetFreqIndex(ahp.m_nFreqIndex);
         mer.SetResultData(p);
     }
@@ -268,6 +270,70 @@ struct ClfStepMove {
 
 // A CLF that the model does not hold counts as 0.
 double ClfStepPositive(double d) { return d > 0 ? d : 0.0; }
+
+// The boxes of one false-position pass: raising ("max" the far end, moved when the error of
+// a trial is not negative; boxes 9 to 12) or lowering ("min" the far end, moved when it is
+// negative; boxes 5 to 8 and 11).
+struct ClfStepBoxes {
+    const char* pass;    // the five value lines
+    const char* update;  // the trial, its negative-energy test and its error
+    const char* target;  // the target test
+    const char* move;    // the choice of the end that moves
+    const char* far;     // "max" or "min"
+    bool bLowering;
+};
+
+// The false-position passes between the CLF p (its error on the starting side) and the far
+// value: the step's result (1 met, 0 no settling, -2 negative energy or missing error, -1 abort).
+int ClfStepSearch(CDbgFile* pLog, ClfStepMove& m, const ClfStepBoxes& b, double& p, double& errP, double& dFar,
+                  double& errFar, double dTarget, double* pBound) {
+    for (int nPass = 0; nPass < CAutoHP::kClfSearchMaxPasses; ++nPass) {
+        const double dOp = (errFar * p - errP * dFar) / (errFar - errP);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tCLF_p_SS1_SS2=%e", b.pass, p);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tCLF_%s_SS1_SS2=%e", b.pass, b.far, dFar);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tSS2 Err(p)=%e", b.pass, errP);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tSS2 Err(%s)=%e", b.pass, b.far, errFar);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tCLF_op_SS1_SS2=%e", b.pass, dOp);
+        const bool bNegative = m.Set(dOp);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tUpdate CLF_%s_op_SS1_SS2=%e", b.update, m.Kind(), dOp);
+        if (bNegative) {
+            CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tNegativeME", b.update);
+            m.Undo();
+            CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tUndo Update", b.update);
+            return -2;
+        }
+        const double errOp = m.Err();
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tSS2 Err(op)=%e", b.update, errOp);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tTargetValue=%e", b.target, dTarget);
+        if (ClfStepIsMissing(errOp)) return -2;
+        if (std::fabs(errOp) < dTarget) {
+            CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto YES", b.target);
+            return 1;
+        }
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto NO", b.target);
+        const bool bNegativeSide = errOp < 0;
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto %s", b.move, bNegativeSide ? "YES" : "NO");
+        // The end whose error has the sign of the trial's takes its place.
+        if (bNegativeSide != b.bLowering) {
+            p = dOp;
+            errP = errOp;
+        } else {
+            dFar = dOp;
+            errFar = errOp;
+            if (pBound) *pBound = dOp;
+        }
+        if (b.bLowering) {
+            if (IsEqualToDigits(dFar, p, 6)) {
+                CDbgFile::TraceTimeCode(pLog, __LINE__, "(11)\tgoto YES");
+                return 0;
+            }
+            CDbgFile::TraceTimeCode(pLog, __LINE__, "(11)\tgoto NO");
+        }
+        if (g_bAHPAbort.load()) return -1;
+    }
+    // The search did not settle within its passes: the CLF cannot be placed.
+    return 0;
+}
 
 }  // namespace
 
@@ -386,53 +452,10 @@ int CAutoHP::CLF_UP(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, 
     }
     AHP_TRACE("(8)\tgoto NO");
 
-    for (int nPass = 0; nPass < kClfSearchMaxPasses; ++nPass) {
-        const double dOp = (errMax * p - errP * dMax) / (errMax - errP);
-        AHP_TRACE("(9)\tCLF_p_SS1_SS2=%e", p);
-        AHP_TRACE("(9)\tCLF_max_SS1_SS2=%e", dMax);
-        AHP_TRACE("(9)\tSS2 Err(p)=%e", errP);
-        AHP_TRACE("(9)\tSS2 Err(max)=%e", errMax);
-        AHP_TRACE("(9)\tCLF_op_SS1_SS2=%e", dOp);
-        const bool bNegative = m.Set(dOp);
-        AHP_TRACE("(10)\tUpdate CLF_%s_op_SS1_SS2=%e", m.Kind(), dOp);
-        if (bNegative) {
-            AHP_TRACE("(10)\tNegativeME");
-            m.Undo();
-            AHP_TRACE("(10)\tUndo Update");
-            AHP_TRACE("<- CLF_UP");
-            return -2;
-        }
-        const double errOp = m.Err();
-        AHP_TRACE("(10)\tSS2 Err(op)=%e", errOp);
-        AHP_TRACE("(11)\tTargetValue=%e", dTarget);
-        if (ClfStepIsMissing(errOp)) {
-            AHP_TRACE("<- CLF_UP");
-            return -2;
-        }
-        if (std::fabs(errOp) < dTarget) {
-            AHP_TRACE("(11)\tgoto YES");
-            AHP_TRACE("<- CLF_UP");
-            return 1;
-        }
-        AHP_TRACE("(11)\tgoto NO");
-        if (errOp < 0) {
-            AHP_TRACE("(12)\tgoto YES");
-            p = dOp;
-            errP = errOp;
-        } else {
-            AHP_TRACE("(12)\tgoto NO");
-            dMax = dOp;
-            errMax = errOp;
-            if (pBound) *pBound = dOp;
-        }
-        if (g_bAHPAbort.load()) {
-            AHP_TRACE("<- CLF_UP");
-            return -1;
-        }
-    }
-    // The search did not settle within its passes: the CLF cannot be placed.
+    static const ClfStepBoxes kRaise = {"(9)", "(10)", "(11)", "(12)", "max", false};
+    const int nResult = ClfStepSearch(&m_logOutput, m, kRaise, p, errP, dMax, errMax, dTarget, pBound);
     AHP_TRACE("<- CLF_UP");
-    return 0;
+    return nResult;
 }
 
 int CAutoHP::CLF_DOWN(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bDirect) {
@@ -518,57 +541,10 @@ int CAutoHP::CLF_DOWN(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2
     }
     AHP_TRACE("(4)\tgoto NO");
 
-    for (int nPass = 0; nPass < kClfSearchMaxPasses; ++nPass) {
-        const double dOp = (errMin * p - errP * dMin) / (errMin - errP);
-        AHP_TRACE("(5)\tCLF_p_SS1_SS2=%e", p);
-        AHP_TRACE("(5)\tCLF_min_SS1_SS2=%e", dMin);
-        AHP_TRACE("(5)\tSS2 Err(p)=%e", errP);
-        AHP_TRACE("(5)\tSS2 Err(min)=%e", errMin);
-        AHP_TRACE("(5)\tCLF_op_SS1_SS2=%e", dOp);
-        const bool bNegative = m.Set(dOp);
-        AHP_TRACE("(6)\tUpdate CLF_%s_op_SS1_SS2=%e", m.Kind(), dOp);
-        if (bNegative) {
-            AHP_TRACE("(6)\tNegativeME");
-            m.Undo();
-            AHP_TRACE("(6)\tUndo Update");
-            AHP_TRACE("<- CLF_DOWN");
-            return -2;
-        }
-        const double errOp = m.Err();
-        AHP_TRACE("(6)\tSS2 Err(op)=%e", errOp);
-        AHP_TRACE("(7)\tTargetValue=%e", dTarget);
-        if (ClfStepIsMissing(errOp)) {
-            AHP_TRACE("<- CLF_DOWN");
-            return -2;
-        }
-        if (std::fabs(errOp) < dTarget) {
-            AHP_TRACE("(7)\tgoto YES");
-            AHP_TRACE("<- CLF_DOWN");
-            return 1;
-        }
-        AHP_TRACE("(7)\tgoto NO");
-        if (errOp < 0) {
-            AHP_TRACE("(8)\tgoto YES");
-            dMin = dOp;
-            errMin = errOp;
-        } else {
-            AHP_TRACE("(8)\tgoto NO");
-            p = dOp;
-            errP = errOp;
-        }
-        if (IsEqualToDigits(dMin, p, 6)) {
-            AHP_TRACE("(11)\tgoto YES");
-            AHP_TRACE("<- CLF_DOWN");
-            return 0;
-        }
-        AHP_TRACE("(11)\tgoto NO");
-        if (g_bAHPAbort.load()) {
-            AHP_TRACE("<- CLF_DOWN");
-            return -1;
-        }
-    }
+    static const ClfStepBoxes kLower = {"(5)", "(6)", "(7)", "(8)", "min", true};
+    const int nResult = ClfStepSearch(&m_logOutput, m, kLower, p, errP, dMin, errMin, dTarget, nullptr);
     AHP_TRACE("<- CLF_DOWN");
-    return 0;
+    return nResult;
 }
 
 int CAutoHP::SkipClfStep(CHSEAResultData*, LPCTSTR, LPCTSTR, void*) { return 1; }

@@ -92,9 +92,7 @@ int CAutoHP::SACS_ApplyGCLFs2(CUpdateLog* pLog, int b) {
         const CString strSource = sources.GetName(s);
         const CString strS = CGfxUtil::WithoutWaveSuffix(strSource);
         CAHPResultData result;
-        result.SetResultData(FindSourceResultData(strSource));
-        result.SetFreqIndex(b);
-        result.SetSSMgr(&m_ssMgr);
+        BindResult(result, FindSourceResultData(strSource), b);
         for (int r = 0; r < receivers.GetCount(); ++r) {
             const CString strR = CGfxUtil::WithoutWaveSuffix(receivers.GetName(r));
             const double er = GetExpER(strS, strR, b);
@@ -188,9 +186,7 @@ int CAutoHP::SACS_g7T(int b, CHSEAResultData* pResult) {
     AHP_STEP_TRACE("SACS_g7(T)");
     if (!pResult || !m_pModel) return 1;
     CAHPResultData result;
-    result.SetResultData(pResult);
-    result.SetFreqIndex(b);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, pResult, b);
     const CString strSource = CGfxUtil::WithoutWaveSuffix(pResult->GetSourceSubsystem());
     CString strN1, strP, strQ;
     double dA = 0.0, dB = 0.0;

@@ -98,9 +98,7 @@ double CAutoHP::TC2(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int nBand) {
     AHP_TRACE("(TC2)\tSS1=%s", lpszSS1);
     AHP_TRACE("(TC2)\tSS3=%s", lpszSS3);
     CAHPResultData result;
-    result.SetResultData(FindSourceResultData(lpszSS1));
-    result.SetFreqIndex(nBand);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, FindSourceResultData(lpszSS1), nBand);
     const double d13 = TrCheckPositive(result.GetDClf(lpszSS1, lpszSS3));
     AHP_TRACE("(TC2)\tCLF_d_SS1_SS3=%e", d13);
     CHSEASubsystemTable candidates;
@@ -130,9 +128,7 @@ int CAutoHP::CorrectTrClf13RadClf(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int b, doubl
     auto density = [&](LPCTSTR lpszName) { return m_pModel ? m_pModel->GetModalDensity(WithWaveSign(lpszName), b) : 0.0; };
     const double N1 = density(lpszSS1), N3 = density(lpszSS3);
     CAHPResultData result;
-    result.SetResultData(FindSourceResultData(lpszSS1));
-    result.SetFreqIndex(b);
-    result.SetSSMgr(&m_ssMgr);
+    BindResult(result, FindSourceResultData(lpszSS1), b);
     CHSEASubsystemTable candidates;
     FindTrClfCandidates(lpszSS1, lpszSS3, b, 1, candidates);
     for (int i = 0; i < candidates.GetCount(); ++i)
@@ -266,7 +262,8 @@ int CAutoHP::DumpRadClfMassLawClf(LPCTSTR lpszPrefix, int nBand) {
     strName.Format("%s_%s_%s.txt", lpszPrefix ? lpszPrefix : "", strBand.GetString(), m_strStamp.GetString());
     const CString strFolder = GetAHPLogFolder();
     CDbgFile file;
-    if (!strFolder.IsEmpty() &&
+    // Without a result of the model there is nothing to dump.
+    if (!results.empty() && !strFolder.IsEmpty() &&
         file.Open(PathJoin(PathWithoutTrailingSeparator(strFolder), strName),
                   CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText)) {
         file.SeekToEnd();
@@ -277,7 +274,6 @@ int CAutoHP::DumpRadClfMassLawClf(LPCTSTR lpszPrefix, int nBand) {
             CDbgFile::Write(&file, "\n[FREQ]\t%g\n", GetBandCentre(b));
             CDbgFile::Write(&file, "%s",
                             "[SS1]\t[SS2]\t[SS3]\t[SS1->SS2]\t[SS2->SS1]\t[SS2->SS3]\t[SS3->SS2]\t[SS1->SS3]\t[SS3->SS1]\n");
-            if (results.empty()) continue;
             for (int i = 0; i < m_lstPairVal4.GetSize(); ++i) {
                 CAHPPairVal* pEntry = m_lstPairVal4.GetAt(i);
                 CString strSS1 = pEntry->GetName(0), strSS3 = pEntry->GetName(1);

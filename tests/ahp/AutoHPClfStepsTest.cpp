@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "solver/UpdateLog.h"
 #include "support/AutoHPStepFixture.h"
 
 using kvtest::CAHPFixture;
@@ -297,6 +299,19 @@ TEST(AutoHPClfSteps, RaiseEndsEarlyWithoutChangingTheModel) {
     }
 }
 
+TEST(AutoHPClfSteps, AnErrorThatCannotBeJudgedRefusesTheStep) {
+    // F-C keeps no energy in the model: the error of F-C is missing although it is measured.
+    CAHPStepObject s;
+    s.f.MeasuredEnergyRatio("P-L", "F-C", 0.5);
+    const int nBefore = s.UpdateCount();
+    EXPECT_EQ(s.ahp.CLF_UP(s.f.resultPL, "P-L", "F-C", 1, nullptr), -2);
+    EXPECT_EQ(s.ahp.CLF_DOWN(s.f.resultPL, "P-L", "F-C", 1), -2);
+    EXPECT_EQ(s.UpdateCount(), nBefore);
+    const Lines lines = s.Lines();
+    EXPECT_EQ(ClfStepsCount(lines, "<- CLF_"), 2u);
+    EXPECT_EQ(ClfStepsCount(lines, "(1c)\tgoto"), 0u);
+}
+
 TEST(AutoHPClfSteps, ExcludedPairsAndMissingResultsAreRefused) {
     {
         CAHPStepObject s;
@@ -372,4 +387,44 @@ TEST(AutoHPClfSteps, LoweringHalvesByTheDominantPathShareThenSearches) {
         EXPECT_EQ(s.UpdateCount(), nBefore);
         EXPECT_EQ(s.Lines().back(), "<- CLF_DOWN");
     }
+}
+
+TEST(AutoHPClfSteps, EveryStepEnteredOnAbortAnswersMinusOneAndWritesNothing) {
+    CAHPStepObject s;
+    s.ahp.InitTrClfLists();
+    const std::vector<double> before = s.Matrix();
+    const int nLogs = s.UpdateCount();
+    ClfStepsRaise raise(CAHPFixture::kBand1000);
+    CAHPPairVal2List pending;
+    auto* pLog = new CUpdateLog(s.f.hybrid);
+    CHSEAResultData* r = s.f.resultPL;
+    const std::vector<std::pair<const char*, std::function<double()>>> steps = {
+        {"TotalErrorImprovement", [&] { return s.ahp.TotalErrorImprovement(raise.v, {r}, r, "C1", 1, 0); }},
+        {"UPDATE_CLFs", [&] { return s.ahp.UPDATE_CLFs("(13)", raise.v); }},
+        {"CLF_UP", [&] { return s.ahp.CLF_UP(r, "P-L", "C1", 1, nullptr); }},
+        {"CLF_DOWN", [&] { return s.ahp.CLF_DOWN(r, "P-L", "C1", 1); }},
+        {"UPDATE_CLF12", [&] { return s.ahp.UPDATE_CLF12(r, "P-L", "C1", pending); }},
+        {"UPDATE_CLF23", [&] { return s.ahp.UPDATE_CLF23(r, "W1-C", "C2", pending); }},
+        {"UPDATE_CLF13", [&] { return s.ahp.UPDATE_CLF13(r, "C1", "W1-C", "C2", pending, nullptr, nullptr); }},
+        {"CheckTrClf", [&] { return s.ahp.CheckTrClf(s.ahp.m_arrResultData, -1); }},
+        {"TC2", [&] { return s.ahp.TC2("C1", "C3", CAHPFixture::kBand1000); }},
+        {"CorrectTrClf13RadClf", [&] { return s.ahp.CorrectTrClf13RadClf("C1", "C3", CAHPFixture::kBand1000, 0.0, pending); }},
+        {"DumpRadClfMassLawClf", [&] { return s.ahp.DumpRadClfMassLawClf("No.79_Blnc_before", -1); }},
+        {"SACS_ApplyGCLFs", [&] { return s.ahp.SACS_ApplyGCLFs(); }},
+        {"SACS_ApplyGCLFs2", [&] { return s.ahp.SACS_ApplyGCLFs2(pLog, CAHPFixture::kBand1000); }},
+        {"SACS_ApplyGCLFs3", [&] { return s.ahp.SACS_ApplyGCLFs3(CAHPFixture::kBand1000, {r}); }},
+        {"SACS_g7", [&] { return s.ahp.SACS_g7(CAHPFixture::kBand1000, r); }},
+        {"SACS_g7T", [&] { return s.ahp.SACS_g7T(CAHPFixture::kBand1000, r); }},
+    };
+    g_bAHPAbort = 1;
+    for (const auto& [name, step] : steps) EXPECT_EQ(step(), -1) << name;
+    g_bAHPAbort = 0;
+    EXPECT_TRUE(s.Lines().empty());
+    EXPECT_EQ(pending.GetSize(), 0);
+    EXPECT_EQ(pLog->GetUpdateCount(), 0);
+    pLog->InternalRelease();
+    EXPECT_EQ(s.UpdateCount(), nLogs);
+    EXPECT_EQ(s.Matrix(), before);
+    EXPECT_TRUE(s.f.LogFiles("No.79").empty());
+    EXPECT_TRUE(s.f.LogFiles("SACS").empty());
 }
