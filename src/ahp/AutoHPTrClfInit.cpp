@@ -72,7 +72,8 @@ int CAutoHP::InitTrClfProcess() {
     if (!g_bAHPAbort.load()) {
         for (std::size_t i = 0; i < FREQ.size(); ++i) {
             PreFreqProcess(static_cast<int>(i));
-            GetSystemContext().SendToUpdateLogDialog(m_pModel, WM_UPDATELOG_BAND, static_cast<WPARAM>(m_nFreqIndex), 0);
+            // The model's update-log window follows the band (the send waits for the window).
+            if (m_pModel) m_pModel->SetUpdateLogDlgBand(m_nFreqIndex);
             TrCLF_1stAC();
             if (g_bAHPAbort.load()) return 0;
             PostFreqProcess(static_cast<int>(i), 0);
