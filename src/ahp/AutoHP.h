@@ -116,6 +116,9 @@ public:
     void Main();
     // Prepares a run; 0 when there is no model or no working subsystem (the reason noted).
     int InitProcess();
+    // The name map built anew and handed with the model and the result-data list to the result
+    // view and the updater; the source side taken.
+    void BindWorkingObjects();
     void PreFreqProcess(int i);
     void PostFreqProcess(int i, int bSaveTargetErr);
     // Saves the project on the user-interface thread without asking; a project without a file

@@ -40,6 +40,14 @@ CHSEADominantPathData* CouplePaths(CHSEAResultData* pResult, LPCTSTR lpszName, i
     return p;
 }
 
+// The lowering of one CLF on a first dominant path: from its first subsystem (with wave sign),
+// the type of the CLF and its new value.
+struct CoupleLowering {
+    CString strFrom;
+    int nType = kCoupleGlobal;
+    double dValue = 0.0;
+};
+
 // Releases an element that the step made, when there is one.
 void CoupleRelease(CMElement* p) {
     if (p) p->InternalRelease();
@@ -157,6 +165,33 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
     // The views look names up in the name map, which knows them without wave sign.
     const CString SS0b = CGfxUtil::WithoutWaveSuffix(SS0), SS1b = CGfxUtil::WithoutWaveSuffix(SS1);
 
+    // Boxes nBox to nBox + 3 for the first dominant path into `into` (SS<nFrom> its first
+    // subsystem, SS<nTo> the one it feeds): the larger of its direct and global CLF lowered to 0.8.
+    auto lowerFirstPath = [&](CHSEADominantPathData* pPaths, CAHPResultData& view, const CString& into, int nBox,
+                              int nFrom, int nTo) {
+        CoupleLowering step;
+        step.strFrom = pPaths->GetNodeName(nBand, 0, 0);
+        const CString strBase = CGfxUtil::WithoutWaveSuffix(step.strFrom);
+        AHP_TRACE("(CP%d)\tSS%d=%s", nBox, nFrom, strBase.GetString());
+        const double d = view.GetDClf(strBase, into), g = view.GetGClf(strBase, into);
+        AHP_TRACE("(CP%d)\tCLF_d_ss%d_ss%d=%e", nBox + 1, nFrom, nTo, d);
+        AHP_TRACE("(CP%d)\tCLF_g_ss%d_ss%d=%e", nBox + 1, nFrom, nTo, g);
+        if (d > g) {
+            AHP_TRACE("(CP%d)\tgoto YES", nBox + 1);
+            const double dNew = 0.8 * d;
+            AHP_TRACE("(CP%d)\tCLF_new_d_ss%d_ss%d=%e", nBox + 2, nFrom, nTo, dNew);
+            // A direct CLF that is no CLF leaves a global one of 0, which the updater refuses.
+            if (dNew > 0) {
+                step.nType = kCoupleDirect;
+                step.dValue = dNew;
+            }
+        } else {
+            AHP_TRACE("(CP%d)\tgoto NO", nBox + 1);
+            step.dValue = 0.8 * g;
+            AHP_TRACE("(CP%d)\tCLF_new_g_ss%d_ss%d=%e", nBox + 3, nFrom, nTo, step.dValue);
+        }
+        return step;
+    };
     for (int nPass = 0;; ++nPass) {
         if (g_bAHPAbort.load()) {
             AHP_TRACE("<- CP_Process");
@@ -192,49 +227,20 @@ int CAutoHP::CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1) {
         }
         A.SetResultData(RA);
         B.SetResultData(RB);
-        const CString P2 = pIntoSS0->GetNodeName(nBand, 0, 0), SS2 = CGfxUtil::WithoutWaveSuffix(P2);
-        AHP_TRACE("(CP5)\tSS2=%s", SS2.GetString());
-        const double d = B.GetDClf(SS2, SS0b), g = B.GetGClf(SS2, SS0b);
-        AHP_TRACE("(CP6)\tCLF_d_ss2_ss0=%e", d);
-        AHP_TRACE("(CP6)\tCLF_g_ss2_ss0=%e", g);
-        double dNewD = 0.0, dNewG = 0.0;
-        if (d > g) {
-            AHP_TRACE("(CP6)\tgoto YES");
-            dNewD = 0.8 * d;
-            AHP_TRACE("(CP7)\tCLF_new_d_ss2_ss0=%e", dNewD);
-        } else {
-            AHP_TRACE("(CP6)\tgoto NO");
-            dNewG = 0.8 * g;
-            AHP_TRACE("(CP8)\tCLF_new_g_ss2_ss0=%e", dNewG);
-        }
+        const CoupleLowering toSS0 = lowerFirstPath(pIntoSS0, B, SS0b, 5, 2, 0);
         pIntoSS1 = CouplePaths(RA, SS1s, nBand);
         if (!pIntoSS1) {
             release();
             AHP_TRACE("<- CP_Process");
             return 0;
         }
-        const CString P3 = pIntoSS1->GetNodeName(nBand, 0, 0), SS3 = CGfxUtil::WithoutWaveSuffix(P3);
-        AHP_TRACE("(CP9)\tSS3=%s", SS3.GetString());
-        const double d1 = A.GetDClf(SS3, SS1b), g1 = A.GetGClf(SS3, SS1b);
-        AHP_TRACE("(CP10)\tCLF_d_ss3_ss1=%e", d1);
-        AHP_TRACE("(CP10)\tCLF_g_ss3_ss1=%e", g1);
-        double dNewD1 = 0.0, dNewG1 = 0.0;
-        if (d1 > g1) {
-            AHP_TRACE("(CP10)\tgoto YES");
-            dNewD1 = 0.8 * d1;
-            AHP_TRACE("(CP11)\tCLF_new_d_ss3_ss1=%e", dNewD1);
-        } else {
-            AHP_TRACE("(CP10)\tgoto NO");
-            dNewG1 = 0.8 * g1;
-            AHP_TRACE("(CP12)\tCLF_new_g_ss3_ss1=%e", dNewG1);
-        }
-        const double v20 = dNewD > 0 ? dNewD : dNewG, v31 = dNewD1 > 0 ? dNewD1 : dNewG1;
+        const CoupleLowering toSS1 = lowerFirstPath(pIntoSS1, A, SS1b, 9, 3, 1);
         auto* pLog = new CUpdateLog(m_pModel);
-        pLog->AddUpdate(P2, SS0s, dNewD > 0 ? kCoupleDirect : kCoupleGlobal, nBand, v20);
-        pLog->AddUpdate(P3, SS1s, dNewD1 > 0 ? kCoupleDirect : kCoupleGlobal, nBand, v31);
+        pLog->AddUpdate(toSS0.strFrom, SS0s, toSS0.nType, nBand, toSS0.dValue);
+        pLog->AddUpdate(toSS1.strFrom, SS1s, toSS1.nType, nBand, toSS1.dValue);
         CUpdateLog* pApplied = m_updater.Update(pLog, "Update", 1, 1, 1);
-        AHP_TRACE("(20)\tUpdate CLF_ss2_ss0=%e", v20);
-        AHP_TRACE("(20)\tUpdate CLF_ss3_ss1=%e", v31);
+        AHP_TRACE("(20)\tUpdate CLF_ss2_ss0=%e", toSS0.dValue);
+        AHP_TRACE("(20)\tUpdate CLF_ss3_ss1=%e", toSS1.dValue);
         release();
         // A refused update changes nothing: the next pass would try the same values again.
         if (!pApplied) {

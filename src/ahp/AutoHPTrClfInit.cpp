@@ -109,12 +109,7 @@ int CAutoHP::TrClf_Init() {
         AHP_TRACE("<- TrClf_Init");
         return 0;
     }
-    m_ssMgr.Build();
-    m_resultData.SetSSMgr(&m_ssMgr);
-    m_updater.SetSSMgr(&m_ssMgr);
-    m_updater.SetModelData(m_pModel);
-    m_updater.SetResultList(m_arrResultData);
-    m_nSrcSide = CalcSrcSide();
+    BindWorkingObjects();
     m_arrBandValues.assign(static_cast<std::size_t>(std::max(m_pModel->GetBandCount(), 0)), 0.0);
     AHP_TRACE("<- TrClf_Init\n");
     return 1;
