@@ -11,6 +11,37 @@ constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was 
 
 }  // namespace
 
+void CAutoHP::InitAcousticProcess() { AHP_TRACE(kStageBranchNotBuilt, "InitAcousticProcess"); }
+
+void CAutoHP::PreCountProcess(int /*nCycle*/) { AHP_TRACE(kStageBranchNotBuilt, "PreCountProcess"); }
+
+int CAutoHP::PreGroupProcess(int /*nGroup*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "PreGroupProcess");
+    return 0;
+}
+
+void CAutoHP::PreLayerProcess(int /*nLayer*/) { AHP_TRACE(kStageBranchNotBuilt, "PreLayerProcess"); }
+
+void CAutoHP::PostLayerProcess(int /*nLayer*/) { AHP_TRACE(kStageBranchNotBuilt, "PostLayerProcess"); }
+
+BOOL CAutoHP::IsLayerFinished(int /*nLayer*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "IsLayerFinished");
+    return TRUE;
+}
+
+void CAutoHP::PreResultDataProcess(int /*nIndex*/) { AHP_TRACE(kStageBranchNotBuilt, "PreResultDataProcess"); }
+
+int CAutoHP::SearchTargetSubsystem(int /*nResult*/, int /*nLayer*/, CString& strName) {
+    AHP_TRACE(kStageBranchNotBuilt, "SearchTargetSubsystem");
+    strName.Empty();
+    return 0;
+}
+
+int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
+    return 0;
+}
+
 int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
     AHP_TRACE(kStageBranchNotBuilt, "GetLayerIndex");
     return -1;
