@@ -9,6 +9,7 @@
 #include "ahp/AcBoxContext.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
+#include "core/DbgFile.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
@@ -38,6 +39,25 @@ double AcBoxTargetValue(const CAutoHP& ahp, LPCTSTR lpszSource) {
 CString AcBoxNodeName(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode) {
     if (pPaths->GetNodeMarker(nBand, nRank, nNode) != DP_NODE_SUBSYSTEM) return CString();
     return CGfxUtil::WithoutWaveSuffix(pPaths->GetNodeName(nBand, nRank, nNode));
+}
+
+// The direct CLF a->b of the current source and that value times the factor into the box's
+// pair slots (unset first); "exception occurs" and -2 when the CLF is not above 0, else 1.
+int AcBoxScaleDirect(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, LPCTSTR lpszPair, const CString& a, const CString& b,
+                     double dFactor, double& dCurrent, double& dNew) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    dCurrent = dNew = kAcClfUnset;
+    const double d = ahp.m_resultData.GetDClf(a, b);
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_%s=%e", lpszTag, lpszPair, d);
+    if (!(d > 0)) {
+        CDbgFile::TraceTimeCode(pLog, nCode, "%s\texception occurs", lpszTag);
+        return -2;
+    }
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_new_%s=%e", lpszTag, lpszPair, d * dFactor);
+    dCurrent = d;
+    dNew = d * dFactor;
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tgo to YES", lpszTag);
+    return 1;
 }
 
 }  // namespace
@@ -330,19 +350,8 @@ int CAutoHP::AC2_BOX_A2L08(tagAcBoxContext* pContext) {
     AC_BOX_SHOW(tag, SS0);
     AC_BOX_SHOW(tag, SS2);
     AC_BOX_SHOW(tag, SSt);
-    pContext->CLF_d_SS2_SSt = pContext->CLF_d_new_SS2_SSt = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS2, pContext->SSt);
-    AHP_TRACE("%s\tCLF_d_SS2_SSt=%e", tag, d);
-    if (!(d > 0)) {
-        AHP_TRACE("%s\texception occurs", tag);
-        return -2;
-    }
-    const double dNew = d * 1.2;
-    AHP_TRACE("%s\tCLF_d_new_SS2_SSt=%e", tag, dNew);
-    pContext->CLF_d_SS2_SSt = d;
-    pContext->CLF_d_new_SS2_SSt = dNew;
-    AHP_TRACE("%s\tgo to YES", tag);
-    return 1;
+    return AcBoxScaleDirect(*this, __LINE__, tag, "SS2_SSt", pContext->SS2, pContext->SSt, 1.2, pContext->CLF_d_SS2_SSt,
+                            pContext->CLF_d_new_SS2_SSt);
 }
 
 int CAutoHP::AC2_BOX_A2L09(tagAcBoxContext* pContext) {
@@ -537,18 +546,8 @@ int CAutoHP::AC2_BOX_C2L07(tagAcBoxContext* pContext) {
     AC_BOX_SHOW(tag, SS3);
     AC_BOX_SHOW(tag, SS4);
     AC_BOX_SHOW(tag, SSt);
-    pContext->CLF_d_SS3_SS4 = pContext->CLF_d_new_SS3_SS4 = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS3, pContext->SS4);
-    AHP_TRACE("%s\tCLF_d_SS3_SS4=%e", tag, d);
-    if (!(d > 0)) {
-        AHP_TRACE("%s\texception occurs", tag);
-        return -2;
-    }
-    AHP_TRACE("%s\tCLF_d_new_SS3_SS4=%e", tag, d * 0.8);
-    pContext->CLF_d_SS3_SS4 = d;
-    pContext->CLF_d_new_SS3_SS4 = d * 0.8;
-    AHP_TRACE("%s\tgo to YES", tag);
-    return 1;
+    return AcBoxScaleDirect(*this, __LINE__, tag, "SS3_SS4", pContext->SS3, pContext->SS4, 0.8, pContext->CLF_d_SS3_SS4,
+                            pContext->CLF_d_new_SS3_SS4);
 }
 
 int CAutoHP::AC2_BOX_C2L08(tagAcBoxContext* pContext) {
@@ -558,18 +557,8 @@ int CAutoHP::AC2_BOX_C2L08(tagAcBoxContext* pContext) {
     AC_BOX_SHOW(tag, SS1);
     AC_BOX_SHOW(tag, SS3);
     AC_BOX_SHOW(tag, SSt);
-    pContext->CLF_d_SS3_SS1 = pContext->CLF_d_new_SS3_SS1 = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS3, pContext->SS1);
-    AHP_TRACE("%s\tCLF_d_SS3_SS1=%e", tag, d);
-    if (!(d > 0)) {
-        AHP_TRACE("%s\texception occurs", tag);
-        return -2;
-    }
-    AHP_TRACE("%s\tCLF_d_new_SS3_SS1=%e", tag, d * 0.8);
-    pContext->CLF_d_SS3_SS1 = d;
-    pContext->CLF_d_new_SS3_SS1 = d * 0.8;
-    AHP_TRACE("%s\tgo to YES", tag);
-    return 1;
+    return AcBoxScaleDirect(*this, __LINE__, tag, "SS3_SS1", pContext->SS3, pContext->SS1, 0.8, pContext->CLF_d_SS3_SS1,
+                            pContext->CLF_d_new_SS3_SS1);
 }
 
 int CAutoHP::AC2_BOX_C2L09(tagAcBoxContext* pContext) {

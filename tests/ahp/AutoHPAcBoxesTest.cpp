@@ -410,3 +410,22 @@ TEST(AutoHPAcBoxes, TheUnreachedGlobalStepTakesItsChangeBackWhileTheOtherSources
     EXPECT_EQ(s.ahp.AC2_G1(&context), 19);
     EXPECT_EQ(s.Lines().back(), "(54)S2\tgoto NO");
 }
+
+TEST(AutoHPAcBoxes, ThePathBoxesScaleTheDirectClfIntoTheirPairOrLeaveItUnset) {
+    AcBoxesObject<> s;
+    tagAcBoxContext context;
+    context.SS1 = "C1";
+    context.SS3 = "C2";
+    context.SS4 = "W2-C";
+    EXPECT_EQ(s.ahp.AC2_BOX_C2L07(&context), 1);
+    const double d = s.DClf("C2-", "W2-C-S");
+    EXPECT_EQ(context.CLF_d_SS3_SS4, d);
+    EXPECT_NEAR(context.CLF_d_new_SS3_SS4, 0.8 * d, d * 1e-15);
+    EXPECT_EQ(s.Lines().end()[-3], "(C2L-7)\tCLF_d_SS3_SS4=" + AcBoxesE(d));
+    context.SS3 = "C3";  // no direct CLF from C3 into C1
+    context.CLF_d_SS3_SS1 = 1.0;
+    EXPECT_EQ(s.ahp.AC2_BOX_C2L08(&context), -2);
+    EXPECT_EQ(context.CLF_d_SS3_SS1, kAcClfUnset);
+    EXPECT_EQ(context.CLF_d_new_SS3_SS1, kAcClfUnset);
+    EXPECT_EQ(s.Lines().back(), "(C2L-8)\texception occurs");
+}
