@@ -3,10 +3,20 @@
 // cavities and closes only with all three chosen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppTestUtil.h"
+#include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "solver/ASEAModelData.h"
+#include "solver/GClfData.h"
+#include "solver/ModClf.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "support/HybridFixture.h"
@@ -230,3 +240,89 @@ TEST(SecondaryTrClfDialog, TheCavityChoiceOffersJoinedCavitiesAndNeedsAllThree) 
 }
 
 }  // namespace Dlg2ndTrClfWndTest_cpp
+
+// ---- the project document's step on the measured example -------------------------------------------
+
+namespace Dlg2ndTrClfDocTest_cpp {
+
+using kvtest::CHybridFixture;
+
+namespace fs = std::filesystem;
+
+class SecondaryTrClfStep : public apptest::ProjectDocTest {
+protected:
+    void SetUp() override {
+        ProjectDocTest::SetUp();
+        const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
+        const fs::path folder = Path("example");
+        fs::create_directories(folder / "ExpData");
+        fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
+        for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
+            if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
+        doc = NewDoc();
+        ASSERT_TRUE(doc->OnOpenDocument((folder / "two_plates_room_acquired.orv").string().c_str()));
+        if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
+        theApp.GetDocTemplate("KELVOR")->AddDocument(doc);
+        project = doc->GetProject();
+        for (int i = 0; i < project->GetChildCount() && !model; i++) model = dynamic_cast<CHSEAModelData*>(project->GetChild(i));
+        ASSERT_NE(model, nullptr);
+        project->AddNetwork("FLOOR");
+        model->GetModClfList()->Add(std::make_unique<CModClf>("FLOOR", "WALL", "", -1, 0));
+        model->GetModClfList()->Add(std::make_unique<CModClf>("FLOOR", "ROOM", "", -1, 0));
+    }
+    int Results() {
+        CMElementList list;
+        project->GetResultsOfModel(model, list);
+        return list.GetCount();
+    }
+    CScriptedHost host;
+    COrvaneDoc* doc = nullptr;
+    CHSEAProject* project = nullptr;
+    CHSEAModelData* model = nullptr;
+};
+
+// Cancel ends the step with the model as it was (the example's model already holds its
+// experimental data); OK gives the Direct modifier pairs their measured CLFs, solves the model's
+// 1 W result at the network subsystem and regenerates the global CLFs of the modifier pairs: the
+// measured pair FLOOR - WALL, which the analytical model here does not join, gets the marker
+// 1e-20 out of FLOOR.
+TEST_F(SecondaryTrClfStep, CancelLeavesTheModelAndOkRebuildsItsModifierAndGlobalClfs) {
+    CASEAModelData* pAnalytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(pAnalytical, nullptr);
+    ASSERT_TRUE(pAnalytical->Disconnect("FLOOR-F", "WALL-F", -1));
+    pAnalytical->Recompute();
+    auto globalClf = [&]() -> CHSEAClfFunction* {
+        CGClfData* pGlobal = model->GetGClfData();
+        return pGlobal ? pGlobal->FindClf("FLOOR-F", "WALL-F", -1, "FLOOR", TRUE) : nullptr;
+    };
+    ASSERT_EQ(globalClf(), nullptr);
+    doc->SetModifiedFlag(FALSE);
+
+    const auto before = CHybridFixture::Bytes(model);
+    host.OnDialog(CDlg2ndTrClfWnd::IDD, [&](CWnd& dlg) { host.Click(dlg, IDCANCEL); });
+    EXPECT_FALSE(doc->CreateSecondaryTrClfs(model, TRUE));
+    EXPECT_EQ(CHybridFixture::Bytes(model), before);
+    EXPECT_EQ(Results(), 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    const int nLogs = model->GetUpdateLogCount();
+    host.OnDialog(CDlg2ndTrClfWnd::IDD, [&](CWnd& dlg) { host.Click(dlg, IDOK); });
+    EXPECT_TRUE(doc->CreateSecondaryTrClfs(model, TRUE));
+    EXPECT_GT(model->GetUpdateLogCount(), nLogs) << "the measured CLFs of the Direct records applied";
+    EXPECT_EQ(Results(), 1) << "the 1 W result at FLOOR";
+    CHSEAClfFunction* F = globalClf();
+    ASSERT_NE(F, nullptr);
+    for (int k = 0; k < static_cast<int>(F->GetFrequencyCount()); ++k)
+        EXPECT_EQ(*F->GetClfValuePtr(k, F->GetSubsystemIndex("FLOOR-F")), 1e-20) << k;
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(SecondaryTrClfStep, WithoutTheDialogTheStepDoesNotRun) {
+    const auto hooks = COrvaneDoc::GetWindowHooks();
+    COrvaneDoc::GetWindowHooks().pSecondaryTrClfs = nullptr;
+    EXPECT_FALSE(doc->CreateSecondaryTrClfs(model, FALSE));
+    COrvaneDoc::GetWindowHooks() = hooks;
+    EXPECT_EQ(Results(), 0);
+}
+
+}  // namespace Dlg2ndTrClfDocTest_cpp
