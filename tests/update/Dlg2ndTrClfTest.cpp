@@ -100,6 +100,12 @@ TEST(SecondaryTrClf, ATripleStoresAByteAndThreeNamesAndTheListHoldsItOnce) {
     EXPECT_EQ(tool.AddCavityTriple("C1-L", "C2-L", "C3-L"), 0);
     EXPECT_EQ(tool.AddCavityTriple("c1-L", "C2-L", "C3-L"), 1) << "names compare with their case";
     EXPECT_EQ(tool.GetTriples().GetCount(), 2);
+    C2ndTrCavList copy;
+    EXPECT_EQ(copy.Copy(tool.GetTriples()), 2);
+    std::vector<C2ndTrCav*> found;
+    EXPECT_EQ(copy.FindAll(C2ndTrCav::Key(nullptr, "C2-L", "C3-L"), found), 2) << "a missing name matches any";
+    EXPECT_EQ(copy.Find(C2ndTrCav::Key("c1-L", nullptr, nullptr), 1), 1);
+    EXPECT_EQ(copy.Find(C2ndTrCav::Key("C1-R", nullptr, nullptr)), -1);
 }
 
 // ---- MaxInit ---------------------------------------------------------------------------------------
