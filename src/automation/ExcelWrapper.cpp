@@ -542,7 +542,35 @@ BOOL CExcelWrapper::AddHyperlink(int nRow, int nCol, LPCTSTR lpszSheet, LPCTSTR 
     return TRUE;
 }
 
-BOOL CExcelWrapper::DeleteAllShapes() { return TRUE; }
+BOOL CExcelWrapper::DeleteAllShapes() {
+    if (m_sheet) Engine([&] { m_sheet->DeleteCharts(); });
+    return TRUE;
+}
+
+// ---- charts -------------------------------------------------------------------------------------
+
+int CExcelWrapper::FindChart(LPCTSTR lpszName) {
+    if (!m_sheet || !lpszName) return -1;
+    return m_sheet->FindChart(lpszName);
+}
+
+BOOL CExcelWrapper::RenameChart(int n, LPCTSTR lpszName) {
+    if (!m_sheet || n < 1 || n > m_sheet->GetChartCount() || !lpszName) return FALSE;
+    Engine([&] { m_sheet->RenameChart(n, lpszName); });
+    return TRUE;
+}
+
+BOOL CExcelWrapper::SetChartSourceData(int n, int r1, int c1, int r2, int c2) {
+    if (!m_sheet || n < 1 || n > m_sheet->GetChartCount() || !CheckBlock(r1, c1, r2, c2)) return FALSE;
+    Engine([&] { m_sheet->SetChartSource(n, *m_sheet, Block(r1, c1, r2, c2)); });
+    return TRUE;
+}
+
+BOOL CExcelWrapper::SetChartTitle(int n, LPCTSTR lpszTitle) {
+    if (!m_sheet || n < 1 || n > m_sheet->GetChartCount()) return FALSE;
+    Engine([&] { m_sheet->SetChartTitle(n, lpszTitle ? lpszTitle : ""); });
+    return TRUE;
+}
 
 // ---- helpers ------------------------------------------------------------------------------------
 

@@ -126,8 +126,18 @@ public:
     BOOL AddComment(int nRow, int nCol, LPCTSTR lpszText);
     // A link to cell A1 of the named sheet, showing lpszText; the cell keeps its font size.
     BOOL AddHyperlink(int nRow, int nCol, LPCTSTR lpszSheet, LPCTSTR lpszText);
-    // The engine keeps no drawing shapes: nothing to delete. TRUE.
+    // Deletes the charts of the current sheet (the drawn objects the engine keeps). TRUE.
     BOOL DeleteAllShapes();
+
+    // ---- charts of the current sheet (positions 1-based; FALSE or -1 without a sheet, FALSE for
+    // a position without a chart)
+    // The position of the first chart with exactly this name (case-sensitive), or -1.
+    int FindChart(LPCTSTR lpszName);
+    BOOL RenameChart(int n, LPCTSTR lpszName);
+    // Plots the block (r1, c1)-(r2, c2) of the current sheet by columns: the first column gives
+    // the categories, each further column a series named by its header in row r1.
+    BOOL SetChartSourceData(int n, int r1, int c1, int r2, int c2);
+    BOOL SetChartTitle(int n, LPCTSTR lpszTitle);
 
     // ---- helpers
     // "A1" style: columns 1 to 702 (A to ZZ).

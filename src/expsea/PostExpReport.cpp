@@ -181,10 +181,21 @@ void CPostExpProcess::WriteAverageBlock(int k, LPCTSTR lpszChart, const CString&
 }
 
 int CPostExpProcess::SetBlockChart(int k, LPCTSTR lpszChart, int r1, int c1, int r2, int c2, const CString& strTitle) {
-    // The workbook engine keeps no chart objects: the data stay in their cells without a chart,
-    // as with a template that has none.
-    (void)k, (void)lpszChart, (void)r1, (void)c1, (void)r2, (void)c2, (void)strTitle;
-    return 0;
+    // The chart pasted with block k still has the template's name; once renamed, the next
+    // block's copy is found by that name again. A chart that is missing or refused is no error:
+    // the data stay in their cells.
+    try {
+        const int n = m_pExcel->FindChart(lpszChart);
+        if (n < 1) return 0;
+        CString strName;
+        strName.Format("%s_%d", lpszChart, k + 1);
+        m_pExcel->RenameChart(n, strName);
+        m_pExcel->SetChartSourceData(n, r1, c1, r2, c2);
+        if (!strTitle.IsEmpty()) m_pExcel->SetChartTitle(n, strTitle);
+    } catch (...) {
+        return 0;
+    }
+    return 1;
 }
 
 void CPostExpProcess::ReportOld(int k, int j, int n, const CString& strResponse, const CSpectra& spectra) {

@@ -310,3 +310,38 @@ TEST(ExcelWrapper, RangeMembersFormatTheCurrentSheet) {
     EXPECT_EQ(xl.GetCellText(21, 5), "to the data");
     EXPECT_TRUE(xl.DeleteAllShapes());
 }
+
+TEST(ExcelWrapper, ChartsOfTheCurrentSheetAreFoundRenamedAndPointedAtTheirData) {
+    CExcelWrapper xl;
+    EXPECT_EQ(xl.FindChart("C"), -1);
+    EXPECT_FALSE(xl.RenameChart(1, "D"));
+    EXPECT_FALSE(xl.SetChartSourceData(1, 1, 1, 2, 2));
+    EXPECT_FALSE(xl.SetChartTitle(1, "T"));
+    EXPECT_TRUE(xl.DeleteAllShapes());  // needs nothing
+
+    ASSERT_TRUE(xl.CreateApplication(FALSE));
+    ASSERT_TRUE(xl.OpenWorkbook(nullptr));
+    ASSERT_TRUE(xl.ActivateSheet("Sheet2"));
+    std::shared_ptr<CWorksheet> s;
+    ASSERT_TRUE(xl.GetSheet(2, s));
+    s->AddChart("C", {1, 1, 10, 5});
+    EXPECT_EQ(xl.FindChart("C"), 1);
+    EXPECT_FALSE(xl.RenameChart(2, "D"));
+    EXPECT_FALSE(xl.SetChartSourceData(1, 0, 1, 2, 2));
+    ASSERT_TRUE(xl.RenameChart(1, "C_1"));
+    EXPECT_EQ(xl.FindChart("C"), -1);
+    // The block is given in any corner order; its first column gives the categories.
+    ASSERT_TRUE(xl.SetChartSourceData(1, 9, 42, 3, 40));
+    ASSERT_TRUE(xl.SetChartTitle(1, "1/1. P-Ave[B]"));
+    const CWorkbookChart& c = s->GetCharts()[0];
+    EXPECT_EQ(c.name, "C_1");
+    EXPECT_EQ(c.title, "1/1. P-Ave[B]");
+    EXPECT_EQ(c.series, (std::vector<CWorkbookChartSeries>{{"'Sheet2'!$AO$3", "'Sheet2'!$AN$4:$AN$9", "'Sheet2'!$AO$4:$AO$9"},
+                                                            {"'Sheet2'!$AP$3", "'Sheet2'!$AN$4:$AN$9", "'Sheet2'!$AP$4:$AP$9"}}));
+    EXPECT_THROW(xl.SetChartSourceData(1, 3, 40, 3, 42), COleDispatchException);  // a header without values
+    ASSERT_TRUE(xl.ActivateSheet("Sheet1"));
+    EXPECT_EQ(xl.FindChart("C_1"), -1);  // the current sheet's charts only
+    ASSERT_TRUE(xl.ActivateSheet("Sheet2"));
+    EXPECT_TRUE(xl.DeleteAllShapes());
+    EXPECT_EQ(s->GetChartCount(), 0);
+}

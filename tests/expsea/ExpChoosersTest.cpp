@@ -20,6 +20,7 @@
 #include "expsea/PostExpProcess.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDataCheckList.h"
+#include "platform/base/Path.h"
 #include "solver/HSEAGeneralData.h"
 
 namespace {
@@ -247,7 +248,8 @@ TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
     CDAQExperiment* pRun = expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "B"), {0.05, 0.02, 0.0005, 1e-19, 5e-20}, {});
     expseatest::AddRun(expseatest::AddExp(f.set, 25, "A", "C"), {0.05, 0.02, 0.0005, 0.01, 0.01}, {});
     f.context.names.Add("C");
-    const CString strPath = CString(::testing::TempDir().c_str()) + "i101_er_report.xlsx";
+    // In the process's private folder: suites of other clones run beside this one.
+    const CString strPath = GetPrivateTempFolder() + "i101_er_report.xlsx";
     {
         CExcelWrapper excel;  // a workbook that holds an old phase sheet
         ASSERT_TRUE(excel.CreateApplication(FALSE) && excel.OpenWorkbook(nullptr));
@@ -278,6 +280,33 @@ TEST(PostExpProcess, ReportReplacesThePhaseSheetsAndWritesTheBlocks) {
     EXPECT_EQ(CString("ER check"), excel.GetCellText(25, 1));
     EXPECT_EQ(CString("2/2. ER(old)[C]"), excel.GetCellText(25, 44));
     EXPECT_EQ(CString(), excel.GetCellText(10, 44));
+    // Each block's three charts, renamed by block and pointed at their data with the block's titles.
+    std::shared_ptr<CWorksheet> sheet;
+    ASSERT_TRUE(excel.GetSheet(excel.FindSheet("2)S->S"), sheet));
+    ASSERT_EQ(6, sheet->GetChartCount());
+    auto ref = [](int r1, int c1, int r2, int c2) { return ChartReference("2)S->S", {r1, c1, r2, c2}); };
+    struct Chart {
+        const char *name, *title;
+        CWorkbookChartSeries first;
+        std::size_t series;
+        int top;  // the top of the frame: in the block's rows
+    } charts[] = {
+        {"OLDER_1", "1/2. ER(old)[B]", {ref(3, 45, 3, 45), ref(4, 44, 8, 44), ref(4, 45, 8, 45)}, 1, 3},
+        {"NEWER_1", "1/2. ER(new)[B]", {ref(3, 48, 3, 48), ref(4, 47, 8, 47), ref(4, 48, 8, 48)}, 1, 3},
+        {"PAVE_1", "1/2. P-Ave[B]", {ref(3, 41, 3, 41), ref(4, 40, 8, 40), ref(4, 41, 8, 41)}, 2, 3},
+        {"OLDER_2", "2/2. ER(old)[C]", {ref(26, 45, 26, 45), ref(27, 44, 31, 44), ref(27, 45, 31, 45)}, 1, 26},
+        {"PAVE_2", "2/2. P-Ave[C]", {ref(26, 41, 26, 41), ref(27, 40, 31, 40), ref(27, 41, 31, 41)}, 2, 26},
+    };
+    for (const Chart& c : charts) {
+        const int n = sheet->FindChart(c.name);
+        ASSERT_GT(n, 0) << c.name;
+        const CWorkbookChart& chart = sheet->GetCharts()[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(c.title, chart.title) << c.name;
+        ASSERT_EQ(c.series, chart.series.size()) << c.name;
+        EXPECT_EQ(c.first, chart.series[0]) << c.name;
+        EXPECT_EQ(c.top, chart.anchor.top) << c.name;
+    }
+    for (const char* plain : {"OLDER", "NEWER", "PAVE"}) EXPECT_EQ(-1, sheet->FindChart(plain)) << plain;
     ASSERT_TRUE(excel.ActivateSheet("3)S->A(Rad)"));
     EXPECT_EQ(CString(), excel.GetCellText(2, 1));  // no target: no block
 }

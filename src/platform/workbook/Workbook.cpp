@@ -225,6 +225,7 @@ std::shared_ptr<CWorksheet> CWorkbook::CopySheet(int nSource, int nAfter) {
     copy->m_merges = source->m_merges;
     copy->m_comments = source->m_comments;
     copy->m_links = source->m_links;
+    copy->m_charts = source->m_charts;
     copy->m_nCells = source->m_nCells;
     copy->m_defaultColumnWidth = source->m_defaultColumnWidth;
     copy->m_defaultRowHeight = source->m_defaultRowHeight;

@@ -1,7 +1,7 @@
 // The workbook engine: workbooks held in memory, read from Office Open XML (.xlsx) and legacy
 // (.xls) files and written as .xlsx. A workbook owns its worksheets and a table of cell
 // styles; a worksheet holds cells (values, formulas as read, style), merged blocks, column
-// widths, row heights, comments and hyperlinks.
+// widths, row heights, comments, hyperlinks and charts.
 //
 // Positions are 1-based: sheets by their place in the workbook, rows and columns of a sheet.
 // Damaged files, refused names and positions outside the limits throw CWorkbookException,
@@ -86,6 +86,31 @@ struct CWorkbookHyperlink {
     std::string tooltip;
     std::string display;
 };
+
+// One series of a chart: references such as "'Sheet 1'!$B$2:$B$9" to the cell of its name, to
+// its categories (the x values of a scatter chart) and to its values. An empty reference: none.
+struct CWorkbookChartSeries {
+    std::string name;
+    std::string categories;
+    std::string values;
+    bool operator==(const CWorkbookChartSeries&) const = default;
+};
+
+// A chart drawn on a worksheet. Its frame spans the cells of anchor (a two-cell anchor: the
+// cells under its top left and bottom right corners), set in from those cells' edges by the
+// offsets (EMU: 12700 a point). A chart read from a file keeps its chart part, so that its kind,
+// axes and formatting are written back as they were; only its title and series are the model's.
+struct CWorkbookChart {
+    std::string name;
+    CCellRect anchor;
+    std::int64_t leftOffset = 0, topOffset = 0, rightOffset = 0, bottomOffset = 0;
+    std::string title;
+    std::vector<CWorkbookChartSeries> series;
+    std::string part;  // the chart part as read; empty: a scatter chart (lines and markers) of the engine
+};
+
+// The reference text of a block, "'<sheet>'!$A$1:$B$4", for chart series.
+std::string ChartReference(const CString& strSheet, const CCellRect& rect);
 
 struct CWorkbookRow {
     double height = 0;  // points; 0: the sheet's default
@@ -189,7 +214,28 @@ public:
     // A link replaces the links of the same block.
     void AddHyperlink(const CWorkbookHyperlink& link);
 
+    // ---- charts (positions 1-based, in drawing order)
+    int GetChartCount() const { return static_cast<int>(m_charts.size()); }
+    const std::vector<CWorkbookChart>& GetCharts() const { return m_charts; }
+    // The position of the first chart with exactly this name (case-sensitive), or -1.
+    int FindChart(const char* pszName) const;
+    // Adds a chart without title or series, anchored at the block: its frame runs from the top
+    // left corner of the block's first cell to the top left corner of its last cell (offsets
+    // reach further). Throws for an empty name.
+    void AddChart(const char* pszName, const CCellRect& anchor);
+    // Throws for a position without a chart, and for an empty name.
+    void RenameChart(int n, const char* pszName);
+    // An empty title removes it.
+    void SetChartTitle(int n, std::string_view title);
+    // Plots the block of the source sheet by columns: its first column gives the categories,
+    // each further column a series named by its cell in the first row, with the values below.
+    // A block of one column gives one series of its values below the name. Throws for a block
+    // of one row, or for a source sheet without a workbook.
+    void SetChartSource(int n, const CWorksheet& source, const CCellRect& rect);
+    void DeleteCharts();
+
     // The lists themselves, for the readers, which check what they add.
+    std::vector<CWorkbookChart>& EditCharts() { return m_charts; }
     std::vector<CCellRect>& EditMerges() { return m_merges; }
     std::vector<CWorkbookComment>& EditComments() { return m_comments; }
     std::vector<CWorkbookHyperlink>& EditHyperlinks() { return m_links; }
@@ -199,6 +245,7 @@ private:
     friend class CWorkbookClipboard;
     void CheckWritable() const;
     CWorkbook& Book() const;
+    CWorkbookChart& ChartAt(int n);
     void ShiftRows(int nFrom, int nBy);  // rows >= nFrom move by nBy (negative: up, rows cut away)
 
     CWorkbook* m_pBook;
@@ -208,6 +255,7 @@ private:
     std::vector<CCellRect> m_merges;
     std::vector<CWorkbookComment> m_comments;
     std::vector<CWorkbookHyperlink> m_links;
+    std::vector<CWorkbookChart> m_charts;
     std::uint64_t m_nCells = 0;
     double m_defaultColumnWidth = 8.43;
     double m_defaultRowHeight = 15;
@@ -259,7 +307,7 @@ public:
     // Adds an empty sheet after sheet nAfter (0: in front) and gives it. Without a name it is
     // called "Sheet<n>" with the first free n.
     std::shared_ptr<CWorksheet> AddSheet(int nAfter, const char* pszName = nullptr);
-    // Copies sheet nSource (cells, formats, merges, comments, links) to after sheet nAfter,
+    // Copies sheet nSource (cells, formats, merges, comments, links, charts) to after sheet nAfter,
     // under a free name "<name> (2)", ...
     std::shared_ptr<CWorksheet> CopySheet(int nSource, int nAfter);
     // Deletes sheet n; the last sheet of a workbook cannot go.

@@ -158,6 +158,7 @@ struct CClip {
     std::map<int, CClipRow> rows;
     std::vector<CCellRect> merges;                   // offsets
     std::vector<CWorkbookComment> comments;          // offsets
+    std::vector<CWorkbookChart> charts;              // anchors as offsets
 };
 
 std::mutex g_clipLock;
@@ -195,6 +196,13 @@ void CWorkbookClipboard::Copy(const CWorksheet& sheet, const CCellRect& rect, bo
             clip.merges.push_back({m.top - r.top, m.left - r.left, m.bottom - r.top, m.right - r.left});
     for (const CWorkbookComment& c : sheet.m_comments)
         if (r.Contains(c.row, c.col)) clip.comments.push_back({c.row - r.top, c.col - r.left, c.author, c.text});
+    // A chart goes with the block that holds the top left corner of its frame.
+    for (const CWorkbookChart& c : sheet.m_charts) {
+        if (!r.Contains(c.anchor.top, c.anchor.left)) continue;
+        CWorkbookChart chart = c;
+        chart.anchor = {c.anchor.top - r.top, c.anchor.left - r.left, c.anchor.bottom - r.top, c.anchor.right - r.left};
+        clip.charts.push_back(std::move(chart));
+    }
     std::lock_guard lock(g_clipLock);
     g_clip = std::move(clip);
 }
@@ -259,6 +267,12 @@ void CWorkbookClipboard::Paste(CWorksheet& sheet, int nRow, int nCol) {
     for (const CCellRect& m : clip.merges)
         sheet.m_merges.push_back({m.top + nRow, m.left + nCol, m.bottom + nRow, m.right + nCol});
     for (const CWorkbookComment& c : clip.comments) sheet.m_comments.push_back({c.row + nRow, c.col + nCol, c.author, c.text});
+    // Pasted charts keep their names and series; a frame that would leave the sheet ends at its edge.
+    for (CWorkbookChart& c : clip.charts) {
+        c.anchor = {c.anchor.top + nRow, c.anchor.left + nCol, std::min(c.anchor.bottom + nRow, kMaxWorkbookRows),
+                    std::min(c.anchor.right + nCol, kMaxWorkbookColumns)};
+        sheet.m_charts.push_back(std::move(c));
+    }
     book.MarkChanged();
 }
 

@@ -87,7 +87,8 @@ private:
 };
 
 // The cells copied by a range's Copy, for PasteSpecial and for inserting copied rows. One per
-// process, like the system's clipboard; it holds values and formats, not references.
+// process, like the system's clipboard; it holds values and formats, not references, and the
+// charts whose frames start in the block (with their series as they were).
 class CWorkbookClipboard {
 public:
     // Copies the block (whole rows with bRows: cells, row heights and row formats).
@@ -95,7 +96,7 @@ public:
     static bool IsEmpty();
     static bool HoldsRows();
     static void Clear();
-    // Pastes values, formats and merges with the top left corner at (nRow, nCol); whole rows
+    // Pastes values, formats, merges and charts with the top left corner at (nRow, nCol); whole rows
     // are pasted at nRow. Throws when nothing was copied or the block does not fit.
     static void Paste(CWorksheet& sheet, int nRow, int nCol);
     // Inserts the copied rows before nRow, moving what lies there down.

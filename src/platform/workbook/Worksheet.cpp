@@ -365,6 +365,12 @@ void CWorksheet::InsertRows(int nRow, int nCount) {
     ShiftRows(nRow, nCount);
     for (CCellRect& m : m_merges) GrowSpan(m.top, m.bottom, nRow, nCount);
     for (CWorkbookHyperlink& l : m_links) GrowSpan(l.ref.top, l.ref.bottom, nRow, nCount);
+    // Charts move and grow with their cells; a frame pushed past the last row ends there.
+    for (CWorkbookChart& c : m_charts) {
+        GrowSpan(c.anchor.top, c.anchor.bottom, nRow, nCount);
+        c.anchor.top = std::min(c.anchor.top, kMaxWorkbookRows);
+        c.anchor.bottom = std::min(c.anchor.bottom, kMaxWorkbookRows);
+    }
     std::erase_if(m_merges, [](const CCellRect& m) { return m.bottom > kMaxWorkbookRows; });
     std::erase_if(m_links, [](const CWorkbookHyperlink& l) { return l.ref.bottom > kMaxWorkbookRows; });
     std::erase_if(m_comments, [](const CWorkbookComment& c) { return c.row > kMaxWorkbookRows; });
@@ -398,6 +404,13 @@ void CWorksheet::DeleteRows(int nFirst, int nLast) {
     ShiftRows(nLast + 1, -n);
     std::erase_if(m_merges, [&](CCellRect& m) { return !CutSpan(m.top, m.bottom, nFirst, nLast) || m.IsSingleCell(); });
     std::erase_if(m_links, [&](CWorkbookHyperlink& l) { return !CutSpan(l.ref.top, l.ref.bottom, nFirst, nLast); });
+    // A chart whose rows all went stays, flattened onto the row below the cut.
+    for (CWorkbookChart& c : m_charts) {
+        if (!CutSpan(c.anchor.top, c.anchor.bottom, nFirst, nLast)) {
+            c.anchor.top = c.anchor.bottom = nFirst;
+            c.topOffset = c.bottomOffset = 0;
+        }
+    }
     m_pBook->MarkChanged();
 }
 
@@ -436,6 +449,11 @@ void CWorksheet::InsertColumns(int nCol, int nCount) {
     }
     for (CCellRect& m : m_merges) GrowSpan(m.left, m.right, nCol, nCount);
     for (CWorkbookHyperlink& l : m_links) GrowSpan(l.ref.left, l.ref.right, nCol, nCount);
+    for (CWorkbookChart& c : m_charts) {
+        GrowSpan(c.anchor.left, c.anchor.right, nCol, nCount);
+        c.anchor.left = std::min(c.anchor.left, kMaxWorkbookColumns);
+        c.anchor.right = std::min(c.anchor.right, kMaxWorkbookColumns);
+    }
     for (CWorkbookComment& c : m_comments)
         if (c.col >= nCol) c.col += nCount;
     std::erase_if(m_merges, [](const CCellRect& m) { return m.right > kMaxWorkbookColumns; });
@@ -466,5 +484,84 @@ void CWorksheet::AddHyperlink(const CWorkbookHyperlink& link) {
     CheckWritable();
     std::erase_if(m_links, [&](const CWorkbookHyperlink& l) { return l.ref == link.ref; });
     m_links.push_back(link);
+    m_pBook->MarkChanged();
+}
+
+// ---- charts -------------------------------------------------------------------------------------
+
+std::string ChartReference(const CString& strSheet, const CCellRect& rect) {
+    std::string sheet = "'";
+    for (char c : strSheet.str()) {
+        if (c == '\'') sheet += '\'';
+        sheet += c;
+    }
+    sheet += "'!";
+    auto corner = [](int nRow, int nCol) { return "$" + ColumnLetters(nCol) + "$" + std::to_string(nRow); };
+    std::string ref = sheet + corner(rect.top, rect.left);
+    if (!rect.IsSingleCell()) ref += ":" + corner(rect.bottom, rect.right);
+    return ref;
+}
+
+int CWorksheet::FindChart(const char* pszName) const {
+    for (std::size_t i = 0; i < m_charts.size(); ++i)
+        if (pszName && m_charts[i].name == pszName) return static_cast<int>(i) + 1;
+    return -1;
+}
+
+CWorkbookChart& CWorksheet::ChartAt(int n) {
+    if (n < 1 || n > GetChartCount()) ThrowWorkbookException("The worksheet \"%s\" has no chart %d.", m_strName.GetString(), n);
+    return m_charts[static_cast<std::size_t>(n - 1)];
+}
+
+void CWorksheet::AddChart(const char* pszName, const CCellRect& anchor) {
+    CheckRect(anchor);
+    CheckWritable();
+    if (!pszName || !*pszName) ThrowWorkbookException("A chart needs a name.");
+    CWorkbookChart chart;
+    chart.name = pszName;
+    chart.anchor = anchor;
+    m_charts.push_back(std::move(chart));
+    m_pBook->MarkChanged();
+}
+
+void CWorksheet::RenameChart(int n, const char* pszName) {
+    CheckWritable();
+    CWorkbookChart& chart = ChartAt(n);
+    if (!pszName || !*pszName) ThrowWorkbookException("A chart needs a name.");
+    chart.name = pszName;
+    m_pBook->MarkChanged();
+}
+
+void CWorksheet::SetChartTitle(int n, std::string_view title) {
+    CheckWritable();
+    ChartAt(n).title = std::string(title);
+    m_pBook->MarkChanged();
+}
+
+void CWorksheet::SetChartSource(int n, const CWorksheet& source, const CCellRect& rect) {
+    CheckRect(rect);
+    CheckWritable();
+    CWorkbookChart& chart = ChartAt(n);
+    if (!source.GetWorkbook()) ThrowWorkbookException("The worksheet \"%s\" was deleted.", source.GetName().GetString());
+    if (rect.top == rect.bottom)
+        ThrowWorkbookException("The block %s has no values below its first row.", RectReference(rect).c_str());
+    const CString& sheet = source.GetName();
+    std::vector<CWorkbookChartSeries> series;
+    const bool bCategories = rect.right > rect.left;
+    for (int c = bCategories ? rect.left + 1 : rect.left; c <= rect.right; ++c) {
+        CWorkbookChartSeries s;
+        s.name = ChartReference(sheet, {rect.top, c, rect.top, c});
+        if (bCategories) s.categories = ChartReference(sheet, {rect.top + 1, rect.left, rect.bottom, rect.left});
+        s.values = ChartReference(sheet, {rect.top + 1, c, rect.bottom, c});
+        series.push_back(std::move(s));
+    }
+    chart.series = std::move(series);
+    m_pBook->MarkChanged();
+}
+
+void CWorksheet::DeleteCharts() {
+    CheckWritable();
+    if (m_charts.empty()) return;
+    m_charts.clear();
     m_pBook->MarkChanged();
 }

@@ -36,3 +36,9 @@ std::string EncodeXlsxEscapes(std::string_view text);
 // Packs the parts (name, bytes), in that order, into a zip archive in memory, deflated, with a
 // fixed time stamp. Throws CWorkbookException.
 std::string PackXlsxParts(const std::vector<std::pair<std::string, std::string>>& parts);
+
+// A chart part: ReadXlsxChartPart takes the title and series of a chart from it and keeps the
+// text; WriteXlsxChartPart gives the part of a chart, its kept part with the model's title and
+// series. Both throw CWorkbookException for a part that is no chart.
+void ReadXlsxChartPart(const std::string& text, CWorkbookChart& chart);
+std::string WriteXlsxChartPart(const CWorkbookChart& chart);

@@ -523,6 +523,48 @@ void ReadComments(CWorksheet& sheet, CSheetContext& ctx, const std::string& part
     });
 }
 
+// One corner of a frame's two-cell anchor: the 0-based column and row of the file, and the
+// offsets into those cells.
+void ReadCorner(const pugi::xml_node& n, int& nRow, int& nCol, std::int64_t& rowOff, std::int64_t& colOff, const std::string& part) {
+    long long col, row;
+    if (!ParseInt(Child(n, "col").text().get(), col) || !ParseInt(Child(n, "row").text().get(), row) || col < 0 ||
+        row < 0 || col >= kMaxWorkbookColumns || row >= kMaxWorkbookRows)
+        ThrowWorkbookException("the part %s anchors a drawing outside the worksheet", part.c_str());
+    nCol = static_cast<int>(col) + 1;
+    nRow = static_cast<int>(row) + 1;
+    colOff = std::max(0LL, Child(n, "colOff").text().as_llong(0));
+    rowOff = std::max(0LL, Child(n, "rowOff").text().as_llong(0));
+}
+
+// The charts of a sheet's drawing; pictures and shapes are not kept.
+void ReadDrawing(CWorksheet& sheet, CSheetContext& ctx, const std::string& part) {
+    auto text = ctx.zip.Read(part);
+    if (!text) ThrowWorkbookException("the part %s is missing", part.c_str());
+    pugi::xml_document doc = Parse(*text, part);
+    auto rels = ReadRelationships(ctx.zip, part);
+    ForChildren(doc.document_element(), "twoCellAnchor", [&](const pugi::xml_node& anchor) {
+        pugi::xml_node frame = Child(anchor, "graphicFrame");
+        pugi::xml_node chartRef = Child(Child(Child(frame, "graphic"), "graphicData"), "chart");
+        if (!chartRef) return;
+        auto rel = rels.find(RelId(chartRef));
+        if (rel == rels.end() || rel->second.bExternal) ThrowWorkbookException("a chart of %s has no part", part.c_str());
+        auto chartText = ctx.zip.Read(rel->second.target);
+        if (!chartText) ThrowWorkbookException("the part %s is missing", rel->second.target.c_str());
+        CWorkbookChart chart;
+        try {
+            ReadXlsxChartPart(*chartText, chart);
+        } catch (const CWorkbookException& e) {
+            ThrowWorkbookException("the part %s: %s", rel->second.target.c_str(), e.m_strText.GetString());
+        }
+        chart.name = Attr(Child(Child(frame, "nvGraphicFramePr"), "cNvPr"), "name").value();
+        ReadCorner(Child(anchor, "from"), chart.anchor.top, chart.anchor.left, chart.topOffset, chart.leftOffset, part);
+        ReadCorner(Child(anchor, "to"), chart.anchor.bottom, chart.anchor.right, chart.bottomOffset, chart.rightOffset, part);
+        if (chart.anchor.bottom < chart.anchor.top) chart.anchor.bottom = chart.anchor.top;
+        if (chart.anchor.right < chart.anchor.left) chart.anchor.right = chart.anchor.left;
+        sheet.EditCharts().push_back(std::move(chart));
+    });
+}
+
 void ReadSheet(CWorksheet& sheet, CSheetContext& ctx, const std::string& part) {
     auto text = ctx.zip.Read(part);
     if (!text) ThrowWorkbookException("the part %s is missing", part.c_str());
@@ -597,6 +639,10 @@ void ReadSheet(CWorksheet& sheet, CSheetContext& ctx, const std::string& part) {
         sheet.EditHyperlinks().push_back(link);
     });
     if (const CRelationship* comments = FindByType(rels, "comments")) ReadComments(sheet, ctx, comments->target);
+    if (pugi::xml_node drawing = Child(root, "drawing")) {
+        auto it = rels.find(RelId(drawing));
+        if (it != rels.end() && !it->second.bExternal && it->second.type == "drawing") ReadDrawing(sheet, ctx, it->second.target);
+    }
 }
 
 }  // namespace

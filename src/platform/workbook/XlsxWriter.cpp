@@ -219,6 +219,8 @@ private:
 
 struct CSheetParts {
     std::string sheet, rels, comments, vml;
+    std::string drawing, drawingRels;
+    std::vector<std::pair<int, std::string>> charts;  // number of the chart part, its text
 };
 
 std::string Relationship(int nId, const std::string& type, const std::string& target, bool bExternal = false) {
@@ -250,7 +252,40 @@ std::string CommentDrawing(const CWorksheet& sheet, int nSheet) {
     return s + "</xml>";
 }
 
-CSheetParts WriteSheet(const CWorkbook& book, const CWorksheet& sheet, int nSheet, CStylesWriter& styles, CSharedStrings& strings) {
+// The drawing that places the sheet's charts, each in a frame of two cell anchors; the chart
+// parts are numbered on from nChart through the workbook.
+void WriteCharts(const CWorksheet& sheet, CSheetParts& parts, int& nChart) {
+    std::string& d = parts.drawing;
+    d = std::string(kDecl) +
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
+    std::string rels;
+    int nId = 0;
+    auto corner = [](const char* name, int col, std::int64_t colOff, int row, std::int64_t rowOff) {
+        return "<xdr:" + std::string(name) + "><xdr:col>" + std::to_string(col - 1) + "</xdr:col><xdr:colOff>" +
+               std::to_string(colOff) + "</xdr:colOff><xdr:row>" + std::to_string(row - 1) + "</xdr:row><xdr:rowOff>" +
+               std::to_string(rowOff) + "</xdr:rowOff></xdr:" + name + ">";
+    };
+    for (const CWorkbookChart& c : sheet.GetCharts()) {
+        ++nId;
+        parts.charts.emplace_back(++nChart, WriteXlsxChartPart(c));
+        rels += Relationship(nId, "chart", "../charts/chart" + std::to_string(nChart) + ".xml");
+        d += "<xdr:twoCellAnchor>" + corner("from", c.anchor.left, c.leftOffset, c.anchor.top, c.topOffset) +
+             corner("to", c.anchor.right, c.rightOffset, c.anchor.bottom, c.bottomOffset) +
+             "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(nId + 1) +
+             "\" name=\"" + Esc(c.name, true) + "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr>"
+             "<xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/></xdr:xfrm><a:graphic>"
+             "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+             "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" + kRelNs +
+             "\" r:id=\"rId" + std::to_string(nId) + "\"/></a:graphicData></a:graphic></xdr:graphicFrame>"
+             "<xdr:clientData/></xdr:twoCellAnchor>";
+    }
+    d += "</xdr:wsDr>";
+    parts.drawingRels = std::string(kDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\">" + rels + "</Relationships>";
+}
+
+CSheetParts WriteSheet(const CWorkbook& book, const CWorksheet& sheet, int nSheet, CStylesWriter& styles, CSharedStrings& strings,
+                       int& nChart) {
     CSheetParts parts;
     std::string& s = parts.sheet;
     s = std::string(kDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
@@ -342,6 +377,11 @@ CSheetParts WriteSheet(const CWorkbook& book, const CWorksheet& sheet, int nShee
         s += "</hyperlinks>";
     }
     s += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+    if (sheet.GetChartCount() > 0) {
+        WriteCharts(sheet, parts, nChart);
+        rels += Relationship(++nRel, "drawing", "../drawings/drawing" + std::to_string(nSheet) + ".xml");
+        s += "<drawing r:id=\"rId" + std::to_string(nRel) + "\"/>";
+    }
 
     if (!sheet.GetComments().empty()) {
         std::vector<std::string> authors;
@@ -428,10 +468,11 @@ std::string WriteXlsx(const CWorkbook& book) {
                         "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + kCtPrefix + "sharedStrings+xml\"/>";
     std::string sheetsXml, bookRels;
     std::vector<std::pair<std::string, std::string>> sheetParts;
+    int nChart = 0;
     for (int i = 1; i <= book.GetSheetCount(); ++i) {
         auto sheet = book.GetSheet(i);
         std::string n = std::to_string(i);
-        CSheetParts p = WriteSheet(book, *sheet, i, styles, strings);
+        CSheetParts p = WriteSheet(book, *sheet, i, styles, strings, nChart);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + kCtPrefix + "worksheet+xml\"/>";
         sheetParts.emplace_back("xl/worksheets/sheet" + n + ".xml", std::move(p.sheet));
         if (!p.rels.empty()) sheetParts.emplace_back("xl/worksheets/_rels/sheet" + n + ".xml.rels", std::move(p.rels));
@@ -439,6 +480,18 @@ std::string WriteXlsx(const CWorkbook& book) {
             types += "<Override PartName=\"/xl/comments" + n + ".xml\" ContentType=\"" + kCtPrefix + "comments+xml\"/>";
             sheetParts.emplace_back("xl/comments" + n + ".xml", std::move(p.comments));
             sheetParts.emplace_back("xl/drawings/vmlDrawing" + n + ".vml", std::move(p.vml));
+        }
+        if (!p.drawing.empty()) {
+            types += "<Override PartName=\"/xl/drawings/drawing" + n +
+                     ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>";
+            sheetParts.emplace_back("xl/drawings/drawing" + n + ".xml", std::move(p.drawing));
+            sheetParts.emplace_back("xl/drawings/_rels/drawing" + n + ".xml.rels", std::move(p.drawingRels));
+            for (auto& [k, chart] : p.charts) {
+                std::string part = "xl/charts/chart" + std::to_string(k) + ".xml";
+                types += "<Override PartName=\"/" + part +
+                         "\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
+                sheetParts.emplace_back(std::move(part), std::move(chart));
+            }
         }
         sheetsXml += "<sheet name=\"" + Esc(sheet->GetName().str(), true) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         bookRels += Relationship(i, "worksheet", "worksheets/sheet" + n + ".xml");

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "automation/ExcelWrapper.h"
+#include "expsea/ExpSEATestUtil.h"
+#include "expsea/PostExpProcess.h"
 #include "platform/base/Path.h"
 #include "platform/workbook/WorkbookApplication.h"
 
@@ -210,4 +212,59 @@ TEST_F(WorkbookInterop, LegacyFilesSavedByLibreOfficeReadThroughFreeXL) {
     ASSERT_TRUE(xl.OpenWorkbook((out / "written.xls").c_str()));
     for (const CWritten& c : kCells)
         EXPECT_EQ(xl.GetSheetCellText(xl.FindSheet(c.sheet), c.row, c.col), c.text) << c.sheet << " " << c.row << "," << c.col;
+}
+
+// The post-experiment ER check's report, written from the shipped template and saved again by
+// LibreOffice: every block keeps its three charts, with their names, titles and data.
+TEST_F(WorkbookInterop, TheErCheckReportKeepsEachBlocksChartsThroughLibreOffice) {
+    struct CContext_Interop : expseatest::CContext {
+        void GetStructureInputSubsystems(CHSEASubsystemTable& table) override {
+            table.RemoveAll();
+            table.Add("A");
+        }
+    } context;
+    for (const char* n : {"A", "B", "C"}) context.names.Add(n);
+    COctaveManager bands;
+    expseatest::SetBands(bands, {125.0, 250.0, 500.0, 1000.0, 2000.0});
+    expseatest::Ref<CMElement> project(new CMElement("Project", nullptr, 0));
+    auto* daq = new CHSEADaqData(project.get(), &bands);
+    project->AddChild(daq);
+    context.project = project.get();
+    context.expData = daq;
+    CHSEAExpSet* set = daq->AddExpSet();
+    expseatest::AddRun(expseatest::AddExp(set, 25, "A", "B"), {0.05, 0.02, 0.0005, 0.01, 0.01}, {});
+    expseatest::AddRun(expseatest::AddExp(set, 25, "A", "C"), {0.04, 0.03, 0.001, 0.02, 0.001}, {});
+
+    const fs::path report = m_dir / "er_report.xlsx";
+    {
+        CExcelWrapper xl;
+        ASSERT_TRUE(xl.CreateApplication(FALSE) && xl.OpenWorkbook(nullptr));
+        ASSERT_TRUE(xl.SaveWorkbook(report.c_str(), xlOpenXMLWorkbook));
+    }
+    CPostExpProcess check(daq);
+    ASSERT_EQ(1, check.CheckAndUpdateERs(1, report.c_str())) << (context.messages.empty() ? "" : context.messages[0].GetString());
+    fs::path out = m_dir / "report";
+    ASSERT_EQ(Convert(m_dir / "profile", "xlsx:Calc MS Excel 2007 XML", out, report), 0);
+
+    auto written = CWorkbook::Load(report.c_str());
+    auto converted = CWorkbook::Load((out / "er_report.xlsx").c_str());
+    auto sheet = written->GetSheet(written->FindSheet("2)S->S"));
+    auto resaved = converted->GetSheet(converted->FindSheet("2)S->S"));
+    ASSERT_TRUE(sheet && resaved);
+    ASSERT_EQ(sheet->GetChartCount(), 6);
+    ASSERT_EQ(resaved->GetChartCount(), 6);
+    for (int k = 1; k <= 2; ++k) {
+        for (const char* chart : {"OLDER", "NEWER", "PAVE"}) {
+            const std::string name = std::string(chart) + "_" + std::to_string(k);
+            const int a = sheet->FindChart(name.c_str()), b = resaved->FindChart(name.c_str());
+            ASSERT_GT(a, 0) << name;
+            ASSERT_GT(b, 0) << name << " was lost";
+            const CWorkbookChart& mine = sheet->GetCharts()[static_cast<std::size_t>(a - 1)];
+            const CWorkbookChart& theirs = resaved->GetCharts()[static_cast<std::size_t>(b - 1)];
+            EXPECT_EQ(theirs.title, mine.title) << name;
+            EXPECT_NE(theirs.title.find(k == 1 ? "1/2." : "2/2."), std::string::npos) << name;
+            EXPECT_EQ(theirs.series, mine.series) << name;
+            EXPECT_EQ(theirs.anchor.top, mine.anchor.top) << name;
+        }
+    }
 }
