@@ -23,7 +23,7 @@
 #include "support/HybridFixture.h"
 #include "update/Dlg2ndTrClf.h"
 
-namespace {
+namespace Dlg2ndTrClfTest_cpp {
 
 using kvtest::CHybridFixture;
 
@@ -437,4 +437,4 @@ TEST(SecondaryTrClfProcess, AnElementMadeForTheWorkerIsAddedAndAnnouncedOnTheUse
     EXPECT_EQ(tool.GetTrClfData("C2"), pMade) << "found again by its name";
 }
 
-}  // namespace
+}  // namespace Dlg2ndTrClfTest_cpp
