@@ -720,10 +720,10 @@ public:
 // and C2 and C2 and C3 also coupled directly, C1 and C3 weakly; the cavities are of imported-model
 // type 6. Measured ERs C1 -> C2 and C1 -> W2; the transmission CLF
 // C1 -> C3 in the transmission-CLF data of C3 (stored in the given order).
-class CTrCavityFixture : public CHybridFixture {
+class CTrCavityFixture : public CAHPFixture {
 public:
     static constexpr double kTr13[3] = {1e-4, 8e-5, 1e-5};
-    explicit CTrCavityFixture(bool bReversed = false, double dlfC2 = 0.005) : CHybridFixture({500, 630, 800}) {
+    explicit CTrCavityFixture(bool bReversed = false, double dlfC2 = 0.005) : CAHPFixture({500, 630, 800}, EmptyProject{}) {
         Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, dlfC2).Cavity("C3", 0.3, 0.005);
         Plate("W1", 0.05, 0.01).Plate("W2", 0.03, 0.01);
         Connect("C1", "W1").Connect("W1", "C2").Connect("C2", "W2").Connect("W2", "C3").Connect("C1", "C2");
@@ -732,17 +732,9 @@ public:
         Couple("C1", "C2", 1e-4).Couple("C2", "C3", 2e-4).Couple("C1", "C3", 1e-5);
         model = Build();
         MeasuredEnergyRatio("C1", "C2", {0.2, 0.25, 0.3}).MeasuredEnergyRatio("C1", "W2", {0.05, 0.04, 0.03});
-        trData = AddData("C3");
+        trData = AddTransmissionClfData("C3");
         const std::vector<double> tr(std::begin(kTr13), std::end(kTr13));
         tr13 = bReversed ? AddTransmissionClf("C3-", "C1-", tr, 0.0, trData) : AddTransmissionClf("C1-", "C3-", tr, 0.0, trData);
-    }
-    CHSEAGeneralData* AddData(const char* cavity) {
-        CString strName;
-        strName.Format(8162, cavity);
-        auto* pData = new CHSEAGeneralData(strName, project, kKindMultiExpClfData, &GetBands());
-        pData->SetName(strName);
-        project->AddChild(pData);
-        return pData;
     }
     BOOL GetMassLawPlates(LPCTSTR a, LPCTSTR b, CHSEASubsystemTable& table) override {
         const CString x(a), y(b);
@@ -752,7 +744,7 @@ public:
         return TRUE;
     }
     int GetSubsystemType(CString& strName, BOOL bAppend) override {
-        const int nType = CHybridFixture::GetSubsystemType(strName, bAppend);
+        const int nType = CAHPFixture::GetSubsystemType(strName, bAppend);
         return nType == 8 ? 6 : nType;
     }
     std::vector<std::pair<LPARAM, std::thread::id>> viewHints;

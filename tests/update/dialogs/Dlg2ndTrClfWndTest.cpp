@@ -247,20 +247,12 @@ namespace Dlg2ndTrClfDocTest_cpp {
 
 using kvtest::CHybridFixture;
 
-namespace fs = std::filesystem;
-
 class SecondaryTrClfStep : public apptest::ProjectDocTest {
 protected:
     void SetUp() override {
         ProjectDocTest::SetUp();
-        const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-        const fs::path folder = Path("example");
-        fs::create_directories(folder / "ExpData");
-        fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
-        for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-            if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
         doc = NewDoc();
-        ASSERT_TRUE(doc->OnOpenDocument((folder / "two_plates_room_acquired.orv").string().c_str()));
+        ASSERT_TRUE(doc->OnOpenDocument(apptest::CopyMeasuredExample(Path("example")).string().c_str()));
         if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
         theApp.GetDocTemplate("KELVOR")->AddDocument(doc);
         project = doc->GetProject();
