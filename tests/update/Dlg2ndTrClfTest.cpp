@@ -299,8 +299,8 @@ TEST(SecondaryTrClfProcess, AtABandWithoutClf23OrTdlf2NothingIsWritten) {
     }
 }
 
-// The secondary CLF at band 0 computed once without a maximum, then with the maximum of the
-// pair 1 -> 2 at half of it: the secondary CLF becomes 0.99 of the maximum in both directions
+// The secondary CLF at band 0 with the maximum of the pair 1 -> 2 below it (half of it, or just
+// below it): the secondary CLF becomes 0.99 of the maximum in both directions
 // and the model's CLF 2 -> 3 rises so that the transmission 1 -> 3 stays, unless the maximum of
 // 2 -> 3 or the internal DLF of cavity 2 stops it.
 TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23RaisedToKeepTheTransmission) {
@@ -308,15 +308,20 @@ TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23Rais
     struct Case {
         const char* what;
         Limit limit;
-    } cases[] = {{"raised", kNone}, {"at 0.99 of the maximum 2 -> 3", kMax23}, {"at the IDLF floor", kIdlfFloor}};
+        double over;  // the secondary CLF over its maximum
+    } cases[] = {{"raised", kNone, 2.0},
+                 {"just below the maximum", kNone, 0.995},
+                 {"at 0.99 of the maximum 2 -> 3", kMax23, 2.0},
+                 {"at the IDLF floor", kIdlfFloor, 2.0}};
     for (const Case& c : cases) {
         CTrCavities f(false, c.limit == kIdlfFloor ? 1e-9 : 0.005);
         const int b = 0;
         const double d23 = f.Clf("C2-", "C3-", b), t2 = f.model->GetTotalDlf("C2-", b);
         const double s = f.Clf("C2-", "W2-F", b) * f.Clf("W2-F", "C3-", b) / f.model->GetTotalDlf("W2-F", b);
         const double v = CTrCavities::kTr13[b] * t2 / (d23 + s);
-        CHybridFixture::SetMaxClf(f.model, "C1", "C2", v / 2);
-        const double fac = 0.99 * (v / 2) / v, h = s / d23;
+        const double m12 = v / c.over;
+        CHybridFixture::SetMaxClf(f.model, "C1", "C2", m12);
+        const double fac = 0.99 * m12 / v, h = s / d23;
         const double raised = d23 * ((h + 1) / fac - h);
         if (c.limit == kMax23) CHybridFixture::SetMaxClf(f.model, "C2", "C3", raised / 1.5);
         const double idlf2 = f.model->GetIntrinsicDlf("C2-", b);
@@ -328,13 +333,13 @@ TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23Rais
         ASSERT_EQ(tool.CalcTrClfs(), 1) << c.what;
         CHSEAClfFunction* F = Secondary(tool);
         ASSERT_TRUE(F) << c.what;
-        ExpectNear(*F->GetClfValuePtr(b, 0), 0.99 * v / 2, c.what);
-        ExpectNear(*F->GetClfValuePtr(b, 1), 0.99 * v / 2 * 0.5 / 0.4, "reverse scaled with it");
+        ExpectNear(*F->GetClfValuePtr(b, 0), 0.99 * m12, c.what);
+        ExpectNear(*F->GetClfValuePtr(b, 1), 0.99 * m12 * 0.5 / 0.4, "reverse scaled with it");
         const double expected = c.limit == kNone    ? raised
                                 : c.limit == kMax23 ? 0.99 * raised / 1.5
                                                     : d23 + std::max(idlf2 - (1 - 0.99) * t2, 0.0);
         ExpectNear(f.Clf("C2-", "C3-", b), expected, c.what);
-        if (c.limit == kNone) ExpectNear(0.99 * v / 2 * (expected + s) / t2, CTrCavities::kTr13[b], "TrCLF13 holds");
+        if (c.limit == kNone) ExpectNear(0.99 * m12 * (expected + s) / t2, CTrCavities::kTr13[b], "TrCLF13 holds");
         EXPECT_EQ(f.Clf("C2-", "C3-", 1), d23 * 1.0) << "other bands untouched";
     }
 }
