@@ -179,6 +179,28 @@ TEST(SecondaryTrClf, TheClf12BalancesCavity2AndIsCappedByTheModelsClf12AndIdlf1)
     ExpectNear(*G12->GetValuePtr(0), CTrCavities::kTr13[0] / (TrValue(F23, "C2-", 0) + s[0]), "ER12 = CLF12 / TDLF2");
 }
 
+// Without plates between C2 and C3 and without transmission in the last band, the CLF 2 -> 3
+// there is 0 and the CLF 1 -> 2 would divide by 0: the band is written as 0, never inf or NaN.
+TEST(SecondaryTrClf, ABandWithoutAnyPath2To3GivesNoClf12) {
+    struct CNoPlates : CTrCavities {
+        BOOL GetMassLawPlates(LPCTSTR, LPCTSTR, CHSEASubsystemTable&) override { return TRUE; }
+    } f;
+    *f.tr13->GetClfValuePtr(2, 0) = 0.0;
+    CTrClfUnderTest tool(f);
+    tool.AddCavityTriple("C1", "C2", "C3");
+    const double before12 = f.Clf("C1-", "C2-", 2);
+    ASSERT_EQ(tool.MaxInit(), 1);
+    CHSEAGeneralData* pClfs = Collection(f, CDlg2ndTrClf::kMaxInitClfName);
+    ASSERT_TRUE(pClfs);
+    CString c1("C1-"), c2("C2-");
+    CHSEAClfFunction* F12 = pClfs->FindClfFunction(c1, c2, FALSE);
+    ASSERT_TRUE(F12);
+    EXPECT_EQ(TrValue(F12, "C1-", 2), 0.0);
+    EXPECT_GT(TrValue(F12, "C1-", 0), 0.0);
+    ExpectReciprocalAndFinite(pClfs, f.model);
+    EXPECT_EQ(f.Clf("C1-", "C2-", 2), before12);
+}
+
 TEST(SecondaryTrClf, PositiveMaximaGiveOnlyClfsFromTheMaximaAndLowerAClfAboveIt) {
     CTrCavities f;
     CHybridFixture::SetMaxClf(f.model, "C2", "C3", 1.5e-4);  // the model's CLF 2 -> 3 is 2e-4
