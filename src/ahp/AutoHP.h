@@ -33,7 +33,10 @@
 #include "update/AHPResultData.h"
 #include "update/AHPTables.h"
 
+class CAHPPairVal2;
+class CAHPPairVal2List;
 class CHSEAClfFunction;
+class CUpdateLog;
 class CWnd;
 class CHSEADaqData;
 class CHSEAResultData;
@@ -49,7 +52,6 @@ public:
         WM_AHP_STARTED = 0x8201,
         WM_AHP_FINISHED = 0x8202,
         WM_AHP_ABORTED = 0x8203,
-        WM_UPDATELOG_BAND = 0x240F,
     };
     enum : UINT {
         IDS_AHP_STOPPED = 7772,
@@ -61,7 +63,6 @@ public:
         IDS_AHP_MAX_ER_FACTOR = 7667,
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
-        IDS_AHP_P3_NOT_BUILT = 8233,
         IDS_AHP_STAGES_NOT_BUILT = 8234,
     };
 
@@ -109,8 +110,12 @@ public:
     // Saves the project on the user-interface thread without asking; a project without a file
     // is not saved, and the process log says so.
     void SaveProject();
-    // The post-process of a band and the dip removal after the last band.
+    // The post-process P3 of the band (SACS models only, else 0): 1 when it ran, 0 when it
+    // failed (the run fails with its reason), -1 on abort.
     int P3_Main();
+    // The dip removal after the last band (SACS models only, else 0), then the results of all
+    // bands, the save and the error tables: 1 when it ran, 0 when it failed (the run fails with
+    // its reason), -1 on abort.
     int P3_RemoveCLFDips();
     // The stage processes of a band (process options 0 to 3).
     int RunStageBranch();
@@ -193,6 +198,9 @@ public:
     // overwrites its entry: row 0 from direction 0, row 1 from direction 1, at the run's bands.
     int AddTrClfValue(CHSEAClfFunction* pFunction);
     CAHPPairValList& GetTrClfList() { return m_lstPairVal4; }
+    // The CLF functions of the project's transmission-CLF data (kind-95 data named by string
+    // 8162), in the project's order; the count.
+    int CollectTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const;
 
     // ---- steps --------------------------------------------------------------------------------
     // After a sub-step that may reach the updater's repeat limit: with both flags set it clears
@@ -200,6 +208,100 @@ public:
     // leave; with neither, 1.
     static int ResumeAfterLoopAbort();
     CDbgFile* GetProcessLog() { return &m_logOutput; }
+
+    // ---- CLF steps of the correction flows (AutoHPClfSteps.cpp, AutoHPChainSteps.cpp,
+    // AutoHPTrClfCheck.cpp, AutoHPSacs.cpp) ---------------------------------------------------
+    // Subsystem names are those of the working table (without wave sign); each look-up maps
+    // them through the name map. Steps answer 1 YES / done, 0 NO / undone, -1 aborted and -2
+    // refused, and -1 at once while the abort flag is set.
+    //
+    // Applies the changes (first name the CLF's source, key 1 the band, key 2 the type) as one
+    // update and keeps it only when the summed MER error of SS over the candidates decreased:
+    // 1 kept, 0 undone (also for equal totals), -2 a modal energy turned negative and the
+    // update was undone, -1 the abort flag was found in the change loop (nothing applied).
+    int TotalErrorImprovement(const CAHPPairVal2List& changes, const std::vector<CHSEAResultData*>& candidates,
+                              CHSEAResultData* pOwn, LPCTSTR lpszSS, int bApply, int nMode);
+    // The part of the MER error of SS in the result that exceeds its source's target value; 0
+    // when the measured ratio of source to SS is not above 0 or the error is missing.
+    double EvalSourceError(CHSEAResultData* pResult, LPCTSTR lpszSS, int bApply, int nMode);
+    // The sum of EvalSourceError over the list (GetEvalResultData's list when none is given).
+    double CalcTotalErrorEval(const std::vector<CHSEAResultData*>* pList, LPCTSTR lpszSS, int bApply, int nMode);
+    // The results of all sources whose measured ratio to SS at the band is above 0. 1.
+    int GetEvalResultData(std::vector<CHSEAResultData*>& list, LPCTSTR lpszSS);
+    // Removes from the candidates (the own result kept) each result whose source already
+    // holds a global CLF to a receiver of the changes; nothing while SS is not above its
+    // measured ratio in the own result. 1, -1 on abort.
+    int ExcludeCoupledSources(const CAHPPairVal2List& changes, CHSEAResultData* pOwn, LPCTSTR lpszSS,
+                              std::vector<CHSEAResultData*>& candidates);
+    // 1 when SS is coupled to the main target with code 1 in band 0, in the structure stage
+    // after its first cycle, SS not the target itself; else 0.
+    int IsTargetCoupled(LPCTSTR lpszSS);
+    // 1 when the name without its wave sign is a network of the project.
+    int HasNetwork(LPCTSTR lpszName) const;
+    // Applies the pending values as one update ("%s" the box tag of its lines): 1 applied and
+    // kept; 0 for an empty list, a refused update, or one undone after a negative modal energy.
+    int UPDATE_CLFs(LPCTSTR lpszTag, const CAHPPairVal2List& values);
+    // Raise and lower the direct (bDirect 1) or global CLF SS1 to SS2 until the MER error of
+    // SS2 meets its target value: the bold value first, then false position. 1 met (or on the
+    // right side already), 0 cannot get there, -2 excluded, missing error, negative energy, or
+    // (lowering) fewer than two dominant paths, -1 aborted or no result data.
+    int CLF_UP(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bDirect, double* pBound);
+    int CLF_DOWN(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bDirect);
+    // The branch that takes no CLF step: 1, nothing written.
+    int SkipClfStep(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, void* pUnused);
+
+    // Pending CLFs of a chain (into the list; the model is not changed). Only values above 0
+    // are written: a value of 0 or less is no CLF, and one such entry would make the updater
+    // refuse the caller's whole update.
+    int UPDATE_CLF12(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, CAHPPairVal2List& pending);
+    int UPDATE_CLF23(CHSEAResultData* pResult, LPCTSTR lpszSS2, LPCTSTR lpszSS3, CAHPPairVal2List& pending);
+    int UPDATE_CLF13(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, LPCTSTR lpszSS3,
+                     CAHPPairVal2List& pending, double* pNewClf13, CAHPPairVal2List* pAlpha);
+    int DistributeTrClf13(LPCTSTR lpszSS1, LPCTSTR lpszSS2, LPCTSTR lpszSS3, LPCTSTR lpszSS3Signed, double dN3,
+                          CAHPPairVal2List& alpha, double dNewClf13, CAHPPairVal2List& pending);
+    int ScaleClf23(const CAHPPairVal2* pAlpha, LPCTSTR lpszSS3, LPCTSTR lpszSS3Signed, double dN3, double dNewClf13,
+                   CAHPPairVal2List& pending);
+    // Recomputes the entry's value at the current band through the cavity of its path (the
+    // windowless secondary transmission-CLF calculation, which brings the model's transmissions
+    // to the project's transmission CLFs): 1 done, 0 otherwise.
+    int RecalcTrClfValue(CAHPTrClfVal* pEntry);
+    static constexpr int kChainMaxPasses = 100;  // passes of UPDATE_CLF23
+    static constexpr int kClfSearchMaxPasses = 100;  // false-position passes of CLF_UP / CLF_DOWN
+
+    // The transmission-CLF check of a band (every run band for a negative band): where the
+    // model transmits less than the list, new direct CLFs are collected and applied as one
+    // update, undone for all bands when any band gets a negative modal energy. 1.
+    int CheckTrClf(const std::vector<CHSEAResultData*>& results, int nBand);
+    // The model's transmission CLF SS1 to SS3: direct plus measured ER × CLF over each plate.
+    double TC2(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int nBand);
+    int CorrectTrClf13RadClf(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int nBand, double dNewTr, CAHPPairVal2List& changes);
+    // Appends the CLFs of every transmission path to "<prefix>_<band>_<stamp>.txt". 1.
+    int DumpRadClfMassLawClf(LPCTSTR lpszPrefix, int nBand);
+    // The structural subsystems connected (mask) to SS1 and to SS3 at the band, in SS1's order.
+    void FindTrClfCandidates(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int nBand, BYTE nMask, CHSEASubsystemTable& out);
+
+    // SACS global CLFs: each structure source gets a direct or global CLF to each receiver of
+    // the target from the measured ratio and the allowed CLF; global CLFs are then lowered
+    // while a modal energy stays negative. 1, -1 on abort.
+    int SACS_ApplyGCLFs();
+    int SACS_ApplyGCLFs2(CUpdateLog* pLog, int nBand);
+    int SACS_ApplyGCLFs3(int nBand, const std::vector<CHSEAResultData*>& results);
+    int SACS_g7(int nBand, CHSEAResultData* pResult);
+    int SACS_g7T(int nBand, CHSEAResultData* pResult);
+    // The receivers of the model's CLF modifier list, each once, without wave sign.
+    void GetSlaveReceivers(CHSEASubsystemTable& table) const;
+
+    // The name with its wave sign (as the project knows it), the canonical name of the name map
+    // (the name itself when the map has none), a source's result data by name with or without
+    // wave sign, a source's target value (3.0 without an entry) and a band's centre frequency.
+    CString WithWaveSign(LPCTSTR lpszName) const;
+    CString CanonicalName(LPCTSTR lpszName) const;
+    CHSEAResultData* FindSourceResultData(LPCTSTR lpszName);
+    double GetSourceTargetValue(CHSEAResultData* pResult) const;
+    double GetBandCentre(int nBand) const;
+    BOOL IsMainTargetName(LPCTSTR lpszName) const;
+    // Binds the result at the band (the current band for -1) with the name map.
+    void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list
@@ -253,6 +355,7 @@ public:
     CString m_strPrevBalanceSSn;
     int m_nExpERPairKind = 0;
     int m_bTrInit = 0;
+    bool m_bMissingResultsShown = false;  // message 8183 was shown in this run
     CDbgFile m_logOutput;
     CDbgFile m_logLoopCheck;
 
@@ -263,8 +366,6 @@ private:
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
     // Copies the project file into the log folder before anything changes, and logs it.
     void BackUpProject();
-    // The non-SACS branch of the post-process steps; a SACS model fails the run.
-    int RunP3Step();
     void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
     // The model's source subsystems of one kind (IsStructure or IsAcoustic).
     int GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const;

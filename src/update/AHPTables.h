@@ -81,6 +81,9 @@ public:
     virtual ~CAHPExcludedClf() = default;
     int Add(LPCTSTR lpszSource, LPCTSTR lpszTarget);
     int IsExcluded(LPCTSTR lpszSource, LPCTSTR lpszTarget) const;
+    int GetCount() const { return m_Keys.GetCount(); }
+    // The key at the index, in the order added; empty out of range.
+    CString GetKey(int nIndex) const { return m_Keys.GetName(nIndex); }
 
 private:
     CHSEASubsystemTable m_Keys;
