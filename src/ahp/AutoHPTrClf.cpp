@@ -14,25 +14,9 @@
 #include "core/SystemContext.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/SEAModelData.h"
+#include "update/MHPProcess.h"
 
 namespace {
-
-constexpr UINT IDS_TR_CLF_DATA_NAME = 8162;
-
-// The name prefix of the transmission-CLF data: string 8162 without its placeholder ("[%s]", or
-// a plain "%s" where the text has no brackets).
-CString TrClfDataPrefix() {
-    CString s;
-    s.LoadString(IDS_TR_CLF_DATA_NAME);
-    int n = s.Find("[%s]");
-    int nLength = 4;
-    if (n < 0) {
-        n = s.Find("%s");
-        nLength = 2;
-    }
-    if (n >= 0) s = s.Left(n) + s.Mid(n + nLength);
-    return s;
-}
 
 CString TrClfBareName(const CString& strName) { return CGfxUtil::WithoutWaveSuffix(strName); }
 
@@ -71,7 +55,7 @@ int CAutoHP::InitTrClfLists() {
 
 int CAutoHP::BuildTrClfList() {
     if (!m_pProject) return 1;
-    const CString strPrefix = TrClfDataPrefix();
+    const CString strPrefix = MhpTrClfDataPrefix();
     CMElementList sets;
     m_pProject->CollectByID(kKindMultiExpClfData, sets, 1);
     std::vector<CHSEAClfFunction*> unconnected;

@@ -21,12 +21,19 @@ class CHSEAResultData;
 struct tagMHPCLF {
     CString strName;        // the subsystem the inflow comes from, as the caller names it
     CString strSignedName;  // the same with its wave sign; the name's when empty
+    int nType = -1;         // the subsystem's type code (below 5 a structure, 6 a cavity)
+    int nModifiable = 1;    // whether the CLF into the target may be changed
     double dDClf = 0.0;
     double dGClf = 0.0;
+    double dTdlf = 0.0;     // total and internal DLF of the subsystem
+    double dIdlf = 0.0;
     double dNewDClf = 0.0;
     double dNewGClf = 0.0;
+    double dMax = 0.0;      // the largest CLF the pair may take; 0 or less: none
     double dDirectShare = 0.0;
     double dGlobalShare = 0.0;
+    double dDClfFactor = 1.0;  // new / current direct and global CLF
+    double dGClfFactor = 1.0;
 };
 
 // Both directions of one transmission-CLF spectrum at one band: the spectrum's values and the

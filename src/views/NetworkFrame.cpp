@@ -128,6 +128,7 @@ BEGIN_MESSAGE_MAP(CNetworkFrame, CMDIChildWnd)
     ON_COMMAND(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnIncludeZeroClfs)
     ON_UPDATE_COMMAND_UI(kCmdNetworkIncludeZeroClfs, &CNetworkFrame::OnUpdateIncludeZeroClfs)
     ON_MESSAGE(kMsgNetworkDataChanged, &CNetworkFrame::OnDataChangedMessage)
+    ON_MESSAGE(kMsgNetworkRefresh, &CNetworkFrame::OnRefreshMessage)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane1, &CNetworkFrame::OnUpdatePane1)
     ON_UPDATE_COMMAND_UI(kNetworkStatusPane2, &CNetworkFrame::OnUpdatePane2)
 END_MESSAGE_MAP()
@@ -272,6 +273,11 @@ LRESULT CNetworkFrame::OnDataChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNetworkFrame::OnDataChangedMessage(WPARAM wParam, LPARAM lParam) { return OnDataChanged(wParam, lParam); }
+
+LRESULT CNetworkFrame::OnRefreshMessage(WPARAM, LPARAM) {
+    if (CHSEANetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->GetCurrentData()) ShowData(pNetwork->GetCurrentData(), FALSE);
+    return 0;
+}
 
 void CNetworkFrame::OnDataSwitched() {
     CHSEANetwork* pNetwork = GetNetwork();

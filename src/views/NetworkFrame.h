@@ -27,6 +27,8 @@ inline constexpr UINT kCmdNetworkIncludeZeroClfs = 2594;
 inline constexpr UINT kNetworkStatusPane1 = 2200;
 inline constexpr UINT kNetworkStatusPane2 = 2203;
 inline constexpr UINT kMsgNetworkDataChanged = 9216;
+// The data shown changed its values (the model was updated): the diagram shows them again.
+inline constexpr UINT kMsgNetworkRefresh = 0x2400;
 
 class CNetworkBar : public CToolBar {
     DECLARE_DYNAMIC(CNetworkBar)
@@ -89,6 +91,7 @@ protected:
     afx_msg void OnIncludeZeroClfs();
     afx_msg void OnUpdateIncludeZeroClfs(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDataChangedMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdatePane1(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePane2(CCmdUI* pCmdUI);
 

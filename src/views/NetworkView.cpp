@@ -23,6 +23,7 @@
 #include "solver/dialogs/DlgPowerFlow.h"
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
+#include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdate.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/NetworkDoc.h"
@@ -77,8 +78,8 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_MESSAGE(kMsgCloseUpdateDlg, &CNetworkView::OnCloseUpdateDlg)
     ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnWaiting)
     ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateWaiting)
-    ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnWaiting)
-    ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnManualHybrid)
+    ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateManualHybrid)
     ON_COMMAND(kCmdModelSolve, &CNetworkView::OnModelSolve)
     ON_UPDATE_COMMAND_UI(kCmdModelSolve, &CNetworkView::OnUpdateMergeOrder)
     ON_COMMAND(kCmdMergeOrder, &CNetworkView::OnMergeOrder)
@@ -140,6 +141,7 @@ void CNetworkView::OnDestroy() {
     m_ClosingUpdateDlgs.clear();
     CloseDominantPathDialog();
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) CDlgPowerFlow::CloseInstance();
+    if (CDlgMHP* pMHP = GetMHPDlg(); pMHP && pMHP->GetParent() == this) CloseMHPDlg();
     CScrollView::OnDestroy();
 }
 
@@ -503,6 +505,39 @@ LRESULT CNetworkView::OnCloseUpdateDlg(WPARAM, LPARAM) {
     }
     return 0;
 }
+
+// ---- the manual hybrid process ------------------------------------------------------------------
+
+BOOL CNetworkView::CanOpenManualHybrid() const {
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    return pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && !g_bAHPRunning.load();
+}
+
+void CNetworkView::OnManualHybrid() {
+    CNetworkDoc* pDoc = GetDocument();
+    if (!pDoc) return;
+    // The process and an automatic run never change the model together.
+    if (g_bAHPRunning.load()) {
+        AfxMessageBox(CMHPProcess::IDS_AHP_RUNNING);
+        return;
+    }
+    CHSEASubsystemTable names;
+    pDoc->GetSelectedSubsystems(names);
+    CDlgMHP* pDlg = OpenMHPDlg(this);
+    if (!pDlg) return;
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    if (!pResult) {
+        CloseMHPDlg();
+        return;
+    }
+    pDlg->SetResultData(pResult);
+    pDlg->SetBand(std::max(0, pDoc->GetCurrentBand()));
+    pDlg->SetNetworkName(pDoc->GetNetwork() ? pDoc->GetNetwork()->GetName() : CString());
+    pDlg->AddTargets(names);
+    if (!pDlg->Init()) CloseMHPDlg();
+}
+
+void CNetworkView::OnUpdateManualHybrid(CCmdUI* pCmdUI) { pCmdUI->Enable(CanOpenManualHybrid()); }
 
 LRESULT CNetworkView::OnErrEstimationReport(WPARAM, LPARAM) { return 0; }
 

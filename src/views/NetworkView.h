@@ -80,6 +80,11 @@ protected:
     afx_msg void OnManualUpdate();
     afx_msg void OnUpdateManualUpdate(CCmdUI* pCmdUI);
     afx_msg LRESULT OnDominantPathReport(WPARAM wParam, LPARAM lParam);
+    // The manual hybrid process on the shown result, its targets the selected symbols: with a
+    // result of a Hybrid SEA model, never while an automatic hybrid process runs.
+    afx_msg void OnManualHybrid();
+    afx_msg void OnUpdateManualHybrid(CCmdUI* pCmdUI);
+    BOOL CanOpenManualHybrid() const;
     afx_msg LRESULT OnErrEstimationReport(WPARAM wParam, LPARAM lParam);
 
     afx_msg void OnAddSubsystem();

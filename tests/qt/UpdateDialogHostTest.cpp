@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "ProgramStart.h"
+#include "FloorNetwork.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
@@ -38,26 +39,13 @@ TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     COrvaneDoc* doc = NewExampleProject((dir.path() + "/Deck.orv").toStdString());
     ASSERT_NE(doc, nullptr);
     CHSEAProject* project = doc->GetProject();
-    CMElementList list;
-    list.Add(project->GetASEAModelData(FALSE));
-    CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
-    ASSERT_NE(model, nullptr);
-    if (!model->GetGClfData()) model->AddChild(new CGClfData(model, model->GetOctaveManager()));
-    CHSEAResultData* result = project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    CHSEAModelData* model = nullptr;
+    CHSEAResultData* result = NewFloorResult(project, model);
     ASSERT_NE(result, nullptr);
 
-    CHSEANetwork* network = project->AddNetwork("FLOOR");
-    auto* netFrame = dynamic_cast<CNetworkFrame*>(doc->OpenNetworkView(network));
+    CNetworkFrame* netFrame = OpenFloorNetworkShowing(doc, result);
     ASSERT_NE(netFrame, nullptr);
     CNetworkDoc* netDoc = netFrame->GetNetworkDocument();
-    netDoc->AddSubsystem("WALL", FALSE);
-    netDoc->AddSubsystem("ROOM", FALSE);
-    network->GetDiagram()->FindComponent("WALL")->MoveTo(60, 180);
-    network->GetDiagram()->FindComponent("ROOM")->MoveTo(320, 120);
-    network->GetDiagram()->UpdateLinks();
-    netFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(result)), 0);
-    ASSERT_TRUE(netFrame->SelectData(result));
-    netFrame->ActivateFrame(SW_SHOWMAXIMIZED);
     CNetworkView* view = netDoc->GetNetworkView();
     ASSERT_TRUE(view->FindAndSelect("FLOOR"));
     Settle();

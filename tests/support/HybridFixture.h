@@ -45,6 +45,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
 #include "solver/ModClf.h"
+#include "solver/UpdateLog.h"
 #include "support/ExpSEABuilders.h"
 #include "support/TestContext.h"
 
@@ -719,6 +720,54 @@ public:
     std::vector<CHSEAResultData*> sacsResults;  // P-L-F, P-R-F, C1-
     std::vector<CHSEAResultData*> fullResults;
     CHSEAClfFunction* trClfC1C2 = nullptr;
+};
+
+// ---- the project of the manual hybrid process ------------------------------------------------------
+// The automatic process's project with what the manual process asks of a project besides: the
+// structural input groups front {P-L}, rear {P-R} and centre {} and the acoustic group {C1}; the
+// project's target subsystems (targets); a direct CLF from C1 into C3 of 5e-6 beside the global
+// one, the results solved again; the CLF modification list in base names (P-L to C1 direct, C1
+// to C3 global); measured energy ratios from P-L to W1-C and C2 as well; and mirrored
+// transmission-CLF records (P-L, C1) and (P-R, C1) of other values in a set named after C1.
+class CMHPFixture : public CAHPFixture {
+public:
+    static constexpr double kDirectC1C3 = 5e-6;
+
+    CMHPFixture() {
+        for (int b = 0; b < GetBandCount(); ++b) {
+            UPDATE there{"C1-", "C3-", "", 0, b, 0.0, kDirectC1C3};
+            UPDATE back{"C3-", "C1-", "", 0, b, 0.0, kDirectC1C3 * 0.5 / 0.3};
+            hybrid->ApplyUpdate(&there, 1);
+            hybrid->ApplyUpdate(&back, 1);
+        }
+        hybrid->Recompute();
+        ConnectionsFromCouplings(hybrid, GetProjectSubsystems());
+        for (CHSEAResultData* r : {resultPL, resultPR, resultC1})
+            if (!r->SolveDirect(FALSE, nullptr)) throw std::runtime_error("no solution");
+        hybrid->GetModClfList()->Add(std::make_unique<CModClf>("P-L", "C1", "", -1, 0));
+        hybrid->GetModClfList()->Add(std::make_unique<CModClf>("C1", "C3", "", -1, 1));
+        MeasuredEnergyRatio("P-L", "W1-C", {3.0, 2.8, 2.6}).MeasuredEnergyRatio("P-L", "C2", {20.0, 21.0, 22.0});
+        CHSEAGeneralData* pSet = AddTransmissionClfData("C1");
+        trClfPL = AddTransmissionClf("P-L-F", "C1-", 4e-4, 2e-4, pSet);
+        trClfPR = AddTransmissionClf("P-R-F", "C1-", 3e-4, 1e-4, pSet);
+    }
+
+    std::vector<std::string> frontGroup{"P-L"}, rearGroup{"P-R"}, centreGroup, acousticGroup{"C1"};
+    CHSEAClfFunction* trClfPL = nullptr;
+    CHSEAClfFunction* trClfPR = nullptr;
+
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override { Fill(targets, table); }
+    int GetStructureInputGroupCount() override { return 3; }
+    void GetStructureInputGroup(int nGroup, CHSEASubsystemTable& table) override {
+        Fill(nGroup == 0 ? frontGroup : nGroup == 1 ? rearGroup : centreGroup, table);
+    }
+    void GetAcousticInputSubsystems(CHSEASubsystemTable& table) override { Fill(acousticGroup, table); }
+
+private:
+    static void Fill(const std::vector<std::string>& names, CHSEASubsystemTable& table) {
+        table.RemoveAll();
+        for (const std::string& s : names) table.Add(s.c_str());
+    }
 };
 
 }  // namespace kvtest

@@ -14,6 +14,7 @@
 #include "ahp/AHPProcessState.h"
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -38,6 +39,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/ASEAModelData.h"
+#include "update/dialogs/DlgMHP.h"
 #include "support/ScriptedHost.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/dialogs/SelectSubsystemDlg.h"
@@ -1178,6 +1180,54 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     AfxPumpMessages();
     EXPECT_EQ(pModel->GetUpdateLogCount(), nLogs + 2);
     EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+// 2687 on a result of a hybrid model opens the manual hybrid process on the selected symbols at
+// the network's band (disabled while an automatic process runs); a project without targets
+// closes it again at once; the view's destruction closes it.
+TEST_F(NetworkWindow, TheManualHybridProcessOpensOnTheSelectedSymbols) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = MakeHybridModel();
+    ASSERT_NE(pModel, nullptr);
+    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
+    ASSERT_NE(pResult, nullptr);
+    CNetworkFrame* pFrame = OpenFloorNetwork();
+    CNetworkView* pView = View(pFrame);
+    auto enabled = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2687;
+        pView->OnCmdMsg(2687, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_bEnabled;
+    };
+    EXPECT_FALSE(enabled());  // no result shown
+    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+    ASSERT_TRUE(pFrame->SelectData(pResult));
+    for (const char* name : {"FLOOR", "WALL", "ROOM"})
+        Doc(pFrame)->GetSelection()->Add(Diagram(pFrame)->FindComponent(name));
+    g_bAHPRunning = 1;
+    EXPECT_FALSE(enabled());
+    g_bAHPRunning = 0;
+    ASSERT_TRUE(enabled());
+
+    // Without target subsystems the window closes at once.
+    host.AnswerMessageBox(IDOK);
+    pView->SendMessage(WM_COMMAND, 2687, 0);
+    EXPECT_EQ(GetMHPDlg(), nullptr);
+
+    CHSEASubsystemTable targets;
+    targets.Add("ROOM");
+    Project()->GetInputGroups()->SetTargetSubsystems(targets);
+    pFrame->SelectBand(2);
+    pView->SendMessage(WM_COMMAND, 2687, 0);
+    CDlgMHP* pDlg = GetMHPDlg();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetProcess().GetBand(), 2);
+    EXPECT_EQ(pDlg->GetProcess().GetSource(), CString("FLOOR"));
+    EXPECT_EQ(pDlg->GetProcess().GetResultData(), pResult);
+    EXPECT_EQ(pDlg->GetTargetList().GetItemCount(), 3);
+    EXPECT_EQ(pDlg->GetParent(), pView);
+    pFrame->DestroyWindow();
+    EXPECT_EQ(GetMHPDlg(), nullptr);
 }
 
 }  // namespace

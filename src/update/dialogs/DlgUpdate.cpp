@@ -14,6 +14,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/dialogs/DlgEnergyCheck.h"
 #include "solver/UpdateLog.h"
+#include "update/dialogs/DecadeAxis.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -31,23 +32,6 @@ CString Exponent_DlgUpdate(double d, int nDigits) {
     CString s;
     CGfxUtil::FormatExponent(s, d, nDigits);
     return s;
-}
-
-// The decades around the positive values (start values 1e10 and -1e10).
-void FitAxis_DlgUpdate(const std::vector<double>& values, double& dMin, double& dMax) {
-    double lo = 1e10, hi = -1e10;
-    for (double v : values)
-        if (v > 0) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    if (hi < lo) {
-        lo = 1e-10;
-        hi = 1.0;
-    }
-    dMin = std::pow(10.0, std::floor(std::log10(lo)));
-    dMax = std::pow(10.0, std::ceil(std::log10(hi)));
-    if (dMax <= dMin) dMax = dMin * 10;
 }
 
 } // namespace
@@ -256,7 +240,7 @@ void CDlgUpdate::DrawOutflowGraph() {
         values.push_back(limits[static_cast<std::size_t>(k)]);
         ++nMark;
     }
-    FitAxis_DlgUpdate(values, m_dAxisMin, m_dAxisMax);
+    FitDecadeAxis(values, m_dAxisMin, m_dAxisMax);
     CString strTitle;
     strTitle.Format("Outflow CLFs from %s at %s[Hz]", d.GetString(), CGfxUtil::FormatFrequency(m_Steps.GetFrequency(nBand)).GetString());
     m_Outflow.SetMainTitle(strTitle);
@@ -303,7 +287,7 @@ void CDlgUpdate::DrawPartnerSpectra() {
         }
     }
     double lo = 0, hi = 0;
-    FitAxis_DlgUpdate(all, lo, hi);
+    FitDecadeAxis(all, lo, hi);
     CString strTitle;
     strTitle.Format("Outflow CLF to %s", p.GetString());
     m_Spectra.SetMainTitle(strTitle);
