@@ -1,0 +1,32 @@
+// The steps of the stage branch that the correction flows call and that are not built yet: each
+// writes a process-log line that says so and changes nothing, and gives the answer by which its
+// caller does nothing further.
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "ahp/AutoHPStep.h"
+
+namespace {
+
+constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was changed.";
+
+}  // namespace
+
+int CAutoHP::CreateLayerSubsystems() {
+    AHP_TRACE(kStageBranchNotBuilt, "CreateLayerSubsystems");
+    return 0;
+}
+
+int CAutoHP::SearchProcessLayerCount() {
+    AHP_TRACE(kStageBranchNotBuilt, "SearchProcessLayerCount");
+    return 0;
+}
+
+int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "GetLayerIndex");
+    return -1;
+}
+
+int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
+    return 0;
+}
