@@ -55,8 +55,8 @@ CHSEADominantPathData* CAutoHP::CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR
 }
 
 double CAutoHP::GetCheckTargetValue(LPCTSTR lpszSource) {
-    if (IsTargetCoupled(lpszSource)) return 1.0;
     const CString strName(lpszSource ? lpszSource : "");
+    if (IsTargetCoupled(ahppaths::Base(strName))) return 1.0;
     auto it = m_mapTargetValue.find(strName);
     if (it == m_mapTargetValue.end()) it = m_mapTargetValue.find(ahppaths::Base(strName));
     return it == m_mapTargetValue.end() ? 3.0 : it->second;

@@ -303,26 +303,26 @@ int CAutoHP::PostInverseCheck2(const std::vector<CHSEAResultData*>& results) {
             const CString T = ahppaths::Base(strSSn);
             AHP_TRACE("(IC_3)\tSSn=%s", strSSn.GetString());
             for (;;) {
-                const double dClf = result.GetDClf(T, strSS0);
-                const double dGClf = result.GetGClf(T, strSS0);
+                const double dClf = result.GetDClf(T, strSS0Base);
+                const double dGClf = result.GetGClf(T, strSS0Base);
                 AHP_TRACE("(IC_5)\tDCLF_SSn_SS0=%e", dClf);
                 AHP_TRACE("(IC_5)\tGCLF_SSn_SS0=%e", dGClf);
                 CAHPPairVal2List pending;
                 if (dGClf >= dClf) {
                     AHP_TRACE("(IC_5)\tgoto YES");
                     AHP_TRACE("(IC_8)\tGCLF_new_SSn_SS0=%e", 0.5 * dGClf);
-                    pending.SetValue(T, strSS0, nBand, 1, 0.5 * dGClf);
+                    pending.SetValue(T, strSS0Base, nBand, 1, 0.5 * dGClf);
                 } else {
                     AHP_TRACE("(IC_5)\tgoto NO");
                     AHP_TRACE("(IC_8)\tDCLF_new_SSn_SS0=%e", 0.5 * dClf);
-                    pending.SetValue(T, strSS0, nBand, 0, 0.5 * dClf);
+                    pending.SetValue(T, strSS0Base, nBand, 0, 0.5 * dClf);
                 }
                 std::vector<CHSEAResultData*> judged;
                 if (m_nCycle != 0)
                     GetStSourceResultData(judged);
                 else
                     judged = m_arrResultData;
-                const int R = TotalErrorImprovement(pending, judged, m_resultData.GetResultData(), strSS0, 1, 0);
+                const int R = TotalErrorImprovement(pending, judged, m_resultData.GetResultData(), strSS0Base, 1, 0);
                 pending.RemoveAll();
                 if (R == -1) return -1;
                 if (R != 0 && R != 1) return -2;
@@ -368,7 +368,7 @@ int CAutoHP::PostInverseCheck2(const std::vector<CHSEAResultData*>& results) {
             CAHPResultData other;
             BindResult(other, results[j]);
             AHP_TRACE("(IC_13)\tSS(other)=%s", CanonicalName(other.GetSourceName()).GetString());
-            const double dErr = mer.GetMERError(strSS0);
+            const double dErr = mer.GetMERError(strSS0Base);
             AHP_TRACE("(IC_13)\tSS0 Err=%e", dErr);
             AHP_TRACE("(IC_13)\tTargetValue=%e", dTarget);
             if (!PostCheckIsMissing(dErr) && dErr <= -dTarget) underFed.push_back(results[j]);
@@ -394,6 +394,7 @@ int CAutoHP::PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostInverseCheck2_ICA");
     if (g_bAHPAbort.load()) return 0;
     const CString strSS0(lpszSS0 ? lpszSS0 : "");
+    const CString strSS0Base = ahppaths::Base(strSS0);
     AHP_TRACE("-> PostInverseCheck2_ICA");
     AHP_TRACE("(ICA)\tSS0=%s", strSS0.GetString());
     for (int i = 0; i < excluded.GetCount(); ++i)
@@ -422,7 +423,7 @@ int CAutoHP::PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed
                 AHP_TRACE("(ICA-2a)\tgoto YES");
             } else {
                 AHP_TRACE("(ICA-2a)\tgoto NO");
-                const double dEr = GetExpER(strSS00, T, -1);
+                const double dEr = GetExpER(ahppaths::Base(strSS00), T, -1);
                 AHP_TRACE("(8)S2\tER_exp_SSsrc_SSn=%e", dEr);
                 if (!(dEr > 0)) {
                     AHP_TRACE("(8)S2\tgoto NO");
@@ -430,7 +431,7 @@ int CAutoHP::PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed
                 }
                 AHP_TRACE("(8)S2\tgoto YES");
             }
-            const double dMax = GetSafeMaxClf(T, strSS0, -1);
+            const double dMax = GetSafeMaxClf(T, strSS0Base, -1);
             AHP_TRACE("(ICA-3)\tCLF_exp_SSn_SS0=%e", dMax);
             if (!(dMax > 0)) {
                 AHP_TRACE("(ICA-3)\tgoto NO");
@@ -444,7 +445,7 @@ int CAutoHP::PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed
                 continue;
             }
             AHP_TRACE("(ICA-4)\tgoto NO");
-            const double dIdc = result.GetIdcGClf(T, strSS0);
+            const double dIdc = result.GetIdcGClf(T, strSS0Base);
             AHP_TRACE("(ICA_5)\tCLF_idcg_SSn_SS0=%e", dIdc);
             if (dIdc > 0) {
                 AHP_TRACE("(ICA-5)\tgoto YES");
@@ -457,7 +458,7 @@ int CAutoHP::PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed
                 return 0;
             }
             AHP_TRACE("(ICA-6)\tgoto NO");
-            const double dGClf = result.GetGClf(T, strSS0);
+            const double dGClf = result.GetGClf(T, strSS0Base);
             AHP_TRACE("(ICA-6a)\tCLF_idc_SSn_SS0=%e", dGClf);
             if (dGClf < kPostCheckTinyGClf) {
                 AHP_TRACE("(ICA-6a)\tgoto NO");
@@ -513,19 +514,19 @@ int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
     mer.SetFreqIndex(m_nFreqIndex);
     mer.SetResultData(pResult);
     const CString strSS0(lpszSS0 ? lpszSS0 : ""), strSSn(lpszSSn ? lpszSSn : "");
-    const CString T = ahppaths::Base(strSSn);
+    const CString T = ahppaths::Base(strSSn), strSS0Base = ahppaths::Base(strSS0);
     AHP_TRACE("(ICAD)\tSS0=%s", strSS0.GetString());
     AHP_TRACE("(ICAD)\tSSn=%s", strSSn.GetString());
     AHP_TRACE("(ICAD)\tSS00=%s", result.GetSourceName().GetString());
     const double dTarget = GetCheckTargetValue(strSS0);
     for (;;) {
-        const double dClf = result.GetDClf(T, strSS0);
+        const double dClf = result.GetDClf(T, strSS0Base);
         const double dNew = 1.2 * dClf;
         AHP_TRACE("(ICAD_1)\tDCLF_SSn_SS0=%e", dClf);
         AHP_TRACE("(ICAD_1)\tDCLF_new_SSn_SS0=%e", dNew);
-        const double dGClf = m_updater.GetGClf(T, strSS0);
+        const double dGClf = m_updater.GetGClf(T, strSS0Base);
         const double dSum = dGClf > 0 ? dNew + dGClf : dNew;
-        const double dMax = GetSafeMaxClf(T, strSS0, -1);
+        const double dMax = GetSafeMaxClf(T, strSS0Base, -1);
         AHP_TRACE("(ICAD_2)\tGCLF_SSn_SS0=%e", dGClf);
         AHP_TRACE("(ICAD_2)\tCLF_d+g_SSn_SS0=%e", dSum);
         AHP_TRACE("(ICAD_2)\tCLF_exp_SSn_SS0=%e", dMax);
@@ -535,7 +536,7 @@ int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(ICAD_2)\tgoto NO");
-        const double dIdlf = m_updater.UpdatePairClf(T, strSS0, dNew, -1.0);
+        const double dIdlf = m_updater.UpdatePairClf(T, strSS0Base, dNew, -1.0);
         AHP_TRACE("(12)S2\tIDLF_SSn=%e", dIdlf);
         if (!(dIdlf > 0)) {
             AHP_TRACE("(12)S2\tgoto YES");
@@ -543,7 +544,7 @@ int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(12)S2\tgoto NO");
-        const bool bApplied = m_updater.MakeDClfUpdate(T, strSS0, dNew, 1) != nullptr;
+        const bool bApplied = m_updater.MakeDClfUpdate(T, strSS0Base, dNew, 1) != nullptr;
         AHP_TRACE("(20)S2\tUpdate DCLF_SSn_SS0=%e", dNew);
         if (!bApplied) {
             // A refused value (no direct CLF to raise) changes nothing: raising again would
@@ -567,7 +568,7 @@ int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(ICAD-3)\tgoto NO");
-        const double dErr = mer.GetMERError(strSS0);
+        const double dErr = mer.GetMERError(strSS0Base);
         AHP_TRACE("(ICAD-3a)\tSS0 Err=%e", dErr);
         AHP_TRACE("(ICAD-3a)\tTargetValue=%e", dTarget);
         if (PostCheckIsMissing(dErr)) {
@@ -598,16 +599,16 @@ int CAutoHP::PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
     CAHPResultData result;
     BindResult(result, pResult);
     const CString strSS0(lpszSS0 ? lpszSS0 : ""), strSSn(lpszSSn ? lpszSSn : "");
-    const CString T = ahppaths::Base(strSSn);
+    const CString T = ahppaths::Base(strSSn), strSS0Base = ahppaths::Base(strSS0);
     AHP_TRACE("(ICAG)\tSS0=%s", strSS0.GetString());
     AHP_TRACE("(ICAG)\tSSn=%s", strSSn.GetString());
     AHP_TRACE("(ICAG)\tSS00=%s", result.GetSourceName().GetString());
     const double dTarget = GetCheckTargetValue(strSS0);
     double dAlpha = 0.05;
     for (;;) {
-        const double dClf = result.GetDClf(T, strSS0);
-        const double dGClf = m_updater.GetGClf(T, strSS0);
-        const double dMax = GetSafeMaxClf(T, strSS0, -1);
+        const double dClf = result.GetDClf(T, strSS0Base);
+        const double dGClf = m_updater.GetGClf(T, strSS0Base);
+        const double dMax = GetSafeMaxClf(T, strSS0Base, -1);
         AHP_TRACE("(ICAG_1)\tDCLF_SSn_SS0=%e", dClf);
         AHP_TRACE("(ICAG_1)\tGCLF_SSn_SS0=%e", dGClf);
         AHP_TRACE("(ICAG_1)\tCLF_exp_SSn_SS0=%e", dMax);
@@ -629,7 +630,7 @@ int CAutoHP::PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(ICAG_4)\tgoto NO");
-        const bool bApplied = m_updater.MakeGClfUpdate(T, strSS0, dNew, 1) != nullptr;
+        const bool bApplied = m_updater.MakeGClfUpdate(T, strSS0Base, dNew, 1) != nullptr;
         AHP_TRACE("(20)S2\tUpdate GCLF_SSn_SS0=%e", dNew);
         if (!bApplied) {
             // A refused value changes nothing: raising again would repeat the same pass.
@@ -652,7 +653,7 @@ int CAutoHP::PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(ICAD-3)\tgoto NO");
-        const double dErr = mer.GetMERError(strSS0);
+        const double dErr = mer.GetMERError(strSS0Base);
         AHP_TRACE("(ICAD-3a)\tSSt Err=%e", dErr);
         AHP_TRACE("(ICAD-3a)\tTargetValue=%e", dTarget);
         if (PostCheckIsMissing(dErr)) {

@@ -54,10 +54,12 @@ TEST(AutoHPLoopFunctions, TheFirstPathsTellWhetherAnyIsALoop) {
                           Case{"second path a loop", 5, kSecondLoops, 1,
                                {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is loop", "<- FUNC_LP0"}, true},
                           Case{"only the first weighed", 1, kSecondLoops, 0, {"(LP0)\tDP0 is not loop", "<- FUNC_LP0"}, true},
-                          Case{"no inflow", 5, {{{"#none", 0.0}}}, -2, {"(LP0)\texception occurs", "<- FUNC_LP0"}, false}}) {
+                          Case{"no inflow", 5, {{{"#none", 0.0}}}, -2, {"(LP0)\texception occurs", "<- FUNC_LP0"}, false},
+                          Case{"the model's own paths: C1 and the input", 5, {}, 0,
+                               {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is not loop", "<- FUNC_LP0"}, true}}) {
         CAHPCheckObject s;
         s.ahp.m_resultData.SetResultData(s.f.resultC1);
-        s.ahp.QueuePaths(s.f.resultC1, "C3-", c.paths);
+        if (!c.paths.empty()) s.ahp.QueuePaths(s.f.resultC1, "C3-", c.paths);
         LoopFnWork w(c.n);
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.FUNC_LP0(w.work), c.result) << c.what;
