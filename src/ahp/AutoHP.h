@@ -42,7 +42,6 @@ class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
 class CSEAModelData;
-class CHSEADominantPathData;
 
 // The working record of one acoustic correction run.
 struct tagACWORK {

@@ -594,7 +594,7 @@ int CAutoHP::PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
     if (g_bAHPAbort.load()) return 0;
     AHP_TRACE("-> PostInverseCheck2_ICAG");
     CAHPMER mer;
-    mer.SetFreqIndex(m_nFreqIndex);
+    mer.SetFreqIndex(m_mer.GetFreqIndex());
     mer.SetResultData(pResult);
     CAHPResultData result;
     BindResult(result, pResult);
