@@ -343,6 +343,9 @@ public:
     // Lowers the largest kind-82 global CLF along the path while it exceeds its direct CLF: 1 no
     // dominant loop is left, 0 nothing changed, undone, not applied or aborted.
     int PostLoopCheck2_LCB(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // The lowering of one pass (the direct CLF for bDirect 1, else the global one): 1 applied and
+    // kept; 0 refused or undone after a negative modal energy, the leave line written.
+    int PostLoopApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszLeave);
     // The inverse check: the CLFs of subsystems that feed a source are halved while that lowers
     // the total error, then couplings into the source are raised under sources that under-feed
     // it. 1 worked through, 0 aborted, -1 the acceptance test aborted, -2 it refused a change.
@@ -358,6 +361,13 @@ public:
     // Whether SSn still feeds SS0 with 1 % or more of its inflow under SS0's own excitation:
     // 1 yes, 0 no, -1 aborted.
     int PostInverseFeederTest(LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // One raise of a pass (the direct CLF for bDirect 1, else the global one) with its tests:
+    // 1 go on to the error; 0 refused or undone after a negative modal energy (leave line
+    // written); -1 still a feeder (undone) or aborted, without a leave line.
+    int PostInverseApplyRaise(int bDirect, LPCTSTR lpszSS0, LPCTSTR lpszSSn, double dNew, LPCTSTR lpszLeave);
+    // 1 when the error can be judged; otherwise the pass's raise is undone, the leave line
+    // written, and 0.
+    int PostInverseCanJudge(double dErr, LPCTSTR lpszLeave);
     // The dominant paths into the subsystem (as the result's table names it) at the current
     // band, not added to the result; owned by the caller. Null when there are none.
     virtual CHSEADominantPathData* CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR lpszName);

@@ -81,6 +81,30 @@ int CAutoHP::PostLoopCheck2(const std::vector<CHSEAResultData*>& results) {
     return g_bAHPAbort.load() ? 0 : 1;
 }
 
+int CAutoHP::PostLoopApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszLeave) {
+    const bool bApplied =
+        (bDirect ? m_updater.MakeDClfUpdate(lpszFrom, lpszTo, dNew, 1) : m_updater.MakeGClfUpdate(lpszFrom, lpszTo, dNew, 1)) !=
+        nullptr;
+    if (bDirect)
+        AHP_TRACE("(20)\tUpdate DCLF_SS1_SS2=%e", dNew);
+    else
+        AHP_TRACE("(20)\tUpdate DCGCLF = %e", dNew);
+    if (!bApplied) {
+        // The model refused the value (no CLF to lower): nothing was changed, and lowering
+        // again would repeat the same pass.
+        AHP_TRACE("%s", lpszLeave);
+        return 0;
+    }
+    if (m_updater.HasNegativeEnergy()) {
+        AHP_TRACE("(20)\tNegativeME");
+        m_updater.UndoLastUpdate(1);
+        AHP_TRACE("(20)\tUndo Update");
+        AHP_TRACE("%s", lpszLeave);
+        return 0;
+    }
+    return 1;
+}
+
 int CAutoHP::PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank) {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostLoopCheck2_LCA");
     if (g_bAHPAbort.load()) return 0;
@@ -111,20 +135,7 @@ int CAutoHP::PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData*
             return 1;
         }
         AHP_TRACE("(LCA_2 Note1)\tgoto NO");
-        const bool bApplied = m_updater.MakeDClfUpdate(strA, strB, dNew, 1) != nullptr;
-        AHP_TRACE("(20)\tUpdate DCLF_SS1_SS2=%e", dNew);
-        if (!bApplied) {
-            // The model refused the value (no direct CLF to halve): nothing was changed.
-            AHP_TRACE("<- PostLoopCheck2_LCA");
-            return 0;
-        }
-        if (m_updater.HasNegativeEnergy()) {
-            AHP_TRACE("(20)\tNegativeME");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(20)\tUndo Update");
-            AHP_TRACE("<- PostLoopCheck2_LCA");
-            return 0;
-        }
+        if (!PostLoopApply(1, strA, strB, dNew, "<- PostLoopCheck2_LCA")) return 0;
         own.SetDominantPathData(CalcCheckPaths(pResult, CanonicalName(m_strTarget)));
         CHSEADominantPathData* pNew = own.GetDominantPathData();
         if (g_bAHPAbort.load()) return 0;
@@ -210,20 +221,7 @@ int CAutoHP::PostLoopCheck2_LCB(CHSEAResultData* pResult, CHSEADominantPathData*
         AHP_TRACE("(LCB_8)\tgoto YES");
         const double dNew = 0.8 * dMax;
         AHP_TRACE("(LCB_5)\tDCGCLF_new=%e", dNew);
-        const bool bApplied = m_updater.MakeGClfUpdate(strBestSrc, strBestTrg, dNew, 1) != nullptr;
-        AHP_TRACE("(20)\tUpdate DCGCLF = %e", dNew);
-        if (!bApplied) {
-            // A refused value leaves the model as it was: lowering again would repeat the pass.
-            AHP_TRACE("<- PostLoopCheck2_LCB");
-            return 0;
-        }
-        if (m_updater.HasNegativeEnergy()) {
-            AHP_TRACE("(20)\tNegativeME");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(20)\tUndo Update");
-            AHP_TRACE("<- PostLoopCheck2_LCB");
-            return 0;
-        }
+        if (!PostLoopApply(0, strBestSrc, strBestTrg, dNew, "<- PostLoopCheck2_LCB")) return 0;
         own.SetDominantPathData(CalcCheckPaths(pResult, CanonicalName(m_strTarget)));
         CHSEADominantPathData* pNew = own.GetDominantPathData();
         if (g_bAHPAbort.load()) return 0;
@@ -504,6 +502,46 @@ int CAutoHP::PostInverseFeederTest(LPCTSTR lpszSS0, LPCTSTR lpszSSn) {
     return 0;
 }
 
+int CAutoHP::PostInverseApplyRaise(int bDirect, LPCTSTR lpszSS0, LPCTSTR lpszSSn, double dNew, LPCTSTR lpszLeave) {
+    const CString T = ahppaths::Base(CString(lpszSSn ? lpszSSn : "")), strSS0 = ahppaths::Base(CString(lpszSS0 ? lpszSS0 : ""));
+    const bool bApplied = (bDirect ? m_updater.MakeDClfUpdate(T, strSS0, dNew, 1) : m_updater.MakeGClfUpdate(T, strSS0, dNew, 1)) != nullptr;
+    if (bDirect)
+        AHP_TRACE("(20)S2\tUpdate DCLF_SSn_SS0=%e", dNew);
+    else
+        AHP_TRACE("(20)S2\tUpdate GCLF_SSn_SS0=%e", dNew);
+    if (!bApplied) {
+        // A refused value (no CLF to raise) changes nothing: raising again would repeat the
+        // same pass.
+        AHP_TRACE("%s", lpszLeave);
+        return 0;
+    }
+    if (m_updater.HasNegativeEnergy()) {
+        AHP_TRACE("(20)S2\tNegativeME");
+        m_updater.UndoLastUpdate(1);
+        AHP_TRACE("(20)S2\tUndo Update");
+        AHP_TRACE("%s", lpszLeave);
+        return 0;
+    }
+    const int nFeeder = PostInverseFeederTest(lpszSS0, lpszSSn);
+    if (nFeeder < 0) return -1;
+    if (nFeeder == 1) {
+        AHP_TRACE("(ICAD-3)\tgoto YES");
+        m_updater.UndoLastUpdate(1);
+        AHP_TRACE("(34)S2\tUndo Update");
+        return -1;
+    }
+    AHP_TRACE("(ICAD-3)\tgoto NO");
+    return 1;
+}
+
+int CAutoHP::PostInverseCanJudge(double dErr, LPCTSTR lpszLeave) {
+    if (!PostCheckIsMissing(dErr)) return 1;
+    // An error that cannot be judged cannot show that the raise helps: it is taken back.
+    m_updater.UndoLastUpdate(1);
+    AHP_TRACE("%s", lpszLeave);
+    return 0;
+}
+
 int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn) {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostInverseCheck2_ICAD");
     if (g_bAHPAbort.load()) return 0;
@@ -544,39 +582,12 @@ int CAutoHP::PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(12)S2\tgoto NO");
-        const bool bApplied = m_updater.MakeDClfUpdate(T, strSS0Base, dNew, 1) != nullptr;
-        AHP_TRACE("(20)S2\tUpdate DCLF_SSn_SS0=%e", dNew);
-        if (!bApplied) {
-            // A refused value (no direct CLF to raise) changes nothing: raising again would
-            // repeat the same pass.
-            AHP_TRACE("<- PostInverseCheck2_ICAD");
-            return 0;
-        }
-        if (m_updater.HasNegativeEnergy()) {
-            AHP_TRACE("(20)S2\tNegativeME");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(20)S2\tUndo Update");
-            AHP_TRACE("<- PostInverseCheck2_ICAD");
-            return 0;
-        }
-        const int nFeeder = PostInverseFeederTest(strSS0, strSSn);
-        if (nFeeder < 0) return 0;
-        if (nFeeder == 1) {
-            AHP_TRACE("(ICAD-3)\tgoto YES");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(34)S2\tUndo Update");
-            return 0;
-        }
-        AHP_TRACE("(ICAD-3)\tgoto NO");
+        const int nRaised = PostInverseApplyRaise(1, strSS0, strSSn, dNew, "<- PostInverseCheck2_ICAD");
+        if (nRaised != 1) return 0;
         const double dErr = mer.GetMERError(strSS0Base);
         AHP_TRACE("(ICAD-3a)\tSS0 Err=%e", dErr);
         AHP_TRACE("(ICAD-3a)\tTargetValue=%e", dTarget);
-        if (PostCheckIsMissing(dErr)) {
-            // An error that cannot be judged cannot show that the raise helps: it is taken back.
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("<- PostInverseCheck2_ICAD");
-            return 0;
-        }
+        if (!PostInverseCanJudge(dErr, "<- PostInverseCheck2_ICAD")) return 0;
         if (std::fabs(dErr) <= dTarget) {
             AHP_TRACE("(ICAD-3a)\tgoto YES");
             return 1;
@@ -630,38 +641,12 @@ int CAutoHP::PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, L
             return 0;
         }
         AHP_TRACE("(ICAG_4)\tgoto NO");
-        const bool bApplied = m_updater.MakeGClfUpdate(T, strSS0Base, dNew, 1) != nullptr;
-        AHP_TRACE("(20)S2\tUpdate GCLF_SSn_SS0=%e", dNew);
-        if (!bApplied) {
-            // A refused value changes nothing: raising again would repeat the same pass.
-            AHP_TRACE("<- PostInverseCheck2_ICAG");
-            return 0;
-        }
-        if (m_updater.HasNegativeEnergy()) {
-            AHP_TRACE("(20)S2\tNegativeME");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(20)S2\tUndo Update");
-            AHP_TRACE("<- PostInverseCheck2_ICAG");
-            return 0;
-        }
-        const int nFeeder = PostInverseFeederTest(strSS0, strSSn);
-        if (nFeeder < 0) return 0;
-        if (nFeeder == 1) {
-            AHP_TRACE("(ICAD-3)\tgoto YES");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(34)S2\tUndo Update");
-            return 0;
-        }
-        AHP_TRACE("(ICAD-3)\tgoto NO");
+        const int nRaised = PostInverseApplyRaise(0, strSS0, strSSn, dNew, "<- PostInverseCheck2_ICAG");
+        if (nRaised != 1) return 0;
         const double dErr = mer.GetMERError(strSS0Base);
         AHP_TRACE("(ICAD-3a)\tSSt Err=%e", dErr);
         AHP_TRACE("(ICAD-3a)\tTargetValue=%e", dTarget);
-        if (PostCheckIsMissing(dErr)) {
-            // An error that cannot be judged cannot show that the raise helps: it is taken back.
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("<- PostInverseCheck2_ICAG");
-            return 0;
-        }
+        if (!PostInverseCanJudge(dErr, "<- PostInverseCheck2_ICAG")) return 0;
         if (dErr < -dTarget) {
             AHP_TRACE("(ICAD-3a)\tgo to NO");
             dAlpha = 1.2;

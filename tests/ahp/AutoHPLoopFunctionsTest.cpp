@@ -12,15 +12,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::size_t LoopFnCount(const Lines& lines, const std::string& prefix) {
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
-
-bool LoopFnHas(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // C3 fed by W2-C, whose dominant source C2 is fed back by C3: a loop that closes at SSt.
 const CheckRanks kLoopAtTarget = {{{"W2-C-S", 6.0}, {"C2-", 5.0}, {"C3-", 4.0}, {"#loop", 4.0}},
                                   {{"C1-", 1.0}, {"#input", 1.0}}};
@@ -119,11 +110,11 @@ TEST(AutoHPLoopFunctions, TheClosingClfIsLoweredWhileThePathStaysALoopAndExclude
         EXPECT_NEAR(s.DClf("C2-", "W1-C-F"), 0.8 * d0, 1e-15 * d0) << bExcluded;
         EXPECT_NEAR(s.GClf("C2-", "W1-C-F"), 0.8 * d0, 1e-15 * d0) << bExcluded;
         const Lines lines = s.LinesFrom(nMark);
-        EXPECT_EQ(LoopFnCount(lines, "(LP2-2a)\tgoto NO"), 1u) << bExcluded;
-        EXPECT_EQ(LoopFnCount(lines, "(LP2-2a)\tgoto YES"), 1u) << bExcluded;
-        EXPECT_EQ(LoopFnCount(lines, "(LP2-5)"), bExcluded ? 0u : 1u) << bExcluded;
-        EXPECT_TRUE(LoopFnHas(lines, "(LP2-1)\tSSa=W1-C-F")) << bExcluded;
-        EXPECT_TRUE(LoopFnHas(lines, "(LP2-1)\tSSb=C2-")) << bExcluded;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(LP2-2a)\tgoto NO"), 1u) << bExcluded;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(LP2-2a)\tgoto YES"), 1u) << bExcluded;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(LP2-5)"), bExcluded ? 0u : 1u) << bExcluded;
+        EXPECT_TRUE(kvtest::CheckHas(lines, "(LP2-1)\tSSa=W1-C-F")) << bExcluded;
+        EXPECT_TRUE(kvtest::CheckHas(lines, "(LP2-1)\tSSb=C2-")) << bExcluded;
         EXPECT_EQ(s.ahp.m_excludedClf.IsExcluded("C2", "W1-C"), 1);
         EXPECT_EQ(s.ahp.m_excludedClf.GetCount(), 1);
         EXPECT_EQ(w.work.dpData.GetDominantPathData()->IsLooped(s.ahp.m_nFreqIndex, 0), FALSE);
@@ -188,9 +179,9 @@ TEST(AutoHPLoopFunctions, ReCorrectionRestoresTheDriverState) {
     // at the source's target value; P-L (old error missing) is never logged.
     EXPECT_EQ(s.ahp.corrected, (std::vector<std::string>{"C1 3", "C1 3"}));
     const Lines lines = s.LinesFrom(nMark);
-    EXPECT_EQ(LoopFnCount(lines, "(LP3_3)\t[candidate]\tSrcSS=P-L-F\tSSx=P-L\t"), 0u);
-    EXPECT_EQ(LoopFnCount(lines, "(LP3_3)\t[candidate]\tSrcSS=P-L-F\tSSx=C1\t"), 1u);
-    EXPECT_EQ(LoopFnCount(lines, "(LP3_3)\t[before]\tSrcSS=P-R-F\tSSx=C1\t"), 1u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(LP3_3)\t[candidate]\tSrcSS=P-L-F\tSSx=P-L\t"), 0u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(LP3_3)\t[candidate]\tSrcSS=P-L-F\tSSx=C1\t"), 1u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(LP3_3)\t[before]\tSrcSS=P-R-F\tSSx=C1\t"), 1u);
 
     EXPECT_EQ(s.ahp.m_arrResultData, (std::vector<CHSEAResultData*>{s.f.resultPL, s.f.resultPR, s.f.resultC1}));
     ASSERT_EQ(s.ahp.m_arrLayers.size(), 3u);

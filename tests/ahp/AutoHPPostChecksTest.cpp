@@ -16,15 +16,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::size_t PostCheckCount(const Lines& lines, const std::string& prefix) {
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-}
-
-bool PostCheckHas(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // A global CLF of a directly connected pair (kind 82).
 void PostCheckDcGClf(CAHPCheckObject& s, const char* a, const char* b, double value) {
     CGClfData::SetClfKind(CHybridFixture::SetGlobalClf(s.f.hybrid, a, b, value), 1);
@@ -66,10 +57,10 @@ TEST(AutoHPPostChecks, OnlyLoopsWithinTheFirstEightyPercentOfTheInflowAreWeakene
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.PostLoopCheck2({s.f.resultPL}), 1) << c.what;
         const Lines lines = s.LinesFrom(nMark);
-        EXPECT_EQ(PostCheckHas(lines, "(LC_4)\tDominant Path Rank=1"), c.examined) << c.what;
-        EXPECT_EQ(PostCheckCount(lines, "-> PostLoopCheck2_LCB"), c.examined ? 1u : 0u) << c.what;
+        EXPECT_EQ(kvtest::CheckHas(lines, "(LC_4)\tDominant Path Rank=1"), c.examined) << c.what;
+        EXPECT_EQ(kvtest::CheckCount(lines, "-> PostLoopCheck2_LCB"), c.examined ? 1u : 0u) << c.what;
         // The second pass passes over the finished rank and finds no other loop.
-        EXPECT_EQ(PostCheckHas(lines, "(LC_3)\t[candidate]\tFinished Rank=1"), c.examined) << c.what;
+        EXPECT_EQ(kvtest::CheckHas(lines, "(LC_3)\t[candidate]\tFinished Rank=1"), c.examined) << c.what;
         EXPECT_EQ(lines.back(), "<- PostLoopCheck2") << c.what;
         EXPECT_EQ(s.Matrix(), before) << c.what;  // no kind-82 global CLF on the path: nothing lowered
     }
@@ -125,7 +116,7 @@ TEST(AutoHPPostChecks, TheLargestDirectlyCoupledGlobalClfAboveItsDirectClfIsLowe
         ASSERT_GE(lines.size(), 2u) << c.what;
         EXPECT_EQ(lines[lines.size() - 2], c.last) << c.what;
         if (c.result == 1) {
-            EXPECT_TRUE(PostCheckHas(lines, "(LCB_3)(LCB_4)\tSrc=W2-C\tTrg=C3\tDCGCLF=2.000000e-003")) << c.what;
+            EXPECT_TRUE(kvtest::CheckHas(lines, "(LCB_3)(LCB_4)\tSrc=W2-C\tTrg=C3\tDCGCLF=2.000000e-003")) << c.what;
             EXPECT_NEAR(s.GClf("W2-C-S", "C3-"), 1.6e-3, 1e-18) << c.what;
             EXPECT_NEAR(s.GClf("W1-C-F", "C2-"), 2e-3, 1e-18) << c.what;
         } else {
@@ -150,17 +141,17 @@ TEST(AutoHPPostChecks, FeedersOfASourceAreThoseWithOnePercentAndNoIndirectGlobal
     const std::size_t nMark = s.Mark();
     EXPECT_EQ(s.ahp.PostInverseCheck2({s.f.resultPL}), 1);
     const Lines lines = s.LinesFrom(nMark);
-    EXPECT_EQ(PostCheckCount(lines, "(IC_1)\t[candidate]\t(>=1%)"), 2u);
-    EXPECT_TRUE(PostCheckHas(lines, "(IC_1)\t[candidate]\t(>=1%)\tSS=W1-C-F"));
-    EXPECT_TRUE(PostCheckHas(lines, "(IC_1)\t[candidate]\t(>=1%)\tSS=F-C-E"));
-    EXPECT_TRUE(PostCheckHas(lines, "(IC_1)\t[candidate]\tSS=C1-\tPower=2.000000e+000\tIDC GClf=1.000000e-006"));
+    EXPECT_EQ(kvtest::CheckCount(lines, "(IC_1)\t[candidate]\t(>=1%)"), 2u);
+    EXPECT_TRUE(kvtest::CheckHas(lines, "(IC_1)\t[candidate]\t(>=1%)\tSS=W1-C-F"));
+    EXPECT_TRUE(kvtest::CheckHas(lines, "(IC_1)\t[candidate]\t(>=1%)\tSS=F-C-E"));
+    EXPECT_TRUE(kvtest::CheckHas(lines, "(IC_1)\t[candidate]\tSS=C1-\tPower=2.000000e+000\tIDC GClf=1.000000e-006"));
     // W1-C's global CLF into P-L equals its direct CLF: the global one is halved.
     ASSERT_NEAR(d, 8.333333e-4, 1e-10);
-    EXPECT_TRUE(PostCheckHas(lines, "(IC_8)\tGCLF_new_SSn_SS0=4.166667e-004"));
+    EXPECT_TRUE(kvtest::CheckHas(lines, "(IC_8)\tGCLF_new_SSn_SS0=4.166667e-004"));
     // With one result data no other source is examined.
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "(IC_13)\tgoto NO");
-    EXPECT_EQ(PostCheckCount(lines, "(IC_13)\tSS(other)"), 0u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(IC_13)\tSS(other)"), 0u);
 }
 
 TEST(AutoHPPostChecks, AHalvedFeederAtExactlyOnePercentHasFaded) {
@@ -178,9 +169,9 @@ TEST(AutoHPPostChecks, AHalvedFeederAtExactlyOnePercentHasFaded) {
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.PostInverseCheck2({s.f.resultPL}), 1) << bTwice;
         const Lines lines = s.LinesFrom(nMark);
-        EXPECT_EQ(PostCheckCount(lines, "(32b)S2\tgoto NO"), bTwice ? 2u : 1u) << bTwice;
-        EXPECT_EQ(PostCheckCount(lines, "(IC_9)\tgoto NO"), bTwice ? 1u : 0u) << bTwice;
-        EXPECT_EQ(PostCheckCount(lines, "(IC_9)\tgoto YES"), 1u) << bTwice;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(32b)S2\tgoto NO"), bTwice ? 2u : 1u) << bTwice;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(IC_9)\tgoto NO"), bTwice ? 1u : 0u) << bTwice;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(IC_9)\tgoto YES"), 1u) << bTwice;
         EXPECT_NEAR(s.DClf("W1-C-F", "P-L-F"), (bTwice ? 0.25 : 0.5) * d, 1e-15 * d) << bTwice;
     }
 }
@@ -198,9 +189,9 @@ TEST(AutoHPPostChecks, ASourceWhoseErrorIsAtMinusItsTargetValueIsUnderFed) {
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.PostInverseCheck2({s.f.resultPL, s.f.resultPR}), 1) << bAtTarget;
         const Lines lines = s.LinesFrom(nMark);
-        EXPECT_EQ(PostCheckHas(lines, "(IC_13)\t[candidate]\tSS(other)=P-R-F"), bAtTarget) << bAtTarget;
-        EXPECT_EQ(PostCheckCount(lines, "(IC_13)\tgoto YES"), bAtTarget ? 1u : 0u) << bAtTarget;
-        EXPECT_EQ(PostCheckHas(lines, "(ICA-1)\tW1-C-F exclude"), bAtTarget) << bAtTarget;
+        EXPECT_EQ(kvtest::CheckHas(lines, "(IC_13)\t[candidate]\tSS(other)=P-R-F"), bAtTarget) << bAtTarget;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(IC_13)\tgoto YES"), bAtTarget ? 1u : 0u) << bAtTarget;
+        EXPECT_EQ(kvtest::CheckHas(lines, "(ICA-1)\tW1-C-F exclude"), bAtTarget) << bAtTarget;
     }
 }
 
@@ -221,11 +212,11 @@ TEST(AutoHPPostChecks, TheRaiseTakesTheFirstCandidateThatMeetsTheTargetValue) {
     const std::size_t nMark = s.Mark();
     EXPECT_EQ(s.ahp.PostInverseCheck2_ICA({s.f.resultPR, s.f.resultPL}, "C1-", excluded), 0);
     const Lines lines = s.LinesFrom(nMark);
-    EXPECT_EQ(PostCheckCount(lines, "(8)S2\tgoto NO"), 2u);
-    EXPECT_TRUE(PostCheckHas(lines, "(ICA-1)\tW1-C-F exclude"));
-    EXPECT_EQ(PostCheckCount(lines, "(ICA-2a)\tgoto YES"), 1u);
-    EXPECT_EQ(PostCheckCount(lines, "-> PostInverseCheck2_ICAD"), 1u);
-    EXPECT_FALSE(PostCheckHas(lines, "(ICA-1)\tSS00=P-L-F"));
+    EXPECT_EQ(kvtest::CheckCount(lines, "(8)S2\tgoto NO"), 2u);
+    EXPECT_TRUE(kvtest::CheckHas(lines, "(ICA-1)\tW1-C-F exclude"));
+    EXPECT_EQ(kvtest::CheckCount(lines, "(ICA-2a)\tgoto YES"), 1u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "-> PostInverseCheck2_ICAD"), 1u);
+    EXPECT_FALSE(kvtest::CheckHas(lines, "(ICA-1)\tSS00=P-L-F"));
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"(ICA-6)\tgoto YES", "<- PostInverseCheck2_ICA"}));
     EXPECT_NEAR(s.DClf("P-R-F", "C1-"), 1.2 * d0, 1e-15 * d0);
 }
@@ -239,7 +230,7 @@ TEST(AutoHPPostChecks, ADirectRaiseUpToTheMaximumIsAppliedAndOneBeyondEndsTheBox
     EXPECT_EQ(s.ahp.PostInverseCheck2_ICAD(s.f.resultPR, "C1-", "P-R-F"), 0);
     EXPECT_NEAR(s.DClf("P-R-F", "C1-"), 1.2 * d0, 1e-15 * d0);
     const Lines lines = s.LinesFrom(nMark);
-    EXPECT_EQ(PostCheckCount(lines, "(20)S2\tUpdate DCLF_SSn_SS0="), 1u);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(20)S2\tUpdate DCLF_SSn_SS0="), 1u);
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"(ICAD_2)\tgoto YES", "<- PostInverseCheck2_ICAD"}));
 }
 
@@ -252,9 +243,9 @@ TEST(AutoHPPostChecks, AGlobalClfAtEitherBoundIsRaisedByTwentyPercent) {
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.PostInverseCheck2_ICAG(s.f.resultPR, "C1-", "P-R-F"), 1) << g;
         const Lines lines = s.LinesFrom(nMark);
-        EXPECT_TRUE(PostCheckHas(lines, "(ICAG_1)\tgoto NO")) << g;
-        EXPECT_TRUE(PostCheckHas(lines, std::string("(ICAG_2)\tGCLF_new_SSn_SS0=") + text)) << g;
-        EXPECT_EQ(PostCheckCount(lines, "(ICAG_3)"), 0u) << g;
+        EXPECT_TRUE(kvtest::CheckHas(lines, "(ICAG_1)\tgoto NO")) << g;
+        EXPECT_TRUE(kvtest::CheckHas(lines, std::string("(ICAG_2)\tGCLF_new_SSn_SS0=") + text)) << g;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(ICAG_3)"), 0u) << g;
         EXPECT_NEAR(s.GClf("P-R-F", "C1-"), 1.2 * g, 1e-15 * g) << g;
     }
 }
@@ -281,7 +272,7 @@ TEST(AutoHPPostChecks, ARaiseThatChangesNothingOrCannotBeJudgedEndsTheBox) {
         ASSERT_GE(lines.size(), 2u) << c.what;
         EXPECT_EQ(lines.back(), "<- PostInverseCheck2_ICAD") << c.what;
         EXPECT_EQ(lines[lines.size() - 2].rfind(c.before, 0), 0u) << c.what << ": " << lines[lines.size() - 2];
-        EXPECT_EQ(PostCheckCount(lines, "(20)S2\tUpdate"), 1u) << c.what;
+        EXPECT_EQ(kvtest::CheckCount(lines, "(20)S2\tUpdate"), 1u) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 // paths otherwise, and the stage-branch steps answered and recorded.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -85,5 +86,14 @@ private:
 };
 
 using CAHPCheckObject = CAHPStepObjectT<CAHPFixture, CCheckAHP>;
+
+// How many lines begin with the prefix, and whether the line is there.
+inline std::size_t CheckCount(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+inline bool CheckHas(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 }  // namespace kvtest
