@@ -62,7 +62,6 @@ public:
         WM_AHP_STARTED = 0x8201,
         WM_AHP_FINISHED = 0x8202,
         WM_AHP_ABORTED = 0x8203,
-        WM_UPDATELOG_BAND = 0x240F,
     };
     enum : UINT {
         IDS_AHP_STOPPED = 7772,
@@ -74,7 +73,6 @@ public:
         IDS_AHP_MAX_ER_FACTOR = 7667,
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
-        IDS_AHP_P3_NOT_BUILT = 8233,
         IDS_AHP_STAGES_NOT_BUILT = 8234,
     };
 
@@ -122,8 +120,12 @@ public:
     // Saves the project on the user-interface thread without asking; a project without a file
     // is not saved, and the process log says so.
     void SaveProject();
-    // The post-process of a band and the dip removal after the last band.
+    // The post-process P3 of the band (SACS models only, else 0): 1 when it ran, 0 when it
+    // failed (the run fails with its reason), -1 on abort.
     int P3_Main();
+    // The dip removal after the last band (SACS models only, else 0), then the results of all
+    // bands, the save and the error tables: 1 when it ran, 0 when it failed (the run fails with
+    // its reason), -1 on abort.
     int P3_RemoveCLFDips();
     // The stage processes of a band (process options 0 to 3).
     int RunStageBranch();
@@ -206,6 +208,9 @@ public:
     // overwrites its entry: row 0 from direction 0, row 1 from direction 1, at the run's bands.
     int AddTrClfValue(CHSEAClfFunction* pFunction);
     CAHPPairValList& GetTrClfList() { return m_lstPairVal4; }
+    // The CLF functions of the project's transmission-CLF data (kind-95 data named by string
+    // 8162), in the project's order; the count.
+    int CollectTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const;
 
     // ---- steps --------------------------------------------------------------------------------
     // After a sub-step that may reach the updater's repeat limit: with both flags set it clears
@@ -436,6 +441,7 @@ public:
     CString m_strPrevBalanceSSn;
     int m_nExpERPairKind = 0;
     int m_bTrInit = 0;
+    bool m_bMissingResultsShown = false;  // message 8183 was shown in this run
     CDbgFile m_logOutput;
     CDbgFile m_logLoopCheck;
 
@@ -446,8 +452,6 @@ private:
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
     // Copies the project file into the log folder before anything changes, and logs it.
     void BackUpProject();
-    // The non-SACS branch of the post-process steps; a SACS model fails the run.
-    int RunP3Step();
     void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
     // The model's source subsystems of one kind (IsStructure or IsAcoustic).
     int GetSubsystemsOfTypes(CHSEASubsystemTable& table, int nFirst, int nLast) const;

@@ -12,6 +12,7 @@
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
+#include "ahp/PostAHP.h"
 #include "core/DbgFile.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
@@ -65,6 +66,7 @@ int CAutoHP::StartThread() {
     OpenUpdateResultsTimeLog();
     m_bOwnsSharedLogs = true;
     m_strFailure.Empty();
+    m_bMissingResultsShown = false;
     m_bWorkerActive.store(true);
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
@@ -196,7 +198,8 @@ void CAutoHP::Main() {
         CTimeLogScope band(FindNamedLog(kAHPTimeLogName), "CAutoHP::Main::freq_loop=%g", AutoHPRunCentre(m_pModel, nBand));
         CDbgFile::TraceTimeCode(&m_logLoopCheck, __LINE__, "Freq=%g", AutoHPRunCentre(m_pModel, nBand));
         PreFreqProcess(static_cast<int>(i));
-        context.SendToUpdateLogDialog(m_pModel, WM_UPDATELOG_BAND, static_cast<WPARAM>(m_nFreqIndex), 0);
+        // The model's update-log window follows the band (the send waits for the window).
+        m_pModel->SetUpdateLogDlgBand(m_nFreqIndex);
         if (!m_bSaveSSErrFlag && PROCESS_OPTION < 4 && !RunStageBranch()) break;
         if (GetModelType() == 2 && PROCESS_OPTION >= 3) {
             InitTrClfLists();
@@ -304,23 +307,38 @@ int CAutoHP::RunStageBranch() {
 
 int CAutoHP::P3_Main() {
     AHP_STEP_FRAME("P3_Main", -1);
-    return RunP3Step();
+    AHP_STEP_TRACE("P3_Main");
+    if (GetModelType() != 2) {
+        AHP_TRACE("(P3)\tFor SACS Model Only");
+        return 0;
+    }
+    CPostAHP post(this);
+    if (post.Run()) return 1;
+    if (g_bAHPAbort.load()) return -1;
+    Fail(post.GetFailure().IsEmpty() ? CString("P3") : post.GetFailure());
+    return 0;
 }
 
 int CAutoHP::P3_RemoveCLFDips() {
     AHP_STEP_FRAME("P3_RemoveCLFDips", -1);
-    return RunP3Step();
-}
-
-// The post-process corrects SACS models only; for them it is not available yet, and the run
-// fails saying so.
-int CAutoHP::RunP3Step() {
+    AHP_STEP_TRACE("P3_RemoveCLFDips");
     if (GetModelType() != 2) {
         AHP_TRACE("(P3)\tFor SACS Model Only");
-        return 1;
+        return 0;
     }
-    FailID(IDS_AHP_P3_NOT_BUILT);
-    return 0;
+    {
+        CPostAHP post(this);
+        if (!post.RemoveClfDips()) {
+            if (g_bAHPAbort.load()) return -1;
+            Fail(post.GetFailure());
+            return 0;
+        }
+    }
+    if (g_bAHPAbort.load()) return -1;
+    UpdateAllResultData(-1);
+    if (!CheckLogFolderFile("SaveSSErr.flg")) SaveProject();
+    SaveTargetErr();
+    return 1;
 }
 
 // ---- target and source side ---------------------------------------------------------------------

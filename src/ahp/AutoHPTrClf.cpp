@@ -53,26 +53,32 @@ int CAutoHP::InitTrClfLists() {
     return 1;
 }
 
-int CAutoHP::BuildTrClfList() {
-    if (!m_pProject) return 1;
+int CAutoHP::CollectTrClfFunctions(std::vector<CHSEAClfFunction*>& functions) const {
+    functions.clear();
+    if (!m_pProject) return 0;
     const CString strPrefix = MhpTrClfDataPrefix();
     CMElementList sets;
     m_pProject->CollectByID(kKindMultiExpClfData, sets, 1);
-    std::vector<CHSEAClfFunction*> unconnected;
     for (int i = 0; i < sets.GetCount(); ++i) {
         auto* pData = dynamic_cast<CHSEAGeneralData*>(sets.GetAt(i));
         if (!pData || std::strncmp(pData->GetName(), strPrefix, static_cast<std::size_t>(strPrefix.GetLength())) != 0)
             continue;
-        for (int k = 0; k < pData->GetChildCount(); ++k) {
-            auto* pFunction = dynamic_cast<CHSEAClfFunction*>(pData->GetChild(k));
-            if (!pFunction) continue;
-            const CString strSource = pFunction->GetPairSubsystemName(0);
-            const CString strReceiver = pFunction->GetPairSubsystemName(1);
-            if (m_pModel && m_pModel->IsConnected(strSource, strReceiver, 0) != 0)
-                AddTrClfValue(pFunction);
-            else
-                unconnected.push_back(pFunction);
-        }
+        for (int k = 0; k < pData->GetChildCount(); ++k)
+            if (auto* pFunction = dynamic_cast<CHSEAClfFunction*>(pData->GetChild(k))) functions.push_back(pFunction);
+    }
+    return static_cast<int>(functions.size());
+}
+
+int CAutoHP::BuildTrClfList() {
+    std::vector<CHSEAClfFunction*> functions, unconnected;
+    CollectTrClfFunctions(functions);
+    for (CHSEAClfFunction* pFunction : functions) {
+        const CString strSource = pFunction->GetPairSubsystemName(0);
+        const CString strReceiver = pFunction->GetPairSubsystemName(1);
+        if (m_pModel && m_pModel->IsConnected(strSource, strReceiver, 0) != 0)
+            AddTrClfValue(pFunction);
+        else
+            unconnected.push_back(pFunction);
     }
     MarkTrClfPaths(m_lstPairVal4, unconnected);
     return 1;

@@ -331,9 +331,6 @@ public:
     // tree opens the model's experimental CLF check (message 9230, WPARAM 0) and, when it is
     // open, the check gets the target and runs (WPARAM 1). 1 when the check ran, 0 when none.
     virtual int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) { return 0; }
-    // Sends the message to the model's update-log dialog and waits for it; 0 when the model
-    // shows none.
-    virtual LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) { return 0; }
     // The text of the program option whose value name is the text of the string; empty when the
     // option is missing.
     virtual CString ReadOptionString(UINT nNameID) { return CString(); }

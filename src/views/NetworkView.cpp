@@ -23,6 +23,7 @@
 #include "solver/dialogs/DlgPowerFlow.h"
 #include "solver/dialogs/DlgShowDp.h"
 #include "solver/dialogs/DlgSolveWith1W.h"
+#include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdate.h"
 #include "views/DlgNetworkAutoArrange.h"
@@ -76,8 +77,9 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_COMMAND(kCmdManualUpdate, &CNetworkView::OnManualUpdate)
     ON_UPDATE_COMMAND_UI(kCmdManualUpdate, &CNetworkView::OnUpdateManualUpdate)
     ON_MESSAGE(kMsgCloseUpdateDlg, &CNetworkView::OnCloseUpdateDlg)
-    ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnWaiting)
-    ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateWaiting)
+    ON_COMMAND(kCmdErrEstimation, &CNetworkView::OnErrEstimation)
+    ON_UPDATE_COMMAND_UI(kCmdErrEstimation, &CNetworkView::OnUpdateErrEstimation)
+    ON_MESSAGE(kMsgCloseErrEstimations, &CNetworkView::OnCloseErrEstimations)
     ON_COMMAND(kCmdManualHybrid, &CNetworkView::OnManualHybrid)
     ON_UPDATE_COMMAND_UI(kCmdManualHybrid, &CNetworkView::OnUpdateManualHybrid)
     ON_COMMAND(kCmdModelSolve, &CNetworkView::OnModelSolve)
@@ -141,6 +143,9 @@ void CNetworkView::OnDestroy() {
     m_ClosingUpdateDlgs.clear();
     CloseDominantPathDialog();
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) CDlgPowerFlow::CloseInstance();
+    // The error-estimation windows belong to the network but report to this view: they go with it.
+    RemoveClosedErrEstimations();
+    if (CNetworkDoc* pDoc = GetDocument(); pDoc && pDoc->GetNetwork()) pDoc->GetNetwork()->RemoveAllErrEstimations();
     if (CDlgMHP* pMHP = GetMHPDlg(); pMHP && pMHP->GetParent() == this) CloseMHPDlg();
     CScrollView::OnDestroy();
 }
@@ -506,6 +511,76 @@ LRESULT CNetworkView::OnCloseUpdateDlg(WPARAM, LPARAM) {
     return 0;
 }
 
+// ---- the error estimations ----------------------------------------------------------------------
+
+void CNetworkView::OnErrEstimation() {
+    CNetworkDoc* pDoc = GetDocument();
+    CHSEANetwork* pNetwork = pDoc ? pDoc->GetNetwork() : nullptr;
+    auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+    const CString strName = pDoc ? pDoc->GetCurrentSubsystem() : CString();
+    if (!pNetwork || !pResult || strName.IsEmpty()) return;
+    RemoveClosedErrEstimations();
+    auto* pDlg = dynamic_cast<CDlgErrEstimation*>(pNetwork->FindErrEstimation(strName));
+    if (!pDlg) {
+        pDlg = new CDlgErrEstimation(pDoc->GetProject(), pNetwork, strName, this);
+        if (!pDlg->Create(CDlgErrEstimation::IDD, this)) {
+            delete pDlg;
+            return;
+        }
+        pNetwork->AddErrEstimation(strName, pDlg);
+    }
+    pDlg->SetResultData(pResult, std::max(0, pDoc->GetCurrentBand()));
+    pDlg->ShowWindow(SW_RESTORE);
+    pDlg->ShowWindow(SW_SHOW);
+}
+
+void CNetworkView::OnUpdateErrEstimation(CCmdUI* pCmdUI) {
+    CNetworkDoc* pDoc = GetDocument();
+    const CString strName = pDoc ? pDoc->GetCurrentSubsystem() : CString();
+    pCmdUI->Enable(GetCurrentResult() && !strName.IsEmpty());
+    pCmdUI->SetCheck(pDoc && pDoc->GetNetwork() && !strName.IsEmpty() && pDoc->GetNetwork()->FindErrEstimation(strName));
+}
+
+LRESULT CNetworkView::OnErrEstimationReport(WPARAM wParam, LPARAM lParam) {
+    CNetworkDoc* pDoc = GetDocument();
+    CHSEANetwork* pNetwork = pDoc ? pDoc->GetNetwork() : nullptr;
+    // Only a window the network holds is answered.
+    if (!pNetwork || !pNetwork->HasErrEstimation(reinterpret_cast<CDialog*>(lParam))) return static_cast<LRESULT>(-1);
+    auto* pDlg = static_cast<CDlgErrEstimation*>(reinterpret_cast<CDialog*>(lParam));
+    switch (wParam) {
+    case CDlgErrEstimation::kHide: pDlg->ShowWindow(SW_HIDE); break;
+    case CDlgErrEstimation::kDestroy:
+        // The dialog's own handler is still running: it is hidden now and removed once it returned.
+        pDlg->ShowWindow(SW_HIDE);
+        if (std::find(m_ClosingErrEstimations.begin(), m_ClosingErrEstimations.end(), pDlg) == m_ClosingErrEstimations.end())
+            m_ClosingErrEstimations.push_back(pDlg);
+        PostMessage(kMsgCloseErrEstimations, 0, 0);
+        break;
+    case CDlgErrEstimation::kRefresh: {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
+        if (!pResult) return static_cast<LRESULT>(-1);
+        pDlg->SetResultData(pResult, std::max(0, pDoc->GetCurrentBand()));
+        break;
+    }
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT CNetworkView::OnCloseErrEstimations(WPARAM, LPARAM) {
+    RemoveClosedErrEstimations();
+    return 0;
+}
+
+void CNetworkView::RemoveClosedErrEstimations() {
+    std::vector<CDialog*> closing;
+    closing.swap(m_ClosingErrEstimations);
+    CNetworkDoc* pDoc = GetDocument();
+    CHSEANetwork* pNetwork = pDoc ? pDoc->GetNetwork() : nullptr;
+    for (CDialog* pDlg : closing)
+        if (pNetwork) pNetwork->RemoveErrEstimation(pDlg);
+}
+
 // ---- the manual hybrid process ------------------------------------------------------------------
 
 BOOL CNetworkView::CanOpenManualHybrid() const {
@@ -538,12 +613,6 @@ void CNetworkView::OnManualHybrid() {
 }
 
 void CNetworkView::OnUpdateManualHybrid(CCmdUI* pCmdUI) { pCmdUI->Enable(CanOpenManualHybrid()); }
-
-LRESULT CNetworkView::OnErrEstimationReport(WPARAM, LPARAM) { return 0; }
-
-void CNetworkView::OnUpdateWaiting(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-
-void CNetworkView::OnWaiting() {}
 
 // ---- layout and solver ------------------------------------------------------------------------
 

@@ -28,6 +28,8 @@ inline constexpr UINT kMsgDominantPathReport = 5216;
 inline constexpr UINT kMsgErrEstimationReport = 5219;
 // Posted to itself: the update windows that reported their end are deleted.
 inline constexpr UINT kMsgCloseUpdateDlg = 0x8000 + 0x145B;
+// Posted to itself: the error-estimation windows closed for good leave the network.
+inline constexpr UINT kMsgCloseErrEstimations = 0x8000 + 0x1463;
 
 class CNetworkView : public CScrollView {
     DECLARE_DYNCREATE(CNetworkView)
@@ -86,6 +88,11 @@ protected:
     afx_msg void OnUpdateManualHybrid(CCmdUI* pCmdUI);
     BOOL CanOpenManualHybrid() const;
     afx_msg LRESULT OnErrEstimationReport(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnErrEstimation();
+    afx_msg void OnUpdateErrEstimation(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnCloseErrEstimations(WPARAM wParam, LPARAM lParam);
+    // The error-estimation windows that asked to be destroyed leave the network now.
+    void RemoveClosedErrEstimations();
 
     afx_msg void OnAddSubsystem();
     afx_msg void OnAddConnectedSubsystem();
@@ -95,8 +102,6 @@ protected:
     afx_msg void OnUpdateDominantPaths(CCmdUI* pCmdUI);
     afx_msg void OnPowerFlow();
     afx_msg void OnUpdatePowerFlow(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateWaiting(CCmdUI* pCmdUI);
-    afx_msg void OnWaiting();
     afx_msg void OnLevelLayout();
     afx_msg void OnUpdateLevelLayout(CCmdUI* pCmdUI);
     afx_msg void OnAutoArrange();
@@ -125,6 +130,7 @@ protected:
     std::vector<CDlgUpdate*> m_ClosingUpdateDlgs;  // owned: reported their end, deleted next
     BOOL m_bModifiedBeforeUpdate = FALSE;
     CDlgShowDp* m_pDpDlg = nullptr;            // owned while open
+    std::vector<CDialog*> m_ClosingErrEstimations;  // the network's, hidden, removed next
 
     DECLARE_MESSAGE_MAP()
 };

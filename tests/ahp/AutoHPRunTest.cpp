@@ -15,6 +15,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MsgMap.h"
 #include "platform/ui/Wnd.h"
+#include "support/AHPRunSettings.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -99,8 +100,9 @@ struct AutoHPRun {
             checkedTargets.emplace_back(lpszTarget);
             return 1;
         };
-        f.onSendToUpdateLogDialog = [this](CHSEAData* pModel, UINT nMessage, WPARAM w, LPARAM) -> LRESULT {
-            if (nMessage == 0x240F) bandsShown.emplace_back(pModel, w);
+        f.onSendModelWindowMessage = [this](CObject* pModel, EModelWindow nKind, UINT nMessage, WPARAM w) -> LRESULT {
+            if (nKind == EModelWindow::UpdateLog && nMessage == 0x240F)
+                bandsShown.emplace_back(dynamic_cast<CHSEAData*>(pModel), w);
             return 0;
         };
     }
@@ -114,16 +116,7 @@ struct AutoHPRun {
     void Configure(CAutoHP& ahp, CHSEAModelData* pModel, std::vector<UINT> bands) {
         ahp.m_pModel = pModel;
         ahp.FREQ = std::move(bands);
-        ahp.m_strTarget = "C2-";
-        ahp.TARGET_SUBSYSTEM.Add("C2-");
-        auto st = std::make_unique<CHSEASubsystemTable>();
-        st->Add("P-L-F");
-        st->Add("P-R-F");
-        ahp.ST_SRC_GROUP.push_back(std::move(st));
-        auto ac = std::make_unique<CHSEASubsystemTable>();
-        ac->Add("C1-");
-        ahp.AC_SRC_GROUP.push_back(std::move(ac));
-        for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
+        kvtest::SetRunTargetsAndGroups(ahp);
     }
     // Starts the run and handles its messages until the worker has ended.
     void Run(CAutoHP& ahp) {
@@ -282,26 +275,36 @@ TEST(AutoHPRun, FailedRunEndsAsFinishedWithItsReasonAsTheLastLine) {
         const char* name;
         bool sacs;
         int slave;
-        UINT reason;
+        const char* sourceWithoutResults;  // added to the structure group
+        std::string reason;
     };
-    for (const Case& c : {Case{"SACS model", true, 0, 8233u}, Case{"no CLF modifier in slave mode", false, 1, 8231u}}) {
+    CString strMissing;
+    strMissing.Format(8183, "W-F\n");
+    for (const Case& c : {Case{"SACS model with a source without results", true, 0, "W-F", strMissing.str()},
+                          Case{"no CLF modifier in slave mode", false, 1, nullptr, RunText(8231u)}}) {
         AutoHPRun run;
         CHSEAModelData* pModel = c.sacs ? run.f.sacs : run.f.full;
         pModel->GetModClfList()->RemoveAll();
         CAutoHP ahp(&run.owner);
         run.Configure(ahp, pModel, {0, 1});
+        if (c.sourceWithoutResults) ahp.ST_SRC_GROUP.front()->Add(c.sourceWithoutResults);
         ahp.SLAVE_MODE = c.slave;
         const std::vector<BYTE> before = CAHPRunFixture::Bytes(pModel);
         run.Run(ahp);
         EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202})) << c.name;
         EXPECT_EQ(run.owner.got.back().wParam, 1u) << c.name;
-        EXPECT_EQ(run.owner.Lines().back(), RunText(c.reason)) << c.name;
-        EXPECT_EQ(ahp.GetFailure().str(), RunText(c.reason)) << c.name;
+        EXPECT_EQ(run.owner.Lines().back(), c.reason) << c.name;
+        EXPECT_EQ(ahp.GetFailure().str(), c.reason) << c.name;
         EXPECT_TRUE(run.checkedTargets.empty()) << c.name;
         EXPECT_EQ(run.saves, 0) << c.name;
         EXPECT_EQ(CAHPRunFixture::Bytes(pModel), before) << c.name;
-        EXPECT_NE(run.Output().find(RunText(c.reason)), std::string::npos) << c.name;
+        std::string logged = c.reason;
+        for (std::size_t at = logged.find('\n'); at != std::string::npos; at = logged.find('\n', at + 2))
+            logged.replace(at, 1, "\r\n");
+        EXPECT_NE(run.Output().find(logged), std::string::npos) << c.name;
         EXPECT_EQ(run.Output().find("Freq=630"), std::string::npos) << c.name;
+        // The missing results are shown once in the run, not again by the dip removal.
+        EXPECT_EQ(run.f.CountMessages(8183), c.sourceWithoutResults ? 1 : 0) << c.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAMatrixFunction.h"
 #include "expsea/HSEADaqData.h"
+#include "support/ExampleMeasuredData.h"
 #include "support/TestContext.h"
 #include "update/dialogs/DlgClfDipTable.h"
 #include "update/dialogs/DlgErrTable.h"
@@ -17,21 +18,6 @@ using namespace kvqttest;
 
 namespace {
 
-// Every pair of two of the example's subsystems measures an energy ratio of 0.5.
-class MeasuredData : public CHSEADaqData {
-public:
-    using CHSEADaqData::CHSEADaqData;
-    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
-        CString source(lpszSource), receiver(lpszReceiver);
-        CGfxUtil::RemoveWaveSuffix(source);
-        CGfxUtil::RemoveWaveSuffix(receiver);
-        const CString known[] = {"FLOOR", "WALL", "ROOM"};
-        const auto isKnown = [&](const CString& name) { return std::find(std::begin(known), std::end(known), name) != std::end(known); };
-        if (!isKnown(source) || !isKnown(receiver) || source == receiver) return 0;
-        std::fill(pValues, pValues + nCount, 0.5);
-        return 1;
-    }
-};
 
 class ModelTablesHost : public apptest::Project {
 protected:
@@ -67,7 +53,7 @@ TEST_F(ModelTablesHost, ClfDipTableShowsTheDippingPairs) {
 }
 
 TEST_F(ModelTablesHost, ErrorTableShowsTheSourcesErrors) {
-    project->AddChild(new MeasuredData(project, analytical->GetOctaveManager()));
+    project->AddChild(new kvtest::CExampleMeasuredData(project, analytical->GetOctaveManager()));
     ASSERT_NE(project->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
     ASSERT_NE(project->Create1WResult(hybrid, "WALL", FALSE, TRUE, FALSE, FALSE), nullptr);
     project->GetOptions()->SetErrThreshold(1.0, 3.0);

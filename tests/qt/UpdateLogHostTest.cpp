@@ -23,9 +23,7 @@
 
 using namespace kvqttest;
 
-// Disabled: in the full program the data tree's command 2206 opens no window yet (the model's own
-// ShowUpdateLogDlg does, and the rest of the test passes with it).
-TEST(QtUpdateLogHost, DISABLED_TheHistoryOfAModelAfterThreeUpdates) {
+TEST(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
     SetAutoCheckSetting(0);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -40,6 +38,8 @@ TEST(QtUpdateLogHost, DISABLED_TheHistoryOfAModelAfterThreeUpdates) {
     list.Add(project->GetASEAModelData(FALSE));
     CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
     ASSERT_NE(model, nullptr);
+    // Announced as the document's model creation does, so the data tree shows it.
+    doc->UpdateAllViews(nullptr, COrvaneDoc::kHintChanged, model);
     ASSERT_NE(project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
     // Three manual updates of the floor's CLF to the wall at band 0.
     const double dClf = model->GetDirectClf("FLOOR-F", "WALL-F", 0);
@@ -52,16 +52,11 @@ TEST(QtUpdateLogHost, DISABLED_TheHistoryOfAModelAfterThreeUpdates) {
 
     auto* view = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
     ASSERT_NE(view, nullptr);
-    view->SelectElement(model);
+    ASSERT_TRUE(view->SelectElement(model));
     view->SendMessage(WM_COMMAND, datatree::kCmdUpdateLog, 0);
     Settle();
     auto* dlg = static_cast<CDlgUpdateLog*>(CModelWindows::Find(model, EModelWindow::UpdateLog));
-    EXPECT_NE(dlg, nullptr) << "2206 opened no window";
-    if (!dlg) {
-        EXPECT_TRUE(model->ShowUpdateLogDlg(view)) << "the model made no window";
-        dlg = static_cast<CDlgUpdateLog*>(CModelWindows::Find(model, EModelWindow::UpdateLog));
-    }
-    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(dlg, nullptr) << "2206 opened no window";
     EXPECT_GE(dlg->GetLogList().GetItemCount(), 4);
     CScriptedHost::Click(*dlg, CDlgUpdateLog::IDC_DETAILS);
     ASSERT_TRUE(dlg->IsExpanded());

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -452,6 +453,18 @@ public:
             *f->GetClfValuePtr(k, 1) = ba.At(k);
         }
         return pRun;
+    }
+    // ---- plates between two subsystems (mass-law plates of the imported model) -----------------
+    // When set, GetMassLawPlates answers TRUE with the plates listed for the pair (base names, in
+    // either order); unset, the context in place answers (no imported model).
+    std::optional<std::vector<std::tuple<std::string, std::string, std::string>>> massLawPlates;
+    BOOL GetMassLawPlates(LPCTSTR a, LPCTSTR b, CHSEASubsystemTable& table) override {
+        if (!massLawPlates) return CTestContext::GetMassLawPlates(a, b, table);
+        table.RemoveAll();
+        const std::string x = Base(a), y = Base(b);
+        for (const auto& [p, q, plate] : *massLawPlates)
+            if ((p == x && q == y) || (p == y && q == x)) table.Add(plate.c_str());
+        return TRUE;
     }
     // The model that GetAnalyticalModel answers (none by default).
     CHSEAData* analyticalModel = nullptr;

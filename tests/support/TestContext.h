@@ -136,8 +136,12 @@ public:
     }
     BOOL CloseModelWindow(CObject* pModel, EModelWindow nKind) override { return m_inner.CloseModelWindow(pModel, nKind); }
     void CloseWindowsOf(CObject* pModel) override { m_inner.CloseWindowsOf(pModel); }
+    // What a message to a model's window answers (the update-log window's band, its refresh);
+    // unset, it goes to the context in place.
+    std::function<LRESULT(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam)> onSendModelWindowMessage;
     LRESULT SendModelWindowMessage(CObject* pModel, EModelWindow nKind, UINT message, WPARAM wParam) override {
-        return m_inner.SendModelWindowMessage(pModel, nKind, message, wParam);
+        return onSendModelWindowMessage ? onSendModelWindowMessage(pModel, nKind, message, wParam)
+                                        : m_inner.SendModelWindowMessage(pModel, nKind, message, wParam);
     }
     CWnd* CreateExcitationWindow(CMElement* pExcitation, EExcitationWindow nKind, CWnd* pParent,
                                  BOOL bOptionsEditable) override {
@@ -188,15 +192,10 @@ public:
     // members forward.
     std::function<int()> onSaveProjectQuietly;
     std::function<int(CHSEAData* pModel, LPCTSTR lpszTarget)> onCheckModelAfterRun;
-    std::function<LRESULT(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam)> onSendToUpdateLogDialog;
     std::function<CString(UINT nNameID)> onReadOptionString;
     int SaveProjectQuietly() override { return onSaveProjectQuietly ? onSaveProjectQuietly() : m_inner.SaveProjectQuietly(); }
     int CheckModelAfterRun(CHSEAData* pModel, LPCTSTR lpszTarget) override {
         return onCheckModelAfterRun ? onCheckModelAfterRun(pModel, lpszTarget) : m_inner.CheckModelAfterRun(pModel, lpszTarget);
-    }
-    LRESULT SendToUpdateLogDialog(CHSEAData* pModel, UINT nMessage, WPARAM wParam, LPARAM lParam) override {
-        return onSendToUpdateLogDialog ? onSendToUpdateLogDialog(pModel, nMessage, wParam, lParam)
-                                       : m_inner.SendToUpdateLogDialog(pModel, nMessage, wParam, lParam);
     }
     CString ReadOptionString(UINT nNameID) override {
         return onReadOptionString ? onReadOptionString(nNameID) : m_inner.ReadOptionString(nNameID);

@@ -50,6 +50,7 @@
 #include "views/DlgSelectWaveType.h"
 #include "app/HSEAOptions.h"
 #include "app/ModelWindows.h"
+#include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgUpdate.h"
 #include "ahp/AHPProcessState.h"
@@ -196,6 +197,15 @@ protected:
         list.Add(Project()->GetASEAModelData(FALSE));
         return Project()->CreateMergedModel(&list, FALSE);
     }
+    // The floor's network showing the 1 W result at FLOOR of a new Hybrid SEA model.
+    CNetworkFrame* OpenFloorNetworkOnNewResult(CHSEAModelData*& pModel, CHSEAResultData*& pResult) {
+        pModel = MakeHybridModel();
+        pResult = pModel ? Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE) : nullptr;
+        CNetworkFrame* pFrame = pResult ? OpenFloorNetwork() : nullptr;
+        if (!pFrame) return nullptr;
+        pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
+        return pFrame->SelectData(pResult) ? pFrame : nullptr;
+    }
     // The model's global CLF of the pair at the band (either group), 0 when it has none.
     static double GlobalClf(CHSEAModelData* pModel, const char* from, const char* to, int nBand) {
         CGClfData* pData = pModel->GetGClfData();
@@ -270,8 +280,8 @@ TEST_F(NetworkWindow, ViewCommands) {
     pView->SendMessage(WM_COMMAND, 2229, 0);
     EXPECT_FALSE(pDoc->GetNetwork()->IsLayoutOn());
 
-    // Commands waiting for the updating and measurement dialogs are disabled, and so are the
-    // experiment commands while the experimental data are not shown.
+    // Without a result shown the updating commands are disabled, and so are the experiment
+    // commands while the experimental data are not shown.
     for (UINT nID : {2147u, 2164u, 2687u, 2017u, 2018u, 2015u}) {
         CTestCmdUI waiting;
         waiting.m_nID = nID;
@@ -1111,6 +1121,82 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
     EXPECT_EQ(pLink->GetLabel(0)->GetText(), static_cast<CHSEAExp*>(pMade)->GetLabel());
 }
 
+// ---- the error-estimation windows ----------------------------------------------------------------
+
+namespace {
+
+// 2164 on a subsystem of a result opens the network's error-estimation window for it, one per
+// subsystem; Close with the box clear only hides it, and the next 2164 shows the same window
+// with the table at the band now shown; Refresh follows the band too; with the box set Close
+// removes the window from the network once its handler has returned; closing the network
+// window removes the rest.
+TEST_F(NetworkWindow, TheNetworkKeepsOneErrorEstimationWindowPerSubsystem) {
+    CScriptedHost host;
+    ASSERT_NE(Project()->GetDAQData(FALSE), nullptr);
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CNetworkView* pView = View(pFrame);
+    CHSEANetwork* pNetwork = pDoc->GetNetwork();
+    ASSERT_TRUE(pView->FindAndSelect("ROOM"));
+    auto state = [&] {
+        CTestCmdUI ui;
+        ui.m_nID = 2164;
+        pView->OnCmdMsg(2164, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return std::make_pair(ui.m_bEnabled, ui.m_nCheck);
+    };
+    EXPECT_EQ(state(), std::make_pair(TRUE, 0));
+    pView->SendMessage(WM_COMMAND, 2164, 0);
+    auto* pDlg = dynamic_cast<CDlgErrEstimation*>(pNetwork->FindErrEstimation("ROOM"));
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_EQ(pDlg->GetResult(), pResult);
+    EXPECT_EQ(pDlg->GetBand(), 0);
+    EXPECT_EQ(state(), std::make_pair(TRUE, 1));
+    const CString strBand0 = pDlg->GetGrid().GetTextMatrix(0, 0);
+    EXPECT_EQ(strBand0.Right(2), "Hz");
+
+    // Close with the box clear: hidden and kept; 2164 at another band shows it with fresh data.
+    CScriptedHost::Click(*pDlg, IDCANCEL);
+    EXPECT_FALSE(pDlg->IsWindowVisible());
+    ASSERT_EQ(pNetwork->GetErrEstimationCount(), 1);
+    ASSERT_TRUE(pFrame->SelectBand(2));
+    pView->SendMessage(WM_COMMAND, 2164, 0);
+    EXPECT_EQ(pNetwork->FindErrEstimation("ROOM"), pDlg);
+    EXPECT_EQ(pNetwork->GetErrEstimationCount(), 1);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_EQ(pDlg->GetBand(), 2);
+    EXPECT_NE(pDlg->GetGrid().GetTextMatrix(0, 0), strBand0);
+
+    // Refresh takes the band the network shows.
+    ASSERT_TRUE(pFrame->SelectBand(1));
+    CScriptedHost::Click(*pDlg, CDlgErrEstimation::IDC_REFRESH);
+    EXPECT_EQ(pDlg->GetBand(), 1);
+
+    // A second subsystem has a window of its own.
+    ASSERT_TRUE(pView->FindAndSelect("WALL"));
+    pView->SendMessage(WM_COMMAND, 2164, 0);
+    ASSERT_EQ(pNetwork->GetErrEstimationCount(), 2);
+    ASSERT_NE(pNetwork->FindErrEstimation("WALL"), nullptr);
+
+    // With the box set, Close removes the window once its handler has returned.
+    CScriptedHost::SetCheck(*pDlg, CDlgErrEstimation::IDC_CLOSE_DESTROYS, BST_CHECKED);
+    CScriptedHost::Click(*pDlg, IDCANCEL);
+    AfxPumpMessages();
+    EXPECT_EQ(pNetwork->FindErrEstimation("ROOM"), nullptr);
+    EXPECT_EQ(pNetwork->GetErrEstimationCount(), 1);
+
+    // The network window goes: the windows that report to it go with it.
+    pFrame->DestroyWindow();
+    AfxPumpMessages();
+    EXPECT_EQ(pNetwork->GetErrEstimationCount(), 0);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+}
+
+}  // namespace
+
 // ---- the manual CLF/DLF update window ------------------------------------------------------------
 
 namespace {
@@ -1121,16 +1207,13 @@ namespace {
 // steps recorded.
 TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     CScriptedHost host;
-    CHSEAModelData* pModel = MakeHybridModel();
-    ASSERT_NE(pModel, nullptr);
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
     if (!pModel->GetGClfData()) pModel->AddChild(new CGClfData(pModel, pModel->GetOctaveManager()));
-    CHSEAResultData* pResult = Project()->Create1WResult(pModel, "FLOOR", FALSE, TRUE, FALSE, FALSE);
-    ASSERT_NE(pResult, nullptr);
-    CNetworkFrame* pFrame = OpenFloorNetwork();
     CNetworkDoc* pDoc = Doc(pFrame);
     CNetworkView* pView = View(pFrame);
-    pFrame->SendMessage(kMsgNetworkDataChanged, reinterpret_cast<WPARAM>(static_cast<CObject*>(pResult)), 0);
-    ASSERT_TRUE(pFrame->SelectData(pResult));
     ASSERT_EQ(pFrame->GetSelectedData(), pResult) << pFrame->GetSelectedDataName().str();
     ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
     auto enabled = [&] {

@@ -1,5 +1,6 @@
 #include "views/data/HSEANetwork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
 #include "views/data/NetworkDiagram.h"
@@ -40,7 +42,39 @@ CHSEANetwork::CHSEANetwork(LPCTSTR lpszName, int nType)
     if (!m_strName.IsEmpty() && nType >= 0) m_pDiagram->AddSymbol(CPoint(55, 5), m_strName, nType, kSymbolColorOwn);
 }
 
-CHSEANetwork::~CHSEANetwork() { CloseWindow(); }
+CHSEANetwork::~CHSEANetwork() {
+    RemoveAllErrEstimations();
+    CloseWindow();
+}
+
+// ---- the error-estimation windows ---------------------------------------------------------------
+
+CDialog* CHSEANetwork::FindErrEstimation(const CString& strName) const {
+    for (const auto& [strKey, pDlg] : m_errEstimations)
+        if (strKey == strName) return pDlg;
+    return nullptr;
+}
+
+BOOL CHSEANetwork::HasErrEstimation(const CDialog* pDlg) const {
+    return pDlg && std::any_of(m_errEstimations.begin(), m_errEstimations.end(), [pDlg](const auto& e) { return e.second == pDlg; });
+}
+
+void CHSEANetwork::AddErrEstimation(const CString& strName, CDialog* pDlg) {
+    if (pDlg) m_errEstimations.emplace_back(strName, pDlg);
+}
+
+BOOL CHSEANetwork::RemoveErrEstimation(CDialog* pDlg) {
+    auto it = std::find_if(m_errEstimations.begin(), m_errEstimations.end(), [pDlg](const auto& e) { return e.second == pDlg; });
+    if (!pDlg || it == m_errEstimations.end()) return FALSE;
+    m_errEstimations.erase(it);
+    if (pDlg->GetSafeHwnd()) pDlg->DestroyWindow();
+    delete pDlg;
+    return TRUE;
+}
+
+void CHSEANetwork::RemoveAllErrEstimations() {
+    while (!m_errEstimations.empty()) RemoveErrEstimation(m_errEstimations.back().second);
+}
 
 BOOL CHSEANetwork::CloseWindow() {
     CWnd* pFrame = m_pFrame;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiTypes.h"
 
+class CDialog;
 class CFrameWnd;
 class CHSEADaqData;
 class CHSEAData;
@@ -123,6 +125,18 @@ public:
     };
     static CExpSetHooks& ExpSetHooks();
 
+    // ---- the error-estimation windows opened from the network, one per subsystem (owned) ----
+    // The window for the subsystem name (exact text); null when there is none.
+    CDialog* FindErrEstimation(const CString& strName) const;
+    // Keeps the window (owned from now on) under the subsystem name.
+    void AddErrEstimation(const CString& strName, CDialog* pDlg);
+    // Destroys the window, deletes it and drops it from the list; FALSE when the network does
+    // not hold it.
+    BOOL RemoveErrEstimation(CDialog* pDlg);
+    void RemoveAllErrEstimations();
+    int GetErrEstimationCount() const { return static_cast<int>(m_errEstimations.size()); }
+    BOOL HasErrEstimation(const CDialog* pDlg) const;
+
     // Schema 2: name, data-set name, band, the diagram; schemas below 2 hold the name and the
     // diagram. While the level layout is on, the positions from before it are written and the
     // diagram shown stays as it is.
@@ -144,4 +158,5 @@ private:
     CMElement* m_pProject = nullptr;  // not owned
     std::vector<std::unique_ptr<CODComponentPosition>> m_positions;
     BOOL m_bLayout = FALSE;
+    std::vector<std::pair<CString, CDialog*>> m_errEstimations;  // owned windows
 };

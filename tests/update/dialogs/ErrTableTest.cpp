@@ -13,6 +13,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/UserInput.h"
+#include "support/ExampleMeasuredData.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 #include "support/TestContext.h"
@@ -22,22 +23,6 @@ namespace {
 
 constexpr double F = CGfxCalc::NoValue;
 
-// Measured energy ratios: every pair of two known subsystems measures 0.5.
-class MeasuredData : public CHSEADaqData {
-public:
-    using CHSEADaqData::CHSEADaqData;
-    int GetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszReceiver, double* pValues, int nCount, BOOL, int) override {
-        CString source(lpszSource), receiver(lpszReceiver);
-        CGfxUtil::RemoveWaveSuffix(source);
-        CGfxUtil::RemoveWaveSuffix(receiver);
-        const CString known[] = {"FLOOR", "WALL", "ROOM"};
-        if (std::find(std::begin(known), std::end(known), source) == std::end(known) ||
-            std::find(std::begin(known), std::end(known), receiver) == std::end(known) || source == receiver)
-            return 0;
-        for (int b = 0; b < nCount; ++b) pValues[b] = 0.5;
-        return 1;
-    }
-};
 
 class ErrTable : public apptest::Project {
 protected:
@@ -46,7 +31,7 @@ protected:
         CDlgErrTableOptions::ResetOptions();
         context.onMessage = [](UINT, const CString&) {};
         project = MakeBase(Path("errors.kvp"));
-        project->AddChild(new MeasuredData(project, analytical->GetOctaveManager()));
+        project->AddChild(new kvtest::CExampleMeasuredData(project, analytical->GetOctaveManager()));
         ASSERT_NE(project->Create1WResult(hybrid, "FLOOR", FALSE, TRUE, FALSE, FALSE), nullptr);
         ASSERT_NE(project->Create1WResult(hybrid, "WALL", FALSE, TRUE, FALSE, FALSE), nullptr);
         project->GetOptions()->SetErrThreshold(1.0, 3.0);

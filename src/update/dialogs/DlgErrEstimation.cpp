@@ -1,0 +1,128 @@
+#include "update/dialogs/DlgErrEstimation.h"
+
+#include <utility>
+
+#include "app/HSEAProject.h"
+#include "expsea/HSEADaqData.h"
+#include "measure/dialogs/ExpandDialogSection.h"
+#include "platform/ui/DataExchange.h"
+#include "solver/HSEAResultData.h"
+#include "views/data/HSEANetwork.h"
+
+namespace DlgErrEstimation_cpp {
+constexpr UINT kTitleString = 7374;
+constexpr long kLabelColumnWidth = 1000;  // twips
+constexpr long kCellColumnWidth = 1100;
+}  // namespace DlgErrEstimation_cpp
+
+BEGIN_MESSAGE_MAP(CDlgErrEstimation, CDialog)
+    ON_BN_CLICKED(CDlgErrEstimation::IDC_DETAILS, &CDlgErrEstimation::OnToggleDetails)
+    ON_BN_CLICKED(CDlgErrEstimation::IDC_REFRESH, &CDlgErrEstimation::OnRefresh)
+END_MESSAGE_MAP()
+
+CDlgErrEstimation::CDlgErrEstimation(CHSEAProject* pProject, CHSEANetwork* pNetwork, LPCTSTR lpszSubsystem,
+                                     CWnd* pOwnerView)
+    : CDialog(IDD, pOwnerView),
+      m_pProject(pProject),
+      m_pNetwork(pNetwork),
+      m_strSubsystem(lpszSubsystem ? lpszSubsystem : ""),
+      m_pOwner(pOwnerView) {}
+
+CDlgErrEstimation::~CDlgErrEstimation() = default;
+
+void CDlgErrEstimation::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GRID, m_Grid);
+    // The check box first: Close reads it even when the threshold does not validate.
+    DDX_Check(pDX, IDC_CLOSE_DESTROYS, m_bCloseDestroys);
+    DDX_Text(pDX, IDC_THRESHOLD, m_nThreshold);
+    DDV_MinMaxInt(pDX, m_nThreshold, 1, 99);
+}
+
+BOOL CDlgErrEstimation::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_bExpanded = FALSE;
+    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
+    CString strFormat;
+    strFormat.LoadString(DlgErrEstimation_cpp::kTitleString);
+    CString strTitle;
+    strTitle.Format("%s - %s/%s", strFormat.GetString(), m_strSubsystem.GetString(),
+                    m_pNetwork ? m_pNetwork->GetName().GetString() : "");
+    SetWindowText(strTitle);
+    return TRUE;
+}
+
+void CDlgErrEstimation::OnToggleDetails() {
+    m_bExpanded = !m_bExpanded;
+    ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
+}
+
+BOOL CDlgErrEstimation::SetResultData(CHSEAResultData* pResult, int nBand) {
+    if (!pResult) return FALSE;
+    if (m_hWnd && !UpdateData(TRUE)) return FALSE;
+    m_pResult = pResult;
+    m_nBand = nBand;
+    CString strName = m_strSubsystem;
+    if (m_pProject) m_pProject->GetSubsystemType(strName, TRUE);
+    if (!m_Estimation.CalcPaths(pResult, strName)) return FALSE;
+    CHSEADaqData* pMeasured = m_pProject ? m_pProject->GetDAQData(TRUE) : nullptr;
+    if (!pMeasured) return FALSE;
+    const CString strSource = m_pNetwork ? m_pNetwork->GetName() : CString();
+    if (!m_Estimation.Evaluate(pResult, strSource, pMeasured, nBand, m_nThreshold)) return FALSE;
+    FillTable();
+    return TRUE;
+}
+
+int CDlgErrEstimation::CountRanks() const { return m_Estimation.CountRanks(m_nBand, m_nThreshold); }
+
+double CDlgErrEstimation::EstimateError() const { return m_Estimation.EstimateError(); }
+
+void CDlgErrEstimation::FillTable() {
+    if (!m_Grid.m_hWnd) return;
+    const long nRows = m_Estimation.GetRowCount();
+    const long nCols = m_Estimation.GetColCount();
+    m_Grid.SetRedraw(FALSE);
+    m_Grid.Clear();
+    m_Grid.SetFixedRows(0);
+    m_Grid.SetFixedCols(0);
+    m_Grid.SetRows(nRows);
+    m_Grid.SetCols(nCols);
+    if (nRows > 1) m_Grid.SetFixedRows(1);
+    if (nCols > 1) m_Grid.SetFixedCols(1);
+    for (long c = 0; c < nCols; c++)
+        m_Grid.SetColWidth(c, c == 0 ? DlgErrEstimation_cpp::kLabelColumnWidth : DlgErrEstimation_cpp::kCellColumnWidth);
+    for (long r = 0; r < nRows; r++)
+        for (long c = 0; c < nCols; c++) m_Grid.SetTextMatrix(r, c, m_Estimation.GetCell(static_cast<int>(r), static_cast<int>(c)));
+    m_Grid.SetRedraw(TRUE);
+
+    m_strEstimatedError.Format("%6.1f", EstimateError());
+    m_strLargestError.Format("%6.1f", m_Estimation.GetLargestError());
+    m_strMissingCount.Format("%d", m_Estimation.GetMissingCount());
+    const std::pair<int, const CString*> fields[] = {
+        {IDC_ESTIMATED_ERROR, &m_strEstimatedError}, {IDC_LARGEST_ERROR, &m_strLargestError}, {IDC_MISSING_COUNT, &m_strMissingCount}};
+    for (const auto& [nID, pText] : fields) {
+        SetDlgItemText(nID, *pText);
+        if (CWnd* pField = GetDlgItem(nID)) pField->ShowWindow(SW_SHOW);
+    }
+}
+
+void CDlgErrEstimation::ReportToOwner(WPARAM wParam) {
+    if (m_pOwner) m_pOwner->SendMessage(WM_ERR_ESTIMATION, wParam, reinterpret_cast<LPARAM>(this));
+}
+
+void CDlgErrEstimation::OnRefresh() {
+    if (!UpdateData(TRUE)) return;
+    if (m_pOwner)
+        ReportToOwner(kRefresh);
+    else
+        SetResultData(m_pResult, m_nBand);
+}
+
+void CDlgErrEstimation::OnCancel() {
+    if (!m_pOwner) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    UpdateData(TRUE);
+    ReportToOwner(m_bCloseDestroys ? kDestroy : kHide);
+}
