@@ -39,6 +39,7 @@ TEST(AutoHPLoopFunctions, TheFirstPathsTellWhetherAnyIsALoop) {
         int result;
         Lines lines;  // after the entry line, the leave line included
         bool held;
+        const char* sst = "C3";
     };
     const CheckRanks kSecondLoops = {kNoLoop[0], kLoopAtC2[0]};
     for (const Case& c : {Case{"no path weighed", 0, kLoopAtC2, 0, {"<- FUNC_LP0"}, true},
@@ -47,11 +48,16 @@ TEST(AutoHPLoopFunctions, TheFirstPathsTellWhetherAnyIsALoop) {
                           Case{"only the first weighed", 1, kSecondLoops, 0, {"(LP0)\tDP0 is not loop", "<- FUNC_LP0"}, true},
                           Case{"no inflow", 5, {{{"#none", 0.0}}}, -2, {"(LP0)\texception occurs", "<- FUNC_LP0"}, false},
                           Case{"the model's own paths: C1 and the input", 5, {}, 0,
-                               {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is not loop", "<- FUNC_LP0"}, true}}) {
+                               {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is not loop", "<- FUNC_LP0"}, true},
+                          // Into C1 itself: the input, then C3, which the global CLF C1 to C3
+                          // feeds from C1 (the model's own loop).
+                          Case{"the model's own loop into C1", 5, {}, 1,
+                               {"(LP0)\tDP0 is not loop", "(LP0)\tDP1 is loop", "<- FUNC_LP0"}, true, "C1"}}) {
         CAHPCheckObject s;
         s.ahp.m_resultData.SetResultData(s.f.resultC1);
         if (!c.paths.empty()) s.ahp.QueuePaths(s.f.resultC1, "C3-", c.paths);
         LoopFnWork w(c.n);
+        w.work.SSt = c.sst;
         const std::size_t nMark = s.Mark();
         EXPECT_EQ(s.ahp.FUNC_LP0(w.work), c.result) << c.what;
         Lines expected{"-> FUNC_LP0"};
