@@ -90,6 +90,19 @@ TEST(AutoHPPostChecks, ALoopAtTheTargetHalvesItsDirectClfAndExcludesItOnce) {
     EXPECT_EQ(ahp.m_excludedClf.IsExcluded("C3", "W2-C"), 1);
 }
 
+TEST(AutoHPPostChecks, ALoopAtTheTargetWithoutADirectClfToHalveChangesNothing) {
+    // C3 has no direct CLF into F-C: half of nothing is no CLF, the model refuses it.
+    CAHPCheckObject s;
+    CAHPDpData given(s.ahp.Make("C3-", {{{"F-C-E", 4.0}, {"C3-", 3.0}, {"#loop", 3.0}}, {{"C2-", 6.0}, {"#input", 6.0}}}));
+    const std::vector<double> before = s.Matrix();
+    const std::size_t nMark = s.Mark();
+    EXPECT_EQ(s.ahp.PostLoopCheck2_LCA(s.f.resultPL, given.GetDominantPathData(), 0), 0);
+    EXPECT_EQ(s.Matrix(), before);
+    EXPECT_EQ(s.ahp.m_excludedClf.GetCount(), 0);
+    EXPECT_EQ(s.ahp.nPathCalls, 0);
+    EXPECT_EQ(s.LinesFrom(nMark).back(), "<- PostLoopCheck2_LCA");
+}
+
 TEST(AutoHPPostChecks, TheLargestDirectlyCoupledGlobalClfAboveItsDirectClfIsLowered) {
     struct Case {
         const char* what;
