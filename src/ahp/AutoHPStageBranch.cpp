@@ -52,3 +52,23 @@ int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
     AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
     return 0;
 }
+
+int CAutoHP::CreateLayerSubsystems() {
+    AHP_TRACE(kStageBranchNotBuilt, "CreateLayerSubsystems");
+    return 0;
+}
+
+int CAutoHP::SearchProcessLayerCount() {
+    AHP_TRACE(kStageBranchNotBuilt, "SearchProcessLayerCount");
+    return 0;
+}
+
+int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "GetLayerIndex");
+    return -1;
+}
+
+int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
+    return 0;
+}
