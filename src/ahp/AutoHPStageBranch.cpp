@@ -42,6 +42,16 @@ int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
     return 0;
 }
 
+int CAutoHP::CreateLayerSubsystems() {
+    AHP_TRACE(kStageBranchNotBuilt, "CreateLayerSubsystems");
+    return 0;
+}
+
+int CAutoHP::SearchProcessLayerCount() {
+    AHP_TRACE(kStageBranchNotBuilt, "SearchProcessLayerCount");
+    return 0;
+}
+
 int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
     AHP_TRACE(kStageBranchNotBuilt, "GetLayerIndex");
     return -1;
@@ -67,5 +77,10 @@ int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
 
 int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
     AHP_TRACE(kStageBranchNotBuilt, "CheckOtherSrcErrors");
+    return 0;
+}
+
+int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
     return 0;
 }
