@@ -10,26 +10,10 @@ constexpr const char kStageStubNotBuilt[] = "%s is not built yet: nothing was ch
 
 }  // namespace
 
-int CAutoHP::CoupleInitProcess() {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageStubNotBuilt, "CoupleInitProcess");
-    return 1;
-}
-
-int CAutoHP::CorrectCavInterior(LPCTSTR /*lpszSSci*/, double /*dTarget*/) {
-    AHP_TRACE(kStageStubNotBuilt, "CorrectCavInterior");
-    return -1;
-}
-
 int CAutoHP::DownCorrection(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
     if (g_bAHPAbort.load()) return 0;
     AHP_TRACE(kStageStubNotBuilt, "DownCorrection");
     return 1;
-}
-
-int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    AHP_TRACE(kStageStubNotBuilt, "DownCorrection2nd");
-    return 0;
 }
 
 int CAutoHP::UpCorrection(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
@@ -50,40 +34,8 @@ int CAutoHP::CorrectOtherSrcSSs(int /*nLayer*/) {
     return 0;
 }
 
-int CAutoHP::AC_Correction(tagAcBoxContext* /*pContext*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageStubNotBuilt, "AC_Correction");
-    return 0;
-}
-
 int CAutoHP::AC_Init(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return -1;
     AHP_TRACE(kStageStubNotBuilt, "AC_Init");
     return 0;
-}
-
-void CAutoHP::MakeClfUpDownList(int /*nBand*/) { AHP_TRACE(kStageStubNotBuilt, "MakeClfUpDownList"); }
-
-int CAutoHP::FUNC_LP0(tagACWORK& /*work*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageStubNotBuilt, "FUNC_LP0");
-    return 0;
-}
-
-int CAutoHP::FUNC_LP1(tagACWORK& /*work*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageStubNotBuilt, "FUNC_LP1");
-    return 0;
-}
-
-int CAutoHP::PostLoopCheck2(const std::vector<CHSEAResultData*>& /*results*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "PostLoopCheck2");
-    return 1;
-}
-
-int CAutoHP::PostInverseCheck2(const std::vector<CHSEAResultData*>& /*results*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "PostInverseCheck2");
-    return 1;
 }

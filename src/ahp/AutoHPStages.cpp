@@ -314,13 +314,7 @@ int CAutoHP::AC_LoopCheck_Process() {
             AHP_TRACE("(?)\tSSsrc=%s", context.SS0.GetString());
             AHP_TRACE("(?)\tTarget Value=%e", context.SrcTargetValue);
             AC_Init(&context);
-            // The loop functions take their own record of the same correction.
-            tagACWORK work;
-            work.SS0 = context.SS0;
-            work.SSt = context.SSt;
-            work.dTargetValue = context.SrcTargetValue;
-            work.nPathCount = context.nLoopLimit;
-            if (FUNC_LP0(work) == 1) FUNC_LP1(work);
+            if (FUNC_LP0(context) == 1) FUNC_LP1(context);
             ResumeAfterLoopAbort();
         }
     }
@@ -339,12 +333,11 @@ void CAutoHP::InitAcousticProcess() {
     m_nProcessKind = 1;
 }
 
-int CAutoHP::PreCountProcess(int nCycle) {
+void CAutoHP::PreCountProcess(int nCycle) {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PreCountProcess");
     m_nCycle = nCycle;
     if (m_nProcessKind == 1)
         for (CAHPSNRecorder::SNRec& rec : m_arrSNRec) rec = CAHPSNRecorder::SNRec();
-    return 1;
 }
 
 int CAutoHP::PreGroupProcess(int nGroup) {

@@ -1,0 +1,40 @@
+// The steps of the stage branch that the correction flows call and that are not built yet: each
+// writes a process-log line that says so and changes nothing, and gives the answer by which its
+// caller does nothing further.
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "ahp/AutoHPStep.h"
+
+namespace {
+
+constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was changed.";
+
+}  // namespace
+
+int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
+    return 0;
+}
+
+int CAutoHP::AC_Correction1st(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return 0;
+    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction1st");
+    return 0;
+}
+
+int CAutoHP::AC_Correction2nd(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return 0;
+    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction2nd");
+    return 0;
+}
+
+int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return -1;
+    AHP_TRACE(kStageBranchNotBuilt, "AC1_BOX_6");
+    return -2;
+}
+
+int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CheckOtherSrcErrors");
+    return 0;
+}
