@@ -623,6 +623,9 @@ public:
     int StSacsPass(int nCycle, int nGroup);
     void StCavityPass(int nCycle, int nGroup);
     void StSacsCavityPass(int nCycle, int nGroup);
+    void StCavitySources(int nCycle, int nGroup, bool bLayerTest);
+    // Whether the stages work layer nLayer of source i (within its layer count).
+    bool IsLayerCounted(int nSource, int nLayer) const;
     // An acoustic correction that keeps answering -1 without an abort takes its source again at
     // most this often; the target is then marked done.
     static constexpr int kAcRetryLimit = 10;

@@ -93,9 +93,7 @@ int CAutoHP::StLayerPass(int nCycle, int nGroup, int nLayer) {
         bool bAnswered = false;
         for (int i = 0; i < static_cast<int>(m_arrResultData.size()); ++i) {
             if (g_bAHPAbort.load()) return bCorrected;
-            if (static_cast<std::size_t>(i) >= m_arrLayerCount.size() ||
-                static_cast<UINT>(nLayer) >= m_arrLayerCount[static_cast<std::size_t>(i)])
-                continue;
+            if (!IsLayerCounted(i, nLayer)) continue;
             CTimeLogScope time(FindNamedLog(kAHPTimeLogName),
                                "CAutoHP::StructureProcess, freq=%d, st_cycle=%d, group=%d, layer=%d, result=%d",
                                m_nFreqIndex, nCycle, nGroup, nLayer, i);
@@ -152,25 +150,11 @@ int CAutoHP::StSacsPass(int nCycle, int nGroup) {
     return bCorrected;
 }
 
-void CAutoHP::StCavityPass(int nCycle, int nGroup) {
-    CHSEASubsystemTable targets;
-    GetTargetSubsystems(targets);
-    for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName),
-                           "CAutoHP::StructureProcess, freq=%d, st_cycle=%d, group=%d, result=%d, (SSt=CI)",
-                           m_nFreqIndex, nCycle, nGroup, static_cast<int>(i));
-        PreResultDataProcess(static_cast<int>(i));
-        const int nLayer = GetLayerIndex(m_strTarget);
-        if (nLayer == -1 || nLayer >= m_nLayerCount || m_ssStatus.GetStatus(m_strTarget) != 0) continue;
-        m_nLayer = nLayer;
-        const double dTarget = GetSourceTargetValue(m_arrResultData[i]);
-        m_lstTargetStack.RemoveAll();
-        for (int t = 0; t < targets.GetCount(); ++t) CorrectCavInterior(targets.GetName(t), dTarget);
-        ResumeAfterLoopAbort();
-    }
-}
+void CAutoHP::StCavityPass(int nCycle, int nGroup) { StCavitySources(nCycle, nGroup, true); }
 
-void CAutoHP::StSacsCavityPass(int nCycle, int nGroup) {
+void CAutoHP::StSacsCavityPass(int nCycle, int nGroup) { StCavitySources(nCycle, nGroup, false); }
+
+void CAutoHP::StCavitySources(int nCycle, int nGroup, bool bLayerTest) {
     CHSEASubsystemTable targets;
     GetTargetSubsystems(targets);
     for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
@@ -178,6 +162,12 @@ void CAutoHP::StSacsCavityPass(int nCycle, int nGroup) {
                            "CAutoHP::StructureProcess, freq=%d, st_cycle=%d, group=%d, result=%d, (SSt=CI)",
                            m_nFreqIndex, nCycle, nGroup, static_cast<int>(i));
         PreResultDataProcess(static_cast<int>(i));
+        if (bLayerTest) {
+            // Only a source whose layers hold the main target still to do, in a worked layer.
+            const int nLayer = GetLayerIndex(m_strTarget);
+            if (nLayer == -1 || nLayer >= m_nLayerCount || m_ssStatus.GetStatus(m_strTarget) != 0) continue;
+            m_nLayer = nLayer;
+        }
         const double dTarget = GetSourceTargetValue(m_arrResultData[i]);
         m_lstTargetStack.RemoveAll();
         for (int t = 0; t < targets.GetCount(); ++t) CorrectCavInterior(targets.GetName(t), dTarget);
@@ -214,9 +204,7 @@ void CAutoHP::AcousticProcess() {
                 AHP_LOOP_TRACE("AC Layer=%d", nLayer);
                 int nRetries = 0;
                 for (int i = 0; i < static_cast<int>(m_arrResultData.size()) && !g_bAHPAbort.load(); ++i) {
-                    if (static_cast<std::size_t>(i) >= m_arrLayerCount.size() ||
-                        static_cast<UINT>(nLayer) >= m_arrLayerCount[static_cast<std::size_t>(i)])
-                        continue;
+                    if (!IsLayerCounted(i, nLayer)) continue;
                     CTimeLogScope sourceTime(FindNamedLog(kAHPTimeLogName),
                                              "CAutoHP::AcousticProcess, freq=%d, ac_cycle=%d, group=%d, result=%d, layer=%d",
                                              m_nFreqIndex, nCycle, g, i, nLayer);
@@ -319,6 +307,11 @@ int CAutoHP::AC_LoopCheck_Process() {
         }
     }
     return 1;
+}
+
+bool CAutoHP::IsLayerCounted(int nSource, int nLayer) const {
+    return nSource >= 0 && nLayer >= 0 && static_cast<std::size_t>(nSource) < m_arrLayerCount.size() &&
+           static_cast<UINT>(nLayer) < m_arrLayerCount[static_cast<std::size_t>(nSource)];
 }
 
 // ---- the hooks ------------------------------------------------------------------------------------

@@ -16,12 +16,11 @@
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
 #include "platform/ui/MessageQueue.h"
-#include "platform/ui/MsgMap.h"
-#include "platform/ui/Wnd.h"
 #include "solver/GClfData.h"
 #include "support/AHPRunSettings.h"
 #include "support/AutoHPStepFixture.h"
 #include "support/HybridFixture.h"
+#include "support/StatusLineOwner.h"
 
 using kvtest::CAHPRunFixture;
 
@@ -62,18 +61,6 @@ public:
     }
 };
 
-// The lines of a log file with the sequence, call-site and millisecond columns removed.
-std::vector<std::string> StageLogLines(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    static const std::regex prefix("^[0-9a-f]{8}\t[0-9]+\t([0-9]+\t)?");
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::regex_replace(line, prefix, ""));
-    }
-    return lines;
-}
-
 bool StageHas(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
@@ -98,11 +85,11 @@ struct StageObject {
     ~StageObject() { ClearAHPAbort(); }
     std::vector<std::string> Output() {
         ahp.GetProcessLog()->Flush();
-        return StageLogLines(f.LogFiles("Output_").at(0));
+        return kvtest::ReadMaskedLogLines(f.LogFiles("Output_").at(0));
     }
     std::vector<std::string> LoopCheck() {
         ahp.m_logLoopCheck.Flush();
-        return StageLogLines(f.LogFiles("LoopCheck_").at(0));
+        return kvtest::ReadMaskedLogLines(f.LogFiles("LoopCheck_").at(0));
     }
     std::string LayerLog() { return kvtest::ReadStepFile(f.LogFiles("LayerSSs_").at(0)); }
     // The names of layer j of source i.
@@ -165,26 +152,11 @@ struct TwinObject {
     ~TwinObject() { ClearAHPAbort(); }
     std::vector<std::string> Output() {
         ahp.GetProcessLog()->Flush();
-        return StageLogLines(f.LogFiles("Output_").at(0));
+        return kvtest::ReadMaskedLogLines(f.LogFiles("Output_").at(0));
     }
     double DClf(const char* a, const char* b) { return f.model->GetDirectClf(a, b, 0); }
     double GClf(const char* a, const char* b) { return f.model->GetGlobalClf(a, b, 0, -1, nullptr); }
 };
-
-// The status lines that the process sends to its owner window.
-class CStageStatusOwner : public CWnd {
-public:
-    std::vector<std::string> lines;
-    afx_msg LRESULT OnStatus(WPARAM, LPARAM l) {
-        lines.emplace_back(reinterpret_cast<LPCTSTR>(l));
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CStageStatusOwner, CWnd)
-    ON_MESSAGE(0x8200, &CStageStatusOwner::OnStatus)
-END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -414,7 +386,7 @@ TEST(AutoHPStages, IntrinsicDlfCheckMovesTheGlobalShareIntoTheDirectClf) {
 
 TEST(AutoHPStages, PostLayerSendsTheLayerNumberAsText) {
     AfxSetUiThread();
-    CStageStatusOwner owner;
+    kvtest::CStatusLineOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "stages", WS_OVERLAPPED, CRect(0, 0, 10, 10), nullptr, 0));
     StageObject s;
     s.ahp.m_pDlg = &owner;
