@@ -146,7 +146,12 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
     setting.ImportFile(lpszPath);
     m_strSettingVersion = setting.GetFileVersion();
     FREQ = setting.GetBands();
-    TARGET_SUBSYSTEM.Copy(setting.GetTargets());
+    // The sheet names the project's subsystems; the run compares them with the sources of the
+    // results, which carry their wave signs.
+    ISystemContext& context = GetSystemContext();
+    TARGET_SUBSYSTEM.RemoveAll();
+    for (int i = 0; i < setting.GetTargets().GetCount(); ++i)
+        TARGET_SUBSYSTEM.Add(context.GetNameWithWaveSign(setting.GetTargets().GetName(i)));
     ST_REPEAT_COUNT = setting.GetStRepeatCount();
     AC_REPEAT_COUNT = setting.GetAcRepeatCount();
     TARGET_REPEAT_COUNT = setting.GetTargetRepeatCount();
@@ -154,14 +159,14 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
     AC_FREQ = setting.GetAcFreq();
     TARGET_ERROR = setting.GetTargetError();
     CAHPSetting::CGroupList* pGroups = setting.GetGroupList();
-    auto rebuild = [pGroups](int nKind, std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups) {
+    auto rebuild = [pGroups, &context](int nKind, std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups) {
         groups.clear();
         const int nCount = pGroups ? pGroups->CountGroupNumbers(nKind) : 0;
         for (int g = 0; g < nCount; ++g) {
             std::vector<CAHPSetting::CGroup*> rows;
             pGroups->SelectGroups(nullptr, nKind, g, -1.0, rows);
             auto pTable = std::make_unique<CHSEASubsystemTable>();
-            for (CAHPSetting::CGroup* pRow : rows) pTable->Add(pRow->GetName());
+            for (CAHPSetting::CGroup* pRow : rows) pTable->Add(context.GetNameWithWaveSign(pRow->GetName()));
             groups.push_back(std::move(pTable));
         }
     };
@@ -171,7 +176,8 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
     for (int i = 0; pGroups && i < pGroups->GetSize(); ++i) {
         const CAHPSetting::CGroup* pRow = pGroups->GetAt(i);
         if (!pRow || (pRow->GetKind() != kKindStructureGroup && pRow->GetKind() != kKindAcousticGroup)) continue;
-        m_mapTargetValue[pRow->GetName()] = pRow->GetValue() > 0.0 ? pRow->GetValue() : TARGET_ERROR;
+        m_mapTargetValue[context.GetNameWithWaveSign(pRow->GetName())] =
+            pRow->GetValue() > 0.0 ? pRow->GetValue() : TARGET_ERROR;
     }
     return IsSettingComplete();
 }
