@@ -119,8 +119,13 @@ BOOL CPPageAHPSetup::OnInitDialog() {
     GetSystemContext().GetTargetSubsystems(targets);
     for (int i = 0; i < targets.GetCount(); ++i) m_Subsystems.AddString(targets.GetName(i));
     if (TARGET_SUBSYSTEM.GetCount() > 0) {
-        for (int i = 0; i < targets.GetCount(); ++i)
-            m_Subsystems.SetCheck(i, TARGET_SUBSYSTEM.Find(targets.GetName(i)) >= 0 ? 1 : 0);
+        // The run holds the targets with their wave signs; the project's list may not.
+        ISystemContext& context = GetSystemContext();
+        for (int i = 0; i < targets.GetCount(); ++i) {
+            const CString s = targets.GetName(i);
+            const bool bTicked = TARGET_SUBSYSTEM.Find(s) >= 0 || TARGET_SUBSYSTEM.Find(context.GetNameWithWaveSign(s)) >= 0;
+            m_Subsystems.SetCheck(i, bTicked ? 1 : 0);
+        }
     } else if (targets.GetCount() > 0) {
         m_Subsystems.SetCheck(0, 1);
     }
@@ -153,7 +158,7 @@ BOOL CPPageAHPSetup::OnApply() {
         if (m_Bands.GetCheck(i)) FREQ.push_back(static_cast<WORD>(i));
     TARGET_SUBSYSTEM.RemoveAll();
     for (int i = 0; i < m_Subsystems.GetCount(); ++i)
-        if (m_Subsystems.GetCheck(i)) TARGET_SUBSYSTEM.Add(ListText(m_Subsystems, i));
+        if (m_Subsystems.GetCheck(i)) TARGET_SUBSYSTEM.Add(GetSystemContext().GetNameWithWaveSign(ListText(m_Subsystems, i)));
     if (!UpdateData(TRUE)) return FALSE;
     return CPropertyPage::OnApply();
 }
