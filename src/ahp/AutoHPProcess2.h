@@ -1,0 +1,70 @@
+// What the steps of process 2 share: the dominant paths into one subsystem at the band, read as
+// ranked paths (rank 0 up to the first marked rank), and the tolerances and missing-value test of
+// their comparisons.
+#pragma once
+
+#include <cmath>
+
+#include "core/GfxCalc.h"
+#include "core/GfxUtil.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAResultData.h"
+#include "update/AHPModelUpdater.h"
+#include "update/AHPTables.h"
+
+// The relative tolerance of process 2's comparisons of CLFs and energy ratios.
+inline constexpr double kP2RelativeTolerance = 1.1920928955078125e-07;
+// Global CLFs between these bounds are the floor value 1e-20 that the lowering steps write.
+inline constexpr double kP2FloorClf = 1e-20;
+inline constexpr double kP2FloorUpper = 1.1e-20;
+inline constexpr double kP2FloorLower = 9e-21;
+
+inline bool P2IsMissing(double d) { return d == CGfxCalc::NoValue || std::isnan(d); }
+// |a - b| within the relative tolerance of a.
+inline bool P2NearlyEqual(double a, double b) { return std::fabs(a - b) <= std::fabs(a) * kP2RelativeTolerance; }
+
+// Applies a global CLF with recalculation; false when the updater refused it (at its repeat
+// limit it sets the abort flags), so that no later undo takes back an earlier change.
+inline bool P2ApplyGClf(CAHPModelUpdater& updater, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dValue) {
+    return updater.MakeGClfUpdate(lpszFirst, lpszSecond, dValue, 1) != nullptr;
+}
+
+class CP2Paths {
+public:
+    // The paths into the subsystem (its canonical name) in the result at the band.
+    CP2Paths(CHSEAResultData* pResult, LPCTSTR lpszCanonical, int nBand)
+        : m_data(pResult && lpszCanonical && *lpszCanonical ? pResult->CalcDominantPath(lpszCanonical, FALSE, nBand)
+                                                            : nullptr),
+          m_nBand(nBand) {
+        CHSEADominantPathData* p = m_data.GetDominantPathData();
+        const int nMarked = p ? p->FindMarkedPath(nBand) : 0;
+        m_nCount = nMarked > 0 ? nMarked : 0;
+    }
+    // The ranked paths.
+    int Count() const { return m_nCount; }
+    int Length(int nRank) const { return Data() ? Data()->GetPathLength(m_nBand, nRank) : 0; }
+    // The name at a position as the path names it, and with its wave suffix removed.
+    CString Name(int nRank, int nNode) const {
+        return nNode < Length(nRank) ? Data()->GetNodeName(m_nBand, nRank, nNode) : CString();
+    }
+    CString Base(int nRank, int nNode) const {
+        CString s = Name(nRank, nNode);
+        CGfxUtil::RemoveWaveSuffix(s);
+        return s;
+    }
+    double Power(int nRank, int nNode) const {
+        return nNode < Length(nRank) ? *Data()->GetNodeValuePtr(m_nBand, nRank, nNode) : 0.0;
+    }
+    // The head powers of all ranked paths.
+    double TotalInflow() const {
+        double d = 0.0;
+        for (int n = 0; n < m_nCount; ++n) d += Power(n, 0);
+        return d;
+    }
+
+private:
+    CHSEADominantPathData* Data() const { return m_data.GetDominantPathData(); }
+    CAHPDpData m_data;
+    int m_nBand;
+    int m_nCount = 0;
+};
