@@ -10,6 +10,7 @@
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAResultData.h"
 #include "update/AHPModelUpdater.h"
+#include "update/AHPResultData.h"
 #include "update/AHPTables.h"
 
 // The relative tolerance of process 2's comparisons of CLFs and energy ratios.
@@ -28,6 +29,10 @@ inline bool P2NearlyEqual(double a, double b) { return std::fabs(a - b) <= std::
 inline bool P2ApplyGClf(CAHPModelUpdater& updater, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dValue) {
     return updater.MakeGClfUpdate(lpszFirst, lpszSecond, dValue, 1) != nullptr;
 }
+
+// SS0: the source subsystem of the bound result, without its wave suffix (as the working table
+// and the name map know it).
+inline CString P2SourceOf(const CAHPResultData& result) { return CGfxUtil::WithoutWaveSuffix(result.GetSourceName()); }
 
 class CP2Paths {
 public:

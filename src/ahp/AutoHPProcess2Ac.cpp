@@ -49,7 +49,7 @@ constexpr P2AcBoxes kP2AcUp = {"P2_AcUpCorrection", "(P2_CIU1)", "(P2_CIU1a)", "
 class CP2AcCorrection {
 public:
     CP2AcCorrection(CAutoHP& ahp, const CString& strSSt, const P2AcBoxes& boxes)
-        : m_ahp(ahp), m_b(boxes), m_strSS0(ahp.m_resultData.GetSourceName()), m_strSSt(strSSt) {}
+        : m_ahp(ahp), m_b(boxes), m_strSS0(P2SourceOf(ahp.m_resultData)), m_strSSt(strSSt) {}
 
     int Run();
 
@@ -440,7 +440,7 @@ int CAutoHP::P2_AcProcess() {
     AHP_P2_FRAME("P2_AcProcess", -1);
     for (int i = 0; i < static_cast<int>(m_arrResultData.size()) && !g_bAHPAbort.load(); ++i) {
         PreResultDataProcess(i);
-        const CString strSS0 = m_resultData.GetSourceName();
+        const CString strSS0 = P2SourceOf(m_resultData);
         AHP_TRACE("(P2_A1)\tSS0=%s", strSS0.GetString());
         ShowP2Progress(m_nFreqIndex, 1, strSS0, m_strTarget);
         const double E = m_mer.GetMERError(m_strTarget);

@@ -65,7 +65,7 @@ int CAutoHP::P2_StProcess() {
         bool bCorrected = false;
         for (int i = 0; i < static_cast<int>(m_arrResultData.size()); ++i) {
             PreResultDataProcess(i);
-            const CString strSS0 = m_resultData.GetSourceName();
+            const CString strSS0 = P2SourceOf(m_resultData);
             AHP_TRACE("(P2_S1)\tSS0=%s", strSS0.GetString());
             const CString strSSt = P2_SearchTargetSubsystem(i);
             AHP_TRACE("(P2_S2)\tSSt=%s", strSSt.GetString());
@@ -105,7 +105,7 @@ CString CAutoHP::P2_SearchTargetSubsystem(int nIndex) {
     CHSEAResultData* pResult = nIndex >= 0 && nIndex < static_cast<int>(m_arrResultData.size())
                                    ? m_arrResultData[static_cast<std::size_t>(nIndex)]
                                    : nullptr;
-    const CString strSS0 = m_resultData.GetSourceName();
+    const CString strSS0 = P2SourceOf(m_resultData);
     const double T = GetSourceTargetValue(pResult);
     const CString strK = CanonicalName(m_strTarget);
     AHP_TRACE("(?)\tSS0=%s\tTarget Value=%e", strSS0.GetString(), T);
@@ -231,7 +231,7 @@ bool P2StToSide(CString& strName, int nSide) {
 
 int CAutoHP::P2_StDownCorrection(LPCTSTR lpszSSt) {
     AHP_P2_FRAME("P2_StDownCorrection", -1);
-    const CString strSS0 = m_resultData.GetSourceName(), strSSt(lpszSSt ? lpszSSt : "");
+    const CString strSS0 = P2SourceOf(m_resultData), strSSt(lpszSSt ? lpszSSt : "");
     AHP_TRACE("(?)\tSS0=%s", strSS0.GetString());
     AHP_TRACE("(?)\tSSt=%s", strSSt.GetString());
     if (strSS0.IsEmpty() || strSSt.IsEmpty()) {
@@ -368,7 +368,7 @@ int CAutoHP::P2_StDownCorrection(LPCTSTR lpszSSt) {
 
 int CAutoHP::P2_StUpCorrection(LPCTSTR lpszSSt) {
     AHP_P2_FRAME("P2_StUpCorrection", -1);
-    const CString strSS0 = m_resultData.GetSourceName(), strSSt(lpszSSt ? lpszSSt : "");
+    const CString strSS0 = P2SourceOf(m_resultData), strSSt(lpszSSt ? lpszSSt : "");
     AHP_TRACE("(?)\tSS0=%s", strSS0.GetString());
     AHP_TRACE("(?)\tSSt=%s", strSSt.GetString());
     if (strSS0.IsEmpty() || strSSt.IsEmpty()) {

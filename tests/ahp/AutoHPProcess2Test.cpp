@@ -1,0 +1,210 @@
+// Process 2 on the fixture project (band 1000 Hz, main target C3): the initialisers, the pass
+// loop and target choice of the structure side, the structure corrections of global CLFs, the
+// entry, the acoustic side and its corrections, and the multiple-experiment target ratios.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ahp/AutoHPProcess2.h"
+#include "support/AutoHPStepFixture.h"
+
+using kvtest::CAHPFixture;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The driver steps that process 2 calls and later work builds, answered here: result data i
+// becomes the current one, and the layers of each result are those the test gives.
+class CP2TestAHP : public kvtest::CStepAHP {
+public:
+    using CStepAHP::CStepAHP;
+    struct Layer {
+        std::vector<std::pair<const char*, double>> entries;
+    };
+    std::vector<std::vector<Layer>> layers;  // per result data
+    std::vector<UINT> layerCounts;           // per result data; all layers when shorter
+    int nAbortAtLayerCount = 0;              // SearchProcessLayerCount sets the abort flag
+
+    void PreResultDataProcess(int nIndex) override {
+        if (g_bAHPAbort.load() || nIndex < 0 || nIndex >= static_cast<int>(m_arrResultData.size())) return;
+        CHSEAResultData* p = m_arrResultData[static_cast<std::size_t>(nIndex)];
+        BindResult(m_resultData, p);
+        m_mer.SetFreqIndex(m_nFreqIndex);
+        m_mer.SetResultData(p);
+        m_ssStatus.m_nCurrentRow = nIndex;
+    }
+    int CreateLayerSubsystems() override { return MakeLayers(); }
+    int BuildTargetLayers() override { return MakeLayers(); }
+    int SearchProcessLayerCount() override {
+        m_arrLayerCount.clear();
+        for (std::size_t i = 0; i < m_arrLayers.size(); ++i)
+            m_arrLayerCount.push_back(i < layerCounts.size() ? layerCounts[i] : static_cast<UINT>(m_arrLayers[i].size()));
+        if (nAbortAtLayerCount) g_bAHPAbort = 1;
+        return 1;
+    }
+
+private:
+    int MakeLayers() {
+        m_arrLayers.clear();
+        for (std::size_t i = 0; i < m_arrResultData.size(); ++i) {
+            m_arrLayers.emplace_back();
+            if (i >= layers.size()) continue;
+            for (const Layer& l : layers[i]) {
+                auto p = std::make_unique<CSSTbl1D>();
+                for (const auto& [name, value] : l.entries) {
+                    p->Add(name);
+                    p->SetValue(name, value);
+                }
+                m_arrLayers.back().push_back(std::move(p));
+            }
+        }
+        return 1;
+    }
+};
+
+using CP2Object = kvtest::CAHPStepObjectT<CAHPFixture, CP2TestAHP>;
+
+std::string P2Join(const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+bool P2Has(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::size_t P2Count(const Lines& lines, const std::string& prefix) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// The object with the source groups of the fixture (structure P-L, P-R; acoustic C1), result i
+// current.
+void P2Groups(CP2TestAHP& ahp) {
+    ahp.ST_SRC_GROUP.clear();
+    ahp.AC_SRC_GROUP.clear();
+    auto st = std::make_unique<CHSEASubsystemTable>();
+    st->Add("P-L-F");
+    st->Add("P-R-F");
+    ahp.ST_SRC_GROUP.push_back(std::move(st));
+    auto ac = std::make_unique<CHSEASubsystemTable>();
+    ac->Add("C1-");
+    ahp.AC_SRC_GROUP.push_back(std::move(ac));
+}
+
+// Re-solves the fixture's results after a change made straight to the model.
+void P2Resolve(CP2Object& s) {
+    for (CHSEAResultData* r : {s.f.resultPL, s.f.resultPR, s.f.resultC1}) r->SolveDirect(FALSE, nullptr);
+}
+
+}  // namespace
+
+// ---- structure corrections -------------------------------------------------------------------------
+
+TEST(AutoHPProcess2, StDownLowersTheSourceCouplingToTheFloorAndUndoesAnOvershoot) {
+    // From C1 the first path into C3 starts at C1: the global CLF C1 to C3 (2e-5) is lowered.
+    // With a direct CLF of 1e-4 beside it, 0.8 x 2e-5 falls below it and the floor 1e-20 is
+    // written; C3 then ends far below -T (undone, 0) unless T is wide enough (kept, 1).
+    struct Case {
+        double T;
+        int result;
+        double kept;
+    };
+    for (const Case& c : {Case{3.0, 0, 2e-5}, Case{100.0, 1, 1e-20}}) {
+        CP2Object s;
+        s.ahp.m_updater.MakeDClfUpdate("C1", "C3", 1e-4, 1);
+        s.ahp.m_mapTargetValue["C1-"] = c.T;
+        s.ahp.m_arrResultData = {s.f.resultC1};
+        s.ahp.PreResultDataProcess(0);
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.P2_StDownCorrection("C3"), c.result) << c.T;
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_TRUE(P2Has(lines, "(P2_SD10)\tgoto YES")) << P2Join(lines);
+        EXPECT_TRUE(P2Has(lines, "(P2_SD11)\tGCLF_new_ss0_ss1=1.000000e-020")) << P2Join(lines);
+        EXPECT_DOUBLE_EQ(s.GClf("C1-", "C3-"), c.kept) << c.T;
+        EXPECT_EQ(P2Has(lines, "(P2_SD14)\tUndo Update"), c.result == 0);
+    }
+}
+
+TEST(AutoHPProcess2, StDownChangesNothingWhenTheSourceFeedsTheTargetThroughAFloorCoupling) {
+    CP2Object s;
+    s.ahp.m_updater.MakeGClfUpdate("C1", "C3", 1.05e-20, 1);
+    s.ahp.m_arrResultData = {s.f.resultC1};
+    s.ahp.PreResultDataProcess(0);
+    const std::vector<double> before = s.Matrix();
+    const int nUpdates = s.UpdateCount();
+    const std::size_t nMark = s.Mark();
+    EXPECT_EQ(s.ahp.P2_StDownCorrection("C3"), 1);
+    const Lines lines = s.LinesFrom(nMark);
+    EXPECT_TRUE(P2Has(lines, "(P2_SD1b)\tgoto YES")) << P2Join(lines);
+    EXPECT_TRUE(P2Has(lines, "(P2_SD2)\tgoto NO")) << P2Join(lines);
+    EXPECT_EQ(s.Matrix(), before);
+    EXPECT_EQ(s.UpdateCount(), nUpdates);
+}
+
+TEST(AutoHPProcess2, StDownSwitchesAMinoritySideNameFirst) {
+    // From P-L the first path into C1 starts at P-L-F. When most subsystems of the all-subsystem
+    // list carry "-R", SS1 becomes P-R, which is not the source.
+    struct Case {
+        std::vector<const char*> all;
+        bool bSwitched;
+    };
+    for (const Case& c : {Case{{"A-R", "B-R", "P-L"}, true}, Case{{"A-L", "B-R"}, false}}) {
+        CP2Object s;
+        for (const char* n : c.all) s.ahp.m_tblAllSS.Add(n);
+        s.ahp.PreResultDataProcess(0);
+        const std::size_t nMark = s.Mark();
+        s.ahp.P2_StDownCorrection("C1");
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_TRUE(P2Has(lines, "(P2_SD1a)\tSS1=P-L")) << P2Join(lines);
+        EXPECT_EQ(P2Has(lines, "(P2_SD1a)\tSS1=P-R"), c.bSwitched) << P2Join(lines);
+        EXPECT_EQ(P2Has(lines, "(P2_SD1b)\tgoto NO"), c.bSwitched) << P2Join(lines);
+    }
+}
+
+TEST(AutoHPProcess2, StUpRaisesByStepsUpToTheSafeMaximum) {
+    // From C1 one path carries all the inflow into C3 (the second, the input marker, lies below
+    // 5 % and is passed over). 1.2 x 2e-5 = 2.4e-5: a safe maximum just below stops the path with
+    // no change, one just above takes one step before the next exceeds it.
+    struct Case {
+        double max;
+        double kept;
+    };
+    for (const Case& c : {Case{2.39e-5, 2e-5}, Case{2.5e-5, 2.4e-5}}) {
+        CP2Object s;
+        kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "C1-", "C3-", c.max);
+        s.ahp.m_arrResultData = {s.f.resultC1};
+        s.ahp.PreResultDataProcess(0);
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.P2_StUpCorrection("C3"), -2) << c.max;
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_EQ(P2Count(lines, "(P2_SU1aa)\tDPn="), 1u) << P2Join(lines);
+        EXPECT_TRUE(P2Has(lines, "(P2_SU10)\tgoto YES")) << P2Join(lines);
+        EXPECT_NEAR(s.GClf("C1-", "C3-"), c.kept, c.kept * 1e-12) << P2Join(lines);
+    }
+}
+
+TEST(AutoHPProcess2, StUpSkipsTheHalvingWhenTheDirectClfIsAtTheSafeMaximum) {
+    // The global CLF C1 to C3 at the floor; the direct CLF beside it at the safe maximum 1e-4
+    // within the relative tolerance (skipped) or just outside it (halving from the room).
+    struct Case {
+        double direct;
+        bool bSkipped;
+    };
+    for (const Case& c : {Case{1e-4 * (1 - 5e-8), true}, Case{1e-4 * (1 - 5e-7), false}}) {
+        CP2Object s;
+        kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "C1-", "C3-", 1e-4);
+        s.ahp.m_updater.MakeGClfUpdate("C1", "C3", 1e-20, 1);
+        s.ahp.m_updater.MakeDClfUpdate("C1", "C3", c.direct, 1);
+        s.ahp.m_arrResultData = {s.f.resultC1};
+        s.ahp.PreResultDataProcess(0);
+        const std::size_t nMark = s.Mark();
+        s.ahp.P2_StUpCorrection("C3");
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_TRUE(P2Has(lines, "(P2_SU5b)\tgoto YES")) << P2Join(lines);
+        EXPECT_EQ(P2Has(lines, "(P2_SU5c)\tgoto YES"), c.bSkipped) << P2Join(lines);
+        EXPECT_EQ(P2Has(lines, "(P2_SU16)\tAlpha=5.000000e-001"), !c.bSkipped) << P2Join(lines);
+    }
+}
