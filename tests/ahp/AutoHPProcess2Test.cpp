@@ -208,3 +208,92 @@ TEST(AutoHPProcess2, StUpSkipsTheHalvingWhenTheDirectClfIsAtTheSafeMaximum) {
         EXPECT_EQ(P2Has(lines, "(P2_SU16)\tAlpha=5.000000e-001"), !c.bSkipped) << P2Join(lines);
     }
 }
+
+// ---- structure stage -------------------------------------------------------------------------------
+
+TEST(AutoHPProcess2, StProcessEndsAfterAPassWithoutTargets) {
+    CP2Object s;
+    P2Groups(s.ahp);
+    ASSERT_EQ(s.ahp.P2_StInit(), 1);
+    ASSERT_EQ(s.ahp.m_arrResultData, (std::vector<CHSEAResultData*>{s.f.resultPL, s.f.resultPR}));
+    const std::size_t nMark = s.Mark();
+    EXPECT_EQ(s.ahp.P2_StProcess(), 1);
+    const Lines lines = s.LinesFrom(nMark);
+    EXPECT_EQ(P2Count(lines, "(P2_S1)\tSS0="), 2u) << P2Join(lines);
+    EXPECT_EQ(P2Count(lines, "(P2_S2)\tgoto NO"), 2u) << P2Join(lines);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "(P2_S5)\tgoto YES");
+    EXPECT_EQ(lines.back(), "<- P2_StProcess");
+}
+
+TEST(AutoHPProcess2, TargetChoiceThresholdFollowsTheLayerValue) {
+    // From P-L the error of C1 is about -14.74. Its threshold is T = 3, or |v| of its layer value
+    // when that is larger; it must be exceeded by more than 0.01.
+    CP2Object probe;
+    probe.ahp.PreResultDataProcess(0);
+    const double E = std::fabs(probe.ahp.m_mer.GetMERError("C1"));
+    ASSERT_GT(E, 14.0);
+    struct Case {
+        double v;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1.0, "C1"}, Case{-(E - 0.0101), "C1"}, Case{E - 0.0101, "C1"}, Case{E - 0.0099, ""},
+                          Case{-(E - 0.0099), ""}, Case{20.0, ""}}) {
+        CP2Object s;
+        P2Groups(s.ahp);
+        s.ahp.layers = {{{{{"C1", c.v}}}}};
+        ASSERT_EQ(s.ahp.P2_StInit(), 1);
+        s.ahp.PreResultDataProcess(0);
+        EXPECT_EQ(std::string(s.ahp.P2_SearchTargetSubsystem(0).GetString()), c.expected) << c.v;
+    }
+}
+
+TEST(AutoHPProcess2, TargetChoicePrefersTheFirstPathHeadThenLayerZero) {
+    // Main target C2. From P-L the first path into C2 starts at W1-C; C1 and C2 have measured
+    // ratios from P-L, C2 the larger experimental MER.
+    struct Case {
+        const char* what;
+        std::vector<CP2TestAHP::Layer> layers;
+        const char* expected;
+        const char* box;
+    };
+    const std::vector<Case> cases = {
+        {"the head of the first path", {{{{"C1", 0}}}, {{{"W1-C", 0}, {"C2", 0}}}}, "W1-C", "(P2_C8)\tSSt=W1-C"},
+        {"layer 0 over a larger MER", {{{{"C1", 0}}}, {{{"C2", 0}}}}, "C1", "(P2_C6)\tSSt=C1"},
+        {"the larger MER outside layer 0", {{{{"F-C", 0}}}, {{{"C1", 0}, {"C2", 0}}}}, "C2", "(P2_C7)\tSSt=C2"},
+    };
+    for (const Case& c : cases) {
+        CP2Object s;
+        s.f.MeasuredEnergyRatio("P-L", "W1-C", {3.0, 2.0, 2.0}).MeasuredEnergyRatio("P-L", "C2", {40.0, 40.0, 40.0});
+        s.ahp.m_strTarget = "C2";
+        P2Groups(s.ahp);
+        s.ahp.layers = {c.layers};
+        ASSERT_EQ(s.ahp.P2_StInit(), 1);
+        s.ahp.PreResultDataProcess(0);
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(std::string(s.ahp.P2_SearchTargetSubsystem(0).GetString()), c.expected) << c.what;
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_TRUE(P2Has(lines, c.box)) << c.what << "\n" << P2Join(lines);
+    }
+}
+
+TEST(AutoHPProcess2, InitialisersRecalculateUnlessTheStructureSideIsAborted) {
+    // The abort comes after the layer tables; the model has changed under the results.
+    struct Case {
+        int nKind;
+        bool bRecalculated;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        CP2Object s;
+        P2Groups(s.ahp);
+        s.ahp.m_updater.MakeGClfUpdate("C1", "C3", 2e-4, 0);
+        CHSEAResultData* pResult = c.nKind == 0 ? s.f.resultPL : s.f.resultC1;
+        const int nC3 = pResult->GetModalEnergy(FALSE)->GetSubsystemIndex("C3-");
+        const double dBefore = *pResult->GetModalEnergy(FALSE)->GetValuePtr(s.ahp.m_nFreqIndex, nC3);
+        s.ahp.nAbortAtLayerCount = 1;
+        EXPECT_EQ(c.nKind == 0 ? s.ahp.P2_StInit() : s.ahp.P2_AcInit(), 1);
+        const double dAfter = *pResult->GetModalEnergy(FALSE)->GetValuePtr(s.ahp.m_nFreqIndex, nC3);
+        EXPECT_EQ(dAfter != dBefore, c.bRecalculated) << c.nKind;
+        EXPECT_EQ(s.ahp.m_nProcessKind, c.nKind);
+    }
+}
