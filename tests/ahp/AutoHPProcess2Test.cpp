@@ -297,3 +297,126 @@ TEST(AutoHPProcess2, InitialisersRecalculateUnlessTheStructureSideIsAborted) {
         EXPECT_EQ(s.ahp.m_nProcessKind, c.nKind);
     }
 }
+
+// ---- entry and acoustic stage --------------------------------------------------------------------------
+
+TEST(AutoHPProcess2, MainRunsTheStructureSideBelowTheAcousticBand) {
+    struct Case {
+        int nAcFreq;
+        bool bStructure;
+    };
+    for (const Case& c : {Case{-1, true}, Case{CAHPFixture::kBand1000, false}, Case{CAHPFixture::kBand1250, true}}) {
+        CP2Object s;
+        P2Groups(s.ahp);
+        s.ahp.AC_FREQ = c.nAcFreq;
+        s.ahp.m_mapTargetValue["C1-"] = 100.0;  // no acoustic correction
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.P2_Main(), 1) << c.nAcFreq;
+        const Lines lines = s.LinesFrom(nMark);
+        const auto st = std::find(lines.begin(), lines.end(), "-> P2_StInit");
+        const auto ac = std::find(lines.begin(), lines.end(), "-> P2_AcInit");
+        EXPECT_EQ(st != lines.end(), c.bStructure) << c.nAcFreq;
+        ASSERT_NE(ac, lines.end()) << c.nAcFreq;
+        if (c.bStructure) EXPECT_LT(st, ac);
+    }
+}
+
+TEST(AutoHPProcess2, MainSkipsTheAcousticSideAfterAnAbortedStructureSide) {
+    CP2Object s;
+    P2Groups(s.ahp);
+    s.ahp.nAbortAtLayerCount = 1;
+    const std::size_t nMark = s.Mark();
+    EXPECT_EQ(s.ahp.P2_Main(), -1);
+    const Lines lines = s.LinesFrom(nMark);
+    EXPECT_FALSE(P2Has(lines, "-> P2_AcInit")) << P2Join(lines);
+    EXPECT_FALSE(P2Has(lines, "-> P2_StProcess")) << P2Join(lines);
+}
+
+TEST(AutoHPProcess2, AcProcessCorrectsOnlyAMainTargetOutsideItsTolerance) {
+    // From C1 the error of C3 is about -38.4.
+    CP2Object probe;
+    probe.ahp.m_arrResultData = {probe.f.resultC1};
+    probe.ahp.PreResultDataProcess(0);
+    const double E = std::fabs(probe.ahp.m_mer.GetMERError("C3"));
+    ASSERT_GT(E, 30.0);
+    struct Case {
+        double T;
+        bool bUp;
+    };
+    for (const Case& c : {Case{E + 1e-6, false}, Case{E - 1e-6, true}}) {
+        CP2Object s;
+        P2Groups(s.ahp);
+        s.ahp.m_mapTargetValue["C1-"] = c.T;
+        ASSERT_EQ(s.ahp.P2_AcInit(), 1);
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.P2_AcProcess(), 1);
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_EQ(P2Has(lines, "-> P2_AcUpCorrection"), c.bUp) << P2Join(lines);
+        EXPECT_EQ(P2Has(lines, "(P2_A3)\tgoto NO"), !c.bUp) << P2Join(lines);
+        EXPECT_FALSE(P2Has(lines, "-> P2_AcDownCorrection"));
+    }
+}
+
+TEST(AutoHPProcess2, AcProcessLeavesASourceWithoutTargetErrorAlone) {
+    CP2Object s;
+    P2Groups(s.ahp);
+    s.ahp.m_strTarget = "W2-C";  // no measured ratio from C1
+    ASSERT_EQ(s.ahp.P2_AcInit(), 1);
+    const std::vector<double> before = s.Matrix();
+    const std::size_t nMark = s.Mark();
+    EXPECT_EQ(s.ahp.P2_AcProcess(), 1);
+    const Lines lines = s.LinesFrom(nMark);
+    EXPECT_TRUE(P2Has(lines, "(P2_A2)\tno error of the target subsystem: no correction")) << P2Join(lines);
+    EXPECT_FALSE(P2Has(lines, "-> P2_AcUpCorrection"));
+    EXPECT_EQ(s.Matrix(), before);
+}
+
+TEST(AutoHPProcess2, AcUpRaisesAFloorCouplingByHalvingAndALargerOneBySteps) {
+    // From P-L the first path into the main target C2 starts at W1-C, the only candidate there.
+    // The safe maximum of P-L to W1-C is set; the direct CLF is 5e-4.
+    struct Case {
+        const char* what;
+        double g;         // the global CLF P-L to W1-C before
+        double dMaxRoom;  // the safe maximum above the direct CLF, relative to it
+        bool bHalving;
+    };
+    const std::vector<Case> cases = {
+        {"floor", 1e-20, 1.0, true},
+        {"larger", 1e-4, 1.0, false},
+        {"floor, room within the relative tolerance", 1e-20, 5e-8, false},
+        {"floor, room beyond the relative tolerance", 1e-20, 1e-4, true},
+    };
+    for (const Case& c : cases) {
+        CP2Object s;
+        s.f.MeasuredEnergyRatio("P-L", "C2", {40.0, 40.0, 40.0});
+        s.ahp.m_strTarget = "C2";
+        const double D = s.DClf("P-L-F", "W1-C-F");
+        ASSERT_DOUBLE_EQ(D, 5e-4);
+        kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "P-L-F", "W1-C-F", D * (1 + c.dMaxRoom));
+        s.ahp.m_updater.MakeGClfUpdate("P-L", "W1-C", c.g, 1);
+        s.ahp.PreResultDataProcess(0);
+        const double X = s.ahp.GetSafeMaxClf("P-L", "W1-C", -1);
+        ASSERT_DOUBLE_EQ(X, D * (1 + c.dMaxRoom)) << c.what;
+        const std::size_t nMark = s.Mark();
+        EXPECT_EQ(s.ahp.P2_AcUpCorrection("C2"), 1) << c.what;
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_EQ(P2Has(lines, "(P2_CIU11)\tAlpha=5.000000e-001"), c.bHalving) << c.what << "\n" << P2Join(lines);
+        // The halving leaves the room's half; then steps of 1.1 while D + G stays within X.
+        double expected = c.g;
+        if (c.bHalving) expected = 0.5 * (X - D);
+        if (c.bHalving || c.g > 1.1e-20)
+            while (D + 1.1 * expected <= X) expected *= 1.1;
+        EXPECT_NEAR(s.GClf("P-L-F", "W1-C-F"), expected, expected * 1e-9) << c.what << "\n" << P2Join(lines);
+        EXPECT_TRUE(P2Has(lines, "(P2_CIU22)\tThe SSb was added to the non-target list.")) << c.what;
+    }
+}
+
+TEST(AutoHPProcess2, MultiExpTargetRatioIsFoundForItsOrderedPairOnly) {
+    CP2Object s;
+    EXPECT_EQ(s.ahp.GetMultiExpTargetER("C1", "C3", CAHPFixture::kBand1000), 0.0);
+    s.f.MultiExpTargetER("C1", "C3", {5.0, 6.0, 7.0});
+    s.f.MultiExpTargetER("C1", "C3", {9.0, 9.0, 9.0});
+    EXPECT_EQ(s.ahp.GetMultiExpTargetER("C1", "C3", CAHPFixture::kBand1000), 6.0);
+    EXPECT_EQ(s.ahp.GetMultiExpTargetER("C3", "C1", CAHPFixture::kBand1000), 0.0);
+    EXPECT_EQ(s.ahp.GetMultiExpTargetER("C1", "C3", 7), 0.0);
+}
