@@ -36,12 +36,23 @@
 class CAHPPairVal2;
 class CAHPPairVal2List;
 class CHSEAClfFunction;
+class CHSEAModelData;
 class CUpdateLog;
 class CWnd;
 class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
 class CSEAModelData;
+
+// The working record of one acoustic correction run.
+struct tagACWORK {
+    double dTargetValue = 3.0;
+    CString SSt;
+    CString SS0;
+    int nPathCount = 1;      // dominant paths weighed (5 in the driver's acoustic loop check)
+    int bLoopCorrected = 0;
+    CAHPDpData dpData;       // the dominant paths of the run
+};
 
 class CAutoHP : public CObject {
 public:
@@ -105,6 +116,9 @@ public:
     void Main();
     // Prepares a run; 0 when there is no model or no working subsystem (the reason noted).
     int InitProcess();
+    // The name map built anew and handed with the model and the result-data list to the result
+    // view and the updater; the source side taken.
+    void BindWorkingObjects();
     void PreFreqProcess(int i);
     void PostFreqProcess(int i, int bSaveTargetErr);
     // Saves the project on the user-interface thread without asking; a project without a file
@@ -303,6 +317,93 @@ public:
     // Binds the result at the band (the current band for -1) with the name map.
     void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
+    // ---- transmission-CLF alpha values and CLF targets (AutoHPClfTargets.cpp) -----------------
+    // For a transmission CLF function whose receiver is the main target: per run band the alpha of
+    // every structural intermediate SS2 (into the alpha list) and the CLF13 alpha (into the
+    // CLF13-alpha list), traced into TrInitLog; 0 for any other function, or without the
+    // analytical model. 1.
+    int CreateClf13Alpha(CHSEAClfFunction* pFunction);
+    // The target direct CLFs of the function's pairs into the CLF target list; 0 for a function
+    // whose receiver is not the main target. 1.
+    int CreateClfTargets(CHSEAClfFunction* pFunction);
+    // The positive values of the CLF target list as one update of the model (SACS: then the
+    // global CLFs of the structure sources at every run band). 1.
+    int ApplyClfTargets();
+
+    // ---- transmission-CLF initialisation (AutoHPTrClfInit.cpp) ---------------------------------
+    // Unless every target has transmission-CLF data: the first-layer acoustic correction over all
+    // bands of the model, then the model rebuilt from the initial-model databases. 1 done (or
+    // nothing to do); 0 aborted in the band loop or the rebuild failed. The band list and the
+    // initialising flags are given back on every way out.
+    int InitTrClfProcess();
+    // The all-subsystem list (acoustic subsystems connected to the main target) and the working
+    // objects; 0 when the list stays empty.
+    int TrClf_Init();
+    // The first-layer acoustic correction over the acoustic sources at the current band.
+    void TrCLF_1stAC();
+    // A new initial model made (on the user-interface thread), copied into the model under update
+    // and removed again; 0 when none could be made.
+    int TrCLF_Calc();
+    // The new initial model of TrCLF_Calc, made from the initial-model databases and added to the
+    // project; null when it cannot be made. Runs on the user-interface thread.
+    virtual CHSEAModelData* CreateTrClfModel(CHSEAModelData* pModel);
+    CHSEASubsystemTable m_tblAllSS;       // acoustic subsystems connected to the main target
+    std::vector<double> m_arrBandValues;  // one value per band of the model
+    int m_bTrClfInit = 0;                 // 1 (with m_bTrInit) while InitTrClfProcess runs its band loop
+
+    // ---- coupling initialisation of input-power couples (AutoHPCouple.cpp) ---------------------
+    // Every source as main: its couple subs of the current band, largest calculated MER first,
+    // each lowered by CP_Process. 1 done (at once in slave mode), 0 when a CP_Process gave up,
+    // -1 aborted.
+    int CoupleInitProcess();
+    // Lowers the coupling between the main SS0 and the sub SS1 by 0.8 per pass on the first
+    // dominant paths until the MER error of SS1 in SS0's result lies within +-0.1: 1 converged,
+    // 0 gave up (also for a missing error), -1 aborted.
+    int CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1);
+    // The subs of the main's couples at the current band, in list order; their number.
+    int GetCoupleSubs(LPCTSTR lpszMain, CHSEASubsystemTable& table);
+    // A result of the model with 1 W into the subsystem, solved for the current band only; owned
+    // by the caller (InternalRelease), not in the project. Null when it cannot be made.
+    CHSEAResultData* CreateUnitInputResult(LPCTSTR lpszName);
+    static constexpr int kCoupleMaxPasses = 100;  // passes of CP_Process
+
+    // ---- cavity-interior correction (AutoHPCavInterior.cpp) ------------------------------------
+    // Lowers (DownCorrection2nd) or raises (UpCorrectCavInterior) the inflow of SSci when its MER
+    // error misses the target value: 1 after a correction, -1 when none was needed or aborted.
+    int CorrectCavInterior(LPCTSTR lpszSSci, double dTarget);
+    // Raises the direct CLFs from the feeders of SSt one feeder after another, each change tried
+    // by TotalErrorImprovement: 1 done, 0 no feeder, a failed trial or a pass that would repeat
+    // unchanged, -1 aborted.
+    int UpCorrectCavInterior(LPCTSTR lpszSSt, double dTarget, double dFactor);
+    // The feeders of SSt: the first subsystems of its dominant paths (CI01), or in slave mode its
+    // neighbours with a type-1 CLF modifier (CI01t). 1, 0 without paths, -1 aborted.
+    int CI01(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    int CI01t(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    // The candidate, not excluded, with the smallest positive ratio of its CLF into SSt to its
+    // safe maximum (CI234 also needs a measured ratio from the source); empty when none.
+    CString CI234(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    CString CI234t(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    static constexpr int kCavDownMaxSteps = 100;  // DownCorrection2nd steps of CorrectCavInterior
+    static constexpr int kCavMaxPasses = 100;     // passes of UpCorrectCavInterior
+
+    // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing;
+    // the answers below are the "nothing to do" ones of each step.
+    virtual void InitAcousticProcess();
+    virtual void PreCountProcess(int nCycle);
+    virtual int PreGroupProcess(int nGroup);  // 0: the group cannot be prepared
+    virtual void PreLayerProcess(int nLayer);
+    virtual void PostLayerProcess(int nLayer);
+    virtual BOOL IsLayerFinished(int nLayer);  // TRUE
+    virtual void PreResultDataProcess(int nIndex);
+    // 1 when it found the next target (into strName); 0.
+    virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
+    // The acoustic correction of one target: 0 (nothing changed), -1 on abort.
+    virtual int AC_Correction(tagACWORK& work);
+    virtual int CorrectClfs();  // 0
+    // One lowering step of the structure stage: 1 asks for another step; 0.
+    virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
+
     // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
     // The per-band process that corrects, source by source, one global CLF towards a target
     // subsystem whose MER error misses its target value (structure side), then the main
@@ -343,7 +444,6 @@ public:
     double GetMultiExpTargetER(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
     // True when fewer names of the all-subsystem list carry "-L" than "-R".
     BOOL IsRightSideMajority() const;
-    CHSEASubsystemTable m_tblAllSS;  // the all-subsystem list
     enum : UINT {
         IDS_AHP_P2_START = 7767,
         IDS_AHP_P2_END = 7768,
@@ -352,9 +452,8 @@ public:
         IDS_AHP_P2_PROGRESS = 8205,
     };
 
-    // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
+    // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
     // Until then each writes a process-log line that it is not built yet and changes nothing.
-    virtual void PreResultDataProcess(int nIndex);
     virtual int CreateLayerSubsystems();    // 0
     virtual int SearchProcessLayerCount();  // 0
     // The layer tables of a SACS model: one layer per result data, the subsystems connected to
@@ -459,3 +558,19 @@ void MarkTrClfPaths(CAHPPairValList& list, const std::vector<CHSEAClfFunction*>&
 // Every entry whose name 0 is A and whose name 1 X differs from B gets B as its path subsystem
 // when the imported model connects X and B; a later match overwrites an earlier one.
 void MarkTrClfPath(LPCTSTR lpszA, LPCTSTR lpszB, CAHPPairValList& list);
+
+// True when the array is there and each of its n values is above 0.
+bool AllPositive(const double* pValues, int nCount);
+// Whether the project holds, directly below it, the kind-95 transmission-CLF data named by
+// string 8162 after the subsystem; and whether every target subsystem of the project does (true
+// without targets).
+bool HasTrClfData(CMElement* pProject, LPCTSTR lpszSubsystem);
+bool AllTargetsHaveTrClfData(CMElement* pProject);
+// Appends to "RadMLClfs_<centre>.txt" in the log folder (made anew with bNewFile) a title line
+// and, for every subsystem connected to the subsystem at the band, its direct CLF into it. A
+// file error ends the dump quietly.
+void DumpRadMLClfs(LPCTSTR lpszSubsystem, CSEAModelData* pModel, LPCTSTR lpszTitle, int nBand, int nCycle, int nGroup,
+                   BOOL bNewFile);
+// 1 when trunc(10^n a) equals trunc(10^n b); values beyond the 32-bit range of the scaled
+// number (the missing value among them) never compare equal.
+int EqualAtDecimals(double a, double b, int n);

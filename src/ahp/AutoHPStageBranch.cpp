@@ -11,7 +11,47 @@ constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was 
 
 }  // namespace
 
+void CAutoHP::InitAcousticProcess() { AHP_TRACE(kStageBranchNotBuilt, "InitAcousticProcess"); }
+
+void CAutoHP::PreCountProcess(int /*nCycle*/) { AHP_TRACE(kStageBranchNotBuilt, "PreCountProcess"); }
+
+int CAutoHP::PreGroupProcess(int /*nGroup*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "PreGroupProcess");
+    return 0;
+}
+
+void CAutoHP::PreLayerProcess(int /*nLayer*/) { AHP_TRACE(kStageBranchNotBuilt, "PreLayerProcess"); }
+
+void CAutoHP::PostLayerProcess(int /*nLayer*/) { AHP_TRACE(kStageBranchNotBuilt, "PostLayerProcess"); }
+
+BOOL CAutoHP::IsLayerFinished(int /*nLayer*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "IsLayerFinished");
+    return TRUE;
+}
+
 void CAutoHP::PreResultDataProcess(int /*nIndex*/) { AHP_TRACE(kStageBranchNotBuilt, "PreResultDataProcess"); }
+
+int CAutoHP::SearchTargetSubsystem(int /*nResult*/, int /*nLayer*/, CString& strName) {
+    AHP_TRACE(kStageBranchNotBuilt, "SearchTargetSubsystem");
+    strName.Empty();
+    return 0;
+}
+
+int CAutoHP::AC_Correction(tagACWORK& /*work*/) {
+    if (g_bAHPAbort.load()) return -1;
+    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction");
+    return 0;
+}
+
+int CAutoHP::CorrectClfs() {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectClfs");
+    return 0;
+}
+
+int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
+    return 0;
+}
 
 int CAutoHP::CreateLayerSubsystems() {
     AHP_TRACE(kStageBranchNotBuilt, "CreateLayerSubsystems");

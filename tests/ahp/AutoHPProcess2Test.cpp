@@ -94,11 +94,6 @@ void P2Groups(CP2TestAHP& ahp) {
     ahp.AC_SRC_GROUP.push_back(std::move(ac));
 }
 
-// Re-solves the fixture's results after a change made straight to the model.
-void P2Resolve(CP2Object& s) {
-    for (CHSEAResultData* r : {s.f.resultPL, s.f.resultPR, s.f.resultC1}) r->SolveDirect(FALSE, nullptr);
-}
-
 }  // namespace
 
 // ---- structure corrections -------------------------------------------------------------------------
@@ -317,7 +312,9 @@ TEST(AutoHPProcess2, MainRunsTheStructureSideBelowTheAcousticBand) {
         const auto ac = std::find(lines.begin(), lines.end(), "-> P2_AcInit");
         EXPECT_EQ(st != lines.end(), c.bStructure) << c.nAcFreq;
         ASSERT_NE(ac, lines.end()) << c.nAcFreq;
-        if (c.bStructure) EXPECT_LT(st, ac);
+        if (c.bStructure) {
+            EXPECT_LT(st, ac);
+        }
     }
 }
 
@@ -404,8 +401,9 @@ TEST(AutoHPProcess2, AcUpRaisesAFloorCouplingByHalvingAndALargerOneBySteps) {
         // The halving leaves the room's half; then steps of 1.1 while D + G stays within X.
         double expected = c.g;
         if (c.bHalving) expected = 0.5 * (X - D);
-        if (c.bHalving || c.g > 1.1e-20)
+        if (c.bHalving || c.g > 1.1e-20) {
             while (D + 1.1 * expected <= X) expected *= 1.1;
+        }
         EXPECT_NEAR(s.GClf("P-L-F", "W1-C-F"), expected, expected * 1e-9) << c.what << "\n" << P2Join(lines);
         EXPECT_TRUE(P2Has(lines, "(P2_CIU22)\tThe SSb was added to the non-target list.")) << c.what;
     }

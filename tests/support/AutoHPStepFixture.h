@@ -31,9 +31,9 @@ public:
     }
 };
 
-template <class TFixture = CAHPFixture, class TAutoHP = CStepAHP> struct CAHPStepObjectT {
+template <class TFixture = CAHPFixture, class TAHP = CStepAHP> struct CAHPStepObjectT {
     TFixture f;
-    TAutoHP ahp;
+    TAHP ahp;
     explicit CAHPStepObjectT(int nBand = CAHPFixture::kBand1000) {
         ClearAHPAbort();
         ahp.m_pModel = f.hybrid;
