@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ahp/AutoHP.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
@@ -33,6 +34,21 @@ inline bool P2ApplyGClf(CAHPModelUpdater& updater, LPCTSTR lpszFirst, LPCTSTR lp
 // SS0: the source subsystem of the bound result, without its wave suffix (as the working table
 // and the name map know it).
 inline CString P2SourceOf(const CAHPResultData& result) { return CGfxUtil::WithoutWaveSuffix(result.GetSourceName()); }
+
+// The opening lines of a correction step: SS0, SSt and, when both are named, the target value T
+// of the bound result's source; false after "exception occurs" when either is empty.
+inline bool P2OpenCorrection(CAutoHP& ahp, const CString& strSS0, const CString& strSSt, double& T) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(?)\tSS0=%s", strSS0.GetString());
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(?)\tSSt=%s", strSSt.GetString());
+    if (strSS0.IsEmpty() || strSSt.IsEmpty()) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "(?)\texception occurs");
+        return false;
+    }
+    T = ahp.GetSourceTargetValue(ahp.m_resultData.GetResultData());
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(?)\tTarget Value=%e", T);
+    return true;
+}
 
 class CP2Paths {
 public:

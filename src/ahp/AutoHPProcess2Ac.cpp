@@ -346,14 +346,7 @@ P2AcOutcome CP2AcCorrection::RaiseSSb(const CString& strSSb) {
 }
 
 int CP2AcCorrection::Run() {
-    P2AC_TRACE("(?)\tSS0=%s", m_strSS0.GetString());
-    P2AC_TRACE("(?)\tSSt=%s", m_strSSt.GetString());
-    if (m_strSS0.IsEmpty() || m_strSSt.IsEmpty()) {
-        P2AC_TRACE("(?)\texception occurs");
-        return -2;
-    }
-    m_T = m_ahp.GetSourceTargetValue(m_ahp.m_resultData.GetResultData());
-    P2AC_TRACE("(?)\tTarget Value=%e", m_T);
+    if (!P2OpenCorrection(m_ahp, m_strSS0, m_strSSt, m_T)) return -2;
     const CP2Paths paths(m_ahp.m_resultData.GetResultData(), m_ahp.CanonicalName(m_strSSt), m_ahp.m_nFreqIndex);
     const double dTotal = paths.TotalInflow(), dThreshold = 0.05 * dTotal;
     for (int i = 0; i < paths.Count(); ++i) {

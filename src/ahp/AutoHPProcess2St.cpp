@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double kP2StDefaultTarget = 3.0;
-
 // The result-data list of one side, its layer tables and status table, then its recalculation.
 void P2StInitSide(CAutoHP& ahp, int nKind) {
     ahp.m_nProcessKind = nKind;
@@ -232,15 +230,9 @@ bool P2StToSide(CString& strName, int nSide) {
 int CAutoHP::P2_StDownCorrection(LPCTSTR lpszSSt) {
     AHP_P2_FRAME("P2_StDownCorrection", -1);
     const CString strSS0 = P2SourceOf(m_resultData), strSSt(lpszSSt ? lpszSSt : "");
-    AHP_TRACE("(?)\tSS0=%s", strSS0.GetString());
-    AHP_TRACE("(?)\tSSt=%s", strSSt.GetString());
-    if (strSS0.IsEmpty() || strSSt.IsEmpty()) {
-        AHP_TRACE("(?)\texception occurs");
-        return 0;
-    }
+    double T = 0.0;
+    if (!P2OpenCorrection(*this, strSS0, strSSt, T)) return 0;
     CHSEAResultData* pResult = m_resultData.GetResultData();
-    const double T = pResult ? GetSourceTargetValue(pResult) : kP2StDefaultTarget;
-    AHP_TRACE("(?)\tTarget Value=%e", T);
     const int nSide = IsRightSideMajority() ? 1 : 0;
 
     for (;;) {
@@ -369,15 +361,9 @@ int CAutoHP::P2_StDownCorrection(LPCTSTR lpszSSt) {
 int CAutoHP::P2_StUpCorrection(LPCTSTR lpszSSt) {
     AHP_P2_FRAME("P2_StUpCorrection", -1);
     const CString strSS0 = P2SourceOf(m_resultData), strSSt(lpszSSt ? lpszSSt : "");
-    AHP_TRACE("(?)\tSS0=%s", strSS0.GetString());
-    AHP_TRACE("(?)\tSSt=%s", strSSt.GetString());
-    if (strSS0.IsEmpty() || strSSt.IsEmpty()) {
-        AHP_TRACE("(?)\texception occurs");
-        return 0;
-    }
+    double T = 0.0;
+    if (!P2OpenCorrection(*this, strSS0, strSSt, T)) return 0;
     CHSEAResultData* pResult = m_resultData.GetResultData();
-    const double T = pResult ? GetSourceTargetValue(pResult) : kP2StDefaultTarget;
-    AHP_TRACE("(?)\tTarget Value=%e", T);
     const int nSide = IsRightSideMajority() ? 1 : 0;
 
     const CP2Paths paths(pResult, CanonicalName(strSSt), m_nFreqIndex);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ahp/AutoHPProcess2.h"
+#include "support/AHPRunSettings.h"
 #include "support/AutoHPStepFixture.h"
 
 using kvtest::CAHPFixture;
@@ -71,6 +72,12 @@ std::string P2Join(const Lines& lines) {
     return s;
 }
 
+// Makes result i the current one; the mark of the log lines that follow.
+std::size_t P2Start(CP2Object& s, int nIndex) {
+    s.ahp.PreResultDataProcess(nIndex);
+    return s.Mark();
+}
+
 bool P2Has(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -80,18 +87,12 @@ std::size_t P2Count(const Lines& lines, const std::string& prefix) {
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-// The object with the source groups of the fixture (structure P-L, P-R; acoustic C1), result i
-// current.
+// The source groups of a run (structure P-L, P-R; acoustic C1, target values 3), the main
+// target kept.
 void P2Groups(CP2TestAHP& ahp) {
-    ahp.ST_SRC_GROUP.clear();
-    ahp.AC_SRC_GROUP.clear();
-    auto st = std::make_unique<CHSEASubsystemTable>();
-    st->Add("P-L-F");
-    st->Add("P-R-F");
-    ahp.ST_SRC_GROUP.push_back(std::move(st));
-    auto ac = std::make_unique<CHSEASubsystemTable>();
-    ac->Add("C1-");
-    ahp.AC_SRC_GROUP.push_back(std::move(ac));
+    const CString strTarget = ahp.m_strTarget;
+    kvtest::SetRunTargetsAndGroups(ahp);
+    ahp.m_strTarget = strTarget;
 }
 
 }  // namespace
@@ -112,8 +113,7 @@ TEST(AutoHPProcess2, StDownLowersTheSourceCouplingToTheFloorAndUndoesAnOvershoot
         s.ahp.m_updater.MakeDClfUpdate("C1", "C3", 1e-4, 1);
         s.ahp.m_mapTargetValue["C1-"] = c.T;
         s.ahp.m_arrResultData = {s.f.resultC1};
-        s.ahp.PreResultDataProcess(0);
-        const std::size_t nMark = s.Mark();
+        const std::size_t nMark = P2Start(s, 0);
         EXPECT_EQ(s.ahp.P2_StDownCorrection("C3"), c.result) << c.T;
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_TRUE(P2Has(lines, "(P2_SD10)\tgoto YES")) << P2Join(lines);
@@ -149,8 +149,7 @@ TEST(AutoHPProcess2, StDownSwitchesAMinoritySideNameFirst) {
     for (const Case& c : {Case{{"A-R", "B-R", "P-L"}, true}, Case{{"A-L", "B-R"}, false}}) {
         CP2Object s;
         for (const char* n : c.all) s.ahp.m_tblAllSS.Add(n);
-        s.ahp.PreResultDataProcess(0);
-        const std::size_t nMark = s.Mark();
+        const std::size_t nMark = P2Start(s, 0);
         s.ahp.P2_StDownCorrection("C1");
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_TRUE(P2Has(lines, "(P2_SD1a)\tSS1=P-L")) << P2Join(lines);
@@ -171,8 +170,7 @@ TEST(AutoHPProcess2, StUpRaisesByStepsUpToTheSafeMaximum) {
         CP2Object s;
         kvtest::CHybridFixture::SetMaxClf(s.f.hybrid, "C1-", "C3-", c.max);
         s.ahp.m_arrResultData = {s.f.resultC1};
-        s.ahp.PreResultDataProcess(0);
-        const std::size_t nMark = s.Mark();
+        const std::size_t nMark = P2Start(s, 0);
         EXPECT_EQ(s.ahp.P2_StUpCorrection("C3"), -2) << c.max;
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_EQ(P2Count(lines, "(P2_SU1aa)\tDPn="), 1u) << P2Join(lines);
@@ -194,8 +192,7 @@ TEST(AutoHPProcess2, StUpSkipsTheHalvingWhenTheDirectClfIsAtTheSafeMaximum) {
         s.ahp.m_updater.MakeGClfUpdate("C1", "C3", 1e-20, 1);
         s.ahp.m_updater.MakeDClfUpdate("C1", "C3", c.direct, 1);
         s.ahp.m_arrResultData = {s.f.resultC1};
-        s.ahp.PreResultDataProcess(0);
-        const std::size_t nMark = s.Mark();
+        const std::size_t nMark = P2Start(s, 0);
         s.ahp.P2_StUpCorrection("C3");
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_TRUE(P2Has(lines, "(P2_SU5b)\tgoto YES")) << P2Join(lines);
@@ -264,8 +261,7 @@ TEST(AutoHPProcess2, TargetChoicePrefersTheFirstPathHeadThenLayerZero) {
         P2Groups(s.ahp);
         s.ahp.layers = {c.layers};
         ASSERT_EQ(s.ahp.P2_StInit(), 1);
-        s.ahp.PreResultDataProcess(0);
-        const std::size_t nMark = s.Mark();
+        const std::size_t nMark = P2Start(s, 0);
         EXPECT_EQ(std::string(s.ahp.P2_SearchTargetSubsystem(0).GetString()), c.expected) << c.what;
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_TRUE(P2Has(lines, c.box)) << c.what << "\n" << P2Join(lines);
