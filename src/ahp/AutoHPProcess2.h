@@ -26,7 +26,7 @@ inline bool P2IsMissing(double d) { return d == CGfxCalc::NoValue || std::isnan(
 inline bool P2NearlyEqual(double a, double b) { return std::fabs(a - b) <= std::fabs(a) * kP2RelativeTolerance; }
 
 // Applies a global CLF with recalculation; false when the updater refused it (at its repeat
-// limit it sets the abort flags), so that no later undo takes back an earlier change.
+// limit it sets the abort flags): the step then judges the unchanged model and undoes nothing.
 inline bool P2ApplyGClf(CAHPModelUpdater& updater, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dValue) {
     return updater.MakeGClfUpdate(lpszFirst, lpszSecond, dValue, 1) != nullptr;
 }

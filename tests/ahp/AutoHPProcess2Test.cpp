@@ -414,3 +414,39 @@ TEST(AutoHPProcess2, MultiExpTargetRatioIsFoundForItsOrderedPairOnly) {
     EXPECT_EQ(s.ahp.GetMultiExpTargetER("C3", "C1", CAHPFixture::kBand1000), 0.0);
     EXPECT_EQ(s.ahp.GetMultiExpTargetER("C1", "C3", 7), 0.0);
 }
+
+TEST(AutoHPProcess2, AcDownKeepsOnlyANodeFedFromTheSource) {
+    // From P-R the second path into W1-C starts at P-L, joined to P-R by a global CLF only. A
+    // weak one leaves P-L fed from C1 (not kept); a strong one makes P-R its first feeder (kept).
+    struct Case {
+        double g;
+        bool bKept;
+    };
+    for (const Case& c : {Case{1e-9, false}, Case{1e-2, true}}) {
+        CP2Object s;
+        s.ahp.m_strTarget = "W1-C";
+        s.ahp.m_updater.MakeGClfUpdate("P-R", "P-L", c.g, 1);
+        s.ahp.m_arrResultData = {s.f.resultPR};
+        const std::size_t nMark = P2Start(s, 0);
+        s.ahp.P2_AcDownCorrection("W1-C");
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_EQ(P2Has(lines, "(P2_CID1a)\tSSa=P-L"), c.bKept) << c.g << "\n" << P2Join(lines);
+    }
+}
+
+TEST(AutoHPProcess2, StDownRefusedAtTheRepeatLimitUndoesNoEarlierChange) {
+    // Fifty changes of the global CLF C1 to C3 in a row: the updater refuses the next one and
+    // sets the abort flags. The step's undo after its overshoot test must not take back the
+    // fiftieth change.
+    CP2Object s;
+    double dLast = 0.0;
+    for (int k = 0; k < CAHPModelUpdater::kRepeatLimit; ++k) {
+        dLast = 2e-5 * (1.0 + 0.01 * (k + 1));
+        ASSERT_NE(s.ahp.m_updater.MakeGClfUpdate("C1", "C3", dLast, 1), nullptr) << k;
+    }
+    s.ahp.m_arrResultData = {s.f.resultC1};
+    const std::size_t nMark = P2Start(s, 0);
+    EXPECT_EQ(s.ahp.P2_StDownCorrection("C3"), 0);
+    EXPECT_TRUE(g_bAHPAbort.load());
+    EXPECT_DOUBLE_EQ(s.GClf("C1-", "C3-"), dLast) << P2Join(s.LinesFrom(nMark));
+}
