@@ -403,6 +403,80 @@ public:
     virtual int CorrectClfs();  // 0
     // One lowering step of the structure stage: 1 asks for another step; 0.
     virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
+    // The structure stage's layers and the correction of one subsystem (answers as noted).
+    virtual int CreateLayerSubsystems();              // 0
+    virtual int SearchProcessLayerCount();            // 0
+    virtual int GetLayerIndex(LPCTSTR lpszName);      // -1
+    // The correction of one subsystem against the target value: 0.
+    virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
+
+    // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
+    // The errors of every name of the working table per structure source, in the order of
+    // GetStSourceResultData.
+    using ErrorMatrix = std::vector<std::vector<double>>;
+    // 1 when one of the first n valid dominant paths into SSt is a loop, 0 when none, -2 when
+    // SSt has no dominant paths (the holder then stays empty), -1 aborted.
+    int FUNC_LP0(tagACWORK& work);
+    // The loop correction: FUNC_LP2, then FUNC_LP3 on the errors from before; the loop-corrected
+    // flag is set after both. FUNC_LP2's -1 or -2, else FUNC_LP3's result.
+    int FUNC_LP1(tagACWORK& work);
+    // Lowers the CLF that closes each looped path among the first n and excludes it, while the
+    // path stays a loop: 1 done, -1 aborted, -2 a look-up failed or a change was not applied.
+    int FUNC_LP2(tagACWORK& work);
+    // Re-corrects, with the structure stage's step, the structure subsystems whose error the
+    // loop correction pushed past their target value, then restores the driver state: 1, -1
+    // aborted.
+    int FUNC_LP3(tagACWORK& work, const ErrorMatrix& errors);
+    void FUNC_LP_GetAllSbusystemError(ErrorMatrix& errors);
+    // The names whose error met the target value before (old row) and misses it now.
+    void FUNC_LP_GetTargetSubsystems(CHSEAResultData* pResult, const std::vector<double>& oldErrors,
+                                     CSSTbl1D* pList);
+    // The driver state of the structure stage for the source's group, the source current.
+    void FUNC_LP_InitBeforeCorrection(CHSEAResultData* pResult);
+
+    // ---- loop and inverse checks after a stage (AutoHPPostChecks.cpp) -------------------------
+    // The loop check of the results: each dominant loop among the paths that carry the first
+    // 80 % of the main target's inflow is weakened (LCA when it closes at the main target, else
+    // LCB). 1 worked through, 0 aborted.
+    int PostLoopCheck2(const std::vector<CHSEAResultData*>& results);
+    // Halves the direct CLF from the main target into the loop's next subsystem and excludes it
+    // once the loop is gone: 1 done or nothing to do, 0 undone, not applied or aborted.
+    int PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // Lowers the largest kind-82 global CLF along the path while it exceeds its direct CLF: 1 no
+    // dominant loop is left, 0 nothing changed, undone, not applied or aborted.
+    int PostLoopCheck2_LCB(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // The lowering of one pass (the direct CLF for bDirect 1, else the global one): 1 applied and
+    // kept; 0 refused or undone after a negative modal energy, the leave line written.
+    int PostLoopApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszLeave);
+    // The inverse check: the CLFs of subsystems that feed a source are halved while that lowers
+    // the total error, then couplings into the source are raised under sources that under-feed
+    // it. 1 worked through, 0 aborted, -1 the acceptance test aborted, -2 it refused a change.
+    int PostInverseCheck2(const std::vector<CHSEAResultData*>& results);
+    // Raises a coupling into SS0 under the under-fed sources: 0 once a raise met the target
+    // value (or aborted), 1 when every candidate failed.
+    int PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed, LPCTSTR lpszSS0,
+                              const CHSEASubsystemTable& excluded);
+    // Raise of the direct (D) or the global (G) CLF from SSn into SS0 until the error of SS0
+    // under the result meets its target value: 1 met, 0 given up.
+    int PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    int PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // Whether SSn still feeds SS0 with 1 % or more of its inflow under SS0's own excitation:
+    // 1 yes, 0 no, -1 aborted.
+    int PostInverseFeederTest(LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // One raise of a pass (the direct CLF for bDirect 1, else the global one) with its tests:
+    // 1 go on to the error; 0 refused or undone after a negative modal energy (leave line
+    // written); -1 still a feeder (undone) or aborted, without a leave line.
+    int PostInverseApplyRaise(int bDirect, LPCTSTR lpszSS0, LPCTSTR lpszSSn, double dNew, LPCTSTR lpszLeave);
+    // 1 when the error can be judged; otherwise the pass's raise is undone, the leave line
+    // written, and 0.
+    int PostInverseCanJudge(double dErr, LPCTSTR lpszLeave);
+    // The dominant paths into the subsystem (as the result's table names it) at the current
+    // band, not added to the result; owned by the caller. Null when there are none.
+    virtual CHSEADominantPathData* CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR lpszName);
+    // The target value of a source subsystem (3.0 without an entry; 1.0 when it is coupled to
+    // the main target in a later structure cycle).
+    double GetCheckTargetValue(LPCTSTR lpszSource);
+    int m_nResultIndex = 0;  // the index of the current result data in the result-data list
 
     // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
     // The per-band process that corrects, source by source, one global CLF towards a target
@@ -454,8 +528,6 @@ public:
 
     // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
     // Until then each writes a process-log line that it is not built yet and changes nothing.
-    virtual int CreateLayerSubsystems();    // 0
-    virtual int SearchProcessLayerCount();  // 0
     // The layer tables of a SACS model: one layer per result data, the subsystems connected to
     // the main target and the target itself. 0.
     virtual int BuildTargetLayers();

@@ -1,11 +1,12 @@
 // What the steps of process 2 share: the dominant paths into one subsystem at the band, read as
-// ranked paths (rank 0 up to the first marked rank), and the tolerances and missing-value test of
+// ranked paths (the valid ranks of ahp/AutoHPPaths.h), and the tolerances and missing-value test of
 // their comparisons.
 #pragma once
 
 #include <cmath>
 
 #include "ahp/AutoHP.h"
+#include "ahp/AutoHPPaths.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
@@ -57,9 +58,7 @@ public:
         : m_data(pResult && lpszCanonical && *lpszCanonical ? pResult->CalcDominantPath(lpszCanonical, FALSE, nBand)
                                                             : nullptr),
           m_nBand(nBand) {
-        CHSEADominantPathData* p = m_data.GetDominantPathData();
-        const int nMarked = p ? p->FindMarkedPath(nBand) : 0;
-        m_nCount = nMarked > 0 ? nMarked : 0;
+        m_nCount = ahppaths::ValidRanks(m_data.GetDominantPathData(), nBand);
     }
     // The ranked paths.
     int Count() const { return m_nCount; }
@@ -77,11 +76,7 @@ public:
         return nNode < Length(nRank) ? *Data()->GetNodeValuePtr(m_nBand, nRank, nNode) : 0.0;
     }
     // The head powers of all ranked paths.
-    double TotalInflow() const {
-        double d = 0.0;
-        for (int n = 0; n < m_nCount; ++n) d += Power(n, 0);
-        return d;
-    }
+    double TotalInflow() const { return Data() ? ahppaths::TotalInflow(Data(), m_nBand) : 0.0; }
 
 private:
     CHSEADominantPathData* Data() const { return m_data.GetDominantPathData(); }

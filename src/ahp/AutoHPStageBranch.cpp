@@ -63,6 +63,16 @@ int CAutoHP::SearchProcessLayerCount() {
     return 0;
 }
 
+int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "GetLayerIndex");
+    return -1;
+}
+
+int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
+    return 0;
+}
+
 int CAutoHP::BuildTargetLayers() {
     AHP_TRACE(kStageBranchNotBuilt, "BuildTargetLayers");
     return 0;
