@@ -549,6 +549,60 @@ public:
     double GetCheckTargetValue(LPCTSTR lpszSource);
     int m_nResultIndex = 0;  // the index of the current result data in the result-data list
 
+    // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
+    // The per-band process that corrects, source by source, one global CLF towards a target
+    // subsystem whose MER error misses its target value (structure side), then the main
+    // target from each acoustic source (acoustic side). Every step tests the abort flag at
+    // entry (answer -1, nothing traced) and traces "-> <step>" and "<- <step>"; none keeps a
+    // time record.
+    //
+    // The result of the last process-2 step run; -1 at entry abort or when the structure side
+    // was aborted (the acoustic side is then skipped).
+    int P2_Main();
+    // Rebuild the result-data list of their side, its layer tables and the correction status
+    // table (1 for every layer subsystem of a source, else 0), then recalculate each result
+    // (the structure side stops recalculating at an abort). 1.
+    int P2_StInit();
+    int P2_AcInit();
+    // Passes over the structure sources until one pass finds no target subsystem. 1.
+    int P2_StProcess();
+    // The target subsystem of result data i (empty when none or at entry abort).
+    CString P2_SearchTargetSubsystem(int nIndex);
+    // One line of progress for the run dialog (kind 0 structure, 1 acoustic).
+    void ShowP2Progress(int nBand, int nKind, LPCTSTR lpszSS0, LPCTSTR lpszSSt);
+    // Lower (by 0.8 per pass, floor 1e-20) or raise (halving from the floor, else by 1.2 per
+    // step) a global CLF from the source towards SSt. Down: 1 nothing to do or target met, 0
+    // empty names or a change undone, -2 aborted at a pass. Up: 1 target met, 0 empty names or
+    // a negative modal energy undone, -2 the paths used up.
+    int P2_StDownCorrection(LPCTSTR lpszSSt);
+    int P2_StUpCorrection(LPCTSTR lpszSSt);
+    // Each acoustic source once: the main target too high is lowered, too low raised; a
+    // source whose main-target error is missing is left alone. 1.
+    int P2_AcProcess();
+    // Lower or raise a CLF from the source into a subsystem that feeds SSt: 1 target met (the
+    // up step also when the paths are used up without abort), -2 empty names or a negative
+    // modal energy undone, -1 paths used up (the up step: with the abort flag set).
+    int P2_AcDownCorrection(LPCTSTR lpszSSt);
+    int P2_AcUpCorrection(LPCTSTR lpszSSt);
+    // The value at the band of the first energy-ratio spectrum (a, b), in this order, of the
+    // project's multiple-experiment target data; 0 when there is none.
+    double GetMultiExpTargetER(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // True when fewer names of the all-subsystem list carry "-L" than "-R".
+    BOOL IsRightSideMajority() const;
+    enum : UINT {
+        IDS_AHP_P2_START = 7767,
+        IDS_AHP_P2_END = 7768,
+        IDS_AHP_P2_STRUCTURE = 7780,
+        IDS_AHP_P2_ACOUSTIC = 7781,
+        IDS_AHP_P2_PROGRESS = 8205,
+    };
+
+    // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing.
+    // The layer tables of a SACS model: one layer per result data, the subsystems connected to
+    // the main target and the target itself. 0.
+    virtual int BuildTargetLayers();
+
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list
     CAHPPairValList m_lstPairVal2;  // CLF13-alpha list

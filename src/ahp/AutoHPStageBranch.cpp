@@ -84,3 +84,8 @@ int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
     AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
     return 0;
 }
+
+int CAutoHP::BuildTargetLayers() {
+    AHP_TRACE(kStageBranchNotBuilt, "BuildTargetLayers");
+    return 0;
+}
