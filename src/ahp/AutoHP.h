@@ -36,12 +36,14 @@
 class CAHPPairVal2;
 class CAHPPairVal2List;
 class CHSEAClfFunction;
+class CHSEAModelData;
 class CUpdateLog;
 class CWnd;
 class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
 class CSEAModelData;
+struct tagAcBoxContext;
 
 class CAutoHP : public CObject {
 public:
@@ -105,6 +107,9 @@ public:
     void Main();
     // Prepares a run; 0 when there is no model or no working subsystem (the reason noted).
     int InitProcess();
+    // The name map built anew and handed with the model and the result-data list to the result
+    // view and the updater; the source side taken.
+    void BindWorkingObjects();
     void PreFreqProcess(int i);
     void PostFreqProcess(int i, int bSaveTargetErr);
     // Saves the project on the user-interface thread without asking; a project without a file
@@ -307,6 +312,301 @@ public:
     // Binds the result at the band (the current band for -1) with the name map.
     void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
+    // ---- listed and AS2 CLF corrections, acoustic-correction entry (AutoHPAcCorrection.cpp) --
+    // For every run band and every pair of working subsystems that the model connects (band 0):
+    // where the direct CLF plus the directly-coupled global CLF exceeds the measured CLF, both
+    // are scaled so that their sum is 0.99 times the measured one, as one update of every band;
+    // a negative modal energy in any run band takes the whole update back. Rows go to the
+    // process-wide log "CorrectClfs_<stamp>.txt".
+    void CorrectClfs();
+    // One pair (names as the working table has them) at the band: the records into the log,
+    // nothing when the model's CLFs do not exceed the measured CLF.
+    void CorrectClf(CUpdateLog* pLog, LPCTSTR lpszSource, LPCTSTR lpszTarget, int nBand);
+    // Scales the direct CLFs between each acoustic source and its structural neighbours by the
+    // frequency factor (1 above 1000 Hz) where no safe maximum caps the pair, as one update;
+    // rows in "AS2_Clf_correction_<stamp>.txt". A negative modal energy in any run band takes
+    // the update back. 1.
+    int AC_No2();
+    // Rebuilds m_lstClfUpDown from the direct-CLF records of the band in the model's update
+    // logs of the band's serial-number range, and writes "AC1_UpdateClf_<f>_<stamp>.txt".
+    void MakeClfUpDownList(int nBand);
+    // The first-layer correction when SSt lies in layer 0 of the current source, else the
+    // second-layer one; their result, -1 on abort.
+    virtual int AC_Correction(tagAcBoxContext* pContext);
+
+    // ---- CLF primitives and second-layer path boxes (AutoHPAcBoxes.cpp) ----------------------
+    // The prefix is the caller's box tag, the roles the log names of the two subsystems; the
+    // result data argument is the caller's and is not used. Results: 1 YES / done, 0 NO, -1
+    // abort, -2 a needed value is missing ("exception occurs"), 19 taken back or not connected.
+    //
+    // 1 when the global CLF name1->name2 does not exceed the direct one (change the direct CLF),
+    // 0 otherwise. No abort test.
+    int COMP_DGCLF(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                   LPCTSTR lpszRole2, LPCTSTR lpszName2);
+    // The current direct (bDirect) or global CLF and that value times the factor into the
+    // outputs (both unset first); 19 when a direct pair is not connected, -2 when the CLF is not
+    // above 0. The model is not changed.
+    int DGCLF_UPDOWN(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                     LPCTSTR lpszRole2, LPCTSTR lpszName2, double& dOld, double& dNew, double dFactor, int bDirect);
+    // 1 when the direct (bDirect) or global CLF name1->name2 is above 0. No abort test.
+    int CLF_EXIST(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                  LPCTSTR lpszRole2, LPCTSTR lpszName2, int bDirect);
+    // Sets one CLF as one update: 1 applied, 0 excluded or refused by the updater, -2 a value
+    // not above 0, 19 taken back after a negative modal energy.
+    int DGCLF_UPDATE(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                     LPCTSTR lpszRole2, LPCTSTR lpszName2, double dNewValue, int bDirect);
+    // The entry of a target that is the main target: 2 done (within its target value, not too
+    // high, or fed through a transmission CLF), 17 go on in the first layer, 18 in the second;
+    // -2 when its error is missing, and -1 / -2 of box 6 passed on.
+    int Correct_AC_CI(tagAcBoxContext* pContext, int nCaller);
+    // Sets the global CLF SS0->SSt to halves of its safe maximum until SSt meets its target
+    // value: 19 at every end, -2 without a safe maximum, an error or a change, -1 on abort.
+    int AC2_A2L_RB(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L05(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L06(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L07(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L08(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L09(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L10(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L11(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L01(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L02(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L03(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L04(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L04a(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L05(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L06(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L07(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L08(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L09(tagAcBoxContext* pContext);
+    int AC2_BOX_6b3(tagAcBoxContext* pContext);
+    int AC2_BOX_2a(tagAcBoxContext* pContext);
+    // Lowers the global CLF SS00->SSt by 0.8 and keeps it while the other acoustic sources stay
+    // in their window: 16 when SSt is still outside its target value, else 19.
+    int AC2_G1(tagAcBoxContext* pContext);
+    // 1 when the MER error of every subsystem of the layer tables (per result, per layer; a
+    // negative index takes them all) is within its check value, 0 at the first outside it and
+    // while the abort flag is set.
+    int CheckErrorValue(const std::vector<std::vector<std::unique_ptr<CSSTbl1D>>>& layers,
+                        const std::vector<CHSEAResultData*>& results, int nBand, int nResult, int nLayer);
+
+    // ---- transmission-CLF alpha values and CLF targets (AutoHPClfTargets.cpp) -----------------
+    // For a transmission CLF function whose receiver is the main target: per run band the alpha of
+    // every structural intermediate SS2 (into the alpha list) and the CLF13 alpha (into the
+    // CLF13-alpha list), traced into TrInitLog; 0 for any other function, or without the
+    // analytical model. 1.
+    int CreateClf13Alpha(CHSEAClfFunction* pFunction);
+    // The target direct CLFs of the function's pairs into the CLF target list; 0 for a function
+    // whose receiver is not the main target. 1.
+    int CreateClfTargets(CHSEAClfFunction* pFunction);
+    // The positive values of the CLF target list as one update of the model (SACS: then the
+    // global CLFs of the structure sources at every run band). 1.
+    int ApplyClfTargets();
+
+    // ---- transmission-CLF initialisation (AutoHPTrClfInit.cpp) ---------------------------------
+    // Unless every target has transmission-CLF data: the first-layer acoustic correction over all
+    // bands of the model, then the model rebuilt from the initial-model databases. 1 done (or
+    // nothing to do); 0 aborted in the band loop or the rebuild failed. The band list and the
+    // initialising flags are given back on every way out.
+    int InitTrClfProcess();
+    // The all-subsystem list (acoustic subsystems connected to the main target) and the working
+    // objects; 0 when the list stays empty.
+    int TrClf_Init();
+    // The first-layer acoustic correction over the acoustic sources at the current band.
+    void TrCLF_1stAC();
+    // A new initial model made (on the user-interface thread), copied into the model under update
+    // and removed again; 0 when none could be made.
+    int TrCLF_Calc();
+    // The new initial model of TrCLF_Calc, made from the initial-model databases and added to the
+    // project; null when it cannot be made. Runs on the user-interface thread.
+    virtual CHSEAModelData* CreateTrClfModel(CHSEAModelData* pModel);
+    CHSEASubsystemTable m_tblAllSS;       // acoustic subsystems connected to the main target
+    std::vector<double> m_arrBandValues;  // one value per band of the model
+    int m_bTrClfInit = 0;                 // 1 (with m_bTrInit) while InitTrClfProcess runs its band loop
+
+    // ---- coupling initialisation of input-power couples (AutoHPCouple.cpp) ---------------------
+    // Every source as main: its couple subs of the current band, largest calculated MER first,
+    // each lowered by CP_Process. 1 done (at once in slave mode), 0 when a CP_Process gave up,
+    // -1 aborted.
+    int CoupleInitProcess();
+    // Lowers the coupling between the main SS0 and the sub SS1 by 0.8 per pass on the first
+    // dominant paths until the MER error of SS1 in SS0's result lies within +-0.1: 1 converged,
+    // 0 gave up (also for a missing error), -1 aborted.
+    int CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1);
+    // The subs of the main's couples at the current band, in list order; their number.
+    int GetCoupleSubs(LPCTSTR lpszMain, CHSEASubsystemTable& table);
+    // A result of the model with 1 W into the subsystem, solved for the current band only; owned
+    // by the caller (InternalRelease), not in the project. Null when it cannot be made.
+    CHSEAResultData* CreateUnitInputResult(LPCTSTR lpszName);
+    static constexpr int kCoupleMaxPasses = 100;  // passes of CP_Process
+
+    // ---- cavity-interior correction (AutoHPCavInterior.cpp) ------------------------------------
+    // Lowers (DownCorrection2nd) or raises (UpCorrectCavInterior) the inflow of SSci when its MER
+    // error misses the target value: 1 after a correction, -1 when none was needed or aborted.
+    int CorrectCavInterior(LPCTSTR lpszSSci, double dTarget);
+    // Raises the direct CLFs from the feeders of SSt one feeder after another, each change tried
+    // by TotalErrorImprovement: 1 done, 0 no feeder, a failed trial or a pass that would repeat
+    // unchanged, -1 aborted.
+    int UpCorrectCavInterior(LPCTSTR lpszSSt, double dTarget, double dFactor);
+    // The feeders of SSt: the first subsystems of its dominant paths (CI01), or in slave mode its
+    // neighbours with a type-1 CLF modifier (CI01t). 1, 0 without paths, -1 aborted.
+    int CI01(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    int CI01t(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    // The candidate, not excluded, with the smallest positive ratio of its CLF into SSt to its
+    // safe maximum (CI234 also needs a measured ratio from the source); empty when none.
+    CString CI234(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    CString CI234t(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    static constexpr int kCavDownMaxSteps = 100;  // DownCorrection2nd steps of CorrectCavInterior
+    static constexpr int kCavMaxPasses = 100;     // passes of UpCorrectCavInterior
+
+    // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing;
+    // the answers below are the "nothing to do" ones of each step.
+    virtual void InitAcousticProcess();
+    virtual void PreCountProcess(int nCycle);
+    virtual int PreGroupProcess(int nGroup);  // 0: the group cannot be prepared
+    virtual void PreLayerProcess(int nLayer);
+    virtual void PostLayerProcess(int nLayer);
+    virtual BOOL IsLayerFinished(int nLayer);  // TRUE
+    virtual void PreResultDataProcess(int nIndex);
+    // 1 when it found the next target (into strName); 0.
+    virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
+    virtual int AC_Correction1st(tagAcBoxContext* pContext);  // 0
+    virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
+    virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
+    // 0: the change is not kept.
+    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
+    // One lowering step of the structure stage: 1 asks for another step; 0.
+    virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
+    // The structure stage's layers and the correction of one subsystem (answers as noted).
+    virtual int CreateLayerSubsystems();              // 0
+    virtual int SearchProcessLayerCount();            // 0
+    virtual int GetLayerIndex(LPCTSTR lpszName);      // -1
+    // The correction of one subsystem against the target value: 0.
+    virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
+
+    // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
+    // The errors of every name of the working table per structure source, in the order of
+    // GetStSourceResultData.
+    using ErrorMatrix = std::vector<std::vector<double>>;
+    // 1 when one of the first n valid dominant paths into SSt is a loop, 0 when none, -2 when
+    // SSt has no dominant paths (the holder then stays empty), -1 aborted.
+    int FUNC_LP0(tagAcBoxContext& work);
+    // The loop correction: FUNC_LP2, then FUNC_LP3 on the errors from before; the loop-corrected
+    // flag is set after both. FUNC_LP2's -1 or -2, else FUNC_LP3's result.
+    int FUNC_LP1(tagAcBoxContext& work);
+    // Lowers the CLF that closes each looped path among the first n and excludes it, while the
+    // path stays a loop: 1 done, -1 aborted, -2 a look-up failed or a change was not applied.
+    int FUNC_LP2(tagAcBoxContext& work);
+    // Re-corrects, with the structure stage's step, the structure subsystems whose error the
+    // loop correction pushed past their target value, then restores the driver state: 1, -1
+    // aborted.
+    int FUNC_LP3(tagAcBoxContext& work, const ErrorMatrix& errors);
+    void FUNC_LP_GetAllSbusystemError(ErrorMatrix& errors);
+    // The names whose error met the target value before (old row) and misses it now.
+    void FUNC_LP_GetTargetSubsystems(CHSEAResultData* pResult, const std::vector<double>& oldErrors,
+                                     CSSTbl1D* pList);
+    // The driver state of the structure stage for the source's group, the source current.
+    void FUNC_LP_InitBeforeCorrection(CHSEAResultData* pResult);
+
+    // ---- loop and inverse checks after a stage (AutoHPPostChecks.cpp) -------------------------
+    // The loop check of the results: each dominant loop among the paths that carry the first
+    // 80 % of the main target's inflow is weakened (LCA when it closes at the main target, else
+    // LCB). 1 worked through, 0 aborted.
+    int PostLoopCheck2(const std::vector<CHSEAResultData*>& results);
+    // Halves the direct CLF from the main target into the loop's next subsystem and excludes it
+    // once the loop is gone: 1 done or nothing to do, 0 undone, not applied or aborted.
+    int PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // Lowers the largest kind-82 global CLF along the path while it exceeds its direct CLF: 1 no
+    // dominant loop is left, 0 nothing changed, undone, not applied or aborted.
+    int PostLoopCheck2_LCB(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // The lowering of one pass (the direct CLF for bDirect 1, else the global one): 1 applied and
+    // kept; 0 refused or undone after a negative modal energy, the leave line written.
+    int PostLoopApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszLeave);
+    // The inverse check: the CLFs of subsystems that feed a source are halved while that lowers
+    // the total error, then couplings into the source are raised under sources that under-feed
+    // it. 1 worked through, 0 aborted, -1 the acceptance test aborted, -2 it refused a change.
+    int PostInverseCheck2(const std::vector<CHSEAResultData*>& results);
+    // Raises a coupling into SS0 under the under-fed sources: 0 once a raise met the target
+    // value (or aborted), 1 when every candidate failed.
+    int PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed, LPCTSTR lpszSS0,
+                              const CHSEASubsystemTable& excluded);
+    // Raise of the direct (D) or the global (G) CLF from SSn into SS0 until the error of SS0
+    // under the result meets its target value: 1 met, 0 given up.
+    int PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    int PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // Whether SSn still feeds SS0 with 1 % or more of its inflow under SS0's own excitation:
+    // 1 yes, 0 no, -1 aborted.
+    int PostInverseFeederTest(LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // One raise of a pass (the direct CLF for bDirect 1, else the global one) with its tests:
+    // 1 go on to the error; 0 refused or undone after a negative modal energy (leave line
+    // written); -1 still a feeder (undone) or aborted, without a leave line.
+    int PostInverseApplyRaise(int bDirect, LPCTSTR lpszSS0, LPCTSTR lpszSSn, double dNew, LPCTSTR lpszLeave);
+    // 1 when the error can be judged; otherwise the pass's raise is undone, the leave line
+    // written, and 0.
+    int PostInverseCanJudge(double dErr, LPCTSTR lpszLeave);
+    // The dominant paths into the subsystem (as the result's table names it) at the current
+    // band, not added to the result; owned by the caller. Null when there are none.
+    virtual CHSEADominantPathData* CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR lpszName);
+    // The target value of a source subsystem (3.0 without an entry; 1.0 when it is coupled to
+    // the main target in a later structure cycle).
+    double GetCheckTargetValue(LPCTSTR lpszSource);
+    int m_nResultIndex = 0;  // the index of the current result data in the result-data list
+
+    // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
+    // The per-band process that corrects, source by source, one global CLF towards a target
+    // subsystem whose MER error misses its target value (structure side), then the main
+    // target from each acoustic source (acoustic side). Every step tests the abort flag at
+    // entry (answer -1, nothing traced) and traces "-> <step>" and "<- <step>"; none keeps a
+    // time record.
+    //
+    // The result of the last process-2 step run; -1 at entry abort or when the structure side
+    // was aborted (the acoustic side is then skipped).
+    int P2_Main();
+    // Rebuild the result-data list of their side, its layer tables and the correction status
+    // table (1 for every layer subsystem of a source, else 0), then recalculate each result
+    // (the structure side stops recalculating at an abort). 1.
+    int P2_StInit();
+    int P2_AcInit();
+    // Passes over the structure sources until one pass finds no target subsystem. 1.
+    int P2_StProcess();
+    // The target subsystem of result data i (empty when none or at entry abort).
+    CString P2_SearchTargetSubsystem(int nIndex);
+    // One line of progress for the run dialog (kind 0 structure, 1 acoustic).
+    void ShowP2Progress(int nBand, int nKind, LPCTSTR lpszSS0, LPCTSTR lpszSSt);
+    // Lower (by 0.8 per pass, floor 1e-20) or raise (halving from the floor, else by 1.2 per
+    // step) a global CLF from the source towards SSt. Down: 1 nothing to do or target met, 0
+    // empty names or a change undone, -2 aborted at a pass. Up: 1 target met, 0 empty names or
+    // a negative modal energy undone, -2 the paths used up.
+    int P2_StDownCorrection(LPCTSTR lpszSSt);
+    int P2_StUpCorrection(LPCTSTR lpszSSt);
+    // Each acoustic source once: the main target too high is lowered, too low raised; a
+    // source whose main-target error is missing is left alone. 1.
+    int P2_AcProcess();
+    // Lower or raise a CLF from the source into a subsystem that feeds SSt: 1 target met (the
+    // up step also when the paths are used up without abort), -2 empty names or a negative
+    // modal energy undone, -1 paths used up (the up step: with the abort flag set).
+    int P2_AcDownCorrection(LPCTSTR lpszSSt);
+    int P2_AcUpCorrection(LPCTSTR lpszSSt);
+    // The value at the band of the first energy-ratio spectrum (a, b), in this order, of the
+    // project's multiple-experiment target data; 0 when there is none.
+    double GetMultiExpTargetER(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // True when fewer names of the all-subsystem list carry "-L" than "-R".
+    BOOL IsRightSideMajority() const;
+    enum : UINT {
+        IDS_AHP_P2_START = 7767,
+        IDS_AHP_P2_END = 7768,
+        IDS_AHP_P2_STRUCTURE = 7780,
+        IDS_AHP_P2_ACOUSTIC = 7781,
+        IDS_AHP_P2_PROGRESS = 8205,
+    };
+
+    // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing.
+    // The layer tables of a SACS model: one layer per result data, the subsystems connected to
+    // the main target and the target itself. 0.
+    virtual int BuildTargetLayers();
+
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list
     CAHPPairValList m_lstPairVal2;  // CLF13-alpha list
@@ -405,3 +705,19 @@ void MarkTrClfPaths(CAHPPairValList& list, const std::vector<CHSEAClfFunction*>&
 // Every entry whose name 0 is A and whose name 1 X differs from B gets B as its path subsystem
 // when the imported model connects X and B; a later match overwrites an earlier one.
 void MarkTrClfPath(LPCTSTR lpszA, LPCTSTR lpszB, CAHPPairValList& list);
+
+// True when the array is there and each of its n values is above 0.
+bool AllPositive(const double* pValues, int nCount);
+// Whether the project holds, directly below it, the kind-95 transmission-CLF data named by
+// string 8162 after the subsystem; and whether every target subsystem of the project does (true
+// without targets).
+bool HasTrClfData(CMElement* pProject, LPCTSTR lpszSubsystem);
+bool AllTargetsHaveTrClfData(CMElement* pProject);
+// Appends to "RadMLClfs_<centre>.txt" in the log folder (made anew with bNewFile) a title line
+// and, for every subsystem connected to the subsystem at the band, its direct CLF into it. A
+// file error ends the dump quietly.
+void DumpRadMLClfs(LPCTSTR lpszSubsystem, CSEAModelData* pModel, LPCTSTR lpszTitle, int nBand, int nCycle, int nGroup,
+                   BOOL bNewFile);
+// 1 when trunc(10^n a) equals trunc(10^n b); values beyond the 32-bit range of the scaled
+// number (the missing value among them) never compare equal.
+int EqualAtDecimals(double a, double b, int n);
