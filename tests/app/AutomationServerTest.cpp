@@ -71,6 +71,19 @@ protected:
         return m_docs.back()->OnNewDocument() ? m_docs.back() : nullptr;
     }
 
+    // A Hybrid SEA model made from the analytical model and the input power of 1 W at the floor,
+    // both added to the project.
+    static CHSEAModelData* AddHybridModelAndFloorInput(CHSEAProject* project, CASEAModelData* analytical,
+                                                       CHSEAGeneralData*& input) {
+        auto* hybridModel = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+        project->AddChild(hybridModel);
+        input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+        input->SetDataType(5);
+        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        project->AddChild(input);
+        return hybridModel;
+    }
+
     std::vector<COrvaneDoc*> m_docs;
     BOOL m_bWasStarting = FALSE;
     CCmdTarget* m_pOldProxy = nullptr;
@@ -465,12 +478,8 @@ TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
         CHSEAProject* project = doc->GetProject();
         CASEAModelData* model = project->GetASEAModelData(FALSE);
         ASSERT_NE(model, nullptr);
-        auto* hybridModel = new CHSEAModelData(model, project, 1, 0, FALSE, TRUE);
-        project->AddChild(hybridModel);
-        auto* input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, model->GetOctaveManager());
-        input->SetDataType(5);
-        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
-        project->AddChild(input);
+        CHSEAGeneralData* input = nullptr;
+        AddHybridModelAndFloorInput(project, model, input);
         ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
         // Saved under a name without a folder (the file keeps the name it was saved under), in
         // a folder of its own beside the project's folders.
@@ -631,12 +640,8 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CHSEAProject* project = doc->GetProject();
     CASEAModelData* analytical = project->GetASEAModelData(FALSE);
     ASSERT_NE(analytical, nullptr);
-    auto* model = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
-    project->AddChild(model);
-    auto* input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
-    input->SetDataType(5);
-    input->FindOrAddInputPowerFunction("FLOOR-F", 0);
-    project->AddChild(input);
+    CHSEAGeneralData* input = nullptr;
+    CHSEAModelData* model = AddHybridModelAndFloorInput(project, analytical, input);
     ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
 
     CDispatch d(doc->GetIDispatch(TRUE), TRUE);
