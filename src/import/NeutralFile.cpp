@@ -376,13 +376,16 @@ CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
 }
 
 inline int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
-// The number of set bits, without a call where the processor has no instruction for it.
-inline std::size_t BitCount(std::uint64_t v) {
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
-}
+// The number of set bits: one instruction in the pass made for processors that have it.
+inline std::size_t BitCount(std::uint64_t v) { return static_cast<std::size_t>(__builtin_popcountll(v)); }
+
+// The one pass counts and finds bits for every line: where the processor has instructions for
+// them (bit count, trailing zeros), a second copy of it uses them, chosen when the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define KV_NEUTRAL_PASS_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define KV_NEUTRAL_PASS_CLONES
+#endif
 
 // Writes the position (base + bit) of every set bit, in order; the count.
 inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
@@ -399,6 +402,7 @@ inline bool IsOpeningBrace(const char* p, std::uint32_t nStart, std::uint32_t nE
 // Splits the text (below 4 GB) into lines as text-mode reading does (a line ends at a line feed,
 // a carriage return just before it is dropped, the last line needs no line feed, and a line ends
 // at a NUL byte as its C string would) and tokenizes it, in one pass.
+KV_NEUTRAL_PASS_CLONES
 std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<CHSEAStringList::CSpan>& spans) {
     auto pIndex = std::make_shared<CNeutralIndex>();
     CNeutralIndex& index = *pIndex;
@@ -411,9 +415,10 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     index.starts.reset(new std::uint32_t[nRoom]);
     index.ends.reset(new std::uint32_t[nRoom]);
     spans.clear();
-    // Lines of the files met are rarely shorter than eight bytes on average.
-    spans.reserve(n / 8 + 1);
-    index.lineFirst.reserve(n / 8 + 2);
+    // Lines of the files met are rarely shorter than four bytes on average; pages reserved but
+    // never written are given no memory, while growing the arrays would copy them.
+    spans.reserve(n / 4 + 1);
+    index.lineFirst.reserve(n / 4 + 2);
     index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
     std::vector<int> fastBlockStarts;
@@ -504,23 +509,28 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     return pIndex;
 }
 
+// Makes the index of lines kept as one text by another reader (split alike, as a rule); null
+// when their lines are not those of the text.
+CNeutralIndex* MakeIndex(const CHSEAStringList& lines, std::shared_ptr<void>& cache) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
+    const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
+    const bool bSame = spans.size() == kept.size() &&
+                       std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
+                           return a.nStart == b.nStart && a.nLength == b.nLength;
+                       });
+    if (!bSame) return nullptr;
+    cache = pIndex;
+    return pIndex.get();
+}
+
 // The index of lines kept as one text, made at its first use; null while the lines are strings.
-CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
+// Asked for once per line read, so the common case is inline.
+inline CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
-    if (!*pCache) {
-        // Lines kept as one text by another reader: split alike, as a rule.
-        std::vector<CHSEAStringList::CSpan> spans;
-        std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
-        const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
-        const bool bSame = spans.size() == kept.size() &&
-                           std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
-                               return a.nStart == b.nStart && a.nLength == b.nLength;
-                           });
-        if (!bSame) return nullptr;
-        *pCache = pIndex;
-    }
-    return static_cast<CNeutralIndex*>(pCache->get());
+    if (*pCache) return static_cast<CNeutralIndex*>(pCache->get());
+    return MakeIndex(lines, *pCache);
 }
 
 }  // namespace
@@ -548,7 +558,8 @@ int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
             tokens.RemoveAll();
             return -1;
         }
-        lines.SetPosition(nPos + 1);
+        // The list's own position (no list type moves it otherwise), without a virtual call per line.
+        lines.CHSEAStringList::SetPosition(nPos + 1);
         return pIndex->Bind(nPos, tokens);
     }
     if (nPos >= static_cast<UINT>(lines.GetCount())) {
@@ -616,7 +627,7 @@ BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& token
             return FALSE;
         }
         pIndex->Bind(static_cast<std::size_t>(*it), tokens);
-        lines.SetPosition(static_cast<UINT>(*it + 1));
+        lines.CHSEAStringList::SetPosition(static_cast<UINT>(*it + 1));
         return TRUE;
     }
     while (NeutralLinesSkipLinesWithout(lines, "{"))

@@ -53,7 +53,8 @@ public:
             const std::uint32_t nStart = m_pStarts[nIndex];
             return std::string_view(m_pBase + nStart, m_pEnds[nIndex] - nStart);
         }
-        return nIndex < kInline ? m_first[nIndex] : m_more[static_cast<std::size_t>(nIndex - kInline)];
+        if (nIndex < kInline) return std::string_view(m_first[nIndex].p, m_first[nIndex].n);
+        return m_more[static_cast<std::size_t>(nIndex - kInline)];
     }
     std::string_view operator[](int nIndex) const { return GetAt(nIndex); }
     // The first and last token; the empty text when there is none.
@@ -82,15 +83,20 @@ public:
 private:
     void Push(std::string_view token) {
         if (m_nCount < kInline)
-            m_first[m_nCount] = token;
+            m_first[m_nCount] = {token.data(), token.size()};
         else
             m_more.push_back(token);
         m_nCount++;
     }
 
     // The first tokens live in the list itself: a list made for a few lines allocates nothing.
+    // They are left unset until written, since a list is made for each element read.
     static constexpr int kInline = 8;
-    std::string_view m_first[kInline];
+    struct CView {
+        const char* p;
+        std::size_t n;
+    };
+    CView m_first[kInline];
     std::vector<std::string_view> m_more;
     std::vector<std::unique_ptr<std::string>> m_joined;  // tokens of two pieces
     int m_nCount = 0;
