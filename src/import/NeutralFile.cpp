@@ -182,6 +182,26 @@ std::size_t ParseLong(std::string_view text, long& nValue) {
     return i;
 }
 
+// strtod of the text in the C locale on a copy of it: the value and the number of characters
+// read. Out of line, so that the common path keeps no buffer on its stack.
+__attribute__((noinline)) std::size_t ParseDoubleWithCrt(std::string_view text, double& dValue) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    char buffer[128];
+    std::string copy;
+    const char* psz = buffer;
+    if (n < sizeof buffer) {
+        if (n) std::memcpy(buffer, p, n);
+        buffer[n] = '\0';
+    } else {
+        copy.assign(text);
+        psz = copy.c_str();
+    }
+    char* pEnd = nullptr;
+    dValue = CrtStrtod(psz, &pEnd);
+    return static_cast<std::size_t>(pEnd - psz);
+}
+
 // strtod of the text in the C locale: the value and the number of characters read (0 when there
 // is no number). Plain decimal numbers are read in place; every other form (white space, "+",
 // hexadecimal, infinity, NaN, out of range) goes to the C library on a copy.
@@ -224,19 +244,7 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
             return static_cast<std::size_t>(r.ptr - p);
         }
     }
-    char buffer[128];
-    std::string copy;
-    const char* psz = buffer;
-    if (n < sizeof buffer) {
-        if (n) std::memcpy(buffer, p, n);
-        buffer[n] = '\0';
-    } else {
-        copy.assign(text);
-        psz = copy.c_str();
-    }
-    char* pEnd = nullptr;
-    dValue = CrtStrtod(psz, &pEnd);
-    return static_cast<std::size_t>(pEnd - psz);
+    return ParseDoubleWithCrt(text, dValue);
 }
 
 }  // namespace
@@ -266,11 +274,15 @@ int NeutralAtoi(std::string_view text) {
     // The common form, up to nine digits with nothing after them, cannot overflow and is read
     // directly; from_chars reads the other forms that begin with a digit or a minus as atoi does
     // (up to the first other character); the rest (white space, "+", out of range) goes the long way.
-    if (!text.empty() && text.size() <= 9) {
-        int nValue = 0;
+    if (const std::size_t n = text.size(); n > 0 && n <= 9) {
+        unsigned nValue = 0;
         std::size_t i = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) nValue = nValue * 10 + (text[i] - '0');
-        if (i == text.size()) return nValue;
+        for (; i < n; i++) {
+            const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (nDigit > 9) break;
+            nValue = nValue * 10 + nDigit;
+        }
+        if (i == n) return static_cast<int>(nValue);
     }
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
         int nValue = 0;
