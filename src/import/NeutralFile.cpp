@@ -312,11 +312,9 @@ namespace {
 // characters, found sixteen bytes at a time and kept as bounds into the text. The few other lines
 // are tokenized one by one as CNeutralTokenList::Tokenize does; their tokens are copied into a
 // text of their own. The lines of exactly three tokens whose third is "{" are the block starts.
-struct CNeutralIndex {
-    static constexpr std::uint32_t kSlow = 0x80000000u;  // in lineFirst: the line is one of the few
-
-    const char* pText = nullptr;
-    std::size_t nLines = 0;
+// The table that NeutralLinesReadTokens reads (pLineFirst, pStarts, pEnds) points into the
+// arrays below once the pass is done.
+struct CNeutralIndex : CNeutralLineTable {
     std::vector<std::uint32_t> lineFirst;  // per line its first token (and kSlow), then the token count
     std::unique_ptr<std::uint32_t[]> starts, ends;
     // The lines tokenized one by one: their numbers in order, the first token of each (then the
@@ -480,6 +478,9 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
             fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
     }
     index.nLines = spans.size();
+    index.pLineFirst = index.lineFirst.data();
+    index.pStarts = index.starts.get();
+    index.pEnds = index.ends.get();
 
     // The lines with a quote or a NUL byte, cut at their first NUL and tokenized one by one.
     CNeutralTokenList tokens;
@@ -532,8 +533,9 @@ CNeutralIndex* MakeIndex(const CHSEAStringList& lines, std::shared_ptr<void>& ca
                            return a.nStart == b.nStart && a.nLength == b.nLength;
                        });
     if (!bSame) return nullptr;
-    cache = pIndex;
-    return pIndex.get();
+    CNeutralIndex* p = pIndex.get();
+    cache = std::shared_ptr<void>(std::move(pIndex), static_cast<CNeutralLineTable*>(p));
+    return p;
 }
 
 // The index of lines kept as one text, made at its first use; null while the lines are strings.
@@ -541,7 +543,8 @@ CNeutralIndex* MakeIndex(const CHSEAStringList& lines, std::shared_ptr<void>& ca
 inline CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
-    if (*pCache) return static_cast<CNeutralIndex*>(pCache->get());
+    // The cache points at the index's table (see NeutralLinesReadTokens).
+    if (*pCache) return static_cast<CNeutralIndex*>(static_cast<CNeutralLineTable*>(pCache->get()));
     return MakeIndex(lines, *pCache);
 }
 
@@ -555,7 +558,8 @@ void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text) {
     // The list keeps the text itself when it was empty; then the tokens stay with it.
     if (std::shared_ptr<void>* pCache = lines.GetTextCache(); pCache && !*pCache) {
         pIndex->pText = lines.GetText()->data();  // a short text moves with its string
-        *pCache = std::move(pIndex);
+        CNeutralLineTable* pTable = pIndex.get();
+        *pCache = std::shared_ptr<void>(std::move(pIndex), pTable);
     }
 }
 
@@ -563,7 +567,7 @@ void NeutralLinesDropTokens(CHSEAStringList& lines) {
     if (std::shared_ptr<void>* pCache = lines.GetTextCache()) pCache->reset();
 }
 
-int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+int NeutralLinesReadTokensSlow(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();
     if (const CNeutralIndex* pIndex = GetIndex(lines)) {
         if (nPos >= pIndex->nLines) {
