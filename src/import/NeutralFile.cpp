@@ -209,34 +209,33 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
     const char* p = text.data();
     const std::size_t n = text.size();
     std::size_t i = p && n > 0 && p[0] == '-' ? 1 : 0;
-    const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
-                                  (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
-    if (bPlain) {
-        // The common short form, digits with at most one point and nothing after them: at most
-        // 2^53 as an integer over at most 10^22, both exact, so that their quotient is the
-        // correctly rounded value (as from_chars gives it).
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    // The common short form, digits with at most one point and nothing after them, at most 19
+    // digits: at most 2^53 as an integer over at most 10^22, both exact, so that their quotient
+    // is the correctly rounded value (as from_chars gives it).
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    {
         std::uint64_t m = 0;
-        int nDigits = 0, nFraction = -1;  // digits after the point; -1: no point
         std::size_t j = i;
-        for (; j < n; j++) {
-            const char ch = p[j];
-            if (ch >= '0' && ch <= '9') {
-                if (++nDigits > 19) break;
-                m = m * 10 + static_cast<unsigned>(ch - '0');
-                if (nFraction >= 0) nFraction++;
-            } else if (ch == '.' && nFraction < 0) {
-                nFraction = 0;
-            } else {
-                break;
-            }
+        unsigned nDigit;
+        for (; j < n && (nDigit = static_cast<unsigned char>(p[j]) - static_cast<unsigned>('0')) <= 9; j++) m = m * 10 + nDigit;
+        const std::size_t nWhole = j - i;
+        std::size_t nFraction = 0;
+        if (j < n && p[j] == '.') {
+            const std::size_t nFirst = ++j;
+            for (; j < n && (nDigit = static_cast<unsigned char>(p[j]) - static_cast<unsigned>('0')) <= 9; j++) m = m * 10 + nDigit;
+            nFraction = j - nFirst;
         }
-        if (j == n && m <= (std::uint64_t{1} << 53) && nFraction <= 22) {
-            const double d = static_cast<double>(m) / kPow10[nFraction > 0 ? nFraction : 0];
+        if (j == n && nWhole + nFraction >= 1 && nWhole + nFraction <= 19 && m <= (std::uint64_t{1} << 53)) {
+            const double d = static_cast<double>(m) / kPow10[nFraction];
             dValue = i ? -d : d;
             return n;
         }
+    }
+    // Longer forms, and the exponent: from_chars; every other form: the C library.
+    const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
+                                  (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
+    if (bPlain) {
         double d = 0.0;
         const std::from_chars_result r = std::from_chars(p, p + n, d);
         if (r.ec == std::errc()) {
