@@ -151,8 +151,9 @@ int main() {
                     double err = 0.0, norm = 0.0;
                     for (int k = 0; k < N; k++) {
                         const double re = buf[k][0] / scale, im = buf[k][1] / scale;
-                        const double dr = p->GetRealPart()[static_cast<size_t>(k)] - re;
-                        const double di = p->GetImagPart()[static_cast<size_t>(k)] - im;
+                        const std::complex<float> line = p->GetLine(k);
+                        const double dr = line.real() - re;
+                        const double di = line.imag() - im;
                         err += dr * dr + di * di;
                         norm += re * re + im * im;
                     }

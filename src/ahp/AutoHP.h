@@ -36,12 +36,23 @@
 class CAHPPairVal2;
 class CAHPPairVal2List;
 class CHSEAClfFunction;
+class CHSEAModelData;
 class CUpdateLog;
 class CWnd;
 class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
 class CSEAModelData;
+
+// The working record of one acoustic correction run.
+struct tagACWORK {
+    double dTargetValue = 3.0;
+    CString SSt;
+    CString SS0;
+    int nPathCount = 1;      // dominant paths weighed (5 in the driver's acoustic loop check)
+    int bLoopCorrected = 0;
+    CAHPDpData dpData;       // the dominant paths of the run
+};
 
 class CAutoHP : public CObject {
 public:
@@ -105,6 +116,9 @@ public:
     void Main();
     // Prepares a run; 0 when there is no model or no working subsystem (the reason noted).
     int InitProcess();
+    // The name map built anew and handed with the model and the result-data list to the result
+    // view and the updater; the source side taken.
+    void BindWorkingObjects();
     void PreFreqProcess(int i);
     void PostFreqProcess(int i, int bSaveTargetErr);
     // Saves the project on the user-interface thread without asking; a project without a file
@@ -303,6 +317,167 @@ public:
     // Binds the result at the band (the current band for -1) with the name map.
     void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
+    // ---- transmission-CLF alpha values and CLF targets (AutoHPClfTargets.cpp) -----------------
+    // For a transmission CLF function whose receiver is the main target: per run band the alpha of
+    // every structural intermediate SS2 (into the alpha list) and the CLF13 alpha (into the
+    // CLF13-alpha list), traced into TrInitLog; 0 for any other function, or without the
+    // analytical model. 1.
+    int CreateClf13Alpha(CHSEAClfFunction* pFunction);
+    // The target direct CLFs of the function's pairs into the CLF target list; 0 for a function
+    // whose receiver is not the main target. 1.
+    int CreateClfTargets(CHSEAClfFunction* pFunction);
+    // The positive values of the CLF target list as one update of the model (SACS: then the
+    // global CLFs of the structure sources at every run band). 1.
+    int ApplyClfTargets();
+
+    // ---- transmission-CLF initialisation (AutoHPTrClfInit.cpp) ---------------------------------
+    // Unless every target has transmission-CLF data: the first-layer acoustic correction over all
+    // bands of the model, then the model rebuilt from the initial-model databases. 1 done (or
+    // nothing to do); 0 aborted in the band loop or the rebuild failed. The band list and the
+    // initialising flags are given back on every way out.
+    int InitTrClfProcess();
+    // The all-subsystem list (acoustic subsystems connected to the main target) and the working
+    // objects; 0 when the list stays empty.
+    int TrClf_Init();
+    // The first-layer acoustic correction over the acoustic sources at the current band.
+    void TrCLF_1stAC();
+    // A new initial model made (on the user-interface thread), copied into the model under update
+    // and removed again; 0 when none could be made.
+    int TrCLF_Calc();
+    // The new initial model of TrCLF_Calc, made from the initial-model databases and added to the
+    // project; null when it cannot be made. Runs on the user-interface thread.
+    virtual CHSEAModelData* CreateTrClfModel(CHSEAModelData* pModel);
+    CHSEASubsystemTable m_tblAllSS;       // acoustic subsystems connected to the main target
+    std::vector<double> m_arrBandValues;  // one value per band of the model
+    int m_bTrClfInit = 0;                 // 1 (with m_bTrInit) while InitTrClfProcess runs its band loop
+
+    // ---- coupling initialisation of input-power couples (AutoHPCouple.cpp) ---------------------
+    // Every source as main: its couple subs of the current band, largest calculated MER first,
+    // each lowered by CP_Process. 1 done (at once in slave mode), 0 when a CP_Process gave up,
+    // -1 aborted.
+    int CoupleInitProcess();
+    // Lowers the coupling between the main SS0 and the sub SS1 by 0.8 per pass on the first
+    // dominant paths until the MER error of SS1 in SS0's result lies within +-0.1: 1 converged,
+    // 0 gave up (also for a missing error), -1 aborted.
+    int CP_Process(LPCTSTR lpszSS0, LPCTSTR lpszSS1);
+    // The subs of the main's couples at the current band, in list order; their number.
+    int GetCoupleSubs(LPCTSTR lpszMain, CHSEASubsystemTable& table);
+    // A result of the model with 1 W into the subsystem, solved for the current band only; owned
+    // by the caller (InternalRelease), not in the project. Null when it cannot be made.
+    CHSEAResultData* CreateUnitInputResult(LPCTSTR lpszName);
+    static constexpr int kCoupleMaxPasses = 100;  // passes of CP_Process
+
+    // ---- cavity-interior correction (AutoHPCavInterior.cpp) ------------------------------------
+    // Lowers (DownCorrection2nd) or raises (UpCorrectCavInterior) the inflow of SSci when its MER
+    // error misses the target value: 1 after a correction, -1 when none was needed or aborted.
+    int CorrectCavInterior(LPCTSTR lpszSSci, double dTarget);
+    // Raises the direct CLFs from the feeders of SSt one feeder after another, each change tried
+    // by TotalErrorImprovement: 1 done, 0 no feeder, a failed trial or a pass that would repeat
+    // unchanged, -1 aborted.
+    int UpCorrectCavInterior(LPCTSTR lpszSSt, double dTarget, double dFactor);
+    // The feeders of SSt: the first subsystems of its dominant paths (CI01), or in slave mode its
+    // neighbours with a type-1 CLF modifier (CI01t). 1, 0 without paths, -1 aborted.
+    int CI01(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    int CI01t(LPCTSTR lpszSSt, CHSEASubsystemTable& table);
+    // The candidate, not excluded, with the smallest positive ratio of its CLF into SSt to its
+    // safe maximum (CI234 also needs a measured ratio from the source); empty when none.
+    CString CI234(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    CString CI234t(LPCTSTR lpszSSt, const CHSEASubsystemTable& candidates, const CHSEASubsystemTable& excluded);
+    static constexpr int kCavDownMaxSteps = 100;  // DownCorrection2nd steps of CorrectCavInterior
+    static constexpr int kCavMaxPasses = 100;     // passes of UpCorrectCavInterior
+
+    // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing;
+    // the answers below are the "nothing to do" ones of each step.
+    virtual void InitAcousticProcess();
+    virtual void PreCountProcess(int nCycle);
+    virtual int PreGroupProcess(int nGroup);  // 0: the group cannot be prepared
+    virtual void PreLayerProcess(int nLayer);
+    virtual void PostLayerProcess(int nLayer);
+    virtual BOOL IsLayerFinished(int nLayer);  // TRUE
+    virtual void PreResultDataProcess(int nIndex);
+    // 1 when it found the next target (into strName); 0.
+    virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
+    // The acoustic correction of one target: 0 (nothing changed), -1 on abort.
+    virtual int AC_Correction(tagACWORK& work);
+    virtual int CorrectClfs();  // 0
+    // One lowering step of the structure stage: 1 asks for another step; 0.
+    virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
+    // The structure stage's layers and the correction of one subsystem (answers as noted).
+    virtual int CreateLayerSubsystems();              // 0
+    virtual int SearchProcessLayerCount();            // 0
+    virtual int GetLayerIndex(LPCTSTR lpszName);      // -1
+    // The correction of one subsystem against the target value: 0.
+    virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
+
+    // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
+    // The errors of every name of the working table per structure source, in the order of
+    // GetStSourceResultData.
+    using ErrorMatrix = std::vector<std::vector<double>>;
+    // 1 when one of the first n valid dominant paths into SSt is a loop, 0 when none, -2 when
+    // SSt has no dominant paths (the holder then stays empty), -1 aborted.
+    int FUNC_LP0(tagACWORK& work);
+    // The loop correction: FUNC_LP2, then FUNC_LP3 on the errors from before; the loop-corrected
+    // flag is set after both. FUNC_LP2's -1 or -2, else FUNC_LP3's result.
+    int FUNC_LP1(tagACWORK& work);
+    // Lowers the CLF that closes each looped path among the first n and excludes it, while the
+    // path stays a loop: 1 done, -1 aborted, -2 a look-up failed or a change was not applied.
+    int FUNC_LP2(tagACWORK& work);
+    // Re-corrects, with the structure stage's step, the structure subsystems whose error the
+    // loop correction pushed past their target value, then restores the driver state: 1, -1
+    // aborted.
+    int FUNC_LP3(tagACWORK& work, const ErrorMatrix& errors);
+    void FUNC_LP_GetAllSbusystemError(ErrorMatrix& errors);
+    // The names whose error met the target value before (old row) and misses it now.
+    void FUNC_LP_GetTargetSubsystems(CHSEAResultData* pResult, const std::vector<double>& oldErrors,
+                                     CSSTbl1D* pList);
+    // The driver state of the structure stage for the source's group, the source current.
+    void FUNC_LP_InitBeforeCorrection(CHSEAResultData* pResult);
+
+    // ---- loop and inverse checks after a stage (AutoHPPostChecks.cpp) -------------------------
+    // The loop check of the results: each dominant loop among the paths that carry the first
+    // 80 % of the main target's inflow is weakened (LCA when it closes at the main target, else
+    // LCB). 1 worked through, 0 aborted.
+    int PostLoopCheck2(const std::vector<CHSEAResultData*>& results);
+    // Halves the direct CLF from the main target into the loop's next subsystem and excludes it
+    // once the loop is gone: 1 done or nothing to do, 0 undone, not applied or aborted.
+    int PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // Lowers the largest kind-82 global CLF along the path while it exceeds its direct CLF: 1 no
+    // dominant loop is left, 0 nothing changed, undone, not applied or aborted.
+    int PostLoopCheck2_LCB(CHSEAResultData* pResult, CHSEADominantPathData* pPaths, int nRank);
+    // The lowering of one pass (the direct CLF for bDirect 1, else the global one): 1 applied and
+    // kept; 0 refused or undone after a negative modal energy, the leave line written.
+    int PostLoopApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszLeave);
+    // The inverse check: the CLFs of subsystems that feed a source are halved while that lowers
+    // the total error, then couplings into the source are raised under sources that under-feed
+    // it. 1 worked through, 0 aborted, -1 the acceptance test aborted, -2 it refused a change.
+    int PostInverseCheck2(const std::vector<CHSEAResultData*>& results);
+    // Raises a coupling into SS0 under the under-fed sources: 0 once a raise met the target
+    // value (or aborted), 1 when every candidate failed.
+    int PostInverseCheck2_ICA(const std::vector<CHSEAResultData*>& underFed, LPCTSTR lpszSS0,
+                              const CHSEASubsystemTable& excluded);
+    // Raise of the direct (D) or the global (G) CLF from SSn into SS0 until the error of SS0
+    // under the result meets its target value: 1 met, 0 given up.
+    int PostInverseCheck2_ICAD(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    int PostInverseCheck2_ICAG(CHSEAResultData* pResult, LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // Whether SSn still feeds SS0 with 1 % or more of its inflow under SS0's own excitation:
+    // 1 yes, 0 no, -1 aborted.
+    int PostInverseFeederTest(LPCTSTR lpszSS0, LPCTSTR lpszSSn);
+    // One raise of a pass (the direct CLF for bDirect 1, else the global one) with its tests:
+    // 1 go on to the error; 0 refused or undone after a negative modal energy (leave line
+    // written); -1 still a feeder (undone) or aborted, without a leave line.
+    int PostInverseApplyRaise(int bDirect, LPCTSTR lpszSS0, LPCTSTR lpszSSn, double dNew, LPCTSTR lpszLeave);
+    // 1 when the error can be judged; otherwise the pass's raise is undone, the leave line
+    // written, and 0.
+    int PostInverseCanJudge(double dErr, LPCTSTR lpszLeave);
+    // The dominant paths into the subsystem (as the result's table names it) at the current
+    // band, not added to the result; owned by the caller. Null when there are none.
+    virtual CHSEADominantPathData* CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR lpszName);
+    // The target value of a source subsystem (3.0 without an entry; 1.0 when it is coupled to
+    // the main target in a later structure cycle).
+    double GetCheckTargetValue(LPCTSTR lpszSource);
+    int m_nResultIndex = 0;  // the index of the current result data in the result-data list
+
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list
     CAHPPairValList m_lstPairVal2;  // CLF13-alpha list
@@ -401,3 +576,19 @@ void MarkTrClfPaths(CAHPPairValList& list, const std::vector<CHSEAClfFunction*>&
 // Every entry whose name 0 is A and whose name 1 X differs from B gets B as its path subsystem
 // when the imported model connects X and B; a later match overwrites an earlier one.
 void MarkTrClfPath(LPCTSTR lpszA, LPCTSTR lpszB, CAHPPairValList& list);
+
+// True when the array is there and each of its n values is above 0.
+bool AllPositive(const double* pValues, int nCount);
+// Whether the project holds, directly below it, the kind-95 transmission-CLF data named by
+// string 8162 after the subsystem; and whether every target subsystem of the project does (true
+// without targets).
+bool HasTrClfData(CMElement* pProject, LPCTSTR lpszSubsystem);
+bool AllTargetsHaveTrClfData(CMElement* pProject);
+// Appends to "RadMLClfs_<centre>.txt" in the log folder (made anew with bNewFile) a title line
+// and, for every subsystem connected to the subsystem at the band, its direct CLF into it. A
+// file error ends the dump quietly.
+void DumpRadMLClfs(LPCTSTR lpszSubsystem, CSEAModelData* pModel, LPCTSTR lpszTitle, int nBand, int nCycle, int nGroup,
+                   BOOL bNewFile);
+// 1 when trunc(10^n a) equals trunc(10^n b); values beyond the 32-bit range of the scaled
+// number (the missing value among them) never compare equal.
+int EqualAtDecimals(double a, double b, int n);

@@ -232,18 +232,22 @@ int CAutoHP::InitProcess() {
         FailID(IDS_AHP_NO_WORK_SUBSYSTEMS);
         return 0;
     }
-    m_ssMgr.Build();
-    m_resultData.SetSSMgr(&m_ssMgr);
-    m_updater.SetSSMgr(&m_ssMgr);
-    m_updater.SetModelData(m_pModel);
-    m_updater.SetResultList(m_arrResultData);
-    m_nSrcSide = CalcSrcSide();
+    BindWorkingObjects();
     COctaveManager* pBands = m_pModel->GetOctaveManager();
     m_arrSNRec.resize(pBands ? static_cast<std::size_t>(pBands->GetCount()) : 0);
     if (m_arrSNRec.empty()) m_arrSNRec.shrink_to_fit();
     m_nExpERPairKind = 0;
     m_bTrInit = 0;
     return 1;
+}
+
+void CAutoHP::BindWorkingObjects() {
+    m_ssMgr.Build();
+    m_resultData.SetSSMgr(&m_ssMgr);
+    m_updater.SetSSMgr(&m_ssMgr);
+    m_updater.SetModelData(m_pModel);
+    m_updater.SetResultList(m_arrResultData);
+    m_nSrcSide = CalcSrcSide();
 }
 
 void CAutoHP::PreFreqProcess(int i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "core/GfxCalc.h"
 #include "core/LogFile.h"
@@ -91,33 +93,52 @@ void CSEAImpedance::ReportNoPositiveImpedance(int i, int k, int b) {
 void CSEAImpedance::CalcMeasured() {
     const int n = m_nLineCount;
     if (n <= 0 || !HasBandRange()) return;
-    std::vector<double> gss(static_cast<std::size_t>(n));
-    std::vector<std::complex<double>> gsr(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n));
+    // The lines the bands read: each line's impedance is its own.
+    int nLo = 0, nHi = 1;
+    if (const CExpProject* pProject = GetExpProject()) pProject->GetBandLineSpan(m_nFirstBand, m_nLastBand, n, nLo, nHi);
+    // The line impedances of the drive points side by side; their band values and reports
+    // follow here in the points' order.
+    struct CPoint {
+        int i, k;
+        const CExcitation* pExc;
+        BOOL bDone = FALSE;
+        std::vector<std::complex<double>> z;
+    };
+    std::vector<CPoint> points;
     for (int i = 0; i < GetStructuralSlotCount(); i++) {
         const int nPoints = std::min(m_nPoints, GetSlotLPCount(i));
-        for (int k = 0; k < nPoints; k++) {
-            const CExcitation* pExc = FindExcitation(i, k);
-            if (!pExc) continue;
-            if (!pExc->AverageAutoSpectrum(-1, -1, gss.data(), 0, n, 0) ||
-                !pExc->AverageCrossSpectrum(i, k, gsr.data(), 0, n, 0))
-                continue;
-            // A line without cross power has no impedance; it counts as zero.
-            for (int m = 0; m < n; m++) z[m] = gsr[m] != 0.0 ? std::conj(gss[m] / gsr[m]) : std::complex<double>();
-            int nNegative = 0, nPositive = 0;
-            for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
-                int f = 0, c = 0;
-                GetBandLines(b, f, c);
-                c = std::min(c, n - f);
-                SetLPImpedance(i, k, b, AverageComplexLines(z.data(), f, c, TRUE));
-                const std::complex<double> mean = AverageComplexLines(z.data(), f, c, FALSE);
-                SetLPAbsImpedance(i, k, b, CGfxCalc::Hypot(mean.real(), mean.imag()));
-                if (!(GetLPImpedance(i, k, b).real() > 0.0)) ReportNoPositiveImpedance(i, k, b);
-                if (mean.real() < 0.0) nNegative++;
-                else if (mean.real() > 0.0) nPositive++;
-            }
-            m_reversed[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_nPoints) + static_cast<std::size_t>(k)] =
-                nNegative > nPositive;
+        for (int k = 0; k < nPoints; k++)
+            if (const CExcitation* pExc = FindExcitation(i, k)) points.push_back({i, k, pExc});
+    }
+    CExpProject::ForEachSideBySide(points.size(), [&points, n, nLo, nHi](std::size_t nPoint) {
+        CPoint& point = points[nPoint];
+        std::vector<double> gss(static_cast<std::size_t>(n));
+        std::vector<std::complex<double>> gsr(static_cast<std::size_t>(n));
+        if (!point.pExc->AverageAutoSpectrum(-1, -1, gss.data() + nLo, nLo, nHi - nLo, 0) ||
+            !point.pExc->AverageCrossSpectrum(point.i, point.k, gsr.data() + nLo, nLo, nHi - nLo, 0))
+            return;
+        // A line without cross power has no impedance; it counts as zero.
+        point.z.assign(static_cast<std::size_t>(n), std::complex<double>());
+        for (int m = nLo; m < nHi; m++) point.z[m] = gsr[m] != 0.0 ? std::conj(gss[m] / gsr[m]) : std::complex<double>();
+        point.bDone = TRUE;
+    });
+    for (const CPoint& point : points) {
+        if (!point.bDone) continue;
+        const int i = point.i, k = point.k;
+        int nNegative = 0, nPositive = 0;
+        for (int b = m_nFirstBand; b <= m_nLastBand; b++) {
+            int f = 0, c = 0;
+            GetBandLines(b, f, c);
+            c = std::min(c, n - f);
+            SetLPImpedance(i, k, b, AverageComplexLines(point.z.data(), f, c, TRUE));
+            const std::complex<double> mean = AverageComplexLines(point.z.data(), f, c, FALSE);
+            SetLPAbsImpedance(i, k, b, CGfxCalc::Hypot(mean.real(), mean.imag()));
+            if (!(GetLPImpedance(i, k, b).real() > 0.0)) ReportNoPositiveImpedance(i, k, b);
+            if (mean.real() < 0.0) nNegative++;
+            else if (mean.real() > 0.0) nPositive++;
         }
+        m_reversed[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_nPoints) + static_cast<std::size_t>(k)] =
+            nNegative > nPositive;
     }
 }
 

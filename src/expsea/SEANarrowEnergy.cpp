@@ -74,7 +74,7 @@ void CSEANarrowEnergy::CalcLineResponses(int i, int j, BOOL bIPMR, std::vector<d
     }
     // Every line is computed alone: ranges of lines go side by side, each summing its lines over
     // the pairs in order.
-    constexpr int kChunk = 4096;
+    constexpr int kChunk = 1024;
     const std::size_t nChunks = n > 0 ? static_cast<std::size_t>((n + kChunk - 1) / kChunk) : 0;
     CExpProject::ForEachSideBySide(nChunks, [&](std::size_t c) {
         const int nFirst = static_cast<int>(c) * kChunk;

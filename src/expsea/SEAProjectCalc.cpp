@@ -231,10 +231,35 @@ void CSEAProject::PrecomputeBandValues() {
             }
             work.emplace_back(pExc, std::move(keys));
         }
-    CExpProject::ForEachSideBySide(work.size(), [&work](std::size_t n) {
-        const auto& [pExc, keys] = work[n];
-        for (const CKey& k : keys) pExc->GetBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
+    // Every response of an excitation is over its source: the source spectrum is averaged once.
+    const int nLines = GetLineCount();
+    CExpProject::ForEachSideBySide(work.size(), [&work, nLines](std::size_t n) { work[n].first->KeepSourceAutoSpectrum(nLines); });
+    // The values in parts of a few keys side by side (each into its own place), then remembered
+    // by their excitations here.
+    constexpr std::size_t kPart = 16;
+    struct CPart {
+        std::size_t nWork, nFirst, nEnd;
+    };
+    std::vector<CPart> parts;
+    std::vector<std::vector<double>> values(work.size());
+    for (std::size_t w = 0; w < work.size(); w++) {
+        values[w].resize(work[w].second.size());
+        for (std::size_t a = 0; a < work[w].second.size(); a += kPart)
+            parts.push_back({w, a, std::min(a + kPart, work[w].second.size())});
+    }
+    CExpProject::ForEachSideBySide(parts.size(), [&](std::size_t n) {
+        const CPart& part = parts[n];
+        const auto& [pExc, keys] = work[part.nWork];
+        for (std::size_t a = part.nFirst; a < part.nEnd; a++) {
+            const CKey& k = keys[a];
+            values[part.nWork][a] = pExc->CalcBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
+        }
     });
+    for (std::size_t w = 0; w < work.size(); w++)
+        for (std::size_t a = 0; a < work[w].second.size(); a++) {
+            const CKey& k = work[w].second[a];
+            work[w].first->RememberBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0, values[w][a]);
+        }
 }
 
 void CSEAProject::BeginCalcProgress() {

@@ -175,6 +175,16 @@ void CExcitation::ForEachDataSet(int nLimit, const std::vector<int>* pSets, F&& 
 BOOL CExcitation::AverageAuto(int k, int l, double* pOut, int nFirst, int nCount, int nLimit,
                               const std::vector<int>* pSets) const {
     if (!pOut || nCount <= 0) return FALSE;
+    // The source over every data set, kept for the run: each line is the one computed below.
+    if (m_bSourceAutoKept && (k < 0 || l < 0) && !pSets && (nLimit <= 0 || nLimit >= GetChildCount()) && nFirst >= 0 &&
+        static_cast<std::size_t>(nFirst) + static_cast<std::size_t>(nCount) <= m_sourceAuto.size()) {
+        if (!m_bSourceAutoFound) {
+            std::fill(pOut, pOut + nCount, 0.0);
+            return FALSE;
+        }
+        std::copy_n(m_sourceAuto.begin() + nFirst, nCount, pOut);
+        return TRUE;
+    }
     std::fill(pOut, pOut + nCount, 0.0);
     int m = 0;
     ForEachDataSet(nLimit, pSets, [&](const CExpDataSet& set) {
@@ -206,6 +216,14 @@ BOOL CExcitation::AverageCross(int k, int l, std::complex<double>* pOut, int nFi
     if (m == 0) return FALSE;
     for (int i = 0; i < nCount; i++) pOut[i] /= static_cast<double>(m);
     return TRUE;
+}
+
+void CExcitation::KeepSourceAutoSpectrum(int nLines) const {
+    const CExpProject* pProject = GetProject();
+    if (m_bSourceAutoKept || nLines <= 0 || !pProject || !pProject->IsBandValueMemoryOn()) return;
+    m_sourceAuto.assign(static_cast<std::size_t>(nLines), 0.0);
+    m_bSourceAutoFound = AverageAuto(-1, -1, m_sourceAuto.data(), 0, nLines, 0, nullptr);
+    m_bSourceAutoKept = TRUE;
 }
 
 BOOL CExcitation::AverageAutoSpectrum(int k, int l, double* pOut, int nFirst, int nCount, int nLimit) const {
@@ -269,6 +287,11 @@ double CExcitation::GetBandValue(int k, int l, int b, int nFirstLine, int nLineC
     const double d = CalcBandValue(k, l, b, nFirstLine, nLineCount, nLimit);
     m_bandValues.emplace(key, d);
     return d;
+}
+
+void CExcitation::RememberBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit, double dValue) const {
+    const CExpProject* pProject = GetProject();
+    if (pProject && pProject->IsBandValueMemoryOn()) m_bandValues.emplace(std::array<int, 6>{k, l, b, nFirstLine, nLineCount, nLimit}, dValue);
 }
 
 double CExcitation::CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const {

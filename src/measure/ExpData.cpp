@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/GfxCalc.h"
 #include "daq/Sensor.h"
 #include "measure/DaqDataCheck.h"
@@ -34,6 +38,26 @@ float Mean(const float* p, int n) {
     double s = 0.0;
     for (int i = 0; i < n; i++) s += p[i];
     return static_cast<float>(s / n);
+}
+// Mean of each of nRecords records of n samples, each summed in its own order as Mean sums it:
+// four sums side by side, so that each addition does not wait on the one before it.
+void MeansSideBySide(const float* const* pp, int nRecords, int n, float* pOut) {
+    int r = 0;
+    for (; r + 4 <= nRecords && n > 0; r += 4) {
+        const float *a = pp[r], *b = pp[r + 1], *c = pp[r + 2], *d = pp[r + 3];
+        double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+        for (int i = 0; i < n; i++) {
+            sa += a[i];
+            sb += b[i];
+            sc += c[i];
+            sd += d[i];
+        }
+        pOut[r] = static_cast<float>(sa / n);
+        pOut[r + 1] = static_cast<float>(sb / n);
+        pOut[r + 2] = static_cast<float>(sc / n);
+        pOut[r + 3] = static_cast<float>(sd / n);
+    }
+    for (; r < nRecords; r++) pOut[r] = Mean(pp[r], n);
 }
 // The transform's work array, kept between records of a thread (as the pre-treated samples
 // are): allocating and clearing it for every record costs as much as the transform.
@@ -149,18 +173,43 @@ int CExpData::FFTSize(int n, float fRate, BOOL bFirstGeneration, BOOL bImpact) {
 void CExpData::Transform(std::vector<float>& buffer, int nSize, float fScale) {
     std::vector<float>& work = ExpData_cpp::TransformScratch();
     work.resize(2 * static_cast<size_t>(nSize) + 1);
-    for (int i = 0; i < nSize; i++) {
-        work[2 * static_cast<size_t>(i) + 1] = buffer[static_cast<size_t>(i)];
-        work[2 * static_cast<size_t>(i) + 2] = 0.0f;
+    const float* pIn = buffer.data();
+    float* pWork = work.data() + 1;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= nSize; i += 4) {
+        const __m128 x = _mm_loadu_ps(pIn + i);
+        _mm_storeu_ps(pWork + 2 * i, _mm_unpacklo_ps(x, zero));
+        _mm_storeu_ps(pWork + 2 * i + 4, _mm_unpackhi_ps(x, zero));
+    }
+#endif
+    for (; i < nSize; i++) {
+        pWork[2 * i] = pIn[i];
+        pWork[2 * i + 1] = 0.0f;
     }
     four1(work.data(), static_cast<size_t>(nSize), 1);
-    m_re.resize(static_cast<size_t>(nSize));
-    m_im.resize(static_cast<size_t>(nSize));
-    for (int k = 0; k < nSize; k++) {
-        m_re[static_cast<size_t>(k)] = work[2 * static_cast<size_t>(k) + 1] / fScale;
-        m_im[static_cast<size_t>(k)] = work[2 * static_cast<size_t>(k) + 2] / fScale;
+    // The samples are real: lines 0 .. N/2 hold the spectrum, the others are their conjugates.
+    const int nKept = nSize / 2 + 1;
+    m_re.resize(static_cast<size_t>(nKept));
+    m_im.resize(static_cast<size_t>(nKept));
+    float* pRe = m_re.data();
+    float* pIm = m_im.data();
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(fScale);
+    for (; k + 4 <= nKept; k += 4) {
+        const __m128 a = _mm_loadu_ps(pWork + 2 * k), b = _mm_loadu_ps(pWork + 2 * k + 4);
+        _mm_storeu_ps(pRe + k, _mm_div_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), scale));
+        _mm_storeu_ps(pIm + k, _mm_div_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), scale));
+    }
+#endif
+    for (; k < nKept; k++) {
+        pRe[k] = pWork[2 * k] / fScale;
+        pIm[k] = pWork[2 * k + 1] / fScale;
     }
     m_bFFTFinished = TRUE;
+    m_nFFTSize = nSize;
     m_nLines = nSize / 2;
 }
 
@@ -212,17 +261,40 @@ void CExpData::ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float
         buffer.resize(static_cast<size_t>(plan.nLen));
         plan.pBuffer = buffer.data();
         const std::vector<float>& samples = p->m_samples;
-        if (plan.nPath == kResponse) {
-            const int m = static_cast<int>(0.05 * n);
-            for (int i = 0; i < plan.nLen; i++)
-                buffer[static_cast<size_t>(i)] = i < m ? samples[static_cast<size_t>(m)] : samples[static_cast<size_t>(std::min(i, n - 1))];
-            p->m_fRawMean = Mean(samples.data(), n);
-        } else if (plan.nPath == kForce) {
-            for (int i = 0; i < plan.nLen; i++) buffer[static_cast<size_t>(i)] = samples[static_cast<size_t>(std::min(i, n - 1))];
+        if (plan.nPath == kResponse || plan.nPath == kForce) {
+            // An impact response holds its first sample after the pre-trigger part (the first
+            // 5 %) over that part; both are padded with their last sample.
+            const int m = plan.nPath == kResponse ? static_cast<int>(0.05 * n) : 0;
+            const int nCopied = std::min(plan.nLen, n);
+            std::fill(buffer.begin(), buffer.begin() + std::min(m, nCopied), samples[static_cast<size_t>(m)]);
+            if (m < nCopied) std::copy(samples.begin() + m, samples.begin() + nCopied, buffer.begin() + m);
+            std::fill(buffer.begin() + nCopied, buffer.end(), samples[static_cast<size_t>(n - 1)]);
         } else {
             std::copy(samples.begin(), samples.end(), buffer.begin());
         }
     }
+    // The means of the impact responses, of their samples before and of their buffers after
+    // the filter: those of one length side by side.
+    auto responseMeans = [&](bool bFiltered) {
+        bool bDone[kSideBySide] = {};
+        for (int r = 0; r < nRecords; r++) {
+            if (bDone[r] || plans[r].nPath != kResponse) continue;
+            const float* group[kSideBySide];
+            int members[kSideBySide];
+            int nGroup = 0;
+            for (int q = r; q < nRecords; q++)
+                if (!bDone[q] && plans[q].nPath == kResponse && plans[q].n == plans[r].n) {
+                    bDone[q] = true;
+                    members[nGroup] = q;
+                    group[nGroup++] = bFiltered ? plans[q].pBuffer : plans[q].p->m_samples.data();
+                }
+            float means[kSideBySide];
+            MeansSideBySide(group, nGroup, plans[r].n, means);
+            for (int g = 0; g < nGroup; g++)
+                (bFiltered ? plans[members[g]].p->m_fFilteredMean : plans[members[g]].p->m_fRawMean) = means[g];
+        }
+    };
+    responseMeans(false);
     // One filter pass over the records of the paths asked for: those of the same pass length
     // and sampling interval go side by side.
     auto filterPass = [&](bool bResponsesOnly) {
@@ -253,17 +325,17 @@ void CExpData::ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float
             for (int i = 0; i < m && i < plans[r].nLen; i++) pBuffer[i] = pBuffer[m];
             bResponses = true;
         }
-    if (bResponses) filterPass(true);
+    if (bResponses) {
+        filterPass(true);
+        responseMeans(true);
+    }
     for (int r = 0; r < nRecords; r++) {
         const CPlan& plan = plans[r];
         if (plan.nPath == kNone) continue;
         CExpData* p = plan.p;
         std::vector<float>& buffer = s_buffers[r];
         const int N = plan.N;
-        if (plan.nPath == kResponse) {
-            p->m_fFilteredMean = Mean(buffer.data(), plan.n);
-            p->Transform(buffer, N, static_cast<float>(N));
-        } else if (plan.nPath == kForce) {
+        if (plan.nPath == kResponse || plan.nPath == kForce) {
             p->Transform(buffer, N, static_cast<float>(N));
         } else {
             const int M = N / 2;
@@ -283,16 +355,32 @@ BOOL CExpData::ConvertToVelocity() {
     using namespace ExpData_cpp;
     const CHANNELINFO& info = GetSensorInfo();
     if (info.m_nQuantity != kUnitAcceleration || info.m_nUnitVariant != 0) return FALSE;
-    const int N = GetFFTSize();
-    for (int k = 1; k < m_nLines; k++) {
-        const double w = kTwoPi * k * static_cast<double>(m_fResolution);
-        const float re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
-        m_re[static_cast<size_t>(k)] = static_cast<float>(im / w);
-        m_im[static_cast<size_t>(k)] = static_cast<float>(-re / w);
+    // Without a spectrum (never processed, or cleared after a run) there is nothing to convert.
+    if (m_re.empty()) return FALSE;
+    // Lines N/2 + 1 .. N - 1 are the conjugates of the lines converted here; line N/2 keeps its value.
+    const int nEnd = std::min(m_nLines, static_cast<int>(m_re.size()));
+    const double dRes = static_cast<double>(m_fResolution);
+    float* pRe = m_re.data();
+    float* pIm = m_im.data();
+    int k = 1;
+#if defined(__SSE2__)
+    // Two lines at a time: the same double operations in each lane.
+    const __m128d twoPi = _mm_set1_pd(kTwoPi), res = _mm_set1_pd(dRes);
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    for (; k + 2 <= nEnd; k += 2) {
+        const __m128d kk = _mm_set_pd(static_cast<double>(k + 1), static_cast<double>(k));
+        const __m128d w = _mm_mul_pd(_mm_mul_pd(twoPi, kk), res);
+        const __m128d re = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRe + k))));
+        const __m128d im = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pIm + k))));
+        _mm_storel_pi(reinterpret_cast<__m64*>(pRe + k), _mm_cvtpd_ps(_mm_div_pd(im, w)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(pIm + k), _mm_cvtpd_ps(_mm_div_pd(_mm_xor_pd(re, signBit), w)));
     }
-    for (int k = 1; k < m_nLines && N - k >= 0 && N - k < N; k++) {
-        m_re[static_cast<size_t>(N - k)] = m_re[static_cast<size_t>(k)];
-        m_im[static_cast<size_t>(N - k)] = -m_im[static_cast<size_t>(k)];
+#endif
+    for (; k < nEnd; k++) {
+        const double w = kTwoPi * k * dRes;
+        const float re = pRe[k], im = pIm[k];
+        pRe[k] = static_cast<float>(im / w);
+        pIm[k] = static_cast<float>(-re / w);
     }
     m_bFFTFinished = FALSE;
     return TRUE;
@@ -303,12 +391,14 @@ void CExpData::ClearSpectrum() {
     m_re.shrink_to_fit();
     m_im.clear();
     m_im.shrink_to_fit();
+    m_nFFTSize = 0;
     m_bFFTFinished = FALSE;
 }
 
 double CExpData::LineMagnitude(int k) const {
     if (k < 0 || k >= m_nLines || k >= GetFFTSize()) return kNoValue;
-    return std::hypot(static_cast<double>(m_re[static_cast<size_t>(k)]), static_cast<double>(m_im[static_cast<size_t>(k)]));
+    const std::complex<float> x = GetLine(k);
+    return std::hypot(static_cast<double>(x.real()), static_cast<double>(x.imag()));
 }
 
 std::complex<float> CExpData::CrossSpectrumLine(int k, const CExpData* pReference) const {

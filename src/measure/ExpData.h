@@ -117,16 +117,26 @@ public:
     static constexpr int kSideBySide = 8;
     static void ProcessSideBySide(CExpData* const* ppRecords, int nRecords, float fCorner, int nWindow, BOOL bImpact,
                                   BOOL bFirstGeneration, int* pLines);
-    // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise.
+    // Divides lines 1..L-1 of an acceleration spectrum (not in g) by j omega. FALSE otherwise,
+    // and without a spectrum.
     BOOL ConvertToVelocity();
     void ClearSpectrum();
     BOOL IsFFTFinished() const { return m_bFFTFinished; }
     void InvalidateSpectrum() { m_bFFTFinished = FALSE; }
     int GetFFTDataSize() const { return m_nLines; }
-    int GetFFTSize() const { return static_cast<int>(m_re.size()); }
+    // The transform size N; the spectrum holds lines 0 .. N/2 (the samples are real, so line
+    // N - k is the conjugate of line k).
+    int GetFFTSize() const { return m_nFFTSize; }
     float GetResolution() const { return m_fResolution; }
+    // Lines 0 .. N/2.
     const std::vector<float>& GetRealPart() const { return m_re; }
     const std::vector<float>& GetImagPart() const { return m_im; }
+    // Line k of the whole spectrum, 0 <= k < N.
+    std::complex<float> GetLine(int k) const {
+        const int nHalf = m_nFFTSize / 2;
+        if (k <= nHalf) return {m_re[static_cast<size_t>(k)], m_im[static_cast<size_t>(k)]};
+        return {m_re[static_cast<size_t>(m_nFFTSize - k)], -m_im[static_cast<size_t>(m_nFFTSize - k)]};
+    }
     float GetRawMean() const { return m_fRawMean; }
     float GetFilteredMean() const { return m_fFilteredMean; }
 
@@ -134,7 +144,8 @@ public:
     // Inline: the averages over data sets call them for every line.
     double LinePower(int k) const {
         if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize()) return kNoValue;
-        const double re = m_re[static_cast<size_t>(k)], im = m_im[static_cast<size_t>(k)];
+        const std::complex<float> x = GetLine(k);
+        const double re = x.real(), im = x.imag();
         return re * re + im * im;
     }
     double LineFrequency(int k) const { return k * static_cast<double>(m_fResolution); }
@@ -144,9 +155,7 @@ public:
     // The same with the reference given.
     std::complex<float> CrossSpectrumLine(int k, const CExpData& reference) const {
         if (k < 0 || k >= 2 * m_nLines || k >= GetFFTSize() || k >= reference.GetFFTSize()) return {kNoValue, 0.0f};
-        const std::complex<float> ref(reference.m_re[static_cast<size_t>(k)], reference.m_im[static_cast<size_t>(k)]);
-        const std::complex<float> self(m_re[static_cast<size_t>(k)], m_im[static_cast<size_t>(k)]);
-        return ref * std::conj(self);
+        return reference.GetLine(k) * std::conj(GetLine(k));
     }
     double GetBandMagnitude(int nStart, int nCount, int nMode) const;
 
@@ -216,6 +225,7 @@ private:
     int m_nPerRow = 0;
     int m_nRows = 0;
     int m_nLines = 0;
+    int m_nFFTSize = 0;
     float m_fResolution = 0.0f;
     float m_fRawMean = 0.0f;
     float m_fFilteredMean = 0.0f;

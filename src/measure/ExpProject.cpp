@@ -348,6 +348,24 @@ void CExpProject::ClearSpectra() {
     for (int i = 0; i < list.GetCount(); i++) static_cast<CExpData*>(list.GetAt(i))->ClearSpectrum();
 }
 
+void CExpProject::GetBandLineSpan(int nFirstBand, int nLastBand, int nLines, int& nLo, int& nHi) const {
+    nLo = nLines;
+    nHi = 0;
+    const int* pFirst = GetBandFirstLine();
+    const int* pCount = GetBandLineCount();
+    for (int b = std::max(nFirstBand, 0); pFirst && pCount && b <= nLastBand && b < kBandTableSize; b++) {
+        const int f = pFirst[b];
+        const int c = std::min(pCount[b], nLines - f);
+        if (f < 0 || c < 1) continue;
+        nLo = std::min(nLo, f);
+        nHi = std::max(nHi, f + c);
+    }
+    if (nLo >= nHi) {
+        nLo = 0;
+        nHi = 1;
+    }
+}
+
 BOOL CExpProject::BuildBandLineTables(const CExpData* pRecord) {
     if (m_pBandFirstLine && m_pBandLineCount) return TRUE;
     if (!pRecord || pRecord->GetFFTDataSize() <= 0) return FALSE;

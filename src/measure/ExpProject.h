@@ -106,7 +106,20 @@ public:
     // While the project's band-value memory is on (a calculation run, whose spectra stay fixed),
     // each value is computed once and then read back.
     double GetBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
-    void ClearBandValueMemory() { m_bandValues.clear(); }
+    // The band value computed, not remembered (it reads only the spectra and this excitation's
+    // kept source spectrum); and a value computed so, remembered while the memory is on.
+    double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
+    void RememberBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit, double dValue) const;
+    void ClearBandValueMemory() {
+        m_bandValues.clear();
+        m_sourceAuto.clear();
+        m_sourceAuto.shrink_to_fit();
+        m_bSourceAutoKept = FALSE;
+    }
+    // While the band-value memory is on: computes the source's averaged auto spectrum over
+    // lines 0 .. nLines - 1 once (of every data set), which the averages of the source over those
+    // lines then read back. Not to be called while another thread reads this excitation.
+    void KeepSourceAutoSpectrum(int nLines) const;
     // One band value per band of the options' band range into pOut, over every data set; FALSE
     // when the project has no band line tables yet (DoFFT builds them).
     BOOL GetBandValues(int k, int l, double* pOut) const;
@@ -150,9 +163,11 @@ private:
     BOOL AverageAuto(int k, int l, double* pOut, int nFirst, int nCount, int nLimit, const std::vector<int>* pSets) const;
     BOOL AverageCross(int k, int l, std::complex<double>* pOut, int nFirst, int nCount, int nLimit,
                       const std::vector<int>* pSets) const;
-    double CalcBandValue(int k, int l, int b, int nFirstLine, int nLineCount, int nLimit) const;
 
     mutable std::map<std::array<int, 6>, double> m_bandValues;
+    mutable std::vector<double> m_sourceAuto;
+    mutable BOOL m_bSourceAutoKept = FALSE;
+    mutable BOOL m_bSourceAutoFound = FALSE;
     int m_nSource = -1;
     int m_nLocalPoint = -1;
     int m_nCounter = 0;
@@ -248,6 +263,9 @@ public:
     BOOL IsBandValueMemoryOn() const { return m_bBandValueMemory; }
     const int* GetBandFirstLine() const { return m_pBandFirstLine.get(); }
     const int* GetBandLineCount() const { return m_pBandLineCount.get(); }
+    // The lines [nLo, nHi) that bands nFirstBand .. nLastBand of the tables hold below nLines
+    // (a band's lines from nLines on are left out); [0, 1) when they hold none.
+    void GetBandLineSpan(int nFirstBand, int nLastBand, int nLines, int& nLo, int& nHi) const;
     int GetFirstBand() const;
     int GetLastBand() const;
     int GetBandCount() const { return GetLastBand() - GetFirstBand() + 1; }

@@ -168,8 +168,17 @@ float CExpData::AutoGetFFTDataImagValue(LONG i) {
 }
 BOOL CExpData::AutoConvertToVelocity() { return ConvertToVelocity(); }
 VARIANT CExpData::AutoGetRawDataArray() { return ExpProjectAutomation_cpp::FloatArray(m_samples.data(), m_samples.size()); }
-VARIANT CExpData::AutoGetFFTDataRealArray() { return ExpProjectAutomation_cpp::FloatArray(m_re.data(), m_re.size()); }
-VARIANT CExpData::AutoGetFFTDataImagArray() { return ExpProjectAutomation_cpp::FloatArray(m_im.data(), m_im.size()); }
+// The whole spectrum, lines 0 .. N-1 (the lines above N/2 the conjugates of those below).
+VARIANT CExpData::AutoGetFFTDataRealArray() {
+    std::vector<float> values(static_cast<size_t>(GetFFTSize()));
+    for (int k = 0; k < GetFFTSize(); k++) values[static_cast<size_t>(k)] = GetLine(k).real();
+    return ExpProjectAutomation_cpp::FloatArray(values.data(), values.size());
+}
+VARIANT CExpData::AutoGetFFTDataImagArray() {
+    std::vector<float> values(static_cast<size_t>(GetFFTSize()));
+    for (int k = 0; k < GetFFTSize(); k++) values[static_cast<size_t>(k)] = GetLine(k).imag();
+    return ExpProjectAutomation_cpp::FloatArray(values.data(), values.size());
+}
 
 BEGIN_DISPATCH_MAP(CExpData, CMElement)
     DISP_PROPERTY_EX(CExpData, "RawDataSize", AutoGetRawDataSize, SetNotSupported, VT_I4)

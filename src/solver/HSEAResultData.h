@@ -192,7 +192,11 @@ public:
     // (the missing-value marker, shown empty).
     CHSEAFunction* CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL bAttach);
     CHSEAFunction* CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAttach);
+    // The measured SPL of the cavity ("User SPL [name]", kind 54) that the user entered; Get
+    // adds an empty one (zeros, the result's band centres) when the result has none, Find gives
+    // null then.
     CHSEAFunction* GetUserSplFunction(LPCTSTR lpszCavity);
+    CHSEAFunction* FindUserSplFunction(LPCTSTR lpszCavity);
     // Measured against calculated energy of a subsystem (kind 90, "Energy Comparison [name]"),
     // with the result as parent but not yet among its children: column "Exp (...)" from an IE
     // experiment set (kind 28) or from the energies (kind 5) of a measurement run, whose row of a

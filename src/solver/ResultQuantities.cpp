@@ -221,7 +221,7 @@ CHSEAFunction* CHSEAResultData::CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAtta
     return pFunction;
 }
 
-CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
+CHSEAFunction* CHSEAResultData::FindUserSplFunction(LPCTSTR lpszCavity) {
     CString strName;
     strName.Format("User SPL [%s]", lpszCavity);
     for (int i = 0; i < GetChildCount(); ++i) {
@@ -230,6 +230,13 @@ CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
             if (auto* pFunction = DYNAMIC_DOWNCAST(CHSEAFunction, pChild))
                 return pFunction;
     }
+    return nullptr;
+}
+
+CHSEAFunction* CHSEAResultData::GetUserSplFunction(LPCTSTR lpszCavity) {
+    if (CHSEAFunction* pFound = FindUserSplFunction(lpszCavity)) return pFound;
+    CString strName;
+    strName.Format("User SPL [%s]", lpszCavity);
     const int nBands = GetBandCount();
     auto* pFunction = new CHSEAFunction(strName, static_cast<UINT>(nBands), this, kKindSoundPressureLevel);
     for (int b = 0; b < nBands; ++b)

@@ -45,6 +45,8 @@ public:
     void SetFreqIndex(int nBand) { m_nBand = nBand; }
     int GetFreqIndex() const { return m_nBand; }
     const CString& GetSourceName() const { return m_strSource; }
+    // A copy of the source subsystem name of the bound result.
+    CString GetSourceSubsystem() const { return m_strSource; }
 
     // 0 when an output is null or no result is bound; else 1 with the three values in dB.
     int CalcMERValues(LPCTSTR lpszTarget, double* pCalc, double* pExp, double* pErr);

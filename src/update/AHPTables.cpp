@@ -135,6 +135,29 @@ void CAHPErrTbl::LoadInto(CSSTbl1D& table) {
 
 // ---- CAHPSSStatus -----------------------------------------------------------------------------
 
+void FreePointerRows(int& nRows, int& nLength, std::vector<std::vector<BYTE>>& rows) {
+    rows.clear();
+    rows.shrink_to_fit();
+    nRows = 0;
+    nLength = 0;
+}
+
+CAHPSSStatus::~CAHPSSStatus() {
+    FreePointerRows(m_nRows, m_nColumns, m_Rows);
+    m_pTable = nullptr;
+}
+
+CAHPSSStatus& CAHPSSStatus::operator=(const CAHPSSStatus& other) {
+    if (this == &other) return *this;
+    FreePointerRows(m_nRows, m_nColumns, m_Rows);
+    m_pTable = other.m_pTable;
+    m_nRows = other.m_nRows;
+    m_nColumns = other.m_nColumns;
+    m_Rows = other.m_Rows;
+    m_nCurrentRow = other.m_nCurrentRow;
+    return *this;
+}
+
 int CAHPSSStatus::Create(int nRows, CHSEASubsystemTable* pTable) {
     if (!pTable || pTable->GetCount() == 0) return 0;
     m_Rows.clear();

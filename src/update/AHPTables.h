@@ -41,13 +41,17 @@ public:
     void LoadInto(CSSTbl1D& table);
 };
 
+// Drops every row of a bare row table and sets its row count and row length to 0.
+void FreePointerRows(int& nRows, int& nLength, std::vector<std::vector<BYTE>>& rows);
+
 // A byte per row and subsystem; 255 means no status is set.
 class CAHPSSStatus {
 public:
     CAHPSSStatus() = default;
     CAHPSSStatus(const CAHPSSStatus& other) = default;
-    CAHPSSStatus& operator=(const CAHPSSStatus& other) = default;
-    virtual ~CAHPSSStatus() = default;
+    CAHPSSStatus& operator=(const CAHPSSStatus& other);
+    // Frees the rows (FreePointerRows) and forgets the subsystem table.
+    virtual ~CAHPSSStatus();
 
     int Create(int nRows, CHSEASubsystemTable* pTable);
     void Fill(BYTE nValue);

@@ -2,6 +2,8 @@
 // the context menus send these ids; the view's command map handles them.
 #pragma once
 
+#include <array>
+
 #include "platform/base/Types.h"
 #include "views/ViewHints.h"
 
@@ -100,6 +102,8 @@ inline constexpr UINT kCmdMergeSeaModels = 2578;
 inline constexpr UINT kCmdRemoveExteriorModel = 2689;
 inline constexpr UINT kCmdExpDataCheck = 2688;       // the exterior model's check list
 inline constexpr UINT kCmdMultiExpERs = 2691;        // multi-experiment energy ratios
+inline constexpr UINT kCmdMultiExpClfs = 2226;       // multi-experiment CLFs into a target
+inline constexpr UINT kCmdMultiInputPowers = 2703;   // input powers of data sets against a model
 inline constexpr UINT kCmdAutoHybridProcess = 2224;
 inline constexpr UINT kCmdErrorTable = 2207;
 inline constexpr UINT kCmdUpdateLog = 2206;
@@ -174,15 +178,8 @@ inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
 // The commands of the window whose targets are other windows' and tools' (analyses by subsystem
 // and pair, model and experimental-data commands, solving and updating, measurement, project and
 // display commands, result analyses). They are in the command map and stay disabled until their
-// handlers are added.
-inline constexpr UINT kPendingCommands[] = {
-    // SEA model, solver and updating commands
-    2226, 2703,
-    // measurement and experiment commands
-    2592,
-    // the grouping dialogs of the self-adjusting databases
-    2102,
-};
+// handlers are added. Every one has its handler now.
+inline constexpr std::array<UINT, 0> kPendingCommands{};
 
 // ---- resources --------------------------------------------------------------------------------------
 inline constexpr UINT kIdbLargeIcons1 = 3004;

@@ -5,6 +5,7 @@
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
+#include "app/dialogs/SingleInstanceWindow.h"
 #include "core/ElementKinds.h"
 #include "core/GfxCalc.h"
 #include "core/GfxUtil.h"
@@ -31,7 +32,7 @@
 #include "views/DataTreeCommands.h"
 
 namespace {
-CDlgCavPcView* g_pInstance = nullptr;
+CSingleInstanceWindow<CDlgCavPcView> g_cavPcViewInstance;
 
 constexpr COLORREF kSumColor = RGB(128, 128, 128);
 constexpr COLORREF kLeadColor = RGB(255, 0, 0);
@@ -74,41 +75,22 @@ BEGIN_EVENTSINK_MAP(CDlgCavPcView, CDialog)
 END_EVENTSINK_MAP()
 
 CDlgCavPcView* CDlgCavPcView::OpenCavPcView(CHSEAResultData* pResult, LPCTSTR lpszCavity, int nSourceMode, CWnd* pParent) {
-    if (g_pInstance || !pResult) return nullptr;
-    auto* pDlg = new CDlgCavPcView(pResult, lpszCavity, nSourceMode, pParent);
-    g_pInstance = pDlg;
-    if (!pDlg->Create(IDD, pParent)) {
-        g_pInstance = nullptr;
-        delete pDlg;
-        return nullptr;
-    }
-    pDlg->ShowWindow(SW_SHOW);
-    return pDlg;
+    if (g_cavPcViewInstance.Get() || !pResult) return nullptr;
+    return g_cavPcViewInstance.Show(new CDlgCavPcView(pResult, lpszCavity, nSourceMode, pParent), IDD, pParent);
 }
 
-int CDlgCavPcView::CloseInstance() {
-    CDlgCavPcView* pDlg = g_pInstance;
-    if (!pDlg) return 0;
-    g_pInstance = nullptr;
-    if (pDlg->GetSafeHwnd())
-        pDlg->DestroyWindow();  // PostNcDestroy deletes it
-    else
-        delete pDlg;
-    return 1;
-}
+int CDlgCavPcView::CloseInstance() { return g_cavPcViewInstance.Close(); }
 
-CDlgCavPcView* CDlgCavPcView::GetInstance() { return g_pInstance; }
+CDlgCavPcView* CDlgCavPcView::GetInstance() { return g_cavPcViewInstance.Get(); }
 
 CDlgCavPcView::CDlgCavPcView(CHSEAResultData* pResult, LPCTSTR lpszCavity, int nSourceMode, CWnd* pParent)
     : CDialog(IDD, pParent), m_pResult(pResult), m_strCavity(lpszCavity), m_nSourceMode(nSourceMode),
       m_pParentView(dynamic_cast<CView*>(pParent)), m_pContributors(std::make_unique<CHSEASubsystemTable>()) {}
 
-CDlgCavPcView::~CDlgCavPcView() {
-    if (g_pInstance == this) g_pInstance = nullptr;
-}
+CDlgCavPcView::~CDlgCavPcView() { g_cavPcViewInstance.Forget(this); }
 
 void CDlgCavPcView::PostNcDestroy() {
-    if (g_pInstance == this) g_pInstance = nullptr;
+    g_cavPcViewInstance.Forget(this);
     delete this;
 }
 

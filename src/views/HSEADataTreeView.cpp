@@ -39,6 +39,7 @@
 #include "solver/HSEAResultData.h"
 #include "views/DataTreeCommands.h"
 #include "views/DlgCavPcView.h"
+#include "update/dialogs/DlgVDConsistTable.h"
 #include "views/DataTreeHooks.h"
 #include "views/data/HSEADocCntr.h"
 #include "views/data/HSEANetwork.h"
@@ -317,6 +318,15 @@ BEGIN_MESSAGE_MAP(CHSEADataTreeView, CMElementTreeView)
     ON_UPDATE_COMMAND_UI(kCmdLocalPointCheck, &CHSEADataTreeView::OnUpdateAlways)
     ON_COMMAND(kCmdVDCOutput, &CHSEADataTreeView::OnVDCOutput)
     ON_UPDATE_COMMAND_UI(kCmdVDCOutput, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    // the grouping and checking windows
+    ON_COMMAND(kCmdVDConsistencyTable, &CHSEADataTreeView::OnVDConsistencyTable)
+    ON_UPDATE_COMMAND_UI(kCmdVDConsistencyTable, &CHSEADataTreeView::OnUpdateCurrentIsExpData)
+    ON_COMMAND(kCmdNewGroup, &CHSEADataTreeView::OnNewGroup)
+    ON_UPDATE_COMMAND_UI(kCmdNewGroup, &CHSEADataTreeView::OnUpdateNewGroup)
+    ON_COMMAND(kCmdMultiExpClfs, &CHSEADataTreeView::OnMultiExpClfs)
+    ON_UPDATE_COMMAND_UI(kCmdMultiExpClfs, &CHSEADataTreeView::OnUpdateMultiExpClfs)
+    ON_COMMAND(kCmdMultiInputPowers, &CHSEADataTreeView::OnMultiInputPowers)
+    ON_UPDATE_COMMAND_UI(kCmdMultiInputPowers, &CHSEADataTreeView::OnUpdateAlways)
 END_MESSAGE_MAP()
 
 CHSEADataTreeView::CHSEADataTreeView() : m_nClipboardFormat(CF_TEXT) {
@@ -335,6 +345,7 @@ CHSEADataTreeView::~CHSEADataTreeView() {
     CDlgSelectUdSubsystem::CloseInstance();
     CDlgSelectUdSubsystemPair::CloseInstance();
     CDlgCavPcView::CloseInstance();
+    CDlgVDConsistTable::CloseInstance();
     CDlgExpDataCheck::CloseInstance();
     CDlgAddExp::CloseInstance();
     // The experiment-set dialog this view owns goes with it.

@@ -307,6 +307,22 @@ protected:
     afx_msg void OnRunProjectMacro();
     afx_msg void OnUpdateRunProjectMacro(CCmdUI* pCmdUI);
 
+    // ---- grouping and checking windows (HSEADataTreeViewGrouping.cpp) -------------------------
+    // 2592 on the experimental data: the one local-point switch table, made and shown unless
+    // one is open (the open one stays as it is).
+    afx_msg void OnVDConsistencyTable();
+    // 2102 on a CLF-ratio or DLF-alpha database: the grouping dialog; on OK with a chosen
+    // point the new group is added, announced, logged and shown in its data table.
+    afx_msg void OnNewGroup();
+    afx_msg void OnUpdateNewGroup(CCmdUI* pCmdUI);
+    // 2226 (the project holds experimental data): the multi-experiment CLF chooser, then the
+    // estimate; the new data set is announced.
+    afx_msg void OnMultiExpClfs();
+    afx_msg void OnUpdateMultiExpClfs(CCmdUI* pCmdUI);
+    // 2703: the multiple input-power chooser; on OK the tree is rebuilt and the document marked
+    // modified.
+    afx_msg void OnMultiInputPowers();
+
     DECLARE_MESSAGE_MAP()
 
 public:

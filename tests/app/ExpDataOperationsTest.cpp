@@ -19,6 +19,7 @@
 #include "measure/DAQOptions.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/ui/View.h"
+#include "support/ExpSEABuilders.h"
 #include "support/ScriptedHost.h"
 
 namespace {
@@ -86,20 +87,7 @@ protected:
         pRun->SetSubsystemName(0, pExp->GetSubsystemName(0));
         pRun->SetSubsystemName(1, pExp->GetSubsystemName(1));
         pRun->SetExpName(lpszName);
-        const int sizes[2] = {nFirst, nSecond};
-        for (int s = 0; s < 2; s++) {
-            CSensorGroup group;
-            for (int k = 0; k < sizes[s]; k++) {
-                tagSENSORGROUPMEMBER m;
-                m.strSensorID.Format("S%d%d", s, k);
-                m.nBundle = s;
-                m.nPosition = k;
-                m.nChannel = s * 8 + k;
-                m.nLP = k;
-                group.AddMember(m);
-            }
-            pRun->SetSensorGroup(s, &group);
-        }
+        kvtest::SetLocalPoints(pRun, {nFirst, nSecond});
         pRun->BuildResultTables();
         pRun->AddEnergy(Project()->GetDAQData(FALSE)->GetBandCount());
         pRun->CreateDefaultOptions();

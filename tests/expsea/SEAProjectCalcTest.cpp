@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "expsea/SEACoherence.h"
 #include "expsea/SEAEnergy.h"
 #include "expsea/SEALossFactor.h"
 #include "expsea/SEAProject.h"
@@ -341,10 +343,9 @@ TEST(SEAProjectCalc, TheMeasuredProjectRunsTheCalculation) {
 
 // A power-injection run with its records processed and its band values computed side by side
 // on many threads gives every value of every result element of a run on one thread, bit for bit.
-TEST(SEAProjectCalc, ARunOnManyThreadsGivesTheResultsOfOne) {
-    using namespace SEAProjectCalcTest_cpp;
-    CMeasuredTestContext context;
-    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 3, 10.0}, {"WALL", false, 3, 20.0}}, 512, 1024.0f);
+namespace SEAProjectCalcTest_cpp {
+// Two plates of three local points, every point excited twice, for a power-injection run.
+void AddTwoPlateExcitations(CMeasuredProjectBuilder& b) {
     for (int i = 0; i < 2; i++)
         for (int e = 0; e < 3; e++)
             b.AddExcitation(i, e, 2, [](int i, int e, int k, int l, int n) {
@@ -355,6 +356,14 @@ TEST(SEAProjectCalc, ARunOnManyThreadsGivesTheResultsOfOne) {
     b.Options()->MakeCalcLog = 0;
     b.Options()->HighPassFreq = 5.0;
     for (int& v : b.Options()->IPMI) v = 1;
+}
+}  // namespace SEAProjectCalcTest_cpp
+
+TEST(SEAProjectCalc, ARunOnManyThreadsGivesTheResultsOfOne) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 3, 10.0}, {"WALL", false, 3, 20.0}}, 512, 1024.0f);
+    AddTwoPlateExcitations(b);
     auto values = [&](int nThreads) {
         CExpProject::SetMaxProcessingThreads(nThreads);
         // Every record processed by the run (the builder processed them its own way).
@@ -375,4 +384,51 @@ TEST(SEAProjectCalc, ARunOnManyThreadsGivesTheResultsOfOne) {
     EXPECT_EQ(one, values(5));
     EXPECT_EQ(one, values(0));
     CExpProject::SetMaxProcessingThreads(0);
+}
+
+// The run's coherence (the source spectrum averaged once, only the bands' lines, the pairs side
+// by side) is the mean over the pairs of the band means of the line coherence of every line,
+// computed outside a run, bit for bit.
+TEST(SEAProjectCalc, TheRunsCoherenceIsThatOfEveryLineOutsideARun) {
+    using namespace SEAProjectCalcTest_cpp;
+    CMeasuredTestContext context;
+    CMeasuredProjectBuilder b(context, 25, {{"DECK", false, 3, 10.0}, {"WALL", false, 3, 20.0}}, 512, 1024.0f);
+    AddTwoPlateExcitations(b);
+    CExpProject* pProject = b.Project();
+    pProject->InvalidateSpectra();
+    Released results{b.NewResults()};
+    auto* p = static_cast<CSEAProject*>(results.p);
+    ASSERT_TRUE(p && p->Calculate(FALSE, ""));
+    CSEACoherence* pCoherence = nullptr;
+    for (int c = 0; c < p->GetChildCount() && !pCoherence; c++) pCoherence = dynamic_cast<CSEACoherence*>(p->GetChild(c));
+    ASSERT_TRUE(pCoherence);
+    // The spectra of the run again (it clears them at its end).
+    const int nLines = pProject->DoFFT(nullptr, TRUE, FALSE);
+    ASSERT_EQ(p->GetLineCount(), nLines);
+    const int* pFirst = pProject->GetBandFirstLine();
+    const int* pCount = pProject->GetBandLineCount();
+    std::vector<float> gamma(static_cast<size_t>(nLines));
+    int nCompared = 0;
+    for (int i = 0; i < 2; i++)
+        for (int j = 0; j < 2; j++) {
+            double sum[CSEAParamElement::kBands] = {};
+            int nPairs = 0;
+            for (int e = 0; e < 3; e++)
+                for (int l = 0; l < 3; l++) {
+                    if (!pProject->FindExcitation(i, e)->IsLPPairUsed(j, l)) continue;
+                    ASSERT_EQ(1, LineCoherence(pProject, i, e, j, l, gamma.data(), nLines, nullptr));
+                    for (int band = p->GetFirstBand(); band <= p->GetLastBand(); band++) {
+                        const int f = pFirst[band], c = std::min(pCount[band], nLines - f);
+                        if (f < 0 || c < 1) continue;
+                        double d = 0.0;
+                        for (int m = f; m < f + c; m++) d += gamma[static_cast<size_t>(m)];
+                        sum[band] += d / c;
+                    }
+                    nPairs++;
+                }
+            ASSERT_GT(nPairs, 0);
+            for (int band = p->GetFirstBand(); band <= p->GetLastBand(); band++, nCompared++)
+                EXPECT_EQ(sum[band] / nPairs, pCoherence->GetValue(i, j, band)) << i << j << " band " << band;
+        }
+    EXPECT_GE(nCompared, 8);
 }

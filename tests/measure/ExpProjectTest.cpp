@@ -419,6 +419,9 @@ TEST(ExpProject, DoFFTProcessesTheScopeItIsGiven) {
     pProject->InvalidateSpectra();
     EXPECT_FALSE(pRecord->IsFFTFinished());
     EXPECT_EQ(128, pRecord->GetFFTSize());
+    // The samples are real: lines 0 .. N/2 are kept, the others are their conjugates.
+    EXPECT_EQ(65u, pRecord->GetRealPart().size());
+    EXPECT_EQ(65u, pRecord->GetImagPart().size());
     pProject->ClearSpectra();
     EXPECT_EQ(0, pRecord->GetFFTSize());
     // Nothing to process: an empty excitation, an element of another class.
@@ -813,7 +816,8 @@ TEST(ExpData, ForceSpectrumIsTheScaledDFTAndASineHasHalfItsAmplitude) {
         for (int j = 0; j < 1024; j++)
             sum += static_cast<double>(force.GetSamples()[j]) * std::polar(1.0, 2.0 * M_PI * j * k / 1024.0);
         sum /= 1024.0;
-        dMaxErr = std::max(dMaxErr, std::abs(sum - std::complex<double>(force.GetRealPart()[static_cast<size_t>(k)], force.GetImagPart()[static_cast<size_t>(k)])));
+        const std::complex<float> line = force.GetLine(k);
+        dMaxErr = std::max(dMaxErr, std::abs(sum - std::complex<double>(line.real(), line.imag())));
     }
     EXPECT_LT(dMaxErr, 1e-4);
     EXPECT_TRUE(force.IsFFTFinished());
@@ -897,9 +901,14 @@ TEST(ExpData, VelocityConversionSensitivityAndDoubleHits) {
         const double w = 2.0 * M_PI * k * 4.0;
         EXPECT_NEAR(im[static_cast<size_t>(k)] / w, acc.GetRealPart()[static_cast<size_t>(k)], 1e-6);
         EXPECT_NEAR(-re[static_cast<size_t>(k)] / w, acc.GetImagPart()[static_cast<size_t>(k)], 1e-6);
-        EXPECT_EQ(acc.GetRealPart()[static_cast<size_t>(k)], acc.GetRealPart()[static_cast<size_t>(256 - k)]);
-        EXPECT_EQ(-acc.GetImagPart()[static_cast<size_t>(k)], acc.GetImagPart()[static_cast<size_t>(256 - k)]);
+        EXPECT_EQ(std::conj(acc.GetLine(k)), acc.GetLine(256 - k));
     }
+    // A cleared spectrum (as a calculation run leaves its records) has nothing to convert.
+    acc.ClearSpectrum();
+    EXPECT_FALSE(acc.ConvertToVelocity());
+    EXPECT_EQ(0, acc.GetFFTSize());
+    acc.Process(0.0f, 0, FALSE, FALSE);
+    EXPECT_EQ(re, acc.GetRealPart());
     // In g, or a microphone: refused.
     info.m_nUnitVariant = 1;
     acc.SetSensorInfo(info);

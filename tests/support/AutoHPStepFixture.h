@@ -31,9 +31,9 @@ public:
     }
 };
 
-template <class TFixture = CAHPFixture> struct CAHPStepObjectT {
+template <class TFixture = CAHPFixture, class TAHP = CStepAHP> struct CAHPStepObjectT {
     TFixture f;
-    CStepAHP ahp;
+    TAHP ahp;
     explicit CAHPStepObjectT(int nBand = CAHPFixture::kBand1000) {
         ClearAHPAbort();
         ahp.m_pModel = f.hybrid;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MultiMatrixFunction.h"
+#include "daq/Sensor.h"
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
@@ -34,6 +35,24 @@ inline CDAQExperiment* AddRun(CHSEAExp* pExp, const std::vector<double>& er0, co
     pExp->AddChild(pRun);
     pExp->EnableSerialNumber(pRun->GetSerialNumber());
     return pRun;
+}
+
+// Slot s of the run gets points[s] local points: a sensor group of that many members (bundle s,
+// positions and local points 0, 1, ...).
+inline void SetLocalPoints(CDAQExperiment* pRun, const std::vector<int>& points) {
+    for (int s = 0; s < static_cast<int>(points.size()); s++) {
+        CSensorGroup group;
+        for (int k = 0; k < points[static_cast<std::size_t>(s)]; k++) {
+            tagSENSORGROUPMEMBER m;
+            m.strSensorID.Format("S%d%d", s, k);
+            m.nBundle = s;
+            m.nPosition = k;
+            m.nChannel = s * 8 + k;
+            m.nLP = k;
+            group.AddMember(m);
+        }
+        pRun->SetSensorGroup(s, &group);
+    }
 }
 
 inline CHSEAExp* AddExp(CHSEAExpSet* pSet, int nKind, const char* a, const char* b) {

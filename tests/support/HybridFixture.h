@@ -647,6 +647,11 @@ public:
     CHSEAData* GetAnalyticalModel() override { return analytical; }
     BOOL IsInputSubsystem(LPCTSTR lpszName) override { return Holds(inputs, lpszName); }
     BOOL IsTargetSubsystem(LPCTSTR lpszName) override { return Holds(targets, lpszName); }
+    // The project's target table: the base names of `targets`.
+    void GetTargetSubsystems(CHSEASubsystemTable& table) override {
+        table.RemoveAll();
+        for (const std::string& s : targets) table.Add(s.c_str());
+    }
     void GetInputSubsystemList(CHSEASubsystemTable* pTable, BOOL bWithWaveSigns) override {
         if (!pTable) return;
         pTable->RemoveAll();

@@ -117,7 +117,7 @@ TEST_F(DataTreeMeasureCommands, EachCommandFollowsItsRuleOverTheProjectStates) {
         {kCmdRecalcExperiments, {0, 1, 0, 0, 0, 0}},
         {kCmdSectionalSpl, {0, 1, 0, 0, 0, 0}},
         {kCmdExpDataManagement, {0, 0, 0, 1, 0, 1}},
-        {2592, {0, 0, 0, 0, 0, 0}},
+        {kCmdVDConsistencyTable, {0, 1, 0, 0, 0, 0}},
         {kCmdPostExpProcess, {0, 1, 0, 0, 0, 0}},
         {kCmdCompareExpSpl, {0, 1, 1, 1, 1, 1}},
         {kCmdAddPickedExpSet, {1, 1, 1, 1, 1, 1}},

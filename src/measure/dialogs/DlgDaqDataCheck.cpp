@@ -1,5 +1,6 @@
 #include "measure/dialogs/DlgDaqDataCheck.h"
 
+#include "app/dialogs/SingleInstanceWindow.h"
 #include "core/SystemContext.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/ComboBox.h"
@@ -10,7 +11,7 @@
 
 namespace DlgDaqDataCheck_cpp {
 
-CDlgDaqDataCheck* g_pInstance = nullptr;
+CSingleInstanceWindow<CDlgDaqDataCheck> g_instance;
 
 constexpr COLORREF kNotPerformed = RGB(128, 128, 128);
 constexpr COLORREF kFinding = RGB(255, 255, 0);
@@ -48,35 +49,21 @@ CDlgDaqDataCheck::~CDlgDaqDataCheck() = default;
 
 CDlgDaqDataCheck* CDlgDaqDataCheck::Open(CMTDAQProject* pProjects, CWnd* pParent) {
     using namespace DlgDaqDataCheck_cpp;
-    if (g_pInstance) return nullptr;
-    auto* pDlg = new CDlgDaqDataCheck(pProjects, pParent);
-    g_pInstance = pDlg;
-    if (!pDlg->Create(IDD, pParent)) {
-        g_pInstance = nullptr;
-        delete pDlg;
-        return nullptr;
-    }
-    pDlg->ShowWindow(SW_SHOW);
-    return pDlg;
+    if (g_instance.Get()) return nullptr;
+    return g_instance.Show(new CDlgDaqDataCheck(pProjects, pParent), IDD, pParent);
 }
 
-CDlgDaqDataCheck* CDlgDaqDataCheck::GetInstance() { return DlgDaqDataCheck_cpp::g_pInstance; }
+CDlgDaqDataCheck* CDlgDaqDataCheck::GetInstance() { return DlgDaqDataCheck_cpp::g_instance.Get(); }
 
-void CDlgDaqDataCheck::Close() {
-    CDlgDaqDataCheck* pDlg = DlgDaqDataCheck_cpp::g_pInstance;
-    if (!pDlg) return;
-    if (pDlg->GetSafeHwnd())
-        pDlg->DestroyWindow();
-    else
-        pDlg->PostNcDestroy();
-}
+void CDlgDaqDataCheck::Close() { DlgDaqDataCheck_cpp::g_instance.Close(); }
 
 void CDlgDaqDataCheck::CloseFor(const CMTDAQProject* pProjects) {
-    if (DlgDaqDataCheck_cpp::g_pInstance && DlgDaqDataCheck_cpp::g_pInstance->m_pProjects == pProjects) Close();
+    CDlgDaqDataCheck* pOpen = DlgDaqDataCheck_cpp::g_instance.Get();
+    if (pOpen && pOpen->m_pProjects == pProjects) Close();
 }
 
 void CDlgDaqDataCheck::PostNcDestroy() {
-    if (DlgDaqDataCheck_cpp::g_pInstance == this) DlgDaqDataCheck_cpp::g_pInstance = nullptr;
+    DlgDaqDataCheck_cpp::g_instance.Forget(this);
     delete this;
 }
 

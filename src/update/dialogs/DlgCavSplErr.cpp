@@ -8,6 +8,7 @@
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
+#include "app/dialogs/SingleInstanceWindow.h"
 #include "app/dialogs/DlgSelectFreq.h"
 #include "core/GfxCalc.h"
 #include "core/HSEAFunction.h"
@@ -21,7 +22,7 @@
 #include "update/dialogs/TableWindow.h"
 
 namespace DlgCavSplErr_cpp {
-CDlgCavSplErr* g_pInstance = nullptr;
+CSingleInstanceWindow<CDlgCavSplErr> g_instance;
 constexpr short kKeyC = 67;
 constexpr short kShiftCtrl = 2;
 constexpr long kFrequencyColumnWidth = 700;  // twips
@@ -42,40 +43,24 @@ BEGIN_EVENTSINK_MAP(CDlgCavSplErr, CDialog)
 END_EVENTSINK_MAP()
 
 CDlgCavSplErr* CDlgCavSplErr::OpenInstance(CWnd* pParent) {
-    using DlgCavSplErr_cpp::g_pInstance;
-    if (g_pInstance) return g_pInstance;
-    auto* pDlg = new CDlgCavSplErr(pParent);
-    g_pInstance = pDlg;
-    if (!pDlg->Create(IDD, pParent)) {
-        g_pInstance = nullptr;
-        delete pDlg;
-        return nullptr;
-    }
-    pDlg->ShowWindow(SW_SHOW);
-    return pDlg;
+    using DlgCavSplErr_cpp::g_instance;
+    if (CDlgCavSplErr* pOpen = g_instance.Get()) return pOpen;
+    return g_instance.Show(new CDlgCavSplErr(pParent), IDD, pParent);
 }
 
-CDlgCavSplErr* CDlgCavSplErr::GetInstance() { return DlgCavSplErr_cpp::g_pInstance; }
+CDlgCavSplErr* CDlgCavSplErr::GetInstance() { return DlgCavSplErr_cpp::g_instance.Get(); }
 
-int CDlgCavSplErr::CloseInstance() {
-    CDlgCavSplErr* pDlg = DlgCavSplErr_cpp::g_pInstance;
-    if (!pDlg) return 0;
-    DlgCavSplErr_cpp::g_pInstance = nullptr;
-    if (pDlg->GetSafeHwnd())
-        pDlg->DestroyWindow();  // PostNcDestroy deletes it
-    else
-        delete pDlg;
-    return 1;
-}
+int CDlgCavSplErr::CloseInstance() { return DlgCavSplErr_cpp::g_instance.Close(); }
 
 CDlgCavSplErr::CDlgCavSplErr(CWnd* pParent) : CDialog(IDD, pParent), m_pProject(theApp.GetCurrentProject()) {}
 
 CDlgCavSplErr::~CDlgCavSplErr() {
-    if (DlgCavSplErr_cpp::g_pInstance == this) DlgCavSplErr_cpp::g_pInstance = nullptr;
+    DlgCavSplErr_cpp::g_instance.Forget(this);
+    ReleaseLists();
 }
 
 void CDlgCavSplErr::PostNcDestroy() {
-    if (DlgCavSplErr_cpp::g_pInstance == this) DlgCavSplErr_cpp::g_pInstance = nullptr;
+    DlgCavSplErr_cpp::g_instance.Forget(this);
     delete this;
 }
 
@@ -102,17 +87,51 @@ void CDlgCavSplErr::SetCavity(LPCTSTR lpszCavity) {
     if (GetSafeHwnd()) SetWindowText(strTitle);
 }
 
-void CDlgCavSplErr::SetData(const CMElementList& inputPowers, const CMElementList& results) {
+void CDlgCavSplErr::ReleaseLists() {
+    m_inputPowers.ReleaseAll();
+    m_results.ReleaseAll();
     m_inputPowers.RemoveAll();
     m_results.RemoveAll();
-    for (int i = 0; i < inputPowers.GetCount(); i++) m_inputPowers.Add(inputPowers.GetAt(i));
-    for (int i = 0; i < results.GetCount(); i++) m_results.Add(results.GetAt(i));
+}
+
+void CDlgCavSplErr::SetData(const CMElementList& inputPowers, const CMElementList& results) {
+    // The new elements are held before the old ones go: a list handed in twice stays alive.
+    CMElementList newInputPowers, newResults;
+    for (int i = 0; i < inputPowers.GetCount(); i++) {
+        SafeExternalAddRef(inputPowers.GetAt(i));
+        newInputPowers.Add(inputPowers.GetAt(i));
+    }
+    for (int i = 0; i < results.GetCount(); i++) {
+        SafeExternalAddRef(results.GetAt(i));
+        newResults.Add(results.GetAt(i));
+    }
+    ReleaseLists();
+    for (int i = 0; i < newInputPowers.GetCount(); i++) m_inputPowers.Add(newInputPowers.GetAt(i));
+    for (int i = 0; i < newResults.GetCount(); i++) m_results.Add(newResults.GetAt(i));
     m_nColumns = m_results.GetCount();
     if (m_nColumns == 0 || m_inputPowers.GetCount() != m_nColumns) return;
     auto* pFirst = dynamic_cast<CHSEAResultData*>(m_results.GetAt(0));
     m_nBands = pFirst && pFirst->GetOctaveManager() ? pFirst->GetOctaveManager()->GetCount() : 0;
     InitGrid();
     FillGrid();
+}
+
+namespace DlgCavSplErr_cpp {
+// Whether the element still hangs in its tree below a parent (the held reference keeps it alive
+// after its parent let it go; a parent that went clears its children's links).
+bool InTree(const CMElement* pElement) {
+    if (!pElement || !pElement->GetParent()) return false;
+    for (const CMElement* p = pElement; p->GetParent(); p = p->GetParent())
+        if (p->GetParent()->GetChildList().FindIndex(p) < 0) return false;
+    return true;
+}
+}  // namespace DlgCavSplErr_cpp
+
+CHSEAResultData* CDlgCavSplErr::LiveResult(int c) const {
+    if (c < 0 || c >= m_results.GetCount() || c >= m_inputPowers.GetCount()) return nullptr;
+    auto* pResult = dynamic_cast<CHSEAResultData*>(m_results.GetAt(c));
+    if (!DlgCavSplErr_cpp::InTree(pResult) || !DlgCavSplErr_cpp::InTree(m_inputPowers.GetAt(c))) return nullptr;
+    return pResult;
 }
 
 void CDlgCavSplErr::InitGrid() {
@@ -142,9 +161,18 @@ void CDlgCavSplErr::FillGrid() {
     if (!m_Grid.GetSafeHwnd() || m_nColumns == 0 || m_inputPowers.GetCount() != m_nColumns) return;
     const CString strCavity = m_strCavity + "-";
     for (int c = 0; c < m_nColumns && c + 1 < m_Grid.GetCols(); c++) {
-        auto* pResult = dynamic_cast<CHSEAResultData*>(m_results.GetAt(c));
+        // Each fill starts from an empty column, so that no difference of an earlier fill stays.
+        // A column whose result or input power left the project stays empty; so does one
+        // without a measured SPL (looking at the table adds none).
+        for (long r = 1; r < m_Grid.GetRows(); r++) {
+            m_Grid.SetTextMatrix(r, c + 1, "");
+            m_Grid.SetRow(r);
+            m_Grid.SetCol(c + 1);
+            m_Grid.SetCellForeColor(0);
+        }
+        CHSEAResultData* pResult = LiveResult(c);
         CHSEAFunction* pCalculated = pResult ? pResult->CalcSoundPressureLevel(strCavity, FALSE) : nullptr;
-        CHSEAFunction* pMeasured = pCalculated ? pResult->GetUserSplFunction(strCavity) : nullptr;
+        CHSEAFunction* pMeasured = pCalculated ? pResult->FindUserSplFunction(strCavity) : nullptr;
         if (!pCalculated || !pMeasured) {
             if (pCalculated) pCalculated->ExternalRelease();
             continue;
@@ -180,7 +208,7 @@ void CDlgCavSplErr::Recalculate() {
             CWaitCursor wait;
             BOOL bAll = TRUE;
             for (int c = 0; c < m_nColumns && c < m_inputPowers.GetCount(); c++) {
-                auto* pResult = dynamic_cast<CHSEAResultData*>(m_results.GetAt(c));
+                CHSEAResultData* pResult = LiveResult(c);
                 if (!pResult) continue;
                 CMElementList one;
                 one.Add(m_inputPowers.GetAt(c));
@@ -202,7 +230,7 @@ void CDlgCavSplErr::Recalculate() {
 void CDlgCavSplErr::OpenMeasured() {
     const long nColumn = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
     if (nColumn < 1 || nColumn > m_nColumns) return;
-    auto* pResult = dynamic_cast<CHSEAResultData*>(m_results.GetAt(static_cast<int>(nColumn - 1)));
+    CHSEAResultData* pResult = LiveResult(static_cast<int>(nColumn - 1));
     auto* pDoc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     if (!pResult || !pDoc) return;
     if (CHSEAFunction* pMeasured = pResult->GetUserSplFunction(m_strCavity + "-")) pDoc->OpenDataTable(pMeasured, 0);

@@ -4,6 +4,10 @@
 // the whole program; the data tree's command 2707 opens it (or finds it) and hands it the cavity
 // and the load cases. Its commands: recalculate the load cases (4642), open the measured SPL of
 // the selected column (1048) and copy the selection (57634, Ctrl+C).
+//
+// The window holds a counted reference to every result and input-power set it shows, and uses a
+// load case only while both of its elements are still in the project: one deleted while the
+// window is open leaves its column empty.
 #pragma once
 
 #include "core/MElement.h"
@@ -26,8 +30,9 @@ public:
 
     // The cavity's plain name (without its wave suffix).
     void SetCavity(LPCTSTR lpszCavity);
-    // Copies both lists (column c: result c driven by input-power set c); with at least one
-    // result and lists of equal length the grid is laid out and filled, else it stays.
+    // Takes both lists (column c: result c driven by input-power set c), holding a reference
+    // to each element; with at least one result and lists of equal length the grid is laid out
+    // and filled, else it stays.
     void SetData(const CMElementList& inputPowers, const CMElementList& results);
 
     // The text of the selection as the copy puts it on the clipboard.
@@ -56,6 +61,9 @@ protected:
     // Band b of column c: calculated minus measured, coloured; left blank when the calculated
     // value is missing or the measured one 0.
     void SetCell(int c, int b, double dCalculated, double dMeasured);
+    // The result of column c (0-based) while it and its input-power set are in the project.
+    class CHSEAResultData* LiveResult(int c) const;
+    void ReleaseLists();
     void PlaceGrid(int cx, int cy);
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -69,8 +77,8 @@ protected:
 
     CHSEAProject* m_pProject;  // the application's current project at construction
     CString m_strCavity;
-    CMElementList m_results;      // not counted: the elements belong to the project
-    CMElementList m_inputPowers;  // not counted
+    CMElementList m_results;      // one reference each
+    CMElementList m_inputPowers;  // one reference each
     int m_nColumns = 0;
     int m_nBands = 0;
     CMSFlexGrid m_Grid;

@@ -245,6 +245,19 @@ protected:
         dialog->m_strModel = hybrid->GetName();
         return dialog.get();
     }
+    // The one SPL error table, showing the room for the floor's and the wall's load cases.
+    CDlgCavSplErr* ShowRoom(CHSEAResultData* floor, CHSEAResultData* wall) {
+        CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+        if (!table) return nullptr;
+        table->SetCavity("ROOM");
+        CMElementList sets, results;
+        sets.Add(power);
+        sets.Add(wallPower);
+        results.Add(floor);
+        results.Add(wall);
+        table->SetData(sets, results);
+        return table;
+    }
     std::unique_ptr<CDlgSelectSPLErrIP> dialog;
 };
 
@@ -385,16 +398,14 @@ TEST_F(SplErrorSets, TheSplErrorTableShowsCalculatedMinusMeasuredSpl) {
     project->GetOptions()->SetErrThreshold(*calc->GetValuePtr(0) - *measured->GetValuePtr(0), dSecond);
     ASSERT_EQ(dSecond, 5.0);
 
-    CDlgCavSplErr* table = CDlgCavSplErr::OpenInstance(nullptr);
+    CDlgCavSplErr* table = ShowRoom(floor, wall);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(CDlgCavSplErr::OpenInstance(nullptr), table);
-    table->SetCavity("ROOM");
     CMElementList sets, results;
     sets.Add(power);
     sets.Add(wallPower);
     results.Add(floor);
     results.Add(wall);
-    table->SetData(sets, results);
     CMSFlexGrid& grid = table->GetGrid();
     auto expectTable = [&] {
         ASSERT_EQ(grid.GetCols(), 3);
@@ -432,4 +443,40 @@ TEST_F(SplErrorSets, TheSplErrorTableShowsCalculatedMinusMeasuredSpl) {
     EXPECT_EQ(CDlgCavSplErr::CloseInstance(), 1);
     EXPECT_EQ(CDlgCavSplErr::GetInstance(), nullptr);
     EXPECT_EQ(CDlgCavSplErr::CloseInstance(), 0);
+}
+
+// Looking at the table adds no measured SPL to a result that has none. A result deleted while the
+// table shows it stays alive through the table's reference, its column empties at the next fill
+// and the recalculation passes it by; closing the table lets it go.
+TEST_F(SplErrorSets, TheSplErrorTableHoldsItsLoadCases) {
+    CHSEAResultData* floor = project->Solve(hybrid, power, TRUE, FALSE, FALSE);
+    CHSEAResultData* wall = project->Solve(hybrid, wallPower, TRUE, FALSE, FALSE);
+    ASSERT_TRUE(floor && wall);
+    CHSEAFunction* calc = wall->CalcSoundPressureLevel("ROOM-", FALSE);
+    ASSERT_NE(calc, nullptr);
+    CHSEAFunction* measured = wall->GetUserSplFunction("ROOM-");
+    for (int b = 0; b < wall->GetBandCount(); b++) *measured->GetValuePtr(b) = *calc->GetValuePtr(b) - 2.0;
+    calc->ExternalRelease();
+    const int nFloorChildren = floor->GetChildCount();
+
+    CDlgCavSplErr* table = ShowRoom(floor, wall);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(floor->FindUserSplFunction("ROOM-"), nullptr);
+    EXPECT_EQ(floor->GetChildCount(), nFloorChildren);
+    CMSFlexGrid& grid = table->GetGrid();
+    EXPECT_EQ(grid.GetTextMatrix(1, 2), "2.0");
+
+    ASSERT_TRUE(wall->GetParent()->RemoveChild(wall, TRUE));
+    host.AnswerMessageBox("Solve the existing results again", IDNO);
+    table->Recalculate();
+    for (int b = 0; b < floor->GetBandCount(); b++) {
+        EXPECT_EQ(grid.GetTextMatrix(b + 1, 1), "") << b;
+        EXPECT_EQ(grid.GetTextMatrix(b + 1, 2), "") << b;
+    }
+    host.AnswerMessageBox("Solve the existing results again", IDYES);
+    host.OnDialog(CDlgSelectFreq::IDD, [](CWnd& dlg) { CScriptedHost::Click(dlg, IDOK); });
+    host.AnswerMessageBox(IDOK);  // done
+    table->Recalculate();
+    EXPECT_EQ(grid.GetTextMatrix(1, 2), "");
+    EXPECT_EQ(CDlgCavSplErr::CloseInstance(), 1);
 }

@@ -8,6 +8,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UserInput.h"
+#include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 #include "update/dialogs/DlgClfDipTable.h"
 
@@ -137,6 +138,58 @@ TEST_F(ClfDipTable, ZeroModalDensityGivesNoValue) {
     EXPECT_FALSE(dlg->GetDipValue(floor, wall, 2, bands, 1e-2, value));
     EXPECT_FALSE(dlg->GetDipValue(floor, wall, 0, 1, 1e-2, value));  // a single band has no dip
     EXPECT_EQ(dlg->GetGrid().GetRows(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The dip test against the threshold, on values that the matrix holds exactly (a modal density of
+// 1): half a percent of both neighbours is a dip at 1e-2, exactly 1 % of one neighbour is not, and
+// a value of 0 never is.
+TEST_F(ClfDipTable, DipsLieStrictlyBelowTheThresholdTimesEachNeighbour) {
+    FlattenAll();
+    CHSEAVectorFunction* n = hybrid->GetModalDensityFunction(FALSE);
+    const int floorIndex = n->GetSubsystemIndex("FLOOR-F");
+    for (int b = 0; b < bands; b++) *n->GetValuePtr(b, floorIndex) = 1.0;
+    const double t = 1e-2, neighbour = 1e-3;
+    struct Case {
+        const char* what;
+        double before, value, after;
+        bool dip;
+    };
+    const Case cases[] = {
+        {"half a percent of both", neighbour, 0.5e-2 * neighbour, neighbour, true},
+        {"exactly the threshold times the band before", neighbour, t * neighbour, 2 * neighbour, false},
+        {"exactly the threshold times the band after", 2 * neighbour, t * neighbour, neighbour, false},
+        {"zero", neighbour, 0.0, neighbour, false},
+    };
+    CDlgClfDipTable* dlg = Open();
+    ASSERT_NE(dlg, nullptr);
+    const int floor = M->GetColIndex("FLOOR-F"), wall = M->GetRowIndex("WALL-F");
+    for (const Case& c : cases) {
+        SetClf("FLOOR-F", "WALL-F", 1, c.before);
+        SetClf("FLOOR-F", "WALL-F", 2, c.value);
+        SetClf("FLOOR-F", "WALL-F", 3, c.after);
+        ASSERT_EQ(dlg->GetClfAt(floor, wall, 2), c.value) << c.what;
+        double value = -1.0;
+        EXPECT_EQ(dlg->GetDipValue(floor, wall, 2, bands, t, value), c.dip) << c.what;
+        if (c.dip) EXPECT_EQ(value, c.value) << c.what;
+    }
+}
+
+// A model of a single band has no neighbouring band to compare with: the table lists nothing and
+// reads no second band.
+TEST(ClfDipTableOfOneBand, ListsNothing) {
+    kvtest::CHybridFixture f({500.0});
+    f.Plate("A").Plate("B").Couple("A", "B", 1e-9);
+    CHSEAModelData* model = f.Build();
+    CDlgClfDipTable dlg(model, nullptr);
+    ASSERT_TRUE(dlg.Create(CDlgClfDipTable::IDD, nullptr));
+    EXPECT_EQ(dlg.GetGrid().GetCols(), 3);
+    EXPECT_EQ(dlg.GetGrid().GetRows(), 2);
+    EXPECT_EQ(dlg.GetGrid().GetTextMatrix(1, 0), "");
+    dlg.DestroyWindow();
 }
 
 }  // namespace
