@@ -486,8 +486,15 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     std::size_t k = 0;
     index.slowFirst.push_back(0);
     for (std::uint32_t nAt : specials) {
-        // The line whose bytes (up to its line feed) hold the position.
-        while (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) k++;
+        // The line whose bytes (up to its line feed) hold the position: the same line or a later
+        // one, searched for (long runs of lines without quotes lie between the few).
+        if (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) {
+            k = static_cast<std::size_t>(std::upper_bound(spans.begin() + static_cast<long>(k) + 1, spans.end(), nAt,
+                                                          [](std::uint32_t nPos, const CHSEAStringList::CSpan& span) {
+                                                              return nPos < span.nStart;
+                                                          }) -
+                                         spans.begin()) - 1;
+        }
         if (k >= spans.size()) break;
         if (!index.slowLines.empty() && index.slowLines.back() == k) continue;
         CHSEAStringList::CSpan& span = spans[k];
