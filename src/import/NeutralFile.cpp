@@ -340,6 +340,17 @@ struct CNeutralIndex : CNeutralLineTable {
     }
 };
 
+// The one pass counts and finds bits for every line: where the processor has instructions for
+// them (bit count, trailing zeros), a second copy of it uses them, chosen when the program loads;
+// its helpers are inlined into each copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define KV_NEUTRAL_PASS_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define KV_NEUTRAL_PASS_INLINE inline __attribute__((always_inline))
+#else
+#define KV_NEUTRAL_PASS_CLONES
+#define KV_NEUTRAL_PASS_INLINE inline
+#endif
+
 // The bits of the 64 bytes at p (fewer at the end of the text: the missing ones count as
 // separators): separators (a carriage return before a line feed counts as one, since the line
 // ends before it), line feeds, and quotes or NUL bytes.
@@ -347,7 +358,7 @@ struct CBlockMasks {
     std::uint64_t separators = 0, lineFeeds = 0, specials = 0;
 };
 
-CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
+KV_NEUTRAL_PASS_INLINE CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
     CBlockMasks m;
     std::uint64_t carriageReturns = 0;
     std::size_t i = 0;
@@ -384,20 +395,12 @@ CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
     return m;
 }
 
-inline int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
+KV_NEUTRAL_PASS_INLINE int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
 // The number of set bits: one instruction in the pass made for processors that have it.
-inline std::size_t BitCount(std::uint64_t v) { return static_cast<std::size_t>(__builtin_popcountll(v)); }
-
-// The one pass counts and finds bits for every line: where the processor has instructions for
-// them (bit count, trailing zeros), a second copy of it uses them, chosen when the program loads.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define KV_NEUTRAL_PASS_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define KV_NEUTRAL_PASS_CLONES
-#endif
+KV_NEUTRAL_PASS_INLINE std::size_t BitCount(std::uint64_t v) { return static_cast<std::size_t>(__builtin_popcountll(v)); }
 
 // Writes the position (base + bit) of every set bit, in order; the count.
-inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
+KV_NEUTRAL_PASS_INLINE std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
     std::uint32_t* p = out;
     for (; bits; bits &= bits - 1) *p++ = base + static_cast<std::uint32_t>(LowestBit(bits));
     return static_cast<std::size_t>(p - out);
