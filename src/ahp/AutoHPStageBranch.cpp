@@ -48,11 +48,6 @@ int CAutoHP::CorrectClfs() {
     return 0;
 }
 
-int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
-    return 0;
-}
-
 int CAutoHP::CreateLayerSubsystems() {
     AHP_TRACE(kStageBranchNotBuilt, "CreateLayerSubsystems");
     return 0;
