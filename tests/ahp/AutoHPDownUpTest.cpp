@@ -300,7 +300,9 @@ TEST(AutoHPDownUp, B3StopsAtAnErrorOfExactlyTheTargetError) {
         const std::vector<double> before = s.Matrix();
         EXPECT_EQ(s.ahp.B3("F-C", te), 1) << c.what;
         EXPECT_EQ(s.Matrix() != before, c.bChanged) << c.what;
-        EXPECT_TRUE(CheckHas(s.Lines(), c.line)) << c.what;
+        const Lines lines = s.Lines();
+        EXPECT_TRUE(CheckHas(lines, c.line)) << c.what;
+        EXPECT_EQ(CheckCount(lines, "(25)\tBeta") > 0, c.bChanged) << c.what;  // no change tried
     }
 }
 
