@@ -2,6 +2,7 @@
 // B-steps), the lowering of the other sources' subsystems above their target value, the search
 // of a table for its largest or smallest direct CLF, and the path searches of the post checks.
 #include <cmath>
+#include <map>
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
@@ -464,17 +465,195 @@ BOOL CAutoHP::GetInversePathSubsystem(CHSEAResultData* pResult, CString& strName
     return bFound;
 }
 
-// The post checks that follow a stage; no step of the run enters them yet.
+// ---- post checks ------------------------------------------------------------------------------
+
+namespace {
+
+// TV(source, x): the source's target value (3.0 without an entry), 1.0 for a neighbour of the
+// main target.
+double BStepTargetValue(const std::map<CString, double>& map, const CString& source, bool bNeighbour) {
+    if (bNeighbour) return 1.0;
+    const auto it = map.find(source);
+    return it == map.end() ? 3.0 : it->second;
+}
+
+}  // namespace
+
 int CAutoHP::PostLoopCheck() {
-    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostLoopCheck");
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE("%s is not built yet: nothing was changed.", "PostLoopCheck");
+    AHP_STEP_FRAME("PostLoopCheck", 0);
+    AHP_TRACE("-> PostLoopCheck");
+    const CString target = m_strTarget;
+    AHP_TRACE("Target Subsystem=%s", target.GetString());
+    if (target.IsEmpty()) {
+        AHP_TRACE("<- PostLoopCheck");
+        return 0;
+    }
+    AHP_TRACE("(106) Result Data Loop start");
+    for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
+        CHSEAResultData* pResult = m_arrResultData[i];
+        const CString source = BStepFirstInput(pResult);
+        AHP_TRACE("SSsrc=%s", source.GetString());
+        CHSEASubsystemTable A;
+        const auto form = [&]() {
+            const BOOL bLoop = GetLoopedPathSubsystems(pResult, target, A);
+            for (int k = 0; k < A.GetCount(); ++k) AHP_TRACE("(107) Path%d SSx=%s", k, A.GetName(k).GetString());
+            return bLoop && A.GetCount() > 1 && IsTargetSubsystem(A.GetName(0));
+        };
+        if (!form()) {
+            AHP_TRACE("(108) go to NO");
+            AHP_TRACE("change the next source subsystem");
+            continue;
+        }
+        AHP_TRACE("(108) go to YES(109)");
+        CAHPResultData result;
+        BindResult(result, pResult);
+        CString SSa;
+        bool bNext = false;
+        for (int nPass = 0;; ++nPass) {
+            SSa = A.GetName(1);
+            const double d = result.GetDClf(target, SSa);
+            const double dNew = 0.5 * d;
+            AHP_TRACE("(109) DCLF_SSc_SSa=%e", d);
+            AHP_TRACE("(110) Alpha=%e", 0.5);
+            AHP_TRACE("(110) DCLF_new_SSc_SSa=%e", dNew);
+            if (!m_updater.MakeDClfUpdate(target, SSa, dNew, 1)) break;
+            AHP_TRACE("(20) Update DCLF_SSc_SSa=%e", dNew);
+            if (m_updater.HasNegativeEnergy()) {
+                AHP_TRACE("NegativeME");
+                m_updater.UndoLastUpdate(1);
+                AHP_TRACE("Undo Update");
+                AHP_TRACE("change the next source subsystem");
+                bNext = true;
+                break;
+            }
+            // A loop that halving does not break within the bound is left as it stands.
+            if (g_bAHPAbort.load() || nPass + 1 >= kBStepMaxPasses || !form()) break;
+            AHP_TRACE("(108) go to YES(110)");
+        }
+        if (bNext || g_bAHPAbort.load()) continue;
+        const double er = GetExpER(source, SSa, m_nFreqIndex);
+        AHP_TRACE("(111) ER_exp_SSsrc_SSa=%e", er);
+        if (!(er > 0)) {
+            AHP_TRACE("(111) go to NO");
+            AHP_TRACE("change the next source subsystem");
+            continue;
+        }
+        CAHPMER mer;
+        mer.SetFreqIndex(m_nFreqIndex);
+        mer.SetResultData(pResult);
+        const double e = mer.GetMERError(SSa);
+        const double tv = BStepTargetValue(m_mapTargetValue, source, IsTargetCoupled(SSa) != 0);
+        AHP_TRACE("(112) SSa Error=%e", e);
+        AHP_TRACE("(112)\tTargetValue=%e", tv);
+        if (BStepIsMissing(e) || std::fabs(e) <= tv) {
+            AHP_TRACE("(112) go to YES");
+            AHP_TRACE("change the next source subsystem");
+            continue;
+        }
+        AHP_TRACE("(112) go to NO");
+        PreResultDataProcess(static_cast<int>(i));
+        CorrectTargetSubsystem(SSa, tv);
+    }
+    AHP_TRACE("(106) Result Data Loop end");
+    AHP_TRACE("<- PostLoopCheck");
     return 0;
 }
 
 int CAutoHP::PostInverseCheck() {
-    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::PostInverseCheck");
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE("%s is not built yet: nothing was changed.", "PostInverseCheck");
-    return 0;
+    AHP_STEP_FRAME("PostInverseCheck", 0);
+    AHP_TRACE("-> PostInverseCheck");
+    AHP_TRACE("(100) Result Data Loop start");
+    const std::vector<CHSEAResultData*> results = m_arrResultData;
+    for (std::size_t i = 0; i < results.size() && !g_bAHPAbort.load(); ++i) {
+        CHSEAResultData* pResult = results[i];
+        const CString SS0 = BStepFirstInput(pResult);
+        AHP_TRACE("SS0(src SS)=%s", SS0.GetString());
+        CString SS1;
+        const BOOL bFound = GetInversePathSubsystem(pResult, SS1);
+        AHP_TRACE("(101) SS1(inverse SS)=%s", SS1.GetString());
+        if (!bFound) {
+            AHP_TRACE("(101) go to NO");
+            AHP_TRACE("change the src ss");
+            continue;
+        }
+        AHP_TRACE("(101) go to YES");
+        CAHPResultData result;
+        BindResult(result, pResult);
+        const double d0 = result.GetDClf(SS1, SS0);
+        AHP_TRACE("(102) DCLF_SS1_SS0=%e", d0);
+        AHP_TRACE("(102a)(102b)(102c) Result Data Loop start");
+        bool bAmong = false;
+        for (std::size_t j = 0; j < results.size() && !bAmong && !g_bAHPAbort.load(); ++j) {
+            if (j == i) continue;
+            const CString SS2 = BStepFirstInput(results[j]);
+            AHP_TRACE("(102a) SS2=%s", SS2.GetString());
+            const double er = GetExpER(SS2, SS0, m_nFreqIndex);
+            AHP_TRACE("(102a) ER_exp_SS2_SS0=%e", er);
+            if (!(er > 0)) continue;
+            CAHPResultData other;
+            BindResult(other, results[j]);
+            CHSEASubsystemTable heads;
+            CAHPResultData::PathShareSelection sel;
+            sel.Subsystem = SS0;
+            sel.Fraction = 0.2;
+            sel.Output = &heads;
+            other.DumpPowerContributions(sel);
+            for (int k = 0; k < heads.GetCount(); ++k) AHP_TRACE("(102b) SS0 DP_SS=%s", heads.GetName(k).GetString());
+            if (heads.Find(SS1) != -1)
+                bAmong = true;
+            else
+                AHP_TRACE("change the source subsystem");
+        }
+        AHP_TRACE("(102a)(102b)(102c) Result Data Loop end");
+        if (bAmong) {
+            AHP_TRACE("(102c) go to YES");
+            continue;
+        }
+        AHP_TRACE("(102c) go to NO");
+        bool bUndone = false;
+        double alpha = 1.0;
+        for (int n = 1; n <= 5 && !g_bAHPAbort.load(); ++n) {
+            alpha *= 0.5;
+            const double dNew = alpha * d0;
+            AHP_TRACE("(103) iteration count=%d", n);
+            AHP_TRACE("(103) Alpha=%e", alpha);
+            AHP_TRACE("(103) DCLF_new_SS1_SS0=%e", dNew);
+            if (!m_updater.MakeDClfUpdate(SS1, SS0, dNew, 1)) break;
+            AHP_TRACE("(20) Update DCLF_SS1_SS0=%e", dNew);
+            if (m_updater.HasNegativeEnergy()) {
+                AHP_TRACE("NegativeME");
+                m_updater.UndoLastUpdate(1);
+                AHP_TRACE("Undo Update");
+                bUndone = true;
+                break;
+            }
+            // The search only decides whether to go on: the lowering stays on the first pair.
+            CString again;
+            if (!GetInversePathSubsystem(pResult, again)) {
+                AHP_TRACE("(101) go to NO");
+                break;
+            }
+            AHP_TRACE("(101) go to YES(103)");
+        }
+        if (bUndone || g_bAHPAbort.load()) continue;
+        AHP_TRACE("(104) Result Data Loop start");
+        for (std::size_t j = 0; j < results.size() && !g_bAHPAbort.load(); ++j) {
+            if (j == i) continue;
+            const CString SS2 = BStepFirstInput(results[j]);
+            CAHPMER mer;
+            mer.SetFreqIndex(m_nFreqIndex);
+            mer.SetResultData(results[j]);
+            const double e = mer.GetMERError(SS0);
+            const double tv = BStepTargetValue(m_mapTargetValue, SS2, IsTargetCoupled(SS0) != 0);
+            AHP_TRACE("(104) SS2=%s, SS0=%s Error=%e", SS2.GetString(), SS0.GetString(), e);
+            AHP_TRACE("(104)\tTargetValue=%e", tv);
+            if (BStepIsMissing(e) || std::fabs(e) <= tv) continue;
+            PreResultDataProcess(static_cast<int>(j));
+            CorrectTargetSubsystem(SS0, tv);
+        }
+        AHP_TRACE("(104) Result Data Loop end");
+    }
+    AHP_TRACE("(100) Result Data Loop end");
+    AHP_TRACE("<- PostInverseCheck");
+    return 1;
 }

@@ -365,3 +365,37 @@ TEST(AutoHPDownUp, TheLoopedPathListsItsNodesBackFromTheLoop) {
     EXPECT_FALSE(s.ahp.GetLoopedPathSubsystems(s.f.resultPR, "C3", t));
     EXPECT_EQ(t.GetCount(), 0);
 }
+
+TEST(AutoHPDownUp, TheInverseCheckLowersTheFeederOfASourceAtMostFiveTimes) {
+    // F-C feeds P-L (direct CLF 5.625e-4) as the head of P-L's paths; no other source measures
+    // P-L, so none keeps it.
+    const kvtest::CheckRanks fromFC = {{{"#input", 1.0}}, {{"F-C-E", 1.0}}}, none = {{{"#input", 1.0}}};
+    for (bool bFoundAgain : {true, false}) {
+        CDownUpObject s(0);
+        s.ahp.QueuePaths(s.f.resultPL, "P-L-F", fromFC);
+        if (!bFoundAgain) s.ahp.QueuePaths(s.f.resultPL, "P-L-F", none);
+        s.ahp.QueuePaths(s.f.resultPR, "P-R-F", none);
+        s.ahp.QueuePaths(s.f.resultC1, "C1-", none);
+        const double d0 = s.DClf("F-C-E", "P-L-F");
+        EXPECT_EQ(s.ahp.PostInverseCheck(), 1);
+        const Lines lines = s.Lines();
+        EXPECT_TRUE(CheckHas(lines, "(101) SS1(inverse SS)=F-C"));
+        EXPECT_TRUE(CheckHas(lines, "(102c) go to NO"));
+        EXPECT_EQ(CheckCount(lines, "(103) iteration count="), bFoundAgain ? 5u : 1u);
+        EXPECT_DOUBLE_EQ(s.DClf("F-C-E", "P-L-F"), d0 / (bFoundAgain ? 32 : 2));
+        EXPECT_EQ(CheckCount(lines, "(101) go to NO"), bFoundAgain ? 2u : 3u);  // P-R and C1 find none
+    }
+}
+
+TEST(AutoHPDownUp, TheLoopCheckHalvesTheMainTargetsLoopClf) {
+    CDownUpObject s(0);
+    s.ahp.QueuePaths(s.f.resultPL, "C3-", {{{"W2-C-S", 4.0}, {"C3-", 3.0}, {"#loop", 3.0}}});
+    s.ahp.QueuePaths(s.f.resultPL, "C3-", {{{"W2-C-S", 4.0}, {"C2-", 3.0}, {"#input", 3.0}}});
+    EXPECT_EQ(s.ahp.PostLoopCheck(), 0);
+    EXPECT_DOUBLE_EQ(s.DClf("C3-", "W2-C-S"), 0.5e-4);
+    const Lines lines = s.Lines();
+    EXPECT_TRUE(CheckHas(lines, "(107) Path1 SSx=W2-C"));
+    EXPECT_EQ(CheckCount(lines, "(20) Update DCLF_SSc_SSa="), 1u);
+    EXPECT_TRUE(CheckHas(lines, "(111) go to NO"));  // W2-C is not measured
+    EXPECT_TRUE(s.ahp.nested.empty());
+}
