@@ -473,6 +473,8 @@ public:
     // other source of the set ("ST", "AC", "ALL", else the group's results), 0 at the first
     // source outside it. Each line begins with the label.
     virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
+    // The first input subsystem of a result, without wave sign; empty for none.
+    static CString FirstInputSubsystem(CHSEAResultData* pResult);
     // A subsystem that is the first input subsystem of one of the group's results.
     BOOL IsGroupSource(LPCTSTR lpszName) const;
     // Makes the subsystem the target for a nested correction (the target stack and the work
@@ -494,6 +496,15 @@ public:
     // value (DownCorrection for layer 0, DownCorrection2nd otherwise). The last result stays
     // the current one.
     void CorrectOtherSrcSSs(int nLayer);
+    // Sets a direct (bDirect 1) or global CLF as one update and takes it back after a negative
+    // modal energy, with the caller's lines: 1 kept, 0 taken back, -1 refused by the updater.
+    int BStepApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dValue, LPCTSTR lpszUpdate,
+                   LPCTSTR lpszNegative, LPCTSTR lpszUndo);
+    // The raise of the direct CLF SS1 to SS2 that closes a pass of B2 (bB2 1) and B3: 1 the
+    // step ends, 0 another pass follows.
+    int BStepRaisePass(LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bB2);
+    // Layer 0 of the current source; empty when it has none.
+    void GetCurrentLayer0(CHSEASubsystemTable& table) const;
     int PostLoopCheck();     // 0
     int PostInverseCheck();  // 1 (0 when aborted on entry)
     // SS followed by the earlier nodes of its first looped dominant path, last to first.

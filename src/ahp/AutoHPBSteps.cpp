@@ -24,13 +24,6 @@ CString BStepSource(CHSEAResultData* pResult) {
     return pResult ? ahppaths::Base(pResult->GetSourceSubsystem()) : CString();
 }
 
-CString BStepFirstInput(CHSEAResultData* pResult) {
-    if (!pResult) return CString();
-    CHSEASubsystemTable inputs;
-    pResult->GetInputSubsystems(&inputs, FALSE);
-    return inputs.GetCount() > 0 ? ahppaths::Base(inputs.GetName(0)) : CString();
-}
-
 // True when a is larger than b at ten significant digits. Values not above 0 have no digits to
 // compare and are compared as they stand.
 bool BStepLargerAtTenDigits(double a, double b) {
@@ -42,6 +35,56 @@ bool BStepLargerAtTenDigits(double a, double b) {
 }
 
 }  // namespace
+
+// ---- shared pieces of the B-steps and the post checks ------------------------------------------
+
+int CAutoHP::BStepApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dValue, LPCTSTR lpszUpdate,
+                        LPCTSTR lpszNegative, LPCTSTR lpszUndo) {
+    CUpdateLog* pLog = bDirect ? m_updater.MakeDClfUpdate(lpszFrom, lpszTo, dValue, 1)
+                               : m_updater.MakeGClfUpdate(lpszFrom, lpszTo, dValue, 1);
+    if (!pLog) return -1;
+    AHP_TRACE("%s%e", lpszUpdate, dValue);
+    if (!m_updater.HasNegativeEnergy()) return 1;
+    AHP_TRACE("%s", lpszNegative);
+    m_updater.UndoLastUpdate(1);
+    AHP_TRACE("%s", lpszUndo);
+    return 0;
+}
+
+int CAutoHP::BStepRaisePass(LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bB2) {
+    double dMax = 0.0;
+    const int r = CLF_UP(m_resultData.GetResultData(), lpszSS1, lpszSS2, 1, &dMax);
+    if (r == 1) {
+        AHP_TRACE(bB2 ? "(8)\tgoto YSE" : "(8)\tgoto YES");
+        return 1;
+    }
+    if (r != 0) {
+        AHP_TRACE("(8)\texception occurs");
+        return 1;
+    }
+    AHP_TRACE("(8)\tgoto NO");
+    const double dExp = GetSafeMaxClf(lpszSS1, lpszSS2, m_nFreqIndex);
+    if (bB2) {
+        AHP_TRACE("(27)\tCLF_exp_SS1_SS2=%e", dExp);
+        AHP_TRACE("(27)\tCLF_max_SS1_SS2=%e", dMax);
+    } else {
+        AHP_TRACE("(27)\tCLF_max_SS1_SS2=%e", dMax);
+        AHP_TRACE("(27)\tCLF_exp_SS1_SS2=%e", dExp);
+    }
+    if (dMax == dExp) {
+        AHP_TRACE(bB2 ? "(27)\tgoto YSE" : "(27)\tgoto YES");
+        return 1;
+    }
+    AHP_TRACE("(27)\tgoto NO");
+    return g_bAHPAbort.load() ? 1 : 0;
+}
+
+void CAutoHP::GetCurrentLayer0(CHSEASubsystemTable& table) const {
+    table.RemoveAll();
+    if (m_nGroup < 0 || static_cast<std::size_t>(m_nGroup) >= m_arrLayers.size()) return;
+    const auto& layers = m_arrLayers[static_cast<std::size_t>(m_nGroup)];
+    if (!layers.empty() && layers[0]) table.Copy(*layers[0]);
+}
 
 // ---- SelectDClfExtreme ------------------------------------------------------------------------
 
@@ -133,12 +176,10 @@ int CAutoHP::B5(LPCTSTR lpszSS2, double dTarget) {
             AHP_TRACE("(g2)\tCLF_d_SS1_SS2=%e", d);
             AHP_TRACE("(g2)\tCLF_g_new_SS1_SS2=%e", dNew);
             // A value the updater refuses changes nothing: the global raise takes over.
-            if (!m_updater.MakeGClfUpdate(SS1, SS2, dNew, 1)) break;
-            AHP_TRACE("(g2)\tUpdate CLF_g_SS1_SS2=%e", dNew);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("(g2)\tNegativeME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(g2)\tUndo Update");
+            const int nApplied =
+                BStepApply(0, SS1, SS2, dNew, "(g2)\tUpdate CLF_g_SS1_SS2=", "(g2)\tNegativeME", "(g2)\tUndo Update");
+            if (nApplied == -1) break;
+            if (nApplied == 0) {
                 AHP_TRACE("<- B5");
                 return 1;
             }
@@ -178,9 +219,7 @@ int CAutoHP::B2(LPCTSTR lpszSS2, double dTarget) {
     AHP_TRACE("(B2)\tSS1=%s", SS1.GetString());
     AHP_TRACE("(B2)\tSS2=%s", SS2.GetString());
     CHSEASubsystemTable layer0, F;
-    if (m_nGroup >= 0 && static_cast<std::size_t>(m_nGroup) < m_arrLayers.size() &&
-        !m_arrLayers[static_cast<std::size_t>(m_nGroup)].empty() && m_arrLayers[static_cast<std::size_t>(m_nGroup)][0])
-        layer0.Copy(*m_arrLayers[static_cast<std::size_t>(m_nGroup)][0]);
+    GetCurrentLayer0(layer0);
     m_resultData.SelectByDcGClf(SS1, layer0, F, 1);
     if (F.GetCount() == 0) {
         AHP_TRACE("(13)\tgoto NO");
@@ -243,44 +282,10 @@ int CAutoHP::B2(LPCTSTR lpszSS2, double dTarget) {
             AHP_TRACE("(33)\tDCLF_new_SS1_SS3=%e", dNewD);
             AHP_TRACE("(33)\tGCLF_new_SS1_SS3=%e", dNewG);
         }
-        if (m_updater.MakeDClfUpdate(SS1, SS3, dNewD, 1)) {
-            AHP_TRACE("(?)\tUpdate CLF_d_SS1_SS3=%e", dNewD);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("(?)\tNegative ME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(?)\tUndo Update");
-                return 1;
-            }
-        }
-        if (m_updater.MakeGClfUpdate(SS1, SS3, dNewG, 1)) {
-            AHP_TRACE("(?)\tUpdate CLF_g_SS1_SS3=%e", dNewG);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("(?)\tNegative ME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(?)\tUndo Update");
-                return 1;
-            }
-        }
-        double dMax = 0.0;
-        const int r = CLF_UP(m_resultData.GetResultData(), SS1, SS2, 1, &dMax);
-        if (r == 1) {
-            AHP_TRACE("(8)\tgoto YSE");
+        if (BStepApply(1, SS1, SS3, dNewD, "(?)\tUpdate CLF_d_SS1_SS3=", "(?)\tNegative ME", "(?)\tUndo Update") == 0 ||
+            BStepApply(0, SS1, SS3, dNewG, "(?)\tUpdate CLF_g_SS1_SS3=", "(?)\tNegative ME", "(?)\tUndo Update") == 0)
             return 1;
-        }
-        if (r != 0) {
-            AHP_TRACE("(8)\texception occurs");
-            return 1;
-        }
-        AHP_TRACE("(8)\tgoto NO");
-        const double dExp = GetSafeMaxClf(SS1, SS2, m_nFreqIndex);
-        AHP_TRACE("(27)\tCLF_exp_SS1_SS2=%e", dExp);
-        AHP_TRACE("(27)\tCLF_max_SS1_SS2=%e", dMax);
-        if (dExp == dMax) {
-            AHP_TRACE("(27)\tgoto YSE");
-            return 1;
-        }
-        AHP_TRACE("(27)\tgoto NO");
-        if (g_bAHPAbort.load()) return 1;
+        if (BStepRaisePass(SS1, SS2, 1)) return 1;
     }
 }
 
@@ -318,9 +323,7 @@ int CAutoHP::B3(LPCTSTR lpszSS2, double dTarget) {
             return 1;
         }
         CHSEASubsystemTable A;
-        if (m_nGroup >= 0 && static_cast<std::size_t>(m_nGroup) < m_arrLayers.size() &&
-            !m_arrLayers[static_cast<std::size_t>(m_nGroup)].empty() && m_arrLayers[static_cast<std::size_t>(m_nGroup)][0])
-            A.Copy(*m_arrLayers[static_cast<std::size_t>(m_nGroup)][0]);
+        GetCurrentLayer0(A);
         if (A.Find(SS2) != -1) A.RemoveAt(A.Find(SS2));
         for (int i = 0; i < A.GetCount(); ++i)
             AHP_TRACE("(23)\tSSx=%s\tDCLF_SS1_SSx=%e", A.GetName(i).GetString(), m_resultData.GetDClf(SS1, A.GetName(i)));
@@ -338,40 +341,15 @@ int CAutoHP::B3(LPCTSTR lpszSS2, double dTarget) {
         AHP_TRACE("(25)\tBeta=%e", 0.8);
         AHP_TRACE("(25)\tCLF_d_SS1_SS3=%e", d3);
         AHP_TRACE("(25)\tCLF_new_d_SS1_SS3=%e", dNew);
-        if (m_updater.MakeDClfUpdate(SS1, SS3, dNew, 1)) {
-            AHP_TRACE("(20)\tUpdate CLF_d_SS1_SS3=%e", dNew);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("(20)\tNegativeME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(20)\tUndo Update");
-                return 1;
-            }
-            if (!judge(SS3, true)) {
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(25a)\tUndo Update");
-                return 1;
-            }
-        }
-        double dMax = 0.0;
-        const int r = CLF_UP(m_resultData.GetResultData(), SS1, SS2, 1, &dMax);
-        if (r == 1) {
-            AHP_TRACE("(8)\tgoto YES");
+        const int nApplied =
+            BStepApply(1, SS1, SS3, dNew, "(20)\tUpdate CLF_d_SS1_SS3=", "(20)\tNegativeME", "(20)\tUndo Update");
+        if (nApplied == 0) return 1;
+        if (nApplied == 1 && !judge(SS3, true)) {
+            m_updater.UndoLastUpdate(1);
+            AHP_TRACE("(25a)\tUndo Update");
             return 1;
         }
-        if (r != 0) {
-            AHP_TRACE("(8)\texception occurs");
-            return 1;
-        }
-        AHP_TRACE("(8)\tgoto NO");
-        const double dExp = GetSafeMaxClf(SS1, SS2, m_nFreqIndex);
-        AHP_TRACE("(27)\tCLF_max_SS1_SS2=%e", dMax);
-        AHP_TRACE("(27)\tCLF_exp_SS1_SS2=%e", dExp);
-        if (dMax == dExp) {
-            AHP_TRACE("(27)\tgoto YES");
-            return 1;
-        }
-        AHP_TRACE("(27)\tgoto NO");
-        if (g_bAHPAbort.load()) return 1;
+        if (BStepRaisePass(SS1, SS2, 0)) return 1;
     }
 }
 
@@ -384,14 +362,14 @@ void CAutoHP::CorrectOtherSrcSSs(int nLayer) {
     AHP_TRACE("Result Data (SS0) Loop start");
     for (std::size_t c = 0; c < m_arrResultData.size() && !g_bAHPAbort.load(); ++c) {
         PreResultDataProcess(static_cast<int>(c));
-        const CString SS0 = BStepFirstInput(m_arrResultData[c]);
+        const CString SS0 = FirstInputSubsystem(m_arrResultData[c]);
         AHP_TRACE("SS0=%s", SS0.GetString());
         AHP_TRACE("Result Data (SS1) Loop start");
         double tv0 = 3.0;
         if (auto it = m_mapTargetValue.find(SS0); it != m_mapTargetValue.end()) tv0 = it->second;
         for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
             if (i == c) continue;
-            const CString SS1 = BStepFirstInput(m_arrResultData[i]);
+            const CString SS1 = FirstInputSubsystem(m_arrResultData[i]);
             AHP_TRACE("SS1=%s", SS1.GetString());
             const double er = GetExpER(SS0, SS1, m_nFreqIndex);
             AHP_TRACE("(a) ER_SS0_SS1=%e", er);
@@ -444,7 +422,7 @@ BOOL CAutoHP::GetLoopedPathSubsystems(CHSEAResultData* pResult, LPCTSTR lpszSS, 
 
 BOOL CAutoHP::GetInversePathSubsystem(CHSEAResultData* pResult, CString& strName) {
     if (g_bAHPAbort.load() || !pResult) return FALSE;
-    const CString source = BStepFirstInput(pResult);
+    const CString source = FirstInputSubsystem(pResult);
     CHSEADominantPathData* pPaths = CalcCheckPaths(pResult, WithWaveSign(source));
     if (!pPaths) return FALSE;
     const int b = m_nFreqIndex;
@@ -491,7 +469,7 @@ int CAutoHP::PostLoopCheck() {
     AHP_TRACE("(106) Result Data Loop start");
     for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
         CHSEAResultData* pResult = m_arrResultData[i];
-        const CString source = BStepFirstInput(pResult);
+        const CString source = FirstInputSubsystem(pResult);
         AHP_TRACE("SSsrc=%s", source.GetString());
         CHSEASubsystemTable A;
         const auto form = [&]() {
@@ -516,12 +494,9 @@ int CAutoHP::PostLoopCheck() {
             AHP_TRACE("(109) DCLF_SSc_SSa=%e", d);
             AHP_TRACE("(110) Alpha=%e", 0.5);
             AHP_TRACE("(110) DCLF_new_SSc_SSa=%e", dNew);
-            if (!m_updater.MakeDClfUpdate(target, SSa, dNew, 1)) break;
-            AHP_TRACE("(20) Update DCLF_SSc_SSa=%e", dNew);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("NegativeME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("Undo Update");
+            const int nApplied = BStepApply(1, target, SSa, dNew, "(20) Update DCLF_SSc_SSa=", "NegativeME", "Undo Update");
+            if (nApplied == -1) break;
+            if (nApplied == 0) {
                 AHP_TRACE("change the next source subsystem");
                 bNext = true;
                 break;
@@ -566,7 +541,7 @@ int CAutoHP::PostInverseCheck() {
     const std::vector<CHSEAResultData*> results = m_arrResultData;
     for (std::size_t i = 0; i < results.size() && !g_bAHPAbort.load(); ++i) {
         CHSEAResultData* pResult = results[i];
-        const CString SS0 = BStepFirstInput(pResult);
+        const CString SS0 = FirstInputSubsystem(pResult);
         AHP_TRACE("SS0(src SS)=%s", SS0.GetString());
         CString SS1;
         const BOOL bFound = GetInversePathSubsystem(pResult, SS1);
@@ -585,7 +560,7 @@ int CAutoHP::PostInverseCheck() {
         bool bAmong = false;
         for (std::size_t j = 0; j < results.size() && !bAmong && !g_bAHPAbort.load(); ++j) {
             if (j == i) continue;
-            const CString SS2 = BStepFirstInput(results[j]);
+            const CString SS2 = FirstInputSubsystem(results[j]);
             AHP_TRACE("(102a) SS2=%s", SS2.GetString());
             const double er = GetExpER(SS2, SS0, m_nFreqIndex);
             AHP_TRACE("(102a) ER_exp_SS2_SS0=%e", er);
@@ -618,12 +593,9 @@ int CAutoHP::PostInverseCheck() {
             AHP_TRACE("(103) iteration count=%d", n);
             AHP_TRACE("(103) Alpha=%e", alpha);
             AHP_TRACE("(103) DCLF_new_SS1_SS0=%e", dNew);
-            if (!m_updater.MakeDClfUpdate(SS1, SS0, dNew, 1)) break;
-            AHP_TRACE("(20) Update DCLF_SS1_SS0=%e", dNew);
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("NegativeME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("Undo Update");
+            const int nApplied = BStepApply(1, SS1, SS0, dNew, "(20) Update DCLF_SS1_SS0=", "NegativeME", "Undo Update");
+            if (nApplied == -1) break;
+            if (nApplied == 0) {
                 bUndone = true;
                 break;
             }
@@ -639,7 +611,7 @@ int CAutoHP::PostInverseCheck() {
         AHP_TRACE("(104) Result Data Loop start");
         for (std::size_t j = 0; j < results.size() && !g_bAHPAbort.load(); ++j) {
             if (j == i) continue;
-            const CString SS2 = BStepFirstInput(results[j]);
+            const CString SS2 = FirstInputSubsystem(results[j]);
             CAHPMER mer;
             mer.SetFreqIndex(m_nFreqIndex);
             mer.SetResultData(results[j]);

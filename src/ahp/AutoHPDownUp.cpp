@@ -21,24 +21,24 @@ CString DownUpSource(const CAHPResultData& result) {
     return p ? ahppaths::Base(p->GetSourceSubsystem()) : CString();
 }
 
-CString DownUpFirstInput(CHSEAResultData* pResult) {
-    if (!pResult) return CString();
-    CHSEASubsystemTable inputs;
-    pResult->GetInputSubsystems(&inputs, FALSE);
-    return inputs.GetCount() > 0 ? ahppaths::Base(inputs.GetName(0)) : CString();
-}
-
 constexpr double kDownFactor = 0.8;
 constexpr double kGlobalFloorTest = 1.1e-20;  // a global CLF at or below it is no global CLF
 constexpr double kGlobalFloor = 1e-20;
 
 }  // namespace
 
+CString CAutoHP::FirstInputSubsystem(CHSEAResultData* pResult) {
+    if (!pResult) return CString();
+    CHSEASubsystemTable inputs;
+    pResult->GetInputSubsystems(&inputs, FALSE);
+    return inputs.GetCount() > 0 ? ahppaths::Base(inputs.GetName(0)) : CString();
+}
+
 BOOL CAutoHP::IsGroupSource(LPCTSTR lpszName) const {
     if (!lpszName) return FALSE;
     const CString strName = ahppaths::Base(lpszName);
     for (CHSEAResultData* p : m_arrResultData)
-        if (!strName.IsEmpty() && DownUpFirstInput(p) == strName) return TRUE;
+        if (!strName.IsEmpty() && FirstInputSubsystem(p) == strName) return TRUE;
     return FALSE;
 }
 
@@ -93,11 +93,9 @@ int CAutoHP::DownCorrection(LPCTSTR lpszSS2, double dTarget) {
                     AHP_TRACE("(41)\tgoto YES");
                 } else {
                     AHP_TRACE("(41)\tgoto NO");
-                    const bool bLayer0 = m_nGroup >= 0 && static_cast<std::size_t>(m_nGroup) < m_arrLayers.size() &&
-                                         !m_arrLayers[static_cast<std::size_t>(m_nGroup)].empty() &&
-                                         m_arrLayers[static_cast<std::size_t>(m_nGroup)][0] &&
-                                         m_arrLayers[static_cast<std::size_t>(m_nGroup)][0]->Find(SS1) != -1;
-                    if (!bLayer0) {
+                    CHSEASubsystemTable layer0;
+                    GetCurrentLayer0(layer0);
+                    if (layer0.Find(SS1) == -1) {
                         AHP_TRACE("(41a)\tgoto NO");
                         return 1;
                     }
