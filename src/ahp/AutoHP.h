@@ -494,8 +494,8 @@ public:
     int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
     // Lowers, for every source of the group, the other sources' subsystems above their target
     // value (DownCorrection for layer 0, DownCorrection2nd otherwise). The last result stays
-    // the current one.
-    void CorrectOtherSrcSSs(int nLayer);
+    // the current one. 0.
+    virtual int CorrectOtherSrcSSs(int nLayer);
     // Sets a direct (bDirect 1) or global CLF as one update and takes it back after a negative
     // modal energy, with the caller's lines: 1 kept, 0 taken back, -1 refused by the updater.
     int BStepApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dValue, LPCTSTR lpszUpdate,

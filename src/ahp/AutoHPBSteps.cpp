@@ -355,9 +355,8 @@ int CAutoHP::B3(LPCTSTR lpszSS2, double dTarget) {
 
 // ---- CorrectOtherSrcSSs -----------------------------------------------------------------------
 
-void CAutoHP::CorrectOtherSrcSSs(int nLayer) {
-    CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::CorrectOtherSrcSSs");
-    if (g_bAHPAbort.load()) return;
+int CAutoHP::CorrectOtherSrcSSs(int nLayer) {
+    AHP_STEP_FRAME("CorrectOtherSrcSSs", 0);
     AHP_TRACE("-> CorrectOtherSrcSSs");
     AHP_TRACE("Result Data (SS0) Loop start");
     for (std::size_t c = 0; c < m_arrResultData.size() && !g_bAHPAbort.load(); ++c) {
@@ -393,6 +392,7 @@ void CAutoHP::CorrectOtherSrcSSs(int nLayer) {
     }
     AHP_TRACE("Result Data (SS0) Loop end");
     AHP_TRACE("<- CorrectOtherSrcSSs");
+    return 0;
 }
 
 // ---- path searches of the post checks ---------------------------------------------------------
