@@ -399,3 +399,26 @@ TEST(AutoHPDownUp, TheLoopCheckHalvesTheMainTargetsLoopClf) {
     EXPECT_TRUE(CheckHas(lines, "(111) go to NO"));  // W2-C is not measured
     EXPECT_TRUE(s.ahp.nested.empty());
 }
+
+TEST(AutoHPDownUp, TheRaiseFromTheSourceEndsInTheDirectClfOrTheBSteps) {
+    // C1 lies about 14.7 dB below its measurement under P-L.
+    {
+        CDownUpObject s(0);
+        CHybridFixture::SetMaxClf(s.f.hybrid, "P-L", "C1", 1.0);
+        const double d = s.DClf("P-L-F", "C1-");
+        EXPECT_EQ(s.ahp.UpCorrection("C1", 3.0), 1);
+        EXPECT_GT(s.DClf("P-L-F", "C1-"), d);
+        EXPECT_TRUE(CheckHas(s.Lines(), "(8)\tgoto YES"));
+    }
+    {
+        // No safe maximum: the direct raise stops at the cap it reports, which is the measured
+        // one, so the step ends there without the B-steps.
+        CDownUpObject s(0);
+        s.Layer0({"F-C", "W1-C", "C1"});
+        EXPECT_EQ(s.ahp.UpCorrection("C1", 3.0), 1);
+        const Lines lines = s.Lines();
+        EXPECT_TRUE(CheckHas(lines, "(27)\tgoto YES"));
+        EXPECT_EQ(CheckCount(lines, "-> B"), 0u);
+        EXPECT_EQ(lines.back(), "<- UpCorrection");
+    }
+}
