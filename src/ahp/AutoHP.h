@@ -459,16 +459,79 @@ public:
     static constexpr int kCavDownMaxSteps = 100;  // DownCorrection2nd steps of CorrectCavInterior
     static constexpr int kCavMaxPasses = 100;     // passes of UpCorrectCavInterior
 
+    // ---- down and up corrections of a structure target (AutoHPDownUp.cpp) ---------------------
+    // The lowering of a first-layer target along its dominant path: 0 on abort, for a null
+    // SS2 and when an acoustic-to-structure step left SS2 off its target value; else 1.
+    virtual int DownCorrection(LPCTSTR lpszSS2, double dTarget);
+    // One lowering step of a deeper-layer target, tried by the total error: 1 when the trial
+    // improved it and stays applied (another step may follow); 0 otherwise and on abort.
+    virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
+    // The raise of a deeper-layer target: through the charts, or along the subsystems that
+    // carry at least a fifth of its inflow (FuncN). 1 when a step reports success, 0 on abort
+    // or without a dominant path, else the result of the chart that ends it.
+    virtual int UpCorrection2nd(LPCTSTR lpszSSt, double dTarget);
+    // The path step of UpCorrection2nd for SSn: 0 when SSn is skipped, needs no change or its
+    // first chart succeeded; else the result of the second chart.
+    int FuncN(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 1 when SSt stays inside its window (mode "U": below it, "D": above minus it) under every
+    // other source of the set ("ST", "AC", "ALL", else the group's results), 0 at the first
+    // source outside it. Each line begins with the label.
+    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
+    // The first input subsystem of a result, without wave sign; empty for none.
+    static CString FirstInputSubsystem(CHSEAResultData* pResult);
+    // A subsystem that is the first input subsystem of one of the group's results.
+    BOOL IsGroupSource(LPCTSTR lpszName) const;
+    // Makes the subsystem the target for a nested correction (the target stack and the work
+    // tables kept around it): the nested result, or -1 when it is already on the stack.
+    int ChangeTarget(LPCTSTR lpszName, double dTarget);
+
+    // ---- up-correction B-steps, other-source corrections, post checks (AutoHPBSteps.cpp) -------
+    // Raise of the coupling from the current source into SS2: 0 aborted or no SS2, 1 done, else
+    // the result of B5 (through the global CLF) or B2 (through the direct CLF).
+    virtual int UpCorrection(LPCTSTR lpszSS2, double dTarget);
+    int B5(LPCTSTR lpszSS2, double dTarget);  // 0 aborted or no SS2, else 1
+    // 0 aborted, no candidate or the direct CLF missing; 1 done; else B3's result.
+    int B2(LPCTSTR lpszSS2, double dTarget);
+    int B3(LPCTSTR lpszSS2, double dTarget);  // 0 aborted, else 1
+    // The index of the member with the largest (bLargest 1) or smallest direct CLF from SS,
+    // missing values passed over; -1 when no member has a value (the output then unchanged).
+    int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
+    // Lowers, for every source of the group, the other sources' subsystems above their target
+    // value (DownCorrection for layer 0, DownCorrection2nd otherwise). The last result stays
+    // the current one. 0.
+    virtual int CorrectOtherSrcSSs(int nLayer);
+    // Sets a direct (bDirect 1) or global CLF as one update and takes it back after a negative
+    // modal energy, with the caller's lines: 1 kept, 0 taken back, -1 refused by the updater.
+    int BStepApply(int bDirect, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dValue, LPCTSTR lpszUpdate,
+                   LPCTSTR lpszNegative, LPCTSTR lpszUndo);
+    // The raise of the direct CLF SS1 to SS2 that closes a pass of B2 (bB2 1) and B3: 1 the
+    // step ends, 0 another pass follows.
+    int BStepRaisePass(LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bB2);
+    // Layer 0 of the current source; empty when it has none.
+    void GetCurrentLayer0(CHSEASubsystemTable& table) const;
+    int PostLoopCheck();     // 0
+    int PostInverseCheck();  // 1 (0 when aborted on entry)
+    // SS followed by the earlier nodes of its first looped dominant path, last to first.
+    BOOL GetLoopedPathSubsystems(CHSEAResultData* pResult, LPCTSTR lpszSS, CHSEASubsystemTable& table);
+    // The first structural head of the source's dominant paths with a direct CLF into it.
+    BOOL GetInversePathSubsystem(CHSEAResultData* pResult, CString& strName);
+
+    // ---- structure charts that later work builds (AutoHPStructureCharts.cpp) ------------------
+    // Each writes a process-log line that it is not built yet, changes nothing and gives 0.
+    virtual int Func24(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    virtual int Func10(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    virtual int Func3ab(LPCTSTR lpszSSt);
+    virtual int FuncC(LPCTSTR lpszSSt, double dTarget);
+    virtual int Func17(LPCTSTR lpszSSt, double dTarget);
+    virtual int Func17a(LPCTSTR lpszSSt, double dTarget);
+    virtual int Func15(LPCTSTR lpszSSt, double dTarget);
+
     // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
     // Until then each writes a process-log line that it is not built yet and changes nothing;
     // the answers below are the "nothing to do" ones of each step.
     virtual int AC_Correction1st(tagAcBoxContext* pContext);  // 0
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
-    // 0: the change is not kept.
-    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
-    // One lowering step of the structure stage: 1 asks for another step; 0.
-    virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of
@@ -616,9 +679,6 @@ public:
     // first-layer subsystem of smallest direct CLF into the direct CLF, when the source's
     // intrinsic DLF is not below that CLF and the new sum stays within the safe maximum.
     void CheckIDlf();
-    // The member of the table with the largest (bLargest 1) or smallest direct CLF from SS (its
-    // CLF into dValue); -1 for an empty table. Missing CLFs count as the missing-value marker.
-    int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
     // Sub-steps of StructureProcess: the layer loop of a group (0 when the coupling step was
     // aborted, else 1), one layer pass (1 when it corrected a target), the pass of a SACS model
     // (the same) and the cavity-interior passes.
@@ -680,10 +740,6 @@ public:
     static bool IsWithinTolerance(double dError, double dTolerance);
 
     // ---- steps built elsewhere; stubs in AutoHPStageStubs.cpp until then -------------------------
-    virtual int DownCorrection(LPCTSTR lpszSS, double dTarget);
-    virtual int UpCorrection(LPCTSTR lpszSS, double dTarget);
-    virtual int UpCorrection2nd(LPCTSTR lpszSS, double dTarget);
-    virtual int CorrectOtherSrcSSs(int nLayer);
     virtual int AC_Init(tagAcBoxContext* pContext);
 
     // ---- members, in the order of the run's record --------------------------------------------

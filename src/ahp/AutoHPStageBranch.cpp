@@ -11,11 +11,6 @@ constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was 
 
 }  // namespace
 
-int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
-    return 0;
-}
-
 int CAutoHP::AC_Correction1st(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return 0;
     AHP_TRACE(kStageBranchNotBuilt, "AC_Correction1st");
@@ -32,9 +27,4 @@ int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return -1;
     AHP_TRACE(kStageBranchNotBuilt, "AC1_BOX_6");
     return -2;
-}
-
-int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
-    AHP_TRACE(kStageBranchNotBuilt, "CheckOtherSrcErrors");
-    return 0;
 }

@@ -10,30 +10,6 @@ constexpr const char kStageStubNotBuilt[] = "%s is not built yet: nothing was ch
 
 }  // namespace
 
-int CAutoHP::DownCorrection(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "DownCorrection");
-    return 1;
-}
-
-int CAutoHP::UpCorrection(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "UpCorrection");
-    return 0;
-}
-
-int CAutoHP::UpCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "UpCorrection2nd");
-    return 0;
-}
-
-int CAutoHP::CorrectOtherSrcSSs(int /*nLayer*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageStubNotBuilt, "CorrectOtherSrcSSs");
-    return 0;
-}
-
 int CAutoHP::AC_Init(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return -1;
     AHP_TRACE(kStageStubNotBuilt, "AC_Init");

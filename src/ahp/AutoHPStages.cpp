@@ -471,20 +471,6 @@ BOOL CAutoHP::IsLayerFinished(int nLayer) {
     return bOpen ? FALSE : TRUE;
 }
 
-int CAutoHP::SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int /*nBand*/,
-                               double& dValue) {
-    int nChosen = -1;
-    dValue = CGfxCalc::NoValue;
-    for (int k = 0; k < table.GetCount(); ++k) {
-        const double d = m_resultData.GetDClf(lpszSS, table.GetName(k));
-        if (nChosen < 0 || (bLargest ? d > dValue : d < dValue)) {
-            nChosen = k;
-            dValue = d;
-        }
-    }
-    return nChosen;
-}
-
 void CAutoHP::CheckIDlf() {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::CheckIDlf");
     if (g_bAHPAbort.load()) return;

@@ -393,18 +393,21 @@ TEST(AutoHPAcBoxes, AnAbortStopsEveryStepButTheTwoLookUps) {
     EXPECT_DOUBLE_EQ(s.DClf("P-L-F", "C1-"), 2e-3);
 }
 
-TEST(AutoHPAcBoxes, TheUnreachedGlobalStepTakesItsChangeBackWhileTheOtherSourcesCannotBeChecked) {
+TEST(AutoHPAcBoxes, TheUnreachedGlobalStepKeepsItsChangeWhileTheOtherSourcesAllowIt) {
     AcBoxesObject<> s;
     tagAcBoxContext context;
     context.SS00 = "C1";
     context.SSt = "C3";
     const double g = s.GClf("C1-", "C3-");
-    EXPECT_EQ(s.ahp.AC2_G1(&context), 19);
-    EXPECT_NEAR(s.GClf("C1-", "C3-"), g, g * 1e-12);
+    // C3 is measured under C1 alone: no other acoustic source can hold the lowering back, and
+    // C3 stays far below its measurement, so the chart goes on.
+    EXPECT_EQ(s.ahp.AC2_G1(&context), 16);
+    EXPECT_DOUBLE_EQ(s.GClf("C1-", "C3-"), 0.8 * g);
     const Lines lines = s.Lines();
-    EXPECT_EQ(Lines(lines.end() - 4, lines.end()),
-              (Lines{"(13)\tUpdate CLF_g_SS00_SSt=" + AcBoxesE(0.8 * g),
-                     "CheckOtherSrcErrors is not built yet: nothing was changed.", "(60)S2\tgoto NO", "(13)\tUndo Update"}));
+    const auto it = std::find(lines.begin(), lines.end(), "(13)\tUpdate CLF_g_SS00_SSt=" + AcBoxesE(0.8 * g));
+    ASSERT_NE(it, lines.end());
+    EXPECT_TRUE(std::find(it, lines.end(), "(60)S2\tgoto YES") != lines.end());
+    EXPECT_EQ(lines.back(), "(3)S2\tgoto NO");
 
     context.SS00 = "C2";  // no global CLF into C3
     EXPECT_EQ(s.ahp.AC2_G1(&context), 19);
