@@ -532,6 +532,12 @@ public:
     // GetEvalResultData(SS): TotalErrorImprovement's result.
     int BalanceTry(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nType, double dValue, LPCTSTR lpszSS);
     int BalanceTryList(const CAHPPairVal2List& changes, LPCTSTR lpszSS);
+    // The line of a trial's answer: 1 when the change was kept (the box goes on), else 0.
+    int BalanceKept(int nResult);
+    // The SSm, SSt and (when given) SSn lines of a box.
+    void BalanceHeader(LPCTSTR lpszBox, LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    // SS corrected first, as the last of the correction chain; one correction of it used up.
+    void BalanceCorrectFirst(LPCTSTR lpszSS);
     static constexpr int kBalanceMaxSteps = 200;  // steps of ST_BL2, ST_BL7 and ST_BL8_1
     // The conflict check: a source SSx on an all-plus dominant path from SS0 into the main target
     // is disconnected from SS0 (its input-power couple removed) or its CLF from SS0 lowered to a

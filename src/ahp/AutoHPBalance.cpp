@@ -233,9 +233,7 @@ int CAutoHP::ST_BL5(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
     AHP_STEP_FRAME("ST_BL5", 0);
     AHP_STEP_TRACE("ST_BL5");
     const CString SSt(lpszSSt ? lpszSSt : ""), SSn(lpszSSn ? lpszSSn : "");
-    AHP_TRACE("(BL5)\tSSm = %s", m_resultData.GetSourceName().GetString());
-    AHP_TRACE("(BL5)\tSSt = %s", SSt.GetString());
-    AHP_TRACE("(BL5)\tSSn = %s", SSn.GetString());
+    BalanceHeader("BL5", SSt, SSn);
     const double err = m_mer.GetMERError(SSn);
     const double T = BalanceTargetValue(SSn);
     AHP_TRACE("(9)S2\tSSn err = %e", err);
@@ -259,13 +257,18 @@ int CAutoHP::ST_BL5(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
     }
     AHP_TRACE("(BL5_2)\tgo to NO");
     AHP_TRACE("(27)S2\tSSt = [%s] -> [%s]", SSt.GetString(), SSn.GetString());
-    m_lstTargetStack.AddTail(SSn);
-    ST_BL2(SSn);
-    if (!m_lstTargetStack.IsEmpty()) m_lstTargetStack.RemoveTail();
-    m_ssStatus.DecrementStatus(SSn);
+    BalanceCorrectFirst(SSn);
     AHP_TRACE("(BL0_3)\tSSt correction count = %d", static_cast<int>(m_ssStatus.GetStatus(SSn)));
     AHP_TRACE("(27b)S2\tSSt = [%s] -> [%s]", SSn.GetString(), SSt.GetString());
     return 1;
+}
+
+void CAutoHP::BalanceCorrectFirst(LPCTSTR lpszSS) {
+    const CString SS(lpszSS ? lpszSS : "");
+    m_lstTargetStack.AddTail(SS);
+    ST_BL2(SS);
+    if (!m_lstTargetStack.IsEmpty()) m_lstTargetStack.RemoveTail();
+    m_ssStatus.DecrementStatus(SS);
 }
 
 void CAutoHP::ShowBalanceProgress(int nBand, int nKind, LPCTSTR lpszSS1, LPCTSTR lpszSS2) {

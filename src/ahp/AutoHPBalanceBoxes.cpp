@@ -56,6 +56,19 @@ int CAutoHP::BalanceTryList(const CAHPPairVal2List& changes, LPCTSTR lpszSS) {
     return TotalErrorImprovement(changes, candidates, m_resultData.GetResultData(), lpszSS, 1, 0);
 }
 
+int CAutoHP::BalanceKept(int nResult) {
+    if (nResult == 0) AHP_TRACE("(32b)S2\tgoto YES");
+    if (nResult != 1) return 0;
+    AHP_TRACE("(32b)S2\tgoto NO");
+    return 1;
+}
+
+void CAutoHP::BalanceHeader(LPCTSTR lpszBox, LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
+    AHP_TRACE("(%s)\tSSm = %s", lpszBox, m_resultData.GetSourceName().GetString());
+    AHP_TRACE("(%s)\tSSt = %s", lpszBox, lpszSSt ? lpszSSt : "");
+    if (lpszSSn) AHP_TRACE("(%s)\tSSn = %s", lpszBox, lpszSSn);
+}
+
 int CAutoHP::BalanceTry(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nType, double dValue, LPCTSTR lpszSS) {
     CAHPPairVal2List changes;
     changes.SetValue(lpszFrom, lpszTo, m_nFreqIndex, nType, dValue);
@@ -66,8 +79,7 @@ int CAutoHP::ST_BL3(LPCTSTR lpszSSt) {
     AHP_STEP_FRAME("ST_BL3", 0);
     AHP_STEP_TRACE("ST_BL3");
     const CString SSt(lpszSSt ? lpszSSt : "");
-    AHP_TRACE("(BL3)\tSSm = %s", m_resultData.GetSourceName().GetString());
-    AHP_TRACE("(BL3)\tSSt = %s", SSt.GetString());
+    BalanceHeader("BL3", SSt, nullptr);
     if (IsTargetSubsystem(SSt)) {
         AHP_TRACE("(BL3-0)\tgo to YES");
         UpCorrectCavInterior(SSt, BalanceTargetValue(SSt), 1.1);
@@ -119,9 +131,7 @@ int CAutoHP::ST_BL4(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
     AHP_STEP_TRACE("ST_BL4");
     const CString SSt(lpszSSt ? lpszSSt : ""), strListed(lpszSSn ? lpszSSn : "");
     const CString SSm = m_resultData.GetSourceName();
-    AHP_TRACE("(BL4)\tSSm = %s", SSm.GetString());
-    AHP_TRACE("(BL4)\tSSt = %s", SSt.GetString());
-    AHP_TRACE("(BL4)\tSSn = %s", strListed.GetString());
+    BalanceHeader("BL4", SSt, strListed);
     const CString SSn = CGfxUtil::WithoutWaveSuffix(strListed);
     const bool bSource = SSn == CGfxUtil::WithoutWaveSuffix(SSm);
     const double er = GetExpER(SSm, SSn, m_nFreqIndex);
@@ -170,9 +180,7 @@ int CAutoHP::ST_BL6(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
     AHP_STEP_FRAME("ST_BL6", 1);
     AHP_STEP_TRACE("ST_BL6");
     const CString SSt(lpszSSt ? lpszSSt : ""), SSn(lpszSSn ? lpszSSn : "");
-    AHP_TRACE("(BL6)\tSSm = %s", m_resultData.GetSourceName().GetString());
-    AHP_TRACE("(BL6)\tSSt = %s", SSt.GetString());
-    AHP_TRACE("(BL6)\tSSn = %s", SSn.GetString());
+    BalanceHeader("BL6", SSt, SSn);
     m_nBalanceUpdateCount = 0;
     AHP_TRACE("(BL6_4)\tUC = %d\n", m_nBalanceUpdateCount);
     for (;;) {
@@ -202,12 +210,7 @@ int CAutoHP::ST_BL6(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
         }
         AHP_TRACE("(12)S2\tgo to NO");
         const int r = BalanceTry(SSn, SSt, kBoxDirect, dNew, SSt);
-        if (r == 0) {
-            AHP_TRACE("(32b)S2\tgoto YES");
-            return 1;
-        }
-        if (r != 1) return 1;
-        AHP_TRACE("(32b)S2\tgoto NO");
+        if (!BalanceKept(r)) return 1;
         const double err = m_mer.GetMERError(SSt);
         const double T = BalanceTargetValue(SSt);
         AHP_TRACE("(3)S2\tSSt err = %e", err);
@@ -227,9 +230,7 @@ int CAutoHP::ST_BL7(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
     AHP_STEP_FRAME("ST_BL7", 1);
     AHP_STEP_TRACE("ST_BL7");
     const CString SSt(lpszSSt ? lpszSSt : ""), SSn(lpszSSn ? lpszSSn : "");
-    AHP_TRACE("(BL7)\tSSm = %s", m_resultData.GetSourceName().GetString());
-    AHP_TRACE("(BL7)\tSSt = %s", SSt.GetString());
-    AHP_TRACE("(BL7)\tSSn = %s", SSn.GetString());
+    BalanceHeader("BL7", SSt, SSn);
     if (CheckOtherSrcErrors("(33)S2", "U", SSt, "ALL") == 0) {
         AHP_TRACE("(33)S2\tgo to NO");
         return 0;
@@ -298,12 +299,7 @@ int CAutoHP::ST_BL7(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
         }
         AHP_TRACE("(32)S2\tgo to YES");
         const int r = BalanceTry(SSn, SSt, kBoxGlobal, gNew, SSt);
-        if (r == 0) {
-            AHP_TRACE("(32b)S2\tgoto YES");
-            return 1;
-        }
-        if (r != 1) return 1;
-        AHP_TRACE("(32b)S2\tgoto NO");
+        if (!BalanceKept(r)) return 1;
         const double T = BalanceTargetValue(SSt);
         const double err = m_mer.GetMERError(SSt);
         AHP_TRACE("(3-a)S2\tSSt err = %e", err);
@@ -330,8 +326,7 @@ int CAutoHP::ST_BL8(LPCTSTR lpszSSt) {
     AHP_STEP_TRACE("ST_BL8");
     const CString SSt(lpszSSt ? lpszSSt : "");
     const CString SSm = m_resultData.GetSourceName();
-    AHP_TRACE("(BL8)\tSSm = %s", SSm.GetString());
-    AHP_TRACE("(BL8)\tSSt = %s", SSt.GetString());
+    BalanceHeader("BL8", SSt, nullptr);
     const double T = BalanceTargetValue(SSt);
     CString SS1;
     if (m_resultData.ListDominantPaths(SSt, SS1) < 0) {
@@ -375,10 +370,7 @@ int CAutoHP::ST_BL8(LPCTSTR lpszSSt) {
     if (bFirst) {
         AHP_TRACE("(53aa)S2\tgo to NO");
         AHP_TRACE("(55)S2\tSSt = [%s] -> [%s]", SSt.GetString(), SS1.GetString());
-        m_lstTargetStack.AddTail(SS1);
-        ST_BL2(SS1);
-        if (!m_lstTargetStack.IsEmpty()) m_lstTargetStack.RemoveTail();
-        m_ssStatus.DecrementStatus(SS1);
+        BalanceCorrectFirst(SS1);
         AHP_TRACE("(BL8_8)\tSS1 correction count = %d", static_cast<int>(m_ssStatus.GetStatus(SS1)));
         AHP_TRACE("(BL8_7)\tSSt = [%s] -> [%s]", SS1.GetString(), SSt.GetString());
         return 0;
@@ -432,12 +424,7 @@ int CAutoHP::ST_BL8(LPCTSTR lpszSSt) {
         }
     }
     const int r = BalanceTryList(changes, SSt);
-    if (r == 0) {
-        AHP_TRACE("(32b)S2\tgoto YES");
-        return 1;
-    }
-    if (r != 1) return 1;
-    AHP_TRACE("(32b)S2\tgoto NO");
+    if (!BalanceKept(r)) return 1;
     const double err = m_mer.GetMERError(SSt);
     AHP_TRACE("(3)S2\tSSt err = %e", err);
     AHP_TRACE("(3)S2\ttarget value = %e", T);
@@ -498,12 +485,7 @@ int CAutoHP::ST_BL8_1(LPCTSTR lpszSS1) {
             AHP_TRACE("(BL8_3)\tCLF_new_g_SS2_SS1 = %e", dNew);
         }
         const int r = BalanceTry(SS2, SS1, nType, dNew, SS1);
-        if (r == 0) {
-            AHP_TRACE("(32b)S2\tgoto YES");
-            return 1;
-        }
-        if (r != 1) return 1;
-        AHP_TRACE("(32b)S2\tgoto NO");
+        if (!BalanceKept(r)) return 1;
         if (g_bAHPAbort.load()) return 1;
     }
     return 1;
