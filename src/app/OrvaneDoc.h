@@ -343,6 +343,9 @@ public:
         // The target of the model's open experimental CLF check (the model check after a run of
         // the automatic hybrid process); FALSE when the model shows none.
         BOOL (*pSetExpClfCheckTarget)(CHSEAModelData* pModel, LPCTSTR lpszTarget) = nullptr;
+        // The secondary transmission-CLF dialog run modally on the document, its project and the
+        // model; IDOK when its initialisation was applied (or there was nothing to initialise).
+        int (*pSecondaryTrClfs)(COrvaneDoc* pDoc, CHSEAModelData* pModel) = nullptr;
     };
     static CWindowHooks& GetWindowHooks();
 
@@ -412,6 +415,11 @@ public:
     CASEAModelData* ReplaceAnalyticalModel(BOOL bAsk, BOOL bReplace);
     BOOL ImportModelDataFile(LPCTSTR lpszPath);
     BOOL ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel);
+    // The experimental data recalculated (the experiment positions refreshed first with
+    // bRefreshFirst) and applied to the model, then the secondary transmission-CLF dialog; on
+    // its OK the measured CLFs of the model's Direct modifier records, the model's 1 W results
+    // and its global CLFs anew. FALSE when a step fails, the dialog is not installed or it is
+    // cancelled (the model then keeps what the steps before it applied).
     BOOL CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL bRefreshFirst);
     BOOL WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, LPCTSTR lpszFirst, LPCTSTR lpszSecond);
     BOOL ImportLpTableByMacro();

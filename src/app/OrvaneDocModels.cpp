@@ -21,6 +21,7 @@
 #include "solver/TvDataImporter.h"
 #include "solver/UpdateLog.h"
 #include "update/CreateInitModel.h"
+#include "update/GClfGenerator.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 
@@ -216,10 +217,31 @@ BOOL COrvaneDoc::ImportExpDataIntoModel(LPCTSTR lpszPath, CHSEAModelData* pModel
     return TRUE;
 }
 
-BOOL COrvaneDoc::CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL) {
-    // Nothing is changed: FALSE.
-    (void)pModel;
-    return FALSE;
+BOOL COrvaneDoc::CreateSecondaryTrClfs(CHSEAModelData* pModel, BOOL bRefreshFirst) {
+    if (!m_pProject || !pModel) return FALSE;
+    if (bRefreshFirst) UpdateExpSubsystemIndex();
+    if (!RecalcExpData(TRUE)) return FALSE;
+    CCreateInitModel tool;
+    if (pModel->GetUpdateModelType() == 2 && !tool.ImportStructuralERs()) return FALSE;
+    if (!m_pProject->ApplyExperimentalData(pModel, -1)) return FALSE;
+    if (!GetWindowHooks().pSecondaryTrClfs || GetWindowHooks().pSecondaryTrClfs(this, pModel) != IDOK) return FALSE;
+    tool.ApplyModifierClfs(pModel);
+    // The project's results are out of date with the changed model; the views take them out.
+    CMElementList stale;
+    for (int i = 0; i < m_pProject->GetChildCount(); ++i)
+        if (dynamic_cast<CHSEAResultData*>(m_pProject->GetChild(i))) stale.Add(m_pProject->GetChild(i));
+    for (int i = 0; i < stale.GetCount(); ++i) UpdateAllViews(nullptr, kHintRemoved, stale.GetAt(i));
+    tool.Calc1WResults(pModel, FALSE, TRUE);
+    CMElementList results;
+    m_pProject->GetResultsOfModel(pModel, results);
+    {
+        CGClfGenerator generator(pModel);
+        generator.ApplyDirectModifierMarkers();
+    }
+    pModel->GenerateGlobalClfs(&results, TRUE, TRUE);
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, kHintReset, nullptr);
+    return TRUE;
 }
 
 BOOL COrvaneDoc::WriteTrClfReport(LPCTSTR lpszPath, CHSEAModelData* pModel, LPCTSTR lpszFirst,

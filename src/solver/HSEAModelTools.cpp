@@ -67,7 +67,10 @@ int CHSEAModelData::GenerateGlobalClfs(CMElementList* pResults, BOOL bIncludeAco
     for (const auto& [s, t] : pairs) {
         const bool bSourceAcoustic = IsAcousticSubsystem(s), bTargetAcoustic = IsAcousticSubsystem(t);
         if (bTargetAcoustic && CGfxUtil::IsCentreName(t)) continue;
-        const auto found = std::find_if(sources.begin(), sources.end(), [&](const auto& e) { return e.first == s; });
+        // The results name their sources with the wave sign, the measured pairs without it.
+        const auto found = std::find_if(sources.begin(), sources.end(), [&](const auto& e) {
+            return CGfxUtil::WithoutWaveSuffix(e.first) == CGfxUtil::WithoutWaveSuffix(s);
+        });
         if (found == sources.end() || found->second->GetSEAModelData(FALSE) != this) continue;
         if (!bIncludeAcousticPairs && bSourceAcoustic && bTargetAcoustic) continue;
         std::vector<double> values(static_cast<std::size_t>(nBands), 0.0);

@@ -16,8 +16,8 @@ namespace tr2nd {
 
 // The acoustic form of a plain cavity name: the name followed by "-".
 CString Acoustic(LPCTSTR lpszName);
-// The direction of the spectrum that runs from the subsystem (0 when it names it second's
-// partner or not at all).
+// The direction of the spectrum that runs out of the subsystem: 1 when it is the spectrum's
+// receiver, else 0.
 int Direction(CHSEAClfFunction* F, LPCTSTR lpszSource);
 double& ValueFrom(CHSEAClfFunction* F, LPCTSTR lpszSource, int nBand);
 // The CLF out of the source at the band and the reverse by reciprocity; both 0 when the value

@@ -28,7 +28,6 @@
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgModClfSetting.h"
 #include "update/dialogs/DlgSelectSlaveExpPairs.h"
-#include "update/CreateInitModel.h"
 #include "app/HSEAOptions.h"
 #include "solver/ModClf.h"
 #include "views/DataTreeCommands.h"
@@ -413,16 +412,12 @@ LRESULT CHSEADataTreeView::OnSlaveExpPairsDone(WPARAM wParam, LPARAM) {
     }
     CDlgSelectSlaveExpPairs::RemoveDialog(pDialog);
     if (!pModel) return 0;
-    // The model rebuilt from measurement: the initial-model creation of the project, the new
-    // model given the same modifier list.
+    // The model rebuilt from measurement with its new modifier list: the document's secondary
+    // transmission-CLF step (experimental data, cavity triples, modifier and global CLFs).
     BOOL bDone = FALSE;
-    {
+    if (COrvaneDoc* pDoc = GetDocument()) {
         CWaitCursor wait;
-        CCreateInitModel tool;
-        bDone = tool.RunProcess() != 0;
-        CHSEAModelData* pCreated = tool.GetCreatedModel();
-        if (bDone && pCreated && pCreated != pModel && pCreated->GetModClfList())
-            pCreated->GetModClfList()->Copy(*pModel->GetModClfList());
+        bDone = pDoc->CreateSecondaryTrClfs(pModel, TRUE);
     }
     AfxMessageBox(bDone ? kMsgDone : 7559u, bDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     return 0;

@@ -31,6 +31,18 @@ inline std::string ReadBytes(const std::string& path) {
     return ss.str();
 }
 
+// The measured example (the project and its ".daq" files) copied into the folder; gives the
+// project's path there.
+inline std::filesystem::path CopyMeasuredExample(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
+    fs::create_directories(folder / "ExpData");
+    fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
+    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
+        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
+    return folder / "two_plates_room_acquired.orv";
+}
+
 // A new project has its experimental data; a test of a project without them (an older one)
 // takes them out, announced as removed.
 inline void RemoveExpData(COrvaneDoc* pDoc) {

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
+#include "core/EnergyRatioFunction.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
@@ -635,6 +637,21 @@ public:
         if (!pResult->SolveDirect(FALSE, nullptr)) throw std::runtime_error(std::string("no solution for ") + source);
         return pResult;
     }
+    // General data under the project whose name holds "Multiple Experimantal Target Energys",
+    // with one energy-ratio spectrum per ordered pair (names as given, one value per band).
+    CEnergyRatioFunction* MultiExpTargetER(const char* a, const char* b, std::vector<double> values) {
+        if (!multiExpTargets) {
+            multiExpTargets = new CHSEAGeneralData("C3 Multiple Experimantal Target Energys", project, 0, &GetBands());
+            multiExpTargets->SetName("C3 Multiple Experimantal Target Energys");
+            project->AddChild(multiExpTargets);
+        }
+        auto* pEr = new CEnergyRatioFunction("ER", a, b, static_cast<UINT>(values.size()), multiExpTargets, 0);
+        for (std::size_t i = 0; i < values.size(); ++i) *pEr->GetValuePtr(static_cast<int>(i)) = values[i];
+        multiExpTargets->AddChild(pEr);
+        return pEr;
+    }
+    CHSEAGeneralData* multiExpTargets = nullptr;
+
     // The files of the log folder whose names begin with the prefix.
     std::vector<std::filesystem::path> LogFiles(const std::string& prefix) const {
         std::vector<std::filesystem::path> found;
@@ -752,6 +769,54 @@ public:
         MeasuredEnergyRatio("P-L", "C3", {1e-18, 1e-22, 1e-18});
     }
 };
+
+// ---- the cavities of the secondary transmission CLFs -----------------------------------------
+// Three bands; the cavities C1, C2, C3 in a row, the plate W1 between C1 and C2 and W2 between
+// C2 and C3 (the plates the imported model puts between them; W2 also between C1 and C3), C1
+// and C2 and C2 and C3 also coupled directly, C1 and C3 weakly; the cavities are of imported-model
+// type 6. Measured ERs C1 -> C2 and C1 -> W2; the transmission CLF
+// C1 -> C3 in the transmission-CLF data of C3 (stored in the given order).
+class CTrCavityFixture : public CAHPFixture {
+public:
+    static constexpr double kTr13[3] = {1e-4, 8e-5, 1e-5};
+    explicit CTrCavityFixture(bool bReversed = false, double dlfC2 = 0.005) : CAHPFixture({500, 630, 800}, EmptyProject{}) {
+        Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, dlfC2).Cavity("C3", 0.3, 0.005);
+        Plate("W1", 0.05, 0.01).Plate("W2", 0.03, 0.01);
+        Connect("C1", "W1").Connect("W1", "C2").Connect("C2", "W2").Connect("W2", "C3").Connect("C1", "C2");
+        Connect("C2", "C3");
+        Couple("C1", "W1", 1e-3).Couple("W1", "C2", 1e-3).Couple("C2", "W2", 1e-3).Couple("W2", "C3", 1e-3);
+        Couple("C1", "C2", 1e-4).Couple("C2", "C3", 2e-4).Couple("C1", "C3", 1e-5);
+        model = Build();
+        MeasuredEnergyRatio("C1", "C2", {0.2, 0.25, 0.3}).MeasuredEnergyRatio("C1", "W2", {0.05, 0.04, 0.03});
+        trData = AddTransmissionClfData("C3");
+        const std::vector<double> tr(std::begin(kTr13), std::end(kTr13));
+        tr13 = bReversed ? AddTransmissionClf("C3-", "C1-", tr, 0.0, trData) : AddTransmissionClf("C1-", "C3-", tr, 0.0, trData);
+    }
+    BOOL GetMassLawPlates(LPCTSTR a, LPCTSTR b, CHSEASubsystemTable& table) override {
+        const CString x(a), y(b);
+        auto is = [&](const char* p, const char* q) { return (x == p && y == q) || (x == q && y == p); };
+        if (is("C1", "C2")) table.Add("W1");
+        if (is("C2", "C3") || is("C1", "C3")) table.Add("W2");
+        return TRUE;
+    }
+    int GetSubsystemType(CString& strName, BOOL bAppend) override {
+        const int nType = CAHPFixture::GetSubsystemType(strName, bAppend);
+        return nType == 8 ? 6 : nType;
+    }
+    std::vector<std::pair<LPARAM, std::thread::id>> viewHints;
+    void UpdateViews(LPARAM lHint, CObject* pHint) override { viewHints.emplace_back(lHint, std::this_thread::get_id()); }
+    std::vector<CMElement*> Named(const char* name) {
+        std::vector<CMElement*> found;
+        for (int i = 0; i < project->GetChildCount(); ++i)
+            if (project->GetChild(i)->GetName() == name) found.push_back(project->GetChild(i));
+        return found;
+    }
+    double Clf(const char* a, const char* b, int k) { return model->GetDirectClf(a, b, k); }
+    CHSEAModelData* model = nullptr;
+    CHSEAGeneralData* trData = nullptr;
+    CHSEAClfFunction* tr13 = nullptr;
+};
+
 
 // ---- the project of the manual hybrid process ------------------------------------------------------
 // The automatic process's project with what the manual process asks of a project besides: the

@@ -23,58 +23,11 @@
 #include "support/HybridFixture.h"
 #include "update/Dlg2ndTrClf.h"
 
-namespace {
+namespace Dlg2ndTrClfTest_cpp {
 
 using kvtest::CHybridFixture;
 
-// Three bands; the cavities C1, C2, C3 in a row, the plate W1 between C1 and C2 and W2 between
-// C2 and C3 (the plates the imported model puts between them), C1 and C2 and C2 and C3 also
-// coupled directly, C1 and C3 weakly. Measured ERs C1 -> C2 and C1 -> W2; the transmission CLF
-// C1 -> C3 in the transmission-CLF data of C3 (stored in the given order).
-class CTrCavities : public CHybridFixture {
-public:
-    static constexpr double kTr13[3] = {1e-4, 8e-5, 1e-5};
-    explicit CTrCavities(bool bReversed = false, double dlfC2 = 0.005) : CHybridFixture({500, 630, 800}) {
-        Cavity("C1", 0.5, 0.005).Cavity("C2", 0.4, dlfC2).Cavity("C3", 0.3, 0.005);
-        Plate("W1", 0.05, 0.01).Plate("W2", 0.03, 0.01);
-        Connect("C1", "W1").Connect("W1", "C2").Connect("C2", "W2").Connect("W2", "C3").Connect("C1", "C2");
-        Connect("C2", "C3");
-        Couple("C1", "W1", 1e-3).Couple("W1", "C2", 1e-3).Couple("C2", "W2", 1e-3).Couple("W2", "C3", 1e-3);
-        Couple("C1", "C2", 1e-4).Couple("C2", "C3", 2e-4).Couple("C1", "C3", 1e-5);
-        model = Build();
-        MeasuredEnergyRatio("C1", "C2", {0.2, 0.25, 0.3}).MeasuredEnergyRatio("C1", "W2", {0.05, 0.04, 0.03});
-        trData = AddData("C3");
-        const std::vector<double> tr(std::begin(kTr13), std::end(kTr13));
-        tr13 = bReversed ? AddTransmissionClf("C3-", "C1-", tr, 0.0, trData) : AddTransmissionClf("C1-", "C3-", tr, 0.0, trData);
-    }
-    CHSEAGeneralData* AddData(const char* cavity) {
-        CString strName;
-        strName.Format(CDlg2ndTrClf::IDS_TR_CLF_DATA_NAME, cavity);
-        auto* pData = new CHSEAGeneralData(strName, project, kKindMultiExpClfData, &GetBands());
-        pData->SetName(strName);
-        project->AddChild(pData);
-        return pData;
-    }
-    BOOL GetMassLawPlates(LPCTSTR a, LPCTSTR b, CHSEASubsystemTable& table) override {
-        const CString x(a), y(b);
-        auto is = [&](const char* p, const char* q) { return (x == p && y == q) || (x == q && y == p); };
-        if (is("C1", "C2")) table.Add("W1");
-        if (is("C2", "C3") || is("C1", "C3")) table.Add("W2");
-        return TRUE;
-    }
-    std::vector<std::pair<LPARAM, std::thread::id>> viewHints;
-    void UpdateViews(LPARAM lHint, CObject* pHint) override { viewHints.emplace_back(lHint, std::this_thread::get_id()); }
-    std::vector<CMElement*> Named(const char* name) {
-        std::vector<CMElement*> found;
-        for (int i = 0; i < project->GetChildCount(); ++i)
-            if (project->GetChild(i)->GetName() == name) found.push_back(project->GetChild(i));
-        return found;
-    }
-    double Clf(const char* a, const char* b, int k) { return model->GetDirectClf(a, b, k); }
-    CHSEAModelData* model = nullptr;
-    CHSEAGeneralData* trData = nullptr;
-    CHSEAClfFunction* tr13 = nullptr;
-};
+using CTrCavities = kvtest::CTrCavityFixture;
 
 // The object as the dialog runs it (with a document), recording its announcements.
 class CTrClfUnderTest : public CDlg2ndTrClf {
@@ -147,6 +100,12 @@ TEST(SecondaryTrClf, ATripleStoresAByteAndThreeNamesAndTheListHoldsItOnce) {
     EXPECT_EQ(tool.AddCavityTriple("C1-L", "C2-L", "C3-L"), 0);
     EXPECT_EQ(tool.AddCavityTriple("c1-L", "C2-L", "C3-L"), 1) << "names compare with their case";
     EXPECT_EQ(tool.GetTriples().GetCount(), 2);
+    C2ndTrCavList copy;
+    EXPECT_EQ(copy.Copy(tool.GetTriples()), 2);
+    std::vector<C2ndTrCav*> found;
+    EXPECT_EQ(copy.FindAll(C2ndTrCav::Key(nullptr, "C2-L", "C3-L"), found), 2) << "a missing name matches any";
+    EXPECT_EQ(copy.Find(C2ndTrCav::Key("c1-L", nullptr, nullptr), 1), 1);
+    EXPECT_EQ(copy.Find(C2ndTrCav::Key("C1-R", nullptr, nullptr)), -1);
 }
 
 // ---- MaxInit ---------------------------------------------------------------------------------------
@@ -218,6 +177,28 @@ TEST(SecondaryTrClf, TheClf12BalancesCavity2AndIsCappedByTheModelsClf12AndIdlf1)
     CEnergyRatioFunction* G12 = Collection(f, CDlg2ndTrClf::kMaxInitErName)->GetEnergyRatioFunction("C1", "C2");
     ASSERT_TRUE(G12);
     ExpectNear(*G12->GetValuePtr(0), CTrCavities::kTr13[0] / (TrValue(F23, "C2-", 0) + s[0]), "ER12 = CLF12 / TDLF2");
+}
+
+// Without plates between C2 and C3 and without transmission in the last band, the CLF 2 -> 3
+// there is 0 and the CLF 1 -> 2 would divide by 0: the band is written as 0, never inf or NaN.
+TEST(SecondaryTrClf, ABandWithoutAnyPath2To3GivesNoClf12) {
+    struct CNoPlates : CTrCavities {
+        BOOL GetMassLawPlates(LPCTSTR, LPCTSTR, CHSEASubsystemTable&) override { return TRUE; }
+    } f;
+    *f.tr13->GetClfValuePtr(2, 0) = 0.0;
+    CTrClfUnderTest tool(f);
+    tool.AddCavityTriple("C1", "C2", "C3");
+    const double before12 = f.Clf("C1-", "C2-", 2);
+    ASSERT_EQ(tool.MaxInit(), 1);
+    CHSEAGeneralData* pClfs = Collection(f, CDlg2ndTrClf::kMaxInitClfName);
+    ASSERT_TRUE(pClfs);
+    CString c1("C1-"), c2("C2-");
+    CHSEAClfFunction* F12 = pClfs->FindClfFunction(c1, c2, FALSE);
+    ASSERT_TRUE(F12);
+    EXPECT_EQ(TrValue(F12, "C1-", 2), 0.0);
+    EXPECT_GT(TrValue(F12, "C1-", 0), 0.0);
+    ExpectReciprocalAndFinite(pClfs, f.model);
+    EXPECT_EQ(f.Clf("C1-", "C2-", 2), before12);
 }
 
 TEST(SecondaryTrClf, PositiveMaximaGiveOnlyClfsFromTheMaximaAndLowerAClfAboveIt) {
@@ -340,8 +321,8 @@ TEST(SecondaryTrClfProcess, AtABandWithoutClf23OrTdlf2NothingIsWritten) {
     }
 }
 
-// The secondary CLF at band 0 computed once without a maximum, then with the maximum of the
-// pair 1 -> 2 at half of it: the secondary CLF becomes 0.99 of the maximum in both directions
+// The secondary CLF at band 0 with the maximum of the pair 1 -> 2 below it (half of it, or just
+// below it): the secondary CLF becomes 0.99 of the maximum in both directions
 // and the model's CLF 2 -> 3 rises so that the transmission 1 -> 3 stays, unless the maximum of
 // 2 -> 3 or the internal DLF of cavity 2 stops it.
 TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23RaisedToKeepTheTransmission) {
@@ -349,15 +330,20 @@ TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23Rais
     struct Case {
         const char* what;
         Limit limit;
-    } cases[] = {{"raised", kNone}, {"at 0.99 of the maximum 2 -> 3", kMax23}, {"at the IDLF floor", kIdlfFloor}};
+        double over;  // the secondary CLF over its maximum
+    } cases[] = {{"raised", kNone, 2.0},
+                 {"just below the maximum", kNone, 0.995},
+                 {"at 0.99 of the maximum 2 -> 3", kMax23, 2.0},
+                 {"at the IDLF floor", kIdlfFloor, 2.0}};
     for (const Case& c : cases) {
         CTrCavities f(false, c.limit == kIdlfFloor ? 1e-9 : 0.005);
         const int b = 0;
         const double d23 = f.Clf("C2-", "C3-", b), t2 = f.model->GetTotalDlf("C2-", b);
         const double s = f.Clf("C2-", "W2-F", b) * f.Clf("W2-F", "C3-", b) / f.model->GetTotalDlf("W2-F", b);
         const double v = CTrCavities::kTr13[b] * t2 / (d23 + s);
-        CHybridFixture::SetMaxClf(f.model, "C1", "C2", v / 2);
-        const double fac = 0.99 * (v / 2) / v, h = s / d23;
+        const double m12 = v / c.over;
+        CHybridFixture::SetMaxClf(f.model, "C1", "C2", m12);
+        const double fac = 0.99 * m12 / v, h = s / d23;
         const double raised = d23 * ((h + 1) / fac - h);
         if (c.limit == kMax23) CHybridFixture::SetMaxClf(f.model, "C2", "C3", raised / 1.5);
         const double idlf2 = f.model->GetIntrinsicDlf("C2-", b);
@@ -369,13 +355,13 @@ TEST(SecondaryTrClfProcess, ASecondaryClfAboveItsMaximumIsLoweredAndTheClf23Rais
         ASSERT_EQ(tool.CalcTrClfs(), 1) << c.what;
         CHSEAClfFunction* F = Secondary(tool);
         ASSERT_TRUE(F) << c.what;
-        ExpectNear(*F->GetClfValuePtr(b, 0), 0.99 * v / 2, c.what);
-        ExpectNear(*F->GetClfValuePtr(b, 1), 0.99 * v / 2 * 0.5 / 0.4, "reverse scaled with it");
+        ExpectNear(*F->GetClfValuePtr(b, 0), 0.99 * m12, c.what);
+        ExpectNear(*F->GetClfValuePtr(b, 1), 0.99 * m12 * 0.5 / 0.4, "reverse scaled with it");
         const double expected = c.limit == kNone    ? raised
                                 : c.limit == kMax23 ? 0.99 * raised / 1.5
                                                     : d23 + std::max(idlf2 - (1 - 0.99) * t2, 0.0);
         ExpectNear(f.Clf("C2-", "C3-", b), expected, c.what);
-        if (c.limit == kNone) ExpectNear(0.99 * v / 2 * (expected + s) / t2, CTrCavities::kTr13[b], "TrCLF13 holds");
+        if (c.limit == kNone) ExpectNear(0.99 * m12 * (expected + s) / t2, CTrCavities::kTr13[b], "TrCLF13 holds");
         EXPECT_EQ(f.Clf("C2-", "C3-", 1), d23 * 1.0) << "other bands untouched";
     }
 }
@@ -478,4 +464,4 @@ TEST(SecondaryTrClfProcess, AnElementMadeForTheWorkerIsAddedAndAnnouncedOnTheUse
     EXPECT_EQ(tool.GetTrClfData("C2"), pMade) << "found again by its name";
 }
 
-}  // namespace
+}  // namespace Dlg2ndTrClfTest_cpp

@@ -291,15 +291,15 @@ TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
     EXPECT_FALSE(dlg->GetPairList(0)->GetAt(0)->m_bEnabled);
     EXPECT_TRUE(dlg->GetPairList(1)->GetAt(0)->m_bEnabled);
 
-    // The example has none of the measured data sets the rebuild needs: it fails and says so.
-    host.AnswerMessageBox("holds no spectra", IDOK);
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7436), IDOK);
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7559), IDOK);
+    // The model is rebuilt by the document's secondary transmission-CLF step: its dialog is
+    // confirmed without triples, and the step reports that it is done.
+    host.OnDialog(5335, [&](CWnd& triples) { CScriptedHost::Click(triples, IDOK); });
+    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7555), IDOK);
     CScriptedHost::Click(*dlg, IDOK);
     EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
     EXPECT_EQ(ModelRecords(), (std::vector<std::string>{Rec(m_unconnected.first, m_unconnected.second, "Global")}));
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7559));
+    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7555));
 }
 
 // The dialog leaves its entry and is deleted once whether Cancel, the close box or the end of

@@ -14,6 +14,7 @@
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "update/CreateInitModel.h"
 #include "update/dialogs/DlgCreateInitModel.h"
+#include "update/dialogs/Dlg2ndTrClfWnd.h"
 
 namespace InitialModelDialogs_cpp {
 
@@ -77,4 +78,5 @@ void InstallInitialModelDialogs() {
     CStLpSelection::Hooks().pImportStructuralERs = &ImportStructuralERs;
     CPostExpProcess::Hooks().pImportDatabases = &ImportDatabasesForErCheck;
     CAppSystemContext::Get().SetOneWattSolver(&SolveWith1W);
+    InstallSecondaryTrClfDialog();
 }

@@ -68,13 +68,7 @@ protected:
     // The measured example copied into the test's folder and opened as the program's project.
     void SetUp() override {
         ProjectDocTest::SetUp();
-        const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-        const fs::path folder = Path("example");
-        fs::create_directories(folder / "ExpData");
-        fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
-        for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-            if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
-        projectPath = folder / "two_plates_room_acquired.orv";
+        projectPath = apptest::CopyMeasuredExample(Path("example"));
         doc = NewDoc();
         ASSERT_TRUE(doc->OnOpenDocument(projectPath.string().c_str()));
         if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
