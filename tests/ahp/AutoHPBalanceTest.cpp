@@ -178,6 +178,10 @@ TEST(AutoHPBalance, AFeederInTheCorrectionChainIsNotCorrectedAgain) {
         EXPECT_EQ(s.ahp.ST_BL5("C1", "C2"), 1);
         const Lines lines = s.LinesFrom(nMark);
         EXPECT_EQ(BalanceHas(lines, "(BL5_2)\tgo to YES"), bInChain);
+        if (bInChain)
+            EXPECT_EQ(lines, (Lines{"-> ST_BL5", "(BL5)\tSSm = P-L-F", "(BL5)\tSSt = C1", "(BL5)\tSSn = C2",
+                                    "(9)S2\tSSn err = 1.168300e+001", "(9)S2\ttarget value = 3.000000e+000", "(9)S2\tgo to NO",
+                                    "(BL5_1)\tSSn correction count = 1", "(BL5_1)\tgo to YES", "(BL5_2)\tgo to YES", "<- ST_BL5"}));
         EXPECT_EQ(kvtest::CheckCount(lines, "-> ST_BL2"), bInChain ? 0u : 1u);
         // A correction below C1 uses up C2's count and leaves the chain as it was.
         EXPECT_EQ(s.ahp.m_ssStatus.GetStatus("C2"), bInChain ? 1 : 0);
