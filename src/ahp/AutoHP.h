@@ -156,6 +156,10 @@ public:
     int GetModelSourceSubsystems(CHSEASubsystemTable& table);
     int GetModelStSourceSubsystems(CHSEASubsystemTable& table);
     int GetModelAcSourceSubsystems(CHSEASubsystemTable& table);
+    // The source subsystems of the model's results in the project's order, structural ones into
+    // pStructure and acoustic ones into pAcoustic (either may be null); for the run's dialogs.
+    static void GetModelSources(CMElement* pProject, const CSEAModelData* pModel, CHSEASubsystemTable* pStructure,
+                                CHSEASubsystemTable* pAcoustic);
     int GetGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetStGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetAcGroupSubsystems(CHSEASubsystemTable& table) const;
