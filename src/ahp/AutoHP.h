@@ -67,6 +67,13 @@ public:
         IDS_AHP_NO_MODEL = 8232,
         IDS_AHP_STAGES_NOT_BUILT = 8234,
     };
+    enum : UINT {  // the balance stage
+        IDS_AHP_BALANCE_START = 7765,
+        IDS_AHP_BALANCE_END = 7766,
+        IDS_AHP_KIND_STRUCTURE = 7780,
+        IDS_AHP_KIND_ACOUSTIC = 7781,
+        IDS_AHP_BALANCE_PROGRESS = 8204,
+    };
 
     explicit CAutoHP(CWnd* pOwner = nullptr);
     ~CAutoHP() override;
@@ -600,6 +607,71 @@ public:
     // the main target in a later structure cycle).
     double GetCheckTargetValue(LPCTSTR lpszSource);
     int m_nResultIndex = 0;  // the index of the current result data in the result-data list
+
+    // ---- the balance stage, its boxes and the conflict check (AutoHPBalance.cpp,
+    // AutoHPBalanceBoxes.cpp, AutoHPConflictCheck.cpp) --------------------------------------------
+    // Names are those of the working table (without wave sign) unless said otherwise. SSm is the
+    // source of the current result data, SSt the subsystem corrected, SSn a feeder of SSt.
+    //
+    // The balance stage of a band: its two messages around the initialisation, the coupling
+    // initialisation, the passes of ST_BL0 and the checks after them. The initialisation reports
+    // 0, so the stage corrects nothing; its steps are reached by calling them.
+    void BalanceCorrectionProcess();
+    // The structure sources' result data, their layers, the status table (1 for every layer
+    // subsystem) and the results recalculated at the band. 0.
+    int ST_BL_Init();
+    // Passes over the result data, each source's SSt corrected once per pass, until a pass
+    // corrects nothing (or the abort flag).
+    void ST_BL0();
+    // The subsystem of result data i to correct; empty when none (or aborted).
+    CString ST_BL1(int nIndex);
+    // Lowers (ST_BL8) while SSt has too much energy, else raises (ST_BL3): ST_BL3's result, else 0.
+    int ST_BL2(LPCTSTR lpszSSt);
+    // Corrects SSn first (ST_BL2) when its error misses the target value and it may still be
+    // corrected and is not in the correction chain. 1, 0 when aborted at entry.
+    int ST_BL5(LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    // The progress line of the run dialog: the kind label (0 structure, 1 acoustic), the band's
+    // centre frequency and the two names.
+    void ShowBalanceProgress(int nBand, int nKind, LPCTSTR lpszSS1, LPCTSTR lpszSS2);
+    // Raises the CLFs of the feeders of SSt: 1 corrected, 0 nothing achieved (also aborted).
+    int ST_BL3(LPCTSTR lpszSSt);
+    // Whether the feeder (as the paths list it, with wave sign) may be used: 1 yes, 0 no.
+    int ST_BL4(LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    // Raise of the direct (ST_BL6) or the global (ST_BL7) CLF SSn to SSt by steps: 1 finished, 0
+    // a limit was reached; 1 when aborted at entry.
+    int ST_BL6(LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    int ST_BL7(LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    // Lowers the CLF from the first dominant path into SSt: 1 finished, 0 call again.
+    int ST_BL8(LPCTSTR lpszSSt);
+    // Lowers the CLF into SS1 from its own first dominant path while that improves the error of
+    // SS1: 1, or 0 when SS1 has no dominant path.
+    int ST_BL8_1(LPCTSTR lpszSS1);
+    // The factor of the step counter UC for ST_BL6 (0), ST_BL7 (1) or ST_BL8 (2), with its box
+    // lines; 0 above 50.
+    double BalanceStepFactor(int nBox);
+    // SSm's target value, 1.0 for a subsystem coupled to the main target (IsTargetCoupled).
+    double BalanceTargetValue(LPCTSTR lpszJudged);
+    // One change (type 0 direct, 1 global) tried for SS by the total-error test over
+    // GetEvalResultData(SS): TotalErrorImprovement's result.
+    int BalanceTry(LPCTSTR lpszFrom, LPCTSTR lpszTo, int nType, double dValue, LPCTSTR lpszSS);
+    int BalanceTryList(const CAHPPairVal2List& changes, LPCTSTR lpszSS);
+    // The line of a trial's answer: 1 when the change was kept (the box goes on), else 0.
+    int BalanceKept(int nResult);
+    // The SSm, SSt and (when given) SSn lines of a box.
+    void BalanceHeader(LPCTSTR lpszBox, LPCTSTR lpszSSt, LPCTSTR lpszSSn);
+    // SS corrected first, as the last of the correction chain; one correction of it used up.
+    void BalanceCorrectFirst(LPCTSTR lpszSS);
+    static constexpr int kBalanceMaxSteps = 200;  // steps of ST_BL2, ST_BL7 and ST_BL8_1
+    // The conflict check: a source SSx on an all-plus dominant path from SS0 into the main target
+    // is disconnected from SS0 (its input-power couple removed) or its CLF from SS0 lowered to a
+    // tenth. 1 worked through, 0 aborted or undone after a negative modal energy.
+    int PostConflictCheck(const std::vector<CHSEAResultData*>& results);
+    // The rank k (0 to 2) of SSx's own paths into the target that runs as path dp of SS0 up to
+    // X; -1 when none (or aborted).
+    int PostConflictCheck_CC08(LPCTSTR lpszSS0, int nRank, LPCTSTR lpszX);
+    // The source subsystem of every result data of the result-data list, in order; 1 when any.
+    int GetResultSourceSubsystems(CHSEASubsystemTable& table) const;
+    static constexpr int kConflictMaxRounds = 100;  // re-checks of one result data
 
     // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
     // The per-band process that corrects, source by source, one global CLF towards a target

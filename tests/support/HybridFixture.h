@@ -757,6 +757,19 @@ public:
     CHSEAClfFunction* trClfC1C2 = nullptr;
 };
 
+// ---- the project of the balance stage and the conflict check --------------------------------------
+// The automatic process's project with the structure source P-L over-feeding: the measured energy
+// ratios from P-L to C1, C2 and C3 are so small that under P-L the model gives C1 (the subsystem of
+// the acoustic source), C2 and the main target C3 too much energy at every band. The ratio to C3
+// at 1000 Hz is 1e-4 of its largest over the bands.
+class CAHPBalanceFixture : public CAHPFixture {
+public:
+    CAHPBalanceFixture() {
+        MeasuredEnergyRatio("P-L", "C1", 0.01).MeasuredEnergyRatio("P-L", "C2", 0.001);
+        MeasuredEnergyRatio("P-L", "C3", {1e-18, 1e-22, 1e-18});
+    }
+};
+
 // ---- the cavities of the secondary transmission CLFs -----------------------------------------
 // Three bands; the cavities C1, C2, C3 in a row, the plate W1 between C1 and C2 and W2 between
 // C2 and C3 (the plates the imported model puts between them; W2 also between C1 and C3), C1
