@@ -386,6 +386,59 @@ public:
     static constexpr int kCavDownMaxSteps = 100;  // DownCorrection2nd steps of CorrectCavInterior
     static constexpr int kCavMaxPasses = 100;     // passes of UpCorrectCavInterior
 
+    // ---- structure flow charts of a candidate (AutoHPStructureCharts.cpp, AutoHPUpCharts.cpp) --
+    // Each works on a candidate SSn that feeds the target SSt (or on SSt alone) against the
+    // target error, changes CLFs through the updater and answers as noted; 0 at once while the
+    // abort flag is set. A safe maximum CLF of 0 or less means the pair has none.
+    // 0 go on with Func10, 1 stop this candidate.
+    virtual int Func24(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 the CLF SSn->SSt stands at its maximum; 1 done; else FuncB2's or FuncB3's result.
+    virtual int Func10(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected here; 1 corrected or stopped; else Func17a's result.
+    virtual int FuncB2(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected; 1 SSt within the target error; else FuncB4's or Func17a's result.
+    virtual int FuncB3(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // FuncB3's chart without hand-over: 1 only when SSt came within the target error.
+    virtual int FuncB3a(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected; 1 done.
+    virtual int FuncB4(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 1 when every other source with a positive measured ratio to SSt sees SSt above its
+    // measurement (also when there is none).
+    virtual int Func3ab(LPCTSTR lpszSSt);
+    // 20 the other sources refuse; 0 no candidate or no raise; 1 done; else FuncB2's or Func17a's.
+    virtual int FuncC(LPCTSTR lpszSSt, double dTarget);
+    // 1 corrected; 0 aborted; else Func17a's result.
+    virtual int Func15(LPCTSTR lpszSSt, double dTarget);
+    // 0 no global CLF of kind 83 from the source into SSt; 1 handled.
+    virtual int Func17(LPCTSTR lpszSSt, double dTarget);
+    // 1 (0 only when aborted on entry).
+    virtual int Func17a(LPCTSTR lpszSSt, double dTarget);
+    // The candidates of Func17a into W: the heads of SSt's dominant paths, then its directly
+    // coupled neighbours by measured MER, largest first. TRUE when W holds any.
+    BOOL Func113(LPCTSTR lpszSSt, CHSEASubsystemTable& W);
+    // The chart of FuncB3 (bVariant 0) and of FuncB3a (bVariant 1, its own line texts, no
+    // hand-over to FuncB4, Func17 or Func17a).
+    int FuncB3Chart(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget, int bVariant);
+    // Orders the table by measured MER, largest first; equal values keep their places. 1.
+    int SortByMER(CHSEASubsystemTable& table);
+    // The charts' shared reads: the target value of SS under a source (1.0 next to the main
+    // target), the working subsystems connected with SS at the band, and whether a pair is
+    // directly coupled (connection flag 1 at band index 0).
+    double ChartTargetValue(CHSEAResultData* pResult, LPCTSTR lpszSS);
+    void ChartLinkedSubsystems(LPCTSTR lpszSS, CHSEASubsystemTable& table) const;
+    BOOL ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // The heads of SS's dominant paths under the result that carry at least the share.
+    void ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dShare, CHSEASubsystemTable& table);
+    static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
+
+    // ---- built with the down and up corrections (AutoHPStageBranch.cpp until then) -----------
+    // 1 when SSt stays inside its window (mode "U": below it, "D": above minus it) under every
+    // other source of the set, 0 at the first source outside it.
+    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
+    // The index of the member with the largest (bLargest 1) or smallest direct CLF from SS; -1
+    // when none has a value.
+    int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
+
     // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
     // Until then each writes a process-log line that it is not built yet and changes nothing;
     // the answers below are the "nothing to do" ones of each step.

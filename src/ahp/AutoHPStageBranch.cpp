@@ -72,3 +72,14 @@ int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
     AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
     return 0;
 }
+
+int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CheckOtherSrcErrors");
+    return 0;
+}
+
+int CAutoHP::SelectDClfExtreme(int /*bLargest*/, LPCTSTR /*lpszSS*/, const CHSEASubsystemTable& /*table*/, int /*nBand*/,
+                               double& /*dValue*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "SelectDClfExtreme");
+    return -1;
+}
