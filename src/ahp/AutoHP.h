@@ -427,7 +427,8 @@ public:
     double ChartTargetValue(CHSEAResultData* pResult, LPCTSTR lpszSS);
     void ChartLinkedSubsystems(LPCTSTR lpszSS, CHSEASubsystemTable& table) const;
     BOOL ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
-    // The heads of SS's dominant paths under the result that carry at least the share.
+    // The heads of SS's dominant paths under the result (CalcCheckPaths) that carry at least the
+    // share of its inflow, each once.
     void ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dShare, CHSEASubsystemTable& table);
     static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
 

@@ -10,6 +10,7 @@
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
 #include "core/GfxUtil.h"
+#include "solver/HSEADominantPathData.h"
 #include "solver/SEAModelData.h"
 
 namespace {
@@ -43,13 +44,19 @@ BOOL CAutoHP::ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const 
 
 void CAutoHP::ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dShare, CHSEASubsystemTable& table) {
     table.RemoveAll();
-    CAHPResultData result;
-    BindResult(result, pResult);
-    CAHPResultData::PathShareSelection selection;
-    selection.Subsystem = lpszSS ? lpszSS : "";
-    selection.Fraction = dShare;
-    selection.Output = &table;
-    result.DumpPowerContributions(selection);
+    CAHPDpData paths(CalcCheckPaths(pResult, WithWaveSign(lpszSS)));
+    CHSEADominantPathData* P = paths.GetDominantPathData();
+    if (!P) return;
+    const int nBand = m_nFreqIndex;
+    int nPaths = 0;
+    double dTotal = 0.0;
+    for (; nPaths < P->GetRankCount() && P->GetPathLength(nBand, nPaths) > 0; ++nPaths) dTotal += *P->GetNodeValuePtr(nBand, nPaths, 0);
+    for (int r = 0; r < nPaths; ++r) {
+        const int nMarker = P->GetNodeMarker(nBand, r, 0);
+        if (nMarker == DP_MARKER_INPUT || nMarker == DP_MARKER_NO_INFLOW || nMarker == DP_MARKER_ERROR) continue;
+        const CString strHead = StructChartBase(P->GetNodeName(nBand, r, 0));
+        if (*P->GetNodeValuePtr(nBand, r, 0) >= dShare * dTotal && table.Find(strHead) < 0) table.Add(strHead);
+    }
 }
 
 // ---- chart 24 -------------------------------------------------------------------------------------
