@@ -237,3 +237,21 @@ TEST(AutoHPStructureCharts, Func17aStopsBeforeAnyChangeAtALoopedFirstPath) {
     EXPECT_TRUE(ChartHas(lines, "(113b) go to YES"));
     EXPECT_EQ(s.Matrix(), before);
 }
+
+TEST(AutoHPStructureCharts, B2EndsWhenTheHalvedGapIsNoClf) {
+    // A safe maximum below the direct CLF leaves no gap: the new global CLF would be negative,
+    // which the model refuses, and halving it again would be refused again.
+    CChartObject s(2);
+    s.SetGClf("C1-", "C3-", 1e-20);
+    CHybridFixture::SetMaxClf(s.f.hybrid, "C1-", "C3-", 1e-6);
+    ASSERT_EQ(s.ahp.m_updater.MakeDClfUpdate("C1", "C3", 2e-6, 1) != nullptr, true);
+    const int nUpdates = s.UpdateCount();
+    const std::vector<double> before = s.Matrix();
+    const std::size_t n = s.Mark();
+    EXPECT_EQ(s.ahp.FuncB2("C1", "C3", 0.5), 0);
+    const Lines lines = s.LinesFrom(n);
+    EXPECT_EQ(kvtest::CheckCount(lines, "(30)\tUpdate"), 1u);
+    EXPECT_EQ(lines.back(), "<- FuncB2");
+    EXPECT_EQ(s.UpdateCount(), nUpdates);
+    EXPECT_EQ(s.Matrix(), before);
+}
