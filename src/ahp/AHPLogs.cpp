@@ -221,3 +221,45 @@ CUpdateResultsTimeScope::~CUpdateResultsTimeScope() {
     const DWORD nEnd = timeGetTime();
     WriteUpdateResultsText(FormatTimerRecord(m_nStartSeq, nEndSeq, m_strText, m_nStart, nEnd));
 }
+
+// ---- the log of the listed CLF corrections ----------------------------------------------------
+
+namespace {
+
+struct CorrectClfsLogHolder {
+    std::mutex lock;
+    std::shared_ptr<CDbgFile> log;
+};
+
+CorrectClfsLogHolder& CorrectClfsLog() {
+    static CorrectClfsLogHolder holder;
+    return holder;
+}
+
+}  // namespace
+
+std::shared_ptr<CDbgFile> OpenCorrectClfsLog(const CString& strStamp) {
+    CorrectClfsLogHolder& h = CorrectClfsLog();
+    std::lock_guard<std::mutex> guard(h.lock);
+    if (h.log) return h.log;
+    const CString strPath = GetAHPLogPath("CorrectClfs", strStamp);
+    if (strPath.IsEmpty()) return nullptr;
+    auto pLog = std::make_shared<CDbgFile>();
+    if (!pLog->Open(strPath, kNamedLogOpenFlags)) return nullptr;
+    pLog->SeekToEnd();
+    h.log = std::move(pLog);
+    return h.log;
+}
+
+std::shared_ptr<CDbgFile> FindCorrectClfsLog() {
+    CorrectClfsLogHolder& h = CorrectClfsLog();
+    std::lock_guard<std::mutex> guard(h.lock);
+    return h.log;
+}
+
+void CloseCorrectClfsLog() {
+    CorrectClfsLogHolder& h = CorrectClfsLog();
+    std::lock_guard<std::mutex> guard(h.lock);
+    // The last holder closes the file.
+    h.log.reset();
+}

@@ -80,3 +80,14 @@ private:
     DWORD m_nStart;
     int m_nStartSeq;
 };
+
+// ---- the log of the listed CLF corrections ----------------------------------------------------
+class CDbgFile;
+// "<log folder>/CorrectClfs_<stamp>.txt", one file for the whole process: the first caller of a
+// correction opens it (created when missing, else appended to) and closes it at the end; each
+// holder of the handle keeps the file open until it lets go. Open gives the open log, opened
+// with the stamp when none is open; null when it cannot be opened.
+std::shared_ptr<CDbgFile> OpenCorrectClfsLog(const CString& strStamp);
+// The open log, or null.
+std::shared_ptr<CDbgFile> FindCorrectClfsLog();
+void CloseCorrectClfsLog();

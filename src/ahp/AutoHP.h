@@ -43,16 +43,7 @@ class CHSEADaqData;
 class CHSEAResultData;
 class CMElement;
 class CSEAModelData;
-
-// The working record of one acoustic correction run.
-struct tagACWORK {
-    double dTargetValue = 3.0;
-    CString SSt;
-    CString SS0;
-    int nPathCount = 1;      // dominant paths weighed (5 in the driver's acoustic loop check)
-    int bLoopCorrected = 0;
-    CAHPDpData dpData;       // the dominant paths of the run
-};
+struct tagAcBoxContext;
 
 class CAutoHP : public CObject {
 public:
@@ -317,6 +308,84 @@ public:
     // Binds the result at the band (the current band for -1) with the name map.
     void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
+    // ---- listed and AS2 CLF corrections, acoustic-correction entry (AutoHPAcCorrection.cpp) --
+    // For every run band and every pair of working subsystems that the model connects (band 0):
+    // where the direct CLF plus the directly-coupled global CLF exceeds the measured CLF, both
+    // are scaled so that their sum is 0.99 times the measured one, as one update of every band;
+    // a negative modal energy in any run band takes the whole update back. Rows go to the
+    // process-wide log "CorrectClfs_<stamp>.txt".
+    void CorrectClfs();
+    // One pair (names as the working table has them) at the band: the records into the log,
+    // nothing when the model's CLFs do not exceed the measured CLF.
+    void CorrectClf(CUpdateLog* pLog, LPCTSTR lpszSource, LPCTSTR lpszTarget, int nBand);
+    // Scales the direct CLFs between each acoustic source and its structural neighbours by the
+    // frequency factor (1 above 1000 Hz) where no safe maximum caps the pair, as one update;
+    // rows in "AS2_Clf_correction_<stamp>.txt". A negative modal energy in any run band takes
+    // the update back. 1.
+    int AC_No2();
+    // Rebuilds m_lstClfUpDown from the direct-CLF records of the band in the model's update
+    // logs of the band's serial-number range, and writes "AC1_UpdateClf_<f>_<stamp>.txt".
+    void MakeClfUpDownList(int nBand);
+    // The first-layer correction when SSt lies in layer 0 of the current source, else the
+    // second-layer one; their result, -1 on abort.
+    virtual int AC_Correction(tagAcBoxContext* pContext);
+
+    // ---- CLF primitives and second-layer path boxes (AutoHPAcBoxes.cpp) ----------------------
+    // The prefix is the caller's box tag, the roles the log names of the two subsystems; the
+    // result data argument is the caller's and is not used. Results: 1 YES / done, 0 NO, -1
+    // abort, -2 a needed value is missing ("exception occurs"), 19 taken back or not connected.
+    //
+    // 1 when the global CLF name1->name2 does not exceed the direct one (change the direct CLF),
+    // 0 otherwise. No abort test.
+    int COMP_DGCLF(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                   LPCTSTR lpszRole2, LPCTSTR lpszName2);
+    // The current direct (bDirect) or global CLF and that value times the factor into the
+    // outputs (both unset first); 19 when a direct pair is not connected, -2 when the CLF is not
+    // above 0. The model is not changed.
+    int DGCLF_UPDOWN(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                     LPCTSTR lpszRole2, LPCTSTR lpszName2, double& dOld, double& dNew, double dFactor, int bDirect);
+    // 1 when the direct (bDirect) or global CLF name1->name2 is above 0. No abort test.
+    int CLF_EXIST(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                  LPCTSTR lpszRole2, LPCTSTR lpszName2, int bDirect);
+    // Sets one CLF as one update: 1 applied, 0 excluded or refused by the updater, -2 a value
+    // not above 0, 19 taken back after a negative modal energy.
+    int DGCLF_UPDATE(LPCTSTR lpszPrefix, CHSEAResultData* pResult, LPCTSTR lpszRole1, LPCTSTR lpszName1,
+                     LPCTSTR lpszRole2, LPCTSTR lpszName2, double dNewValue, int bDirect);
+    // The entry of a target that is the main target: 2 done (within its target value, not too
+    // high, or fed through a transmission CLF), 17 go on in the first layer, 18 in the second;
+    // -2 when its error is missing, and -1 / -2 of box 6 passed on.
+    int Correct_AC_CI(tagAcBoxContext* pContext, int nCaller);
+    // Sets the global CLF SS0->SSt to halves of its safe maximum until SSt meets its target
+    // value: 19 at every end, -2 without a safe maximum, an error or a change, -1 on abort.
+    int AC2_A2L_RB(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L05(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L06(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L07(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L08(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L09(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L10(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L11(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L01(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L02(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L03(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L04(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L04a(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L05(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L06(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L07(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L08(tagAcBoxContext* pContext);
+    int AC2_BOX_C2L09(tagAcBoxContext* pContext);
+    int AC2_BOX_6b3(tagAcBoxContext* pContext);
+    int AC2_BOX_2a(tagAcBoxContext* pContext);
+    // Lowers the global CLF SS00->SSt by 0.8 and keeps it while the other acoustic sources stay
+    // in their window: 16 when SSt is still outside its target value, else 19.
+    int AC2_G1(tagAcBoxContext* pContext);
+    // 1 when the MER error of every subsystem of the layer tables (per result, per layer; a
+    // negative index takes them all) is within its check value, 0 at the first outside it and
+    // while the abort flag is set.
+    int CheckErrorValue(const std::vector<std::vector<std::unique_ptr<CSSTbl1D>>>& layers,
+                        const std::vector<CHSEAResultData*>& results, int nBand, int nResult, int nLayer);
+
     // ---- transmission-CLF alpha values and CLF targets (AutoHPClfTargets.cpp) -----------------
     // For a transmission CLF function whose receiver is the main target: per run band the alpha of
     // every structural intermediate SS2 (into the alpha list) and the CLF13 alpha (into the
@@ -433,9 +502,6 @@ public:
     static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
 
     // ---- built with the down and up corrections (AutoHPStageBranch.cpp until then) -----------
-    // 1 when SSt stays inside its window (mode "U": below it, "D": above minus it) under every
-    // other source of the set, 0 at the first source outside it.
-    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
     // The index of the member with the largest (bLargest 1) or smallest direct CLF from SS; -1
     // when none has a value.
     int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
@@ -452,9 +518,11 @@ public:
     virtual void PreResultDataProcess(int nIndex);
     // 1 when it found the next target (into strName); 0.
     virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
-    // The acoustic correction of one target: 0 (nothing changed), -1 on abort.
-    virtual int AC_Correction(tagACWORK& work);
-    virtual int CorrectClfs();  // 0
+    virtual int AC_Correction1st(tagAcBoxContext* pContext);  // 0
+    virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
+    virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
+    // 0: the change is not kept.
+    virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
     // One lowering step of the structure stage: 1 asks for another step; 0.
     virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
     // The structure stage's layers and the correction of one subsystem (answers as noted).
@@ -470,17 +538,17 @@ public:
     using ErrorMatrix = std::vector<std::vector<double>>;
     // 1 when one of the first n valid dominant paths into SSt is a loop, 0 when none, -2 when
     // SSt has no dominant paths (the holder then stays empty), -1 aborted.
-    int FUNC_LP0(tagACWORK& work);
+    int FUNC_LP0(tagAcBoxContext& work);
     // The loop correction: FUNC_LP2, then FUNC_LP3 on the errors from before; the loop-corrected
     // flag is set after both. FUNC_LP2's -1 or -2, else FUNC_LP3's result.
-    int FUNC_LP1(tagACWORK& work);
+    int FUNC_LP1(tagAcBoxContext& work);
     // Lowers the CLF that closes each looped path among the first n and excludes it, while the
     // path stays a loop: 1 done, -1 aborted, -2 a look-up failed or a change was not applied.
-    int FUNC_LP2(tagACWORK& work);
+    int FUNC_LP2(tagAcBoxContext& work);
     // Re-corrects, with the structure stage's step, the structure subsystems whose error the
     // loop correction pushed past their target value, then restores the driver state: 1, -1
     // aborted.
-    int FUNC_LP3(tagACWORK& work, const ErrorMatrix& errors);
+    int FUNC_LP3(tagAcBoxContext& work, const ErrorMatrix& errors);
     void FUNC_LP_GetAllSbusystemError(ErrorMatrix& errors);
     // The names whose error met the target value before (old row) and misses it now.
     void FUNC_LP_GetTargetSubsystems(CHSEAResultData* pResult, const std::vector<double>& oldErrors,
@@ -531,6 +599,60 @@ public:
     // the main target in a later structure cycle).
     double GetCheckTargetValue(LPCTSTR lpszSource);
     int m_nResultIndex = 0;  // the index of the current result data in the result-data list
+
+    // ---- process 2 (AutoHPProcess2St.cpp, AutoHPProcess2Ac.cpp) --------------------------------
+    // The per-band process that corrects, source by source, one global CLF towards a target
+    // subsystem whose MER error misses its target value (structure side), then the main
+    // target from each acoustic source (acoustic side). Every step tests the abort flag at
+    // entry (answer -1, nothing traced) and traces "-> <step>" and "<- <step>"; none keeps a
+    // time record.
+    //
+    // The result of the last process-2 step run; -1 at entry abort or when the structure side
+    // was aborted (the acoustic side is then skipped).
+    int P2_Main();
+    // Rebuild the result-data list of their side, its layer tables and the correction status
+    // table (1 for every layer subsystem of a source, else 0), then recalculate each result
+    // (the structure side stops recalculating at an abort). 1.
+    int P2_StInit();
+    int P2_AcInit();
+    // Passes over the structure sources until one pass finds no target subsystem. 1.
+    int P2_StProcess();
+    // The target subsystem of result data i (empty when none or at entry abort).
+    CString P2_SearchTargetSubsystem(int nIndex);
+    // One line of progress for the run dialog (kind 0 structure, 1 acoustic).
+    void ShowP2Progress(int nBand, int nKind, LPCTSTR lpszSS0, LPCTSTR lpszSSt);
+    // Lower (by 0.8 per pass, floor 1e-20) or raise (halving from the floor, else by 1.2 per
+    // step) a global CLF from the source towards SSt. Down: 1 nothing to do or target met, 0
+    // empty names or a change undone, -2 aborted at a pass. Up: 1 target met, 0 empty names or
+    // a negative modal energy undone, -2 the paths used up.
+    int P2_StDownCorrection(LPCTSTR lpszSSt);
+    int P2_StUpCorrection(LPCTSTR lpszSSt);
+    // Each acoustic source once: the main target too high is lowered, too low raised; a
+    // source whose main-target error is missing is left alone. 1.
+    int P2_AcProcess();
+    // Lower or raise a CLF from the source into a subsystem that feeds SSt: 1 target met (the
+    // up step also when the paths are used up without abort), -2 empty names or a negative
+    // modal energy undone, -1 paths used up (the up step: with the abort flag set).
+    int P2_AcDownCorrection(LPCTSTR lpszSSt);
+    int P2_AcUpCorrection(LPCTSTR lpszSSt);
+    // The value at the band of the first energy-ratio spectrum (a, b), in this order, of the
+    // project's multiple-experiment target data; 0 when there is none.
+    double GetMultiExpTargetER(LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand);
+    // True when fewer names of the all-subsystem list carry "-L" than "-R".
+    BOOL IsRightSideMajority() const;
+    enum : UINT {
+        IDS_AHP_P2_START = 7767,
+        IDS_AHP_P2_END = 7768,
+        IDS_AHP_P2_STRUCTURE = 7780,
+        IDS_AHP_P2_ACOUSTIC = 7781,
+        IDS_AHP_P2_PROGRESS = 8205,
+    };
+
+    // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
+    // Until then each writes a process-log line that it is not built yet and changes nothing.
+    // The layer tables of a SACS model: one layer per result data, the subsystems connected to
+    // the main target and the target itself. 0.
+    virtual int BuildTargetLayers();
 
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list

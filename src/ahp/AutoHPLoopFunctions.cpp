@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ahp/AHPPairVal2.h"
+#include "ahp/AcBoxContext.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPPaths.h"
 #include "ahp/AutoHPStep.h"
@@ -64,21 +65,21 @@ double CAutoHP::GetCheckTargetValue(LPCTSTR lpszSource) {
 
 // ---- FUNC_LP0 ---------------------------------------------------------------------------------------
 
-int CAutoHP::FUNC_LP0(tagACWORK& work) {
+int CAutoHP::FUNC_LP0(tagAcBoxContext& work) {
     AHP_STEP_FRAME("FUNC_LP0", -1);
     AHP_STEP_TRACE("FUNC_LP0");
     const int nBand = m_nFreqIndex;
     CHSEADominantPathData* pPaths = CalcCheckPaths(m_resultData.GetResultData(), WithWaveSign(work.SSt));
-    work.dpData.SetDominantPathData(nullptr);
+    work.DpSSt.SetDominantPathData(nullptr);
     const int nValid = ahppaths::ValidRanks(pPaths, nBand);
     if (nValid < 1) {
         AHP_TRACE("(LP0)\texception occurs");
         CAHPDpData dropped(pPaths);
         return -2;
     }
-    work.dpData.SetDominantPathData(pPaths);
+    work.DpSSt.SetDominantPathData(pPaths);
     bool bLoop = false;
-    for (int i = 0; i < work.nPathCount && i < nValid; ++i) {
+    for (int i = 0; i < work.nLoopLimit && i < nValid; ++i) {
         const bool bLooped = pPaths->IsLooped(nBand, i) != FALSE;
         if (bLooped)
             AHP_TRACE("(LP0)\tDP%d is loop", i);
@@ -91,7 +92,7 @@ int CAutoHP::FUNC_LP0(tagACWORK& work) {
 
 // ---- FUNC_LP1 ---------------------------------------------------------------------------------------
 
-int CAutoHP::FUNC_LP1(tagACWORK& work) {
+int CAutoHP::FUNC_LP1(tagAcBoxContext& work) {
     CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::FUNC_LP1");
     ErrorMatrix errors;
     FUNC_LP_GetAllSbusystemError(errors);
@@ -99,7 +100,7 @@ int CAutoHP::FUNC_LP1(tagACWORK& work) {
     if (nLowered == -1 || nLowered == -2) return nLowered;
     const int nResult = FUNC_LP3(work, errors);
     if (nResult == -1) return -1;
-    work.bLoopCorrected = 1;
+    work.bLoopFuncDone = 1;
     return nResult;
 }
 
@@ -121,7 +122,7 @@ void CAutoHP::FUNC_LP_GetAllSbusystemError(ErrorMatrix& errors) {
 
 // ---- FUNC_LP2 ---------------------------------------------------------------------------------------
 
-int CAutoHP::FUNC_LP2(tagACWORK& work) {
+int CAutoHP::FUNC_LP2(tagAcBoxContext& work) {
     AHP_STEP_FRAME("FUNC_LP2", -1);
     AHP_STEP_TRACE("FUNC_LP2");
     AHP_TRACE("(LP2)\tSS0=%s", work.SS0.GetString());
@@ -133,8 +134,8 @@ int CAutoHP::FUNC_LP2(tagACWORK& work) {
     }
     const int nBand = m_nFreqIndex;
     const CString strSSt = WithWaveSign(work.SSt);
-    for (int N = 0; N < work.nPathCount;) {
-        CHSEADominantPathData* pPaths = work.dpData.GetDominantPathData();
+    for (int N = 0; N < work.nLoopLimit;) {
+        CHSEADominantPathData* pPaths = work.DpSSt.GetDominantPathData();
         if (!pPaths || pPaths->GetRankCount() == 0) {
             AHP_TRACE("(LP2-1)\texception occurs");
             return -2;
@@ -227,7 +228,7 @@ int CAutoHP::FUNC_LP2(tagACWORK& work) {
             CAHPDpData dropped(pNew);
             return -2;
         }
-        work.dpData.SetDominantPathData(pNew);
+        work.DpSSt.SetDominantPathData(pNew);
         for (int k = 0; k < pNew->GetPathLength(nBand, N); ++k)
             AHP_TRACE("(LP2-3)\t[candidate]\tSSt DP%d=%s", N + 1, pNew->GetNodeName(nBand, N, k).GetString());
         const bool bStillLoop = pNew->IsLooped(nBand, N) != FALSE;
@@ -300,7 +301,7 @@ void CAutoHP::FUNC_LP_InitBeforeCorrection(CHSEAResultData* pResult) {
     m_ssStatus.m_nCurrentRow = m_nResultIndex;
 }
 
-int CAutoHP::FUNC_LP3(tagACWORK& work, const ErrorMatrix& errors) {
+int CAutoHP::FUNC_LP3(tagAcBoxContext& work, const ErrorMatrix& errors) {
     AHP_STEP_FRAME("FUNC_LP3", -1);
     AHP_STEP_TRACE("FUNC_LP3");
     AHP_TRACE("(LP3)\tSS0=%s", work.SS0.GetString());

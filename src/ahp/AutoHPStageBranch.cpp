@@ -37,17 +37,6 @@ int CAutoHP::SearchTargetSubsystem(int /*nResult*/, int /*nLayer*/, CString& str
     return 0;
 }
 
-int CAutoHP::AC_Correction(tagACWORK& /*work*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction");
-    return 0;
-}
-
-int CAutoHP::CorrectClfs() {
-    AHP_TRACE(kStageBranchNotBuilt, "CorrectClfs");
-    return 0;
-}
-
 int CAutoHP::DownCorrection2nd(LPCTSTR /*lpszSS*/, double /*dTarget*/) {
     AHP_TRACE(kStageBranchNotBuilt, "DownCorrection2nd");
     return 0;
@@ -68,9 +57,22 @@ int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
     return -1;
 }
 
-int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
-    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
+int CAutoHP::AC_Correction1st(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return 0;
+    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction1st");
     return 0;
+}
+
+int CAutoHP::AC_Correction2nd(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return 0;
+    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction2nd");
+    return 0;
+}
+
+int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
+    if (g_bAHPAbort.load()) return -1;
+    AHP_TRACE(kStageBranchNotBuilt, "AC1_BOX_6");
+    return -2;
 }
 
 int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
@@ -78,8 +80,19 @@ int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LP
     return 0;
 }
 
+int CAutoHP::CorrectTargetSubsystem(LPCTSTR /*lpszName*/, double /*dTarget*/) {
+    AHP_TRACE(kStageBranchNotBuilt, "CorrectTargetSubsystem");
+    return 0;
+}
+
+
 int CAutoHP::SelectDClfExtreme(int /*bLargest*/, LPCTSTR /*lpszSS*/, const CHSEASubsystemTable& /*table*/, int /*nBand*/,
                                double& /*dValue*/) {
     AHP_TRACE(kStageBranchNotBuilt, "SelectDClfExtreme");
     return -1;
+}
+
+int CAutoHP::BuildTargetLayers() {
+    AHP_TRACE(kStageBranchNotBuilt, "BuildTargetLayers");
+    return 0;
 }

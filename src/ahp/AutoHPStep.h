@@ -26,3 +26,9 @@ inline constexpr const char kAHPTimeLogName[] = "IO_TIME_LOG";
 #define AHP_STEP_TRACE(step) CAutoHP::CAHPBoxInOut2 ahpStepTrace_(&m_logOutput, step)
 
 #define AHP_TRACE(...) CDbgFile::TraceTimeCode(&m_logOutput, __LINE__, __VA_ARGS__)
+
+// The frame of the steps of process 2: the abort test at entry (nothing traced), then the
+// trace record of the step; no time record.
+#define AHP_P2_FRAME(step, abortResult)   \
+    if (g_bAHPAbort.load()) return abortResult; \
+    CAutoHP::CAHPBoxInOut2 ahpStepTrace_(&m_logOutput, step)

@@ -7,6 +7,7 @@
 
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
+#include "ahp/AcBoxContext.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
 #include "ahp/ResetSubsystemPairs.h"
@@ -147,11 +148,11 @@ void CAutoHP::TrCLF_1stAC() {
                     if (!SearchTargetSubsystem(r, 0, strTarget)) break;
                     if (!strTarget.IsEmpty() && IsAcoustic(strTarget) && strTarget != m_strTarget &&
                         strTarget != WithWaveSign(m_strTarget)) {
-                        tagACWORK work;
+                        tagAcBoxContext work;
                         work.SSt = strTarget;
                         const auto it = m_mapTargetValue.find(strTarget);
-                        work.dTargetValue = it == m_mapTargetValue.end() ? 3.0 : it->second;
-                        const int nResult = AC_Correction(work);
+                        work.SrcTargetValue = it == m_mapTargetValue.end() ? 3.0 : it->second;
+                        const int nResult = AC_Correction(&work);
                         m_ssStatus.SetStatus(strTarget, 1);
                         ResumeAfterLoopAbort();
                         if (nResult == -1) {

@@ -11,12 +11,6 @@
 
 IMPLEMENT_SERIAL(CHSEAStringList, CCmdTarget, VERSIONABLE_SCHEMA | 1)
 
-struct CHSEAStringList::CText {
-    std::string text;
-    std::vector<CSpan> lines;
-    std::shared_ptr<void> cache;
-};
-
 // The list does not enable automation and is not registered as a locked object.
 CHSEAStringList::CHSEAStringList() = default;
 
@@ -42,14 +36,6 @@ std::string_view CHSEAStringList::GetLineView(int nIndex) const {
     return m_strings[static_cast<std::size_t>(nIndex)]->str();
 }
 
-const std::string* CHSEAStringList::GetText() const { return m_pText ? &m_pText->text : nullptr; }
-
-const std::vector<CHSEAStringList::CSpan>* CHSEAStringList::GetTextLines() const {
-    return m_pText ? &m_pText->lines : nullptr;
-}
-
-std::shared_ptr<void>* CHSEAStringList::GetTextCache() const { return m_pText ? &m_pText->cache : nullptr; }
-
 void CHSEAStringList::Unpack() const {
     if (!m_pText) return;
     std::unique_ptr<CText> pText = std::move(m_pText);
@@ -68,8 +54,6 @@ BOOL CHSEAStringList::GetNext(CString& str) {
     m_nPosition = static_cast<UINT>(GetCount());
     return FALSE;
 }
-
-UINT CHSEAStringList::SetPosition(UINT nIndex) { return m_nPosition = nIndex; }
 
 int CHSEAStringList::FindNextContaining(LPCTSTR lpszText) {
     Unpack();

@@ -43,7 +43,7 @@ public:
 
     // Copies the string at the read position and advances; FALSE (position = count) at the end.
     virtual BOOL GetNext(CString& str);
-    virtual UINT SetPosition(UINT nIndex);
+    virtual UINT SetPosition(UINT nIndex) { return m_nPosition = nIndex; }
     // From the read position: the first string containing the text (case-sensitive); the
     // position stays on it. -1 when none.
     virtual int FindNextContaining(LPCTSTR lpszText);
@@ -76,11 +76,11 @@ public:
     // The text of line nIndex (no range check); valid until the list changes.
     std::string_view GetLineView(int nIndex) const;
     // The one text behind the lines and their spans; null while the lines are strings.
-    const std::string* GetText() const;
-    const std::vector<CSpan>* GetTextLines() const;
+    const std::string* GetText() const { return m_pText ? &m_pText->text : nullptr; }
+    const std::vector<CSpan>* GetTextLines() const { return m_pText ? &m_pText->lines : nullptr; }
     // Room for data a reader derived from the text, kept and dropped with it; null while the
-    // lines are strings.
-    std::shared_ptr<void>* GetTextCache() const;
+    // lines are strings. Readers ask for it once per line read, so it is inline.
+    std::shared_ptr<void>* GetTextCache() const { return m_pText ? &m_pText->cache : nullptr; }
 
     // The list behind an IDispatch (or a dual pointer) of this program; null for any other.
     static CHSEAStringList* FromDispatch(IDispatch* pDispatch);
@@ -116,7 +116,11 @@ protected:
     // Turns lines kept as one text into strings.
     void Unpack() const;
 
-    struct CText;
+    struct CText {
+        std::string text;
+        std::vector<CSpan> lines;
+        std::shared_ptr<void> cache;
+    };
     mutable std::vector<std::unique_ptr<CString>> m_strings;
     mutable std::unique_ptr<CText> m_pText;  // the lines, while they are kept as one text
     UINT m_nPosition = 0;

@@ -75,7 +75,8 @@ CString CModelFace::GetTrimName(int nSide) const {
 
 BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
     int nDepth = 1;
-    CString strSection;
+    // The section the lines are in: the node list, either side's block, or none.
+    enum class ESection { none, nodes, positive, negative } eSection = ESection::none;
     CNeutralTokenList tokens;
     int n;
     while ((n = NeutralLinesReadTokens(lines, tokens)) >= 0) {
@@ -85,24 +86,28 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
             nDepth++;
         } else if (first == "}") {
             nDepth--;
-            strSection.Empty();
+            eSection = ESection::none;
         }
         if (int nShape = ShellTypeFromKeyword(first)) {
             m_nShape = nShape;
-        } else if (first == "NODES_LIST" || first == "POSITIVE_FACE" || first == "NEGATIVE_FACE") {
-            strSection = CString(first);
+        } else if (first == "NODES_LIST") {
+            eSection = ESection::nodes;
+        } else if (first == "POSITIVE_FACE") {
+            eSection = ESection::positive;
+        } else if (first == "NEGATIVE_FACE") {
+            eSection = ESection::negative;
         } else if (first == "CORNER_INDICES") {
             if (n == 4) SetCornerIndices(NeutralAtoi(tokens[1]), NeutralAtoi(tokens[2]), NeutralAtoi(tokens[3]));
         } else if (first == "NUMBER_OF_RINGS") {
             if (n == 2) m_nRings = NeutralAtoi(tokens[1]);
         } else if (first == "TRIM") {
             if (n == 2) {
-                if (strSection == "POSITIVE_FACE")
+                if (eSection == ESection::positive)
                     m_strPositiveTrim = CString(tokens[1]);
-                else if (strSection == "NEGATIVE_FACE")
+                else if (eSection == ESection::negative)
                     m_strNegativeTrim = CString(tokens[1]);
             }
-        } else if (strSection == "NODES_LIST" && first != "}") {
+        } else if (eSection == ESection::nodes && first != "}") {
             // Most faces are quadrilaterals: one block for their corners instead of three.
             if (m_nodeIDs.capacity() == 0) m_nodeIDs.reserve(4);
             m_nodeIDs.push_back(NeutralAtoi(first));

@@ -182,48 +182,11 @@ std::size_t ParseLong(std::string_view text, long& nValue) {
     return i;
 }
 
-// strtod of the text in the C locale: the value and the number of characters read (0 when there
-// is no number). Plain decimal numbers are read in place; every other form (white space, "+",
-// hexadecimal, infinity, NaN, out of range) goes to the C library on a copy.
-std::size_t ParseDouble(std::string_view text, double& dValue) {
+// strtod of the text in the C locale on a copy of it: the value and the number of characters
+// read. Out of line, so that the common path keeps no buffer on its stack.
+__attribute__((noinline)) std::size_t ParseDoubleWithCrt(std::string_view text, double& dValue) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t i = p && n > 0 && p[0] == '-' ? 1 : 0;
-    const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
-                                  (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
-    if (bPlain) {
-        // The common short form, digits with at most one point and nothing after them: at most
-        // 2^53 as an integer over at most 10^22, both exact, so that their quotient is the
-        // correctly rounded value (as from_chars gives it).
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::uint64_t m = 0;
-        int nDigits = 0, nFraction = -1;  // digits after the point; -1: no point
-        std::size_t j = i;
-        for (; j < n; j++) {
-            const char ch = p[j];
-            if (ch >= '0' && ch <= '9') {
-                if (++nDigits > 19) break;
-                m = m * 10 + static_cast<unsigned>(ch - '0');
-                if (nFraction >= 0) nFraction++;
-            } else if (ch == '.' && nFraction < 0) {
-                nFraction = 0;
-            } else {
-                break;
-            }
-        }
-        if (j == n && m <= (std::uint64_t{1} << 53) && nFraction <= 22) {
-            const double d = static_cast<double>(m) / kPow10[nFraction > 0 ? nFraction : 0];
-            dValue = i ? -d : d;
-            return n;
-        }
-        double d = 0.0;
-        const std::from_chars_result r = std::from_chars(p, p + n, d);
-        if (r.ec == std::errc()) {
-            dValue = d;
-            return static_cast<std::size_t>(r.ptr - p);
-        }
-    }
     char buffer[128];
     std::string copy;
     const char* psz = buffer;
@@ -237,6 +200,50 @@ std::size_t ParseDouble(std::string_view text, double& dValue) {
     char* pEnd = nullptr;
     dValue = CrtStrtod(psz, &pEnd);
     return static_cast<std::size_t>(pEnd - psz);
+}
+
+// strtod of the text in the C locale: the value and the number of characters read (0 when there
+// is no number). Plain decimal numbers are read in place; every other form (white space, "+",
+// hexadecimal, infinity, NaN, out of range) goes to the C library on a copy.
+std::size_t ParseDouble(std::string_view text, double& dValue) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = p && n > 0 && p[0] == '-' ? 1 : 0;
+    // The common short form, digits with at most one point and nothing after them, at most 19
+    // digits: at most 2^53 as an integer over at most 10^22, both exact, so that their quotient
+    // is the correctly rounded value (as from_chars gives it).
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    {
+        std::uint64_t m = 0;
+        std::size_t j = i;
+        unsigned nDigit;
+        for (; j < n && (nDigit = static_cast<unsigned char>(p[j]) - static_cast<unsigned>('0')) <= 9; j++) m = m * 10 + nDigit;
+        const std::size_t nWhole = j - i;
+        std::size_t nFraction = 0;
+        if (j < n && p[j] == '.') {
+            const std::size_t nFirst = ++j;
+            for (; j < n && (nDigit = static_cast<unsigned char>(p[j]) - static_cast<unsigned>('0')) <= 9; j++) m = m * 10 + nDigit;
+            nFraction = j - nFirst;
+        }
+        if (j == n && nWhole + nFraction >= 1 && nWhole + nFraction <= 19 && m <= (std::uint64_t{1} << 53)) {
+            const double d = static_cast<double>(m) / kPow10[nFraction];
+            dValue = i ? -d : d;
+            return n;
+        }
+    }
+    // Longer forms, and the exponent: from_chars; every other form: the C library.
+    const bool bPlain = i < n && ((p[i] >= '0' && p[i] <= '9' && !(p[i] == '0' && i + 1 < n && (p[i + 1] | 0x20) == 'x')) ||
+                                  (p[i] == '.' && i + 1 < n && p[i + 1] >= '0' && p[i + 1] <= '9'));
+    if (bPlain) {
+        double d = 0.0;
+        const std::from_chars_result r = std::from_chars(p, p + n, d);
+        if (r.ec == std::errc()) {
+            dValue = d;
+            return static_cast<std::size_t>(r.ptr - p);
+        }
+    }
+    return ParseDoubleWithCrt(text, dValue);
 }
 
 }  // namespace
@@ -266,11 +273,15 @@ int NeutralAtoi(std::string_view text) {
     // The common form, up to nine digits with nothing after them, cannot overflow and is read
     // directly; from_chars reads the other forms that begin with a digit or a minus as atoi does
     // (up to the first other character); the rest (white space, "+", out of range) goes the long way.
-    if (!text.empty() && text.size() <= 9) {
-        int nValue = 0;
+    if (const std::size_t n = text.size(); n > 0 && n <= 9) {
+        unsigned nValue = 0;
         std::size_t i = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) nValue = nValue * 10 + (text[i] - '0');
-        if (i == text.size()) return nValue;
+        for (; i < n; i++) {
+            const unsigned nDigit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+            if (nDigit > 9) break;
+            nValue = nValue * 10 + nDigit;
+        }
+        if (i == n) return static_cast<int>(nValue);
     }
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
         int nValue = 0;
@@ -300,11 +311,9 @@ namespace {
 // characters, found sixteen bytes at a time and kept as bounds into the text. The few other lines
 // are tokenized one by one as CNeutralTokenList::Tokenize does; their tokens are copied into a
 // text of their own. The lines of exactly three tokens whose third is "{" are the block starts.
-struct CNeutralIndex {
-    static constexpr std::uint32_t kSlow = 0x80000000u;  // in lineFirst: the line is one of the few
-
-    const char* pText = nullptr;
-    std::size_t nLines = 0;
+// The table that NeutralLinesReadTokens reads (pLineFirst, pStarts, pEnds) points into the
+// arrays below once the pass is done.
+struct CNeutralIndex : CNeutralLineTable {
     std::vector<std::uint32_t> lineFirst;  // per line its first token (and kSlow), then the token count
     std::unique_ptr<std::uint32_t[]> starts, ends;
     // The lines tokenized one by one: their numbers in order, the first token of each (then the
@@ -331,6 +340,17 @@ struct CNeutralIndex {
     }
 };
 
+// The one pass counts and finds bits for every line: where the processor has instructions for
+// them (bit count, trailing zeros), a second copy of it uses them, chosen when the program loads;
+// its helpers are inlined into each copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define KV_NEUTRAL_PASS_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define KV_NEUTRAL_PASS_INLINE inline __attribute__((always_inline))
+#else
+#define KV_NEUTRAL_PASS_CLONES
+#define KV_NEUTRAL_PASS_INLINE inline
+#endif
+
 // The bits of the 64 bytes at p (fewer at the end of the text: the missing ones count as
 // separators): separators (a carriage return before a line feed counts as one, since the line
 // ends before it), line feeds, and quotes or NUL bytes.
@@ -338,7 +358,7 @@ struct CBlockMasks {
     std::uint64_t separators = 0, lineFeeds = 0, specials = 0;
 };
 
-CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
+KV_NEUTRAL_PASS_INLINE CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
     CBlockMasks m;
     std::uint64_t carriageReturns = 0;
     std::size_t i = 0;
@@ -375,17 +395,12 @@ CBlockMasks ClassifyBlock(const char* p, std::size_t n, bool bNextIsLineFeed) {
     return m;
 }
 
-inline int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
-// The number of set bits, without a call where the processor has no instruction for it.
-inline std::size_t BitCount(std::uint64_t v) {
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return static_cast<std::size_t>((v * 0x0101010101010101ull) >> 56);
-}
+KV_NEUTRAL_PASS_INLINE int LowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
+// The number of set bits: one instruction in the pass made for processors that have it.
+KV_NEUTRAL_PASS_INLINE std::size_t BitCount(std::uint64_t v) { return static_cast<std::size_t>(__builtin_popcountll(v)); }
 
 // Writes the position (base + bit) of every set bit, in order; the count.
-inline std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
+KV_NEUTRAL_PASS_INLINE std::size_t ExtractBits(std::uint64_t bits, std::uint32_t base, std::uint32_t* out) {
     std::uint32_t* p = out;
     for (; bits; bits &= bits - 1) *p++ = base + static_cast<std::uint32_t>(LowestBit(bits));
     return static_cast<std::size_t>(p - out);
@@ -399,6 +414,7 @@ inline bool IsOpeningBrace(const char* p, std::uint32_t nStart, std::uint32_t nE
 // Splits the text (below 4 GB) into lines as text-mode reading does (a line ends at a line feed,
 // a carriage return just before it is dropped, the last line needs no line feed, and a line ends
 // at a NUL byte as its C string would) and tokenizes it, in one pass.
+KV_NEUTRAL_PASS_CLONES
 std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<CHSEAStringList::CSpan>& spans) {
     auto pIndex = std::make_shared<CNeutralIndex>();
     CNeutralIndex& index = *pIndex;
@@ -411,9 +427,10 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     index.starts.reset(new std::uint32_t[nRoom]);
     index.ends.reset(new std::uint32_t[nRoom]);
     spans.clear();
-    // Lines of the files met are rarely shorter than eight bytes on average.
-    spans.reserve(n / 8 + 1);
-    index.lineFirst.reserve(n / 8 + 2);
+    // Lines of the files met are rarely shorter than four bytes on average; pages reserved but
+    // never written are given no memory, while growing the arrays would copy them.
+    spans.reserve(n / 4 + 1);
+    index.lineFirst.reserve(n / 4 + 2);
     index.lineFirst.push_back(0);
     std::vector<std::uint32_t> specials;
     std::vector<int> fastBlockStarts;
@@ -463,14 +480,24 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
             fastBlockStarts.push_back(static_cast<int>(spans.size() - 1));
     }
     index.nLines = spans.size();
+    index.pLineFirst = index.lineFirst.data();
+    index.pStarts = index.starts.get();
+    index.pEnds = index.ends.get();
 
     // The lines with a quote or a NUL byte, cut at their first NUL and tokenized one by one.
     CNeutralTokenList tokens;
     std::size_t k = 0;
     index.slowFirst.push_back(0);
     for (std::uint32_t nAt : specials) {
-        // The line whose bytes (up to its line feed) hold the position.
-        while (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) k++;
+        // The line whose bytes (up to its line feed) hold the position: the same line or a later
+        // one, searched for (long runs of lines without quotes lie between the few).
+        if (k + 1 < spans.size() && spans[k + 1].nStart <= nAt) {
+            k = static_cast<std::size_t>(std::upper_bound(spans.begin() + static_cast<long>(k) + 1, spans.end(), nAt,
+                                                          [](std::uint32_t nPos, const CHSEAStringList::CSpan& span) {
+                                                              return nPos < span.nStart;
+                                                          }) -
+                                         spans.begin()) - 1;
+        }
         if (k >= spans.size()) break;
         if (!index.slowLines.empty() && index.slowLines.back() == k) continue;
         CHSEAStringList::CSpan& span = spans[k];
@@ -504,23 +531,30 @@ std::shared_ptr<CNeutralIndex> BuildIndex(const std::string& text, std::vector<C
     return pIndex;
 }
 
+// Makes the index of lines kept as one text by another reader (split alike, as a rule); null
+// when their lines are not those of the text.
+CNeutralIndex* MakeIndex(const CHSEAStringList& lines, std::shared_ptr<void>& cache) {
+    std::vector<CHSEAStringList::CSpan> spans;
+    std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
+    const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
+    const bool bSame = spans.size() == kept.size() &&
+                       std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
+                           return a.nStart == b.nStart && a.nLength == b.nLength;
+                       });
+    if (!bSame) return nullptr;
+    CNeutralIndex* p = pIndex.get();
+    cache = std::shared_ptr<void>(std::move(pIndex), static_cast<CNeutralLineTable*>(p));
+    return p;
+}
+
 // The index of lines kept as one text, made at its first use; null while the lines are strings.
-CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
+// Asked for once per line read, so the common case is inline.
+inline CNeutralIndex* GetIndex(const CHSEAStringList& lines) {
     std::shared_ptr<void>* pCache = lines.GetTextCache();
     if (!pCache) return nullptr;
-    if (!*pCache) {
-        // Lines kept as one text by another reader: split alike, as a rule.
-        std::vector<CHSEAStringList::CSpan> spans;
-        std::shared_ptr<CNeutralIndex> pIndex = BuildIndex(*lines.GetText(), spans);
-        const std::vector<CHSEAStringList::CSpan>& kept = *lines.GetTextLines();
-        const bool bSame = spans.size() == kept.size() &&
-                           std::equal(spans.begin(), spans.end(), kept.begin(), [](const auto& a, const auto& b) {
-                               return a.nStart == b.nStart && a.nLength == b.nLength;
-                           });
-        if (!bSame) return nullptr;
-        *pCache = pIndex;
-    }
-    return static_cast<CNeutralIndex*>(pCache->get());
+    // The cache points at the index's table (see NeutralLinesReadTokens).
+    if (*pCache) return static_cast<CNeutralIndex*>(static_cast<CNeutralLineTable*>(pCache->get()));
+    return MakeIndex(lines, *pCache);
 }
 
 }  // namespace
@@ -533,7 +567,8 @@ void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text) {
     // The list keeps the text itself when it was empty; then the tokens stay with it.
     if (std::shared_ptr<void>* pCache = lines.GetTextCache(); pCache && !*pCache) {
         pIndex->pText = lines.GetText()->data();  // a short text moves with its string
-        *pCache = std::move(pIndex);
+        CNeutralLineTable* pTable = pIndex.get();
+        *pCache = std::shared_ptr<void>(std::move(pIndex), pTable);
     }
 }
 
@@ -541,14 +576,15 @@ void NeutralLinesDropTokens(CHSEAStringList& lines) {
     if (std::shared_ptr<void>* pCache = lines.GetTextCache()) pCache->reset();
 }
 
-int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+int NeutralLinesReadTokensSlow(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     UINT nPos = lines.GetPosition();
     if (const CNeutralIndex* pIndex = GetIndex(lines)) {
         if (nPos >= pIndex->nLines) {
             tokens.RemoveAll();
             return -1;
         }
-        lines.SetPosition(nPos + 1);
+        // The list's own position (no list type moves it otherwise), without a virtual call per line.
+        lines.CHSEAStringList::SetPosition(nPos + 1);
         return pIndex->Bind(nPos, tokens);
     }
     if (nPos >= static_cast<UINT>(lines.GetCount())) {
@@ -616,7 +652,7 @@ BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& token
             return FALSE;
         }
         pIndex->Bind(static_cast<std::size_t>(*it), tokens);
-        lines.SetPosition(static_cast<UINT>(*it + 1));
+        lines.CHSEAStringList::SetPosition(static_cast<UINT>(*it + 1));
         return TRUE;
     }
     while (NeutralLinesSkipLinesWithout(lines, "{"))

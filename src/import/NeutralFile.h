@@ -20,9 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/StringList.h"
 #include "platform/base/String.h"
-
-class CHSEAStringList;
 
 // Tokenizes one line from its start; the line must outlive the tokenizer.
 class CNeutralLineTokenizer {
@@ -53,7 +52,8 @@ public:
             const std::uint32_t nStart = m_pStarts[nIndex];
             return std::string_view(m_pBase + nStart, m_pEnds[nIndex] - nStart);
         }
-        return nIndex < kInline ? m_first[nIndex] : m_more[static_cast<std::size_t>(nIndex - kInline)];
+        if (nIndex < kInline) return std::string_view(m_first[nIndex].p, m_first[nIndex].n);
+        return m_more[static_cast<std::size_t>(nIndex - kInline)];
     }
     std::string_view operator[](int nIndex) const { return GetAt(nIndex); }
     // The first and last token; the empty text when there is none.
@@ -82,15 +82,20 @@ public:
 private:
     void Push(std::string_view token) {
         if (m_nCount < kInline)
-            m_first[m_nCount] = token;
+            m_first[m_nCount] = {token.data(), token.size()};
         else
             m_more.push_back(token);
         m_nCount++;
     }
 
     // The first tokens live in the list itself: a list made for a few lines allocates nothing.
+    // They are left unset until written, since a list is made for each element read.
     static constexpr int kInline = 8;
-    std::string_view m_first[kInline];
+    struct CView {
+        const char* p;
+        std::size_t n;
+    };
+    CView m_first[kInline];
     std::vector<std::string_view> m_more;
     std::vector<std::unique_ptr<std::string>> m_joined;  // tokens of two pieces
     int m_nCount = 0;
@@ -125,9 +130,40 @@ void NeutralLinesAppendText(CHSEAStringList& lines, std::string&& text);
 // Lets the tokens made for lines kept as one text go (they are made again at their next use):
 // a reader that has read the lines calls it, so that the table does not live as long as the text.
 void NeutralLinesDropTokens(CHSEAStringList& lines);
+// The token table of lines kept as one text, as the text cache of the list holds it: per line
+// its first token (with kSlow for the few lines whose tokens are kept apart), then one more entry;
+// token i is the text from pText + pStarts[i] to pText + pEnds[i]. Element readers read a line
+// for each call of NeutralLinesReadTokens, so its common case (a line of the table) is inline.
+struct CNeutralLineTable {
+    static constexpr std::uint32_t kSlow = 0x80000000u;
+    const char* pText = nullptr;
+    std::size_t nLines = 0;
+    const std::uint32_t* pLineFirst = nullptr;
+    const std::uint32_t* pStarts = nullptr;
+    const std::uint32_t* pEnds = nullptr;
+};
+// Every other case: lines kept as strings, the end of the lines, the few lines, a table not made yet.
+int NeutralLinesReadTokensSlow(CHSEAStringList& lines, CNeutralTokenList& tokens);
+
 // The tokens of the next line into the list: their number (0 for an empty line), or -1 (and an
 // empty list) when there is no next line.
-int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens);
+inline int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+    if (const std::shared_ptr<void>* pCache = lines.GetTextCache(); pCache && *pCache) {
+        const CNeutralLineTable& table = *static_cast<const CNeutralLineTable*>(pCache->get());
+        const UINT nPos = lines.GetPosition();
+        if (nPos < table.nLines) {
+            const std::uint32_t nFirst = table.pLineFirst[nPos];
+            if (!(nFirst & CNeutralLineTable::kSlow)) {
+                // The list's own position (no list type moves it otherwise), without a virtual call.
+                lines.CHSEAStringList::SetPosition(nPos + 1);
+                const int nCount = static_cast<int>((table.pLineFirst[nPos + 1] & ~CNeutralLineTable::kSlow) - nFirst);
+                tokens.Bind(table.pText, table.pStarts + nFirst, table.pEnds + nFirst, nCount);
+                return nCount;
+            }
+        }
+    }
+    return NeutralLinesReadTokensSlow(lines, tokens);
+}
 
 // Moves the cursor to the next line that contains the text: the lines passed over cannot hold a
 // token equal to it (nor one that contains it). FALSE at the end of the lines. Scans that look

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GfxCalc.h"
+#include "ahp/AcBoxContext.h"
 #include "support/AutoHPCheckFixture.h"
 
 using kvtest::CAHPCheckObject;
@@ -21,11 +22,11 @@ const CheckRanks kLoopAtC2 = {{{"W2-C-S", 6.0}, {"C2-", 5.0}, {"W1-C-F", 4.0}, {
 const CheckRanks kNoLoop = {{{"W2-C-S", 6.0}, {"C2-", 5.0}, {"#input", 5.0}}, {{"C1-", 1.0}, {"#input", 1.0}}};
 
 struct LoopFnWork {
-    tagACWORK work;
+    tagAcBoxContext work;
     LoopFnWork(int n, const char* ss0 = "C1") {
         work.SSt = "C3";
         work.SS0 = ss0;
-        work.nPathCount = n;
+        work.nLoopLimit = n;
     }
 };
 
@@ -63,7 +64,7 @@ TEST(AutoHPLoopFunctions, TheFirstPathsTellWhetherAnyIsALoop) {
         Lines expected{"-> FUNC_LP0"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(s.LinesFrom(nMark), expected) << c.what;
-        EXPECT_EQ(w.work.dpData.GetDominantPathData() != nullptr, c.held) << c.what;
+        EXPECT_EQ(w.work.DpSSt.GetDominantPathData() != nullptr, c.held) << c.what;
     }
 }
 
@@ -71,7 +72,7 @@ TEST(AutoHPLoopFunctions, NoPathWeighedLowersNothing) {
     CAHPCheckObject s;
     s.ahp.m_resultData.SetResultData(s.f.resultC1);
     LoopFnWork w(0);
-    w.work.dpData.SetDominantPathData(s.ahp.Make("C3-", kLoopAtC2));
+    w.work.DpSSt.SetDominantPathData(s.ahp.Make("C3-", kLoopAtC2));
     const std::vector<double> before = s.Matrix();
     const std::size_t nMark = s.Mark();
     EXPECT_EQ(s.ahp.FUNC_LP2(w.work), 1);
@@ -83,7 +84,7 @@ TEST(AutoHPLoopFunctions, ALoopThatClosesAtTheTargetHasNoPairToLower) {
     CAHPCheckObject s;
     s.ahp.m_resultData.SetResultData(s.f.resultC1);
     LoopFnWork w(1);
-    w.work.dpData.SetDominantPathData(s.ahp.Make("C3-", kLoopAtTarget));
+    w.work.DpSSt.SetDominantPathData(s.ahp.Make("C3-", kLoopAtTarget));
     const std::vector<double> before = s.Matrix();
     const std::size_t nMark = s.Mark();
     EXPECT_EQ(s.ahp.FUNC_LP2(w.work), -2);
@@ -107,7 +108,7 @@ TEST(AutoHPLoopFunctions, TheClosingClfIsLoweredWhileThePathStaysALoopAndExclude
         kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "C2-", "W1-C-F", d0);
         if (bExcluded) s.ahp.m_excludedClf.Add("C2", "W1-C");
         LoopFnWork w(1);
-        w.work.dpData.SetDominantPathData(s.ahp.Make("C3-", kLoopAtC2));
+        w.work.DpSSt.SetDominantPathData(s.ahp.Make("C3-", kLoopAtC2));
         // After the first lowering the path is still a loop, after the second it is not.
         s.ahp.QueuePaths(s.f.resultC1, "C3-", kLoopAtC2);
         s.ahp.QueuePaths(s.f.resultC1, "C3-", kNoLoop);
@@ -123,7 +124,7 @@ TEST(AutoHPLoopFunctions, TheClosingClfIsLoweredWhileThePathStaysALoopAndExclude
         EXPECT_TRUE(kvtest::CheckHas(lines, "(LP2-1)\tSSb=C2-")) << bExcluded;
         EXPECT_EQ(s.ahp.m_excludedClf.IsExcluded("C2", "W1-C"), 1);
         EXPECT_EQ(s.ahp.m_excludedClf.GetCount(), 1);
-        EXPECT_EQ(w.work.dpData.GetDominantPathData()->IsLooped(s.ahp.m_nFreqIndex, 0), FALSE);
+        EXPECT_EQ(w.work.DpSSt.GetDominantPathData()->IsLooped(s.ahp.m_nFreqIndex, 0), FALSE);
     }
 }
 
@@ -134,7 +135,7 @@ TEST(AutoHPLoopFunctions, ALoweringTheModelRefusesEndsTheRepetition) {
     CAHPCheckObject s;
     s.ahp.m_resultData.SetResultData(s.f.resultC1);
     LoopFnWork w(1);
-    w.work.dpData.SetDominantPathData(s.ahp.Make("C3-", kLoopAtFC));
+    w.work.DpSSt.SetDominantPathData(s.ahp.Make("C3-", kLoopAtFC));
     s.ahp.QueuePaths(s.f.resultC1, "C3-", kLoopAtFC);
     const std::vector<double> before = s.Matrix();
     EXPECT_EQ(s.ahp.FUNC_LP2(w.work), -2);

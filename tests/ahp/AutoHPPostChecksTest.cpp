@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "solver/GClfData.h"
+#include "ahp/AcBoxContext.h"
 #include "support/AutoHPCheckFixture.h"
 
 using kvtest::CAHPCheckObject;
@@ -293,7 +294,7 @@ TEST(AutoHPPostChecks, EveryCheckEnteredOnAbortAnswersAtOnceAndWritesNothing) {
     CAHPCheckObject s;
     CAHPDpData paths(s.ahp.Make("C3-", kPostLoopAtTarget));
     CHSEASubsystemTable none;
-    tagACWORK work;
+    tagAcBoxContext work;
     work.SSt = "C3";
     work.SS0 = "C1";
     const std::size_t nMark = s.Mark();

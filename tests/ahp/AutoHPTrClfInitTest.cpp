@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ahp/AcBoxContext.h"
 #include "platform/ui/MessageQueue.h"
 #include "support/AutoHPStepFixture.h"
 
@@ -41,8 +42,8 @@ public:
         strName = offered[nNext++].c_str();
         return 1;
     }
-    int AC_Correction(tagACWORK& work) override {
-        corrected.emplace_back(work.SSt.str(), work.dTargetValue);
+    int AC_Correction(tagAcBoxContext* work) override {
+        corrected.emplace_back(work->SSt.str(), work->SrcTargetValue);
         if (static_cast<int>(corrected.size()) - 1 == nAbortAt) {
             g_bAHPAbort = 1;
             return -1;

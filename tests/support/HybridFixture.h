@@ -43,6 +43,7 @@
 #include "solver/ASEAModelData.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAGeneralData.h"
+#include "core/EnergyRatioFunction.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/MaxClfData.h"
@@ -636,6 +637,21 @@ public:
         if (!pResult->SolveDirect(FALSE, nullptr)) throw std::runtime_error(std::string("no solution for ") + source);
         return pResult;
     }
+    // General data under the project whose name holds "Multiple Experimantal Target Energys",
+    // with one energy-ratio spectrum per ordered pair (names as given, one value per band).
+    CEnergyRatioFunction* MultiExpTargetER(const char* a, const char* b, std::vector<double> values) {
+        if (!multiExpTargets) {
+            multiExpTargets = new CHSEAGeneralData("C3 Multiple Experimantal Target Energys", project, 0, &GetBands());
+            multiExpTargets->SetName("C3 Multiple Experimantal Target Energys");
+            project->AddChild(multiExpTargets);
+        }
+        auto* pEr = new CEnergyRatioFunction("ER", a, b, static_cast<UINT>(values.size()), multiExpTargets, 0);
+        for (std::size_t i = 0; i < values.size(); ++i) *pEr->GetValuePtr(static_cast<int>(i)) = values[i];
+        multiExpTargets->AddChild(pEr);
+        return pEr;
+    }
+    CHSEAGeneralData* multiExpTargets = nullptr;
+
     // The files of the log folder whose names begin with the prefix.
     std::vector<std::filesystem::path> LogFiles(const std::string& prefix) const {
         std::vector<std::filesystem::path> found;
