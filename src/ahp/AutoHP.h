@@ -499,6 +499,15 @@ public:
     // The heads of SS's dominant paths under the result (CalcCheckPaths) that carry at least the
     // share of its inflow, each once.
     void ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dShare, CHSEASubsystemTable& table);
+    // Boxes (8) and (27): the raise of the direct CLF SSn->SSt by CLF_UP. 1 the chart ends with
+    // 1 (met, or CLF_UP's exception); 0 the CLF stands at its safe maximum; 2 it does not.
+    int ChartRaiseDirect(LPCTSTR lpszSSn, LPCTSTR lpszSSt);
+    // A halving box's change of the global CLF a->b with its update line ("<box>\tUpdate
+    // <name>=%e") and the negative-energy check: -1 refused (no CLF, nothing changed), 0 undone
+    // after a negative modal energy, 1 applied. Then box (3): 1 when SSt's error (into dErr)
+    // lies within the target error.
+    int ChartHalvingUpdate(LPCTSTR lpszBox, LPCTSTR lpszName, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dNew);
+    int ChartWithinTarget(LPCTSTR lpszSSt, double dTarget, double& dErr);
     static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
 
     // ---- built with the down and up corrections (AutoHPStageBranch.cpp until then) -----------

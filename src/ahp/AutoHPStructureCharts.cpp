@@ -59,6 +59,54 @@ void CAutoHP::ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dS
     }
 }
 
+int CAutoHP::ChartHalvingUpdate(LPCTSTR lpszBox, LPCTSTR lpszName, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dNew) {
+    // A value of 0 or less is no CLF: the updater refuses it, and halving again would repeat
+    // the same refusal.
+    const bool bApplied = dNew > 0 && m_updater.MakeGClfUpdate(lpszFirst, lpszSecond, dNew, 1) != nullptr;
+    AHP_TRACE("%s\tUpdate %s=%e", lpszBox, lpszName, dNew);
+    if (!bApplied) return -1;
+    if (!m_updater.HasNegativeEnergy()) return 1;
+    AHP_TRACE("%s\tNegativeME", lpszBox);
+    m_updater.UndoLastUpdate(1);
+    AHP_TRACE("%s\tUndo Update", lpszBox);
+    return 0;
+}
+
+int CAutoHP::ChartWithinTarget(LPCTSTR lpszSSt, double dTarget, double& dErr) {
+    dErr = m_mer.GetMERError(lpszSSt);
+    AHP_TRACE("(3)\tSSt Err=%e", dErr);
+    AHP_TRACE("(3)\tTargetValue=%e", dTarget);
+    if (std::fabs(dErr) <= dTarget) {
+        AHP_TRACE("(3)\tgoto YES");
+        return 1;
+    }
+    AHP_TRACE("(3)\tgoto NO");
+    return 0;
+}
+
+int CAutoHP::ChartRaiseDirect(LPCTSTR lpszSSn, LPCTSTR lpszSSt) {
+    double dMax = 0.0;
+    const int nUp = CLF_UP(m_resultData.GetResultData(), lpszSSn, lpszSSt, 1, &dMax);
+    if (nUp == 1) {
+        AHP_TRACE("(8)\tgoto YES");
+        return 1;
+    }
+    if (nUp != 0) {
+        AHP_TRACE("(8)\texception occurs");
+        return 1;
+    }
+    AHP_TRACE("(8)\tgoto NO");
+    const double dExp = GetSafeMaxClf(lpszSSn, lpszSSt, -1);
+    AHP_TRACE("(27)\tCLF_exp_SSn_SSt=%e", dExp);
+    AHP_TRACE("(27)\tCLF_max_SSn_SSt=%e", dMax);
+    if (dExp == dMax) {
+        AHP_TRACE("(27)\tgoto YES");
+        return 0;
+    }
+    AHP_TRACE("(27)\tgoto NO");
+    return 2;
+}
+
 // ---- chart 24 -------------------------------------------------------------------------------------
 
 int CAutoHP::Func24(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget) {
@@ -182,25 +230,8 @@ int CAutoHP::Func10(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget) {
     AHP_TRACE("SS0=%s", m_mer.GetSourceName().GetString());
     AHP_TRACE("SSn=%s", SSn.GetString());
     AHP_TRACE("SSt=%s", SSt.GetString());
-    double dMax = 0.0;
-    const int nUp = CLF_UP(m_resultData.GetResultData(), SSn, SSt, 1, &dMax);
-    if (nUp == 1) {
-        AHP_TRACE("(8)\tgoto YES");
-        return 1;
-    }
-    if (nUp != 0) {
-        AHP_TRACE("(8)\texception occurs");
-        return 1;
-    }
-    AHP_TRACE("(8)\tgoto NO");
-    const double dExp = GetSafeMaxClf(SSn, SSt, -1);
-    AHP_TRACE("(27)\tCLF_exp_SSn_SSt=%e", dExp);
-    AHP_TRACE("(27)\tCLF_max_SSn_SSt=%e", dMax);
-    if (dExp == dMax) {
-        AHP_TRACE("(27)\tgoto YES");
-        return 0;
-    }
-    AHP_TRACE("(27)\tgoto NO");
+    const int nRaise = ChartRaiseDirect(SSn, SSt);
+    if (nRaise != 2) return nRaise;
     const double dG = m_resultData.GetGClf(SSn, SSt);
     AHP_TRACE("(13)\tCLF_g_SSn_SSt=%e", dG);
     if (dG > kStructChartAbsent) {
@@ -256,25 +287,11 @@ int CAutoHP::FuncB2(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget) {
             AHP_TRACE("(30)\tCLF_exp_SSn_SSt=%e", dExp);
             AHP_TRACE("(30)\tCLF_d_SSn_SSt=%e", dD);
             AHP_TRACE("(30)\tCLF_g_new_SSn_SSt=%e", dNew);
-            // A value of 0 or less is no CLF: the updater refuses it, and trying again would
-            // repeat the same refusal.
-            const bool bApplied = dNew > 0 && m_updater.MakeGClfUpdate(SSn, SSt, dNew, 1) != nullptr;
-            AHP_TRACE("(30)\tUpdate CLF_g_SSn_SSt=%e", dNew);
-            if (!bApplied) return 0;
-            if (m_updater.HasNegativeEnergy()) {
-                AHP_TRACE("(30)\tNegativeME");
-                m_updater.UndoLastUpdate(1);
-                AHP_TRACE("(30)\tUndo Update");
-                return 1;
-            }
-            const double dErr = m_mer.GetMERError(SSt);
-            AHP_TRACE("(3)\tSSt Err=%e", dErr);
-            AHP_TRACE("(3)\tTargetValue=%e", dTarget);
-            if (std::fabs(dErr) <= dTarget) {
-                AHP_TRACE("(3)\tgoto YES");
-                return 1;
-            }
-            AHP_TRACE("(3)\tgoto NO");
+            const int nApplied = ChartHalvingUpdate("(30)", "CLF_g_SSn_SSt", SSn, SSt, dNew);
+            if (nApplied < 0) return 0;
+            if (nApplied == 0) return 1;
+            double dErr = 0.0;
+            if (ChartWithinTarget(SSt, dTarget, dErr)) return 1;
             if (dErr > 0 && !g_bAHPAbort.load()) {
                 AHP_TRACE("(5)\tgoto YES");
                 bHalve = true;
@@ -660,25 +677,8 @@ int CAutoHP::FuncB4(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double /*dTarget*/) {
             return 1;
         }
 
-        double dMax = 0.0;
-        const int nUp = CLF_UP(m_resultData.GetResultData(), SSn, SSt, 1, &dMax);
-        if (nUp == 1) {
-            AHP_TRACE("(8)\tgoto YES");
-            return 1;
-        }
-        if (nUp != 0) {
-            AHP_TRACE("(8)\texception occurs");
-            return 1;
-        }
-        AHP_TRACE("(8)\tgoto NO");
-        const double dExp = GetSafeMaxClf(SSn, SSt, -1);
-        AHP_TRACE("(27)\tCLF_exp_SSn_SSt=%e", dExp);
-        AHP_TRACE("(27)\tCLF_max_SSn_SSt=%e", dMax);
-        if (dExp == dMax) {
-            AHP_TRACE("(27)\tgoto YES");
-            return 0;
-        }
-        AHP_TRACE("(27)\tgoto NO");
+        const int nRaise = ChartRaiseDirect(SSn, SSt);
+        if (nRaise != 2) return nRaise;
         if (g_bAHPAbort.load()) return 1;
         dDt = m_resultData.GetDClf(SSn, SSt);
         AHP_TRACE("(45)\tDCLF_SSn_SSt=%e", dDt);

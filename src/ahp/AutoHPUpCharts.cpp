@@ -121,21 +121,9 @@ int CAutoHP::FuncC(LPCTSTR lpszSSt, double dTarget) {
             return 0;
         }
         AHP_TRACE("(8d)\tgoto YES");
-        double dMax = 0.0;
-        const int nUp = CLF_UP(m_resultData.GetResultData(), SSn, SSt, 1, &dMax);
-        if (nUp == 1) {
-            AHP_TRACE("(8)\tgoto YES");
-            return 1;
-        }
-        if (nUp != 0) {
-            AHP_TRACE("(8)\texception occurs");
-            return 1;
-        }
-        AHP_TRACE("(8)\tgoto NO");
-        AHP_TRACE("(27)\tCLF_exp_SSn_SSt=%e", dExp);
-        AHP_TRACE("(27)\tCLF_max_SSn_SSt=%e", dMax);
-        if (dExp != dMax) {
-            AHP_TRACE("(27)\tgoto NO");
+        const int nRaise = ChartRaiseDirect(SSn, SSt);
+        if (nRaise == 1) return 1;
+        if (nRaise == 2) {
             const double dG = m_resultData.GetGClf(SSn, SSt);
             AHP_TRACE("(13)\tCLF_g_SSn_SSt=%e", dG);
             if (dG > kUpChartAbsent) {
@@ -145,7 +133,6 @@ int CAutoHP::FuncC(LPCTSTR lpszSSt, double dTarget) {
             AHP_TRACE("(13)\tgoto NO");
             break;
         }
-        AHP_TRACE("(27)\tgoto YES");
         if (k + 1 >= E.GetCount()) {
             AHP_TRACE("(3f)\tgoto NO");
             break;
@@ -272,24 +259,10 @@ int CAutoHP::Func17(LPCTSTR lpszSSt, double dTarget) {
         AHP_TRACE("(19)\tAlpha=%e", dAlpha);
         AHP_TRACE("(19)\tCLF_exp_SS0_SSt=%e", C);
         AHP_TRACE("(19)\tCLF_idc_g_SS0_SSt=%e", dNew);
-        const bool bApplied = dNew > 0 && m_updater.MakeGClfUpdate(SS0, SSt, dNew, 1) != nullptr;
-        AHP_TRACE("(19)\tUpdate CLF_idc_g_SS0_SSt=%e", dNew);
-        // A halving the updater refuses would be refused again.
-        if (!bApplied) return 1;
-        if (m_updater.HasNegativeEnergy()) {
-            AHP_TRACE("(19)\tNegativeME");
-            m_updater.UndoLastUpdate(1);
-            AHP_TRACE("(19)\tUndo Update");
-            return 1;
-        }
-        const double dErr = m_mer.GetMERError(SSt);
-        AHP_TRACE("(3)\tSSt Err=%e", dErr);
-        AHP_TRACE("(3)\tTargetValue=%e", dTarget);
-        if (std::fabs(dErr) <= dTarget) {
-            AHP_TRACE("(3)\tgoto YES");
-            return 1;
-        }
-        AHP_TRACE("(3)\tgoto NO");
+        // Refused (no CLF) or undone after a negative modal energy: handled.
+        if (ChartHalvingUpdate("(19)", "CLF_idc_g_SS0_SSt", SS0, SSt, dNew) != 1) return 1;
+        double dErr = 0.0;
+        if (ChartWithinTarget(SSt, dTarget, dErr)) return 1;
         if (dErr <= 0) {
             AHP_TRACE("(5)\tgoto NO");
             CLF_UP(m_resultData.GetResultData(), SS0, SSt, 0, nullptr);
