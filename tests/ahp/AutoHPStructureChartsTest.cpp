@@ -255,3 +255,18 @@ TEST(AutoHPStructureCharts, B2EndsWhenTheHalvedGapIsNoClf) {
     EXPECT_EQ(s.UpdateCount(), nUpdates);
     EXPECT_EQ(s.Matrix(), before);
 }
+
+TEST(AutoHPStructureCharts, B3HandsOverToB4WhereB3aEnds) {
+    // W2-C has no global CLF of kind 82 to a neighbour: (35) finds nothing to move.
+    for (int bVariant : {0, 1}) {
+        CChartObject s(0);
+        s.ahp.nFuncB4 = 7;
+        const std::vector<double> before = s.Matrix();
+        const std::size_t n = s.Mark();
+        const int nResult = bVariant ? s.ahp.FuncB3a("W2-C", "C3", 0.5) : s.ahp.FuncB3("W2-C", "C3", 0.5);
+        EXPECT_EQ(nResult, bVariant ? 0 : 7) << bVariant;
+        EXPECT_EQ(s.ahp.handed, bVariant ? Lines{} : Lines{"FuncB4"}) << bVariant;
+        EXPECT_TRUE(ChartHas(s.LinesFrom(n), bVariant ? "(35) go to NO" : "(35)\tgoto NO")) << bVariant;
+        EXPECT_EQ(s.Matrix(), before) << bVariant;
+    }
+}
