@@ -523,15 +523,60 @@ public:
     // The first structural head of the source's dominant paths with a direct CLF into it.
     BOOL GetInversePathSubsystem(CHSEAResultData* pResult, CString& strName);
 
-    // ---- structure charts that later work builds (AutoHPStructureCharts.cpp) ------------------
-    // Each writes a process-log line that it is not built yet, changes nothing and gives 0.
+    // ---- structure flow charts of a candidate (AutoHPStructureCharts.cpp, AutoHPUpCharts.cpp) --
+    // Each works on a candidate SSn that feeds the target SSt (or on SSt alone) against the
+    // target error, changes CLFs through the updater and answers as noted; 0 at once while the
+    // abort flag is set. A safe maximum CLF of 0 or less means the pair has none.
+    // 0 go on with Func10, 1 stop this candidate.
     virtual int Func24(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 the CLF SSn->SSt stands at its maximum; 1 done; else FuncB2's or FuncB3's result.
     virtual int Func10(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected here; 1 corrected or stopped; else Func17a's result.
+    virtual int FuncB2(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected; 1 SSt within the target error; else FuncB4's or Func17a's result.
+    virtual int FuncB3(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // FuncB3's chart without hand-over: 1 only when SSt came within the target error.
+    virtual int FuncB3a(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 0 not corrected; 1 done.
+    virtual int FuncB4(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget);
+    // 1 when every other source with a positive measured ratio to SSt sees SSt above its
+    // measurement (also when there is none).
     virtual int Func3ab(LPCTSTR lpszSSt);
+    // 20 the other sources refuse; 0 no candidate or no raise; 1 done; else FuncB2's or Func17a's.
     virtual int FuncC(LPCTSTR lpszSSt, double dTarget);
-    virtual int Func17(LPCTSTR lpszSSt, double dTarget);
-    virtual int Func17a(LPCTSTR lpszSSt, double dTarget);
+    // 1 corrected; 0 aborted; else Func17a's result.
     virtual int Func15(LPCTSTR lpszSSt, double dTarget);
+    // 0 no global CLF of kind 83 from the source into SSt; 1 handled.
+    virtual int Func17(LPCTSTR lpszSSt, double dTarget);
+    // 1 (0 only when aborted on entry).
+    virtual int Func17a(LPCTSTR lpszSSt, double dTarget);
+    // The candidates of Func17a into W: the heads of SSt's dominant paths, then its directly
+    // coupled neighbours by measured MER, largest first. TRUE when W holds any.
+    BOOL Func113(LPCTSTR lpszSSt, CHSEASubsystemTable& W);
+    // The chart of FuncB3 (bVariant 0) and of FuncB3a (bVariant 1, its own line texts, no
+    // hand-over to FuncB4, Func17 or Func17a).
+    int FuncB3Chart(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget, int bVariant);
+    // Orders the table by measured MER, largest first; equal values keep their places. 1.
+    int SortByMER(CHSEASubsystemTable& table);
+    // The charts' shared reads: the target value of SS under a source (1.0 next to the main
+    // target), the working subsystems connected with SS at the band, and whether a pair is
+    // directly coupled (connection flag 1 at band index 0).
+    double ChartTargetValue(CHSEAResultData* pResult, LPCTSTR lpszSS);
+    void ChartLinkedSubsystems(LPCTSTR lpszSS, CHSEASubsystemTable& table) const;
+    BOOL ChartDirectlyCoupled(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // The heads of SS's dominant paths under the result (CalcCheckPaths) that carry at least the
+    // share of its inflow, each once.
+    void ChartPathHeads(CHSEAResultData* pResult, LPCTSTR lpszSS, double dShare, CHSEASubsystemTable& table);
+    // Boxes (8) and (27): the raise of the direct CLF SSn->SSt by CLF_UP. 1 the chart ends with
+    // 1 (met, or CLF_UP's exception); 0 the CLF stands at its safe maximum; 2 it does not.
+    int ChartRaiseDirect(LPCTSTR lpszSSn, LPCTSTR lpszSSt);
+    // A halving box's change of the global CLF a->b with its update line ("<box>\tUpdate
+    // <name>=%e") and the negative-energy check: -1 refused (no CLF, nothing changed), 0 undone
+    // after a negative modal energy, 1 applied. Then box (3): 1 when SSt's error (into dErr)
+    // lies within the target error.
+    int ChartHalvingUpdate(LPCTSTR lpszBox, LPCTSTR lpszName, LPCTSTR lpszFirst, LPCTSTR lpszSecond, double dNew);
+    int ChartWithinTarget(LPCTSTR lpszSSt, double dTarget, double& dErr);
+    static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
 
     // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
     // Until then each writes a process-log line that it is not built yet and changes nothing;

@@ -47,6 +47,21 @@ public:
         downs.push_back("DownCorrection2nd " + std::string(lpszSS) + " " + std::to_string(dTarget));
         return 1;
     }
+    // With bScriptCharts the structure charts change nothing and answer 0, so that the path
+    // steps are seen alone; each call is recorded by the chart's name.
+    bool bScriptCharts = false;
+    std::vector<std::string> charts;
+    int Chart(const char* name) {
+        charts.push_back(name);
+        return 0;
+    }
+    int Func24(LPCTSTR a, LPCTSTR b, double t) override { return bScriptCharts ? Chart("Func24") : CCheckAHP::Func24(a, b, t); }
+    int Func10(LPCTSTR a, LPCTSTR b, double t) override { return bScriptCharts ? Chart("Func10") : CCheckAHP::Func10(a, b, t); }
+    int Func3ab(LPCTSTR a) override { return bScriptCharts ? Chart("Func3ab") : CCheckAHP::Func3ab(a); }
+    int FuncC(LPCTSTR a, double t) override { return bScriptCharts ? Chart("FuncC") : CCheckAHP::FuncC(a, t); }
+    int Func15(LPCTSTR a, double t) override { return bScriptCharts ? Chart("Func15") : CCheckAHP::Func15(a, t); }
+    int Func17(LPCTSTR a, double t) override { return bScriptCharts ? Chart("Func17") : CCheckAHP::Func17(a, t); }
+    int Func17a(LPCTSTR a, double t) override { return bScriptCharts ? Chart("Func17a") : CCheckAHP::Func17a(a, t); }
 };
 
 struct CDownUpObject : kvtest::CAHPStepObjectT<CAHPFixture, CDownUpAHP> {
@@ -206,24 +221,27 @@ TEST(AutoHPDownUp, ThePathStepPassesOverNetworksAndTakesAMissingCapAsNoCap) {
     {
         // W1-C measured under P-L, no safe maximum into C2 (0): the step goes on to its tests.
         CDownUpObject s(0);
+        s.ahp.bScriptCharts = true;
         s.SetError(s.f.resultPL, "P-L", "W1-C", 1.0);
         EXPECT_EQ(s.ahp.FuncN("W1-C", "C2", 3.0), 0);
         const Lines lines = s.Lines();
         EXPECT_TRUE(CheckHas(lines, "(8b) CLF_exp_SSn_SSt=0.000000e+000"));
         EXPECT_TRUE(CheckHas(lines, "(9b) SSn is not acoustic subsystem"));
-        EXPECT_TRUE(CheckHas(lines, "Func10 is not built yet: nothing was changed."));
+        EXPECT_EQ(s.ahp.charts.back(), "Func10");
     }
 }
 
 TEST(AutoHPDownUp, TheDeeperRaiseWithoutChartsEndsInChart15) {
     CDownUpObject s(2);
+    s.ahp.bScriptCharts = true;
     const std::vector<double> before = s.Matrix();
     EXPECT_EQ(s.ahp.UpCorrection2nd("C2", 3.0), 0);
     EXPECT_EQ(s.Matrix(), before);
     const Lines lines = s.Lines();
     EXPECT_TRUE(CheckHas(lines, "(5a) SSt DP1=C1, Rank=0"));
     EXPECT_TRUE(CheckHas(lines, "N Loop start"));
-    EXPECT_TRUE(CheckHas(lines, "Func15 is not built yet: nothing was changed."));
+    ASSERT_FALSE(s.ahp.charts.empty());
+    EXPECT_EQ(s.ahp.charts.back(), "Func15");
     EXPECT_EQ(lines.back(), "<- UpCorrection2nd");
 }
 
