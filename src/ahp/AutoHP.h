@@ -467,7 +467,6 @@ public:
     virtual void PreResultDataProcess(int nIndex);
     // 1 when it found the next target (into strName); 0.
     virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
-    virtual int AC_Correction1st(tagAcBoxContext* pContext);  // 0
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
     // 0: the change is not kept.
@@ -480,6 +479,27 @@ public:
     virtual int GetLayerIndex(LPCTSTR lpszName);      // -1
     // The correction of one subsystem against the target value: 0.
     virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
+
+    // ---- first-layer acoustic correction flow chart (AutoHPAcChart1.cpp) ----------------------
+    // Runs the chart for the context's SSt and SS0: 1 at an end, 0 after an abort or an
+    // "exception occurs", -1 when box 30-9 answers YES, and AC_Correction's result when box 31-2
+    // answers YES.
+    virtual int AC_Correction1st(tagAcBoxContext* pContext);
+    // Runs the chart from row nRow of its transition table (row 0 is the initialisation).
+    int RunAc1Chart(tagAcBoxContext* pContext, int nRow);
+    // Runs the box or step of row nRow; nPrev is the result that led there.
+    virtual int RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev);
+    // A box or step of the chart that is not built yet: a line that says so and -2.
+    int Ac1NotBuilt(const char* pszBox);
+    // -1 aborted; 23 when SSt is the main target, else 1.
+    int AC_Init(tagAcBoxContext* pContext);
+    // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is
+    // in no layer of the current source.
+    int AC1_BOX_2(tagAcBoxContext* pContext);
+    int AC1_BOX_2a(tagAcBoxContext* pContext);
+    int AC1_BOX_3(tagAcBoxContext* pContext);
+    int AC1_BOX_3a(tagAcBoxContext* pContext);
+    int AC1_BOX_5(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of

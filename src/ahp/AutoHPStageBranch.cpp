@@ -57,12 +57,6 @@ int CAutoHP::GetLayerIndex(LPCTSTR /*lpszName*/) {
     return -1;
 }
 
-int CAutoHP::AC_Correction1st(tagAcBoxContext* /*pContext*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction1st");
-    return 0;
-}
-
 int CAutoHP::AC_Correction2nd(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return 0;
     AHP_TRACE(kStageBranchNotBuilt, "AC_Correction2nd");
