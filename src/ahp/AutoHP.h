@@ -468,7 +468,6 @@ public:
     // 1 when it found the next target (into strName); 0.
     virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
-    virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
     // 0: the change is not kept.
     virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
     // One lowering step of the structure stage: 1 asks for another step; 0.
@@ -500,6 +499,10 @@ public:
     int AC1_BOX_3(tagAcBoxContext* pContext);
     int AC1_BOX_3a(tagAcBoxContext* pContext);
     int AC1_BOX_5(tagAcBoxContext* pContext);
+    // The subsystem that feeds SSt: the first one of the first dominant path into SSt that is not
+    // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
+    // into DpSSt.
+    virtual int AC1_BOX_6(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of

@@ -8,6 +8,9 @@
 #include "ahp/AcChart1.h"
 #include "ahp/AutoHP.h"
 #include "ahp/AutoHPStep.h"
+#include "core/GfxUtil.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/HSEAResultData.h"
 
 namespace {
 
@@ -173,4 +176,42 @@ int CAutoHP::AC1_BOX_5(tagAcBoxContext* pContext) {
     const int r = e > 0 ? 1 : 0;
     AHP_TRACE("(5)\tgo to %s", r ? "YES" : "NO");
     return r;
+}
+
+// ---- box 6 --------------------------------------------------------------------------------------
+
+int CAutoHP::AC1_BOX_6(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_BOX_6", -1);
+    AHP_TRACE("(6)\tSS0=%s", pContext->SS0.GetString());
+    AHP_TRACE("(6)\tSSt=%s", pContext->SSt.GetString());
+    pContext->SS1.Empty();
+    pContext->DpSSt.SetPowerContribution(nullptr);
+    pContext->lstSS.RemoveAll();
+    const int nBand = m_nFreqIndex;
+    CHSEADominantPathData* pPaths = CalcCheckPaths(m_resultData.GetResultData(), CanonicalName(pContext->SSt));
+    if (!pPaths || pPaths->FindMarkedPath(nBand) <= 0) {
+        if (pPaths) pPaths->ExternalRelease();
+        AHP_TRACE("(6)\texception occurs");
+        return -2;
+    }
+    CString s;
+    const int nRanks = pPaths->GetRankCount();
+    for (int i = 0; i < nRanks; ++i) {
+        s = CGfxUtil::WithoutWaveSuffix(pPaths->GetNodeName(nBand, i, 0));
+        AHP_TRACE("(6)\tSS1=%s", s.GetString());
+        if (CGfxUtil::GetSide(s) != m_nSrcSide) {
+            CGfxUtil::SwapSideSuffix(s);
+            AHP_TRACE("(6)\tSS1=%s", s.GetString());
+        }
+        if (g_bAHPAbort.load() || s != pContext->SSt) break;
+    }
+    pContext->DpSSt.SetPowerContribution(pPaths);
+    // No named first subsystem: later boxes would work on an empty name.
+    if (s.IsEmpty()) {
+        AHP_TRACE("(6)\texception occurs");
+        return -2;
+    }
+    pContext->SS1 = s;
+    pContext->lstSS.AddTail(s);
+    return 1;
 }

@@ -63,12 +63,6 @@ int CAutoHP::AC_Correction2nd(tagAcBoxContext* /*pContext*/) {
     return 0;
 }
 
-int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageBranchNotBuilt, "AC1_BOX_6");
-    return -2;
-}
-
 int CAutoHP::CheckOtherSrcErrors(LPCTSTR /*lpszLabel*/, LPCTSTR /*lpszMode*/, LPCTSTR /*lpszSSt*/, LPCTSTR /*lpszSet*/) {
     AHP_TRACE(kStageBranchNotBuilt, "CheckOtherSrcErrors");
     return 0;

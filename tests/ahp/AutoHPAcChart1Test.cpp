@@ -10,6 +10,8 @@
 #include "ahp/AcBoxContext.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AcChart1.h"
+#include "core/GfxUtil.h"
+#include "solver/HSEADominantPathData.h"
 #include "support/AutoHPStepFixture.h"
 
 using kvtest::CAHPFixture;
@@ -166,7 +168,17 @@ public:
     int nLayer = -1;
     int nCi = 2;
     std::vector<std::string> boxes;
+    std::vector<std::vector<const char*>> paths;  // into SSt, one rank per list; empty: none
     int GetLayerIndex(LPCTSTR) override { return nLayer; }
+    CHSEADominantPathData* CalcCheckPaths(CHSEAResultData*, LPCTSTR lpszName) override {
+        if (paths.empty()) return nullptr;
+        auto* p = new CHSEADominantPathData(lpszName, 3, static_cast<int>(paths.size()), nullptr);
+        for (std::size_t r = 0; r < paths.size(); ++r) {
+            for (const char* name : paths[r]) p->AddNode(m_nFreqIndex, static_cast<int>(r), name, 1.0);
+            p->AddMarker(m_nFreqIndex, static_cast<int>(r), DP_MARKER_INPUT, 1.0);
+        }
+        return p;
+    }
     int RunAc1Place(int nRow, tagAcBoxContext* p, int nPrev) override {
         int n = 0;
         const CAc1Row& row = Ac1Rows(n)[nRow];
@@ -278,4 +290,39 @@ TEST(AutoHPAcChart1, BoxesWithAMissingErrorReportAnException) {
     EXPECT_EQ(s.ahp.AC1_BOX_5(&context), -1);
     EXPECT_EQ(s.ahp.AC_Init(&context), -1);
     EXPECT_EQ(s.ahp.AC_Correction1st(&context), 0);
+}
+
+TEST(AutoHPAcChart1, Box6TakesTheFirstFeederThatIsNotTheTarget) {
+    AcChart1Real s;
+    s.ahp.m_nSrcSide = CGfxUtil::GetSide("C2");
+    tagAcBoxContext context;
+    context.SSt = "C3";
+    context.SS1 = "old";
+    struct Case {
+        const char* what;
+        std::vector<std::vector<const char*>> paths;
+        int result;
+        const char* ss1;
+    } cases[] = {
+        {"the second rank feeds", {{"C3-", "C1-"}, {"C2-", "C1-"}, {"C1-"}}, 1, "C2"},
+        {"the first rank feeds", {{"C1-", "C2-"}, {"C2-"}}, 1, "C1"},
+        {"every rank starts at the target: the last one", {{"C3-", "C2-"}, {"C3-", "C1-"}}, 1, "C3"},
+        {"no paths", {}, -2, ""},
+    };
+    for (const Case& c : cases) {
+        s.ahp.paths = c.paths;
+        EXPECT_EQ(s.ahp.AC1_BOX_6(&context), c.result) << c.what;
+        EXPECT_EQ(context.SS1, c.ss1) << c.what;
+        EXPECT_EQ(context.DpSSt.GetDominantPathData() != nullptr, c.result == 1) << c.what;
+        EXPECT_EQ(context.lstSS.GetCount(), c.result == 1 ? 1 : 0) << c.what;
+    }
+}
+
+TEST(AutoHPAcChart1, Box5AnswersYesOnlyForAPositiveError) {
+    AcChart1Real s;
+    tagAcBoxContext context;
+    context.SSt = "C2";
+    const double e = s.ahp.m_mer.GetMERError("C2");
+    ASSERT_NE(e, kAcClfUnset);
+    EXPECT_EQ(s.ahp.AC1_BOX_5(&context), e > 0 ? 1 : 0);
 }
