@@ -503,6 +503,14 @@ public:
     // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
     // into DpSSt.
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);
+    // The total-error check of the chart's CLF steps over all sources' results: 1 the change
+    // stays, 19 it was taken back (box 16 follows); other results of the trial as they come.
+    int Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext);
+    // The trial the check runs (TotalErrorImprovement over GetAllSourceResultData).
+    virtual int Ac1TotalErrorTrial(const CAHPPairVal2List& changes, LPCTSTR lpszSSt);
+    // Step C-3b: the CLF SS00->SSt times 0.8 under the total-error check; 1 SSt within its
+    // tolerance afterwards, 0 not, 19 the change was taken back, -2 a name or value missing.
+    int AC1_STEP_C03b(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of

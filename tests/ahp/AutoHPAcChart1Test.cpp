@@ -10,6 +10,7 @@
 #include "ahp/AcBoxContext.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AcChart1.h"
+#include "ahp/AHPPairVal2.h"
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
 #include "support/AutoHPStepFixture.h"
@@ -169,7 +170,13 @@ public:
     int nCi = 2;
     std::vector<std::string> boxes;
     std::vector<std::vector<const char*>> paths;  // into SSt, one rank per list; empty: none
+    int nTrial = 1;  // the total-error trial's answer; the model is not changed
+    int nTrials = 0;
     int GetLayerIndex(LPCTSTR) override { return nLayer; }
+    int Ac1TotalErrorTrial(const CAHPPairVal2List&, LPCTSTR) override {
+        ++nTrials;
+        return nTrial;
+    }
     CHSEADominantPathData* CalcCheckPaths(CHSEAResultData*, LPCTSTR lpszName) override {
         if (paths.empty()) return nullptr;
         auto* p = new CHSEADominantPathData(lpszName, 3, static_cast<int>(paths.size()), nullptr);
@@ -325,4 +332,47 @@ TEST(AutoHPAcChart1, Box5AnswersYesOnlyForAPositiveError) {
     const double e = s.ahp.m_mer.GetMERError("C2");
     ASSERT_NE(e, kAcClfUnset);
     EXPECT_EQ(s.ahp.AC1_BOX_5(&context), e > 0 ? 1 : 0);
+}
+
+// Step C-3b lowers SS00->SSt (C1->C2, acoustic) by 0.8 under the total-error check.
+TEST(AutoHPAcChart1, StepC3bEndsWhenTheTotalErrorDoesNotFallOrTheTargetIsWithinItsTolerance) {
+    struct Case {
+        const char* what;
+        int trial;
+        double toleranceOffset;  // added to |error of SSt|
+        std::vector<std::string> places;
+        std::string lastLine;
+    } cases[] = {
+        {"the total error did not fall", 0, 0.0, {"step C-3b", "16"}, "(32b)S2\tgoto YES"},
+        {"|error| exactly the tolerance", 1, 0.0, {"step C-3b", "16"}, "(3)\tgoto YES"},
+        {"|error| above the tolerance", 1, -1e-6, {"step C-3b", "6"}, "(3)\tgoto NO"},
+        {"a negative energy taken back", -2, 0.0, {"step C-3b"}, "(C-3e)\tgoto NO"},
+    };
+    for (const Case& c : cases) {
+        AcChart1Real s;
+        s.ahp.nTrial = c.trial;
+        tagAcBoxContext context;
+        context.SS00 = "C1";
+        context.SSt = "C2";
+        const double e = s.ahp.m_mer.GetMERError("C2");
+        ASSERT_NE(e, kAcClfUnset);
+        context.SrcTargetValue = std::fabs(e) + c.toleranceOffset;
+        const std::size_t mark = s.Mark();
+        s.ahp.RunAc1Chart(&context, Ac1RowIndex("step C-3b"));
+        const std::vector<std::string> head(s.ahp.boxes.begin(),
+                                            s.ahp.boxes.begin() + std::min(s.ahp.boxes.size(), c.places.size()));
+        EXPECT_EQ(head, c.places) << c.what;
+        EXPECT_EQ(s.ahp.boxes.size() == 1, c.places.size() == 1) << c.what;
+        const Lines lines = s.LinesFrom(mark);
+        CString want;
+        want.Format("(C-3g)\tCLF_new_SS00_SSt=%e", s.ahp.m_resultData.GetDClf("C1", "C2") * 0.8);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want.str()), lines.end()) << c.what;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.lastLine), lines.end()) << c.what;
+    }
+    // Without SS00 nothing is tried.
+    AcChart1Real s;
+    tagAcBoxContext context;
+    context.SSt = "C2";
+    EXPECT_EQ(s.ahp.AC1_STEP_C03b(&context), -2);
+    EXPECT_EQ(s.ahp.nTrials, 0);
 }
