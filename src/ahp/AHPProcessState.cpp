@@ -1,10 +1,29 @@
 #include "ahp/AHPProcessState.h"
 
+#include "solver/HSEAResultData.h"
+#include "solver/SEAModelData.h"
+
 std::atomic<int> g_bAHPRunning{0};
 std::atomic<int> g_bAHPAbort{0};
 std::atomic<int> g_bAHPLoopAbort{0};
 std::atomic<int> g_nAHPAbortCause{kAHPAbortNone};
 std::atomic<long long> g_tmAHPStart{CTime::GetCurrentTime().GetTime()};
+
+namespace {
+std::atomic<const CObject*> g_pAHPRunModel{nullptr};
+}  // namespace
+
+const CObject* GetAHPRunModel() { return g_pAHPRunModel.load(); }
+
+void SetAHPRunModel(const CObject* pModel) { g_pAHPRunModel.store(pModel); }
+
+bool IsAHPRunElement(const CMElement* pElement) {
+    const CObject* pModel = GetAHPRunModel();
+    if (!pElement || !pModel) return false;
+    if (pElement == pModel) return true;
+    auto* pResult = dynamic_cast<const CHSEAResultData*>(pElement);
+    return pResult && static_cast<const CObject*>(const_cast<CHSEAResultData*>(pResult)->GetSEAModelData(FALSE)) == pModel;
+}
 
 CTime GetAHPProcessTime() { return CTime(g_tmAHPStart.load()); }
 

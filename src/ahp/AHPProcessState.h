@@ -36,3 +36,15 @@ CString FormatAHPProcessTime();
 void StampAHPProcessTime();
 // Makes the stamp of the run that starts (seconds since 1970) the process time stamp.
 void PublishAHPProcessTime(long long tmStart);
+
+// The model of the run under way, from its start until its worker has sent its last message
+// (null when none runs): a model and its results must not be changed, solved or deleted by
+// anyone else meanwhile.
+class CObject;
+const CObject* GetAHPRunModel();
+void SetAHPRunModel(const CObject* pModel);
+// Whether the run under way is on the model.
+inline bool IsAHPRunningOn(const CObject* pModel) { return pModel && GetAHPRunModel() == pModel; }
+// Whether the element is the model of the run under way or one of that model's results.
+class CMElement;
+bool IsAHPRunElement(const CMElement* pElement);

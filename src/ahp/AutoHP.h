@@ -149,6 +149,10 @@ public:
     int GetModelSourceSubsystems(CHSEASubsystemTable& table);
     int GetModelStSourceSubsystems(CHSEASubsystemTable& table);
     int GetModelAcSourceSubsystems(CHSEASubsystemTable& table);
+    // The source subsystems of the model's results in the project's order, structural ones into
+    // pStructure and acoustic ones into pAcoustic (either may be null); for the run's dialogs.
+    static void GetModelSources(CMElement* pProject, const CSEAModelData* pModel, CHSEASubsystemTable* pStructure,
+                                CHSEASubsystemTable* pAcoustic);
     int GetGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetStGroupSubsystems(CHSEASubsystemTable& table) const;
     int GetAcGroupSubsystems(CHSEASubsystemTable& table) const;
@@ -458,26 +462,11 @@ public:
     // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
     // Until then each writes a process-log line that it is not built yet and changes nothing;
     // the answers below are the "nothing to do" ones of each step.
-    virtual void InitAcousticProcess();
-    virtual void PreCountProcess(int nCycle);
-    virtual int PreGroupProcess(int nGroup);  // 0: the group cannot be prepared
-    virtual void PreLayerProcess(int nLayer);
-    virtual void PostLayerProcess(int nLayer);
-    virtual BOOL IsLayerFinished(int nLayer);  // TRUE
-    virtual void PreResultDataProcess(int nIndex);
-    // 1 when it found the next target (into strName); 0.
-    virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
     // 0: the change is not kept.
     virtual int CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lpszSSt, LPCTSTR lpszSet);
     // One lowering step of the structure stage: 1 asks for another step; 0.
     virtual int DownCorrection2nd(LPCTSTR lpszSS, double dTarget);
-    // The structure stage's layers and the correction of one subsystem (answers as noted).
-    virtual int CreateLayerSubsystems();              // 0
-    virtual int SearchProcessLayerCount();            // 0
-    virtual int GetLayerIndex(LPCTSTR lpszName);      // -1
-    // The correction of one subsystem against the target value: 0.
-    virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
 
     // ---- first-layer acoustic correction flow chart (AutoHPAcChart1.cpp) ----------------------
     // Runs the chart for the context's SSt and SS0: 1 at an end, 0 after an abort or an
@@ -491,7 +480,7 @@ public:
     // A box or step of the chart that is not built yet: a line that says so and -2.
     int Ac1NotBuilt(const char* pszBox);
     // -1 aborted; 23 when SSt is the main target, else 1.
-    int AC_Init(tagAcBoxContext* pContext);
+    virtual int AC_Init(tagAcBoxContext* pContext);
     // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is
     // in no layer of the current source.
     int AC1_BOX_2(tagAcBoxContext* pContext);
@@ -628,11 +617,104 @@ public:
         IDS_AHP_P2_PROGRESS = 8205,
     };
 
-    // ---- more stage-branch steps that later work builds (AutoHPStageBranch.cpp) ----------------
-    // Until then each writes a process-log line that it is not built yet and changes nothing.
-    // The layer tables of a SACS model: one layer per result data, the subsystems connected to
-    // the main target and the target itself. 0.
+    // ---- the stage processes (AutoHPStages.cpp) -------------------------------------------------
+    // The structure and acoustic stages of the current band: per cycle and source group, the
+    // sources' layers are worked outwards, each layer until none of its measured subsystems
+    // misses its source's target value. A stage ends at once on a stop or a failure; an abort
+    // caused by the updater's repeat limit is cleared after the target it hit and the stage goes on.
+    void StructureProcess();
+    void AcousticProcess();
+    // The loop check of the main target from every acoustic source: -1 on abort at entry, else 1.
+    int AC_LoopCheck_Process();
+    void InitStructureProcess();
+    virtual void InitAcousticProcess();
+    // m_nCycle := the cycle; the acoustic stage zeroes every band's serial-number record.
+    virtual void PreCountProcess(int nCycle);
+    // Prepares source group g of the stage: its result data (a source without result data is
+    // left out with a process-log line), layers, layer counts, status table and, in the acoustic
+    // stage, the source flags; 0 when the group does not exist.
+    virtual int PreGroupProcess(int nGroup);
+    virtual void PreLayerProcess(int nLayer);
+    // The layer's end: layer 0 of the structure stage lowers every first-layer subsystem whose
+    // error reached 2 dB and checks the intrinsic DLF; then the results are recomputed.
+    virtual void PostLayerProcess(int nLayer);
+    // 0 while a subsystem of the layer is still to do and misses its source's target value; 1
+    // otherwise (also on abort).
+    virtual BOOL IsLayerFinished(int nLayer);
+    // Makes source i current: m_nGroup, the bound MER and result data and the status row.
+    virtual void PreResultDataProcess(int nIndex);
+    // Moves part of the sum of direct and directly-coupled global CLF from the source into the
+    // first-layer subsystem of smallest direct CLF into the direct CLF, when the source's
+    // intrinsic DLF is not below that CLF and the new sum stays within the safe maximum.
+    void CheckIDlf();
+    // The member of the table with the largest (bLargest 1) or smallest direct CLF from SS (its
+    // CLF into dValue); -1 for an empty table. Missing CLFs count as the missing-value marker.
+    int SelectDClfExtreme(int bLargest, LPCTSTR lpszSS, const CHSEASubsystemTable& table, int nBand, double& dValue);
+    // Sub-steps of StructureProcess: the layer loop of a group (0 when the coupling step was
+    // aborted, else 1), one layer pass (1 when it corrected a target), the pass of a SACS model
+    // (the same) and the cavity-interior passes.
+    int StLayerLoop(int nCycle, int nGroup);
+    int StLayerPass(int nCycle, int nGroup, int nLayer);
+    int StSacsPass(int nCycle, int nGroup);
+    void StCavityPass(int nCycle, int nGroup);
+    void StSacsCavityPass(int nCycle, int nGroup);
+    void StCavitySources(int nCycle, int nGroup, bool bLayerTest);
+    // Whether the stages work layer nLayer of source i (within its layer count).
+    bool IsLayerCounted(int nSource, int nLayer) const;
+    // An acoustic correction that keeps answering -1 without an abort takes its source again at
+    // most this often; the target is then marked done.
+    static constexpr int kAcRetryLimit = 10;
+    enum : UINT {
+        IDS_AHP_AC_START = 7774,
+        IDS_AHP_AC_END = 7775,
+        IDS_AHP_ST_START = 7777,
+        IDS_AHP_ST_END = 7778,
+        IDS_AHP_STAGE_STRUCTURE = 7780,
+        IDS_AHP_STAGE_ACOUSTIC = 7781,
+        IDS_AHP_STAGE_PROGRESS = 8207,
+    };
+
+    // ---- source layers (AutoHPLayers.cpp) -------------------------------------------------------
+    // The rings of every source of the group (breadth first from the source) and the layer log
+    // "LayerSSs_<stamp>.txt" appended with "<source>\t<layer>\t<name>" lines. 1.
+    virtual int CreateLayerSubsystems();
+    void BuildLayers();
+    // One layer per source: the subsystems linked to the main target and the target itself,
+    // with each source's stored errors. 1.
     virtual int BuildTargetLayers();
+    // Per source the layers up to the last of an unbroken run of layers with a measured
+    // subsystem (at least 1), and the largest of them. 1.
+    virtual int SearchProcessLayerCount();
+    // The first layer of the current source holding the name; -1 when none or for null.
+    virtual int GetLayerIndex(LPCTSTR lpszName);
+    // Moves source i's layers to the end of m_arrLayers. 1.
+    int LayerIndexMoveToLast(int nIndex);
+
+    // ---- target search and correction (AutoHPTargetSearch.cpp) ----------------------------------
+    // The next target of the layer of source i: 1 with the name (empty when every subsystem of
+    // the layer is done, which marks them all done), 0 when the source has no such layer, -1 on abort.
+    virtual int SearchTargetSubsystem(int nResult, int nLayer, CString& strName);
+    // Corrects the target until its MER error is within its tolerance: 1 within, target-like or
+    // ended by a loop check; 0 ended by a down or up correction, a missing error, or abort.
+    virtual int CorrectTargetSubsystem(LPCTSTR lpszName, double dTarget);
+    // One progress line: stage label, cycle, band centre, layer, source and target.
+    void OutputProgress(LPCTSTR lpszSource, LPCTSTR lpszTarget);
+    // Halves the larger of direct and global CLF of a mutually dominant pair (SSn, SSt): 0 when
+    // it did (SSn and SSt2 set), else 1.
+    int LoopCheck(LPCTSTR lpszSSt, CString& strSSn, CString& strSSt2);
+    // The stage label of string 7780 or 7781, cut to 9 bytes without splitting a character.
+    CString GetStageLabel() const;
+    static CString CutStageLabel(const CString& strText);
+    // The tolerance of a target: the larger of the target value and the stored error's size.
+    static double TargetTolerance(double dTarget, double dStored);
+    // Within it: below it, or no more than 0.01 dB beyond it.
+    static bool IsWithinTolerance(double dError, double dTolerance);
+
+    // ---- steps built elsewhere; stubs in AutoHPStageStubs.cpp until then -------------------------
+    virtual int DownCorrection(LPCTSTR lpszSS, double dTarget);
+    virtual int UpCorrection(LPCTSTR lpszSS, double dTarget);
+    virtual int UpCorrection2nd(LPCTSTR lpszSS, double dTarget);
+    virtual int CorrectOtherSrcSSs(int nLayer);
 
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list

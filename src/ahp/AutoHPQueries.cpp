@@ -169,6 +169,20 @@ int CAutoHP::GetModelAcSourceSubsystems(CHSEASubsystemTable& table) {
     return GetModelSourceSubsystemsOf(table, &CAutoHP::IsAcoustic);
 }
 
+void CAutoHP::GetModelSources(CMElement* pProject, const CSEAModelData* pModel, CHSEASubsystemTable* pStructure,
+                              CHSEASubsystemTable* pAcoustic) {
+    if (pStructure) pStructure->RemoveAll();
+    if (pAcoustic) pAcoustic->RemoveAll();
+    for (int i = 0; pProject && pModel && i < pProject->GetChildCount(); ++i) {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(pProject->GetChild(i));
+        if (!pResult || pResult->GetSEAModelData(FALSE) != pModel) continue;
+        const CString s = AutoHPQuerySource(pResult);
+        const int nType = AutoHPQueryType(s);
+        if (nType >= 0 && nType <= 4 && pStructure) pStructure->Add(s);
+        if (nType >= 5 && pAcoustic) pAcoustic->Add(s);
+    }
+}
+
 int CAutoHP::GetModelSourceSubsystemsOf(CHSEASubsystemTable& table, BOOL (CAutoHP::*pKind)(LPCTSTR) const) {
     CHSEASubsystemTable all;
     GetModelSourceSubsystems(all);

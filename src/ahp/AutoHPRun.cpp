@@ -68,9 +68,11 @@ int CAutoHP::StartThread() {
     m_strFailure.Empty();
     m_bMissingResultsShown = false;
     m_bWorkerActive.store(true);
+    SetAHPRunModel(m_pModel);
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
     } catch (...) {
+        SetAHPRunModel(nullptr);
         m_bWorkerActive.store(false);
         g_bAHPRunning.store(0);
         return 0;
@@ -122,6 +124,7 @@ int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
         g_bAHPRunning.store(0);
         pAutoHP->SendToOwner(WM_AHP_FINISHED);
     }
+    SetAHPRunModel(nullptr);
     pAutoHP->m_bWorkerActive.store(false);
     return 1;
 }

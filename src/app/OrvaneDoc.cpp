@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ahp/AHPProcessState.h"
 #include "app/AppSystemContext.h"
 #include "app/CommandLogWnd.h"
 #include "app/DlgNewProject.h"
@@ -33,6 +34,7 @@ constexpr char kFileMagic[4] = {'O', 'R', 'V', '\0'};
 constexpr UINT kMsgNotProjectFile = 8042;
 constexpr UINT kMsgFaultyLossFactors = 7583;
 constexpr UINT kMsgRecalcUpdatedModels = 7347;
+constexpr UINT kMsgAHPRunning = 8580;  // the project is in a run of the automatic hybrid process
 constexpr UINT kMsgExteriorFlagsSet = 8019;  // the changed model names, one a line
 // The first build that stored the exterior-model flag of a Hybrid SEA model.
 constexpr int kBuildExteriorFlag = 14140;
@@ -287,6 +289,19 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
         }
     }
     return TRUE;
+}
+
+BOOL COrvaneDoc::IsAHPRunOfProject() const {
+    const auto* pModel = dynamic_cast<const CMElement*>(GetAHPRunModel());
+    return pModel && m_pProject && m_pProject->Contains(pModel);
+}
+
+BOOL COrvaneDoc::SaveModified() {
+    if (IsAHPRunOfProject()) {
+        AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    return CDocument::SaveModified();
 }
 
 void COrvaneDoc::OnCloseDocument() {

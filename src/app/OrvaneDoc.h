@@ -97,6 +97,10 @@ public:
     // Closes the project's other windows and the command log's temporary copy, then the document
     // itself; the document goes when no automation client holds it any more.
     void OnCloseDocument() override;
+    // Refused (with a message) while the automatic hybrid process runs on a model of the project.
+    BOOL SaveModified() override;
+    // Whether the automatic hybrid process runs on a model of this project.
+    BOOL IsAHPRunOfProject() const;
     void OnFinalRelease() override;
 
     // The new-project dialog (or, in quiet mode, the application's name and folder), the folders,
@@ -346,6 +350,10 @@ public:
         // The secondary transmission-CLF dialog run modally on the document, its project and the
         // model; IDOK when its initialisation was applied (or there was nothing to initialise).
         int (*pSecondaryTrClfs)(COrvaneDoc* pDoc, CHSEAModelData* pModel) = nullptr;
+        // The run dialog of the automatic hybrid process opened for the model with the settings
+        // workbook imported and the run started: TRUE once the worker runs, FALSE when the
+        // model has a dialog already or the run did not start.
+        BOOL (*pRunAHP)(CHSEAModelData* pModel, LPCTSTR lpszSettings) = nullptr;
     };
     static CWindowHooks& GetWindowHooks();
 

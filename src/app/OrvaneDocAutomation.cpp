@@ -1,5 +1,7 @@
 // Automation of the project document: saving and closing, the project root, and the
 // project-wide operations that otherwise sit behind menu commands.
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
 #include "app/AppAutomation.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -70,6 +72,8 @@ constexpr WORD kDispErrSaveFailed = 10;
 constexpr UINT kIdsSaveFailed = 7620;
 constexpr WORD kOrvaneDocAutomationDispErrMissing = 11;
 constexpr UINT kOrvaneDocAutomationIdsMissing = 7663;
+constexpr WORD kDispErrAHPRunning = 15;
+constexpr UINT kIdsAHPRunning = 8580;
 
 // The element kinds of AddUserDefineData's kinds 1 to 6.
 constexpr int kUserDataKinds[] = {kKindClfDlfData, kKindClfData, kKindTotalDlfData, kKindIntrinsicDlfData,
@@ -126,6 +130,7 @@ BOOL COrvaneDoc::AutoSaveAs(LPCTSTR lpszPath) {
 }
 
 void COrvaneDoc::AutoClose(const VARIANT& saveChanges) {
+    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     if (IsModified()) {
         if (IsArgumentGiven(saveChanges)) {
             bool bSave = false;
@@ -180,21 +185,17 @@ IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
     return pBuilt ? pBuilt->GetIDispatch(TRUE) : nullptr;
 }
 
-// The members below reach operations of the project document and the updating subsystems that
-// this program does not offer yet: after their arguments are checked they raise error 6 (not
-// supported), so that a client never mistakes them for a call that ran.
-
-
-BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR) {
+BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
     if (!m_pProject) return FALSE;
-    HybridModelArgument(model);
-    ThrowArgumentError(kDispErrNotSupported);
+    auto* pModel = static_cast<CHSEAModelData*>(HybridModelArgument(model));
+    auto pRun = GetWindowHooks().pRunAHP;
+    if (!pRun) ThrowArgumentError(kDispErrNotSupported);
+    return pRun(pModel, lpszSettings);
 }
 
-// No automatic hybrid process runs in this program: there is none to report or abort.
-BOOL COrvaneDoc::AutoIsAHPRunning() { return FALSE; }
+BOOL COrvaneDoc::AutoIsAHPRunning() { return g_bAHPRunning.load() != 0; }
 
-void COrvaneDoc::AutoAbortAHP() {}
+void COrvaneDoc::AutoAbortAHP() { CAutoHP::Abort(); }
 
 IDispatch* COrvaneDoc::AutoCalcMultiExpClfs(LPCTSTR lpszSubsystem, const VARIANT& names, LONG nCount, BOOL bOption,
                                             const VARIANT& flag) {
@@ -235,6 +236,7 @@ BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
     if (!p || !p->GetParent()) ThrowArgumentError(kDispErrBadValue, 1);
     // Only elements of this project.
     if (p->GetRoot() != m_pProject) ThrowArgumentError(kDispErrBadValue, 1);
+    if (IsAHPRunElement(p)) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     p->ExternalAddRef();  // alive for the views' announcement
     const BOOL bRemoved = p->GetParent()->RemoveChild(p, TRUE);
     if (bRemoved) UpdateAllViews(nullptr, kHintRemoved, p);

@@ -85,6 +85,7 @@ public:
     virtual ~CAHPExcludedClf() = default;
     int Add(LPCTSTR lpszSource, LPCTSTR lpszTarget);
     int IsExcluded(LPCTSTR lpszSource, LPCTSTR lpszTarget) const;
+    void RemoveAll() { m_Keys.RemoveAll(); }
     int GetCount() const { return m_Keys.GetCount(); }
     // The key at the index, in the order added; empty out of range.
     CString GetKey(int nIndex) const { return m_Keys.GetName(nIndex); }

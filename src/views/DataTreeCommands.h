@@ -181,6 +181,19 @@ inline constexpr UINT kMsgAskSlaveExpPairs = 7593;
 // handlers are added. Every one has its handler now.
 inline constexpr std::array<UINT, 0> kPendingCommands{};
 
+// The commands that change, solve or delete a model or its results: disabled on the model of a
+// run of the automatic hybrid process and on its results while the run is under way (the solve
+// commands, which choose their models in a dialog, during any run).
+inline constexpr UINT kAHPRunGuardedCommands[] = {
+    kCmdDelete, kCmdEditLabel, kCmdCut, kCmdPaste, kCmdProperties, kCmdModelType, kCmdRemoveExteriorModel,
+    kCmdCopySubsystemPair, kCmdClearTinyGlobalClfs, kCmdGClfDataManagement, kCmdLeakClf, kCmdMassLawClf,
+    kCmdModClfSetting, kCmdSlaveExpPairs, kCmdUpdateModelByModule, kCmdImportIntoModel, kCmdMergeSeaModels,
+    kCmdMergeByMergeOrder, kCmdSolve, kCmdSolveWith1W, kCmdNewTrims, kCmdInputPowerFromModel,
+};
+inline constexpr UINT kAHPRunSolveCommands[] = {kCmdSolve, kCmdSolveWith1W, kCmdFrequencyBands, kCmdRenameSubsystems,
+                                                 kCmdReloadAnalyticalModel};
+inline constexpr UINT kMsgAHPRunning = 8580;
+
 // ---- resources --------------------------------------------------------------------------------------
 inline constexpr UINT kIdbLargeIcons1 = 3004;
 inline constexpr UINT kIdbLargeIcons2 = 3005;

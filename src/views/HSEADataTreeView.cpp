@@ -1,6 +1,8 @@
 // The data tree window: the tree and its hints, selection, context menus, double click,
 // renaming, deletion, icons, the modeless pickers and the window's teardown.
 #include "views/HSEADataTreeView.h"
+
+#include "ahp/AHPProcessState.h"
 #include "update/dialogs/DlgSelectSlaveExpPairs.h"
 
 #include <algorithm>
@@ -640,6 +642,8 @@ BOOL CHSEADataTreeView::CanDeleteElement(CMElement* pElement) {
     CHSEAProject* pProject = GetProject();
     if (!pElement || !pProject || !pProject->Contains(pElement)) return FALSE;
     if (pElement == pProject) return FALSE;
+    // The model of a run under way and its results stay until the run ends.
+    if (IsAHPRunElement(pElement)) return FALSE;
     if (FlagFileExists(kDeleteTreeItemFlag)) return TRUE;
     const int nKind = pElement->GetID();
     switch (nKind) {
@@ -673,6 +677,11 @@ void CHSEADataTreeView::OnDelete() {
     if (AfxMessageBox(kMsgAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CMElementList list;
     GetSelectedElements(list);
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (IsAHPRunElement(list.GetAt(i))) {
+            AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+            break;
+        }
     BOOL bDataSet = FALSE;
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         CMElement* pElement = list.GetAt(i);
@@ -727,11 +736,23 @@ void CHSEADataTreeView::OnUpdateModelByModule() {
     if (m_pDocument) m_pDocument->SetModifiedFlag();
 }
 
+BOOL CHSEADataTreeView::IsGuardedByAHPRun(UINT nID) const {
+    if (!GetAHPRunModel()) return FALSE;
+    auto in = [nID](const auto& ids) { return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids); };
+    if (in(kAHPRunSolveCommands)) return TRUE;
+    return in(kAHPRunGuardedCommands) && IsAHPRunElement(m_pCurrentElement);
+}
+
 BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {
     return std::find(std::begin(kPendingCommands), std::end(kPendingCommands), nID) != std::end(kPendingCommands);
 }
 
 BOOL CHSEADataTreeView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (IsGuardedByAHPRun(nID)) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+        else if (nCode == CN_COMMAND && !pHandlerInfo) AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+        return TRUE;
+    }
     // The view's own map first, so a handler added to it takes its id over.
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (IsPendingCommand(nID)) {

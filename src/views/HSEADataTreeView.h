@@ -45,6 +45,9 @@ public:
 
     // The deletion rule of command 2034 for an element.
     BOOL CanDeleteElement(CMElement* pElement);
+    // Whether the command is disabled by a run of the automatic hybrid process (the run's model
+    // or one of its results is current, or it is a solve command).
+    BOOL IsGuardedByAHPRun(UINT nID) const;
     // The context menu resource of the element's class, and what is appended to its first
     // submenu (command id and string id, 0 for a separator). 0 for no element.
     UINT GetContextMenuID(CMElement* pElement, std::vector<std::pair<UINT, UINT>>* pAppended = nullptr);

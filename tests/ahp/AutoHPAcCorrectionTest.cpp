@@ -301,8 +301,8 @@ TEST(AutoHPAcCorrection, UntilTheChartsAreBuiltTheEntrySaysSoAndChangesNothing) 
     context.SS0 = "C1";
     EXPECT_EQ(s.ahp.AC_Correction(&context), 0);
     EXPECT_EQ(s.Matrix(), before);
-    EXPECT_EQ(s.Lines(), (Lines{"GetLayerIndex is not built yet: nothing was changed.", "(?)\tSSt LayerIndex=-1",
-                                "AC_Correction2nd is not built yet: nothing was changed."}));
+    // C3 lies in no layer of a source (no group was prepared): the second-layer chart.
+    EXPECT_EQ(s.Lines(), (Lines{"(?)\tSSt LayerIndex=-1", "AC_Correction2nd is not built yet: nothing was changed."}));
     g_bAHPAbort = 1;
     EXPECT_EQ(s.ahp.AC_Correction(&context), -1);
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/Wnd.h"
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
+#include "support/StatusLineOwner.h"
 #include "support/AHPRunSettings.h"
 #include "support/HybridFixture.h"
 #include "support/TestPaths.h"
@@ -704,24 +705,10 @@ TEST(PostAHP, DipRemovalOfFourBandsSkipsTheSmoothing) {
 
 namespace {
 
-class CPostAHPTestOwner : public CWnd {
-public:
-    std::vector<std::string> lines;
-    afx_msg LRESULT OnStatus(WPARAM, LPARAM l) {
-        lines.emplace_back(reinterpret_cast<LPCTSTR>(l));
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CPostAHPTestOwner, CWnd)
-    ON_MESSAGE(0x8200, &CPostAHPTestOwner::OnStatus)
-END_MESSAGE_MAP()
-
 // A whole SACS run of three bands on the worker thread; the process log and the P3 log.
 struct PostAHPTestRun {
     CAHPRunFixture f;
-    CPostAHPTestOwner owner;
+    kvtest::CStatusLineOwner owner;
     std::vector<double> model;
     std::string output, p3, lastLine;
     std::map<std::string, std::string> errorTables;  // by path below the log folder

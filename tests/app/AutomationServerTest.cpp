@@ -2,11 +2,20 @@
 // project's dispatch members (their DISPIDs, arguments and errors), and the example project that
 // the scripts of tools/python drive.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "ahp/dialogs/DlgAutoHP.h"
 #include "app/AppSystemContext.h"
+#include "app/ModelWindows.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/ASEAModelData.h"
+#include "solver/HSEAGeneralData.h"
+#include "solver/HSEAModelData.h"
+#include "core/ElementKinds.h"
 #include "app/ExampleProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneDoc.h"
@@ -60,6 +69,19 @@ protected:
         CQuietRequest quiet;
         m_docs.push_back(new COrvaneDoc);
         return m_docs.back()->OnNewDocument() ? m_docs.back() : nullptr;
+    }
+
+    // A Hybrid SEA model made from the analytical model and the input power of 1 W at the floor,
+    // both added to the project.
+    static CHSEAModelData* AddHybridModelAndFloorInput(CHSEAProject* project, CASEAModelData* analytical,
+                                                       CHSEAGeneralData*& input) {
+        auto* hybridModel = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+        project->AddChild(hybridModel);
+        input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, analytical->GetOctaveManager());
+        input->SetDataType(5);
+        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
+        project->AddChild(input);
+        return hybridModel;
     }
 
     std::vector<COrvaneDoc*> m_docs;
@@ -456,12 +478,8 @@ TEST_F(Automation, ExampleProjectHoldsModelsInputPowerAndAResult) {
         CHSEAProject* project = doc->GetProject();
         CASEAModelData* model = project->GetASEAModelData(FALSE);
         ASSERT_NE(model, nullptr);
-        auto* hybridModel = new CHSEAModelData(model, project, 1, 0, FALSE, TRUE);
-        project->AddChild(hybridModel);
-        auto* input = new CHSEAGeneralData("Input Power Data", project, kKindInputPowerData, model->GetOctaveManager());
-        input->SetDataType(5);
-        input->FindOrAddInputPowerFunction("FLOOR-F", 0);
-        project->AddChild(input);
+        CHSEAGeneralData* input = nullptr;
+        AddHybridModelAndFloorInput(project, model, input);
         ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
         // Saved under a name without a folder (the file keeps the name it was saved under), in
         // a folder of its own beside the project's folders.
@@ -606,6 +624,44 @@ TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
     EXPECT_EQ(BstrToString(title), "KELVOR2");
     SysFreeString(title);
     pApp->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// RunAHP on the example project: a model that is no Hybrid SEA model raises 7607; the first
+// call answers True once the worker runs and a second one for that model False; IsAHPRunning
+// is True until the run ends; AbortAHP ends it and the run dialog closes.
+TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
+    CScriptedHost host;
+    COrvaneDoc* doc = NewProjectDoc("ahp_run");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* analytical = project->GetASEAModelData(FALSE);
+    ASSERT_NE(analytical, nullptr);
+    CHSEAGeneralData* input = nullptr;
+    CHSEAModelData* model = AddHybridModelAndFloorInput(project, analytical, input);
+    ASSERT_NE(project->Solve(model, input, TRUE, FALSE, FALSE), nullptr);
+
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    CDispParams args(2);
+    args.SetString(1, (std::string(KV_FIXTURES_DIR) + "/ahp/ahp_two_plates_room.xls").c_str());
+    args.SetDispatch(0, analytical->GetIDispatch(FALSE));
+    EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), kDispErrBadValue);
+    args.SetDispatch(0, model->GetIDispatch(FALSE));
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
+    EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
+    d.CallMethod("AbortAHP");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CDlgAutoHP::FindForModel(model) && std::chrono::steady_clock::now() < until) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
+    CModelWindows::CloseAll(model);
 }
 
 }  // namespace

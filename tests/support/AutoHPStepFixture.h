@@ -18,6 +18,19 @@
 
 namespace kvtest {
 
+// The lines of a log of the process, one entry per line without its CR LF, the sequence,
+// call-site and millisecond columns before the text removed.
+inline std::vector<std::string> ReadMaskedLogLines(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    static const std::regex prefix("^[0-9a-f]{8}\t[0-9]+\t([0-9]+\t)?");
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::regex_replace(line, prefix, ""));
+    }
+    return lines;
+}
+
 // The steps are public members; the object is a CAutoHP with the driver state the steps read.
 class CStepAHP : public CAutoHP {
 public:
@@ -49,14 +62,7 @@ template <class TFixture = CAHPFixture, class TAHP = CStepAHP> struct CAHPStepOb
     // text removed.
     std::vector<std::string> Lines() {
         ahp.GetProcessLog()->Flush();
-        std::ifstream in(f.LogFiles("Output_").at(0), std::ios::binary);
-        std::vector<std::string> lines;
-        static const std::regex prefix("^[0-9a-f]{8}\t[0-9]+\t([0-9]+\t)?");
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(std::regex_replace(line, prefix, ""));
-        }
-        return lines;
+        return ReadMaskedLogLines(f.LogFiles("Output_").at(0));
     }
     // The lines written from the mark on.
     std::vector<std::string> LinesFrom(std::size_t nMark) {

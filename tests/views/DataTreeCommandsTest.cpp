@@ -15,6 +15,7 @@
 #include <string>
 
 #include "views/ProgramFixture.h"
+#include "ahp/AHPProcessState.h"
 #include "app/AppSystemContext.h"
 #include "core/SystemContext.h"
 #include "app/EditLogWnd.h"
@@ -493,6 +494,31 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
     m_view->SendMessage(kMsgPairPicker, 2, 0);
 }
 
+// While a run of the automatic hybrid process is under way on a model, the model and its results
+// can be neither deleted nor changed, and no model is solved; another model stays free.
+TEST_F(DataTreeCommands, ARunKeepsItsModelAndResultsFromChanges) {
+    CScriptedHost host;
+    CHSEAModelData* running = AddHybridModel();
+    CHSEAModelData* other = AddHybridModel();
+    CHSEAResultData* result = Solve(running);
+    ASSERT_NE(result, nullptr);
+    SetAHPRunModel(running);
+    m_view->SelectElement(running);
+    for (UINT nID : {kCmdDelete, kCmdEditLabel, kCmdModelType, kCmdModClfSetting, kCmdSolve, kCmdSolveWith1W})
+        EXPECT_FALSE(Enabled(nID)) << nID;
+    m_view->SelectElement(result);
+    EXPECT_FALSE(Enabled(kCmdDelete));
+    Command(kCmdDelete);  // disabled: nothing asked, nothing deleted
+    EXPECT_TRUE(Project()->Contains(result));
+    m_view->SelectElement(other);
+    EXPECT_TRUE(Enabled(kCmdDelete));
+    EXPECT_FALSE(Enabled(kCmdSolve));
+    SetAHPRunModel(nullptr);
+    m_view->SelectElement(running);
+    EXPECT_TRUE(Enabled(kCmdDelete));
+    EXPECT_TRUE(Enabled(kCmdSolve));
+}
+
 // The merge of Hybrid SEA models needs two of them; the automatic hybrid process needs a model
 // with results; the exterior model can be removed only from a model that has one.
 TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
@@ -503,6 +529,7 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     EXPECT_TRUE(Enabled(kCmdMergeSeaModels));
 
     std::vector<CHSEAModelData*> opened;
+    const auto installed = DataTreeHooks().OpenAutoHybridProcess;
     DataTreeHooks().OpenAutoHybridProcess = [&](CHSEAModelData* model, CWnd*) { opened.push_back(model); };
     m_view->SelectElement(first);
     EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
@@ -517,6 +544,7 @@ TEST_F(DataTreeCommands, EnableRulesOfTheModelCommands) {
     EXPECT_EQ(opened[0], first);
     DataTreeHooks().OpenAutoHybridProcess = nullptr;
     EXPECT_FALSE(Enabled(kCmdAutoHybridProcess));
+    DataTreeHooks().OpenAutoHybridProcess = installed;
 
     EXPECT_FALSE(Enabled(kCmdRemoveExteriorModel));
     first->m_bExteriorModel = TRUE;

@@ -1,18 +1,109 @@
-// The run dialog of the automatic hybrid process, one per model. So far only its registration
-// by model in the application's window registry, which closes it with the model.
+// CDlgAutoHP: the modeless run dialog of the automatic hybrid process (template 5280), at most
+// one per model, registered with the model's windows so that it goes with its model. It holds
+// the settings of the next run (from a settings workbook or the setup sheet), checks them,
+// copies them into its CAutoHP and starts the worker; while the worker runs it shows the
+// worker's status line, offers Stop and refuses to close. The worker reaches it only through
+// the sent messages 0x8200 to 0x8203.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/SubsystemTable.h"
 #include "platform/ui/Dialog.h"
 
-class CHSEAModelData;
+class CAutoHP;
+class CObject;
+class CSEAModelData;
 
 class CDlgAutoHP : public CDialog {
 public:
-    CDlgAutoHP() = default;
+    enum { IDD = 5280, IDC_STATUS = 4793, IDC_STOP = 4019, IDC_SETUP = 4787, IDC_VERSION = 4859, IDC_IMPORT = 4863 };
+    enum : UINT {
+        IDS_ASK_IMPORT = 7596,
+        IDS_IMPORT_INCOMPLETE = 7597,
+        IDS_IMPORTED = 7598,
+        IDS_NO_BAND = 7717,
+        IDS_NO_TARGET = 7718,
+        IDS_NO_REPEAT = 7719,
+        IDS_NO_GROUP = 7720,
+        IDS_BAD_TARGET_ERROR = 7721,
+        IDS_BAD_PROCESS_OPTION = 7722,
+        IDS_ASK_STOP = 7723,
+        IDS_SETUP_CAPTION = 7724,
+        IDS_NOT_STARTED = 7725,
+        // The model or a result of it takes part in a run: it cannot be deleted or changed now.
+        IDS_MODEL_IN_RUN = 8580,
+    };
+    static constexpr const char* kImportFilter = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
 
-    static CDlgAutoHP* FindForModel(const CHSEAModelData* pModel);
-    // Registers a dialog (made with new) for the model; a previous one is destroyed.
-    static void RegisterForModel(const CHSEAModelData* pModel, CDlgAutoHP* pDialog);
+    explicit CDlgAutoHP(CWnd* pParent = nullptr);
+    ~CDlgAutoHP() override;
+
+    // A new dialog registered for the model; null when the model is null or already has one
+    // (that one is neither shown nor activated). The caller sets m_pModel, creates the window
+    // from template 5280 and shows it.
+    static CDlgAutoHP* CreateForModel(CSEAModelData* pModel, CWnd* pParent);
+    // CreateForModel, then the model, the window and showing it; null when nothing was opened.
+    static CDlgAutoHP* OpenForModel(CSEAModelData* pModel, CWnd* pParent);
+    static CDlgAutoHP* FindForModel(const CObject* pModel);
     // Deletes the model's dialog (window and object) and removes the registration.
-    static void DestroyForModel(const CHSEAModelData* pModel);
+    static void DestroyForModel(const CObject* pModel);
+
+    // Checks the settings, hands them to the AHP object and starts its worker: 1 when it was
+    // started, else 0 after the message of the failed check (7725 while a run is under way:
+    // nothing is copied into the running object).
+    int Start();
+    // Fills the settings from a settings workbook; the result is IsSettingComplete.
+    int ImportSetting(LPCTSTR lpszPath);
+    // ImportSetting, then Start when the setting is complete (whatever the OK button shows).
+    int ImportAndStart(LPCTSTR lpszPath);
+    int IsSettingComplete() const;
+    void SetStatusText(LPCTSTR lpszText);
+    CAutoHP* GetAutoHP() const { return m_pAutoHP.get(); }
+    // Whether this dialog's worker is under way (from the start to its last message).
+    BOOL IsRunActive() const;
+
+    CString m_strStatus;
+    std::unique_ptr<CAutoHP> m_pAutoHP;
+    CSEAModelData* m_pModel = nullptr;
+    std::vector<WORD> FREQ;
+    CHSEASubsystemTable TARGET_SUBSYSTEM;
+    int ST_REPEAT_COUNT = 3;
+    int AC_REPEAT_COUNT = 3;
+    int TARGET_REPEAT_COUNT = 2;
+    int AS2_CLF_CORRECTION = 1;
+    int SLAVE_MODE = 0;
+    std::vector<std::unique_ptr<CHSEASubsystemTable>> ST_SRC_GROUP;
+    std::vector<std::unique_ptr<CHSEASubsystemTable>> AC_SRC_GROUP;
+    std::map<CString, double> m_mapTargetValue;
+    int AC_FREQ = -1;
+    int PROCESS_OPTION = 5;
+    CString m_strSettingVersion;
+    double TARGET_ERROR = 0.5;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+protected:
+    void PostNcDestroy() override;
+    // Enables the buttons of a state: idle (OK as given) or running.
+    void EnableRunButtons(BOOL bRunning, BOOL bOK);
+    // Writes "IMPORTED FILE\AHP SETTING" of the model's property tree for a started run.
+    void RecordRun();
+
+    afx_msg void OnClose();
+    afx_msg void OnStop();
+    afx_msg void OnSetup();
+    afx_msg void OnVersion();
+    afx_msg void OnImport();
+    afx_msg LRESULT OnAHPMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAHPStarted(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAHPFinished(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAHPAborted(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCloseAfterAbort(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,7 @@
 // The hybrid-process page of the options sheet (template 5299): the energy-ratio measurement
-// mode, the process method of every band and the source-to-acoustic coupling switch. A page the
+// mode, the process method of every band (chosen by the method buttons or stepped by a double
+// click) and the source-to-acoustic coupling switch. The one-side codes 0 and 1 share one side
+// across all bands. A page the
 // user never opens holds the options' energy-ratio mode and no band methods, and its coupling
 // box is set, as it is whenever the sheet is built.
 #pragma once
@@ -14,7 +16,19 @@ class CPSheetHSEAOptions;
 class CPPageHybridProcess : public CPropertyPage {
     DECLARE_DYNCREATE(CPPageHybridProcess)
 public:
-    enum { IDD = 5299, IDC_BANDS = 4437, IDC_SRC_AC_COUPLING = 4684, IDC_ER_ONE_SIDE = 4811, IDC_ER_BOTH_SIDES = 4812 };
+    enum {
+        IDD = 5299,
+        IDC_BANDS = 4437,
+        IDC_SRC_AC_COUPLING = 4684,
+        IDC_ER_ONE_SIDE = 4811,
+        IDC_ER_BOTH_SIDES = 4812,
+        IDC_LEFT = 4808,
+        IDC_RIGHT = 4809,
+        IDC_BOTH_MEAN = 4810,
+        IDC_SYMMETRIC = 4813,
+        IDC_ASYMMETRIC = 4814,
+    };
+    enum : UINT { IDS_ONE_SIDE_ONLY = 7496 };
 
     CPPageHybridProcess();
 
@@ -24,7 +38,11 @@ public:
     void LoadFromOptions();
     // One row per band: its centre and its method's text.
     void FillBandList();
+    // Rewrites the method text and item data of every row.
+    void RefreshBandList();
     void ShowERMeasurement();
+    // Sets and enables the method buttons for a code (-1: no band chosen).
+    void UpdateMethodButtons(int nCode);
     // Writes the energy-ratio mode, flags and stores each band's method, asks once (message 7027)
     // whether to switch symmetric copying off when a band is asymmetric, then the coupling switch.
     void StoreToOptions();
@@ -43,7 +61,16 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
 
 protected:
+    // Gives the selected rows the code; with bShareSide every band of the other one-side code too.
+    void SetSelectedCode(int nCode, BOOL bShareSide);
     afx_msg void OnEROneSide();
     afx_msg void OnERBothSides();
+    afx_msg void OnSymmetric();
+    afx_msg void OnLeft();
+    afx_msg void OnRight();
+    afx_msg void OnBothMean();
+    afx_msg void OnAsymmetric();
+    afx_msg void OnBandClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnBandDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 };

@@ -21,8 +21,8 @@ namespace DlgDaqPicture_cpp {
 
 constexpr UINT IDS_PICTURES_FOLDER = 7499; // the folder's name (data)
 constexpr UINT IDS_CANNOT_CREATE_FOLDER = 7272;
-constexpr UINT IDS_CANNOT_COPY = 7596;     // "%s": the source path
-constexpr UINT IDS_NAME_REFUSED = 7597;    // "%s": the subsystem name
+constexpr UINT IDS_CANNOT_COPY = 8581;     // "%s": the source path
+constexpr UINT IDS_NAME_REFUSED = 8582;    // "%s": the subsystem name
 constexpr UINT IDS_DELETE_PICTURE = 1014;
 constexpr const char* kPictureFilter = "Picture (*.jpg, *.jpeg, *.bmp)|*.jpg;*.jpeg;*.bmp|All Files (*.*)|*.*||";
 

@@ -1,9 +1,14 @@
 // The options sheet: pages never opened store back what the options held, the display page's
 // defaults button, and the folder page in its "Master" and "Slave" modes.
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "ShellDialogsFixture.h"
 #include "app/HSEAOptions.h"
+#include "core/OctaveManager.h"
+#include "ahp/dialogs/PPageHybridProcess.h"
+#include "app/OrvaneApp.h"
 #include "app/dialogs/PSheetHSEAOptions.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
@@ -206,3 +211,108 @@ TEST_F(OptionsSheet, TheChannelCountLimits) {
 }
 
 } // namespace
+
+// The hybrid-process page on four bands: the double click in either energy-ratio mode, the
+// buttons of each mode, the question of the one-side mode and the flags of an OK without changes.
+class HybridProcessPage : public OptionsSheet {
+protected:
+    void SetUp() override {
+        OptionsSheet::SetUp();
+        for (double f : {100.0, 125.0, 160.0, 200.0}) project->GetOctaveManager()->AddBand(f, f * 0.89, f * 1.12);
+        options->ResetProcessMethods(4);
+        theApp.SetCurrentProject(project);
+    }
+    void TearDown() override {
+        theApp.SetCurrentProject(nullptr);
+        OptionsSheet::TearDown();
+    }
+    void SetCodes(std::vector<int> codes) {
+        for (int i = 0; i < 4; i++) options->SetProcessMethod(i, codes[static_cast<std::size_t>(i)]);
+    }
+    // Runs the sheet on the hybrid-process page; the script acts on the page, then OK.
+    void Run(const std::function<void(CPPageHybridProcess& page)>& script) {
+        CPSheetHSEAOptions sheet("Options", options);
+        host.OnDialog(0, [&](CWnd& d) {
+            ShowPage(d, sheet.GetPageIndex(&sheet.m_PageHybridProcess));
+            script(sheet.m_PageHybridProcess);
+            CScriptedHost::Click(d, IDOK);
+        });
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        sheet.ApplyAll();
+        changed = sheet.m_PageHybridProcess.m_arrMethodChanged;
+    }
+    static void DoubleClick(CPPageHybridProcess& page, int nRow) {
+        EXPECT_TRUE(AfxUserDoubleClick(page.GetDlgItem(CPPageHybridProcess::IDC_BANDS), nRow));
+    }
+    static std::vector<int> Codes(const CPPageHybridProcess& page) { return page.m_arrProcessMethod; }
+    static bool On(CPPageHybridProcess& page, int nID) { return page.IsDlgButtonChecked(nID) == BST_CHECKED; }
+    static bool Enabled(CPPageHybridProcess& page, int nID) { return page.GetDlgItem(nID)->IsWindowEnabled() != 0; }
+    std::vector<int> changed;
+};
+
+TEST_F(HybridProcessPage, DoubleClickStepsTheCodeAndOneSideCodesShareTheirSide) {
+    options->m_nERMeasurement = 1;
+    SetCodes({1, 3, 0, 2});
+    host.AnswerMessageBox(IDNO);  // the symmetric copy stays on
+    Run([](CPPageHybridProcess& page) {
+        DoubleClick(page, 0);  // 1 -> 2; the other one-side band keeps its side
+        EXPECT_EQ(Codes(page), (std::vector<int>{2, 3, 0, 2}));
+        EXPECT_TRUE(On(page, CPPageHybridProcess::IDC_BOTH_MEAN));
+        EXPECT_EQ(page.m_BandList.GetItemText(0, 1), "Symmetric - Both Sides Mean");
+        DoubleClick(page, 1);  // 3 -> 0, and every one-side band with it
+        EXPECT_EQ(Codes(page), (std::vector<int>{2, 0, 0, 2}));
+        page.m_arrProcessMethod = {1, 3, 0, 2};
+        DoubleClick(page, 1);
+        EXPECT_EQ(Codes(page), (std::vector<int>{0, 0, 0, 2}));
+        DoubleClick(page, 3);  // 2 -> 3: asymmetric leaves the variants disabled
+        EXPECT_TRUE(On(page, CPPageHybridProcess::IDC_ASYMMETRIC));
+        EXPECT_FALSE(On(page, CPPageHybridProcess::IDC_SYMMETRIC));
+        EXPECT_FALSE(Enabled(page, CPPageHybridProcess::IDC_LEFT));
+        EXPECT_TRUE(Enabled(page, CPPageHybridProcess::IDC_SYMMETRIC));
+    });
+    EXPECT_EQ(changed, (std::vector<int>{1, 1, 0, 1}));
+    EXPECT_TRUE(options->m_bSymmetricCopy);
+}
+
+TEST_F(HybridProcessPage, OneSideModeAsksWhenBandsDifferAndCancelKeepsThem) {
+    options->m_nERMeasurement = 1;
+    SetCodes({0, 2, 0, 0});
+    host.AnswerMessageBox(IDCANCEL);
+    Run([](CPPageHybridProcess& page) {
+        CScriptedHost::Click(page, CPPageHybridProcess::IDC_ER_ONE_SIDE);
+        EXPECT_EQ(page.m_nERMeasurement, 1);
+        EXPECT_TRUE(On(page, CPPageHybridProcess::IDC_ER_BOTH_SIDES));
+        EXPECT_EQ(Codes(page), (std::vector<int>{0, 2, 0, 0}));
+    });
+    EXPECT_EQ(changed, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(options->m_nERMeasurement, 1);
+
+    host.AnswerMessageBox(IDOK);
+    Run([](CPPageHybridProcess& page) {
+        CScriptedHost::Click(page, CPPageHybridProcess::IDC_ER_ONE_SIDE);
+        EXPECT_EQ(Codes(page), (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_FALSE(Enabled(page, CPPageHybridProcess::IDC_BOTH_MEAN));
+        EXPECT_FALSE(Enabled(page, CPPageHybridProcess::IDC_ASYMMETRIC));
+        DoubleClick(page, 2);  // every band turns to the other side
+        EXPECT_EQ(Codes(page), (std::vector<int>{1, 1, 1, 1}));
+    });
+    EXPECT_EQ(options->m_nERMeasurement, 0);
+    EXPECT_EQ(host.MessageBoxes().size(), 2u);
+}
+
+TEST_F(HybridProcessPage, AsymmetricBandsAskOnceForTheSymmetricCopy) {
+    options->m_nERMeasurement = 1;
+    options->m_bSymmetricCopy = TRUE;
+    SetCodes({0, 0, 0, 0});
+    host.AnswerMessageBox(IDYES);
+    Run([](CPPageHybridProcess& page) {
+        for (int i : {1, 2}) {
+            AfxUserSelect(page.GetDlgItem(CPPageHybridProcess::IDC_BANDS), i);
+            CScriptedHost::Click(page, CPPageHybridProcess::IDC_ASYMMETRIC);
+        }
+        EXPECT_EQ(Codes(page), (std::vector<int>{0, 3, 3, 0}));
+    });
+    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(options->m_bSymmetricCopy);
+    EXPECT_EQ(changed, (std::vector<int>{0, 1, 1, 0}));
+}

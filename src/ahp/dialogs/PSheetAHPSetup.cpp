@@ -1,0 +1,410 @@
+#include "ahp/dialogs/PSheetAHPSetup.h"
+
+#include <algorithm>
+
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "core/OctaveManager.h"
+#include "core/SystemContext.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/SpinButtonCtrl.h"
+#include "solver/SEAModelData.h"
+
+namespace PSheetAHPSetup_cpp {
+
+constexpr int kRepeatMax = 10;
+
+bool Running() { return g_bAHPRunning.load() != 0; }
+
+void Enable(CWnd* pPage, std::initializer_list<int> ids, BOOL bEnable) {
+    for (int nID : ids)
+        if (CWnd* p = pPage->GetDlgItem(nID)) p->EnableWindow(bEnable);
+}
+
+bool InGroups(const CAHPGroupList& groups, const CString& strName) {
+    return std::any_of(groups.begin(), groups.end(), [&](const auto& g) { return g && g->Find(strName) >= 0; });
+}
+
+CString ListText(const CListBox& list, int nIndex) {
+    CString s;
+    list.GetText(nIndex, s);
+    return s;
+}
+
+// Moves the selected entry of one list box to the end of another.
+void MoveSelected(CListBox& from, CListBox& to) {
+    const int nSel = from.GetCurSel();
+    if (nSel < 0) return;
+    to.AddString(ListText(from, nSel));
+    from.DeleteString(static_cast<UINT>(nSel));
+}
+
+// Moves the selected entry one place up (delta not above 0) or down, keeping it selected.
+void MoveWithin(CListBox& list, int nDelta) {
+    const int nSel = list.GetCurSel();
+    if (nSel < 0) return;
+    const int nTo = nDelta <= 0 ? nSel - 1 : nSel + 1;
+    if (nTo < 0 || nTo >= list.GetCount()) return;
+    const CString s = ListText(list, nSel);
+    list.DeleteString(static_cast<UINT>(nSel));
+    list.InsertString(nTo, s);
+    list.SetCurSel(nTo);
+}
+
+CString GroupName(int n) {
+    CString s;
+    s.Format("Group #%d", n);
+    return s;
+}
+
+}  // namespace PSheetAHPSetup_cpp
+
+using namespace PSheetAHPSetup_cpp;
+
+void CopyAHPGroups(const CAHPGroupList& from, CAHPGroupList& to) {
+    to.clear();
+    for (const auto& pGroup : from) {
+        auto pCopy = std::make_unique<CHSEASubsystemTable>();
+        if (pGroup) pCopy->Copy(*pGroup);
+        to.push_back(std::move(pCopy));
+    }
+}
+
+// ---- general page -------------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CPPageAHPSetup, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CPPageAHPSetup, CPropertyPage)
+    ON_BN_CLICKED(CPPageAHPSetup::IDC_ALL_BANDS, &CPPageAHPSetup::OnAllBands)
+    ON_NOTIFY(NM_CLICK, CPPageAHPSetup::IDC_BANDS, &CPPageAHPSetup::OnBandListClick)
+    ON_NOTIFY(NM_DBLCLK, CPPageAHPSetup::IDC_BANDS, &CPPageAHPSetup::OnBandListClick)
+    ON_NOTIFY(NM_RCLICK, CPPageAHPSetup::IDC_BANDS, &CPPageAHPSetup::OnBandListClick)
+    ON_NOTIFY(NM_RDBLCLK, CPPageAHPSetup::IDC_BANDS, &CPPageAHPSetup::OnBandListClick)
+    ON_EN_CHANGE(CPPageAHPSetup::IDC_ST_REPEAT, &CPPageAHPSetup::OnEdited)
+    ON_EN_CHANGE(CPPageAHPSetup::IDC_AC_REPEAT, &CPPageAHPSetup::OnEdited)
+    ON_EN_CHANGE(CPPageAHPSetup::IDC_TARGET_ERROR, &CPPageAHPSetup::OnEdited)
+    ON_BN_CLICKED(CPPageAHPSetup::IDC_SLAVE_MODE, &CPPageAHPSetup::OnEdited)
+END_MESSAGE_MAP()
+
+CPPageAHPSetup::CPPageAHPSetup() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+void CPPageAHPSetup::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SUBSYSTEMS, m_Subsystems);
+    DDX_Control(pDX, IDC_BANDS, m_Bands);
+    DDX_Text(pDX, IDC_AC_REPEAT, AC_REPEAT_COUNT);
+    DDV_MinMaxInt(pDX, AC_REPEAT_COUNT, 0, kRepeatMax);
+    DDX_Text(pDX, IDC_ST_REPEAT, ST_REPEAT_COUNT);
+    DDV_MinMaxInt(pDX, ST_REPEAT_COUNT, 0, kRepeatMax);
+    DDX_Check(pDX, IDC_ALL_BANDS, m_bCheckAllFreq);
+    DDX_Check(pDX, IDC_SLAVE_MODE, SLAVE_MODE);
+    DDX_Text(pDX, IDC_TARGET_REPEAT, TARGET_REPEAT_COUNT);
+    DDV_MinMaxInt(pDX, TARGET_REPEAT_COUNT, 0, kRepeatMax);
+    DDX_Text(pDX, IDC_TARGET_ERROR, TARGET_ERROR);
+}
+
+BOOL CPPageAHPSetup::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_Bands.SetExtendedStyle(m_Bands.GetExtendedStyle() | LVS_EX_CHECKBOXES);
+    m_Bands.InsertColumn(0, "Freq", LVCFMT_LEFT, 50);
+    COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
+    for (int i = 0; pBands && i < pBands->GetCount(); ++i) {
+        CString s;
+        s.Format("%g", pBands->GetFrequency(i));
+        m_Bands.InsertItem(i, s);
+    }
+    for (WORD nBand : FREQ)
+        if (nBand < m_Bands.GetItemCount()) m_Bands.SetCheck(nBand, TRUE);
+    CHSEASubsystemTable targets;
+    GetSystemContext().GetTargetSubsystems(targets);
+    for (int i = 0; i < targets.GetCount(); ++i) m_Subsystems.AddString(targets.GetName(i));
+    if (TARGET_SUBSYSTEM.GetCount() > 0) {
+        // The run holds the targets with their wave signs; the project's list may not.
+        ISystemContext& context = GetSystemContext();
+        for (int i = 0; i < targets.GetCount(); ++i) {
+            const CString s = targets.GetName(i);
+            const bool bTicked = TARGET_SUBSYSTEM.Find(s) >= 0 || TARGET_SUBSYSTEM.Find(context.GetNameWithWaveSign(s)) >= 0;
+            m_Subsystems.SetCheck(i, bTicked ? 1 : 0);
+        }
+    } else if (targets.GetCount() > 0) {
+        m_Subsystems.SetCheck(0, 1);
+    }
+    UpdateData(FALSE);
+    if (Running())
+        Enable(this, {IDC_BANDS, IDC_ALL_BANDS, IDC_SUBSYSTEMS, IDC_ST_REPEAT, IDC_AC_REPEAT, IDC_TARGET_ERROR, IDC_SLAVE_MODE},
+               FALSE);
+    return TRUE;
+}
+
+void CPPageAHPSetup::OnAllBands() {
+    UpdateData(TRUE);
+    for (int i = 0; i < m_Bands.GetItemCount(); ++i) m_Bands.SetCheck(i, m_bCheckAllFreq ? TRUE : FALSE);
+}
+
+void CPPageAHPSetup::OnBandListClick(NMHDR*, LRESULT* pResult) {
+    if (Running()) {
+        *pResult = 1;
+        return;
+    }
+    SetModified();
+    *pResult = 0;
+}
+
+void CPPageAHPSetup::OnEdited() { SetModified(); }
+
+BOOL CPPageAHPSetup::OnApply() {
+    FREQ.clear();
+    for (int i = 0; i < m_Bands.GetItemCount(); ++i)
+        if (m_Bands.GetCheck(i)) FREQ.push_back(static_cast<WORD>(i));
+    TARGET_SUBSYSTEM.RemoveAll();
+    for (int i = 0; i < m_Subsystems.GetCount(); ++i)
+        if (m_Subsystems.GetCheck(i)) TARGET_SUBSYSTEM.Add(GetSystemContext().GetNameWithWaveSign(ListText(m_Subsystems, i)));
+    if (!UpdateData(TRUE)) return FALSE;
+    return CPropertyPage::OnApply();
+}
+
+// ---- structure groups ---------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CPPageAHPStGrouping, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CPPageAHPStGrouping, CPropertyPage)
+    ON_BN_CLICKED(CPPageAHPStGrouping::IDC_ADD, &CPPageAHPStGrouping::OnAdd)
+    ON_BN_CLICKED(CPPageAHPStGrouping::IDC_REMOVE, &CPPageAHPStGrouping::OnRemove)
+    ON_BN_CLICKED(CPPageAHPStGrouping::IDC_MAKE_GROUP, &CPPageAHPStGrouping::OnMakeGroup)
+    ON_BN_CLICKED(CPPageAHPStGrouping::IDC_DELETE, &CPPageAHPStGrouping::OnDelete)
+    ON_NOTIFY(UDN_DELTAPOS, CPPageAHPStGrouping::IDC_MOVE_MEMBER, &CPPageAHPStGrouping::OnMoveMember)
+    ON_NOTIFY(UDN_DELTAPOS, CPPageAHPStGrouping::IDC_MOVE_GROUP, &CPPageAHPStGrouping::OnMoveGroup)
+END_MESSAGE_MAP()
+
+CPPageAHPStGrouping::CPPageAHPStGrouping() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+void CPPageAHPStGrouping::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_GROUPS, m_Groups);
+    DDX_Control(pDX, IDC_FREE, m_Free);
+    DDX_Control(pDX, IDC_BUILDING, m_Building);
+}
+
+BOOL CPPageAHPStGrouping::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    if (Running())
+        Enable(this, {IDC_ADD, IDC_REMOVE, IDC_MAKE_GROUP, IDC_MOVE_MEMBER, IDC_MOVE_GROUP, IDC_DELETE}, FALSE);
+    return TRUE;
+}
+
+BOOL CPPageAHPStGrouping::OnSetActive() {
+    m_Free.ResetContent();
+    m_Building.ResetContent();
+    m_Groups.DeleteAllItems();
+    int n = 0;
+    for (const auto& pGroup : m_lstWork) {
+        HTREEITEM hGroup = m_Groups.InsertItem(GroupName(++n));
+        for (int i = 0; pGroup && i < pGroup->GetCount(); ++i) m_Groups.InsertItem(pGroup->GetName(i), hGroup);
+    }
+    for (int i = 0; i < m_tblCandidates.GetCount(); ++i)
+        if (!InGroups(m_lstWork, m_tblCandidates.GetName(i))) m_Free.AddString(m_tblCandidates.GetName(i));
+    return CPropertyPage::OnSetActive();
+}
+
+void CPPageAHPStGrouping::ReadGroups(CAHPGroupList& groups) {
+    groups.clear();
+    for (HTREEITEM hGroup = m_Groups.GetRootItem(); hGroup; hGroup = m_Groups.GetNextSiblingItem(hGroup)) {
+        auto pGroup = std::make_unique<CHSEASubsystemTable>();
+        for (HTREEITEM h = m_Groups.GetChildItem(hGroup); h; h = m_Groups.GetNextSiblingItem(h))
+            pGroup->Add(m_Groups.GetItemText(h));
+        groups.push_back(std::move(pGroup));
+    }
+}
+
+BOOL CPPageAHPStGrouping::OnKillActive() {
+    ReadGroups(m_lstWork);
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CPPageAHPStGrouping::OnApply() {
+    ReadGroups(m_lstResult);
+    return CPropertyPage::OnApply();
+}
+
+void CPPageAHPStGrouping::RenameGroups() {
+    int n = 0;
+    for (HTREEITEM h = m_Groups.GetRootItem(); h; h = m_Groups.GetNextSiblingItem(h)) m_Groups.SetItemText(h, GroupName(++n));
+}
+
+void CPPageAHPStGrouping::OnAdd() { MoveSelected(m_Free, m_Building); }
+
+void CPPageAHPStGrouping::OnRemove() { MoveSelected(m_Building, m_Free); }
+
+void CPPageAHPStGrouping::OnMakeGroup() {
+    if (m_Building.GetCount() == 0) return;
+    int nRoots = 0;
+    for (HTREEITEM h = m_Groups.GetRootItem(); h; h = m_Groups.GetNextSiblingItem(h)) ++nRoots;
+    HTREEITEM hGroup = m_Groups.InsertItem(GroupName(nRoots + 1));
+    for (int i = 0; i < m_Building.GetCount(); ++i) m_Groups.InsertItem(ListText(m_Building, i), hGroup);
+    m_Building.ResetContent();
+    SetModified();
+}
+
+void CPPageAHPStGrouping::OnDelete() {
+    HTREEITEM hItem = m_Groups.GetSelectedItem();
+    if (!hItem) return;
+    if (!m_Groups.GetParentItem(hItem)) {
+        for (HTREEITEM h = m_Groups.GetChildItem(hItem); h; h = m_Groups.GetNextSiblingItem(h))
+            m_Free.AddString(m_Groups.GetItemText(h));
+        m_Groups.DeleteItem(hItem);
+        RenameGroups();
+    } else {
+        m_Free.AddString(m_Groups.GetItemText(hItem));
+        m_Groups.DeleteItem(hItem);
+    }
+    SetModified();
+}
+
+void CPPageAHPStGrouping::OnMoveMember(NMHDR* pNMHDR, LRESULT* pResult) {
+    MoveWithin(m_Building, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+    *pResult = 0;
+}
+
+void CPPageAHPStGrouping::OnMoveGroup(NMHDR* pNMHDR, LRESULT* pResult) {
+    *pResult = 0;
+    HTREEITEM hItem = m_Groups.GetSelectedItem();
+    if (!hItem || m_Groups.GetParentItem(hItem)) return;
+    const bool bUp = reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta < 1;
+    HTREEITEM hOther = bUp ? m_Groups.GetPrevSiblingItem(hItem) : m_Groups.GetNextSiblingItem(hItem);
+    if (!hOther) return;
+    // The group is made anew at its new place with its members.
+    std::vector<CString> members;
+    for (HTREEITEM h = m_Groups.GetChildItem(hItem); h; h = m_Groups.GetNextSiblingItem(h))
+        members.push_back(m_Groups.GetItemText(h));
+    const CString strText = m_Groups.GetItemText(hItem);
+    HTREEITEM hAfter = bUp ? m_Groups.GetPrevSiblingItem(hOther) : hOther;
+    m_Groups.DeleteItem(hItem);
+    HTREEITEM hNew = m_Groups.InsertItem(strText, TVI_ROOT, hAfter ? hAfter : TVI_FIRST);
+    for (const CString& s : members) m_Groups.InsertItem(s, hNew);
+    m_Groups.SelectItem(hNew);
+    RenameGroups();
+}
+
+// ---- acoustic group -----------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CPPageAHPAcGrouping, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CPPageAHPAcGrouping, CPropertyPage)
+    ON_BN_CLICKED(CPPageAHPAcGrouping::IDC_ADD, &CPPageAHPAcGrouping::OnAdd)
+    ON_BN_CLICKED(CPPageAHPAcGrouping::IDC_REMOVE, &CPPageAHPAcGrouping::OnRemove)
+    ON_NOTIFY(UDN_DELTAPOS, CPPageAHPAcGrouping::IDC_MOVE_MEMBER, &CPPageAHPAcGrouping::OnMoveMember)
+END_MESSAGE_MAP()
+
+CPPageAHPAcGrouping::CPPageAHPAcGrouping() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+void CPPageAHPAcGrouping::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FREE, m_Free);
+    DDX_Control(pDX, IDC_MEMBERS, m_Members);
+}
+
+BOOL CPPageAHPAcGrouping::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    if (Running()) Enable(this, {IDC_ADD, IDC_REMOVE, IDC_MOVE_MEMBER}, FALSE);
+    return TRUE;
+}
+
+BOOL CPPageAHPAcGrouping::OnSetActive() {
+    m_Free.ResetContent();
+    m_Members.ResetContent();
+    for (const auto& pGroup : m_lstWork)
+        for (int i = 0; pGroup && i < pGroup->GetCount(); ++i) m_Members.AddString(pGroup->GetName(i));
+    for (int i = 0; i < m_tblCandidates.GetCount(); ++i)
+        if (!InGroups(m_lstWork, m_tblCandidates.GetName(i))) m_Free.AddString(m_tblCandidates.GetName(i));
+    return CPropertyPage::OnSetActive();
+}
+
+void CPPageAHPAcGrouping::ReadGroup(CAHPGroupList& groups) {
+    auto pGroup = std::make_unique<CHSEASubsystemTable>();
+    for (int i = 0; i < m_Members.GetCount(); ++i) pGroup->Add(ListText(m_Members, i));
+    groups.clear();
+    groups.push_back(std::move(pGroup));
+}
+
+BOOL CPPageAHPAcGrouping::OnKillActive() {
+    ReadGroup(m_lstWork);
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CPPageAHPAcGrouping::OnApply() {
+    ReadGroup(m_lstResult);
+    return CPropertyPage::OnApply();
+}
+
+void CPPageAHPAcGrouping::OnAdd() {
+    MoveSelected(m_Free, m_Members);
+    SetModified();
+}
+
+void CPPageAHPAcGrouping::OnRemove() {
+    MoveSelected(m_Members, m_Free);
+    SetModified();
+}
+
+void CPPageAHPAcGrouping::OnMoveMember(NMHDR* pNMHDR, LRESULT* pResult) {
+    MoveWithin(m_Members, reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta);
+    *pResult = 0;
+}
+
+// ---- the pages not shown ------------------------------------------------------------------------
+
+IMPLEMENT_DYNCREATE(CPPageAHPTargetValue, CPropertyPage)
+
+CPPageAHPTargetValue::CPPageAHPTargetValue() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+IMPLEMENT_DYNCREATE(CPPagePostAHP, CPropertyPage)
+
+CPPagePostAHP::CPPagePostAHP() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+void CPPagePostAHP::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_VALUE, m_fValue);
+    DDV_MinMaxFloat(pDX, m_fValue, 0.0f, 3.0f);
+    DDX_Text(pDX, IDC_FIRST_COUNT, m_nFirstCount);
+    DDV_MinMaxInt(pDX, m_nFirstCount, 0, kRepeatMax);
+    DDX_Text(pDX, IDC_SECOND_COUNT, m_nSecondCount);
+    DDV_MinMaxInt(pDX, m_nSecondCount, 0, kRepeatMax);
+}
+
+// ---- the sheet ----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CPSheetAHPSetup, CPropertySheet)
+
+CPSheetAHPSetup::CPSheetAHPSetup(LPCTSTR lpszCaption, CWnd* pParent, UINT nSelectPage)
+    : CPropertySheet(lpszCaption, pParent, nSelectPage) {
+    m_psh.dwFlags &= ~PSH_HASHELP;
+}
+
+CPSheetAHPSetup::CPSheetAHPSetup(UINT nIDCaption, CWnd* pParent, UINT nSelectPage)
+    : CPropertySheet(nIDCaption, pParent, nSelectPage) {
+    m_psh.dwFlags &= ~PSH_HASHELP;
+}
+
+void CPSheetAHPSetup::SetStGroups(const CAHPGroupList& groups) {
+    CopyAHPGroups(groups, m_PageStGrouping.m_lstResult);
+    CopyAHPGroups(groups, m_PageStGrouping.m_lstWork);
+}
+
+void CPSheetAHPSetup::SetAcGroups(const CAHPGroupList& groups) {
+    CopyAHPGroups(groups, m_PageAcGrouping.m_lstResult);
+    CopyAHPGroups(groups, m_PageAcGrouping.m_lstWork);
+}
+
+void CPSheetAHPSetup::SetTargetValues(const std::map<CString, double>& values) {
+    m_PageTargetValue.m_mapGiven = values;
+    m_PageTargetValue.m_mapEdited = values;
+}
+
+void CPSheetAHPSetup::BuildPages() {
+    m_PageSetup.m_pModel = m_pModel;
+    AddPage(&m_PageSetup);
+    AddPage(&m_PageStGrouping);
+    AddPage(&m_PageAcGrouping);
+    CAutoHP::GetModelSources(GetSystemContext().GetProject(), m_pModel, &m_PageStGrouping.m_tblCandidates,
+                             &m_PageAcGrouping.m_tblCandidates);
+}

@@ -1,0 +1,305 @@
+// The run dialog of the automatic hybrid process and its setup sheet, driven through the
+// scripted host on the run fixture: refused starts, the workbook import, the buttons of a run,
+// Stop and the abort that closes the dialog, a finished run and what it records, and the pages
+// of the setup sheet.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ahp/AHPProcessState.h"
+#include "ahp/AHPVersion.h"
+#include "ahp/AutoHP.h"
+#include "ahp/dialogs/DlgAutoHP.h"
+#include "ahp/dialogs/PSheetAHPSetup.h"
+#include "core/TreeNode.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/TreeCtrl.h"
+#include "support/HybridFixture.h"
+#include "support/ScriptedHost.h"
+
+using kvtest::CAHPRunFixture;
+
+namespace {
+
+std::string AutoHPDialogText(UINT nID) {
+    CString s;
+    s.LoadString(nID);
+    return s.str();
+}
+
+std::string AutoHPDialogFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const CString kRunWorkbook = CString(KV_FIXTURES_DIR) + "/ahp/ahp_run.xls";
+
+// Holds the worker inside a callback of its own until the user-interface thread lets it go, so
+// that the test looks at the dialog while the run is surely under way.
+class CAutoHPDialogGate {
+public:
+    void Hold() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_bUsed) return;
+        m_bUsed = m_bReached = true;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return m_bReleased; });
+    }
+    bool Reached() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_bReached;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_bReleased = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_bUsed = false, m_bReached = false, m_bReleased = false;
+};
+
+struct AutoHPDialogs : ::testing::Test {
+    CAHPRunFixture f;
+    CScriptedHost host;
+    CAutoHPDialogGate gate;
+
+    AutoHPDialogs() {
+        AfxSetUiThread();
+        // The worker's per-band save: the first one holds the run for the test.
+        f.onSaveProjectQuietly = [this] {
+            gate.Hold();
+            return 1;
+        };
+        f.onCheckModelAfterRun = [](CHSEAData*, LPCTSTR) { return 1; };
+    }
+    ~AutoHPDialogs() override {
+        gate.Release();
+        for (CHSEAModelData* pModel : {f.full, f.sacs})
+            if (CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(pModel)) {
+                if (pDlg->GetAutoHP()) pDlg->GetAutoHP()->WaitForFinish();
+                CDlgAutoHP::DestroyForModel(pModel);
+            }
+        ClearAHPAbort();
+    }
+
+    static BOOL Enabled(CWnd& dlg, int nID) { return dlg.GetDlgItem(nID)->IsWindowEnabled(); }
+    // Handles the worker's messages until the condition holds (at most half a minute).
+    template <class Condition>
+    static bool PumpUntil(Condition done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            AfxPumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void Import(CDlgAutoHP& dlg, int nAnswer) {
+        host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_ASK_IMPORT).c_str(), IDYES);
+        host.AnswerFileDialog({kRunWorkbook});
+        host.AnswerMessageBox(AutoHPDialogText(nAnswer).c_str(), IDOK);
+        CScriptedHost::Click(dlg, CDlgAutoHP::IDC_IMPORT);
+    }
+};
+
+}  // namespace
+
+// No band refuses the start; the workbook enables OK; a start changes the buttons, the dialog
+// refuses to close during the run, and Stop with Yes ends the run with 7772 and closes it.
+TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(CDlgAutoHP::OpenForModel(f.full, nullptr), nullptr);  // one dialog per model
+    CDlgAutoHP& dlg = *pDlg;
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+    EXPECT_TRUE(Enabled(dlg, IDCANCEL));
+    EXPECT_FALSE(Enabled(dlg, CDlgAutoHP::IDC_STOP));
+    ASSERT_EQ(dlg.AC_SRC_GROUP.size(), 1u);
+    EXPECT_EQ(dlg.AC_SRC_GROUP[0]->GetCount(), 1);  // the acoustic source C1 of the model's results
+
+    host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_NO_BAND).c_str(), IDOK);
+    EXPECT_EQ(dlg.Start(), 0);
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+
+    Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+    ASSERT_EQ(host.FileDialogs().size(), 1u);
+    EXPECT_EQ(host.FileDialogs()[0].filters.size(), 2u);
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+    EXPECT_EQ(dlg.FREQ, (std::vector<WORD>{1, 3}));
+    ASSERT_EQ(dlg.ST_SRC_GROUP.size(), 1u);
+    EXPECT_EQ(dlg.ST_SRC_GROUP[0]->GetCount(), 2);
+    // A group row whose target value is 0 takes the target error.
+    EXPECT_EQ(dlg.m_mapTargetValue.size(), 3u);
+    EXPECT_EQ(dlg.m_mapTargetValue.rbegin()->second, 0.5);
+
+    CScriptedHost::Click(dlg, IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
+    EXPECT_FALSE(Enabled(dlg, IDOK));
+    EXPECT_FALSE(Enabled(dlg, IDCANCEL));
+    EXPECT_FALSE(Enabled(dlg, CDlgAutoHP::IDC_IMPORT));
+    EXPECT_TRUE(Enabled(dlg, CDlgAutoHP::IDC_STOP));
+    EXPECT_TRUE(IsAHPRunElement(f.full));
+    EXPECT_TRUE(IsAHPRunElement(f.fullResults[0]));
+    EXPECT_FALSE(IsAHPRunElement(f.sacs));
+    dlg.OnCancel();
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.full), &dlg);
+    // An OK that arrives during the run copies nothing into the running object.
+    dlg.FREQ = {0};
+    host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_NOT_STARTED).c_str(), IDOK);
+    EXPECT_EQ(dlg.Start(), 0);
+    EXPECT_EQ(dlg.GetAutoHP()->FREQ, (std::vector<UINT>{1, 3}));
+
+    host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_ASK_STOP).c_str(), IDNO);
+    CScriptedHost::Click(dlg, CDlgAutoHP::IDC_STOP);
+    EXPECT_EQ(g_bAHPAbort.load(), 0);
+    host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_ASK_STOP).c_str(), IDYES);
+    CScriptedHost::Click(dlg, CDlgAutoHP::IDC_STOP);
+    EXPECT_EQ(g_bAHPAbort.load(), 1);
+    gate.Release();
+    EXPECT_TRUE(PumpUntil([&] { return CDlgAutoHP::FindForModel(f.full) == nullptr; }));
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    EXPECT_EQ(GetAHPRunModel(), nullptr);
+    const std::string out = AutoHPDialogFile(f.LogFiles("Output_").at(0));
+    EXPECT_NE(out.find("Freq=630 end"), std::string::npos);
+    EXPECT_EQ(out.find("Freq=1000 start"), std::string::npos);
+}
+
+// A finished run (started from the workbook without the OK button) leaves the dialog open
+// with OK enabled and records the run in the model's property tree; a failed one stays open.
+TEST_F(AutoHPDialogs, FinishedRunStaysOpenAndRecordsItsSettings) {
+    gate.Release();
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.sacs, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    CDlgAutoHP& dlg = *pDlg;
+    ASSERT_EQ(dlg.ImportAndStart(kRunWorkbook), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive(); }));
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.sacs), &dlg);
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+    EXPECT_TRUE(Enabled(dlg, CDlgAutoHP::IDC_IMPORT));
+    EXPECT_FALSE(Enabled(dlg, CDlgAutoHP::IDC_STOP));
+    EXPECT_EQ(dlg.m_strStatus.str(), AutoHPDialogText(CAutoHP::IDS_AHP_FINISHED));
+    CTreeNode* pNode = f.sacs->GetTreeNode()->GetNode("IMPORTED FILE\\AHP SETTING", FALSE, FALSE, nullptr);
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->GetChildCount(), 2);
+    EXPECT_EQ(pNode->GetChild(0)->GetKey(), "IMPORTED FILE VERSION");
+    EXPECT_EQ(pNode->GetChild(1)->GetKey(), "AHP VERSION");
+    EXPECT_EQ(pNode->GetChild(1)->GetValue(), "AHP2(100)_P3(042)");
+    EXPECT_EQ(dlg.GetAutoHP()->PROCESS_OPTION, 5);
+    EXPECT_EQ(dlg.GetAutoHP()->AS2_CLF_CORRECTION, 1);
+
+    dlg.SendMessage(CAutoHP::WM_AHP_STARTED);
+    dlg.SendMessage(CAutoHP::WM_AHP_FINISHED, 1);
+    AfxPumpMessages();
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.sacs), &dlg);
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+}
+
+// The setup sheet on the run fixture: the band rows with the dialog's bands ticked, the target
+// error back as the float it was held in, the groups and the target values OK leaves.
+TEST_F(AutoHPDialogs, SetupSheetShowsAndReturnsTheSettings) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    CDlgAutoHP& dlg = *pDlg;
+    Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+    dlg.TARGET_ERROR = 0.1;
+    dlg.m_mapTargetValue["C1-"] = 4.0;
+    auto second = std::make_unique<CHSEASubsystemTable>();
+    second->Add("W-F");
+    dlg.AC_SRC_GROUP.push_back(std::move(second));
+    host.OnDialog(0, [&](CWnd& sheet) {
+        auto& pages = static_cast<CPSheetAHPSetup&>(sheet);
+        CListCtrl& bands = pages.m_PageSetup.m_Bands;
+        EXPECT_EQ(bands.GetItemCount(), CAHPRunFixture::kBandCount);
+        for (int i = 0; i < bands.GetItemCount(); ++i) EXPECT_EQ(bands.GetCheck(i) != 0, i == 1 || i == 3) << i;
+        CScriptedHost::Select(sheet, AFX_IDC_TAB_CONTROL, 2);  // the acoustic page merges its groups
+        CScriptedHost::Click(sheet, IDOK);
+    });
+    CScriptedHost::Click(dlg, CDlgAutoHP::IDC_SETUP);
+    EXPECT_EQ(dlg.TARGET_ERROR, static_cast<double>(0.1f));
+    EXPECT_EQ(dlg.FREQ, (std::vector<WORD>{1, 3}));
+    ASSERT_EQ(dlg.AC_SRC_GROUP.size(), 1u);
+    EXPECT_EQ(dlg.AC_SRC_GROUP[0]->GetCount(), 2);
+    // The import's value stays with a source still in a group; the new member gets the error.
+    EXPECT_EQ(dlg.m_mapTargetValue.at("C1-"), 4.0);
+    EXPECT_EQ(dlg.m_mapTargetValue.at("W-F"), static_cast<double>(0.1f));
+}
+
+// The structure page: deleting the first of three groups renumbers the others, and its members
+// go back to the free list.
+TEST_F(AutoHPDialogs, DeletingAStructureGroupRenumbersTheOthers) {
+    CPSheetAHPSetup sheet("Setup");
+    sheet.m_pModel = f.full;
+    CAHPGroupList groups;
+    for (const char* s : {"P-L-F", "P-R-F", "W-F"}) {
+        groups.push_back(std::make_unique<CHSEASubsystemTable>());
+        groups.back()->Add(s);
+    }
+    sheet.SetStGroups(groups);
+    sheet.BuildPages();
+    host.OnDialog(0, [&](CWnd& d) {
+        CScriptedHost::Select(d, AFX_IDC_TAB_CONTROL, 1);
+        CTreeCtrl& tree = sheet.m_PageStGrouping.m_Groups;
+        tree.SelectItem(tree.GetRootItem());
+        CScriptedHost::Click(sheet.m_PageStGrouping, CPPageAHPStGrouping::IDC_DELETE);
+        HTREEITEM hFirst = tree.GetRootItem();
+        ASSERT_NE(hFirst, nullptr);
+        EXPECT_EQ(tree.GetItemText(hFirst), "Group #1");
+        EXPECT_EQ(tree.GetItemText(tree.GetChildItem(hFirst)), "P-R-F");
+        EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(hFirst)), "Group #2");
+        CListBox& free = sheet.m_PageStGrouping.m_Free;
+        EXPECT_NE(free.FindStringExact(-1, "P-L-F"), LB_ERR);
+        CScriptedHost::Click(d, IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_EQ(sheet.GetStGroups().size(), 2u);
+    EXPECT_EQ(sheet.GetStGroups()[0]->GetName(0), "P-R-F");
+}
+
+// A model of 21 bands with the bands 3 and 5 chosen shows 21 rows with those two ticked; during a
+// run only the target-repeat edit stays enabled, and unticking every band gives no band.
+TEST(AutoHPSetupSheet, TwentyOneBandsAndTheControlsOfARun) {
+    std::vector<double> centres;
+    for (int i = 0; i < 21; ++i) centres.push_back(100.0 * std::pow(2.0, i / 3.0));
+    kvtest::CHybridFixture f(centres);
+    f.Plate("P").Cavity("C").Connect("P", "C");
+    CHSEAModelData* pModel = f.Build();
+    CScriptedHost host;
+    for (const bool bRunning : {false, true}) {
+        g_bAHPRunning.store(bRunning ? 1 : 0);
+        CPSheetAHPSetup sheet("Setup");
+        sheet.m_pModel = pModel;
+        sheet.SetBands({3, 5});
+        sheet.BuildPages();
+        host.OnDialog(0, [&](CWnd& d) {
+            CPPageAHPSetup& page = sheet.m_PageSetup;
+            EXPECT_EQ(page.m_Bands.GetItemCount(), 21);
+            for (int i = 0; i < 21; ++i) EXPECT_EQ(page.m_Bands.GetCheck(i) != 0, i == 3 || i == 5) << i;
+            for (int nID : {CPPageAHPSetup::IDC_BANDS, CPPageAHPSetup::IDC_ALL_BANDS, CPPageAHPSetup::IDC_SUBSYSTEMS,
+                            CPPageAHPSetup::IDC_ST_REPEAT, CPPageAHPSetup::IDC_AC_REPEAT, CPPageAHPSetup::IDC_TARGET_ERROR,
+                            CPPageAHPSetup::IDC_SLAVE_MODE})
+                EXPECT_EQ(page.GetDlgItem(nID)->IsWindowEnabled() != 0, !bRunning) << nID;
+            EXPECT_TRUE(page.GetDlgItem(CPPageAHPSetup::IDC_TARGET_REPEAT)->IsWindowEnabled());
+            if (!bRunning) {
+                page.m_Bands.SetCheck(3, FALSE);
+                page.m_Bands.SetCheck(5, FALSE);
+            }
+            CScriptedHost::Click(d, IDOK);
+        });
+        ASSERT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(sheet.m_PageSetup.FREQ, bRunning ? (std::vector<WORD>{3, 5}) : std::vector<WORD>{});
+    }
+    g_bAHPRunning.store(0);
+}
