@@ -483,6 +483,9 @@ public:
     virtual int AC_Init(tagAcBoxContext* pContext);
     // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is
     // in no layer of the current source.
+    // The lines of SS0, SSt and SSt's error under the box tag; false ("exception occurs"
+    // written) when the error is missing.
+    bool Ac1TargetError(const char* pszTag, tagAcBoxContext* pContext, double& e);
     int AC1_BOX_2(tagAcBoxContext* pContext);
     int AC1_BOX_2a(tagAcBoxContext* pContext);
     int AC1_BOX_3(tagAcBoxContext* pContext);

@@ -108,6 +108,16 @@ int CAutoHP::AC_Init(tagAcBoxContext* pContext) {
 
 // ---- boxes 2 to 5 -------------------------------------------------------------------------------
 
+bool CAutoHP::Ac1TargetError(const char* pszTag, tagAcBoxContext* pContext, double& e) {
+    AHP_TRACE("%s\tSS0=%s", pszTag, pContext->SS0.GetString());
+    AHP_TRACE("%s\tSSt=%s", pszTag, pContext->SSt.GetString());
+    e = m_mer.GetMERError(pContext->SSt);
+    AHP_TRACE("%s\tSSt Err=%e", pszTag, e);
+    if (!Ac1IsUnset(e)) return true;
+    AHP_TRACE("%s\texception occurs", pszTag);
+    return false;
+}
+
 int CAutoHP::AC1_BOX_2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_2", -1);
     AHP_TRACE("(2)\tSS0=%s", pContext->SS0.GetString());
@@ -126,14 +136,8 @@ int CAutoHP::AC1_BOX_3(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_3", -1);
     const int nLayer = GetLayerIndex(pContext->SSt);
     if (nLayer < 0) return 2;
-    AHP_TRACE("(3)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(3)\tSSt=%s", pContext->SSt.GetString());
-    const double e = m_mer.GetMERError(pContext->SSt);
-    AHP_TRACE("(3)\tSSt Err=%e", e);
-    if (Ac1IsUnset(e)) {
-        AHP_TRACE("(3)\texception occurs");
-        return -2;
-    }
+    double e = 0;
+    if (!Ac1TargetError("(3)", pContext, e)) return -2;
     double te = kAcClfUnset;
     if (m_nGroup >= 0 && m_nGroup < static_cast<int>(m_arrLayers.size()) &&
         nLayer < static_cast<int>(m_arrLayers[m_nGroup].size()) && m_arrLayers[m_nGroup][nLayer] &&
@@ -152,14 +156,8 @@ int CAutoHP::AC1_BOX_3(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_3a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_3a", -1);
-    AHP_TRACE("(3)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(3)\tSSt=%s", pContext->SSt.GetString());
-    const double e = m_mer.GetMERError(pContext->SSt);
-    AHP_TRACE("(3)\tSSt Err=%e", e);
-    if (Ac1IsUnset(e)) {
-        AHP_TRACE("(3)\texception occurs");
-        return -2;
-    }
+    double e = 0;
+    if (!Ac1TargetError("(3)", pContext, e)) return -2;
     const int r = std::fabs(e) <= 2.0 ? 1 : 0;
     AHP_TRACE("(3)\tgo to %s", r ? "YES" : "NO");
     return r;
@@ -167,14 +165,8 @@ int CAutoHP::AC1_BOX_3a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_5(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_5", -1);
-    AHP_TRACE("(5)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(5)\tSSt=%s", pContext->SSt.GetString());
-    const double e = m_mer.GetMERError(pContext->SSt);
-    AHP_TRACE("(5)\tSSt Err=%e", e);
-    if (Ac1IsUnset(e)) {
-        AHP_TRACE("(5)\texception occurs");
-        return -2;
-    }
+    double e = 0;
+    if (!Ac1TargetError("(5)", pContext, e)) return -2;
     const int r = e > 0 ? 1 : 0;
     AHP_TRACE("(5)\tgo to %s", r ? "YES" : "NO");
     return r;
