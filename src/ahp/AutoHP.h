@@ -581,9 +581,43 @@ public:
     // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
     // Until then each writes a process-log line that it is not built yet and changes nothing;
     // the answers below are the "nothing to do" ones of each step.
-    virtual int AC_Correction1st(tagAcBoxContext* pContext);  // 0
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
-    virtual int AC1_BOX_6(tagAcBoxContext* pContext);         // -2
+
+    // ---- first-layer acoustic correction flow chart (AutoHPAcChart1.cpp) ----------------------
+    // Runs the chart for the context's SSt and SS0: 1 at an end, 0 after an abort or an
+    // "exception occurs", -1 when box 30-9 answers YES, and AC_Correction's result when box 31-2
+    // answers YES.
+    virtual int AC_Correction1st(tagAcBoxContext* pContext);
+    // Runs the chart from row nRow of its transition table (row 0 is the initialisation).
+    int RunAc1Chart(tagAcBoxContext* pContext, int nRow);
+    // Runs the box or step of row nRow; nPrev is the result that led there.
+    virtual int RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev);
+    // A box or step of the chart that is not built yet: a line that says so and -2.
+    int Ac1NotBuilt(const char* pszBox);
+    // -1 aborted; 23 when SSt is the main target, else 1.
+    virtual int AC_Init(tagAcBoxContext* pContext);
+    // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is
+    // in no layer of the current source.
+    // The lines of SS0, SSt and SSt's error under the box tag; false ("exception occurs"
+    // written) when the error is missing.
+    bool Ac1TargetError(const char* pszTag, tagAcBoxContext* pContext, double& e);
+    int AC1_BOX_2(tagAcBoxContext* pContext);
+    int AC1_BOX_2a(tagAcBoxContext* pContext);
+    int AC1_BOX_3(tagAcBoxContext* pContext);
+    int AC1_BOX_3a(tagAcBoxContext* pContext);
+    int AC1_BOX_5(tagAcBoxContext* pContext);
+    // The subsystem that feeds SSt: the first one of the first dominant path into SSt that is not
+    // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
+    // into DpSSt.
+    virtual int AC1_BOX_6(tagAcBoxContext* pContext);
+    // The total-error check of the chart's CLF steps over all sources' results: 1 the change
+    // stays, 19 it was taken back (box 16 follows); other results of the trial as they come.
+    int Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext);
+    // The trial the check runs (TotalErrorImprovement over GetAllSourceResultData).
+    virtual int Ac1TotalErrorTrial(const CAHPPairVal2List& changes, LPCTSTR lpszSSt);
+    // Step C-3b: the CLF SS00->SSt times 0.8 under the total-error check; 1 SSt within its
+    // tolerance afterwards, 0 not, 19 the change was taken back, -2 a name or value missing.
+    int AC1_STEP_C03b(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of
@@ -855,9 +889,6 @@ public:
     static double TargetTolerance(double dTarget, double dStored);
     // Within it: below it, or no more than 0.01 dB beyond it.
     static bool IsWithinTolerance(double dError, double dTolerance);
-
-    // ---- steps built elsewhere; stubs in AutoHPStageStubs.cpp until then -------------------------
-    virtual int AC_Init(tagAcBoxContext* pContext);
 
     // ---- members, in the order of the run's record --------------------------------------------
     CAHPPairValList m_lstPairVal1;  // alpha list

@@ -11,20 +11,8 @@ constexpr const char kStageBranchNotBuilt[] = "%s is not built yet: nothing was 
 
 }  // namespace
 
-int CAutoHP::AC_Correction1st(tagAcBoxContext* /*pContext*/) {
-    if (g_bAHPAbort.load()) return 0;
-    AHP_TRACE(kStageBranchNotBuilt, "AC_Correction1st");
-    return 0;
-}
-
 int CAutoHP::AC_Correction2nd(tagAcBoxContext* /*pContext*/) {
     if (g_bAHPAbort.load()) return 0;
     AHP_TRACE(kStageBranchNotBuilt, "AC_Correction2nd");
     return 0;
-}
-
-int CAutoHP::AC1_BOX_6(tagAcBoxContext* /*pContext*/) {
-    if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kStageBranchNotBuilt, "AC1_BOX_6");
-    return -2;
 }

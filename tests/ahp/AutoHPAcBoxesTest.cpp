@@ -192,14 +192,17 @@ TEST(AutoHPAcBoxes, AMainTargetWithinItsTargetValueOrBelowItIsDone) {
         EXPECT_EQ(lines.end()[-2], "(5)S2\tgoto NO");
     }
     {
-        // Too high: box 6 is needed, and until it is built the step ends there.
+        // Too high: box 6 finds the feeder, and a target outside layer 0 ends the step with 18.
         AcBoxesObject<> s;
         s.f.MeasuredEnergyRatio("C1", "C3", 1e-9);
         tagAcBoxContext context;
         context.SSt = "C3";
         const std::vector<double> before = s.Matrix();
-        EXPECT_EQ(s.ahp.Correct_AC_CI(&context, 0), -2);
-        EXPECT_EQ(s.Lines().back(), "AC1_BOX_6 is not built yet: nothing was changed.");
+        EXPECT_EQ(s.ahp.Correct_AC_CI(&context, 0), 18);
+        EXPECT_FALSE(context.SS1.IsEmpty());
+        const Lines lines = s.Lines();
+        EXPECT_TRUE(AcBoxesHas(lines, "(6)\tSS1=" + context.SS1.str())) << AcBoxesJoin(lines);
+        EXPECT_EQ(lines.back(), "(AC-CI4)\tgoto NO");
         EXPECT_EQ(s.Matrix(), before);
     }
 }
