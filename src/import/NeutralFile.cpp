@@ -342,8 +342,10 @@ struct CNeutralIndex : CNeutralLineTable {
 
 // The one pass counts and finds bits for every line: where the processor has instructions for
 // them (bit count, trailing zeros), a second copy of it uses them, chosen when the program loads;
-// its helpers are inlined into each copy.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// its helpers are inlined into each copy. The choice runs while the program is relocated, before a
+// sanitizer's runtime is ready, so sanitizer builds keep the one plain copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define KV_NEUTRAL_PASS_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #define KV_NEUTRAL_PASS_INLINE inline __attribute__((always_inline))
 #else
