@@ -234,25 +234,25 @@ void CSEAProject::PrecomputeBandValues() {
     // Every response of an excitation is over its source: the source spectrum is averaged once.
     const int nLines = GetLineCount();
     CExpProject::ForEachSideBySide(work.size(), [&work, nLines](std::size_t n) { work[n].first->KeepSourceAutoSpectrum(nLines); });
-    // The values in parts of a few keys side by side (each into its own place), then remembered
+    // The values in slices of a few keys side by side (each into its own place), then remembered
     // by their excitations here.
-    constexpr std::size_t kPart = 16;
-    struct CPart {
+    constexpr std::size_t kSlice = 16;
+    struct CSlice {
         std::size_t nWork, nFirst, nEnd;
     };
-    std::vector<CPart> parts;
+    std::vector<CSlice> slices;
     std::vector<std::vector<double>> values(work.size());
     for (std::size_t w = 0; w < work.size(); w++) {
         values[w].resize(work[w].second.size());
-        for (std::size_t a = 0; a < work[w].second.size(); a += kPart)
-            parts.push_back({w, a, std::min(a + kPart, work[w].second.size())});
+        for (std::size_t a = 0; a < work[w].second.size(); a += kSlice)
+            slices.push_back({w, a, std::min(a + kSlice, work[w].second.size())});
     }
-    CExpProject::ForEachSideBySide(parts.size(), [&](std::size_t n) {
-        const CPart& part = parts[n];
-        const auto& [pExc, keys] = work[part.nWork];
-        for (std::size_t a = part.nFirst; a < part.nEnd; a++) {
+    CExpProject::ForEachSideBySide(slices.size(), [&](std::size_t n) {
+        const CSlice& slice = slices[n];
+        const auto& [pExc, keys] = work[slice.nWork];
+        for (std::size_t a = slice.nFirst; a < slice.nEnd; a++) {
             const CKey& k = keys[a];
-            values[part.nWork][a] = pExc->CalcBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
+            values[slice.nWork][a] = pExc->CalcBandValue(k.j, k.l, k.b, k.nFirstLine, k.nLineCount, 0);
         }
     });
     for (std::size_t w = 0; w < work.size(); w++)

@@ -427,7 +427,7 @@ public:
     CHSEAResultData* result = nullptr;
 };
 
-TEST(MHPClfTable, APlateIntoACavityKeepsThePartnerCavitysTransmissionClf) {
+TEST(MHPClfTable, APlateIntoACavityKeepsTheOtherCavitysTransmissionClf) {
     for (bool bPlates : {true, false}) {
         CScriptedHost host;
         CPartnerFixture f;
