@@ -578,10 +578,6 @@ public:
     int ChartWithinTarget(LPCTSTR lpszSSt, double dTarget, double& dErr);
     static constexpr int kChartMaxPasses = 200;  // passes of a chart loop the updater cannot end
 
-    // ---- stage-branch steps that later work builds (AutoHPStageBranch.cpp) ---------------------
-    // Until then each writes a process-log line that it is not built yet and changes nothing;
-    // the answers below are the "nothing to do" ones of each step.
-    virtual int AC_Correction2nd(tagAcBoxContext* pContext);  // 0
 
     // ---- first-layer acoustic correction flow chart (AutoHPAcChart1.cpp) ----------------------
     // Runs the chart for the context's SSt and SS0: 1 at an end, 0 after an abort or an
@@ -618,6 +614,163 @@ public:
     // Step C-3b: the CLF SS00->SSt times 0.8 under the total-error check; 1 SSt within its
     // tolerance afterwards, 0 not, 19 the change was taken back, -2 a name or value missing.
     int AC1_STEP_C03b(tagAcBoxContext* pContext);
+
+    // The first-layer boxes that the driver enters or the second layer calls, one file per family;
+    // a box answers -1 aborted, -2 "exception occurs", 1 YES, 0 NO, or a special code of its row.
+
+    // ---- first-layer boxes 4aa to 15 and the family 13 that the second layer calls (AutoHPAc1Boxes4to15.cpp) ----
+    virtual int AC1_BOX_4aa(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6Note1a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6Note1b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6e(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_6f(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_7(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_9(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_11a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_12a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13g(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13m(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13n(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13x(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13y(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_14(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_15(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- first-layer boxes 16 to 29 (AutoHPAc1Boxes16to29.cpp) ----
+    virtual int AC1_BOX_16(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_17(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_17a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_19(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_20(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_20a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_21(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_22(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_23a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_24(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_24a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_25(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_26(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_27(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_28(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_29(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_233(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- first-layer source-side boxes 30 and 31 (AutoHPAc1Boxes30to31.cpp) ----
+    virtual int AC1_BOX_301(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_302(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_303(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_304(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_305(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_306(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_307(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_308(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_309(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_311(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_312(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3011a(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- first-layer source-side boxes 32 to 35 and the CLF boxes (AutoHPAc1Boxes32to60.cpp) ----
+    virtual int AC1_BOX_32a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_35P(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_321(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_321a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_323(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_325(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_328(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_329(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_341(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_342(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_343(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_344(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3210(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3211(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3211a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3213(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_3251(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_DCLF(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_GCLF(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- first-layer the A series on the first path subsystem (A-2 to A-4 also serve the second layer) (AutoHPAc1BoxesA.cpp) ----
+    virtual int AC1_BOX_13a_0(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A00(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A05a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06c(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06d(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06e(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06f(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A07a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A08(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A09(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A081(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A082(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A083a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A084(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
+    virtual int AC1_BOX_B00(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B05a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C06b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C08a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C09(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C12(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C13(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C15(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C15a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d05a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_d07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_f01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_f02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_g(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_g02(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h01(tagAcBoxContext* pContext);
+    // (further members of these boxes)
+
+    // ---- second-layer acoustic correction flow chart (AutoHPAcChart2.cpp) ----
+    // Runs the second-layer chart for the context's SSt and SS0 (0 until it is built).
+    virtual int AC_Correction2nd(tagAcBoxContext* pContext);
+    // Box 27 of the first layer in its S1 form: 1 when the safe maximum CLF name1->name2 equals
+    // dMaxClf, 0 when not, -2 result data or a name missing, -1 aborted.
+    virtual int AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lpszName2, double dMaxClf);
+    // (further members of the second-layer chart)
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of

@@ -19,6 +19,141 @@ const CAc1Row kAc1Rows[] = {
 #include "AcChart1Rows.inc"
 };
 
+// The boxes the driver runs by the name in its table's box column.
+struct CAc1Box {
+    const char* pszName;
+    int (CAutoHP::*pfnBox)(tagAcBoxContext*);
+};
+
+const CAc1Box kAc1Boxes[] = {
+    {"AC1_BOX_2", &CAutoHP::AC1_BOX_2},
+    {"AC1_BOX_2a", &CAutoHP::AC1_BOX_2a},
+    {"AC1_BOX_3", &CAutoHP::AC1_BOX_3},
+    {"AC1_BOX_5", &CAutoHP::AC1_BOX_5},
+    {"AC1_BOX_6", &CAutoHP::AC1_BOX_6},
+    {"AC1_BOX_4aa", &CAutoHP::AC1_BOX_4aa},
+    {"AC1_BOX_6Note1a", &CAutoHP::AC1_BOX_6Note1a},
+    {"AC1_BOX_6Note1b", &CAutoHP::AC1_BOX_6Note1b},
+    {"AC1_BOX_6a", &CAutoHP::AC1_BOX_6a},
+    {"AC1_BOX_6b", &CAutoHP::AC1_BOX_6b},
+    {"AC1_BOX_6e", &CAutoHP::AC1_BOX_6e},
+    {"AC1_BOX_6f", &CAutoHP::AC1_BOX_6f},
+    {"AC1_BOX_7", &CAutoHP::AC1_BOX_7},
+    {"AC1_BOX_9", &CAutoHP::AC1_BOX_9},
+    {"AC1_BOX_10", &CAutoHP::AC1_BOX_10},
+    {"AC1_BOX_11", &CAutoHP::AC1_BOX_11},
+    {"AC1_BOX_11a", &CAutoHP::AC1_BOX_11a},
+    {"AC1_BOX_13g", &CAutoHP::AC1_BOX_13g},
+    {"AC1_BOX_13x", &CAutoHP::AC1_BOX_13x},
+    {"AC1_BOX_13y", &CAutoHP::AC1_BOX_13y},
+    {"AC1_BOX_14", &CAutoHP::AC1_BOX_14},
+    {"AC1_BOX_15", &CAutoHP::AC1_BOX_15},
+    {"AC1_BOX_16", &CAutoHP::AC1_BOX_16},
+    {"AC1_BOX_17", &CAutoHP::AC1_BOX_17},
+    {"AC1_BOX_17a", &CAutoHP::AC1_BOX_17a},
+    {"AC1_BOX_19", &CAutoHP::AC1_BOX_19},
+    {"AC1_BOX_20", &CAutoHP::AC1_BOX_20},
+    {"AC1_BOX_20a", &CAutoHP::AC1_BOX_20a},
+    {"AC1_BOX_21", &CAutoHP::AC1_BOX_21},
+    {"AC1_BOX_22", &CAutoHP::AC1_BOX_22},
+    {"AC1_BOX_23a", &CAutoHP::AC1_BOX_23a},
+    {"AC1_BOX_24", &CAutoHP::AC1_BOX_24},
+    {"AC1_BOX_24a", &CAutoHP::AC1_BOX_24a},
+    {"AC1_BOX_25", &CAutoHP::AC1_BOX_25},
+    {"AC1_BOX_26", &CAutoHP::AC1_BOX_26},
+    {"AC1_BOX_27", &CAutoHP::AC1_BOX_27},
+    {"AC1_BOX_28", &CAutoHP::AC1_BOX_28},
+    {"AC1_BOX_29", &CAutoHP::AC1_BOX_29},
+    {"AC1_BOX_233", &CAutoHP::AC1_BOX_233},
+    {"AC1_BOX_301", &CAutoHP::AC1_BOX_301},
+    {"AC1_BOX_302", &CAutoHP::AC1_BOX_302},
+    {"AC1_BOX_303", &CAutoHP::AC1_BOX_303},
+    {"AC1_BOX_304", &CAutoHP::AC1_BOX_304},
+    {"AC1_BOX_305", &CAutoHP::AC1_BOX_305},
+    {"AC1_BOX_306", &CAutoHP::AC1_BOX_306},
+    {"AC1_BOX_307", &CAutoHP::AC1_BOX_307},
+    {"AC1_BOX_308", &CAutoHP::AC1_BOX_308},
+    {"AC1_BOX_309", &CAutoHP::AC1_BOX_309},
+    {"AC1_BOX_311", &CAutoHP::AC1_BOX_311},
+    {"AC1_BOX_312", &CAutoHP::AC1_BOX_312},
+    {"AC1_BOX_3011", &CAutoHP::AC1_BOX_3011},
+    {"AC1_BOX_3011a", &CAutoHP::AC1_BOX_3011a},
+    {"AC1_BOX_32a", &CAutoHP::AC1_BOX_32a},
+    {"AC1_BOX_35P", &CAutoHP::AC1_BOX_35P},
+    {"AC1_BOX_321", &CAutoHP::AC1_BOX_321},
+    {"AC1_BOX_321a", &CAutoHP::AC1_BOX_321a},
+    {"AC1_BOX_323", &CAutoHP::AC1_BOX_323},
+    {"AC1_BOX_325", &CAutoHP::AC1_BOX_325},
+    {"AC1_BOX_328", &CAutoHP::AC1_BOX_328},
+    {"AC1_BOX_329", &CAutoHP::AC1_BOX_329},
+    {"AC1_BOX_341", &CAutoHP::AC1_BOX_341},
+    {"AC1_BOX_342", &CAutoHP::AC1_BOX_342},
+    {"AC1_BOX_343", &CAutoHP::AC1_BOX_343},
+    {"AC1_BOX_344", &CAutoHP::AC1_BOX_344},
+    {"AC1_BOX_3210", &CAutoHP::AC1_BOX_3210},
+    {"AC1_BOX_3211", &CAutoHP::AC1_BOX_3211},
+    {"AC1_BOX_3211a", &CAutoHP::AC1_BOX_3211a},
+    {"AC1_BOX_3213", &CAutoHP::AC1_BOX_3213},
+    {"AC1_BOX_3251", &CAutoHP::AC1_BOX_3251},
+    {"AC1_BOX_DCLF", &CAutoHP::AC1_BOX_DCLF},
+    {"AC1_BOX_GCLF", &CAutoHP::AC1_BOX_GCLF},
+    {"AC1_BOX_13a_0", &CAutoHP::AC1_BOX_13a_0},
+    {"AC1_BOX_A00", &CAutoHP::AC1_BOX_A00},
+    {"AC1_BOX_A05a", &CAutoHP::AC1_BOX_A05a},
+    {"AC1_BOX_A06a", &CAutoHP::AC1_BOX_A06a},
+    {"AC1_BOX_A06b", &CAutoHP::AC1_BOX_A06b},
+    {"AC1_BOX_A06c", &CAutoHP::AC1_BOX_A06c},
+    {"AC1_BOX_A06d", &CAutoHP::AC1_BOX_A06d},
+    {"AC1_BOX_A06e", &CAutoHP::AC1_BOX_A06e},
+    {"AC1_BOX_A06f", &CAutoHP::AC1_BOX_A06f},
+    {"AC1_BOX_A07a", &CAutoHP::AC1_BOX_A07a},
+    {"AC1_BOX_A08", &CAutoHP::AC1_BOX_A08},
+    {"AC1_BOX_A09", &CAutoHP::AC1_BOX_A09},
+    {"AC1_BOX_A081", &CAutoHP::AC1_BOX_A081},
+    {"AC1_BOX_A082", &CAutoHP::AC1_BOX_A082},
+    {"AC1_BOX_A083a", &CAutoHP::AC1_BOX_A083a},
+    {"AC1_BOX_A084", &CAutoHP::AC1_BOX_A084},
+    {"AC1_BOX_B00", &CAutoHP::AC1_BOX_B00},
+    {"AC1_BOX_B01", &CAutoHP::AC1_BOX_B01},
+    {"AC1_BOX_B02", &CAutoHP::AC1_BOX_B02},
+    {"AC1_BOX_B03", &CAutoHP::AC1_BOX_B03},
+    {"AC1_BOX_B05", &CAutoHP::AC1_BOX_B05},
+    {"AC1_BOX_B05a", &CAutoHP::AC1_BOX_B05a},
+    {"AC1_BOX_B06", &CAutoHP::AC1_BOX_B06},
+    {"AC1_BOX_C01", &CAutoHP::AC1_BOX_C01},
+    {"AC1_BOX_C02", &CAutoHP::AC1_BOX_C02},
+    {"AC1_BOX_C03", &CAutoHP::AC1_BOX_C03},
+    {"AC1_BOX_C06", &CAutoHP::AC1_BOX_C06},
+    {"AC1_BOX_C06b", &CAutoHP::AC1_BOX_C06b},
+    {"AC1_BOX_C08a", &CAutoHP::AC1_BOX_C08a},
+    {"AC1_BOX_C09", &CAutoHP::AC1_BOX_C09},
+    {"AC1_BOX_C10", &CAutoHP::AC1_BOX_C10},
+    {"AC1_BOX_C11", &CAutoHP::AC1_BOX_C11},
+    {"AC1_BOX_C12", &CAutoHP::AC1_BOX_C12},
+    {"AC1_BOX_C13", &CAutoHP::AC1_BOX_C13},
+    {"AC1_BOX_C15", &CAutoHP::AC1_BOX_C15},
+    {"AC1_BOX_C15a", &CAutoHP::AC1_BOX_C15a},
+    {"AC1_BOX_d01", &CAutoHP::AC1_BOX_d01},
+    {"AC1_BOX_d02", &CAutoHP::AC1_BOX_d02},
+    {"AC1_BOX_d03", &CAutoHP::AC1_BOX_d03},
+    {"AC1_BOX_d04", &CAutoHP::AC1_BOX_d04},
+    {"AC1_BOX_d05", &CAutoHP::AC1_BOX_d05},
+    {"AC1_BOX_d05a", &CAutoHP::AC1_BOX_d05a},
+    {"AC1_BOX_d06", &CAutoHP::AC1_BOX_d06},
+    {"AC1_BOX_d07", &CAutoHP::AC1_BOX_d07},
+    {"AC1_BOX_e01", &CAutoHP::AC1_BOX_e01},
+    {"AC1_BOX_e02", &CAutoHP::AC1_BOX_e02},
+    {"AC1_BOX_e04", &CAutoHP::AC1_BOX_e04},
+    {"AC1_BOX_e05", &CAutoHP::AC1_BOX_e05},
+    {"AC1_BOX_e06", &CAutoHP::AC1_BOX_e06},
+    {"AC1_BOX_f01", &CAutoHP::AC1_BOX_f01},
+    {"AC1_BOX_f02", &CAutoHP::AC1_BOX_f02},
+    {"AC1_BOX_g", &CAutoHP::AC1_BOX_g},
+    {"AC1_BOX_g02", &CAutoHP::AC1_BOX_g02},
+    {"AC1_BOX_h", &CAutoHP::AC1_BOX_h},
+    {"AC1_BOX_h01", &CAutoHP::AC1_BOX_h01},
+};
+
 constexpr const char kAc1NotBuilt[] = "%s is not built yet: nothing was changed.";
 
 bool Ac1IsUnset(double d) { return d == kAcClfUnset; }
@@ -77,13 +212,10 @@ int CAutoHP::RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev) {
     if (is("AC_Init")) return AC_Init(pContext);
     if (is("Correct_AC_CI")) return Correct_AC_CI(pContext, 0);
     if (is("FUNC_LP1")) return FUNC_LP1(*pContext);
-    if (is("AC1_BOX_2")) return AC1_BOX_2(pContext);
-    if (is("AC1_BOX_2a")) return AC1_BOX_2a(pContext);
-    if (is("AC1_BOX_3")) return AC1_BOX_3(pContext);
-    if (is("AC1_BOX_5")) return AC1_BOX_5(pContext);
-    if (is("AC1_BOX_6")) return AC1_BOX_6(pContext);
     if (is("step C-3b")) return AC1_STEP_C03b(pContext);
     (void)nPrev;
+    for (const CAc1Box& box : kAc1Boxes)
+        if (is(box.pszName)) return (this->*box.pfnBox)(pContext);
     return Ac1NotBuilt(pszBox);
 }
 
