@@ -759,14 +759,17 @@ double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const
             errors.push_back(kAcClfUnset);
             continue;
         }
-        if (sources.Find(p->GetSourceSubsystem()) < 0) RecalcResultData({p}, m_nFreqIndex);
+        const CString strSource = CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem());
+        bool bKnown = false;
+        for (int k = 0; k < sources.GetCount() && !bKnown; ++k)
+            bKnown = CGfxUtil::WithoutWaveSuffix(sources.GetName(k)) == strSource;
+        if (!bKnown) RecalcResultData({p}, m_nFreqIndex);
         CAHPMER mer;
         mer.SetFreqIndex(m_mer.GetFreqIndex());
         mer.SetResultData(p);
         const double err = mer.GetMERError(pContext->SSt);
         const double tv = GetSourceTargetValue(p);
-        AHP_TRACE("%s\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", lpszTag,
-                  CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()).GetString(), tv, err);
+        AHP_TRACE("%s\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", lpszTag, strSource.GetString(), tv, err);
         errors.push_back(err);
         if (Ac2IsUnset(err)) continue;
         dMax = std::max(dMax, err);

@@ -655,3 +655,15 @@ TEST(AutoHPAcChart2, WholeAcousticStageOverEveryBandEndsWithEveryChangeInTheUpda
                                                           << std::get<2>(key) << " band " << std::get<3>(key);
     }
 }
+
+// The unreached global step G1 does not judge an error it cannot read.
+TEST(AutoHPAcChart2, TheGlobalStepG1TakesItsExceptionPathForAMissingError) {
+    Ac2Real s;
+    s.ahp.m_mer.SetResultData(s.f.resultPL);  // C3 is not measured from P-L
+    ASSERT_EQ(s.ahp.m_mer.GetMERError("C3"), kAcClfUnset);
+    tagAcBoxContext context;
+    context.SS00 = "C1";
+    context.SSt = "C3";
+    EXPECT_EQ(s.ahp.AC2_G1(&context), -2);
+    EXPECT_EQ(s.Lines().back(), "(3)S2\texception occurs");
+}
