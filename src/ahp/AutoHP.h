@@ -808,7 +808,7 @@ public:
     // False ("exception occurs" under the tag) for an unset value.
     bool Ac2HasValue(LPCTSTR lpszTag, double dValue);
     // The direct CLF a->b and 0.8 times it into the slots (unset first): 19 when the pair is not
-    // connected, -2 when the CLF is missing, else 1.
+    // connected, -2 when the CLF is missing or not above 0, else 1.
     int Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
                           double& dCurrent, double& dNew);
     // The dominant paths into the subsystem at the band, DP1 logged under the tag; null

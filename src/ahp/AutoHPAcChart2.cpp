@@ -624,7 +624,8 @@ int CAutoHP::Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA
     }
     const double d = m_resultData.GetDClf(lpszA, lpszB);
     AHP_TRACE("%s\tCLF_d_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, d);
-    if (Ac2IsUnset(d)) {
+    // A CLF that is not above 0 is none: 0.8 times it is no value the model takes.
+    if (Ac2IsUnset(d) || !(d > 0)) {
         AHP_TRACE("%s\texception occurs", lpszTag);
         return -2;
     }

@@ -401,6 +401,18 @@ TEST(AutoHPAcChart2, Box12bLowersTheDirectClfThatStepB2L3aApplies) {
     EXPECT_TRUE(Ac2Has(lines, "(B2L-3a)\tgoto NO"));
     EXPECT_TRUE(Ac2Has(lines, "(B2L-4)\tgoto NO"));  // W1-C is no acoustic subsystem
 
+    // Connected without a CLF (0 in the loss-factor matrix): no value to lower.
+    CHSEAMatrixFunction* M = s.f.hybrid->GetEtaMatrix(FALSE);
+    CHSEASubsystemTable* pNames = s.f.hybrid->GetSubsystemTable();
+    const int r = pNames->Find("W1-C-F"), c = pNames->Find("C2-");
+    ASSERT_TRUE(M && r >= 0 && c >= 0);
+    *M->GetValuePtr(s.ahp.m_nFreqIndex, r, c) = 0.0;
+    *M->GetValuePtr(s.ahp.m_nFreqIndex, c, r) = 0.0;
+    ASSERT_EQ(s.ahp.m_resultData.GetDClf("W1-C", "C2"), 0.0);
+    EXPECT_EQ(s.ahp.AC2_BOX_12b(&context), -2);
+    EXPECT_EQ(context.CLF_d_new_SS2_SS1, kAcClfUnset);
+    EXPECT_EQ(s.Lines().back(), "(12)\texception occurs");
+
     // Not connected: 19 and both slots unset.
     context.SS2 = "P-R";
     EXPECT_EQ(s.ahp.AC2_BOX_12b(&context), 19);
