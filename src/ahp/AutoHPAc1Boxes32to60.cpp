@@ -552,7 +552,7 @@ int CAutoHP::AC1_BOX_60(tagAcBoxContext* pContext) {
         mer.SetResultData(p);
         if (group.Find(p->GetSourceSubsystem()) < 0) p->Update(nullptr, 0, nullptr);
         const double e = Ac1SpreadError(mer, pContext->SSt);
-        AHP_TRACE("(60)S2\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", p->GetSourceSubsystem().GetString(),
+        AHP_TRACE("(60)S2\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", Ac1Src32Source(p).GetString(),
                   GetSourceTargetValue(p), e);
         if (Ac1Src32IsUnset(e)) continue;
         if (e >= dMax) dMax = e;

@@ -510,7 +510,6 @@ TEST(AutoHPAc1Boxes32, Box60JudgesTheSpreadOfTheTargetsErrorOverTheSources) {
         }
         EXPECT_EQ(s.Lines().back(), std::string("(60)\tgo to ") + (c.result ? "YES" : "NO")) << c.what;
     }
-    EXPECT_EQ(std::fabs(-static_cast<double>(FLT_MAX) - static_cast<double>(FLT_MAX)), 6.805646932770577e+38);
 
     // The tolerance of SS0 from the target values; the real errors without a script.
     Ac1Src32Object s;
