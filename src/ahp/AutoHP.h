@@ -720,10 +720,10 @@ public:
     virtual int AC1_BOX_60(tagAcBoxContext* pContext);
     // The error of SS under the result that box 60's MER object is bound to.
     virtual double Ac1SpreadError(CAHPMER& mer, const CString& strSS);
-    // The error tests of 32-3, 32-9 and 32-1-1: the lines of SS0 and the subsystem, its error;
-    // false ("exception occurs" written) when the error is missing.
-    bool Ac1SourceSideError(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext, const CString& strSS,
-                            double& e);
+    // The error tests of 32-3 and 32-9 (|e| within the tolerance) and 32-1-1 (bBelow: e below
+    // minus the tolerance) on the error e of SS: 1 YES, 0 NO, -2 when e is missing.
+    int Ac1SourceSideErrorTest(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext,
+                               const CString& strSS, bool bBelow);
     // Box 35's and 35a's proposal (bGlobal 0 direct, 1 global).
     int Ac1ProposeToTarget(tagAcBoxContext* pContext, int n, int bGlobal);
     // Box 32-2's and 32-7's proposal of the direct CLF SS0->b.

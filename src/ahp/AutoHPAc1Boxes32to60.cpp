@@ -79,15 +79,21 @@ CString Ac1Src32Source(CHSEAResultData* pResult) {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-bool CAutoHP::Ac1SourceSideError(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext,
-                                 const CString& strSS, double& e) {
+int CAutoHP::Ac1SourceSideErrorTest(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext,
+                                    const CString& strSS, bool bBelow) {
     AHP_TRACE("%s\tSS0=%s", pszTag, pContext->SS0.GetString());
     AHP_TRACE("%s\t%s=%s", pszTag, pszRole, strSS.GetString());
-    e = m_mer.GetMERError(strSS);
+    const double e = m_mer.GetMERError(strSS);
     AHP_TRACE("%s\t%s Err=%e", pszTag, pszRole, e);
-    if (!Ac1Src32IsUnset(e)) return true;
-    AHP_TRACE("%s\texception occurs", pszTag);
-    return false;
+    if (Ac1Src32IsUnset(e)) {
+        AHP_TRACE("%s\texception occurs", pszTag);
+        return -2;
+    }
+    const double t = pContext->SrcTargetValue;
+    if (!bBelow) AHP_TRACE("%s\tTargetValue=%e", pszTag, t);
+    const int r = (bBelow ? e < -t : std::fabs(e) <= t) ? 1 : 0;
+    AHP_TRACE("%s\tgo to %s", pszTag, Ac1Src32YesNo(r));
+    return r;
 }
 
 CHSEADominantPathData* CAutoHP::Ac1SourcePaths(const char* pszTag, tagAcBoxContext* pContext) {
@@ -160,31 +166,17 @@ int CAutoHP::AC1_BOX_32a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_323(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_323", -1);
-    double e = 0;
-    if (!Ac1SourceSideError("(32-3)", "SSt", pContext, pContext->SSt, e)) return -2;
-    AHP_TRACE("(32-3)\tTargetValue=%e", pContext->SrcTargetValue);
-    const int r = std::fabs(e) <= pContext->SrcTargetValue ? 1 : 0;
-    AHP_TRACE("(32-3)\tgo to %s", Ac1Src32YesNo(r));
-    return r;
+    return Ac1SourceSideErrorTest("(32-3)", "SSt", pContext, pContext->SSt, false);
 }
 
 int CAutoHP::AC1_BOX_329(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_329", -1);
-    double e = 0;
-    if (!Ac1SourceSideError("(32-9)", "SS4", pContext, pContext->SS4, e)) return -2;
-    AHP_TRACE("(32-9)\tTargetValue=%e", pContext->SrcTargetValue);
-    const int r = std::fabs(e) <= pContext->SrcTargetValue ? 1 : 0;
-    AHP_TRACE("(32-9)\tgo to %s", Ac1Src32YesNo(r));
-    return r;
+    return Ac1SourceSideErrorTest("(32-9)", "SS4", pContext, pContext->SS4, false);
 }
 
 int CAutoHP::AC1_BOX_3211a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_3211a", -1);
-    double e = 0;
-    if (!Ac1SourceSideError("(32-1-1)", "SS3", pContext, pContext->SS3, e)) return -2;
-    const int r = e < -pContext->SrcTargetValue ? 1 : 0;
-    AHP_TRACE("(32-1-1)\tgo to %s", Ac1Src32YesNo(r));
-    return r;
+    return Ac1SourceSideErrorTest("(32-1-1)", "SS3", pContext, pContext->SS3, true);
 }
 
 // ---- 32-13, 32-11, 32-10 --------------------------------------------------------------------------
