@@ -1,6 +1,5 @@
 // The second-layer acoustic correction chart: its driver over scripted box results, its own
-// steps and boxes on the fixture project (main target C3, source C1), box 27 in its S1 form, and
-// the whole acoustic stage over every band of the run project.
+// steps and boxes on the fixture project (main target C3, source C1) and box 27 in its S1 form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "ahp/AHPPairVal2.h"
@@ -17,8 +15,7 @@
 #include "ahp/AcBoxContext.h"
 #include "ahp/AcChart2.h"
 #include "solver/HSEADominantPathData.h"
-#include "solver/UpdateLog.h"
-#include "support/AHPRunSettings.h"
+#include "support/AcousticChainFixture.h"
 #include "support/AutoHPStepFixture.h"
 
 using kvtest::CAHPFixture;
@@ -64,26 +61,6 @@ Ac2Walk Ac2Run(Ac2ScriptObject& s, const char* pszFrom, const std::vector<std::p
     tagAcBoxContext context;
     const int r = s.ahp.RunAc2Chart(&context, Ac2RowIndex(pszFrom));
     return {r, s.ahp.visited};
-}
-
-// Sets the measured ratio source->target so that the MER error of the target under the bound
-// result is exactly the value wanted (the error falls as the ratio grows): the ratio, or 0 when
-// no ratio gives that error exactly.
-double Ac2SetError(kvtest::CHybridFixture& f, CAHPMER& mer, const char* source, const char* target, double dWant) {
-    auto err = [&](double er) {
-        f.MeasuredEnergyRatio(source, target, er);
-        return mer.GetMERError(target);
-    };
-    double lo = 1e-12, hi = 1e12;
-    for (int i = 0; i < 400 && hi > lo; ++i) {
-        const double mid = std::sqrt(lo * hi);
-        const double e = err(mid);
-        if (e == dWant) return mid;
-        (e > dWant ? lo : hi) = mid;
-    }
-    double er = lo;
-    for (int i = 0; i < 256 && err(er) != dWant; ++i) er = std::nextafter(er, err(er) > dWant ? 1e300 : 0.0);
-    return err(er) == dWant ? er : 0.0;
 }
 
 }  // namespace
@@ -326,13 +303,13 @@ TEST(AutoHPAcChart2, Box9AndBox14AtTheirBoundaries) {
     context.SS1 = "C2";
     // |error of C2| exactly 1 dB, from above and from below.
     for (double want : {-1.0, 1.0}) {
-        ASSERT_GT(Ac2SetError(s.f, s.ahp.m_mer, "C1", "C2", want), 0.0) << want;
+        ASSERT_GT(kvtest::SetMeasuredError(s.f, s.ahp.m_mer, "C1", "C2", want), 0.0) << want;
         EXPECT_EQ(s.ahp.AC2_BOX_9(&context), 1) << want;
         EXPECT_EQ(s.Lines().back(), "(9)\tgoto YES");
         EXPECT_EQ(context.arrResultData.size(), 3u);
     }
     // The next larger ratio puts the error below -1 dB.
-    double er = Ac2SetError(s.f, s.ahp.m_mer, "C1", "C2", -1.0);
+    double er = kvtest::SetMeasuredError(s.f, s.ahp.m_mer, "C1", "C2", -1.0);
     ASSERT_GT(er, 0.0);
     for (int i = 0; i < 64 && s.ahp.m_mer.GetMERError("C2") >= -1.0; ++i)
         s.f.MeasuredEnergyRatio("C1", "C2", er = std::nextafter(er, 1e300));
@@ -581,91 +558,6 @@ TEST(AutoHPAcChart2, ErrorSpreadBoxesJudgeTheOtherSources) {
     CString want;
     want.Format("(60)S2\tAlpha=%e\tMax Err=%e\tMin Err=%e\tTarget Value=%e", alpha, mx, mn, 3.0);
     EXPECT_TRUE(Ac2Has(lines, want.str()));
-}
-
-namespace {
-
-// A chain of cavities and plates from the acoustic source C1 to the main target C3: C1, W1, C2,
-// W2, C3, each coupled to the next. The layers of C1 are {W1}, {C2}, {W2}, {C3}; the measured
-// ratios from C1 put every subsystem 6 dB off at 1000 Hz (C2 above, the others below), so the
-// stage has targets in the first and in later layers.
-class CAc2ChainFixture : public CAHPFixture {
-public:
-    CAc2ChainFixture() : CAHPFixture({800, 1000, 1250}, EmptyProject{}) {
-        Cavity("C1", 0.5, 0.005).Plate("W1", 0.05, 0.01).Cavity("C2", 0.4, 0.005);
-        Plate("W2", 0.03, 0.01).Cavity("C3", 0.3, 0.005);
-        for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
-                 {"C1", "W1"}, {"W1", "C2"}, {"C2", "W2"}, {"W2", "C3"}})
-            Connect(a, b).Couple(a, b, 1e-3);
-        model = Build();
-        model->SetUpdateModelType(0);
-        ConnectionsFromCouplings(model, GetProjectSubsystems());
-        networks = {"C1", "W1", "C2", "W2", "C3"};
-        inputs = {"C1"};
-        targets = {"C3"};
-        result = SolvedResult(model, "C1-");
-        CAHPMER mer;
-        mer.SetFreqIndex(kBand1000);
-        mer.SetResultData(result);
-        for (const auto& [name, err] : std::vector<std::pair<const char*, double>>{
-                 {"W1", -6.0}, {"C2", 6.0}, {"W2", -6.0}, {"C3", -6.0}})
-            if (Ac2SetError(*this, mer, "C1", name, err) <= 0) throw std::runtime_error("no measured ratio found");
-    }
-    CHSEAModelData* model = nullptr;
-    CHSEAResultData* result = nullptr;
-};
-
-}  // namespace
-
-// The whole acoustic stage over every band: it ends, and every CLF it changed has the value of
-// the last record for it in the model's update logs.
-TEST(AutoHPAcChart2, WholeAcousticStageOverEveryBandEndsWithEveryChangeInTheUpdateLogs) {
-    CAc2ChainFixture f;
-    kvtest::CStepAHP ahp;
-    ClearAHPAbort();
-    ahp.m_pModel = f.model;
-    ahp.m_strTarget = "C3";
-    ahp.TARGET_SUBSYSTEM.Add("C3-");
-    auto ac = std::make_unique<CHSEASubsystemTable>();
-    ac->Add("C1-");
-    ahp.AC_SRC_GROUP.push_back(std::move(ac));
-    ahp.m_mapTargetValue["C1-"] = 3.0;
-    ahp.AC_REPEAT_COUNT = 1;
-    ASSERT_TRUE(ahp.InitProcess());
-    CHSEASubsystemTable* pTable = f.model->GetSubsystemTable();
-    const int nNames = pTable->GetCount();
-    auto snapshot = [&]() {
-        std::map<std::tuple<std::string, std::string, int, int>, double> v;
-        for (int b = 0; b < f.GetBandCount(); ++b)
-            for (int i = 0; i < nNames; ++i)
-                for (int j = 0; j < nNames; ++j) {
-                    const CString a = pTable->GetName(i), c = pTable->GetName(j);
-                    v[{a.str(), c.str(), 0, b}] = f.model->GetDirectClf(a, c, b);
-                    v[{a.str(), c.str(), 1, b}] = f.model->GetGlobalClf(a, c, b, -1, nullptr);
-                }
-        return v;
-    };
-    const auto before = snapshot();
-    const int nLogs = f.model->GetUpdateLogCount();
-    for (int b = 0; b < f.GetBandCount(); ++b) {
-        ahp.SetBand(b);
-        ahp.AcousticProcess();
-        ClearAHPAbort();
-    }
-    std::map<std::tuple<std::string, std::string, int, int>, double> logged;
-    for (int l = nLogs; l < f.model->GetUpdateLogCount(); ++l) {
-        CUpdateLog* pLog = f.model->GetUpdateLog(l);
-        for (int k = 0; pLog && k < pLog->GetUpdateCount(); ++k) {
-            const UPDATE* u = pLog->GetUpdate(k);
-            logged[{u->Name1.str(), u->Name2.str(), u->Type, u->Band}] = u->NewValue;
-        }
-    }
-    for (const auto& [key, value] : snapshot()) {
-        const auto it = logged.find(key);
-        const double want = it != logged.end() ? it->second : before.at(key);
-        EXPECT_NEAR(value, want, 1e-12 * std::fabs(want)) << std::get<0>(key) << "->" << std::get<1>(key) << " type "
-                                                          << std::get<2>(key) << " band " << std::get<3>(key);
-    }
 }
 
 // The unreached global step G1 does not judge an error it cannot read.
