@@ -571,3 +571,37 @@ TEST(AutoHPAcChart2, TheGlobalStepG1TakesItsExceptionPathForAMissingError) {
     EXPECT_EQ(s.ahp.AC2_G1(&context), -2);
     EXPECT_EQ(s.Lines().back(), "(3)S2\texception occurs");
 }
+
+// The checks of a pair in the steps: SkipClfStep for a main target into a structure, the safe
+// maximum (UPDATE_CLF12) for an acoustic subsystem into a structure; step A2L-11a's second test
+// looks at SSt alone.
+TEST(AutoHPAcChart2, StepsCheckTheirPairByTheKindsOfItsSubsystems) {
+    struct Case {
+        const char* step;
+        const char* a;  // SS1 or SS2 (A2L-11a)
+        const char* b;  // SSt
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"step A-4", "C3", "W2-C", {"(A-4aa)\tgoto YES"}},
+        {"step A-4", "C2", "W2-C", {"(A-4aa)\tgoto NO", "(A-4a)\tgoto YES", "-> UPDATE_CLF12"}},
+        {"step A-4", "W2-C", "C3", {"(A-4aa)\tgoto NO", "(A-4a)\tgoto NO"}},
+        {"step A2L-11a", "C3", "W2-C", {"(A2L-11a)\tgoto YES"}},
+        {"step A2L-11a", "W1-C", "W2-C", {"(A2L-11a)\tgoto NO", "(A2L-12)\tgoto YES", "-> UPDATE_CLF12"}},
+        {"step A2L-11a", "C2", "C3", {"(A2L-11a)\tgoto NO", "(A2L-12)\tgoto NO"}},
+    };
+    for (const Case& c : cases) {
+        Ac2Real s;
+        tagAcBoxContext context;
+        context.SS0 = "C1";
+        context.SSt = c.b;
+        (std::strcmp(c.step, "step A-4") == 0 ? context.SS1 : context.SS2) = c.a;
+        context.CLF_d_new_SS1_SSt = context.CLF_d_new_SS2_SSt = 1e-4;
+        const std::size_t mark = s.Mark();
+        s.RunFrom(context, c.step);
+        const Ac2Lines lines = s.LinesFrom(mark);
+        for (const std::string& l : c.lines) EXPECT_TRUE(Ac2Has(lines, l)) << c.step << " " << c.a << ": " << l;
+        // The trial weighs the list in every case.
+        EXPECT_TRUE(Ac2Has(lines, "-> TotalErrorImprovement")) << c.step << " " << c.a;
+        EXPECT_EQ(Ac2Has(lines, "-> UPDATE_CLF12"), c.lines.back() == "-> UPDATE_CLF12") << c.step << " " << c.a;
+    }
+}
