@@ -681,9 +681,11 @@ public:
     static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
                             int& nMarker, bool bBase = true);
     // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
-    // first): 19 when bConnected asks for a connection the model lacks, -2 for an unset CLF, 1.
-    int Ac1ProposeDirect(LPCTSTR lpszTag, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2, const CString& b,
-                         double dFactor, bool bConnected, double dInitial, double& dCurrent, double& dNew);
+    // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
+    // connection the model lacks, -2 for an unset CLF, 1.
+    int Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2,
+                         const CString& b, double dFactor, bool bConnected, double dInitial, double& dCurrent,
+                         double& dNew);
     // Takes the last update back with the box's "Undo Update" line. 1.
     int Ac1UndoLast(LPCTSTR lpszTag);
     // The result data whose source is the subsystem (named with or without its wave sign).

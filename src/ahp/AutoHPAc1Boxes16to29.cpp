@@ -56,8 +56,12 @@ bool CAutoHP::Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, i
     return true;
 }
 
-int CAutoHP::Ac1ProposeDirect(LPCTSTR lpszTag, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2, const CString& b,
-                              double dFactor, bool bConnected, double dInitial, double& dCurrent, double& dNew) {
+int CAutoHP::Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a,
+                              LPCTSTR lpszRole2, const CString& b, double dFactor, bool bConnected, double dInitial,
+                              double& dCurrent, double& dNew) {
+    if (pSS0) AHP_TRACE("%s\tSS0=%s", lpszTag, pSS0->GetString());
+    AHP_TRACE("%s\t%s=%s", lpszTag, lpszRole1, a.GetString());
+    AHP_TRACE("%s\t%s=%s", lpszTag, lpszRole2, b.GetString());
     dCurrent = dNew = dInitial;
     if (bConnected && !Ac1Connected(a, b)) {
         AHP_TRACE("%s\t%s and %s not connected", lpszTag, lpszRole1, lpszRole2);
@@ -496,27 +500,19 @@ int CAutoHP::AC1_BOX_29(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_23(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_23", -1);
-    AHP_TRACE("(23)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(23)\tSS3=%s", pContext->SS3.GetString());
-    return Ac1ProposeDirect("(23)", "SS0", pContext->SS0, "SS3", pContext->SS3, 0.8, true, kAcClfUnset,
+    return Ac1ProposeDirect("(23)", nullptr, "SS0", pContext->SS0, "SS3", pContext->SS3, 0.8, true, kAcClfUnset,
                             pContext->CLF_d_SS0_SS3, pContext->CLF_d_new_SS0_SS3);
 }
 
 int CAutoHP::AC1_BOX_242(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_242", -1);
-    AHP_TRACE("(24-2)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(24-2)\tSS4=%s", pContext->SS4.GetString());
-    AHP_TRACE("(24-2)\tSSt=%s", pContext->SSt.GetString());
-    return Ac1ProposeDirect("(24-2)", "SS4", pContext->SS4, "SSt", pContext->SSt, 0.8, true, kAcClfUnset,
+    return Ac1ProposeDirect("(24-2)", &pContext->SS0, "SS4", pContext->SS4, "SSt", pContext->SSt, 0.8, true, kAcClfUnset,
                             pContext->CLF_d_SS4_SSt, pContext->CLF_d_new_SS4_SSt);
 }
 
 int CAutoHP::AC1_BOX_244(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_244", -1);
-    AHP_TRACE("(24-4)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(24-4)\tSSci=%s", pContext->SSci.GetString());
-    AHP_TRACE("(24-4)\tSSp=%s", pContext->SSp.GetString());
-    return Ac1ProposeDirect("(24-4)", "SSci", pContext->SSci, "SSp", pContext->SSp, 0.5, false, 0.0,
+    return Ac1ProposeDirect("(24-4)", &pContext->SS0, "SSci", pContext->SSci, "SSp", pContext->SSp, 0.5, false, 0.0,
                             pContext->CLF_d_SSci_SSp, pContext->CLF_d_new_SSci_SSp);
 }
 

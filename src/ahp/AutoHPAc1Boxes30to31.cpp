@@ -289,17 +289,13 @@ int CAutoHP::AC1_BOX_309(tagAcBoxContext* /*pContext*/) {
 
 int CAutoHP::AC1_BOX_3011a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_3011a", -1);
-    AHP_TRACE("(30-11a)\tSS00=%s", pContext->SS00.GetString());
-    AHP_TRACE("(30-11a)\tSS3=%s", pContext->SS3.GetString());
-    return Ac1ProposeDirect("(30-11a)", "SS00", pContext->SS00, "SS3", pContext->SS3, 0.1, true, kAcClfUnset,
+    return Ac1ProposeDirect("(30-11a)", nullptr, "SS00", pContext->SS00, "SS3", pContext->SS3, 0.1, true, kAcClfUnset,
                             pContext->CLF_d_SS00_SS3, pContext->CLF_d_new_SS00_SS3);
 }
 
 int CAutoHP::AC1_BOX_314(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_314", -1);
-    AHP_TRACE("(31-4)\tSS0=%s", pContext->SS0.GetString());
-    AHP_TRACE("(31-4)\tSSt=%s", pContext->SSt.GetString());
-    return Ac1ProposeDirect("(31-4)", "SS0", pContext->SS0, "SSt", pContext->SSt, 0.5, true, kAcClfUnset,
+    return Ac1ProposeDirect("(31-4)", nullptr, "SS0", pContext->SS0, "SSt", pContext->SSt, 0.5, true, kAcClfUnset,
                             pContext->CLF_d_SS0_SSt, pContext->CLF_d_new_SS0_SSt);
 }
 
