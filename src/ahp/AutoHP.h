@@ -752,6 +752,10 @@ public:
     int Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew);
     void Ac1AShowExcluded(const char* pszTag);
     int Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszUpdateLine);
+    // The direct CLF at the band, or the MER error, with its line "<tag>\tCLF_d_<pair>=%e" or
+    // "<tag>\t<role> Err=%e"; false ("exception occurs" written) when it is unset.
+    bool Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d);
+    bool Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err);
 
     // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
     virtual int AC1_BOX_B00(tagAcBoxContext* pContext);

@@ -68,6 +68,31 @@ CString Ac1AMirror(const CString& strName) {
 
 // "<tag>\t<role>=<name>" for each subsystem a box shows.
 #define AC1A_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+#define AC1A_SHOW_SS0_SS1_SST(tag) \
+    AC1A_SHOW(tag, SS0);           \
+    AC1A_SHOW(tag, SS1);           \
+    AC1A_SHOW(tag, SSt)
+#define AC1A_SHOW_SS0_SS1_SS3_SST(tag) \
+    AC1A_SHOW(tag, SS0);               \
+    AC1A_SHOW(tag, SS1);               \
+    AC1A_SHOW(tag, SS3);               \
+    AC1A_SHOW(tag, SSt)
+
+bool CAutoHP::Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d) {
+    d = m_resultData.GetDClf(lpszFrom, lpszTo);
+    AHP_TRACE("%s\tCLF_d_%s=%e", pszTag, pszPair, d);
+    if (!Ac1AIsUnset(d)) return true;
+    AHP_TRACE("%s\texception occurs", pszTag);
+    return false;
+}
+
+bool CAutoHP::Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err) {
+    err = m_mer.GetMERError(lpszSS);
+    AHP_TRACE("%s\t%s Err=%e", pszTag, pszRole, err);
+    if (!Ac1AIsUnset(err)) return true;
+    AHP_TRACE("%s\texception occurs", pszTag);
+    return false;
+}
 
 // ---- the start of the series --------------------------------------------------------------------
 
@@ -81,9 +106,7 @@ int CAutoHP::AC1_BOX_A00(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13a_0(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13a_0", -1);
-    AC1A_SHOW("(13a)", SS0);
-    AC1A_SHOW("(13a)", SS1);
-    AC1A_SHOW("(13a)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(13a)");
     const double d = m_resultData.GetDClf(pContext->SS0, pContext->SS1);
     AHP_TRACE("(13a)\tCLF_d_SS0_SS1=%e", d);
     // No CLF at all is as small as one can be.
@@ -96,21 +119,15 @@ int CAutoHP::AC1_BOX_13a_0(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A02(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A02", -1);
-    AC1A_SHOW("(A-2)", SS0);
-    AC1A_SHOW("(A-2)", SS1);
-    AC1A_SHOW("(A-2)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-2)");
     pContext->CLF_d_SS1_SSt = kAcClfUnset;
     pContext->CLF_d_new_SS1_SSt = kAcClfUnset;
     if (!m_pModel || m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) != 1) {
         AHP_TRACE("(A-2)\tSS1 and SSt not connected");
         return 19;
     }
-    const double d = m_resultData.GetDClf(pContext->SS1, pContext->SSt);
-    AHP_TRACE("(A-2)\tCLF_d_SS1_SSt=%e", d);
-    if (Ac1AIsUnset(d)) {
-        AHP_TRACE("(A-2)\texception occurs");
-        return -2;
-    }
+    double d = 0;
+    if (!Ac1AReadDClf("(A-2)", "SS1_SSt", pContext->SS1, pContext->SSt, d)) return -2;
     const double dNew = d * 1.2;
     AHP_TRACE("(A-2)\tCLF_d_new_SS1_SSt=%e", dNew);
     pContext->CLF_d_SS1_SSt = d;
@@ -120,9 +137,7 @@ int CAutoHP::AC1_BOX_A02(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A03(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A03", -1);
-    AC1A_SHOW("(A-3)", SS0);
-    AC1A_SHOW("(A-3)", SS1);
-    AC1A_SHOW("(A-3)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-3)");
     const double dNew = pContext->CLF_d_new_SS1_SSt;
     AHP_TRACE("(A-3)\tCLF_d_new_SS1_SSt=%e", dNew);
     if (Ac1AIsUnset(dNew)) {
@@ -142,9 +157,7 @@ int CAutoHP::AC1_BOX_A03(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A04(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A04", -1);
-    AC1A_SHOW("(A-4)", SS0);
-    AC1A_SHOW("(A-4)", SS1);
-    AC1A_SHOW("(A-4)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-4)");
     // Without a new value there is no trial: the updater would judge the CLF as it stands.
     if (Ac1AIsUnset(pContext->CLF_d_new_SS1_SSt)) {
         AHP_TRACE("(A-4)\texception occurs");
@@ -162,9 +175,7 @@ int CAutoHP::AC1_BOX_A04(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A05a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A05a", -1);
-    AC1A_SHOW("(A-5a)", SS0);
-    AC1A_SHOW("(A-5a)", SS1);
-    AC1A_SHOW("(A-5a)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-5a)");
     pContext->lstUpdateClf1.RemoveAll();
     CHSEASubsystemTable linked;
     Ac1ALinked(*this, pContext->SS1, linked);
@@ -200,9 +211,7 @@ int CAutoHP::Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06a", -1);
-    AC1A_SHOW("(A-6a)", SS0);
-    AC1A_SHOW("(A-6a)", SS1);
-    AC1A_SHOW("(A-6a)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-6a)");
     return Ac1AUnmeasured("(A-6a)", pContext);
 }
 
@@ -214,9 +223,7 @@ int CAutoHP::AC1_BOX_A06(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06b", -1);
-    AC1A_SHOW("(A-6b)", SS0);
-    AC1A_SHOW("(A-6b)", SS1);
-    AC1A_SHOW("(A-6b)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-6b)");
     pContext->SS3.Empty();
     double dBest = kAcClfUnset;
     POSITION pos = pContext->lstUpdateClf2.GetHeadPosition();
@@ -237,10 +244,7 @@ int CAutoHP::AC1_BOX_A06b(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06c(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06c", -1);
-    AC1A_SHOW("(A-6c)", SS0);
-    AC1A_SHOW("(A-6c)", SS1);
-    AC1A_SHOW("(A-6c)", SS3);
-    AC1A_SHOW("(A-6c)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(A-6c)");
     std::vector<CHSEAResultData*> results;
     GetModelAcResultData(results);
     bool bYes = false;
@@ -267,10 +271,7 @@ int CAutoHP::AC1_BOX_A06f(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06e(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06e", -1);
-    AC1A_SHOW("(A-6e)", SS0);
-    AC1A_SHOW("(A-6e)", SS1);
-    AC1A_SHOW("(A-6e)", SS3);
-    AC1A_SHOW("(A-6e)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(A-6e)");
     std::vector<CHSEAResultData*> results;
     GetModelAcResultData(results);
     bool bYes = true;
@@ -292,17 +293,10 @@ int CAutoHP::AC1_BOX_A06e(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06d(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06d", -1);
-    AC1A_SHOW("(A-6d)", SS0);
-    AC1A_SHOW("(A-6d)", SS1);
-    AC1A_SHOW("(A-6d)", SS3);
-    AC1A_SHOW("(A-6d)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(A-6d)");
     pContext->CLF_d_SS1_SS3 = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS1, pContext->SS3);
-    AHP_TRACE("(A-6d)\tCLF_d_SS1_SS3=%e", d);
-    if (Ac1AIsUnset(d)) {
-        AHP_TRACE("(A-6d)\texception occurs");
-        return -2;
-    }
+    double d = 0;
+    if (!Ac1AReadDClf("(A-6d)", "SS1_SS3", pContext->SS1, pContext->SS3, d)) return -2;
     pContext->CLF_d_SS1_SS3 = d;
     const bool bYes = d > 1e-5;
     AHP_TRACE("(A-6d)\tgo to %s", Ac1AYesNo(bYes));
@@ -311,18 +305,11 @@ int CAutoHP::AC1_BOX_A06d(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A07a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A07a", -1);
-    AC1A_SHOW("(A-7a)", SS0);
-    AC1A_SHOW("(A-7a)", SS1);
-    AC1A_SHOW("(A-7a)", SS3);
-    AC1A_SHOW("(A-7a)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(A-7a)");
     pContext->CLF_d_SS1_SS3 = kAcClfUnset;
     pContext->CLF_d_new_SS1_SS3 = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS1, pContext->SS3);
-    AHP_TRACE("(A-7a)\tCLF_d_SS1_SS3=%e", d);
-    if (Ac1AIsUnset(d)) {
-        AHP_TRACE("(A-7a)\texception occurs");
-        return -2;
-    }
+    double d = 0;
+    if (!Ac1AReadDClf("(A-7a)", "SS1_SS3", pContext->SS1, pContext->SS3, d)) return -2;
     const double dNew = d * 0.5;
     AHP_TRACE("(A-7a)\tCLF_d_new_SS1_SS3=%e", dNew);
     pContext->CLF_d_SS1_SS3 = d;
@@ -334,16 +321,10 @@ int CAutoHP::AC1_BOX_A07a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A08(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A08", -1);
-    AC1A_SHOW("(A-8)", SS0);
-    AC1A_SHOW("(A-8)", SS1);
-    AC1A_SHOW("(A-8)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-8)");
     pContext->lstUpdateClf3.RemoveAll();
-    const double dToTarget = m_resultData.GetDClf(pContext->SS1, pContext->SSt);
-    AHP_TRACE("(A-8)\tCLF_d_SS1_SSt=%e", dToTarget);
-    if (Ac1AIsUnset(dToTarget)) {
-        AHP_TRACE("(A-8)\texception occurs");
-        return -2;
-    }
+    double dToTarget = 0;
+    if (!Ac1AReadDClf("(A-8)", "SS1_SSt", pContext->SS1, pContext->SSt, dToTarget)) return -2;
     CHSEASubsystemTable linked;
     Ac1ALinked(*this, pContext->SS1, linked);
     for (int i = 0; i < linked.GetCount(); ++i) {
@@ -416,12 +397,8 @@ int CAutoHP::AC1_BOX_A084(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A084", -1);
     AC1A_SHOW("(A-8-4)", SS0);
     AC1A_SHOW("(A-8-4)", SS2);
-    const double err = m_mer.GetMERError(pContext->SS2);
-    AHP_TRACE("(A-8-4)\tSS2 Err=%e", err);
-    if (Ac1AIsUnset(err)) {
-        AHP_TRACE("(A-8-4)\texception occurs");
-        return -2;
-    }
+    double err = 0;
+    if (!Ac1AReadError("(A-8-4)", "SS2", pContext->SS2, err)) return -2;
     const double tv = Ac1ATargetValue(*this, pContext->SS0);
     AHP_TRACE("(A-8-4)\tTargetValue=%e", tv);
     const bool bYes = err < -tv;
@@ -451,12 +428,8 @@ int CAutoHP::AC1_BOX_A09(tagAcBoxContext* pContext) {
     AHP_TRACE("(A-9)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SS2 = kAcClfUnset;
     pContext->CLF_d_new_SS1_SS2 = kAcClfUnset;
-    const double d = m_resultData.GetDClf(pContext->SS1, pContext->SS2);
-    AHP_TRACE("(A-9)\tCLF_d_SS1_SS2=%e", d);
-    if (Ac1AIsUnset(d)) {
-        AHP_TRACE("(A-9)\texception occurs");
-        return -2;
-    }
+    double d = 0;
+    if (!Ac1AReadDClf("(A-9)", "SS1_SS2", pContext->SS1, pContext->SS2, d)) return -2;
     const double dNew = d * 0.8;
     AHP_TRACE("(A-9)\tCLF_d_new_SS1_SS2=%e", dNew);
     pContext->CLF_d_SS1_SS2 = d;
@@ -468,9 +441,7 @@ int CAutoHP::AC1_BOX_A09(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A01(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A01", -1);
-    AC1A_SHOW("(A-1)", SS0);
-    AC1A_SHOW("(A-1)", SS1);
-    AC1A_SHOW("(A-1)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-1)");
     const double d = m_resultData.GetDClf(pContext->SS1, pContext->SSt);
     AHP_TRACE("(A-1)\tCLF_d_SS1_SSt=%e", d);
     if (!(d > 0)) {
@@ -487,9 +458,7 @@ int CAutoHP::AC1_BOX_A01(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A011(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A011", -1);
-    AC1A_SHOW("(A-1-1)", SS0);
-    AC1A_SHOW("(A-1-1)", SS1);
-    AC1A_SHOW("(A-1-1)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-1-1)");
     AHP_TRACE("(A-1-1)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SSt = kAcClfUnset;
     pContext->CLF_d_new_SS1_SSt = kAcClfUnset;
@@ -520,9 +489,7 @@ void CAutoHP::Ac1AShowExcluded(const char* pszTag) {
 
 int CAutoHP::AC1_BOX_A04a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A04a", -1);
-    AC1A_SHOW("(A-4a)", SS0);
-    AC1A_SHOW("(A-4a)", SS1);
-    AC1A_SHOW("(A-4a)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-4a)");
     Ac1AShowExcluded("(A-4a)");
     const bool bExcluded = m_excludedClf.IsExcluded(pContext->SS1, pContext->SSt) != 0;
     AHP_TRACE("(A-4a)\tgo to %s", bExcluded ? "(16)" : "(A-4)");
@@ -531,9 +498,7 @@ int CAutoHP::AC1_BOX_A04a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A05(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A05", -1);
-    AC1A_SHOW("(A-5)", SS0);
-    AC1A_SHOW("(A-5)", SS1);
-    AC1A_SHOW("(A-5)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-5)");
     pContext->lstUpdateClf1.RemoveAll();
     const double dToTarget = pContext->CLF_d_SS1_SSt;
     AHP_TRACE("(A-5)\tCLF_d_SS1_SSt=%e", dToTarget);
@@ -582,12 +547,8 @@ int CAutoHP::AC1_BOX_A10(tagAcBoxContext* pContext) {
     AC1A_SHOW("(A-10)", SS0);
     AC1A_SHOW("(A-10)", SS2);
     AC1A_SHOW("(A-10)", SSt);
-    const double err = m_mer.GetMERError(pContext->SS2);
-    AHP_TRACE("(A-10)\tSS2 Err=%e", err);
-    if (Ac1AIsUnset(err)) {
-        AHP_TRACE("(A-10)\texception occurs");
-        return -2;
-    }
+    double err = 0;
+    if (!Ac1AReadError("(A-10)", "SS2", pContext->SS2, err)) return -2;
     AHP_TRACE("(A-10)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = std::fabs(err) <= pContext->SrcTargetValue || IsTargetSubsystem(pContext->SSt);
     AHP_TRACE("(A-10)\tgo to %s", Ac1AYesNo(bYes));
@@ -598,12 +559,8 @@ int CAutoHP::AC1_BOX_A11(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A11", -1);
     AC1A_SHOW("(A-11)", SS0);
     AC1A_SHOW("(A-11)", SSt);
-    const double err = m_mer.GetMERError(pContext->SSt);
-    AHP_TRACE("(A-11)\tSSt Err=%e", err);
-    if (Ac1AIsUnset(err)) {
-        AHP_TRACE("(A-11)\texception occurs");
-        return -2;
-    }
+    double err = 0;
+    if (!Ac1AReadError("(A-11)", "SSt", pContext->SSt, err)) return -2;
     AHP_TRACE("(A-11)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = std::fabs(err) <= pContext->SrcTargetValue;
     AHP_TRACE("(A-11)\tgo to %s", Ac1AYesNo(bYes));
@@ -685,9 +642,7 @@ int CAutoHP::AC1_BOX_A13(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A13a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A13a", -1);
-    AC1A_SHOW("(A-13a)", SS0);
-    AC1A_SHOW("(A-13a)", SS1);
-    AC1A_SHOW("(A-13a)", SSt);
+    AC1A_SHOW_SS0_SS1_SST("(A-13a)");
     POSITION pos = pContext->lstUpdateClf1.GetHeadPosition();
     while (pos) AHP_TRACE("(A-13a)\t[candidate]\tSSx=%s", pContext->lstUpdateClf1.GetNext(pos).SStrg.GetString());
     const bool bYes = !pContext->lstUpdateClf1.IsEmpty();
@@ -712,10 +667,7 @@ int CAutoHP::Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR
 
 int CAutoHP::AC1_BOX_13aa(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13aa", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS1);
-    AC1A_SHOW("(13)", SS3);
-    AC1A_SHOW("(13)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(13)");
     return Ac1AUpdate13(pContext->SS1, pContext->SS3, pContext->CLF_d_new_SS1_SS3, "Update CLF_d_SS1_SS3");
 }
 
@@ -730,10 +682,7 @@ int CAutoHP::AC1_BOX_13ac(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13ad(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13ad", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS1);
-    AC1A_SHOW("(13)", SS3);
-    AC1A_SHOW("(13)", SSt);
+    AC1A_SHOW_SS0_SS1_SS3_SST("(13)");
     return Ac1AUpdate13(pContext->SS3, pContext->SS1, pContext->CLF_d_new_SS3_SS1, "Update CLF_d_SS3_SS1");
 }
 
@@ -745,4 +694,6 @@ int CAutoHP::AC1_BOX_13ae(tagAcBoxContext* pContext) {
     return Ac1AUpdate13(pContext->SS2, pContext->SSt, pContext->CLF_d_new_SS2_SSt, "Update CLF_d_SS2_SSt");
 }
 
+#undef AC1A_SHOW_SS0_SS1_SS3_SST
+#undef AC1A_SHOW_SS0_SS1_SST
 #undef AC1A_SHOW

@@ -23,15 +23,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Ac1AE(double d) {
-    CString s;
-    s.Format("%e", d);
-    return s.str();
-}
-
-bool Ac1AHas(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 int Ac1ACount(const Lines& lines, const std::string& prefix) {
     int n = 0;
@@ -120,7 +111,7 @@ TEST(AutoHPAc1BoxesA, Box13aAnswersYesBelow1e6AndForAnUnsetClf) {
     EXPECT_EQ(s.ahp.AC1_BOX_13a_0(&c), 1);
     c.SS1 = "Nope";
     EXPECT_EQ(s.ahp.AC1_BOX_13a_0(&c), 1);
-    EXPECT_TRUE(Ac1AHas(s.Lines(), "(13a)\tCLF_d_SS0_SS1=" + Ac1AE(kAcClfUnset)));
+    EXPECT_TRUE(kvtest::StepLogHas(s.Lines(), "(13a)\tCLF_d_SS0_SS1=" + kvtest::StepLogE(kAcClfUnset)));
 }
 
 TEST(AutoHPAc1BoxesA, A2RaisesAConnectedPairBy1_2AndLeavesAnUnconnectedOneUnset) {
@@ -196,7 +187,7 @@ TEST(AutoHPAc1BoxesA, A4AnswersYesForATrialInternalDlfOfZeroOrLess) {
         c.CLF_d_new_SS1_SSt = k.dNew;
         const std::size_t mark = s.Mark();
         EXPECT_EQ(s.ahp.AC1_BOX_A04(&c), k.expected) << k.dNew;
-        EXPECT_EQ(Ac1AHas(s.LinesFrom(mark), "(A-4)\tNegative IDlf"), k.expected == 1) << k.dNew;
+        EXPECT_EQ(kvtest::StepLogHas(s.LinesFrom(mark), "(A-4)\tNegative IDlf"), k.expected == 1) << k.dNew;
     }
     EXPECT_EQ(s.Matrix(), before);
     // Without a new value there is nothing to try.
@@ -237,7 +228,7 @@ TEST(AutoHPAc1BoxesA, UnmeasuredNeighboursAreTheCandidatesOfTheHalving) {
         EXPECT_EQ(Ac1ACount(lines, "(A-6a)\t[candidate]\tSSx=W1-C"), 1) << k.what;
         EXPECT_EQ(Ac1ACount(lines, "(A-6a)\t[candidate]\tSSx(symmetric)=W1-C"), 0) << k.what;
         if (!k.measured) {
-            EXPECT_TRUE(Ac1AHas(lines, "(A-6a)\t[candidate]\tSSx(symmetric)=P-R\tER_exp_SS0_SSx=" + Ac1AE(kAcClfUnset)))
+            EXPECT_TRUE(kvtest::StepLogHas(lines, "(A-6a)\t[candidate]\tSSx(symmetric)=P-R\tER_exp_SS0_SSx=" + kvtest::StepLogE(kAcClfUnset)))
                 << Ac1AJoin(lines);
         }
         // A-6 is the same choice under its own tag.
@@ -289,7 +280,7 @@ TEST(AutoHPAc1BoxesA, A6cA6fA6eJudgeTheCandidateUnderEveryAcousticSource) {
     // A-6c: a measured ratio from an acoustic source (C1 is the only one).
     c.SS3 = "C2";
     EXPECT_EQ(s.ahp.AC1_BOX_A06c(&c), 1);
-    EXPECT_TRUE(Ac1AHas(s.Lines(), "(A-6c)\t[candidate]\tSSsrc=C1\tSStrg=C2\tER_src_trg=" + Ac1AE(9.0)))
+    EXPECT_TRUE(kvtest::StepLogHas(s.Lines(), "(A-6c)\t[candidate]\tSSsrc=C1\tSStrg=C2\tER_src_trg=" + kvtest::StepLogE(9.0)))
         << Ac1AJoin(s.Lines());
     c.SS3 = "W1-C";
     EXPECT_EQ(s.ahp.AC1_BOX_A06c(&c), 0);
@@ -423,14 +414,14 @@ TEST(AutoHPAc1BoxesA, A8_2ToA8_4TestTheTargetTheTransmissionAndTheErrorOfSS2) {
     entry->SetValue(0, 1, 3e-5);
     s.ahp.m_lstPairVal4.Add(std::move(entry));
     EXPECT_EQ(s.ahp.AC1_BOX_A083a(&c), 1);
-    EXPECT_TRUE(Ac1AHas(s.Lines(), "(A-8-3a)\tCLF_tr_SS1_SS2=" + Ac1AE(3e-5))) << Ac1AJoin(s.Lines());
+    EXPECT_TRUE(kvtest::StepLogHas(s.Lines(), "(A-8-3a)\tCLF_tr_SS1_SS2=" + kvtest::StepLogE(3e-5))) << Ac1AJoin(s.Lines());
     c.SS1 = "W1-C";
     EXPECT_EQ(s.ahp.AC1_BOX_A083a(&c), 0);
 
     // A-8-4: below minus the source's target value (3.0 without an entry).
     const double err = s.Err("C2");
     EXPECT_EQ(s.ahp.AC1_BOX_A084(&c), 1);
-    EXPECT_TRUE(Ac1AHas(s.Lines(), "(A-8-4)\tTargetValue=" + Ac1AE(3.0)));
+    EXPECT_TRUE(kvtest::StepLogHas(s.Lines(), "(A-8-4)\tTargetValue=" + kvtest::StepLogE(3.0)));
     s.ahp.m_mapTargetValue["C1-"] = -err;
     EXPECT_EQ(s.ahp.AC1_BOX_A084(&c), 0);
     s.ahp.m_mapTargetValue["C1-"] = std::nextafter(-err, 0.0);
@@ -453,7 +444,7 @@ TEST(AutoHPAc1BoxesA, A9LowersSS1ToSS2By0_8AndTakesANegativeEnergyBack) {
         EXPECT_EQ(c.CLF_d_new_SS1_SS2, 1e-4 * 0.8);
         EXPECT_NEAR(s.D("C1", "C2"), 8e-5, 8e-5 * 1e-15);
         EXPECT_EQ(s.UpdateCount(), nUpdates + 1);
-        EXPECT_EQ(s.Lines().back(), "(A-9)\tUpdate CLF_d_SS1_SS2=" + Ac1AE(8e-5));
+        EXPECT_EQ(s.Lines().back(), "(A-9)\tUpdate CLF_d_SS1_SS2=" + kvtest::StepLogE(8e-5));
     }
     {
         Ac1AObject s;
@@ -573,7 +564,7 @@ TEST(AutoHPAc1BoxesA, A4aA5A10A11A13aTestTheirCase) {
     s.ahp.m_excludedClf.Add("C1", "C2");
     EXPECT_EQ(s.ahp.AC1_BOX_A04a(&c), 0);
     EXPECT_EQ(s.Lines().back(), "(A-4a)\tgo to (16)");
-    EXPECT_TRUE(Ac1AHas(s.Lines(), "(A-4a)\t[candidate]\texcluded clf=C1->C2"));
+    EXPECT_TRUE(kvtest::StepLogHas(s.Lines(), "(A-4a)\t[candidate]\texcluded clf=C1->C2"));
     // the neighbours above the stored CLF SS1->SSt.
     EXPECT_EQ(s.ahp.AC1_BOX_A05(&c), -2);
     c.CLF_d_SS1_SSt = 6e-5;
@@ -661,7 +652,7 @@ TEST(AutoHPAc1BoxesA, TheUpdateFamily13AppliesTheStoredNewValueOfItsPair) {
             const double after = kind == kApplied ? 3e-5 : before;
             EXPECT_NEAR(s.D(m.from, m.to), after, after * 1e-15) << m.line << kind;
             const Lines lines = s.Lines();
-            const std::string last[] = {m.line + Ac1AE(3e-5),
+            const std::string last[] = {m.line + kvtest::StepLogE(3e-5),
                                         std::string("(13)\tclf(") + m.from + "->" + m.to + ") was excluded",
                                         "(13)\texception occurs", "(13)\tUndo Update"};
             EXPECT_EQ(lines.back(), last[kind]);
@@ -698,8 +689,10 @@ TEST(AutoHPAc1BoxesA, EveryBoxAnswersMinus1WhileAnAbortIsRequestedAndChangesNoth
     EXPECT_TRUE(s.LinesFrom(mark).empty());
 }
 
-// The chart walks the larger-neighbour branch with the real boxes: from A-8 over A-8-1, A-8-2
-// (C2 is not the main target), A-8-3a (no transmission CLF) to A-8-4, whose NO leads to A-9.
+// The chart walks the larger-neighbour branch with the real boxes from A-8 to the update of A-9:
+// C2 is the only measured candidate; with SSt the main target A-8-2 leads to A-9 at once, else
+// A-8-3a (no transmission CLF) and A-8-4 (the errors are within 100 dB) come first. An update that
+// A-9 takes back ends the run.
 TEST(AutoHPAc1BoxesA, TheChartWalksTheLargerNeighbourBranchToTheUpdate) {
     struct Ac1AChartAHP : kvtest::CStepAHP {
         std::vector<std::string> places;
@@ -709,17 +702,41 @@ TEST(AutoHPAc1BoxesA, TheChartWalksTheLargerNeighbourBranchToTheUpdate) {
             return CAutoHP::RunAc1Place(nRow, p, nPrev);
         }
     };
-    kvtest::CAHPStepObjectT<CAHPFixture, Ac1AChartAHP> s;
-    s.ahp.BindResult(s.ahp.m_resultData, s.f.resultC1);
-    s.ahp.m_mer.SetResultData(s.f.resultC1);
-    s.ahp.m_mapTargetValue["C1-"] = 100.0;  // the errors are within it: A-8-4 answers NO
-    tagAcBoxContext c;
-    c.SS0 = c.SS1 = "C1";
-    c.SSt = "W1-C";
-    s.ahp.RunAc1Chart(&c, Ac1RowIndex("A-8"));
-    ASSERT_GE(s.ahp.places.size(), 6u) << Ac1AJoin(s.ahp.places);
-    EXPECT_EQ(Lines(s.ahp.places.begin(), s.ahp.places.begin() + 6),
-              (Lines{"A-8", "A-8-1", "A-8-2", "A-8-3a", "A-8-4", "A-9"}));
-    EXPECT_EQ(c.SS2, "C2");  // the only measured candidate
-    EXPECT_NEAR(s.DClf("C1-", "C2-"), 8e-5, 8e-5 * 1e-15);
+    struct Case {
+        const char* sst;
+        bool bNegative;
+        Lines places;
+    } cases[] = {
+        {"W1-C", false, {"A-8", "A-8-1", "A-8-2", "A-8-3a", "A-8-4", "A-9", "step A-9"}},
+        {"W1-C", true, {"A-8", "A-8-1", "A-8-2", "A-8-3a", "A-8-4", "A-9"}},
+        {"C3", true, {"A-8", "A-8-1", "A-8-2", "A-9"}},
+    };
+    for (const Case& k : cases) {
+        kvtest::CAHPStepObjectT<CAHPFixture, Ac1AChartAHP> s;
+        s.ahp.BindResult(s.ahp.m_resultData, s.f.resultC1);
+        s.ahp.m_mer.SetResultData(s.f.resultC1);
+        s.ahp.m_mapTargetValue["C1-"] = 100.0;
+        if (k.bNegative) {
+            std::vector<CHSEAResultData*> watched = s.ahp.m_arrResultData;
+            watched.push_back(s.NegativeEnergyResult({CAHPFixture::kBand1000}));
+            s.ahp.m_updater.SetResultList(watched);
+        }
+        const std::vector<double> before = s.Matrix();
+        tagAcBoxContext c;
+        c.SS0 = c.SS1 = "C1";
+        c.SSt = k.sst;
+        const int r = s.ahp.RunAc1Chart(&c, Ac1RowIndex("A-8"));
+        ASSERT_GE(s.ahp.places.size(), k.places.size()) << Ac1AJoin(s.ahp.places);
+        EXPECT_EQ(Lines(s.ahp.places.begin(), s.ahp.places.begin() + static_cast<std::ptrdiff_t>(k.places.size())),
+                  k.places);
+        EXPECT_EQ(c.SS2, "C2");
+        if (k.bNegative) {
+            // 19 has no successor: the correction ends as finished, the model as it was.
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(s.ahp.places.size(), k.places.size());
+            EXPECT_EQ(s.Matrix(), before);
+        } else {
+            EXPECT_NEAR(s.DClf("C1-", "C2-"), 8e-5, 8e-5 * 1e-15);
+        }
+    }
 }
