@@ -321,8 +321,9 @@ int CAutoHP::AC2_STEP_A2L11a(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_STEP_6b2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_STEP_6b2", -1);
     CAHPPairVal2List list;
-    const int r = Ac2ChangeClf("(6b2)", "SS00", pContext->SS00, "SSt", pContext->SSt, pContext->CLF_d_SS00_SSt,
-                               pContext->CLF_d_new_SS00_SSt, pContext->CLF_g_SS00_SSt, pContext->CLF_g_new_SS00_SSt, list);
+    tagAcBoxContext& c = *pContext;
+    const int r = Ac2ChangeClf("(6b2)", "SS00", c.SS00, "SSt", c.SSt, c.CLF_d_SS00_SSt, c.CLF_d_new_SS00_SSt,
+                               c.CLF_g_SS00_SSt, c.CLF_g_new_SS00_SSt, list);
     if (r != 1) return r;
     if (IsStructure(pContext->SSt)) {
         AHP_TRACE("(6b4)\tgoto YES");
@@ -361,11 +362,11 @@ int CAutoHP::AC2_STEP_7b1(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_STEP_12(tagAcBoxContext* pContext, int bByLargerClf) {
     AHP_STEP_FRAME("AC2_STEP_12", -1);
     CAHPPairVal2List list;
-    const int r = bByLargerClf
-                      ? Ac2ChangeClf("(12)", "SS1", pContext->SS1, "SSt", pContext->SSt, pContext->CLF_d_SS1_SSt,
-                                     pContext->CLF_d_new_SS1_SSt, pContext->CLF_g_SS1_SSt, pContext->CLF_g_new_SS1_SSt, list)
-                      : Ac2ChangeClfAs("(12)", "SS1", pContext->SS1, "SSt", pContext->SSt, 1, pContext->CLF_d_SS1_SSt,
-                                       pContext->CLF_d_new_SS1_SSt, list);
+    tagAcBoxContext& c = *pContext;
+    const int r = bByLargerClf ? Ac2ChangeClf("(12)", "SS1", c.SS1, "SSt", c.SSt, c.CLF_d_SS1_SSt, c.CLF_d_new_SS1_SSt,
+                                              c.CLF_g_SS1_SSt, c.CLF_g_new_SS1_SSt, list)
+                               : Ac2ChangeClfAs("(12)", "SS1", c.SS1, "SSt", c.SSt, 1, c.CLF_d_SS1_SSt,
+                                                c.CLF_d_new_SS1_SSt, list);
     if (r != 1) return r;
     Ac2CheckPair(pContext->SS1, pContext->SSt, "(12c)", "(12a)", list);
     return Ac2TotalErrorCheck(list, pContext, 0);
@@ -564,7 +565,8 @@ CHSEADominantPathData* CAutoHP::Ac2PathsInto(LPCTSTR lpszTag, LPCTSTR lpszRole, 
     }
     const int nLength = pPaths->GetPathLength(nBand, 0);
     for (int n = 0; n < nLength; ++n)
-        AHP_TRACE("%s\t[candidate]\t%s DP1(n=%d)=%s", lpszTag, lpszRole, n, pPaths->GetNodeName(nBand, 0, n).GetString());
+        AHP_TRACE("%s\t[candidate]\t%s DP1(n=%d)=%s", lpszTag, lpszRole, n,
+                  pPaths->GetNodeName(nBand, 0, n).GetString());
     return pPaths;
 }
 

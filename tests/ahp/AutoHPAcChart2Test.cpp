@@ -144,7 +144,8 @@ TEST(AutoHPAcChart2, ChartRunsEndAndCycleAsDrawn) {
          {"init", "CI", "6b", "7", "9", "9a", "10"}, 0},
         {"input power into SSt", "5", {{"5", 0}, {"A2L-1", 1}, {"6 Note1 (first entry)", 19}},
          {"5", "A2L-1", "6 Note1 (first entry)"}, 1},
-        {"kept change on A-4 back to A02", "step A-4", {{"step A-4", 1}, {"3 (second entry)", 0}, {"A02", 19}, {"16", 1}},
+        {"kept change on A-4 back to A02", "step A-4",
+         {{"step A-4", 1}, {"3 (second entry)", 0}, {"A02", 19}, {"16", 1}},
          {"step A-4", "3 (second entry)", "A02", "16"}, 1},
         {"kept change on A2L-11a back to A2L-8", "step A2L-11a", {{"step A2L-11a", 1}, {"3 (third entry)", 0}},
          {"step A2L-11a", "3 (third entry)", "A2L-8"}, 0},
@@ -490,7 +491,8 @@ TEST(AutoHPAcChart2, SourceBoxesWeighTheStructureSourcesAndTheChangedClfs) {
     EXPECT_EQ(s.ahp.AC2_BOX_7c(&context), 1);
     // The structure sources' errors of C1 against their target values (P-L 1, P-R 3).
     bool bFlagged = false;
-    for (const auto& [p, tv] : std::vector<std::pair<CHSEAResultData*, double>>{{s.f.resultPL, 1.0}, {s.f.resultPR, 3.0}}) {
+    const std::vector<std::pair<CHSEAResultData*, double>> sources = {{s.f.resultPL, 1.0}, {s.f.resultPR, 3.0}};
+    for (const auto& [p, tv] : sources) {
         CAHPMER mer;
         mer.SetFreqIndex(s.ahp.m_nFreqIndex);
         mer.SetResultData(p);

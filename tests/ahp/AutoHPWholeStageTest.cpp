@@ -113,7 +113,8 @@ TEST(AutoHPWholeStage, AcousticStageEndsInEveryBandWithEveryChangeInTheUpdateLog
         std::vector<double> values;
         for (int b = 0; b < 3; ++b)
             for (const std::string& a : names)
-                for (const std::string& c : names) values.push_back(pModel->GetGlobalClf(a.c_str(), c.c_str(), b, -1, nullptr));
+                for (const std::string& c : names)
+                    values.push_back(pModel->GetGlobalClf(a.c_str(), c.c_str(), b, -1, nullptr));
         return values;
     };
     const std::vector<double> before = WholeStageMatrix(f.model);
@@ -133,6 +134,7 @@ TEST(AutoHPWholeStage, AcousticStageEndsInEveryBandWithEveryChangeInTheUpdateLog
     ASSERT_EQ(replayed.size(), after.size());
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(replayed[i], after[i], 1e-12 * std::fabs(after[i])) << i;
     const std::vector<double> gAfter = globals(f.model), gReplayed = globals(g.model);
-    for (std::size_t i = 0; i < gAfter.size(); ++i) EXPECT_NEAR(gReplayed[i], gAfter[i], 1e-12 * std::fabs(gAfter[i])) << i;
+    for (std::size_t i = 0; i < gAfter.size(); ++i)
+        EXPECT_NEAR(gReplayed[i], gAfter[i], 1e-12 * std::fabs(gAfter[i])) << i;
     ClearAHPAbort();
 }
