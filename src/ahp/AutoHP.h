@@ -874,12 +874,109 @@ public:
     // (further members of these boxes)
 
     // ---- second-layer acoustic correction flow chart (AutoHPAcChart2.cpp) ----
-    // Runs the second-layer chart for the context's SSt and SS0 (0 until it is built).
+    // Runs the second-layer chart for the context's SSt and SS0: 0 when the place that ended it
+    // answered -1 (abort) or -2 (a value missing), else 1.
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);
     // Box 27 of the first layer in its S1 form: 1 when the safe maximum CLF name1->name2 equals
     // dMaxClf, 0 when not, -2 result data or a name missing, -1 aborted.
     virtual int AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lpszName2, double dMaxClf);
     // (further members of the second-layer chart)
+    // Runs the chart from row nRow of its transition table (row 0 is the initialisation).
+    int RunAc2Chart(tagAcBoxContext* pContext, int nRow);
+    // Runs the box or step of row nRow.
+    virtual int RunAc2Place(int nRow, tagAcBoxContext* pContext);
+    // The chart's steps: 1 YES / kept, 0 NO / not better (taken back), 19 to box 16, 3 a
+    // negative modal energy taken back (the chart ends with 1), -2 a value missing, -1 aborted.
+    int AC2_STEP_A04(tagAcBoxContext* pContext);
+    int AC2_STEP_A2L11a(tagAcBoxContext* pContext);
+    int AC2_STEP_6b2(tagAcBoxContext* pContext);
+    int AC2_STEP_54(tagAcBoxContext* pContext);
+    // 1 when SS1 and SSt are connected, else 0.
+    int AC2_STEP_7b1(tagAcBoxContext* pContext);
+    // Lowers CLF SS1->SSt by 0.8: the direct one, or (bByLargerClf) the direct one unless the
+    // global one exceeds it.
+    int AC2_STEP_12(tagAcBoxContext* pContext, int bByLargerClf);
+    // The direct CLF SS2->SS1 of box 12b applied (box 14 follows whatever the update did): 1.
+    int AC2_STEP_B2L3a(tagAcBoxContext* pContext);
+    // The C2L changes wait in the context's lstPairVal for the C2L check.
+    int AC2_STEP_C2L07(tagAcBoxContext* pContext);
+    int AC2_STEP_C2L08a(tagAcBoxContext* pContext);
+    int AC2_STEP_C2LCheck(tagAcBoxContext* pContext);
+    // Check pair (a, b): SkipClfStep when a is the main target and b structural (tag X YES),
+    // else UPDATE_CLF12 when a is acoustic and b structural (tag Y YES).
+    void Ac2CheckPair(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszTagX, LPCTSTR lpszTagY, CAHPPairVal2List& list);
+    // TotalErrorImprovement of the list for SSt over all sources' results (bOwnResults: over
+    // m_arrResultData); the list emptied. 1 kept, 0 taken back, 3 a negative energy, -1.
+    int Ac2TotalErrorCheck(CAHPPairVal2List& list, tagAcBoxContext* pContext, int bOwnResults);
+    // COMP_DGCLF picks the direct (dD, dNewD) or global (dG, dNewG) CLF a->b, which
+    // DGCLF_UPDOWN lowers by 0.8 into the list: its code (1 listed, 19, -1, -2).
+    int Ac2ChangeClf(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                     double& dD, double& dNewD, double& dG, double& dNewG, CAHPPairVal2List& list);
+    int Ac2ChangeClfAs(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                       int bDirect, double& dOld, double& dNew, CAHPPairVal2List& list);
+    // False ("exception occurs" under the tag) for an unset value.
+    bool Ac2HasValue(LPCTSTR lpszTag, double dValue);
+    // The direct CLF a->b and 0.8 times it into the slots (unset first): 19 when the pair is not
+    // connected, -2 when the CLF is missing or not above 0, else 1.
+    int Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                          double& dCurrent, double& dNew);
+    // The dominant paths into the subsystem at the band, DP1 logged under the tag; null
+    // ("exception occurs") when there are none. Owned by the caller.
+    CHSEADominantPathData* Ac2PathsInto(LPCTSTR lpszTag, LPCTSTR lpszRole, LPCTSTR lpszName);
+    // The first rank's head that is not lpszOf (else the last rank's), mirrored to the source
+    // side; empty when a path starts at a marker.
+    CString Ac2FirstFeeder(LPCTSTR lpszTag, LPCTSTR lpszRole, CHSEADominantPathData* pPaths, LPCTSTR lpszOf);
+    // A source's target value by name, with or without its wave sign; 3.0 without an entry.
+    double Ac2TargetValueOf(LPCTSTR lpszSource) const;
+    // The errors of SSt under each result (into errors, in order) and the spread alpha of
+    // boxes 33 and 60.
+    double Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const std::vector<CHSEAResultData*>& results,
+                          std::vector<double>& errors);
+    // Wrappers: the first-layer box of the same number on the same context.
+    int AC2_BOX_2(tagAcBoxContext* pContext);
+    int AC2_BOX_3(tagAcBoxContext* pContext);
+    int AC2_BOX_5(tagAcBoxContext* pContext);
+    int AC2_BOX_6(tagAcBoxContext* pContext);
+    int AC2_BOX_6b(tagAcBoxContext* pContext);
+    int AC2_BOX_7(tagAcBoxContext* pContext);
+    int AC2_BOX_15(tagAcBoxContext* pContext);
+    int AC2_BOX_16(tagAcBoxContext* pContext);
+    int AC2_BOX_A02(tagAcBoxContext* pContext);
+    int AC2_BOX_A03(tagAcBoxContext* pContext);
+    int AC2_BOX_A04(tagAcBoxContext* pContext);
+    int AC2_BOX_12a(tagAcBoxContext* pContext);
+    int AC2_BOX_13a(tagAcBoxContext* pContext);
+    int AC2_BOX_13m(tagAcBoxContext* pContext);
+    int AC2_BOX_13n(tagAcBoxContext* pContext);
+    int AC2_BOX_6b1(tagAcBoxContext* pContext);  // runs box 60
+    // The chart's own boxes: 1 YES, 0 NO, -2 "exception occurs", -1 aborted; 19 where stated.
+    // 19 when DP1 into SSt starts at the input power; YES when it ends in a loop or an error.
+    int AC2_BOX_6Note1(tagAcBoxContext* pContext);
+    int AC2_BOX_6aa(tagAcBoxContext* pContext);
+    int AC2_BOX_7a(tagAcBoxContext* pContext);
+    int AC2_BOX_7c(tagAcBoxContext* pContext);
+    int AC2_BOX_7d(tagAcBoxContext* pContext);
+    // YES when |error of SS1| <= 1; all sources' results into arrResultData.
+    int AC2_BOX_9(tagAcBoxContext* pContext);
+    int AC2_BOX_9a(tagAcBoxContext* pContext);
+    // SS2 from the paths into SS1 (into DpSS1): 19 when it is structural, else 1.
+    int AC2_BOX_10(tagAcBoxContext* pContext);
+    // CLF_d SS2->SS1 and 0.8 times it; 19 when not connected.
+    int AC2_BOX_12b(tagAcBoxContext* pContext);
+    // YES when the error of SS1 is above -SrcTargetValue.
+    int AC2_BOX_14(tagAcBoxContext* pContext);
+    // SS1 from the paths into SSt (into DpSSt): 1.
+    int AC2_BOX_A2L1(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L2(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3a(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3b(tagAcBoxContext* pContext);
+    int AC2_BOX_B2L1(tagAcBoxContext* pContext);
+    // Boxes of the set that no transition enters.
+    int AC2_BOX_6b2(tagAcBoxContext* pContext);
+    int AC2_BOX_7b(tagAcBoxContext* pContext);
+    int AC2_BOX_33(tagAcBoxContext* pContext);
+    int AC2_BOX_60(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of
