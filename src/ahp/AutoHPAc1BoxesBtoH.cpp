@@ -49,6 +49,14 @@ bool AcBhIsMarker(CHSEADominantPathData* P, int nBand, int nRank, int nEntry) {
     return P->GetNodeMarker(nBand, nRank, nEntry) != DP_NODE_SUBSYSTEM;
 }
 
+// The index of the entry that names the subsystem, the wave signs of both left aside; -1.
+int AcBhFindName(const CHSEASubsystemTable& table, const CString& strName) {
+    const CString strBase = CGfxUtil::WithoutWaveSuffix(strName);
+    for (int i = 0; !strBase.IsEmpty() && i < table.GetCount(); ++i)
+        if (CGfxUtil::WithoutWaveSuffix(table.GetName(i)) == strBase) return i;
+    return -1;
+}
+
 const CString* AcBhRole(tagAcBoxContext* c, const char* pszRole) {
     const CString* names[] = {&c->SS0, &c->SS00, &c->SS1, &c->SS2, &c->SS3, &c->SS4, &c->SS5, &c->SSt, &c->SSi};
     const char* roles[] = {"SS0", "SS00", "SS1", "SS2", "SS3", "SS4", "SS5", "SSt", "SSi"};
@@ -542,7 +550,7 @@ int CAutoHP::AC1_BOX_d01(tagAcBoxContext* pContext) {
     pContext->SS4 = Ac1BhSourceSide(Ac1BhPathStart(P), "(d-1)\tSSt DP1 src SS=%s");
     CHSEASubsystemTable sources;
     GetModelStSourceSubsystems(sources);
-    return Ac1BhGoTo("(d-1)", !pContext->SS4.IsEmpty() && sources.Find(pContext->SS4) >= 0 ? 1 : 0);
+    return Ac1BhGoTo("(d-1)", AcBhFindName(sources, pContext->SS4) >= 0 ? 1 : 0);
 }
 
 int CAutoHP::AC1_BOX_d02(tagAcBoxContext* pContext) {
@@ -554,7 +562,8 @@ int CAutoHP::AC1_BOX_d02(tagAcBoxContext* pContext) {
     // Only a subsystem with a global CLF from SS4 can be chosen: d-3 lowers that CLF.
     CHSEASubsystemTable candidates;
     for (int i = 0; i < sources.GetCount(); ++i) {
-        const CString& x = sources.GetName(i);
+        // The table names carry wave signs; the chart works on the names without them.
+        const CString x = CGfxUtil::WithoutWaveSuffix(sources.GetName(i));
         if (x == pContext->SS4) continue;
         const double g = m_resultData.GetGClf(pContext->SS4, x);
         AHP_TRACE("(d-2)\tSSx=%s\tCLF_g_SS4_SSx=%e", x.GetString(), g);
@@ -570,7 +579,7 @@ int CAutoHP::AC1_BOX_d02(tagAcBoxContext* pContext) {
                 AHP_TRACE("(d-2)\tSS4 DP%d SS=%s", i, AcBhEntry(paths.p, nBand, i, 0).GetString());
             for (int i = 0; i < nRanks; ++i) {
                 const CString s = Ac1BhSourceSide(AcBhEntry(paths.p, nBand, i, 0));
-                if (!s.IsEmpty() && candidates.Find(s) >= 0) {
+                if (AcBhFindName(candidates, s) >= 0) {
                     strChoice = s;
                     break;
                 }
@@ -656,7 +665,7 @@ int CAutoHP::AC1_BOX_d05a(tagAcBoxContext* pContext) {
     AHP_TRACE("(d-5a)\tS=%s", pContext->SS2.GetString());
     CHSEASubsystemTable sources;
     GetModelSourceSubsystems(sources);
-    return Ac1BhGoTo("(d-5a)", !pContext->SS1.IsEmpty() && sources.Find(pContext->SS1) >= 0 ? 1 : 0, true);
+    return Ac1BhGoTo("(d-5a)", AcBhFindName(sources, pContext->SS1) >= 0 ? 1 : 0, true);
 }
 
 int CAutoHP::AC1_BOX_d06(tagAcBoxContext* pContext) {
