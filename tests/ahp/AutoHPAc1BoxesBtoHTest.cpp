@@ -8,6 +8,7 @@
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AcBoxContext.h"
+#include "ahp/AcChart1.h"
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
 #include "solver/HSEAResultData.h"
@@ -46,6 +47,12 @@ class CAc1BtoHAHP : public kvtest::CStepAHP {
 public:
     std::map<std::string, std::vector<AcBhRank>> paths;
     std::vector<std::string> asked;
+    int nBox6Calls = 0;
+    // Box 6 of the chart answers NO, which ends a run that reaches it.
+    int AC1_BOX_6(tagAcBoxContext*) override {
+        ++nBox6Calls;
+        return 0;
+    }
     CHSEADominantPathData* CalcCheckPaths(CHSEAResultData*, LPCTSTR lpszName) override {
         asked.push_back(lpszName);
         auto it = paths.find(CGfxUtil::WithoutWaveSuffix(CString(lpszName)).str());
@@ -146,6 +153,20 @@ TEST(AutoHPAc1BoxesBtoH, DLoopLowersTheGlobalClfAndEndsOnTheThirdPass) {
     // No global CLF between SS4 and SS5: nothing to lower.
     s.context.SS5 = "C2";
     EXPECT_EQ(s.ahp.AC1_BOX_d03(&s.context), -2);
+}
+
+// The chart's d loop from d-2: the global CLF is lowered on each pass until d-4 ends the loop
+// on its third pass, although the path of SS4 never starts at SS0.
+TEST(AutoHPAc1BoxesBtoH, TheChartsDLoopEndsThroughItsPassBound) {
+    AcBhObject s;
+    s.UseSource(s.f.resultPL);
+    kvtest::CHybridFixture::SetGlobalClf(s.f.hybrid, "P-L-F", "P-R-F", 1e-4, 1e-4);
+    s.ahp.paths["P-L"] = {{{"F-C-E", "P-R-F", "<in>"}}};
+    s.context.SS4 = "P-L";
+    EXPECT_EQ(s.ahp.RunAc1Chart(&s.context, Ac1RowIndex("d-2")), 1);
+    EXPECT_EQ(s.ahp.nBox6Calls, 1);
+    EXPECT_NEAR(s.GClf("P-L-F", "P-R-F"), 1e-4 * 0.9 * 0.9 * 0.9, 1e-18);
+    EXPECT_EQ(s.UpdateCount(), 3);
 }
 
 TEST(AutoHPAc1BoxesBtoH, D3TakesBackALoweringThatMakesAModalEnergyNegative) {
