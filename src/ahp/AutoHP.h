@@ -813,9 +813,11 @@ public:
     // The start of DP1 of the paths: its last entry without wave suffix, or the entry before the
     // input-power marker when DP1 has more entries.
     CString Ac1BhPathStart(CHSEADominantPathData* pPaths);
-    // The entry after the one that equals SS3 on DP1 of DpSSt, walking from the start (empty
-    // when none or SS3 feeds SSt itself); the DP1 entries are logged with the format first.
-    CString Ac1BhAfterSS3(tagAcBoxContext* pContext, const char* pszEntryFormat);
+    // f-1 and g-2: the entry after the one that equals SS3 on DP1 of DpSSt, walking from the
+    // start, mirrored to the sources' side, into strOut; -2 when there is none (SS3 feeds SSt
+    // itself or is not on DP1) or the paths are missing (bUsable: or not usable at the band).
+    int Ac1BhAfterSS3(const char* pszTag, const char* pszRole, const char* pszEntryFormat, bool bUsable,
+                      tagAcBoxContext* pContext, CString& strOut);
     // C-10 and C-12: the paths of strBase into the holder; 19 (the holder left empty) when DP1
     // is fed by an input power, else YES when its first feeder on the source side is SS2.
     int Ac1BhFirstFeeder(const char* pszTag, const char* pszRole, const CString& strBase, CAHPDpData& holder,

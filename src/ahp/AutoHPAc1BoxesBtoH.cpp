@@ -152,15 +152,33 @@ CString CAutoHP::Ac1BhPathStart(CHSEADominantPathData* P) {
     return CGfxUtil::WithoutWaveSuffix(P->GetNodeName(nBand, 0, nLast));
 }
 
-CString CAutoHP::Ac1BhAfterSS3(tagAcBoxContext* pContext, const char* pszEntryFormat) {
+int CAutoHP::Ac1BhAfterSS3(const char* pszTag, const char* pszRole, const char* pszEntryFormat, bool bUsable,
+                          tagAcBoxContext* pContext, CString& strOut) {
+    strOut.Empty();
     CHSEADominantPathData* P = pContext->DpSSt.GetDominantPathData();
+    if (!P || (bUsable ? !Ac1BhUsablePaths(pContext->DpSSt) : P->GetRankCount() <= 0)) {
+        AHP_TRACE("%s\texception occurs", pszTag);
+        return -2;
+    }
     const int nBand = m_nFreqIndex;
     const int nLength = P->GetPathLength(nBand, 0);
     for (int n = 0; n < nLength; ++n) AHP_TRACE(pszEntryFormat, n, P->GetNodeName(nBand, 0, n).GetString());
-    for (int n = nLength - 1; n > 0; --n)
+    CString s;
+    for (int n = nLength - 1; n > 0 && s.IsEmpty(); --n)
         if (CGfxUtil::WithoutWaveSuffix(P->GetNodeName(nBand, 0, n)) == pContext->SS3)
-            return CGfxUtil::WithoutWaveSuffix(P->GetNodeName(nBand, 0, n - 1));
-    return CString();
+            s = CGfxUtil::WithoutWaveSuffix(P->GetNodeName(nBand, 0, n - 1));
+    AHP_TRACE("%s\t%s=%s", pszTag, pszRole, s.GetString());
+    if (s.IsEmpty()) {
+        AHP_TRACE("%s\texception occurs", pszTag);
+        return -2;
+    }
+    const int nSide = CGfxUtil::GetSide(s);
+    if (nSide != 2 && nSide != m_nSrcSide) {
+        CGfxUtil::SwapSideSuffix(s);
+        AHP_TRACE("%s\t%s=%s", pszTag, pszRole, s.GetString());
+    }
+    strOut = s;
+    return 1;
 }
 
 // ---- B series: the main target ------------------------------------------------------------------
@@ -792,24 +810,7 @@ int CAutoHP::AC1_BOX_e06(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_BOX_f01(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_f01", -1);
     Ac1BhShow("(f-1)", {"SS0", "SS3"}, pContext);
-    pContext->SS4.Empty();
-    if (!Ac1BhUsablePaths(pContext->DpSSt)) {
-        AHP_TRACE("(f-1)\texception occurs");
-        return -2;
-    }
-    const CString s = Ac1BhAfterSS3(pContext, "(f-1)\tSSt DP1 SS(n=%d)=%s");
-    AHP_TRACE("(f-1)\tSS4=%s", s.GetString());
-    if (s.IsEmpty()) {
-        AHP_TRACE("(f-1)\texception occurs");
-        return -2;
-    }
-    pContext->SS4 = s;
-    const int nSide = CGfxUtil::GetSide(s);
-    if (nSide != 2 && nSide != m_nSrcSide) {
-        CGfxUtil::SwapSideSuffix(pContext->SS4);
-        AHP_TRACE("(f-1)\tSS4=%s", pContext->SS4.GetString());
-    }
-    return 1;
+    return Ac1BhAfterSS3("(f-1)", "SS4", "(f-1)\tSSt DP1 SS(n=%d)=%s", true, pContext, pContext->SS4);
 }
 
 int CAutoHP::AC1_BOX_f02(tagAcBoxContext* pContext) {
@@ -860,25 +861,7 @@ int CAutoHP::AC1_BOX_g(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_BOX_g02(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_g02", -1);
     Ac1BhShow("(g-2)", {"SS0", "SS3"}, pContext);
-    pContext->SSi.Empty();
-    CHSEADominantPathData* P = pContext->DpSSt.GetDominantPathData();
-    if (!P || P->GetRankCount() <= 0) {
-        AHP_TRACE("(g-2)\texception occurs");
-        return -2;
-    }
-    const CString s = Ac1BhAfterSS3(pContext, "(g-2)\t[candidate]\tSSt DP1 SS(n=%d)=%s");
-    AHP_TRACE("(g-2)\tSSi=%s", s.GetString());
-    if (s.IsEmpty()) {
-        AHP_TRACE("(g-2)\texception occurs");
-        return -2;
-    }
-    pContext->SSi = s;
-    const int nSide = CGfxUtil::GetSide(s);
-    if (nSide != 2 && nSide != m_nSrcSide) {
-        CGfxUtil::SwapSideSuffix(pContext->SSi);
-        AHP_TRACE("(g-2)\tSSi=%s", pContext->SSi.GetString());
-    }
-    return 1;
+    return Ac1BhAfterSS3("(g-2)", "SSi", "(g-2)\t[candidate]\tSSt DP1 SS(n=%d)=%s", false, pContext, pContext->SSi);
 }
 
 int CAutoHP::AC1_BOX_h(tagAcBoxContext* pContext) {
