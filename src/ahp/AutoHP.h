@@ -845,8 +845,6 @@ public:
     virtual int AC1_BOX_e03(tagAcBoxContext* pContext);
     virtual int AC1_BOX_h011(tagAcBoxContext* pContext);
     virtual int AC1_BOX_h02(tagAcBoxContext* pContext);
-    // The spread of SSt's MER errors over the sources of arrResultData (box C-4 ends in it).
-    virtual int AC1_BOX_60(tagAcBoxContext* pContext);
     // The dominant paths into the subsystem at the band under its mapped name, owned by the
     // caller; null (and nothing kept) when there are none or DP1 holds the no-inflow marker.
     CHSEADominantPathData* Ac1BhBuildPaths(const CString& strName);

@@ -899,6 +899,3 @@ int CAutoHP::AC1_BOX_h02(tagAcBoxContext* pContext) {
     return Ac1BhHalfDClf("(h-2)", "SS1", "SSt", pContext->SS1, pContext->SSt, pContext->CLF_d_SS1_SSt,
                          pContext->CLF_d_new_SS1_SSt);
 }
-
-// Box 60 belongs to the source-side boxes; until it is built it changes nothing.
-int CAutoHP::AC1_BOX_60(tagAcBoxContext* /*pContext*/) { return Ac1NotBuilt("AC1_BOX_60"); }

@@ -585,6 +585,18 @@ TEST(AutoHPAc1BoxesBtoH, B6PassesTheLoweringsAnswerOn) {
         EXPECT_EQ(r, -2);
 }
 
+// C-4 hands the result data of SS0 and SS1 to box 60; a source without result data is left out.
+TEST(AutoHPAc1BoxesBtoH, C4SelectsTheResultsOfSS0AndSS1ForBox60) {
+    AcBhObject s;
+    s.context.SS1 = "P-L";
+    const int r = s.ahp.AC1_BOX_C04(&s.context);
+    EXPECT_EQ(s.context.arrResultData, (std::vector<CHSEAResultData*>{s.f.resultC1, s.f.resultPL}));
+    EXPECT_EQ(s.ahp.AC1_BOX_60(&s.context), r);
+    s.context.SS1 = "W1-C";
+    s.ahp.AC1_BOX_C04(&s.context);
+    EXPECT_EQ(s.context.arrResultData, (std::vector<CHSEAResultData*>{s.f.resultC1}));
+}
+
 // ---- every box ---------------------------------------------------------------------------------
 
 TEST(AutoHPAc1BoxesBtoH, EveryBoxAnswersAbortBeforeAnyWork) {
