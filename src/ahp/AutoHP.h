@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <thread>
@@ -872,6 +873,64 @@ public:
     virtual int AC1_BOX_h(tagAcBoxContext* pContext);
     virtual int AC1_BOX_h01(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // The boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_B04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B04Note2(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C07a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C08(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C14(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C16(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h02(tagAcBoxContext* pContext);
+    // The dominant paths into the subsystem at the band under its mapped name, owned by the
+    // caller; null (and nothing kept) when there are none or DP1 holds the no-inflow marker.
+    CHSEADominantPathData* Ac1BhBuildPaths(const CString& strName);
+    // The paths a holder keeps when they are usable at the band, else null.
+    CHSEADominantPathData* Ac1BhUsablePaths(const CAHPDpData& holder) const;
+    // The name without its wave suffix, mirrored to the sources' side when its side differs;
+    // with a format the name is logged after each of the two changes.
+    CString Ac1BhSourceSide(const CString& strNode, const char* pszLogFormat = nullptr);
+    // The name lines of a box: one "<tag>	<role>=<name>" per role.
+    void Ac1BhShow(const char* pszTag, std::initializer_list<const char*> roles, tagAcBoxContext* pContext);
+    // The go-to line of a test box ("go to", or "goto" with bOneWord) and its answer.
+    int Ac1BhGoTo(const char* pszTag, int nAnswer, bool bOneWord = false);
+    // One pair of the connected-pair computation: the pair a->b under its log roles, the factor
+    // and the current and new slots it fills.
+    struct Ac1BhPair {
+        const char* pszRoleA;
+        const char* pszRoleB;
+        const CString& a;
+        const CString& b;
+        double dFactor;
+        double& dCur;
+        double& dNew;
+    };
+    // The slots unset, then 19 at the first pair that is not connected, -2 when a current CLF is
+    // unset, else the current CLFs times the factors into the slots and 1. The model is not
+    // changed.
+    int Ac1BhConnectedPairs(const char* pszTag, std::initializer_list<Ac1BhPair> pairs);
+    // The direct CLF a->b and its half into the slots (both unset first): 1, or -2 when the CLF
+    // is unset.
+    int Ac1BhHalfDClf(const char* pszTag, const char* pszRoleA, const char* pszRoleB, const CString& a,
+                      const CString& b, double& dCur, double& dNew);
+    // The start of DP1 of the paths: its last entry without wave suffix, or the entry before the
+    // input-power marker when DP1 has more entries.
+    CString Ac1BhPathStart(CHSEADominantPathData* pPaths);
+    // f-1 and g-2: the entry after the one that equals SS3 on DP1 of DpSSt, walking from the
+    // start, mirrored to the sources' side, into strOut; -2 when there is none (SS3 feeds SSt
+    // itself or is not on DP1) or the paths are missing (bUsable: or not usable at the band).
+    int Ac1BhAfterSS3(const char* pszTag, const char* pszRole, const char* pszEntryFormat, bool bUsable,
+                      tagAcBoxContext* pContext, CString& strOut);
+    // C-10 and C-12: the paths of strBase into the holder; 19 (the holder left empty) when DP1
+    // is fed by an input power, else YES when its first feeder on the source side is SS2.
+    int Ac1BhFirstFeeder(const char* pszTag, const char* pszRole, const CString& strBase, CAHPDpData& holder,
+                         tagAcBoxContext* pContext);
+    // C-11 and C-13: the first feeder of the kept paths, on the source side, into strOut.
+    int Ac1BhKeptFeeder(const char* pszTag, const char* pszRole, const CAHPDpData& holder, CString& strOut);
 
     // ---- second-layer acoustic correction flow chart (AutoHPAcChart2.cpp) ----
     // Runs the second-layer chart for the context's SSt and SS0: 0 when the place that ended it
