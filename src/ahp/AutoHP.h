@@ -673,14 +673,15 @@ public:
     virtual int AC1_BOX_13z(tagAcBoxContext* pContext);
     virtual int AC1_BOX_13ab(tagAcBoxContext* pContext);
     // Shared by the boxes above: one box of the family 13 that applies a single direct CLF (by
-    // its id, "13a"); two direct CLFs applied one after the other, the exclusions tested first (the
-    // second pair first with bTestSecondFirst), the first change kept when the second is taken
-    // back, and with log outputs the applied logs (taken back over all bands); one CLF applied
-    // with its negative-energy test (1 kept, 19 taken back, 0 not taken); the excluded CLFs into
-    // the log and the test of one pair ("was excluded" written).
+    // its id, "13a"); two direct CLFs applied one after the other (the names shown first), the
+    // exclusions tested first (the second pair first with bTestSecondFirst), the first change
+    // kept when the second is taken back, and with log outputs the applied logs (taken back over
+    // all bands); one CLF applied with its negative-energy test (1 kept, 19 taken back, 0 not
+    // taken); the excluded CLFs into the log and the test of one pair ("was excluded" written).
     int Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId);
-    int Ac1ApplyTwo(tagAcBoxContext* pContext, const char* pszA1, const char* pszB1, double v1, const char* pszA2,
-                    const char* pszB2, double v2, bool bTestSecondFirst, CUpdateLog** ppLog1, CUpdateLog** ppLog2);
+    int Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const char*> names, const char* pszA1,
+                    const char* pszB1, double v1, const char* pszA2, const char* pszB2, double v2, bool bTestSecondFirst,
+                    CUpdateLog** ppLog1, CUpdateLog** ppLog2);
     int Ac1ApplyClf(int nType, const CString& a, const CString& b, const char* pszLabel, double dValue,
                     CUpdateLog** ppLog);
     void Ac1TraceExcluded();

@@ -20,9 +20,15 @@
 
 namespace {
 
-bool Ac1BoxesIsUnset(double d) { return d == kAcClfUnset || std::isnan(d); }
+bool Ac1BoxesIsUnset(double d) {
+    return d == kAcClfUnset || std::isnan(d);
+}
 
-LPCTSTR Ac1BoxesYesNo(int r) { return r == 1 ? "YES" : "NO"; }
+// The decision line of a box ("<tag>\tgo to %s" with YES or NO) and its answer, 1 or 0.
+int Ac1BoxesAnswer(CAutoHP& ahp, const char* pszFormat, bool bYes) {
+    CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, pszFormat, bYes ? "YES" : "NO");
+    return bYes ? 1 : 0;
+}
 
 // The name field of the context that a box shows under the role name ("SS0", "SSci", ...).
 CString* Ac1BoxesField(tagAcBoxContext* p, const char* pszRole) {
@@ -31,10 +37,10 @@ CString* Ac1BoxesField(tagAcBoxContext* p, const char* pszRole) {
         CString tagAcBoxContext::*field;
     };
     static const Role kRoles[] = {
-        {"SS0", &tagAcBoxContext::SS0},   {"SS00", &tagAcBoxContext::SS00}, {"SS1", &tagAcBoxContext::SS1},
-        {"SS2", &tagAcBoxContext::SS2},   {"SS3", &tagAcBoxContext::SS3},   {"SS4", &tagAcBoxContext::SS4},
-        {"SSt", &tagAcBoxContext::SSt},   {"SSci", &tagAcBoxContext::SSci}, {"SSi", &tagAcBoxContext::SSi},
-        {"SSk", &tagAcBoxContext::SSk},   {"SSp", &tagAcBoxContext::SSp},
+        {"SS0", &tagAcBoxContext::SS0}, {"SS00", &tagAcBoxContext::SS00}, {"SS1", &tagAcBoxContext::SS1},
+        {"SS2", &tagAcBoxContext::SS2}, {"SS3", &tagAcBoxContext::SS3},   {"SS4", &tagAcBoxContext::SS4},
+        {"SSt", &tagAcBoxContext::SSt}, {"SSci", &tagAcBoxContext::SSci}, {"SSi", &tagAcBoxContext::SSi},
+        {"SSk", &tagAcBoxContext::SSk}, {"SSp", &tagAcBoxContext::SSp},
     };
     for (const Role& r : kRoles)
         if (std::strcmp(r.name, pszRole) == 0) return &(p->*r.field);
@@ -42,7 +48,8 @@ CString* Ac1BoxesField(tagAcBoxContext* p, const char* pszRole) {
 }
 
 // "<tag>\t<role>=<name>" for each role given.
-void Ac1BoxesShow(CAutoHP& ahp, tagAcBoxContext* p, const char* pszTag, std::initializer_list<const char*> roles) {
+void Ac1BoxesShow(CAutoHP& ahp, tagAcBoxContext* p, const char* pszTag,
+                  std::initializer_list<const char*> roles) {
     for (const char* role : roles)
         CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\t%s=%s", pszTag, role,
                                 Ac1BoxesField(p, role)->GetString());
@@ -104,7 +111,7 @@ const Ac1Box13Row kAc1Box13Rows[] = {
     {"13y", {"SS0", "SS3", "SS4"}, "SS3", "SS4", &tagAcBoxContext::CLF_d_new_SS3_SS4},
 };
 
-}  // namespace
+} // namespace
 
 // ---- the shared parts -----------------------------------------------------------------------------
 
@@ -166,9 +173,12 @@ int CAutoHP::Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId) {
     return Ac1ApplyClf(UPDATE_DIRECT_CLF, a, b, strLabel, v, nullptr);
 }
 
-int CAutoHP::Ac1ApplyTwo(tagAcBoxContext* pContext, const char* pszA1, const char* pszB1, double v1,
-                         const char* pszA2, const char* pszB2, double v2, bool bTestSecondFirst,
-                         CUpdateLog** ppLog1, CUpdateLog** ppLog2) {
+int CAutoHP::Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const char*> names,
+                         const char* pszA1, const char* pszB1, double v1, const char* pszA2,
+                         const char* pszB2, double v2, bool bTestSecondFirst, CUpdateLog** ppLog1,
+                         CUpdateLog** ppLog2) {
+    Ac1BoxesShow(*this, pContext, "(13)", names);
+    Ac1TraceExcluded();
     const CString& a1 = *Ac1BoxesField(pContext, pszA1);
     const CString& b1 = *Ac1BoxesField(pContext, pszB1);
     const CString& a2 = *Ac1BoxesField(pContext, pszA2);
@@ -222,7 +232,8 @@ int CAutoHP::AC1_BOX_4aa(tagAcBoxContext* pContext) {
     }
     for (int n = 0; n < pPaths->GetPathLength(nBand, 0); ++n)
         AHP_TRACE("(4aa)\t[candidate]\tSS1 DP1 SS(n=%d)=%s", n, pPaths->GetNodeName(nBand, 0, n).GetString());
-    return pPaths->GetPathLength(nBand, 0) > 0 && pPaths->GetNodeMarker(nBand, 0, 0) == DP_MARKER_INPUT ? 1 : 0;
+    return pPaths->GetPathLength(nBand, 0) > 0 && pPaths->GetNodeMarker(nBand, 0, 0) == DP_MARKER_INPUT ? 1
+                                                                                                        : 0;
 }
 
 int CAutoHP::AC1_BOX_6Note1a(tagAcBoxContext* pContext) {
@@ -235,7 +246,8 @@ int CAutoHP::AC1_BOX_6Note1a(tagAcBoxContext* pContext) {
         return -2;
     }
     for (int n = 0; n < pPaths->GetPathLength(nBand, 0); ++n)
-        AHP_TRACE("(6 Note1)\t[candidate]\tSSt DP1 SS(n=%d)=%s", n, pPaths->GetNodeName(nBand, 0, n).GetString());
+        AHP_TRACE("(6 Note1)\t[candidate]\tSSt DP1 SS(n=%d)=%s", n,
+                  pPaths->GetNodeName(nBand, 0, n).GetString());
     LPCTSTR lpszSS1 = m_ssMgr.Lookup(pContext->SS1);
     CHSEADominantPathData* pFeed = lpszSS1 ? CalcCheckPaths(m_resultData.GetResultData(), lpszSS1) : nullptr;
     if (!Ac1BoxesUsable(pFeed, nBand)) {
@@ -286,9 +298,7 @@ int CAutoHP::AC1_BOX_6Note1b(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_BOX_6a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_6a", -1);
     Ac1BoxesShow(*this, pContext, "(6a)", {"SS0", "SS1"});
-    const int r = pContext->SS0 == pContext->SS1 ? 1 : 0;
-    AHP_TRACE("(6a)\tgo to %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(6a)\tgo to %s", pContext->SS0 == pContext->SS1);
 }
 
 int CAutoHP::AC1_BOX_6b(tagAcBoxContext* pContext) {
@@ -303,9 +313,7 @@ int CAutoHP::AC1_BOX_6b(tagAcBoxContext* pContext) {
         if (inputs.GetCount() > 0 && IsAcoustic(inputs.GetName(0))) sources.Add(inputs.GetName(0));
     }
     pContext->SS00 = pContext->SS1;
-    const int r = Ac1BoxesHolds(sources, pContext->SS1) ? 1 : 0;
-    AHP_TRACE("(6b)\tgo to %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(6b)\tgo to %s", Ac1BoxesHolds(sources, pContext->SS1));
 }
 
 int CAutoHP::AC1_BOX_6e(tagAcBoxContext* pContext) {
@@ -313,17 +321,13 @@ int CAutoHP::AC1_BOX_6e(tagAcBoxContext* pContext) {
     AHP_TRACE("(6e)\tSS1=%s", pContext->SS1.GetString());
     CHSEASubsystemTable sources;
     GetModelStSourceSubsystems(sources);
-    const int r = Ac1BoxesHolds(sources, pContext->SS1) ? 1 : 0;
-    AHP_TRACE("(6e)\tgoto %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(6e)\tgoto %s", Ac1BoxesHolds(sources, pContext->SS1));
 }
 
 int CAutoHP::AC1_BOX_6f(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_6f", -1);
     AHP_TRACE("(6f)\tSS1=%s", pContext->SS1.GetString());
-    const int r = IsTargetSubsystem(pContext->SS1) ? 1 : 0;
-    AHP_TRACE("(6f)\tgoto %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(6f)\tgoto %s", IsTargetSubsystem(pContext->SS1));
 }
 
 // ---- boxes 7 to 11a -------------------------------------------------------------------------------
@@ -333,9 +337,7 @@ int CAutoHP::AC1_BOX_7(tagAcBoxContext* pContext) {
     Ac1BoxesShow(*this, pContext, "(7)", {"SS0", "SS1"});
     const double er = GetExpER(pContext->SS0, pContext->SS1, -1);
     AHP_TRACE("(7)\tER_exp_SS0_SS1=%e", er);
-    const int r = er > 0 ? 1 : 0;
-    AHP_TRACE("(7)\tgo to %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(7)\tgo to %s", er > 0);
 }
 
 int CAutoHP::Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* pszTag, const char* pszRole) {
@@ -347,9 +349,8 @@ int CAutoHP::Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* psz
         return -2;
     }
     AHP_TRACE("%s\tTargetValue=%e", pszTag, pContext->SrcTargetValue);
-    const int r = std::fabs(e) <= pContext->SrcTargetValue ? 1 : 0;
-    AHP_TRACE("%s\tgo to %s", pszTag, Ac1BoxesYesNo(r));
-    return r;
+    const CString strFormat = CString(pszTag) + "\tgo to %s";
+    return Ac1BoxesAnswer(*this, strFormat, std::fabs(e) <= pContext->SrcTargetValue);
 }
 
 int CAutoHP::AC1_BOX_9(tagAcBoxContext* pContext) {
@@ -372,10 +373,12 @@ int CAutoHP::AC1_BOX_10(tagAcBoxContext* pContext) {
     Ac1BoxesShow(*this, pContext, "(10)", {"SS0", "SS1"});
     pContext->SS2.Empty();
     pContext->DpSS1.SetDominantPathData(nullptr);
-    CHSEADominantPathData* pPaths = CalcCheckPaths(m_resultData.GetResultData(), CanonicalName(pContext->SS1));
+    CHSEADominantPathData* pPaths =
+        CalcCheckPaths(m_resultData.GetResultData(), CanonicalName(pContext->SS1));
     CString strFeeder;
     // No usable paths, or none that names a subsystem: later boxes would work on an empty name.
-    if (!Ac1BoxesUsable(pPaths, m_nFreqIndex) || !Ac1FeederWalk("(10)", "SS2", pPaths, pContext->SS1, strFeeder)) {
+    if (!Ac1BoxesUsable(pPaths, m_nFreqIndex) ||
+        !Ac1FeederWalk("(10)", "SS2", pPaths, pContext->SS1, strFeeder)) {
         if (pPaths) pPaths->ExternalRelease();
         AHP_TRACE("(10)\texception occurs");
         return -2;
@@ -388,17 +391,16 @@ int CAutoHP::AC1_BOX_10(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_BOX_11(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_11", -1);
     Ac1BoxesShow(*this, pContext, "(11)", {"SS0", "SS2"});
-    const int r = pContext->SS0 == pContext->SS2 ? 1 : 0;
-    AHP_TRACE("(11)\tgo to %s", Ac1BoxesYesNo(r));
-    return r;
+    return Ac1BoxesAnswer(*this, "(11)\tgo to %s", pContext->SS0 == pContext->SS2);
 }
 
 int CAutoHP::AC1_BOX_11a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_11a", -1);
     Ac1BoxesShow(*this, pContext, "(11a)", {"SS0", "SS1"});
-    const int r = SLAVE_MODE != 1 && m_pModel && m_pModel->IsConnected(pContext->SS0, pContext->SS1, 0) == 1 ? 1 : 0;
-    AHP_TRACE("(11a)\tgo to %s", Ac1BoxesYesNo(r));
-    return r;
+    // In slave mode the model is not asked.
+    const bool bConnected =
+        SLAVE_MODE != 1 && m_pModel && m_pModel->IsConnected(pContext->SS0, pContext->SS1, 0) == 1;
+    return Ac1BoxesAnswer(*this, "(11a)\tgo to %s", bConnected);
 }
 
 // ---- boxes 12 and 12a -----------------------------------------------------------------------------
@@ -438,26 +440,54 @@ int CAutoHP::AC1_BOX_12a(tagAcBoxContext* pContext) {
 
 // ---- the family 13 --------------------------------------------------------------------------------
 
-int CAutoHP::AC1_BOX_13a(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13a"); }
-int CAutoHP::AC1_BOX_13b(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13b"); }
-int CAutoHP::AC1_BOX_13d(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13d"); }
-int CAutoHP::AC1_BOX_13e(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13e"); }
-int CAutoHP::AC1_BOX_13f(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13f"); }
-int CAutoHP::AC1_BOX_13h(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13h"); }
-int CAutoHP::AC1_BOX_13i(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13i"); }
-int CAutoHP::AC1_BOX_13j(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13j"); }
-int CAutoHP::AC1_BOX_13l(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13l"); }
-int CAutoHP::AC1_BOX_13m(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13m"); }
-int CAutoHP::AC1_BOX_13n(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13n"); }
-int CAutoHP::AC1_BOX_13o(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13o"); }
-int CAutoHP::AC1_BOX_13v(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13v"); }
-int CAutoHP::AC1_BOX_13y(tagAcBoxContext* pContext) { return Ac1Box13Direct(pContext, "13y"); }
+int CAutoHP::AC1_BOX_13a(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13a");
+}
+int CAutoHP::AC1_BOX_13b(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13b");
+}
+int CAutoHP::AC1_BOX_13d(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13d");
+}
+int CAutoHP::AC1_BOX_13e(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13e");
+}
+int CAutoHP::AC1_BOX_13f(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13f");
+}
+int CAutoHP::AC1_BOX_13h(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13h");
+}
+int CAutoHP::AC1_BOX_13i(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13i");
+}
+int CAutoHP::AC1_BOX_13j(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13j");
+}
+int CAutoHP::AC1_BOX_13l(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13l");
+}
+int CAutoHP::AC1_BOX_13m(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13m");
+}
+int CAutoHP::AC1_BOX_13n(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13n");
+}
+int CAutoHP::AC1_BOX_13o(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13o");
+}
+int CAutoHP::AC1_BOX_13v(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13v");
+}
+int CAutoHP::AC1_BOX_13y(tagAcBoxContext* pContext) {
+    return Ac1Box13Direct(pContext, "13y");
+}
 
 // The boxes that answer what another box of the family does: their own time record, nothing else.
-#define AC1_BOX_13_AS(box, other)                                                     \
-    int CAutoHP::box(tagAcBoxContext* pContext) {                                     \
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box);       \
-        return other(pContext);                                                       \
+#define AC1_BOX_13_AS(box, other)                                                                            \
+    int CAutoHP::box(tagAcBoxContext* pContext) {                                                            \
+        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box);                              \
+        return other(pContext);                                                                              \
     }
 AC1_BOX_13_AS(AC1_BOX_13c, AC1_BOX_13a)
 AC1_BOX_13_AS(AC1_BOX_13r, AC1_BOX_13a)
@@ -472,8 +502,9 @@ AC1_BOX_13_AS(AC1_BOX_13x, AC1_BOX_13g)
 int CAutoHP::AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS) {
     AHP_STEP_FRAME("AC1_BOX_13cc", -1);
     static const char* const kRoles[] = {"SS1", "SS2", "SS3", "SS4"};
-    double tagAcBoxContext::* const kSlots[] = {&tagAcBoxContext::CLF_g_new_SS1_SSt, &tagAcBoxContext::CLF_g_new_SS2_SSt,
-                                                &tagAcBoxContext::CLF_g_new_SS3_SSt, &tagAcBoxContext::CLF_g_new_SS4_SSt};
+    double tagAcBoxContext::*const kSlots[] = {
+        &tagAcBoxContext::CLF_g_new_SS1_SSt, &tagAcBoxContext::CLF_g_new_SS2_SSt,
+        &tagAcBoxContext::CLF_g_new_SS3_SSt, &tagAcBoxContext::CLF_g_new_SS4_SSt};
     // Only the four path subsystems have a global slot into SSt.
     if (nSS < 1 || nSS > 4) {
         AHP_TRACE("(13)\texception occurs");
@@ -508,8 +539,8 @@ int CAutoHP::AC1_BOX_13g(tagAcBoxContext* pContext) {
                       entry.SStrg.GetString());
             continue;
         }
-        pLog->AddUpdate(CanonicalName(entry.SSsrc), CanonicalName(entry.SStrg), UPDATE_DIRECT_CLF, m_nFreqIndex,
-                        entry.CLF_d_new);
+        pLog->AddUpdate(CanonicalName(entry.SSsrc), CanonicalName(entry.SStrg), UPDATE_DIRECT_CLF,
+                        m_nFreqIndex, entry.CLF_d_new);
         AHP_TRACE("(13)\tSSsrc=%s\tSStrg=%s\tUpdate CLF_d_new_SSsrc_SStrg=%e", entry.SSsrc.GetString(),
                   entry.SStrg.GetString(), entry.CLF_d_new);
     }
@@ -534,27 +565,22 @@ int CAutoHP::AC1_BOX_13g(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13p(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13p", -1);
-    Ac1BoxesShow(*this, pContext, "(13)", {"SS0", "SS2", "SS3", "SS4"});
-    Ac1TraceExcluded();
-    return Ac1ApplyTwo(pContext, "SS2", "SS3", pContext->CLF_d_new_SS2_SS3, "SS2", "SS4", pContext->CLF_d_new_SS2_SS4,
-                       true, nullptr, nullptr);
+    return Ac1ApplyTwo(pContext, {"SS0", "SS2", "SS3", "SS4"}, "SS2", "SS3", pContext->CLF_d_new_SS2_SS3,
+                       "SS2", "SS4", pContext->CLF_d_new_SS2_SS4, true, nullptr, nullptr);
 }
 
 int CAutoHP::AC1_BOX_13q(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13q", -1);
-    Ac1BoxesShow(*this, pContext, "(13)", {"SS0", "SS1", "SS2", "SS3"});
-    Ac1TraceExcluded();
-    return Ac1ApplyTwo(pContext, "SS3", "SS1", pContext->CLF_d_new_SS3_SS1, "SS2", "SS1", pContext->CLF_d_new_SS2_SS1,
-                       false, nullptr, nullptr);
+    return Ac1ApplyTwo(pContext, {"SS0", "SS1", "SS2", "SS3"}, "SS3", "SS1", pContext->CLF_d_new_SS3_SS1,
+                       "SS2", "SS1", pContext->CLF_d_new_SS2_SS1, false, nullptr, nullptr);
 }
 
 int CAutoHP::AC1_BOX_13t(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13t", -1);
-    Ac1BoxesShow(*this, pContext, "(13)", {"SS0", "SS1", "SS2", "SSt"});
     pContext->pUpdateLog13t1 = pContext->pUpdateLog13t2 = nullptr;
-    Ac1TraceExcluded();
-    return Ac1ApplyTwo(pContext, "SS1", "SS2", pContext->CLF_d_new_SS1_SS2, "SS1", "SSt", pContext->CLF_d_new_SS1_SSt,
-                       false, &pContext->pUpdateLog13t1, &pContext->pUpdateLog13t2);
+    return Ac1ApplyTwo(pContext, {"SS0", "SS1", "SS2", "SSt"}, "SS1", "SS2", pContext->CLF_d_new_SS1_SS2,
+                       "SS1", "SSt", pContext->CLF_d_new_SS1_SSt, false, &pContext->pUpdateLog13t1,
+                       &pContext->pUpdateLog13t2);
 }
 
 int CAutoHP::AC1_BOX_13ab(tagAcBoxContext* pContext) {

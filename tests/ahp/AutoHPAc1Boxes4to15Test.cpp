@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <map>
 
 #include "ahp/AHPProcessState.h"
@@ -27,7 +26,8 @@ bool Ac1B4Has(const Lines& lines, const std::string& line) {
 }
 
 bool Ac1B4HasUpdateLine(const Lines& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("(13)\tUpdate", 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.rfind("(13)\tUpdate", 0) == 0; });
 }
 
 std::string Ac1B4Line(const char* pszFormat, double d) {
@@ -45,9 +45,10 @@ CHSEADominantPathData* Ac1B4Paths(const char* pszBase, const Ac1B4Ranks& ranks) 
         bool bEnded = false;
         for (const char* name : ranks[r]) {
             const std::string s = name;
-            const int nMarker = s == "#input" ? DP_MARKER_INPUT : s == "#loop" ? DP_MARKER_LOOP
-                                : s == "#error"                    ? DP_MARKER_ERROR
-                                                                   : DP_NODE_SUBSYSTEM;
+            const int nMarker = s == "#input"   ? DP_MARKER_INPUT
+                                : s == "#loop"  ? DP_MARKER_LOOP
+                                : s == "#error" ? DP_MARKER_ERROR
+                                                : DP_NODE_SUBSYSTEM;
             if (nMarker == DP_NODE_SUBSYSTEM)
                 p->AddNode(nBand, static_cast<int>(r), name, 1.0);
             else
@@ -88,7 +89,7 @@ struct Ac1B4Object : kvtest::CAHPStepObjectT<CAHPFixture, CAc1B4AHP> {
     tagAcBoxContext context;
 };
 
-}  // namespace
+} // namespace
 
 TEST(AutoHPAc1Boxes4to15, Box2ReportsThePairToTheRunDialog) {
     AfxSetUiThread();
@@ -108,7 +109,7 @@ TEST(AutoHPAc1Boxes4to15, Box2ReportsThePairToTheRunDialog) {
 TEST(AutoHPAc1Boxes4to15, Box4aaAsksWhetherTheFirstPathIntoSS1StartsAtTheInput) {
     struct Case {
         const char* what;
-        Ac1B4Ranks ranks;  // into SS1; empty: no paths
+        Ac1B4Ranks ranks; // into SS1; empty: no paths
         int result;
     } cases[] = {
         {"SS1 is fed by its input power", {{"#input"}}, 1},
@@ -140,7 +141,12 @@ TEST(AutoHPAc1Boxes4to15, Box6Note1aSendsADeadEndFeedToTheEndAndALoopToTheLoopFu
         {"SS1 is fed by SSt", {{"W2-C-S", "C2-", "C1-"}}, {{"C3-", "W2-C-S"}}, 0, 0, 1},
         {"a path that ends without inflow", {{"W2-C-S", "C2-", "C1-", "#error"}}, {{"C2-"}}, 0, 0, 1},
         {"a looped path: run the loop function", {{"W2-C-S", "C2-", "W2-C-S", "#loop"}}, {{"C2-"}}, 0, 0, 22},
-        {"a looped path after the loop function", {{"W2-C-S", "C2-", "W2-C-S", "#loop"}}, {{"C2-"}}, 0, 1, 19},
+        {"a looped path after the loop function",
+         {{"W2-C-S", "C2-", "W2-C-S", "#loop"}},
+         {{"C2-"}},
+         0,
+         1,
+         19},
         {"a looped path in slave mode", {{"W2-C-S", "C2-", "C1-", "#loop"}}, {{"C2-"}}, 1, 1, 0},
         {"no paths into SS1", {{"W2-C-S", "C2-", "C1-"}}, {}, 0, 0, -2},
     };
@@ -156,7 +162,8 @@ TEST(AutoHPAc1Boxes4to15, Box6Note1aSendsADeadEndFeedToTheEndAndALoopToTheLoopFu
         EXPECT_EQ(s.ahp.AC1_BOX_6Note1a(&s.context), c.result) << c.what;
         const Lines lines = s.LinesFrom(mark);
         if (c.result == 0 || c.result == 1) {
-            EXPECT_EQ(lines.back(), c.result ? "(6 Note1)\tgo to (16)" : "(6 Note1)\tgo to (6 Note1)") << c.what;
+            EXPECT_EQ(lines.back(), c.result ? "(6 Note1)\tgo to (16)" : "(6 Note1)\tgo to (6 Note1)")
+                << c.what;
             EXPECT_EQ(s.context.bLoopFuncDone, 0) << c.what;
         }
         if (c.result == 22 || c.result == 19) {
@@ -262,7 +269,8 @@ TEST(AutoHPAc1Boxes4to15, Boxes9To15JudgeTheErrorAgainstTheSourceTolerance) {
         std::size_t mark = s.Mark();
         EXPECT_EQ((s.ahp.*c.box)(&s.context), 1) << tag;
         EXPECT_EQ(s.LinesFrom(mark),
-                  (Lines{tag + "\tSS0=C1", tag + "\t" + role + "=C2", Ac1B4Line((tag + "\t" + role + " Err=%e").c_str(), s.Err("C2")),
+                  (Lines{tag + "\tSS0=C1", tag + "\t" + role + "=C2",
+                         Ac1B4Line((tag + "\t" + role + " Err=%e").c_str(), s.Err("C2")),
                          Ac1B4Line((tag + "\tTargetValue=%e").c_str(), a), tag + "\tgo to YES"}));
         s.context.SrcTargetValue = std::nextafter(a, 0.0);
         EXPECT_EQ((s.ahp.*c.box)(&s.context), 0) << tag;
@@ -279,7 +287,7 @@ TEST(AutoHPAc1Boxes4to15, Boxes9To15JudgeTheErrorAgainstTheSourceTolerance) {
 TEST(AutoHPAc1Boxes4to15, Box10TakesTheFirstFeederOfSS1ThatIsNotSS1) {
     struct Case {
         const char* what;
-        Ac1B4Ranks intoSS1;  // empty: no paths
+        Ac1B4Ranks intoSS1; // empty: no paths
         int result;
         const char* ss2;
     } cases[] = {
@@ -315,10 +323,8 @@ TEST(AutoHPAc1Boxes4to15, Boxes12PrepareAFifthLessDirectClfOfAConnectedPair) {
         bool bBound;
         int result;
     } cases[] = {
-        {"12: connected", false, "W1-C", true, 1},
-        {"12: not connected", false, "C3", true, 19},
-        {"12: no CLF to read", false, "W1-C", false, -2},
-        {"12a: connected", true, "W2-C", true, 1},
+        {"12: connected", false, "W1-C", true, 1},        {"12: not connected", false, "C3", true, 19},
+        {"12: no CLF to read", false, "W1-C", false, -2}, {"12a: connected", true, "W2-C", true, 1},
         {"12a: not connected", true, "C1", true, 19},
     };
     for (const Case& c : cases) {
@@ -335,14 +341,16 @@ TEST(AutoHPAc1Boxes4to15, Boxes12PrepareAFifthLessDirectClfOfAConnectedPair) {
             EXPECT_EQ(cur, kAcClfUnset) << c.what;
             EXPECT_EQ(next, kAcClfUnset) << c.what;
             if (c.result == 19) {
-                EXPECT_EQ(s.Lines().back(), c.b12a ? "(12)\tSS1 and SSt not connected" : "(12)\tSS0 and SS1 not connected");
+                EXPECT_EQ(s.Lines().back(),
+                          c.b12a ? "(12)\tSS1 and SSt not connected" : "(12)\tSS0 and SS1 not connected");
             }
             continue;
         }
         const double d = c.b12a ? s.DClf("W2-C-S", "C3-") : s.DClf("C1-", "W1-C-F");
         EXPECT_DOUBLE_EQ(cur, d) << c.what;
         EXPECT_DOUBLE_EQ(next, d * 0.8) << c.what;
-        EXPECT_EQ(s.Lines().back(), Ac1B4Line(c.b12a ? "(12)\tCLF_d_new_SS1_SSt=%e" : "(12)\tCLF_d_new_SS0_SS1=%e", d * 0.8));
+        EXPECT_EQ(s.Lines().back(),
+                  Ac1B4Line(c.b12a ? "(12)\tCLF_d_new_SS1_SSt=%e" : "(12)\tCLF_d_new_SS0_SS1=%e", d * 0.8));
     }
 }
 
@@ -409,7 +417,8 @@ TEST(AutoHPAc1Boxes4to15, Boxes13ApplyTheirPreparedDirectClf) {
         mark = s.Mark();
         EXPECT_EQ((s.ahp.*c.box)(&ctx), 1) << c.what;
         EXPECT_NEAR(s.DClf("W1-C-F", "C2-"), v, v * 1e-14) << c.what;
-        EXPECT_EQ(s.LinesFrom(mark).back(), Ac1B4Line((std::string("(13)\tUpdate CLF_d_") + c.pair + "=%e").c_str(), v))
+        EXPECT_EQ(s.LinesFrom(mark).back(),
+                  Ac1B4Line((std::string("(13)\tUpdate CLF_d_") + c.pair + "=%e").c_str(), v))
             << c.what;
 
         s.WatchNegativeEnergy();
@@ -427,13 +436,15 @@ TEST(AutoHPAc1Boxes4to15, Box13ccAppliesTheGlobalClfOfTheChosenPathSubsystem) {
     ctx.SS3 = "C1";
     ctx.SSt = "C3";
     ctx.CLF_g_new_SS3_SSt = 4e-5;
-    EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, 1), -2);  // its slot is unset
+    EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, 1), -2); // its slot is unset
     const std::size_t mark = s.Mark();
     EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, 3), 1);
     EXPECT_NEAR(s.GClf("C1-", "C3-"), 4e-5, 4e-5 * 1e-14);
-    EXPECT_EQ(s.LinesFrom(mark), (Lines{"(13)\tSS0=C1", "(13)\tSS3=C1", "(13)\tSSt=C3", Ac1B4Line("(13)\tUpdate CLF_g_SS3_SSt=%e", 4e-5)}));
+    EXPECT_EQ(s.LinesFrom(mark), (Lines{"(13)\tSS0=C1", "(13)\tSS3=C1", "(13)\tSSt=C3",
+                                        Ac1B4Line("(13)\tUpdate CLF_g_SS3_SSt=%e", 4e-5)}));
     // No fifth path subsystem and no zeroth one.
-    for (int k : {0, 5}) EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, k), -2) << k;
+    for (int k : {0, 5})
+        EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, k), -2) << k;
     s.WatchNegativeEnergy();
     ctx.CLF_g_new_SS3_SSt = 8e-5;
     EXPECT_EQ(s.ahp.AC1_BOX_13cc(&ctx, 3), 19);
@@ -463,7 +474,8 @@ TEST(AutoHPAc1Boxes4to15, Box13gAppliesTheCollectedClfsThatAreNotExcluded) {
         EXPECT_NEAR(s.DClf("W1-C-F", "C2-"), 4e-4, 4e-4 * 1e-14);
         EXPECT_EQ(s.DClf("W2-C-S", "C3-"), w2c3);
         EXPECT_EQ(s.DClf("C1-", "C2-"), c1c2);
-        EXPECT_TRUE(Ac1B4Has(s.Lines(), Ac1B4Line("(13)\tSSsrc=W1-C\tSStrg=C2\tUpdate CLF_d_new_SSsrc_SStrg=%e", 4e-4)));
+        EXPECT_TRUE(Ac1B4Has(s.Lines(),
+                             Ac1B4Line("(13)\tSSsrc=W1-C\tSStrg=C2\tUpdate CLF_d_new_SSsrc_SStrg=%e", 4e-4)));
         // Taken back after a negative modal energy.
         s.WatchNegativeEnergy();
         s.context.lstUpdateClf1.RemoveAll();
@@ -487,66 +499,74 @@ TEST(AutoHPAc1Boxes4to15, Box13gAppliesTheCollectedClfsThatAreNotExcluded) {
     }
 }
 
-// The boxes of two changes: SS2 = W1-C with SS3 = C2 and SS4 = C1 (13p); SS1 = W1-C fed from
-// SS3 = C2 and SS2 = C1 (13q); SS1 = W1-C to SS2 = C1 and SSt = C2 (13t).
+// The boxes of two changes on one chain: SS1 = W1-C, SS2 = C1, SS3 = C2, SS4 = P-L, SSt = C2,
+// every new slot of theirs set.
 TEST(AutoHPAc1Boxes4to15, Boxes13WithTwoChangesTestBothPairsFirstAndKeepTheFirstChange) {
+    using Box = int (CAutoHP::*)(tagAcBoxContext*);
+    struct Change {
+        const char* a;
+        const char* b;
+        double value;
+    };
     struct Case {
         const char* what;
-        std::function<int(CAutoHP&, tagAcBoxContext&)> box;
-        const char* first[2];
-        const char* second[2];
-        const char* firstTested[2];  // the pair whose exclusion is reported when both are excluded
+        Box box;
+        Change first;
+        Change second;
+        const char* excludedLine; // when both pairs are excluded
     } cases[] = {
         {"13p",
-         [](CAutoHP& a, tagAcBoxContext& c) {
-             c.SS2 = "W1-C", c.SS3 = "C2", c.SS4 = "C1";
-             c.CLF_d_new_SS2_SS3 = 4e-4, c.CLF_d_new_SS2_SS4 = 3e-4;
-             return a.AC1_BOX_13p(&c);
-         },
-         {"W1-C-F", "C2-"}, {"W1-C-F", "C1-"}, {"W1-C", "C1"}},
+         &CAutoHP::AC1_BOX_13p,
+         {"C1-", "C2-", 4e-4},
+         {"C1-", "P-L-F", 3e-4},
+         "(13)\tclf(C1->P-L) was excluded"},
         {"13q",
-         [](CAutoHP& a, tagAcBoxContext& c) {
-             c.SS1 = "W1-C", c.SS3 = "C2", c.SS2 = "C1";
-             c.CLF_d_new_SS3_SS1 = 4e-4, c.CLF_d_new_SS2_SS1 = 3e-4;
-             return a.AC1_BOX_13q(&c);
-         },
-         {"C2-", "W1-C-F"}, {"C1-", "W1-C-F"}, {"C2", "W1-C"}},
+         &CAutoHP::AC1_BOX_13q,
+         {"C2-", "W1-C-F", 2e-4},
+         {"C1-", "W1-C-F", 1.5e-4},
+         "(13)\tclf(C2->W1-C) was excluded"},
         {"13u",
-         [](CAutoHP& a, tagAcBoxContext& c) {
-             c.SS1 = "W1-C", c.SS2 = "C1", c.SSt = "C2";
-             c.CLF_d_new_SS1_SS2 = 4e-4, c.CLF_d_new_SS1_SSt = 3e-4;
-             return a.AC1_BOX_13u(&c);
-         },
-         {"W1-C-F", "C1-"}, {"W1-C-F", "C2-"}, {"W1-C", "C1"}},
+         &CAutoHP::AC1_BOX_13u,
+         {"W1-C-F", "C1-", 5e-4},
+         {"W1-C-F", "C2-", 6e-4},
+         "(13)\tclf(W1-C->C1) was excluded"},
+    };
+    const auto prepare = [](tagAcBoxContext& c) {
+        c.SS1 = "W1-C", c.SS2 = "C1", c.SS3 = "C2", c.SS4 = "P-L", c.SSt = "C2";
+        c.CLF_d_new_SS2_SS3 = 4e-4, c.CLF_d_new_SS2_SS4 = 3e-4, c.CLF_d_new_SS3_SS1 = 2e-4;
+        c.CLF_d_new_SS2_SS1 = 1.5e-4, c.CLF_d_new_SS1_SS2 = 5e-4, c.CLF_d_new_SS1_SSt = 6e-4;
     };
     for (const Case& c : cases) {
+        const bool b13t = std::string(c.what) == "13u";
         {
             Ac1B4Object s;
-            for (const char* const* p : {c.first, c.second})
-                s.ahp.m_excludedClf.Add(CGfxUtil::WithoutWaveSuffix(p[0]), CGfxUtil::WithoutWaveSuffix(p[1]));
+            prepare(s.context);
+            for (const Change& ch : {c.first, c.second})
+                s.ahp.m_excludedClf.Add(CGfxUtil::WithoutWaveSuffix(ch.a), CGfxUtil::WithoutWaveSuffix(ch.b));
             const std::vector<double> matrix = s.Matrix();
-            EXPECT_EQ(c.box(s.ahp, s.context), 0) << c.what;
+            EXPECT_EQ((s.ahp.*c.box)(&s.context), 0) << c.what;
             EXPECT_EQ(s.Matrix(), matrix) << c.what;
-            CString want;
-            want.Format("(13)\tclf(%s->%s) was excluded", c.firstTested[0], c.firstTested[1]);
-            EXPECT_EQ(s.Lines().back(), want.str()) << c.what;
+            EXPECT_EQ(s.Lines().back(), c.excludedLine) << c.what;
         }
         {
             Ac1B4Object s;
-            EXPECT_EQ(c.box(s.ahp, s.context), 1) << c.what;
-            EXPECT_NEAR(s.DClf(c.first[0], c.first[1]), 4e-4, 4e-4 * 1e-14) << c.what;
-            EXPECT_NEAR(s.DClf(c.second[0], c.second[1]), 3e-4, 3e-4 * 1e-14) << c.what;
-            EXPECT_EQ(s.context.pUpdateLog13t1 != nullptr, std::string(c.what) == "13u") << c.what;
-            EXPECT_EQ(s.context.pUpdateLog13t2 != nullptr, std::string(c.what) == "13u") << c.what;
+            prepare(s.context);
+            EXPECT_EQ((s.ahp.*c.box)(&s.context), 1) << c.what;
+            for (const Change& ch : {c.first, c.second})
+                EXPECT_NEAR(s.DClf(ch.a, ch.b), ch.value, ch.value * 1e-14)
+                    << c.what << " " << ch.a << "->" << ch.b;
+            EXPECT_EQ(s.context.pUpdateLog13t1 != nullptr, b13t) << c.what;
+            EXPECT_EQ(s.context.pUpdateLog13t2 != nullptr, b13t) << c.what;
         }
         {
             // The first change is taken back at once: nothing stays.
             Ac1B4Object s;
+            prepare(s.context);
             s.WatchNegativeEnergy();
-            const double d1 = s.DClf(c.first[0], c.first[1]), d2 = s.DClf(c.second[0], c.second[1]);
-            EXPECT_EQ(c.box(s.ahp, s.context), 19) << c.what;
-            EXPECT_NEAR(s.DClf(c.first[0], c.first[1]), d1, d1 * 1e-14) << c.what;
-            EXPECT_NEAR(s.DClf(c.second[0], c.second[1]), d2, d2 * 1e-14) << c.what;
+            const double d1 = s.DClf(c.first.a, c.first.b), d2 = s.DClf(c.second.a, c.second.b);
+            EXPECT_EQ((s.ahp.*c.box)(&s.context), 19) << c.what;
+            EXPECT_NEAR(s.DClf(c.first.a, c.first.b), d1, d1 * 1e-14) << c.what;
+            EXPECT_NEAR(s.DClf(c.second.a, c.second.b), d2, d2 * 1e-14) << c.what;
             EXPECT_EQ(s.context.pUpdateLog13t1, nullptr) << c.what;
         }
     }
