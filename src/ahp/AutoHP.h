@@ -680,8 +680,8 @@ public:
     // taken); the excluded CLFs into the log and the test of one pair ("was excluded" written).
     int Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId);
     int Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const char*> names, const char* pszA1,
-                    const char* pszB1, double v1, const char* pszA2, const char* pszB2, double v2, bool bTestSecondFirst,
-                    CUpdateLog** ppLog1, CUpdateLog** ppLog2);
+                    const char* pszB1, double v1, const char* pszA2, const char* pszB2, double v2,
+                    bool bTestSecondFirst, CUpdateLog** ppLog1, CUpdateLog** ppLog2);
     int Ac1ApplyClf(int nType, const CString& a, const CString& b, const char* pszLabel, double dValue,
                     CUpdateLog** ppLog);
     void Ac1TraceExcluded();
@@ -689,10 +689,11 @@ public:
     // The walk of box 10 over the first subsystem of each rank of the paths into strBase (its
     // lines "<tag>\t<role>=%s"), mirrored to the source side, up to the first one that is not
     // strBase: 1 with it in strFeeder, 0 when it is empty.
-    int Ac1FeederWalk(const char* pszTag, const char* pszRole, CHSEADominantPathData* pPaths, const CString& strBase,
-                      CString& strFeeder);
+    int Ac1FeederWalk(const char* pszTag, const char* pszRole, CHSEADominantPathData* pPaths,
+                      const CString& strBase, CString& strFeeder);
     // The preparation of boxes 12 and 12a: the direct CLF a->b (roles) and 0.8 times it.
-    int Ac1LowerDirect(tagAcBoxContext* pContext, const char* pszA, const char* pszB, double& dCurrent, double& dNew);
+    int Ac1LowerDirect(tagAcBoxContext* pContext, const char* pszA, const char* pszB, double& dCurrent,
+                       double& dNew);
     // Boxes 9, 14 and 15: the error of the role's subsystem within the source's tolerance.
     int Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* pszTag, const char* pszRole);
 

@@ -589,3 +589,24 @@ TEST(AutoHPAc1Boxes4to15, Box13abHalvesTheDirectClfOfAConnectedPair) {
     EXPECT_EQ(s.Lines().back(), "(13)\tSS3 and SSi not connected");
     EXPECT_NEAR(s.DClf("W2-C-S", "C3-"), d * 0.5, d * 1e-14);
 }
+
+// A change the model does not take (a name it does not know) changes nothing and is no success.
+TEST(AutoHPAc1Boxes4to15, Boxes13AnswerNoWhenTheModelDoesNotTakeTheChange) {
+    Ac1B4Object s;
+    s.context.SS1 = "X9";
+    s.context.SSt = "C2";
+    s.context.CLF_d_new_SS1_SSt = 4e-4;
+    tagUPDATECLF entry;
+    entry.SSsrc = "X9";
+    entry.SStrg = "C2";
+    entry.CLF_d_new = 4e-4;
+    s.context.lstUpdateClf1.AddTail(entry);
+    const std::vector<double> matrix = s.Matrix();
+    const int nUpdates = s.UpdateCount();
+    EXPECT_EQ(s.ahp.AC1_BOX_13a(&s.context), 0);
+    EXPECT_EQ(s.Lines().back(), "(13)\tclf(X9->C2) was not updated");
+    EXPECT_EQ(s.ahp.AC1_BOX_13g(&s.context), 0);
+    EXPECT_EQ(s.context.pUpdateLog13g, nullptr);
+    EXPECT_EQ(s.Matrix(), matrix);
+    EXPECT_EQ(s.UpdateCount(), nUpdates);
+}
