@@ -610,3 +610,24 @@ TEST(AutoHPAc1Boxes4to15, Boxes13AnswerNoWhenTheModelDoesNotTakeTheChange) {
     EXPECT_EQ(s.Matrix(), matrix);
     EXPECT_EQ(s.UpdateCount(), nUpdates);
 }
+
+// The fixture's own paths: C1 feeds C3 through its global CLF and is fed by its input power, a
+// path that ends with the input marker.
+TEST(AutoHPAc1Boxes4to15, BoxesReadTheDominantPathsOfTheModel) {
+    kvtest::CAHPStepObject s;
+    s.ahp.BindResult(s.ahp.m_resultData, s.f.resultC1);
+    s.ahp.m_mer.SetResultData(s.f.resultC1);
+    tagAcBoxContext c;
+    c.SS0 = "C1";
+    c.SSt = "C3";
+    ASSERT_EQ(s.ahp.AC1_BOX_6(&c), 1);
+    EXPECT_EQ(c.SS1, "C1");
+    EXPECT_EQ(s.ahp.AC1_BOX_6Note1a(&c), 0);
+    EXPECT_EQ(s.ahp.AC1_BOX_6Note1b(&c), 0);
+    EXPECT_EQ(s.ahp.AC1_BOX_6a(&c), 1);
+    ASSERT_EQ(s.ahp.AC1_BOX_10(&c), 1);
+    ASSERT_NE(c.DpSS1.GetDominantPathData(), nullptr);
+    EXPECT_EQ(c.DpSS1.GetDominantPathData()->GetBaseSubsystem(), "C1-");
+    EXPECT_EQ(s.ahp.AC1_BOX_4aa(&c), 1);
+    EXPECT_TRUE(c.SS2.IsEmpty());
+}
