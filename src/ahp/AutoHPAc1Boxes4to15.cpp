@@ -55,6 +55,13 @@ void Ac1BoxesShow(CAutoHP& ahp, tagAcBoxContext* p, const char* pszTag,
                                 Ac1BoxesField(p, role)->GetString());
 }
 
+// Boxes 6a and 11: the SS0 and role lines, then YES when the role's subsystem is SS0 (exact).
+int Ac1BoxesIsSS0(CAutoHP& ahp, tagAcBoxContext* p, const char* pszTag, const char* pszRole) {
+    Ac1BoxesShow(ahp, p, pszTag, {"SS0", pszRole});
+    const CString strFormat = CString(pszTag) + "\tgo to %s";
+    return Ac1BoxesAnswer(ahp, strFormat, p->SS0 == *Ac1BoxesField(p, pszRole));
+}
+
 // A node of a path by position; empty out of range.
 CString Ac1BoxesNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode) {
     if (nNode < 0 || nNode >= pPaths->GetPathLength(nBand, nRank)) return CString();
@@ -73,6 +80,26 @@ CString Ac1BoxesPathStart(CHSEADominantPathData* pPaths, int nBand) {
         if (pPaths->GetNodeMarker(nBand, 0, n) == DP_NODE_SUBSYSTEM)
             return CGfxUtil::WithoutWaveSuffix(pPaths->GetNodeName(nBand, 0, n));
     return CString();
+}
+
+// The paths into SSt of boxes 6 Note1a and 6 Note1b: null after "exception occurs" when they are
+// missing or not usable; else their DP1 into the log (names as stored, or without wave suffix with
+// bStrip) and where it starts, mirrored to the source side, into strStart.
+CHSEADominantPathData* Ac1BoxesNote1Paths(CAutoHP& ahp, tagAcBoxContext* p, bool bStrip, CString& strStart) {
+    const int nBand = ahp.m_nFreqIndex;
+    CHSEADominantPathData* pPaths = Ac1BoxesUsable(p->DpSSt.GetDominantPathData(), nBand);
+    if (!pPaths) {
+        CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "(6 Note1)\texception occurs");
+        return nullptr;
+    }
+    for (int n = 0; n < pPaths->GetPathLength(nBand, 0); ++n) {
+        const CString& strName = pPaths->GetNodeName(nBand, 0, n);
+        CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "(6 Note1)\t[candidate]\tSSt DP1 SS(n=%d)=%s",
+                                n, (bStrip ? CGfxUtil::WithoutWaveSuffix(strName) : strName).GetString());
+    }
+    strStart = Ac1BoxesPathStart(pPaths, nBand);
+    if (CGfxUtil::GetSide(strStart) != ahp.m_nSrcSide) CGfxUtil::SwapSideSuffix(strStart);
+    return pPaths;
 }
 
 // Whether the table holds the name, both compared without wave suffix.
@@ -240,14 +267,9 @@ int CAutoHP::AC1_BOX_6Note1a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_6Note1a", -1);
     const int nBand = m_nFreqIndex;
     Ac1BoxesShow(*this, pContext, "(6 Note1)", {"SS0", "SS1", "SSt"});
-    CHSEADominantPathData* pPaths = Ac1BoxesUsable(pContext->DpSSt.GetDominantPathData(), nBand);
-    if (!pPaths) {
-        AHP_TRACE("(6 Note1)\texception occurs");
-        return -2;
-    }
-    for (int n = 0; n < pPaths->GetPathLength(nBand, 0); ++n)
-        AHP_TRACE("(6 Note1)\t[candidate]\tSSt DP1 SS(n=%d)=%s", n,
-                  pPaths->GetNodeName(nBand, 0, n).GetString());
+    CString strLast;
+    CHSEADominantPathData* pPaths = Ac1BoxesNote1Paths(*this, pContext, false, strLast);
+    if (!pPaths) return -2;
     LPCTSTR lpszSS1 = m_ssMgr.Lookup(pContext->SS1);
     CHSEADominantPathData* pFeed = lpszSS1 ? CalcCheckPaths(m_resultData.GetResultData(), lpszSS1) : nullptr;
     if (!Ac1BoxesUsable(pFeed, nBand)) {
@@ -260,8 +282,6 @@ int CAutoHP::AC1_BOX_6Note1a(tagAcBoxContext* pContext) {
                                  ? CGfxUtil::WithoutWaveSuffix(Ac1BoxesNode(pFeed, nBand, 0, 0))
                                  : CString();
     pFeed->ExternalRelease();
-    CString strLast = Ac1BoxesPathStart(pPaths, nBand);
-    if (CGfxUtil::GetSide(strLast) != m_nSrcSide) CGfxUtil::SwapSideSuffix(strLast);
     if (SLAVE_MODE == 0 && pPaths->IsLooped(nBand, 0)) return pContext->bLoopFuncDone == 1 ? 19 : 22;
     pContext->bLoopFuncDone = 0;
     CHSEASubsystemTable sources;
@@ -276,18 +296,9 @@ int CAutoHP::AC1_BOX_6Note1a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_6Note1b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_6Note1b", -1);
-    const int nBand = m_nFreqIndex;
     Ac1BoxesShow(*this, pContext, "(6 Note1)", {"SS0", "SSt"});
-    CHSEADominantPathData* pPaths = Ac1BoxesUsable(pContext->DpSSt.GetDominantPathData(), nBand);
-    if (!pPaths) {
-        AHP_TRACE("(6 Note1)\texception occurs");
-        return -2;
-    }
-    for (int n = 0; n < pPaths->GetPathLength(nBand, 0); ++n)
-        AHP_TRACE("(6 Note1)\t[candidate]\tSSt DP1 SS(n=%d)=%s", n,
-                  CGfxUtil::WithoutWaveSuffix(pPaths->GetNodeName(nBand, 0, n)).GetString());
-    CString strLast = Ac1BoxesPathStart(pPaths, nBand);
-    if (CGfxUtil::GetSide(strLast) != m_nSrcSide) CGfxUtil::SwapSideSuffix(strLast);
+    CString strLast;
+    if (!Ac1BoxesNote1Paths(*this, pContext, true, strLast)) return -2;
     CHSEASubsystemTable sources;
     GetModelStSourceSubsystems(sources);
     const int r = Ac1BoxesHolds(sources, strLast) ? 1 : 0;
@@ -297,8 +308,7 @@ int CAutoHP::AC1_BOX_6Note1b(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_6a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_6a", -1);
-    Ac1BoxesShow(*this, pContext, "(6a)", {"SS0", "SS1"});
-    return Ac1BoxesAnswer(*this, "(6a)\tgo to %s", pContext->SS0 == pContext->SS1);
+    return Ac1BoxesIsSS0(*this, pContext, "(6a)", "SS1");
 }
 
 int CAutoHP::AC1_BOX_6b(tagAcBoxContext* pContext) {
@@ -390,8 +400,7 @@ int CAutoHP::AC1_BOX_10(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_11(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_11", -1);
-    Ac1BoxesShow(*this, pContext, "(11)", {"SS0", "SS2"});
-    return Ac1BoxesAnswer(*this, "(11)\tgo to %s", pContext->SS0 == pContext->SS2);
+    return Ac1BoxesIsSS0(*this, pContext, "(11)", "SS2");
 }
 
 int CAutoHP::AC1_BOX_11a(tagAcBoxContext* pContext) {
