@@ -115,7 +115,7 @@ bool Ac1BoxesHolds(const CHSEASubsystemTable& table, const CString& strName) {
 // its new slot.
 struct Ac1Box13Row {
     const char* id;
-    std::initializer_list<const char*> names;
+    const char* names[3]; // up to three, the rest null
     const char* a;
     const char* b;
     double tagAcBoxContext::*slot;
@@ -185,7 +185,8 @@ int CAutoHP::Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId) {
     strBox.Format("AC1_BOX_%s", pszId);
     AHP_STEP_FRAME(strBox.GetString(), -1);
     if (!pRow) return -2;
-    Ac1BoxesShow(*this, pContext, "(13)", pRow->names);
+    for (const char* role : pRow->names)
+        if (role) Ac1BoxesShow(*this, pContext, "(13)", {role});
     Ac1TraceExcluded();
     const CString& a = *Ac1BoxesField(pContext, pRow->a);
     const CString& b = *Ac1BoxesField(pContext, pRow->b);

@@ -7,6 +7,7 @@
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AcBoxContext.h"
+#include "ahp/AcChart1.h"
 #include "core/GfxUtil.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/HSEADominantPathData.h"
@@ -630,4 +631,33 @@ TEST(AutoHPAc1Boxes4to15, BoxesReadTheDominantPathsOfTheModel) {
     EXPECT_EQ(c.DpSS1.GetDominantPathData()->GetBaseSubsystem(), "C1-");
     EXPECT_EQ(s.ahp.AC1_BOX_4aa(&c), 1);
     EXPECT_TRUE(c.SS2.IsEmpty());
+}
+
+// In the chart: a looped first path into SSt sends box 6 Note1a to the loop function once; after
+// its completed pass the same loop ends the correction.
+TEST(AutoHPAc1Boxes4to15, ALoopedFeedRunsTheLoopFunctionOnceInACorrection) {
+    class CLoopAHP : public CAc1B4AHP {
+    public:
+        std::vector<std::string> places;
+        int RunAc1Place(int nRow, tagAcBoxContext* p, int nPrev) override {
+            int n = 0;
+            const CAc1Row& row = Ac1Rows(n)[nRow];
+            places.push_back(row.pszPlace);
+            if (std::string(row.pszBox) != "FUNC_LP1") return CAutoHP::RunAc1Place(nRow, p, nPrev);
+            p->bLoopFuncDone = 1; // what a completed pass of the loop function leaves
+            return 1;
+        }
+    };
+    kvtest::CAHPStepObjectT<CAHPFixture, CLoopAHP> s;
+    s.ahp.BindResult(s.ahp.m_resultData, s.f.resultC1);
+    s.ahp.m_mer.SetResultData(s.f.resultC1);
+    s.ahp.m_nSrcSide = CGfxUtil::GetSide("W2-C");
+    s.ahp.paths[s.ahp.CanonicalName("C2").str()] = {{"W2-C-S", "C1-", "W2-C-S", "#loop"}};
+    s.ahp.paths[s.ahp.CanonicalName("W2-C").str()] = {{"C2-"}};
+    tagAcBoxContext context;
+    context.SS0 = "C1";
+    context.SSt = "C2";
+    EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("6")), 1);
+    EXPECT_EQ(s.ahp.places, (std::vector<std::string>{"6", "2a", "6 Note1a", "LP1", "6", "2a", "6 Note1a"}));
+    EXPECT_EQ(context.SS1, "W2-C");
 }
