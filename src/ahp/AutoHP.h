@@ -809,6 +809,41 @@ public:
     virtual int AC1_BOX_A083a(tagAcBoxContext* pContext);
     virtual int AC1_BOX_A084(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_A01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A012(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A04a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A12(tagAcBoxContext* pContext);
+    // The factor by which the direct CLF SS1->SS2 is lowered while the part removed goes to
+    // SS1->SSt, in steps of 0.05 from the incoming Alpha: 1 found, 19 none below 1, -2 a CLF or
+    // the incoming Alpha unset.
+    virtual int AC1_BOX_A13(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A13a(tagAcBoxContext* pContext);
+    // The update family 13 of the series: the stored new direct CLF of one pair as one update
+    // (SS1->SS3, SS3->SS4, SS3->SS1, SS2->SSt): 1 applied, 0 excluded, -2 the new value unset,
+    // 19 taken back after a negative modal energy.
+    virtual int AC1_BOX_13aa(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ac(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ad(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ae(tagAcBoxContext* pContext);
+    // A-6a and A-6 under their tag: the pairs of lstUpdateClf1 whose target, and for a sided
+    // target its mirror, has no measured ratio above 0 from SS0, into lstUpdateClf2; 1 when any.
+    int Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext);
+    // The direct CLF as one update with recalculation and its update line, taken back after a
+    // negative modal energy: 1, or 19 taken back.
+    int Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew);
+    void Ac1AShowExcluded(const char* pszTag);
+    int Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszUpdateLine);
+    // The direct CLF at the band, or the MER error, with its line "<tag>\tCLF_d_<pair>=%e" or
+    // "<tag>\t<role> Err=%e"; false ("exception occurs" written) when it is unset.
+    bool Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d);
+    bool Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err);
 
     // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
     virtual int AC1_BOX_B00(tagAcBoxContext* pContext);
