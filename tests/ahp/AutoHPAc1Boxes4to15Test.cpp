@@ -589,6 +589,12 @@ TEST(AutoHPAc1Boxes4to15, Box13abHalvesTheDirectClfOfAConnectedPair) {
     EXPECT_EQ(s.ahp.AC1_BOX_13ab(&s.context), 19);
     EXPECT_EQ(s.Lines().back(), "(13)\tSS3 and SSi not connected");
     EXPECT_NEAR(s.DClf("W2-C-S", "C3-"), d * 0.5, d * 1e-14);
+    // A CLF that cannot be read is not halved.
+    s.context.SS3 = "W2-C";
+    s.ahp.BindResult(s.ahp.m_resultData, nullptr);
+    EXPECT_EQ(s.ahp.AC1_BOX_13ab(&s.context), -2);
+    EXPECT_EQ(s.Lines().back(), "(13)\texception occurs");
+    EXPECT_NEAR(s.DClf("W2-C-S", "C3-"), d * 0.5, d * 1e-14);
 }
 
 // A change the model does not take (a name it does not know) changes nothing and is no success.
