@@ -642,6 +642,61 @@ public:
     virtual int AC1_BOX_14(tagAcBoxContext* pContext);
     virtual int AC1_BOX_15(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes 12 and 12a keep the direct CLF SS0->SS1 (SS1->SSt) and 0.8 times it in their slots:
+    // 1, 19 when the pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_12(tagAcBoxContext* pContext);
+    // The family 13 applies the new slot of one pair (13cc the global CLF of SSk->SSt, k from 1
+    // to 4; 13g the changes collected in lstUpdateClf1; 13p, 13q and 13t two changes; 13ab half
+    // the direct CLF SS3->SSi): 1 applied, 0 the pair is excluded or the model did not take the
+    // change, 19 taken back after a negative modal energy (13g also: nothing to apply), -2 a
+    // value missing. 13c, 13r, 13s and 13z answer what 13a does, 13k and 13w what 13j does, 13u
+    // what 13t does and 13x what 13g does.
+    virtual int AC1_BOX_13b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13c(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS);
+    virtual int AC1_BOX_13d(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13e(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13f(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13h(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13i(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13j(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13k(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13l(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13o(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13p(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13q(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13r(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13s(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13t(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13u(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13v(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13w(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13z(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ab(tagAcBoxContext* pContext);
+    // Shared by the boxes above: one box of the family 13 that applies a single direct CLF (by
+    // its id, "13a"); two direct CLFs applied one after the other (the names shown first), the
+    // exclusions tested first (the second pair first with bTestSecondFirst), the first change
+    // kept when the second is taken back, and with log outputs the applied logs (taken back over
+    // all bands); one CLF applied with its negative-energy test (1 kept, 19 taken back, 0 not
+    // taken); the excluded CLFs into the log and the test of one pair ("was excluded" written).
+    int Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId);
+    int Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const char*> names, const char* pszA1,
+                    const char* pszB1, double v1, const char* pszA2, const char* pszB2, double v2,
+                    bool bTestSecondFirst, CUpdateLog** ppLog1, CUpdateLog** ppLog2);
+    int Ac1ApplyClf(int nType, const CString& a, const CString& b, const char* pszLabel, double dValue,
+                    CUpdateLog** ppLog);
+    void Ac1TraceExcluded();
+    bool Ac1IsExcluded(const CString& a, const CString& b);
+    // The walk of box 10 over the first subsystem of each rank of the paths into strBase (its
+    // lines "<tag>\t<role>=%s"), mirrored to the source side, up to the first one that is not
+    // strBase: 1 with it in strFeeder, 0 when it is empty.
+    int Ac1FeederWalk(const char* pszTag, const char* pszRole, CHSEADominantPathData* pPaths,
+                      const CString& strBase, CString& strFeeder);
+    // The preparation of boxes 12 and 12a: the direct CLF a->b (roles) and 0.8 times it.
+    int Ac1LowerDirect(tagAcBoxContext* pContext, const char* pszA, const char* pszB, double& dCurrent,
+                       double& dNew);
+    // Boxes 9, 14 and 15: the error of the role's subsystem within the source's tolerance.
+    int Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* pszTag, const char* pszRole);
 
     // ---- first-layer boxes 16 to 29 (AutoHPAc1Boxes16to29.cpp) ----
     virtual int AC1_BOX_16(tagAcBoxContext* pContext);

@@ -254,6 +254,7 @@ int CAutoHP::AC1_BOX_2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_2", -1);
     AHP_TRACE("(2)\tSS0=%s", pContext->SS0.GetString());
     AHP_TRACE("(2)\tSSt=%s", pContext->SSt.GetString());
+    OutputProgress(pContext->SS0, pContext->SSt);
     return 1;
 }
 
