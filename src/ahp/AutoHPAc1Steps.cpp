@@ -1,0 +1,478 @@
+// The steps that the first-layer acoustic correction driver performs itself between boxes: the
+// CLF steps that lower one pair by a factor, the steps that apply a CLF a box prepared, the
+// steps over the model updater's searches, and steps g-3, 9S1 and 24-3. Each change goes to
+// the model through a change list of its own (UPDATE_CLFs or the total-error check).
+#include <vector>
+
+#include "ahp/AHPPairVal2.h"
+#include "ahp/AcBoxContext.h"
+#include "ahp/AutoHP.h"
+#include "ahp/AutoHPStep.h"
+#include "core/GfxUtil.h"
+#include "solver/HSEADominantPathData.h"
+#include "solver/SEAModelData.h"
+
+namespace {
+
+// A step result for which no row names a successor: the chart ends as a finished run.
+constexpr int kAc1StepEnd = 3;
+// A step result that sends the chart to box 16.
+constexpr int kAc1StepToBox16 = 19;
+
+// Change-list kinds (key 2).
+constexpr int kAc1StepDirect = 0;
+constexpr int kAc1StepGlobal = 1;
+
+bool Ac1StepUnset(double d) { return d == kAcClfUnset; }
+
+}  // namespace
+
+// ---- the CLF step family ------------------------------------------------------------------------
+
+int CAutoHP::Ac1ClfStepChange(const char* pszTag, const char* pszRoleA, const CString& a, const char* pszRoleB,
+                              const CString& b, double dFactor, double& dD, double& dDNew, double& dG,
+                              double& dGNew, CAHPPairVal2List& list) {
+    if (a.IsEmpty() || b.IsEmpty()) {
+        AHP_TRACE("%s\texception occurs", pszTag);
+        return -2;
+    }
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    const int d = COMP_DGCLF("(35P)", rd, pszRoleA, a, pszRoleB, b);
+    double& cur = d == 1 ? dD : dG;
+    double& next = d == 1 ? dDNew : dGNew;
+    const int r = DGCLF_UPDOWN(pszTag, rd, pszRoleA, a, pszRoleB, b, cur, next, dFactor, d);
+    if (r != 1) return r;
+    list.SetValue(a, b, m_nFreqIndex, d == 1 ? kAc1StepDirect : kAc1StepGlobal, next);
+    return 1;
+}
+
+void CAutoHP::Ac1StepCheck(const char* pszTag, bool bYes, bool bUpdate12, const CString& a, const CString& b,
+                           CAHPPairVal2List& list) {
+    AHP_TRACE("%s\tgoto %s", pszTag, bYes ? "YES" : "NO");
+    if (!bYes) return;
+    if (bUpdate12)
+        UPDATE_CLF12(m_resultData.GetResultData(), a, b, list);
+    else
+        SkipClfStep(m_resultData.GetResultData(), a, b, nullptr);
+}
+
+// DGCLF_UPDOWN's result as the step's: 19 to box 16, -1 and -2 as they are, anything but 1
+// ends the chart.
+static int Ac1StepChangeFailed(int r) { return r == kAc1StepToBox16 || r == -1 || r == -2 ? r : kAc1StepEnd; }
+
+int CAutoHP::AC1_STEP_C07(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C07", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(C-7)", "SS2", c.SS2, "SS1", c.SS1, 0.8, c.CLF_d_SS2_SS1, c.CLF_d_new_SS2_SS1,
+                                   c.CLF_g_SS2_SS1, c.CLF_g_new_SS2_SS1, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(C-7a)", IsStructure(c.SS1), true, c.SS2, c.SS1, list);
+    return Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_C12(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C12", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(C-7)", "SS2", c.SS2, "SS3", c.SS3, 0.8, c.CLF_d_SS2_SS3, c.CLF_d_new_SS2_SS3,
+                                   c.CLF_g_SS2_SS3, c.CLF_g_new_SS2_SS3, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(C-12a)", IsStructure(c.SS3), true, c.SS2, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_C14(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C14", -1);
+    tagAcBoxContext& c = *pContext;
+    const bool bSS2Target = IsTargetSubsystem(c.SS2) != 0;
+    {
+        CAHPPairVal2List list;
+        const int r = Ac1ClfStepChange("(C-14)", "SS2", c.SS2, "SS4", c.SS4, 0.8, c.CLF_d_SS2_SS4,
+                                       c.CLF_d_new_SS2_SS4, c.CLF_g_SS2_SS4, c.CLF_g_new_SS2_SS4, list);
+        if (r == kAc1StepToBox16 || r == -1 || r == -2) return r;
+        if (r == 1) {
+            Ac1StepCheck("(C-14a)", IsStructure(c.SS4) && bSS2Target, false, c.SS2, c.SS4, list);
+            UPDATE_CLFs("(13)", list);
+        }
+    }
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(C-14)", "SS2", c.SS2, "SS3", c.SS3, 0.8, c.CLF_d_SS2_SS3, c.CLF_d_new_SS2_SS3,
+                                   c.CLF_g_SS2_SS3, c.CLF_g_new_SS2_SS3, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(C-14a)", IsStructure(c.SS3) && bSS2Target, false, c.SS2, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_C16(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C16", -1);
+    tagAcBoxContext& c = *pContext;
+    {
+        CAHPPairVal2List list;
+        const int r = Ac1ClfStepChange("(C-16)", "SS3", c.SS3, "SS1", c.SS1, 0.6, c.CLF_d_SS3_SS1,
+                                       c.CLF_d_new_SS3_SS1, c.CLF_g_SS3_SS1, c.CLF_g_new_SS3_SS1, list);
+        if (r == kAc1StepToBox16 || r == -1 || r == -2) return r;
+        if (r == 1) {
+            Ac1StepCheck("(C-16a)", IsStructure(c.SS1) && IsTargetSubsystem(c.SS3), false, c.SS3, c.SS1, list);
+            UPDATE_CLFs("(13)", list);
+        }
+    }
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(C-16)", "SS2", c.SS2, "SS1", c.SS1, 0.7, c.CLF_d_SS2_SS1, c.CLF_d_new_SS2_SS1,
+                                   c.CLF_g_SS2_SS1, c.CLF_g_new_SS2_SS1, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(C-16a)", IsStructure(c.SS2) && IsTargetSubsystem(c.SS1), false, c.SS2, c.SS1, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_12(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_12", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(12)", "SS0", c.SS0, "SS1", c.SS1, 0.8, c.CLF_d_SS0_SS1, c.CLF_d_new_SS0_SS1,
+                                   c.CLF_g_SS0_SS1, c.CLF_g_new_SS0_SS1, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(12a)", IsStructure(c.SS1), true, c.SS0, c.SS1, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_23(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_23", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(23)", "SS0", c.SS0, "SS3", c.SS3, 0.8, c.CLF_d_SS0_SS3, c.CLF_d_new_SS0_SS3,
+                                   c.CLF_g_SS0_SS3, c.CLF_g_new_SS0_SS3, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    const bool bStructure = IsStructure(c.SS3) != 0;
+    Ac1StepCheck("(23b)", bStructure, true, c.SS0, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    // The SS3 check: an acoustic SS3 is held to -1 dB whatever the source's tolerance is.
+    const double err = m_mer.GetMERError(c.SS3);
+    const double tv = bStructure ? -c.SrcTargetValue : -1.0;
+    AHP_TRACE("(21)\tSS3 Err=%e", err);
+    AHP_TRACE("(21)\tTarget Value=%e", tv);
+    if (Ac1StepUnset(err)) {
+        AHP_TRACE("(21)\texception occurs");
+        return -2;
+    }
+    if (err >= tv) {
+        AHP_TRACE("(21)\tgoto NO");
+        return 0;
+    }
+    AHP_TRACE("(21)\tgoto YES");
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_35(tagAcBoxContext* pContext, int bAfterH1) {
+    AHP_STEP_FRAME("AC1_STEP_35", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(35)", "SS1", c.SS1, "SSt", c.SSt, 0.8, c.CLF_d_SS1_SSt, c.CLF_d_new_SS1_SSt,
+                                   c.CLF_g_SS1_SSt, c.CLF_g_new_SS1_SSt, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    if (!bAfterH1) Ac1StepCheck("(31-6)", IsAcoustic(c.SS1) && IsStructure(c.SSt), true, c.SS1, c.SSt, list);
+    return Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_24_2(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_24_2", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(24-2)", "SS4", c.SS4, "SSt", c.SSt, 0.8, c.CLF_d_SS4_SSt, c.CLF_d_new_SS4_SSt,
+                                   c.CLF_g_SS4_SSt, c.CLF_g_new_SS4_SSt, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(24-2a)", IsStructure(c.SSt) && IsTargetSubsystem(c.SS4), false, c.SS4, c.SSt, list);
+    return Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_32_2(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_32_2", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    const int r = Ac1ClfStepChange("(32-2)", "SS0", c.SS0, "SS3", c.SS3, 0.8, c.CLF_d_SS0_SS3, c.CLF_d_new_SS0_SS3,
+                                   c.CLF_g_SS0_SS3, c.CLF_g_new_SS0_SS3, list);
+    if (r != 1) return Ac1StepChangeFailed(r);
+    Ac1StepCheck("(32-2a)", IsStructure(c.SS3), true, c.SS0, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+// ---- steps that apply the CLF a box prepared -----------------------------------------------------
+
+// The change a->b to the value a box left in the context; false ("exception occurs" under the
+// tag) when a name is empty or the value is unset.
+static bool Ac1StepPrepared(CAutoHP& ahp, const char* pszTag, const CString& a, const CString& b, double dValue,
+                            int nKind, int nBand, CAHPPairVal2List& list) {
+    if (a.IsEmpty() || b.IsEmpty() || Ac1StepUnset(dValue)) {
+        CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\texception occurs", pszTag);
+        return false;
+    }
+    list.SetValue(a, b, nBand, nKind, dValue);
+    return true;
+}
+
+int CAutoHP::AC1_STEP_36(tagAcBoxContext* pContext, int bDirect) {
+    AHP_STEP_FRAME("AC1_STEP_36", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    if (!Ac1StepPrepared(*this, "(36)", c.SS1, c.SSt, bDirect ? c.CLF_d_new_SS1_SSt : c.CLF_g_new_SS1_SSt,
+                         bDirect ? kAc1StepDirect : kAc1StepGlobal, m_nFreqIndex, list))
+        return -2;
+    Ac1StepCheck("(36)", IsAcoustic(c.SS1) && IsStructure(c.SSt), true, c.SS1, c.SSt, list);
+    return Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_30_12(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_30_12", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    if (!Ac1StepPrepared(*this, "(30-12)", c.SS00, c.SS3, c.CLF_d_new_SS00_SS3, kAc1StepDirect, m_nFreqIndex, list))
+        return -2;
+    Ac1StepCheck("(30-12)", IsStructure(c.SS3), true, c.SS00, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_B05(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_B05", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    if (!Ac1StepPrepared(*this, "(B-5)", c.SSci, c.SSk, c.CLF_d_new_SSci_SSk, kAc1StepDirect, m_nFreqIndex, list))
+        return -2;
+    SkipClfStep(m_resultData.GetResultData(), c.SSci, c.SSk, nullptr);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_d07a(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_d07a", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    if (!Ac1StepPrepared(*this, "(d-7a)", c.SS1, c.SS2, c.CLF_d_new_SS1_SS2, kAc1StepDirect, m_nFreqIndex, list))
+        return -2;
+    if (IsStructure(c.SS2) && IsTargetSubsystem(c.SS1)) {
+        Ac1StepCheck("(d-7a)", true, false, c.SS1, c.SS2, list);
+    } else {
+        AHP_TRACE("(d-7a)\tgoto NO");
+        Ac1StepCheck("(d-10)", IsAcoustic(c.SS1) && IsStructure(c.SS2), true, c.SS1, c.SS2, list);
+    }
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_A07c(tagAcBoxContext* pContext, int nPrev) {
+    AHP_STEP_FRAME("AC1_STEP_A07c", -1);
+    tagAcBoxContext& c = *pContext;
+    CAHPPairVal2List list;
+    if (!Ac1StepPrepared(*this, "(A-7c)", c.SS1, c.SS3, c.CLF_d_new_SS1_SS3, kAc1StepDirect, m_nFreqIndex, list))
+        return -2;
+    Ac1StepCheck("(A-7c)", IsStructure(c.SS3), true, c.SS1, c.SS3, list);
+    UPDATE_CLFs("(13)", list);
+    return nPrev == 1 ? 1 : kAc1StepEnd;
+}
+
+// ---- steps over the model updater's searches -----------------------------------------------------
+
+// The CLF a->b of the model now, direct or global, into the change list under the tag's line;
+// false ("exception occurs") when the model holds none.
+static bool Ac1StepModelClf(CAutoHP& ahp, const char* pszLine, const char* pszTag, const CString& a,
+                            const CString& b, int bDirect, CAHPPairVal2List& list) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    const double v = bDirect ? ahp.m_resultData.GetDClf(a, b) : ahp.m_resultData.GetGClf(a, b);
+    if (Ac1StepUnset(v)) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\texception occurs", pszTag);
+        return false;
+    }
+    if (pszLine) CDbgFile::TraceTimeCode(pLog, __LINE__, pszLine, v);
+    list.SetValue(a, b, ahp.m_nFreqIndex, bDirect ? kAc1StepDirect : kAc1StepGlobal, v);
+    return true;
+}
+
+int CAutoHP::AC1_STEP_6a1(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_6a1", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
+        AHP_TRACE("(6a1)\texception occurs");
+        return -2;
+    }
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    const int d = COMP_DGCLF("(6a1)", rd, "SS1", c.SS1, "SSt", c.SSt);
+    const int r = CLF_DOWN(rd, c.SS1, c.SSt, d);
+    if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
+    if (IsStructure(c.SSt)) {
+        AHP_TRACE("(6a4)\tgoto YES");
+        CAHPPairVal2List list;
+        if (!Ac1StepModelClf(*this, nullptr, "(6a4)", c.SS1, c.SSt, 1, list)) return -2;
+        c.CLF_d_SS1_SSt = list.GetValue(c.SS1, c.SSt, m_nFreqIndex, kAc1StepDirect);
+        UPDATE_CLF12(rd, c.SS1, c.SSt, list);
+        UPDATE_CLFs("(13)", list);
+    }
+    return r == 1 || r == 0 ? r : kAc1StepEnd;
+}
+
+int CAutoHP::AC1_STEP_e08(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_e08", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS0.IsEmpty() || c.SSt.IsEmpty()) {
+        AHP_TRACE("(e-8)\texception occurs");
+        return -2;
+    }
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    const int d = COMP_DGCLF("(e-8)", rd, "SS0", c.SS0, "SSt", c.SSt);
+    const int r = CLF_DOWN(rd, c.SS0, c.SSt, d);
+    if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
+    CAHPPairVal2List list;
+    if (!Ac1StepModelClf(*this, "(e-9)(e-10)\tCLF_new_SS0_SSt=%e", "(e-8)", c.SS0, c.SSt, d == 1, list)) return -2;
+    Ac1StepCheck("(e-11)", IsStructure(c.SSt), true, c.SS0, c.SSt, list);
+    UPDATE_CLFs("(13)", list);
+    return r == 1 || r == 0 ? r : kAc1StepEnd;
+}
+
+int CAutoHP::AC1_STEP_32_15(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_32_15", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS0.IsEmpty() || c.SSt.IsEmpty()) {
+        AHP_TRACE("(32-15)\texception occurs");
+        return -2;
+    }
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    const int d = COMP_DGCLF("(32-15)", rd, "SS0", c.SS0, "SSt", c.SSt);
+    const int r = CLF_DOWN(rd, c.SS0, c.SSt, d);
+    if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
+    if (IsStructure(c.SSt)) {
+        AHP_TRACE("(32-18)\tgoto YES");
+        CAHPPairVal2List list;
+        if (!Ac1StepModelClf(*this, "(32-19)\tCLF_new_SS0_SSt=%e", "(32-18)", c.SS0, c.SSt, d == 1, list)) return -2;
+        UPDATE_CLF12(rd, c.SS0, c.SSt, list);
+        UPDATE_CLFs("(13)", list);
+    } else {
+        AHP_TRACE("(32-18)\tgoto NO");
+    }
+    return r == 1 || r == 0 ? r : kAc1StepEnd;
+}
+
+int CAutoHP::AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c) {
+    AHP_STEP_FRAME("AC1_STEP_A01", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
+        AHP_TRACE("(A-1)\texception occurs");
+        return -2;
+    }
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    // The CLF box 27S1 compares is the one this search chose, never one of an earlier pass.
+    c.CLF_up_new = kAcClfUnset;
+    const int r = CLF_UP(rd, c.SS1, c.SSt, 1, &c.CLF_up_new);
+    if (!bAfterA7c && (r == -1 || r == -2)) return r;
+    if (IsStructure(c.SSt)) {
+        AHP_TRACE("(A-1)\tgoto YES");
+        CAHPPairVal2List list;
+        if (!Ac1StepModelClf(*this, "(A-2)\tCLF_new_d_SS1_SSt=%e", "(A-1)", c.SS1, c.SSt, 1, list)) return -2;
+        UPDATE_CLF12(rd, c.SS1, c.SSt, list);
+        UPDATE_CLFs("(13)", list);
+    } else {
+        AHP_TRACE("(A-1)\tgoto NO");
+    }
+    return r == 1 || r == 0 || r == -1 || r == -2 ? r : kAc1StepEnd;
+}
+
+int CAutoHP::AC1_STEP_A09(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_A09", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
+        AHP_TRACE("(A-9)\texception occurs");
+        return -2;
+    }
+    c.CLF_up_new = kAcClfUnset;
+    const int r = CLF_UP(m_resultData.GetResultData(), c.SS1, c.SSt, 1, &c.CLF_up_new);
+    return r == 1 || r == 0 || r == -1 || r == -2 ? r : kAc1StepEnd;
+}
+
+int CAutoHP::AC1_STEP_27S1(tagAcBoxContext* pContext) {
+    if (g_bAHPAbort.load()) return -1;
+    if (Ac1StepUnset(pContext->CLF_up_new)) {
+        AHP_TRACE("(27)S1\texception occurs");
+        return -2;
+    }
+    return AC_BOX_27S1(m_resultData.GetResultData(), pContext->SS1, pContext->SSt, pContext->CLF_up_new);
+}
+
+// ---- steps g-3, 9S1 and 24-3 ---------------------------------------------------------------------
+
+int CAutoHP::AC1_STEP_g03(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_g03", -1);
+    tagAcBoxContext& c = *pContext;
+    if (c.SS3.IsEmpty() || c.SSi.IsEmpty()) {
+        AHP_TRACE("(g-3)\texception occurs");
+        return -2;
+    }
+    if (!m_pModel || m_pModel->IsConnected(c.SS3, c.SSi, 0) != 1) {
+        AHP_TRACE("(g-3)\tgoto NO");
+        return 0;
+    }
+    AHP_TRACE("(g-3)\tgoto YES");
+    const double v = m_resultData.GetDClf(c.SS3, c.SSi);
+    if (Ac1StepUnset(v)) {
+        AHP_TRACE("(g-1)\texception occurs");
+        return -2;
+    }
+    const double dNew = v * 0.5;
+    AHP_TRACE("(g-1)\tCLF_d_SS3_SSi=%e", v);
+    AHP_TRACE("(g-1)\tCLF_new_d_SS3_SSi=%e", dNew);
+    CAHPPairVal2List list;
+    list.SetValue(c.SS3, c.SSi, m_nFreqIndex, kAc1StepDirect, dNew);
+    Ac1StepCheck("(g-1a)", IsStructure(c.SSi) && IsTargetSubsystem(c.SS3), false, c.SS3, c.SSi, list);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
+
+int CAutoHP::AC1_STEP_9S1(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_9S1", -1);
+    tagAcBoxContext& c = *pContext;
+    if (CLF_EXIST("(9)S1", m_resultData.GetResultData(), "SS1", c.SS1, "SSt", c.SSt, 0) == 1)
+        B5(c.SSt, c.SrcTargetValue);
+    return g_bAHPAbort.load() ? -1 : 1;
+}
+
+int CAutoHP::AC1_STEP_24_3(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_24_3", -1);
+    const int nBand = m_nFreqIndex;
+    CHSEADominantPathData* pPaths = pContext->DpSS1.GetDominantPathData();
+    if (!pPaths || pPaths->FindMarkedPath(nBand) < 1) {
+        AHP_TRACE("(22)\texception occurs");
+        return -2;
+    }
+    // The subsystems of DP1 in path order, markers left out.
+    std::vector<CString> names;
+    for (int i = 0; i < pPaths->GetPathLength(nBand, 0); ++i)
+        if (pPaths->GetNodeMarker(nBand, 0, i) == DP_NODE_SUBSYSTEM)
+            names.push_back(CGfxUtil::WithoutWaveSuffix(pPaths->GetNodeName(nBand, 0, i)));
+    CString found;
+    for (std::size_t i = names.size(); i-- > 0;) {
+        if (!IsTargetSubsystem(names[i])) continue;
+        if (i > 0 && IsStructure(names[i - 1])) found = names[i - 1];
+        break;
+    }
+    if (found.IsEmpty()) {
+        AHP_TRACE("(24-3)\tgoto NO");
+        return 0;
+    }
+    AHP_TRACE("(24-3)\tgoto YES");
+    const double v = m_resultData.GetDClf(m_strTarget, found);
+    if (Ac1StepUnset(v)) {
+        AHP_TRACE("(24-4)\texception occurs");
+        return -2;
+    }
+    const double dNew = v * 0.5;
+    AHP_TRACE("(24-4)\tSS2=%s", found.GetString());
+    AHP_TRACE("(24-4)\tCLF_d_SS3_SS2=%e", v);
+    AHP_TRACE("(24-4)\tCLF_new_d_SS3_SS2=%e", dNew);
+    CAHPPairVal2List list;
+    list.SetValue(m_strTarget, found, nBand, kAc1StepDirect, dNew);
+    SkipClfStep(m_resultData.GetResultData(), m_strTarget, found, nullptr);
+    UPDATE_CLFs("(13)", list);
+    return 1;
+}
