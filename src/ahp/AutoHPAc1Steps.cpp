@@ -56,103 +56,176 @@ void CAutoHP::Ac1StepCheck(const char* pszTag, bool bYes, bool bUpdate12, const 
         SkipClfStep(m_resultData.GetResultData(), a, b, nullptr);
 }
 
+
+namespace {
+
+using Ac1Name = CString tagAcBoxContext::*;
+using Ac1Slot = double tagAcBoxContext::*;
+
+// One change of a CLF step: the pair a->b with the roles of its log lines, the factor, the
+// pair's direct and global slots, and its check (none when pszCheck is null): the check's YES
+// calls UPDATE_CLF12 (bUpdate12) or SkipClfStep.
+struct CAc1ClfStep {
+    const char* pszTag;
+    const char* pszRoleA;
+    Ac1Name a;
+    const char* pszRoleB;
+    Ac1Name b;
+    double dFactor;
+    Ac1Slot d, dNew, g, gNew;
+    const char* pszCheck;
+    bool (*pfnCheck)(const CAutoHP&, const tagAcBoxContext&);
+    bool bUpdate12;
+};
+
+using Ac1Ctx = tagAcBoxContext;
+const CAc1ClfStep kAc1StepC07{"(C-7)", "SS2", &Ac1Ctx::SS2, "SS1", &Ac1Ctx::SS1, 0.8,
+                              &Ac1Ctx::CLF_d_SS2_SS1, &Ac1Ctx::CLF_d_new_SS2_SS1, &Ac1Ctx::CLF_g_SS2_SS1, &Ac1Ctx::CLF_g_new_SS2_SS1,
+                              "(C-7a)", [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsStructure(c.SS1) != 0; }, true};
+const CAc1ClfStep kAc1StepC12{"(C-7)", "SS2", &Ac1Ctx::SS2, "SS3", &Ac1Ctx::SS3, 0.8,
+                              &Ac1Ctx::CLF_d_SS2_SS3, &Ac1Ctx::CLF_d_new_SS2_SS3, &Ac1Ctx::CLF_g_SS2_SS3, &Ac1Ctx::CLF_g_new_SS2_SS3,
+                              "(C-12a)", [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsStructure(c.SS3) != 0; }, true};
+const CAc1ClfStep kAc1StepC14a{"(C-14)", "SS2", &Ac1Ctx::SS2, "SS4", &Ac1Ctx::SS4, 0.8,
+                               &Ac1Ctx::CLF_d_SS2_SS4, &Ac1Ctx::CLF_d_new_SS2_SS4, &Ac1Ctx::CLF_g_SS2_SS4, &Ac1Ctx::CLF_g_new_SS2_SS4,
+                               "(C-14a)",
+                               [](const CAutoHP& h, const Ac1Ctx& c) {
+                                   return h.IsStructure(c.SS4) && h.IsTargetSubsystem(c.SS2);
+                               },
+                               false};
+const CAc1ClfStep kAc1StepC14b{"(C-14)", "SS2", &Ac1Ctx::SS2, "SS3", &Ac1Ctx::SS3, 0.8,
+                               &Ac1Ctx::CLF_d_SS2_SS3, &Ac1Ctx::CLF_d_new_SS2_SS3, &Ac1Ctx::CLF_g_SS2_SS3, &Ac1Ctx::CLF_g_new_SS2_SS3,
+                               "(C-14a)",
+                               [](const CAutoHP& h, const Ac1Ctx& c) {
+                                   return h.IsStructure(c.SS3) && h.IsTargetSubsystem(c.SS2);
+                               },
+                               false};
+const CAc1ClfStep kAc1StepC16a{"(C-16)", "SS3", &Ac1Ctx::SS3, "SS1", &Ac1Ctx::SS1, 0.6,
+                               &Ac1Ctx::CLF_d_SS3_SS1, &Ac1Ctx::CLF_d_new_SS3_SS1, &Ac1Ctx::CLF_g_SS3_SS1, &Ac1Ctx::CLF_g_new_SS3_SS1,
+                               "(C-16a)",
+                               [](const CAutoHP& h, const Ac1Ctx& c) {
+                                   return h.IsStructure(c.SS1) && h.IsTargetSubsystem(c.SS3);
+                               },
+                               false};
+const CAc1ClfStep kAc1StepC16b{"(C-16)", "SS2", &Ac1Ctx::SS2, "SS1", &Ac1Ctx::SS1, 0.7,
+                               &Ac1Ctx::CLF_d_SS2_SS1, &Ac1Ctx::CLF_d_new_SS2_SS1, &Ac1Ctx::CLF_g_SS2_SS1, &Ac1Ctx::CLF_g_new_SS2_SS1,
+                               "(C-16a)",
+                               [](const CAutoHP& h, const Ac1Ctx& c) {
+                                   return h.IsStructure(c.SS2) && h.IsTargetSubsystem(c.SS1);
+                               },
+                               false};
+const CAc1ClfStep kAc1Step12{"(12)", "SS0", &Ac1Ctx::SS0, "SS1", &Ac1Ctx::SS1, 0.8,
+                             &Ac1Ctx::CLF_d_SS0_SS1, &Ac1Ctx::CLF_d_new_SS0_SS1, &Ac1Ctx::CLF_g_SS0_SS1, &Ac1Ctx::CLF_g_new_SS0_SS1,
+                             "(12a)", [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsStructure(c.SS1) != 0; }, true};
+const CAc1ClfStep kAc1Step23{"(23)", "SS0", &Ac1Ctx::SS0, "SS3", &Ac1Ctx::SS3, 0.8,
+                             &Ac1Ctx::CLF_d_SS0_SS3, &Ac1Ctx::CLF_d_new_SS0_SS3, &Ac1Ctx::CLF_g_SS0_SS3, &Ac1Ctx::CLF_g_new_SS0_SS3,
+                             "(23b)", [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsStructure(c.SS3) != 0; }, true};
+const CAc1ClfStep kAc1Step32_2{"(32-2)", "SS0", &Ac1Ctx::SS0, "SS3", &Ac1Ctx::SS3, 0.8,
+                               &Ac1Ctx::CLF_d_SS0_SS3, &Ac1Ctx::CLF_d_new_SS0_SS3, &Ac1Ctx::CLF_g_SS0_SS3, &Ac1Ctx::CLF_g_new_SS0_SS3,
+                               "(32-2a)", [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsStructure(c.SS3) != 0; }, true};
+const CAc1ClfStep kAc1Step35{"(35)", "SS1", &Ac1Ctx::SS1, "SSt", &Ac1Ctx::SSt, 0.8,
+                             &Ac1Ctx::CLF_d_SS1_SSt, &Ac1Ctx::CLF_d_new_SS1_SSt, &Ac1Ctx::CLF_g_SS1_SSt, &Ac1Ctx::CLF_g_new_SS1_SSt,
+                             "(31-6)",
+                             [](const CAutoHP& h, const Ac1Ctx& c) { return h.IsAcoustic(c.SS1) && h.IsStructure(c.SSt); },
+                             true};
+const CAc1ClfStep kAc1Step24_2{"(24-2)", "SS4", &Ac1Ctx::SS4, "SSt", &Ac1Ctx::SSt, 0.8,
+                               &Ac1Ctx::CLF_d_SS4_SSt, &Ac1Ctx::CLF_d_new_SS4_SSt, &Ac1Ctx::CLF_g_SS4_SSt, &Ac1Ctx::CLF_g_new_SS4_SSt,
+                               "(24-2a)",
+                               [](const CAutoHP& h, const Ac1Ctx& c) {
+                                   return h.IsStructure(c.SSt) && h.IsTargetSubsystem(c.SS4);
+                               },
+                               false};
+
+// The change of one CLF step into the list, and its check unless bNoCheck: DGCLF_UPDOWN's
+// result (-2 for an empty name).
+int Ac1StepLower(CAutoHP& ahp, tagAcBoxContext& c, const CAc1ClfStep& s, CAHPPairVal2List& list,
+                 bool bNoCheck = false) {
+    const int r = ahp.Ac1ClfStepChange(s.pszTag, s.pszRoleA, c.*s.a, s.pszRoleB, c.*s.b, s.dFactor, c.*s.d,
+                                       c.*s.dNew, c.*s.g, c.*s.gNew, list);
+    if (r == 1 && !bNoCheck) ahp.Ac1StepCheck(s.pszCheck, s.pfnCheck(ahp, c), s.bUpdate12, c.*s.a, c.*s.b, list);
+    return r;
+}
+
 // DGCLF_UPDOWN's result as the step's: 19 to box 16, -1 and -2 as they are, anything but 1
 // ends the chart.
-static int Ac1StepChangeFailed(int r) { return r == kAc1StepToBox16 || r == -1 || r == -2 ? r : kAc1StepEnd; }
+int Ac1StepChangeFailed(int r) { return r == kAc1StepToBox16 || r == -1 || r == -2 ? r : kAc1StepEnd; }
 
-int CAutoHP::AC1_STEP_C07(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_C07", -1);
-    tagAcBoxContext& c = *pContext;
+}  // namespace
+
+// A step of one change that UPDATE_CLFs applies; 1, the row's YES, when it could be made.
+static int Ac1StepLowerAndUpdate(CAutoHP& ahp, tagAcBoxContext& c, const CAc1ClfStep& s) {
     CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(C-7)", "SS2", c.SS2, "SS1", c.SS1, 0.8, c.CLF_d_SS2_SS1, c.CLF_d_new_SS2_SS1,
-                                   c.CLF_g_SS2_SS1, c.CLF_g_new_SS2_SS1, list);
+    const int r = Ac1StepLower(ahp, c, s, list);
     if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(C-7a)", IsStructure(c.SS1), true, c.SS2, c.SS1, list);
-    return Ac1TotalErrorCheck(list, pContext);
+    ahp.UPDATE_CLFs("(13)", list);
+    return 1;
 }
 
 int CAutoHP::AC1_STEP_C12(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_C12", -1);
-    tagAcBoxContext& c = *pContext;
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(C-7)", "SS2", c.SS2, "SS3", c.SS3, 0.8, c.CLF_d_SS2_SS3, c.CLF_d_new_SS2_SS3,
-                                   c.CLF_g_SS2_SS3, c.CLF_g_new_SS2_SS3, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(C-12a)", IsStructure(c.SS3), true, c.SS2, c.SS3, list);
-    UPDATE_CLFs("(13)", list);
-    return 1;
-}
-
-int CAutoHP::AC1_STEP_C14(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_C14", -1);
-    tagAcBoxContext& c = *pContext;
-    const bool bSS2Target = IsTargetSubsystem(c.SS2) != 0;
-    {
-        CAHPPairVal2List list;
-        const int r = Ac1ClfStepChange("(C-14)", "SS2", c.SS2, "SS4", c.SS4, 0.8, c.CLF_d_SS2_SS4,
-                                       c.CLF_d_new_SS2_SS4, c.CLF_g_SS2_SS4, c.CLF_g_new_SS2_SS4, list);
-        if (r == kAc1StepToBox16 || r == -1 || r == -2) return r;
-        if (r == 1) {
-            Ac1StepCheck("(C-14a)", IsStructure(c.SS4) && bSS2Target, false, c.SS2, c.SS4, list);
-            UPDATE_CLFs("(13)", list);
-        }
-    }
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(C-14)", "SS2", c.SS2, "SS3", c.SS3, 0.8, c.CLF_d_SS2_SS3, c.CLF_d_new_SS2_SS3,
-                                   c.CLF_g_SS2_SS3, c.CLF_g_new_SS2_SS3, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(C-14a)", IsStructure(c.SS3) && bSS2Target, false, c.SS2, c.SS3, list);
-    UPDATE_CLFs("(13)", list);
-    return 1;
-}
-
-int CAutoHP::AC1_STEP_C16(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_C16", -1);
-    tagAcBoxContext& c = *pContext;
-    {
-        CAHPPairVal2List list;
-        const int r = Ac1ClfStepChange("(C-16)", "SS3", c.SS3, "SS1", c.SS1, 0.6, c.CLF_d_SS3_SS1,
-                                       c.CLF_d_new_SS3_SS1, c.CLF_g_SS3_SS1, c.CLF_g_new_SS3_SS1, list);
-        if (r == kAc1StepToBox16 || r == -1 || r == -2) return r;
-        if (r == 1) {
-            Ac1StepCheck("(C-16a)", IsStructure(c.SS1) && IsTargetSubsystem(c.SS3), false, c.SS3, c.SS1, list);
-            UPDATE_CLFs("(13)", list);
-        }
-    }
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(C-16)", "SS2", c.SS2, "SS1", c.SS1, 0.7, c.CLF_d_SS2_SS1, c.CLF_d_new_SS2_SS1,
-                                   c.CLF_g_SS2_SS1, c.CLF_g_new_SS2_SS1, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(C-16a)", IsStructure(c.SS2) && IsTargetSubsystem(c.SS1), false, c.SS2, c.SS1, list);
-    UPDATE_CLFs("(13)", list);
-    return 1;
+    return Ac1StepLowerAndUpdate(*this, *pContext, kAc1StepC12);
 }
 
 int CAutoHP::AC1_STEP_12(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_12", -1);
-    tagAcBoxContext& c = *pContext;
+    return Ac1StepLowerAndUpdate(*this, *pContext, kAc1Step12);
+}
+
+int CAutoHP::AC1_STEP_32_2(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_32_2", -1);
+    return Ac1StepLowerAndUpdate(*this, *pContext, kAc1Step32_2);
+}
+
+int CAutoHP::AC1_STEP_C07(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C07", -1);
     CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(12)", "SS0", c.SS0, "SS1", c.SS1, 0.8, c.CLF_d_SS0_SS1, c.CLF_d_new_SS0_SS1,
-                                   c.CLF_g_SS0_SS1, c.CLF_g_new_SS0_SS1, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(12a)", IsStructure(c.SS1), true, c.SS0, c.SS1, list);
-    UPDATE_CLFs("(13)", list);
-    return 1;
+    const int r = Ac1StepLower(*this, *pContext, kAc1StepC07, list);
+    return r != 1 ? Ac1StepChangeFailed(r) : Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_35(tagAcBoxContext* pContext, int bAfterH1) {
+    AHP_STEP_FRAME("AC1_STEP_35", -1);
+    CAHPPairVal2List list;
+    const int r = Ac1StepLower(*this, *pContext, kAc1Step35, list, bAfterH1 != 0);
+    return r != 1 ? Ac1StepChangeFailed(r) : Ac1TotalErrorCheck(list, pContext);
+}
+
+int CAutoHP::AC1_STEP_24_2(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_24_2", -1);
+    CAHPPairVal2List list;
+    const int r = Ac1StepLower(*this, *pContext, kAc1Step24_2, list);
+    return r != 1 ? Ac1StepChangeFailed(r) : Ac1TotalErrorCheck(list, pContext);
+}
+
+// Steps C-14 and C-16: a first change applied when it could be made, then the second one; a
+// pair not connected in the first change ends at box 16 before the second.
+static int Ac1StepTwoChanges(CAutoHP& ahp, tagAcBoxContext& c, const CAc1ClfStep& first, const CAc1ClfStep& second) {
+    CAHPPairVal2List list;
+    const int r = Ac1StepLower(ahp, c, first, list);
+    if (r == kAc1StepToBox16 || r == -1 || r == -2) return r;
+    if (r == 1) ahp.UPDATE_CLFs("(13)", list);
+    return Ac1StepLowerAndUpdate(ahp, c, second);
+}
+
+int CAutoHP::AC1_STEP_C14(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C14", -1);
+    return Ac1StepTwoChanges(*this, *pContext, kAc1StepC14a, kAc1StepC14b);
+}
+
+int CAutoHP::AC1_STEP_C16(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C16", -1);
+    return Ac1StepTwoChanges(*this, *pContext, kAc1StepC16a, kAc1StepC16b);
 }
 
 int CAutoHP::AC1_STEP_23(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_23", -1);
     tagAcBoxContext& c = *pContext;
     CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(23)", "SS0", c.SS0, "SS3", c.SS3, 0.8, c.CLF_d_SS0_SS3, c.CLF_d_new_SS0_SS3,
-                                   c.CLF_g_SS0_SS3, c.CLF_g_new_SS0_SS3, list);
+    const int r = Ac1StepLower(*this, c, kAc1Step23, list);
     if (r != 1) return Ac1StepChangeFailed(r);
-    const bool bStructure = IsStructure(c.SS3) != 0;
-    Ac1StepCheck("(23b)", bStructure, true, c.SS0, c.SS3, list);
     UPDATE_CLFs("(13)", list);
     // The SS3 check: an acoustic SS3 is held to -1 dB whatever the source's tolerance is.
     const double err = m_mer.GetMERError(c.SS3);
-    const double tv = bStructure ? -c.SrcTargetValue : -1.0;
+    const double tv = IsStructure(c.SS3) ? -c.SrcTargetValue : -1.0;
     AHP_TRACE("(21)\tSS3 Err=%e", err);
     AHP_TRACE("(21)\tTarget Value=%e", tv);
     if (Ac1StepUnset(err)) {
@@ -164,40 +237,6 @@ int CAutoHP::AC1_STEP_23(tagAcBoxContext* pContext) {
         return 0;
     }
     AHP_TRACE("(21)\tgoto YES");
-    return 1;
-}
-
-int CAutoHP::AC1_STEP_35(tagAcBoxContext* pContext, int bAfterH1) {
-    AHP_STEP_FRAME("AC1_STEP_35", -1);
-    tagAcBoxContext& c = *pContext;
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(35)", "SS1", c.SS1, "SSt", c.SSt, 0.8, c.CLF_d_SS1_SSt, c.CLF_d_new_SS1_SSt,
-                                   c.CLF_g_SS1_SSt, c.CLF_g_new_SS1_SSt, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    if (!bAfterH1) Ac1StepCheck("(31-6)", IsAcoustic(c.SS1) && IsStructure(c.SSt), true, c.SS1, c.SSt, list);
-    return Ac1TotalErrorCheck(list, pContext);
-}
-
-int CAutoHP::AC1_STEP_24_2(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_24_2", -1);
-    tagAcBoxContext& c = *pContext;
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(24-2)", "SS4", c.SS4, "SSt", c.SSt, 0.8, c.CLF_d_SS4_SSt, c.CLF_d_new_SS4_SSt,
-                                   c.CLF_g_SS4_SSt, c.CLF_g_new_SS4_SSt, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(24-2a)", IsStructure(c.SSt) && IsTargetSubsystem(c.SS4), false, c.SS4, c.SSt, list);
-    return Ac1TotalErrorCheck(list, pContext);
-}
-
-int CAutoHP::AC1_STEP_32_2(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_32_2", -1);
-    tagAcBoxContext& c = *pContext;
-    CAHPPairVal2List list;
-    const int r = Ac1ClfStepChange("(32-2)", "SS0", c.SS0, "SS3", c.SS3, 0.8, c.CLF_d_SS0_SS3, c.CLF_d_new_SS0_SS3,
-                                   c.CLF_g_SS0_SS3, c.CLF_g_new_SS0_SS3, list);
-    if (r != 1) return Ac1StepChangeFailed(r);
-    Ac1StepCheck("(32-2a)", IsStructure(c.SS3), true, c.SS0, c.SS3, list);
-    UPDATE_CLFs("(13)", list);
     return 1;
 }
 
@@ -277,6 +316,19 @@ int CAutoHP::AC1_STEP_A07c(tagAcBoxContext* pContext, int nPrev) {
 
 // ---- steps over the model updater's searches -----------------------------------------------------
 
+// The lowering of a->b by CLF_DOWN, direct or global as COMP_DGCLF says (into d): its result;
+// -2 ("exception occurs" under the tag) when a name is empty.
+static int Ac1StepClfDown(CAutoHP& ahp, const char* pszTag, const char* pszRoleA, const CString& a,
+                          const char* pszRoleB, const CString& b, int& d) {
+    if (a.IsEmpty() || b.IsEmpty()) {
+        CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\texception occurs", pszTag);
+        return -2;
+    }
+    CHSEAResultData* rd = ahp.m_resultData.GetResultData();
+    d = ahp.COMP_DGCLF(pszTag, rd, pszRoleA, a, pszRoleB, b);
+    return ahp.CLF_DOWN(rd, a, b, d);
+}
+
 // The CLF a->b of the model now, direct or global, into the change list under the tag's line;
 // false ("exception occurs") when the model holds none.
 static bool Ac1StepModelClf(CAutoHP& ahp, const char* pszLine, const char* pszTag, const CString& a,
@@ -292,24 +344,28 @@ static bool Ac1StepModelClf(CAutoHP& ahp, const char* pszLine, const char* pszTa
     return true;
 }
 
+// The YES of a structure target after a search: "<tag>\tgoto YES", then the CLF a->b of the
+// model now as a change limited by UPDATE_CLF12 and applied by UPDATE_CLFs. The CLF read, or
+// unset when the model holds none (nothing applied).
+static double Ac1StepApplyModelClf(CAutoHP& ahp, const char* pszTag, const char* pszLine, const CString& a,
+                                   const CString& b, int bDirect) {
+    CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\tgoto YES", pszTag);
+    CAHPPairVal2List list;
+    if (!Ac1StepModelClf(ahp, pszLine, pszTag, a, b, bDirect, list)) return kAcClfUnset;
+    ahp.UPDATE_CLF12(ahp.m_resultData.GetResultData(), a, b, list);
+    ahp.UPDATE_CLFs("(13)", list);
+    return list.GetValue(a, b, ahp.m_nFreqIndex, bDirect ? kAc1StepDirect : kAc1StepGlobal);
+}
+
 int CAutoHP::AC1_STEP_6a1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_6a1", -1);
     tagAcBoxContext& c = *pContext;
-    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
-        AHP_TRACE("(6a1)\texception occurs");
-        return -2;
-    }
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    const int d = COMP_DGCLF("(6a1)", rd, "SS1", c.SS1, "SSt", c.SSt);
-    const int r = CLF_DOWN(rd, c.SS1, c.SSt, d);
+    int d = 1;
+    const int r = Ac1StepClfDown(*this, "(6a1)", "SS1", c.SS1, "SSt", c.SSt, d);
     if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
     if (IsStructure(c.SSt)) {
-        AHP_TRACE("(6a4)\tgoto YES");
-        CAHPPairVal2List list;
-        if (!Ac1StepModelClf(*this, nullptr, "(6a4)", c.SS1, c.SSt, 1, list)) return -2;
-        c.CLF_d_SS1_SSt = list.GetValue(c.SS1, c.SSt, m_nFreqIndex, kAc1StepDirect);
-        UPDATE_CLF12(rd, c.SS1, c.SSt, list);
-        UPDATE_CLFs("(13)", list);
+        c.CLF_d_SS1_SSt = Ac1StepApplyModelClf(*this, "(6a4)", nullptr, c.SS1, c.SSt, 1);
+        if (Ac1StepUnset(c.CLF_d_SS1_SSt)) return -2;
     }
     return r == 1 || r == 0 ? r : kAc1StepEnd;
 }
@@ -317,13 +373,8 @@ int CAutoHP::AC1_STEP_6a1(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_STEP_e08(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_e08", -1);
     tagAcBoxContext& c = *pContext;
-    if (c.SS0.IsEmpty() || c.SSt.IsEmpty()) {
-        AHP_TRACE("(e-8)\texception occurs");
-        return -2;
-    }
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    const int d = COMP_DGCLF("(e-8)", rd, "SS0", c.SS0, "SSt", c.SSt);
-    const int r = CLF_DOWN(rd, c.SS0, c.SSt, d);
+    int d = 1;
+    const int r = Ac1StepClfDown(*this, "(e-8)", "SS0", c.SS0, "SSt", c.SSt, d);
     if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
     CAHPPairVal2List list;
     if (!Ac1StepModelClf(*this, "(e-9)(e-10)\tCLF_new_SS0_SSt=%e", "(e-8)", c.SS0, c.SSt, d == 1, list)) return -2;
@@ -335,44 +386,38 @@ int CAutoHP::AC1_STEP_e08(tagAcBoxContext* pContext) {
 int CAutoHP::AC1_STEP_32_15(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_32_15", -1);
     tagAcBoxContext& c = *pContext;
-    if (c.SS0.IsEmpty() || c.SSt.IsEmpty()) {
-        AHP_TRACE("(32-15)\texception occurs");
-        return -2;
-    }
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    const int d = COMP_DGCLF("(32-15)", rd, "SS0", c.SS0, "SSt", c.SSt);
-    const int r = CLF_DOWN(rd, c.SS0, c.SSt, d);
+    int d = 1;
+    const int r = Ac1StepClfDown(*this, "(32-15)", "SS0", c.SS0, "SSt", c.SSt, d);
     if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
     if (IsStructure(c.SSt)) {
-        AHP_TRACE("(32-18)\tgoto YES");
-        CAHPPairVal2List list;
-        if (!Ac1StepModelClf(*this, "(32-19)\tCLF_new_SS0_SSt=%e", "(32-18)", c.SS0, c.SSt, d == 1, list)) return -2;
-        UPDATE_CLF12(rd, c.SS0, c.SSt, list);
-        UPDATE_CLFs("(13)", list);
+        if (Ac1StepUnset(Ac1StepApplyModelClf(*this, "(32-18)", "(32-19)\tCLF_new_SS0_SSt=%e", c.SS0, c.SSt, d == 1)))
+            return -2;
     } else {
         AHP_TRACE("(32-18)\tgoto NO");
     }
     return r == 1 || r == 0 ? r : kAc1StepEnd;
 }
 
+// The raise of the direct CLF SS1->SSt by CLF_UP into CLF_up_new, which is unset first so that
+// box 27S1 never compares a CLF of an earlier pass: its result; -2 ("exception occurs" under the
+// tag) when a name is empty.
+static int Ac1StepClfUp(CAutoHP& ahp, const char* pszTag, tagAcBoxContext& c) {
+    c.CLF_up_new = kAcClfUnset;
+    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
+        CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\texception occurs", pszTag);
+        return -2;
+    }
+    return ahp.CLF_UP(ahp.m_resultData.GetResultData(), c.SS1, c.SSt, 1, &c.CLF_up_new);
+}
+
 int CAutoHP::AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c) {
     AHP_STEP_FRAME("AC1_STEP_A01", -1);
     tagAcBoxContext& c = *pContext;
-    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
-        AHP_TRACE("(A-1)\texception occurs");
-        return -2;
-    }
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    // The CLF box 27S1 compares is the one this search chose, never one of an earlier pass.
-    c.CLF_up_new = kAcClfUnset;
-    const int r = CLF_UP(rd, c.SS1, c.SSt, 1, &c.CLF_up_new);
-    if (!bAfterA7c && (r == -1 || r == -2)) return r;
+    const int r = Ac1StepClfUp(*this, "(A-1)", c);
+    if ((!bAfterA7c || c.SS1.IsEmpty() || c.SSt.IsEmpty()) && (r == -1 || r == -2)) return r;
     if (IsStructure(c.SSt)) {
-        AHP_TRACE("(A-1)\tgoto YES");
-        CAHPPairVal2List list;
-        if (!Ac1StepModelClf(*this, "(A-2)\tCLF_new_d_SS1_SSt=%e", "(A-1)", c.SS1, c.SSt, 1, list)) return -2;
-        UPDATE_CLF12(rd, c.SS1, c.SSt, list);
-        UPDATE_CLFs("(13)", list);
+        if (Ac1StepUnset(Ac1StepApplyModelClf(*this, "(A-1)", "(A-2)\tCLF_new_d_SS1_SSt=%e", c.SS1, c.SSt, 1)))
+            return -2;
     } else {
         AHP_TRACE("(A-1)\tgoto NO");
     }
@@ -381,13 +426,7 @@ int CAutoHP::AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c) {
 
 int CAutoHP::AC1_STEP_A09(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_STEP_A09", -1);
-    tagAcBoxContext& c = *pContext;
-    if (c.SS1.IsEmpty() || c.SSt.IsEmpty()) {
-        AHP_TRACE("(A-9)\texception occurs");
-        return -2;
-    }
-    c.CLF_up_new = kAcClfUnset;
-    const int r = CLF_UP(m_resultData.GetResultData(), c.SS1, c.SSt, 1, &c.CLF_up_new);
+    const int r = Ac1StepClfUp(*this, "(A-9)", *pContext);
     return r == 1 || r == 0 || r == -1 || r == -2 ? r : kAc1StepEnd;
 }
 
