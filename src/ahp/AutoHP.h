@@ -606,6 +606,7 @@ public:
     // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
     // into DpSSt.
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);
+    // (The steps below and the driver's own steps after them: AutoHPAc1Steps.cpp.)
     // The total-error check of the chart's CLF steps over all sources' results: 1 the change
     // stays, 19 it was taken back (box 16 follows); other results of the trial as they come.
     int Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext);

@@ -1,7 +1,9 @@
 // The steps that the first-layer acoustic correction driver performs itself between boxes: the
-// CLF steps that lower one pair by a factor, the steps that apply a CLF a box prepared, the
-// steps over the model updater's searches, and steps g-3, 9S1 and 24-3. Each change goes to
-// the model through a change list of its own (UPDATE_CLFs or the total-error check).
+// total-error check and step C-3b, the CLF steps that lower one pair by a factor, the steps
+// that apply a CLF a box prepared, the steps over the model updater's searches, and steps g-3,
+// 9S1 and 24-3. Each change goes to the model through a change list of its own (UPDATE_CLFs or
+// the total-error check).
+#include <cmath>
 #include <vector>
 
 #include "ahp/AHPPairVal2.h"
@@ -26,6 +28,82 @@ constexpr int kAc1StepGlobal = 1;
 bool Ac1StepUnset(double d) { return d == kAcClfUnset; }
 
 }  // namespace
+
+// The CLF a->b of the model now (direct or global) times the factor into the change list, with
+// the lines of the old and the new value: the new value, or unset ("exception occurs" under the
+// tag) when the model holds none, or none above 0.
+static double Ac1StepScaleModelClf(CAutoHP& ahp, const char* pszTag, const char* pszOld, const char* pszNew,
+                                   const CString& a, const CString& b, int bDirect, double dFactor,
+                                   CAHPPairVal2List& list) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    const double v = bDirect ? ahp.m_resultData.GetDClf(a, b) : ahp.m_resultData.GetGClf(a, b);
+    if (Ac1StepUnset(v) || !(v > 0)) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\texception occurs", pszTag);
+        return kAcClfUnset;
+    }
+    const double dNew = v * dFactor;
+    CDbgFile::TraceTimeCode(pLog, __LINE__, pszOld, v);
+    CDbgFile::TraceTimeCode(pLog, __LINE__, pszNew, dNew);
+    list.SetValue(a, b, ahp.m_nFreqIndex, bDirect ? kAc1StepDirect : kAc1StepGlobal, dNew);
+    return dNew;
+}
+
+// ---- the total-error check and step C-3b ---------------------------------------------------------
+
+int CAutoHP::Ac1TotalErrorTrial(const CAHPPairVal2List& changes, LPCTSTR lpszSSt) {
+    std::vector<CHSEAResultData*> results;
+    GetAllSourceResultData(results);
+    return TotalErrorImprovement(changes, results, m_resultData.GetResultData(), lpszSSt, 1, 0);
+}
+
+int CAutoHP::Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext) {
+    const int e = Ac1TotalErrorTrial(changes, pContext->SSt);
+    if (e == 0) {
+        AHP_TRACE("(32b)S2\tgoto YES");
+        return 19;
+    }
+    if (e == 1) AHP_TRACE("(32b)S2\tgoto NO");
+    // A negative modal energy (-2, the change taken back) ends the chart as a finished run.
+    return e == -2 ? 3 : e;
+}
+
+int CAutoHP::AC1_STEP_C03b(tagAcBoxContext* pContext) {
+    AHP_STEP_FRAME("AC1_STEP_C03b", -1);
+    CHSEAResultData* rd = m_resultData.GetResultData();
+    const CString& a = pContext->SS00;
+    const CString& b = pContext->SSt;
+    if (a.IsEmpty() || b.IsEmpty()) {
+        AHP_TRACE("(C-3b)\texception occurs");
+        return -2;
+    }
+    const int d = COMP_DGCLF("(C-3b)", rd, "SS00", a, "SSt", b);
+    CAHPPairVal2List list;
+    const double dNew = Ac1StepScaleModelClf(*this, "(C-3b)", "(C-3g)\tCLF_old_SS00_SSt=%e",
+                                             "(C-3g)\tCLF_new_SS00_SSt=%e", a, b, d == 1, 0.8, list);
+    if (Ac1StepUnset(dNew)) return -2;
+    if (IsStructure(b)) {
+        AHP_TRACE("(C-3e)\tgoto YES");
+        AHP_TRACE("(C-3f)\tCLF_new_SS00_SSt=%e", dNew);
+        UPDATE_CLF12(rd, a, b, list);
+    } else {
+        AHP_TRACE("(C-3e)\tgoto NO");
+    }
+    const int e = Ac1TotalErrorCheck(list, pContext);
+    if (e != 1) return e;
+    const double err = m_mer.GetMERError(b);
+    AHP_TRACE("(3)\tSSt Error=%e", err);
+    AHP_TRACE("(3)\tTarget Value=%e", pContext->SrcTargetValue);
+    if (Ac1StepUnset(err)) {
+        AHP_TRACE("(3)\texception occurs");
+        return -2;
+    }
+    if (std::fabs(err) > pContext->SrcTargetValue) {
+        AHP_TRACE("(3)\tgoto NO");
+        return 0;
+    }
+    AHP_TRACE("(3)\tgoto YES");
+    return 1;
+}
 
 // ---- the CLF step family ------------------------------------------------------------------------
 
@@ -453,16 +531,10 @@ int CAutoHP::AC1_STEP_g03(tagAcBoxContext* pContext) {
         return 0;
     }
     AHP_TRACE("(g-3)\tgoto YES");
-    const double v = m_resultData.GetDClf(c.SS3, c.SSi);
-    if (Ac1StepUnset(v)) {
-        AHP_TRACE("(g-1)\texception occurs");
-        return -2;
-    }
-    const double dNew = v * 0.5;
-    AHP_TRACE("(g-1)\tCLF_d_SS3_SSi=%e", v);
-    AHP_TRACE("(g-1)\tCLF_new_d_SS3_SSi=%e", dNew);
     CAHPPairVal2List list;
-    list.SetValue(c.SS3, c.SSi, m_nFreqIndex, kAc1StepDirect, dNew);
+    if (Ac1StepUnset(Ac1StepScaleModelClf(*this, "(g-1)", "(g-1)\tCLF_d_SS3_SSi=%e", "(g-1)\tCLF_new_d_SS3_SSi=%e",
+                                          c.SS3, c.SSi, 1, 0.5, list)))
+        return -2;
     Ac1StepCheck("(g-1a)", IsStructure(c.SSi) && IsTargetSubsystem(c.SS3), false, c.SS3, c.SSi, list);
     UPDATE_CLFs("(13)", list);
     return 1;
@@ -500,17 +572,11 @@ int CAutoHP::AC1_STEP_24_3(tagAcBoxContext* pContext) {
         return 0;
     }
     AHP_TRACE("(24-3)\tgoto YES");
-    const double v = m_resultData.GetDClf(m_strTarget, found);
-    if (Ac1StepUnset(v)) {
-        AHP_TRACE("(24-4)\texception occurs");
-        return -2;
-    }
-    const double dNew = v * 0.5;
     AHP_TRACE("(24-4)\tSS2=%s", found.GetString());
-    AHP_TRACE("(24-4)\tCLF_d_SS3_SS2=%e", v);
-    AHP_TRACE("(24-4)\tCLF_new_d_SS3_SS2=%e", dNew);
     CAHPPairVal2List list;
-    list.SetValue(m_strTarget, found, nBand, kAc1StepDirect, dNew);
+    if (Ac1StepUnset(Ac1StepScaleModelClf(*this, "(24-4)", "(24-4)\tCLF_d_SS3_SS2=%e", "(24-4)\tCLF_new_d_SS3_SS2=%e",
+                                          m_strTarget, found, 1, 0.5, list)))
+        return -2;
     SkipClfStep(m_resultData.GetResultData(), m_strTarget, found, nullptr);
     UPDATE_CLFs("(13)", list);
     return 1;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "ahp/AHPPairVal2.h"
 #include "ahp/AcBoxContext.h"
 #include "ahp/AcChart1.h"
 #include "ahp/AutoHP.h"
@@ -364,68 +363,5 @@ int CAutoHP::AC1_BOX_6(tagAcBoxContext* pContext) {
     }
     pContext->SS1 = s;
     pContext->lstSS.AddTail(s);
-    return 1;
-}
-
-// ---- the driver's own steps ---------------------------------------------------------------------
-
-int CAutoHP::Ac1TotalErrorTrial(const CAHPPairVal2List& changes, LPCTSTR lpszSSt) {
-    std::vector<CHSEAResultData*> results;
-    GetAllSourceResultData(results);
-    return TotalErrorImprovement(changes, results, m_resultData.GetResultData(), lpszSSt, 1, 0);
-}
-
-int CAutoHP::Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext) {
-    const int e = Ac1TotalErrorTrial(changes, pContext->SSt);
-    if (e == 0) {
-        AHP_TRACE("(32b)S2\tgoto YES");
-        return 19;
-    }
-    if (e == 1) AHP_TRACE("(32b)S2\tgoto NO");
-    // A negative modal energy (-2, the change taken back) ends the chart as a finished run.
-    return e == -2 ? 3 : e;
-}
-
-int CAutoHP::AC1_STEP_C03b(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_C03b", -1);
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    const CString& a = pContext->SS00;
-    const CString& b = pContext->SSt;
-    if (a.IsEmpty() || b.IsEmpty()) {
-        AHP_TRACE("(C-3b)\texception occurs");
-        return -2;
-    }
-    const int d = COMP_DGCLF("(C-3b)", rd, "SS00", a, "SSt", b);
-    const double old = d == 1 ? m_resultData.GetDClf(a, b) : m_resultData.GetGClf(a, b);
-    if (Ac1IsUnset(old) || !(old > 0)) {
-        AHP_TRACE("(C-3b)\texception occurs");
-        return -2;
-    }
-    const double dNew = old * 0.8;
-    AHP_TRACE("(C-3g)\tCLF_old_SS00_SSt=%e", old);
-    AHP_TRACE("(C-3g)\tCLF_new_SS00_SSt=%e", dNew);
-    CAHPPairVal2List list;
-    list.SetValue(a, b, m_nFreqIndex, d == 1 ? 0 : 1, dNew);
-    if (IsStructure(b)) {
-        AHP_TRACE("(C-3e)\tgoto YES");
-        AHP_TRACE("(C-3f)\tCLF_new_SS00_SSt=%e", dNew);
-        UPDATE_CLF12(rd, a, b, list);
-    } else {
-        AHP_TRACE("(C-3e)\tgoto NO");
-    }
-    const int e = Ac1TotalErrorCheck(list, pContext);
-    if (e != 1) return e;
-    const double err = m_mer.GetMERError(b);
-    AHP_TRACE("(3)\tSSt Error=%e", err);
-    AHP_TRACE("(3)\tTarget Value=%e", pContext->SrcTargetValue);
-    if (Ac1IsUnset(err)) {
-        AHP_TRACE("(3)\texception occurs");
-        return -2;
-    }
-    if (std::fabs(err) > pContext->SrcTargetValue) {
-        AHP_TRACE("(3)\tgoto NO");
-        return 0;
-    }
-    AHP_TRACE("(3)\tgoto YES");
     return 1;
 }
