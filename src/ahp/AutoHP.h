@@ -751,6 +751,39 @@ public:
     virtual int AC1_BOX_DCLF(tagAcBoxContext* pContext);
     virtual int AC1_BOX_GCLF(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // The forms with the path subsystem SSn (n 1 to 4; any other n names no subsystem). The
+    // one-argument forms of 341, 35P, DCLF and GCLF run n = 1.
+    virtual int AC1_BOX_341(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_35P(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_DCLF(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_GCLF(tagAcBoxContext* pContext, int n);
+    // 0.8 times the direct (35) or the directly-coupled global (35a) CLF SSn->SSt into its slots:
+    // 1, 0 when the pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_35(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_35a(tagAcBoxContext* pContext, int n);
+    // 0.8 times the direct CLF SS0->SS3 (32-2) or SS0->SSt (32-7) into its slots: 1, 19 when the
+    // pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_322(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_327(tagAcBoxContext* pContext);
+    // Takes the last update back: 1, -2 when the model refused the undo.
+    virtual int AC1_BOX_351(tagAcBoxContext* pContext);
+    // The spread of SSt's error over the selected result data: 0 when a source other than SS0
+    // leaves SSt more than Alpha below its measurement, else 1; -2 without a selection.
+    virtual int AC1_BOX_60(tagAcBoxContext* pContext);
+    // The error of SS under the result that box 60's MER object is bound to.
+    virtual double Ac1SpreadError(CAHPMER& mer, const CString& strSS);
+    // The error tests of 32-3 and 32-9 (|e| within the tolerance) and 32-1-1 (bBelow: e below
+    // minus the tolerance) on the error e of SS: 1 YES, 0 NO, -2 when e is missing.
+    int Ac1SourceSideErrorTest(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext,
+                               const CString& strSS, bool bBelow);
+    // Box 35's and 35a's proposal (bGlobal 0 direct, 1 global).
+    int Ac1ProposeToTarget(tagAcBoxContext* pContext, int n, int bGlobal);
+    // Box 32-2's and 32-7's proposal of the direct CLF SS0->b.
+    int Ac1ProposeFromSource(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext, const CString& b,
+                             double& dCurrent, double& dNew);
+    // The dominant paths into SSt in SS0's result data at the band (owned by the caller); null
+    // ("exception occurs" written) when that result, SSt's name or an unmarked path is missing.
+    CHSEADominantPathData* Ac1SourcePaths(const char* pszTag, tagAcBoxContext* pContext);
 
     // ---- first-layer the A series on the first path subsystem (A-2 to A-4 also serve the second layer) (AutoHPAc1BoxesA.cpp) ----
     virtual int AC1_BOX_13a_0(tagAcBoxContext* pContext);
@@ -773,6 +806,41 @@ public:
     virtual int AC1_BOX_A083a(tagAcBoxContext* pContext);
     virtual int AC1_BOX_A084(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_A01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A012(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A04a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A12(tagAcBoxContext* pContext);
+    // The factor by which the direct CLF SS1->SS2 is lowered while the part removed goes to
+    // SS1->SSt, in steps of 0.05 from the incoming Alpha: 1 found, 19 none below 1, -2 a CLF or
+    // the incoming Alpha unset.
+    virtual int AC1_BOX_A13(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A13a(tagAcBoxContext* pContext);
+    // The update family 13 of the series: the stored new direct CLF of one pair as one update
+    // (SS1->SS3, SS3->SS4, SS3->SS1, SS2->SSt): 1 applied, 0 excluded, -2 the new value unset,
+    // 19 taken back after a negative modal energy.
+    virtual int AC1_BOX_13aa(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ac(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ad(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ae(tagAcBoxContext* pContext);
+    // A-6a and A-6 under their tag: the pairs of lstUpdateClf1 whose target, and for a sided
+    // target its mirror, has no measured ratio above 0 from SS0, into lstUpdateClf2; 1 when any.
+    int Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext);
+    // The direct CLF as one update with recalculation and its update line, taken back after a
+    // negative modal energy: 1, or 19 taken back.
+    int Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew);
+    void Ac1AShowExcluded(const char* pszTag);
+    int Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszUpdateLine);
+    // The direct CLF at the band, or the MER error, with its line "<tag>\tCLF_d_<pair>=%e" or
+    // "<tag>\t<role> Err=%e"; false ("exception occurs" written) when it is unset.
+    bool Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d);
+    bool Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err);
 
     // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
     virtual int AC1_BOX_B00(tagAcBoxContext* pContext);
