@@ -206,8 +206,12 @@ int CAutoHP::RunAc1Chart(tagAcBoxContext* pContext, int nRow) {
 
 int CAutoHP::RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev) {
     int n = 0;
-    const char* pszBox = Ac1Rows(n)[nRow].pszBox;
+    const CAc1Row& row = Ac1Rows(n)[nRow];
+    const char* pszBox = row.pszBox;
     auto is = [pszBox](const char* name) { return std::strcmp(pszBox, name) == 0; };
+    // Box 34-1 works on the path subsystem its place names: SS1 after box 17a, SS4 after 24a.
+    if (std::strcmp(row.pszPlace, "34-1 (with 1)") == 0) return AC1_BOX_341(pContext, 1);
+    if (std::strcmp(row.pszPlace, "34-1 (with 4)") == 0) return AC1_BOX_341(pContext, 4);
     if (is("AC_Init")) return AC_Init(pContext);
     if (is("Correct_AC_CI")) return Correct_AC_CI(pContext, 0);
     if (is("FUNC_LP1")) return FUNC_LP1(*pContext);

@@ -424,3 +424,19 @@ TEST(AutoHPAc1Steps, AWalkThroughTheStepsBetweenScriptedBoxes) {
     EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("step 12")), 0);
     EXPECT_EQ(s.Matrix(), before);
 }
+
+// The two places of box 34-1 hand it the path subsystem they name: 1 after box 17a, 4 after 24a.
+TEST(AutoHPAc1Steps, Box34_1WorksOnThePathSubsystemOfItsPlace) {
+    struct CAc1Steps341AHP : kvtest::CStepAHP {
+        std::vector<int> which;
+        int AC1_BOX_341(tagAcBoxContext*, int n) override {
+            which.push_back(n);
+            return -2;
+        }
+    };
+    kvtest::CAHPStepObjectT<CAHPFixture, CAc1Steps341AHP> s;
+    tagAcBoxContext context;
+    EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("34-1 (with 1)")), 0);
+    EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("34-1 (with 4)")), 0);
+    EXPECT_EQ(s.ahp.which, (std::vector<int>{1, 4}));
+}
