@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "ahp/AHPPairVal2.h"
@@ -439,4 +441,52 @@ TEST(AutoHPAc1Steps, Box34_1WorksOnThePathSubsystemOfItsPlace) {
     EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("34-1 (with 1)")), 0);
     EXPECT_EQ(s.ahp.RunAc1Chart(&context, Ac1RowIndex("34-1 (with 4)")), 0);
     EXPECT_EQ(s.ahp.which, (std::vector<int>{1, 4}));
+}
+// A whole run from the initialisation over the real boxes and steps: C2's error is below its
+// tolerance and below 0, so box 5 leads to the A series, whose loop halves SS1->SS3 through step
+// A-7c until box A-6d finds it at 1e-5 or below; box A-8 then ends through step 9S1 at box 16.
+// Box 27S1 answers NO and box 16 ends the run.
+TEST(AutoHPAc1Steps, AWholeRunLoopsThroughTheASeriesUntilItsClfIsSmall) {
+    struct CAc1StepsRunAHP : kvtest::CStepAHP {
+        std::vector<std::string> places;
+        int GetLayerIndex(LPCTSTR) override { return 0; }
+        int AC_BOX_27S1(CHSEAResultData*, LPCTSTR, LPCTSTR, double) override { return 0; }
+        int AC1_BOX_16(tagAcBoxContext*) override { return 1; }
+        int RunAc1Place(int nRow, tagAcBoxContext* p, int nPrev) override {
+            int n = 0;
+            places.push_back(Ac1Rows(n)[nRow].pszPlace);
+            return places.size() > 1000 ? -2 : CAutoHP::RunAc1Place(nRow, p, nPrev);
+        }
+    };
+    kvtest::CAHPStepObjectT<CAHPFixture, CAc1StepsRunAHP> s;
+    s.ahp.BindResult(s.ahp.m_resultData, s.f.resultC1);
+    s.ahp.m_mer.SetResultData(s.f.resultC1);
+    tagAcBoxContext context;
+    context.SSt = "C2";
+    context.SS0 = "C1";
+    const std::size_t mark = s.Mark();
+    EXPECT_EQ(s.ahp.AC_Correction1st(&context), 1);
+    const std::vector<std::string>& p = s.ahp.places;
+    const std::vector<std::string> head = {"init", "2", "3 (after 2)", "5", "A-0", "step A-1", "27S1 (after A-1)", "A-5a"};
+    ASSERT_GT(p.size(), head.size() + 3);
+    EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    EXPECT_EQ(std::vector<std::string>(p.end() - 4, p.end()), (std::vector<std::string>{"A-6d", "A-8", "step 9S1", "16"}));
+    // The pair of each pass, as box A-7a shows it.
+    std::map<std::pair<std::string, std::string>, int> passes;
+    std::string ss1;
+    for (const std::string& l : s.LinesFrom(mark)) {
+        if (l.rfind("(A-7a)\tSS1=", 0) == 0) ss1 = l.substr(std::strlen("(A-7a)\tSS1="));
+        if (l.rfind("(A-7a)\tSS3=", 0) == 0) ++passes[{ss1, l.substr(std::strlen("(A-7a)\tSS3="))}];
+    }
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(std::count(p.begin(), p.end(), std::string("step A-7c")),
+              std::accumulate(passes.begin(), passes.end(), 0, [](int n, const auto& e) { return n + e.second; }));
+    // Each pass halved its pair once; box A-6d let no pair through once it was at 1e-5 or below.
+    Ac1StepsObject fresh;
+    for (const auto& [pair, n] : passes) {
+        const double before = fresh.ahp.m_resultData.GetDClf(pair.first.c_str(), pair.second.c_str());
+        const double after = s.ahp.m_resultData.GetDClf(pair.first.c_str(), pair.second.c_str());
+        EXPECT_DOUBLE_EQ(after, before * std::pow(0.5, n)) << pair.first << "->" << pair.second;
+        EXPECT_GT(after * 2.0, 1e-5) << pair.first << "->" << pair.second;
+    }
 }
