@@ -713,6 +713,35 @@ public:
     virtual int AC1_BOX_29(tagAcBoxContext* pContext);
     virtual int AC1_BOX_233(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 23 and 24-2 propose 0.8 x the direct CLF SS0->SS3 and
+    // SS4->SSt (19 not connected), 23-2 answers whether SS3 is no longer too low, 24b takes the
+    // last update back, 24-3 finds SSci (the main target) and SSp on DP1 into SS1, 24-4
+    // proposes 0.5 x the direct CLF SSci->SSp.
+    int AC1_BOX_23(tagAcBoxContext* pContext);
+    int AC1_BOX_232(tagAcBoxContext* pContext);
+    int AC1_BOX_24b(tagAcBoxContext* pContext);
+    int AC1_BOX_242(tagAcBoxContext* pContext);
+    int AC1_BOX_243(tagAcBoxContext* pContext);
+    int AC1_BOX_244(tagAcBoxContext* pContext);
+    // What the boxes of 16 to 31 share. A path entry normalised: wave suffix removed, "-L" and
+    // "-R" exchanged when its side is not the source side.
+    CString Ac1Normalised(const CString& strName) const;
+    // The model connects the pair at band index 0.
+    BOOL Ac1Connected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // Node n of a path at the band: its name (without wave suffix when bBase) and marker code;
+    // false (name empty) when the rank or node does not exist.
+    static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
+                            int& nMarker, bool bBase = true);
+    // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
+    // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
+    // connection the model lacks, -2 for an unset CLF, 1.
+    int Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2,
+                         const CString& b, double dFactor, bool bConnected, double dInitial, double& dCurrent,
+                         double& dNew);
+    // Takes the last update back with the box's "Undo Update" line. 1.
+    int Ac1UndoLast(LPCTSTR lpszTag);
+    // The result data whose source is the subsystem (named with or without its wave sign).
+    CHSEAResultData* Ac1SourceResult(LPCTSTR lpszSource);
 
     // ---- first-layer source-side boxes 30 and 31 (AutoHPAc1Boxes30to31.cpp) ----
     virtual int AC1_BOX_301(tagAcBoxContext* pContext);
@@ -729,6 +758,18 @@ public:
     virtual int AC1_BOX_3011(tagAcBoxContext* pContext);
     virtual int AC1_BOX_3011a(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 31-3 answers whether DP2 into SSt enters from SS0, 31-4
+    // proposes 0.5 x the direct CLF SS0->SSt (19 not connected), 31-5 whether DP2 carries at
+    // least 0.3 of the inflow into SSt.
+    int AC1_BOX_313(tagAcBoxContext* pContext);
+    int AC1_BOX_314(tagAcBoxContext* pContext);
+    int AC1_BOX_315(tagAcBoxContext* pContext);
+    // The status-byte test of boxes 30-5 and 31-1: YES when the subsystem is done (1).
+    int Ac1StatusTest(LPCTSTR lpszTag, LPCTSTR lpszRole, tagAcBoxContext* pContext, const CString& strName);
+    // The MER error of SS3 in the result data whose source is SS00 (unset without one) and SS00's
+    // tolerance (its target value, dDefault without one), with the lines of boxes 30-7 and
+    // 30-11. False ("exception occurs" written) when the error is unset.
+    bool Ac1Ss00Error(LPCTSTR lpszTag, tagAcBoxContext* pContext, double dDefault, double& e, double& t);
 
     // ---- first-layer source-side boxes 32 to 35 and the CLF boxes (AutoHPAc1Boxes32to60.cpp) ----
     virtual int AC1_BOX_32a(tagAcBoxContext* pContext);
