@@ -445,13 +445,12 @@ TEST(AutoHPAc1Steps, Box34_1WorksOnThePathSubsystemOfItsPlace) {
 // A whole run from the initialisation over the real boxes and steps: C2's error is below its
 // tolerance and below 0, so box 5 leads to the A series, whose loop halves SS1->SS3 through step
 // A-7c until box A-6d finds it at 1e-5 or below; box A-8 then ends through step 9S1 at box 16.
-// Box 27S1 answers NO and box 16 ends the run.
+// Box 27S1 answers NO.
 TEST(AutoHPAc1Steps, AWholeRunLoopsThroughTheASeriesUntilItsClfIsSmall) {
     struct CAc1StepsRunAHP : kvtest::CStepAHP {
         std::vector<std::string> places;
         int GetLayerIndex(LPCTSTR) override { return 0; }
         int AC_BOX_27S1(CHSEAResultData*, LPCTSTR, LPCTSTR, double) override { return 0; }
-        int AC1_BOX_16(tagAcBoxContext*) override { return 1; }
         int RunAc1Place(int nRow, tagAcBoxContext* p, int nPrev) override {
             int n = 0;
             places.push_back(Ac1Rows(n)[nRow].pszPlace);
@@ -471,6 +470,7 @@ TEST(AutoHPAc1Steps, AWholeRunLoopsThroughTheASeriesUntilItsClfIsSmall) {
     ASSERT_GT(p.size(), head.size() + 3);
     EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
     EXPECT_EQ(std::vector<std::string>(p.end() - 4, p.end()), (std::vector<std::string>{"A-6d", "A-8", "step 9S1", "16"}));
+    EXPECT_EQ(s.LinesFrom(mark).back(), "(16)\tFinished correcting SSt.");
     // The pair of each pass, as box A-7a shows it.
     std::map<std::pair<std::string, std::string>, int> passes;
     std::string ss1;
