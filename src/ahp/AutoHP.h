@@ -607,6 +607,7 @@ public:
     // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
     // into DpSSt.
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);
+    // (The steps below and the driver's own steps after them: AutoHPAc1Steps.cpp.)
     // The total-error check of the chart's CLF steps over all sources' results: 1 the change
     // stays, 19 it was taken back (box 16 follows); other results of the trial as they come.
     int Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext);
@@ -615,6 +616,57 @@ public:
     // Step C-3b: the CLF SS00->SSt times 0.8 under the total-error check; 1 SSt within its
     // tolerance afterwards, 0 not, 19 the change was taken back, -2 a name or value missing.
     int AC1_STEP_C03b(tagAcBoxContext* pContext);
+    // ---- the driver's own steps between boxes (AutoHPAc1Steps.cpp) ----
+    // Each answers -1 aborted, -2 "exception occurs" (a name, a path or a CLF it needs is
+    // missing), 19 when the chart goes on at box 16 (a change taken back by the total-error
+    // check, a pair not connected), or the result that its row leads on with: 1 and 0 as the
+    // row's YES and NO; 3 where the chart ends as a finished run.
+    //
+    // Steps that lower one CLF by a factor (direct or global as COMP_DGCLF says): C-7, C-12,
+    // C-14 and C-16 (two changes each), 12, 23 with its SS3 check, 35 (after 31-1 and after
+    // h-1), 24-2 and 32-2.
+    int AC1_STEP_C07(tagAcBoxContext* pContext);
+    int AC1_STEP_C12(tagAcBoxContext* pContext);
+    int AC1_STEP_C14(tagAcBoxContext* pContext);
+    int AC1_STEP_C16(tagAcBoxContext* pContext);
+    int AC1_STEP_12(tagAcBoxContext* pContext);
+    int AC1_STEP_23(tagAcBoxContext* pContext);
+    int AC1_STEP_35(tagAcBoxContext* pContext, int bAfterH1);
+    int AC1_STEP_24_2(tagAcBoxContext* pContext);
+    int AC1_STEP_32_2(tagAcBoxContext* pContext);
+    // Steps that apply the new CLF a box prepared: 36 (bDirect after box DCLF, else after GCLF),
+    // 30-12, B-5, d-7a, A-7c (nPrev the result of box A-7a: 1 goes on with step A-1).
+    int AC1_STEP_36(tagAcBoxContext* pContext, int bDirect);
+    int AC1_STEP_30_12(tagAcBoxContext* pContext);
+    int AC1_STEP_B05(tagAcBoxContext* pContext);
+    int AC1_STEP_d07a(tagAcBoxContext* pContext);
+    int AC1_STEP_A07c(tagAcBoxContext* pContext, int nPrev);
+    // Steps over the model updater's searches: 6a1, e-8 and 32-15 (CLF_DOWN), A-1 and A-9
+    // (CLF_UP, into CLF_up_new); bAfterA7c: step A-1 entered after step A-7c, where an abort
+    // or exception of CLF_UP ends the chart after the step's update.
+    int AC1_STEP_6a1(tagAcBoxContext* pContext);
+    int AC1_STEP_e08(tagAcBoxContext* pContext);
+    int AC1_STEP_32_15(tagAcBoxContext* pContext);
+    int AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c);
+    int AC1_STEP_A09(tagAcBoxContext* pContext);
+    // Box 27S1 on SS1->SSt with the CLF that step chose; -2 when none was chosen.
+    int AC1_STEP_27S1(tagAcBoxContext* pContext);
+    // Step g-3 (halve SS3->SSi when connected, 1; 0 when not), step 9S1 (B5 on SSt when a
+    // global CLF SS1->SSt exists; 1) and step 24-3 (halve the CLF from the main target to the
+    // structure subsystem before it on DP1 into SS1: 1; 0 none such).
+    int AC1_STEP_g03(tagAcBoxContext* pContext);
+    int AC1_STEP_9S1(tagAcBoxContext* pContext);
+    int AC1_STEP_24_3(tagAcBoxContext* pContext);
+    // One change of the CLF step family: the CLF a->b (direct or global as COMP_DGCLF says)
+    // times the factor into the pair's slots (dD, dDNew the direct ones, dG, dGNew the global
+    // ones) and into the list. DGCLF_UPDOWN's result; -2 when a name is empty.
+    int Ac1ClfStepChange(const char* pszTag, const char* pszRoleA, const CString& a, const char* pszRoleB,
+                         const CString& b, double dFactor, double& dD, double& dDNew, double& dG, double& dGNew,
+                         CAHPPairVal2List& list);
+    // The check of a CLF step: "<tag>\tgoto YES" and UPDATE_CLF12 a->b (bUpdate12) or
+    // SkipClfStep, else "<tag>\tgoto NO".
+    void Ac1StepCheck(const char* pszTag, bool bYes, bool bUpdate12, const CString& a, const CString& b,
+                      CAHPPairVal2List& list);
 
     // The first-layer boxes that the driver enters or the second layer calls, one file per family;
     // a box answers -1 aborted, -2 "exception occurs", 1 YES, 0 NO, or a special code of its row.
