@@ -589,8 +589,8 @@ public:
     int RunAc1Chart(tagAcBoxContext* pContext, int nRow);
     // Runs the box or step of row nRow; nPrev is the result that led there.
     virtual int RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev);
-    // A box or step of the chart that is not built yet: a line that says so and -2.
-    int Ac1NotBuilt(const char* pszBox);
+    // A row whose box column names no box or step (a broken table): "exception occurs" and -2.
+    int Ac1UnknownPlace(const char* pszBox);
     // -1 aborted; 23 when SSt is the main target, else 1.
     virtual int AC_Init(tagAcBoxContext* pContext);
     // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is

@@ -153,7 +153,6 @@ const CAc1Box kAc1Boxes[] = {
     {"AC1_BOX_h01", &CAutoHP::AC1_BOX_h01},
 };
 
-constexpr const char kAc1NotBuilt[] = "%s is not built yet: nothing was changed.";
 
 bool Ac1IsUnset(double d) { return d == kAcClfUnset; }
 
@@ -244,12 +243,12 @@ int CAutoHP::RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev) {
     if (is("AC_BOX_27S1")) return AC1_STEP_27S1(pContext);
     for (const CAc1Box& box : kAc1Boxes)
         if (is(box.pszName)) return (this->*box.pfnBox)(pContext);
-    return Ac1NotBuilt(pszBox);
+    return Ac1UnknownPlace(pszBox);
 }
 
-int CAutoHP::Ac1NotBuilt(const char* pszBox) {
+int CAutoHP::Ac1UnknownPlace(const char* pszBox) {
     if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kAc1NotBuilt, pszBox);
+    AHP_TRACE("(AC1)\t%s\texception occurs", pszBox);
     return -2;
 }
 
