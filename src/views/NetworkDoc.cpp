@@ -28,6 +28,7 @@
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
+#include "platform/base/StringTable.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -92,12 +93,6 @@ constexpr UINT kCmdThreeSubsystemCheck = 2161;
 constexpr UINT kCmdExportExpPlan = 2714;
 constexpr UINT kCmdImportExpPlan = 2715;
 constexpr UINT kCmdPlanAddSubsystem = 2230;
-
-CString FormatText(UINT nID, const CString& strArg) {
-    CString str;
-    str.Format(nID, static_cast<LPCTSTR>(strArg));
-    return str;
-}
 
 CString PlainName(CString strName) {
     CGfxUtil::RemoveWaveSuffix(strName);
