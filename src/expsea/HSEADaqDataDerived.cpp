@@ -8,6 +8,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
@@ -24,10 +25,6 @@ constexpr int kKindCavityPressure = 64;
 constexpr int kCavityType = 6;
 constexpr int kSwitchedKind = 72;
 
-int TypeOf(const CString& strName) {
-    CString s(strName);
-    return GetSystemContext().GetSubsystemType(s, FALSE);
-}
 }  // namespace HSEADaqDataDerived_cpp
 
 CHSEADaqData::CProjectHooks& CHSEADaqData::ProjectHooks() {
@@ -44,7 +41,7 @@ BOOL CHSEADaqData::IsExcludedFromEnable(const CHSEASubsystemTable& targets, cons
     if (!context.IsInputSubsystem(s0) || !context.IsInputSubsystem(s1)) return TRUE;
     for (int i = 0; i < targets.GetCount(); i++) {
         const CString& t = targets.GetName(i);
-        if (TypeOf(t) == kCavityType && context.IsConnected(s1, t)) return TRUE;
+        if (SubsystemTypeOf(t) == kCavityType && context.IsConnected(s1, t)) return TRUE;
     }
     return FALSE;
 }
@@ -163,7 +160,7 @@ void CHSEADaqData::GetCavitySubsystems(CHSEASubsystemTable& table) {
     CHSEASubsystemTable names;
     if (ProjectHooks().pGetNetworkNames) ProjectHooks().pGetNetworkNames(names);
     for (int i = 0; i < names.GetCount(); i++)
-        if (TypeOf(names.GetName(i)) == kCavityType) table.Add(names.GetName(i));
+        if (SubsystemTypeOf(names.GetName(i)) == kCavityType) table.Add(names.GetName(i));
     table.Sort();
 }
 

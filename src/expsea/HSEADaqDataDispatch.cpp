@@ -9,6 +9,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "daq/SensorAssignment.h"
@@ -33,11 +34,6 @@ constexpr UINT kIdsMissing = 7663;
 constexpr UINT kIdsCombination = 7665;
 constexpr UINT kIdsPickSource = 7259;
 constexpr int kExpIDLength = 8;
-
-// A subsystem-name argument must name a subsystem of the project's model (wave suffix ignored).
-void CheckSubsystem(LPCTSTR lpszName, int nPosition) {
-    if (!lpszName || !GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
 
 BOOL OptionalBool(const VARIANT& v, BOOL bDefault, int nPosition) {
     if (!IsArgumentGiven(v)) return bDefault;
@@ -199,8 +195,8 @@ IDispatch* CHSEADaqData::AutoGetTreeNode() { return m_pTreeRoot->GetIDispatch(TR
 VARIANT CHSEADaqData::AutoGetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                          const VARIANT& ignore, const VARIANT& fallback) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszResponse, 2);
     const int nBands = GetBandCount();
     const int nBand = BandArgument(band, nBands, 3);
     const BOOL bIgnore = OptionalBool(ignore, FALSE, 4);
@@ -220,8 +216,8 @@ VARIANT CHSEADaqData::AutoGetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszRespons
 VARIANT CHSEADaqData::AutoGetInputEnergy(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                          const VARIANT& kind, const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszResponse, 2);
     const int nBands = GetBandCount();
     const int nBand = BandArgument(band, nBands, 3);
     const LONG nKind = OptionalLong(kind, 0, 4);
@@ -300,12 +296,12 @@ VARIANT CHSEADaqData::AutoGetExpPair(const VARIANT& a1, const VARIANT& a2, const
 BOOL CHSEADaqData::AutoRecalcDaqData(LPCTSTR lpszSource, const VARIANT& points, LPCTSTR lpszResponse1,
                                      LPCTSTR lpszResponse2, const VARIANT& result, const VARIANT& message) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
+    CheckSubsystemName(lpszSource, 1);
     if (!IsArgumentGiven(points)) ThrowDispatchError(kErrMissing, kIdsMissing, 0, 2);
     CArray<int, int> switches;
     if (FAILED(VariantToIntArray(&points, &switches, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
-    CheckSubsystem(lpszResponse1, 3);
-    CheckSubsystem(lpszResponse2, 4);
+    CheckSubsystemName(lpszResponse1, 3);
+    CheckSubsystemName(lpszResponse2, 4);
     const int nBands = std::max(GetBandCount(), 0);
     std::vector<double> buffer(static_cast<std::size_t>(nBands), 0.0);
     std::vector<int> flags(static_cast<std::size_t>(switches.GetSize()));
@@ -323,15 +319,15 @@ BOOL CHSEADaqData::AutoRecalcDaqData(LPCTSTR lpszSource, const VARIANT& points, 
 }
 
 LONG CHSEADaqData::AutoGetLocalPointCount(LPCTSTR lpszSubsystem) {
-    HSEADaqDataDispatch_cpp::CheckSubsystem(lpszSubsystem, 1);
+    CheckSubsystemName(lpszSubsystem, 1);
     return GetLocalPointCount(lpszSubsystem);
 }
 
 IDispatch* CHSEADaqData::AutoFindExpData(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind,
                                          const VARIANT& directed, const VARIANT& option) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszResponse, 2);
     const BOOL bDirected = OptionalBool(directed, FALSE, 4);
     const BOOL bAll = OptionalBool(option, FALSE, 5);
     std::vector<CHSEAExp*> found;
@@ -400,8 +396,8 @@ BOOL CHSEADaqData::AutoImportSensorAssignment(LPCTSTR lpszPath) {
 VARIANT CHSEADaqData::AutoGetTargetSpl(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& band,
                                        const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
     const int nBands = GetBandCount();
     const int nBand = BandArgument(band, nBands, 3);
     const BOOL bSymmetric = OptionalBool(symmetric, FALSE, 4);
@@ -440,8 +436,8 @@ IDispatch* CHSEADaqData::AutoAddExpPair(LPCTSTR lpszSource, LPCTSTR lpszResponse
 VARIANT CHSEADaqData::AutoGetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                             const VARIANT& kind, const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszResponse, 2);
     const int nBands = GetBandCount();
     const int nBand = BandArgument(band, nBands, 3);
     const LONG nKind = OptionalLong(kind, 0, 4);

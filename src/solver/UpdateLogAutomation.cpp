@@ -3,6 +3,7 @@
 
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/Bstr.h"
@@ -19,12 +20,6 @@ constexpr UINT kIdsNoOwner = 7620;
 
 // Item fields.
 enum { kFieldName1 = 0, kFieldName2, kFieldType, kFieldBand, kFieldValue, kFieldCount };
-
-// A subsystem name argument: a project subsystem, given its wave sign when it has none.
-CString CheckLogSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetSystemContext().GetNameWithWaveSign(lpszName);
-}
 
 } // namespace
 
@@ -111,8 +106,8 @@ void CUpdateLog::AutoSetItem(LONG nField, LONG nIndex, const VARIANT& value) {
 }
 
 LONG CUpdateLog::AutoAdd(LPCTSTR lpszName1, LPCTSTR lpszName2, LONG nType, LONG nBand, double dValue) {
-    CString strName1 = CheckLogSubsystemName(lpszName1, 1);
-    CString strName2 = CheckLogSubsystemName(lpszName2, 2);
+    CString strName1 = CheckedSubsystemName(lpszName1, 1);
+    CString strName2 = CheckedSubsystemName(lpszName2, 2);
     if (nType < 0 || nType >= UPDATE_TYPE_COUNT) ThrowArgumentError(kDispErrBadValue, 3);
     if (nBand < 0 || nBand >= OwnerBandCount()) ThrowArgumentError(kDispErrRange, 4);
     AddUpdate(strName1, strName2, nType, nBand, dValue);
@@ -136,7 +131,7 @@ LONG CUpdateLog::AutoIndex(const VARIANT& name1, const VARIANT& name2, const VAR
         if (!IsArgumentGiven(*pNames[i])) continue;
         CString str;
         if (FAILED(VariantToString(pNames[i], &str, TRUE))) ThrowArgumentError(kDispErrConvert, i + 1);
-        strNames[i] = CheckLogSubsystemName(str, i + 1);
+        strNames[i] = CheckedSubsystemName(str, i + 1);
         bNames[i] = true;
     }
     LONG nType = 0;
