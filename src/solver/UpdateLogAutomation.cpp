@@ -1,6 +1,7 @@
 // Automation of update logs: the dispatch members and the IUpdateLog dual interface.
 #include <cmath>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/SubsystemNames.h"
@@ -24,16 +25,7 @@ enum { kFieldName1 = 0, kFieldName2, kFieldType, kFieldBand, kFieldValue, kField
 } // namespace
 
 CUpdateLog* CUpdateLog::FromDispatch(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
-    if (!p) {
-        IDispatch* pOwn = nullptr;
-        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
-            p = CCmdTarget::FromIDispatch(pOwn);
-            pOwn->Release();
-        }
-    }
-    return DYNAMIC_DOWNCAST(CUpdateLog, p);
+    return DYNAMIC_DOWNCAST(CUpdateLog, TargetFromDispatch(pDispatch));
 }
 
 int CUpdateLog::OwnerBandCount() const {
