@@ -374,6 +374,10 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "the project has no analytical model";
         return false;
     }
+    // The models of the example are of update type SACS, the type a project made in the program
+    // gets by default: the automatic hybrid process corrects such models (a new project made for
+    // the automation scripts takes the type its client asks for).
+    pModel->SetUpdateModelType(2);
     auto* pHybrid = new CHSEAModelData(pModel, pProject, 1, 0, FALSE, TRUE);
     pProject->AddChild(pHybrid);
     auto* pInput = new CHSEAGeneralData("Input Power Data", pProject, kKindInputPowerData, pModel->GetOctaveManager());
