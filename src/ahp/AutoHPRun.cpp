@@ -182,7 +182,10 @@ void CAutoHP::Main() {
     BackUpProject();
     WriteAHPParams();
     if (!InitProcess()) return;
-    PROCESS_OPTION = 5;
+    // The run takes the process option of its settings (0 to 3: the stage branch, 4 and above:
+    // P3 alone); a run whose settings carry none takes option 5.
+    if (PROCESS_OPTION < 0) PROCESS_OPTION = 5;
+    AHP_TRACE("PROCESS_OPTION=%d", PROCESS_OPTION);
 
     m_logLoopCheck.Close();
     const CString strLoopCheck = GetAHPLogPath("LoopCheck", m_strStamp);
@@ -305,11 +308,46 @@ void CAutoHP::BackUpProject() {
         AHP_TRACE("The project could not be copied to %s.", target.string().c_str());
 }
 
-// ---- the branches that later steps fill ---------------------------------------------------------
+// ---- the stage branch and the post-process ------------------------------------------------------
+
+void CAutoHP::RestoreStructureGroups() {
+    ST_SRC_GROUP.clear();
+    for (const auto& pGroup : m_lstStSrcGroupOrg) {
+        auto pCopy = std::make_unique<CHSEASubsystemTable>();
+        pCopy->Copy(*pGroup);
+        ST_SRC_GROUP.push_back(std::move(pCopy));
+    }
+    TargetValueListCopy(m_mapTargetValue, m_mapTargetValueOrg);
+}
 
 int CAutoHP::RunStageBranch() {
-    FailID(IDS_AHP_STAGES_NOT_BUILT);
-    return 0;
+    const bool bSacs = GetModelType() == 2;
+    const bool bBelowAcFreq = AC_FREQ < 0 || m_nFreqIndex < AC_FREQ;
+    if (bSacs || PROCESS_OPTION == 0 || PROCESS_OPTION == 1 || PROCESS_OPTION == 3) {
+        StructureProcess();
+        // The acoustic stage keeps the structure groups and their target values only in the
+        // bands below AC_FREQ; from there on it runs without them, every target value 1.0.
+        if (bBelowAcFreq) {
+            RestoreStructureGroups();
+        } else {
+            ST_SRC_GROUP.clear();
+            ResetAllTargetValue(m_mapTargetValue, 1.0);
+        }
+        AcousticProcess();
+        RestoreStructureGroups();
+        if (bSacs) {
+            P2_Main();
+            return g_nAHPAbortCause.load() == kAHPAbortFailure ? 0 : 1;
+        }
+        if (bBelowAcFreq) {
+            m_updater.m_bBalanceMode = 1;
+            BalanceCorrectionProcess();
+            m_updater.m_bBalanceMode = 0;
+        }
+    }
+    if (!bSacs && (PROCESS_OPTION == 1 || PROCESS_OPTION == 2 || PROCESS_OPTION == 3)) P2_Main();
+    // A stop ends the band loop at its next test; only a failure ends it here.
+    return g_nAHPAbortCause.load() == kAHPAbortFailure ? 0 : 1;
 }
 
 int CAutoHP::P3_Main() {

@@ -38,6 +38,9 @@ public:
     CAHPModelUpdater(const CAHPModelUpdater&) = delete;
     CAHPModelUpdater& operator=(const CAHPModelUpdater&) = delete;
 
+    // Set by the automatic hybrid process while its balance stage runs; no update reads it.
+    int m_bBalanceMode = 0;
+
     // ---- set-up -----------------------------------------------------------------------------
     void SetFreqIndex(int nBand) { m_nBand = nBand; }
     int GetFreqIndex() const { return m_nBand; }
