@@ -10,11 +10,12 @@ examples/two_plates_room_AHP_PARAMS.xls (RunAHP), waits until it has finished (I
 prints the same table for the updated model, the loss factors the run changed, and a digest of
 the updated model's loss factors (two runs on fresh copies give the same digest).
 
-Usage: auto_hybrid.py [--timeout SECONDS] [--keep FOLDER] [PROGRAM [EXAMPLES]]
+Usage: auto_hybrid.py [--timeout SECONDS] [--keep FOLDER] [--workbook FILE] [PROGRAM [EXAMPLES]]
 PROGRAM is the program (build/default/bin/kelvor2 of this repository when left out), EXAMPLES
 the folder of the examples (this repository's examples/ when left out). With --keep the copy of
 the example, the program's settings and its log folder (the run's logs) are made in FOLDER, a new
-or empty folder, and kept; otherwise in a temporary folder that is removed. The exit status is 1 when
+or empty folder, and kept; otherwise in a temporary folder that is removed. --workbook gives
+another settings workbook than the example's. The exit status is 1 when
 a step fails, the run does not end within the time-out (600 s unless given), the mean |e| over
 the processed bands did not fall, or a band ends more than 0.1 dB worse than it began.
 """
@@ -120,7 +121,7 @@ def print_table(centres, before, after, bands):
         print("%9.0f   %s      %s      %s      %s" % (centres[b], fmt(mb), fmt(xb), fmt(ma), fmt(xa)))
 
 
-def run(program, examples, folder, timeout):
+def run(program, examples, folder, timeout, workbook):
     """The steps; returns (centres, before, after, processed bands, changed factors, digest)."""
     runtime = os.path.join(folder, "runtime")
     os.mkdir(runtime, 0o700)
@@ -129,7 +130,6 @@ def run(program, examples, folder, timeout):
     env["XDG_RUNTIME_DIR"] = runtime
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     path = copy_example(examples, folder)
-    workbook = os.path.join(examples, WORKBOOK)
     app = kv.start_server(program, env=env)
     process = app._conn.process
     try:
@@ -186,8 +186,8 @@ def run(program, examples, folder, timeout):
 
 def main():
     args = sys.argv[1:]
-    timeout, keep = 600.0, None
-    for option in ("--timeout", "--keep"):
+    timeout, keep, workbook = 600.0, None, None
+    for option in ("--timeout", "--keep", "--workbook"):
         if option in args:
             i = args.index(option)
             if i + 1 >= len(args):
@@ -195,11 +195,14 @@ def main():
                 return 2
             if option == "--timeout":
                 timeout = float(args[i + 1])
-            else:
+            elif option == "--keep":
                 keep = os.path.abspath(args[i + 1])
+            else:
+                workbook = os.path.abspath(args[i + 1])
             del args[i:i + 2]
     program = args[0] if len(args) > 0 else os.path.join(ROOT, "build", "default", "bin", "kelvor2")
     examples = args[1] if len(args) > 1 else os.path.join(ROOT, "examples")
+    workbook = workbook or os.path.join(examples, WORKBOOK)
     if keep is not None:
         if os.path.exists(keep) and os.listdir(keep):
             print("auto_hybrid: %s is not empty" % keep, file=sys.stderr)
@@ -207,7 +210,7 @@ def main():
         os.makedirs(keep, exist_ok=True)
     folder = keep if keep is not None else tempfile.mkdtemp(prefix="kv-auto-hybrid-")
     try:
-        centres, before, after, processed, changed, model_digest = run(program, examples, folder, timeout)
+        centres, before, after, processed, changed, model_digest = run(program, examples, folder, timeout, workbook)
     except (kv.ComError, RuntimeError, OSError) as e:
         print("auto_hybrid: %s" % e, file=sys.stderr)
         return 1
@@ -224,14 +227,15 @@ def main():
     total_after = sum(mean_after) / len(processed)
     print("\nmean |e| over the bands: %.4f dB before, %.4f dB after" % (total_before, total_after))
     print("model digest: %s" % model_digest)
+    status = 0
     worse = [centres[b] for b, mb, ma in zip(processed, mean_before, mean_after) if ma > mb + WORSE_LIMIT_DB]
     if worse:
         print("auto_hybrid: bands more than %g dB worse: %s" % (WORSE_LIMIT_DB, worse), file=sys.stderr)
-        return 1
+        status = 1
     if not total_after < total_before:
         print("auto_hybrid: the mean error did not fall", file=sys.stderr)
-        return 1
-    return 0
+        status = 1
+    return status
 
 
 if __name__ == "__main__":
