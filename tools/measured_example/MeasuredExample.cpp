@@ -424,6 +424,13 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         return false;
     }
     SetUpMeasurement(*pData);
+    // The network diagrams of the plates, the sources of the power-injection runs: the 1 W solve
+    // and the initial-model tool work on the networks' subsystems.
+    for (const char* pszPlate : {"FLOOR", "WALL"})
+        if (!pProject->AddNetwork(pszPlate)) {
+            strError = std::string("no network diagram of ") + pszPlate;
+            return false;
+        }
     CHSEAExpSet* pSet = pData->AddExpSet();
     if (!pSet) {
         strError = "no experiment set";
