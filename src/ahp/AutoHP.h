@@ -663,6 +663,35 @@ public:
     virtual int AC1_BOX_29(tagAcBoxContext* pContext);
     virtual int AC1_BOX_233(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 23 and 24-2 propose 0.8 x the direct CLF SS0->SS3 and
+    // SS4->SSt (19 not connected), 23-2 answers whether SS3 is no longer too low, 24b takes the
+    // last update back, 24-3 finds SSci (the main target) and SSp on DP1 into SS1, 24-4
+    // proposes 0.5 x the direct CLF SSci->SSp.
+    int AC1_BOX_23(tagAcBoxContext* pContext);
+    int AC1_BOX_232(tagAcBoxContext* pContext);
+    int AC1_BOX_24b(tagAcBoxContext* pContext);
+    int AC1_BOX_242(tagAcBoxContext* pContext);
+    int AC1_BOX_243(tagAcBoxContext* pContext);
+    int AC1_BOX_244(tagAcBoxContext* pContext);
+    // What the boxes of 16 to 31 share. A path entry normalised: wave suffix removed, "-L" and
+    // "-R" exchanged when its side is not the source side.
+    CString Ac1Normalised(const CString& strName) const;
+    // The model connects the pair at band index 0.
+    BOOL Ac1Connected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // Node n of a path at the band: its name (without wave suffix when bBase) and marker code;
+    // false (name empty) when the rank or node does not exist.
+    static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
+                            int& nMarker, bool bBase = true);
+    // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
+    // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
+    // connection the model lacks, -2 for an unset CLF, 1.
+    int Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2,
+                         const CString& b, double dFactor, bool bConnected, double dInitial, double& dCurrent,
+                         double& dNew);
+    // Takes the last update back with the box's "Undo Update" line. 1.
+    int Ac1UndoLast(LPCTSTR lpszTag);
+    // The result data whose source is the subsystem (named with or without its wave sign).
+    CHSEAResultData* Ac1SourceResult(LPCTSTR lpszSource);
 
     // ---- first-layer source-side boxes 30 and 31 (AutoHPAc1Boxes30to31.cpp) ----
     virtual int AC1_BOX_301(tagAcBoxContext* pContext);
@@ -679,6 +708,18 @@ public:
     virtual int AC1_BOX_3011(tagAcBoxContext* pContext);
     virtual int AC1_BOX_3011a(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 31-3 answers whether DP2 into SSt enters from SS0, 31-4
+    // proposes 0.5 x the direct CLF SS0->SSt (19 not connected), 31-5 whether DP2 carries at
+    // least 0.3 of the inflow into SSt.
+    int AC1_BOX_313(tagAcBoxContext* pContext);
+    int AC1_BOX_314(tagAcBoxContext* pContext);
+    int AC1_BOX_315(tagAcBoxContext* pContext);
+    // The status-byte test of boxes 30-5 and 31-1: YES when the subsystem is done (1).
+    int Ac1StatusTest(LPCTSTR lpszTag, LPCTSTR lpszRole, tagAcBoxContext* pContext, const CString& strName);
+    // The MER error of SS3 in the result data whose source is SS00 (unset without one) and SS00's
+    // tolerance (its target value, dDefault without one), with the lines of boxes 30-7 and
+    // 30-11. False ("exception occurs" written) when the error is unset.
+    bool Ac1Ss00Error(LPCTSTR lpszTag, tagAcBoxContext* pContext, double dDefault, double& e, double& t);
 
     // ---- first-layer source-side boxes 32 to 35 and the CLF boxes (AutoHPAc1Boxes32to60.cpp) ----
     virtual int AC1_BOX_32a(tagAcBoxContext* pContext);
@@ -701,6 +742,39 @@ public:
     virtual int AC1_BOX_DCLF(tagAcBoxContext* pContext);
     virtual int AC1_BOX_GCLF(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // The forms with the path subsystem SSn (n 1 to 4; any other n names no subsystem). The
+    // one-argument forms of 341, 35P, DCLF and GCLF run n = 1.
+    virtual int AC1_BOX_341(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_35P(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_DCLF(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_GCLF(tagAcBoxContext* pContext, int n);
+    // 0.8 times the direct (35) or the directly-coupled global (35a) CLF SSn->SSt into its slots:
+    // 1, 0 when the pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_35(tagAcBoxContext* pContext, int n);
+    virtual int AC1_BOX_35a(tagAcBoxContext* pContext, int n);
+    // 0.8 times the direct CLF SS0->SS3 (32-2) or SS0->SSt (32-7) into its slots: 1, 19 when the
+    // pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_322(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_327(tagAcBoxContext* pContext);
+    // Takes the last update back: 1, -2 when the model refused the undo.
+    virtual int AC1_BOX_351(tagAcBoxContext* pContext);
+    // The spread of SSt's error over the selected result data: 0 when a source other than SS0
+    // leaves SSt more than Alpha below its measurement, else 1; -2 without a selection.
+    virtual int AC1_BOX_60(tagAcBoxContext* pContext);
+    // The error of SS under the result that box 60's MER object is bound to.
+    virtual double Ac1SpreadError(CAHPMER& mer, const CString& strSS);
+    // The error tests of 32-3 and 32-9 (|e| within the tolerance) and 32-1-1 (bBelow: e below
+    // minus the tolerance) on the error e of SS: 1 YES, 0 NO, -2 when e is missing.
+    int Ac1SourceSideErrorTest(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext,
+                               const CString& strSS, bool bBelow);
+    // Box 35's and 35a's proposal (bGlobal 0 direct, 1 global).
+    int Ac1ProposeToTarget(tagAcBoxContext* pContext, int n, int bGlobal);
+    // Box 32-2's and 32-7's proposal of the direct CLF SS0->b.
+    int Ac1ProposeFromSource(const char* pszTag, const char* pszRole, tagAcBoxContext* pContext, const CString& b,
+                             double& dCurrent, double& dNew);
+    // The dominant paths into SSt in SS0's result data at the band (owned by the caller); null
+    // ("exception occurs" written) when that result, SSt's name or an unmarked path is missing.
+    CHSEADominantPathData* Ac1SourcePaths(const char* pszTag, tagAcBoxContext* pContext);
 
     // ---- first-layer the A series on the first path subsystem (A-2 to A-4 also serve the second layer) (AutoHPAc1BoxesA.cpp) ----
     virtual int AC1_BOX_13a_0(tagAcBoxContext* pContext);
@@ -723,6 +797,41 @@ public:
     virtual int AC1_BOX_A083a(tagAcBoxContext* pContext);
     virtual int AC1_BOX_A084(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_A01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A012(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A04a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A12(tagAcBoxContext* pContext);
+    // The factor by which the direct CLF SS1->SS2 is lowered while the part removed goes to
+    // SS1->SSt, in steps of 0.05 from the incoming Alpha: 1 found, 19 none below 1, -2 a CLF or
+    // the incoming Alpha unset.
+    virtual int AC1_BOX_A13(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A13a(tagAcBoxContext* pContext);
+    // The update family 13 of the series: the stored new direct CLF of one pair as one update
+    // (SS1->SS3, SS3->SS4, SS3->SS1, SS2->SSt): 1 applied, 0 excluded, -2 the new value unset,
+    // 19 taken back after a negative modal energy.
+    virtual int AC1_BOX_13aa(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ac(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ad(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ae(tagAcBoxContext* pContext);
+    // A-6a and A-6 under their tag: the pairs of lstUpdateClf1 whose target, and for a sided
+    // target its mirror, has no measured ratio above 0 from SS0, into lstUpdateClf2; 1 when any.
+    int Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext);
+    // The direct CLF as one update with recalculation and its update line, taken back after a
+    // negative modal energy: 1, or 19 taken back.
+    int Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew);
+    void Ac1AShowExcluded(const char* pszTag);
+    int Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszUpdateLine);
+    // The direct CLF at the band, or the MER error, with its line "<tag>\tCLF_d_<pair>=%e" or
+    // "<tag>\t<role> Err=%e"; false ("exception occurs" written) when it is unset.
+    bool Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d);
+    bool Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err);
 
     // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
     virtual int AC1_BOX_B00(tagAcBoxContext* pContext);

@@ -396,3 +396,31 @@ TEST(AutoHPStages, PostLayerSendsTheLayerNumberAsText) {
     owner.DestroyWindow();
     EXPECT_EQ(owner.lines, (std::vector<std::string>{"Updating the results (2)..."}));
 }
+
+TEST(AutoHPStages, PostLayerLowersAFirstLayerSubsystemFromAnErrorOfTwoDecibels) {
+    struct Case {
+        double e;
+        bool lowered;
+    };
+    for (const Case& c : {Case{2.001, true}, Case{1.999, false}}) {
+        StageObject s;
+        ASSERT_EQ(s.ahp.PreGroupProcess(0), 1);
+        // The measured ratio is a plain ratio: the error follows its level, found from two of them.
+        auto err = [&] {
+            s.ahp.PreResultDataProcess(0);
+            return s.ahp.m_mer.GetMERError("C1");
+        };
+        s.f.MeasuredEnergyRatio("P-L", "C1", 10.0);
+        const double e0 = err();
+        s.f.MeasuredEnergyRatio("P-L", "C1", 100.0);
+        const double k = err() - e0;
+        ASSERT_NEAR(std::fabs(k), 10.0, 1e-9);
+        s.f.MeasuredEnergyRatio("P-L", "C1", 10.0 * std::pow(10.0, (c.e - e0) / k));
+        ASSERT_NEAR(err(), c.e, 1e-9);
+        // W under P-L and everything under P-R stay below 2 dB.
+        s.ahp.calls.clear();
+        s.ahp.PostLayerProcess(0);
+        EXPECT_EQ(s.ahp.Count("DownCorrection C1"), c.lowered ? 1 : 0) << c.e;
+        EXPECT_EQ(s.ahp.Count("DownCorrection"), s.ahp.Count("DownCorrection C1")) << c.e;
+    }
+}

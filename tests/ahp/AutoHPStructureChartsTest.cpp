@@ -3,8 +3,11 @@
 // source check is answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -269,4 +272,69 @@ TEST(AutoHPStructureCharts, B3HandsOverToB4WhereB3aEnds) {
         EXPECT_TRUE(ChartHas(s.LinesFrom(n), bVariant ? "(35) go to NO" : "(35)\tgoto NO")) << bVariant;
         EXPECT_EQ(s.Matrix(), before) << bVariant;
     }
+}
+
+// W2-C, fed from P-L, gives half of its direct CLF to C2 (which has a global CLF of kind 82 from
+// it) to the one into C3: the chart's way past (40), with C3 the only neighbour without a global
+// CLF and a safe maximum of its own.
+struct CB3Object : CChartObject {
+    explicit CB3Object(double dToC2) : CChartObject(0) {
+        SetGClf("W2-C-S", "C2-", 1e-4, 82);
+        CHybridFixture::SetMaxClf(f.hybrid, "W2-C-S", "C3-", 1e-2);
+        if (!ahp.m_updater.MakeDClfUpdate("W2-C", "C2", dToC2, 1)) throw std::runtime_error("the CLF W2-C to C2 was refused");
+    }
+    double Sum(const char* a, const char* b) { return ahp.m_resultData.GetDClf(a, b) + ahp.m_resultData.GetGClf(a, b); }
+};
+
+TEST(AutoHPStructureCharts, B3TriesElevenFactorsWhileTheTrialLeavesNoIntrinsicLoss) {
+    // A direct CLF to C2 of 0.03 leaves W2-C no intrinsic loss whatever the factor on C3's.
+    CB3Object s(0.03);
+    const std::vector<double> before = s.Matrix();
+    const std::size_t n = s.Mark();
+    s.ahp.FuncB3("W2-C", "C3", 0.5);
+    const Lines lines = s.LinesFrom(n);
+    ASSERT_TRUE(ChartHas(lines, "(40)\tgoto YES"));
+    Lines alphas;
+    for (const std::string& l : lines)
+        if (l.rfind("(41)\tAlpha=", 0) == 0) alphas.push_back(l.substr(std::strlen("(41)\tAlpha=")));
+    EXPECT_EQ(alphas, (Lines{"1.500000e+000", "1.450000e+000", "1.400000e+000", "1.350000e+000", "1.300000e+000",
+                             "1.250000e+000", "1.200000e+000", "1.150000e+000", "1.100000e+000", "1.050000e+000",
+                             "1.000000e+000"}));
+    EXPECT_EQ(kvtest::CheckCount(lines, "(12)\tgoto Yes"), 11u);
+    EXPECT_FALSE(ChartHas(lines, "(20)\tUpdate DCLF_SSn_SS3=1.500000e-002"));
+    EXPECT_EQ(s.Matrix(), before);
+}
+
+TEST(AutoHPStructureCharts, B3MovesHalfOfTheCompetingClfIntoItsGlobalOneAndChecksTheOtherSourcesSigned) {
+    // C1 sees C3 about 5 dB low: below its target value of 3, so it passes although |e| is 5.
+    CB3Object s(4e-3);
+    // The measured ratio is stored as a plain ratio; the error follows its level in dB, with the
+    // sign found from two of them.
+    s.f.MeasuredEnergyRatio("C1", "C3", 27.0);
+    const double e0 = s.Err(2, "C3");
+    s.f.MeasuredEnergyRatio("C1", "C3", 270.0);
+    const double k = s.Err(2, "C3") - e0;
+    ASSERT_NEAR(std::fabs(k), 10.0, 1e-9);
+    s.f.MeasuredEnergyRatio("C1", "C3", 27.0 * std::pow(10.0, (-5.0 - e0) / k));
+    ASSERT_NEAR(s.Err(2, "C3"), -5.0, 1e-9);
+    const double dSum3 = s.Sum("W2-C", "C2");
+    const double dToC3 = s.ahp.m_resultData.GetDClf("W2-C", "C3");
+    const int nUpdates = s.UpdateCount();
+    const std::size_t n = s.Mark();
+    s.ahp.FuncB3("W2-C", "C3", 0.5);
+    const Lines lines = s.LinesFrom(n);
+    ASSERT_TRUE(ChartHas(lines, "(12)\tgoto NO"));
+    EXPECT_TRUE(ChartHas(lines, "(20)\tUpdate DCLF_SSn_SS3=2.000000e-003"));
+    EXPECT_TRUE(ChartHas(lines, "(33b)\tSS1(other src ss)=C1"));
+    const auto err = std::find(lines.begin(), lines.end(), "(33b)\tSS1(other src ss)=C1");
+    ASSERT_NE(err + 1, lines.end());
+    ASSERT_EQ(err[1].rfind("(33b)\tSSt Error=", 0), 0u) << err[1];
+    EXPECT_NEAR(std::stod(err[1].substr(std::strlen("(33b)\tSSt Error="))), -5.0, 0.1) << err[1];
+    EXPECT_TRUE(ChartHas(lines, "(33b)\tgoto YES"));
+    EXPECT_FALSE(ChartHas(lines, "(33b)\tgoto NO"));
+    // (39) and (20) keep DCLF + GCLF W2-C to C2; the CLF into C3 rose by the first factor.
+    EXPECT_NEAR(s.Sum("W2-C", "C2"), dSum3, 1e-15);
+    EXPECT_DOUBLE_EQ(s.ahp.m_resultData.GetDClf("W2-C", "C2"), 2e-3);
+    EXPECT_GT(s.ahp.m_resultData.GetDClf("W2-C", "C3"), dToC3);
+    EXPECT_GT(s.UpdateCount(), nUpdates);
 }
