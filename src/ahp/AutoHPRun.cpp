@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
@@ -32,6 +34,18 @@ constexpr UINT kAutoHPRunUnexpectedError = 8235;
 double AutoHPRunCentre(CSEAModelData* pModel, int nBand) {
     COctaveManager* pBands = pModel ? pModel->GetOctaveManager() : nullptr;
     return pBands ? pBands->GetFrequency(nBand) : 0.0;
+}
+
+using AutoHPRunGroups = std::vector<std::unique_ptr<CHSEASubsystemTable>>;
+
+// to := copies of the groups of from, in order.
+void AutoHPRunCopyGroups(const AutoHPRunGroups& from, AutoHPRunGroups& to) {
+    to.clear();
+    for (const auto& pGroup : from) {
+        auto pCopy = std::make_unique<CHSEASubsystemTable>();
+        pCopy->Copy(*pGroup);
+        to.push_back(std::move(pCopy));
+    }
 }
 
 const char* AutoHPRunModelTypeName(int nType) {
@@ -191,12 +205,7 @@ void CAutoHP::Main() {
     const CString strLoopCheck = GetAHPLogPath("LoopCheck", m_strStamp);
     if (!strLoopCheck.IsEmpty() && m_logLoopCheck.Open(strLoopCheck, kAutoHPRunLogFlags)) m_logLoopCheck.SeekToEnd();
 
-    m_lstStSrcGroupOrg.clear();
-    for (const auto& pGroup : ST_SRC_GROUP) {
-        auto pCopy = std::make_unique<CHSEASubsystemTable>();
-        pCopy->Copy(*pGroup);
-        m_lstStSrcGroupOrg.push_back(std::move(pCopy));
-    }
+    AutoHPRunCopyGroups(ST_SRC_GROUP, m_lstStSrcGroupOrg);
     TargetValueListCopy(m_mapTargetValueOrg, m_mapTargetValue);
 
     for (std::size_t i = 0; i < FREQ.size() && !g_bAHPAbort.load(); ++i) {
@@ -311,12 +320,7 @@ void CAutoHP::BackUpProject() {
 // ---- the stage branch and the post-process ------------------------------------------------------
 
 void CAutoHP::RestoreStructureGroups() {
-    ST_SRC_GROUP.clear();
-    for (const auto& pGroup : m_lstStSrcGroupOrg) {
-        auto pCopy = std::make_unique<CHSEASubsystemTable>();
-        pCopy->Copy(*pGroup);
-        ST_SRC_GROUP.push_back(std::move(pCopy));
-    }
+    AutoHPRunCopyGroups(m_lstStSrcGroupOrg, ST_SRC_GROUP);
     TargetValueListCopy(m_mapTargetValue, m_mapTargetValueOrg);
 }
 

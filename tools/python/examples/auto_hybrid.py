@@ -26,6 +26,7 @@ import math
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -121,6 +122,15 @@ def print_table(centres, before, after, bands):
         print("%9.0f   %s      %s      %s      %s" % (centres[b], fmt(mb), fmt(xb), fmt(ma), fmt(xa)))
 
 
+def wait_or_kill(process, seconds=60):
+    """A program started for automation ends once its client has gone; one that does not is ended."""
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def run(program, examples, folder, timeout, workbook):
     """The steps; returns (centres, before, after, processed bands, changed factors, digest)."""
     runtime = os.path.join(folder, "runtime")
@@ -175,11 +185,7 @@ def run(program, examples, folder, timeout, workbook):
     finally:
         app._conn.close()
         del app
-        try:
-            process.wait(60)
-        except Exception:
-            process.kill()
-            process.wait()
+        wait_or_kill(process)
     processed = [b for b in range(nbands) if summary(before[b])[0] is not None]
     return centres, before, after, processed, changed, model_digest
 
