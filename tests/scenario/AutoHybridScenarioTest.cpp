@@ -149,6 +149,9 @@ TEST(AutoHybridScenario, TheProcessFromTheDataTreeBringsTheModelToTheMeasuredEne
     ASSERT_NE(tree, nullptr);
     CHSEADaqData* pData = project.GetDAQData(FALSE);
     ASSERT_NE(pData, nullptr);
+    tree->expandAll();
+    Settle();
+    EXPECT_GT(DistinctColours(Screenshot(top, HybridShot(1, "example_opened").c_str())), 3);
     const std::size_t nModelsBefore = HybridModels(project).size();
 
     // 2. The initial SEA model through its dialog (2692): OK with the installation's databases.
