@@ -9,7 +9,8 @@ It needs Debian's python3-xlwt (scripts/setup installs it).
 The settings: every third-octave band of the example (100 to 1000 Hz), the room as the target,
 the two plates as one structure source group (the power is injected into the plates only, so
 the room is no measured source and there is no acoustic group), and a target error below the
-errors of the initial model that the initial-model tool makes from the measured data.
+errors of the initial model that the initial-model tool makes from the measured data, which the
+plates' target values take too.
 """
 import os
 import sys
@@ -32,8 +33,9 @@ ROWS = [["#@3.0"]] + [["FREQ", f] for f in BANDS] + [
     ["AC_FREQ", 0.0],
     ["PROCESS_OPTION", 5.0],
     ["TARGET_ERROR", TARGET_ERROR],
-    ["ST_SRC_GROUP", 0.0, "FLOOR", 3.0],
-    ["ST_SRC_GROUP", 0.0, "WALL", 3.0],
+    # The plates' target values of 0 take the target error.
+    ["ST_SRC_GROUP", 0.0, "FLOOR", 0.0],
+    ["ST_SRC_GROUP", 0.0, "WALL", 0.0],
 ]
 
 

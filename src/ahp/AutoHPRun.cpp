@@ -261,7 +261,8 @@ void CAutoHP::BindWorkingObjects() {
     m_resultData.SetSSMgr(&m_ssMgr);
     m_updater.SetSSMgr(&m_ssMgr);
     m_updater.SetModelData(m_pModel);
-    m_updater.SetResultList(m_arrResultData);
+    // The updater recalculates the working list as the steps leave it.
+    m_updater.BindResultList(&m_arrResultData);
     m_nSrcSide = CalcSrcSide();
 }
 
@@ -325,6 +326,8 @@ void CAutoHP::RestoreStructureGroups() {
 }
 
 int CAutoHP::RunStageBranch() {
+    // A step before (P3 of the last band) may have given the updater a list of its own.
+    m_updater.BindResultList(&m_arrResultData);
     const bool bSacs = GetModelType() == 2;
     const bool bBelowAcFreq = AC_FREQ < 0 || m_nFreqIndex < AC_FREQ;
     if (bSacs || PROCESS_OPTION == 0 || PROCESS_OPTION == 1 || PROCESS_OPTION == 3) {

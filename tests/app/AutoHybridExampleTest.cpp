@@ -1,10 +1,11 @@
 // The automatic hybrid process on the measured example in process, for each process option: the
 // initial SEA model made from the measured data (the simple creation), 1 W results at the plates,
 // the run dialog with the example's settings workbook and the option set by hand (the workbook
-// leaves it at 5), the run to its end. Every option ends as finished, within its time, and no
-// band of the room's energy ratios ends more than 0.1 dB worse than the initial model's. (The
-// stage branch of options 0 to 2 finds every error within the workbook's target values of 3 dB
-// and changes nothing; P3, in options 3 and 5, brings the errors down to about 0.001 dB.)
+// leaves it at 5), the run to its end. Every option ends as finished, within its time, no band
+// of the room's energy ratios ends more than 0.1 dB worse than the initial model's, and the mean
+// error falls to a tenth: the stage branch (options 0 to 3) and P3 (3 and 5) both aim at the
+// workbook's target error of 0.02 dB, and each change they try is judged on results recalculated
+// with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -121,7 +122,7 @@ TEST_P(EveryOption, TheRunEndsAsFinishedAndNoBandEndsWorse) {
     }
     std::printf("option %d: mean |e| %.4f dB before, %.4f dB after\n", GetParam(), dBefore / before.size(),
                 dAfter / after.size());
-    if (GetParam() >= 3) EXPECT_LT(dAfter, dBefore / 10) << "option " << GetParam() << ": P3 corrects the model";
+    EXPECT_LT(dAfter, dBefore / 10) << "option " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoHybridExample, EveryOption, ::testing::Values(0, 1, 2, 3, 5));
