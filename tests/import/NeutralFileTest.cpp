@@ -270,13 +270,33 @@ TEST(NeutralLines, FindBlockFollowsKeywordNameAndBraceOverLines) {
         {"OPTIONS", {"OPTIONS }", "other {"}, FALSE, "", 2},  // a "}" abandons the match
         {"OPTIONS", {"OPTIONS x y", "{"}, TRUE, "x", 2},
         {"OPTIONS", {"nothing"}, FALSE, "", 1},
+        // A block start on the cursor's line, and lines that only look like one.
+        {"FACE", {"FACE 7 {x", "FACE 8 {"}, TRUE, "7", 1},
+        {"FACE", {"FACE {1 {", "FACE 8 {"}, TRUE, "", 1},
+        {"FACE", {"FACE }1 {", "FACE 8 {"}, TRUE, "8", 2},
+        {"FACE", {"FACES 1 {", "FACE 8 {"}, TRUE, "8", 2},
+        {"FACE", {"NODE FACE {", "x {"}, TRUE, "", 1},
+        {"FACE", {"FACE \"a b\" {", "FACE 8 {"}, TRUE, "a b", 1},
+        {"FACE", {"FACE 7 }", "FACE 8 {"}, TRUE, "8", 2},
     };
-    for (const Case& c : cases) {
-        Fill(lines, c.lines);
-        CString name("junk");
-        EXPECT_EQ(NeutralLinesFindBlock(lines, c.keyword, name), c.found) << c.lines[0];
-        EXPECT_EQ(name, c.name) << c.lines[0];
-        EXPECT_EQ(lines.GetPosition(), c.cursor) << c.lines[0];
+    // The same from lines kept as strings and from lines kept as one text with its tokens.
+    for (bool bOneText : {false, true}) {
+        for (const Case& c : cases) {
+            if (bOneText) {
+                std::string text;
+                for (const char* line : c.lines) text += std::string(line) + "\r\n";
+                lines.RemoveAll();
+                NeutralLinesAppendText(lines, std::move(text));
+                lines.ResetPosition();
+                ASSERT_NE(lines.GetText(), nullptr);
+            } else {
+                Fill(lines, c.lines);
+            }
+            CString name("junk");
+            EXPECT_EQ(NeutralLinesFindBlock(lines, c.keyword, name), c.found) << c.lines[0] << " one text " << bOneText;
+            EXPECT_EQ(name, c.name) << c.lines[0] << " one text " << bOneText;
+            EXPECT_EQ(lines.GetPosition(), c.cursor) << c.lines[0] << " one text " << bOneText;
+        }
     }
 }
 
