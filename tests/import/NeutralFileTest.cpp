@@ -300,6 +300,50 @@ TEST(NeutralLines, FindBlockFollowsKeywordNameAndBraceOverLines) {
     }
 }
 
+// From every line of a text, the next line holding a keyword is the one a line-by-line search
+// finds: hits in the next lines and many kilobytes on, across the first few kilobytes searched
+// apart from the rest, after many words that share the keyword's first character, and a
+// keyword cut by a line end, which no line holds.
+TEST(NeutralLines, SkipLinesWithoutFindsTheLineOfTheNextHit) {
+    std::string text;
+    std::vector<std::string> lineTexts;
+    auto addLine = [&](const std::string& line) {
+        text += line + "\r\n";
+        lineTexts.push_back(line);
+    };
+    unsigned seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int nGroup = 0; nGroup < 12; nGroup++) {
+        // Gaps of a few lines up to about 8 kB, so that hits fall on both sides of 4,096 bytes.
+        const int nFiller = nGroup % 3 == 0 ? 1 + static_cast<int>(next() % 4) : static_cast<int>(next() % 700);
+        for (int i = 0; i < nFiller; i++) addLine(i % 5 == 0 ? "\tNODE_ID\t" + std::to_string(i) : "\tA_B_C_D\t_x_");
+        if (nGroup % 4 == 3) addLine("SHELL_AREA_CONNEC");  // the keyword cut by the line end
+        if (nGroup % 4 == 3) addLine("TION\tFACE");
+        addLine(nGroup % 2 ? "SHELL_LINE_CONNECTION\t\"L\"\t{" : "\tCONNECTED_TO\t\"FACE_CONNECTION\"");
+    }
+    CHSEAStringList oneText, strings;
+    NeutralLinesAppendText(oneText, std::string(text));
+    ASSERT_NE(oneText.GetText(), nullptr);
+    for (const std::string& line : lineTexts) strings.Add(line.c_str());
+    ASSERT_EQ(oneText.GetCount(), strings.GetCount());
+    for (const char* keyword : {"_CONNECTION", "FACE", "{", "TION\tFACE"}) {
+        for (UINT nFrom = 0; nFrom <= static_cast<UINT>(lineTexts.size()); nFrom++) {
+            UINT nExpected = nFrom;
+            while (nExpected < lineTexts.size() && lineTexts[nExpected].find(keyword) == std::string::npos) nExpected++;
+            for (CHSEAStringList* pLines : {&oneText, &strings}) {
+                pLines->SetPosition(nFrom);
+                ASSERT_EQ(NeutralLinesSkipLinesWithout(*pLines, keyword) == TRUE, nExpected < lineTexts.size())
+                    << keyword << " from " << nFrom;
+                ASSERT_EQ(pLines->GetPosition(), std::min<UINT>(nExpected, static_cast<UINT>(lineTexts.size())))
+                    << keyword << " from " << nFrom << (pLines == &oneText ? " one text" : " strings");
+            }
+        }
+    }
+}
+
 TEST(NeutralNumbers, AtoiAndAtofGiveZeroForText) {
     EXPECT_EQ(NeutralAtoi("12"), 12);
     EXPECT_EQ(NeutralAtoi("abc"), 0);
