@@ -676,28 +676,40 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
     return nPos < nCount;
 }
 
-BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
-    if (CNeutralIndex* pIndex = GetIndex(lines)) {
-        const int nPos = static_cast<int>(lines.GetPosition());
-        // The first block start at or after the cursor: next to the last one found, as a rule.
-        const std::vector<int>& starts = pIndex->blockStarts;
-        std::size_t h = std::min(pIndex->nHint, starts.size());
-        const bool bNear = (h == 0 || starts[h - 1] < nPos) && (h == starts.size() || starts[h] >= nPos);
-        auto it = bNear ? starts.begin() + static_cast<long>(h) : std::lower_bound(starts.begin(), starts.end(), nPos);
-        pIndex->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
-        if (it == starts.end() || nPos >= lines.GetCount()) {
-            lines.SetPosition(static_cast<UINT>(std::max(nPos, lines.GetCount())));
-            tokens.RemoveAll();
-            return FALSE;
-        }
-        pIndex->Bind(static_cast<std::size_t>(*it), tokens);
-        lines.CHSEAStringList::SetPosition(static_cast<UINT>(*it + 1));
-        return TRUE;
-    }
+namespace {
+
+// Lines kept as strings: the lines with a "{" are tokenized.
+__attribute__((noinline)) BOOL ReadBlockStartOfStrings(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     while (NeutralLinesSkipLinesWithout(lines, "{"))
         if (NeutralLinesReadTokens(lines, tokens) == 3 && tokens[2] == "{") return TRUE;
     tokens.RemoveAll();
     return FALSE;
+}
+
+}  // namespace
+
+BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+    CNeutralIndex* pIndex = GetIndex(lines);
+    if (!pIndex) return ReadBlockStartOfStrings(lines, tokens);
+    // The index is of these lines: it has as many lines as the list.
+    const int nCount = static_cast<int>(pIndex->nLines);
+    const int nPos = static_cast<int>(lines.GetPosition());
+    // The first block start at or after the cursor: next to the last one found, as a rule.
+    const int* pStarts = pIndex->blockStarts.data();
+    const std::size_t nStarts = pIndex->blockStarts.size();
+    std::size_t h = std::min(pIndex->nHint, nStarts);
+    if (!((h == 0 || pStarts[h - 1] < nPos) && (h == nStarts || pStarts[h] >= nPos)))
+        h = static_cast<std::size_t>(std::lower_bound(pStarts, pStarts + nStarts, nPos) - pStarts);
+    pIndex->nHint = h + 1;
+    if (h == nStarts || nPos >= nCount) {
+        lines.SetPosition(static_cast<UINT>(std::max(nPos, nCount)));
+        tokens.RemoveAll();
+        return FALSE;
+    }
+    const int nLine = pStarts[h];
+    pIndex->Bind(static_cast<std::size_t>(nLine), tokens);
+    lines.CHSEAStringList::SetPosition(static_cast<UINT>(nLine + 1));
+    return TRUE;
 }
 
 BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strValue) {
