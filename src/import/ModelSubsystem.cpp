@@ -401,8 +401,15 @@ BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines) {
 BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
     lines.ResetPosition();
     CString strName;
-    while (NeutralLinesFindBlock(lines, "FACE", strName)) {
-        CModelFace* pFace = MakeFace(NeutralAtoi(strName.str()));
+    for (;;) {
+        int nID;
+        if (std::string_view name; NeutralLinesReadBlockStartHere(lines, "FACE", name))
+            nID = NeutralAtoi(name);  // the next face right after the last one
+        else if (NeutralLinesFindBlock(lines, "FACE", strName))
+            nID = NeutralAtoi(strName.str());
+        else
+            break;
+        CModelFace* pFace = MakeFace(nID);
         if (!pFace->ReadNeutral(lines)) {
             DropMadeFace();
             return FALSE;

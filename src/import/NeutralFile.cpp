@@ -744,20 +744,14 @@ BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double&
 }
 
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName) {
-    CNeutralTokenList tokens;
-    // Blocks of one kind follow each other, as a rule: when the cursor's line is the keyword, a
-    // name and "{", that line is the match, and no search is needed.
-    if (const CNeutralIndex* pIndex = GetIndex(lines)) {
-        const UINT nPos = lines.GetPosition();
-        if (nPos < pIndex->nLines && !(pIndex->lineFirst[nPos] & CNeutralLineTable::kSlow) &&
-            pIndex->Bind(nPos, tokens) == 3 && tokens[0] == lpszKeyword && tokens[1][0] != '{' &&
-            tokens[1][0] != '}' && tokens[2][0] == '{') {
-            strName = CString(tokens[1]);
-            lines.CHSEAStringList::SetPosition(nPos + 1);
-            return TRUE;
-        }
+    // When the cursor's line is the keyword, a name and "{", that line is the match.
+    GetIndex(lines);  // made at the first use
+    if (std::string_view name; NeutralLinesReadBlockStartHere(lines, lpszKeyword ? lpszKeyword : "", name)) {
+        strName = CString(name);
+        return TRUE;
     }
     strName.Empty();
+    CNeutralTokenList tokens;
     int nState = 0;
     int n;
     for (;;) {
