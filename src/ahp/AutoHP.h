@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <thread>
@@ -588,8 +589,8 @@ public:
     int RunAc1Chart(tagAcBoxContext* pContext, int nRow);
     // Runs the box or step of row nRow; nPrev is the result that led there.
     virtual int RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev);
-    // A box or step of the chart that is not built yet: a line that says so and -2.
-    int Ac1NotBuilt(const char* pszBox);
+    // A row whose box column names no box or step (a broken table): "exception occurs" and -2.
+    int Ac1UnknownPlace(const char* pszBox);
     // -1 aborted; 23 when SSt is the main target, else 1.
     virtual int AC_Init(tagAcBoxContext* pContext);
     // Box results: -1 aborted, -2 "exception occurs", 1 YES, 0 NO; box 3 answers 2 when SSt is
@@ -606,6 +607,7 @@ public:
     // SSt itself (else of the last path), mirrored to the source side, into SS1; the paths go
     // into DpSSt.
     virtual int AC1_BOX_6(tagAcBoxContext* pContext);
+    // (The steps below and the driver's own steps after them: AutoHPAc1Steps.cpp.)
     // The total-error check of the chart's CLF steps over all sources' results: 1 the change
     // stays, 19 it was taken back (box 16 follows); other results of the trial as they come.
     int Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext);
@@ -614,6 +616,57 @@ public:
     // Step C-3b: the CLF SS00->SSt times 0.8 under the total-error check; 1 SSt within its
     // tolerance afterwards, 0 not, 19 the change was taken back, -2 a name or value missing.
     int AC1_STEP_C03b(tagAcBoxContext* pContext);
+    // ---- the driver's own steps between boxes (AutoHPAc1Steps.cpp) ----
+    // Each answers -1 aborted, -2 "exception occurs" (a name, a path or a CLF it needs is
+    // missing), 19 when the chart goes on at box 16 (a change taken back by the total-error
+    // check, a pair not connected), or the result that its row leads on with: 1 and 0 as the
+    // row's YES and NO; 3 where the chart ends as a finished run.
+    //
+    // Steps that lower one CLF by a factor (direct or global as COMP_DGCLF says): C-7, C-12,
+    // C-14 and C-16 (two changes each), 12, 23 with its SS3 check, 35 (after 31-1 and after
+    // h-1), 24-2 and 32-2.
+    int AC1_STEP_C07(tagAcBoxContext* pContext);
+    int AC1_STEP_C12(tagAcBoxContext* pContext);
+    int AC1_STEP_C14(tagAcBoxContext* pContext);
+    int AC1_STEP_C16(tagAcBoxContext* pContext);
+    int AC1_STEP_12(tagAcBoxContext* pContext);
+    int AC1_STEP_23(tagAcBoxContext* pContext);
+    int AC1_STEP_35(tagAcBoxContext* pContext, int bAfterH1);
+    int AC1_STEP_24_2(tagAcBoxContext* pContext);
+    int AC1_STEP_32_2(tagAcBoxContext* pContext);
+    // Steps that apply the new CLF a box prepared: 36 (bDirect after box DCLF, else after GCLF),
+    // 30-12, B-5, d-7a, A-7c (nPrev the result of box A-7a: 1 goes on with step A-1).
+    int AC1_STEP_36(tagAcBoxContext* pContext, int bDirect);
+    int AC1_STEP_30_12(tagAcBoxContext* pContext);
+    int AC1_STEP_B05(tagAcBoxContext* pContext);
+    int AC1_STEP_d07a(tagAcBoxContext* pContext);
+    int AC1_STEP_A07c(tagAcBoxContext* pContext, int nPrev);
+    // Steps over the model updater's searches: 6a1, e-8 and 32-15 (CLF_DOWN), A-1 and A-9
+    // (CLF_UP, into CLF_up_new); bAfterA7c: step A-1 entered after step A-7c, where an abort
+    // or exception of CLF_UP ends the chart after the step's update.
+    int AC1_STEP_6a1(tagAcBoxContext* pContext);
+    int AC1_STEP_e08(tagAcBoxContext* pContext);
+    int AC1_STEP_32_15(tagAcBoxContext* pContext);
+    int AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c);
+    int AC1_STEP_A09(tagAcBoxContext* pContext);
+    // Box 27S1 on SS1->SSt with the CLF that step A-1 or A-9 chose; -2 when none was chosen.
+    int AC1_STEP_27S1(tagAcBoxContext* pContext);
+    // Step g-3 (halve SS3->SSi when connected, 1; 0 when not), step 9S1 (B5 on SSt when a
+    // global CLF SS1->SSt exists; 1) and step 24-3 (halve the CLF from the main target to the
+    // structure subsystem before it on DP1 into SS1: 1; 0 none such).
+    int AC1_STEP_g03(tagAcBoxContext* pContext);
+    int AC1_STEP_9S1(tagAcBoxContext* pContext);
+    int AC1_STEP_24_3(tagAcBoxContext* pContext);
+    // One change of the CLF step family: the CLF a->b (direct or global as COMP_DGCLF says)
+    // times the factor into the pair's slots (dD, dDNew the direct ones, dG, dGNew the global
+    // ones) and into the list. DGCLF_UPDOWN's result; -2 when a name is empty.
+    int Ac1ClfStepChange(const char* pszTag, const char* pszRoleA, const CString& a, const char* pszRoleB,
+                         const CString& b, double dFactor, double& dD, double& dDNew, double& dG, double& dGNew,
+                         CAHPPairVal2List& list);
+    // The check of a CLF step: "<tag>\tgoto YES" and UPDATE_CLF12 a->b (bUpdate12) or
+    // SkipClfStep, else "<tag>\tgoto NO".
+    void Ac1StepCheck(const char* pszTag, bool bYes, bool bUpdate12, const CString& a, const CString& b,
+                      CAHPPairVal2List& list);
 
     // The first-layer boxes that the driver enters or the second layer calls, one file per family;
     // a box answers -1 aborted, -2 "exception occurs", 1 YES, 0 NO, or a special code of its row.
@@ -641,6 +694,61 @@ public:
     virtual int AC1_BOX_14(tagAcBoxContext* pContext);
     virtual int AC1_BOX_15(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes 12 and 12a keep the direct CLF SS0->SS1 (SS1->SSt) and 0.8 times it in their slots:
+    // 1, 19 when the pair is not connected, -2 when the CLF is missing.
+    virtual int AC1_BOX_12(tagAcBoxContext* pContext);
+    // The family 13 applies the new slot of one pair (13cc the global CLF of SSk->SSt, k from 1
+    // to 4; 13g the changes collected in lstUpdateClf1; 13p, 13q and 13t two changes; 13ab half
+    // the direct CLF SS3->SSi): 1 applied, 0 the pair is excluded or the model did not take the
+    // change, 19 taken back after a negative modal energy (13g also: nothing to apply), -2 a
+    // value missing. 13c, 13r, 13s and 13z answer what 13a does, 13k and 13w what 13j does, 13u
+    // what 13t does and 13x what 13g does.
+    virtual int AC1_BOX_13b(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13c(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS);
+    virtual int AC1_BOX_13d(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13e(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13f(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13h(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13i(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13j(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13k(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13l(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13o(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13p(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13q(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13r(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13s(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13t(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13u(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13v(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13w(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13z(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ab(tagAcBoxContext* pContext);
+    // Shared by the boxes above: one box of the family 13 that applies a single direct CLF (by
+    // its id, "13a"); two direct CLFs applied one after the other (the names shown first), the
+    // exclusions tested first (the second pair first with bTestSecondFirst), the first change
+    // kept when the second is taken back, and with log outputs the applied logs (taken back over
+    // all bands); one CLF applied with its negative-energy test (1 kept, 19 taken back, 0 not
+    // taken); the excluded CLFs into the log and the test of one pair ("was excluded" written).
+    int Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId);
+    int Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const char*> names, const char* pszA1,
+                    const char* pszB1, double v1, const char* pszA2, const char* pszB2, double v2,
+                    bool bTestSecondFirst, CUpdateLog** ppLog1, CUpdateLog** ppLog2);
+    int Ac1ApplyClf(int nType, const CString& a, const CString& b, const char* pszLabel, double dValue,
+                    CUpdateLog** ppLog);
+    void Ac1TraceExcluded();
+    bool Ac1IsExcluded(const CString& a, const CString& b);
+    // The walk of box 10 over the first subsystem of each rank of the paths into strBase (its
+    // lines "<tag>\t<role>=%s"), mirrored to the source side, up to the first one that is not
+    // strBase: 1 with it in strFeeder, 0 when it is empty.
+    int Ac1FeederWalk(const char* pszTag, const char* pszRole, CHSEADominantPathData* pPaths,
+                      const CString& strBase, CString& strFeeder);
+    // The preparation of boxes 12 and 12a: the direct CLF a->b (roles) and 0.8 times it.
+    int Ac1LowerDirect(tagAcBoxContext* pContext, const char* pszA, const char* pszB, double& dCurrent,
+                       double& dNew);
+    // Boxes 9, 14 and 15: the error of the role's subsystem within the source's tolerance.
+    int Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* pszTag, const char* pszRole);
 
     // ---- first-layer boxes 16 to 29 (AutoHPAc1Boxes16to29.cpp) ----
     virtual int AC1_BOX_16(tagAcBoxContext* pContext);
@@ -661,6 +769,35 @@ public:
     virtual int AC1_BOX_29(tagAcBoxContext* pContext);
     virtual int AC1_BOX_233(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 23 and 24-2 propose 0.8 x the direct CLF SS0->SS3 and
+    // SS4->SSt (19 not connected), 23-2 answers whether SS3 is no longer too low, 24b takes the
+    // last update back, 24-3 finds SSci (the main target) and SSp on DP1 into SS1, 24-4
+    // proposes 0.5 x the direct CLF SSci->SSp.
+    int AC1_BOX_23(tagAcBoxContext* pContext);
+    int AC1_BOX_232(tagAcBoxContext* pContext);
+    int AC1_BOX_24b(tagAcBoxContext* pContext);
+    int AC1_BOX_242(tagAcBoxContext* pContext);
+    int AC1_BOX_243(tagAcBoxContext* pContext);
+    int AC1_BOX_244(tagAcBoxContext* pContext);
+    // What the boxes of 16 to 31 share. A path entry normalised: wave suffix removed, "-L" and
+    // "-R" exchanged when its side is not the source side.
+    CString Ac1Normalised(const CString& strName) const;
+    // The model connects the pair at band index 0.
+    BOOL Ac1Connected(LPCTSTR lpszFirst, LPCTSTR lpszSecond) const;
+    // Node n of a path at the band: its name (without wave suffix when bBase) and marker code;
+    // false (name empty) when the rank or node does not exist.
+    static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
+                            int& nMarker, bool bBase = true);
+    // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
+    // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
+    // connection the model lacks, -2 for an unset CLF, 1.
+    int Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a, LPCTSTR lpszRole2,
+                         const CString& b, double dFactor, bool bConnected, double dInitial, double& dCurrent,
+                         double& dNew);
+    // Takes the last update back with the box's "Undo Update" line. 1.
+    int Ac1UndoLast(LPCTSTR lpszTag);
+    // The result data whose source is the subsystem (named with or without its wave sign).
+    CHSEAResultData* Ac1SourceResult(LPCTSTR lpszSource);
 
     // ---- first-layer source-side boxes 30 and 31 (AutoHPAc1Boxes30to31.cpp) ----
     virtual int AC1_BOX_301(tagAcBoxContext* pContext);
@@ -677,6 +814,18 @@ public:
     virtual int AC1_BOX_3011(tagAcBoxContext* pContext);
     virtual int AC1_BOX_3011a(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes that no transition enters: 31-3 answers whether DP2 into SSt enters from SS0, 31-4
+    // proposes 0.5 x the direct CLF SS0->SSt (19 not connected), 31-5 whether DP2 carries at
+    // least 0.3 of the inflow into SSt.
+    int AC1_BOX_313(tagAcBoxContext* pContext);
+    int AC1_BOX_314(tagAcBoxContext* pContext);
+    int AC1_BOX_315(tagAcBoxContext* pContext);
+    // The status-byte test of boxes 30-5 and 31-1: YES when the subsystem is done (1).
+    int Ac1StatusTest(LPCTSTR lpszTag, LPCTSTR lpszRole, tagAcBoxContext* pContext, const CString& strName);
+    // The MER error of SS3 in the result data whose source is SS00 (unset without one) and SS00's
+    // tolerance (its target value, dDefault without one), with the lines of boxes 30-7 and
+    // 30-11. False ("exception occurs" written) when the error is unset.
+    bool Ac1Ss00Error(LPCTSTR lpszTag, tagAcBoxContext* pContext, double dDefault, double& e, double& t);
 
     // ---- first-layer source-side boxes 32 to 35 and the CLF boxes (AutoHPAc1Boxes32to60.cpp) ----
     virtual int AC1_BOX_32a(tagAcBoxContext* pContext);
@@ -754,6 +903,41 @@ public:
     virtual int AC1_BOX_A083a(tagAcBoxContext* pContext);
     virtual int AC1_BOX_A084(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // Boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_A01(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A012(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A04a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A06(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A10(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A11(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A12(tagAcBoxContext* pContext);
+    // The factor by which the direct CLF SS1->SS2 is lowered while the part removed goes to
+    // SS1->SSt, in steps of 0.05 from the incoming Alpha: 1 found, 19 none below 1, -2 a CLF or
+    // the incoming Alpha unset.
+    virtual int AC1_BOX_A13(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_A13a(tagAcBoxContext* pContext);
+    // The update family 13 of the series: the stored new direct CLF of one pair as one update
+    // (SS1->SS3, SS3->SS4, SS3->SS1, SS2->SSt): 1 applied, 0 excluded, -2 the new value unset,
+    // 19 taken back after a negative modal energy.
+    virtual int AC1_BOX_13aa(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ac(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ad(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_13ae(tagAcBoxContext* pContext);
+    // A-6a and A-6 under their tag: the pairs of lstUpdateClf1 whose target, and for a sided
+    // target its mirror, has no measured ratio above 0 from SS0, into lstUpdateClf2; 1 when any.
+    int Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext);
+    // The direct CLF as one update with recalculation and its update line, taken back after a
+    // negative modal energy: 1, or 19 taken back.
+    int Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew);
+    void Ac1AShowExcluded(const char* pszTag);
+    int Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR lpszUpdateLine);
+    // The direct CLF at the band, or the MER error, with its line "<tag>\tCLF_d_<pair>=%e" or
+    // "<tag>\t<role> Err=%e"; false ("exception occurs" written) when it is unset.
+    bool Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d);
+    bool Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err);
 
     // ---- first-layer the B to h series (AutoHPAc1BoxesBtoH.cpp) ----
     virtual int AC1_BOX_B00(tagAcBoxContext* pContext);
@@ -796,14 +980,169 @@ public:
     virtual int AC1_BOX_h(tagAcBoxContext* pContext);
     virtual int AC1_BOX_h01(tagAcBoxContext* pContext);
     // (further members of these boxes)
+    // The boxes of the series that no transition of the first-layer driver enters.
+    virtual int AC1_BOX_B04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_B04Note2(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C04(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C05(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C07(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C07a(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C08(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C14(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_C16(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_e03(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h011(tagAcBoxContext* pContext);
+    virtual int AC1_BOX_h02(tagAcBoxContext* pContext);
+    // The dominant paths into the subsystem at the band under its mapped name, owned by the
+    // caller; null (and nothing kept) when there are none or DP1 holds the no-inflow marker.
+    CHSEADominantPathData* Ac1BhBuildPaths(const CString& strName);
+    // The paths a holder keeps when they are usable at the band, else null.
+    CHSEADominantPathData* Ac1BhUsablePaths(const CAHPDpData& holder) const;
+    // The name without its wave suffix, mirrored to the sources' side when its side differs;
+    // with a format the name is logged after each of the two changes.
+    CString Ac1BhSourceSide(const CString& strNode, const char* pszLogFormat = nullptr);
+    // The name lines of a box: one "<tag>	<role>=<name>" per role.
+    void Ac1BhShow(const char* pszTag, std::initializer_list<const char*> roles, tagAcBoxContext* pContext);
+    // The go-to line of a test box ("go to", or "goto" with bOneWord) and its answer.
+    int Ac1BhGoTo(const char* pszTag, int nAnswer, bool bOneWord = false);
+    // One pair of the connected-pair computation: the pair a->b under its log roles, the factor
+    // and the current and new slots it fills.
+    struct Ac1BhPair {
+        const char* pszRoleA;
+        const char* pszRoleB;
+        const CString& a;
+        const CString& b;
+        double dFactor;
+        double& dCur;
+        double& dNew;
+    };
+    // The slots unset, then 19 at the first pair that is not connected, -2 when a current CLF is
+    // unset, else the current CLFs times the factors into the slots and 1. The model is not
+    // changed.
+    int Ac1BhConnectedPairs(const char* pszTag, std::initializer_list<Ac1BhPair> pairs);
+    // The direct CLF a->b and its half into the slots (both unset first): 1, or -2 when the CLF
+    // is unset.
+    int Ac1BhHalfDClf(const char* pszTag, const char* pszRoleA, const char* pszRoleB, const CString& a,
+                      const CString& b, double& dCur, double& dNew);
+    // The start of DP1 of the paths: its last entry without wave suffix, or the entry before the
+    // input-power marker when DP1 has more entries.
+    CString Ac1BhPathStart(CHSEADominantPathData* pPaths);
+    // f-1 and g-2: the entry after the one that equals SS3 on DP1 of DpSSt, walking from the
+    // start, mirrored to the sources' side, into strOut; -2 when there is none (SS3 feeds SSt
+    // itself or is not on DP1) or the paths are missing (bUsable: or not usable at the band).
+    int Ac1BhAfterSS3(const char* pszTag, const char* pszRole, const char* pszEntryFormat, bool bUsable,
+                      tagAcBoxContext* pContext, CString& strOut);
+    // C-10 and C-12: the paths of strBase into the holder; 19 (the holder left empty) when DP1
+    // is fed by an input power, else YES when its first feeder on the source side is SS2.
+    int Ac1BhFirstFeeder(const char* pszTag, const char* pszRole, const CString& strBase, CAHPDpData& holder,
+                         tagAcBoxContext* pContext);
+    // C-11 and C-13: the first feeder of the kept paths, on the source side, into strOut.
+    int Ac1BhKeptFeeder(const char* pszTag, const char* pszRole, const CAHPDpData& holder, CString& strOut);
 
     // ---- second-layer acoustic correction flow chart (AutoHPAcChart2.cpp) ----
-    // Runs the second-layer chart for the context's SSt and SS0 (0 until it is built).
+    // Runs the second-layer chart for the context's SSt and SS0: 0 when the place that ended it
+    // answered -1 (abort) or -2 (a value missing), else 1.
     virtual int AC_Correction2nd(tagAcBoxContext* pContext);
     // Box 27 of the first layer in its S1 form: 1 when the safe maximum CLF name1->name2 equals
     // dMaxClf, 0 when not, -2 result data or a name missing, -1 aborted.
     virtual int AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lpszName2, double dMaxClf);
     // (further members of the second-layer chart)
+    // Runs the chart from row nRow of its transition table (row 0 is the initialisation).
+    int RunAc2Chart(tagAcBoxContext* pContext, int nRow);
+    // Runs the box or step of row nRow.
+    virtual int RunAc2Place(int nRow, tagAcBoxContext* pContext);
+    // The chart's steps: 1 YES / kept, 0 NO / not better (taken back), 19 to box 16, 3 a
+    // negative modal energy taken back (the chart ends with 1), -2 a value missing, -1 aborted.
+    int AC2_STEP_A04(tagAcBoxContext* pContext);
+    int AC2_STEP_A2L11a(tagAcBoxContext* pContext);
+    int AC2_STEP_6b2(tagAcBoxContext* pContext);
+    int AC2_STEP_54(tagAcBoxContext* pContext);
+    // 1 when SS1 and SSt are connected, else 0.
+    int AC2_STEP_7b1(tagAcBoxContext* pContext);
+    // Lowers CLF SS1->SSt by 0.8: the direct one, or (bByLargerClf) the direct one unless the
+    // global one exceeds it.
+    int AC2_STEP_12(tagAcBoxContext* pContext, int bByLargerClf);
+    // The direct CLF SS2->SS1 of box 12b applied (box 14 follows whatever the update did): 1.
+    int AC2_STEP_B2L3a(tagAcBoxContext* pContext);
+    // The C2L changes wait in the context's lstPairVal for the C2L check.
+    int AC2_STEP_C2L07(tagAcBoxContext* pContext);
+    int AC2_STEP_C2L08a(tagAcBoxContext* pContext);
+    int AC2_STEP_C2LCheck(tagAcBoxContext* pContext);
+    // Check pair (a, b): SkipClfStep when a is the main target and b structural (tag X YES),
+    // else UPDATE_CLF12 when a is acoustic and b structural (tag Y YES).
+    void Ac2CheckPair(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszTagX, LPCTSTR lpszTagY, CAHPPairVal2List& list);
+    // TotalErrorImprovement of the list for SSt over all sources' results (bOwnResults: over
+    // m_arrResultData); the list emptied. 1 kept, 0 taken back, 3 a negative energy, -1.
+    int Ac2TotalErrorCheck(CAHPPairVal2List& list, tagAcBoxContext* pContext, int bOwnResults);
+    // COMP_DGCLF picks the direct (dD, dNewD) or global (dG, dNewG) CLF a->b, which
+    // DGCLF_UPDOWN lowers by 0.8 into the list: its code (1 listed, 19, -1, -2).
+    int Ac2ChangeClf(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                     double& dD, double& dNewD, double& dG, double& dNewG, CAHPPairVal2List& list);
+    int Ac2ChangeClfAs(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                       int bDirect, double& dOld, double& dNew, CAHPPairVal2List& list);
+    // False ("exception occurs" under the tag) for an unset value.
+    bool Ac2HasValue(LPCTSTR lpszTag, double dValue);
+    // The direct CLF a->b and 0.8 times it into the slots (unset first): 19 when the pair is not
+    // connected, -2 when the CLF is missing or not above 0, else 1.
+    int Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA, LPCTSTR lpszRoleB, LPCTSTR lpszB,
+                          double& dCurrent, double& dNew);
+    // The dominant paths into the subsystem at the band, DP1 logged under the tag; null
+    // ("exception occurs") when there are none. Owned by the caller.
+    CHSEADominantPathData* Ac2PathsInto(LPCTSTR lpszTag, LPCTSTR lpszRole, LPCTSTR lpszName);
+    // The first rank's head that is not lpszOf (else the last rank's), mirrored to the source
+    // side; empty when a path starts at a marker.
+    CString Ac2FirstFeeder(LPCTSTR lpszTag, LPCTSTR lpszRole, CHSEADominantPathData* pPaths, LPCTSTR lpszOf);
+    // A source's target value by name, with or without its wave sign; 3.0 without an entry.
+    double Ac2TargetValueOf(LPCTSTR lpszSource) const;
+    // The errors of SSt under each result (into errors, in order) and the spread alpha of
+    // boxes 33 and 60.
+    double Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const std::vector<CHSEAResultData*>& results,
+                          std::vector<double>& errors);
+    // Wrappers: the first-layer box of the same number on the same context.
+    int AC2_BOX_2(tagAcBoxContext* pContext);
+    int AC2_BOX_3(tagAcBoxContext* pContext);
+    int AC2_BOX_5(tagAcBoxContext* pContext);
+    int AC2_BOX_6(tagAcBoxContext* pContext);
+    int AC2_BOX_6b(tagAcBoxContext* pContext);
+    int AC2_BOX_7(tagAcBoxContext* pContext);
+    int AC2_BOX_15(tagAcBoxContext* pContext);
+    int AC2_BOX_16(tagAcBoxContext* pContext);
+    int AC2_BOX_A02(tagAcBoxContext* pContext);
+    int AC2_BOX_A03(tagAcBoxContext* pContext);
+    int AC2_BOX_A04(tagAcBoxContext* pContext);
+    int AC2_BOX_12a(tagAcBoxContext* pContext);
+    int AC2_BOX_13a(tagAcBoxContext* pContext);
+    int AC2_BOX_13m(tagAcBoxContext* pContext);
+    int AC2_BOX_13n(tagAcBoxContext* pContext);
+    int AC2_BOX_6b1(tagAcBoxContext* pContext);  // runs box 60
+    // The chart's own boxes: 1 YES, 0 NO, -2 "exception occurs", -1 aborted; 19 where stated.
+    // 19 when DP1 into SSt starts at the input power; YES when it ends in a loop or an error.
+    int AC2_BOX_6Note1(tagAcBoxContext* pContext);
+    int AC2_BOX_6aa(tagAcBoxContext* pContext);
+    int AC2_BOX_7a(tagAcBoxContext* pContext);
+    int AC2_BOX_7c(tagAcBoxContext* pContext);
+    int AC2_BOX_7d(tagAcBoxContext* pContext);
+    // YES when |error of SS1| <= 1; all sources' results into arrResultData.
+    int AC2_BOX_9(tagAcBoxContext* pContext);
+    int AC2_BOX_9a(tagAcBoxContext* pContext);
+    // SS2 from the paths into SS1 (into DpSS1): 19 when it is structural, else 1.
+    int AC2_BOX_10(tagAcBoxContext* pContext);
+    // CLF_d SS2->SS1 and 0.8 times it; 19 when not connected.
+    int AC2_BOX_12b(tagAcBoxContext* pContext);
+    // YES when the error of SS1 is above -SrcTargetValue.
+    int AC2_BOX_14(tagAcBoxContext* pContext);
+    // SS1 from the paths into SSt (into DpSSt): 1.
+    int AC2_BOX_A2L1(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L2(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3a(tagAcBoxContext* pContext);
+    int AC2_BOX_A2L3b(tagAcBoxContext* pContext);
+    int AC2_BOX_B2L1(tagAcBoxContext* pContext);
+    // Boxes of the set that no transition enters.
+    int AC2_BOX_6b2(tagAcBoxContext* pContext);
+    int AC2_BOX_7b(tagAcBoxContext* pContext);
+    int AC2_BOX_33(tagAcBoxContext* pContext);
+    int AC2_BOX_60(tagAcBoxContext* pContext);
 
     // ---- loop functions of the acoustic correction (AutoHPLoopFunctions.cpp) -----------------
     // The errors of every name of the working table per structure source, in the order of

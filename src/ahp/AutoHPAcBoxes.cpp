@@ -641,6 +641,11 @@ int CAutoHP::AC2_G1(tagAcBoxContext* pContext) {
     AHP_TRACE("(3)S2\tSSt Error=%e", err);
     const double tv = AcBoxTargetValue(*this, pContext->SS00);
     AHP_TRACE("(3)S2\tTargetValue=%e", tv);
+    // An error that cannot be read is no value to judge.
+    if (AcBoxIsMissing(err)) {
+        AHP_TRACE("(3)S2\texception occurs");
+        return -2;
+    }
     if (std::fabs(err) <= tv) {
         AHP_TRACE("(3)S2\tgoto YES");
         return 19;

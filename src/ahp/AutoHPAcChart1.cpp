@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "ahp/AHPPairVal2.h"
 #include "ahp/AcBoxContext.h"
 #include "ahp/AcChart1.h"
 #include "ahp/AutoHP.h"
@@ -154,7 +153,6 @@ const CAc1Box kAc1Boxes[] = {
     {"AC1_BOX_h01", &CAutoHP::AC1_BOX_h01},
 };
 
-constexpr const char kAc1NotBuilt[] = "%s is not built yet: nothing was changed.";
 
 bool Ac1IsUnset(double d) { return d == kAcClfUnset; }
 
@@ -207,21 +205,50 @@ int CAutoHP::RunAc1Chart(tagAcBoxContext* pContext, int nRow) {
 
 int CAutoHP::RunAc1Place(int nRow, tagAcBoxContext* pContext, int nPrev) {
     int n = 0;
-    const char* pszBox = Ac1Rows(n)[nRow].pszBox;
+    const CAc1Row& row = Ac1Rows(n)[nRow];
+    const char* pszBox = row.pszBox;
     auto is = [pszBox](const char* name) { return std::strcmp(pszBox, name) == 0; };
+    // Box 34-1 works on the path subsystem its place names: SS1 after box 17a, SS4 after 24a.
+    if (std::strcmp(row.pszPlace, "34-1 (with 1)") == 0) return AC1_BOX_341(pContext, 1);
+    if (std::strcmp(row.pszPlace, "34-1 (with 4)") == 0) return AC1_BOX_341(pContext, 4);
     if (is("AC_Init")) return AC_Init(pContext);
     if (is("Correct_AC_CI")) return Correct_AC_CI(pContext, 0);
     if (is("FUNC_LP1")) return FUNC_LP1(*pContext);
     if (is("step C-3b")) return AC1_STEP_C03b(pContext);
-    (void)nPrev;
+    if (is("step 6a1")) return AC1_STEP_6a1(pContext);
+    if (is("step C-7")) return AC1_STEP_C07(pContext);
+    if (is("step C-12")) return AC1_STEP_C12(pContext);
+    if (is("step C-14")) return AC1_STEP_C14(pContext);
+    if (is("step C-16")) return AC1_STEP_C16(pContext);
+    if (is("step 12")) return AC1_STEP_12(pContext);
+    if (is("step 23")) return AC1_STEP_23(pContext);
+    if (is("step 35 (after 31-1)")) return AC1_STEP_35(pContext, 0);
+    if (is("step 35 (after h-1)")) return AC1_STEP_35(pContext, 1);
+    if (is("step 24-2")) return AC1_STEP_24_2(pContext);
+    if (is("step 24-3")) return AC1_STEP_24_3(pContext);
+    if (is("step 32-2")) return AC1_STEP_32_2(pContext);
+    if (is("step 36 (after GCLF)")) return AC1_STEP_36(pContext, 0);
+    if (is("step 36 (after DCLF)")) return AC1_STEP_36(pContext, 1);
+    if (is("step 30-12")) return AC1_STEP_30_12(pContext);
+    if (is("step B-5")) return AC1_STEP_B05(pContext);
+    if (is("step d-7a")) return AC1_STEP_d07a(pContext);
+    if (is("step e-8")) return AC1_STEP_e08(pContext);
+    if (is("step g-3")) return AC1_STEP_g03(pContext);
+    if (is("step 32-15")) return AC1_STEP_32_15(pContext);
+    if (is("step A-1")) return AC1_STEP_A01(pContext, 0);
+    if (is("step A-1 (after A-7c)")) return AC1_STEP_A01(pContext, 1);
+    if (is("step A-7c")) return AC1_STEP_A07c(pContext, nPrev);
+    if (is("step A-9")) return AC1_STEP_A09(pContext);
+    if (is("step 9S1")) return AC1_STEP_9S1(pContext);
+    if (is("AC_BOX_27S1")) return AC1_STEP_27S1(pContext);
     for (const CAc1Box& box : kAc1Boxes)
         if (is(box.pszName)) return (this->*box.pfnBox)(pContext);
-    return Ac1NotBuilt(pszBox);
+    return Ac1UnknownPlace(pszBox);
 }
 
-int CAutoHP::Ac1NotBuilt(const char* pszBox) {
+int CAutoHP::Ac1UnknownPlace(const char* pszBox) {
     if (g_bAHPAbort.load()) return -1;
-    AHP_TRACE(kAc1NotBuilt, pszBox);
+    AHP_TRACE("(AC1)\t%s\texception occurs", pszBox);
     return -2;
 }
 
@@ -254,6 +281,7 @@ int CAutoHP::AC1_BOX_2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_2", -1);
     AHP_TRACE("(2)\tSS0=%s", pContext->SS0.GetString());
     AHP_TRACE("(2)\tSSt=%s", pContext->SSt.GetString());
+    OutputProgress(pContext->SS0, pContext->SSt);
     return 1;
 }
 
@@ -339,68 +367,5 @@ int CAutoHP::AC1_BOX_6(tagAcBoxContext* pContext) {
     }
     pContext->SS1 = s;
     pContext->lstSS.AddTail(s);
-    return 1;
-}
-
-// ---- the driver's own steps ---------------------------------------------------------------------
-
-int CAutoHP::Ac1TotalErrorTrial(const CAHPPairVal2List& changes, LPCTSTR lpszSSt) {
-    std::vector<CHSEAResultData*> results;
-    GetAllSourceResultData(results);
-    return TotalErrorImprovement(changes, results, m_resultData.GetResultData(), lpszSSt, 1, 0);
-}
-
-int CAutoHP::Ac1TotalErrorCheck(const CAHPPairVal2List& changes, tagAcBoxContext* pContext) {
-    const int e = Ac1TotalErrorTrial(changes, pContext->SSt);
-    if (e == 0) {
-        AHP_TRACE("(32b)S2\tgoto YES");
-        return 19;
-    }
-    if (e == 1) AHP_TRACE("(32b)S2\tgoto NO");
-    // A negative modal energy (-2, the change taken back) ends the chart as a finished run.
-    return e == -2 ? 3 : e;
-}
-
-int CAutoHP::AC1_STEP_C03b(tagAcBoxContext* pContext) {
-    AHP_STEP_FRAME("AC1_STEP_C03b", -1);
-    CHSEAResultData* rd = m_resultData.GetResultData();
-    const CString& a = pContext->SS00;
-    const CString& b = pContext->SSt;
-    if (a.IsEmpty() || b.IsEmpty()) {
-        AHP_TRACE("(C-3b)\texception occurs");
-        return -2;
-    }
-    const int d = COMP_DGCLF("(C-3b)", rd, "SS00", a, "SSt", b);
-    const double old = d == 1 ? m_resultData.GetDClf(a, b) : m_resultData.GetGClf(a, b);
-    if (Ac1IsUnset(old) || !(old > 0)) {
-        AHP_TRACE("(C-3b)\texception occurs");
-        return -2;
-    }
-    const double dNew = old * 0.8;
-    AHP_TRACE("(C-3g)\tCLF_old_SS00_SSt=%e", old);
-    AHP_TRACE("(C-3g)\tCLF_new_SS00_SSt=%e", dNew);
-    CAHPPairVal2List list;
-    list.SetValue(a, b, m_nFreqIndex, d == 1 ? 0 : 1, dNew);
-    if (IsStructure(b)) {
-        AHP_TRACE("(C-3e)\tgoto YES");
-        AHP_TRACE("(C-3f)\tCLF_new_SS00_SSt=%e", dNew);
-        UPDATE_CLF12(rd, a, b, list);
-    } else {
-        AHP_TRACE("(C-3e)\tgoto NO");
-    }
-    const int e = Ac1TotalErrorCheck(list, pContext);
-    if (e != 1) return e;
-    const double err = m_mer.GetMERError(b);
-    AHP_TRACE("(3)\tSSt Error=%e", err);
-    AHP_TRACE("(3)\tTarget Value=%e", pContext->SrcTargetValue);
-    if (Ac1IsUnset(err)) {
-        AHP_TRACE("(3)\texception occurs");
-        return -2;
-    }
-    if (std::fabs(err) > pContext->SrcTargetValue) {
-        AHP_TRACE("(3)\tgoto NO");
-        return 0;
-    }
-    AHP_TRACE("(3)\tgoto YES");
     return 1;
 }

@@ -293,16 +293,21 @@ TEST(AutoHPAcCorrection, TheEntryHandsATargetToTheChartOfItsLayer) {
     }
 }
 
-TEST(AutoHPAcCorrection, UntilTheChartsAreBuiltTheEntrySaysSoAndChangesNothing) {
+TEST(AutoHPAcCorrection, ATargetInNoLayerGoesToTheSecondLayerChart) {
     CAHPStepObject s;
     const std::vector<double> before = s.Matrix();
     tagAcBoxContext context;
     context.SSt = "C3";
     context.SS0 = "C1";
+    // C3 lies in no layer of a source (no group was prepared): the second-layer chart, which
+    // starts at the entry of the main target; without a bound result its error is missing.
     EXPECT_EQ(s.ahp.AC_Correction(&context), 0);
     EXPECT_EQ(s.Matrix(), before);
-    // C3 lies in no layer of a source (no group was prepared): the second-layer chart.
-    EXPECT_EQ(s.Lines(), (Lines{"(?)\tSSt LayerIndex=-1", "AC_Correction2nd is not built yet: nothing was changed."}));
+    const Lines lines = s.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "(?)\tSSt LayerIndex=-1");
+    EXPECT_EQ(lines[1], "-> Correct_AC_CI");
+    EXPECT_EQ(lines.back(), "<- Correct_AC_CI");
     g_bAHPAbort = 1;
     EXPECT_EQ(s.ahp.AC_Correction(&context), -1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ahp/AutoHP.h"
 #include "solver/UpdateLog.h"
 #include "support/AHPRunSettings.h"
+#include "support/AcousticChainFixture.h"
 #include "support/AutoHPStepFixture.h"
 #include "support/HybridFixture.h"
 
@@ -84,5 +86,55 @@ TEST(AutoHPWholeStage, StructureStageEndsInEveryBandWithEveryChangeInTheUpdateLo
         for (std::size_t i = 0; i < after.size(); ++i)
             EXPECT_NEAR(replayed[i], after[i], 1e-12 * std::fabs(after[i])) << nModelType << " entry " << i;
     }
+    ClearAHPAbort();
+}
+
+// ---- the acoustic stage ---------------------------------------------------------------------------
+
+// The acoustic stage run whole over every band of the acoustic chain (tests/support/
+// AcousticChainFixture.h), which has targets in the first layer of its source and in later ones,
+// so that both acoustic correction charts run: it ends in each band, and the model it leaves is
+// the one its update logs give on a fresh copy, the global CLFs included.
+TEST(AutoHPWholeStage, AcousticStageEndsInEveryBandWithEveryChangeInTheUpdateLogs) {
+    ClearAHPAbort();
+    kvtest::CAcousticChainFixture f;
+    kvtest::CStepAHP ahp;
+    ahp.m_pModel = f.model;
+    ahp.m_strTarget = "C3";
+    ahp.TARGET_SUBSYSTEM.Add("C3-");
+    auto ac = std::make_unique<CHSEASubsystemTable>();
+    ac->Add("C1-");
+    ahp.AC_SRC_GROUP.push_back(std::move(ac));
+    ahp.m_mapTargetValue["C1-"] = 3.0;
+    ahp.AC_REPEAT_COUNT = 2;
+    ASSERT_TRUE(ahp.InitProcess());
+    const std::vector<std::string> names = {"C1-", "W1-F", "C2-", "W2-F", "C3-"};
+    auto globals = [&names](CHSEAModelData* pModel) {
+        std::vector<double> values;
+        for (int b = 0; b < 3; ++b)
+            for (const std::string& a : names)
+                for (const std::string& c : names)
+                    values.push_back(pModel->GetGlobalClf(a.c_str(), c.c_str(), b, -1, nullptr));
+        return values;
+    };
+    const std::vector<double> before = WholeStageMatrix(f.model);
+    for (int nBand = 0; nBand < 3; ++nBand) {
+        ahp.SetBand(nBand);
+        ahp.AcousticProcess();
+        EXPECT_EQ(g_bAHPAbort.load(), 0) << "band " << nBand;
+    }
+    const std::vector<double> after = WholeStageMatrix(f.model);
+    ASSERT_EQ(after.size(), before.size());
+    for (double v : after) EXPECT_TRUE(std::isfinite(v));
+
+    kvtest::CAcousticChainFixture g;
+    ASSERT_EQ(WholeStageMatrix(g.model), before);
+    WholeStageReplay(f.model, g.model);
+    const std::vector<double> replayed = WholeStageMatrix(g.model);
+    ASSERT_EQ(replayed.size(), after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(replayed[i], after[i], 1e-12 * std::fabs(after[i])) << i;
+    const std::vector<double> gAfter = globals(f.model), gReplayed = globals(g.model);
+    for (std::size_t i = 0; i < gAfter.size(); ++i)
+        EXPECT_NEAR(gReplayed[i], gAfter[i], 1e-12 * std::fabs(gAfter[i])) << i;
     ClearAHPAbort();
 }

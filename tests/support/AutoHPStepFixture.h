@@ -5,6 +5,7 @@
 // millisecond columns masked.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -106,6 +107,16 @@ using CAHPStepObject = CAHPStepObjectT<>;
 inline std::string ReadStepFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A value as the process log prints it ("%e"), and whether the lines hold one exactly.
+inline std::string StepLogE(double d) {
+    CString s;
+    s.Format("%e", d);
+    return s.str();
+}
+inline bool StepLogHas(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 }  // namespace kvtest
