@@ -88,23 +88,10 @@ int CHSEADaqData::GetExpCoherence(CHSEAExp* pExp, int nColumn, double* pBuffer, 
 }
 
 int CHSEADaqData::GetPairCoherence(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pBuffer, BOOL bAll) {
-    const CString s = CGfxUtil::WithoutWaveSuffix(lpszSource ? lpszSource : "");
-    const CString r = CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : "");
-    std::vector<CHSEAExp*> found;
-    if (FindExpSet(s))
-        FindExperiments(s, r, found, 1, TRUE, bAll);
-    else
-        FindExperiments(s, r, found, 0, FALSE, bAll);
-    if (found.empty()) return 0;
-    CHSEAExp* pExp = found.front();
-    int nColumn;
-    if (s == pExp->GetSubsystemName(0) && r == pExp->GetSubsystemName(1))
-        nColumn = 1;
-    else if (s == pExp->GetSubsystemName(1) && r == pExp->GetSubsystemName(0))
-        nColumn = 3;
-    else
-        return 0;
-    return GetExpCoherence(pExp, nColumn, pBuffer, bAll);
+    int nDirection = 0;
+    CHSEAExp* pExp = FindPairExperiment(lpszSource, lpszResponse, bAll, nDirection);
+    if (!pExp) return 0;
+    return GetExpCoherence(pExp, nDirection == 0 ? 1 : 3, pBuffer, bAll);
 }
 
 int CHSEADaqData::WriteCoherenceTable(CStdioFile& file) {
