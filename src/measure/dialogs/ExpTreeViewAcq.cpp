@@ -239,11 +239,8 @@ void CExpTreeView::OnGainSetting() {
     CDlgGainSetting dlg(this);
     dlg.m_pInterface = pI;
     for (int i = 0; i < pDoc->GetProjectCount(); i++) dlg.m_Projects.push_back(pDoc->GetProject(i));
-    const INT_PTR nResult = dlg.DoModal();
-    // The ranges the dialog stored go into the projects' fields.
-    for (int i = 0; i < pDoc->GetProjectCount(); i++)
-        if (CExpProject* pProject = pDoc->GetProject(i)) pProject->ApplyDaqSettings();
-    if (nResult != IDOK) return;
+    // The ranges the dialog applies go straight into the projects.
+    if (dlg.DoModal() != IDOK) return;
     KV_ACQUISITION(pAcq);
     CWaitCursor wait;
     for (IDaqMeasuredProject* p : dlg.m_Projects)
@@ -278,11 +275,9 @@ void CExpTreeView::RunAcquisitionConfig() {
     pDlg->m_pBands = GetSystemContext().GetProjectBands();
     auto* pMulti = dynamic_cast<CMultiQBXInterface*>(pI);
     pDlg->m_bLinkAlive = pMulti ? pMulti->IsLinkAlive() : 1;
+    // Each project takes what the dialog applies (the source sensor and channel that the
+    // records are made with, the repeat count, the record values) when it is applied.
     const INT_PTR nResult = pDlg->DoModal();
-    // What the dialog applied went into the projects' settings: the projects take it (the source
-    // sensor and channel that the records are made with, the repeat count, the record values).
-    for (int i = 0; i < pDoc->GetProjectCount(); i++)
-        if (CExpProject* pProject = pDoc->GetProject(i)) pProject->ApplyDaqSettings();
     // A cancelled configuration leaves the boxes unmarked: starts stay disabled.
     if (pMulti) pMulti->SetReady(nResult == IDOK);
 }
