@@ -82,6 +82,42 @@ void CDlgExpProperty::FillGroupRow(CMSFlexGrid& grid, int nRow, const CSensorGro
     }
 }
 
+void CDlgExpProperty::FillPageCombo(CComboBox& combo) {
+    combo.ResetContent();
+    for (const CChannelPage& page : MakeChannelPages(GetDaqMaxChannels()))
+        combo.SetItemData(combo.AddString(page.strText), page.ItemData());
+    combo.SetCurSel(0);
+}
+
+void CDlgExpProperty::GetChosenPage(CComboBox& combo, int& nFirst, int& nLast) {
+    const int nSel = combo.GetCurSel();
+    const DWORD dw = nSel >= 0 ? static_cast<DWORD>(combo.GetItemData(nSel)) : 0;
+    nFirst = static_cast<int>(dw & 0xFFFF);
+    nLast = nSel >= 0 ? static_cast<int>(dw >> 16) : -1;
+}
+
+void CDlgExpProperty::LayOutChannelGrid(CMSFlexGrid& grid, int nSlots, int nFirst, int nLast, long nNameTwips,
+                                        long nChannelTwips) {
+    grid.Clear();
+    grid.SetCols(kChannelsPerPage + 1);
+    grid.SetRows(nSlots + 1);
+    grid.SetTextMatrix(0, 0, "Subsystem");
+    grid.SetColWidth(0, nNameTwips);
+    for (int c = nFirst; c <= nLast; c++) {
+        const long nCol = c - nFirst + 1;
+        grid.SetColWidth(nCol, nChannelTwips);
+        grid.SetColAlignment(nCol, flexAlignLeftCenter);
+        CString strHeader;
+        strHeader.Format("Ch.%d", c + 1);
+        grid.SetTextMatrix(0, nCol, strHeader);
+    }
+    for (int i = 0; i < nSlots; i++) {
+        CString strRow;
+        strRow.Format("%d", i + 1);
+        grid.SetTextMatrix(i + 1, 0, strRow);
+    }
+}
+
 CString CDlgExpProperty::PackInfoText(const CString& c, const CString& e, const CString& o, const CString& l) {
     return c + "\x0b" + e + "\x0b" + o + "\x0b" + l;
 }
@@ -126,17 +162,34 @@ void ShowSubsystemPictures(CHSEAProject* pProject, const std::vector<CString>& n
     pictures.DoModal();
 }
 
-// ---- registry ---------------------------------------------------------------------------------------
+// ---- the info texts ---------------------------------------------------------------------------------
 
-void CDlgExpProperty::Unregister(CDlgExpProperty* pSheet) {
-    CSheetRegistry<CDlgExpProperty>::Forget(pSheet);
-    delete pSheet;
+void CExpInfoFields::LoadInfoFields(const CDAQExperiment& experiment) {
+    m_strDate = experiment.GetExpDate().Format("%m/%d/%Y");
+    m_strExpID = experiment.GetExpID();
+    experiment.GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+    m_strSerial.Format("%d", experiment.GetSerialNumber());
 }
 
-// ---- CModal -----------------------------------------------------------------------------------------
+void CExpInfoFields::ExchangeInfoFields(CDataExchange* pDX) {
+    using P = CDlgExpProperty;
+    DDX_Text(pDX, P::IDC_COMMENT, m_strComment);
+    DDX_Text(pDX, P::IDC_EXP_ID, m_strExpID);
+    DDX_Text(pDX, P::IDC_SERIAL, m_strSerial);
+    DDX_Text(pDX, P::IDC_EXCITER, m_strExciter);
+    DDX_Text(pDX, P::IDC_OPERATOR, m_strOperator);
+    DDX_Text(pDX, P::IDC_LOCATOR, m_strLocator);
+    DDX_Text(pDX, P::IDC_DATE, m_strDate);
+}
 
-CDlgExpProperty::CModal::CModal(CWnd* pParent) : m_pDialog(new CDlgExpProperty(pParent)) {}
-CDlgExpProperty::CModal::~CModal() { delete m_pDialog; }
+CString CExpInfoFields::PackedInfoText() const {
+    return CDlgExpProperty::PackInfoText(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+}
+
+void CExpInfoFields::SetInfoReadOnly(CWnd& dlg, BOOL bReadOnly) {
+    using P = CDlgExpProperty;
+    for (int nID : {P::IDC_COMMENT, P::IDC_EXCITER, P::IDC_OPERATOR, P::IDC_LOCATOR}) P::SetFieldReadOnly(dlg, nID, bReadOnly);
+}
 
 // ---- the sheet --------------------------------------------------------------------------------------
 
@@ -156,7 +209,7 @@ END_MESSAGE_MAP()
 
 CDlgExpProperty::CDlgExpProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
 
-CDlgExpProperty::~CDlgExpProperty() { CSheetRegistry<CDlgExpProperty>::Forget(this); }
+CDlgExpProperty::~CDlgExpProperty() { Forget(this); }
 
 void CDlgExpProperty::SetContext(CDAQExperiment* pExperiment, CHSEAProject* pProject, int nMode, int bMassVolumeEditable) {
     m_pExperiment = pExperiment;
@@ -172,13 +225,7 @@ void CDlgExpProperty::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_GRID, m_Grid);
     DDX_Control(pDX, IDC_GROUP0, m_GroupCombo[0]);
     DDX_Control(pDX, IDC_GROUP1, m_GroupCombo[1]);
-    DDX_Text(pDX, IDC_COMMENT, m_strComment);
-    DDX_Text(pDX, IDC_EXP_ID, m_strExpID);
-    DDX_Text(pDX, IDC_SERIAL, m_strSerial);
-    DDX_Text(pDX, IDC_EXCITER, m_strExciter);
-    DDX_Text(pDX, IDC_OPERATOR, m_strOperator);
-    DDX_Text(pDX, IDC_LOCATOR, m_strLocator);
-    DDX_Text(pDX, IDC_DATE, m_strDate);
+    ExchangeInfoFields(pDX);
     DDX_CBIndex(pDX, IDC_GROUP0, m_nGroup[0]);
     DDX_CBIndex(pDX, IDC_GROUP1, m_nGroup[1]);
     DDX_Text(pDX, IDC_MASS0, m_dMassVolume[0]);
@@ -199,7 +246,7 @@ BOOL CDlgExpProperty::OnInitDialog() {
     m_GroupCombo[0].EnableWindow(FALSE);
     m_GroupCombo[1].EnableWindow(FALSE);
     if (m_nMode == 2) {
-        for (int nID : {IDC_COMMENT, IDC_EXCITER, IDC_OPERATOR, IDC_LOCATOR}) SetReadOnly(*this, nID, TRUE);
+        SetInfoReadOnly(*this, TRUE);
         Enable(*this, IDC_DATE, FALSE);
     }
     Show(*this, IDC_COPY, FALSE);
@@ -234,22 +281,16 @@ BOOL CDlgExpProperty::OnInitDialog() {
         for (int k = 0; k < m_GroupCombo[s].GetCount(); k++)
             if (static_cast<int>(m_GroupCombo[s].GetItemData(k)) == m_pExperiment->GetSensorGroupNumber(s)) m_nGroup[s] = k;
     }
-    m_strDate = m_pExperiment->GetExpDate().Format("%m/%d/%Y");
-    m_strExpID = m_pExperiment->GetExpID();
-    m_pExperiment->GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
-    m_strSerial.Format("%d", m_pExperiment->GetSerialNumber());
+    LoadInfoFields(*m_pExperiment);
 
     // Channel pages.
-    m_PageCombo.ResetContent();
-    for (const CChannelPage& page : MakeChannelPages(GetDaqMaxChannels()))
-        m_PageCombo.SetItemData(m_PageCombo.AddString(page.strText), page.ItemData());
-    m_PageCombo.SetCurSel(0);
+    FillPageCombo(m_PageCombo);
     UpdateData(FALSE);
     RebuildGrid();
     Enable(*this, IDOK, TRUE);
 
     if (IsLocked(m_pProject, m_pExperiment)) {
-        for (int nID : {IDC_COMMENT, IDC_EXCITER, IDC_OPERATOR, IDC_LOCATOR}) SetReadOnly(*this, nID, TRUE);
+        SetInfoReadOnly(*this, TRUE);
         Enable(*this, IDC_PICTURES, FALSE);
         Enable(*this, IDC_COPY, FALSE);
     }
@@ -258,24 +299,10 @@ BOOL CDlgExpProperty::OnInitDialog() {
 
 void CDlgExpProperty::RebuildGrid() {
     const int nSel = m_PageCombo.GetCurSel();
-    const DWORD dwPage = nSel >= 0 ? static_cast<DWORD>(m_PageCombo.GetItemData(nSel)) : 0;
-    const int nFirst = static_cast<int>(dwPage & 0xFFFF), nLast = static_cast<int>(dwPage >> 16);
+    int nFirst = 0, nLast = -1;
+    GetChosenPage(m_PageCombo, nFirst, nLast);
     m_Grid.SetRedraw(FALSE);
-    m_Grid.Clear();
-    m_Grid.SetCols(kChannelsPerPage + 1);
-    m_Grid.SetRows(3);
-    m_Grid.SetTextMatrix(0, 0, "Subsystem");
-    m_Grid.SetColWidth(0, DlgExpProperty_cpp::kNameTwips);
-    for (int c = nFirst; c <= nLast && nSel >= 0; c++) {
-        const long nCol = c - nFirst + 1;
-        m_Grid.SetColWidth(nCol, DlgExpProperty_cpp::kChannelTwips);
-        m_Grid.SetColAlignment(nCol, flexAlignLeftCenter);
-        CString strHeader;
-        strHeader.Format("Ch.%d", c + 1);
-        m_Grid.SetTextMatrix(0, nCol, strHeader);
-    }
-    m_Grid.SetTextMatrix(1, 0, "1");
-    m_Grid.SetTextMatrix(2, 0, "2");
+    LayOutChannelGrid(m_Grid, 2, nFirst, nLast, DlgExpProperty_cpp::kNameTwips, DlgExpProperty_cpp::kChannelTwips);
     const int nSlots = m_pExperiment ? std::min(m_pExperiment->GetSubsystemCount(), 2) : 0;
     for (int s = 0; s < nSlots && nSel >= 0; s++) {
         const CSensorGroup* pGroup = m_pExperiment->GetSensorGroup(s);
@@ -334,7 +361,7 @@ void CDlgExpProperty::OnOK() {
         for (int s = 0; s < 2; s++)
             if (m_dMassVolume[s] != m_pExperiment->GetMassVolume(s)) m_bMassVolumeChanged = 1;
     }
-    m_strComment = PackInfoText(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+    m_strComment = PackedInfoText();
     UpdateData(FALSE);
     EndDialog(IDOK);
 }
@@ -363,13 +390,7 @@ void CDlgExpProperty3::SetContext(CDAQExperiment* pExperiment, CHSEAProject* pPr
 void CDlgExpProperty3::DoDataExchange(CDataExchange* pDX) {
     using P = CDlgExpProperty;
     CDialog::DoDataExchange(pDX);
-    DDX_Text(pDX, P::IDC_COMMENT, m_strComment);
-    DDX_Text(pDX, P::IDC_EXP_ID, m_strExpID);
-    DDX_Text(pDX, P::IDC_SERIAL, m_strSerial);
-    DDX_Text(pDX, P::IDC_EXCITER, m_strExciter);
-    DDX_Text(pDX, P::IDC_OPERATOR, m_strOperator);
-    DDX_Text(pDX, P::IDC_LOCATOR, m_strLocator);
-    DDX_Text(pDX, P::IDC_DATE, m_strDate);
+    ExchangeInfoFields(pDX);
     DDX_Text(pDX, P::IDC_MASS0, m_dMassVolume[0]);
     DDX_Text(pDX, P::IDC_MASS1, m_dMassVolume[1]);
     DDX_Text(pDX, P::IDC_NAME0, m_strName[0]);
@@ -387,10 +408,7 @@ void CDlgExpProperty3::LoadFields() {
         const CSensorGroup* pGroup = m_pExperiment->GetSensorGroup(s);
         m_strCount[s].Format("%d", pGroup ? pGroup->GetMemberCount() : 0);
     }
-    m_strDate = m_pExperiment->GetExpDate().Format("%m/%d/%Y");
-    m_strExpID = m_pExperiment->GetExpID();
-    m_pExperiment->GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
-    m_strSerial.Format("%d", m_pExperiment->GetSerialNumber());
+    LoadInfoFields(*m_pExperiment);
     UpdateData(FALSE);
 }
 
@@ -400,9 +418,7 @@ BOOL CDlgExpProperty3::OnInitDialog() {
     for (int nID : {CDlgExpProperty::IDC_MASS0, CDlgExpProperty::IDC_MASS1}) SetReadOnly(*this, nID, TRUE);
     LoadFields();
     if (CDlgExpProperty::IsLocked(m_pProject, m_pExperiment)) {
-        for (int nID : {CDlgExpProperty::IDC_COMMENT, CDlgExpProperty::IDC_EXCITER, CDlgExpProperty::IDC_OPERATOR,
-                        CDlgExpProperty::IDC_LOCATOR})
-            SetReadOnly(*this, nID, TRUE);
+        SetInfoReadOnly(*this, TRUE);
         Enable(*this, CDlgExpProperty::IDC_PICTURES, FALSE);
         Enable(*this, CDlgExpProperty::IDC_COPY, FALSE);
     }
@@ -432,7 +448,7 @@ void CDlgExpProperty3::OnPictures() {
 
 void CDlgExpProperty3::OnOK() {
     if (!UpdateData(TRUE)) return;
-    if (m_pExperiment) m_pExperiment->SetInfoText(CDlgExpProperty::PackInfoText(m_strComment, m_strExciter, m_strOperator, m_strLocator));
+    if (m_pExperiment) m_pExperiment->SetInfoText(PackedInfoText());
     theApp.SetModifiedFlag(TRUE);
     EndDialog(IDOK);
 }

@@ -7,6 +7,7 @@
 // acquired data.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,21 +19,23 @@
 #include "platform/ui/FlexGrid.h"
 
 class CDAQExperiment;
+class CDataExchange;
 class CHSEAProject;
 class CSensorGroup;
 class CSensorProject;
 
 // A process-wide map from a key to a sheet, for the sheets opened per object (one map per sheet
-// class, hash table size 10). Sheets are plain pointers: Close deletes the key's sheet.
+// class, hash table size 10). A sheet class derives from it for its registry members. Sheets are
+// plain pointers: CloseFor deletes the key's sheet. The modal sheets are not entered.
 template <class TSheet>
 class CSheetRegistry {
 public:
-    static TSheet* Find(const void* pKey) {
+    static TSheet* FindFor(const void* pKey) {
         auto it = Map().find(pKey);
         return it == Map().end() ? nullptr : it->second;
     }
     // Deletes the key's sheet and removes the key; nothing when none.
-    static void Close(const void* pKey) {
+    static void CloseFor(const void* pKey) {
         auto it = Map().find(pKey);
         if (it == Map().end()) return;
         TSheet* pSheet = it->second;
@@ -43,17 +46,56 @@ public:
     static void Forget(const TSheet* pSheet) {
         std::erase_if(Map(), [&](const auto& entry) { return entry.second == pSheet; });
     }
+    // Removes every key of the sheet and deletes it.
+    static void Unregister(TSheet* pSheet) {
+        Forget(pSheet);
+        delete pSheet;
+    }
     // Appends every registered sheet (as its window); the list's count.
     static int GetAll(CPtrList& list) {
         for (const auto& entry : Map()) list.AddTail(static_cast<CWnd*>(entry.second));
         return static_cast<int>(list.GetCount());
     }
 
+protected:
+    ~CSheetRegistry() = default;
+
 private:
     static std::unordered_map<const void*, TSheet*>& Map() {
         static std::unordered_map<const void*, TSheet*> map(10);
         return map;
     }
+};
+
+// A sheet run modally: the wrapper makes it on the heap and deletes it when it goes.
+template <class TSheet>
+class CModalSheet {
+public:
+    explicit CModalSheet(CWnd* pParent) : m_pDialog(std::make_unique<TSheet>(pParent)) {}
+    CModalSheet(const CModalSheet&) = delete;
+    CModalSheet& operator=(const CModalSheet&) = delete;
+    TSheet& GetDialog() { return *m_pDialog; }
+
+private:
+    std::unique_ptr<TSheet> m_pDialog;
+};
+
+// The identity and the four info texts that the experiment sheets show (after OK the comment
+// holds the packed info text), with the controls of the experiment property sheet.
+class CExpInfoFields {
+public:
+    CString m_strComment, m_strExpID, m_strSerial, m_strExciter, m_strOperator, m_strLocator, m_strDate;
+
+    // The experiment's date, ID, info texts and serial number.
+    void LoadInfoFields(const CDAQExperiment& experiment);
+    void ExchangeInfoFields(CDataExchange* pDX);
+    // The four info texts packed as the experiment stores them.
+    CString PackedInfoText() const;
+    // The comment, exciter, operator and locator fields of the sheet read-only or not.
+    static void SetInfoReadOnly(CWnd& dlg, BOOL bReadOnly);
+
+protected:
+    ~CExpInfoFields() = default;
 };
 
 // What the owner of a finished property sheet asks and applies.
@@ -66,7 +108,7 @@ protected:
     ~IChangeValues() = default;
 };
 
-class CDlgExpProperty : public CDialog, public IChangeValues {
+class CDlgExpProperty : public CDialog, public IChangeValues, public CExpInfoFields, public CSheetRegistry<CDlgExpProperty> {
 public:
     enum { IDD = 5018, IDR_TOOLBAR = 703, kChannelsPerPage = 8, kToolBarHeight = 48 };
     enum {
@@ -81,17 +123,7 @@ public:
     static constexpr UINT IDS_GROUP_EMPTY = 7340;
     static constexpr UINT IDS_BUNDLE_CELL = 8096; // bundle ID, position + 1
 
-    class CModal {
-    public:
-        explicit CModal(CWnd* pParent);
-        ~CModal();
-        CModal(const CModal&) = delete;
-        CModal& operator=(const CModal&) = delete;
-        CDlgExpProperty& GetDialog() { return *m_pDialog; }
-
-    private:
-        CDlgExpProperty* m_pDialog;
-    };
+    using CModal = CModalSheet<CDlgExpProperty>;
 
     // One page of the channel combo: its text and first and last channel counted from 0.
     struct CChannelPage {
@@ -107,6 +139,14 @@ public:
     // ID, or string 8096 with the bundle ID and position + 1 when the member's bundle is known.
     static void FillGroupRow(CMSFlexGrid& grid, int nRow, const CSensorGroup* pGroup, int nFirst, int nLast,
                              const CSensorProject* pSensors);
+    // Fills the page combo with the channel pages of the acquisition and chooses the first.
+    static void FillPageCombo(CComboBox& combo);
+    // The first and last channel of the chosen page; 0 and -1 when none is chosen.
+    static void GetChosenPage(CComboBox& combo, int& nFirst, int& nLast);
+    // Clears the grid and lays it out for the channels nFirst..nLast of a page: the name column
+    // and a column per channel headed "Ch.%d", and a row per slot numbered from 1.
+    static void LayOutChannelGrid(CMSFlexGrid& grid, int nSlots, int nFirst, int nLast, long nNameTwips,
+                                  long nChannelTwips);
     // comment 0x0B exciter 0x0B operator 0x0B sensor locator.
     static CString PackInfoText(const CString& c, const CString& e, const CString& o, const CString& l);
     // Creates the tool bar of resource 703 at the top of the dialog and moves every other child
@@ -116,11 +156,6 @@ public:
     // than what its SEA experiment remembers.
     static BOOL IsLocked(CHSEAProject* pProject, const CDAQExperiment* pExperiment);
 
-    // The registry of sheets opened per object (the modal sheets are not entered).
-    static CDlgExpProperty* FindFor(const void* pKey) { return CSheetRegistry<CDlgExpProperty>::Find(pKey); }
-    static void CloseFor(const void* pKey) { CSheetRegistry<CDlgExpProperty>::Close(pKey); }
-    static void Unregister(CDlgExpProperty* pSheet);
-    static int GetAll(CPtrList& list) { return CSheetRegistry<CDlgExpProperty>::GetAll(list); }
     // Fields of the sheets: an edit's read-only state, a control's enabled state.
     static void SetFieldReadOnly(CWnd& dlg, int nID, BOOL bReadOnly);
     static void EnableControl(CWnd& dlg, int nID, BOOL bEnable);
@@ -136,8 +171,7 @@ public:
     CMSFlexGrid& GetGrid() { return m_Grid; }
     CComboBox& GetPageCombo() { return m_PageCombo; }
 
-    // Data members by control (after OK the comment holds the packed info text).
-    CString m_strComment, m_strExpID, m_strSerial, m_strExciter, m_strOperator, m_strLocator, m_strDate;
+    // Data members by control (the info texts in CExpInfoFields).
     int m_nGroup[2] = {-1, -1};
     double m_dMassVolume[2] = {0.0, 0.0};
     CString m_strName[2], m_strCount[2];
@@ -171,14 +205,13 @@ private:
     int m_bMassVolumeEditable = 0;
 };
 
-class CDlgExpProperty3 : public CDialog {
+class CDlgExpProperty3 : public CDialog, public CExpInfoFields {
 public:
     enum { IDD = 20530 };
 
     explicit CDlgExpProperty3(CWnd* pParent = nullptr);
     void SetContext(CDAQExperiment* pExperiment, CHSEAProject* pProject);
 
-    CString m_strComment, m_strExpID, m_strSerial, m_strExciter, m_strOperator, m_strLocator, m_strDate;
     double m_dMassVolume[2] = {0.0, 0.0};
     CString m_strName[2], m_strCount[2];
 

@@ -88,16 +88,6 @@ CString CDlgIEProperty::MakeExpID(const CHSEASubsystemTable& projectTable, const
     return strID;
 }
 
-// ---- registry and the modal wrapper -----------------------------------------------------------------
-
-void CDlgIEProperty::Unregister(CDlgIEProperty* pSheet) {
-    CSheetRegistry<CDlgIEProperty>::Forget(pSheet);
-    delete pSheet;
-}
-
-CDlgIEProperty::CModal::CModal(CWnd* pParent) : m_pDialog(new CDlgIEProperty(pParent)) {}
-CDlgIEProperty::CModal::~CModal() { delete m_pDialog; }
-
 // ---- the sheet --------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDlgIEProperty, CDialog)
@@ -122,7 +112,7 @@ END_EVENTSINK_MAP()
 
 CDlgIEProperty::CDlgIEProperty(CWnd* pParent) : CDialog(IDD, pParent), m_CreationTime(CTime::GetCurrentTime()) {}
 
-CDlgIEProperty::~CDlgIEProperty() { CSheetRegistry<CDlgIEProperty>::Forget(this); }
+CDlgIEProperty::~CDlgIEProperty() { Forget(this); }
 
 void CDlgIEProperty::SetContext(int nMode, CHSEAProject* pProject, CDAQExperiment* pExperiment, int bMassVolumeEditable,
                                 CHSEAExpSet* pSet) {
@@ -144,13 +134,7 @@ void CDlgIEProperty::DoDataExchange(CDataExchange* pDX) {
         DDX_Control(pDX, kSubsystemCombo[i], m_SubsystemCombo[static_cast<std::size_t>(i)]);
         DDX_Control(pDX, kGroupCombo[i], m_GroupCombo[static_cast<std::size_t>(i)]);
     }
-    DDX_Text(pDX, P::IDC_COMMENT, m_strComment);
-    DDX_Text(pDX, P::IDC_EXP_ID, m_strExpID);
-    DDX_Text(pDX, P::IDC_SERIAL, m_strSerial);
-    DDX_Text(pDX, P::IDC_EXCITER, m_strExciter);
-    DDX_Text(pDX, P::IDC_OPERATOR, m_strOperator);
-    DDX_Text(pDX, P::IDC_LOCATOR, m_strLocator);
-    DDX_Text(pDX, P::IDC_DATE, m_strDate);
+    ExchangeInfoFields(pDX);
     for (std::size_t i = 0; i < kSlots; i++) {
         DDX_CBString(pDX, kSubsystemCombo[i], m_strSubsystem[i]);
         DDX_CBIndex(pDX, kGroupCombo[i], m_nGroup[i]);
@@ -205,19 +189,14 @@ BOOL CDlgIEProperty::OnInitDialog() {
     for (int i = 0; i < kSlots; i++) m_fLoaded[static_cast<std::size_t>(i)] = m_fMassVolume[static_cast<std::size_t>(i)];
     for (int i = 0; i < kSlots; i++) LoadGroupCombo(i);
 
-    m_PageCombo.ResetContent();
-    for (const auto& page : CDlgExpProperty::MakeChannelPages(GetDaqMaxChannels()))
-        m_PageCombo.SetItemData(m_PageCombo.AddString(page.strText), page.ItemData());
-    m_PageCombo.SetCurSel(0);
+    CDlgExpProperty::FillPageCombo(m_PageCombo);
     m_bReady = TRUE;
     RebuildGrid();
     UpdateIdentity();
     EnableIE(*this, CDlgExpProperty::IDC_DATE, m_nMode == 0);
     SetReadOnlyIE(*this, CDlgExpProperty::IDC_EXP_ID, TRUE);
     SetReadOnlyIE(*this, CDlgExpProperty::IDC_SERIAL, TRUE);
-    for (int nID : {CDlgExpProperty::IDC_COMMENT, CDlgExpProperty::IDC_EXCITER, CDlgExpProperty::IDC_OPERATOR,
-                    CDlgExpProperty::IDC_LOCATOR})
-        SetReadOnlyIE(*this, nID, m_nMode == 2);
+    SetInfoReadOnly(*this, m_nMode == 2);
     if (m_nMode != 0) EnableIE(*this, IDOK, TRUE);
     return TRUE;
 }
@@ -299,13 +278,6 @@ CSensorGroup* CDlgIEProperty::SlotGroup(int i) {
     return m_CustomGroups[s].get();
 }
 
-void CDlgIEProperty::CurrentPage(int& nFirst, int& nLast) {
-    const int nSel = m_PageCombo.GetCurSel();
-    const DWORD dw = nSel >= 0 ? static_cast<DWORD>(m_PageCombo.GetItemData(nSel)) : 0;
-    nFirst = static_cast<int>(dw & 0xFFFF);
-    nLast = nSel >= 0 ? static_cast<int>(dw >> 16) : -1;
-}
-
 void CDlgIEProperty::FillRow(int i) {
     const auto s = static_cast<std::size_t>(i);
     const CSensorGroup* pGroup = nullptr;
@@ -318,7 +290,7 @@ void CDlgIEProperty::FillRow(int i) {
             AfxMessageBox(CDlgExpProperty::IDS_GROUP_EMPTY, MB_OK | MB_ICONEXCLAMATION);
     }
     int nFirst = 0, nLast = -1;
-    CurrentPage(nFirst, nLast);
+    CDlgExpProperty::GetChosenPage(m_PageCombo, nFirst, nLast);
     CDlgExpProperty::FillGroupRow(m_Grid, i + 1, pGroup, nFirst, nLast, m_pSensors);
     m_strCount[s].Format("%d", pGroup ? pGroup->GetMemberCount() : 0);
     UpdateData(FALSE);
@@ -327,26 +299,10 @@ void CDlgIEProperty::FillRow(int i) {
 void CDlgIEProperty::RebuildGrid() {
     if (!m_bReady) return;
     int nFirst = 0, nLast = -1;
-    CurrentPage(nFirst, nLast);
+    CDlgExpProperty::GetChosenPage(m_PageCombo, nFirst, nLast);
     m_Grid.SetRedraw(FALSE);
-    m_Grid.Clear();
-    m_Grid.SetCols(CDlgExpProperty::kChannelsPerPage + 1);
-    m_Grid.SetRows(kSlots + 1);
-    m_Grid.SetTextMatrix(0, 0, "Subsystem");
-    m_Grid.SetColWidth(0, DlgIEProperty_cpp::kNameTwips);
-    for (int c = nFirst; c <= nLast; c++) {
-        const long nCol = c - nFirst + 1;
-        m_Grid.SetColWidth(nCol, DlgIEProperty_cpp::kChannelTwips);
-        m_Grid.SetColAlignment(nCol, flexAlignLeftCenter);
-        CString strHeader;
-        strHeader.Format("Ch.%d", c + 1);
-        m_Grid.SetTextMatrix(0, nCol, strHeader);
-    }
-    for (int i = 0; i < kSlots; i++) {
-        CString strRow;
-        strRow.Format("%d", i + 1);
-        m_Grid.SetTextMatrix(i + 1, 0, strRow);
-    }
+    CDlgExpProperty::LayOutChannelGrid(m_Grid, kSlots, nFirst, nLast, DlgIEProperty_cpp::kNameTwips,
+                                       DlgIEProperty_cpp::kChannelTwips);
     for (int i = 0; i < kSlots; i++) FillRow(i);
     m_Grid.SetRedraw(TRUE);
 }
@@ -354,10 +310,7 @@ void CDlgIEProperty::RebuildGrid() {
 void CDlgIEProperty::UpdateIdentity() {
     if (m_nMode != 0) {
         if (!m_pExperiment) return;
-        m_strDate = m_pExperiment->GetExpDate().Format("%m/%d/%Y");
-        m_strExpID = m_pExperiment->GetExpID();
-        m_pExperiment->GetInfoFields(m_strComment, m_strExciter, m_strOperator, m_strLocator);
-        m_strSerial.Format("%d", m_pExperiment->GetSerialNumber());
+        LoadInfoFields(*m_pExperiment);
         UpdateData(FALSE);
         return;
     }
@@ -505,7 +458,7 @@ void CDlgIEProperty::OnOK() {
             if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) == IDYES) pictures.DoModal();
         }
     }
-    m_strComment = CDlgExpProperty::PackInfoText(m_strComment, m_strExciter, m_strOperator, m_strLocator);
+    m_strComment = PackedInfoText();
     UpdateData(FALSE);
     EndDialog(IDOK);
 }

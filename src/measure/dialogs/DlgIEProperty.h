@@ -18,7 +18,7 @@
 class CHSEAExpSet;
 class CHSEASubsystemTable;
 
-class CDlgIEProperty : public CDialog, public IChangeValues {
+class CDlgIEProperty : public CDialog, public IChangeValues, public CExpInfoFields, public CSheetRegistry<CDlgIEProperty> {
 public:
     enum { IDD = 5306, kSlots = 4 };
     static constexpr UINT IDS_SAME_SUBSYSTEM = 7426, IDS_SAME_GROUP = 7342, IDS_SAME_SENSOR = 7343,
@@ -29,17 +29,7 @@ public:
     static constexpr int kFromModel[kSlots] = {4737, 4738, 4739, 4740};
     static constexpr int kMemberCount[kSlots] = {4631, 4632, 4655, 4683};
 
-    class CModal {
-    public:
-        explicit CModal(CWnd* pParent);
-        ~CModal();
-        CModal(const CModal&) = delete;
-        CModal& operator=(const CModal&) = delete;
-        CDlgIEProperty& GetDialog() { return *m_pDialog; }
-
-    private:
-        CDlgIEProperty* m_pDialog;
-    };
+    using CModal = CModalSheet<CDlgIEProperty>;
 
     // The checks of OK in mode 0 over the active slots (in slot order): the same subsystem twice
     // (7426), the same database group twice (7342, group indexes below 0 are custom groups), a
@@ -51,12 +41,6 @@ public:
     // "IE" and "%03d" of each name's index in the subsystem table, stopping at the first name the
     // table lacks; "%s-%d" with the set number when nSetNumber is not negative.
     static CString MakeExpID(const CHSEASubsystemTable& projectTable, const std::vector<CString>& names, int nSetNumber);
-
-    // The registry of sheets opened per object (the modal sheets are not entered).
-    static CDlgIEProperty* FindFor(const void* pKey) { return CSheetRegistry<CDlgIEProperty>::Find(pKey); }
-    static void CloseFor(const void* pKey) { CSheetRegistry<CDlgIEProperty>::Close(pKey); }
-    static void Unregister(CDlgIEProperty* pSheet);
-    static int GetAll(CPtrList& list) { return CSheetRegistry<CDlgIEProperty>::GetAll(list); }
 
     explicit CDlgIEProperty(CWnd* pParent = nullptr);
     ~CDlgIEProperty() override;
@@ -70,12 +54,11 @@ public:
     CMSFlexGrid& GetGrid() { return m_Grid; }
     CSensorGroup* GetCustomGroup(int i) const { return m_CustomGroups[static_cast<std::size_t>(i)].get(); }
 
-    // Results of mode 0 after OK, and the text fields (the comment holds the packed info text).
+    // Results of mode 0 after OK, and the text fields (the info texts in CExpInfoFields).
     int m_nSubsystemCount = 0;
     std::array<int, kSlots> m_nResultGroupNumber = {-1, -1, -1, -1};
     std::array<CSensorGroup*, kSlots> m_pResultGroup = {};
     CTime m_CreationTime;
-    CString m_strComment, m_strExpID, m_strSerial, m_strExciter, m_strOperator, m_strLocator, m_strDate;
     std::array<CString, kSlots> m_strSubsystem;
     std::array<int, kSlots> m_nGroup = {-1, -1, -1, -1};
     std::array<float, kSlots> m_fMassVolume = {};
@@ -112,7 +95,6 @@ private:
     void RebuildGrid();
     void UpdateIdentity();
     void ShiftGroup(int nOffset);
-    void CurrentPage(int& nFirst, int& nLast);
 
     CComboBox m_PageCombo;
     CMSFlexGrid m_Grid;
