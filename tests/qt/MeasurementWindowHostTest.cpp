@@ -32,7 +32,7 @@ namespace MeasurementWindowHostTest_cpp {
 
 // An experiment that holds the builder's measured project, read back from its .daq image as
 // the measurement window finds it; every channel's sensor has sensitivity 1 and range 5 V.
-CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
+CDAQExperiment* LoadedWithUnitSensors(kvtest::CMeasuredProjectBuilder& builder) {
     CExpProject::InstallFactory();
     const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
     CMemFile file;
@@ -73,7 +73,7 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     builder.AddExcitation(0, 0, 2, [](int, int, int k, int l, int n) {
         return std::complex<double>((1.0 + k + l) / (1.0 + 0.02 * n), 0.0);
     });
-    CDAQExperiment* pExp = LoadedExperiment(builder);
+    CDAQExperiment* pExp = LoadedWithUnitSensors(builder);
     ASSERT_TRUE(pExp && pExp->GetProject());
 
     CFrameWnd* expFrame = doc->OpenDAQWindow(pExp, 2);
