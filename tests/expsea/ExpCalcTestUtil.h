@@ -103,17 +103,6 @@ public:
     CPairContext() : CModelPlatesContext({{"A", 0.0}, {"B", 0.0}, {"C", 0.0}}) {}
 };
 
-struct ReleasedElement {
-    CMElement* p;
-    ~ReleasedElement() {
-        if (p) p->InternalRelease();
-    }
-};
-
-inline TransferFunction FlatResponse() {
-    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
-}
-
 // An SEA experiment of the element kind over the two subsystems.
 inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR lpszFirst,
                                    LPCTSTR lpszSecond) {

@@ -33,15 +33,8 @@ namespace MeasurementWindowHostTest_cpp {
 // An experiment that holds the builder's measured project, read back from its .daq image as
 // the measurement window finds it; every channel's sensor has sensitivity 1 and range 5 V.
 CDAQExperiment* LoadedWithUnitSensors(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    if (!pExp || !pExp->LoadProjectFromArchive(ar)) return pExp;
-    pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
+    CDAQExperiment* pExp = kvtest::LoadedExperiment(builder);
+    if (!pExp || !pExp->GetProject()) return pExp;
     CMElementList records;
     pExp->GetProject()->CollectByClass(RUNTIME_CLASS(CExpData), records);
     for (int i = 0; i < records.GetCount(); ++i) {

@@ -27,6 +27,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -220,14 +221,6 @@ inline CDAQExperiment* LoadedExperiment(CMeasuredProjectBuilder& builder) {
     if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
     return pExp;
 }
-
-// Releases the element when the scope ends.
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
 
 // The transfer function 1 at every line.
 inline TransferFunction Flat() {
