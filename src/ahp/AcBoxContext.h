@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "ahp/AHPPairVal2.h"
@@ -20,6 +21,14 @@ class CHSEAResultData;
 class CUpdateLog;
 
 inline constexpr double kAcClfUnset = -static_cast<double>(FLT_MAX);
+
+// A value the acoustic boxes hold as not set.
+inline bool AcIsUnset(double d) { return d == kAcClfUnset; }
+// A value a query could not give: the unset mark (the solver's "no result" is the same value) or
+// not a number.
+inline bool AcIsMissing(double d) { return d == kAcClfUnset || std::isnan(d); }
+// The branch word of a box's decision line.
+inline LPCTSTR AcBoxYesNo(bool b) { return b ? "YES" : "NO"; }
 
 // One candidate direct CLF of the first-layer boxes: from SSsrc to SStrg, its current and its
 // proposed value.

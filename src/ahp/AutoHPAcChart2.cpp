@@ -159,10 +159,6 @@ const CAc2Box kAc2Boxes[] = {
     {"C2L check", &CAutoHP::AC2_STEP_C2LCheck},
 };
 
-bool Ac2IsUnset(double d) { return d == kAcClfUnset || d == CGfxCalc::NoValue || std::isnan(d); }
-
-LPCTSTR Ac2YesNo(bool b) { return b ? "YES" : "NO"; }
-
 // The name of a path node without its wave suffix; empty for a marker node.
 CString Ac2NodeName(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode) {
     if (pPaths->GetNodeMarker(nBand, nRank, nNode) != DP_NODE_SUBSYSTEM) return CString();
@@ -227,7 +223,7 @@ int CAutoHP::RunAc2Place(int nRow, tagAcBoxContext* pContext) {
     if (is("AC2_BOX_C2L07")) {
         // The box's pair waits in the context's list for the C2L check.
         const int r = AC2_BOX_C2L07(pContext);
-        if (!Ac2IsUnset(pContext->CLF_d_new_SS3_SS4))
+        if (!AcIsMissing(pContext->CLF_d_new_SS3_SS4))
             pContext->lstPairVal.SetValue(pContext->SS3, pContext->SS4, m_nFreqIndex, 0, pContext->CLF_d_new_SS3_SS4);
         return r;
     }
@@ -284,7 +280,7 @@ int CAutoHP::Ac2ChangeClfAs(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA
 }
 
 bool CAutoHP::Ac2HasValue(LPCTSTR lpszTag, double dValue) {
-    if (!Ac2IsUnset(dValue)) return true;
+    if (!AcIsMissing(dValue)) return true;
     AHP_TRACE("%s\texception occurs", lpszTag);
     return false;
 }
@@ -340,7 +336,7 @@ int CAutoHP::AC2_STEP_54(tagAcBoxContext* pContext) {
     pContext->CLF_g_SS00_SSt = g;
     AHP_TRACE("(54)S2\tCLF_g_SS00_SSt=%e", g);
     // An unset CLF counts as none: it is never scaled.
-    if (Ac2IsUnset(g) || g < 1.1e-20) {
+    if (AcIsMissing(g) || g < 1.1e-20) {
         AHP_TRACE("(54)S2\tgoto NO");
         return 19;
     }
@@ -355,7 +351,7 @@ int CAutoHP::AC2_STEP_54(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_STEP_7b1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_STEP_7b1", -1);
     const bool bYes = m_pModel && m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) == 1;
-    AHP_TRACE("(7b1)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7b1)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -452,7 +448,7 @@ int CAutoHP::AC2_BOX_6Note1(tagAcBoxContext* pContext) {
         return 19;
     }
     const bool bYes = pPaths->IsLooped(nBand, 0) || pPaths->IsError(nBand, 0);
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -460,7 +456,7 @@ int CAutoHP::AC2_BOX_6aa(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6aa", -1);
     AC2_SHOW("(6aa)", SS1);
     const bool bYes = IsTargetSubsystem(pContext->SS1) != 0;
-    AHP_TRACE("(6aa)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(6aa)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -468,7 +464,7 @@ int CAutoHP::AC2_BOX_7a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7a", -1);
     AC2_SHOW("(7a)", SS1);
     const bool bYes = IsStructure(pContext->SS1) == 1;
-    AHP_TRACE("(7a)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -485,7 +481,7 @@ int CAutoHP::AC2_BOX_7c(tagAcBoxContext* pContext) {
         AHP_TRACE("(7c)\tSSsrc=%s\tER_exp_SSsrc_SSt=%e", strSource.GetString(), er);
         if (er > 0) bYes = true;
     }
-    AHP_TRACE("(7c)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7c)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -507,9 +503,9 @@ int CAutoHP::AC2_BOX_7d(tagAcBoxContext* pContext) {
         const double tv = GetSourceTargetValue(p);
         AHP_TRACE("(7d)\tSSsrc=%s\tSSt Err=%e", strSource.GetString(), err);
         AHP_TRACE("(7d)\tTargetValue=%e", tv);
-        if (!Ac2IsUnset(err) && err <= -tv) bFlagged = true;
+        if (!AcIsMissing(err) && err <= -tv) bFlagged = true;
     }
-    AHP_TRACE("(7d)\tgo to %s", Ac2YesNo(!bFlagged));
+    AHP_TRACE("(7d)\tgo to %s", AcBoxYesNo(!bFlagged));
     return bFlagged ? 0 : 1;
 }
 
@@ -519,12 +515,12 @@ int CAutoHP::AC2_BOX_9(tagAcBoxContext* pContext) {
     AC2_SHOW("(9)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(9)\tSS1 Err=%e", err);
-    if (Ac2IsUnset(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(9)\texception occurs");
         return -2;
     }
     const bool bYes = std::fabs(err) <= 1.0;
-    AHP_TRACE("(9)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(9)\tgoto %s", AcBoxYesNo(bYes));
     pContext->arrResultData.clear();
     GetAllSourceResultData(pContext->arrResultData);
     return bYes ? 1 : 0;
@@ -535,7 +531,7 @@ int CAutoHP::AC2_BOX_9a(tagAcBoxContext* pContext) {
     AC2_SHOW("(9a)", SS0);
     AC2_SHOW("(9a)", SS1);
     AHP_TRACE("(9a)\tCount=%d", m_nCycle);
-    AHP_TRACE("(9a)\tgoto %s", Ac2YesNo(m_nCycle != 0));
+    AHP_TRACE("(9a)\tgoto %s", AcBoxYesNo(m_nCycle != 0));
     return m_nCycle != 0 ? 1 : 0;
 }
 
@@ -627,7 +623,7 @@ int CAutoHP::Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA
     const double d = m_resultData.GetDClf(lpszA, lpszB);
     AHP_TRACE("%s\tCLF_d_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, d);
     // A CLF that is not above 0 is none: 0.8 times it is no value the model takes.
-    if (Ac2IsUnset(d) || !(d > 0)) {
+    if (AcIsMissing(d) || !(d > 0)) {
         AHP_TRACE("%s\texception occurs", lpszTag);
         return -2;
     }
@@ -643,13 +639,13 @@ int CAutoHP::AC2_BOX_14(tagAcBoxContext* pContext) {
     AC2_SHOW("(14)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(14)\tSS1 Err=%e", err);
-    if (Ac2IsUnset(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(14)\texception occurs");
         return -2;
     }
     AHP_TRACE("(14)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = err > -pContext->SrcTargetValue;
-    AHP_TRACE("(14)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(14)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -671,7 +667,7 @@ int CAutoHP::AC2_BOX_A2L2(tagAcBoxContext* pContext) {
         AHP_TRACE("%s\t[candidate]\t[%s]->SSt\told=%e\tnew=%e", tag, strSource.GetString(), dOld, dNew);
         if (!bYes && m_lstClfUpDown.IsLowered(strSource, strSSt)) bYes = true;
     }
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -682,7 +678,7 @@ int CAutoHP::AC2_BOX_A2L3(tagAcBoxContext* pContext) {
     AC2_SHOW(tag, SS1);
     AC2_SHOW(tag, SSt);
     const bool bYes = m_pModel && m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) == 1;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -693,7 +689,7 @@ int CAutoHP::AC2_BOX_A2L3a(tagAcBoxContext* pContext) {
     AC2_SHOW(tag, SS1);
     AC2_SHOW(tag, SSt);
     const bool bYes = IsStructure(pContext->SS1) == 1;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -705,7 +701,7 @@ int CAutoHP::AC2_BOX_A2L3b(tagAcBoxContext* pContext) {
     AC2_SHOW(tag, SSt);
     const double e = GetSafeMaxClf(pContext->SS1, pContext->SSt, m_nFreqIndex);
     AHP_TRACE("%s\tCLF_exp_ss1_sst=%e", tag, e);
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(e > 0));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(e > 0));
     return e > 0 ? 1 : 0;
 }
 
@@ -719,7 +715,7 @@ int CAutoHP::AC2_BOX_B2L1(tagAcBoxContext* pContext) {
     m_lstClfUpDown.GetValues(pContext->SS2, pContext->SS1, dOld, dNew);
     AHP_TRACE("%s\tSS2->SS1\told=%e\tnew=%e", tag, dOld, dNew);
     const bool bYes = m_lstClfUpDown.IsUp(pContext->SS2, pContext->SS1) != 0;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -774,7 +770,7 @@ double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const
         const double tv = GetSourceTargetValue(p);
         AHP_TRACE("%s\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", lpszTag, strSource.GetString(), tv, err);
         errors.push_back(err);
-        if (Ac2IsUnset(err)) continue;
+        if (AcIsMissing(err)) continue;
         dMax = std::max(dMax, err);
         dMin = std::min(dMin, err);
     }
@@ -800,11 +796,11 @@ int CAutoHP::AC2_BOX_33(tagAcBoxContext* pContext) {
     bool bYes = true;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         CHSEAResultData* p = pContext->arrResultData[i];
-        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !Ac2IsUnset(errors[i]) &&
+        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !AcIsMissing(errors[i]) &&
             errors[i] >= alpha)
             bYes = false;
     }
-    AHP_TRACE("(33)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(33)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -820,11 +816,11 @@ int CAutoHP::AC2_BOX_60(tagAcBoxContext* pContext) {
     bool bYes = true;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         CHSEAResultData* p = results[i];
-        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !Ac2IsUnset(errors[i]) &&
+        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !AcIsMissing(errors[i]) &&
             errors[i] < -alpha)
             bYes = false;
     }
-    AHP_TRACE("(60)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(60)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -839,8 +835,8 @@ int CAutoHP::AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lp
     AHP_TRACE("(27)S1\tCLF_exp_SS1_SS2=%e", e);
     AHP_TRACE("(27)S1\tCLF_max_SS1_SS2=%e", dMaxClf);
     // An unset maximum (the search set none) matches no safe maximum.
-    const bool bYes = !Ac2IsUnset(dMaxClf) && e == dMaxClf;
-    AHP_TRACE("(27)S1\tgo to %s", Ac2YesNo(bYes));
+    const bool bYes = !AcIsMissing(dMaxClf) && e == dMaxClf;
+    AHP_TRACE("(27)S1\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
