@@ -62,17 +62,16 @@ CString Ac1AMirror(const CString& strName) {
 
 }  // namespace
 
-// "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC1A_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+// The subsystems a box shows, each as AC_BOX_SHOW writes it.
 #define AC1A_SHOW_SS0_SS1_SST(tag) \
-    AC1A_SHOW(tag, SS0);           \
-    AC1A_SHOW(tag, SS1);           \
-    AC1A_SHOW(tag, SSt)
+    AC_BOX_SHOW(tag, SS0);           \
+    AC_BOX_SHOW(tag, SS1);           \
+    AC_BOX_SHOW(tag, SSt)
 #define AC1A_SHOW_SS0_SS1_SS3_SST(tag) \
-    AC1A_SHOW(tag, SS0);               \
-    AC1A_SHOW(tag, SS1);               \
-    AC1A_SHOW(tag, SS3);               \
-    AC1A_SHOW(tag, SSt)
+    AC_BOX_SHOW(tag, SS0);               \
+    AC_BOX_SHOW(tag, SS1);               \
+    AC_BOX_SHOW(tag, SS3);               \
+    AC_BOX_SHOW(tag, SSt)
 
 bool CAutoHP::Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d) {
     d = m_resultData.GetDClf(lpszFrom, lpszTo);
@@ -94,9 +93,9 @@ bool CAutoHP::Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lps
 
 int CAutoHP::AC1_BOX_A00(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A00", -1);
-    AC1A_SHOW("(A-0)", SS0);
+    AC_BOX_SHOW("(A-0)", SS0);
     pContext->SS1 = pContext->SS0;
-    AC1A_SHOW("(A-0)", SS1);
+    AC_BOX_SHOW("(A-0)", SS1);
     return 1;
 }
 
@@ -213,7 +212,7 @@ int CAutoHP::AC1_BOX_A06a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06", -1);
-    AC1A_SHOW("(A-6)", SS0);
+    AC_BOX_SHOW("(A-6)", SS0);
     return Ac1AUnmeasured("(A-6)", pContext);
 }
 
@@ -234,7 +233,7 @@ int CAutoHP::AC1_BOX_A06b(tagAcBoxContext* pContext) {
             pContext->SS3 = pair.SStrg;
         }
     }
-    AC1A_SHOW("(A-6b)", SS3);
+    AC_BOX_SHOW("(A-6b)", SS3);
     return 1;
 }
 
@@ -259,7 +258,7 @@ int CAutoHP::AC1_BOX_A06c(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06f(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06f", -1);
-    AC1A_SHOW("(A-6f)", SS3);
+    AC_BOX_SHOW("(A-6f)", SS3);
     const bool bYes = IsTargetSubsystem(pContext->SS3) != 0;
     AHP_TRACE("(A-6f)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -337,8 +336,8 @@ int CAutoHP::AC1_BOX_A08(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A081(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A081", -1);
-    AC1A_SHOW("(A-8-1)", SS0);
-    AC1A_SHOW("(A-8-1)", SS1);
+    AC_BOX_SHOW("(A-8-1)", SS0);
+    AC_BOX_SHOW("(A-8-1)", SS1);
     pContext->Alpha = kAcClfUnset;
     pContext->SS2.Empty();
     // The unset marker ranks below every value here: a candidate with an error beats one
@@ -369,7 +368,7 @@ int CAutoHP::AC1_BOX_A081(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A082(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A082", -1);
-    AC1A_SHOW("(A-8-2)", SSt);
+    AC_BOX_SHOW("(A-8-2)", SSt);
     const bool bYes = IsTargetSubsystem(pContext->SSt) != 0;
     AHP_TRACE("(A-8-2)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -377,9 +376,9 @@ int CAutoHP::AC1_BOX_A082(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A083a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A083a", -1);
-    AC1A_SHOW("(A-8-3a)", SS0);
-    AC1A_SHOW("(A-8-3a)", SS1);
-    AC1A_SHOW("(A-8-3a)", SS2);
+    AC_BOX_SHOW("(A-8-3a)", SS0);
+    AC_BOX_SHOW("(A-8-3a)", SS1);
+    AC_BOX_SHOW("(A-8-3a)", SS2);
     const bool bAcoustic = IsAcoustic(CGfxUtil::WithoutWaveSuffix(pContext->SS1)) &&
                            IsAcoustic(CGfxUtil::WithoutWaveSuffix(pContext->SS2));
     const double dTr = m_lstPairVal4.GetPairValue(pContext->SS1, pContext->SS2, m_nFreqIndex);
@@ -391,8 +390,8 @@ int CAutoHP::AC1_BOX_A083a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A084(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A084", -1);
-    AC1A_SHOW("(A-8-4)", SS0);
-    AC1A_SHOW("(A-8-4)", SS2);
+    AC_BOX_SHOW("(A-8-4)", SS0);
+    AC_BOX_SHOW("(A-8-4)", SS2);
     double err = 0;
     if (!Ac1AReadError("(A-8-4)", "SS2", pContext->SS2, err)) return -2;
     const double tv = Ac1ATargetValue(*this, pContext->SS0);
@@ -418,9 +417,9 @@ int CAutoHP::Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR
 int CAutoHP::AC1_BOX_A09(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A09", -1);
     pContext->Alpha = 0.8;
-    AC1A_SHOW("(A-9)", SS0);
-    AC1A_SHOW("(A-9)", SS1);
-    AC1A_SHOW("(A-9)", SS2);
+    AC_BOX_SHOW("(A-9)", SS0);
+    AC_BOX_SHOW("(A-9)", SS1);
+    AC_BOX_SHOW("(A-9)", SS2);
     AHP_TRACE("(A-9)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SS2 = kAcClfUnset;
     pContext->CLF_d_new_SS1_SS2 = kAcClfUnset;
@@ -515,7 +514,7 @@ int CAutoHP::AC1_BOX_A05(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A07(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A07", -1);
-    AC1A_SHOW("(A-7)", SS0);
+    AC_BOX_SHOW("(A-7)", SS0);
     Ac1AShowExcluded("(A-7)");
     CHSEASubsystemTable handled;
     POSITION pos = pContext->lstUpdateClf2.GetHeadPosition();
@@ -540,9 +539,9 @@ int CAutoHP::AC1_BOX_A07(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A10(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A10", -1);
-    AC1A_SHOW("(A-10)", SS0);
-    AC1A_SHOW("(A-10)", SS2);
-    AC1A_SHOW("(A-10)", SSt);
+    AC_BOX_SHOW("(A-10)", SS0);
+    AC_BOX_SHOW("(A-10)", SS2);
+    AC_BOX_SHOW("(A-10)", SSt);
     double err = 0;
     if (!Ac1AReadError("(A-10)", "SS2", pContext->SS2, err)) return -2;
     AHP_TRACE("(A-10)\tTargetValue=%e", pContext->SrcTargetValue);
@@ -553,8 +552,8 @@ int CAutoHP::AC1_BOX_A10(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A11(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A11", -1);
-    AC1A_SHOW("(A-11)", SS0);
-    AC1A_SHOW("(A-11)", SSt);
+    AC_BOX_SHOW("(A-11)", SS0);
+    AC_BOX_SHOW("(A-11)", SSt);
     double err = 0;
     if (!Ac1AReadError("(A-11)", "SSt", pContext->SSt, err)) return -2;
     AHP_TRACE("(A-11)\tTargetValue=%e", pContext->SrcTargetValue);
@@ -572,10 +571,10 @@ int CAutoHP::AC1_BOX_A12(tagAcBoxContext* /*pContext*/) {
 
 int CAutoHP::AC1_BOX_A13(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A13", -1);
-    AC1A_SHOW("(A-13)", SS0);
-    AC1A_SHOW("(A-13)", SS1);
-    AC1A_SHOW("(A-13)", SS2);
-    AC1A_SHOW("(A-13)", SSt);
+    AC_BOX_SHOW("(A-13)", SS0);
+    AC_BOX_SHOW("(A-13)", SS1);
+    AC_BOX_SHOW("(A-13)", SS2);
+    AC_BOX_SHOW("(A-13)", SSt);
     AHP_TRACE("(A-13)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SS2 = kAcClfUnset;
     pContext->CLF_d_SS1_SSt = kAcClfUnset;
@@ -669,10 +668,10 @@ int CAutoHP::AC1_BOX_13aa(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13ac(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13ac", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS3);
-    AC1A_SHOW("(13)", SS4);
-    AC1A_SHOW("(13)", SSt);
+    AC_BOX_SHOW("(13)", SS0);
+    AC_BOX_SHOW("(13)", SS3);
+    AC_BOX_SHOW("(13)", SS4);
+    AC_BOX_SHOW("(13)", SSt);
     return Ac1AUpdate13(pContext->SS3, pContext->SS4, pContext->CLF_d_new_SS3_SS4, "Update CLF_d_SS3_SS4");
 }
 
@@ -684,12 +683,11 @@ int CAutoHP::AC1_BOX_13ad(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13ae(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13ae", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS2);
-    AC1A_SHOW("(13)", SSt);
+    AC_BOX_SHOW("(13)", SS0);
+    AC_BOX_SHOW("(13)", SS2);
+    AC_BOX_SHOW("(13)", SSt);
     return Ac1AUpdate13(pContext->SS2, pContext->SSt, pContext->CLF_d_new_SS2_SSt, "Update CLF_d_SS2_SSt");
 }
 
 #undef AC1A_SHOW_SS0_SS1_SS3_SST
 #undef AC1A_SHOW_SS0_SS1_SST
-#undef AC1A_SHOW

@@ -59,8 +59,6 @@ int AcBoxScaleDirect(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, LPCTSTR lpszPair,
 
 }  // namespace
 
-// Logs "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC_BOX_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
 
 // ---- primitives -----------------------------------------------------------------------------------
 

@@ -180,8 +180,6 @@ int Ac2RowIndex(const char* pszPlace) {
     return -1;
 }
 
-// Logs "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC2_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
 
 // ---- driver -------------------------------------------------------------------------------------
 
@@ -431,9 +429,9 @@ AC2_WRAPPER(AC2_BOX_6b1, AC2_BOX_60)
 int CAutoHP::AC2_BOX_6Note1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6Note1", -1);
     static const char tag[] = "(6a)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     CHSEADominantPathData* pPaths = pContext->DpSSt.GetPowerContribution();
     const int nBand = m_resultData.GetFreqIndex();
     if (!pPaths || pPaths->FindMarkedPath(nBand) <= 0) {
@@ -454,7 +452,7 @@ int CAutoHP::AC2_BOX_6Note1(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_6aa(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6aa", -1);
-    AC2_SHOW("(6aa)", SS1);
+    AC_BOX_SHOW("(6aa)", SS1);
     const bool bYes = IsTargetSubsystem(pContext->SS1) != 0;
     AHP_TRACE("(6aa)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -462,7 +460,7 @@ int CAutoHP::AC2_BOX_6aa(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_7a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7a", -1);
-    AC2_SHOW("(7a)", SS1);
+    AC_BOX_SHOW("(7a)", SS1);
     const bool bYes = IsStructure(pContext->SS1) == 1;
     AHP_TRACE("(7a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -470,8 +468,8 @@ int CAutoHP::AC2_BOX_7a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_7c(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7c", -1);
-    AC2_SHOW("(7c)", SS0);
-    AC2_SHOW("(7c)", SSt);
+    AC_BOX_SHOW("(7c)", SS0);
+    AC_BOX_SHOW("(7c)", SSt);
     std::vector<CHSEAResultData*> results;
     GetModelStResultData(results);
     bool bYes = false;
@@ -487,8 +485,8 @@ int CAutoHP::AC2_BOX_7c(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_7d(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7d", -1);
-    AC2_SHOW("(7d)", SS0);
-    AC2_SHOW("(7d)", SSt);
+    AC_BOX_SHOW("(7d)", SS0);
+    AC_BOX_SHOW("(7d)", SSt);
     std::vector<CHSEAResultData*> results;
     GetModelStResultData(results);
     bool bFlagged = false;
@@ -511,8 +509,8 @@ int CAutoHP::AC2_BOX_7d(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_9(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_9", -1);
-    AC2_SHOW("(9)", SS0);
-    AC2_SHOW("(9)", SS1);
+    AC_BOX_SHOW("(9)", SS0);
+    AC_BOX_SHOW("(9)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(9)\tSS1 Err=%e", err);
     if (AcIsMissing(err)) {
@@ -528,8 +526,8 @@ int CAutoHP::AC2_BOX_9(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_9a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_9a", -1);
-    AC2_SHOW("(9a)", SS0);
-    AC2_SHOW("(9a)", SS1);
+    AC_BOX_SHOW("(9a)", SS0);
+    AC_BOX_SHOW("(9a)", SS1);
     AHP_TRACE("(9a)\tCount=%d", m_nCycle);
     AHP_TRACE("(9a)\tgoto %s", AcBoxYesNo(m_nCycle != 0));
     return m_nCycle != 0 ? 1 : 0;
@@ -568,8 +566,8 @@ CHSEADominantPathData* CAutoHP::Ac2PathsInto(LPCTSTR lpszTag, LPCTSTR lpszRole, 
 
 int CAutoHP::AC2_BOX_10(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_10", -1);
-    AC2_SHOW("(10)", SS0);
-    AC2_SHOW("(10)", SS1);
+    AC_BOX_SHOW("(10)", SS0);
+    AC_BOX_SHOW("(10)", SS1);
     pContext->SS2.Empty();
     pContext->DpSS1.SetPowerContribution(nullptr);
     CHSEADominantPathData* pPaths = Ac2PathsInto("(10)", "SS1", pContext->SS1);
@@ -588,8 +586,8 @@ int CAutoHP::AC2_BOX_10(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L1", -1);
     static const char tag[] = "(A2L-1)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SSt);
     pContext->SS1.Empty();
     pContext->DpSSt.SetPowerContribution(nullptr);
     CHSEADominantPathData* pPaths = Ac2PathsInto(tag, "SSt", pContext->SSt);
@@ -606,9 +604,9 @@ int CAutoHP::AC2_BOX_A2L1(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_12b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_12b", -1);
-    AC2_SHOW("(12)", SS0);
-    AC2_SHOW("(12)", SS1);
-    AC2_SHOW("(12)", SS2);
+    AC_BOX_SHOW("(12)", SS0);
+    AC_BOX_SHOW("(12)", SS1);
+    AC_BOX_SHOW("(12)", SS2);
     return Ac2ScaleConnected("(12)", "SS2", pContext->SS2, "SS1", pContext->SS1, pContext->CLF_d_SS2_SS1,
                              pContext->CLF_d_new_SS2_SS1);
 }
@@ -635,8 +633,8 @@ int CAutoHP::Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA
 
 int CAutoHP::AC2_BOX_14(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_14", -1);
-    AC2_SHOW("(14)", SS0);
-    AC2_SHOW("(14)", SS1);
+    AC_BOX_SHOW("(14)", SS0);
+    AC_BOX_SHOW("(14)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(14)\tSS1 Err=%e", err);
     if (AcIsMissing(err)) {
@@ -652,8 +650,8 @@ int CAutoHP::AC2_BOX_14(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L2", -1);
     static const char tag[] = "(A2L-2)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SSt);
     std::vector<CHSEAResultData*> results;
     GetModelAcResultData(results);
     const CString strSS0 = CGfxUtil::WithoutWaveSuffix(pContext->SS0);
@@ -674,9 +672,9 @@ int CAutoHP::AC2_BOX_A2L2(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L3(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3", -1);
     static const char tag[] = "(A2L-3)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const bool bYes = m_pModel && m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) == 1;
     AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -685,9 +683,9 @@ int CAutoHP::AC2_BOX_A2L3(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L3a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3a", -1);
     static const char tag[] = "(A2L-3a)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const bool bYes = IsStructure(pContext->SS1) == 1;
     AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
@@ -696,9 +694,9 @@ int CAutoHP::AC2_BOX_A2L3a(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L3b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3b", -1);
     static const char tag[] = "(A2L-3b)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const double e = GetSafeMaxClf(pContext->SS1, pContext->SSt, m_nFreqIndex);
     AHP_TRACE("%s\tCLF_exp_ss1_sst=%e", tag, e);
     AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(e > 0));
@@ -708,9 +706,9 @@ int CAutoHP::AC2_BOX_A2L3b(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_B2L1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_B2L1", -1);
     static const char tag[] = "(B2L-1)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SS2);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SS2);
     double dOld = 0.0, dNew = 0.0;
     m_lstClfUpDown.GetValues(pContext->SS2, pContext->SS1, dOld, dNew);
     AHP_TRACE("%s\tSS2->SS1\told=%e\tnew=%e", tag, dOld, dNew);
@@ -723,18 +721,18 @@ int CAutoHP::AC2_BOX_B2L1(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_6b2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6b2", -1);
-    AC2_SHOW("(6b2)", SS0);
-    AC2_SHOW("(6b2)", SS00);
-    AC2_SHOW("(6b2)", SSt);
+    AC_BOX_SHOW("(6b2)", SS0);
+    AC_BOX_SHOW("(6b2)", SS00);
+    AC_BOX_SHOW("(6b2)", SSt);
     return Ac2ScaleConnected("(6b2)", "SS00", pContext->SS00, "SSt", pContext->SSt, pContext->CLF_d_SS00_SSt,
                              pContext->CLF_d_new_SS00_SSt);
 }
 
 int CAutoHP::AC2_BOX_7b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7b", -1);
-    AC2_SHOW("(7b)", SS0);
-    AC2_SHOW("(7b)", SS1);
-    AC2_SHOW("(7b)", SSt);
+    AC_BOX_SHOW("(7b)", SS0);
+    AC_BOX_SHOW("(7b)", SS1);
+    AC_BOX_SHOW("(7b)", SSt);
     return Ac2ScaleConnected("(7b)", "SS1", pContext->SS1, "SSt", pContext->SSt, pContext->CLF_d_SS1_SSt,
                              pContext->CLF_d_new_SS1_SSt);
 }
@@ -784,8 +782,8 @@ double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const
 
 int CAutoHP::AC2_BOX_33(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_33", -1);
-    AC2_SHOW("(33)S2", SS0);
-    AC2_SHOW("(33)S2", SSt);
+    AC_BOX_SHOW("(33)S2", SS0);
+    AC_BOX_SHOW("(33)S2", SSt);
     if (pContext->arrResultData.empty()) {
         AHP_TRACE("(33)S2\texception occurs");
         return -2;
@@ -806,8 +804,8 @@ int CAutoHP::AC2_BOX_33(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_60(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_60", -1);
-    AC2_SHOW("(60)S2", SS0);
-    AC2_SHOW("(60)S2", SSt);
+    AC_BOX_SHOW("(60)S2", SS0);
+    AC_BOX_SHOW("(60)S2", SSt);
     std::vector<CHSEAResultData*> results;
     GetAllSourceResultData(results);
     std::vector<double> errors;
@@ -840,4 +838,3 @@ int CAutoHP::AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lp
     return bYes ? 1 : 0;
 }
 
-#undef AC2_SHOW

@@ -27,6 +27,9 @@ inline constexpr const char kAHPTimeLogName[] = "IO_TIME_LOG";
 
 #define AHP_TRACE(...) CDbgFile::TraceTimeCode(&m_logOutput, __LINE__, __VA_ARGS__)
 
+// "<tag>\t<role>=<name>": a subsystem of the acoustic boxes' context (pContext) that a box shows.
+#define AC_BOX_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+
 // A new CLF SS3 -> SS2 capped at its safe maximum dMax (a maximum of 0: no cap). The maximum and
 // the branch are traced under lpszTest, the capped value as lpszCapped ("(box)\tname").
 inline double AHPCapAtSafeMax(CDbgFile* pLog, double dValue, double dMax, const char* lpszTest,
