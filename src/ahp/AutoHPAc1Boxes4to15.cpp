@@ -489,21 +489,15 @@ int CAutoHP::AC1_BOX_13y(tagAcBoxContext* pContext) {
     return Ac1Box13Direct(pContext, "13y");
 }
 
-// The boxes that answer what another box of the family does: their own time record, nothing else.
-#define AC1_BOX_13_AS(box, other)                                                                            \
-    int CAutoHP::box(tagAcBoxContext* pContext) {                                                            \
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box);                              \
-        return other(pContext);                                                                              \
-    }
-AC1_BOX_13_AS(AC1_BOX_13c, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13r, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13s, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13z, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13k, AC1_BOX_13j)
-AC1_BOX_13_AS(AC1_BOX_13w, AC1_BOX_13j)
-AC1_BOX_13_AS(AC1_BOX_13u, AC1_BOX_13t)
-AC1_BOX_13_AS(AC1_BOX_13x, AC1_BOX_13g)
-#undef AC1_BOX_13_AS
+// The boxes that answer what another box of the family does.
+AHP_BOX_AS(AC1_BOX_13c, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13r, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13s, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13z, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13k, AC1_BOX_13j)
+AHP_BOX_AS(AC1_BOX_13w, AC1_BOX_13j)
+AHP_BOX_AS(AC1_BOX_13u, AC1_BOX_13t)
+AHP_BOX_AS(AC1_BOX_13x, AC1_BOX_13g)
 
 int CAutoHP::AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS) {
     AHP_STEP_FRAME("AC1_BOX_13cc", -1);

@@ -399,30 +399,23 @@ int CAutoHP::AC2_STEP_C2LCheck(tagAcBoxContext* pContext) {
 
 // ---- wrappers of first-layer boxes --------------------------------------------------------------
 
-#define AC2_WRAPPER(name, box)                                                                 \
-    int CAutoHP::name(tagAcBoxContext* pContext) {                                             \
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #name);               \
-        return box(pContext);                                                                  \
-    }
+AHP_BOX_AS(AC2_BOX_2, AC1_BOX_2)
+AHP_BOX_AS(AC2_BOX_3, AC1_BOX_3)
+AHP_BOX_AS(AC2_BOX_5, AC1_BOX_5)
+AHP_BOX_AS(AC2_BOX_6, AC1_BOX_6)
+AHP_BOX_AS(AC2_BOX_6b, AC1_BOX_6b)
+AHP_BOX_AS(AC2_BOX_7, AC1_BOX_7)
+AHP_BOX_AS(AC2_BOX_15, AC1_BOX_15)
+AHP_BOX_AS(AC2_BOX_16, AC1_BOX_16)
+AHP_BOX_AS(AC2_BOX_A02, AC1_BOX_A02)
+AHP_BOX_AS(AC2_BOX_A03, AC1_BOX_A03)
+AHP_BOX_AS(AC2_BOX_A04, AC1_BOX_A04)
+AHP_BOX_AS(AC2_BOX_12a, AC1_BOX_12a)
+AHP_BOX_AS(AC2_BOX_13a, AC1_BOX_13a)
+AHP_BOX_AS(AC2_BOX_13m, AC1_BOX_13m)
+AHP_BOX_AS(AC2_BOX_13n, AC1_BOX_13n)
+AHP_BOX_AS(AC2_BOX_6b1, AC2_BOX_60)
 
-AC2_WRAPPER(AC2_BOX_2, AC1_BOX_2)
-AC2_WRAPPER(AC2_BOX_3, AC1_BOX_3)
-AC2_WRAPPER(AC2_BOX_5, AC1_BOX_5)
-AC2_WRAPPER(AC2_BOX_6, AC1_BOX_6)
-AC2_WRAPPER(AC2_BOX_6b, AC1_BOX_6b)
-AC2_WRAPPER(AC2_BOX_7, AC1_BOX_7)
-AC2_WRAPPER(AC2_BOX_15, AC1_BOX_15)
-AC2_WRAPPER(AC2_BOX_16, AC1_BOX_16)
-AC2_WRAPPER(AC2_BOX_A02, AC1_BOX_A02)
-AC2_WRAPPER(AC2_BOX_A03, AC1_BOX_A03)
-AC2_WRAPPER(AC2_BOX_A04, AC1_BOX_A04)
-AC2_WRAPPER(AC2_BOX_12a, AC1_BOX_12a)
-AC2_WRAPPER(AC2_BOX_13a, AC1_BOX_13a)
-AC2_WRAPPER(AC2_BOX_13m, AC1_BOX_13m)
-AC2_WRAPPER(AC2_BOX_13n, AC1_BOX_13n)
-AC2_WRAPPER(AC2_BOX_6b1, AC2_BOX_60)
-
-#undef AC2_WRAPPER
 
 // ---- boxes of the chart -------------------------------------------------------------------------
 

@@ -27,6 +27,13 @@ inline constexpr const char kAHPTimeLogName[] = "IO_TIME_LOG";
 
 #define AHP_TRACE(...) CDbgFile::TraceTimeCode(&m_logOutput, __LINE__, __VA_ARGS__)
 
+// A box that answers what another box does: its own time record, nothing else.
+#define AHP_BOX_AS(box, other)                                                  \
+    int CAutoHP::box(tagAcBoxContext* pContext) {                               \
+        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box); \
+        return other(pContext);                                                 \
+    }
+
 // "<tag>\t<role>=<name>": a subsystem of the acoustic boxes' context (pContext) that a box shows.
 #define AC_BOX_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
 
