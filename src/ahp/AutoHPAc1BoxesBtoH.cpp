@@ -127,17 +127,7 @@ int CAutoHP::Ac1BhConnectedPairs(const char* pszTag, std::initializer_list<Ac1Bh
 
 int CAutoHP::Ac1BhHalfDClf(const char* pszTag, const char* pszRoleA, const char* pszRoleB, const CString& a,
                            const CString& b, double& dCur, double& dNew) {
-    dCur = dNew = kAcClfUnset;
-    const double d = m_resultData.GetDClf(a, b);
-    AHP_TRACE("%s\tCLF_d_%s_%s=%e", pszTag, pszRoleA, pszRoleB, d);
-    if (AcIsMissing(d)) {
-        AHP_TRACE("%s\texception occurs", pszTag);
-        return -2;
-    }
-    dCur = d;
-    dNew = d * 0.5;
-    AHP_TRACE("%s\tCLF_d_new_%s_%s=%e", pszTag, pszRoleA, pszRoleB, dNew);
-    return 1;
+    return AcScaleDirectClf(*this, __LINE__, pszTag, CString(pszRoleA) + "_" + pszRoleB, a, b, 0.5, false, dCur, dNew);
 }
 
 CString CAutoHP::Ac1BhPathStart(CHSEADominantPathData* P) {

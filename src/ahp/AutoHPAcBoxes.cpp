@@ -42,22 +42,28 @@ CString AcBoxNodeName(CHSEADominantPathData* pPaths, int nBand, int nRank, int n
 // pair slots (unset first); "exception occurs" and -2 when the CLF is not above 0, else 1.
 int AcBoxScaleDirect(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, LPCTSTR lpszPair, const CString& a, const CString& b,
                      double dFactor, double& dCurrent, double& dNew) {
-    CDbgFile* pLog = ahp.GetProcessLog();
-    dCurrent = dNew = kAcClfUnset;
-    const double d = ahp.m_resultData.GetDClf(a, b);
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_%s=%e", lpszTag, lpszPair, d);
-    if (!(d > 0)) {
-        CDbgFile::TraceTimeCode(pLog, nCode, "%s\texception occurs", lpszTag);
-        return -2;
-    }
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_new_%s=%e", lpszTag, lpszPair, d * dFactor);
-    dCurrent = d;
-    dNew = d * dFactor;
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tgo to YES", lpszTag);
-    return 1;
+    const int nResult = AcScaleDirectClf(ahp, nCode, lpszTag, lpszPair, a, b, dFactor, true, dCurrent, dNew);
+    if (nResult == 1) CDbgFile::TraceTimeCode(ahp.GetProcessLog(), nCode, "%s\tgo to YES", lpszTag);
+    return nResult;
 }
 
 }  // namespace
+
+int AcScaleDirectClf(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, const CString& strPair, const CString& a,
+                     const CString& b, double dFactor, bool bPositive, double& dCurrent, double& dNew) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    dCurrent = dNew = kAcClfUnset;
+    const double d = ahp.m_resultData.GetDClf(a, b);
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_%s=%e", lpszTag, strPair.GetString(), d);
+    if (AcIsMissing(d) || (bPositive && !(d > 0))) {
+        CDbgFile::TraceTimeCode(pLog, nCode, "%s\texception occurs", lpszTag);
+        return -2;
+    }
+    dCurrent = d;
+    dNew = d * dFactor;
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_new_%s=%e", lpszTag, strPair.GetString(), dNew);
+    return 1;
+}
 
 
 // ---- primitives -----------------------------------------------------------------------------------

@@ -611,17 +611,9 @@ int CAutoHP::Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA
         AHP_TRACE("%s\t%s and %s not connected", lpszTag, lpszRoleA, lpszRoleB);
         return 19;
     }
-    const double d = m_resultData.GetDClf(lpszA, lpszB);
-    AHP_TRACE("%s\tCLF_d_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, d);
     // A CLF that is not above 0 is none: 0.8 times it is no value the model takes.
-    if (AcIsMissing(d) || !(d > 0)) {
-        AHP_TRACE("%s\texception occurs", lpszTag);
-        return -2;
-    }
-    dCurrent = d;
-    dNew = d * 0.8;
-    AHP_TRACE("%s\tCLF_d_new_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, dNew);
-    return 1;
+    return AcScaleDirectClf(*this, __LINE__, lpszTag, CString(lpszRoleA) + "_" + lpszRoleB, lpszA, lpszB, 0.8, true,
+                            dCurrent, dNew);
 }
 
 int CAutoHP::AC2_BOX_14(tagAcBoxContext* pContext) {
