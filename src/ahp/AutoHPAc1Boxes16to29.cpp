@@ -52,6 +52,20 @@ bool CAutoHP::Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, i
     return true;
 }
 
+double CAutoHP::Ac1TracedInflowTotal(CDbgFile* pLog, CHSEADominantPathData* pPaths, int nBand, int nRanks,
+                                     const char* pszLine, int nFirstNumber) {
+    CString s;
+    int nMarker = 0;
+    double dTotal = 0.0;
+    for (int i = 0; i < nRanks; ++i) {
+        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
+        const double p = ahppaths::Power(pPaths, nBand, i);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, pszLine, i + nFirstNumber, s.GetString(), p);
+        dTotal += p;
+    }
+    return dTotal;
+}
+
 int CAutoHP::Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a,
                               LPCTSTR lpszRole2, const CString& b, double dFactor, bool bConnected, double dInitial,
                               double& dCurrent, double& dNew) {
@@ -440,15 +454,10 @@ int CAutoHP::AC1_BOX_24a(tagAcBoxContext* pContext) {
         AHP_TRACE("(24a)\texception occurs");
         return -2;
     }
+    const double dTotal = Ac1TracedInflowTotal(&m_logOutput, pPaths, nBand, nUnmarked,
+                                               "(24a)\t[candidate]\tSSt DP%d SS=%s InflowPower=%e", 1);
     CString s;
     int nMarker = 0;
-    double dTotal = 0.0;
-    for (int i = 0; i < nUnmarked; ++i) {
-        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
-        const double p = ahppaths::Power(pPaths, nBand, i);
-        AHP_TRACE("(24a)\t[candidate]\tSSt DP%d SS=%s InflowPower=%e", i + 1, s.GetString(), p);
-        dTotal += p;
-    }
     AHP_TRACE("(24a)\t[candidate]\tSSt Total InflowPower=%e", dTotal);
     const double c1 = 100.0 * ahppaths::Power(pPaths, nBand, 0) / dTotal;
     const double ck = 100.0 * ahppaths::Power(pPaths, nBand, k) / dTotal;

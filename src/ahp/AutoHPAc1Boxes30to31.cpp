@@ -333,15 +333,8 @@ int CAutoHP::AC1_BOX_315(tagAcBoxContext* pContext) {
         AHP_TRACE("(31-5)\texception occurs");
         return -2;
     }
-    CString s;
-    int nMarker = 0;
-    double dTotal = 0.0;
-    for (int i = 0; i < nUnmarked; ++i) {
-        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
-        const double p = ahppaths::Power(pPaths, nBand, i);
-        AHP_TRACE("(31-5)\tSSt DP%d SS=%s\tPower=%e", i, s.GetString(), p);
-        dTotal += p;
-    }
+    const double dTotal =
+        Ac1TracedInflowTotal(&m_logOutput, pPaths, nBand, nUnmarked, "(31-5)\tSSt DP%d SS=%s\tPower=%e", 0);
     AHP_TRACE("(31-5)\tSSt DP Total=%e", dTotal);
     const bool bYes = ahppaths::Power(pPaths, nBand, 1) >= 0.3 * dTotal;
     AHP_TRACE("(31-5)\tgo to %s", AcBoxYesNo(bYes));
