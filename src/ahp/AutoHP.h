@@ -66,7 +66,6 @@ public:
         IDS_AHP_MAX_ER_FACTOR = 7667,
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
-        IDS_AHP_STAGES_NOT_BUILT = 8234,
     };
     enum : UINT {  // the balance stage
         IDS_AHP_BALANCE_START = 7765,
@@ -130,8 +129,14 @@ public:
     // bands, the save and the error tables: 1 when it ran, 0 when it failed (the run fails with
     // its reason), -1 on abort.
     int P3_RemoveCLFDips();
-    // The stage processes of a band (process options 0 to 3).
+    // The stage processes of a band (process options 0 to 3) by the model type and the option:
+    // 0 when the run failed in them, else 1 (also after a stop).
     int RunStageBranch();
+    // The process option a run takes once it is prepared: 5 (the result update, the save, the
+    // error tables and P3), whatever its settings carry.
+    virtual int RunProcessOption() const;
+    // ST_SRC_GROUP and m_mapTargetValue made again from the copies taken at the start of the run.
+    void RestoreStructureGroups();
     // 1 when m_bTrInit is 0 and the name is the main target (exact comparison).
     int IsTargetSubsystem(LPCTSTR lpszName) const;
     // 1 when more sources of the model's results lie on the right side than on the left one.
@@ -788,6 +793,10 @@ public:
     // false (name empty) when the rank or node does not exist.
     static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
                             int& nMarker, bool bBase = true);
+    // The total inflow power of the first nRanks paths (up to the first path without a node), each
+    // path traced as pszLine with its number (from nFirstNumber), its first node and its power.
+    static double Ac1TracedInflowTotal(CDbgFile* pLog, CHSEADominantPathData* pPaths, int nBand, int nRanks,
+                                       const char* pszLine, int nFirstNumber);
     // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
     // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
     // connection the model lacks, -2 for an unset CLF, 1.
