@@ -23,7 +23,6 @@
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
-#include "platform/base/OleDateTime.h"
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
 #include "platform/com/AutomationEndpoint.h"
@@ -563,11 +562,6 @@ CString GetAppExpDataFolder() { return theApp.GetExpDataFolder(-1); }
 CString GetAppLogFolder() { return theApp.GetLogFilesFolder(); }
 CString GetAppWorkFolder() { return theApp.GetSystemFolder(); }
 CString GetTempFolder() { return theApp.GetLogFolder(); }
-
-CTime ToCTime(DATE date) {
-    COleDateTime dt(date);
-    return CTime(dt.GetYear(), dt.GetMonth(), dt.GetDay(), dt.GetHour(), dt.GetMinute(), dt.GetSecond(), -1);
-}
 
 BOOL IsOtherInstanceRunning() {
     // This instance registered first: no other one did.

@@ -341,10 +341,6 @@ CString GetAppLogFolder();      // the log-files folder
 CString GetAppWorkFolder();     // the work files folder
 CString GetTempFolder();        // the temporal files folder
 
-// ---- texts and numbers --------------------------------------------------------------------------
-// The local calendar time of an automation date (daylight saving decided by the system).
-CTime ToCTime(DATE date);
-
 // ---- other instances ------------------------------------------------------------------------
 // Whether another instance of the program has registered its application object as active.
 BOOL IsOtherInstanceRunning();
