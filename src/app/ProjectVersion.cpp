@@ -98,7 +98,7 @@ CString TreeValue(CMElement* pElement, LPCTSTR lpszPath, LPCTSTR lpszKey) {
 
 // The title on the first line of a database file ("#@" and the title), "N/A" otherwise.
 CString DatabaseTitle(LPCTSTR lpszFile) {
-    std::ifstream in(PathJoin(PathJoin(GetModuleDirectory(), "Database"), lpszFile).GetString());
+    std::ifstream in(PathJoin(PathJoin(GetProgramFolder(), "Database"), lpszFile).GetString());
     std::string line;
     if (!in || !std::getline(in, line)) return "N/A";
     if (!line.empty() && line.back() == '\r') line.pop_back();
