@@ -66,7 +66,6 @@ public:
         IDS_AHP_MAX_ER_FACTOR = 7667,
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
-        IDS_AHP_STAGES_NOT_BUILT = 8234,
     };
     enum : UINT {  // the balance stage
         IDS_AHP_BALANCE_START = 7765,
@@ -130,8 +129,11 @@ public:
     // bands, the save and the error tables: 1 when it ran, 0 when it failed (the run fails with
     // its reason), -1 on abort.
     int P3_RemoveCLFDips();
-    // The stage processes of a band (process options 0 to 3).
+    // The stage processes of a band (process options 0 to 3) by the model type and the option:
+    // 0 when the run failed in them, else 1 (also after a stop).
     int RunStageBranch();
+    // ST_SRC_GROUP and m_mapTargetValue made again from the copies taken at the start of the run.
+    void RestoreStructureGroups();
     // 1 when m_bTrInit is 0 and the name is the main target (exact comparison).
     int IsTargetSubsystem(LPCTSTR lpszName) const;
     // 1 when more sources of the model's results lie on the right side than on the left one.

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
@@ -32,6 +34,18 @@ constexpr UINT kAutoHPRunUnexpectedError = 8235;
 double AutoHPRunCentre(CSEAModelData* pModel, int nBand) {
     COctaveManager* pBands = pModel ? pModel->GetOctaveManager() : nullptr;
     return pBands ? pBands->GetFrequency(nBand) : 0.0;
+}
+
+using AutoHPRunGroups = std::vector<std::unique_ptr<CHSEASubsystemTable>>;
+
+// to := copies of the groups of from, in order.
+void AutoHPRunCopyGroups(const AutoHPRunGroups& from, AutoHPRunGroups& to) {
+    to.clear();
+    for (const auto& pGroup : from) {
+        auto pCopy = std::make_unique<CHSEASubsystemTable>();
+        pCopy->Copy(*pGroup);
+        to.push_back(std::move(pCopy));
+    }
 }
 
 const char* AutoHPRunModelTypeName(int nType) {
@@ -182,18 +196,16 @@ void CAutoHP::Main() {
     BackUpProject();
     WriteAHPParams();
     if (!InitProcess()) return;
-    PROCESS_OPTION = 5;
+    // The run takes the process option of its settings (0 to 3: the stage branch, 4 and above:
+    // P3 alone); a run whose settings carry none takes option 5.
+    if (PROCESS_OPTION < 0) PROCESS_OPTION = 5;
+    AHP_TRACE("PROCESS_OPTION=%d", PROCESS_OPTION);
 
     m_logLoopCheck.Close();
     const CString strLoopCheck = GetAHPLogPath("LoopCheck", m_strStamp);
     if (!strLoopCheck.IsEmpty() && m_logLoopCheck.Open(strLoopCheck, kAutoHPRunLogFlags)) m_logLoopCheck.SeekToEnd();
 
-    m_lstStSrcGroupOrg.clear();
-    for (const auto& pGroup : ST_SRC_GROUP) {
-        auto pCopy = std::make_unique<CHSEASubsystemTable>();
-        pCopy->Copy(*pGroup);
-        m_lstStSrcGroupOrg.push_back(std::move(pCopy));
-    }
+    AutoHPRunCopyGroups(ST_SRC_GROUP, m_lstStSrcGroupOrg);
     TargetValueListCopy(m_mapTargetValueOrg, m_mapTargetValue);
 
     for (std::size_t i = 0; i < FREQ.size() && !g_bAHPAbort.load(); ++i) {
@@ -249,7 +261,8 @@ void CAutoHP::BindWorkingObjects() {
     m_resultData.SetSSMgr(&m_ssMgr);
     m_updater.SetSSMgr(&m_ssMgr);
     m_updater.SetModelData(m_pModel);
-    m_updater.SetResultList(m_arrResultData);
+    // The updater recalculates the working list as the steps leave it.
+    m_updater.BindResultList(&m_arrResultData);
     m_nSrcSide = CalcSrcSide();
 }
 
@@ -305,11 +318,43 @@ void CAutoHP::BackUpProject() {
         AHP_TRACE("The project could not be copied to %s.", target.string().c_str());
 }
 
-// ---- the branches that later steps fill ---------------------------------------------------------
+// ---- the stage branch and the post-process ------------------------------------------------------
+
+void CAutoHP::RestoreStructureGroups() {
+    AutoHPRunCopyGroups(m_lstStSrcGroupOrg, ST_SRC_GROUP);
+    TargetValueListCopy(m_mapTargetValue, m_mapTargetValueOrg);
+}
 
 int CAutoHP::RunStageBranch() {
-    FailID(IDS_AHP_STAGES_NOT_BUILT);
-    return 0;
+    // A step before (P3 of the last band) may have given the updater a list of its own.
+    m_updater.BindResultList(&m_arrResultData);
+    const bool bSacs = GetModelType() == 2;
+    const bool bBelowAcFreq = AC_FREQ < 0 || m_nFreqIndex < AC_FREQ;
+    if (bSacs || PROCESS_OPTION == 0 || PROCESS_OPTION == 1 || PROCESS_OPTION == 3) {
+        StructureProcess();
+        // The acoustic stage keeps the structure groups and their target values only in the
+        // bands below AC_FREQ; from there on it runs without them, every target value 1.0.
+        if (bBelowAcFreq) {
+            RestoreStructureGroups();
+        } else {
+            ST_SRC_GROUP.clear();
+            ResetAllTargetValue(m_mapTargetValue, 1.0);
+        }
+        AcousticProcess();
+        RestoreStructureGroups();
+        if (bSacs) {
+            P2_Main();
+            return g_nAHPAbortCause.load() == kAHPAbortFailure ? 0 : 1;
+        }
+        if (bBelowAcFreq) {
+            m_updater.m_bBalanceMode = 1;
+            BalanceCorrectionProcess();
+            m_updater.m_bBalanceMode = 0;
+        }
+    }
+    if (!bSacs && (PROCESS_OPTION == 1 || PROCESS_OPTION == 2 || PROCESS_OPTION == 3)) P2_Main();
+    // A stop ends the band loop at its next test; only a failure ends it here.
+    return g_nAHPAbortCause.load() == kAHPAbortFailure ? 0 : 1;
 }
 
 int CAutoHP::P3_Main() {

@@ -1,5 +1,7 @@
 #include "import/ModelFace.h"
 
+#include <algorithm>
+
 #include "core/StringList.h"
 #include "import/ModelElement.h"
 #include "import/NeutralFile.h"
@@ -8,7 +10,8 @@
 IMPLEMENT_SERIAL(CModelFacet, CObject, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CModelFace, CObject, VERSIONABLE_SCHEMA | 2)
 
-void SerializeIDList(CArchive& ar, std::vector<int>& ids) {
+namespace {
+template <class Ids> void SerializeIDsOf(CArchive& ar, Ids& ids) {
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(ids.size());
         for (int id : ids) ar << static_cast<DWORD>(id);
@@ -22,6 +25,42 @@ void SerializeIDList(CArchive& ar, std::vector<int>& ids) {
         ar >> dw;
         ids.push_back(static_cast<int>(dw));
     }
+}
+}  // namespace
+
+void SerializeIDList(CArchive& ar, std::vector<int>& ids) { SerializeIDsOf(ar, ids); }
+void SerializeIDList(CArchive& ar, CModelIdList& ids) { SerializeIDsOf(ar, ids); }
+
+// ---- CModelIdList -------------------------------------------------------------------------------
+
+void CModelIdList::assign(const int* pFirst, const int* pLast) {
+    const std::size_t n = static_cast<std::size_t>(pLast - pFirst);
+    m_nSize = 0;
+    reserve(n);
+    std::copy(pFirst, pLast, data());
+    m_nSize = static_cast<std::uint32_t>(n);
+}
+
+bool CModelIdList::Equal(const CModelIdList& a, const int* pOther, std::size_t nOther) {
+    return a.size() == nOther && std::equal(a.begin(), a.end(), pOther);
+}
+
+void CModelIdList::Grow(std::size_t nCapacity) {
+    int* pNew = new int[nCapacity];
+    std::copy(begin(), end(), pNew);
+    delete[] m_pHeap;
+    m_pHeap = pNew;
+    m_nCapacity = static_cast<std::uint32_t>(nCapacity);
+}
+
+void CModelIdList::Take(CModelIdList& other) noexcept {
+    m_pHeap = other.m_pHeap;
+    m_nSize = other.m_nSize;
+    m_nCapacity = other.m_nCapacity;
+    if (!m_pHeap) std::copy(other.m_inline, other.m_inline + other.m_nSize, m_inline);
+    other.m_pHeap = nullptr;
+    other.m_nSize = 0;
+    other.m_nCapacity = kInline;
 }
 
 int ShellTypeFromKeyword(std::string_view keyword) {
@@ -108,8 +147,6 @@ BOOL CModelFace::ReadNeutral(CHSEAStringList& lines) {
                     m_strNegativeTrim = CString(tokens[1]);
             }
         } else if (eSection == ESection::nodes && first != "}") {
-            // Most faces are quadrilaterals: one block for their corners instead of three.
-            if (m_nodeIDs.capacity() == 0) m_nodeIDs.reserve(4);
             m_nodeIDs.push_back(NeutralAtoi(first));
         }
         if (nDepth < 1) return TRUE;

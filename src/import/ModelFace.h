@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -45,6 +47,86 @@ private:
     std::vector<int> m_nodeIDs;
 };
 
+// The node ids of a face: a list of ints that keeps the first few in the list itself, so a
+// face of up to four corners takes no heap block for them. It reads, compares, converts and
+// assigns as a std::vector<int>.
+class CModelIdList {
+public:
+    using value_type = int;
+    using size_type = std::size_t;
+    using iterator = int*;
+    using const_iterator = const int*;
+    using reference = int&;
+    using const_reference = const int&;
+
+    CModelIdList() = default;
+    CModelIdList(std::initializer_list<int> ids) { assign(ids.begin(), ids.end()); }
+    CModelIdList(const std::vector<int>& ids) { assign(ids.data(), ids.data() + ids.size()); }
+    CModelIdList(const CModelIdList& other) { assign(other.begin(), other.end()); }
+    CModelIdList(CModelIdList&& other) noexcept { Take(other); }
+    ~CModelIdList() { delete[] m_pHeap; }
+    CModelIdList& operator=(const CModelIdList& other) {
+        if (this != &other) assign(other.begin(), other.end());
+        return *this;
+    }
+    CModelIdList& operator=(CModelIdList&& other) noexcept {
+        if (this != &other) {
+            delete[] m_pHeap;
+            Take(other);
+        }
+        return *this;
+    }
+    CModelIdList& operator=(const std::vector<int>& ids) {
+        assign(ids.data(), ids.data() + ids.size());
+        return *this;
+    }
+    CModelIdList& operator=(std::initializer_list<int> ids) {
+        assign(ids.begin(), ids.end());
+        return *this;
+    }
+    operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
+
+    std::size_t size() const { return m_nSize; }
+    std::size_t capacity() const { return m_nCapacity; }
+    bool empty() const { return m_nSize == 0; }
+    int* data() { return m_pHeap ? m_pHeap : m_inline; }
+    const int* data() const { return m_pHeap ? m_pHeap : m_inline; }
+    int* begin() { return data(); }
+    int* end() { return data() + m_nSize; }
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + m_nSize; }
+    int& operator[](std::size_t i) { return data()[i]; }
+    const int& operator[](std::size_t i) const { return data()[i]; }
+    int& front() { return data()[0]; }
+    const int& front() const { return data()[0]; }
+    int& back() { return data()[m_nSize - 1]; }
+    const int& back() const { return data()[m_nSize - 1]; }
+
+    void clear() { m_nSize = 0; }
+    void reserve(std::size_t n) {
+        if (n > m_nCapacity) Grow(n);
+    }
+    void push_back(int id) {
+        if (m_nSize == m_nCapacity) Grow(m_nCapacity * 2);
+        data()[m_nSize++] = id;
+    }
+    void assign(const int* pFirst, const int* pLast);
+
+    friend bool operator==(const CModelIdList& a, const CModelIdList& b) { return Equal(a, b.data(), b.size()); }
+    friend bool operator==(const CModelIdList& a, const std::vector<int>& b) { return Equal(a, b.data(), b.size()); }
+
+private:
+    static constexpr std::uint32_t kInline = 4;
+    static bool Equal(const CModelIdList& a, const int* pOther, std::size_t nOther);
+    void Grow(std::size_t nCapacity);
+    void Take(CModelIdList& other) noexcept;
+
+    int m_inline[kInline];
+    int* m_pHeap = nullptr;  // null while the ids fit in m_inline
+    std::uint32_t m_nSize = 0;
+    std::uint32_t m_nCapacity = kInline;
+};
+
 class CModelFace : public CObject {
     DECLARE_SERIAL(CModelFace)
 public:
@@ -69,8 +151,8 @@ public:
     void SetNumberOfRings(int n) { m_nRings = n; }
     const std::array<int, 3>& GetCornerIndices() const { return m_corners; }
     void SetCornerIndices(int i, int j, int k) { m_corners = {i, j, k}; }
-    const std::vector<int>& GetNodeIDs() const { return m_nodeIDs; }
-    std::vector<int>& GetNodeIDs() { return m_nodeIDs; }
+    const CModelIdList& GetNodeIDs() const { return m_nodeIDs; }
+    CModelIdList& GetNodeIDs() { return m_nodeIDs; }
     const std::vector<int>& GetFacetIDs() const { return m_facetIDs; }
     std::vector<int>& GetFacetIDs() { return m_facetIDs; }
 
@@ -96,7 +178,7 @@ private:
     CString m_strNegativeTrim;
     int m_nRings = 0;
     std::array<int, 3> m_corners{};
-    std::vector<int> m_nodeIDs;
+    CModelIdList m_nodeIDs;
     std::vector<int> m_facetIDs;
 };
 
@@ -106,3 +188,4 @@ int ShellTypeFromKeyword(std::string_view keyword);
 
 // Archive helpers for lists of ids: DWORD count (checked against the data left), DWORD ids.
 void SerializeIDList(CArchive& ar, std::vector<int>& ids);
+void SerializeIDList(CArchive& ar, CModelIdList& ids);

@@ -1,5 +1,7 @@
 #include "import/ModelSubsystem.h"
 
+#include <new>
+
 #include "core/ElementKinds.h"
 #include "core/StringList.h"
 #include "core/SubsystemTable.h"
@@ -268,22 +270,62 @@ void CModelCavity::Serialize(CArchive& ar) {
 
 CModelSubsystemSet::CModelSubsystemSet(CMElement* pModel) : CMElement("Subsystems", pModel, nKind) {}
 
+// Faces made in place, in the order they were made; each is destroyed with its block.
+struct CModelSubsystemSet::CFaceBlock {
+    static constexpr std::size_t kFaces = 1024;
+    alignas(CModelFace) unsigned char bytes[kFaces * sizeof(CModelFace)];
+    std::size_t nUsed = 0;
+
+    CModelFace* At(std::size_t i) { return std::launder(reinterpret_cast<CModelFace*>(bytes) + i); }
+    ~CFaceBlock() {
+        for (std::size_t i = 0; i < nUsed; i++) At(i)->~CModelFace();
+    }
+};
+
 CModelSubsystemSet::~CModelSubsystemSet() = default;
 
 CModelFace* CModelSubsystemSet::GetFace(int nIndex) const {
-    return static_cast<unsigned>(nIndex) < m_faces.size() ? m_faces[static_cast<std::size_t>(nIndex)].get() : nullptr;
+    return static_cast<unsigned>(nIndex) < m_faces.size() ? m_faces[static_cast<std::size_t>(nIndex)] : nullptr;
 }
 
 void CModelSubsystemSet::AddFace(CModelFace* pFace) {
     if (!pFace) return;
-    m_faces.emplace_back(pFace);
+    m_handedInFaces.emplace_back(pFace);
+    m_faces.push_back(pFace);
     m_bFaceIndexStale = true;
 }
 
+CModelFace* CModelSubsystemSet::MakeFace(int nID) {
+    if (m_faceBlocks.empty() || m_faceBlocks.back()->nUsed == CFaceBlock::kFaces)
+        m_faceBlocks.emplace_back(new CFaceBlock);  // its faces are made one by one
+    CFaceBlock& block = *m_faceBlocks.back();
+    CModelFace* pFace = new (block.bytes + block.nUsed * sizeof(CModelFace)) CModelFace(nID);
+    block.nUsed++;
+    return pFace;
+}
+
+void CModelSubsystemSet::AppendMadeFace(CModelFace* pFace) {
+    m_faces.push_back(pFace);
+    m_bFaceIndexStale = true;
+}
+
+void CModelSubsystemSet::DropMadeFace() {
+    CFaceBlock& block = *m_faceBlocks.back();
+    block.At(--block.nUsed)->~CModelFace();
+}
+
+void CModelSubsystemSet::RemoveAllFaces() {
+    m_faces.clear();
+    m_faceBlocks.clear();
+    m_handedInFaces.clear();
+    m_faceIndex.Clear();
+    m_bFaceIndexStale = false;
+}
+
 CModelFace* CModelSubsystemSet::NewFace(int nShape) {
-    auto* pFace = new CModelFace(GetFaceCount() + 1);
+    CModelFace* pFace = MakeFace(GetFaceCount() + 1);
     pFace->SetShape(nShape);
-    AddFace(pFace);
+    AppendMadeFace(pFace);
     return pFace;
 }
 
@@ -300,7 +342,7 @@ void CModelSubsystemSet::AddFacet(CModelFacet* pFacet) {
 CModelFace* CModelSubsystemSet::FindFace(int nID) const {
     if (m_bFaceIndexStale) BuildFaceIndex();
     const int i = m_faceIndex.Find(nID);
-    return i >= 0 ? m_faces[static_cast<std::size_t>(i)].get() : nullptr;
+    return i >= 0 ? m_faces[static_cast<std::size_t>(i)] : nullptr;
 }
 
 void CModelSubsystemSet::BuildFaceIndex() const {
@@ -359,10 +401,20 @@ BOOL CModelSubsystemSet::ReadNeutral(CHSEAStringList& lines) {
 BOOL CModelSubsystemSet::ReadNeutralFaces(CHSEAStringList& lines) {
     lines.ResetPosition();
     CString strName;
-    while (NeutralLinesFindBlock(lines, "FACE", strName)) {
-        auto pFace = std::make_unique<CModelFace>(NeutralAtoi(strName.str()));
-        if (!pFace->ReadNeutral(lines)) return FALSE;
-        AddFace(pFace.release());
+    for (;;) {
+        int nID;
+        if (std::string_view name; NeutralLinesReadBlockStartHere(lines, "FACE", name))
+            nID = NeutralAtoi(name);  // the next face right after the last one
+        else if (NeutralLinesFindBlock(lines, "FACE", strName))
+            nID = NeutralAtoi(strName.str());
+        else
+            break;
+        CModelFace* pFace = MakeFace(nID);
+        if (!pFace->ReadNeutral(lines)) {
+            DropMadeFace();
+            return FALSE;
+        }
+        AppendMadeFace(pFace);
     }
     return TRUE;
 }
@@ -406,13 +458,11 @@ void CModelSubsystemSet::Serialize(CArchive& ar) {
         ar << static_cast<DWORD>(m_facets.size());
         for (const auto& p : m_facets) ar.WriteObject(p.get());
         ar << static_cast<DWORD>(m_faces.size());
-        for (const auto& p : m_faces) ar.WriteObject(p.get());
+        for (CModelFace* p : m_faces) ar.WriteObject(p);
     } else {
         m_facets.clear();
-        m_faces.clear();
+        RemoveAllFaces();
         m_facetIndex.clear();
-        m_faceIndex.Clear();
-        m_bFaceIndexStale = false;
         if (nSchema >= 2 && nSchema != static_cast<UINT>(-1)) {
             DWORD n = ReadCheckedCount(ar, 2);
             for (DWORD i = 0; i < n; i++)

@@ -154,9 +154,22 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
-    std::vector<std::unique_ptr<CModelFacet>> m_facets;
-    std::vector<std::unique_ptr<CModelFace>> m_faces;
+    // A face of the set's own storage with the id, not yet in the set: AppendMadeFace adds it,
+    // DropMadeFace gives its place back.
+    CModelFace* MakeFace(int nID);
+    void AppendMadeFace(CModelFace* pFace);
+    void DropMadeFace();
+    void RemoveAllFaces();
     void BuildFaceIndex() const;
+
+    std::vector<std::unique_ptr<CModelFacet>> m_facets;
+    // The faces in file order. Those the set makes itself live in blocks of faces made in
+    // place as they are needed (one heap block per block, addresses that never move); those
+    // handed in are owned one by one.
+    struct CFaceBlock;
+    std::vector<CModelFace*> m_faces;
+    std::vector<std::unique_ptr<CFaceBlock>> m_faceBlocks;
+    std::vector<std::unique_ptr<CModelFace>> m_handedInFaces;
 
     mutable CIdIndex m_faceIndex;  // id -> first position; stale while m_bFaceIndexStale
     mutable bool m_bFaceIndexStale = false;

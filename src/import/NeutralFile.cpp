@@ -598,6 +598,49 @@ int NeutralLinesReadTokensSlow(CHSEAStringList& lines, CNeutralTokenList& tokens
     return tokens.Tokenize(line);
 }
 
+namespace {
+
+// The first place of the text in the bytes; null when it is not there. Keywords share their
+// first characters with many other words ("_" in "_CONNECTION", capitals), so the search looks
+// for the first and the last character at their distance, sixteen places at a time, and compares
+// the rest only where both are found.
+const void* FindText(const char* p, std::size_t n, std::string_view text) {
+    const std::size_t m = text.size();
+    if (m == 1) return std::memchr(p, text[0], n);
+    if (m > n) return nullptr;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(text[0]), last = _mm_set1_epi8(text[m - 1]);
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + m - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; mask; mask &= mask - 1) {
+            const std::size_t nAt = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (std::memcmp(p + nAt + 1, text.data() + 1, m - 2) == 0) return p + nAt;
+        }
+    }
+#endif
+    const std::size_t nAt = std::string_view(p + i, n - i).find(text);
+    return nAt != std::string_view::npos ? p + i + nAt : nullptr;
+}
+
+// The line from nPos on whose bytes (up to its line feed) hold the offset: the lines are walked
+// while the offset is near, and searched by halving beyond.
+std::size_t LineOfOffset(const std::vector<CHSEAStringList::CSpan>& spans, std::size_t nCount, std::size_t nPos,
+                         std::size_t nOffset) {
+    for (int i = 0; i < 8; i++) {
+        if (nPos + 1 >= nCount || spans[nPos + 1].nStart > nOffset) return nPos;
+        nPos++;
+    }
+    // The first line after nPos that starts beyond the offset, then the one before it.
+    auto it = std::upper_bound(spans.begin() + static_cast<long>(nPos) + 1, spans.begin() + static_cast<long>(nCount), nOffset,
+                               [](std::size_t nAt, const CHSEAStringList::CSpan& span) { return nAt < span.nStart; });
+    return static_cast<std::size_t>(it - spans.begin()) - 1;
+}
+
+}  // namespace
+
 BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
     const UINT nCount = static_cast<UINT>(lines.GetCount());
     UINT nPos = lines.GetPosition();
@@ -611,19 +654,13 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
         const std::size_t nSize = pText->size();
         for (;;) {
             const void* pHit = nullptr;
-            if (nFrom < nSize) {
-                // A keyword is short and its next line near: the search for its first character
-                // costs less than a general substring search, which first builds its tables.
-                const std::string_view rest(pData + nFrom, nSize - nFrom);
-                const std::size_t nAt = text.size() == 1 ? rest.find(text[0]) : rest.find(text);
-                if (nAt != std::string_view::npos) pHit = rest.data() + nAt;
-            }
+            if (nFrom < nSize) pHit = FindText(pData + nFrom, nSize - nFrom, text);
             if (!pHit) {
                 lines.SetPosition(nCount);
                 return FALSE;
             }
             const std::size_t nHit = static_cast<std::size_t>(static_cast<const char*>(pHit) - pData);
-            while (nPos + 1 < nCount && spans[nPos + 1].nStart <= nHit) nPos++;
+            nPos = static_cast<UINT>(LineOfOffset(spans, nCount, nPos, nHit));
             if (nHit + text.size() <= spans[nPos].nStart + spans[nPos].nLength) {
                 lines.SetPosition(nPos);
                 return TRUE;
@@ -639,28 +676,40 @@ BOOL NeutralLinesSkipLinesWithout(CHSEAStringList& lines, LPCTSTR lpszText) {
     return nPos < nCount;
 }
 
-BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
-    if (CNeutralIndex* pIndex = GetIndex(lines)) {
-        const int nPos = static_cast<int>(lines.GetPosition());
-        // The first block start at or after the cursor: next to the last one found, as a rule.
-        const std::vector<int>& starts = pIndex->blockStarts;
-        std::size_t h = std::min(pIndex->nHint, starts.size());
-        const bool bNear = (h == 0 || starts[h - 1] < nPos) && (h == starts.size() || starts[h] >= nPos);
-        auto it = bNear ? starts.begin() + static_cast<long>(h) : std::lower_bound(starts.begin(), starts.end(), nPos);
-        pIndex->nHint = static_cast<std::size_t>(it - starts.begin()) + 1;
-        if (it == starts.end() || nPos >= lines.GetCount()) {
-            lines.SetPosition(static_cast<UINT>(std::max(nPos, lines.GetCount())));
-            tokens.RemoveAll();
-            return FALSE;
-        }
-        pIndex->Bind(static_cast<std::size_t>(*it), tokens);
-        lines.CHSEAStringList::SetPosition(static_cast<UINT>(*it + 1));
-        return TRUE;
-    }
+namespace {
+
+// Lines kept as strings: the lines with a "{" are tokenized.
+__attribute__((noinline)) BOOL ReadBlockStartOfStrings(CHSEAStringList& lines, CNeutralTokenList& tokens) {
     while (NeutralLinesSkipLinesWithout(lines, "{"))
         if (NeutralLinesReadTokens(lines, tokens) == 3 && tokens[2] == "{") return TRUE;
     tokens.RemoveAll();
     return FALSE;
+}
+
+}  // namespace
+
+BOOL NeutralLinesReadBlockStart(CHSEAStringList& lines, CNeutralTokenList& tokens) {
+    CNeutralIndex* pIndex = GetIndex(lines);
+    if (!pIndex) return ReadBlockStartOfStrings(lines, tokens);
+    // The index is of these lines: it has as many lines as the list.
+    const int nCount = static_cast<int>(pIndex->nLines);
+    const int nPos = static_cast<int>(lines.GetPosition());
+    // The first block start at or after the cursor: next to the last one found, as a rule.
+    const int* pStarts = pIndex->blockStarts.data();
+    const std::size_t nStarts = pIndex->blockStarts.size();
+    std::size_t h = std::min(pIndex->nHint, nStarts);
+    if (!((h == 0 || pStarts[h - 1] < nPos) && (h == nStarts || pStarts[h] >= nPos)))
+        h = static_cast<std::size_t>(std::lower_bound(pStarts, pStarts + nStarts, nPos) - pStarts);
+    pIndex->nHint = h + 1;
+    if (h == nStarts || nPos >= nCount) {
+        lines.SetPosition(static_cast<UINT>(std::max(nPos, nCount)));
+        tokens.RemoveAll();
+        return FALSE;
+    }
+    const int nLine = pStarts[h];
+    pIndex->Bind(static_cast<std::size_t>(nLine), tokens);
+    lines.CHSEAStringList::SetPosition(static_cast<UINT>(nLine + 1));
+    return TRUE;
 }
 
 BOOL NeutralLinesFindKeywordValue(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strValue) {
@@ -695,9 +744,15 @@ BOOL NeutralLinesFindDouble(CHSEAStringList& lines, LPCTSTR lpszKeyword, double&
 }
 
 BOOL NeutralLinesFindBlock(CHSEAStringList& lines, LPCTSTR lpszKeyword, CString& strName) {
+    // When the cursor's line is the keyword, a name and "{", that line is the match.
+    GetIndex(lines);  // made at the first use
+    if (std::string_view name; NeutralLinesReadBlockStartHere(lines, lpszKeyword ? lpszKeyword : "", name)) {
+        strName = CString(name);
+        return TRUE;
+    }
     strName.Empty();
-    int nState = 0;
     CNeutralTokenList tokens;
+    int nState = 0;
     int n;
     for (;;) {
         // Before the keyword, lines without it are of no interest.

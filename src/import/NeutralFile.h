@@ -165,6 +165,31 @@ inline int NeutralLinesReadTokens(CHSEAStringList& lines, CNeutralTokenList& tok
     return NeutralLinesReadTokensSlow(lines, tokens);
 }
 
+// When the cursor's line is a block start of the keyword with a name (the keyword, a name that
+// begins with neither "{" nor "}", and a token that begins with "{", the whole line), as
+// NeutralLinesFindBlock would find it there: TRUE with the name (a view into the lines) and the
+// cursor after the line. Blocks of one kind follow each other, as a rule, so their readers look
+// here first.
+inline BOOL NeutralLinesReadBlockStartHere(CHSEAStringList& lines, std::string_view keyword, std::string_view& name) {
+    const std::shared_ptr<void>* pCache = lines.GetTextCache();
+    if (!pCache || !*pCache) return FALSE;
+    const CNeutralLineTable& table = *static_cast<const CNeutralLineTable*>(pCache->get());
+    const UINT nPos = lines.GetPosition();
+    if (nPos >= table.nLines) return FALSE;
+    const std::uint32_t nFirst = table.pLineFirst[nPos];
+    if ((nFirst & CNeutralLineTable::kSlow) || (table.pLineFirst[nPos + 1] & ~CNeutralLineTable::kSlow) - nFirst != 3)
+        return FALSE;
+    const std::uint32_t* pStarts = table.pStarts + nFirst;
+    const std::uint32_t* pEnds = table.pEnds + nFirst;
+    const char* p = table.pText;
+    if (std::string_view(p + pStarts[0], pEnds[0] - pStarts[0]) != keyword || p[pStarts[1]] == '{' ||
+        p[pStarts[1]] == '}' || p[pStarts[2]] != '{')
+        return FALSE;
+    name = std::string_view(p + pStarts[1], pEnds[1] - pStarts[1]);
+    lines.CHSEAStringList::SetPosition(nPos + 1);
+    return TRUE;
+}
+
 // Moves the cursor to the next line that contains the text: the lines passed over cannot hold a
 // token equal to it (nor one that contains it). FALSE at the end of the lines. Scans that look
 // for one keyword use it to pass over the bulk of a large file without tokenizing it.

@@ -240,7 +240,7 @@ CUpdateLog* CAHPModelUpdater::Update(CUpdateLog* pLog, LPCTSTR lpszLabel, int nR
         const UPDATE* u = pLog->GetUpdate(i);
         CDbgFile::Trace(m_pTrace.get(), "%s\t%c\t%g\t%s\t%s\t%.5e\t%.5e\t%d\t%d\t%d\t%d", strLabel.GetString(),
                         TypeLetter(u->Type), BandFrequency(u->Band), u->Name1.GetString(), u->Name2.GetString(),
-                        u->OldValue, u->NewValue, nMip, static_cast<int>(m_Results.size()), static_cast<int>(dwRecalc),
+                        u->OldValue, u->NewValue, nMip, static_cast<int>(GetResultList().size()), static_cast<int>(dwRecalc),
                         static_cast<int>(timeGetTime() - dwStart));
     }
     m_pLastUpdate = pLog;
@@ -297,7 +297,7 @@ int CAHPModelUpdater::ApplyLog(CUpdateLog* pLog, int nRecalc) {
     m_pModel->Recompute();
     if (auto* pHybrid = dynamic_cast<CHSEAModelData*>(m_pModel)) pHybrid->CheckEtaMatrix(FALSE, 0, FALSE);
     if (nRecalc) {
-        for (CHSEAResultData* r : m_Results)
+        for (CHSEAResultData* r : GetResultList())
             if (r && r->GetAutoRecalc()) r->Update(FALSE);
     }
     // The caller's records see the old values the model filled in; a record the model refused
@@ -352,7 +352,7 @@ UPDATE* CAHPModelUpdater::GetLastUpdateOf(int nUpdateNumber) const {
 // ---- reads ------------------------------------------------------------------------------------
 
 int CAHPModelUpdater::HasNegativeEnergy() const {
-    for (CHSEAResultData* r : m_Results) {
+    for (CHSEAResultData* r : GetResultList()) {
         CHSEAVectorFunction* pEnergy = r ? r->GetModalEnergy(FALSE) : nullptr;
         if (!pEnergy || m_nBand < 0) continue;
         for (UINT s = 0; s < pEnergy->GetSubsystemCount(); ++s) {
@@ -449,7 +449,7 @@ double CAHPModelUpdater::CalcTrialIDlfSeries(const CHSEASubsystemTable& first, c
 void CAHPModelUpdater::RecalcResults(int nMip, const CHSEASubsystemTable* pFirst, const CHSEASubsystemTable* pSecond) {
     IHSEAExperimentalData* pExp = GetProjectExperimentalData();
     const int nBands = m_pModel && m_pModel->GetOctaveManager() ? m_pModel->GetOctaveManager()->GetCount() : 0;
-    for (CHSEAResultData* r : m_Results) {
+    for (CHSEAResultData* r : GetResultList()) {
         if (!r) continue;
         if (pFirst && pSecond) {
             CHSEASubsystemTable sources;

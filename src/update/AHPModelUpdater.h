@@ -38,14 +38,24 @@ public:
     CAHPModelUpdater(const CAHPModelUpdater&) = delete;
     CAHPModelUpdater& operator=(const CAHPModelUpdater&) = delete;
 
+    // Set by the automatic hybrid process while its balance stage runs; no update reads it.
+    int m_bBalanceMode = 0;
+
     // ---- set-up -----------------------------------------------------------------------------
     void SetFreqIndex(int nBand) { m_nBand = nBand; }
     int GetFreqIndex() const { return m_nBand; }
     void SetSSMgr(CSSMgr* pMap) { m_pMap = pMap; }
     void SetModelData(CSEAModelData* pModel) { m_pModel = pModel; }
     CSEAModelData* GetModelData() const { return m_pModel; }
-    void SetResultList(std::vector<CHSEAResultData*> results) { m_Results = std::move(results); }
-    const std::vector<CHSEAResultData*>& GetResultList() const { return m_Results; }
+    void SetResultList(std::vector<CHSEAResultData*> results) {
+        m_Results = std::move(results);
+        m_pBoundResults = nullptr;
+    }
+    // The results of each update are then those of the caller's list as it stands at the update
+    // (the automatic process's working list, which its stages refill), until a list of its own is
+    // set again; null unbinds it.
+    void BindResultList(const std::vector<CHSEAResultData*>* pResults) { m_pBoundResults = pResults; }
+    const std::vector<CHSEAResultData*>& GetResultList() const { return m_pBoundResults ? *m_pBoundResults : m_Results; }
     void SetAffectedResultsOnly(int nFlag) { m_nAffectedOnly = nFlag; }
     int GetAffectedResultsOnly() const { return m_nAffectedOnly; }
     int GetRepeatLimit() const { return m_nRepeatLimit; }
@@ -117,6 +127,7 @@ private:
     CSSMgr* m_pMap = nullptr;
     CSEAModelData* m_pModel = nullptr;
     std::vector<CHSEAResultData*> m_Results;
+    const std::vector<CHSEAResultData*>* m_pBoundResults = nullptr;
     CHSEASubsystemTable m_NetworkNames;
     int m_nAffectedOnly = 0;
     int m_nRepeatLimit = kRepeatLimit;

@@ -184,7 +184,7 @@ TEST(AutoHPRun, FullModelRunsEveryChosenBandAndChangesNoClf) {
     EXPECT_EQ(run.f.LogFiles("Output_").size(), 1u);
 }
 
-TEST(AutoHPRun, FlagFileSkipsTheSaveAndTheModelCheckAndEveryOptionRunsTheOptionFivePath) {
+TEST(AutoHPRun, FlagFileSkipsTheStagesTheSaveAndTheModelCheck) {
     AutoHPRun run;
     std::ofstream(run.f.folder / "SaveSSErr.flg") << "";
     CAutoHP ahp(&run.owner);
@@ -199,7 +199,53 @@ TEST(AutoHPRun, FlagFileSkipsTheSaveAndTheModelCheckAndEveryOptionRunsTheOptionF
     const std::string loop = RunFile(run.f.LogFiles("LoopCheck_").at(0));
     EXPECT_NE(loop.find("Freq=1000"), std::string::npos);
     EXPECT_EQ(loop.find("Structure"), std::string::npos);
-    EXPECT_EQ(ahp.PROCESS_OPTION, 5);
+    EXPECT_EQ(ahp.PROCESS_OPTION, 0);
+}
+
+// The stages a band runs, by model type and process option: what each stage leaves in the run's
+// status lines and process log.
+TEST(AutoHPRun, TheProcessOptionOfTheSettingsChoosesTheStagesOfEachBand) {
+    struct Case {
+        bool sacs;
+        int option;  // -1: none set
+        int acFreq;
+        bool structure, acoustic, balance, p2, p3;
+    };
+    const std::string strStructure = RunText(CAutoHP::IDS_AHP_ST_START), strAcoustic = RunText(CAutoHP::IDS_AHP_AC_START);
+    const std::string strBalance = RunText(CAutoHP::IDS_AHP_BALANCE_START), strP2 = RunText(CAutoHP::IDS_AHP_P2_START);
+    for (const Case& c : {Case{true, 0, -1, true, true, false, true, false}, Case{true, 2, -1, true, true, false, true, false},
+                          Case{true, 3, -1, true, true, false, true, true}, Case{true, 5, -1, false, false, false, false, true},
+                          Case{true, -1, -1, false, false, false, false, true},
+                          Case{false, 0, -1, true, true, true, false, false}, Case{false, 1, -1, true, true, true, true, false},
+                          Case{false, 3, -1, true, true, true, true, false}, Case{false, 2, -1, false, false, false, true, false},
+                          Case{false, 4, -1, false, false, false, false, false},
+                          // From the band of AC_FREQ on the balance stage is left out.
+                          Case{false, 0, 1, true, true, false, false, false}}) {
+        const std::string name = std::string(c.sacs ? "SACS" : "FULL") + " option " + std::to_string(c.option) +
+                                 " AC_FREQ " + std::to_string(c.acFreq);
+        AutoHPRun run;
+        CAutoHP ahp(&run.owner);
+        run.Configure(ahp, c.sacs ? run.f.sacs : run.f.full, {1});
+        ahp.PROCESS_OPTION = c.option;
+        ahp.AC_FREQ = c.acFreq;
+        ahp.TARGET_REPEAT_COUNT = ahp.ST_REPEAT_COUNT = ahp.AC_REPEAT_COUNT = 1;
+        run.Run(ahp);
+        EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202})) << name;
+        EXPECT_EQ(run.owner.Lines().back(), RunText(7773)) << name << ": " << ahp.GetFailure().str();
+        EXPECT_EQ(ahp.PROCESS_OPTION, c.option < 0 ? 5 : c.option) << name;
+        const std::vector<std::string> lines = run.owner.Lines();
+        const auto shown = [&](const std::string& text) {
+            return std::find(lines.begin(), lines.end(), text) != lines.end();
+        };
+        EXPECT_EQ(shown(strStructure), c.structure) << name;
+        EXPECT_EQ(shown(strAcoustic), c.acoustic) << name;
+        EXPECT_EQ(shown(strBalance), c.balance) << name;
+        EXPECT_EQ(shown(strP2), c.p2) << name;
+        EXPECT_EQ(run.Output().find("-> P3_Main") != std::string::npos, c.p3) << name;
+        // The band ends with its result update and error tables in every case.
+        EXPECT_NE(run.Output().find("Freq=630 end"), std::string::npos) << name;
+        EXPECT_TRUE(run.HasErrorTable("P-L-F", 1)) << name;
+    }
 }
 
 TEST(AutoHPRun, UnsavedProjectIsNotSavedAndTheProjectFileIsCopiedAtTheStart) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/AppSystemContext.h"
 #include "app/ModelWindows.h"
@@ -654,13 +656,38 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
     d.CallMethod("AbortAHP");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (CDlgAutoHP::FindForModel(model) && std::chrono::steady_clock::now() < until) {
-        AfxPumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // One message at a time, so that the dialog's last status line is seen before it closes.
+    std::string strLastStatus;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(model)) {
+        strLastStatus = pDlg->m_strStatus.str();
+        if (std::chrono::steady_clock::now() > until) break;
+        MSG msg;
+        if (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) AfxPumpMessage();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
+    CString strStopped;
+    strStopped.LoadString(CAutoHP::IDS_AHP_STOPPED);
+    EXPECT_EQ(strLastStatus, strStopped.str());
+    EXPECT_EQ(GetAHPRunModel(), nullptr);  // no worker is left
+
+    // The model runs again, to its end: the dialog stays open with the finish line.
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
+    CDlgAutoHP* pDlg = CDlgAutoHP::FindForModel(model);
+    ASSERT_NE(pDlg, nullptr);
+    const auto finished = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pDlg->IsRunActive() && std::chrono::steady_clock::now() < finished) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    AfxPumpMessages();
+    EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
+    CString strFinished;
+    strFinished.LoadString(CAutoHP::IDS_AHP_FINISHED);
+    EXPECT_EQ(pDlg->m_strStatus.str(), strFinished.str());
     CModelWindows::CloseAll(model);
 }
 

@@ -14,6 +14,7 @@
 #include "import/ModelNode.h"
 #include "import/ModelSubsystem.h"
 #include "import/ModelXSection.h"
+#include "import/NeutralFile.h"
 
 using namespace kvtest;
 
@@ -323,6 +324,87 @@ TEST(ModelNodes, LookupsFindTheFirstNodeOfAnIdInAnyOrder) {
     CHSEAStringList cut;
     for (const char* line : {"NODES {", "NODE {", "NODE_ID 1"}) cut.Add(line);
     EXPECT_FALSE(nodes.ReadNeutralBlock(cut));
+}
+
+// Faces read in the thousands, of 1 to 9 corners, past the first block of the set's storage: each
+// keeps its own ids, the shell's own face is numbered after them, the set stores and loads them
+// unchanged, and a face that the lines end inside is left out while the faces before it stay.
+TEST(ModelFaces, ManyFacesOfAnyCornerCountKeepTheirIds) {
+    const int nFaces = 2100;
+    auto cornersOf = [](int nFace) {
+        Ids ids;
+        for (int k = 0; k < 1 + nFace % 9; k++) ids.push_back(nFace * 10 + k);
+        return ids;
+    };
+    std::string text;
+    for (int f = 1; f <= nFaces; f++) {
+        text += "FACE\t" + std::to_string(f) + "\t{\r\n\tFLAT_PLATE\r\n\tNODES_LIST\t{\r\n";
+        for (int id : cornersOf(f)) text += "\t\t" + std::to_string(id) + "\r\n";
+        text += "\t}\r\n}\r\n";
+    }
+    const std::string shell = "FLAT_PLATE\t\"P\"\t{\r\n\tNODES_LIST\t{\r\n\t\t1\r\n\t\t2\r\n\t\t3\r\n\t\t4\r\n"
+                              "\t\t5\r\n\t}\r\n}\r\n";
+    CHSEAStringList lines;
+    NeutralLinesAppendText(lines, text + shell);
+    CModelSubsystemSet set;
+    ASSERT_TRUE(set.ReadNeutral(lines));
+    ASSERT_EQ(set.GetFaceCount(), nFaces + 1);
+    for (int f = 1; f <= nFaces; f++) {
+        ASSERT_EQ(set.GetFace(f - 1)->GetID(), f);
+        ASSERT_EQ(set.FindFace(f), set.GetFace(f - 1));
+        ASSERT_EQ(set.GetFace(f - 1)->GetNodeIDs(), cornersOf(f)) << f;
+    }
+    EXPECT_EQ(set.FindFace(nFaces + 1)->GetNodeIDs(), (Ids{1, 2, 3, 4, 5}));
+    const Bytes bytes = StoreObject(&set);
+    CObject* pLoaded = LoadObject(bytes, RUNTIME_CLASS(CModelSubsystemSet));
+    ASSERT_NE(pLoaded, nullptr);
+    auto* pSet = static_cast<CModelSubsystemSet*>(pLoaded);
+    ASSERT_EQ(pSet->GetFaceCount(), nFaces + 1);
+    EXPECT_EQ(pSet->FindFace(nFaces)->GetNodeIDs(), cornersOf(nFaces));
+    EXPECT_EQ(StoreObject(pSet), bytes);
+    pSet->ExternalRelease();
+
+    CHSEAStringList cut;
+    NeutralLinesAppendText(cut, text.substr(0, text.rfind("\t\t")));
+    CModelSubsystemSet partial;
+    EXPECT_FALSE(partial.ReadNeutral(cut));
+    ASSERT_EQ(partial.GetFaceCount(), nFaces - 1);
+    EXPECT_EQ(partial.FindFace(nFaces - 1)->GetNodeIDs(), cornersOf(nFaces - 1));
+    EXPECT_EQ(partial.FindFace(nFaces), nullptr);
+}
+
+// The ids of a face past the four it keeps in itself: copied, moved, assigned from a vector and
+// from a shorter or longer list, each equal to the vector of the same ids.
+TEST(ModelFaces, NodeIdListActsAsAVectorOfItsIds) {
+    for (int n : {0, 1, 4, 5, 9, 40}) {
+        Ids expected;
+        CModelIdList ids;
+        for (int i = 0; i < n; i++) {
+            expected.push_back(7 * i - 3);
+            ids.push_back(7 * i - 3);
+        }
+        EXPECT_EQ(ids, expected) << n;
+        EXPECT_EQ(std::vector<int>(ids), expected) << n;
+        CModelIdList copy(ids);
+        EXPECT_EQ(copy, ids) << n;
+        CModelIdList moved(std::move(copy));
+        EXPECT_EQ(moved, expected) << n;
+        EXPECT_TRUE(copy.empty()) << n;
+        copy.push_back(1);  // a moved-from list takes ids again
+        EXPECT_EQ(copy, (Ids{1})) << n;
+        for (const Ids& other : {Ids{}, Ids{5, 6}, Ids{1, 2, 3, 4, 5, 6, 7}}) {
+            CModelIdList assigned = moved;
+            assigned = other;
+            EXPECT_EQ(assigned, other) << n;
+            assigned = moved;
+            EXPECT_EQ(assigned, expected) << n;
+            CModelIdList& self = assigned;
+            assigned = self;
+            EXPECT_EQ(assigned, expected) << n;
+            assigned = CModelIdList(other);
+            EXPECT_EQ(assigned, other) << n;
+        }
+    }
 }
 
 }  // namespace

@@ -270,13 +270,77 @@ TEST(NeutralLines, FindBlockFollowsKeywordNameAndBraceOverLines) {
         {"OPTIONS", {"OPTIONS }", "other {"}, FALSE, "", 2},  // a "}" abandons the match
         {"OPTIONS", {"OPTIONS x y", "{"}, TRUE, "x", 2},
         {"OPTIONS", {"nothing"}, FALSE, "", 1},
+        // A block start on the cursor's line, and lines that only look like one.
+        {"FACE", {"FACE 7 {x", "FACE 8 {"}, TRUE, "7", 1},
+        {"FACE", {"FACE {1 {", "FACE 8 {"}, TRUE, "", 1},
+        {"FACE", {"FACE }1 {", "FACE 8 {"}, TRUE, "8", 2},
+        {"FACE", {"FACES 1 {", "FACE 8 {"}, TRUE, "8", 2},
+        {"FACE", {"NODE FACE {", "x {"}, TRUE, "", 1},
+        {"FACE", {"FACE \"a b\" {", "FACE 8 {"}, TRUE, "a b", 1},
+        {"FACE", {"FACE 7 }", "FACE 8 {"}, TRUE, "8", 2},
     };
-    for (const Case& c : cases) {
-        Fill(lines, c.lines);
-        CString name("junk");
-        EXPECT_EQ(NeutralLinesFindBlock(lines, c.keyword, name), c.found) << c.lines[0];
-        EXPECT_EQ(name, c.name) << c.lines[0];
-        EXPECT_EQ(lines.GetPosition(), c.cursor) << c.lines[0];
+    // The same from lines kept as strings and from lines kept as one text with its tokens.
+    for (bool bOneText : {false, true}) {
+        for (const Case& c : cases) {
+            if (bOneText) {
+                std::string text;
+                for (const char* line : c.lines) text += std::string(line) + "\r\n";
+                lines.RemoveAll();
+                NeutralLinesAppendText(lines, std::move(text));
+                lines.ResetPosition();
+                ASSERT_NE(lines.GetText(), nullptr);
+            } else {
+                Fill(lines, c.lines);
+            }
+            CString name("junk");
+            EXPECT_EQ(NeutralLinesFindBlock(lines, c.keyword, name), c.found) << c.lines[0] << " one text " << bOneText;
+            EXPECT_EQ(name, c.name) << c.lines[0] << " one text " << bOneText;
+            EXPECT_EQ(lines.GetPosition(), c.cursor) << c.lines[0] << " one text " << bOneText;
+        }
+    }
+}
+
+// From every line of a text, the next line holding a keyword is the one a line-by-line search
+// finds: hits in the next lines and many kilobytes on, across the first few kilobytes searched
+// apart from the rest, after many words that share the keyword's first character, and a
+// keyword cut by a line end, which no line holds.
+TEST(NeutralLines, SkipLinesWithoutFindsTheLineOfTheNextHit) {
+    std::string text;
+    std::vector<std::string> lineTexts;
+    auto addLine = [&](const std::string& line) {
+        text += line + "\r\n";
+        lineTexts.push_back(line);
+    };
+    unsigned seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int nGroup = 0; nGroup < 12; nGroup++) {
+        // Gaps of a few lines up to about 8 kB, so that hits fall on both sides of 4,096 bytes.
+        const int nFiller = nGroup % 3 == 0 ? 1 + static_cast<int>(next() % 4) : static_cast<int>(next() % 700);
+        for (int i = 0; i < nFiller; i++) addLine(i % 5 == 0 ? "\tNODE_ID\t" + std::to_string(i) : "\tA_B_C_D\t_x_");
+        if (nGroup % 4 == 3) addLine("SHELL_AREA_CONNEC");  // the keyword cut by the line end
+        if (nGroup % 4 == 3) addLine("TION\tFACE");
+        addLine(nGroup % 2 ? "SHELL_LINE_CONNECTION\t\"L\"\t{" : "\tCONNECTED_TO\t\"FACE_CONNECTION\"");
+    }
+    CHSEAStringList oneText, strings;
+    NeutralLinesAppendText(oneText, std::string(text));
+    ASSERT_NE(oneText.GetText(), nullptr);
+    for (const std::string& line : lineTexts) strings.Add(line.c_str());
+    ASSERT_EQ(oneText.GetCount(), strings.GetCount());
+    for (const char* keyword : {"_CONNECTION", "FACE", "{", "TION\tFACE"}) {
+        for (UINT nFrom = 0; nFrom <= static_cast<UINT>(lineTexts.size()); nFrom++) {
+            UINT nExpected = nFrom;
+            while (nExpected < lineTexts.size() && lineTexts[nExpected].find(keyword) == std::string::npos) nExpected++;
+            for (CHSEAStringList* pLines : {&oneText, &strings}) {
+                pLines->SetPosition(nFrom);
+                ASSERT_EQ(NeutralLinesSkipLinesWithout(*pLines, keyword) == TRUE, nExpected < lineTexts.size())
+                    << keyword << " from " << nFrom;
+                ASSERT_EQ(pLines->GetPosition(), std::min<UINT>(nExpected, static_cast<UINT>(lineTexts.size())))
+                    << keyword << " from " << nFrom << (pLines == &oneText ? " one text" : " strings");
+            }
+        }
     }
 }
 

@@ -4,7 +4,8 @@ examples/two_plates_room_acquired.orv opened in a program started for automation
 display, the simple initial model created and solved with 1 W at the floor, then RunAHP with the
 settings workbook of the two plates and the room. RunAHP answers True once the worker runs and a
 second call for the model False; the analytical model is no Hybrid SEA model (error 2, message
-7607); IsAHPRunning is True until AbortAHP has ended the run.
+7607); IsAHPRunning is True until AbortAHP has ended the run, within seconds, and RunAHP then
+starts the model's run again.
 
 Usage: automation_ahp.py PROGRAM SOURCE
 """
@@ -36,10 +37,16 @@ def on_project(app, doc):
     check(doc.IsAHPRunning() is True, "IsAHPRunning while the run is under way")
     check(doc.RunAHP(model, WORKBOOK) is False, "a second RunAHP for the model answered False")
     doc.AbortAHP()
-    until = time.time() + 60
+    until = time.time() + 5
     while doc.IsAHPRunning() and time.time() < until:
         time.sleep(0.05)
-    check(doc.IsAHPRunning() is False, "AbortAHP ended the run")
+    check(doc.IsAHPRunning() is False, "AbortAHP ended the run within seconds")
+    # The stopped run's dialog has gone with its worker: the model runs again, to its end.
+    check(doc.RunAHP(model, WORKBOOK) is True, "RunAHP after the stop answered True")
+    until = time.time() + 120
+    while doc.IsAHPRunning() and time.time() < until:
+        time.sleep(0.05)
+    check(doc.IsAHPRunning() is False, "the second run ended")
 
 
 def body(root):

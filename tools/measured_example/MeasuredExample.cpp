@@ -374,6 +374,10 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         strError = "the project has no analytical model";
         return false;
     }
+    // The models of the example are of update type SACS, the type a project made in the program
+    // gets by default: the automatic hybrid process corrects such models (a new project made for
+    // the automation scripts takes the type its client asks for).
+    pModel->SetUpdateModelType(2);
     auto* pHybrid = new CHSEAModelData(pModel, pProject, 1, 0, FALSE, TRUE);
     pProject->AddChild(pHybrid);
     auto* pInput = new CHSEAGeneralData("Input Power Data", pProject, kKindInputPowerData, pModel->GetOctaveManager());
@@ -420,6 +424,13 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
         return false;
     }
     SetUpMeasurement(*pData);
+    // The network diagrams of the plates, the sources of the power-injection runs: the 1 W solve
+    // and the initial-model tool work on the networks' subsystems.
+    for (const char* pszPlate : {"FLOOR", "WALL"})
+        if (!pProject->AddNetwork(pszPlate)) {
+            strError = std::string("no network diagram of ") + pszPlate;
+            return false;
+        }
     CHSEAExpSet* pSet = pData->AddExpSet();
     if (!pSet) {
         strError = "no experiment set";

@@ -258,7 +258,6 @@ protected:
         project = doc->GetProject();
         for (int i = 0; i < project->GetChildCount() && !model; i++) model = dynamic_cast<CHSEAModelData*>(project->GetChild(i));
         ASSERT_NE(model, nullptr);
-        project->AddNetwork("FLOOR");
         model->GetModClfList()->Add(std::make_unique<CModClf>("FLOOR", "WALL", "", -1, 0));
         model->GetModClfList()->Add(std::make_unique<CModClf>("FLOOR", "ROOM", "", -1, 0));
     }
@@ -275,7 +274,7 @@ protected:
 
 // Cancel ends the step with the model as it was (the example's model already holds its
 // experimental data); OK gives the Direct modifier pairs their measured CLFs, solves the model's
-// 1 W result at the network subsystem and regenerates the global CLFs of the modifier pairs: the
+// 1 W results at the network subsystems (the example's plates) and regenerates the global CLFs of the modifier pairs: the
 // measured pair FLOOR - WALL, which the analytical model here does not join, gets the marker
 // 1e-20 out of FLOOR.
 TEST_F(SecondaryTrClfStep, CancelLeavesTheModelAndOkRebuildsItsModifierAndGlobalClfs) {
@@ -301,7 +300,7 @@ TEST_F(SecondaryTrClfStep, CancelLeavesTheModelAndOkRebuildsItsModifierAndGlobal
     host.OnDialog(CDlg2ndTrClfWnd::IDD, [&](CWnd& dlg) { host.Click(dlg, IDOK); });
     EXPECT_TRUE(doc->CreateSecondaryTrClfs(model, TRUE));
     EXPECT_GT(model->GetUpdateLogCount(), nLogs) << "the measured CLFs of the Direct records applied";
-    EXPECT_EQ(Results(), 1) << "the 1 W result at FLOOR";
+    EXPECT_EQ(Results(), 2) << "the 1 W results at FLOOR and WALL";
     CHSEAClfFunction* F = globalClf();
     ASSERT_NE(F, nullptr);
     for (int k = 0; k < static_cast<int>(F->GetFrequencyCount()); ++k)

@@ -1,0 +1,130 @@
+// The automatic hybrid process on the measured example in process, for each process option: the
+// initial SEA model made from the measured data (the simple creation), 1 W results at the plates,
+// the run dialog with the example's settings workbook and the option set by hand (the workbook
+// leaves it at 5), the run to its end. Every option ends as finished, within its time, no band
+// of the room's energy ratios ends more than 0.1 dB worse than the initial model's, and the mean
+// error falls to a tenth: the stage branch (options 0 to 3) and P3 (3 and 5) both aim at the
+// workbook's target error of 0.02 dB, and each change they try is judged on results recalculated
+// with it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppTestUtil.h"
+#include "ahp/AHPProcessState.h"
+#include "ahp/AutoHP.h"
+#include "ahp/dialogs/DlgAutoHP.h"
+#include "app/HSEAProject.h"
+#include "app/ModelWindows.h"
+#include "app/OrvaneApp.h"
+#include "app/OrvaneDoc.h"
+#include "core/OctaveManager.h"
+#include "expsea/HSEADaqData.h"
+#include "platform/ui/MessageQueue.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
+#include "support/ScriptedHost.h"
+#include "update/CreateInitModel.h"
+
+namespace AutoHybridExampleTest_cpp {
+
+constexpr const char* kPlates[] = {"FLOOR-F", "WALL-F"};
+
+class AutoHybridExample : public apptest::ProjectDocTest {
+protected:
+    void SetUp() override {
+        ProjectDocTest::SetUp();
+        doc = NewDoc();
+        const std::string path = apptest::CopyMeasuredExample(Path("example")).string();
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str()));
+        doc->SetPathName(path.c_str(), FALSE);
+        if (!theApp.GetDocTemplate("KELVOR")) theApp.RegisterDocTemplates();
+        theApp.GetDocTemplate("KELVOR")->AddDocument(doc);
+        project = doc->GetProject();
+        data = project->GetDAQData(FALSE);
+        ASSERT_NE(data, nullptr);
+        CCreateInitModel tool;
+        model = tool.CreateSimpleModel();
+        ASSERT_NE(model, nullptr);
+        for (const char* plate : kPlates) ASSERT_NE(project->Create1WResult(model, plate, FALSE, TRUE, FALSE, FALSE), nullptr);
+    }
+    void TearDown() override {
+        CDlgAutoHP::DestroyForModel(model);
+        CModelWindows::CloseAll(model);
+        ClearAHPAbort();
+        ProjectDocTest::TearDown();
+    }
+    // Per band the mean over the plates of |10 log10(calculated / measured energy ratio)| of the
+    // room, from the model's 1 W results.
+    std::vector<double> MeanErrors() {
+        CMElementList results;
+        project->GetResultsOfModel(model, results);
+        const int nBands = model->GetOctaveManager()->GetCount();
+        std::vector<double> means(static_cast<std::size_t>(nBands), 0.0);
+        for (int i = 0; i < results.GetCount(); ++i) {
+            auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
+            CHSEASubsystemTable inputs;
+            if (pResult) pResult->GetInputSubsystems(&inputs, TRUE);
+            if (inputs.GetCount() == 0) continue;
+            const CString source = inputs.GetName(0);
+            for (int b = 0; b < nBands; ++b) {
+                const double c = pResult->GetEnergyRatio(source, "ROOM-", b, FALSE);
+                const double m = data->GetEnergyRatioAt(source, "ROOM-", b, FALSE, FALSE);
+                means[static_cast<std::size_t>(b)] += std::fabs(10 * std::log10(c / m)) / std::size(kPlates);
+            }
+        }
+        return means;
+    }
+
+    CScriptedHost host;
+    COrvaneDoc* doc = nullptr;
+    CHSEAProject* project = nullptr;
+    CHSEADaqData* data = nullptr;
+    CHSEAModelData* model = nullptr;
+};
+
+class EveryOption : public AutoHybridExample, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryOption, TheRunEndsAsFinishedAndNoBandEndsWorse) {
+    const std::vector<double> before = MeanErrors();
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(model, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    ASSERT_TRUE(pDlg->ImportSetting((std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_AHP_PARAMS.xls").c_str()));
+    pDlg->PROCESS_OPTION = GetParam();
+    ASSERT_EQ(pDlg->Start(), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (pDlg->IsRunActive() && std::chrono::steady_clock::now() < until) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (pDlg->IsRunActive()) {
+        CAutoHP::Abort();
+        pDlg->GetAutoHP()->WaitForFinish();
+        FAIL() << "option " << GetParam() << ": the run did not end within 240 s (stopped)";
+    }
+    AfxPumpMessages();
+    CString strFinished;
+    strFinished.LoadString(CAutoHP::IDS_AHP_FINISHED);
+    EXPECT_EQ(pDlg->m_strStatus.str(), strFinished.str()) << "option " << GetParam();
+    EXPECT_EQ(pDlg->GetAutoHP()->PROCESS_OPTION, GetParam());
+    const std::vector<double> after = MeanErrors();
+    double dBefore = 0, dAfter = 0;
+    for (std::size_t b = 0; b < after.size(); ++b) {
+        std::printf("option %d, band %zu: mean |e| %.4f dB before, %.4f dB after\n", GetParam(), b, before[b], after[b]);
+        EXPECT_LE(after[b], before[b] + 0.1) << "option " << GetParam() << ", band " << b;
+        dBefore += before[b];
+        dAfter += after[b];
+    }
+    std::printf("option %d: mean |e| %.4f dB before, %.4f dB after\n", GetParam(), dBefore / before.size(),
+                dAfter / after.size());
+    EXPECT_LT(dAfter, dBefore / 10) << "option " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoHybridExample, EveryOption, ::testing::Values(0, 1, 2, 3, 5));
+
+}  // namespace AutoHybridExampleTest_cpp
