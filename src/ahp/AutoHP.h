@@ -132,6 +132,9 @@ public:
     // The stage processes of a band (process options 0 to 3) by the model type and the option:
     // 0 when the run failed in them, else 1 (also after a stop).
     int RunStageBranch();
+    // The process option a run takes once it is prepared: 5 (the result update, the save, the
+    // error tables and P3), whatever its settings carry.
+    virtual int RunProcessOption() const;
     // ST_SRC_GROUP and m_mapTargetValue made again from the copies taken at the start of the run.
     void RestoreStructureGroups();
     // 1 when m_bTrInit is 0 and the name is the main target (exact comparison).

@@ -196,9 +196,7 @@ void CAutoHP::Main() {
     BackUpProject();
     WriteAHPParams();
     if (!InitProcess()) return;
-    // The run takes the process option of its settings (0 to 3: the stage branch, 4 and above:
-    // P3 alone); a run whose settings carry none takes option 5.
-    if (PROCESS_OPTION < 0) PROCESS_OPTION = 5;
+    PROCESS_OPTION = RunProcessOption();
     AHP_TRACE("PROCESS_OPTION=%d", PROCESS_OPTION);
 
     m_logLoopCheck.Close();
@@ -319,6 +317,8 @@ void CAutoHP::BackUpProject() {
 }
 
 // ---- the stage branch and the post-process ------------------------------------------------------
+
+int CAutoHP::RunProcessOption() const { return 5; }
 
 void CAutoHP::RestoreStructureGroups() {
     AutoHPRunCopyGroups(m_lstStSrcGroupOrg, ST_SRC_GROUP);

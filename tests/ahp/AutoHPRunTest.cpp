@@ -81,6 +81,14 @@ std::string RunFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A run that keeps the process option of its settings (a run of the program takes 5), so that
+// the stages of each option can be run whole.
+class CSettingsOptionAHP : public CAutoHP {
+public:
+    using CAutoHP::CAutoHP;
+    int RunProcessOption() const override { return PROCESS_OPTION < 0 ? 5 : PROCESS_OPTION; }
+};
+
 // The project of the runs, its owner window and what the context was asked on the way.
 struct AutoHPRun {
     CAHPRunFixture f;
@@ -199,7 +207,8 @@ TEST(AutoHPRun, FlagFileSkipsTheStagesTheSaveAndTheModelCheck) {
     const std::string loop = RunFile(run.f.LogFiles("LoopCheck_").at(0));
     EXPECT_NE(loop.find("Freq=1000"), std::string::npos);
     EXPECT_EQ(loop.find("Structure"), std::string::npos);
-    EXPECT_EQ(ahp.PROCESS_OPTION, 0);
+    // Whatever the settings carry, a run takes option 5.
+    EXPECT_EQ(ahp.PROCESS_OPTION, 5);
 }
 
 // The stages a band runs, by model type and process option: what each stage leaves in the run's
@@ -224,7 +233,7 @@ TEST(AutoHPRun, TheProcessOptionOfTheSettingsChoosesTheStagesOfEachBand) {
         const std::string name = std::string(c.sacs ? "SACS" : "FULL") + " option " + std::to_string(c.option) +
                                  " AC_FREQ " + std::to_string(c.acFreq);
         AutoHPRun run;
-        CAutoHP ahp(&run.owner);
+        CSettingsOptionAHP ahp(&run.owner);
         run.Configure(ahp, c.sacs ? run.f.sacs : run.f.full, {1});
         ahp.PROCESS_OPTION = c.option;
         ahp.AC_FREQ = c.acFreq;

@@ -212,6 +212,19 @@ int CDlgAutoHP::Start() {
     if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
 
     CAutoHP& ahp = *m_pAutoHP;
+    CopySettingsTo(ahp);
+
+    if (!ahp.StartThread()) {
+        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    // The worker waits on its first message (0x8201) until this thread pumps again, so the
+    // property tree is written before the worker reads anything.
+    RecordRun();
+    return 1;
+}
+
+void CDlgAutoHP::CopySettingsTo(CAutoHP& ahp) const {
     ahp.FREQ.assign(FREQ.begin(), FREQ.end());
     ahp.m_pModel = m_pModel;
     ahp.TARGET_SUBSYSTEM.Copy(TARGET_SUBSYSTEM);
@@ -227,15 +240,6 @@ int CDlgAutoHP::Start() {
     CopyAHPGroups(AC_SRC_GROUP, ahp.AC_SRC_GROUP);
     ahp.m_mapTargetValue = m_mapTargetValue;
     ahp.TARGET_ERROR = TARGET_ERROR;
-
-    if (!ahp.StartThread()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
-    }
-    // The worker waits on its first message (0x8201) until this thread pumps again, so the
-    // property tree is written before the worker reads anything.
-    RecordRun();
-    return 1;
 }
 
 void CDlgAutoHP::RecordRun() {

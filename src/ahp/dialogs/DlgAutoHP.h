@@ -55,6 +55,8 @@ public:
     // started, else 0 after the message of the failed check (7725 while a run is under way:
     // nothing is copied into the running object).
     int Start();
+    // The dialog's settings into the run object (what Start gives the run before it starts it).
+    void CopySettingsTo(CAutoHP& ahp) const;
     // Fills the settings from a settings workbook; the result is IsSettingComplete.
     int ImportSetting(LPCTSTR lpszPath);
     // ImportSetting, then Start when the setting is complete (whatever the OK button shows).
