@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "ahp/AHPPairVal2.h"
@@ -16,10 +17,26 @@
 #include "platform/base/String.h"
 #include "update/AHPTables.h"
 
+class CAutoHP;
 class CHSEAResultData;
 class CUpdateLog;
 
 inline constexpr double kAcClfUnset = -static_cast<double>(FLT_MAX);
+
+// A value the acoustic boxes hold as not set.
+inline bool AcIsUnset(double d) { return d == kAcClfUnset; }
+// A value a query could not give: the unset mark (the solver's "no result" is the same value) or
+// not a number.
+inline bool AcIsMissing(double d) { return d == kAcClfUnset || std::isnan(d); }
+// The branch word of a box's decision line.
+inline LPCTSTR AcBoxYesNo(bool b) { return b ? "YES" : "NO"; }
+
+// The direct CLF a -> b of the process's bound result as the current value and dFactor times it as
+// the new one, traced (with line code nCode) as "<tag>\tCLF_d_<pair>" and "<tag>\tCLF_d_new_<pair>".
+// A missing CLF, and with bPositive one not above 0, is none: both values stay unset and the answer
+// is -2 ("exception occurs"); else 1.
+int AcScaleDirectClf(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, const CString& strPair, const CString& a,
+                     const CString& b, double dFactor, bool bPositive, double& dCurrent, double& dNew);
 
 // One candidate direct CLF of the first-layer boxes: from SSsrc to SStrg, its current and its
 // proposed value.

@@ -793,6 +793,10 @@ public:
     // false (name empty) when the rank or node does not exist.
     static bool Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode, CString& strName,
                             int& nMarker, bool bBase = true);
+    // The total inflow power of the first nRanks paths (up to the first path without a node), each
+    // path traced as pszLine with its number (from nFirstNumber), its first node and its power.
+    static double Ac1TracedInflowTotal(CDbgFile* pLog, CHSEADominantPathData* pPaths, int nBand, int nRanks,
+                                       const char* pszLine, int nFirstNumber);
     // The box's proposal of factor x the direct CLF a->b into the two slots (both set to dInitial
     // first), after the lines of SS0 (when given) and of the pair: 19 when bConnected asks for a
     // connection the model lacks, -2 for an unset CLF, 1.

@@ -16,10 +16,6 @@
 
 namespace {
 
-bool Ac1B16Unset(double d) { return d == kAcClfUnset || std::isnan(d); }
-
-LPCTSTR Ac1B16YesNo(bool b) { return b ? "YES" : "NO"; }
-
 // Markers that a walk along a path passes over: the input power and the loop.
 bool Ac1B16Passed(int nMarker) { return nMarker == DP_MARKER_INPUT || nMarker == DP_MARKER_LOOP; }
 
@@ -56,6 +52,20 @@ bool CAutoHP::Ac1PathNode(CHSEADominantPathData* pPaths, int nBand, int nRank, i
     return true;
 }
 
+double CAutoHP::Ac1TracedInflowTotal(CDbgFile* pLog, CHSEADominantPathData* pPaths, int nBand, int nRanks,
+                                     const char* pszLine, int nFirstNumber) {
+    CString s;
+    int nMarker = 0;
+    double dTotal = 0.0;
+    for (int i = 0; i < nRanks; ++i) {
+        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
+        const double p = ahppaths::Power(pPaths, nBand, i);
+        CDbgFile::TraceTimeCode(pLog, __LINE__, pszLine, i + nFirstNumber, s.GetString(), p);
+        dTotal += p;
+    }
+    return dTotal;
+}
+
 int CAutoHP::Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpszRole1, const CString& a,
                               LPCTSTR lpszRole2, const CString& b, double dFactor, bool bConnected, double dInitial,
                               double& dCurrent, double& dNew) {
@@ -69,7 +79,7 @@ int CAutoHP::Ac1ProposeDirect(LPCTSTR lpszTag, const CString* pSS0, LPCTSTR lpsz
     }
     const double d = m_resultData.GetDClf(a, b);
     AHP_TRACE("%s\tCLF_d_%s_%s=%e", lpszTag, lpszRole1, lpszRole2, d);
-    if (Ac1B16Unset(d)) {
+    if (AcIsMissing(d)) {
         AHP_TRACE("%s\texception occurs", lpszTag);
         return -2;
     }
@@ -127,7 +137,7 @@ int CAutoHP::AC1_BOX_17a(tagAcBoxContext* pContext) {
     // The table names the sources with their wave signs.
     const bool bYes = !pContext->SS1.IsEmpty() &&
                       (sources.Index(pContext->SS1) >= 0 || sources.Index(WithWaveSign(pContext->SS1)) >= 0);
-    AHP_TRACE("(17a)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(17a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -135,7 +145,7 @@ int CAutoHP::AC1_BOX_20a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_20a", -1);
     AHP_TRACE("(20a)\tSS3=%s", pContext->SS3.GetString());
     const bool bYes = IsTargetSubsystem(pContext->SS3) != 0;
-    AHP_TRACE("(20a)\tgoto %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(20a)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -145,7 +155,7 @@ int CAutoHP::AC1_BOX_21(tagAcBoxContext* pContext) {
     AHP_TRACE("(21)\tSS3=%s", pContext->SS3.GetString());
     const double e = m_mer.GetMERError(pContext->SS3);
     AHP_TRACE("(21)\tSS3 Err=%e", e);
-    if (Ac1B16Unset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("(21)\texception occurs");
         return -2;
     }
@@ -155,7 +165,7 @@ int CAutoHP::AC1_BOX_21(tagAcBoxContext* pContext) {
         AHP_TRACE("(21)\tTargetValue=%e", t);
     }
     const bool bYes = e < -t;
-    AHP_TRACE("(21)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(21)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -171,7 +181,7 @@ int CAutoHP::AC1_BOX_232(tagAcBoxContext* pContext) {
         AHP_TRACE("(23-2)\tTargetValue=%e", t);
     }
     const bool bYes = e > -t;
-    AHP_TRACE("(23-2)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(23-2)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -201,7 +211,7 @@ int CAutoHP::AC1_BOX_19(tagAcBoxContext* pContext) {
         AHP_TRACE("(19)\tSS2=%s", strStart.GetString());
     }
     const bool bYes = !strStart.IsEmpty() && strStart == pContext->SS0;
-    AHP_TRACE("(19)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(19)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -238,7 +248,7 @@ int CAutoHP::AC1_BOX_20(tagAcBoxContext* pContext) {
     AHP_TRACE("(20)\tER_exp_SS0_SS3=%e", er);
     pContext->SS3 = strCandidate;
     const bool bYes = er > 0;
-    AHP_TRACE("(20)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(20)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -311,7 +321,7 @@ int CAutoHP::AC1_BOX_23a(tagAcBoxContext* pContext) {
         AHP_TRACE("(23a)\tSSsrc=%s\tSStrg=%s", e.SSsrc.GetString(), e.SStrg.GetString());
     }
     const bool bYes = !pContext->lstUpdateClf1.IsEmpty();
-    AHP_TRACE("(23a)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(23a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -336,7 +346,7 @@ int CAutoHP::AC1_BOX_26(tagAcBoxContext* pContext) {
         e.CLF_d = m_resultData.GetDClf(e.SSsrc, e.SStrg);
         // A pair without a CLF leaves the list: half of the missing value would make the
         // updater refuse the whole update.
-        if (Ac1B16Unset(e.CLF_d)) {
+        if (AcIsMissing(e.CLF_d)) {
             AHP_TRACE("(26)\tSSsrc=%s\tSStrg=%s\tCLF_d=%e\tleft out", e.SSsrc.GetString(), e.SStrg.GetString(), e.CLF_d);
             list.RemoveAt(at);
             continue;
@@ -444,15 +454,10 @@ int CAutoHP::AC1_BOX_24a(tagAcBoxContext* pContext) {
         AHP_TRACE("(24a)\texception occurs");
         return -2;
     }
+    const double dTotal = Ac1TracedInflowTotal(&m_logOutput, pPaths, nBand, nUnmarked,
+                                               "(24a)\t[candidate]\tSSt DP%d SS=%s InflowPower=%e", 1);
     CString s;
     int nMarker = 0;
-    double dTotal = 0.0;
-    for (int i = 0; i < nUnmarked; ++i) {
-        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
-        const double p = ahppaths::Power(pPaths, nBand, i);
-        AHP_TRACE("(24a)\t[candidate]\tSSt DP%d SS=%s InflowPower=%e", i + 1, s.GetString(), p);
-        dTotal += p;
-    }
     AHP_TRACE("(24a)\t[candidate]\tSSt Total InflowPower=%e", dTotal);
     const double c1 = 100.0 * ahppaths::Power(pPaths, nBand, 0) / dTotal;
     const double ck = 100.0 * ahppaths::Power(pPaths, nBand, k) / dTotal;
@@ -461,7 +466,7 @@ int CAutoHP::AC1_BOX_24a(tagAcBoxContext* pContext) {
     Ac1PathNode(pPaths, nBand, k, 0, s, nMarker, false);
     AHP_TRACE("(24a)\tSSt DP%d SS=%s Contribution(%%)=%e", k + 1, s.GetString(), ck);
     const bool bYes = ck > 0.5 * c1;
-    AHP_TRACE("(24a)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(24a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -492,7 +497,7 @@ int CAutoHP::AC1_BOX_29(tagAcBoxContext* pContext) {
     }
     pContext->DpSS1.SetDominantPathData(pPaths);
     const bool bYes = !s.IsEmpty() && s == pContext->SS0;
-    AHP_TRACE("(29)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(29)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -546,6 +551,6 @@ int CAutoHP::AC1_BOX_243(tagAcBoxContext* pContext) {
     pContext->SSci = strCi;
     pContext->SSp = strP;
     const bool bYes = !strCi.IsEmpty() && !strP.IsEmpty();
-    AHP_TRACE("(24-3)\tgo to %s", Ac1B16YesNo(bYes));
+    AHP_TRACE("(24-3)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }

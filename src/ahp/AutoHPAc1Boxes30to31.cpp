@@ -15,8 +15,6 @@
 
 namespace {
 
-LPCTSTR Ac1B30YesNo(bool b) { return b ? "YES" : "NO"; }
-
 // Moves entry i of a per-source array to its end; nothing when i is outside it.
 template <class T> void Ac1B30MoveToLast(std::vector<T>& v, int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= v.size()) return;
@@ -68,7 +66,7 @@ int CAutoHP::AC1_BOX_301(tagAcBoxContext* pContext) {
     }
     pContext->bFlag30_1 = nCount;
     const bool bYes = !pContext->SS00.IsEmpty();
-    AHP_TRACE("(30-1)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-1)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -79,7 +77,7 @@ int CAutoHP::AC1_BOX_302(tagAcBoxContext* pContext) {
     const double er = GetExpER(pContext->SS0, pContext->SS00, -1);
     AHP_TRACE("(30-2)\tER_exp_SS0_SS00=%e", er);
     const bool bYes = er > 0 && pContext->bFlag30_1 == 1;
-    AHP_TRACE("(30-2)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-2)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -95,7 +93,7 @@ int CAutoHP::AC1_BOX_303(tagAcBoxContext* pContext) {
     AHP_TRACE("(30-3)\tTargetValue=%e", t);
     // An unset error is larger than any tolerance.
     const bool bYes = std::fabs(e) <= t;
-    AHP_TRACE("(30-3)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-3)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -129,7 +127,7 @@ int CAutoHP::AC1_BOX_307(tagAcBoxContext* pContext) {
     double e = 0, t = 0;
     if (!Ac1Ss00Error("(30-7)", pContext, 3.0, e, t)) return -2;
     const bool bYes = std::fabs(e) <= t;
-    AHP_TRACE("(30-7)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-7)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -140,7 +138,7 @@ int CAutoHP::AC1_BOX_3011(tagAcBoxContext* pContext) {
     double e = 0, t = 0;
     if (!Ac1Ss00Error("(30-11)", pContext, pContext->SrcTargetValue, e, t)) return -2;
     const bool bYes = e < -t;
-    AHP_TRACE("(30-11)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-11)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -189,7 +187,7 @@ int CAutoHP::AC1_BOX_304(tagAcBoxContext* pContext) {
     pContext->SS3 = strCandidate;
     pSs00Result->Update(nullptr, 0, nullptr);
     const bool bYes = er > 0;
-    AHP_TRACE("(30-4)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(30-4)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -201,7 +199,7 @@ int CAutoHP::Ac1StatusTest(LPCTSTR lpszTag, LPCTSTR lpszRole, tagAcBoxContext* p
     const unsigned nStatus = m_ssStatus.GetStatus(strName);
     AHP_TRACE("%s\t%s TFlag=%u", lpszTag, lpszRole, nStatus);
     const bool bYes = nStatus == 1;
-    AHP_TRACE("%s\tgo to %s", lpszTag, Ac1B30YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", lpszTag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -319,7 +317,7 @@ int CAutoHP::AC1_BOX_313(tagAcBoxContext* pContext) {
         AHP_TRACE("(31-3)\tSSt DP2 SS=%s", e.GetString());
     }
     const bool bYes = e == pContext->SS0;
-    AHP_TRACE("(31-3)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(31-3)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -335,17 +333,10 @@ int CAutoHP::AC1_BOX_315(tagAcBoxContext* pContext) {
         AHP_TRACE("(31-5)\texception occurs");
         return -2;
     }
-    CString s;
-    int nMarker = 0;
-    double dTotal = 0.0;
-    for (int i = 0; i < nUnmarked; ++i) {
-        if (!Ac1PathNode(pPaths, nBand, i, 0, s, nMarker, false)) break;
-        const double p = ahppaths::Power(pPaths, nBand, i);
-        AHP_TRACE("(31-5)\tSSt DP%d SS=%s\tPower=%e", i, s.GetString(), p);
-        dTotal += p;
-    }
+    const double dTotal =
+        Ac1TracedInflowTotal(&m_logOutput, pPaths, nBand, nUnmarked, "(31-5)\tSSt DP%d SS=%s\tPower=%e", 0);
     AHP_TRACE("(31-5)\tSSt DP Total=%e", dTotal);
     const bool bYes = ahppaths::Power(pPaths, nBand, 1) >= 0.3 * dTotal;
-    AHP_TRACE("(31-5)\tgo to %s", Ac1B30YesNo(bYes));
+    AHP_TRACE("(31-5)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }

@@ -22,10 +22,6 @@ namespace {
 constexpr double kAc1Src32Factor = 0.8;
 constexpr double kAc1Src32DefaultTarget = 3.0;
 
-bool Ac1Src32IsUnset(double d) { return d == kAcClfUnset || std::isnan(d); }
-
-const char* Ac1Src32YesNo(int r) { return r ? "YES" : "NO"; }
-
 // The path subsystem SSn of the context; null for an n outside 1 to 4.
 CString* Ac1Src32Path(tagAcBoxContext* p, int n) {
     switch (n) {
@@ -85,14 +81,14 @@ int CAutoHP::Ac1SourceSideErrorTest(const char* pszTag, const char* pszRole, tag
     AHP_TRACE("%s\t%s=%s", pszTag, pszRole, strSS.GetString());
     const double e = m_mer.GetMERError(strSS);
     AHP_TRACE("%s\t%s Err=%e", pszTag, pszRole, e);
-    if (Ac1Src32IsUnset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("%s\texception occurs", pszTag);
         return -2;
     }
     const double t = pContext->SrcTargetValue;
     if (!bBelow) AHP_TRACE("%s\tTargetValue=%e", pszTag, t);
     const int r = (bBelow ? e < -t : std::fabs(e) <= t) ? 1 : 0;
-    AHP_TRACE("%s\tgo to %s", pszTag, Ac1Src32YesNo(r));
+    AHP_TRACE("%s\tgo to %s", pszTag, AcBoxYesNo(r));
     return r;
 }
 
@@ -139,7 +135,7 @@ int CAutoHP::AC1_BOX_321(tagAcBoxContext* pContext) {
     AHP_TRACE("(32-1)\tER_exp_SS0_SS3=%e", er);
     pContext->SS3 = strSS3;
     const int r = er > 0 ? 1 : 0;
-    AHP_TRACE("(32-1)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-1)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -150,7 +146,7 @@ int CAutoHP::AC1_BOX_321a(tagAcBoxContext* pContext) {
     AHP_TRACE("(32-1a)\tSS0=%s", pContext->SS0.GetString());
     AHP_TRACE("(32-1a)\tSS3=%s", pContext->SS3.GetString());
     const int r = IsTargetSubsystem(pContext->SS3) ? 1 : 0;
-    AHP_TRACE("(32-1a)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-1a)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -158,7 +154,7 @@ int CAutoHP::AC1_BOX_32a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_32a", -1);
     AHP_TRACE("(32a)\tSS3=%s", pContext->SS3.GetString());
     const int r = IsTargetSubsystem(pContext->SS3) ? 1 : 0;
-    AHP_TRACE("(32a)\tgoto %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32a)\tgoto %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -188,7 +184,7 @@ int CAutoHP::AC1_BOX_3213(tagAcBoxContext* pContext) {
     const unsigned nFlag = m_ssStatus.GetStatus(pContext->SS4);
     AHP_TRACE("(32-13)\tSS4 TFlag=%u", nFlag);
     const int r = nFlag == 1 ? 1 : 0;
-    AHP_TRACE("(32-13)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-13)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -197,7 +193,7 @@ int CAutoHP::AC1_BOX_3211(tagAcBoxContext* pContext) {
     AHP_TRACE("(32-11)\tSS3=%s", pContext->SS3.GetString());
     AHP_TRACE("(32-11)\tSS4=%s", pContext->SS4.GetString());
     const int r = pContext->SS3 == pContext->SS4 ? 1 : 0;
-    AHP_TRACE("(32-11)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-11)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -256,7 +252,7 @@ int CAutoHP::AC1_BOX_325(tagAcBoxContext* pContext) {
         return 21;
     }
     const int r = !strStart.IsEmpty() && strStart == pContext->SS0 ? 1 : 0;
-    AHP_TRACE("(32-5)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-5)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -284,7 +280,7 @@ int CAutoHP::AC1_BOX_3251(tagAcBoxContext* pContext) {
     int r = nOld != nNew ? 1 : 0;
     for (int i = 0; i < nOld && !r; ++i)
         if (pOld->GetNodeName(nBand, 0, i) != pNew->GetNodeName(nBand, 0, i)) r = 1;
-    AHP_TRACE("(32-5-1)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-5-1)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -329,7 +325,7 @@ int CAutoHP::AC1_BOX_328(tagAcBoxContext* pContext) {
     AHP_TRACE("(32-8)\tER_exp_SS0_SS4=%e", er);
     pContext->SS4 = strSS4;
     const int r = er > 0 ? 1 : 0;
-    AHP_TRACE("(32-8)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(32-8)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -346,7 +342,7 @@ int CAutoHP::Ac1ProposeFromSource(const char* pszTag, const char* pszRole, tagAc
     }
     const double v = m_resultData.GetDClf(pContext->SS0, b);
     AHP_TRACE("%s\tCLF_d_SS0_%s=%e", pszTag, pszRole, v);
-    if (Ac1Src32IsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("%s\texception occurs", pszTag);
         return -2;
     }
@@ -389,7 +385,7 @@ int CAutoHP::AC1_BOX_341(tagAcBoxContext* pContext, int n) {
     }
     for (CHSEAResultData* p : pContext->arrResultData) AHP_TRACE("(34-1)\tSSsrc=%s", Ac1Src32Source(p).GetString());
     const int r = pContext->arrResultData.empty() ? 0 : 1;
-    AHP_TRACE("(34-1)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(34-1)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -409,7 +405,7 @@ int CAutoHP::AC1_BOX_342(tagAcBoxContext* pContext) {
         AHP_TRACE("(34-2)\t[candidate]\tSSsrc=%s\tER_exp_SSsrc_SSt=%e", src.GetString(), er);
         if (er > 0) r = 1;
     }
-    AHP_TRACE("(34-2)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(34-2)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -419,7 +415,7 @@ int CAutoHP::AC1_BOX_343(tagAcBoxContext* pContext) {
     AHP_TRACE("(34-3)\tSS1=%s", pContext->SS1.GetString());
     AHP_TRACE("(34-3)\tSSt=%s", pContext->SSt.GetString());
     const int r = ChartDirectlyCoupled(pContext->SS1, pContext->SSt) ? 1 : 0;
-    AHP_TRACE("(34-3)\tgoto %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(34-3)\tgoto %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -429,7 +425,7 @@ int CAutoHP::AC1_BOX_344(tagAcBoxContext* pContext) {
     AHP_TRACE("(34-4)\tSS1=%s", pContext->SS1.GetString());
     AHP_TRACE("(34-4)\tSSt=%s", pContext->SSt.GetString());
     const int r = IsAcoustic(pContext->SS1) ? 1 : 0;
-    AHP_TRACE("(34-4)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(34-4)\tgo to %s", AcBoxYesNo(r));
     return r;
 }
 
@@ -473,7 +469,7 @@ int CAutoHP::Ac1ProposeToTarget(tagAcBoxContext* pContext, int n, int bGlobal) {
     }
     const double v = bGlobal ? m_resultData.GetDcGClf(strSSn, pContext->SSt) : m_resultData.GetDClf(strSSn, pContext->SSt);
     AHP_TRACE("(35)\tCLF_%s_SS%d_SSt=%e", pszKind, n, v);
-    if (Ac1Src32IsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("(35)\texception occurs");
         return -2;
     }
@@ -546,7 +542,7 @@ int CAutoHP::AC1_BOX_60(tagAcBoxContext* pContext) {
         const double e = Ac1SpreadError(mer, pContext->SSt);
         AHP_TRACE("(60)S2\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", Ac1Src32Source(p).GetString(),
                   GetSourceTargetValue(p), e);
-        if (Ac1Src32IsUnset(e)) continue;
+        if (AcIsMissing(e)) continue;
         if (e >= dMax) dMax = e;
         if (e <= dMin) dMin = e;
     }
@@ -564,10 +560,10 @@ int CAutoHP::AC1_BOX_60(tagAcBoxContext* pContext) {
         if (Ac1Src32Source(p) == pContext->SS0) continue;
         mer.SetResultData(p);
         const double e = Ac1SpreadError(mer, pContext->SSt);
-        if (Ac1Src32IsUnset(e) || !(e < -dAlpha)) continue;
+        if (AcIsMissing(e) || !(e < -dAlpha)) continue;
         r = 0;
         break;
     }
-    AHP_TRACE("(60)\tgo to %s", Ac1Src32YesNo(r));
+    AHP_TRACE("(60)\tgo to %s", AcBoxYesNo(r));
     return r;
 }

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool Ac1BoxesIsUnset(double d) {
-    return d == kAcClfUnset || std::isnan(d);
-}
-
 // The decision line of a box ("<tag>\tgo to %s" with YES or NO) and its answer, 1 or 0.
 int Ac1BoxesAnswer(CAutoHP& ahp, const char* pszFormat, bool bYes) {
     CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, pszFormat, bYes ? "YES" : "NO");
@@ -192,7 +188,7 @@ int CAutoHP::Ac1Box13Direct(tagAcBoxContext* pContext, const char* pszId) {
     const CString& b = *Ac1BoxesField(pContext, pRow->b);
     if (Ac1IsExcluded(a, b)) return 0;
     const double v = pContext->*pRow->slot;
-    if (Ac1BoxesIsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("(13)\texception occurs");
         return -2;
     }
@@ -214,7 +210,7 @@ int CAutoHP::Ac1ApplyTwo(tagAcBoxContext* pContext, std::initializer_list<const 
     if (bTestSecondFirst ? (Ac1IsExcluded(a2, b2) || Ac1IsExcluded(a1, b1))
                          : (Ac1IsExcluded(a1, b1) || Ac1IsExcluded(a2, b2)))
         return 0;
-    if (Ac1BoxesIsUnset(v1) || Ac1BoxesIsUnset(v2)) {
+    if (AcIsMissing(v1) || AcIsMissing(v2)) {
         AHP_TRACE("(13)\texception occurs");
         return -2;
     }
@@ -355,7 +351,7 @@ int CAutoHP::Ac1WithinSourceTolerance(tagAcBoxContext* pContext, const char* psz
     Ac1BoxesShow(*this, pContext, pszTag, {"SS0", pszRole});
     const double e = m_mer.GetMERError(*Ac1BoxesField(pContext, pszRole));
     AHP_TRACE("%s\t%s Err=%e", pszTag, pszRole, e);
-    if (Ac1BoxesIsUnset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("%s\texception occurs", pszTag);
         return -2;
     }
@@ -426,7 +422,7 @@ int CAutoHP::Ac1LowerDirect(tagAcBoxContext* pContext, const char* pszA, const c
     }
     const double v = m_resultData.GetDClf(a, b);
     AHP_TRACE("(12)\tCLF_d_%s_%s=%e", pszA, pszB, v);
-    if (Ac1BoxesIsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("(12)\texception occurs");
         return -2;
     }
@@ -493,21 +489,15 @@ int CAutoHP::AC1_BOX_13y(tagAcBoxContext* pContext) {
     return Ac1Box13Direct(pContext, "13y");
 }
 
-// The boxes that answer what another box of the family does: their own time record, nothing else.
-#define AC1_BOX_13_AS(box, other)                                                                            \
-    int CAutoHP::box(tagAcBoxContext* pContext) {                                                            \
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box);                              \
-        return other(pContext);                                                                              \
-    }
-AC1_BOX_13_AS(AC1_BOX_13c, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13r, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13s, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13z, AC1_BOX_13a)
-AC1_BOX_13_AS(AC1_BOX_13k, AC1_BOX_13j)
-AC1_BOX_13_AS(AC1_BOX_13w, AC1_BOX_13j)
-AC1_BOX_13_AS(AC1_BOX_13u, AC1_BOX_13t)
-AC1_BOX_13_AS(AC1_BOX_13x, AC1_BOX_13g)
-#undef AC1_BOX_13_AS
+// The boxes that answer what another box of the family does.
+AHP_BOX_AS(AC1_BOX_13c, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13r, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13s, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13z, AC1_BOX_13a)
+AHP_BOX_AS(AC1_BOX_13k, AC1_BOX_13j)
+AHP_BOX_AS(AC1_BOX_13w, AC1_BOX_13j)
+AHP_BOX_AS(AC1_BOX_13u, AC1_BOX_13t)
+AHP_BOX_AS(AC1_BOX_13x, AC1_BOX_13g)
 
 int CAutoHP::AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS) {
     AHP_STEP_FRAME("AC1_BOX_13cc", -1);
@@ -525,7 +515,7 @@ int CAutoHP::AC1_BOX_13cc(tagAcBoxContext* pContext, int nSS) {
     AHP_TRACE("(13)\tSS%d=%s", nSS, x.GetString());
     AHP_TRACE("(13)\tSSt=%s", pContext->SSt.GetString());
     const double v = pContext->*kSlots[nSS - 1];
-    if (Ac1BoxesIsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("(13)\texception occurs");
         return -2;
     }
@@ -544,7 +534,7 @@ int CAutoHP::AC1_BOX_13g(tagAcBoxContext* pContext) {
         const tagUPDATECLF& entry = pContext->lstUpdateClf1.GetNext(pos);
         if (m_excludedClf.IsExcluded(entry.SSsrc, entry.SStrg)) continue;
         // An entry without names or new value would make the model refuse the whole list.
-        if (entry.SSsrc.IsEmpty() || entry.SStrg.IsEmpty() || Ac1BoxesIsUnset(entry.CLF_d_new)) {
+        if (entry.SSsrc.IsEmpty() || entry.SStrg.IsEmpty() || AcIsMissing(entry.CLF_d_new)) {
             AHP_TRACE("(13)\tSSsrc=%s\tSStrg=%s\tno new CLF: left out", entry.SSsrc.GetString(),
                       entry.SStrg.GetString());
             continue;
@@ -606,7 +596,7 @@ int CAutoHP::AC1_BOX_13ab(tagAcBoxContext* pContext) {
     }
     double v = m_resultData.GetDClf(a, b);
     AHP_TRACE("(13)\tCLF_d_SS3_SSi=%e", v);
-    if (Ac1BoxesIsUnset(v)) {
+    if (AcIsMissing(v)) {
         AHP_TRACE("(13)\texception occurs");
         return -2;
     }

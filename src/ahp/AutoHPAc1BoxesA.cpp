@@ -24,16 +24,12 @@ namespace {
 constexpr double kAc1ADefaultTarget = 3.0;
 constexpr double kAc1AClfPresent = 9e-21;  // a global CLF counts from above this value
 
-bool Ac1AIsUnset(double d) { return d == kAcClfUnset; }
-
-LPCTSTR Ac1AYesNo(bool b) { return b ? "YES" : "NO"; }
-
 // A global CLF as part of a calculated CLF: 0 when it is not present (unset included).
 double Ac1AGlobalPart(double g) { return g > kAc1AClfPresent ? g : 0.0; }
 
 // A calculated CLF above its limit; an unset limit is none, a limit of 0 is exceeded by any
 // positive CLF.
-bool Ac1AExceeds(double dCalc, double dLimit) { return !Ac1AIsUnset(dLimit) && dCalc > dLimit; }
+bool Ac1AExceeds(double dCalc, double dLimit) { return !AcIsUnset(dLimit) && dCalc > dLimit; }
 
 // The target value of a source subsystem, named with or without its wave sign; 3.0 without one.
 double Ac1ATargetValue(const CAutoHP& ahp, LPCTSTR lpszSource) {
@@ -66,22 +62,21 @@ CString Ac1AMirror(const CString& strName) {
 
 }  // namespace
 
-// "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC1A_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+// The subsystems a box shows, each as AC_BOX_SHOW writes it.
 #define AC1A_SHOW_SS0_SS1_SST(tag) \
-    AC1A_SHOW(tag, SS0);           \
-    AC1A_SHOW(tag, SS1);           \
-    AC1A_SHOW(tag, SSt)
+    AC_BOX_SHOW(tag, SS0);           \
+    AC_BOX_SHOW(tag, SS1);           \
+    AC_BOX_SHOW(tag, SSt)
 #define AC1A_SHOW_SS0_SS1_SS3_SST(tag) \
-    AC1A_SHOW(tag, SS0);               \
-    AC1A_SHOW(tag, SS1);               \
-    AC1A_SHOW(tag, SS3);               \
-    AC1A_SHOW(tag, SSt)
+    AC_BOX_SHOW(tag, SS0);               \
+    AC_BOX_SHOW(tag, SS1);               \
+    AC_BOX_SHOW(tag, SS3);               \
+    AC_BOX_SHOW(tag, SSt)
 
 bool CAutoHP::Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpszFrom, LPCTSTR lpszTo, double& d) {
     d = m_resultData.GetDClf(lpszFrom, lpszTo);
     AHP_TRACE("%s\tCLF_d_%s=%e", pszTag, pszPair, d);
-    if (!Ac1AIsUnset(d)) return true;
+    if (!AcIsUnset(d)) return true;
     AHP_TRACE("%s\texception occurs", pszTag);
     return false;
 }
@@ -89,7 +84,7 @@ bool CAutoHP::Ac1AReadDClf(const char* pszTag, const char* pszPair, LPCTSTR lpsz
 bool CAutoHP::Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lpszSS, double& err) {
     err = m_mer.GetMERError(lpszSS);
     AHP_TRACE("%s\t%s Err=%e", pszTag, pszRole, err);
-    if (!Ac1AIsUnset(err)) return true;
+    if (!AcIsUnset(err)) return true;
     AHP_TRACE("%s\texception occurs", pszTag);
     return false;
 }
@@ -98,9 +93,9 @@ bool CAutoHP::Ac1AReadError(const char* pszTag, const char* pszRole, LPCTSTR lps
 
 int CAutoHP::AC1_BOX_A00(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A00", -1);
-    AC1A_SHOW("(A-0)", SS0);
+    AC_BOX_SHOW("(A-0)", SS0);
     pContext->SS1 = pContext->SS0;
-    AC1A_SHOW("(A-0)", SS1);
+    AC_BOX_SHOW("(A-0)", SS1);
     return 1;
 }
 
@@ -110,8 +105,8 @@ int CAutoHP::AC1_BOX_13a_0(tagAcBoxContext* pContext) {
     const double d = m_resultData.GetDClf(pContext->SS0, pContext->SS1);
     AHP_TRACE("(13a)\tCLF_d_SS0_SS1=%e", d);
     // No CLF at all is as small as one can be.
-    const bool bYes = Ac1AIsUnset(d) || d < 1e-6;
-    AHP_TRACE("(13a)\tgo to %s", Ac1AYesNo(bYes));
+    const bool bYes = AcIsUnset(d) || d < 1e-6;
+    AHP_TRACE("(13a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -140,7 +135,7 @@ int CAutoHP::AC1_BOX_A03(tagAcBoxContext* pContext) {
     AC1A_SHOW_SS0_SS1_SST("(A-3)");
     const double dNew = pContext->CLF_d_new_SS1_SSt;
     AHP_TRACE("(A-3)\tCLF_d_new_SS1_SSt=%e", dNew);
-    if (Ac1AIsUnset(dNew)) {
+    if (AcIsUnset(dNew)) {
         AHP_TRACE("(A-3)\texception occurs");
         return -2;
     }
@@ -151,7 +146,7 @@ int CAutoHP::AC1_BOX_A03(tagAcBoxContext* pContext) {
     const double dLimit = GetSafeMaxClf(pContext->SS1, pContext->SSt, m_nFreqIndex);
     AHP_TRACE("(A-3)\tCLF_exp_SS1_SSt=%e", dLimit);
     const bool bYes = Ac1AExceeds(dCalc, dLimit);
-    AHP_TRACE("(A-3)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-3)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -159,7 +154,7 @@ int CAutoHP::AC1_BOX_A04(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A04", -1);
     AC1A_SHOW_SS0_SS1_SST("(A-4)");
     // Without a new value there is no trial: the updater would judge the CLF as it stands.
-    if (Ac1AIsUnset(pContext->CLF_d_new_SS1_SSt)) {
+    if (AcIsUnset(pContext->CLF_d_new_SS1_SSt)) {
         AHP_TRACE("(A-4)\texception occurs");
         return -2;
     }
@@ -167,7 +162,7 @@ int CAutoHP::AC1_BOX_A04(tagAcBoxContext* pContext) {
     AHP_TRACE("(A-4)\tIDLF_SS1=%e", dIdlf);
     const bool bYes = !(dIdlf > 0);
     if (bYes) AHP_TRACE("(A-4)\tNegative IDlf");
-    AHP_TRACE("(A-4)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-4)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -205,7 +200,7 @@ int CAutoHP::Ac1AUnmeasured(const char* pszTag, tagAcBoxContext* pContext) {
         pContext->lstUpdateClf2.AddTail(pair);
     }
     const bool bYes = !pContext->lstUpdateClf2.IsEmpty();
-    AHP_TRACE("%s\tgo to %s", pszTag, Ac1AYesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", pszTag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -217,7 +212,7 @@ int CAutoHP::AC1_BOX_A06a(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A06(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06", -1);
-    AC1A_SHOW("(A-6)", SS0);
+    AC_BOX_SHOW("(A-6)", SS0);
     return Ac1AUnmeasured("(A-6)", pContext);
 }
 
@@ -233,12 +228,12 @@ int CAutoHP::AC1_BOX_A06b(tagAcBoxContext* pContext) {
         AHP_TRACE("(A-6b)\t[candidate]\tSSsrc=%s\tSStrg=%s\tCLF_d=%e", pair.SSsrc.GetString(), pair.SStrg.GetString(),
                   d);
         // Strictly larger: the first of equal values stays; an unset value never wins.
-        if (!Ac1AIsUnset(d) && (Ac1AIsUnset(dBest) || d > dBest)) {
+        if (!AcIsUnset(d) && (AcIsUnset(dBest) || d > dBest)) {
             dBest = d;
             pContext->SS3 = pair.SStrg;
         }
     }
-    AC1A_SHOW("(A-6b)", SS3);
+    AC_BOX_SHOW("(A-6b)", SS3);
     return 1;
 }
 
@@ -257,15 +252,15 @@ int CAutoHP::AC1_BOX_A06c(tagAcBoxContext* pContext) {
                   er);
         if (er > 0) bYes = true;
     }
-    AHP_TRACE("(A-6c)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-6c)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC1_BOX_A06f(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A06f", -1);
-    AC1A_SHOW("(A-6f)", SS3);
+    AC_BOX_SHOW("(A-6f)", SS3);
     const bool bYes = IsTargetSubsystem(pContext->SS3) != 0;
-    AHP_TRACE("(A-6f)\tgoto %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-6f)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -280,14 +275,14 @@ int CAutoHP::AC1_BOX_A06e(tagAcBoxContext* pContext) {
         mer.SetResultData(pResult);
         mer.SetFreqIndex(m_mer.GetFreqIndex());
         const double err = mer.GetMERError(pContext->SS3);
-        if (Ac1AIsUnset(err)) continue;
+        if (AcIsUnset(err)) continue;
         const CString src = CGfxUtil::WithoutWaveSuffix(mer.GetSourceName());
         const double tv = Ac1ATargetValue(*this, src);
         AHP_TRACE("(A-6e)\t[candidate]\tSSsrc=%s\tSStrg=%s\tErr=%e\tTargetValue=%e", src.GetString(),
                   pContext->SSt.GetString(), err, tv);
         if (err <= -tv) bYes = false;
     }
-    AHP_TRACE("(A-6e)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-6e)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -299,7 +294,7 @@ int CAutoHP::AC1_BOX_A06d(tagAcBoxContext* pContext) {
     if (!Ac1AReadDClf("(A-6d)", "SS1_SS3", pContext->SS1, pContext->SS3, d)) return -2;
     pContext->CLF_d_SS1_SS3 = d;
     const bool bYes = d > 1e-5;
-    AHP_TRACE("(A-6d)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-6d)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -331,18 +326,18 @@ int CAutoHP::AC1_BOX_A08(tagAcBoxContext* pContext) {
         const CString& x = linked.GetName(i);
         const double d = m_resultData.GetDClf(pContext->SS1, x);
         AHP_TRACE("(A-8)\t[candidate]\tSSx=%s\tCLF_d_SS1_SSx=%e", x.GetString(), d);
-        if (x != pContext->SSt && !Ac1AIsUnset(d) && d > dToTarget)
+        if (x != pContext->SSt && !AcIsUnset(d) && d > dToTarget)
             pContext->lstUpdateClf3.AddTail(Ac1APair(pContext->SS1, x));
     }
     const bool bYes = !pContext->lstUpdateClf3.IsEmpty();
-    AHP_TRACE("(A-8)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-8)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC1_BOX_A081(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A081", -1);
-    AC1A_SHOW("(A-8-1)", SS0);
-    AC1A_SHOW("(A-8-1)", SS1);
+    AC_BOX_SHOW("(A-8-1)", SS0);
+    AC_BOX_SHOW("(A-8-1)", SS1);
     pContext->Alpha = kAcClfUnset;
     pContext->SS2.Empty();
     // The unset marker ranks below every value here: a candidate with an error beats one
@@ -373,36 +368,36 @@ int CAutoHP::AC1_BOX_A081(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A082(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A082", -1);
-    AC1A_SHOW("(A-8-2)", SSt);
+    AC_BOX_SHOW("(A-8-2)", SSt);
     const bool bYes = IsTargetSubsystem(pContext->SSt) != 0;
-    AHP_TRACE("(A-8-2)\tgoto %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-8-2)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC1_BOX_A083a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A083a", -1);
-    AC1A_SHOW("(A-8-3a)", SS0);
-    AC1A_SHOW("(A-8-3a)", SS1);
-    AC1A_SHOW("(A-8-3a)", SS2);
+    AC_BOX_SHOW("(A-8-3a)", SS0);
+    AC_BOX_SHOW("(A-8-3a)", SS1);
+    AC_BOX_SHOW("(A-8-3a)", SS2);
     const bool bAcoustic = IsAcoustic(CGfxUtil::WithoutWaveSuffix(pContext->SS1)) &&
                            IsAcoustic(CGfxUtil::WithoutWaveSuffix(pContext->SS2));
     const double dTr = m_lstPairVal4.GetPairValue(pContext->SS1, pContext->SS2, m_nFreqIndex);
     AHP_TRACE("(A-8-3a)\tCLF_tr_SS1_SS2=%e", dTr);
     const bool bYes = bAcoustic && dTr > 0;
-    AHP_TRACE("(A-8-3a)\tgoto %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-8-3a)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC1_BOX_A084(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A084", -1);
-    AC1A_SHOW("(A-8-4)", SS0);
-    AC1A_SHOW("(A-8-4)", SS2);
+    AC_BOX_SHOW("(A-8-4)", SS0);
+    AC_BOX_SHOW("(A-8-4)", SS2);
     double err = 0;
     if (!Ac1AReadError("(A-8-4)", "SS2", pContext->SS2, err)) return -2;
     const double tv = Ac1ATargetValue(*this, pContext->SS0);
     AHP_TRACE("(A-8-4)\tTargetValue=%e", tv);
     const bool bYes = err < -tv;
-    AHP_TRACE("(A-8-4)\tgoto %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-8-4)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -422,9 +417,9 @@ int CAutoHP::Ac1AApplyDirect(const char* pszTag, LPCTSTR lpszUpdateLine, LPCTSTR
 int CAutoHP::AC1_BOX_A09(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A09", -1);
     pContext->Alpha = 0.8;
-    AC1A_SHOW("(A-9)", SS0);
-    AC1A_SHOW("(A-9)", SS1);
-    AC1A_SHOW("(A-9)", SS2);
+    AC_BOX_SHOW("(A-9)", SS0);
+    AC_BOX_SHOW("(A-9)", SS1);
+    AC_BOX_SHOW("(A-9)", SS2);
     AHP_TRACE("(A-9)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SS2 = kAcClfUnset;
     pContext->CLF_d_new_SS1_SS2 = kAcClfUnset;
@@ -450,8 +445,8 @@ int CAutoHP::AC1_BOX_A01(tagAcBoxContext* pContext) {
     }
     const double dLimit = GetSafeMaxClf(pContext->SS1, pContext->SSt, m_nFreqIndex);
     AHP_TRACE("(A-1)\tCLF_exp_SS1_SSt=%e", dLimit);
-    const bool bYes = !Ac1AIsUnset(dLimit) && 3.0 * d < dLimit;
-    AHP_TRACE("(A-1)\tgo to %s", Ac1AYesNo(bYes));
+    const bool bYes = !AcIsUnset(dLimit) && 3.0 * d < dLimit;
+    AHP_TRACE("(A-1)\tgo to %s", AcBoxYesNo(bYes));
     pContext->Alpha = 2.0;
     return bYes ? 1 : 0;
 }
@@ -464,7 +459,7 @@ int CAutoHP::AC1_BOX_A011(tagAcBoxContext* pContext) {
     pContext->CLF_d_new_SS1_SSt = kAcClfUnset;
     const double d = m_resultData.GetDClf(pContext->SS1, pContext->SSt);
     AHP_TRACE("(A-1-1)\tCLF_d_SS1_SSt=%e", d);
-    if (Ac1AIsUnset(d) || Ac1AIsUnset(pContext->Alpha)) {
+    if (AcIsUnset(d) || AcIsUnset(pContext->Alpha)) {
         AHP_TRACE("(A-1-1)\texception occurs");
         return -2;
     }
@@ -502,7 +497,7 @@ int CAutoHP::AC1_BOX_A05(tagAcBoxContext* pContext) {
     pContext->lstUpdateClf1.RemoveAll();
     const double dToTarget = pContext->CLF_d_SS1_SSt;
     AHP_TRACE("(A-5)\tCLF_d_SS1_SSt=%e", dToTarget);
-    if (Ac1AIsUnset(dToTarget)) {
+    if (AcIsUnset(dToTarget)) {
         AHP_TRACE("(A-5)\texception occurs");
         return -2;
     }
@@ -512,14 +507,14 @@ int CAutoHP::AC1_BOX_A05(tagAcBoxContext* pContext) {
         const CString& x = linked.GetName(i);
         const double d = m_resultData.GetDClf(pContext->SS1, x);
         AHP_TRACE("(A-5)\t[candidate]\tSSx=%s\tCLF_d_SS1_SSx=%e", x.GetString(), d);
-        if (!Ac1AIsUnset(d) && d > dToTarget) pContext->lstUpdateClf1.AddTail(Ac1APair(pContext->SS1, x));
+        if (!AcIsUnset(d) && d > dToTarget) pContext->lstUpdateClf1.AddTail(Ac1APair(pContext->SS1, x));
     }
     return 1;
 }
 
 int CAutoHP::AC1_BOX_A07(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A07", -1);
-    AC1A_SHOW("(A-7)", SS0);
+    AC_BOX_SHOW("(A-7)", SS0);
     Ac1AShowExcluded("(A-7)");
     CHSEASubsystemTable handled;
     POSITION pos = pContext->lstUpdateClf2.GetHeadPosition();
@@ -533,10 +528,10 @@ int CAutoHP::AC1_BOX_A07(tagAcBoxContext* pContext) {
             return 0;
         }
         const double d = m_resultData.GetDClf(pair.SSsrc, pair.SStrg);
-        const double dNew = Ac1AIsUnset(d) ? kAcClfUnset : d * 0.5;
+        const double dNew = AcIsUnset(d) ? kAcClfUnset : d * 0.5;
         AHP_TRACE("(A-7)\tSSsrc=%s\tSStrg=%s\tCLF_d=%e\tCLF_d_new=%e", pair.SSsrc.GetString(), pair.SStrg.GetString(), d,
                   dNew);
-        if (Ac1AIsUnset(d)) continue;
+        if (AcIsUnset(d)) continue;
         if (Ac1AApplyDirect("(A-7)", "Update CLF_d_SSsrc_SStrg", pair.SSsrc, pair.SStrg, dNew) == 19) return 19;
     }
     return 1;
@@ -544,26 +539,26 @@ int CAutoHP::AC1_BOX_A07(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_A10(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A10", -1);
-    AC1A_SHOW("(A-10)", SS0);
-    AC1A_SHOW("(A-10)", SS2);
-    AC1A_SHOW("(A-10)", SSt);
+    AC_BOX_SHOW("(A-10)", SS0);
+    AC_BOX_SHOW("(A-10)", SS2);
+    AC_BOX_SHOW("(A-10)", SSt);
     double err = 0;
     if (!Ac1AReadError("(A-10)", "SS2", pContext->SS2, err)) return -2;
     AHP_TRACE("(A-10)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = std::fabs(err) <= pContext->SrcTargetValue || IsTargetSubsystem(pContext->SSt);
-    AHP_TRACE("(A-10)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-10)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC1_BOX_A11(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A11", -1);
-    AC1A_SHOW("(A-11)", SS0);
-    AC1A_SHOW("(A-11)", SSt);
+    AC_BOX_SHOW("(A-11)", SS0);
+    AC_BOX_SHOW("(A-11)", SSt);
     double err = 0;
     if (!Ac1AReadError("(A-11)", "SSt", pContext->SSt, err)) return -2;
     AHP_TRACE("(A-11)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = std::fabs(err) <= pContext->SrcTargetValue;
-    AHP_TRACE("(A-11)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-11)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -576,10 +571,10 @@ int CAutoHP::AC1_BOX_A12(tagAcBoxContext* /*pContext*/) {
 
 int CAutoHP::AC1_BOX_A13(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_A13", -1);
-    AC1A_SHOW("(A-13)", SS0);
-    AC1A_SHOW("(A-13)", SS1);
-    AC1A_SHOW("(A-13)", SS2);
-    AC1A_SHOW("(A-13)", SSt);
+    AC_BOX_SHOW("(A-13)", SS0);
+    AC_BOX_SHOW("(A-13)", SS1);
+    AC_BOX_SHOW("(A-13)", SS2);
+    AC_BOX_SHOW("(A-13)", SSt);
     AHP_TRACE("(A-13)\tAlpha=%e", pContext->Alpha);
     pContext->CLF_d_SS1_SS2 = kAcClfUnset;
     pContext->CLF_d_SS1_SSt = kAcClfUnset;
@@ -601,7 +596,7 @@ int CAutoHP::AC1_BOX_A13(tagAcBoxContext* pContext) {
     AHP_TRACE("(A-13)\tCLF_g_SS1_SSt=%e", g1t);
     AHP_TRACE("(A-13)\tCLF_exp_SS1_SSt=%e", max1t);
     // An unset incoming factor would never grow by the steps of 0.05.
-    if (Ac1AIsUnset(d12) || Ac1AIsUnset(d1t) || Ac1AIsUnset(pContext->Alpha)) {
+    if (AcIsUnset(d12) || AcIsUnset(d1t) || AcIsUnset(pContext->Alpha)) {
         AHP_TRACE("(A-13)\texception occurs");
         return -2;
     }
@@ -646,7 +641,7 @@ int CAutoHP::AC1_BOX_A13a(tagAcBoxContext* pContext) {
     POSITION pos = pContext->lstUpdateClf1.GetHeadPosition();
     while (pos) AHP_TRACE("(A-13a)\t[candidate]\tSSx=%s", pContext->lstUpdateClf1.GetNext(pos).SStrg.GetString());
     const bool bYes = !pContext->lstUpdateClf1.IsEmpty();
-    AHP_TRACE("(A-13a)\tgo to %s", Ac1AYesNo(bYes));
+    AHP_TRACE("(A-13a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -658,7 +653,7 @@ int CAutoHP::Ac1AUpdate13(LPCTSTR lpszFrom, LPCTSTR lpszTo, double dNew, LPCTSTR
         AHP_TRACE("(13)\tclf(%s->%s) was excluded", lpszFrom, lpszTo);
         return 0;
     }
-    if (Ac1AIsUnset(dNew)) {
+    if (AcIsUnset(dNew)) {
         AHP_TRACE("(13)\texception occurs");
         return -2;
     }
@@ -673,10 +668,10 @@ int CAutoHP::AC1_BOX_13aa(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13ac(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13ac", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS3);
-    AC1A_SHOW("(13)", SS4);
-    AC1A_SHOW("(13)", SSt);
+    AC_BOX_SHOW("(13)", SS0);
+    AC_BOX_SHOW("(13)", SS3);
+    AC_BOX_SHOW("(13)", SS4);
+    AC_BOX_SHOW("(13)", SSt);
     return Ac1AUpdate13(pContext->SS3, pContext->SS4, pContext->CLF_d_new_SS3_SS4, "Update CLF_d_SS3_SS4");
 }
 
@@ -688,12 +683,11 @@ int CAutoHP::AC1_BOX_13ad(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_BOX_13ae(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC1_BOX_13ae", -1);
-    AC1A_SHOW("(13)", SS0);
-    AC1A_SHOW("(13)", SS2);
-    AC1A_SHOW("(13)", SSt);
+    AC_BOX_SHOW("(13)", SS0);
+    AC_BOX_SHOW("(13)", SS2);
+    AC_BOX_SHOW("(13)", SSt);
     return Ac1AUpdate13(pContext->SS2, pContext->SSt, pContext->CLF_d_new_SS2_SSt, "Update CLF_d_SS2_SSt");
 }
 
 #undef AC1A_SHOW_SS0_SS1_SS3_SST
 #undef AC1A_SHOW_SS0_SS1_SST
-#undef AC1A_SHOW

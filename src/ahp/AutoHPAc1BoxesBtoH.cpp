@@ -19,9 +19,6 @@
 
 namespace {
 
-// A value that a query could not give: the missing marker (or not a number).
-bool AcBhIsUnset(double d) { return d == kAcClfUnset || std::isnan(d); }
-
 // Owns built dominant paths until they are handed to a holder of the context.
 struct AcBhOwnedPaths {
     CHSEADominantPathData* p = nullptr;
@@ -113,7 +110,7 @@ int CAutoHP::Ac1BhConnectedPairs(const char* pszTag, std::initializer_list<Ac1Bh
     for (const Ac1BhPair& p : pairs) {
         values.push_back(m_resultData.GetDClf(p.a, p.b));
         AHP_TRACE("%s\tCLF_d_%s_%s=%e", pszTag, p.pszRoleA, p.pszRoleB, values.back());
-        bUnset = bUnset || AcBhIsUnset(values.back());
+        bUnset = bUnset || AcIsMissing(values.back());
     }
     if (bUnset) {
         AHP_TRACE("%s\texception occurs", pszTag);
@@ -130,17 +127,7 @@ int CAutoHP::Ac1BhConnectedPairs(const char* pszTag, std::initializer_list<Ac1Bh
 
 int CAutoHP::Ac1BhHalfDClf(const char* pszTag, const char* pszRoleA, const char* pszRoleB, const CString& a,
                            const CString& b, double& dCur, double& dNew) {
-    dCur = dNew = kAcClfUnset;
-    const double d = m_resultData.GetDClf(a, b);
-    AHP_TRACE("%s\tCLF_d_%s_%s=%e", pszTag, pszRoleA, pszRoleB, d);
-    if (AcBhIsUnset(d)) {
-        AHP_TRACE("%s\texception occurs", pszTag);
-        return -2;
-    }
-    dCur = d;
-    dNew = d * 0.5;
-    AHP_TRACE("%s\tCLF_d_new_%s_%s=%e", pszTag, pszRoleA, pszRoleB, dNew);
-    return 1;
+    return AcScaleDirectClf(*this, __LINE__, pszTag, CString(pszRoleA) + "_" + pszRoleB, a, b, 0.5, false, dCur, dNew);
 }
 
 CString CAutoHP::Ac1BhPathStart(CHSEADominantPathData* P) {
@@ -219,7 +206,7 @@ int CAutoHP::AC1_BOX_B02(tagAcBoxContext* pContext) {
     AHP_TRACE("(B-2)\tTarget subsystem=%s", m_strTarget.GetString());
     const double e = m_mer.GetMERError(m_strTarget);
     AHP_TRACE("(B-2)\tTarget subsystem Err=%e", e);
-    if (AcBhIsUnset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("(B-2)\texception occurs");
         return -2;
     }
@@ -233,7 +220,7 @@ int CAutoHP::AC1_BOX_B03(tagAcBoxContext* pContext) {
     AHP_TRACE("(B-3)\tTarget subsystem=%s", m_strTarget.GetString());
     const double e = m_mer.GetMERError(m_strTarget);
     AHP_TRACE("(B-3)\tTarget subsystem Err=%e", e);
-    if (AcBhIsUnset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("(B-3)\texception occurs");
         return -2;
     }
@@ -266,7 +253,7 @@ int CAutoHP::AC1_BOX_B05(tagAcBoxContext* pContext) {
     const double d = m_resultData.GetDClf(m_strTarget, pContext->SSk);
     AHP_TRACE("(B-5)\tCLF_d_SSci_SSk=%e", d);
     // A factor that no box has set is no factor: the new value would be meaningless.
-    if (AcBhIsUnset(d) || AcBhIsUnset(pContext->Alpha)) {
+    if (AcIsMissing(d) || AcIsMissing(pContext->Alpha)) {
         AHP_TRACE("(B-5)\texception occurs");
         return -2;
     }
@@ -330,7 +317,7 @@ int CAutoHP::AC1_BOX_C01(tagAcBoxContext* pContext) {
     Ac1BhShow("(C-1)", {"SS0", "SS1"}, pContext);
     const double er = GetExpER(pContext->SS0, pContext->SS1, m_nFreqIndex);
     AHP_TRACE("(C-1)\tER_exp_SS0_SS1=%e", er);
-    return Ac1BhGoTo("(C-1)", !AcBhIsUnset(er) && er > 0 ? 1 : 0);
+    return Ac1BhGoTo("(C-1)", !AcIsMissing(er) && er > 0 ? 1 : 0);
 }
 
 int CAutoHP::AC1_BOX_C02(tagAcBoxContext* pContext) {
@@ -338,7 +325,7 @@ int CAutoHP::AC1_BOX_C02(tagAcBoxContext* pContext) {
     Ac1BhShow("(C-2)", {"SS0", "SS1"}, pContext);
     const double e = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(C-2)\tSS1 Err=%e", e);
-    if (AcBhIsUnset(e)) {
+    if (AcIsMissing(e)) {
         AHP_TRACE("(C-2)\texception occurs");
         return -2;
     }
@@ -420,7 +407,7 @@ int CAutoHP::AC1_BOX_C08(tagAcBoxContext* pContext) {
     AHP_TRACE("(C-8)\tSS1 Err=%e", e);
     AHP_TRACE("(C-8)\tTargetValue=%e", pContext->SrcTargetValue);
     // A missing error is not "far below the tolerance".
-    return Ac1BhGoTo("(C-8)", !AcBhIsUnset(e) && e < -pContext->SrcTargetValue ? 1 : 0);
+    return Ac1BhGoTo("(C-8)", !AcIsMissing(e) && e < -pContext->SrcTargetValue ? 1 : 0);
 }
 
 int CAutoHP::AC1_BOX_C08a(tagAcBoxContext* pContext) {
@@ -429,7 +416,7 @@ int CAutoHP::AC1_BOX_C08a(tagAcBoxContext* pContext) {
     const double e = m_mer.GetMERError(pContext->SS3);
     AHP_TRACE("(C-8)\tSS3 Err=%e", e);
     AHP_TRACE("(C-8)\tTargetValue=%e", pContext->SrcTargetValue);
-    return Ac1BhGoTo("(C-8)", !AcBhIsUnset(e) && e > -pContext->SrcTargetValue && e < 0 ? 1 : 0);
+    return Ac1BhGoTo("(C-8)", !AcIsMissing(e) && e > -pContext->SrcTargetValue && e < 0 ? 1 : 0);
 }
 
 int CAutoHP::AC1_BOX_C09(tagAcBoxContext* pContext) {
@@ -438,7 +425,7 @@ int CAutoHP::AC1_BOX_C09(tagAcBoxContext* pContext) {
     const double e = m_mer.GetMERError(pContext->SSt);
     AHP_TRACE("(C-9)\tSSt Err=%e", e);
     AHP_TRACE("(C-9)\tTargetValue=%e", pContext->SrcTargetValue);
-    return Ac1BhGoTo("(C-9)", !AcBhIsUnset(e) && std::fabs(e) <= pContext->SrcTargetValue ? 1 : 0);
+    return Ac1BhGoTo("(C-9)", !AcIsMissing(e) && std::fabs(e) <= pContext->SrcTargetValue ? 1 : 0);
 }
 
 // C-10 and C-12: the paths of one subsystem; 19 when DP1 is fed by an input power, else YES
@@ -519,7 +506,7 @@ int CAutoHP::AC1_BOX_C15(tagAcBoxContext* pContext) {
     const double e4 = m_mer.GetMERError(pContext->SS4);
     AHP_TRACE("(C-15)\tSS3 Err=%e", e3);
     AHP_TRACE("(C-15)\tSS4 Err=%e", e4);
-    if (AcBhIsUnset(e3) || AcBhIsUnset(e4)) {
+    if (AcIsMissing(e3) || AcIsMissing(e4)) {
         AHP_TRACE("(C-15)\texception occurs");
         return -2;
     }
@@ -585,7 +572,7 @@ int CAutoHP::AC1_BOX_d02(tagAcBoxContext* pContext) {
         if (x == pContext->SS4) continue;
         const double g = m_resultData.GetGClf(pContext->SS4, x);
         AHP_TRACE("(d-2)\tSSx=%s\tCLF_g_SS4_SSx=%e", x.GetString(), g);
-        if (!AcBhIsUnset(g) && g > 9e-21) candidates.Add(x);
+        if (!AcIsMissing(g) && g > 9e-21) candidates.Add(x);
     }
     CString strChoice = candidates.GetCount() > 0 ? candidates.GetName(0) : CString();
     if (sources.GetCount() > 1) {
@@ -615,7 +602,7 @@ int CAutoHP::AC1_BOX_d03(tagAcBoxContext* pContext) {
     Ac1BhShow("(d-3)", {"SS0", "SS4", "SS5"}, pContext);
     const double g = m_resultData.GetGClf(pContext->SS4, pContext->SS5);
     AHP_TRACE("(d-3)\tCLF_g_SS4_SS5=%e", g);
-    if (AcBhIsUnset(g)) {
+    if (AcIsMissing(g)) {
         AHP_TRACE("(d-3)\texception occurs");
         return -2;
     }
@@ -755,7 +742,7 @@ int CAutoHP::AC1_BOX_e05(tagAcBoxContext* pContext) {
         tagUPDATECLF& pair = pContext->lstUpdateClf1.GetNext(pos);
         const double d = m_resultData.GetDClf(pair.SSsrc, pair.SStrg);
         // Half of a missing CLF is no CLF: the update that follows would carry it.
-        if (AcBhIsUnset(d)) {
+        if (AcIsMissing(d)) {
             AHP_TRACE("(e-5)\tSSsrc=%s\tSStrg=%s\tCLF_d=%e", pair.SSsrc.GetString(), pair.SStrg.GetString(), d);
             AHP_TRACE("(e-5)\texception occurs");
             return -2;

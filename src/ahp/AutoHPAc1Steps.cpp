@@ -25,8 +25,6 @@ constexpr int kAc1StepToBox16 = 19;
 constexpr int kAc1StepDirect = 0;
 constexpr int kAc1StepGlobal = 1;
 
-bool Ac1StepUnset(double d) { return d == kAcClfUnset; }
-
 }  // namespace
 
 // The CLF a->b of the model now (direct or global) times the factor into the change list, with
@@ -37,7 +35,7 @@ static double Ac1StepScaleModelClf(CAutoHP& ahp, const char* pszTag, const char*
                                    CAHPPairVal2List& list) {
     CDbgFile* pLog = ahp.GetProcessLog();
     const double v = bDirect ? ahp.m_resultData.GetDClf(a, b) : ahp.m_resultData.GetGClf(a, b);
-    if (Ac1StepUnset(v) || !(v > 0)) {
+    if (AcIsUnset(v) || !(v > 0)) {
         CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\texception occurs", pszTag);
         return kAcClfUnset;
     }
@@ -80,7 +78,7 @@ int CAutoHP::AC1_STEP_C03b(tagAcBoxContext* pContext) {
     CAHPPairVal2List list;
     const double dNew = Ac1StepScaleModelClf(*this, "(C-3b)", "(C-3g)\tCLF_old_SS00_SSt=%e",
                                              "(C-3g)\tCLF_new_SS00_SSt=%e", a, b, d == 1, 0.8, list);
-    if (Ac1StepUnset(dNew)) return -2;
+    if (AcIsUnset(dNew)) return -2;
     if (IsStructure(b)) {
         AHP_TRACE("(C-3e)\tgoto YES");
         AHP_TRACE("(C-3f)\tCLF_new_SS00_SSt=%e", dNew);
@@ -93,7 +91,7 @@ int CAutoHP::AC1_STEP_C03b(tagAcBoxContext* pContext) {
     const double err = m_mer.GetMERError(b);
     AHP_TRACE("(3)\tSSt Error=%e", err);
     AHP_TRACE("(3)\tTarget Value=%e", pContext->SrcTargetValue);
-    if (Ac1StepUnset(err)) {
+    if (AcIsUnset(err)) {
         AHP_TRACE("(3)\texception occurs");
         return -2;
     }
@@ -306,7 +304,7 @@ int CAutoHP::AC1_STEP_23(tagAcBoxContext* pContext) {
     const double tv = IsStructure(c.SS3) ? -c.SrcTargetValue : -1.0;
     AHP_TRACE("(21)\tSS3 Err=%e", err);
     AHP_TRACE("(21)\tTarget Value=%e", tv);
-    if (Ac1StepUnset(err)) {
+    if (AcIsUnset(err)) {
         AHP_TRACE("(21)\texception occurs");
         return -2;
     }
@@ -324,7 +322,7 @@ int CAutoHP::AC1_STEP_23(tagAcBoxContext* pContext) {
 // tag) when a name is empty or the value is unset.
 static bool Ac1StepPrepared(CAutoHP& ahp, const char* pszTag, const CString& a, const CString& b, double dValue,
                             int nKind, int nBand, CAHPPairVal2List& list) {
-    if (a.IsEmpty() || b.IsEmpty() || Ac1StepUnset(dValue)) {
+    if (a.IsEmpty() || b.IsEmpty() || AcIsUnset(dValue)) {
         CDbgFile::TraceTimeCode(ahp.GetProcessLog(), __LINE__, "%s\texception occurs", pszTag);
         return false;
     }
@@ -413,7 +411,7 @@ static bool Ac1StepModelClf(CAutoHP& ahp, const char* pszLine, const char* pszTa
                             const CString& b, int bDirect, CAHPPairVal2List& list) {
     CDbgFile* pLog = ahp.GetProcessLog();
     const double v = bDirect ? ahp.m_resultData.GetDClf(a, b) : ahp.m_resultData.GetGClf(a, b);
-    if (Ac1StepUnset(v)) {
+    if (AcIsUnset(v)) {
         CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\texception occurs", pszTag);
         return false;
     }
@@ -443,7 +441,7 @@ int CAutoHP::AC1_STEP_6a1(tagAcBoxContext* pContext) {
     if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
     if (IsStructure(c.SSt)) {
         c.CLF_d_SS1_SSt = Ac1StepApplyModelClf(*this, "(6a4)", nullptr, c.SS1, c.SSt, 1);
-        if (Ac1StepUnset(c.CLF_d_SS1_SSt)) return -2;
+        if (AcIsUnset(c.CLF_d_SS1_SSt)) return -2;
     }
     return r == 1 || r == 0 ? r : kAc1StepEnd;
 }
@@ -468,7 +466,7 @@ int CAutoHP::AC1_STEP_32_15(tagAcBoxContext* pContext) {
     const int r = Ac1StepClfDown(*this, "(32-15)", "SS0", c.SS0, "SSt", c.SSt, d);
     if (r == -1 || r == -2 || r == kAc1StepToBox16) return r;
     if (IsStructure(c.SSt)) {
-        if (Ac1StepUnset(Ac1StepApplyModelClf(*this, "(32-18)", "(32-19)\tCLF_new_SS0_SSt=%e", c.SS0, c.SSt, d == 1)))
+        if (AcIsUnset(Ac1StepApplyModelClf(*this, "(32-18)", "(32-19)\tCLF_new_SS0_SSt=%e", c.SS0, c.SSt, d == 1)))
             return -2;
     } else {
         AHP_TRACE("(32-18)\tgoto NO");
@@ -494,7 +492,7 @@ int CAutoHP::AC1_STEP_A01(tagAcBoxContext* pContext, int bAfterA7c) {
     const int r = Ac1StepClfUp(*this, "(A-1)", c);
     if ((!bAfterA7c || c.SS1.IsEmpty() || c.SSt.IsEmpty()) && (r == -1 || r == -2)) return r;
     if (IsStructure(c.SSt)) {
-        if (Ac1StepUnset(Ac1StepApplyModelClf(*this, "(A-1)", "(A-2)\tCLF_new_d_SS1_SSt=%e", c.SS1, c.SSt, 1)))
+        if (AcIsUnset(Ac1StepApplyModelClf(*this, "(A-1)", "(A-2)\tCLF_new_d_SS1_SSt=%e", c.SS1, c.SSt, 1)))
             return -2;
     } else {
         AHP_TRACE("(A-1)\tgoto NO");
@@ -510,7 +508,7 @@ int CAutoHP::AC1_STEP_A09(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC1_STEP_27S1(tagAcBoxContext* pContext) {
     if (g_bAHPAbort.load()) return -1;
-    if (Ac1StepUnset(pContext->CLF_up_new)) {
+    if (AcIsUnset(pContext->CLF_up_new)) {
         AHP_TRACE("(27)S1\texception occurs");
         return -2;
     }
@@ -532,7 +530,7 @@ int CAutoHP::AC1_STEP_g03(tagAcBoxContext* pContext) {
     }
     AHP_TRACE("(g-3)\tgoto YES");
     CAHPPairVal2List list;
-    if (Ac1StepUnset(Ac1StepScaleModelClf(*this, "(g-1)", "(g-1)\tCLF_d_SS3_SSi=%e", "(g-1)\tCLF_new_d_SS3_SSi=%e",
+    if (AcIsUnset(Ac1StepScaleModelClf(*this, "(g-1)", "(g-1)\tCLF_d_SS3_SSi=%e", "(g-1)\tCLF_new_d_SS3_SSi=%e",
                                           c.SS3, c.SSi, 1, 0.5, list)))
         return -2;
     Ac1StepCheck("(g-1a)", IsStructure(c.SSi) && IsTargetSubsystem(c.SS3), false, c.SS3, c.SSi, list);
@@ -574,7 +572,7 @@ int CAutoHP::AC1_STEP_24_3(tagAcBoxContext* pContext) {
     AHP_TRACE("(24-3)\tgoto YES");
     AHP_TRACE("(24-4)\tSS2=%s", found.GetString());
     CAHPPairVal2List list;
-    if (Ac1StepUnset(Ac1StepScaleModelClf(*this, "(24-4)", "(24-4)\tCLF_d_SS3_SS2=%e", "(24-4)\tCLF_new_d_SS3_SS2=%e",
+    if (AcIsUnset(Ac1StepScaleModelClf(*this, "(24-4)", "(24-4)\tCLF_d_SS3_SS2=%e", "(24-4)\tCLF_new_d_SS3_SS2=%e",
                                           m_strTarget, found, 1, 0.5, list)))
         return -2;
     SkipClfStep(m_resultData.GetResultData(), m_strTarget, found, nullptr);

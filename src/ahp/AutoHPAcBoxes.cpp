@@ -21,10 +21,7 @@
 namespace {
 
 constexpr double kAcBoxDefaultTarget = 3.0;
-
-bool AcBoxIsMissing(double d) { return d == CGfxCalc::NoValue || d == kAcClfUnset || std::isnan(d); }
-
-LPCTSTR AcBoxYesNo(bool b) { return b ? "YES" : "NO"; }
+static_assert(CGfxCalc::NoValue == kAcClfUnset, "a missing result and an unset CLF share one mark");
 
 // The target value of a source subsystem named with or without its wave sign; 3.0 without one.
 double AcBoxTargetValue(const CAutoHP& ahp, LPCTSTR lpszSource) {
@@ -45,25 +42,29 @@ CString AcBoxNodeName(CHSEADominantPathData* pPaths, int nBand, int nRank, int n
 // pair slots (unset first); "exception occurs" and -2 when the CLF is not above 0, else 1.
 int AcBoxScaleDirect(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, LPCTSTR lpszPair, const CString& a, const CString& b,
                      double dFactor, double& dCurrent, double& dNew) {
-    CDbgFile* pLog = ahp.GetProcessLog();
-    dCurrent = dNew = kAcClfUnset;
-    const double d = ahp.m_resultData.GetDClf(a, b);
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_%s=%e", lpszTag, lpszPair, d);
-    if (!(d > 0)) {
-        CDbgFile::TraceTimeCode(pLog, nCode, "%s\texception occurs", lpszTag);
-        return -2;
-    }
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_new_%s=%e", lpszTag, lpszPair, d * dFactor);
-    dCurrent = d;
-    dNew = d * dFactor;
-    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tgo to YES", lpszTag);
-    return 1;
+    const int nResult = AcScaleDirectClf(ahp, nCode, lpszTag, lpszPair, a, b, dFactor, true, dCurrent, dNew);
+    if (nResult == 1) CDbgFile::TraceTimeCode(ahp.GetProcessLog(), nCode, "%s\tgo to YES", lpszTag);
+    return nResult;
 }
 
 }  // namespace
 
-// Logs "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC_BOX_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+int AcScaleDirectClf(CAutoHP& ahp, int nCode, LPCTSTR lpszTag, const CString& strPair, const CString& a,
+                     const CString& b, double dFactor, bool bPositive, double& dCurrent, double& dNew) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    dCurrent = dNew = kAcClfUnset;
+    const double d = ahp.m_resultData.GetDClf(a, b);
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_%s=%e", lpszTag, strPair.GetString(), d);
+    if (AcIsMissing(d) || (bPositive && !(d > 0))) {
+        CDbgFile::TraceTimeCode(pLog, nCode, "%s\texception occurs", lpszTag);
+        return -2;
+    }
+    dCurrent = d;
+    dNew = d * dFactor;
+    CDbgFile::TraceTimeCode(pLog, nCode, "%s\tCLF_d_new_%s=%e", lpszTag, strPair.GetString(), dNew);
+    return 1;
+}
+
 
 // ---- primitives -----------------------------------------------------------------------------------
 
@@ -173,7 +174,7 @@ int CAutoHP::Correct_AC_CI(tagAcBoxContext* pContext, int /*nCaller*/) {
     AHP_TRACE("(3)S2\tTargetValue=%e", tv);
     AHP_TRACE("(3)S2\tSSt Err=%e", err);
     // An error that cannot be read cannot be judged.
-    if (AcBoxIsMissing(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(3)S2\texception occurs");
         AHP_TRACE("<- Correct_AC_CI");
         return -2;
@@ -276,7 +277,7 @@ int CAutoHP::AC2_A2L_RB(tagAcBoxContext* pContext) {
         AHP_TRACE("(3)S2\tSSt Error=%e", err);
         const double tv = AcBoxTargetValue(*this, pContext->SS0);
         AHP_TRACE("(3)S2\tTargetValue=%e", tv);
-        if (AcBoxIsMissing(err)) {
+        if (AcIsMissing(err)) {
             AHP_TRACE("(3)S2\texception occurs");
             return -2;
         }
@@ -385,7 +386,7 @@ int CAutoHP::AC2_BOX_A2L10(tagAcBoxContext* pContext) {
     AHP_TRACE("%s\tCLF_max_SS2_SSt=%e", tag, m);
     // An unset new CLF (box 8 did not run) or a measured CLF that cannot be read gives nothing
     // to compare.
-    if (AcBoxIsMissing(dNew) || AcBoxIsMissing(m)) {
+    if (AcIsMissing(dNew) || AcIsMissing(m)) {
         AHP_TRACE("%s\texception occurs", tag);
         return -2;
     }
@@ -399,7 +400,7 @@ int CAutoHP::AC2_BOX_A2L11(tagAcBoxContext* pContext) {
     AC_BOX_SHOW(tag, SS0);
     AC_BOX_SHOW(tag, SS2);
     AC_BOX_SHOW(tag, SSt);
-    if (AcBoxIsMissing(pContext->CLF_d_new_SS2_SSt)) {
+    if (AcIsMissing(pContext->CLF_d_new_SS2_SSt)) {
         AHP_TRACE("%s\texception occurs", tag);
         return -2;
     }
@@ -580,7 +581,7 @@ int CAutoHP::AC2_BOX_C2L09(tagAcBoxContext* pContext) {
                   p ? CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()).GetString() : "", targets.back(), errors.back());
     }
     bool bYes = false;
-    for (std::size_t i = 0; i < errors.size() && !bYes; ++i) bYes = !AcBoxIsMissing(errors[i]) && errors[i] > -targets[i];
+    for (std::size_t i = 0; i < errors.size() && !bYes; ++i) bYes = !AcIsMissing(errors[i]) && errors[i] > -targets[i];
     AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
@@ -642,7 +643,7 @@ int CAutoHP::AC2_G1(tagAcBoxContext* pContext) {
     const double tv = AcBoxTargetValue(*this, pContext->SS00);
     AHP_TRACE("(3)S2\tTargetValue=%e", tv);
     // An error that cannot be read is no value to judge.
-    if (AcBoxIsMissing(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(3)S2\texception occurs");
         return -2;
     }
@@ -685,7 +686,7 @@ int CAutoHP::CheckErrorValue(const std::vector<std::vector<std::unique_ptr<CSSTb
                 const double err = mer.GetMERError(strName);
                 AHP_TRACE("(CEV)\tFreq=%g\tResult=%s\tLayer=%d\tSS=%s\tTrgVal=%e\tErr=%e", GetBandCentre(nBand),
                           strSource.GetString(), static_cast<int>(l), strName.GetString(), dCheck, err);
-                if (!AcBoxIsMissing(err) && std::fabs(err) >= dCheck && std::fabs(std::fabs(err) - dCheck) > 0.01) {
+                if (!AcIsMissing(err) && std::fabs(err) >= dCheck && std::fabs(std::fabs(err) - dCheck) > 0.01) {
                     AHP_TRACE("<- CheckErrorValue");
                     return 0;
                 }

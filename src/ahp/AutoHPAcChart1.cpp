@@ -154,8 +154,6 @@ const CAc1Box kAc1Boxes[] = {
 };
 
 
-bool Ac1IsUnset(double d) { return d == kAcClfUnset; }
-
 }  // namespace
 
 const CAc1Row* Ac1Rows(int& nCount) {
@@ -272,7 +270,7 @@ bool CAutoHP::Ac1TargetError(const char* pszTag, tagAcBoxContext* pContext, doub
     AHP_TRACE("%s\tSSt=%s", pszTag, pContext->SSt.GetString());
     e = m_mer.GetMERError(pContext->SSt);
     AHP_TRACE("%s\tSSt Err=%e", pszTag, e);
-    if (!Ac1IsUnset(e)) return true;
+    if (!AcIsUnset(e)) return true;
     AHP_TRACE("%s\texception occurs", pszTag);
     return false;
 }
@@ -304,7 +302,7 @@ int CAutoHP::AC1_BOX_3(tagAcBoxContext* pContext) {
         !m_arrLayers[m_nGroup][nLayer]->GetValue(pContext->SSt, te))
         te = kAcClfUnset;
     // A missing layer value leaves the source's tolerance in force.
-    const double tv = !Ac1IsUnset(te) && std::fabs(te) > pContext->SrcTargetValue ? std::fabs(te)
+    const double tv = !AcIsUnset(te) && std::fabs(te) > pContext->SrcTargetValue ? std::fabs(te)
                                                                                  : pContext->SrcTargetValue;
     AHP_TRACE("(3)\tTargetErr=%e", te);
     AHP_TRACE("(3)\tTargetValue=%e", tv);

@@ -159,10 +159,6 @@ const CAc2Box kAc2Boxes[] = {
     {"C2L check", &CAutoHP::AC2_STEP_C2LCheck},
 };
 
-bool Ac2IsUnset(double d) { return d == kAcClfUnset || d == CGfxCalc::NoValue || std::isnan(d); }
-
-LPCTSTR Ac2YesNo(bool b) { return b ? "YES" : "NO"; }
-
 // The name of a path node without its wave suffix; empty for a marker node.
 CString Ac2NodeName(CHSEADominantPathData* pPaths, int nBand, int nRank, int nNode) {
     if (pPaths->GetNodeMarker(nBand, nRank, nNode) != DP_NODE_SUBSYSTEM) return CString();
@@ -184,8 +180,6 @@ int Ac2RowIndex(const char* pszPlace) {
     return -1;
 }
 
-// Logs "<tag>\t<role>=<name>" for each subsystem a box shows.
-#define AC2_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
 
 // ---- driver -------------------------------------------------------------------------------------
 
@@ -227,7 +221,7 @@ int CAutoHP::RunAc2Place(int nRow, tagAcBoxContext* pContext) {
     if (is("AC2_BOX_C2L07")) {
         // The box's pair waits in the context's list for the C2L check.
         const int r = AC2_BOX_C2L07(pContext);
-        if (!Ac2IsUnset(pContext->CLF_d_new_SS3_SS4))
+        if (!AcIsMissing(pContext->CLF_d_new_SS3_SS4))
             pContext->lstPairVal.SetValue(pContext->SS3, pContext->SS4, m_nFreqIndex, 0, pContext->CLF_d_new_SS3_SS4);
         return r;
     }
@@ -284,7 +278,7 @@ int CAutoHP::Ac2ChangeClfAs(LPCTSTR lpszPrefix, LPCTSTR lpszRoleA, LPCTSTR lpszA
 }
 
 bool CAutoHP::Ac2HasValue(LPCTSTR lpszTag, double dValue) {
-    if (!Ac2IsUnset(dValue)) return true;
+    if (!AcIsMissing(dValue)) return true;
     AHP_TRACE("%s\texception occurs", lpszTag);
     return false;
 }
@@ -340,7 +334,7 @@ int CAutoHP::AC2_STEP_54(tagAcBoxContext* pContext) {
     pContext->CLF_g_SS00_SSt = g;
     AHP_TRACE("(54)S2\tCLF_g_SS00_SSt=%e", g);
     // An unset CLF counts as none: it is never scaled.
-    if (Ac2IsUnset(g) || g < 1.1e-20) {
+    if (AcIsMissing(g) || g < 1.1e-20) {
         AHP_TRACE("(54)S2\tgoto NO");
         return 19;
     }
@@ -355,7 +349,7 @@ int CAutoHP::AC2_STEP_54(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_STEP_7b1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_STEP_7b1", -1);
     const bool bYes = m_pModel && m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) == 1;
-    AHP_TRACE("(7b1)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7b1)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -405,39 +399,32 @@ int CAutoHP::AC2_STEP_C2LCheck(tagAcBoxContext* pContext) {
 
 // ---- wrappers of first-layer boxes --------------------------------------------------------------
 
-#define AC2_WRAPPER(name, box)                                                                 \
-    int CAutoHP::name(tagAcBoxContext* pContext) {                                             \
-        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #name);               \
-        return box(pContext);                                                                  \
-    }
+AHP_BOX_AS(AC2_BOX_2, AC1_BOX_2)
+AHP_BOX_AS(AC2_BOX_3, AC1_BOX_3)
+AHP_BOX_AS(AC2_BOX_5, AC1_BOX_5)
+AHP_BOX_AS(AC2_BOX_6, AC1_BOX_6)
+AHP_BOX_AS(AC2_BOX_6b, AC1_BOX_6b)
+AHP_BOX_AS(AC2_BOX_7, AC1_BOX_7)
+AHP_BOX_AS(AC2_BOX_15, AC1_BOX_15)
+AHP_BOX_AS(AC2_BOX_16, AC1_BOX_16)
+AHP_BOX_AS(AC2_BOX_A02, AC1_BOX_A02)
+AHP_BOX_AS(AC2_BOX_A03, AC1_BOX_A03)
+AHP_BOX_AS(AC2_BOX_A04, AC1_BOX_A04)
+AHP_BOX_AS(AC2_BOX_12a, AC1_BOX_12a)
+AHP_BOX_AS(AC2_BOX_13a, AC1_BOX_13a)
+AHP_BOX_AS(AC2_BOX_13m, AC1_BOX_13m)
+AHP_BOX_AS(AC2_BOX_13n, AC1_BOX_13n)
+AHP_BOX_AS(AC2_BOX_6b1, AC2_BOX_60)
 
-AC2_WRAPPER(AC2_BOX_2, AC1_BOX_2)
-AC2_WRAPPER(AC2_BOX_3, AC1_BOX_3)
-AC2_WRAPPER(AC2_BOX_5, AC1_BOX_5)
-AC2_WRAPPER(AC2_BOX_6, AC1_BOX_6)
-AC2_WRAPPER(AC2_BOX_6b, AC1_BOX_6b)
-AC2_WRAPPER(AC2_BOX_7, AC1_BOX_7)
-AC2_WRAPPER(AC2_BOX_15, AC1_BOX_15)
-AC2_WRAPPER(AC2_BOX_16, AC1_BOX_16)
-AC2_WRAPPER(AC2_BOX_A02, AC1_BOX_A02)
-AC2_WRAPPER(AC2_BOX_A03, AC1_BOX_A03)
-AC2_WRAPPER(AC2_BOX_A04, AC1_BOX_A04)
-AC2_WRAPPER(AC2_BOX_12a, AC1_BOX_12a)
-AC2_WRAPPER(AC2_BOX_13a, AC1_BOX_13a)
-AC2_WRAPPER(AC2_BOX_13m, AC1_BOX_13m)
-AC2_WRAPPER(AC2_BOX_13n, AC1_BOX_13n)
-AC2_WRAPPER(AC2_BOX_6b1, AC2_BOX_60)
-
-#undef AC2_WRAPPER
 
 // ---- boxes of the chart -------------------------------------------------------------------------
 
 int CAutoHP::AC2_BOX_6Note1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6Note1", -1);
     static const char tag[] = "(6a)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     CHSEADominantPathData* pPaths = pContext->DpSSt.GetPowerContribution();
     const int nBand = m_resultData.GetFreqIndex();
     if (!pPaths || pPaths->FindMarkedPath(nBand) <= 0) {
@@ -452,30 +439,30 @@ int CAutoHP::AC2_BOX_6Note1(tagAcBoxContext* pContext) {
         return 19;
     }
     const bool bYes = pPaths->IsLooped(nBand, 0) || pPaths->IsError(nBand, 0);
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_6aa(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6aa", -1);
-    AC2_SHOW("(6aa)", SS1);
+    AC_BOX_SHOW("(6aa)", SS1);
     const bool bYes = IsTargetSubsystem(pContext->SS1) != 0;
-    AHP_TRACE("(6aa)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(6aa)\tgoto %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_7a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7a", -1);
-    AC2_SHOW("(7a)", SS1);
+    AC_BOX_SHOW("(7a)", SS1);
     const bool bYes = IsStructure(pContext->SS1) == 1;
-    AHP_TRACE("(7a)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7a)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_7c(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7c", -1);
-    AC2_SHOW("(7c)", SS0);
-    AC2_SHOW("(7c)", SSt);
+    AC_BOX_SHOW("(7c)", SS0);
+    AC_BOX_SHOW("(7c)", SSt);
     std::vector<CHSEAResultData*> results;
     GetModelStResultData(results);
     bool bYes = false;
@@ -485,14 +472,14 @@ int CAutoHP::AC2_BOX_7c(tagAcBoxContext* pContext) {
         AHP_TRACE("(7c)\tSSsrc=%s\tER_exp_SSsrc_SSt=%e", strSource.GetString(), er);
         if (er > 0) bYes = true;
     }
-    AHP_TRACE("(7c)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(7c)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_7d(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7d", -1);
-    AC2_SHOW("(7d)", SS0);
-    AC2_SHOW("(7d)", SSt);
+    AC_BOX_SHOW("(7d)", SS0);
+    AC_BOX_SHOW("(7d)", SSt);
     std::vector<CHSEAResultData*> results;
     GetModelStResultData(results);
     bool bFlagged = false;
@@ -507,24 +494,24 @@ int CAutoHP::AC2_BOX_7d(tagAcBoxContext* pContext) {
         const double tv = GetSourceTargetValue(p);
         AHP_TRACE("(7d)\tSSsrc=%s\tSSt Err=%e", strSource.GetString(), err);
         AHP_TRACE("(7d)\tTargetValue=%e", tv);
-        if (!Ac2IsUnset(err) && err <= -tv) bFlagged = true;
+        if (!AcIsMissing(err) && err <= -tv) bFlagged = true;
     }
-    AHP_TRACE("(7d)\tgo to %s", Ac2YesNo(!bFlagged));
+    AHP_TRACE("(7d)\tgo to %s", AcBoxYesNo(!bFlagged));
     return bFlagged ? 0 : 1;
 }
 
 int CAutoHP::AC2_BOX_9(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_9", -1);
-    AC2_SHOW("(9)", SS0);
-    AC2_SHOW("(9)", SS1);
+    AC_BOX_SHOW("(9)", SS0);
+    AC_BOX_SHOW("(9)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(9)\tSS1 Err=%e", err);
-    if (Ac2IsUnset(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(9)\texception occurs");
         return -2;
     }
     const bool bYes = std::fabs(err) <= 1.0;
-    AHP_TRACE("(9)\tgoto %s", Ac2YesNo(bYes));
+    AHP_TRACE("(9)\tgoto %s", AcBoxYesNo(bYes));
     pContext->arrResultData.clear();
     GetAllSourceResultData(pContext->arrResultData);
     return bYes ? 1 : 0;
@@ -532,10 +519,10 @@ int CAutoHP::AC2_BOX_9(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_9a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_9a", -1);
-    AC2_SHOW("(9a)", SS0);
-    AC2_SHOW("(9a)", SS1);
+    AC_BOX_SHOW("(9a)", SS0);
+    AC_BOX_SHOW("(9a)", SS1);
     AHP_TRACE("(9a)\tCount=%d", m_nCycle);
-    AHP_TRACE("(9a)\tgoto %s", Ac2YesNo(m_nCycle != 0));
+    AHP_TRACE("(9a)\tgoto %s", AcBoxYesNo(m_nCycle != 0));
     return m_nCycle != 0 ? 1 : 0;
 }
 
@@ -572,8 +559,8 @@ CHSEADominantPathData* CAutoHP::Ac2PathsInto(LPCTSTR lpszTag, LPCTSTR lpszRole, 
 
 int CAutoHP::AC2_BOX_10(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_10", -1);
-    AC2_SHOW("(10)", SS0);
-    AC2_SHOW("(10)", SS1);
+    AC_BOX_SHOW("(10)", SS0);
+    AC_BOX_SHOW("(10)", SS1);
     pContext->SS2.Empty();
     pContext->DpSS1.SetPowerContribution(nullptr);
     CHSEADominantPathData* pPaths = Ac2PathsInto("(10)", "SS1", pContext->SS1);
@@ -592,8 +579,8 @@ int CAutoHP::AC2_BOX_10(tagAcBoxContext* pContext) {
 int CAutoHP::AC2_BOX_A2L1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L1", -1);
     static const char tag[] = "(A2L-1)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SSt);
     pContext->SS1.Empty();
     pContext->DpSSt.SetPowerContribution(nullptr);
     CHSEADominantPathData* pPaths = Ac2PathsInto(tag, "SSt", pContext->SSt);
@@ -610,9 +597,9 @@ int CAutoHP::AC2_BOX_A2L1(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_12b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_12b", -1);
-    AC2_SHOW("(12)", SS0);
-    AC2_SHOW("(12)", SS1);
-    AC2_SHOW("(12)", SS2);
+    AC_BOX_SHOW("(12)", SS0);
+    AC_BOX_SHOW("(12)", SS1);
+    AC_BOX_SHOW("(12)", SS2);
     return Ac2ScaleConnected("(12)", "SS2", pContext->SS2, "SS1", pContext->SS1, pContext->CLF_d_SS2_SS1,
                              pContext->CLF_d_new_SS2_SS1);
 }
@@ -624,40 +611,32 @@ int CAutoHP::Ac2ScaleConnected(LPCTSTR lpszTag, LPCTSTR lpszRoleA, LPCTSTR lpszA
         AHP_TRACE("%s\t%s and %s not connected", lpszTag, lpszRoleA, lpszRoleB);
         return 19;
     }
-    const double d = m_resultData.GetDClf(lpszA, lpszB);
-    AHP_TRACE("%s\tCLF_d_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, d);
     // A CLF that is not above 0 is none: 0.8 times it is no value the model takes.
-    if (Ac2IsUnset(d) || !(d > 0)) {
-        AHP_TRACE("%s\texception occurs", lpszTag);
-        return -2;
-    }
-    dCurrent = d;
-    dNew = d * 0.8;
-    AHP_TRACE("%s\tCLF_d_new_%s_%s=%e", lpszTag, lpszRoleA, lpszRoleB, dNew);
-    return 1;
+    return AcScaleDirectClf(*this, __LINE__, lpszTag, CString(lpszRoleA) + "_" + lpszRoleB, lpszA, lpszB, 0.8, true,
+                            dCurrent, dNew);
 }
 
 int CAutoHP::AC2_BOX_14(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_14", -1);
-    AC2_SHOW("(14)", SS0);
-    AC2_SHOW("(14)", SS1);
+    AC_BOX_SHOW("(14)", SS0);
+    AC_BOX_SHOW("(14)", SS1);
     const double err = m_mer.GetMERError(pContext->SS1);
     AHP_TRACE("(14)\tSS1 Err=%e", err);
-    if (Ac2IsUnset(err)) {
+    if (AcIsMissing(err)) {
         AHP_TRACE("(14)\texception occurs");
         return -2;
     }
     AHP_TRACE("(14)\tTargetValue=%e", pContext->SrcTargetValue);
     const bool bYes = err > -pContext->SrcTargetValue;
-    AHP_TRACE("(14)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(14)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_A2L2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L2", -1);
     static const char tag[] = "(A2L-2)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SSt);
     std::vector<CHSEAResultData*> results;
     GetModelAcResultData(results);
     const CString strSS0 = CGfxUtil::WithoutWaveSuffix(pContext->SS0);
@@ -671,55 +650,55 @@ int CAutoHP::AC2_BOX_A2L2(tagAcBoxContext* pContext) {
         AHP_TRACE("%s\t[candidate]\t[%s]->SSt\told=%e\tnew=%e", tag, strSource.GetString(), dOld, dNew);
         if (!bYes && m_lstClfUpDown.IsLowered(strSource, strSSt)) bYes = true;
     }
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_A2L3(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3", -1);
     static const char tag[] = "(A2L-3)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const bool bYes = m_pModel && m_pModel->IsConnected(pContext->SS1, pContext->SSt, 0) == 1;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_A2L3a(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3a", -1);
     static const char tag[] = "(A2L-3a)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const bool bYes = IsStructure(pContext->SS1) == 1;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_A2L3b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_A2L3b", -1);
     static const char tag[] = "(A2L-3b)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SSt);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SSt);
     const double e = GetSafeMaxClf(pContext->SS1, pContext->SSt, m_nFreqIndex);
     AHP_TRACE("%s\tCLF_exp_ss1_sst=%e", tag, e);
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(e > 0));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(e > 0));
     return e > 0 ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_B2L1(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_B2L1", -1);
     static const char tag[] = "(B2L-1)";
-    AC2_SHOW(tag, SS0);
-    AC2_SHOW(tag, SS1);
-    AC2_SHOW(tag, SS2);
+    AC_BOX_SHOW(tag, SS0);
+    AC_BOX_SHOW(tag, SS1);
+    AC_BOX_SHOW(tag, SS2);
     double dOld = 0.0, dNew = 0.0;
     m_lstClfUpDown.GetValues(pContext->SS2, pContext->SS1, dOld, dNew);
     AHP_TRACE("%s\tSS2->SS1\told=%e\tnew=%e", tag, dOld, dNew);
     const bool bYes = m_lstClfUpDown.IsUp(pContext->SS2, pContext->SS1) != 0;
-    AHP_TRACE("%s\tgo to %s", tag, Ac2YesNo(bYes));
+    AHP_TRACE("%s\tgo to %s", tag, AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -727,18 +706,18 @@ int CAutoHP::AC2_BOX_B2L1(tagAcBoxContext* pContext) {
 
 int CAutoHP::AC2_BOX_6b2(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_6b2", -1);
-    AC2_SHOW("(6b2)", SS0);
-    AC2_SHOW("(6b2)", SS00);
-    AC2_SHOW("(6b2)", SSt);
+    AC_BOX_SHOW("(6b2)", SS0);
+    AC_BOX_SHOW("(6b2)", SS00);
+    AC_BOX_SHOW("(6b2)", SSt);
     return Ac2ScaleConnected("(6b2)", "SS00", pContext->SS00, "SSt", pContext->SSt, pContext->CLF_d_SS00_SSt,
                              pContext->CLF_d_new_SS00_SSt);
 }
 
 int CAutoHP::AC2_BOX_7b(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_7b", -1);
-    AC2_SHOW("(7b)", SS0);
-    AC2_SHOW("(7b)", SS1);
-    AC2_SHOW("(7b)", SSt);
+    AC_BOX_SHOW("(7b)", SS0);
+    AC_BOX_SHOW("(7b)", SS1);
+    AC_BOX_SHOW("(7b)", SSt);
     return Ac2ScaleConnected("(7b)", "SS1", pContext->SS1, "SSt", pContext->SSt, pContext->CLF_d_SS1_SSt,
                              pContext->CLF_d_new_SS1_SSt);
 }
@@ -774,7 +753,7 @@ double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const
         const double tv = GetSourceTargetValue(p);
         AHP_TRACE("%s\t[candidate]\tSSsrc=%s\tTarget Value=%e\tSSt Err=%e", lpszTag, strSource.GetString(), tv, err);
         errors.push_back(err);
-        if (Ac2IsUnset(err)) continue;
+        if (AcIsMissing(err)) continue;
         dMax = std::max(dMax, err);
         dMin = std::min(dMin, err);
     }
@@ -788,8 +767,8 @@ double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const
 
 int CAutoHP::AC2_BOX_33(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_33", -1);
-    AC2_SHOW("(33)S2", SS0);
-    AC2_SHOW("(33)S2", SSt);
+    AC_BOX_SHOW("(33)S2", SS0);
+    AC_BOX_SHOW("(33)S2", SSt);
     if (pContext->arrResultData.empty()) {
         AHP_TRACE("(33)S2\texception occurs");
         return -2;
@@ -800,18 +779,18 @@ int CAutoHP::AC2_BOX_33(tagAcBoxContext* pContext) {
     bool bYes = true;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         CHSEAResultData* p = pContext->arrResultData[i];
-        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !Ac2IsUnset(errors[i]) &&
+        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !AcIsMissing(errors[i]) &&
             errors[i] >= alpha)
             bYes = false;
     }
-    AHP_TRACE("(33)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(33)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
 int CAutoHP::AC2_BOX_60(tagAcBoxContext* pContext) {
     AHP_STEP_FRAME("AC2_BOX_60", -1);
-    AC2_SHOW("(60)S2", SS0);
-    AC2_SHOW("(60)S2", SSt);
+    AC_BOX_SHOW("(60)S2", SS0);
+    AC_BOX_SHOW("(60)S2", SSt);
     std::vector<CHSEAResultData*> results;
     GetAllSourceResultData(results);
     std::vector<double> errors;
@@ -820,11 +799,11 @@ int CAutoHP::AC2_BOX_60(tagAcBoxContext* pContext) {
     bool bYes = true;
     for (std::size_t i = 0; i < errors.size(); ++i) {
         CHSEAResultData* p = results[i];
-        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !Ac2IsUnset(errors[i]) &&
+        if (p && CGfxUtil::WithoutWaveSuffix(p->GetSourceSubsystem()) != strSS0 && !AcIsMissing(errors[i]) &&
             errors[i] < -alpha)
             bYes = false;
     }
-    AHP_TRACE("(60)\tgo to %s", Ac2YesNo(bYes));
+    AHP_TRACE("(60)\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
@@ -839,9 +818,8 @@ int CAutoHP::AC_BOX_27S1(CHSEAResultData* pResult, LPCTSTR lpszName1, LPCTSTR lp
     AHP_TRACE("(27)S1\tCLF_exp_SS1_SS2=%e", e);
     AHP_TRACE("(27)S1\tCLF_max_SS1_SS2=%e", dMaxClf);
     // An unset maximum (the search set none) matches no safe maximum.
-    const bool bYes = !Ac2IsUnset(dMaxClf) && e == dMaxClf;
-    AHP_TRACE("(27)S1\tgo to %s", Ac2YesNo(bYes));
+    const bool bYes = !AcIsMissing(dMaxClf) && e == dMaxClf;
+    AHP_TRACE("(27)S1\tgo to %s", AcBoxYesNo(bYes));
     return bYes ? 1 : 0;
 }
 
-#undef AC2_SHOW

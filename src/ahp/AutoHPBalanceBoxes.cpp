@@ -35,6 +35,17 @@ constexpr BoxStepTable kBoxStepTables[3] = {
     {{"BL8_9", "BL8_10", "BL8_11"}, {"BL8_12", "BL8_13", "BL8_14"}, {0.95, 0.9, 0.85}},
 };
 
+// Box (3)S2: whether the error of SSt after the trial lies within the target value T.
+bool BalanceWithinTarget(CAutoHP& ahp, const CString& SSt, double T) {
+    CDbgFile* pLog = ahp.GetProcessLog();
+    const double err = ahp.m_mer.GetMERError(SSt);
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(3)S2\tSSt err = %e", err);
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(3)S2\ttarget value = %e", T);
+    const bool bWithin = std::fabs(err) <= T;
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "(3)S2\tgo to %s", bWithin ? "YES" : "NO");
+    return bWithin;
+}
+
 }  // namespace
 
 double CAutoHP::BalanceStepFactor(int nBox) {
@@ -211,15 +222,7 @@ int CAutoHP::ST_BL6(LPCTSTR lpszSSt, LPCTSTR lpszSSn) {
         AHP_TRACE("(12)S2\tgo to NO");
         const int r = BalanceTry(SSn, SSt, kBoxDirect, dNew, SSt);
         if (!BalanceKept(r)) return 1;
-        const double err = m_mer.GetMERError(SSt);
-        const double T = BalanceTargetValue(SSt);
-        AHP_TRACE("(3)S2\tSSt err = %e", err);
-        AHP_TRACE("(3)S2\ttarget value = %e", T);
-        if (std::fabs(err) <= T) {
-            AHP_TRACE("(3)S2\tgo to YES");
-            return 1;
-        }
-        AHP_TRACE("(3)S2\tgo to NO");
+        if (BalanceWithinTarget(*this, SSt, BalanceTargetValue(SSt))) return 1;
         ++m_nBalanceUpdateCount;
         AHP_TRACE("(BL6_11)\tCU = %d", m_nBalanceUpdateCount);
         if (g_bAHPAbort.load()) return 1;
@@ -425,14 +428,7 @@ int CAutoHP::ST_BL8(LPCTSTR lpszSSt) {
     }
     const int r = BalanceTryList(changes, SSt);
     if (!BalanceKept(r)) return 1;
-    const double err = m_mer.GetMERError(SSt);
-    AHP_TRACE("(3)S2\tSSt err = %e", err);
-    AHP_TRACE("(3)S2\ttarget value = %e", T);
-    if (std::fabs(err) <= T) {
-        AHP_TRACE("(3)S2\tgo to YES");
-        return 1;
-    }
-    AHP_TRACE("(3)S2\tgo to NO");
+    if (BalanceWithinTarget(*this, SSt, T)) return 1;
     if (SS1 != m_strPrevBalanceSSn) {
         AHP_TRACE("(BL8_17)\tgoto YES");
         m_nBalanceUpdateCount = 0;

@@ -219,15 +219,7 @@ int CAutoHP::UPDATE_CLF23(CHSEAResultData* pResult, LPCTSTR lpszSS2, LPCTSTR lps
 
     double d32 = N3 > 0 ? N2 / N3 * pending.GetValue(lpszSS2, lpszSS3, b, kChainDirect) : 0.0;
     AHP_TRACE("(E4)\tCLF_new_d_SS3_SS2=%e", d32);
-    const double dMax = GetSafeMaxClf(lpszSS3, lpszSS2, b);
-    AHP_TRACE("(E6)\tCLF_max_SS3_SS2=%e", dMax);
-    if (dMax > 0) {
-        AHP_TRACE("(E6)\tgoto YES");
-        d32 = std::min(d32, dMax);
-        AHP_TRACE("(E7)\tCLF_new_SS3_SS2=%e", d32);
-    } else {
-        AHP_TRACE("(E6)\tgoto NO");
-    }
+    d32 = AHPCapAtSafeMax(&m_logOutput, d32, GetSafeMaxClf(lpszSS3, lpszSS2, b), "(E6)", "(E7)\tCLF_new_SS3_SS2");
     ChainSetPending(pending, lpszSS3, lpszSS2, b, kChainDirect, d32);
     AHP_TRACE("<- UPDATE_CLF23");
     return 1;

@@ -281,6 +281,8 @@ struct ClfStepBoxes {
     const char* move;    // the choice of the end that moves
     const char* far;     // "max" or "min"
     bool bLowering;
+    const char* farTarget;  // the far value's target test
+    const char* farSide;    // the far value's side test (the wrong side ends the step)
 };
 
 // The false-position passes between the CLF p (its error on the starting side) and the far
@@ -333,6 +335,28 @@ int ClfStepSearch(CDbgFile* pLog, ClfStepMove& m, const ClfStepBoxes& b, double&
     }
     // The search did not settle within its passes: the CLF cannot be placed.
     return 0;
+}
+
+// The end of a raise or lower once the far value is tried: its error against the target, the side
+// it lies on (the wrong side: 0), then the false-position passes. The closing line names the step.
+int ClfStepFinish(CDbgFile* pLog, const char* lpszStep, ClfStepMove& m, const ClfStepBoxes& b, double& p, double& errP,
+                  double& dFar, double& errFar, double dTarget, double* pBound) {
+    const auto leave = [&](int nResult) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "<- %s", lpszStep);
+        return nResult;
+    };
+    if (ClfStepIsMissing(errFar)) return leave(-2);
+    if (std::fabs(errFar) < dTarget) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto YES", b.farTarget);
+        return leave(1);
+    }
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto NO", b.farTarget);
+    if (b.bLowering ? errFar > 0 : errFar < 0) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto YES", b.farSide);
+        return leave(0);
+    }
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto NO", b.farSide);
+    return leave(ClfStepSearch(pLog, m, b, p, errP, dFar, errFar, dTarget, pBound));
 }
 
 }  // namespace
@@ -435,27 +459,8 @@ int CAutoHP::CLF_UP(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, 
     const double dTarget = IsTargetCoupled(lpszSS2) ? 1.0 : GetSourceTargetValue(pResult);
     AHP_TRACE("(7)\tSS2 Err(max)=%e", errMax);
     AHP_TRACE("(7)\tTargetValue=%e", dTarget);
-    if (ClfStepIsMissing(errMax)) {
-        AHP_TRACE("<- CLF_UP");
-        return -2;
-    }
-    if (std::fabs(errMax) < dTarget) {
-        AHP_TRACE("(7)\tgoto YES");
-        AHP_TRACE("<- CLF_UP");
-        return 1;
-    }
-    AHP_TRACE("(7)\tgoto NO");
-    if (errMax < 0) {
-        AHP_TRACE("(8)\tgoto YES");
-        AHP_TRACE("<- CLF_UP");
-        return 0;
-    }
-    AHP_TRACE("(8)\tgoto NO");
-
-    static const ClfStepBoxes kRaise = {"(9)", "(10)", "(11)", "(12)", "max", false};
-    const int nResult = ClfStepSearch(&m_logOutput, m, kRaise, p, errP, dMax, errMax, dTarget, pBound);
-    AHP_TRACE("<- CLF_UP");
-    return nResult;
+    static const ClfStepBoxes kRaise = {"(9)", "(10)", "(11)", "(12)", "max", false, "(7)", "(8)"};
+    return ClfStepFinish(&m_logOutput, "CLF_UP", m, kRaise, p, errP, dMax, errMax, dTarget, pBound);
 }
 
 int CAutoHP::CLF_DOWN(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2, int bDirect) {
@@ -524,27 +529,8 @@ int CAutoHP::CLF_DOWN(CHSEAResultData* pResult, LPCTSTR lpszSS1, LPCTSTR lpszSS2
     AHP_TRACE("(2)\tSS2 Err(min)=%e", errMin);
     const double dTarget = IsTargetCoupled(lpszSS2) ? 1.0 : GetSourceTargetValue(pResult);
     AHP_TRACE("(3)\tTargetValue=%e", dTarget);
-    if (ClfStepIsMissing(errMin)) {
-        AHP_TRACE("<- CLF_DOWN");
-        return -2;
-    }
-    if (std::fabs(errMin) < dTarget) {
-        AHP_TRACE("(3)\tgoto YES");
-        AHP_TRACE("<- CLF_DOWN");
-        return 1;
-    }
-    AHP_TRACE("(3)\tgoto NO");
-    if (errMin > 0) {
-        AHP_TRACE("(4)\tgoto YES");
-        AHP_TRACE("<- CLF_DOWN");
-        return 0;
-    }
-    AHP_TRACE("(4)\tgoto NO");
-
-    static const ClfStepBoxes kLower = {"(5)", "(6)", "(7)", "(8)", "min", true};
-    const int nResult = ClfStepSearch(&m_logOutput, m, kLower, p, errP, dMin, errMin, dTarget, nullptr);
-    AHP_TRACE("<- CLF_DOWN");
-    return nResult;
+    static const ClfStepBoxes kLower = {"(5)", "(6)", "(7)", "(8)", "min", true, "(3)", "(4)"};
+    return ClfStepFinish(&m_logOutput, "CLF_DOWN", m, kLower, p, errP, dMin, errMin, dTarget, nullptr);
 }
 
 int CAutoHP::SkipClfStep(CHSEAResultData*, LPCTSTR, LPCTSTR, void*) { return 1; }

@@ -27,6 +27,31 @@ inline constexpr const char kAHPTimeLogName[] = "IO_TIME_LOG";
 
 #define AHP_TRACE(...) CDbgFile::TraceTimeCode(&m_logOutput, __LINE__, __VA_ARGS__)
 
+// A box that answers what another box does: its own time record, nothing else.
+#define AHP_BOX_AS(box, other)                                                  \
+    int CAutoHP::box(tagAcBoxContext* pContext) {                               \
+        CTimeLogScope time(FindNamedLog(kAHPTimeLogName), "CAutoHP::%s", #box); \
+        return other(pContext);                                                 \
+    }
+
+// "<tag>\t<role>=<name>": a subsystem of the acoustic boxes' context (pContext) that a box shows.
+#define AC_BOX_SHOW(tag, role) AHP_TRACE("%s\t%s=%s", tag, #role, pContext->role.GetString())
+
+// A new CLF SS3 -> SS2 capped at its safe maximum dMax (a maximum of 0: no cap). The maximum and
+// the branch are traced under lpszTest, the capped value as lpszCapped ("(box)\tname").
+inline double AHPCapAtSafeMax(CDbgFile* pLog, double dValue, double dMax, const char* lpszTest,
+                              const char* lpszCapped) {
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tCLF_max_SS3_SS2=%e", lpszTest, dMax);
+    if (!(dMax > 0)) {
+        CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto NO", lpszTest);
+        return dValue;
+    }
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "%s\tgoto YES", lpszTest);
+    if (dMax < dValue) dValue = dMax;
+    CDbgFile::TraceTimeCode(pLog, __LINE__, "%s=%e", lpszCapped, dValue);
+    return dValue;
+}
+
 // The frame of the steps of process 2: the abort test at entry (nothing traced), then the
 // trace record of the step; no time record.
 #define AHP_P2_FRAME(step, abortResult)   \

@@ -227,15 +227,7 @@ int CAutoHP::CorrectTrClf13RadClf(LPCTSTR lpszSS1, LPCTSTR lpszSS3, int b, doubl
             double c32 = N3 > 0 ? N2 / N3 * c23 : 0.0;
             AHP_TRACE("(TC11a)\tN2=%e\tN3=%e", N2, N3);
             AHP_TRACE("(TC11a)\tCLF_new_d_SS3_SS2=%e", c32);
-            const double m32 = GetSafeMaxClf(lpszSS3, s, b);
-            AHP_TRACE("(TC14)\tCLF_max_SS3_SS2=%e", m32);
-            if (m32 > 0) {
-                AHP_TRACE("(TC14)\tgoto YES");
-                c32 = std::min(c32, m32);
-                AHP_TRACE("(TC15)\tCLF_new_d_SS3_SS2=%e", c32);
-            } else {
-                AHP_TRACE("(TC14)\tgoto NO");
-            }
+            c32 = AHPCapAtSafeMax(&m_logOutput, c32, GetSafeMaxClf(lpszSS3, s, b), "(TC14)", "(TC15)\tCLF_new_d_SS3_SS2");
             TrCheckSet(changes, lpszSS3, s, b, c32);
         }
     }

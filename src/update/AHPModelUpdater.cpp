@@ -6,6 +6,7 @@
 #include <map>
 #include <system_error>
 
+#include "ahp/AHPLogs.h"
 #include "ahp/AHPPairVal2.h"
 #include "ahp/AHPProcessState.h"
 #include "core/DbgFile.h"
@@ -39,14 +40,10 @@ char TypeLetter(int nType) {
     }
 }
 
-// "<temporary-files folder>/<name>_<stamp>.txt", the process time stamp without a stamp of the
-// updater's own; empty without the folder.
+// The process log "<name>_<stamp>.txt" under the updater's own stamp, or the process time stamp
+// without one; empty without the temporary-files folder.
 CString ProcessLogPath(LPCTSTR lpszPrefix, const CString& strStamp) {
-    const CString strFolder = GetSystemContext().GetTempFilesFolder();
-    if (strFolder.IsEmpty()) return CString();
-    CString strName;
-    strName.Format("%s_%s.txt", lpszPrefix, (strStamp.IsEmpty() ? FormatAHPProcessTime() : strStamp).GetString());
-    return PathJoin(PathWithoutTrailingSeparator(strFolder), strName);
+    return GetAHPLogPath(lpszPrefix, strStamp.IsEmpty() ? FormatAHPProcessTime() : strStamp);
 }
 
 // Opens the file for appending (created when missing); false when it cannot be opened.

@@ -14,6 +14,7 @@
 #include "core/GfxUtil.h"
 #include "solver/HSEADominantPathData.h"
 #include "support/AutoHPStepFixture.h"
+#include "support/ChartPlaceScript.h"
 
 using kvtest::CAHPFixture;
 
@@ -28,22 +29,14 @@ bool AcChart1IsEnd(const char* p) {
 
 // The process whose chart places answer from a script: each place pops its next answer; a place
 // without one answers -2, which ends the run with 0. The places run are recorded.
-class CAcChart1ScriptAHP : public kvtest::CStepAHP {
+class CAcChart1ScriptAHP : public kvtest::CStepAHP, public kvtest::CChartPlaceScript {
 public:
-    std::map<std::string, std::vector<int>> script;
-    std::vector<std::string> visited;
     int nCorrection = 1;
     int nCorrectionCalls = 0;
     int nLayer = 0;
     int RunAc1Place(int nRow, tagAcBoxContext*, int) override {
         int n = 0;
-        const std::string place = Ac1Rows(n)[nRow].pszPlace;
-        visited.push_back(place);
-        auto it = script.find(place);
-        if (it == script.end() || it->second.empty()) return -2;
-        const int r = it->second.front();
-        it->second.erase(it->second.begin());
-        return r;
+        return Answer(Ac1Rows(n)[nRow].pszPlace);
     }
     int AC_Correction(tagAcBoxContext*) override {
         ++nCorrectionCalls;

@@ -15,8 +15,10 @@
 #include "ahp/AcBoxContext.h"
 #include "ahp/AcChart2.h"
 #include "solver/HSEADominantPathData.h"
+#include "support/AHPRunSettings.h"
 #include "support/AcousticChainFixture.h"
 #include "support/AutoHPStepFixture.h"
+#include "support/ChartPlaceScript.h"
 
 using kvtest::CAHPFixture;
 
@@ -30,19 +32,11 @@ bool Ac2Has(const Ac2Lines& lines, const std::string& text) {
 
 // The process whose chart places answer from a script: each place pops its next answer; a place
 // without one answers -2, which ends the run with 0. The places run are recorded.
-class CAc2ScriptAHP : public kvtest::CStepAHP {
+class CAc2ScriptAHP : public kvtest::CStepAHP, public kvtest::CChartPlaceScript {
 public:
-    std::map<std::string, std::vector<int>> script;
-    std::vector<std::string> visited;
     int RunAc2Place(int nRow, tagAcBoxContext*) override {
         int n = 0;
-        const std::string place = Ac2Rows(n)[nRow].pszPlace;
-        visited.push_back(place);
-        auto it = script.find(place);
-        if (it == script.end() || it->second.empty()) return -2;
-        const int r = it->second.front();
-        it->second.erase(it->second.begin());
-        return r;
+        return Answer(Ac2Rows(n)[nRow].pszPlace);
     }
 };
 
@@ -204,13 +198,7 @@ struct Ac2Real : kvtest::CAHPStepObjectT<CAHPFixture, CAc2RealAHP> {
     Ac2Real() {
         ahp.BindResult(ahp.m_resultData, f.resultC1);
         ahp.m_mer.SetResultData(f.resultC1);
-        auto st = std::make_unique<CHSEASubsystemTable>();
-        st->Add("P-L-F");
-        st->Add("P-R-F");
-        ahp.ST_SRC_GROUP.push_back(std::move(st));
-        auto ac = std::make_unique<CHSEASubsystemTable>();
-        ac->Add("C1-");
-        ahp.AC_SRC_GROUP.push_back(std::move(ac));
+        kvtest::SetRunSourceGroups(ahp);
     }
     // Every direct and global CLF of the model at the band.
     std::vector<double> Clfs() {

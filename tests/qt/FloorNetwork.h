@@ -12,12 +12,17 @@
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 
-// A Hybrid SEA model merged from the analytical model (with global-CLF data) and its result
-// with 1 W into FLOOR; null (and the model null) when either cannot be made.
-inline CHSEAResultData* NewFloorResult(CHSEAProject* project, CHSEAModelData*& model) {
+// A Hybrid SEA model merged from the analytical model alone; null when it cannot be made.
+inline CHSEAModelData* NewMergedModel(CHSEAProject* project) {
     CMElementList list;
     list.Add(project->GetASEAModelData(FALSE));
-    model = project->CreateMergedModel(&list, FALSE);
+    return project->CreateMergedModel(&list, FALSE);
+}
+
+// The merged model (with global-CLF data) and its result with 1 W into FLOOR; null (and the
+// model null) when either cannot be made.
+inline CHSEAResultData* NewFloorResult(CHSEAProject* project, CHSEAModelData*& model) {
+    model = NewMergedModel(project);
     if (!model) return nullptr;
     if (!model->GetGClfData()) model->AddChild(new CGClfData(model, model->GetOctaveManager()));
     return project->Create1WResult(model, "FLOOR", FALSE, TRUE, FALSE, FALSE);

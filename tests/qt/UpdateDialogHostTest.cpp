@@ -3,9 +3,7 @@
 // internal-CLF table of the expanded section.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "ProgramStart.h"
+#include "ExampleProgramHost.h"
 #include "FloorNetwork.h"
 #include "QtTestSupport.h"
 #include "app/AppSystemContext.h"
@@ -28,17 +26,12 @@
 
 using namespace kvqttest;
 
-TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
-    SetAutoCheckSetting(0);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+class QtUpdateDialogHost : public ExampleProgramHost {
+protected:
+    QtUpdateDialogHost() : ExampleProgramHost("Deck.orv") {}
+};
 
-    COrvaneDoc* doc = NewExampleProject((dir.path() + "/Deck.orv").toStdString());
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
+TEST_F(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     CHSEAModelData* model = nullptr;
     CHSEAResultData* result = NewFloorResult(project, model);
     ASSERT_NE(result, nullptr);
@@ -76,8 +69,5 @@ TEST(QtUpdateDialogHost, TheUpdateWindowOfAPlateWithTwoSteps) {
     EXPECT_EQ(view->GetUpdateDialog(), nullptr);
     EXPECT_EQ(model->GetUpdateLogCount(), nLogs + 1);
 
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
+    CloseProgram();
 }

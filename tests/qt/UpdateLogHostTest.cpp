@@ -2,9 +2,8 @@
 // the example project after three manual updates, expanded with its history graph.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include "ProgramStart.h"
+#include "ExampleProgramHost.h"
+#include "FloorNetwork.h"
 #include "QtTestSupport.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -23,20 +22,13 @@
 
 using namespace kvqttest;
 
-TEST(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
-    SetAutoCheckSetting(0);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    auto previousShell = AfxSetShellOpenHandler([](const CString&) { return TRUE; });
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
+class QtUpdateLogHost : public ExampleProgramHost {
+protected:
+    QtUpdateLogHost() : ExampleProgramHost("History.orv") {}
+};
 
-    COrvaneDoc* doc = NewExampleProject((dir.path() + "/History.orv").toStdString());
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject* project = doc->GetProject();
-    CMElementList list;
-    list.Add(project->GetASEAModelData(FALSE));
-    CHSEAModelData* model = project->CreateMergedModel(&list, FALSE);
+TEST_F(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
+    CHSEAModelData* model = NewMergedModel(project);
     ASSERT_NE(model, nullptr);
     // Announced as the document's model creation does, so the data tree shows it.
     doc->UpdateAllViews(nullptr, COrvaneDoc::kHintChanged, model);
@@ -65,8 +57,5 @@ TEST(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_update_log_after_three_updates")), 4);
 
     model->CloseUpdateLogDlg();
-    doc->SetModifiedFlag(FALSE);
-    frame->PostMessage(WM_CLOSE);
-    EXPECT_EQ(theApp.Run(), 0);
-    AfxSetShellOpenHandler(previousShell);
+    CloseProgram();
 }

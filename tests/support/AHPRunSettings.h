@@ -9,9 +9,8 @@
 
 namespace kvtest {
 
-inline void SetRunTargetsAndGroups(CAutoHP& ahp) {
-    ahp.m_strTarget = "C2-";
-    ahp.TARGET_SUBSYSTEM.Add("C2-");
+// The structure group P-L, P-R and the acoustic group C1.
+inline void SetRunSourceGroups(CAutoHP& ahp) {
     auto st = std::make_unique<CHSEASubsystemTable>();
     st->Add("P-L-F");
     st->Add("P-R-F");
@@ -19,6 +18,12 @@ inline void SetRunTargetsAndGroups(CAutoHP& ahp) {
     auto ac = std::make_unique<CHSEASubsystemTable>();
     ac->Add("C1-");
     ahp.AC_SRC_GROUP.push_back(std::move(ac));
+}
+
+inline void SetRunTargetsAndGroups(CAutoHP& ahp) {
+    ahp.m_strTarget = "C2-";
+    ahp.TARGET_SUBSYSTEM.Add("C2-");
+    SetRunSourceGroups(ahp);
     for (const char* s : {"P-L-F", "P-R-F", "C1-"}) ahp.m_mapTargetValue[s] = 3.0;
 }
 

@@ -165,6 +165,23 @@ BOOL CPPageAHPSetup::OnApply() {
 
 // ---- structure groups ---------------------------------------------------------------------------
 
+CPPageAHPGroups::CPPageAHPGroups(UINT nIDD) : CPropertyPage(nIDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+BOOL CPPageAHPGroups::OnKillActive() {
+    ReadGroups(m_lstWork);
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CPPageAHPGroups::OnApply() {
+    ReadGroups(m_lstResult);
+    return CPropertyPage::OnApply();
+}
+
+void CPPageAHPGroups::FillFree() {
+    for (int i = 0; i < m_tblCandidates.GetCount(); ++i)
+        if (!InGroups(m_lstWork, m_tblCandidates.GetName(i))) m_Free.AddString(m_tblCandidates.GetName(i));
+}
+
 IMPLEMENT_DYNCREATE(CPPageAHPStGrouping, CPropertyPage)
 
 BEGIN_MESSAGE_MAP(CPPageAHPStGrouping, CPropertyPage)
@@ -176,7 +193,7 @@ BEGIN_MESSAGE_MAP(CPPageAHPStGrouping, CPropertyPage)
     ON_NOTIFY(UDN_DELTAPOS, CPPageAHPStGrouping::IDC_MOVE_GROUP, &CPPageAHPStGrouping::OnMoveGroup)
 END_MESSAGE_MAP()
 
-CPPageAHPStGrouping::CPPageAHPStGrouping() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CPPageAHPStGrouping::CPPageAHPStGrouping() : CPPageAHPGroups(IDD) {}
 
 void CPPageAHPStGrouping::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -201,8 +218,7 @@ BOOL CPPageAHPStGrouping::OnSetActive() {
         HTREEITEM hGroup = m_Groups.InsertItem(GroupName(++n));
         for (int i = 0; pGroup && i < pGroup->GetCount(); ++i) m_Groups.InsertItem(pGroup->GetName(i), hGroup);
     }
-    for (int i = 0; i < m_tblCandidates.GetCount(); ++i)
-        if (!InGroups(m_lstWork, m_tblCandidates.GetName(i))) m_Free.AddString(m_tblCandidates.GetName(i));
+    FillFree();
     return CPropertyPage::OnSetActive();
 }
 
@@ -214,16 +230,6 @@ void CPPageAHPStGrouping::ReadGroups(CAHPGroupList& groups) {
             pGroup->Add(m_Groups.GetItemText(h));
         groups.push_back(std::move(pGroup));
     }
-}
-
-BOOL CPPageAHPStGrouping::OnKillActive() {
-    ReadGroups(m_lstWork);
-    return CPropertyPage::OnKillActive();
-}
-
-BOOL CPPageAHPStGrouping::OnApply() {
-    ReadGroups(m_lstResult);
-    return CPropertyPage::OnApply();
 }
 
 void CPPageAHPStGrouping::RenameGroups() {
@@ -295,7 +301,7 @@ BEGIN_MESSAGE_MAP(CPPageAHPAcGrouping, CPropertyPage)
     ON_NOTIFY(UDN_DELTAPOS, CPPageAHPAcGrouping::IDC_MOVE_MEMBER, &CPPageAHPAcGrouping::OnMoveMember)
 END_MESSAGE_MAP()
 
-CPPageAHPAcGrouping::CPPageAHPAcGrouping() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CPPageAHPAcGrouping::CPPageAHPAcGrouping() : CPPageAHPGroups(IDD) {}
 
 void CPPageAHPAcGrouping::DoDataExchange(CDataExchange* pDX) {
     CPropertyPage::DoDataExchange(pDX);
@@ -314,26 +320,15 @@ BOOL CPPageAHPAcGrouping::OnSetActive() {
     m_Members.ResetContent();
     for (const auto& pGroup : m_lstWork)
         for (int i = 0; pGroup && i < pGroup->GetCount(); ++i) m_Members.AddString(pGroup->GetName(i));
-    for (int i = 0; i < m_tblCandidates.GetCount(); ++i)
-        if (!InGroups(m_lstWork, m_tblCandidates.GetName(i))) m_Free.AddString(m_tblCandidates.GetName(i));
+    FillFree();
     return CPropertyPage::OnSetActive();
 }
 
-void CPPageAHPAcGrouping::ReadGroup(CAHPGroupList& groups) {
+void CPPageAHPAcGrouping::ReadGroups(CAHPGroupList& groups) {
     auto pGroup = std::make_unique<CHSEASubsystemTable>();
     for (int i = 0; i < m_Members.GetCount(); ++i) pGroup->Add(ListText(m_Members, i));
     groups.clear();
     groups.push_back(std::move(pGroup));
-}
-
-BOOL CPPageAHPAcGrouping::OnKillActive() {
-    ReadGroup(m_lstWork);
-    return CPropertyPage::OnKillActive();
-}
-
-BOOL CPPageAHPAcGrouping::OnApply() {
-    ReadGroup(m_lstResult);
-    return CPropertyPage::OnApply();
 }
 
 void CPPageAHPAcGrouping::OnAdd() {

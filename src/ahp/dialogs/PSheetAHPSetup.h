@@ -62,9 +62,30 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// What the two source-group pages share: the free sources, the groups being edited (m_lstWork,
+// read back on leaving the page) and those applied (m_lstResult), and the candidates.
+class CPPageAHPGroups : public CPropertyPage {
+public:
+    explicit CPPageAHPGroups(UINT nIDD);
+
+    CListBox m_Free;
+    CAHPGroupList m_lstResult;
+    CAHPGroupList m_lstWork;
+    CHSEASubsystemTable m_tblCandidates;
+
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+
+protected:
+    // The page's groups as they stand on the screen.
+    virtual void ReadGroups(CAHPGroupList& groups) = 0;
+    // Lists the candidates that no edited group holds as free.
+    void FillFree();
+};
+
 // The structure source groups: a tree of "Group #n" items with their members, the free sources
 // and the group being built.
-class CPPageAHPStGrouping : public CPropertyPage {
+class CPPageAHPStGrouping : public CPPageAHPGroups {
     DECLARE_DYNCREATE(CPPageAHPStGrouping)
 public:
     enum {
@@ -82,20 +103,14 @@ public:
     CPPageAHPStGrouping();
 
     CTreeCtrl m_Groups;
-    CListBox m_Free;
     CListBox m_Building;
-    CAHPGroupList m_lstResult;
-    CAHPGroupList m_lstWork;
-    CHSEASubsystemTable m_tblCandidates;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    BOOL OnApply() override;
 
 protected:
-    void ReadGroups(CAHPGroupList& groups);
+    void ReadGroups(CAHPGroupList& groups) override;
     void RenameGroups();
     afx_msg void OnAdd();
     afx_msg void OnRemove();
@@ -107,26 +122,21 @@ protected:
 };
 
 // The acoustic source group: the free sources and the members of the one group.
-class CPPageAHPAcGrouping : public CPropertyPage {
+class CPPageAHPAcGrouping : public CPPageAHPGroups {
     DECLARE_DYNCREATE(CPPageAHPAcGrouping)
 public:
     enum { IDD = 5282, IDC_FREE = 4791, IDC_MEMBERS = 4792, IDC_ADD = 4537, IDC_REMOVE = 4538, IDC_MOVE_MEMBER = 4733 };
     CPPageAHPAcGrouping();
 
-    CListBox m_Free;
     CListBox m_Members;
-    CAHPGroupList m_lstResult;
-    CAHPGroupList m_lstWork;
-    CHSEASubsystemTable m_tblCandidates;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnSetActive() override;
-    BOOL OnKillActive() override;
-    BOOL OnApply() override;
 
 protected:
-    void ReadGroup(CAHPGroupList& groups);
+    // The one group of the members.
+    void ReadGroups(CAHPGroupList& groups) override;
     afx_msg void OnAdd();
     afx_msg void OnRemove();
     afx_msg void OnMoveMember(NMHDR* pNMHDR, LRESULT* pResult);

@@ -12,6 +12,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
 #include "solver/HSEAModelData.h"
+#include "update/dialogs/GridCopy.h"
 #include "update/dialogs/TableWindow.h"
 
 namespace {
@@ -172,19 +173,9 @@ CString CDlgClfDipTable::WriteSelection() {
     CString strText, strLine;
     strLine.Format("CLF Dip Table:\t%s\r\n", m_pModel ? m_pModel->GetName().GetString() : "");
     strText += strLine;
-    const long nCol1 = std::min(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nCol2 = std::max(m_Grid.GetCol(), m_Grid.GetColSel());
-    const long nRow1 = std::min(m_Grid.GetRow(), m_Grid.GetRowSel());
-    const long nRow2 = std::max(m_Grid.GetRow(), m_Grid.GetRowSel());
-    strText += "\t";
-    for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(0, c);
-    strText += "\r\n";
-    for (long r = nRow1; r <= nRow2; r++) {
-        strText += m_Grid.GetTextMatrix(r, 0) + "\t" + m_Grid.GetTextMatrix(r, 1);
-        for (long c = nCol1; c <= nCol2; c++) strText += "\t" + m_Grid.GetTextMatrix(r, c);
-        strText += "\r\n";
-    }
-    return strText;
+    const GridSelection sel = GetGridSelection(m_Grid);
+    strText += "\t" + SelectedHeadingsText(m_Grid, sel) + "\r\n";
+    return strText + SelectedRowsText(m_Grid, sel, 2);
 }
 
 void CDlgClfDipTable::CopyToClipboard() { CopyTableText(this, WriteSelection()); }

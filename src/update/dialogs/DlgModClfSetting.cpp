@@ -48,11 +48,7 @@ BEGIN_MESSAGE_MAP(CDlgModClfSetting, CDialog)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CDlgModClfSetting::CModal::CModal(CWnd* pParent) : m_pDialog(new CDlgModClfSetting(TRUE, pParent)) {
-    ModClfSettingDialogs()[nullptr] = m_pDialog.get();
-}
-
-CDlgModClfSetting::CModal::~CModal() { ModClfSettingDialogs().erase(nullptr); }
+CDlgModClfSetting::CModal::CModal(CWnd* pParent) : CModalInMap(ModClfSettingDialogs(), new CDlgModClfSetting(TRUE, pParent)) {}
 
 CDlgModClfSetting::CDlgModClfSetting(BOOL bModal, CWnd* pParent)
     : CDialog(IDD, pParent), m_bModal(bModal), m_pList(std::make_unique<CModClfList>()) {}

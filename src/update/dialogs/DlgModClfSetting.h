@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/Dialog.h"
+#include "update/dialogs/ModalInMap.h"
 
 class CHSEAProject;
 class CModClf;
@@ -28,16 +29,9 @@ public:
     static constexpr UINT kMsgModClfSettingDone = 5323;
 
     // The modal dialog entered in the map under key 0 while the wrapper lives.
-    class CModal {
+    class CModal : public CModalInMap<CDlgModClfSetting, const void*> {
     public:
         explicit CModal(CWnd* pParent);
-        ~CModal();
-        CModal(const CModal&) = delete;
-        CModal& operator=(const CModal&) = delete;
-        CDlgModClfSetting* GetDialog() { return m_pDialog.get(); }
-
-    private:
-        std::unique_ptr<CDlgModClfSetting> m_pDialog;
     };
 
     ~CDlgModClfSetting() override;

@@ -128,11 +128,7 @@ BEGIN_MESSAGE_MAP(CDlgSelectSlaveExpPairs, CDialog)
     ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CDlgSelectSlaveExpPairs::CModal::CModal(CWnd* pParent) : m_pDialog(new CDlgSelectSlaveExpPairs(TRUE, pParent)) {
-    SlavePairDialogs()[nullptr] = m_pDialog.get();
-}
-
-CDlgSelectSlaveExpPairs::CModal::~CModal() { SlavePairDialogs().erase(nullptr); }
+CDlgSelectSlaveExpPairs::CModal::CModal(CWnd* pParent) : CModalInMap(SlavePairDialogs(), new CDlgSelectSlaveExpPairs(TRUE, pParent)) {}
 
 CDlgSelectSlaveExpPairs::CDlgSelectSlaveExpPairs(BOOL bModal, CWnd* pParent)
     : CDialog(IDD, pParent), m_bModal(bModal), m_pModClfList(std::make_unique<CModClfList>()) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/Dialog.h"
+#include "update/dialogs/ModalInMap.h"
 
 class CHSEAExp;
 class CHSEAModelData;
@@ -73,16 +74,9 @@ public:
     };
 
     // The modal dialog, entered under the null key while the wrapper lives.
-    class CModal {
+    class CModal : public CModalInMap<CDlgSelectSlaveExpPairs, const CWnd*> {
     public:
         explicit CModal(CWnd* pParent);
-        ~CModal();
-        CModal(const CModal&) = delete;
-        CModal& operator=(const CModal&) = delete;
-        CDlgSelectSlaveExpPairs* GetDialog() { return m_pDialog.get(); }
-
-    private:
-        std::unique_ptr<CDlgSelectSlaveExpPairs> m_pDialog;
     };
 
     ~CDlgSelectSlaveExpPairs() override;
