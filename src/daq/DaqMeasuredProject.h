@@ -45,7 +45,10 @@ class IDaqMeasuredProject {
 public:
     virtual ~IDaqMeasuredProject() = default;
 
-    virtual CDaqProjectSettings& GetDaqSettings() = 0;
+    // The settings the project stores, read without changing the project.
+    virtual CDaqProjectSettings GetDaqSettings() const = 0;
+    // The project takes the settings a dialog filled, all at once.
+    virtual void SetDaqSettings(const CDaqProjectSettings& settings) = 0;
 
     // ---- the experiment -------------------------------------------------------------------------
     // The subsystem slots measured (0 to 4).

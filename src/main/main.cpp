@@ -6,7 +6,7 @@
 #include "automation/server/ExternalModules.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "expsea/dialogs/DlgCompareLP.h"
-#include "measure/dialogs/DlgDaqRepeatEst.h"
+#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "qt/QtHost.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "update/dialogs/InitialModelDialogs.h"

@@ -636,37 +636,32 @@ void CExpProject::CheckRecordRates(CArchive& ar) {
 
 // ---- IDaqMeasuredProject ----------------------------------------------------------------------
 
-CDaqProjectSettings& CExpProject::GetDaqSettings() {
-    // A dialog writes its values through several calls: what it wrote through the last one is
-    // kept before the settings are filled again from the fields.
-    ApplyDaqSettings();
-    m_bSettingsOut = TRUE;
-    m_settings.strExcitationSensor = m_strSourceSensor;
-    m_settings.nExcitationChannel = m_nSourceChannel;
-    m_settings.nRepeatCount = m_nRepeatCount;
-    m_settings.nBandwidth = m_nInterfaceSetting;
-    m_settings.fSamplingRate = m_fSamplingRate;
-    m_settings.fRecordTime = m_fSamplingTime;
-    m_settings.fExcitationLevel = m_fSourceSetting;
-    m_settings.ranges = m_inputRanges;
-    m_settings.nUpperBand = m_nImpactUpperBand;
-    m_settings.bFixedBlock = m_bLegacyProcessing;
-    return m_settings;
+CDaqProjectSettings CExpProject::GetDaqSettings() const {
+    CDaqProjectSettings settings;
+    settings.strExcitationSensor = m_strSourceSensor;
+    settings.nExcitationChannel = m_nSourceChannel;
+    settings.nRepeatCount = m_nRepeatCount;
+    settings.nBandwidth = m_nInterfaceSetting;
+    settings.fSamplingRate = m_fSamplingRate;
+    settings.fRecordTime = m_fSamplingTime;
+    settings.fExcitationLevel = m_fSourceSetting;
+    settings.ranges = m_inputRanges;
+    settings.nUpperBand = m_nImpactUpperBand;
+    settings.bFixedBlock = m_bLegacyProcessing;
+    return settings;
 }
 
-void CExpProject::ApplyDaqSettings() {
-    if (!m_bSettingsOut) return;
-    m_bSettingsOut = FALSE;
-    m_strSourceSensor = m_settings.strExcitationSensor;
-    m_nSourceChannel = m_settings.nExcitationChannel;
-    m_nRepeatCount = m_settings.nRepeatCount;
-    m_nInterfaceSetting = m_settings.nBandwidth;
-    m_fSamplingRate = m_settings.fSamplingRate;
-    m_fSamplingTime = m_settings.fRecordTime;
-    m_fSourceSetting = m_settings.fExcitationLevel;
-    m_inputRanges = m_settings.ranges;
-    m_nImpactUpperBand = m_settings.nUpperBand;
-    m_bLegacyProcessing = m_settings.bFixedBlock;
+void CExpProject::SetDaqSettings(const CDaqProjectSettings& settings) {
+    m_strSourceSensor = settings.strExcitationSensor;
+    m_nSourceChannel = settings.nExcitationChannel;
+    m_nRepeatCount = settings.nRepeatCount;
+    m_nInterfaceSetting = settings.nBandwidth;
+    m_fSamplingRate = settings.fSamplingRate;
+    m_fSamplingTime = settings.fRecordTime;
+    m_fSourceSetting = settings.fExcitationLevel;
+    m_inputRanges = settings.ranges;
+    m_nImpactUpperBand = settings.nUpperBand;
+    m_bLegacyProcessing = settings.bFixedBlock;
 }
 
 int CExpProject::GetSubsystemCount() const {

@@ -329,7 +329,8 @@ public:
     void MarkDrivingPointResponses();
 
     // ---- IDaqMeasuredProject -------------------------------------------------------------------------
-    CDaqProjectSettings& GetDaqSettings() override;
+    CDaqProjectSettings GetDaqSettings() const override;
+    void SetDaqSettings(const CDaqProjectSettings& settings) override;
     int GetSubsystemCount() const override;
     int GetTriggerType(int nSlot) const override;
     int GetMemberCount(int nSlot) const override;
@@ -340,10 +341,6 @@ public:
     int GetFreqBandType() const override;
     void SetHighPassFreq(double dHz) override;
     double GetFirstBandCentre() const override;
-    // Copies what the dialogs wrote through the settings handed out by GetDaqSettings back into
-    // the project's fields; nothing when none were handed out since the last copy. Each
-    // GetDaqSettings keeps the earlier writes this way before it hands the settings out again.
-    void ApplyDaqSettings();
 
     // ---- automation (ExpProjectAutomation.cpp) ------------------------------------------------------
     IDispatch* AutoGetDAQExp();
@@ -380,8 +377,6 @@ private:
     std::unique_ptr<int[]> m_pBandLineCount;
     std::unique_ptr<COctaveManager> m_pExactBands;
     BOOL m_bBandValueMemory = FALSE;
-    CDaqProjectSettings m_settings;
-    BOOL m_bSettingsOut = FALSE;  // m_settings handed out, possibly written
     CString m_strCalcError;
 };
 

@@ -23,7 +23,7 @@
 #include "app/IPSSList.h"
 #include "core/SubsystemTable.h"
 #include "expsea/dialogs/DlgCalcMultiExpERs.h"
-#include "measure/dialogs/DlgExpDataCheck.h"
+#include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "update/dialogs/DlgErrTable.h"
 #include "update/dialogs/DlgExpClfCheck.h"
 #include "update/dialogs/DlgModClfSetting.h"

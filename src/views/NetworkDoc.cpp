@@ -38,7 +38,7 @@
 #include "views/NetworkView.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
-#include "measure/dialogs/DlgExpDataManagement.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 
 IMPLEMENT_DYNCREATE(CNetworkDoc, CDocument)
 

@@ -29,11 +29,11 @@ CDAQExperiment* ERRun(CHSEADaqData* pData, const char* pszSource, const char* ps
 
 struct Measured {
     kvtest::CMeasuredProjectBuilder builder;
-    kvtest::ReleasedElement run;
+    kvtest::Released run;
     explicit Measured(kvtest::CPairContext& context)
         : builder(context, 25, {{"A", false, 1}, {"B", false, 1}}), run{nullptr} {
-        builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-        builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
+        builder.AddExcitation(0, 0, 1, kvtest::Flat());
+        builder.AddExcitation(1, 0, 1, kvtest::Flat());
         run.p = kvtest::LoadedRun(builder, "Run");
         Run()->SetExpID("CD001002-3");
     }
@@ -136,8 +136,8 @@ TEST(CD2ERConverter, AFailedCopyLeavesNothingBehind) {
 TEST(CD2ERConverter, OnlyPairsConvert) {
     kvtest::CPairContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}});
-    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    kvtest::ReleasedElement run{kvtest::LoadedRun(builder, "Single")};
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    kvtest::Released run{kvtest::LoadedRun(builder, "Single")};
     CCD2ERConverter converter(static_cast<CDAQExperiment*>(run.p));
     EXPECT_EQ(0, converter.Convert(FALSE));
     EXPECT_EQ(nullptr, context.ExpData()->FindExpSet("A"));
@@ -152,8 +152,8 @@ namespace CD2ERConverterTest_cpp {
 TEST(CD2ERConverter, AnERRunOnItsOwnBecomesASingleCDRun) {
     kvtest::CPairContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 72, {{"A", false, 1}, {"B", false, 1}});
-    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    kvtest::ReleasedElement run{kvtest::LoadedRun(builder, "Alone")};
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    kvtest::Released run{kvtest::LoadedRun(builder, "Alone")};
     auto* pRun = static_cast<CDAQExperiment*>(run.p);
     {
         CCD2ERConverter converter(pRun);

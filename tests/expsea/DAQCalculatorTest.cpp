@@ -59,11 +59,11 @@ TEST(DAQCalculator, ReportsMissingDoubledAndUnreadableFiles) {
     CCalcTestContext context;
     CalculationScope calc;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
     CDAQExperiment* pNone = kvtest::AddRun(builder, set.p, 1, "None");
     CDAQExperiment* pTwo = kvtest::AddRun(builder, set.p, 2, "Two");
     CDAQExperiment* pBad = kvtest::AddRun(builder, set.p, 3, "Bad");
-    kvtest::ReleasedElement loose{kvtest::LoadedRun(builder, "Loose")};
+    kvtest::Released loose{kvtest::LoadedRun(builder, "Loose")};
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pTwo));
     const fs::path two(pTwo->GetDAQFilePath().GetString());
     fs::copy_file(two, fs::path(two).replace_extension("").string() + "x.daq");
@@ -122,9 +122,9 @@ TEST(DAQCalculator, AFailedCalculationIsReportedWithItsReason) {
         ~Failing() { CSEAProject::Hooks().pCalculate = pOld; }
     } failing;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
-    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    builder.AddExcitation(1, 0, 1, kvtest::Flat());
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
     CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
     pRun->ReleaseProject();
@@ -144,9 +144,9 @@ TEST(DAQCalculator, AHeadlessRecalculationLeavesOneResultSet) {
     CCalcTestContext context;
     CalculationScope calc;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
-    builder.AddExcitation(1, 0, 1, kvtest::FlatResponse());
-    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
+    builder.AddExcitation(1, 0, 1, kvtest::Flat());
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
     CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
     pRun->ReleaseProject();
@@ -218,15 +218,15 @@ TEST(DAQCalculator, SensorRefreshRecalculatesWhatChanged) {
     kvtest::CMeasuredProjectBuilder first(context, 25, {{"A", false, 1}, {"B", false, 1}});
     kvtest::CMeasuredProjectBuilder second(context, 25, {{"A", false, 1}, {"B", false, 1}});
     for (auto* b : {&first, &second}) {
-        b->AddExcitation(0, 0, 1, kvtest::FlatResponse());
-        b->AddExcitation(1, 0, 1, kvtest::FlatResponse());
+        b->AddExcitation(0, 0, 1, kvtest::Flat());
+        b->AddExcitation(1, 0, 1, kvtest::Flat());
     }
     kvtest::NameSensors(first, "S", 100.0f);
     kvtest::NameSensors(second, "T", 100.0f);
     CSensorProject* pSensors = context.ExpData()->GetSensorProject();
     for (const char* id : {"S1", "S2", "S3", "T1", "T2", "T3"})
         pSensors->AddSensor(kvtest::SensorRecord(id, 100.0f));
-    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
     CDAQExperiment* pChanged = kvtest::AddRun(first, set.p, 1, "Changed");
     CDAQExperiment* pSame = kvtest::AddRun(second, set.p, 2, "Same");
     for (CDAQExperiment* p : {pChanged, pSame}) {
@@ -292,10 +292,10 @@ struct CMeasuredPair {
         pCDExp = pData->AddExpSet()->NewExperimentFromNames("CD", 25, "A", "B", "CD001002");
         pERExp = pData->CreateExpSet("A")->NewExperimentFromNames("ER", 72, "A", "B", "ER001002");
         cd = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 25, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
-        cd->AddExcitation(0, 0, 1, kvtest::FlatResponse());
-        cd->AddExcitation(1, 0, 1, kvtest::FlatResponse());
+        cd->AddExcitation(0, 0, 1, kvtest::Flat());
+        cd->AddExcitation(1, 0, 1, kvtest::Flat());
         er = std::make_unique<kvtest::CMeasuredProjectBuilder>(context, 72, std::vector<kvtest::MeasuredSlot>{{"A", false, 1}, {"B", false, 1}});
-        er->AddExcitation(0, 0, 1, kvtest::FlatResponse());
+        er->AddExcitation(0, 0, 1, kvtest::Flat());
         pCD = kvtest::AddRun(*cd, pCDExp, 1, "CD");
         pER = kvtest::AddRun(*er, pERExp, 1, "ER");
         pER->SetExpDate(pCD->GetExpDate());

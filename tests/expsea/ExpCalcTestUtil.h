@@ -103,17 +103,6 @@ public:
     CPairContext() : CModelPlatesContext({{"A", 0.0}, {"B", 0.0}, {"C", 0.0}}) {}
 };
 
-struct ReleasedElement {
-    CMElement* p;
-    ~ReleasedElement() {
-        if (p) p->InternalRelease();
-    }
-};
-
-inline TransferFunction FlatResponse() {
-    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
-}
-
 // An SEA experiment of the element kind over the two subsystems.
 inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKind, LPCTSTR lpszFirst,
                                    LPCTSTR lpszSecond) {
@@ -126,16 +115,8 @@ inline CMElement* NewSEAExperiment(CCalcTestContext&, LPCTSTR lpszName, int nKin
 // A run holding the builder's measured project, read back from its .daq image: named, with the
 // ID "CD001002" and the builder's band set.
 inline CDAQExperiment* LoadedRun(CMeasuredProjectBuilder& builder, LPCTSTR lpszName) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pRun = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
+    CDAQExperiment* pRun = LoadedExperiment(builder);
     if (!pRun) return nullptr;
-    pRun->LoadProjectFromArchive(ar);
-    pRun->SetOctaveManager(builder.Experiment()->GetOctaveManager());
     pRun->SetElementName(lpszName);
     pRun->SetExpName(lpszName);
     pRun->SetExpID("CD001002");

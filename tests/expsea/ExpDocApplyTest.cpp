@@ -41,8 +41,8 @@ TEST(ExpDocApply, ANewMeasurementReplacesTheOlderRunsAndConvertsThePair) {
     pExp->EnableSerialNumber(1);
 
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1}, {"B", false, 1}});
-    builder.AddExcitation(0, 0, 2, kvtest::FlatResponse());
-    builder.AddExcitation(1, 0, 2, kvtest::FlatResponse());
+    builder.AddExcitation(0, 0, 2, kvtest::Flat());
+    builder.AddExcitation(1, 0, 2, kvtest::Flat());
     CDAQExperiment* pNew = kvtest::AddRun(builder, pExp, 2, "New");
     pNew->SetExpID("CD001002");
 

@@ -284,7 +284,7 @@ TEST(HSEAExp, ANewRunWithoutAStoredFileIsNumberedAndLogged) {
 TEST(HSEAExpSet, ImportingDaqFilesPlacesNumbersAndChecksEachRun) {
     HSEAExpRunsTest_cpp::CRunContext context;
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1, 1.0}, {"B", false, 1, 1.0}});
-    builder.AddExcitation(0, 0, 1, kvtest::FlatResponse());
+    builder.AddExcitation(0, 0, 1, kvtest::Flat());
     builder.Experiment()->SetExpID("CD000001");
     builder.Experiment()->SetExpName("[A] <-> [B]");
     const std::filesystem::path path = context.Folder() / "run.daq";

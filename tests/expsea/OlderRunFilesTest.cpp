@@ -165,7 +165,7 @@ TEST(OlderRunFiles, TheBatchRecalculationReadsTheFilesOwnLayout) {
         RecordingScope recording;
         kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1, 10.0}, {"B", false, 1, 20.0}});
         Measure(builder);
-        kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+        kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
         CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
         WriteRunOfVersion(*pRun, *static_cast<CExpProject*>(pRun->GetProject()), v, pRun->GetDAQFilePath());
         pRun->ReleaseProject();
@@ -224,7 +224,7 @@ TEST(OlderRunFiles, AnUnreadableFileIsNamedWithItsCause) {
     CPlatesContext context({{"A", 10.0}, {"B", 20.0}});
     kvtest::CMeasuredProjectBuilder builder(context, 25, {{"A", false, 1, 10.0}, {"B", false, 1, 20.0}});
     Measure(builder);
-    kvtest::ReleasedElement set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
+    kvtest::Released set{kvtest::NewSEAExperiment(context, "Set1", 25, "A", "B")};
     CDAQExperiment* pRun = kvtest::AddRun(builder, set.p, 1, "Run");
     const std::string path = pRun->GetDAQFilePath().GetString();
     ASSERT_TRUE(CDAQCalculator::SaveDAQFile(pRun));
@@ -263,12 +263,12 @@ TEST(OlderRunFiles, AnUnreadableFileIsNamedWithItsCause) {
         SCOPED_TRACE(c.what);
         std::ofstream(path, std::ios::binary | std::ios::trunc).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         CString strError;
-        kvtest::ReleasedElement read{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p, &strError)};
+        kvtest::Released read{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p, &strError)};
         EXPECT_EQ(c.error.empty(), read.p != nullptr);
         EXPECT_EQ(CString(c.error.c_str()), strError);
         // Without a place for the error, it is shown.
         context.messages.clear();
-        kvtest::ReleasedElement shown{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p)};
+        kvtest::Released shown{CHSEAExp::ReadDAQFileFor(path.c_str(), set.p)};
         EXPECT_EQ(c.error.empty() ? 0u : 1u, context.messages.size());
     }
 }

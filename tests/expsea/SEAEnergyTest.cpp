@@ -24,12 +24,7 @@ constexpr double kMissing = -3.4028234663852886e38;
 using kvtest::CMeasuredProjectBuilder;
 using kvtest::CMeasuredTestContext;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // A response that is constant over the lines (and 1 at line 0, so that every line has one).
 kvtest::TransferFunction Constant(std::function<double(int i, int e, int k, int l)> value) {

@@ -14,12 +14,7 @@ namespace SEAInputPowerTest_cpp {
 
 constexpr double kMissing = -3.4028234663852886e38;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 kvtest::TransferFunction Constant(double v) {
     return [v](int, int, int, int, int) { return std::complex<double>(v, 0.0); };

@@ -21,12 +21,7 @@ namespace SEALossFactorTest_cpp {
 using kvtest::CMeasuredProjectBuilder;
 using kvtest::CMeasuredTestContext;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 constexpr double kTwoPi = 6.28318530717959;
 

@@ -17,12 +17,7 @@ namespace SEAParamElementTest_cpp {
 
 constexpr double kMissing = -3.4028234663852886e38;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // The third-octave standard bands as the results see them.
 struct ThirdOctaves {

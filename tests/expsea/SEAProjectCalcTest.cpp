@@ -24,12 +24,7 @@ namespace SEAProjectCalcTest_cpp {
 using kvtest::CMeasuredProjectBuilder;
 using kvtest::CMeasuredTestContext;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 kvtest::TransferFunction Constant(double v) {
     return [v](int, int, int, int, int) { return std::complex<double>(v, 0.0); };

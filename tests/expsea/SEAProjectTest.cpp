@@ -17,12 +17,7 @@
 
 namespace SEAProjectTest_cpp {
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // The stored bytes with the schema of the first class tag named lpszClass replaced.
 dstest::Bytes WithSchema(dstest::Bytes bytes, const std::string& strClass, WORD nSchema) {

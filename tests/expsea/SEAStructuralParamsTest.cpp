@@ -27,12 +27,7 @@ namespace SEAStructuralParamsTest_cpp {
 
 using kvtest::CMeasuredProjectBuilder;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 using platetest::LayerSpec;
 using platetest::PlateModel;

@@ -69,19 +69,7 @@ inline void AddSensor(CSensorProject& db, const char* id, int nQuantity, float f
     ASSERT_TRUE(db.AddSensor(r));
 }
 
-// The builder's project as the measurement window finds it: read back from its .daq image.
-inline CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    EXPECT_TRUE(pExp && pExp->LoadProjectFromArchive(ar));
-    if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
-    return pExp;
-}
+using kvtest::LoadedExperiment;
 
 inline CMultiQBXInterface*& TheInterface() {
     static CMultiQBXInterface* p = nullptr;

@@ -21,16 +21,12 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace ExcitationTest_cpp {
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // An impact experiment of two slots: DECK with two accelerometers, WALL with one.
 struct Fixture {

@@ -11,16 +11,12 @@
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace ExpDataSetCreateTest_cpp {
 
-struct ReleasedElement {
-    CMElement* p;
-    ~ReleasedElement() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 class CSensorContext : public kvtest::CTestContext {
 public:
@@ -71,7 +67,7 @@ TEST(ExpDataSet, CreateMakesTheSourceAndResponseRecordsOfTheSensorGroups) {
     std::vector<std::pair<UINT, CString>> shown;
     context.onMessage = [&](UINT nID, const CString& s) { shown.emplace_back(nID, s); };
     EXPECT_EQ(nullptr, GetCurrentSensorProject());  // no experimental data
-    ReleasedElement data{new CHSEADaqData(nullptr, nullptr)};
+    Released data{new CHSEADaqData(nullptr, nullptr)};
     context.pData = static_cast<CHSEADaqData*>(data.p);
     CSensorProject* pDb = GetCurrentSensorProject();
     ASSERT_EQ(static_cast<CHSEADaqData*>(data.p)->GetSensorProject(), pDb);
@@ -99,7 +95,7 @@ TEST(ExpDataSet, CreateMakesTheSourceAndResponseRecordsOfTheSensorGroups) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shown.clear();
-        ReleasedElement exp{new CDAQExperiment("Run A", nullptr, 84)};
+        Released exp{new CDAQExperiment("Run A", nullptr, 84)};
         auto* pExp = static_cast<CDAQExperiment*>(exp.p);
         pExp->SetExpTypeCode(c.code);
         pExp->SetSubsystemName(0, "DECK");
@@ -118,7 +114,7 @@ TEST(ExpDataSet, CreateMakesTheSourceAndResponseRecordsOfTheSensorGroups) {
             pExp->SetSensorGroup(i, &g);
         }
         auto* pProject = new CExpProject("Run A", pExp, nullptr);
-        ReleasedElement project{pProject};
+        Released project{pProject};
         pProject->m_strSourceSensor = c.sourceSensor;
         pProject->m_nSourceChannel = c.sourceChannel;
         pProject->m_fSamplingRate = 2048.0f;
@@ -155,13 +151,13 @@ TEST(ExpDataSet, CreateMakesTheSourceAndResponseRecordsOfTheSensorGroups) {
 TEST(ExpDataSet, CreateGivesEachRecordItsChannelAndInputRange) {
     using namespace ExpDataSetCreateTest_cpp;
     CSensorContext context;
-    ReleasedElement data{new CHSEADaqData(nullptr, nullptr)};
+    Released data{new CHSEADaqData(nullptr, nullptr)};
     context.pData = static_cast<CHSEADaqData*>(data.p);
     CSensorProject* pDb = GetCurrentSensorProject();
     ASSERT_TRUE(pDb);
     AddSensor(*pDb, "HAMMER", kSensorQtyForce, 2.0f);
     AddSensor(*pDb, "A3", kSensorQtyAcceleration, 5.0f);
-    ReleasedElement exp{new CDAQExperiment("Run A", nullptr, 84)};
+    Released exp{new CDAQExperiment("Run A", nullptr, 84)};
     auto* pExp = static_cast<CDAQExperiment*>(exp.p);
     pExp->SetExpTypeCode(25);
     pExp->SetSubsystemName(0, "DECK");
@@ -173,7 +169,7 @@ TEST(ExpDataSet, CreateGivesEachRecordItsChannelAndInputRange) {
     g.AddMember(gm);
     pExp->SetSensorGroup(0, &g);
     auto* pProject = new CExpProject("Run A", pExp, nullptr);
-    ReleasedElement project{pProject};
+    Released project{pProject};
     pProject->m_strSourceSensor = "HAMMER";
     pProject->m_nSourceChannel = 0;
     pProject->m_inputRanges[0] = 7.0f;

@@ -52,33 +52,11 @@ public:
     void UpdateViews(LPARAM lHint, CObject* pHint) override { hints.emplace_back(lHint, pHint); }
 };
 
-// An experiment that holds the measured project of the builder, as the measurement window
-// finds it: read back from the builder's .daq image.
-CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    EXPECT_TRUE(pExp && pExp->LoadProjectFromArchive(ar));
-    if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
-    return pExp;
-}
-
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Flat;
+using kvtest::LoadedExperiment;
+using kvtest::Released;
 
 CExpProject* ProjectOf(CDAQExperiment* p) { return static_cast<CExpProject*>(p->GetProject()); }
-
-kvtest::TransferFunction Flat() {
-    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
-}
 
 TEST(ExpDoc, SanitizeFileNameKeepsLettersDigitsDashAndUnderscore) {
     const struct {

@@ -11,6 +11,7 @@
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
 #include "measure/ExpProjectCheckAccess.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace ExpProjectCheckAccessTest_cpp {
@@ -18,12 +19,7 @@ namespace ExpProjectCheckAccessTest_cpp {
 constexpr float kRate = 8192.0f;
 constexpr int kSamples = 1024;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // The acquisition interface the application would answer with; restores the hook afterwards.
 struct InterfaceHook {

@@ -18,18 +18,14 @@
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 #include "platform/ui/Document.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 extern const char kvtest_fixtures_dir[];
 
 namespace ExpProjectLegacyTest_cpp {
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 BOOL IsMeasurementDocument_legacy(CDocument*) {
     return TRUE;

@@ -21,18 +21,14 @@
 #include "measure/ExpProject.h"
 #include "measure/ExpSpectrumExport.h"
 #include "measure/LPCheckMarks.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace ExpProjectReportsTest_cpp {
 
 namespace fs = std::filesystem;
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 struct TempFolder {
     fs::path path;

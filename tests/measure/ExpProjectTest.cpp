@@ -155,12 +155,7 @@ CDAQExperiment* ReadDaq(const fs::path& p) {
     return pExp;
 }
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 
 TEST(ExpProject, DaqFileRoundTripsAndWritesTheSameBytesWithoutTheSEAResults) {

@@ -12,12 +12,7 @@
 
 namespace ExpPv2CheckTest_cpp {
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // Results of a two-slot experiment with an energy element whose pair (0, 1) is v(band).
 struct CheckFixture {

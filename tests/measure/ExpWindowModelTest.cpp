@@ -21,9 +21,7 @@ namespace ExpWindowModelTest_cpp {
 
 using namespace ExpWindowModel;
 
-kvtest::TransferFunction Flat() {
-    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
-}
+using kvtest::Flat;
 
 // A measured project whose sensors (S1, S2 and the hammer) are in the current sensor database,
 // so that data sets read from text get the same records as the measured ones.

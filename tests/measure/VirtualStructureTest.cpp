@@ -68,12 +68,7 @@ struct MeasuredSlotOf {
     int nPoints = 1;
 };
 
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
+using kvtest::Released;
 
 // A measured experiment of the kind code over the slots (names of the structure's subsystems)
 // on the structure's bands, its records made by the virtual structure.

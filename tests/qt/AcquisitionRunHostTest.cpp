@@ -11,11 +11,11 @@
 #include "app/RegOptions.h"
 #include "measure/AcquisitionFixture.h"
 #include "measure/ExpAcquisition.h"
-#include "measure/dialogs/DaqRepeatEstList.h"
-#include "measure/dialogs/DlgDaqRepeatEst.h"
-#include "measure/dialogs/ExpFrame.h"
-#include "measure/dialogs/ExpTreeView.h"
-#include "measure/dialogs/FormProgress.h"
+#include "measure/dialogs/acquisition/DaqRepeatEstList.h"
+#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
+#include "measure/dialogs/review/ExpFrame.h"
+#include "measure/dialogs/review/ExpTreeView.h"
+#include "measure/dialogs/acquisition/FormProgress.h"
 
 using namespace kvqttest;
 

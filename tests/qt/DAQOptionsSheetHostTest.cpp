@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "QtTestSupport.h"
-#include "measure/dialogs/PSheetDAQOptions.h"
+#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "platform/resources/Resources.h"
 #include "daq/Sensor.h"
 #include "measure/DAQExperiment.h"

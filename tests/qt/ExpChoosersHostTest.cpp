@@ -21,7 +21,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgAutoDaqRecalc.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpDataCheck.h"
+#include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "platform/ui/UserInput.h"
 
 using namespace kvqttest;

@@ -19,8 +19,8 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpProperty2.h"
-#include "measure/dialogs/DlgIEProperty.h"
+#include "measure/dialogs/sheets/DlgExpProperty2.h"
+#include "measure/dialogs/sheets/DlgIEProperty.h"
 #include "platform/ui/UserInput.h"
 
 using namespace kvqttest;

@@ -16,11 +16,11 @@
 #include "expsea/dialogs/DlgDecayRatioMethod.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
-#include "measure/dialogs/ExpDataView.h"
-#include "measure/dialogs/ExpDiagView.h"
-#include "measure/dialogs/ExpFrame.h"
-#include "measure/dialogs/ExpGraphPane.h"
-#include "measure/dialogs/ExpTreeView.h"
+#include "measure/dialogs/review/ExpDataView.h"
+#include "measure/dialogs/review/ExpDiagView.h"
+#include "measure/dialogs/review/ExpFrame.h"
+#include "measure/dialogs/review/ExpGraphPane.h"
+#include "measure/dialogs/review/ExpTreeView.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/ui/CmdUI.h"
@@ -32,16 +32,9 @@ namespace MeasurementWindowHostTest_cpp {
 
 // An experiment that holds the builder's measured project, read back from its .daq image as
 // the measurement window finds it; every channel's sensor has sensitivity 1 and range 5 V.
-CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    if (!pExp || !pExp->LoadProjectFromArchive(ar)) return pExp;
-    pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
+CDAQExperiment* LoadedWithUnitSensors(kvtest::CMeasuredProjectBuilder& builder) {
+    CDAQExperiment* pExp = kvtest::LoadedExperiment(builder);
+    if (!pExp || !pExp->GetProject()) return pExp;
     CMElementList records;
     pExp->GetProject()->CollectByClass(RUNTIME_CLASS(CExpData), records);
     for (int i = 0; i < records.GetCount(); ++i) {
@@ -73,7 +66,7 @@ TEST(QtMeasurementWindowHost, DiagnosisBarsAboveAChannelSpectrum) {
     builder.AddExcitation(0, 0, 2, [](int, int, int k, int l, int n) {
         return std::complex<double>((1.0 + k + l) / (1.0 + 0.02 * n), 0.0);
     });
-    CDAQExperiment* pExp = LoadedExperiment(builder);
+    CDAQExperiment* pExp = LoadedWithUnitSensors(builder);
     ASSERT_TRUE(pExp && pExp->GetProject());
 
     CFrameWnd* expFrame = doc->OpenDAQWindow(pExp, 2);

@@ -12,7 +12,7 @@
 #include "expsea/ExpSEATestUtil.h"
 #include "expsea/dialogs/DlgCompareLP.h"
 #include "expsea/dialogs/DlgExpErComp.h"
-#include "measure/dialogs/DlgExpDataManagement.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
 #include "support/MeasuredProjectBuilder.h"

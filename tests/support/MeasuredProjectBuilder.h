@@ -6,6 +6,8 @@
 // the measurement layer, which the support library does not link.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -23,6 +25,9 @@
 #include "measure/ExpData.h"
 #include "measure/ExpDataSet.h"
 #include "measure/ExpProject.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+#include "support/ReleasedElement.h"
 #include "support/TestContext.h"
 
 namespace kvtest {
@@ -199,5 +204,27 @@ private:
     CDAQExperiment* m_pExperiment = nullptr;
     CExpProject* m_pProject = nullptr;
 };
+
+// ---- the builder's project as the measurement window finds it --------------------------------------
+
+// An experiment that holds the measured project of the builder, read back from the builder's
+// .daq image; the test fails when it cannot be read.
+inline CDAQExperiment* LoadedExperiment(CMeasuredProjectBuilder& builder) {
+    CExpProject::InstallFactory();
+    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
+    CMemFile file;
+    file.Write(image.data(), static_cast<UINT>(image.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
+    EXPECT_TRUE(pExp && pExp->LoadProjectFromArchive(ar));
+    if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
+    return pExp;
+}
+
+// The transfer function 1 at every line.
+inline TransferFunction Flat() {
+    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
+}
 
 }  // namespace kvtest

@@ -74,7 +74,7 @@
 #include "expsea/HSEAExpSet.h"
 #include "expsea/dialogs/DlgCalcMultiExpERs.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpDataCheck.h"
+#include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "platform/ui/UserInput.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "expsea/dialogs/DlgSelectDataByVD.h"
-#include "measure/dialogs/DlgExpDataManagement.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAProject.h"
@@ -30,8 +30,8 @@
 #include "expsea/dialogs/DlgExpSectionalSPL.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "platform/base/Path.h"
-#include "measure/dialogs/DlgExpProperty2.h"
-#include "measure/dialogs/DlgIEProperty.h"
+#include "measure/dialogs/sheets/DlgExpProperty2.h"
+#include "measure/dialogs/sheets/DlgIEProperty.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "support/ScriptedHost.h"

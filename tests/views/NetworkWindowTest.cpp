@@ -62,7 +62,7 @@
 #include "expsea/dialogs/MergeOrderDlg.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/sheets/DlgExpProperty2.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/NetworkView.h"

@@ -9,7 +9,7 @@
 #include "app/dialogs/PPageDataView.h"
 #include "app/dialogs/PPageProject.h"
 #include "expsea/dialogs/PPageMerge.h"
-#include "measure/dialogs/PPageDaqEnv.h"
+#include "measure/dialogs/options/PPageDaqEnv.h"
 #include "platform/ui/PropertySheet.h"
 
 class CHSEAOptions;

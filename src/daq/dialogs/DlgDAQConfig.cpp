@@ -84,7 +84,8 @@ double CDlgDAQConfigBase::TopCentre() const {
 
 void CDlgDAQConfigBase::InitRecordValues() {
     IDaqMeasuredProject* pFirst = First();
-    const CDaqProjectSettings* pSettings = pFirst ? &pFirst->GetDaqSettings() : nullptr;
+    const CDaqProjectSettings firstSettings = pFirst ? pFirst->GetDaqSettings() : CDaqProjectSettings();
+    const CDaqProjectSettings* pSettings = pFirst ? &firstSettings : nullptr;
     int nOptionLines = -1;
     CString strOption;
     if (ReadRegOptionString(kOptLines, strOption))
@@ -299,31 +300,45 @@ BOOL CDlgDAQConfigBase::Apply() {
     return TRUE;
 }
 
+std::vector<CDaqProjectSettings> CDlgDAQConfigBase::ProjectSettings() const {
+    std::vector<CDaqProjectSettings> settings;
+    settings.reserve(m_Projects.size());
+    for (const IDaqMeasuredProject* pProject : m_Projects)
+        settings.push_back(pProject->GetDaqSettings());
+    return settings;
+}
+
+void CDlgDAQConfigBase::StoreSettings(const std::vector<CDaqProjectSettings>& settings) {
+    for (size_t i = 0; i < m_Projects.size() && i < settings.size(); ++i)
+        m_Projects[i]->SetDaqSettings(settings[i]);
+}
+
 void CDlgDAQConfigBase::WriteBack() {
     const int nBandwidth = m_pInterface->GetBandwidth();
-    for (IDaqMeasuredProject* pProject : m_Projects) {
-        CDaqProjectSettings& settings = pProject->GetDaqSettings();
-        settings.fSamplingRate = static_cast<float>(m_nSamplingRate);
-        settings.fRecordTime = m_fRecordTime;
-        settings.nRepeatCount = m_nRepeatCount;
-        settings.nBandwidth = nBandwidth;
+    std::vector<CDaqProjectSettings> settings = ProjectSettings();
+    for (CDaqProjectSettings& project : settings) {
+        project.fSamplingRate = static_cast<float>(m_nSamplingRate);
+        project.fRecordTime = m_fRecordTime;
+        project.nRepeatCount = m_nRepeatCount;
+        project.nBandwidth = nBandwidth;
         if (IsImpact())
-            settings.fExcitationLevel = m_fExcitationLevel;
+            project.fExcitationLevel = m_fExcitationLevel;
     }
     WriteRegOptionString(kOptLines, m_strLines);
     WriteRegOptionInt(kOptRepeatCount, m_nRepeatCount);
-    WriteBackSensor();
+    WriteBackSensor(settings);
     if (IsImpact())
-        WriteBackUpperBand();
+        WriteBackUpperBand(settings);
+    StoreSettings(settings);
 }
 
-void CDlgDAQConfigBase::WriteBackUpperBand() {
+void CDlgDAQConfigBase::WriteBackUpperBand(std::vector<CDaqProjectSettings>& settings) {
     IDaqMeasuredProject* pFirst = First();
     if (!pFirst || m_nUpperBand < 0)
         return;
     const int nUpper = pFirst->GetStartFreqIndex() + m_nUpperBand;
-    for (IDaqMeasuredProject* pProject : m_Projects)
-        pProject->GetDaqSettings().nUpperBand = nUpper;
+    for (CDaqProjectSettings& project : settings)
+        project.nUpperBand = nUpper;
     if (m_pBands)
         WriteRegOptionString(kOptUpperBand, m_pBands->GetFrequencyText(m_nUpperBand));
 }
@@ -346,7 +361,7 @@ void CDlgDAQConfig2::DoDataExchange(CDataExchange* pDX) {
 void CDlgDAQConfig2::InitSensorDefaults() {
     IDaqMeasuredProject* pFirst = First();
     if (pFirst) {
-        const CDaqProjectSettings& settings = pFirst->GetDaqSettings();
+        const CDaqProjectSettings settings = pFirst->GetDaqSettings();
         m_strSensor = settings.strExcitationSensor;
         m_nChannel = settings.nExcitationChannel;
         m_fExcitationLevel = settings.fExcitationLevel;
@@ -362,9 +377,10 @@ void CDlgDAQConfig2::InitSensorDefaults() {
     }
     // The upper band: the stored one, else the stored or default centre frequency.
     m_nUpperBand = -1;
+    const int nStoredUpper = pFirst ? pFirst->GetDaqSettings().nUpperBand : -1;
     if (pFirst)
-        m_nUpperBand = pFirst->GetDaqSettings().nUpperBand - pFirst->GetStartFreqIndex();
-    if (m_nUpperBand < 0 || !pFirst || pFirst->GetDaqSettings().nUpperBand < 0) {
+        m_nUpperBand = nStoredUpper - pFirst->GetStartFreqIndex();
+    if (m_nUpperBand < 0 || !pFirst || nStoredUpper < 0) {
         CString strCentre;
         const double dCentre = ReadRegOptionString(kOptUpperBand, strCentre) ? CrtAtof(strCentre) : 2500.0;
         const double dNominal = NominalCentreFrequency(pFirst ? pFirst->GetFreqBandType() : 0, dCentre);
@@ -432,11 +448,10 @@ BOOL CDlgDAQConfig2::ApplyExcitationChannel() {
     return TRUE;
 }
 
-void CDlgDAQConfig2::WriteBackSensor() {
-    for (IDaqMeasuredProject* pProject : m_Projects) {
-        CDaqProjectSettings& settings = pProject->GetDaqSettings();
-        settings.strExcitationSensor = m_strSensor;
-        settings.nExcitationChannel = m_nChannel;
+void CDlgDAQConfig2::WriteBackSensor(std::vector<CDaqProjectSettings>& settings) {
+    for (CDaqProjectSettings& project : settings) {
+        project.strExcitationSensor = m_strSensor;
+        project.nExcitationChannel = m_nChannel;
     }
     CString strLevel;
     strLevel.Format("%g", static_cast<double>(m_fExcitationLevel));
@@ -453,7 +468,9 @@ void CDlgDAQConfig2::OnOK() {
     // Without boxes only the upper band is kept.
     if (!UpdateData(TRUE))
         return;
-    WriteBackUpperBand();
+    std::vector<CDaqProjectSettings> settings = ProjectSettings();
+    WriteBackUpperBand(settings);
+    StoreSettings(settings);
     EndDialog(IDOK);
 }
 
@@ -477,8 +494,9 @@ void CDlgDAQConfig3::DoDataExchange(CDataExchange* pDX) {
 
 void CDlgDAQConfig3::InitSensorDefaults() {
     if (IDaqMeasuredProject* pFirst = First()) {
-        m_strSensor = pFirst->GetDaqSettings().strExcitationSensor;
-        m_nChannel = pFirst->GetDaqSettings().nExcitationChannel;
+        const CDaqProjectSettings settings = pFirst->GetDaqSettings();
+        m_strSensor = settings.strExcitationSensor;
+        m_nChannel = settings.nExcitationChannel;
     }
     if (m_strSensor.IsEmpty())
         ReadRegOptionString(kOptReferenceSensor, m_strSensor);
@@ -552,11 +570,10 @@ BOOL CDlgDAQConfig3::ApplyExcitationChannel() {
     return TRUE;
 }
 
-void CDlgDAQConfig3::WriteBackSensor() {
-    for (IDaqMeasuredProject* pProject : m_Projects) {
-        CDaqProjectSettings& settings = pProject->GetDaqSettings();
-        settings.strExcitationSensor = m_bUseReference ? m_strSensor : CString();
-        settings.nExcitationChannel = m_bUseReference ? m_nChannel : -1;
+void CDlgDAQConfig3::WriteBackSensor(std::vector<CDaqProjectSettings>& settings) {
+    for (CDaqProjectSettings& project : settings) {
+        project.strExcitationSensor = m_bUseReference ? m_strSensor : CString();
+        project.nExcitationChannel = m_bUseReference ? m_nChannel : -1;
     }
     WriteRegOptionInt(kOptUseReference, m_bUseReference ? 1 : 0);
     if (m_bUseReference) {

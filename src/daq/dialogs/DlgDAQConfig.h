@@ -75,7 +75,9 @@ protected:
     virtual void FillChannelList() = 0;
     // Step 3 of the apply: the excitation or reference channel.
     virtual BOOL ApplyExcitationChannel() = 0;
-    virtual void WriteBackSensor() = 0;
+    // Writes the sensor and channel into the settings of each project (in the order of
+    // m_Projects) and into the registry.
+    virtual void WriteBackSensor(std::vector<CDaqProjectSettings>& settings) = 0;
 
     void DoDataExchange(CDataExchange* pDX) override;
     IDaqMeasuredProject* First() const { return m_Projects.empty() ? nullptr : m_Projects.front(); }
@@ -87,8 +89,12 @@ protected:
     // knows.
     std::vector<int> OfferedChannels() const;
     void SetControlStates();
+    // The settings of each project, in the order of m_Projects; every dialog value is written
+    // into these, and each project takes its own once at the end (StoreSettings).
+    std::vector<CDaqProjectSettings> ProjectSettings() const;
+    void StoreSettings(const std::vector<CDaqProjectSettings>& settings);
     void WriteBack();
-    void WriteBackUpperBand();
+    void WriteBackUpperBand(std::vector<CDaqProjectSettings>& settings);
     void ShowChannelError(LPCTSTR lpszSensor, int nChannel);
     CComboBox* Combo(int nID);
 
@@ -113,7 +119,7 @@ protected:
     void InitSensorDefaults() override;
     void FillChannelList() override;
     BOOL ApplyExcitationChannel() override;
-    void WriteBackSensor() override;
+    void WriteBackSensor(std::vector<CDaqProjectSettings>& settings) override;
     void DoDataExchange(CDataExchange* pDX) override;
     void FillBandList();
     // The channel whose label is chosen: the running index of the first inventory channel with
@@ -134,7 +140,7 @@ protected:
     void InitSensorDefaults() override;
     void FillChannelList() override;
     BOOL ApplyExcitationChannel() override;
-    void WriteBackSensor() override;
+    void WriteBackSensor(std::vector<CDaqProjectSettings>& settings) override;
     void DoDataExchange(CDataExchange* pDX) override;
     void EnableReferenceControls();
     afx_msg void OnSelendokChannel();

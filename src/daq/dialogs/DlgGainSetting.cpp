@@ -1,5 +1,9 @@
 #include "daq/dialogs/DlgGainSetting.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "daq/BaseDAQInterface.h"
 #include "platform/base/CrtFormat.h"
 #include "platform/ui/ComboBox.h"
@@ -180,14 +184,20 @@ void CDlgGainSetting::OnRead() {
 }
 
 void CDlgGainSetting::WriteRecords() {
+    // The ranges go into one copy of each project's settings, which the project then takes.
+    std::vector<std::pair<IDaqMeasuredProject*, CDaqProjectSettings>> settings;
     for (GAININFO& record : m_Records) {
         if (record.nLink != -1) {
             const GAININFO& head = m_Records[static_cast<size_t>(record.nLink)];
             record.bAuto = head.bAuto;
             record.fGain = head.fGain;
         }
-        if (record.pProject)
-            record.pProject->GetDaqSettings().SetRange(record.nChannel, record.fGain);
+        if (record.pProject) {
+            auto it = std::find_if(settings.begin(), settings.end(), [&](const auto& entry) { return entry.first == record.pProject; });
+            if (it == settings.end())
+                it = settings.emplace(settings.end(), record.pProject, record.pProject->GetDaqSettings());
+            it->second.SetRange(record.nChannel, record.fGain);
+        }
         if (!m_pInterface)
             continue;
         CHANNELINFO info;
@@ -198,6 +208,8 @@ void CDlgGainSetting::WriteRecords() {
         info.m_bAssigned = record.bAuto ? 1 : 0;
         m_pInterface->SetChannelInfo(info);
     }
+    for (const auto& [pProject, projectSettings] : settings)
+        pProject->SetDaqSettings(projectSettings);
 }
 
 void CDlgGainSetting::OnApply() {

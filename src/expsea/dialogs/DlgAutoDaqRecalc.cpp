@@ -7,7 +7,7 @@
 #include "expsea/ExpChoosers.h"
 #include "expsea/HSEAExp.h"
 #include "measure/DAQOptions.h"
-#include "measure/dialogs/PSheetDAQOptions.h"
+#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "platform/ui/CmdUI.h"
 
 BEGIN_MESSAGE_MAP(CDlgAutoDaqRecalc, CDialog)

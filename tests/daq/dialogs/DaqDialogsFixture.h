@@ -37,7 +37,8 @@ public:
 
     explicit CStandInProject(std::vector<Slot> slotList) : m_slots(std::move(slotList)) { settings.ranges.assign(64, 0.1f); }
 
-    CDaqProjectSettings& GetDaqSettings() override { return settings; }
+    CDaqProjectSettings GetDaqSettings() const override { return settings; }
+    void SetDaqSettings(const CDaqProjectSettings& stored) override { settings = stored; }
     int GetSubsystemCount() const override { return static_cast<int>(m_slots.size()); }
     int GetTriggerType(int nSlot) const override { return m_slots.at(static_cast<size_t>(nSlot)).nTriggerType; }
     CString GetSubsystemName(int nSlot) const override { return m_slots.at(static_cast<size_t>(nSlot)).strName; }

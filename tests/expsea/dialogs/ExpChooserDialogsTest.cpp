@@ -23,7 +23,7 @@
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
-#include "measure/dialogs/PSheetDAQOptions.h"
+#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/UserInput.h"
 #include "support/ScriptedHost.h"

@@ -13,7 +13,7 @@
 #include "expsea/dialogs/DlgDecayRatioMethod.h"
 #include "expsea/dialogs/DlgExpErComp.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
-#include "measure/dialogs/DlgExpDataManagement.h"
+#include "measure/dialogs/sheets/DlgExpDataManagement.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpDoc.h"
 #include "platform/ui/MessageQueue.h"

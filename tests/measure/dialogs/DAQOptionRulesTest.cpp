@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/DAQOptions.h"
-#include "measure/dialogs/DAQOptionRules.h"
+#include "measure/dialogs/options/DAQOptionRules.h"
 
 namespace DAQOptionRulesTest_cpp {
 

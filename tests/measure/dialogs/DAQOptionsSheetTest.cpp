@@ -10,8 +10,8 @@
 #include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
-#include "measure/dialogs/ExpTreeView.h"
-#include "measure/dialogs/PSheetDAQOptions.h"
+#include "measure/dialogs/review/ExpTreeView.h"
+#include "measure/dialogs/options/PSheetDAQOptions.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/settings/Registry.h"
@@ -53,31 +53,9 @@ protected:
     CScriptedHost host;
 };
 
-// An experiment that holds the measured project of the builder, as the measurement window
-// finds it: read back from the builder's .daq image.
-CDAQExperiment* LoadedExperiment(kvtest::CMeasuredProjectBuilder& builder) {
-    CExpProject::InstallFactory();
-    const std::vector<BYTE> image = CMTDAQProject::WriteImage(builder.Project(), nullptr);
-    CMemFile file;
-    file.Write(image.data(), static_cast<UINT>(image.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    auto* pExp = static_cast<CDAQExperiment*>(ar.ReadObject(RUNTIME_CLASS(CDAQExperiment)));
-    EXPECT_TRUE(pExp && pExp->LoadProjectFromArchive(ar));
-    if (pExp) pExp->SetOctaveManager(builder.Experiment()->GetOctaveManager());
-    return pExp;
-}
-
-struct Released {
-    CMElement* p;
-    ~Released() {
-        if (p) p->InternalRelease();
-    }
-};
-
-kvtest::TransferFunction Flat() {
-    return [](int, int, int, int, int) { return std::complex<double>(1.0, 0.0); };
-}
+using kvtest::Flat;
+using kvtest::LoadedExperiment;
+using kvtest::Released;
 
 TEST_F(DAQOptionsSheet, PagesOfEachKindAndMode) {
     kvtest::CMeasuredProjectBuilder ie(context, 29, {{"A", false, 2}, {"B", false, 2}});

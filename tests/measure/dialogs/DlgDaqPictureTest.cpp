@@ -13,7 +13,7 @@
 #include "app/AppTestUtil.h"
 #include "app/OrvaneDoc.h"
 #include "measure/ExpDoc.h"
-#include "measure/dialogs/DlgDaqPicture.h"
+#include "measure/dialogs/sheets/DlgDaqPicture.h"
 #include "platform/base/Shell.h"
 #include "support/ScriptedHost.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/AppSystemContext.h"
 #include "measure/ExpProject.h"
-#include "measure/dialogs/DlgDaqRepeatEst.h"
+#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "support/MeasuredProjectBuilder.h"
 #include "support/ScriptedHost.h"
 

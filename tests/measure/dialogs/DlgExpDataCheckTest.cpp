@@ -14,7 +14,7 @@
 #include "expsea/HSEAExp.h"
 #include "expsea/HSEAExpSet.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpDataCheck.h"
+#include "measure/dialogs/review/DlgExpDataCheck.h"
 #include "solver/HSEAModelData.h"
 #include "support/ScriptedHost.h"
 #include "views/DataTreeHooks.h"

@@ -10,7 +10,7 @@
 #include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpProperty2.h"
+#include "measure/dialogs/sheets/DlgExpProperty2.h"
 #include "platform/ui/ListCtrl.h"
 #include "support/ScriptedHost.h"
 

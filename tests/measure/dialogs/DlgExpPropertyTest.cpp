@@ -10,7 +10,7 @@
 #include "daq/SensorProject.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgExpProperty.h"
+#include "measure/dialogs/sheets/DlgExpProperty.h"
 #include "platform/ui/ComboBox.h"
 #include "support/ScriptedHost.h"
 

@@ -8,7 +8,7 @@
 #include "daq/Sensor.h"
 #include "expsea/HSEADaqData.h"
 #include "measure/DAQExperiment.h"
-#include "measure/dialogs/DlgIEProperty.h"
+#include "measure/dialogs/sheets/DlgIEProperty.h"
 #include "platform/ui/ComboBox.h"
 #include "support/ScriptedHost.h"
 

@@ -11,10 +11,10 @@
 #include "measure/AcquisitionFixture.h"
 #include "measure/ExpAcquisition.h"
 #include "measure/ExpDataSet.h"
-#include "measure/dialogs/DaqRepeatEstList.h"
-#include "measure/dialogs/DlgDaqRepeatEst.h"
-#include "measure/dialogs/ExpTreeView.h"
-#include "measure/dialogs/FormProgress.h"
+#include "measure/dialogs/acquisition/DaqRepeatEstList.h"
+#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
+#include "measure/dialogs/review/ExpTreeView.h"
+#include "measure/dialogs/acquisition/FormProgress.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
 #include "support/ScriptedHost.h"
@@ -137,10 +137,10 @@ TEST(ExpTreeViewAcquisition, RepeatEstimateWindows) {
     EXPECT_FALSE(w1->IsWindowVisible());
 }
 
-// The acquisition settings (2023) reach the measured projects: the dialog writes its values
-// through separate calls (the record values, then the hammer's sensor and channel), and every
-// one of them becomes the project's, the sensor and channel that the force records are made
-// from too. A dialog that writes nothing changes nothing.
+// The acquisition settings (2023) reach the measured projects: the dialog fills one settings
+// object (the record values, the hammer's sensor and channel) that the project takes, the sensor
+// and channel that the force records are made from too. A dialog that writes nothing changes
+// nothing.
 TEST(ExpTreeViewAcquisition, SettingsReachTheProjects) {
     ViewFixture f;
     CExpProject* pProject = f.Project();
@@ -161,11 +161,12 @@ TEST(ExpTreeViewAcquisition, SettingsReachTheProjects) {
         auto& config = static_cast<CDlgDAQConfigBase&>(dlg);
         ASSERT_EQ(config.m_Projects.size(), 1u);
         IDaqMeasuredProject& project = *config.m_Projects[0];
-        project.GetDaqSettings().fSamplingRate = 12800.0f;
-        project.GetDaqSettings().nRepeatCount = 3;
-        CDaqProjectSettings& sensor = project.GetDaqSettings();
-        sensor.strExcitationSensor = "HAMMER";
-        sensor.nExcitationChannel = 0;
+        CDaqProjectSettings settings = project.GetDaqSettings();
+        settings.fSamplingRate = 12800.0f;
+        settings.nRepeatCount = 3;
+        settings.strExcitationSensor = "HAMMER";
+        settings.nExcitationChannel = 0;
+        project.SetDaqSettings(settings);
         config.EndDialog(IDOK);
     });
     f.pView->SendMessage(WM_COMMAND, CExpTreeView::kCmdAcquisitionConfig, 0);

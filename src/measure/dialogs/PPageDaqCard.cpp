@@ -1,3 +1,0 @@
-#include "measure/dialogs/PPageDaqCard.h"
-
-IMPLEMENT_DYNCREATE(CPPageDaqCard, CDAQOptionPage)

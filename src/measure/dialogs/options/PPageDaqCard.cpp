@@ -1,0 +1,3 @@
+#include "measure/dialogs/options/PPageDaqCard.h"
+
+IMPLEMENT_DYNCREATE(CPPageDaqCard, CDAQOptionPage)
