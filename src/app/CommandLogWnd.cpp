@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/OrvaneApp.h"
+#include "app/AppState.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
@@ -132,7 +132,7 @@ void CCommandLogWnd::OnNothing() {}
 // ---- the temporary copy --------------------------------------------------------------------------
 
 void CCommandLogWnd::SetNewTempLogName() {
-    CString folder = theApp.GetLogFolder();
+    CString folder = GetAppState().GetLogFolder();
     if (folder.IsEmpty() || !FolderExists(folder)) folder = GetPrivateTempFolder();
     std::string name = PathJoin(folder, "cmdXXXXXX.log").GetString();
     const int fd = mkstemps(name.data(), 4);
@@ -183,7 +183,7 @@ CString CCommandLogWnd::UnescapeField(const CString& strText) {
 }
 
 BOOL CCommandLogWnd::SaveCommandLog() {
-    const CString strPath = theApp.GetCommandLogPath();
+    const CString strPath = GetAppState().GetCommandLogPath();
     CString strOld = strPath;
     if (strOld.Right(4) == ".log") strOld = strOld.Left(strOld.GetLength() - 4) + ".old";
     else strOld += ".old";
@@ -208,7 +208,7 @@ BOOL CCommandLogWnd::SaveCommandLog() {
 }
 
 BOOL CCommandLogWnd::LoadCommandLog() {
-    const CString strPath = theApp.GetCommandLogPath();
+    const CString strPath = GetAppState().GetCommandLogPath();
     // Opened as for writing, so a missing file is made (and reported when it cannot be).
     std::FILE* f = OpenLogFileForAppend(strPath);
     if (!f) return FALSE;

@@ -1,6 +1,5 @@
 #include "app/DlgProjVerCheck.h"
 
-#include "app/HSEAProject.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the object when it goes and the single instance is forgotten.
 #pragma once
 
-#include "app/ProjectHistory.h"
+#include "app/ProjectVersion.h"
 #include "platform/ui/Dialog.h"
 
 class CHSEAProject;

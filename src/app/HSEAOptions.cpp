@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/AppState.h"
 #include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "app/RegOptions.h"
 #include "core/OctaveManager.h"
 #include "core/VariantConvert.h"
@@ -126,7 +126,7 @@ BOOL CHSEAOptions::SaveDaqDefaults() {
 // ---- logging setters ------------------------------------------------------------------------------
 
 void CHSEAOptions::LogOptionChange(LPCTSTR lpszOption, LPCTSTR lpszOld, LPCTSTR lpszNew) {
-    AddCommandLog(theApp.GetCommandLogWnd(), 6, 3, lpszOption, lpszOld, lpszNew);
+    AddCommandLog(GetAppState().GetCommandLogWnd(), 6, 3, lpszOption, lpszOld, lpszNew);
 }
 
 void CHSEAOptions::SetLogged(int& nMember, int nValue, LPCTSTR lpszOption, const char* const* labels) {
@@ -199,8 +199,9 @@ void CHSEAOptions::Serialize(CArchive& ar) {
            << static_cast<DWORD>(m_ProcessMethods.size());
         for (int nMethod : m_ProcessMethods) ar << nMethod;
         ar << m_nSrcAcCoupling;
-        ar << theApp.GetProjectName() << theApp.GetProjectDir() << theApp.GetLogFilesFolder()
-           << theApp.GetExpDataFolder(-1) << theApp.GetSystemFolder() << theApp.GetLogFolder();
+        const CAppState& state = GetAppState();
+        ar << state.GetProjectName() << state.GetProjectDir() << state.GetLogFilesFolder() << GetAppExpDataFolder()
+           << state.GetSystemFolder() << state.GetLogFolder();
         return;
     }
 
@@ -226,12 +227,13 @@ void CHSEAOptions::Serialize(CArchive& ar) {
         if (!IsPlainFileName(strName)) strName.Empty();
         for (CString* pFolder : {&strDir, &strLog, &strExp, &strWork, &strTemp})
             if (HasParentStep(*pFolder)) pFolder->Empty();
-        theApp.SetProjectName(strName);
-        theApp.SetProjectDir(strDir);
-        theApp.SetLogFilesFolder(strLog);
-        theApp.SetExpDataFolder(strExp);
-        theApp.SetWorkFilesFolder(strWork);
-        theApp.SetTemporalFilesFolder(strTemp);
+        CAppState& state = GetAppState();
+        state.SetProjectName(strName);
+        state.SetProjectDir(strDir);
+        state.SetLogFilesFolder(strLog);
+        state.SetExpDataFolder(strExp);
+        state.SetWorkFilesFolder(strWork);
+        state.SetTemporalFilesFolder(strTemp);
     };
     auto readThree = [&] {
         ar >> m_nSolver >> m_nClfConstraint >> m_nDlfConstraint >> m_bKeepClfReciprocity >> m_bAllowMergeGlobalClfs

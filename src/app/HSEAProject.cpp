@@ -69,7 +69,7 @@ CHSEAProject::CHSEAProject() { Construct(); }
 CHSEAProject::CHSEAProject(LPCTSTR lpszName, int) : CMElement(lpszName, nullptr, kKindProject) { Construct(); }
 
 void CHSEAProject::Construct() {
-    if (t_nProjectsLoading == 0) theApp.SetCurrentProject(this);
+    if (t_nProjectsLoading == 0) GetAppState().SetCurrentProject(this);
     m_pOctaveManager = new COctaveManager;
     m_pOptions.reset(new CHSEAOptions);
     m_pAddedSubsystems = new CHSEASubsystemTable;
@@ -81,7 +81,7 @@ void CHSEAProject::Construct() {
 
 CHSEAProject::~CHSEAProject() {
     // Nothing may reach a project that is gone through the application.
-    if (theApp.GetCurrentProject() == this) theApp.SetCurrentProject(nullptr);
+    if (GetAppState().GetCurrentProject() == this) GetAppState().SetCurrentProject(nullptr);
     DeleteNetworks();
     if (m_pAddedSubsystems) m_pAddedSubsystems->ExternalRelease();
     if (m_pRemovedSubsystems) m_pRemovedSubsystems->ExternalRelease();

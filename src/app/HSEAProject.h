@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/OrvaneApp.h"
+#include "app/AppState.h"
 #include "core/MElement.h"
 #include "core/SubsystemTable.h"
 

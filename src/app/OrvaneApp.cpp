@@ -23,7 +23,6 @@
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "platform/base/File.h"
-#include "platform/base/OleDateTime.h"
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
 #include "platform/com/AutomationEndpoint.h"
@@ -456,12 +455,6 @@ CString COrvaneApp::GetExpDataFolder(int nIndex) const {
     return m_strExpDataFolder;
 }
 
-// The logs lie in the log-files folder whatever the project's name holds: only its last part
-// makes the file name.
-CString COrvaneApp::GetCommandLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_cmd.log")); }
-CString COrvaneApp::GetUpdateLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_upd.log")); }
-CString COrvaneApp::GetErrorLogPath() const { return PathJoin(m_strLogFilesFolder, GetFileName(m_strProjectName + "_err.log")); }
-
 void COrvaneApp::SetSourceFile(LPCTSTR lpszPath, int nOption, int nMode) {
     m_strSourceFilePath = lpszPath ? lpszPath : "";
     CString strExt;
@@ -501,7 +494,6 @@ CObject* COrvaneApp::NewProjectFromFile(LPCTSTR lpszProjectPath, LPCTSTR lpszSou
 
 // ---- free functions ---------------------------------------------------------------------------
 
-CHSEAProject* GetCurrentProject() { return theApp.GetCurrentProject(); }
 
 namespace {
 ProjectViewsNotifier g_pViewsNotifier = nullptr;
@@ -559,15 +551,6 @@ int GetModelPairValue(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CSEAModelData* pMod
 }
 
 CString GetModuleDirectory() { return GetProgramFolder(); }
-CString GetAppExpDataFolder() { return theApp.GetExpDataFolder(-1); }
-CString GetAppLogFolder() { return theApp.GetLogFilesFolder(); }
-CString GetAppWorkFolder() { return theApp.GetSystemFolder(); }
-CString GetTempFolder() { return theApp.GetLogFolder(); }
-
-CTime ToCTime(DATE date) {
-    COleDateTime dt(date);
-    return CTime(dt.GetYear(), dt.GetMonth(), dt.GetDay(), dt.GetHour(), dt.GetMinute(), dt.GetSecond(), -1);
-}
 
 BOOL IsOtherInstanceRunning() {
     // This instance registered first: no other one did.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/TvWinApp.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/base/String.h"
@@ -52,7 +53,7 @@ struct CDocTemplateEntry {
 // The nine templates in the order of the application's list (the project template first).
 const CDocTemplateEntry* GetDocTemplateTable(int& nCount);
 
-class COrvaneApp : public CTvMSDIWinApp {
+class COrvaneApp : public CTvMSDIWinApp, public CAppState {
     DECLARE_DYNAMIC(COrvaneApp)
 public:
     // Installs the application's system context, through which the lower layers reach the
@@ -102,17 +103,9 @@ public:
     // Waits for a check under way to end (its answer is then not shown).
     void WaitForVersionCheck();
 
-    // The project root; the project stores itself here when it is constructed and clears it
-    // when it is destroyed. Not owned.
-    CHSEAProject* GetCurrentProject() const { return m_pCurrentProject; }
-    void SetCurrentProject(CHSEAProject* pProject) { m_pCurrentProject = pProject; }
+    // The session's state (the current project, the output bar's panes, the project's name and
+    // folders) is the CAppState part.
 
-    // Set by the output bar when it is created. Not owned.
-    CCommandLogWnd* GetCommandLogWnd() const { return m_pCommandLogWnd; }
-    void SetCommandLogWnd(CCommandLogWnd* pWnd) { m_pCommandLogWnd = pWnd; }
-    // The output bar's "Output" pane; set by the main frame. Not owned.
-    CEditLogWnd* GetOutputWnd() const { return m_pOutputWnd; }
-    void SetOutputWnd(CEditLogWnd* pWnd) { m_pOutputWnd = pWnd; }
     // Restores the output bar, shows its "Output" pane and appends the text at the end. bShow is
     // accepted for automation and has no effect.
     void Output(LPCTSTR lpszText, BOOL bShow = TRUE);
@@ -198,30 +191,9 @@ public:
     CString GetLoadedFileVersion() const { return m_strLoadedFileVersion; }
     void SetLoadedFileVersion(LPCTSTR lpszVersion) { m_strLoadedFileVersion = CString(lpszVersion).Left(4); }
 
-    // ---- the project's name and folders (copies in and out, unchecked) ------------------------
-    CString GetProjectName() const { return m_strProjectName; }
-    void SetProjectName(LPCTSTR lpszName) { m_strProjectName = lpszName; }
-    CString GetProjectDir() const { return m_strProjectDir; }
-    void SetProjectDir(LPCTSTR lpszFolder) { m_strProjectDir = lpszFolder; }
-    // The project's log-files folder: the log files and the solver log are written there.
-    CString GetLogFilesFolder() const { return m_strLogFilesFolder; }
-    void SetLogFilesFolder(LPCTSTR lpszFolder) { m_strLogFilesFolder = lpszFolder; }
     // Folder nIndex of the current project's measurement folders joined with string 7274; the
     // application's own experimental data folder for -1, an index out of range or no project.
     CString GetExpDataFolder(int nIndex = -1) const;
-    void SetExpDataFolder(LPCTSTR lpszFolder) { m_strExpDataFolder = lpszFolder; }
-    // The work files folder.
-    CString GetSystemFolder() const { return m_strWorkFilesFolder; }
-    void SetWorkFilesFolder(LPCTSTR lpszFolder) { m_strWorkFilesFolder = lpszFolder; }
-    // The temporal files folder: where the updating tools and the command log's temporary copy
-    // write their files.
-    CString GetLogFolder() const { return m_strTemporalFilesFolder; }
-    void SetTemporalFilesFolder(LPCTSTR lpszFolder) { m_strTemporalFilesFolder = lpszFolder; }
-
-    // The log-files folder, the project name and "_cmd.log", "_upd.log" or "_err.log".
-    CString GetCommandLogPath() const;
-    CString GetUpdateLogPath() const;
-    CString GetErrorLogPath() const;
 
     // ---- what an automation request leaves for the project document ---------------------------
     // While set, the project document skips its dialogs, questions and completion messages. It
@@ -268,18 +240,9 @@ private:
     CCmdTarget* m_pAppProxy = nullptr;
     DWORD m_dwAppProxyRegister = 0;
     BOOL m_bInteractive = FALSE;
-    CString m_strProjectName;
-    CString m_strProjectDir;
-    CString m_strLogFilesFolder;
-    CString m_strExpDataFolder;
-    CString m_strWorkFilesFolder;
-    CString m_strTemporalFilesFolder;
-    CHSEAProject* m_pCurrentProject = nullptr;
     CFrameWnd* m_pModelViewFrame = nullptr;
     CFrameWnd* m_pModelView2Frame = nullptr;
     CFrameWnd* m_pSensorViewFrame = nullptr;
-    CCommandLogWnd* m_pCommandLogWnd = nullptr;
-    CEditLogWnd* m_pOutputWnd = nullptr;
     std::unique_ptr<CMultiQBXInterface> m_pDAQInterface;
     int m_nQuietDepth = 0;
     BOOL m_bSourceForeign = FALSE;
@@ -304,9 +267,6 @@ public:
     CQuietRequest(const CQuietRequest&) = delete;
     CQuietRequest& operator=(const CQuietRequest&) = delete;
 };
-
-// The application's current project (may be null).
-CHSEAProject* GetCurrentProject();
 
 
 // The path of the project document; empty without one.
@@ -336,14 +296,6 @@ int GetModelPairValue(LPCTSTR lpszFirst, LPCTSTR lpszSecond, CSEAModelData* pMod
 
 // ---- folders ------------------------------------------------------------------------------------
 CString GetModuleDirectory();   // the program's folder, without trailing separator
-CString GetAppExpDataFolder();  // COrvaneApp::GetExpDataFolder(-1)
-CString GetAppLogFolder();      // the log-files folder
-CString GetAppWorkFolder();     // the work files folder
-CString GetTempFolder();        // the temporal files folder
-
-// ---- texts and numbers --------------------------------------------------------------------------
-// The local calendar time of an automation date (daylight saving decided by the system).
-CTime ToCTime(DATE date);
 
 // ---- other instances ------------------------------------------------------------------------
 // Whether another instance of the program has registered its application object as active.

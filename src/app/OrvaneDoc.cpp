@@ -13,7 +13,7 @@
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
 #include "app/OrvaneApp.h"
-#include "app/ProjectHistory.h"
+#include "app/ProjectVersion.h"
 #include "app/VerRes.h"
 #include "core/HSEAData.h"
 #include "expsea/HSEADaqData.h"

@@ -1,6 +1,6 @@
 #include "app/OutputWnd.h"
 
-#include "app/OrvaneApp.h"
+#include "app/AppState.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiDefs.h"
@@ -101,14 +101,14 @@ int COutputWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_wndTabs.AddPane(&m_wndOutput, "Output");
     }
     m_wndTabs.ActivatePane(PANE_COMMAND_LOG);
-    theApp.SetCommandLogWnd(&m_wndCommandLog);
-    theApp.SetOutputWnd(&m_wndOutput);
+    GetAppState().SetCommandLogWnd(&m_wndCommandLog);
+    GetAppState().SetOutputWnd(&m_wndOutput);
     return 0;
 }
 
 void COutputWnd::OnDestroy() {
-    if (theApp.GetCommandLogWnd() == &m_wndCommandLog) theApp.SetCommandLogWnd(nullptr);
-    if (theApp.GetOutputWnd() == &m_wndOutput) theApp.SetOutputWnd(nullptr);
+    if (GetAppState().GetCommandLogWnd() == &m_wndCommandLog) GetAppState().SetCommandLogWnd(nullptr);
+    if (GetAppState().GetOutputWnd() == &m_wndOutput) GetAppState().SetOutputWnd(nullptr);
     CDockingBar::OnDestroy();
 }
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/OrvaneApp.h"
 #include "platform/base/Path.h"
 #include "platform/settings/Registry.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ BOOL CTvRegOptions::ReadString(LPCTSTR lpszName, CString& strValue) {
 CHSEARegOptions::CHSEARegOptions() : CTvRegOptions(GetOptionsKeyPath()) {}
 
 CString CHSEARegOptions::GetOptionsKeyPath() {
-    CString strKey = theApp.GetRegistryKey();
+    const CWinApp* pApp = AfxGetApp();
+    CString strKey = pApp && pApp->m_pszRegistryKey ? pApp->m_pszRegistryKey : "";
     if (strKey.IsEmpty()) strKey = kMakerRegistryKey;
     CString strFormat = LoadText(1065);
     if (strFormat.IsEmpty()) strFormat = "Software\\%s\\KELVOR2\\Settings";
@@ -187,7 +188,7 @@ void SetExModuleFileName(LPCTSTR lpszName) { WriteRegOptionString(7621, lpszName
 CString GetExModuleFolder() {
     CString strFolder;
     if (!ReadRegOptionString(7635, strFolder) || strFolder.IsEmpty() || !PathFileExists(strFolder))
-        strFolder = GetModuleDirectory();
+        strFolder = GetProgramFolder();
     return strFolder;
 }
 

@@ -2,6 +2,7 @@
 // version texts.
 #include "app/AppTestUtil.h"
 #include "app/ProjectHistory.h"
+#include "app/ProjectVersion.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 
 namespace {
 

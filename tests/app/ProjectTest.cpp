@@ -14,6 +14,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/TreeNode.h"
 #include "app/ProjectHistory.h"
+#include "app/ProjectVersion.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
 #include "core/HSEADlfFunction.h"

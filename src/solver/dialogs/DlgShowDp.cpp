@@ -5,6 +5,7 @@
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "measure/dialogs/ExpandDialogSection.h"

@@ -1,6 +1,7 @@
 #include "solver/dialogs/DlgSolve.h"
 
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "core/SubsystemTable.h"
 #include "import/ModelSubsystem.h"
 #include "platform/ui/ComboBox.h"

@@ -2,6 +2,7 @@
 
 #include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
+#include "app/OrvaneApp.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
