@@ -7,17 +7,13 @@
 #include "platform/base/Path.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 constexpr UINT_PTR kGaugeTimer = 1;
 constexpr UINT kGaugePeriodMs = 2000;
 constexpr UINT kAboutHelpTopic = 167;
 
-CString LoadAboutText(UINT nID, LPCTSTR lpszFallback) {
-    CString s;
-    if (!s.LoadString(nID)) s = lpszFallback;
-    return s;
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAboutBox, CDialog)
@@ -68,7 +64,7 @@ int CAboutBox::MemoryPercent(unsigned long long ullTotal, unsigned long long ull
 
 CString CAboutBox::MemoryText(unsigned long long ullAvailable) {
     CString s;
-    s.Format(LoadAboutText(1033, "%s KB of memory available").GetString(), GroupThousands(ullAvailable / 1024).GetString());
+    s.Format(LoadText(1033, "%s KB of memory available").GetString(), GroupThousands(ullAvailable / 1024).GetString());
     return s;
 }
 
@@ -77,10 +73,10 @@ CString CAboutBox::DiskText(BOOL bKnown, unsigned long long ullTotal, unsigned l
     nPercent = bKnown && ullTotal > 0 ? static_cast<int>(ullFree * 100 / ullTotal) : 0;
     if (nPercent <= 0) {
         nPercent = 0;
-        return LoadAboutText(1019, "No free disk space");
+        return LoadText(1019, "No free disk space");
     }
     CString s;
-    s.Format(LoadAboutText(1032, "%s KB free on %s").GetString(), GroupThousands(ullFree / 1024).GetString(),
+    s.Format(LoadText(1032, "%s KB free on %s").GetString(), GroupThousands(ullFree / 1024).GetString(),
              lpszFolder ? lpszFolder : "");
     return s;
 }

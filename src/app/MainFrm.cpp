@@ -20,6 +20,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 #include "views/data/HSEANetwork.h"
 
 namespace {
@@ -74,12 +75,6 @@ int ImageIndex(UINT nResource, UINT nCommand) {
         ++image;
     }
     return -1;
-}
-
-CString LoadFrameText(UINT nID, LPCTSTR lpszFallback) {
-    CString s;
-    if (!s.LoadString(nID)) s = lpszFallback;
-    return s;
 }
 
 } // namespace
@@ -171,7 +166,7 @@ BOOL CMainFrame::CreateToolBars() {
             for (int b = 0; b < def.nButtons; ++b)
                 if (def.pButtons[b]) bar->SetButtonInfo(b, def.pButtons[b], TBBS_BUTTON, ImageIndex(nImages, def.pButtons[b]));
         }
-        bar->SetWindowText(LoadFrameText(def.nTitleID, ""));
+        bar->SetWindowText(LoadText(def.nTitleID, ""));
         bar->EnableDocking(CBRS_ALIGN_ANY);
         m_toolBars[static_cast<std::size_t>(i)] = std::move(bar);
     }
@@ -433,7 +428,7 @@ void CMainFrame::OnHelp() {
     const CString manual = GetManualPath();
     if (!FileExists(manual) || !AfxShellOpen(manual)) {
         CString text;
-        text.Format(LoadFrameText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
+        text.Format(LoadText(kMsgNoManual, "No program is associated with the manual %s.").GetString(), manual.GetString());
         AfxMessageBox(text, MB_ICONWARNING | MB_OK);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/Wnd.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr UINT kMsgCheckFailed = 7788;
 LPCTSTR const kDefaultHost = "www.tarvelle.example";
 LPCTSTR const kDefaultPage = "http://www.tarvelle.example/software/KELVOR2.html";
 LPCTSTR const kUserAgent = "GetTvLastVer";
-
-CString LoadVersionCheckText(UINT nID, LPCTSTR lpszFallback) {
-    CString s;
-    if (!s.LoadString(nID)) s = lpszFallback;
-    return s;
-}
 
 CString OwnBuildString() {
     CVerRes ver;
@@ -86,16 +81,16 @@ int CheckLatestVersion(const CVersionCheckSettings& settings, LPCTSTR lpszMode, 
 
 void ShowVersionCheckResult(int nResult, BOOL bFromMenu, const CVersionCheckSettings& settings) {
     if (nResult == 1) {
-        if (AfxMessageBox(LoadVersionCheckText(kMsgNewerVersion, "A newer version is available. Open its page?"),
+        if (AfxMessageBox(LoadText(kMsgNewerVersion, "A newer version is available. Open its page?"),
                           MB_YESNO | MB_ICONQUESTION) == IDYES)
             AfxShellOpen(settings.strPageAddress);
         return;
     }
     if (!bFromMenu) return;
     if (nResult == 0)
-        AfxMessageBox(LoadVersionCheckText(kMsgUpToDate, "This version is the latest."), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(LoadText(kMsgUpToDate, "This version is the latest."), MB_OK | MB_ICONINFORMATION);
     else
-        AfxMessageBox(LoadVersionCheckText(kMsgCheckFailed, "The latest version could not be checked."), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(LoadText(kMsgCheckFailed, "The latest version could not be checked."), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ShowVersionHistory(const CVersionCheckSettings& settings) {

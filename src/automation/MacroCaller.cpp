@@ -20,6 +20,7 @@
 #include "platform/com/HResult.h"
 #include "platform/com/OleException.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 extern char** environ;
 
@@ -53,13 +54,6 @@ bool SlotRange(int& nStart, int& nEnd) {
 }
 
 void ShowText(UINT, const CString& strText) { AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION); }
-
-// The message's text from the language resources, the English text when they have none.
-CString MessageText(UINT nID, LPCTSTR lpszEnglish) {
-    CString strText;
-    if (!strText.LoadString(nID)) strText = lpszEnglish;
-    return strText;
-}
 
 CString FolderOf(LPCTSTR lpszPath) {
     const std::string path = lpszPath ? lpszPath : "";
@@ -123,7 +117,7 @@ BOOL CMacroCaller::CheckBook(LPCTSTR lpszBookPath) const {
     const CString strProgram = GetMacroProgramPath(lpszBookPath);
     if (access(lpszBookPath, F_OK) == 0 && access(strProgram, X_OK) == 0) return TRUE;
     CString strText;
-    strText.Format(MessageText(kIdsMacroBookMissing, "The macro book %s or its program %s does not exist."),
+    strText.Format(LoadText(kIdsMacroBookMissing, "The macro book %s or its program %s does not exist."),
                    lpszBookPath, static_cast<LPCTSTR>(strProgram));
     ShowText(kIdsMacroBookMissing, strText);
     return FALSE;
@@ -257,20 +251,20 @@ BOOL CMacroCaller::RunMacro(LPCTSTR lpszBookPath, LPCTSTR lpszMacro) {
     BOOL bTimedOut = FALSE;
     if (!RunProgram(argv, strFolder, nStatus, strOutput, &bTimedOut)) {
         CString strText;
-        strText.Format(MessageText(kIdsMacroNotStarted, "The macro program %s cannot be started."), static_cast<LPCTSTR>(strProgram));
+        strText.Format(LoadText(kIdsMacroNotStarted, "The macro program %s cannot be started."), static_cast<LPCTSTR>(strProgram));
         ShowText(kIdsMacroNotStarted, strText);
         return FALSE;
     }
     if (bTimedOut) {
         CString strText;
-        strText.Format(MessageText(kIdsMacroTimedOut, "The macro %s did not end within %d seconds and was stopped."),
+        strText.Format(LoadText(kIdsMacroTimedOut, "The macro %s did not end within %d seconds and was stopped."),
                        lpszMacro ? lpszMacro : "", GetTimeLimit());
         ShowText(kIdsMacroTimedOut, strText);
         return FALSE;
     }
     if (nStatus != 0 && nStatus != 1) {
         CString strText;
-        strText.Format(MessageText(kIdsMacroFailed, "The macro %s failed (exit status %d)."), lpszMacro ? lpszMacro : "", nStatus);
+        strText.Format(LoadText(kIdsMacroFailed, "The macro %s failed (exit status %d)."), lpszMacro ? lpszMacro : "", nStatus);
         ShowText(kIdsMacroFailed, strText);
         return FALSE;
     }

@@ -1,6 +1,6 @@
 #include "core/AttrAutomation.h"
 
-CCmdTarget* AttrObjectFromDispatch(IDispatch* pDispatch, const CRuntimeClass* pClass) {
+CCmdTarget* TargetFromDispatch(IDispatch* pDispatch) {
     if (!pDispatch) return nullptr;
     CCmdTarget* pTarget = CCmdTarget::FromIDispatch(pDispatch);
     if (!pTarget) {
@@ -11,6 +11,11 @@ CCmdTarget* AttrObjectFromDispatch(IDispatch* pDispatch, const CRuntimeClass* pC
             pOwn->Release();
         }
     }
+    return pTarget;
+}
+
+CCmdTarget* AttrObjectFromDispatch(IDispatch* pDispatch, const CRuntimeClass* pClass) {
+    CCmdTarget* pTarget = TargetFromDispatch(pDispatch);
     return (pTarget && pTarget->IsKindOf(pClass)) ? pTarget : nullptr;
 }
 

@@ -9,6 +9,10 @@
 // Whether an optional argument was left out (VT_ERROR holding DISP_E_PARAMNOTFOUND).
 inline bool IsArgMissing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
+// Our object behind an IDispatch: the object's own IDispatch, or any of its interfaces (a dual
+// interface) that answers it. Null for null and for other pointers.
+CCmdTarget* TargetFromDispatch(IDispatch* pDispatch);
+
 // The object of the given class behind an IDispatch: the object's own IDispatch, or any of its
 // interfaces (a dual interface) that answers it. Null for other pointers and other classes.
 CCmdTarget* AttrObjectFromDispatch(IDispatch* pDispatch, const CRuntimeClass* pClass);

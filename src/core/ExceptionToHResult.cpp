@@ -1,16 +1,11 @@
 #include "core/ExceptionToHResult.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 
 // The class library's standard texts for a failed allocation and an internal failure.
 constexpr UINT kIdsOutOfMemory = 61706;
 constexpr UINT kIdsInternalFailure = 61704;
-
-CString StandardText(UINT nID, const char* fallback) {
-    CString s;
-    if (!s.LoadString(nID) || s.IsEmpty()) s = fallback;
-    return s;
-}
 
 }  // namespace
 
@@ -33,10 +28,10 @@ HRESULT ExceptionToHResult(REFIID iid, const CException* e) {
         source = d->m_strSource;
     } else if (dynamic_cast<const CMemoryException*>(e)) {
         hr = E_OUTOFMEMORY;
-        description = StandardText(kIdsOutOfMemory, "Out of memory.");
+        description = LoadText(kIdsOutOfMemory, "Out of memory.");
     } else {
         hr = E_UNEXPECTED;
-        description = StandardText(kIdsInternalFailure, "Internal application error.");
+        description = LoadText(kIdsInternalFailure, "Internal application error.");
     }
     if (source.IsEmpty()) source = AfxGetOleAppName();
 

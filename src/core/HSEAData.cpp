@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ElementKinds.h"
 #include "core/ExceptionToHResult.h"
@@ -596,18 +597,6 @@ void CHSEAData::Serialize(CArchive& ar) {
 namespace {
 
 constexpr WORD kDispErrFailed = 10; // 7620: the operation failed (no position)
-
-// Our object behind an IDispatch or a dual pointer; null for any other.
-CCmdTarget* TargetFromDispatch(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    if (CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch)) return p;
-    IDispatch* pOwn = nullptr;
-    if (FAILED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) || !pOwn)
-        return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pOwn);
-    pOwn->Release();
-    return p;
-}
 
 IDispatch* AddRefDispatch(CCmdTarget* p) {
     return p ? p->GetIDispatch(TRUE) : nullptr;

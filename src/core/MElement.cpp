@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/ObjectUtil.h"
@@ -567,17 +568,6 @@ bool OptionalBool(const VARIANT& v, bool bDefault, int nArgument) {
     return b;
 }
 
-CCmdTarget* TargetFromDispatch_MElement(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    if (CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch)) return p;
-    // A dual pointer of one of our objects leads to the object's own IDispatch.
-    IDispatch* pOwn = nullptr;
-    if (FAILED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) || !pOwn) return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pOwn);
-    pOwn->Release();
-    return p;
-}
-
 IDispatch* AddRefDispatch_MElement(CMElement* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
 
 CString FromBstr(BSTR b) { return BstrToString(b); }
@@ -644,11 +634,11 @@ void QueryResult(IDispatch* pDispatch, REFIID iid, void** ppOut) {
 }
 
 CMElement* CMElement::FromDispatch(IDispatch* pDispatch) {
-    return DYNAMIC_DOWNCAST(CMElement, TargetFromDispatch_MElement(pDispatch));
+    return DYNAMIC_DOWNCAST(CMElement, TargetFromDispatch(pDispatch));
 }
 
 CMElementList* CMElementList::FromDispatch(IDispatch* pDispatch) {
-    return DYNAMIC_DOWNCAST(CMElementList, TargetFromDispatch_MElement(pDispatch));
+    return DYNAMIC_DOWNCAST(CMElementList, TargetFromDispatch(pDispatch));
 }
 
 VARIANT CMElement::Do(LPCTSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,

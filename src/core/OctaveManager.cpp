@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AttrAutomation.h"
 #include "core/GfxCalc.h"
 #include "core/ExceptionToHResult.h"
 #include "core/GfxUtil.h"
@@ -254,15 +255,7 @@ constexpr DispError kErrConvert{5, 7610};
 
 // The band set behind an IDispatch or a dual pointer of one; null for any other object.
 COctaveManager* BandsFromDispatch(IDispatch* pDispatch) {
-    CCmdTarget* pTarget = CCmdTarget::FromIDispatch(pDispatch);
-    if (!pTarget) {
-        IDispatch* pOwn = nullptr;
-        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
-            pTarget = CCmdTarget::FromIDispatch(pOwn);
-            pOwn->Release();
-        }
-    }
-    return DYNAMIC_DOWNCAST(COctaveManager, pTarget);
+    return DYNAMIC_DOWNCAST(COctaveManager, TargetFromDispatch(pDispatch));
 }
 
 }  // namespace

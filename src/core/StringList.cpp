@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "platform/base/Archive.h"
@@ -150,16 +151,7 @@ void CHSEAStringList::Serialize(CArchive& ar) {
 // ---- automation --------------------------------------------------------------------------------
 
 CHSEAStringList* CHSEAStringList::FromDispatch(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
-    if (!p) {
-        IDispatch* pOwn = nullptr;
-        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
-            p = CCmdTarget::FromIDispatch(pOwn);
-            pOwn->Release();
-        }
-    }
-    return DYNAMIC_DOWNCAST(CHSEAStringList, p);
+    return DYNAMIC_DOWNCAST(CHSEAStringList, TargetFromDispatch(pDispatch));
 }
 
 CString CHSEAStringList::AutoGetItem(LONG nIndex) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
 #include "core/MElement.h"
@@ -185,16 +186,7 @@ void CHSEASubsystemTable::Serialize(CArchive& ar) {
 // ---- automation --------------------------------------------------------------------------------
 
 CHSEASubsystemTable* CHSEASubsystemTable::FromDispatch(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
-    if (!p) {
-        IDispatch* pOwn = nullptr;
-        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
-            p = CCmdTarget::FromIDispatch(pOwn);
-            pOwn->Release();
-        }
-    }
-    return DYNAMIC_DOWNCAST(CHSEASubsystemTable, p);
+    return DYNAMIC_DOWNCAST(CHSEASubsystemTable, TargetFromDispatch(pDispatch));
 }
 
 LONG CHSEASubsystemTable::AutoGetCount() { return GetCount(); }

@@ -21,6 +21,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Path.h"
+#include "platform/base/StringTable.h"
 
 namespace CD2ERConverter_cpp {
 
@@ -76,7 +77,7 @@ CCD2ERConverter::CCD2ERConverter(CDAQExperiment* pExperiment) : m_pExperiment(pE
     using namespace CD2ERConverter_cpp;
     m_pExpData = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
     if (!m_pExpData)
-        GetSystemContext().ShowMessage(kIdNoExpData, MeasureText(kIdNoExpData, "The project has no experimental SEA data."));
+        GetSystemContext().ShowMessage(kIdNoExpData, LoadText(kIdNoExpData, "The project has no experimental SEA data."));
 }
 
 CCD2ERConverter::~CCD2ERConverter() = default;
@@ -112,13 +113,13 @@ void CCD2ERConverter::Discard(CDAQExperiment* pNew, CMElement* pSEAExp, UINT nMe
     CString strLine;
     const CString strLabel = RunLabel(pSEAExp, pNew);
     if (nMessage == kIdFileExists)
-        strLine.Format(MeasureText(kIdFileExists, "%s: the file %s exists already; the new ER experiment was not made."),
+        strLine.Format(LoadText(kIdFileExists, "%s: the file %s exists already; the new ER experiment was not made."),
                        strLabel.GetString(), strFile.GetString());
     else if (nMessage == kIdNotWritten)
-        strLine.Format(MeasureText(kIdNotWritten, "%s: the file %s could not be written again."), strLabel.GetString(),
+        strLine.Format(LoadText(kIdNotWritten, "%s: the file %s could not be written again."), strLabel.GetString(),
                        strFile.GetString());
     else
-        strLine.Format(MeasureText(kIdNotCopied, "%s: the measured data could not be copied; the new experiment was "
+        strLine.Format(LoadText(kIdNotCopied, "%s: the measured data could not be copied; the new experiment was "
                                                  "not made."),
                        strLabel.GetString());
     GetSystemContext().Output(strLine + "\r\n");

@@ -37,12 +37,6 @@ constexpr char kDataSetName[] = "Experimental SEA Data";
 // The fewest bytes of an object reference in an archive (a null or back-reference tag).
 constexpr ULONGLONG kMinObjectBytes = 2;
 
-CString LoadNameText(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 template <class T> void DeleteAndTake(T*& pMember, CObject* pRead) {
     if (!pRead) return;
     delete pMember;
@@ -192,7 +186,7 @@ int CHSEADaqData::WriteText(CStdioFile& file) {
     try {
         if (!WriteTextHeader(file)) return 0;
         auto named = [this](UINT nID) {
-            return DYNAMIC_DOWNCAST(CHSEAFunctionElement, FindByName(LoadNameText(nID), 1));
+            return DYNAMIC_DOWNCAST(CHSEAFunctionElement, FindByName(LoadText(nID), 1));
         };
         CHSEAFunctionElement* blocks[] = {named(kMeasuredMatrixNameID), named(kModalDensityNameID), GetYoungModulus(),
                                           m_pErMatrix, m_pErFlags};

@@ -91,6 +91,11 @@ public:
     void GetExperiments(std::vector<CHSEAExp*>& list, int nKind, BOOL bAll);
     void FindExperiments(LPCTSTR lpszSource, LPCTSTR lpszResponse, std::vector<CHSEAExp*>& list, int nKind,
                          BOOL bDirected, BOOL bAll);
+    // The first experiment of the pair (wave suffixes removed): an ER experiment of the source's
+    // own set when it has one, else a CD experiment either way round. nDirection: 0 when it runs
+    // from the source to the response, 1 the other way. Null when there is none or its
+    // subsystems are other names.
+    CHSEAExp* FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, BOOL bAll, int& nDirection);
     // Appends every experiment anywhere below the data set of the experiment kind (any kind for
     // -1) that holds runs newer than its last marking (its marked number, the folder split
     // number, below its last run number); the list's count.

@@ -8,6 +8,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/MultiMatrixFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
@@ -24,10 +25,6 @@ constexpr int kKindCavityPressure = 64;
 constexpr int kCavityType = 6;
 constexpr int kSwitchedKind = 72;
 
-int TypeOf(const CString& strName) {
-    CString s(strName);
-    return GetSystemContext().GetSubsystemType(s, FALSE);
-}
 }  // namespace HSEADaqDataDerived_cpp
 
 CHSEADaqData::CProjectHooks& CHSEADaqData::ProjectHooks() {
@@ -44,7 +41,7 @@ BOOL CHSEADaqData::IsExcludedFromEnable(const CHSEASubsystemTable& targets, cons
     if (!context.IsInputSubsystem(s0) || !context.IsInputSubsystem(s1)) return TRUE;
     for (int i = 0; i < targets.GetCount(); i++) {
         const CString& t = targets.GetName(i);
-        if (TypeOf(t) == kCavityType && context.IsConnected(s1, t)) return TRUE;
+        if (SubsystemTypeOf(t) == kCavityType && context.IsConnected(s1, t)) return TRUE;
     }
     return FALSE;
 }
@@ -91,23 +88,10 @@ int CHSEADaqData::GetExpCoherence(CHSEAExp* pExp, int nColumn, double* pBuffer, 
 }
 
 int CHSEADaqData::GetPairCoherence(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pBuffer, BOOL bAll) {
-    const CString s = CGfxUtil::WithoutWaveSuffix(lpszSource ? lpszSource : "");
-    const CString r = CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : "");
-    std::vector<CHSEAExp*> found;
-    if (FindExpSet(s))
-        FindExperiments(s, r, found, 1, TRUE, bAll);
-    else
-        FindExperiments(s, r, found, 0, FALSE, bAll);
-    if (found.empty()) return 0;
-    CHSEAExp* pExp = found.front();
-    int nColumn;
-    if (s == pExp->GetSubsystemName(0) && r == pExp->GetSubsystemName(1))
-        nColumn = 1;
-    else if (s == pExp->GetSubsystemName(1) && r == pExp->GetSubsystemName(0))
-        nColumn = 3;
-    else
-        return 0;
-    return GetExpCoherence(pExp, nColumn, pBuffer, bAll);
+    int nDirection = 0;
+    CHSEAExp* pExp = FindPairExperiment(lpszSource, lpszResponse, bAll, nDirection);
+    if (!pExp) return 0;
+    return GetExpCoherence(pExp, nDirection == 0 ? 1 : 3, pBuffer, bAll);
 }
 
 int CHSEADaqData::WriteCoherenceTable(CStdioFile& file) {
@@ -163,7 +147,7 @@ void CHSEADaqData::GetCavitySubsystems(CHSEASubsystemTable& table) {
     CHSEASubsystemTable names;
     if (ProjectHooks().pGetNetworkNames) ProjectHooks().pGetNetworkNames(names);
     for (int i = 0; i < names.GetCount(); i++)
-        if (TypeOf(names.GetName(i)) == kCavityType) table.Add(names.GetName(i));
+        if (SubsystemTypeOf(names.GetName(i)) == kCavityType) table.Add(names.GetName(i));
     table.Sort();
 }
 

@@ -9,6 +9,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/MultiMatrixFunction.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "daq/SensorAssignment.h"
@@ -34,11 +35,6 @@ constexpr UINT kIdsCombination = 7665;
 constexpr UINT kIdsPickSource = 7259;
 constexpr int kExpIDLength = 8;
 
-// A subsystem-name argument must name a subsystem of the project's model (wave suffix ignored).
-void CheckSubsystem(LPCTSTR lpszName, int nPosition) {
-    if (!lpszName || !GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
-
 BOOL OptionalBool(const VARIANT& v, BOOL bDefault, int nPosition) {
     if (!IsArgumentGiven(v)) return bDefault;
     bool b = false;
@@ -59,6 +55,21 @@ int BandArgument(const VARIANT& v, int nBands, int nPosition) {
     if (n < 0) return -1;
     if (n >= nBands) ThrowArgumentError(kDispErrRange, nPosition);
     return static_cast<int>(n);
+}
+
+// The arguments that open the band-valued members: two project subsystems (positions 1 and 2)
+// and the band (position 3), with a buffer of every band for the values.
+struct CPairBandArgs {
+    int nBands;
+    int nBand;
+    std::vector<double> values;
+};
+
+CPairBandArgs PairBandArguments(int nBands, LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& band) {
+    CheckSubsystemName(lpszFirst, 1);
+    CheckSubsystemName(lpszSecond, 2);
+    const int nBand = BandArgument(band, nBands, 3);
+    return {nBands, nBand, std::vector<double>(static_cast<std::size_t>(std::max(nBands, 0)), 0.0)};
 }
 
 // One band as VT_R8, or every band as a one-dimensional array of VT_R8.
@@ -199,37 +210,29 @@ IDispatch* CHSEADaqData::AutoGetTreeNode() { return m_pTreeRoot->GetIDispatch(TR
 VARIANT CHSEADaqData::AutoGetEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                          const VARIANT& ignore, const VARIANT& fallback) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
-    const int nBands = GetBandCount();
-    const int nBand = BandArgument(band, nBands, 3);
+    CPairBandArgs a = PairBandArguments(GetBandCount(), lpszSource, lpszResponse, band);
     const BOOL bIgnore = OptionalBool(ignore, FALSE, 4);
     const BOOL bFallback = OptionalBool(fallback, FALSE, 5);
-    if (nBand >= 0) {
+    if (a.nBand >= 0) {
         VARIANT v;
         VariantInit(&v);
         v.vt = VT_R8;
-        v.dblVal = GetEnergyRatioAt(lpszSource, lpszResponse, nBand, bIgnore, bFallback);
+        v.dblVal = GetEnergyRatioAt(lpszSource, lpszResponse, a.nBand, bIgnore, bFallback);
         return v;
     }
-    std::vector<double> values(static_cast<std::size_t>(std::max(nBands, 0)), 0.0);
-    if (nBands > 0) GetEnergyRatio(lpszSource, lpszResponse, values.data(), nBands, bIgnore, bFallback);
-    return BandResult(values, -1);
+    if (a.nBands > 0) GetEnergyRatio(lpszSource, lpszResponse, a.values.data(), a.nBands, bIgnore, bFallback);
+    return BandResult(a.values, -1);
 }
 
 VARIANT CHSEADaqData::AutoGetInputEnergy(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                          const VARIANT& kind, const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
-    const int nBands = GetBandCount();
-    const int nBand = BandArgument(band, nBands, 3);
+    CPairBandArgs a = PairBandArguments(GetBandCount(), lpszSource, lpszResponse, band);
     const LONG nKind = OptionalLong(kind, 0, 4);
     const BOOL bSymmetric = OptionalBool(symmetric, FALSE, 5);
-    std::vector<double> values(static_cast<std::size_t>(std::max(nBands, 0)), 0.0);
-    if (nBands > 0)
-        GetSetEnergy(lpszSource, lpszResponse, values.data(), nBands, static_cast<int>(nKind), bSymmetric);
-    return BandResult(values, nBand);
+    if (a.nBands > 0)
+        GetSetEnergy(lpszSource, lpszResponse, a.values.data(), a.nBands, static_cast<int>(nKind), bSymmetric);
+    return BandResult(a.values, a.nBand);
 }
 
 BOOL CHSEADaqData::AutoUpdateExpSEAData() {
@@ -300,12 +303,12 @@ VARIANT CHSEADaqData::AutoGetExpPair(const VARIANT& a1, const VARIANT& a2, const
 BOOL CHSEADaqData::AutoRecalcDaqData(LPCTSTR lpszSource, const VARIANT& points, LPCTSTR lpszResponse1,
                                      LPCTSTR lpszResponse2, const VARIANT& result, const VARIANT& message) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
+    CheckSubsystemName(lpszSource, 1);
     if (!IsArgumentGiven(points)) ThrowDispatchError(kErrMissing, kIdsMissing, 0, 2);
     CArray<int, int> switches;
     if (FAILED(VariantToIntArray(&points, &switches, TRUE))) ThrowArgumentError(kDispErrConvert, 2);
-    CheckSubsystem(lpszResponse1, 3);
-    CheckSubsystem(lpszResponse2, 4);
+    CheckSubsystemName(lpszResponse1, 3);
+    CheckSubsystemName(lpszResponse2, 4);
     const int nBands = std::max(GetBandCount(), 0);
     std::vector<double> buffer(static_cast<std::size_t>(nBands), 0.0);
     std::vector<int> flags(static_cast<std::size_t>(switches.GetSize()));
@@ -323,15 +326,15 @@ BOOL CHSEADaqData::AutoRecalcDaqData(LPCTSTR lpszSource, const VARIANT& points, 
 }
 
 LONG CHSEADaqData::AutoGetLocalPointCount(LPCTSTR lpszSubsystem) {
-    HSEADaqDataDispatch_cpp::CheckSubsystem(lpszSubsystem, 1);
+    CheckSubsystemName(lpszSubsystem, 1);
     return GetLocalPointCount(lpszSubsystem);
 }
 
 IDispatch* CHSEADaqData::AutoFindExpData(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind,
                                          const VARIANT& directed, const VARIANT& option) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszResponse, 2);
     const BOOL bDirected = OptionalBool(directed, FALSE, 4);
     const BOOL bAll = OptionalBool(option, FALSE, 5);
     std::vector<CHSEAExp*> found;
@@ -400,15 +403,11 @@ BOOL CHSEADaqData::AutoImportSensorAssignment(LPCTSTR lpszPath) {
 VARIANT CHSEADaqData::AutoGetTargetSpl(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& band,
                                        const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
-    const int nBands = GetBandCount();
-    const int nBand = BandArgument(band, nBands, 3);
+    CPairBandArgs a = PairBandArguments(GetBandCount(), lpszSource, lpszTarget, band);
     const BOOL bSymmetric = OptionalBool(symmetric, FALSE, 4);
-    std::vector<double> values(static_cast<std::size_t>(std::max(nBands, 0)), 0.0);
-    if (nBands > 0 && !GetTargetSpl(lpszSource, lpszTarget, values.data(), nBands, bSymmetric))
-        std::fill(values.begin(), values.end(), 0.0);
-    return BandResult(values, nBand);
+    if (a.nBands > 0 && !GetTargetSpl(lpszSource, lpszTarget, a.values.data(), a.nBands, bSymmetric))
+        std::fill(a.values.begin(), a.values.end(), 0.0);
+    return BandResult(a.values, a.nBand);
 }
 
 IDispatch* CHSEADaqData::AutoAddExpPair(LPCTSTR lpszSource, LPCTSTR lpszResponse, short nKind) {
@@ -440,22 +439,19 @@ IDispatch* CHSEADaqData::AutoAddExpPair(LPCTSTR lpszSource, LPCTSTR lpszResponse
 VARIANT CHSEADaqData::AutoGetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, const VARIANT& band,
                                             const VARIANT& kind, const VARIANT& symmetric) {
     using namespace HSEADaqDataDispatch_cpp;
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszResponse, 2);
-    const int nBands = GetBandCount();
-    const int nBand = BandArgument(band, nBands, 3);
+    CPairBandArgs a = PairBandArguments(GetBandCount(), lpszSource, lpszResponse, band);
     const LONG nKind = OptionalLong(kind, 0, 4);
     if (nKind < 0 || nKind > 2) ThrowArgumentError(kDispErrRange, 4);
     const BOOL bSymmetric = OptionalBool(symmetric, FALSE, 5);
-    std::vector<double> values(static_cast<std::size_t>(std::max(nBands, 0)), 0.0);
-    if (nBands > 0 && !GetExpEnergyRatio(lpszSource, lpszResponse, values.data(), nBands, static_cast<int>(nKind), FALSE) &&
+    if (a.nBands > 0 &&
+        !GetExpEnergyRatio(lpszSource, lpszResponse, a.values.data(), a.nBands, static_cast<int>(nKind), FALSE) &&
         bSymmetric) {
         CString s(lpszSource), r(lpszResponse);
         if (CGfxUtil::MirrorNamePairNoCross(s, r) &&
-            !GetExpEnergyRatio(s, r, values.data(), nBands, static_cast<int>(nKind), FALSE))
-            std::fill(values.begin(), values.end(), 0.0);
+            !GetExpEnergyRatio(s, r, a.values.data(), a.nBands, static_cast<int>(nKind), FALSE))
+            std::fill(a.values.begin(), a.values.end(), 0.0);
     }
-    return BandResult(values, nBand);
+    return BandResult(a.values, a.nBand);
 }
 
 BSTR CHSEADaqData::AutoRecalcAllDaqData() {

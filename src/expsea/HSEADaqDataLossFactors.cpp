@@ -38,12 +38,6 @@ constexpr int kYoungModulusKind = 63;
 constexpr BYTE kConnected = 1;
 constexpr BYTE kNotConnected = 16;
 
-CString Text(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 CString WithSign(const CString& strName) { return GetSystemContext().GetNameWithWaveSign(strName); }
 
 // "DAQ_PAVE_TDLF" of the options: only a stored 0 switches the averaging of target DLFs off.
@@ -68,7 +62,7 @@ CDAQExperiment* FirstRun(CHSEAExp* pExp, BOOL bAll) {
 // The run's averaged Young's modulus (its child by name, else by the older name), or null.
 CHSEAVectorFunction* RunYoungModulus(CDAQExperiment* pRun) {
     for (UINT nID : {kYoungModulusNameID, kOldYoungModulusNameID}) {
-        const CString strName = Text(nID);
+        const CString strName = LoadText(nID);
         for (int i = 0; i < pRun->GetChildCount(); i++) {
             auto* p = DYNAMIC_DOWNCAST(CHSEAVectorFunction, pRun->GetChild(i));
             if (p && p->GetName() == strName) return p;
@@ -158,7 +152,7 @@ CHSEAMatrixFunction* CHSEADaqData::BuildClfDlfMatrix() {
     if (!ModelDataOf(GetSystemContext().GetAnalyticalModel())) return nullptr;
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     const int m = pTable->GetCount();
-    auto* M = new CHSEAMatrixFunction(Text(kMatrixNameID), pTable, pTable, static_cast<UINT>(n), this, kKindClfDlfMatrix);
+    auto* M = new CHSEAMatrixFunction(LoadText(kMatrixNameID), pTable, pTable, static_cast<UINT>(n), this, kKindClfDlfMatrix);
     CopyCentres(M, GetOctaveManager(), n);
     std::vector<int> counts(static_cast<std::size_t>(m) * m, 0);
     // Per band and subsystem, the DLFs measured for target subsystems.
@@ -242,7 +236,7 @@ CHSEAVectorFunction* CHSEADaqData::BuildAveragedYoungModulus() {
     if (n == 0) return nullptr;
     CHSEASubsystemTable* pTable = GetSubsystemTable();
     const int m = pTable->GetCount();
-    auto* Y = new CHSEAVectorFunction(Text(kYoungModulusNameID), pTable, static_cast<UINT>(n), this, kYoungModulusKind);
+    auto* Y = new CHSEAVectorFunction(LoadText(kYoungModulusNameID), pTable, static_cast<UINT>(n), this, kYoungModulusKind);
     std::vector<int> counts(static_cast<std::size_t>(n) * m, 0);
     bool bCentres = false;
     std::vector<CHSEAExp*> list;
@@ -281,7 +275,7 @@ CHSEAVectorFunction* CHSEADaqData::BuildAveragedYoungModulus() {
 CHSEAVectorFunction* CHSEADaqData::FindYoungModulus() {
     using namespace HSEADaqDataLossFactors_cpp;
     for (UINT nID : {kYoungModulusNameID, kOldYoungModulusNameID}) {
-        CMElement* p = FindByName(Text(nID), 1);
+        CMElement* p = FindByName(LoadText(nID), 1);
         if (p && p != static_cast<CMElement*>(this))
             if (auto* pY = DYNAMIC_DOWNCAST(CHSEAVectorFunction, p)) return pY;
     }

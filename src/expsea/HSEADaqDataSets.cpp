@@ -168,6 +168,13 @@ BOOL CHSEADaqData::FindCDPairExperiments(CDAQExperiment* pRun, int nMode, std::v
 int CHSEADaqData::GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, double* pOut, int n, int nAveraging,
                                     BOOL bAll) {
     HSEADaqDataSets_cpp::Zero(pOut, n);
+    int nDirection = 0;
+    CHSEAExp* pExp = FindPairExperiment(lpszSource, lpszResponse, bAll, nDirection);
+    if (!pExp) return 0;
+    return AverageExpEnergyRatio(pExp, nDirection, pOut, n, nAveraging, bAll);
+}
+
+CHSEAExp* CHSEADaqData::FindPairExperiment(LPCTSTR lpszSource, LPCTSTR lpszResponse, BOOL bAll, int& nDirection) {
     const CString s = CGfxUtil::WithoutWaveSuffix(lpszSource ? lpszSource : "");
     const CString r = CGfxUtil::WithoutWaveSuffix(lpszResponse ? lpszResponse : "");
     std::vector<CHSEAExp*> found;
@@ -175,17 +182,16 @@ int CHSEADaqData::GetExpEnergyRatio(LPCTSTR lpszSource, LPCTSTR lpszResponse, do
         FindExperiments(s, r, found, 1, TRUE, bAll);
     else
         FindExperiments(s, r, found, 0, FALSE, bAll);
-    if (found.empty()) return 0;
+    if (found.empty()) return nullptr;
     CHSEAExp* pExp = found.front();
     const CString s0 = pExp->GetSubsystemName(0), s1 = pExp->GetSubsystemName(1);
-    int nDirection;
     if (s0 == s && s1 == r)
         nDirection = 0;
     else if (s0 == r && s1 == s)
         nDirection = 1;
     else
-        return 0;
-    return AverageExpEnergyRatio(pExp, nDirection, pOut, n, nAveraging, bAll);
+        return nullptr;
+    return pExp;
 }
 
 int CHSEADaqData::AverageExpEnergyRatio(CHSEAExp* pExp, int nDirection, double* pOut, int n, int nAveraging,

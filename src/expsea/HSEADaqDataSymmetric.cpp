@@ -12,6 +12,7 @@
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "platform/base/StringTable.h"
 
 namespace HSEADaqDataSymmetric_cpp {
 
@@ -61,7 +62,7 @@ int CHSEADaqData::CopySymmetricExpData(const CHSEASubsystemTable& mirror) {
     std::vector<CHSEAExp*> all;
     CollectExperiments(this, all);
     context.SetMainProgressRange(0, static_cast<int>(all.size()));
-    context.SetMainProgressText(MeasureText(kIdProgressText, "Making Symmetry Exp Data Copy..."));
+    context.SetMainProgressText(LoadText(kIdProgressText, "Making Symmetry Exp Data Copy..."));
     context.BeginMainProgress();
     // The sets are taken before any is made: a set made for a mirrored source is a target only.
     std::vector<CHSEAExpSet*> sets;
@@ -153,7 +154,7 @@ int CHSEADaqData::CopySymmetricDAQExperiments(CHSEAExp* pSource, CHSEAExp* pNew,
         const CString strPath = pCopy->GetDAQFilePath();
         CString strLine;
         if (CGfxUtil::FileExists(strPath)) {
-            strLine.Format(MeasureText(kIdFileExists, "%s - %s: the file %s exists already; the copy was not made."),
+            strLine.Format(LoadText(kIdFileExists, "%s - %s: the file %s exists already; the copy was not made."),
                            pNew->GetName().GetString(), pCopy->GetName().GetString(), FilePart(strPath).GetString());
             context.Output(strLine + "\r\n");
             pCopy->ReleaseProject();
@@ -164,7 +165,7 @@ int CHSEADaqData::CopySymmetricDAQExperiments(CHSEAExp* pSource, CHSEAExp* pNew,
         }
         CString strFailed;
         if (!CDAQCalculator::SaveDAQFile(pCopy, &strFailed)) {
-            strLine.Format(MeasureText(kIdNotWritten, "%s - %s: the file %s could not be written; the copy has no "
+            strLine.Format(LoadText(kIdNotWritten, "%s - %s: the file %s could not be written; the copy has no "
                                                       "measured data."),
                            pNew->GetName().GetString(), pCopy->GetName().GetString(), strFailed.GetString());
             context.Output(strLine + "\r\n");

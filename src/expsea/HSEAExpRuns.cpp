@@ -23,6 +23,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 namespace HSEAExpRuns_cpp {
 
@@ -58,15 +59,6 @@ void AppendInventory(CQbxQtuChMgr& target, const CQbxQtuChMgr& source) {
 int PointCount(const CDAQExperiment& run, int nSlot) {
     const CSensorGroup* pGroup = run.GetSensorGroup(nSlot);
     return pGroup ? pGroup->GetMemberCount() : 0;
-}
-
-CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
-    CString s;
-    if (b)
-        s.Format(LoadText(nID), a, b);
-    else
-        s.Format(LoadText(nID), a);
-    return s;
 }
 
 }  // namespace HSEAExpRuns_cpp
@@ -192,7 +184,7 @@ CDAQExperiment* CHSEAExp::ReadStoredRun(CDAQExperiment* pRun) {
     CDAQExperiment* pStored = strPath.IsEmpty() ? nullptr : ReadDAQFile(strPath);
     if (!pStored) {
         CString strShown = strPath.IsEmpty() ? pRun->GetDAQFilePattern() : strPath;
-        GetSystemContext().ShowMessage(kIdFileUnreadable, Formatted(kIdFileUnreadable, strShown));
+        GetSystemContext().ShowMessage(kIdFileUnreadable, FormatText(kIdFileUnreadable, strShown));
         AfxThrowUserException();
     }
     CDAQExperiment* pTarget = pRun;
@@ -214,7 +206,7 @@ CDAQExperiment* CHSEAExp::ResumeDAQExperiment() {
     CDAQExperiment* pLast = nullptr;
     for (int i = GetChildCount() - 1; i >= 0 && !pLast; i--) pLast = dynamic_cast<CDAQExperiment*>(GetChild(i));
     if (!pLast || pLast->IsDAQFinished()) return nullptr;
-    const CString strAsk = Formatted(kIdAskResume, GetName(), pLast->GetName());
+    const CString strAsk = FormatText(kIdAskResume, GetName(), pLast->GetName());
     if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return nullptr;
     return ReadStoredRun(pLast);
 }

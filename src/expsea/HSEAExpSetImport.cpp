@@ -13,6 +13,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/File.h"
+#include "platform/base/StringTable.h"
 
 namespace HSEAExpSetImport_cpp {
 
@@ -27,7 +28,7 @@ constexpr char kMassVolumeDiffers[] = "The mass or volume is different.";
 
 // The message's text with the path; a resource id whose text is not ours shows the fallback.
 CString Text(UINT nID, LPCTSTR lpszFallback, LPCTSTR lpszArgument) {
-    CString strFormat = nID == kIdUnreadable ? CString(lpszFallback) : MeasureText(nID, lpszFallback);
+    CString strFormat = nID == kIdUnreadable ? CString(lpszFallback) : LoadText(nID, lpszFallback);
     CString s;
     s.Format(strFormat, lpszArgument ? lpszArgument : "");
     return s;

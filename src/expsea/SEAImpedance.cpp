@@ -12,6 +12,7 @@
 #include "measure/DAQOptions.h"
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CSEAImpedance, CSEAParamElement, VERSIONABLE_SCHEMA | 1)
 
@@ -84,7 +85,7 @@ void CSEAImpedance::ReportNoPositiveImpedance(int i, int k, int b) {
     if (!m_pLog) return;
     const CExpProject* p = GetExpProject();
     CString s;
-    s.Format(MeasureText(SEAImpedance_cpp::kIdNoPositiveImpedance,
+    s.Format(LoadText(SEAImpedance_cpp::kIdNoPositiveImpedance,
                          "No positive real impedance: subsystem %s, LP#%d, %g Hz"),
              p ? p->GetSubsystemName(i).GetString() : "", k + 1, m_dCentre[b]);
     m_pLog->WriteString(s + "\n");

@@ -15,6 +15,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CSEAParamElement, CMElement, VERSIONABLE_SCHEMA | 2)
 
@@ -59,7 +60,7 @@ BOOL CSEAParamElement::HasBandRange() const {
 
 void CSEAParamElement::ReportBadRange() {
     GetSystemContext().ShowMessage(SEAParamElement_cpp::kIdBandRange,
-                                   MeasureText(SEAParamElement_cpp::kIdBandRange,
+                                   LoadText(SEAParamElement_cpp::kIdBandRange,
                                                "The band range of the SEA results must lie within bands 0 to 49."));
 }
 
@@ -84,7 +85,7 @@ void CSEAParamElement::LogPointTable(const CString& strTitle, int nPoints, LPCTS
 
 void CSEAParamElement::ReportTooManyPoints(int nSlot, int nCount) {
     CString s;
-    s.Format(MeasureText(SEAParamElement_cpp::kIdTooManyPoints,
+    s.Format(LoadText(SEAParamElement_cpp::kIdTooManyPoints,
                          "Subsystem slot %d has %d excitations or local points; the SEA results take at most 60."),
              nSlot + 1, nCount);
     GetSystemContext().ShowMessage(SEAParamElement_cpp::kIdTooManyPoints, s);

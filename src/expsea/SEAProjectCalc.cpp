@@ -25,6 +25,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Time.h"
+#include "platform/base/StringTable.h"
 
 namespace SEAProjectCalc_cpp {
 
@@ -175,7 +176,7 @@ BOOL CSEAProject::OpenCalcLog(LPCTSTR lpszPath) {
     }
     SetRunLog(nullptr);
     CString s;
-    s.Format(MeasureText(SEAProjectCalc_cpp::kIdLogNotOpened, "The calculation log %s cannot be opened."), lpszPath);
+    s.Format(LoadText(SEAProjectCalc_cpp::kIdLogNotOpened, "The calculation log %s cannot be opened."), lpszPath);
     GetSystemContext().ShowMessage(SEAProjectCalc_cpp::kIdLogNotOpened, s);
     return FALSE;
 }
@@ -374,7 +375,7 @@ void CSEAProject::AddPv2Check(int i, int j) {
     auto* pData = dynamic_cast<CHSEADaqData*>(context.GetExperimentalData());
     if (!pData) {
         context.ShowMessage(SEAProjectCalc_cpp::kIdNoExpData,
-                            MeasureText(SEAProjectCalc_cpp::kIdNoExpData, "The project has no experimental SEA data."));
+                            LoadText(SEAProjectCalc_cpp::kIdNoExpData, "The project has no experimental SEA data."));
         return;
     }
     if (pData->GetCheckExpData() == 0) return;

@@ -16,6 +16,7 @@
 #include "platform/base/OleDateTime.h"
 #include "platform/com/DispatchMap.h"
 #include "platform/ui/Wnd.h"
+#include "platform/base/StringTable.h"
 
 namespace DAQExperimentAutomation_cpp {
 
@@ -32,15 +33,6 @@ CTime FromDate(DATE date) {
     return t;
 }
 
-CString Named(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
-    CString s;
-    if (b)
-        s.Format(LoadText(nID), a, b);
-    else
-        s.Format(LoadText(nID), a);
-    return s;
-}
-
 CMultiVectorFunction* DirectChildNamed(const CMElement& parent, const CString& strName) {
     for (int k = 0; k < parent.GetChildCount(); k++)
         if (parent.GetChild(k)->GetName().CompareNoCase(strName) == 0)
@@ -55,7 +47,7 @@ constexpr int kKindPv2Check = 101;
 // The squared-response check of slot i (0 or 1) against the other slot: named by format 8012
 // with the other slot's name and this slot's.
 CString CheckName(const CDAQExperiment& exp, LONG i) {
-    return Named(kIdsPv2CheckName, exp.GetSubsystemName(static_cast<int>(1 - i)), exp.GetSubsystemName(static_cast<int>(i)));
+    return FormatText(kIdsPv2CheckName, exp.GetSubsystemName(static_cast<int>(1 - i)), exp.GetSubsystemName(static_cast<int>(i)));
 }
 constexpr UINT kIdLPPairResponse = 8188;
 
@@ -227,19 +219,19 @@ IDispatch* CDAQExperiment::AutoGetPressure(LONG a, LONG b) {
     using namespace DAQExperimentAutomation_cpp;
     if (!ValidSlot(a) || !ValidSlot(b)) return nullptr;
     CString sa = m_strSubsystemName[a], sb = m_strSubsystemName[b];
-    if (auto* p = DirectChildNamed(*this, Named(kIdLPResponse, sb))) return DispatchOf(p);
-    if (auto* p = DirectChildNamed(*this, Named(kIdLPPairResponse, sa, sb))) return DispatchOf(p);
+    if (auto* p = DirectChildNamed(*this, FormatText(kIdLPResponse, sb))) return DispatchOf(p);
+    if (auto* p = DirectChildNamed(*this, FormatText(kIdLPPairResponse, sa, sb))) return DispatchOf(p);
     CGfxUtil::SwapSideSuffix(sa);
     CGfxUtil::SwapSideSuffix(sb);
-    if (auto* p = DirectChildNamed(*this, Named(kIdLPResponse, sb))) return DispatchOf(p);
-    return DispatchOf(DirectChildNamed(*this, Named(kIdLPPairResponse, sa, sb)));
+    if (auto* p = DirectChildNamed(*this, FormatText(kIdLPResponse, sb))) return DispatchOf(p);
+    return DispatchOf(DirectChildNamed(*this, FormatText(kIdLPPairResponse, sa, sb)));
 }
 
 IDispatch* CDAQExperiment::AutoAddPressureData(LONG nBands, LONG a, LONG b, LONG nPoints) {
     using namespace DAQExperimentAutomation_cpp;
     if (!ValidSlot(a) || !ValidSlot(b)) return nullptr;
-    const CString strName = a == b ? Named(kIdLPResponse, m_strSubsystemName[a])
-                                   : Named(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
+    const CString strName = a == b ? FormatText(kIdLPResponse, m_strSubsystemName[a])
+                                   : FormatText(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
     CMultiVectorFunction* p = DirectChildNamed(*this, strName);
     return DispatchOf(p ? p : AddLPFunction(nBands, strName, nPoints, 64));
 }

@@ -16,6 +16,7 @@
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "measure/ExpSEAResults.h"
+#include "platform/base/StringTable.h"
 
 namespace DAQExperimentResults_cpp {
 
@@ -46,15 +47,6 @@ CHSEASubsystemTable* CopyOf(const CHSEASubsystemTable* pTable) {
     auto* p = new CHSEASubsystemTable;
     if (pTable) p->Copy(*pTable);
     return p;
-}
-
-CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
-    CString s;
-    if (b)
-        s.Format(LoadText(nID), a, b);
-    else
-        s.Format(LoadText(nID), a);
-    return s;
 }
 
 // The count of points a copy of the parameter takes: last - first + 1 (0 when empty).
@@ -151,7 +143,7 @@ CMultiVectorFunction* CDAQExperiment::AddCoherence(int nBands) {
 
 CHSEAClfFunction* CDAQExperiment::AddClf(int nBands) {
     const CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
-    auto* p = new CHSEAClfFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClf, s1, s2), s1,
+    auto* p = new CHSEAClfFunction(FormatText(DAQExperimentResults_cpp::kIdClf, s1, s2), s1,
                                    s2, static_cast<UINT>(std::max(0, nBands)), this, 36);
     AddChild(p);
     return p;
@@ -159,7 +151,7 @@ CHSEAClfFunction* CDAQExperiment::AddClf(int nBands) {
 
 CHSEADlfFunction* CDAQExperiment::AddDlf(int i, int nBands) {
     if (!ValidSlot(i)) return nullptr;
-    auto* p = new CHSEADlfFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]),
+    auto* p = new CHSEADlfFunction(FormatText(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]),
                                    m_strSubsystemName[i], static_cast<UINT>(std::max(0, nBands)), this, 42);
     AddChild(p);
     return p;
@@ -172,7 +164,7 @@ CMultiVectorFunction* CDAQExperiment::AddPairEnergyRatio(int j, int nRef, int nB
     const CString r = "[" + strRef + "]/[" + strJ + "]";
     pTable->Add(r + "(real input)");
     pTable->Add(r + "(single input)");
-    auto* p = new CMultiVectorFunction(DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdPairEnergyRatio, strRef, strJ),
+    auto* p = new CMultiVectorFunction(FormatText(DAQExperimentResults_cpp::kIdPairEnergyRatio, strRef, strJ),
                                        pTable, static_cast<UINT>(std::max(0, nBands)), this, 57);
     AddChild(p);
     return p;
@@ -249,11 +241,11 @@ CMultiVectorFunction* CDAQExperiment::FindLPResponse() const {
     // spectrum it made before.
     if (GetExpType() != 1) return nullptr;
     CString s1 = m_strSubsystemName[0], s2 = m_strSubsystemName[1];
-    std::vector<CString> names = {Formatted(kIdLPResponse, s2), Formatted(kIdLPPairResponse, s1, s2)};
+    std::vector<CString> names = {FormatText(kIdLPResponse, s2), FormatText(kIdLPPairResponse, s1, s2)};
     CGfxUtil::SwapSideSuffix(s1);
     CGfxUtil::SwapSideSuffix(s2);
-    names.push_back(Formatted(kIdLPResponse, s2));
-    names.push_back(Formatted(kIdLPPairResponse, s1, s2));
+    names.push_back(FormatText(kIdLPResponse, s2));
+    names.push_back(FormatText(kIdLPPairResponse, s1, s2));
     for (const CString& strName : names)
         for (int k = 0; k < GetChildCount(); k++)
             if (GetChild(k)->GetName().CompareNoCase(strName) == 0)
@@ -299,14 +291,14 @@ CMultiMatrixFunction* CDAQExperiment::GetVelocityMatrix() const {
 
 CHSEADlfFunction* CDAQExperiment::GetDlfAlpha(int i) const {
     if (!ValidSlot(i)) return nullptr;
-    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlfAlpha, m_strSubsystemName[i]);
+    const CString strName = FormatText(DAQExperimentResults_cpp::kIdDlfAlpha, m_strSubsystemName[i]);
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEADlfFunction*>(GetChild(k));
     return nullptr;
 }
 
 CHSEAClfFunction* CDAQExperiment::GetClfRatio() const {
-    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClfRatio, m_strSubsystemName[0],
+    const CString strName = FormatText(DAQExperimentResults_cpp::kIdClfRatio, m_strSubsystemName[0],
                                                                 m_strSubsystemName[1]);
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEAClfFunction*>(GetChild(k));
@@ -315,7 +307,7 @@ CHSEAClfFunction* CDAQExperiment::GetClfRatio() const {
 
 CHSEADlfFunction* CDAQExperiment::GetDlf(int i) const {
     if (!ValidSlot(i)) return nullptr;
-    const CString strName = DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]);
+    const CString strName = FormatText(DAQExperimentResults_cpp::kIdDlf, m_strSubsystemName[i]);
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEADlfFunction*>(GetChild(k));
     return nullptr;
@@ -323,7 +315,7 @@ CHSEADlfFunction* CDAQExperiment::GetDlf(int i) const {
 
 CHSEAClfFunction* CDAQExperiment::GetClf() const {
     const CString strName =
-        DAQExperimentResults_cpp::Formatted(DAQExperimentResults_cpp::kIdClf, m_strSubsystemName[0], m_strSubsystemName[1]);
+        FormatText(DAQExperimentResults_cpp::kIdClf, m_strSubsystemName[0], m_strSubsystemName[1]);
     for (int k = 0; k < GetChildCount(); k++)
         if (GetChild(k)->GetName().CompareNoCase(strName) == 0) return dynamic_cast<CHSEAClfFunction*>(GetChild(k));
     return nullptr;
@@ -618,8 +610,8 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
     };
     auto lpResponse = [&](int a, int b) {
         if (!pE || a >= nSources || b >= n || GetSubsystemType(b) == 5 || !pE->GetCalcFlag(a, b)) return;
-        const CString strName = a == b ? Formatted(kIdLPResponse, m_strSubsystemName[a])
-                                       : Formatted(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
+        const CString strName = a == b ? FormatText(kIdLPResponse, m_strSubsystemName[a])
+                                       : FormatText(kIdLPPairResponse, m_strSubsystemName[a], m_strSubsystemName[b]);
         const int m = m_pSensorGroup[b]->GetMemberCount();
         CHSEAVectorFunction* p = directNamed(strName);
         if (!p) p = AddLPFunction(PointCount(*pE), strName, m, 64);
@@ -659,7 +651,7 @@ BOOL CDAQExperiment::UpdateFromSEAResults(IExpSEAResults* pResults) {
         if (!bSingleSourceSeries) return;
         const int m = GetExcitationCount(0);
         CHSEAVectorFunction* p = FindLPResponse();
-        if (!p) p = AddLPFunction(PointCount(*pE), Formatted(kIdLPResponse, m_strSubsystemName[1]), m, 64);
+        if (!p) p = AddLPFunction(PointCount(*pE), FormatText(kIdLPResponse, m_strSubsystemName[1]), m, 64);
         TakeFrequencies(p, *pE);
         const int nColumns = static_cast<int>(p->GetSubsystemCount());
         for (int k = 0; k < Points(p, *pE); k++) {
@@ -924,7 +916,7 @@ void CDAQExperiment::ApplySubsystemNamesToResults() {
                 break;
             case 36: case 37:
                 if (auto* pClf = dynamic_cast<CHSEAClfFunction*>(pChild)) {
-                    pClf->SetName(Formatted(pChild->GetID() == 36 ? kIdClf : kIdClfRatio, s1, s2));
+                    pClf->SetName(FormatText(pChild->GetID() == 36 ? kIdClf : kIdClfRatio, s1, s2));
                     pClf->GetPairSubsystemName(0) = s1;
                     pClf->GetPairSubsystemName(1) = s2;
                 }
@@ -934,7 +926,7 @@ void CDAQExperiment::ApplySubsystemNamesToResults() {
                     CString v = pDlf->GetSubsystemName();
                     CGfxUtil::SwapSideSuffix(v);
                     if (v == s1 || v == s2) {
-                        pDlf->SetName(Formatted(pChild->GetID() == 42 ? kIdDlf : kIdDlfAlpha, v));
+                        pDlf->SetName(FormatText(pChild->GetID() == 42 ? kIdDlf : kIdDlfAlpha, v));
                         pDlf->SetSubsystemName(v);
                     }
                 }

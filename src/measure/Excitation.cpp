@@ -17,6 +17,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
 #include "platform/com/DispatchMap.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CExcitation, CMElement, VERSIONABLE_SCHEMA | 5)
 
@@ -361,11 +362,11 @@ BOOL CExcitation::ReadDataSetText(CArchive& ar) {
     const double dRows = std::ceil(dProduct - dProduct * 1e-6);
     if (pProject->HasMeasuredData()) {
         if (static_cast<float>(dRate) != pProject->m_fSamplingRate) {
-            GetSystemContext().ShowMessage(kIdRateDiffers, MeasureText(kIdRateDiffers, "The sampling rate differs from the measured data."));
+            GetSystemContext().ShowMessage(kIdRateDiffers, LoadText(kIdRateDiffers, "The sampling rate differs from the measured data."));
             return FALSE;
         }
         if (static_cast<float>(dTime) != pProject->m_fSamplingTime) {
-            GetSystemContext().ShowMessage(kIdTimeDiffers, MeasureText(kIdTimeDiffers, "The sampling time differs from the measured data."));
+            GetSystemContext().ShowMessage(kIdTimeDiffers, LoadText(kIdTimeDiffers, "The sampling time differs from the measured data."));
             return FALSE;
         }
     } else {

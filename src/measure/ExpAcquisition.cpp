@@ -11,6 +11,7 @@
 #include "measure/ExpDataSet.h"
 #include "measure/ExpDoc.h"
 #include "measure/ExpProject.h"
+#include "platform/base/StringTable.h"
 
 namespace ExpAcquisition_cpp {
 
@@ -44,7 +45,7 @@ CExpAcquisition::CExpAcquisition(CExpDoc* pDoc, IExpAcquisitionWindows* pWindows
 
 CBaseDAQInterface* CExpAcquisition::Interface() const { return m_pDoc ? m_pDoc->GetDAQInterface(FALSE) : nullptr; }
 
-void CExpAcquisition::Warn(UINT nID, LPCTSTR lpszFallback) { GetSystemContext().ShowMessage(nID, MeasureText(nID, lpszFallback)); }
+void CExpAcquisition::Warn(UINT nID, LPCTSTR lpszFallback) { GetSystemContext().ShowMessage(nID, LoadText(nID, lpszFallback)); }
 
 UINT CExpAcquisition::RearmPeriod(float fRecordTime) {
     const double d = static_cast<double>(fRecordTime) * 1200.0;
@@ -222,7 +223,7 @@ void CExpAcquisition::OnFailedRecord() {
     m_pWindows->SetPanelLine(2, "<< Failed >>");
     CExcitation* pExc = ExcitationAt(m_pCurrent, m_nIndex);
     CString s;
-    s.Format(MeasureText(kIdsRecordFailed, "The record of %s could not be taken from the acquisition box.\n"
+    s.Format(LoadText(kIdsRecordFailed, "The record of %s could not be taken from the acquisition box.\n"
                                            "OK measures this point again; Cancel leaves it to Next or Abort."),
              pExc ? pExc->GetName().GetString() : "");
     if (GetSystemContext().ShowWarningBox(s, TRUE, nullptr) == IDOK) {
@@ -257,7 +258,7 @@ LRESULT CExpAcquisition::OnImpactRecord() {
         // times.
         if (++m_nMissedHits >= kMaxMissedHits) {
             CString s;
-            s.Format(MeasureText(kIdsNoHit, "No hit reached the trigger level %g on channel %d in %d records; the "
+            s.Format(LoadText(kIdsNoHit, "No hit reached the trigger level %g on channel %d in %d records; the "
                                             "measurement was stopped."),
                      static_cast<double>(pI->GetExcitationLevel()), pI->GetExcitationChannel() + 1, m_nMissedHits);
             GetSystemContext().ShowMessage(kIdsNoHit, s);

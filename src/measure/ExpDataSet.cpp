@@ -12,18 +12,19 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CExpDataSet, CMElement, VERSIONABLE_SCHEMA | 3)
 
 CString ResponseRecordName(LPCTSTR lpszSubsystem, int nLocalPoint) {
     CString s;
-    s.Format(MeasureText(8005, "%s - LP#%d"), lpszSubsystem, nLocalPoint + 1);
+    s.Format(LoadText(8005, "%s - LP#%d"), lpszSubsystem, nLocalPoint + 1);
     return s;
 }
 
 CString OldResponseRecordName(int nSlot, int nLocalPoint) {
     CString s;
-    s.Format(MeasureText(8009, "Subsystem %d - LP#%d"), nSlot + 1, nLocalPoint + 1);
+    s.Format(LoadText(8009, "Subsystem %d - LP#%d"), nSlot + 1, nLocalPoint + 1);
     return s;
 }
 
@@ -42,7 +43,7 @@ BOOL AttachSensor(const CExpProject& project, CExpData& record, const CString& s
     auto* pSensor = dynamic_cast<CSensor*>(pFound);
     if (!pSensor) {
         CString strText;
-        strText.Format(MeasureText(IDS_SENSOR_NOT_FOUND, "The sensor %s is not in the sensor database."), strID.GetString());
+        strText.Format(LoadText(IDS_SENSOR_NOT_FOUND, "The sensor %s is not in the sensor database."), strID.GetString());
         GetSystemContext().ShowMessage(IDS_SENSOR_NOT_FOUND, strText);
         return FALSE;
     }
@@ -131,7 +132,7 @@ BOOL CExpDataSet::Create(int nRows, int nPerRow) {
     };
     if (pProject->m_nSourceChannel >= 0) {
         const BOOL bSpeaker = pExp->GetTriggerType(0) == 1;
-        const CString strName = bSpeaker ? MeasureText(kIdSpeakerRecord, "Speaker") : MeasureText(kIdForceRecord, "Force");
+        const CString strName = bSpeaker ? LoadText(kIdSpeakerRecord, "Speaker") : LoadText(kIdForceRecord, "Force");
         if (!addRecord(strName, bSpeaker ? CExpData::kKindSpeaker : CExpData::kKindForce, pProject->m_strSourceSensor,
                        pProject->m_nSourceChannel))
             return FALSE;

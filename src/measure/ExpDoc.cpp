@@ -24,6 +24,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
+#include "platform/base/StringTable.h"
 
 namespace ExpDoc_cpp {
 
@@ -40,7 +41,7 @@ constexpr UINT kIdSaveFailed = 8950;
 constexpr UINT kIdDlfDBUnreadable = 8951;
 
 int Ask(UINT nID, LPCTSTR lpszFallback, UINT nType) {
-    return AfxMessageBox(MeasureText(nID, lpszFallback), nType | MB_ICONQUESTION);
+    return AfxMessageBox(LoadText(nID, lpszFallback), nType | MB_ICONQUESTION);
 }
 
 // The "DAQ_NoiseGenerator" option; -1 when it is missing.
@@ -194,14 +195,14 @@ CPictureElement* CExpDoc::AddPicture(LPCTSTR lpszPath) {
 CBaseDAQInterface* CExpDoc::GetDAQInterface(BOOL bReport) {
     if (!m_pDAQInterface && bReport)
         GetSystemContext().ShowMessage(ExpDoc_cpp::kIdNoInterface,
-                                       MeasureText(ExpDoc_cpp::kIdNoInterface, "The acquisition box is not connected."));
+                                       LoadText(ExpDoc_cpp::kIdNoInterface, "The acquisition box is not connected."));
     return m_pDAQInterface;
 }
 
 int CExpDoc::ConnectAcquisition() {
     using namespace ExpDoc_cpp;
     if (!m_bMeasuringAllowed) return 0;
-    const CString strFailed = MeasureText(kIdConnectFailed, "The acquisition box could not be connected.");
+    const CString strFailed = LoadText(kIdConnectFailed, "The acquisition box could not be connected.");
     if (!Hooks().pEnsureDAQConnection || !Hooks().pEnsureDAQConnection()) {
         GetSystemContext().ShowMessage(kIdConnectFailed, strFailed);
         m_pDAQInterface = nullptr;
@@ -495,7 +496,7 @@ void CExpDoc::LoadDlfMovingAveDB() {
         if (!g_bToldDlfDBUnreadable) {
             g_bToldDlfDBUnreadable = true;
             CString strText;
-            strText.Format(MeasureText(kIdDlfDBUnreadable, "The DLF moving-average database %s cannot be read; it is "
+            strText.Format(LoadText(kIdDlfDBUnreadable, "The DLF moving-average database %s cannot be read; it is "
                                                            "left as it is and the changes of this window are not kept."),
                            strPath.GetString());
             GetSystemContext().ShowMessage(kIdDlfDBUnreadable, strText);
@@ -517,7 +518,7 @@ BOOL CExpDoc::OnSaveDocument(LPCTSTR) {
     if (!m_projects.Save(this, &strFailed)) {
         m_bSaveFailed = TRUE;
         CString strText;
-        strText.Format(MeasureText(ExpDoc_cpp::kIdSaveFailed,
+        strText.Format(LoadText(ExpDoc_cpp::kIdSaveFailed,
                                    "The measurement file %s could not be written; it keeps its previous content."),
                        strFailed.GetString());
         GetSystemContext().ShowMessage(ExpDoc_cpp::kIdSaveFailed, strText);
@@ -672,7 +673,7 @@ void CExpDoc::Export(int nKind) {
     }
     // A file that could not be written is named in the output pane; "Done." only for a whole
     // export.
-    if (bAll) GetSystemContext().ShowMessage(ExpDoc_cpp::kIdExportDone, MeasureText(ExpDoc_cpp::kIdExportDone, "Done."));
+    if (bAll) GetSystemContext().ShowMessage(ExpDoc_cpp::kIdExportDone, LoadText(ExpDoc_cpp::kIdExportDone, "Done."));
 }
 
 // ---- transfer-function report -----------------------------------------------------------------

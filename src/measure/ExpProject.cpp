@@ -24,6 +24,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CExpProject, CMElement, VERSIONABLE_SCHEMA | 0)
 
@@ -44,11 +45,6 @@ constexpr UINT kIdWholeSubsystem = 7325;
 }
 
 }  // namespace ExpProject_cpp
-
-CString MeasureText(UINT nID, LPCTSTR lpszFallback) {
-    CString s = LoadText(nID);
-    return s.IsEmpty() ? CString(lpszFallback) : s;
-}
 
 // ---- CExpProject -------------------------------------------------------------------------------
 
@@ -85,7 +81,7 @@ CString CExpProject::ExcitationName(int i, int j) const {
     CString s;
     if (m_pExperiment && m_pExperiment->GetExpType() == 2)
         return m_pExperiment->GetSubsystemName(i);
-    s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), GetSubsystemName(i).GetString(), j + 1);
+    s.Format(LoadText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), GetSubsystemName(i).GetString(), j + 1);
     return s;
 }
 
@@ -105,9 +101,9 @@ CExcitation* CExpProject::GetExcitation(int nIndex) const {
 CExcitation* CExpProject::FindExcitation(int i, int j) const {
     CString strFirst = ExcitationName(i, j), strSecond;
     if (m_pExperiment && m_pExperiment->GetExpType() == 2)
-        strSecond = MeasureText(ExpProject_cpp::kIdWholeSubsystem, "Whole Subsystem");
+        strSecond = LoadText(ExpProject_cpp::kIdWholeSubsystem, "Whole Subsystem");
     else
-        strSecond.Format(MeasureText(ExpProject_cpp::kIdNumberedExcitation, "Subsystem %d - LP#%d"), i + 1, j + 1);
+        strSecond.Format(LoadText(ExpProject_cpp::kIdNumberedExcitation, "Subsystem %d - LP#%d"), i + 1, j + 1);
     for (const CString* pName : {&strFirst, &strSecond})
         for (int n = 0; n < GetChildCount(); n++) {
             CExcitation* p = GetExcitation(n);
@@ -456,7 +452,7 @@ CSEAProject* CExpProject::BuildSEAResults() {
     const int nFirst = GetFirstBand(), nLast = GetLastBand();
     if (nFirst >= nLast || nFirst < 0 || nLast < 0) {
         GetSystemContext().ShowMessage(ExpProject_cpp::kIdBadBandRange,
-                                       MeasureText(ExpProject_cpp::kIdBadBandRange, "The band range of the experiment is not valid."));
+                                       LoadText(ExpProject_cpp::kIdBadBandRange, "The band range of the experiment is not valid."));
         p->InternalRelease();
         return nullptr;
     }
@@ -522,7 +518,7 @@ void CExpProject::SwapLocalPoints(LPCTSTR lpszSubsystem, int p, int q) {
     if (nSlot < 0 || p < 0 || q < 0 || p >= GetMemberCount(nSlot) || q >= GetMemberCount(nSlot)) return;
     auto excitationName = [lpszSubsystem](int j) {
         CString s;
-        s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), lpszSubsystem, j + 1);
+        s.Format(LoadText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), lpszSubsystem, j + 1);
         return s;
     };
     // Every list is gathered before anything is renamed.
@@ -554,7 +550,7 @@ void CExpProject::RenameMirrored(LPCTSTR lpszName0, LPCTSTR lpszName1, LPCTSTR l
         const int i = p->GetSourceIndex();
         if (i >= 0 && i < 4 && names[i]) {
             CString s;
-            s.Format(MeasureText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), names[i], p->GetLocalPoint() + 1);
+            s.Format(LoadText(ExpProject_cpp::kIdNewerUnits, "%s - LP#%d"), names[i], p->GetLocalPoint() + 1);
             p->SetName(s);
         }
         p->RenameMirroredRecords(lpszName0, lpszName1, lpszName2, lpszName3);

@@ -26,9 +26,6 @@ class CPicturesFolder;
 class CSEAProject;
 class COctaveManager;
 
-// A message text of the measurement resources, or the fallback when none is loaded.
-CString MeasureText(UINT nID, LPCTSTR lpszFallback);
-
 // One excitation: a source point of a project, its data sets as children. It averages its
 // data sets into auto and cross spectra, coherent responses, transfer functions and band values,
 // imports data-set blocks from text files and keeps the slots of its loading-point comparison

@@ -7,6 +7,7 @@
 #include "measure/ExpProject.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_SERIAL(CExpPv2Check, CMultiVectorFunction, VERSIONABLE_SCHEMA | CExpPv2Check::kSchema)
 
@@ -67,7 +68,7 @@ int CExpPv2Check::Build(CSEAProject* pResults, int a, int b) {
     m_strSource = pProject->GetSubsystemName(a);
     m_strResponse = pProject->GetSubsystemName(b);
     CString strName;
-    strName.Format(MeasureText(ExpPv2Check_cpp::kIdsCheckName, "Pv2 Check %s/%s"), static_cast<LPCTSTR>(m_strResponse),
+    strName.Format(LoadText(ExpPv2Check_cpp::kIdsCheckName, "Pv2 Check %s/%s"), static_cast<LPCTSTR>(m_strResponse),
                    static_cast<LPCTSTR>(m_strSource));
     SetName(strName);
     if (!InitBands(pResults)) return 0;

@@ -13,6 +13,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/Exception.h"
 #include "platform/base/File.h"
+#include "platform/base/StringTable.h"
 
 namespace ExpSetIO_cpp {
 
@@ -202,7 +203,7 @@ BOOL CExpSetIO::CheckAgainstModel() {
         for (const CString& s : experiments) strText += s + "\r\n";
         GetSystemContext().Output(strText);
         GetSystemContext().ShowMessage(
-            kIdCannotImport, MeasureText(kIdCannotImport, "Some of the data could not be imported: the model lacks "
+            kIdCannotImport, LoadText(kIdCannotImport, "Some of the data could not be imported: the model lacks "
                                                           "their subsystems. See the Output window."));
     }
     return TRUE;

@@ -18,6 +18,7 @@
 #include "measure/DAQOptions.h"
 #include "measure/ExpProject.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 #include "solver/HSEAGeneralData.h"
 
 namespace StLpSelection_cpp {
@@ -112,13 +113,13 @@ int CStLpSelection::BuildCases(const TAG_OPT_SRC_LP& row) {
     m_nCase = -1;
     CString strText;
     if (!CStLpCaseEnumerator::IsLPCountValid(row.nLPCount)) {
-        strText.Format(MeasureText(kIdTooManyPoints, "The source %s has %d local points; at most %d can be chosen."),
+        strText.Format(LoadText(kIdTooManyPoints, "The source %s has %d local points; at most %d can be chosen."),
                        row.name.GetString(), row.nLPCount, static_cast<int>(TAG_OPT_SRC_LP::kMaxLocalPoints));
         Message(kIdTooManyPoints, strText);
         return 0;
     }
     if (!CStLpCaseEnumerator::IsWithinCap(row)) {
-        strText.Format(MeasureText(kIdTooManyCases, "The source %s gives more than %d cases. Raise its minimum "
+        strText.Format(LoadText(kIdTooManyCases, "The source %s gives more than %d cases. Raise its minimum "
                                                     "number of local points or flag more of them."),
                        row.name.GetString(), static_cast<int>(CStLpCaseEnumerator::kMaxCases));
         Message(kIdTooManyCases, strText);

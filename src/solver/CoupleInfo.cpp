@@ -7,6 +7,7 @@
 #include "core/ExceptionToHResult.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "import/ModelElement.h"
 #include "platform/base/Archive.h"
@@ -16,11 +17,6 @@ IMPLEMENT_SERIAL(CCoupleInfo, CCmdTarget, VERSIONABLE_SCHEMA | 0)
 IMPLEMENT_SERIAL(CCoupleInfoArray, CCmdTarget, VERSIONABLE_SCHEMA | 0)
 
 namespace {
-
-// A name argument must name a subsystem of the current project.
-void CheckCoupleSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
 
 // A band argument must be a band index of the current project.
 void CheckBand(LONG nBand, int nPosition) {
@@ -70,12 +66,12 @@ CCoupleInfo* CCoupleInfo::FromDispatch(IDispatch* pDispatch) {
 
 CString CCoupleInfo::AutoGetMain() { return m_strMain; }
 void CCoupleInfo::AutoSetMain(LPCTSTR lpszName) {
-    CheckCoupleSubsystemName(lpszName, 1);
+    CheckSubsystemName(lpszName, 1);
     m_strMain = lpszName;
 }
 CString CCoupleInfo::AutoGetSub() { return m_strSub; }
 void CCoupleInfo::AutoSetSub(LPCTSTR lpszName) {
-    CheckCoupleSubsystemName(lpszName, 1);
+    CheckSubsystemName(lpszName, 1);
     m_strSub = lpszName;
 }
 LONG CCoupleInfo::AutoGetFreq() { return m_nBand; }
@@ -202,16 +198,16 @@ void CCoupleInfoArray::AutoSetItem(LONG nIndex, IDispatch* pDispatch) {
 LONG CCoupleInfoArray::AutoGetCount() { return GetCount(); }
 
 LONG CCoupleInfoArray::AutoAdd(LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand) {
-    CheckCoupleSubsystemName(lpszMain, 1);
-    CheckCoupleSubsystemName(lpszSub, 2);
+    CheckSubsystemName(lpszMain, 1);
+    CheckSubsystemName(lpszSub, 2);
     CheckBand(nBand, 3);
     return AddCouple(lpszMain, lpszSub, static_cast<int>(nBand));
 }
 
 void CCoupleInfoArray::AutoInsert(LONG nIndex, LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand) {
     if (nIndex < 0 || nIndex > GetCount()) ThrowArgumentError(kDispErrRange, 1);
-    CheckCoupleSubsystemName(lpszMain, 2);
-    CheckCoupleSubsystemName(lpszSub, 3);
+    CheckSubsystemName(lpszMain, 2);
+    CheckSubsystemName(lpszSub, 3);
     CheckBand(nBand, 4);
     InsertCouple(static_cast<int>(nIndex), lpszMain, lpszSub, static_cast<int>(nBand));
 }
@@ -236,8 +232,8 @@ void CCoupleInfoArray::AutoDelete(const VARIANT& item) {
 void CCoupleInfoArray::AutoDeleteAll() { RemoveAll(); }
 
 LONG CCoupleInfoArray::AutoFind(LPCTSTR lpszMain, LPCTSTR lpszSub, LONG nBand, const VARIANT& start) {
-    CheckCoupleSubsystemName(lpszMain, 1);
-    CheckCoupleSubsystemName(lpszSub, 2);
+    CheckSubsystemName(lpszMain, 1);
+    CheckSubsystemName(lpszSub, 2);
     CheckBand(nBand, 3);
     LONG nStart = 0;
     if (IsArgumentGiven(start)) {

@@ -9,6 +9,7 @@
 #include "core/HSEAClfFunction.h"
 #include "core/HSEAData.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
@@ -31,11 +32,6 @@ constexpr UINT IDS_GCLF_CONNECTED_NAME = 8074;  // (first, second)
 constexpr UINT IDS_GCLF_INDIRECT_NAME = 8075;   // (first, second)
 
 bool IsGiven(LPCTSTR lpsz) { return lpsz && *lpsz; }
-
-// The names a client passes must be subsystems of the current project.
-void CheckSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
 
 // An optional group argument: empty when missing.
 CString GroupArgument(const VARIANT& group, int nPosition) {

@@ -24,6 +24,7 @@
 #include "platform/com/InterfaceMap.h"
 #include "platform/com/OleObjectFactory.h"
 #include "platform/ui/UiDefs.h"
+#include "platform/base/StringTable.h"
 #include "solver/SEAModelData.h"
 
 IMPLEMENT_SERIAL(CHSEAGeneralData, CHSEAData, VERSIONABLE_SCHEMA | 32)
@@ -41,15 +42,6 @@ constexpr UINT IDS_ENERGY_RATIO_NAME = 8025;     // second, first
 constexpr UINT IDS_GENERAL_DATA_SET_NAME = 8072;         // name, serial number
 constexpr LPCTSTR kMatrixName = "CLFs/Total DLFs Matrix Data";
 constexpr LPARAM kHintElementChanged = 2002;
-
-CString FormatGeneralName(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
-    CString strName;
-    if (b)
-        strName.Format(nID, a, b);
-    else
-        strName.Format(nID, a);
-    return strName;
-}
 
 // The project's subsystem table; null without a project.
 CHSEASubsystemTable* ProjectTable() { return GetSystemContext().GetProjectSubsystems(); }
@@ -190,7 +182,7 @@ CHSEAClfFunction* CHSEAGeneralData::FindOrAddClfFunction(LPCTSTR lpszFirst, LPCT
     CHSEAClfFunction* pFunction = FindClfFunction(strFirst, strSecond, FALSE);
     const int nBands = GetBandCount();
     if (!pFunction) {
-        pFunction = new CHSEAClfFunction(FormatGeneralName(IDS_CLF_NAME, lpszFirst, lpszSecond), lpszFirst, lpszSecond,
+        pFunction = new CHSEAClfFunction(FormatText(IDS_CLF_NAME, lpszFirst, lpszSecond), lpszFirst, lpszSecond,
                                          static_cast<UINT>(nBands), this, kClfID);
         SetBandCentres(pFunction);
         for (int b = 0; b < nBands; b++)
@@ -224,7 +216,7 @@ CHSEADlfFunction* CHSEAGeneralData::FindOrAddDlfFunction(LPCTSTR lpszName, CHSEA
     bool bCreated = false;
     const int nBands = GetBandCount();
     if (!pFunction) {
-        pFunction = new CHSEADlfFunction(FormatGeneralName(bTotal ? IDS_TOTAL_DLF_NAME : IDS_INTRINSIC_DLF_NAME, lpszName),
+        pFunction = new CHSEADlfFunction(FormatText(bTotal ? IDS_TOTAL_DLF_NAME : IDS_INTRINSIC_DLF_NAME, lpszName),
                                          lpszName, static_cast<UINT>(nBands), this,
                                          bTotal ? kTotalDlfID : kIntrinsicDlfID);
         bCreated = true;
@@ -267,7 +259,7 @@ CHSEAInputPowerFunction* CHSEAGeneralData::FindOrAddInputPowerFunction(LPCTSTR l
     UINT nNameID = 0;
     if (!GetInputPowerKind(nKind, nID, nNameID)) return nullptr;
     AddSubsystemName(lpszName);
-    const CString strName = FormatGeneralName(nNameID, lpszName);
+    const CString strName = FormatText(nNameID, lpszName);
     if (auto* pFound = DYNAMIC_DOWNCAST(CHSEAInputPowerFunction, FindByName(strName, 1, TRUE))) return pFound;
     const int nBands = GetBandCount();
     auto* pFunction = new CHSEAInputPowerFunction(strName, lpszName, static_cast<UINT>(nBands), this, nID);
@@ -283,7 +275,7 @@ CEnergyRatioFunction* CHSEAGeneralData::FindOrAddEnergyRatioFunction(LPCTSTR lps
     CEnergyRatioFunction* pFunction = GetEnergyRatioFunction(lpszFirst, lpszSecond);
     if (!pFunction) {
         const int nBands = GetBandCount();
-        pFunction = new CEnergyRatioFunction(FormatGeneralName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), lpszFirst,
+        pFunction = new CEnergyRatioFunction(FormatText(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), lpszFirst,
                                              lpszSecond, static_cast<UINT>(nBands), this, kEnergyRatioID);
         SetBandCentres(pFunction);
         for (int b = 0; b < nBands; b++) *pFunction->GetValuePtr(b) = 0.0;
@@ -296,16 +288,16 @@ CEnergyRatioFunction* CHSEAGeneralData::FindOrAddEnergyRatioFunction(LPCTSTR lps
 }
 
 CHSEADlfFunction* CHSEAGeneralData::GetTotalDlfFunction(LPCTSTR lpszName) {
-    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatGeneralName(IDS_TOTAL_DLF_NAME, lpszName), 1, TRUE));
+    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatText(IDS_TOTAL_DLF_NAME, lpszName), 1, TRUE));
 }
 
 CHSEADlfFunction* CHSEAGeneralData::GetIntrinsicDlfFunction(LPCTSTR lpszName) {
-    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatGeneralName(IDS_INTRINSIC_DLF_NAME, lpszName), 1, TRUE));
+    return DYNAMIC_DOWNCAST(CHSEADlfFunction, FindByName(FormatText(IDS_INTRINSIC_DLF_NAME, lpszName), 1, TRUE));
 }
 
 CEnergyRatioFunction* CHSEAGeneralData::GetEnergyRatioFunction(LPCTSTR lpszFirst, LPCTSTR lpszSecond) {
     return DYNAMIC_DOWNCAST(CEnergyRatioFunction,
-                            FindByName(FormatGeneralName(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), 1, TRUE));
+                            FindByName(FormatText(IDS_ENERGY_RATIO_NAME, lpszSecond, lpszFirst), 1, TRUE));
 }
 
 // ---- values ----------------------------------------------------------------------------------

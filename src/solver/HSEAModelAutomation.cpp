@@ -6,6 +6,7 @@
 #include "core/ExceptionToHResult.h"
 #include "core/OctaveManager.h"
 #include "core/StringList.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "platform/com/Bstr.h"
@@ -19,10 +20,6 @@
 #include "solver/MaxClfData.h"
 
 namespace {
-
-void CheckModelSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
 
 }  // namespace
 
@@ -81,8 +78,8 @@ IDispatch* CHSEAModelData::AutoGetCoupleInfoList() {
 }
 
 VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    CheckModelSubsystemName(lpszSource, 1);
-    CheckModelSubsystemName(lpszReceiver, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
     const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
     const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);
@@ -96,8 +93,8 @@ VARIANT CHSEAModelData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceive
 }
 
 VARIANT CHSEAModelData::AutoGetMaxClfMirror(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    CheckModelSubsystemName(lpszSource, 1);
-    CheckModelSubsystemName(lpszReceiver, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszReceiver, 2);
     const int nBand = FrequencyToBand(frequency);
     const CString strSource = GetSystemContext().GetNameWithWaveSign(lpszSource);
     const CString strReceiver = GetSystemContext().GetNameWithWaveSign(lpszReceiver);

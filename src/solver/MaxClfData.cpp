@@ -10,6 +10,7 @@
 #include "core/GfxUtil.h"
 #include "core/HSEAClfFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
 #include "platform/base/Archive.h"
@@ -25,12 +26,6 @@ IMPLEMENT_SERIAL(CMaxClfData, CMElement, VERSIONABLE_SCHEMA | 1)
 namespace {
 
 constexpr UINT kIdsMaxClfName = 8146;
-
-// A subsystem name argument: a project subsystem, given its wave sign.
-CString CheckSubsystemName_MaxClfData(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetSystemContext().GetNameWithWaveSign(lpszName);
-}
 
 } // namespace
 
@@ -72,15 +67,9 @@ int CMaxClfData::IndexOfName(LPCTSTR lpszName) const {
     return ~nLow;
 }
 
-CString CMaxClfData::BaseName(LPCTSTR lpszName) {
-    CString strName(lpszName);
-    if (CGfxUtil::GetWaveType(strName, TRUE) >= 0) CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
-
 void CMaxClfData::PairKey(LPCTSTR lpszA, LPCTSTR lpszB, CString& strFirst, CString& strSecond) {
-    strFirst = BaseName(lpszA);
-    strSecond = BaseName(lpszB);
+    strFirst = CGfxUtil::WithoutWaveSuffix(lpszA);
+    strSecond = CGfxUtil::WithoutWaveSuffix(lpszB);
     if (strFirst.Compare(strSecond) > 0) std::swap(strFirst, strSecond);
 }
 
@@ -100,7 +89,7 @@ CHSEAClfFunction* CMaxClfData::FindMaxClfFunction(LPCTSTR lpszA, LPCTSTR lpszB) 
 
 double* CMaxClfData::DirectionValue(CHSEAClfFunction* pFunction, LPCTSTR lpszA, int nBand) const {
     if (!pFunction || nBand < 0 || static_cast<UINT>(nBand) >= pFunction->GetFrequencyCount()) return nullptr;
-    int nDirection = pFunction->GetSubsystemIndex(BaseName(lpszA));
+    int nDirection = pFunction->GetSubsystemIndex(CGfxUtil::WithoutWaveSuffix(lpszA));
     if (nDirection < 0) return nullptr;
     return pFunction->GetClfValuePtr(nBand, nDirection);
 }
@@ -147,7 +136,7 @@ int CMaxClfData::Build(BOOL bUseMeasured) {
     std::vector<CString> names;
     CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
     for (int i = 0; pTable && i < pTable->GetCount(); i++) {
-        CString strName = BaseName(pTable->GetName(i));
+        CString strName = CGfxUtil::WithoutWaveSuffix(pTable->GetName(i));
         if (std::find(names.begin(), names.end(), strName) == names.end()) names.push_back(strName);
     }
     int nBands = GetBandCount();
@@ -194,8 +183,8 @@ void CMaxClfData::Serialize(CArchive& ar) {
 IDispatch* CMaxClfData::AutoGetOctaveManager() { return m_pBands ? m_pBands->GetIDispatch(TRUE) : nullptr; }
 
 VARIANT CMaxClfData::AutoMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& band) {
-    CString strSource = CheckSubsystemName_MaxClfData(lpszSource, 1);
-    CString strReceiver = CheckSubsystemName_MaxClfData(lpszReceiver, 2);
+    CString strSource = CheckedSubsystemName(lpszSource, 1);
+    CString strReceiver = CheckedSubsystemName(lpszReceiver, 2);
     int nBands = GetBandCount();
     int nBand = -1;
     if (IsArgumentGiven(band)) {
@@ -220,8 +209,8 @@ VARIANT CMaxClfData::AutoMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const 
 }
 
 IDispatch* CMaxClfData::AutoAdd(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& values) {
-    CString strSource = CheckSubsystemName_MaxClfData(lpszSource, 1);
-    CString strReceiver = CheckSubsystemName_MaxClfData(lpszReceiver, 2);
+    CString strSource = CheckedSubsystemName(lpszSource, 1);
+    CString strReceiver = CheckedSubsystemName(lpszReceiver, 2);
     CArray<double, double> array;
     bool bValues = IsArgumentGiven(values);
     if (bValues) {

@@ -68,7 +68,6 @@ public:
 
     // The key of a pair: both base names, the smaller (byte order) first.
     static void PairKey(LPCTSTR lpszA, LPCTSTR lpszB, CString& strFirst, CString& strSecond);
-    static CString BaseName(LPCTSTR lpszName);
 
 protected:
     // ---- automation -----------------------------------------------------------------------------

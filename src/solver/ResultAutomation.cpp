@@ -12,6 +12,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/VariantConvert.h"
@@ -32,13 +33,6 @@ constexpr double F = CGfxCalc::NoValue;
 constexpr WORD kDispErrArgumentRequired = 11;  // 7663: an optional argument this call needs
 
 IDispatch* AddRefDispatch(CCmdTarget* p) { return p ? p->GetIDispatch(TRUE) : nullptr; }
-
-// A project subsystem's name with its wave sign; error 2 naming the argument otherwise.
-CString SubsystemArgument(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName))
-        ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetSystemContext().GetNameWithWaveSign(lpszName);
-}
 
 BOOL FlagArgument(const VARIANT& v, BOOL bDefault, int nPosition) {
     if (!IsArgumentGiven(v))
@@ -171,8 +165,8 @@ IDispatch* CHSEAResultData::AutoGetInputPowerSubsystems(const VARIANT& raw) {
 }
 
 VARIANT CHSEAResultData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    const CString strSource = SubsystemArgument(lpszSource, 1);
-    const CString strReceiver = SubsystemArgument(lpszReceiver, 2);
+    const CString strSource = CheckedSubsystemName(lpszSource, 1);
+    const CString strReceiver = CheckedSubsystemName(lpszReceiver, 2);
     const int nBand = BandArgument(this, frequency, 3);
     if (nBand >= 0)
         return MakeValue(GetGlobalClf(strSource, strReceiver, nBand, -1, nullptr));
@@ -182,10 +176,8 @@ VARIANT CHSEAResultData::AutoGetGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszReceiv
 }
 
 VARIANT CHSEAResultData::AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, const VARIANT& frequency) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszSource))
-        ThrowArgumentError(kDispErrBadValue, 1);
-    if (!GetSystemContext().IsProjectSubsystem(lpszReceiver))
-        ThrowArgumentError(kDispErrBadValue, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszReceiver, 2);
     const int nBand = BandArgument(this, frequency, 3);
     std::vector<double> values(static_cast<std::size_t>(GetBandCount()), F);
     const BOOL bFound = GetMaxClfs(lpszSource, lpszReceiver, values.data(), GetBandCount());
@@ -195,7 +187,7 @@ VARIANT CHSEAResultData::AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver,
 }
 
 VARIANT CHSEAResultData::AutoGetEnergy(LPCTSTR lpszName, const VARIANT& frequency, const VARIANT& level) {
-    const CString strName = SubsystemArgument(lpszName, 1);
+    const CString strName = CheckedSubsystemName(lpszName, 1);
     const int nBand = BandArgument(this, frequency, 2);
     const BOOL bLevel = FlagArgument(level, FALSE, 3);
     if (nBand >= 0)
@@ -207,8 +199,8 @@ VARIANT CHSEAResultData::AutoGetEnergy(LPCTSTR lpszName, const VARIANT& frequenc
 
 VARIANT CHSEAResultData::AutoGetEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& frequency,
                                             const VARIANT& level) {
-    const CString strFirst = SubsystemArgument(lpszFirst, 1);
-    const CString strSecond = SubsystemArgument(lpszSecond, 2);
+    const CString strFirst = CheckedSubsystemName(lpszFirst, 1);
+    const CString strSecond = CheckedSubsystemName(lpszSecond, 2);
     const int nBand = BandArgument(this, frequency, 3);
     const BOOL bLevel = FlagArgument(level, FALSE, 4);
     if (nBand >= 0)
@@ -236,21 +228,21 @@ VARIANT CHSEAResultData::LevelResult(CHSEAFunction* pFunction, int nBand, BOOL b
 }
 
 VARIANT CHSEAResultData::AutoGetSoundPressureLevel(LPCTSTR lpszCavity, const VARIANT& frequency, const VARIANT& keep) {
-    const CString strName = SubsystemArgument(lpszCavity, 1);
+    const CString strName = CheckedSubsystemName(lpszCavity, 1);
     const int nBand = BandArgument(this, frequency, 2);
     const BOOL bKeep = FlagArgument(keep, FALSE, 3);
     return LevelResult(CalcSoundPressureLevel(strName, bKeep), nBand, bKeep);
 }
 
 VARIANT CHSEAResultData::AutoGetVibrationLevel(LPCTSTR lpszShell, const VARIANT& frequency, const VARIANT& keep) {
-    const CString strName = SubsystemArgument(lpszShell, 1);
+    const CString strName = CheckedSubsystemName(lpszShell, 1);
     const int nBand = BandArgument(this, frequency, 2);
     const BOOL bKeep = FlagArgument(keep, FALSE, 3);
     return LevelResult(CalcVibrationLevel(strName, bKeep), nBand, bKeep);
 }
 
 VARIANT CHSEAResultData::AutoGetPowerContribution(LPCTSTR lpszName, const VARIANT& frequency, const VARIANT& keep) {
-    const CString strName = SubsystemArgument(lpszName, 1);
+    const CString strName = CheckedSubsystemName(lpszName, 1);
     BandArgument(this, frequency, 2);  // checked; every band is computed
     const BOOL bKeep = FlagArgument(keep, FALSE, 3);
     CHSEAPowerContribution* pContribution = CalcPowerContribution(strName, bKeep);
@@ -262,7 +254,7 @@ VARIANT CHSEAResultData::AutoGetPowerContribution(LPCTSTR lpszName, const VARIAN
 }
 
 VARIANT CHSEAResultData::AutoGetDominantPath(LPCTSTR lpszName, const VARIANT& frequency, const VARIANT& keep) {
-    const CString strName = SubsystemArgument(lpszName, 1);
+    const CString strName = CheckedSubsystemName(lpszName, 1);
     const int nBand = BandArgument(this, frequency, 2);
     const BOOL bKeep = FlagArgument(keep, FALSE, 3);
     CHSEADominantPathData* pData = CalcDominantPath(strName, bKeep, nBand);
@@ -275,8 +267,8 @@ VARIANT CHSEAResultData::AutoGetDominantPath(LPCTSTR lpszName, const VARIANT& fr
 
 VARIANT CHSEAResultData::AutoGetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& frequency,
                                                      const VARIANT& level) {
-    const CString strFirst = SubsystemArgument(lpszFirst, 1);
-    const CString strSecond = SubsystemArgument(lpszSecond, 2);
+    const CString strFirst = CheckedSubsystemName(lpszFirst, 1);
+    const CString strSecond = CheckedSubsystemName(lpszSecond, 2);
     const int nBand = RequiredBandArgument(this, frequency, 3);
     const BOOL bLevel = FlagArgument(level, FALSE, 4);
     const double d = GetCalcModalEnergyRatio(strFirst, strSecond, nBand, bLevel);
@@ -285,8 +277,8 @@ VARIANT CHSEAResultData::AutoGetCalcModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR 
 
 VARIANT CHSEAResultData::AutoGetExpModalEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszSecond, const VARIANT& frequency,
                                                     const VARIANT& level) {
-    const CString strFirst = SubsystemArgument(lpszFirst, 1);
-    const CString strSecond = SubsystemArgument(lpszSecond, 2);
+    const CString strFirst = CheckedSubsystemName(lpszFirst, 1);
+    const CString strSecond = CheckedSubsystemName(lpszSecond, 2);
     const int nBand = RequiredBandArgument(this, frequency, 3);
     const BOOL bLevel = FlagArgument(level, FALSE, 4);
     const double d = GetExpModalEnergyRatio(strFirst, strSecond, GetProjectExperimentalData(), nBand, bLevel);
@@ -300,14 +292,14 @@ VARIANT CHSEAResultData::AutoGetModalEnergyError(const VARIANT& source, const VA
         if (FAILED(VariantToString(&source, &strSource, TRUE)))
             ThrowArgumentError(kDispErrConvert, 1);
         if (!strSource.IsEmpty())
-            strSource = SubsystemArgument(strSource, 1);
+            strSource = CheckedSubsystemName(strSource, 1);
     }
     if (strSource.IsEmpty())
         strSource = GetSystemContext().GetNameWithWaveSign(m_strMainInputPowerSubsystem);
     CHSEASubsystemTable table;
     CString strTarget;
     if (SUCCEEDED(VariantToString(&targets, &strTarget, TRUE))) {
-        table.Add(SubsystemArgument(strTarget, 2));
+        table.Add(CheckedSubsystemName(strTarget, 2));
     } else {
         IDispatch* pDispatch = nullptr;
         if (FAILED(VariantToDispatch(&targets, &pDispatch, TRUE)))
@@ -351,7 +343,7 @@ BOOL CHSEAResultData::AutoUpdateData(const VARIANT& multiInputPowers, const VARI
 }
 
 IDispatch* CHSEAResultData::AutoCalcSPL(LPCTSTR lpszCavity) {
-    const CString strName = SubsystemArgument(lpszCavity, 1);
+    const CString strName = CheckedSubsystemName(lpszCavity, 1);
     CHSEAFunction* pFunction = CalcSoundPressureLevel(strName, TRUE);
     if (!pFunction)
         return nullptr;
@@ -360,7 +352,7 @@ IDispatch* CHSEAResultData::AutoCalcSPL(LPCTSTR lpszCavity) {
 }
 
 IDispatch* CHSEAResultData::AutoCalcPowerContribution(LPCTSTR lpszName) {
-    const CString strName = SubsystemArgument(lpszName, 1);
+    const CString strName = CheckedSubsystemName(lpszName, 1);
     CHSEAPowerContribution* pContribution = CalcPowerContribution(strName, TRUE);
     if (!pContribution)
         return nullptr;
@@ -369,7 +361,7 @@ IDispatch* CHSEAResultData::AutoCalcPowerContribution(LPCTSTR lpszName) {
 }
 
 IDispatch* CHSEAResultData::AutoCalcInputContribution(LPCTSTR lpszTarget) {
-    const CString strName = SubsystemArgument(lpszTarget, 1);
+    const CString strName = CheckedSubsystemName(lpszTarget, 1);
     CInputContribution* pContribution = CalcInputContribution(strName, TRUE);
     if (!pContribution)
         return nullptr;

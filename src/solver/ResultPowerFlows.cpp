@@ -26,6 +26,7 @@
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 constexpr double kFlow2Pi = 6.28318530717959;
@@ -161,11 +162,6 @@ int FindLargest(const double* p, int nFirst, int nLast) {
     return best;
 }
 
-CString FormatFlowName(UINT nID, LPCTSTR lpszName) {
-    CString strName;
-    strName.Format(nID, lpszName);
-    return strName;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -393,7 +389,7 @@ CHSEADominantPathData* CHSEAResultData::CalcDominantPath(LPCTSTR lpszName, BOOL 
 // Input contribution
 
 CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, BOOL bAttach) {
-    const CString strName = FormatFlowName(IDS_INPUT_CONTRIBUTION_NAME, lpszTarget);
+    const CString strName = FormatText(IDS_INPUT_CONTRIBUTION_NAME, lpszTarget);
     for (int i = 0; i < GetChildCount(); ++i)
         if (auto* pFound = DYNAMIC_DOWNCAST(CInputContribution, GetChild(i)))
             if (CMElement::MatchName(pFound->GetName(), strName, TRUE))
@@ -472,7 +468,7 @@ CMultiVectorFunction* CHSEAResultData::CalcInputContributionSpl(LPCTSTR lpszCavi
             if (p)
                 p->ExternalRelease();
         });
-    const CString strName = FormatFlowName(IDS_INPUT_CONTRIBUTION_SPL_NAME, lpszCavity);
+    const CString strName = FormatText(IDS_INPUT_CONTRIBUTION_SPL_NAME, lpszCavity);
     CMultiVectorFunction* pTable = nullptr;
     for (int i = 0; i < GetChildCount() && !pTable; ++i)
         if (auto* pFound = DYNAMIC_DOWNCAST(CMultiVectorFunction, GetChild(i)))

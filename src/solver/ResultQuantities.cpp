@@ -17,6 +17,7 @@
 #include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
 #include "solver/SolverMessage.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 constexpr double kQtyNoValue = CGfxCalc::NoValue;
@@ -33,15 +34,6 @@ constexpr UINT IDS_NO_MEASURED_INPUT_POWER = 8993;
 // ρc² of air (1.21 kg/m³, 343 m/s) and 1 / (20 µPa)².
 constexpr double dRhoC2_ResultQuantities = 343.0 * 343.0 * 1.21;
 constexpr double dInvPref2 = 2499999999.999999;
-
-CString FormatQuantityName(UINT nID, LPCTSTR lpsz1, LPCTSTR lpsz2 = nullptr) {
-    CString strName;
-    if (lpsz2)
-        strName.Format(nID, lpsz1, lpsz2);
-    else
-        strName.Format(nID, lpsz1);
-    return strName;
-}
 
 // A level in dB of a positive quantity; the missing-value marker (shown empty) for anything
 // else, so that a silent subsystem never shows as infinitely loud.
@@ -105,7 +97,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergy(LPCTSTR lpszName, BOOL bAttach) {
         ReportResultMessage(IDS_SEA_NAME_NOT_IN_MATRIX, lpszName);
         return nullptr;
     }
-    CHSEAFunction* pFunction = MakeBandFunction(FormatQuantityName(IDS_ENERGY_NAME, lpszName), kKindEnergy, bAttach);
+    CHSEAFunction* pFunction = MakeBandFunction(FormatText(IDS_ENERGY_NAME, lpszName), kKindEnergy, bAttach);
     for (int b = 0; b < GetBandCount(); ++b)
         *pFunction->GetValuePtr(b) = GetEnergy(lpszName, b, FALSE);
     return pFunction;
@@ -147,7 +139,7 @@ CHSEAFunction* CHSEAResultData::CalcEnergyRatio(LPCTSTR lpszFirst, LPCTSTR lpszS
     if (!GetEnergyRatios(lpszFirst, lpszSecond, ratios.data(), nBands, FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatQuantityName(IDS_ENERGY_RATIO_NAME_ResultQuantities, lpszSecond, lpszFirst), kKindEnergyRatio, TRUE);
+        MakeBandFunction(FormatText(IDS_ENERGY_RATIO_NAME_ResultQuantities, lpszSecond, lpszFirst), kKindEnergyRatio, TRUE);
     for (int b = 0; b < nBands; ++b)
         *pFunction->GetValuePtr(b) = ratios[static_cast<std::size_t>(b)];
     return pFunction;
@@ -187,7 +179,7 @@ CHSEAFunction* CHSEAResultData::CalcSoundPressureLevel(LPCTSTR lpszCavity, BOOL 
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatQuantityName(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
+        MakeBandFunction(FormatText(IDS_SPL_NAME, lpszCavity), kKindSoundPressureLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszCavity, b, FALSE);
         const double p2 = E == kQtyNoValue ? 0.0 : dRhoC2_ResultQuantities * E / V;
@@ -213,7 +205,7 @@ CHSEAFunction* CHSEAResultData::CalcVibrationLevel(LPCTSTR lpszShell, BOOL bAtta
     if (!pModel || !pModel->GetModalDensityFunction(FALSE) || !GetModalEnergy(FALSE))
         return nullptr;
     CHSEAFunction* pFunction =
-        MakeBandFunction(FormatQuantityName(IDS_VIBRATION_LEVEL_NAME, lpszShell), kKindVibrationLevel, bAttach);
+        MakeBandFunction(FormatText(IDS_VIBRATION_LEVEL_NAME, lpszShell), kKindVibrationLevel, bAttach);
     for (int b = 0; b < GetBandCount(); ++b) {
         const double E = GetEnergy(lpszShell, b, FALSE);
         *pFunction->GetValuePtr(b) = LevelOf(E == kQtyNoValue ? 0.0 : E / M);
@@ -328,7 +320,7 @@ CMultiVectorFunction* CHSEAResultData::MakeEnergyComparison(LPCTSTR lpszName, CM
     pLabels->Add(strExpLabel);
     pLabels->Add(strCalcLabel);
     const int nBands = GetBandCount();
-    auto* pTable = new CMultiVectorFunction(FormatQuantityName(pPower ? IDS_COMPARISON_PER_WATT_NAME : IDS_COMPARISON_NAME, lpszName), pLabels,
+    auto* pTable = new CMultiVectorFunction(FormatText(pPower ? IDS_COMPARISON_PER_WATT_NAME : IDS_COMPARISON_NAME, lpszName), pLabels,
                                             static_cast<UINT>(nBands), this, kKindComparison);
     for (int b = 0; b < nBands; ++b) {
         *pTable->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);

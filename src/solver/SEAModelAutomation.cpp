@@ -10,6 +10,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "core/TreeNode.h"
@@ -31,16 +32,6 @@ namespace {
 constexpr BYTE kModifyDirect = 0x01;
 constexpr BYTE kModifyGlobal = 0x10;
 constexpr BYTE kModifyEither = kModifyDirect | kModifyGlobal;
-
-void CheckSubsystem(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-}
-
-CString WithoutWaveSuffix(LPCTSTR lpszName) {
-    CString str(lpszName);
-    CGfxUtil::RemoveWaveSuffix(str);
-    return str;
-}
 
 // A value that must be 0 or more (NaN is not).
 void CheckNonNegative(double dValue, int nPosition) {
@@ -136,13 +127,13 @@ IDispatch* CSEAModelData::AutoGetTreeNode() {
 
 VARIANT CSEAModelData::AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& frequency,
                                      const VARIANT& flag) {
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
     int nBand = IsArgumentGiven(frequency) ? FrequencyArgumentToBand(frequency, 3) : -1;
     bool bFlag = false;
     if (IsArgumentGiven(flag) && FAILED(VariantToBool(&flag, &bFlag, TRUE))) ThrowArgumentError(kDispErrConvert, 4);
-    CString strSource = WithoutWaveSuffix(lpszSource);
-    CString strTarget = WithoutWaveSuffix(lpszTarget);
+    CString strSource = CGfxUtil::WithoutWaveSuffix(lpszSource);
+    CString strTarget = CGfxUtil::WithoutWaveSuffix(lpszTarget);
     if (nBand < 0) {
         std::vector<double> values(static_cast<std::size_t>(GetBandCount()));
         EstimateMaxClfs(strSource, strTarget, values.data(), static_cast<int>(values.size()), bFlag);
@@ -154,8 +145,8 @@ VARIANT CSEAModelData::AutoGetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, con
 
 BOOL CSEAModelData::AutoUpdateModel1(LPCTSTR lpszName1, LPCTSTR lpszName2, const VARIANT& frequency, LONG nType,
                                      double dValue, const VARIANT& comment) {
-    CheckSubsystem(lpszName1, 1);
-    CheckSubsystem(lpszName2, 2);
+    CheckSubsystemName(lpszName1, 1);
+    CheckSubsystemName(lpszName2, 2);
     int nBand = IsArgumentGiven(frequency) ? FrequencyArgumentToBand(frequency, 3) : -1;
     if (nType < 0 || nType >= UPDATE_TYPE_COUNT) ThrowArgumentError(kDispErrBadValue, 4);
     CString strComment;
@@ -180,8 +171,8 @@ IDispatch* CSEAModelData::AutoCreateUpdateLog() {
 void CSEAModelData::AutoDeleteAllModifyClfs() { m_pModClfList->RemoveAll(); }
 
 BOOL CSEAModelData::AutoIsModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& kind) {
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
     BYTE nMode = kModifyEither;
     LONG nKind = 0;
     if (IsArgumentGiven(kind) && SUCCEEDED(VariantToLong(&kind, &nKind, TRUE))) {
@@ -196,16 +187,16 @@ BOOL CSEAModelData::AutoIsModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, cons
 }
 
 BOOL CSEAModelData::AutoIsModifySubsystem(LPCTSTR lpszA, LPCTSTR lpszB) {
-    CheckSubsystem(lpszA, 1);
-    CheckSubsystem(lpszB, 2);
+    CheckSubsystemName(lpszA, 1);
+    CheckSubsystemName(lpszB, 2);
     return IsModifySubsystem(lpszA, lpszB);
 }
 
 BOOL CSEAModelData::AutoAddModifyClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, const VARIANT& kind) {
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
-    CString strSource = WithoutWaveSuffix(lpszSource);
-    CString strTarget = WithoutWaveSuffix(lpszTarget);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
+    CString strSource = CGfxUtil::WithoutWaveSuffix(lpszSource);
+    CString strTarget = CGfxUtil::WithoutWaveSuffix(lpszTarget);
     LONG nKind = 0;
     if (IsArgumentGiven(kind) && SUCCEEDED(VariantToLong(&kind, &nKind, TRUE))) {
         if (nKind != 0 && nKind != 1) ThrowArgumentError(kDispErrBadValue, 3);
@@ -229,8 +220,8 @@ IDispatch* CSEAModelData::AutoGetModifySubsystemList() {
 }
 
 BOOL CSEAModelData::AutoDisconnect(LPCTSTR lpszA, LPCTSTR lpszB, const VARIANT& band) {
-    CheckSubsystem(lpszA, 1);
-    CheckSubsystem(lpszB, 2);
+    CheckSubsystemName(lpszA, 1);
+    CheckSubsystemName(lpszB, 2);
     LONG nBand = -1;
     if (IsArgumentGiven(band) && SUCCEEDED(VariantToLong(&band, &nBand, TRUE))) {
         if (nBand < -1 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 3);
@@ -253,8 +244,8 @@ BOOL CSEAModelData::ApplySingleUpdate(LPCTSTR lpszName1, LPCTSTR lpszName2, int 
 }
 
 BOOL CSEAModelData::AutoUpdateDirectClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, LONG nBand, double dValue) {
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
     if (nBand < 0 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 3);
     CheckNonNegative(dValue, 4);
     return ApplySingleUpdate(lpszSource, lpszTarget, UPDATE_DIRECT_CLF, static_cast<int>(nBand), dValue, "");
@@ -262,29 +253,29 @@ BOOL CSEAModelData::AutoUpdateDirectClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, 
 
 BOOL CSEAModelData::AutoUpdateGlobalClf(LPCTSTR lpszSource, LPCTSTR lpszTarget, LONG nBand, double dValue,
                                         const VARIANT& inputSource) {
-    CheckSubsystem(lpszSource, 1);
-    CheckSubsystem(lpszTarget, 2);
+    CheckSubsystemName(lpszSource, 1);
+    CheckSubsystemName(lpszTarget, 2);
     if (nBand < 0 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 3);
     CheckNonNegative(dValue, 4);
     CString strInput;
     if (IsArgumentGiven(inputSource)) {
         if (FAILED(VariantToString(&inputSource, &strInput, TRUE))) ThrowArgumentError(kDispErrConvert, 5);
-        CheckSubsystem(strInput, 5);
-        strInput = WithoutWaveSuffix(strInput);
+        CheckSubsystemName(strInput, 5);
+        strInput = CGfxUtil::WithoutWaveSuffix(strInput);
     }
     return ApplySingleUpdate(lpszSource, lpszTarget, UPDATE_GLOBAL_CLF_OF_SOURCE, static_cast<int>(nBand), dValue,
                              strInput);
 }
 
 BOOL CSEAModelData::AutoUpdateTotalDlf(LPCTSTR lpszSubsystem, LONG nBand, double dValue) {
-    CheckSubsystem(lpszSubsystem, 1);
+    CheckSubsystemName(lpszSubsystem, 1);
     if (nBand < 0 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 2);
     CheckNonNegative(dValue, 3);
     return ApplySingleUpdate(lpszSubsystem, lpszSubsystem, UPDATE_TOTAL_DLF, static_cast<int>(nBand), dValue, "");
 }
 
 BOOL CSEAModelData::AutoUpdateModalDensity(LPCTSTR lpszSubsystem, LONG nBand, double dValue) {
-    CheckSubsystem(lpszSubsystem, 1);
+    CheckSubsystemName(lpszSubsystem, 1);
     if (nBand < 0 || nBand >= GetBandCount()) ThrowArgumentError(kDispErrRange, 2);
     CheckNonNegative(dValue, 3);
     return ApplySingleUpdate(lpszSubsystem, lpszSubsystem, UPDATE_MODAL_DENSITY, static_cast<int>(nBand), dValue, "");

@@ -1,8 +1,10 @@
 // Automation of update logs: the dispatch members and the IUpdateLog dual interface.
 #include <cmath>
 
+#include "core/AttrAutomation.h"
 #include "core/AutomationArgs.h"
 #include "core/ExceptionToHResult.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "platform/base/OleDateTime.h"
 #include "platform/com/Bstr.h"
@@ -20,25 +22,10 @@ constexpr UINT kIdsNoOwner = 7620;
 // Item fields.
 enum { kFieldName1 = 0, kFieldName2, kFieldType, kFieldBand, kFieldValue, kFieldCount };
 
-// A subsystem name argument: a project subsystem, given its wave sign when it has none.
-CString CheckLogSubsystemName(LPCTSTR lpszName, int nPosition) {
-    if (!GetSystemContext().IsProjectSubsystem(lpszName)) ThrowArgumentError(kDispErrBadValue, nPosition);
-    return GetSystemContext().GetNameWithWaveSign(lpszName);
-}
-
 } // namespace
 
 CUpdateLog* CUpdateLog::FromDispatch(IDispatch* pDispatch) {
-    if (!pDispatch) return nullptr;
-    CCmdTarget* p = CCmdTarget::FromIDispatch(pDispatch);
-    if (!p) {
-        IDispatch* pOwn = nullptr;
-        if (SUCCEEDED(pDispatch->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pOwn))) && pOwn) {
-            p = CCmdTarget::FromIDispatch(pOwn);
-            pOwn->Release();
-        }
-    }
-    return DYNAMIC_DOWNCAST(CUpdateLog, p);
+    return DYNAMIC_DOWNCAST(CUpdateLog, TargetFromDispatch(pDispatch));
 }
 
 int CUpdateLog::OwnerBandCount() const {
@@ -111,8 +98,8 @@ void CUpdateLog::AutoSetItem(LONG nField, LONG nIndex, const VARIANT& value) {
 }
 
 LONG CUpdateLog::AutoAdd(LPCTSTR lpszName1, LPCTSTR lpszName2, LONG nType, LONG nBand, double dValue) {
-    CString strName1 = CheckLogSubsystemName(lpszName1, 1);
-    CString strName2 = CheckLogSubsystemName(lpszName2, 2);
+    CString strName1 = CheckedSubsystemName(lpszName1, 1);
+    CString strName2 = CheckedSubsystemName(lpszName2, 2);
     if (nType < 0 || nType >= UPDATE_TYPE_COUNT) ThrowArgumentError(kDispErrBadValue, 3);
     if (nBand < 0 || nBand >= OwnerBandCount()) ThrowArgumentError(kDispErrRange, 4);
     AddUpdate(strName1, strName2, nType, nBand, dValue);
@@ -136,7 +123,7 @@ LONG CUpdateLog::AutoIndex(const VARIANT& name1, const VARIANT& name2, const VAR
         if (!IsArgumentGiven(*pNames[i])) continue;
         CString str;
         if (FAILED(VariantToString(pNames[i], &str, TRUE))) ThrowArgumentError(kDispErrConvert, i + 1);
-        strNames[i] = CheckLogSubsystemName(str, i + 1);
+        strNames[i] = CheckedSubsystemName(str, i + 1);
         bNames[i] = true;
     }
     LONG nType = 0;

@@ -14,6 +14,7 @@
 #include "expsea/HSEAExp.h"
 #include "measure/DAQExperiment.h"
 #include "platform/base/Archive.h"
+#include "platform/base/StringTable.h"
 #include "solver/ASEAModelData.h"
 #include "update/GfxSelfAdjusting.h"
 
@@ -35,15 +36,6 @@ constexpr UINT IDS_CLF_SPECTRUM_NAME = 8013;
 constexpr UINT IDS_DLF_SPECTRUM_NAME = 8015;
 constexpr UINT IDS_REFILL_FAILED = 1102;
 constexpr UINT IDS_WRONG_PAIR_TYPES = 8055;
-
-CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = nullptr) {
-    CString s;
-    if (b)
-        s.Format(LoadText(nID), a, b);
-    else
-        s.Format(LoadText(nID), a);
-    return s;
-}
 
 void Show(UINT nID, const CString& strText) { GetSystemContext().ShowMessage(nID, strText); }
 
@@ -193,10 +185,10 @@ CHSEAClfFunction* CHSEAClfRatioGroup::AddClfFunction(CMElement* pProject, LPCTST
     if (GetID() == kPointJunctionID) return nullptr;
     if ((GetID() == kLineJunctionID && !bStructures) || (GetID() == kAreaJunctionID && !bToCavity) ||
         (GetID() != kLineJunctionID && GetID() != kAreaJunctionID)) {
-        Show(IDS_WRONG_PAIR_TYPES, Formatted(IDS_WRONG_PAIR_TYPES, s, r));
+        Show(IDS_WRONG_PAIR_TYPES, FormatText(IDS_WRONG_PAIR_TYPES, s, r));
         return nullptr;
     }
-    const CString strName = Formatted(IDS_CLF_SPECTRUM_NAME, strSource, strReceiver);
+    const CString strName = FormatText(IDS_CLF_SPECTRUM_NAME, strSource, strReceiver);
     CHSEAClfFunction* pSpectrum = FindChild<CHSEAClfFunction>(this, strName);
     if (!pSpectrum) {
         pSpectrum = new CHSEAClfFunction(strName, strSource, strReceiver, GetFrequencyCount(), this, 36);
@@ -231,7 +223,7 @@ int CHSEAClfRatioGroup::Update(CMElement* pProject) {
     if (!pAnalytical) return 0;
     for (CHSEAClfFunction* pSpectrum : ChildrenOf<CHSEAClfFunction>(this))
         if (!FillClfFunction(pSpectrum, pAnalytical)) {
-            Show(IDS_REFILL_FAILED, Formatted(IDS_REFILL_FAILED, pSpectrum->GetName()));
+            Show(IDS_REFILL_FAILED, FormatText(IDS_REFILL_FAILED, pSpectrum->GetName()));
             return 0;
         }
     return 1;
@@ -256,7 +248,7 @@ CHSEADlfFunction* CHSEADlfAlphaGroup::AddDlfFunction(CMElement* pProject, LPCTST
         strName += "-";
     else
         return nullptr;
-    const CString strSpectrum = Formatted(IDS_DLF_SPECTRUM_NAME, strName);
+    const CString strSpectrum = FormatText(IDS_DLF_SPECTRUM_NAME, strName);
     CHSEADlfFunction* pSpectrum = FindChild<CHSEADlfFunction>(this, strSpectrum);
     if (!pSpectrum) {
         pSpectrum = new CHSEADlfFunction(strSpectrum, strName, GetFrequencyCount(), this, 42);
@@ -288,7 +280,7 @@ int CHSEADlfAlphaGroup::Update(CMElement* pProject) {
     if (!pProject) return 0;
     for (CHSEADlfFunction* pSpectrum : ChildrenOf<CHSEADlfFunction>(this))
         if (!FillDlfFunction(pProject, pSpectrum)) {
-            Show(IDS_REFILL_FAILED, Formatted(IDS_REFILL_FAILED, pSpectrum->GetName()));
+            Show(IDS_REFILL_FAILED, FormatText(IDS_REFILL_FAILED, pSpectrum->GetName()));
             return 0;
         }
     return 1;

@@ -24,6 +24,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
+#include "platform/base/StringTable.h"
 #include "solver/HSEAGeneralData.h"
 #include "solver/HSEAPowerContribution.h"
 #include "solver/HSEAResultData.h"
@@ -41,13 +42,6 @@ constexpr int kTipOffsetY = -10;
 constexpr int kIdcTip = 4645;
 
 bool Missing(double v) { return v == HUGE_VAL || v == CGfxCalc::NoValue; }
-
-CString FormatResource(UINT nID, LPCTSTR lpszArg) {
-    CString strFormat, s;
-    strFormat.LoadString(nID);
-    s.Format(strFormat.GetString(), lpszArg);
-    return s;
-}
 
 // A direct child of the result of that name (case-insensitive) and class.
 template <class T>
@@ -184,7 +178,7 @@ BOOL CDlgCavPcView::Prepare() {
 }
 
 BOOL CDlgCavPcView::PreparePowerContribution() {
-    const CString strName = FormatResource(datatable::kStrPowerContributionName, m_strCavity);
+    const CString strName = FormatText(datatable::kStrPowerContributionName, m_strCavity);
     m_pPowerContribution = FindChild<CHSEAPowerContribution>(m_pResult, strName);
     if (!m_pPowerContribution) {
         m_pPowerContribution = m_pResult->CalcPowerContribution(m_strCavity, TRUE);
@@ -195,14 +189,14 @@ BOOL CDlgCavPcView::PreparePowerContribution() {
 }
 
 BOOL CDlgCavPcView::PrepareInputContribution() {
-    const CString strLevels = FormatResource(datatable::kStrInputLevelsName, m_strCavity);
+    const CString strLevels = FormatText(datatable::kStrInputLevelsName, m_strCavity);
     m_pInputLevels = FindChild<CMultiVectorFunction>(m_pResult, strLevels);
     if (!m_pInputLevels) {
         m_pInputLevels = m_pResult->CalcInputContributionSpl(m_strCavity, TRUE);
         if (!m_pInputLevels) return FALSE;
         Announce(m_pInputLevels);
     }
-    const CString strContribution = FormatResource(datatable::kStrInputContributionName, m_strCavity);
+    const CString strContribution = FormatText(datatable::kStrInputContributionName, m_strCavity);
     m_pInputContribution = FindChild<CInputContribution>(m_pResult, strContribution);
     if (!m_pInputContribution) {
         m_pInputContribution = m_pResult->CalcInputContribution(m_strCavity, TRUE);

@@ -49,12 +49,6 @@
 
 using namespace datatree;
 
-CString CHSEADataTreeView::LoadText(UINT nID) {
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
 CDataTreeHooks& DataTreeHooks() {
     static CDataTreeHooks hooks;
     return hooks;

@@ -67,8 +67,6 @@ public:
     // which are disabled and do nothing, then the document.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     static BOOL IsPendingCommand(UINT nID);
-    // The text of a string resource.
-    static CString LoadText(UINT nID);
 
 protected:
     // The image list of the icon size; FALSE when it cannot be made.

@@ -42,19 +42,11 @@
 #include "views/data/HSEANetwork.h"
 #include "views/data/NetworkDiagram.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/base/StringTable.h"
 
 using namespace datatree;
 
 namespace {
-
-CString Formatted(UINT nFormat, LPCTSTR lpszFirst, LPCTSTR lpszSecond = nullptr) {
-    CString strName;
-    if (lpszSecond)
-        strName.Format(nFormat, lpszFirst, lpszSecond);
-    else
-        strName.Format(nFormat, lpszFirst);
-    return strName;
-}
 
 // The picker list of each result command.
 int ListKindOf(UINT nID) {
@@ -143,7 +135,7 @@ void CHSEADataTreeView::FinishSubsystemCommand(UINT nCommand) {
         break;
     case kCmdPowerContribution: {
         CWaitCursor wait;
-        ReplaceNamed(pResult, Formatted(kStrPowerContributionName, strName));
+        ReplaceNamed(pResult, FormatText(kStrPowerContributionName, strName));
         pNew = pResult->CalcPowerContribution(strName, TRUE);
         break;
     }
@@ -162,7 +154,7 @@ void CHSEADataTreeView::MakeDominantPath() {
     SelectElement(pResult);
     CWaitCursor wait;
     const CString strBase = pDlg->m_strResult;
-    ReplaceNamed(pResult, Formatted(kStrDominantPathName, strBase));
+    ReplaceNamed(pResult, FormatText(kStrDominantPathName, strBase));
     CHSEADominantPathData* pPaths = pResult->CalcDominantPath(strBase, TRUE, -1);
     if (!pPaths) return;
     theApp.Output(MakeLoopReport(pPaths));
@@ -281,7 +273,7 @@ void CHSEADataTreeView::FinishSpectrumCommand(UINT nCommand, CMElement* pElement
     if (!pData) return;
     SelectElement(pData);
     const BOOL bIntrinsic = nCommand == kCmdSubsystemSpectrum;
-    ReplaceNamed(pData, Formatted(bIntrinsic ? kStrIntrinsicDlfName : kStrTotalDlfName, strName));
+    ReplaceNamed(pData, FormatText(bIntrinsic ? kStrIntrinsicDlfName : kStrTotalDlfName, strName));
     CMElement* pNew = bIntrinsic ? pData->GetSubsystemFunction(strName) : pData->GetDlfFunction(strName);
     if (!pNew) return;
     Announce(datatree::kHintElementChanged, pNew);
@@ -400,7 +392,7 @@ void CHSEADataTreeView::FinishPairCommand(UINT nCommand) {
     case kCmdMassLawClf: {
         auto* pModel = dynamic_cast<CSEAModelData*>(pElement);
         if (!pModel) return;
-        ReplaceNamed(pModel, Formatted(kStrMassLawClfName, strSource, strReceiver));
+        ReplaceNamed(pModel, FormatText(kStrMassLawClfName, strSource, strReceiver));
         CMassLawClfFunction* pFunction = nullptr;
         {
             CWaitCursor wait;
@@ -529,7 +521,7 @@ LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {
         names.Add(pShown->Find(strName) >= 0 ? strName : strBase);
         pNetworkDoc->SelectSubsystems(names);
     } else {
-        AfxMessageBox(Formatted(kStrNotInDiagram, strName), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(FormatText(kStrNotInDiagram, strName), MB_OK | MB_ICONINFORMATION);
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "core/GfxCalc.h"
 #include "core/MElement.h"
 #include "platform/resources/Resources.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "daq/dialogs/DlgExpPlanMap.h"
 #include "expsea/HSEADaqData.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
+#include "platform/base/StringTable.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -92,17 +94,6 @@ constexpr UINT kCmdThreeSubsystemCheck = 2161;
 constexpr UINT kCmdExportExpPlan = 2714;
 constexpr UINT kCmdImportExpPlan = 2715;
 constexpr UINT kCmdPlanAddSubsystem = 2230;
-
-CString FormatText(UINT nID, const CString& strArg) {
-    CString str;
-    str.Format(nID, static_cast<LPCTSTR>(strArg));
-    return str;
-}
-
-CString PlainName(CString strName) {
-    CGfxUtil::RemoveWaveSuffix(strName);
-    return strName;
-}
 
 // The project document's handling of a command, when it has one (CN_COMMAND or update).
 BOOL RouteToProjectDoc(COrvaneDoc* pDoc, UINT nID, int nCode, void* pExtra) {
@@ -242,7 +233,7 @@ int CNetworkDoc::GetSelectedSubsystems(CHSEASubsystemTable& table) const {
 
 BOOL CNetworkDoc::IsInDiagram(const CString& strName) const {
     CNetworkDiagram* pDiagram = GetDiagram();
-    return pDiagram && pDiagram->GetSubsystemTable()->Find(PlainName(strName)) >= 0;
+    return pDiagram && pDiagram->GetSubsystemTable()->Find(CGfxUtil::WithoutWaveSuffix(strName)) >= 0;
 }
 
 CHSEAData* CNetworkDoc::GetCurrentHybridModel() const {
@@ -562,13 +553,15 @@ CMElement* CNetworkDoc::FindExperimentOf(CODComponent* pComp) {
     if (!pData || !pComp) return nullptr;
     std::vector<CHSEAExp*> found;
     if (IsSymbolComponent(pComp)) {
-        const CString strName = PlainName(GetComponentName(pComp)), strNetwork = PlainName(GetNetworkSubsystem());
+        const CString strName = CGfxUtil::WithoutWaveSuffix(GetComponentName(pComp));
+        const CString strNetwork = CGfxUtil::WithoutWaveSuffix(GetNetworkSubsystem());
         if (strName == strNetwork) return nullptr;
         pData->FindExperiments(strNetwork, strName, found, 1, TRUE, TRUE);
     } else if (IsLinkComponent(pComp)) {
         auto* pLink = static_cast<CODLinkComponent*>(pComp);
-        pData->FindExperiments(PlainName(GetComponentName(pLink->GetSourceComponent())),
-                               PlainName(GetComponentName(pLink->GetTargetComponent())), found, 0, FALSE, TRUE);
+        pData->FindExperiments(CGfxUtil::WithoutWaveSuffix(GetComponentName(pLink->GetSourceComponent())),
+                               CGfxUtil::WithoutWaveSuffix(GetComponentName(pLink->GetTargetComponent())), found, 0,
+                               FALSE, TRUE);
     }
     return found.empty() ? nullptr : found.front();
 }
@@ -595,15 +588,15 @@ int CNetworkDoc::DeleteExperimentOf(CODComponent* pComp, BOOL bReport) {
     CString strFirst, strSecond;
     BOOL bMeasured = FALSE;
     if (IsSymbolComponent(pComp)) {
-        strFirst = PlainName(GetNetworkSubsystem());
-        strSecond = PlainName(GetComponentName(pComp));
+        strFirst = CGfxUtil::WithoutWaveSuffix(GetNetworkSubsystem());
+        strSecond = CGfxUtil::WithoutWaveSuffix(GetComponentName(pComp));
         pSet = pData->FindExpSet(strFirst);
         pExp = pSet ? pSet->FindExperimentTo(strSecond) : nullptr;
         bMeasured = pExp && pExp->GetSideFlag(0);
     } else if (IsLinkComponent(pComp)) {
         auto* pLink = static_cast<CODLinkComponent*>(pComp);
-        strFirst = PlainName(GetComponentName(pLink->GetSourceComponent()));
-        strSecond = PlainName(GetComponentName(pLink->GetTargetComponent()));
+        strFirst = CGfxUtil::WithoutWaveSuffix(GetComponentName(pLink->GetSourceComponent()));
+        strSecond = CGfxUtil::WithoutWaveSuffix(GetComponentName(pLink->GetTargetComponent()));
         pSet = dynamic_cast<CHSEAExpSet*>(pData->FindByID(kKindPairExpSet, 1));
         pExp = pSet ? pSet->FindExperimentByNames(strFirst, strSecond, 0, FALSE) : nullptr;
         bMeasured = pExp && (pExp->GetSideFlag(0) || pExp->GetSideFlag(1));

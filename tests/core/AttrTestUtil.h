@@ -71,6 +71,7 @@ using Ref = std::unique_ptr<T, Releaser>;
 
 // ---- automation calls --------------------------------------------------------------------------
 
+#include "core/DispatchInvoke.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleVariant.h"
 #include "platform/com/Unknown.h"
@@ -78,10 +79,8 @@ using Ref = std::unique_ptr<T, Releaser>;
 namespace attrtest {
 
 inline DISPID IdOf(IDispatch* p, const char* name) {
-    std::u16string w = Utf8ToUtf16(name);
-    LPOLESTR names[] = {w.data()};
     DISPID id = DISPID_UNKNOWN;
-    p->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    DispIdOf(p, name, id);
     return id;
 }
 
@@ -103,15 +102,7 @@ struct Call {
 // are cleared afterwards (an object argument gives back the reference it was made with).
 inline Call InvokeMember(IDispatch* p, const char* name, WORD flags, std::vector<VARIANT> args = {}) {
     Call c;
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS dp{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    if (flags & DISPATCH_PROPERTYPUT) {
-        dp.rgdispidNamedArgs = &put;
-        dp.cNamedArgs = 1;
-    }
-    UINT argErr = 0;
-    c.hr = p->Invoke(IdOf(p, name), IID_NULL, LOCALE_USER_DEFAULT, flags, &dp, &c.result, &c.info, &argErr);
+    c.hr = InvokeId(p, IdOf(p, name), flags, args.data(), args.size(), &c.result, &c.info);
     for (VARIANT& v : args) VariantClear(&v);
     return c;
 }

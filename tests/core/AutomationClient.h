@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DispatchInvoke.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/OleVariant.h"
 #include "platform/com/Unknown.h"
@@ -39,19 +40,12 @@ inline COleVariant Missing() { return COleVariant(static_cast<LONG>(DISP_E_PARAM
 // DISPATCH_PROPERTYPUT (the value to put comes last).
 inline CallResult Invoke(IDispatch* p, const char* name, WORD kind, std::vector<COleVariant> args = {}) {
     CallResult r;
-    std::u16string wname = CString(name).ToUtf16();
-    LPOLESTR names[1] = {const_cast<LPOLESTR>(wname.c_str())};
     DISPID id = DISPID_UNKNOWN;
-    r.hr = p->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    r.hr = DispIdOf(p, name, id);
     if (FAILED(r.hr)) return r;
-    std::vector<VARIANT> rev;
-    for (auto it = args.rbegin(); it != args.rend(); ++it) rev.push_back(*it);
-    DISPID putId = DISPID_PROPERTYPUT;
-    DISPPARAMS params{rev.data(), kind == DISPATCH_PROPERTYPUT ? &putId : nullptr, static_cast<UINT>(rev.size()),
-                      kind == DISPATCH_PROPERTYPUT ? 1u : 0u};
+    std::vector<VARIANT> plain(args.begin(), args.end());
     EXCEPINFO info{};
-    UINT argErr = 0;
-    r.hr = p->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &r.result, &info, &argErr);
+    r.hr = InvokeId(p, id, kind, plain.data(), plain.size(), &r.result, &info);
     if (r.hr == DISP_E_EXCEPTION) {
         r.wCode = info.wCode;
         r.description = BstrToString(info.bstrDescription).str();

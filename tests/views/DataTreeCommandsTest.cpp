@@ -438,7 +438,7 @@ TEST_F(DataTreeCommands, PickerWhoseResultWasDeleted) {
     host.AnswerMessageBox(IDOK);
     AnswerSubsystemPicker(kCmdEnergy, "FLOOR-F");
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgDataSetGone));
     EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
     m_view->SendMessage(kMsgSubsystemPicker, 2, 0);
     EXPECT_EQ(m_view->GetSubsystemPicker(), nullptr);
@@ -456,7 +456,7 @@ TEST_F(DataTreeCommands, PickerWhoseResultWasDeleted) {
     ASSERT_EQ(Project()->GetChildList().FindIndex(hybrid), -1);
     host.AnswerMessageBox(IDOK);
     AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgDataSetGone));
     EXPECT_EQ(copies, 0);
     m_view->SendMessage(kMsgPairPicker, 2, 0);
 }
@@ -482,7 +482,7 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
     host.AnswerMessageBox(IDOK);
     AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "FLOOR-F");
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgSamePair));
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(kMsgSamePair));
     host.AnswerMessageBox(IDNO);
     AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
     EXPECT_TRUE(copies.empty());
@@ -490,7 +490,7 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
     AnswerPairPicker(kCmdCopySubsystemPair, "FLOOR-F", "ROOM");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0], model->GetName().str() + ":FLOOR-F>ROOM");
-    EXPECT_EQ(host.MessageBoxes()[1].text, CHSEADataTreeView::LoadText(kMsgAskCopyPair));
+    EXPECT_EQ(host.MessageBoxes()[1].text, LoadText(kMsgAskCopyPair));
     m_view->SendMessage(kMsgPairPicker, 2, 0);
 }
 
@@ -646,7 +646,7 @@ TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
     });
     Command(kCmdNewUserData);
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(1053));
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(1053));
     CMElement* made = m_view->GetCurrentElement();
     ASSERT_NE(dynamic_cast<CHSEAGeneralData*>(made), nullptr);
     // Data sets under the project carry their serial number (string 8072).
@@ -698,7 +698,7 @@ TEST_F(DataTreeCommands, NewUserDataOfEveryChoice) {
     const int nItems = m_view->GetItemTable().GetCount();
     host.AnswerMessageBox(IDOK);
     m_view->SendMessage(kMsgUdPairPicker, 1, 0);
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgDataSetGone));
     EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
     CDlgSelectUdSubsystemPair::CloseInstance();
 }
@@ -826,7 +826,7 @@ TEST_F(DataTreeCommands, ProjectCommandsThatChangeNothing) {
     host.AnswerMessageBox(IDOK);
     Command(kCmdImportHSEAModelFile);
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgProcessFailed));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgProcessFailed));
     EXPECT_EQ(project->GetChildCount(), nChildren);
 }
 
@@ -915,7 +915,7 @@ TEST_F(DataTreeCommands, LossFactorCommandsOfModels) {
     host.AnswerMessageBox(IDNO);
     Command(kCmdClearTinyGlobalClfs);
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), -1e-5);
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgAskClearTinyGlobalClfs));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgAskClearTinyGlobalClfs));
     host.AnswerMessageBox(IDYES);
     Command(kCmdClearTinyGlobalClfs);
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), 0.0);
@@ -1332,7 +1332,7 @@ TEST_F(DataTreeCommands, TransmissionClfReportOfAPair) {
     EXPECT_EQ(request.filters[0].first, "Text File (*.txt)");
     EXPECT_EQ(request.filters[0].second, "*.txt");
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgFailed));
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(kMsgFailed));
     EXPECT_EQ(host.MessageBoxes()[0].type & MB_ICONMASK, 0u);
     // The calculation does not apply: the file was made and left empty.
     EXPECT_EQ(read(path), "");
@@ -1354,7 +1354,7 @@ TEST_F(DataTreeCommands, TransmissionClfReportOfAPair) {
     host.AnswerMessageBox(IDOK);
     Command(kCmdDebugTrClfs);
     ASSERT_EQ(host.MessageBoxes().size(), 2u);
-    EXPECT_EQ(host.MessageBoxes()[1].text, CHSEADataTreeView::LoadText(kMsgDone));
+    EXPECT_EQ(host.MessageBoxes()[1].text, LoadText(kMsgDone));
     EXPECT_EQ(host.MessageBoxes()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     const std::string report = read(written);
     EXPECT_NE(report.find("\tSS2[0]\tWALL\t"), std::string::npos) << report;

@@ -280,7 +280,7 @@ TEST_F(DataTreeMeasureCommands, ARunOpensTheNewExperimentSheetWhoseOkKeepsItAndC
     pRun->SetExpWindow(nullptr);
     EXPECT_EQ(Runs(pExp), 1);
     ASSERT_EQ(host.MessageBoxes().size(), nShown + 1);
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(1022));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(1022));
     EXPECT_EQ(CDlgExpProperty2::FindFor(pExp), nullptr);
 }
 
@@ -424,7 +424,7 @@ TEST_F(DataTreeMeasureCommands, FlattenHighFreqErsTellsWhetherTheCheckCompleted)
         host.AnswerMessageBox(IDOK);
         Command(kCmdFlattenHighFreqErs);
         ASSERT_FALSE(host.MessageBoxes().empty());
-        EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(c.nMessage)) << c.bSave;
+        EXPECT_EQ(host.MessageBoxes().back().text, LoadText(c.nMessage)) << c.bSave;
     }
     EXPECT_TRUE(FileExists(strPath));
 }
@@ -464,8 +464,8 @@ TEST_F(DataTreeMeasureCommands, MissingDataFilesAreListedInTheOutputPane) {
     host.AnswerMessageBox(IDOK);
     Command(kCmdCheckMissingDaqFiles);
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7409));
-    EXPECT_EQ(outputText(), std::string(CHSEADataTreeView::LoadText(7408).GetString()) +
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(7409));
+    EXPECT_EQ(outputText(), std::string(LoadText(7408).GetString()) +
                                 "ER000001-Lost\t#2\tER000001_02-Lost.daq\r\n");
     theApp.SetExpDataFolder(strOldFolder);
 }
@@ -498,7 +498,7 @@ TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoThei
     pExp->EnableSerialNumber(1);
     m_view->Announce(kHintElementChanged, pExp);
     m_view->SelectElement(pData);
-    const CString strDone = CHSEADataTreeView::LoadText(kMsgDone);
+    const CString strDone = LoadText(kMsgDone);
 
     struct Case {
         const char* what;
@@ -514,7 +514,7 @@ TEST_F(DataTreeMeasureCommands, RecalculationExperimentListAndProjectMacroDoThei
         Command(kCmdRecalcExpData);
         const auto boxes = host.MessageBoxes();
         ASSERT_EQ(boxes.size(), nBefore + c.nBoxes) << c.what;
-        EXPECT_EQ(boxes[nBefore].text, CHSEADataTreeView::LoadText(kMsgAskRecalcExpData)) << c.what;
+        EXPECT_EQ(boxes[nBefore].text, LoadText(kMsgAskRecalcExpData)) << c.what;
         if (c.nBoxes == 2) EXPECT_EQ(boxes.back().text, strDone) << c.what;
         EXPECT_EQ(pExp->GetUseSelfData(), c.nPositionAfter) << c.what;
     }
@@ -562,7 +562,7 @@ TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
         host.AnswerMessageBox(IDOK);
         Command(nID);
         ASSERT_FALSE(host.MessageBoxes().empty()) << nID;
-        EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgProcessFailed)) << nID;
+        EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgProcessFailed)) << nID;
     }
     EXPECT_FALSE(Doc()->IsModified());
 
@@ -571,7 +571,7 @@ TEST_F(DataTreeMeasureCommands, VelocityDataChecksReportTheirOutcome) {
     pOutput->SetWindowText("");
     host.AnswerMessageBox(IDNO);
     Command(kCmdVDCOutput);
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgAskVDCOutput));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgAskVDCOutput));
     CString text;
     pOutput->GetWindowText(text);
     EXPECT_TRUE(text.IsEmpty());

@@ -313,7 +313,7 @@ TEST_F(DataTree, RenamingRefusesTopLevelNamesAndLogsTheChange) {
     endEdit(data, model->GetName());
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
     EXPECT_EQ(host.MessageBoxes()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgNameExists));
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(kMsgNameExists));
     EXPECT_EQ(data->GetName(), oldName);
     // Its own name is a top-level name too.
     endEdit(data, oldName);
@@ -437,7 +437,7 @@ TEST_F(DataTree, PickersWhoseDataSetLeftTheProject) {
     host.AnswerMessageBox(IDOK);
     m_view->SendMessage(kMsgPairPicker, 1, kPickEnergyRatio);
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgDataSetGone));
     EXPECT_EQ(m_view->GetItemTable().GetCount(), nItems);
     m_view->SendMessage(kMsgPairPicker, 2, 0);
     EXPECT_EQ(m_view->GetPairPicker(), nullptr);
@@ -459,7 +459,7 @@ TEST_F(DataTree, PickersWhoseDataSetLeftTheProject) {
     host.AnswerMessageBox(IDOK);
     m_view->SendMessage(kMsgUdPairPicker, 1, 0);
     ASSERT_EQ(host.MessageBoxes().size(), nBoxes + 1);
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(kMsgDataSetGone));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgDataSetGone));
     CDlgSelectUdSubsystemPair::CloseInstance();
 }
 
@@ -496,7 +496,7 @@ TEST_F(DataTree, CopyingTablesAsText) {
     Command(kCmdCopy);
     EXPECT_EQ(host.Clipboard(), "kept");
     ASSERT_EQ(host.MessageBoxes().size(), 1u);
-    EXPECT_EQ(host.MessageBoxes()[0].text, CHSEADataTreeView::LoadText(kMsgNoTableEntry));
+    EXPECT_EQ(host.MessageBoxes()[0].text, LoadText(kMsgNoTableEntry));
 }
 
 TEST_F(DataTree, ElementCommandsMakeAndAnnounceTheirElements) {

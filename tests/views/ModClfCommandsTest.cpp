@@ -95,7 +95,7 @@ protected:
     }
     int Shown(const CScriptedHost& host, UINT nID) const {
         int n = 0;
-        for (const auto& box : host.MessageBoxes()) n += box.text == CHSEADataTreeView::LoadText(nID);
+        for (const auto& box : host.MessageBoxes()) n += box.text == LoadText(nID);
         return n;
     }
 
@@ -140,7 +140,7 @@ TEST_F(ModClfCommands, SettingsEditACopyWrittenBackOnOk) {
         EXPECT_EQ(Rows(dlg).size(), 4u);
         CScriptedHost::Click(dlg, IDCANCEL);
     });
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7592), IDOK);
+    host.AnswerMessageBox(LoadText(7592), IDOK);
     Command(kCmdModClfSetting);
     EXPECT_EQ(ModelRecords(), written);
 }
@@ -264,11 +264,11 @@ TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
     CScriptedHost host;
     m_view->SelectElement(m_model);
     ASSERT_TRUE(Enabled(kCmdSlaveExpPairs));
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDCANCEL);
+    host.AnswerMessageBox(LoadText(kMsgAskSlaveExpPairs), IDCANCEL);
     Command(kCmdSlaveExpPairs);
     EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
 
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDOK);
+    host.AnswerMessageBox(LoadText(kMsgAskSlaveExpPairs), IDOK);
     Command(kCmdSlaveExpPairs);
     Pairs* dlg = Pairs::FindForOwner(m_view);
     ASSERT_NE(dlg, nullptr);
@@ -294,12 +294,12 @@ TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
     // The model is rebuilt by the document's secondary transmission-CLF step: its dialog is
     // confirmed without triples, and the step reports that it is done.
     host.OnDialog(5335, [&](CWnd& triples) { CScriptedHost::Click(triples, IDOK); });
-    host.AnswerMessageBox(CHSEADataTreeView::LoadText(7555), IDOK);
+    host.AnswerMessageBox(LoadText(7555), IDOK);
     CScriptedHost::Click(*dlg, IDOK);
     EXPECT_EQ(Pairs::FindForOwner(m_view), nullptr);
     EXPECT_EQ(ModelRecords(), (std::vector<std::string>{Rec(m_unconnected.first, m_unconnected.second, "Global")}));
     ASSERT_FALSE(host.MessageBoxes().empty());
-    EXPECT_EQ(host.MessageBoxes().back().text, CHSEADataTreeView::LoadText(7555));
+    EXPECT_EQ(host.MessageBoxes().back().text, LoadText(7555));
 }
 
 // The dialog leaves its entry and is deleted once whether Cancel, the close box or the end of
@@ -307,7 +307,7 @@ TEST_F(SlaveExpPairs, OkGivesTheModelTheTickedPairs) {
 TEST_F(SlaveExpPairs, EveryEndDeletesTheDialogOnce) {
     CScriptedHost host;
     m_view->SelectElement(m_model);
-    for (int i = 0; i < 3; i++) host.AnswerMessageBox(CHSEADataTreeView::LoadText(kMsgAskSlaveExpPairs), IDOK);
+    for (int i = 0; i < 3; i++) host.AnswerMessageBox(LoadText(kMsgAskSlaveExpPairs), IDOK);
     Command(kCmdSlaveExpPairs);
     ASSERT_NE(Pairs::FindForOwner(m_view), nullptr);
     CScriptedHost::Click(*Pairs::FindForOwner(m_view), IDCANCEL);

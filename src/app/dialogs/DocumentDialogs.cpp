@@ -53,7 +53,7 @@ int ShowMergeOrder(CHSEAProject* pProject, CHSEAData* pPreselected, int bUpdate,
     return IDOK;
 }
 
-const bool g_documentDialogsBInstalled = [] {
+const bool g_bDocumentDialogsInstalled = [] {
     InstallDocumentDialogs();
     return true;
 }();

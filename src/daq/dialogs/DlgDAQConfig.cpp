@@ -14,6 +14,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 namespace {
 
@@ -39,18 +40,6 @@ constexpr UINT kOptLines = 7710;
 constexpr UINT kOptReferenceSensor = 7713;
 constexpr UINT kOptReferenceChannel = 7714;
 constexpr UINT kOptUseReference = 7727;
-
-CString LoadText_DlgDAQConfig(UINT nID) {
-    CString str;
-    str.LoadString(nID);
-    return str;
-}
-
-void ShowFormatted_DlgDAQConfig(UINT nID, LPCTSTR lpszName) {
-    CString strText;
-    strText.Format(LoadText_DlgDAQConfig(nID), lpszName);
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-}
 
 }  // namespace
 
@@ -165,10 +154,10 @@ void CDlgDAQConfigBase::SetControlStates() {
         if (m_bDataPresent)
             if (CWnd* p = GetDlgItem(IDC_LINES))
                 p->EnableWindow(FALSE);
-        SetDlgItemText(IDCANCEL, LoadText_DlgDAQConfig(IDS_DAQCFG_CANCEL));
+        SetDlgItemText(IDCANCEL, LoadText(IDS_DAQCFG_CANCEL));
         return;
     }
-    SetDlgItemText(IDCANCEL, LoadText_DlgDAQConfig(IDS_DAQCFG_CLOSE));
+    SetDlgItemText(IDCANCEL, LoadText(IDS_DAQCFG_CLOSE));
     std::vector<int> disabled = {IDC_APPLY, IDC_REPEAT_COUNT, IDC_SENSOR, IDC_CHANNEL, IDC_EXCITATION_LEVEL, IDC_LINES};
     if (!IsImpact()) {
         disabled.push_back(IDOK);
@@ -210,14 +199,14 @@ void CDlgDAQConfigBase::OnSelendokLines() {
 
 void CDlgDAQConfigBase::ShowChannelError(LPCTSTR lpszSensor, int nChannel) {
     CString strText;
-    strText.Format(LoadText_DlgDAQConfig(IDS_DAQCFG_CHANNEL_FAILED), lpszSensor, nChannel + 1);
+    strText.Format(LoadText(IDS_DAQCFG_CHANNEL_FAILED), lpszSensor, nChannel + 1);
     AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CDlgDAQConfigBase::ConfigureChannel(LPCTSTR lpszSensor, int nChannel) {
     CHANNELINFO info;
     if (!m_pSensors || !m_pSensors->FindSensor(lpszSensor, info)) {
-        ShowFormatted_DlgDAQConfig(IDS_DAQCFG_NO_SENSOR, lpszSensor);
+        AfxMessageBox(FormatText(IDS_DAQCFG_NO_SENSOR, lpszSensor), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (!m_pInterface)
@@ -428,7 +417,7 @@ int CDlgDAQConfig2::ChosenChannel() {
 
 BOOL CDlgDAQConfig2::OnInitDialog() {
     CDlgDAQConfigBase::OnInitDialog();
-    SetDlgItemText(IDC_BAND_NOTE, LoadText_DlgDAQConfig(IDS_DAQCFG_BAND_NOTE));
+    SetDlgItemText(IDC_BAND_NOTE, LoadText(IDS_DAQCFG_BAND_NOTE));
     FillBandList();
     SetControlStates();
     return TRUE;

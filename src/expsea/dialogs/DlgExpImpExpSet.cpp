@@ -13,6 +13,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 namespace DlgExpImpExpSet_cpp {
 
@@ -41,7 +42,7 @@ void RemoveAndRelease(CMElement* p) {
         p->InternalRelease();
 }
 
-void Info(UINT nID, LPCTSTR lpszFallback) { GetSystemContext().ShowMessage(nID, MeasureText(nID, lpszFallback)); }
+void Info(UINT nID, LPCTSTR lpszFallback) { GetSystemContext().ShowMessage(nID, LoadText(nID, lpszFallback)); }
 
 // Refills a check list: rows looked up by their item data are updated, missing ones inserted,
 // surplus ones removed.
@@ -156,7 +157,7 @@ BOOL CDlgExpImpExpSet::RunTreeCommand(UINT nCmd, CWnd* pTree, CHSEADaqData* pExp
         return FALSE;
     }
     CDlgExpImpExpSet* pDlg = OpenForOwner(pOwner, pTree);
-    pDlg->m_strCaption = MeasureText(nMode == kModeProperties ? kIdsPropertiesCaption : kIdsCaption,
+    pDlg->m_strCaption = LoadText(nMode == kModeProperties ? kIdsPropertiesCaption : kIdsCaption,
                                      nMode == kModeProperties ? "Experiment Set Properties" : "Experiment Sets");
     pDlg->m_nMode = nMode;
     pDlg->m_strText1 = strText1;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/CrtFormat.h"
+#include "platform/base/StringTable.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -262,6 +263,22 @@ BOOL CString::LoadString(UINT nID) {
 CString LoadText(UINT nID) {
     CString s;
     s.LoadString(nID);
+    return s;
+}
+
+CString LoadText(UINT nID, const char* pszFallback) {
+    CString s;
+    if (!s.LoadString(nID) || s.IsEmpty()) s = pszFallback;
+    return s;
+}
+
+CString kv_text::FormatArgs(UINT nFormatID, ...) {
+    const CString fmt = LoadText(nFormatID);
+    CString s;
+    va_list ap;
+    va_start(ap, nFormatID);
+    s.FormatV(fmt.GetString(), ap);
+    va_end(ap);
     return s;
 }
 

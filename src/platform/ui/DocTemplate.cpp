@@ -12,6 +12,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
@@ -172,7 +173,7 @@ CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const {
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     CString name;
-    if (!GetDocString(name, docName)) name = kv_ui::LoadStringOr(AFX_IDS_UNTITLED, "Untitled");
+    if (!GetDocString(name, docName)) name = LoadText(AFX_IDS_UNTITLED, "Untitled");
     CString title;
     title.Format("%s%u", name.GetString(), m_nUntitledCount + 1);
     pDocument->SetTitle(title);
@@ -181,7 +182,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument) {
-        AfxMessageBox(kv_ui::LoadStringOr(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
+        AfxMessageBox(LoadText(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
         return nullptr;
     }
     // The document must survive a frame that fails half-way.
@@ -190,7 +191,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        AfxMessageBox(kv_ui::LoadStringOr(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
+        AfxMessageBox(LoadText(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
         delete pDocument;
         return nullptr;
     }

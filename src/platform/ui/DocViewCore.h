@@ -7,8 +7,6 @@ class CFrameWnd;
 
 namespace kv_ui {
 
-// The string nID of the language resources, or the fallback when the resources lack it.
-CString LoadStringOr(UINT nID, const char* pszFallback);
 // The string nID with %1 replaced by the text (the fallback format when the resources lack it).
 CString FormatStringOr(UINT nID, const char* pszFallback, const char* psz1);
 

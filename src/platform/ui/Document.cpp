@@ -14,6 +14,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -25,14 +26,8 @@ END_MESSAGE_MAP()
 
 namespace kv_ui {
 
-CString LoadStringOr(UINT nID, const char* pszFallback) {
-    CString s;
-    if (!s.LoadString(nID)) s = pszFallback;
-    return s;
-}
-
 CString FormatStringOr(UINT nID, const char* pszFallback, const char* psz1) {
-    CString format = LoadStringOr(nID, pszFallback);
+    CString format = LoadText(nID, pszFallback);
     CString out;
     LPCTSTR args[1] = {psz1 ? psz1 : ""};
     AfxFormatStrings(out, format, args, 1);
@@ -292,7 +287,7 @@ BOOL CDocument::SaveModified() {
     CString name;
     if (m_strPathName.IsEmpty()) {
         name = m_strTitle;
-        if (name.IsEmpty()) name = kv_ui::LoadStringOr(AFX_IDS_UNTITLED, "Untitled");
+        if (name.IsEmpty()) name = LoadText(AFX_IDS_UNTITLED, "Untitled");
     } else {
         name = GetFileName(m_strPathName);
     }

@@ -17,6 +17,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -598,7 +599,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     if (lParam)
         text = reinterpret_cast<LPCTSTR>(lParam);
     else if (wParam == AFX_IDS_IDLEMESSAGE)
-        text = kv_ui::LoadStringOr(AFX_IDS_IDLEMESSAGE, "Ready");
+        text = LoadText(AFX_IDS_IDLEMESSAGE, "Ready");
     else if (wParam)
         GetMessageString(static_cast<UINT>(wParam), text);
     pBar->SetWindowText(text);

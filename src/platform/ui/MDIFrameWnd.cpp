@@ -12,6 +12,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndCore.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -421,7 +422,7 @@ void CMDIFrameWnd::OnWindowNew() {
     CDocTemplate* pTemplate = pDocument ? pDocument->GetDocTemplate() : nullptr;
     CFrameWnd* pFrame = pTemplate ? pTemplate->CreateNewFrame(pDocument, pActiveChild) : nullptr;
     if (!pFrame) {
-        AfxMessageBox(kv_ui::LoadStringOr(0xF109, "Failed to execute the command."));
+        AfxMessageBox(LoadText(0xF109, "Failed to execute the command."));
         return;
     }
     pTemplate->InitialUpdateFrame(pFrame, pDocument);

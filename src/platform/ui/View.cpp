@@ -12,6 +12,7 @@
 #include "platform/ui/Print.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WinApp.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -116,7 +117,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
         if (pPD->DoModal() != IDOK) return FALSE;
     }
     if (!pPD->GetPrinterDC()) return FALSE;
-    pInfo->m_strPageDesc = kv_ui::LoadStringOr(AFX_IDS_PREVIEWPAGEDESC, "Page %u\nPages %u-%u\n");
+    pInfo->m_strPageDesc = LoadText(AFX_IDS_PREVIEWPAGEDESC, "Page %u\nPages %u-%u\n");
     return TRUE;
 }
 
@@ -170,7 +171,7 @@ void CView::OnFilePrint() {
     dcPrint.m_bPrinting = TRUE;
     CString docName = m_pDocument ? m_pDocument->GetTitle() : CString();
     if (!PrintPages(this, info, dcPrint, docName)) {
-        AfxMessageBox(kv_ui::LoadStringOr(AFX_IDP_FAILED_TO_START_PRINT, "Failed to start the print job."));
+        AfxMessageBox(LoadText(AFX_IDP_FAILED_TO_START_PRINT, "Failed to start the print job."));
     } else {
         OnEndPrinting(&dcPrint, &info);
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Wnd.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -518,7 +519,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     req.bOpenFileDialog = bOpenFileDialog;
     req.pOwner = CWnd::GetSafeOwner();
     const char* fallback = nIDSTitle == AFX_IDS_OPENFILE ? "Open" : "Save As";
-    req.strTitle = kv_ui::LoadStringOr(nIDSTitle, fallback);
+    req.strTitle = LoadText(nIDSTitle, fallback);
     req.dwFlags = lFlags | OFN_HIDEREADONLY | (bOpenFileDialog ? 0 : OFN_OVERWRITEPROMPT);
     req.strFileName = fileName;
     // One filter per template with a name and extensions (".a;.b"), then All Files.
@@ -550,7 +551,7 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
             first = false;
         }
     }
-    req.filters.emplace_back(kv_ui::LoadStringOr(AFX_IDS_ALLFILTER, "All Files (*.*)"), "*.*");
+    req.filters.emplace_back(LoadText(AFX_IDS_ALLFILTER, "All Files (*.*)"), "*.*");
     req.strDefExt = defExt;
     req.nFilterIndex = defIndex > 0 ? defIndex : 1;
     if (AfxGetUiHost()->FileDialog(req) != IDOK || req.paths.empty()) return FALSE;
@@ -585,7 +586,7 @@ void CWinApp::OnFileNew() {
     }
     if (!pTemplate && !m_templateList.IsEmpty()) pTemplate = static_cast<CDocTemplate*>(m_templateList.GetHead());
     if (!pTemplate) {
-        AfxMessageBox(kv_ui::LoadStringOr(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
+        AfxMessageBox(LoadText(AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."));
         return;
     }
     pTemplate->OpenDocumentFile(nullptr);

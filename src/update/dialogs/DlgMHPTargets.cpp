@@ -1,6 +1,7 @@
 #include "update/dialogs/DlgMHPTargets.h"
 
 #include "core/GfxUtil.h"
+#include "core/SubsystemNames.h"
 #include "core/SystemContext.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
@@ -10,17 +11,12 @@
 
 namespace {
 
-int TargetsTypeOf(const CString& strName) {
-    CString s = strName;
-    return GetSystemContext().GetSubsystemType(s, FALSE);
-}
-
 BOOL TargetsIsStructure(const CString& strName) {
-    const int nType = TargetsTypeOf(strName);
+    const int nType = SubsystemTypeOf(strName);
     return nType >= 0 && nType <= 4;
 }
 
-BOOL TargetsIsAcoustic(const CString& strName) { return TargetsTypeOf(strName) >= 5; }
+BOOL TargetsIsAcoustic(const CString& strName) { return SubsystemTypeOf(strName) >= 5; }
 
 // The open process window decides the candidates; without one every subsystem is a candidate.
 BOOL TargetsIsCandidate(const CString& strSource, const CString& strName) {

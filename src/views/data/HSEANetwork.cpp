@@ -6,6 +6,7 @@
 
 #include "core/GfxUtil.h"
 #include "core/HSEAData.h"
+#include "core/SubsystemNames.h"
 #include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "daq/QtuChDB.h"
@@ -429,11 +430,6 @@ constexpr int kKindPairSet = 92;
 constexpr int kCavityType = 6;
 constexpr LPARAM kHintAdded = 2002;
 
-int TypeOf(const CString& strName) {
-    CString s(strName);
-    return GetSystemContext().GetSubsystemType(s, FALSE);
-}
-
 BOOL AskCreate(const CString& a, const CString& b) {
     CString strText;
     strText.Format(kMsgCreateExperiment, a.GetString(), b.GetString());
@@ -458,7 +454,7 @@ void CHSEANetwork::CreateExpSets(CHSEADaqData* pData) {
             auto* pLink = static_cast<CODLinkComponent*>(pComp);
             const CString strSource = GetComponentName(pLink->GetSourceComponent());
             const CString strTarget = GetComponentName(pLink->GetTargetComponent());
-            const int c = TypeOf(strSource), d = TypeOf(strTarget);
+            const int c = SubsystemTypeOf(strSource), d = SubsystemTypeOf(strTarget);
             const BOOL bCreate = c != kCavityType ? (CGfxUtil::IsCentreName(strTarget) || d != kCavityType)
                                                    : (CGfxUtil::IsCentreName(strSource) && d != kCavityType);
             if (bCreate) CreateExpSet(pData, pComp, FALSE);
@@ -501,7 +497,7 @@ CMElement* CHSEANetwork::CreateExpSet(CHSEADaqData* pData, CODComponent* pComp, 
             b = a;
             a = m_strName;
         }
-        if (TypeOf(a) > 4 && TypeOf(b) < 5) std::swap(a, b);
+        if (SubsystemTypeOf(a) > 4 && SubsystemTypeOf(b) < 5) std::swap(a, b);
         nKind = 0;
     }
     if (!pSet) return nullptr;

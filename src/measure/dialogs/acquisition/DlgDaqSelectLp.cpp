@@ -13,6 +13,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 namespace DlgDaqSelectLp_cpp {
 
@@ -73,7 +74,7 @@ BOOL CDlgDaqSelectLp::OnInitDialog() {
     for (std::size_t i = 0; i < m_subsystems.size(); i++) {
         if (m_maxPoints[i] <= TAG_OPT_SRC_LP::kMaxLocalPoints) continue;
         CString strText;
-        strText.Format(MeasureText(CStLpSelection::kIdTooManyPoints, "The source %s has %d local points; at most %d can be chosen."),
+        strText.Format(LoadText(CStLpSelection::kIdTooManyPoints, "The source %s has %d local points; at most %d can be chosen."),
                        m_subsystems[i].GetString(), m_maxPoints[i], static_cast<int>(TAG_OPT_SRC_LP::kMaxLocalPoints));
         GetSystemContext().ShowMessage(CStLpSelection::kIdTooManyPoints, strText);
         EndDialog(IDCANCEL);

@@ -21,6 +21,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/TreeCtrl.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 IMPLEMENT_DYNCREATE(CExpTreeView, CMElementTreeView)
 
@@ -38,14 +39,13 @@ constexpr UINT kIdsWriteTextTitle = 8962;
 constexpr UINT kIdsReadTextFailed = 8963;
 constexpr UINT kIdsTwinsGoToo = 8964;
 
-CString Text(UINT nID, LPCTSTR lpszFallback) { return MeasureText(nID, lpszFallback); }
 
 // The question before deleting measured data; with more than one project it says that the
 // same-named data sets of the other projects go too.
 BOOL Confirm(CExpDoc* pDoc, const CString& strQuestion) {
     CString s = strQuestion;
     if (pDoc && pDoc->GetProjectCount() > 1)
-        s += "\n" + Text(kIdsTwinsGoToo, "The data sets of the same name in the other projects of this window are deleted too.");
+        s += "\n" + LoadText(kIdsTwinsGoToo, "The data sets of the same name in the other projects of this window are deleted too.");
     return AfxMessageBox(s, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -162,7 +162,7 @@ void CExpTreeView::OnInitialUpdate() {
         const bool bOne = pDoc->GetProjectCount() == 1 && pDoc->GetProjects().GetAt(0)->m_bOptionsEditable == 1;
         const UINT nID = bOne ? ExpTreeView_cpp::kIdsNoMeasuringOne : ExpTreeView_cpp::kIdsNoMeasuring;
         GetSystemContext().ShowMessage(
-            nID, ExpTreeView_cpp::Text(nID, bOne ? "This experiment was measured before its experiment set: it can be viewed, not measured."
+            nID, LoadText(nID, bOne ? "This experiment was measured before its experiment set: it can be viewed, not measured."
                                                  : "Measuring is not possible in this window; the measured data can be viewed."));
     }
     if (pDoc && !pDoc->IsIdle()) RunAcquisitionConfig();
@@ -377,13 +377,13 @@ BOOL CExpTreeView::DeleteCurrent() {
     CMElementList list;
     if (auto* pProject = dynamic_cast<CExpProject*>(pCurrent)) {
         CString s;
-        s.Format(Text(kIdsDeleteProjectData, "Delete all measured data of %s?"), pProject->GetName().GetString());
+        s.Format(LoadText(kIdsDeleteProjectData, "Delete all measured data of %s?"), pProject->GetName().GetString());
         if (!Confirm(pDoc, s)) return FALSE;
         for (int e = 0; e < pProject->GetChildCount(); ++e)
             if (auto* pExcitation = dynamic_cast<CExcitation*>(pProject->GetChild(e))) ChildrenLastFirst(pExcitation, list);
     } else if (auto* pExcitation = dynamic_cast<CExcitation*>(pCurrent)) {
         CString s;
-        s.Format(Text(kIdsDeleteExcitationData, "Delete all measured data of %s?"), pExcitation->GetName().GetString());
+        s.Format(LoadText(kIdsDeleteExcitationData, "Delete all measured data of %s?"), pExcitation->GetName().GetString());
         if (!Confirm(pDoc, s)) return FALSE;
         ChildrenLastFirst(pExcitation, list);
     } else if (dynamic_cast<CSEAParamElement*>(pCurrent)) {
@@ -395,7 +395,7 @@ BOOL CExpTreeView::DeleteCurrent() {
         pDoc->SetModifiedFlag(bModified);
         return bDone;
     } else {
-        if (!Confirm(pDoc, Text(kIdsDeleteSelected, "Delete the selected items?"))) return FALSE;
+        if (!Confirm(pDoc, LoadText(kIdsDeleteSelected, "Delete the selected items?"))) return FALSE;
         GetSelectedElements(list);
     }
     BOOL bDone = FALSE;
@@ -449,15 +449,15 @@ int CExpTreeView::ReadText(LPCTSTR lpszPath) {
     const int n = ExpWindowModel::ReadDataSetsText(pExcitation, ar, bFailed);
     if (bFailed)
         GetSystemContext().ShowMessage(ExpTreeView_cpp::kIdsReadTextFailed,
-                                       ExpTreeView_cpp::Text(ExpTreeView_cpp::kIdsReadTextFailed, "The text file could not be read as measured data."));
+                                       LoadText(ExpTreeView_cpp::kIdsReadTextFailed, "The text file could not be read as measured data."));
     InsertElement(pExcitation, TRUE);
     return n;
 }
 
 void CExpTreeView::OnWriteText() {
     using namespace ExpTreeView_cpp;
-    CFileDialog dlg(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, Text(kIdsTextFilter, "Text files (*.txt)|*.txt||"));
-    const CString strTitle = Text(kIdsWriteTextTitle, "Write Data Sets");
+    CFileDialog dlg(FALSE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LoadText(kIdsTextFilter, "Text files (*.txt)|*.txt||"));
+    const CString strTitle = LoadText(kIdsWriteTextTitle, "Write Data Sets");
     dlg.m_ofn.lpstrTitle = strTitle.GetString();
     if (dlg.DoModal() != IDOK) return;
     WriteSelectedText(dlg.GetPathName());
@@ -469,8 +469,8 @@ void CExpTreeView::OnUpdateWriteText(CCmdUI* pCmdUI) {
 
 void CExpTreeView::OnReadText() {
     using namespace ExpTreeView_cpp;
-    CFileDialog dlg(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, Text(kIdsTextFilter, "Text files (*.txt)|*.txt||"));
-    const CString strTitle = Text(kIdsReadTextTitle, "Read Data Sets");
+    CFileDialog dlg(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, LoadText(kIdsTextFilter, "Text files (*.txt)|*.txt||"));
+    const CString strTitle = LoadText(kIdsReadTextTitle, "Read Data Sets");
     dlg.m_ofn.lpstrTitle = strTitle.GetString();
     if (dlg.DoModal() != IDOK) return;
     ReadText(dlg.GetPathName());

@@ -16,6 +16,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/UiHost.h"
+#include "platform/base/StringTable.h"
 
 namespace DlgDaqPicture_cpp {
 
@@ -26,11 +27,7 @@ constexpr UINT IDS_NAME_REFUSED = 8582;    // "%s": the subsystem name
 constexpr UINT IDS_DELETE_PICTURE = 1014;
 constexpr const char* kPictureFilter = "Picture (*.jpg, *.jpeg, *.bmp)|*.jpg;*.jpeg;*.bmp|All Files (*.*)|*.*||";
 
-void ShowFormatted(UINT nID, LPCTSTR lpszArg) {
-    CString s;
-    s.Format(nID, lpszArg);
-    AfxMessageBox(s, MB_OK | MB_ICONEXCLAMATION);
-}
+void ShowFormatted(UINT nID, LPCTSTR lpszArg) { AfxMessageBox(FormatText(nID, lpszArg), MB_OK | MB_ICONEXCLAMATION); }
 
 } // namespace DlgDaqPicture_cpp
 
