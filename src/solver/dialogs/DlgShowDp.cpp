@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "app/EditLogWnd.h"
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "measure/dialogs/ExpandDialogSection.h"
@@ -277,7 +277,7 @@ void CDlgShowDp::FillGrid() {
 }
 
 void CDlgShowDp::ReportLoops() {
-    CEditLogWnd* pOutput = theApp.GetOutputWnd();
+    CEditLogWnd* pOutput = GetAppState().GetOutputWnd();
     if (!pOutput) return;
     CString strText;
     strText.Format("\r\nLoop detection:\t%sHz\t%s\r\n", m_pPaths->GetPageText(m_nBand).GetString(),

@@ -1,8 +1,9 @@
 #include "solver/dialogs/DlgSolve.h"
 
+#include "app/AppState.h"
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/SubsystemTable.h"
+#include "core/SystemContext.h"
 #include "import/ModelSubsystem.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -84,7 +85,7 @@ BOOL CDlgSolve::SolveCheckedSets() {
     CWaitCursor wait;
     auto* pModel = m_pProject ? dynamic_cast<CSEAModelData*>(m_pProject->FindByName(m_strModel, 1, TRUE)) : nullptr;
     if (!pModel) return FALSE;
-    UpdateProjectViews(2003, pModel->GetModalEnergyGroup());
+    GetSystemContext().UpdateViews(2003, pModel->GetModalEnergyGroup());
     auto* pList = static_cast<CListCtrl*>(GetDlgItem(IDC_DATA_SETS));
     for (int i = 0; pList && i < pList->GetItemCount(); i++) {
         if (!pList->GetCheck(i)) continue;

@@ -1,8 +1,8 @@
 #include "solver/dialogs/DlgSolveWith1W.h"
 
+#include "app/AppState.h"
 #include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
-#include "app/OrvaneApp.h"
 #include "core/SubsystemTable.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -134,5 +134,5 @@ BOOL CDlgSolveWith1W::Solve1WResult(CHSEAResultData* pResult, const CString& str
 void CDlgSolveWith1W::AnnounceResult(CHSEAResultData* pResult) {
     if (auto* pView = dynamic_cast<CView*>(m_pParent); pView && pView->GetDocument())
         pView->GetDocument()->UpdateAllViews(nullptr, 2002, pResult);
-    AddCommandLog(theApp.GetCommandLogWnd(), kCommandSolve, 1, pResult->GetName().GetString());
+    AddCommandLog(GetAppState().GetCommandLogWnd(), kCommandSolve, 1, pResult->GetName().GetString());
 }
