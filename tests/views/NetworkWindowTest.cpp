@@ -1235,6 +1235,12 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     EXPECT_EQ(pDlg->GetSteps().GetDonee(), CString("FLOOR-F"));
     ASSERT_GT(pDlg->GetSteps().GetPartnerCount(), 0);
     EXPECT_FALSE(enabled());  // one at a time
+    // Opening and closing the details changes nothing that is there to confirm or undo.
+    for (int i = 0; i < 2; i++) {
+        CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_DETAILS);
+        EXPECT_FALSE(pDlg->GetDlgItem(IDOK)->IsWindowEnabled()) << i;
+        EXPECT_FALSE(pDlg->GetDlgItem(CDlgUpdate::IDC_UNDO)->IsWindowEnabled()) << i;
+    }
 
     pDoc->UpdateAllViews(nullptr, 2, pResult);
     EXPECT_EQ(pDlg->GetBand(), 2);
