@@ -3,10 +3,11 @@
 // with 1 W at the plates (2205), the floor's network window on the floor's result with the wall
 // and the room added; Power Flow (2660) from the network's tool bar on the wall and from the main
 // frame as a symbol's menu sends it, on the room; the program is still there after each, and the
-// manual hybrid process (2687) opens with the example's target. Each step saves a screenshot
-// (manual_hybrid_NN_<step>.png).
+// manual hybrid process (2687) opens with the example's target; Select..., Modify..., Errors...,
+// Shares... and Apply work on it. Each step saves a screenshot (manual_hybrid_NN_<step>.png).
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -29,7 +30,11 @@
 #include "solver/dialogs/DlgSolveWith1W.h"
 #include "solver/dialogs/SolverDialogs.h"
 #include "update/dialogs/DlgCreateInitModel.h"
+#include "update/MHPProcess.h"
 #include "update/dialogs/DlgMHP.h"
+#include "update/dialogs/DlgMHPInspect.h"
+#include "update/dialogs/DlgMHPTargets.h"
+#include "update/dialogs/DlgMHPUpdate.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
@@ -179,6 +184,56 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     EXPECT_EQ(pMHP->GetProcess().GetResultData(), pResult);
     EXPECT_GT(pMHP->GetTargetList().GetItemCount(), 0);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pMHP)->window(), ManualShot(6, "manual_process").c_str())), 2);
+
+    // 7. Select... lists the targets its rule chooses: the cavities coupled to the source.
+    bool bSelected = false;
+    WhenShown(CDlgMHPSelTargets::IDD, [&](CWnd& dlg) {
+        Click(dlg, CDlgMHPSelTargets::IDC_RULE + 1);
+        Settle();
+        Screenshot(KvQtWidget(&dlg)->window(), ManualShot(7, "select_targets").c_str());
+        Click(dlg, IDOK);
+    }, &bSelected);
+    Click(*pMHP, CDlgMHP::IDC_SELECT_TARGETS);
+    Settle();
+    EXPECT_TRUE(bSelected);
+    ASSERT_GT(pMHP->GetTargetList().GetItemCount(), 0);
+
+    // 8. The room's row: Modify..., Errors... and Shares... open their windows.
+    int nRoom = -1;
+    for (int i = 0; i < pMHP->GetTargetList().GetItemCount() && nRoom < 0; ++i)
+        if (pMHP->GetTargetList().GetItemText(i, 0) == "ROOM") nRoom = i;
+    ASSERT_GE(nRoom, 0);
+    ASSERT_TRUE(AfxUserSelect(&pMHP->GetTargetList(), nRoom));
+    Settle();
+    Click(*pMHP, CDlgMHP::IDC_MODIFY);
+    Settle();
+    if (CDlgMHPUpdate* pUpdate = GetMHPUpdateDlg())
+        Screenshot(KvQtWidget(pUpdate)->window(), ManualShot(8, "modify").c_str());
+    else
+        ADD_FAILURE() << "Modify... opened no window on the room's row";
+    Click(*pMHP, CDlgMHP::IDC_ERROR_LIST);
+    Settle();
+    ASSERT_NE(GetMHPErrListDlg(), nullptr);
+    Screenshot(KvQtWidget(GetMHPErrListDlg())->window(), ManualShot(8, "errors").c_str());
+    Click(*pMHP, CDlgMHP::IDC_SHOW_SHARES);
+    Settle();
+    ASSERT_NE(GetMHPShowPcDlg(), nullptr);
+    Screenshot(KvQtWidget(GetMHPShowPcDlg())->window(), ManualShot(8, "shares").c_str());
+
+    // 9. Apply, confirmed: the program is still there and the window too.
+    for (UINT nID : {static_cast<UINT>(CDlgMHP::IDS_ASK_APPLY), static_cast<UINT>(CDlgMHP::IDS_DONE),
+                     static_cast<UINT>(CMHPProcess::IDS_RETRY_OVERSHOOT), static_cast<UINT>(CMHPProcess::IDS_UNDO_NEGATIVE)}) {
+        CString strText;
+        strText.LoadString(nID);
+        boxes.Allow(strText.str());
+    }
+    CString strAsk;
+    strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
+    boxes.Answer(strAsk.str(), QMessageBox::Ok);
+    Click(*pMHP, CDlgMHP::IDC_APPLY);
+    Settle();
+    ASSERT_EQ(GetMHPDlg(), pMHP);
+    Screenshot(KvQtWidget(pMHP)->window(), ManualShot(9, "applied").c_str());
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
 
     pFrame->DestroyWindow();
