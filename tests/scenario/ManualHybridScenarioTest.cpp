@@ -78,23 +78,13 @@ TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {
     SetAutoCheckSetting(0);
     std::string dir = (fs::temp_directory_path() / "kvmanualhybrid-XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-    const fs::path folder = fs::path(dir) / "Example";
-    fs::create_directories(folder / "ExpData");
-    fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
-    for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-        if (entry.path().extension() == ".daq") fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
 
     // 1. The program starts; File/Open the copy of the measured example.
     CMainFrame* frame = StartProgram();
     ASSERT_NE(frame, nullptr);
-    QWidget* top = KvQtWidget(frame)->window();
     CMessageBoxes boxes;
-    bool bOpened = false;
-    WhenFileDialog((folder / "two_plates_room_acquired.orv").string(), ManualShot(1, "open_dialog"), &bOpened);
-    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
-    Settle();
-    ASSERT_TRUE(bOpened);
+    ASSERT_TRUE(OpenThroughFileDialog(frame, projectFile, ManualShot(1, "open_dialog")));
     auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(doc, nullptr);
     CHSEAProject& project = *doc->GetProject();
