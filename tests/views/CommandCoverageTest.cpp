@@ -36,6 +36,7 @@
 #include "platform/ui/MsgMap.h"
 #include "platform/ui/View.h"
 #include "solver/HSEAModelData.h"
+#include "support/MeasuredExampleCopy.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
@@ -142,15 +143,10 @@ protected:
         namespace fs = std::filesystem;
         ASSERT_NO_FATAL_FAILURE(StartWithExample("kvcover", "Example.orv"));
         InstallDataTreeOwners();
-        const fs::path examples = fs::path(KV_SOURCE_DIR) / "examples";
-        const fs::path folder = fs::path(m_home) / "measured";
-        fs::create_directories(folder / "ExpData");
-        fs::copy_file(examples / "two_plates_room_acquired.orv", folder / "two_plates_room_acquired.orv");
-        for (const auto& entry : fs::directory_iterator(examples / "ExpData"))
-            fs::copy_file(entry.path(), folder / "ExpData" / entry.path().filename());
+        const fs::path measured = kvtest::CopyMeasuredExample(fs::path(m_home) / "measured");
         MainDoc()->SetModifiedFlag(FALSE);
         ASSERT_TRUE(theApp.CloseMainDocument());
-        ASSERT_NE(theApp.OpenDocumentFile((folder / "two_plates_room_acquired.orv").string().c_str()), nullptr);
+        ASSERT_NE(theApp.OpenDocumentFile(measured.string().c_str()), nullptr);
         ASSERT_NE(MainDoc(), nullptr);
     }
     void TearDown() override { EndProgram(); }
