@@ -1,17 +1,19 @@
 // The windows of the measured example's model reached from the menus only, with the pointer of the
 // X server (xdotool moves it and clicks, as a person does; no command is sent by its id): a copy of
-// the example is opened, the initial SEA model is made and solved with 1 W from the Model menu;
-// with the new model selected in the data tree, the Model menu opens the update log, the error
-// table, the global CLF table, the CLF dip table, a coherence table, the CLF modification settings
-// and the slave experiment pairs; View > Networks opens the floor's network window, where the
-// 1 W result is chosen in the bar and Network > Manual Hybrid Process opens the process. Each
-// window is saved as a screenshot (menu_windows_NN_<window>.png).
+// the example is opened; the pointer on a tool-bar button shows its tips; the initial SEA model is
+// made and solved with 1 W from the Model menu; with the new model selected in the data tree, the
+// Model menu opens the update log, the error table, the global CLF table, the CLF dip table, a
+// coherence table, the CLF modification settings and the slave experiment pairs; View > Networks
+// opens the floor's network window, where the 1 W result is chosen in the bar and Network > Manual
+// Hybrid Process opens the process. Each window is saved as a screenshot
+// (menu_windows_NN_<window>.png).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "expsea/dialogs/DlgCompareLP.h"
 #include "import/dialogs/ImportDialogs.h"
 #include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
+#include "platform/ui/ControlBar.h"
 #include "platform/ui/Dialog.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
@@ -57,6 +60,13 @@ std::string Shot(int nStep, const char* name) { return StepShot("menu_windows", 
 void XClick(QWidget* w, QPoint local) {
     const QPoint at = w->mapToGlobal(local);
     const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+// The pointer of the X server moved onto the widget's point.
+void XMove(QWidget* w, QPoint local) {
+    const QPoint at = w->mapToGlobal(local);
+    const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y());
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
@@ -175,6 +185,31 @@ TEST(MenuWindowsScenario, TheModelWindowsOpenFromTheMenus) {
     QTreeWidget* tree = ProjectTree(doc->FindDataTreeView());
     ASSERT_NE(tree, nullptr);
     Settle();
+
+    // 0. The pointer on the Tools bar's Create Initial SEA Model button: its tool tip is the
+    //    command's name, and the status bar shows its description until the pointer leaves.
+    CToolBar* pTools = frame->GetToolBar(3);
+    ASSERT_NE(pTools, nullptr);
+    const int nButton = pTools->CommandToIndex(COrvaneDoc::kCmdCreateInitialModel);
+    ASSERT_GE(nButton, 0);
+    const QList<QToolButton*> buttons = KvQtWidget(pTools)->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GT(buttons.size(), nButton);
+    QToolButton* button = buttons[nButton];
+    CString strTip, strStatus;
+    ASSERT_TRUE(AfxGetCommandTips(COrvaneDoc::kCmdCreateInitialModel, strTip, strStatus));
+    EXPECT_EQ(button->toolTip().toStdString(), strTip.str());
+    CString strShown;
+    XMove(button, button->rect().center());
+    EXPECT_TRUE(WaitUntil([&] {
+        frame->GetMessageBar()->GetWindowText(strShown);
+        return strShown == strStatus;
+    })) << strShown.str();
+    Screenshot(top, Shot(0, "tool_bar_tip").c_str());
+    XMove(tree->viewport(), tree->viewport()->rect().center());
+    EXPECT_TRUE(WaitUntil([&] {
+        frame->GetMessageBar()->GetWindowText(strShown);
+        return strShown == "Ready";
+    })) << strShown.str();
 
     // 1. Model > Create Initial SEA Model... and OK: the measured data's Hybrid SEA model.
     auto hybridModels = [&] {
