@@ -301,10 +301,10 @@ TEST(MenuWindowsScenario, TheModelWindowsOpenFromTheMenus) {
     Settle();
     ASSERT_NO_FATAL_FAILURE(OpenByMenu(top, {"Network", "Manual Hybrid Process..."}, Shot(nStep++, "manual_hybrid_process")));
 
-    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     doc->SetModifiedFlag(FALSE);
-    frame->SendMessage(WM_CLOSE);
-    AfxPumpMessages();
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    for (const std::string& text : boxes.Unexpected()) ADD_FAILURE() << "unexpected message: " << text;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
