@@ -390,12 +390,29 @@ TEST_F(CommandCoverage, TheMenuBarKeepsItsMenusInEveryWindow) {
         std::string shown;
         for (const CString& title : bar) shown += " " + std::string(title.GetString());
         EXPECT_TRUE(keeps(bar)) << c.what << ":" << shown;
+        // The bar on show is the window's own, alive after the projects opened and closed before.
+        CMenu* pShown = Frame()->GetMenu();
+        EXPECT_TRUE(pShown && pShown->GetSafeHmenu() == c.pChild->m_hMenuShared) << c.what;
         if (c.own) {
             const auto own = std::find(bar.begin(), bar.end(), CString(c.own));
             const auto window = std::find(bar.begin(), bar.end(), CString("Window"));
             EXPECT_TRUE(own != bar.end() && own < window) << c.what << ":" << shown;
         }
     }
+    // In Japanese the windows' menus merge by their titles too ("ファイル(&F)"): each window's
+    // bar has as many menus as in English, none twice.
+    std::map<CMDIChildWnd*, std::size_t> counts;
+    for (CMDIChildWnd* pChild : {static_cast<CMDIChildWnd*>(pTreeFrame), static_cast<CMDIChildWnd*>(pNetwork),
+                                 static_cast<CMDIChildWnd*>(pMeasure), pSensors})
+        counts[pChild] = ActiveMenuBar(pChild).size();
+    ASSERT_TRUE(theApp.LoadResourceLibrary(kLanguageJapanese));
+    for (const auto& [pChild, nCount] : counts) {
+        const std::vector<CString> bar = ActiveMenuBar(pChild);
+        EXPECT_EQ(bar.size(), nCount) << pChild->GetRuntimeClass()->m_lpszClassName;
+        EXPECT_EQ(std::set<CString>(bar.begin(), bar.end()).size(), bar.size());
+    }
+    ASSERT_TRUE(theApp.LoadResourceLibrary(kLanguageEnglish));
+
     // The Window menu of the measurement window lists the four windows, the active one checked.
     ActiveMenuBar(pMeasure);
     CMenu* pBar = Frame()->GetMenu();
