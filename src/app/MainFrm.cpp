@@ -401,12 +401,15 @@ LRESULT CMainFrame::OnLanguageChanged(WPARAM, LPARAM) {
 void CMainFrame::ReloadMenu() {
     auto pMenu = std::make_unique<CMenu>();
     if (!pMenu->LoadMenu(GetMainDocument() ? kProjectMenuResource : kMainFrameResource)) return;
-    CMenu* pOld = GetMenu();
-    const HMENU hOld = pOld ? pOld->GetSafeHmenu() : nullptr;
+    // Only the frame's own menu goes: the menu on show may be an active window's, which its
+    // template owns.
+    const HMENU hOld = m_hMenuDefault;
     const bool bOwned = m_bOwnsDefaultMenu;
-    MDISetMenu(pMenu.get(), nullptr);
     m_hMenuDefault = pMenu->GetSafeHmenu();
     m_bOwnsDefaultMenu = false;
+    // The active window keeps its menu bar; without one the frame shows the new menu.
+    if (MDIGetActive()) OnUpdateFrameMenu(nullptr);
+    else MDISetMenu(pMenu.get(), nullptr);
     // The first menu came with the frame; later ones are kept here.
     if (hOld && bOwned && hOld != pMenu->GetSafeHmenu()) ::DestroyMenu(hOld);
     m_pMenu = std::move(pMenu);

@@ -338,7 +338,7 @@ int COrvaneApp::RegisterDocTemplates() {
         CRuntimeClass* pFrame = FindRuntimeClass(entry.lpszFrameClass);
         CRuntimeClass* pView = FindRuntimeClass(entry.lpszViewClass);
         if (!pDoc || !pFrame || !pView) continue;
-        AddDocTemplate(new CTvMultiDocTemplate(entry.nIDResource, pDoc, pFrame, pView));
+        AddDocTemplate(new CTvMultiDocTemplate(entry.nIDResource, pDoc, pFrame, pView, kProjectMenuResource));
         ++nRegistered;
     }
     return nRegistered;

@@ -1,5 +1,7 @@
 #include "app/TvWinApp.h"
 
+#include <set>
+
 #include "app/RegOptions.h"
 #include "platform/base/Path.h"
 #include "platform/resources/ResourceScript.h"
@@ -17,6 +19,146 @@ IMPLEMENT_DYNAMIC(CTvMSDIWinApp, CTvWinApp)
 
 namespace {
 LPCTSTR const kResourceLoadFailed = "Failed to load the resource dll.";
+
+// A menu title without its mnemonic and shortcut: "&File", "File(&F)" and "File\tAlt+F" are one title.
+CString PlainMenuTitle(const CMenu& menu, int nPos) {
+    CString text;
+    menu.GetMenuString(static_cast<UINT>(nPos), text, MF_BYPOSITION);
+    const int nTab = text.Find('\t');
+    if (nTab >= 0) text = text.Left(nTab);
+    // "ファイル(&F)": the mnemonic in brackets after the title.
+    const int nMnemonic = text.Find("(&");
+    if (nMnemonic > 0 && text.Right(1) == ")") text = text.Left(nMnemonic);
+    text.Remove('&');
+    return text;
+}
+
+bool IsSeparator(const CMenu& menu, int nPos) {
+    return (menu.GetMenuState(static_cast<UINT>(nPos), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+}
+
+void CollectCommands(const CMenu& menu, std::set<UINT>& ids) {
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* pSub = menu.GetSubMenu(i))
+            CollectCommands(*pSub, ids);
+        else if (const UINT nID = menu.GetMenuItemID(i); nID != 0)
+            ids.insert(nID);
+    }
+}
+
+bool HoldsCommand(const CMenu& menu, UINT nID) {
+    std::set<UINT> ids;
+    CollectCommands(menu, ids);
+    return ids.count(nID) != 0;
+}
+
+// No separator first, last or after another one, in the menu and its popups.
+void TidySeparators(CMenu& menu) {
+    for (int i = menu.GetMenuItemCount() - 1; i >= 0; --i) {
+        if (CMenu* pSub = menu.GetSubMenu(i)) {
+            TidySeparators(*pSub);
+            continue;
+        }
+        const bool bLast = i == menu.GetMenuItemCount() - 1;
+        if (IsSeparator(menu, i) && (i == 0 || bLast || IsSeparator(menu, i - 1)))
+            menu.DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+    }
+}
+
+// Takes the items of the given commands out of the menu and its popups.
+void RemoveCommands(CMenu& menu, const std::set<UINT>& ids) {
+    for (int i = menu.GetMenuItemCount() - 1; i >= 0; --i) {
+        if (CMenu* pSub = menu.GetSubMenu(i))
+            RemoveCommands(*pSub, ids);
+        else if (ids.count(menu.GetMenuItemID(i)))
+            menu.DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+    }
+}
+
+// Moves the item nPos of the window's popup to nInsert of the common popup (a popup item goes
+// with its items).
+void MoveMenuItem(CMenu& from, int nPos, CMenu& to, UINT nInsert) {
+    CString text;
+    from.GetMenuString(static_cast<UINT>(nPos), text, MF_BYPOSITION);
+    const UINT nState = from.GetMenuState(static_cast<UINT>(nPos), MF_BYPOSITION) & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
+    if (CMenu* pSub = from.GetSubMenu(nPos)) {
+        const HMENU hSub = pSub->GetSafeHmenu();
+        from.RemoveMenu(static_cast<UINT>(nPos), MF_BYPOSITION);
+        to.InsertMenu(nInsert, MF_BYPOSITION | MF_POPUP | nState, reinterpret_cast<UINT_PTR>(hSub), text);
+    } else if (IsSeparator(from, nPos)) {
+        to.InsertMenu(nInsert, MF_BYPOSITION | MF_SEPARATOR);
+    } else {
+        to.InsertMenu(nInsert, MF_BYPOSITION | MF_STRING | nState, from.GetMenuItemID(nPos), text);
+    }
+}
+
+// The window's menu merged into the common one (see CTvMultiDocTemplate). A command of the
+// window's menu is the window's wherever the common menu has it: the window handles it first,
+// and the same id may mean another thing there, so the common item goes.
+void MergeWindowMenu(CMenu& common, CMenu& own) {
+    // The common Window menu, known by its commands before the window's own take their place.
+    HMENU hWindowPopup = nullptr;
+    for (int i = 0; i < common.GetMenuItemCount() && !hWindowPopup; ++i)
+        if (CMenu* pSub = common.GetSubMenu(i); pSub && HoldsCommand(*pSub, ID_WINDOW_CASCADE)) hWindowPopup = pSub->GetSafeHmenu();
+    std::set<UINT> ownIds;
+    CollectCommands(own, ownIds);
+    RemoveCommands(common, ownIds);
+    while (own.GetMenuItemCount() > 0) {
+        CMenu* pOwnPopup = own.GetSubMenu(0);
+        if (!pOwnPopup) {
+            own.DeleteMenu(0, MF_BYPOSITION);
+            continue;
+        }
+        const CString title = PlainMenuTitle(own, 0);
+        int nWindow = -1, nSame = -1;
+        for (int i = 0; i < common.GetMenuItemCount(); ++i) {
+            CMenu* pSub = common.GetSubMenu(i);
+            if (!pSub) continue;
+            if (pSub->GetSafeHmenu() == hWindowPopup) nWindow = i;
+            if (nSame < 0 && PlainMenuTitle(common, i) == title) nSame = i;
+        }
+        if (nSame < 0) {
+            MoveMenuItem(own, 0, common, static_cast<UINT>(nWindow >= 0 ? nWindow : common.GetMenuItemCount()));
+            continue;
+        }
+        // Before the last group of the common popup (Exit, Properties), set apart by separators.
+        CMenu* pCommonPopup = common.GetSubMenu(nSame);
+        int nLastGroup = pCommonPopup->GetMenuItemCount();
+        for (int i = pCommonPopup->GetMenuItemCount() - 1; i > 0; --i)
+            if (IsSeparator(*pCommonPopup, i)) {
+                nLastGroup = i;
+                break;
+            }
+        UINT nInsert = static_cast<UINT>(nLastGroup);
+        pCommonPopup->InsertMenu(nInsert++, MF_BYPOSITION | MF_SEPARATOR);
+        while (pOwnPopup->GetMenuItemCount() > 0) {
+            const bool bPopup = pOwnPopup->GetSubMenu(0) != nullptr;
+            MoveMenuItem(*pOwnPopup, 0, *pCommonPopup, nInsert++);
+            if (!bPopup) pOwnPopup->DeleteMenu(0, MF_BYPOSITION);
+        }
+        pCommonPopup->InsertMenu(nInsert, MF_BYPOSITION | MF_SEPARATOR);
+        own.DeleteMenu(0, MF_BYPOSITION);
+    }
+    TidySeparators(common);
+}
+} // namespace
+
+// ---- CTvMultiDocTemplate --------------------------------------------------------------------------
+
+void CTvMultiDocTemplate::LoadTemplate() {
+    const bool bFresh = m_hMenuShared == nullptr;
+    CMultiDocTemplate::LoadTemplate();
+    if (!bFresh || m_nIDCommonMenu == 0 || m_nIDResource == m_nIDCommonMenu) return;
+    CMenu common;
+    if (!common.LoadMenu(m_nIDCommonMenu)) return;
+    if (m_hMenuShared) {
+        CMenu own;
+        own.Attach(m_hMenuShared);
+        MergeWindowMenu(common, own);
+        own.DestroyMenu();
+    }
+    m_hMenuShared = common.Detach();
+    if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(m_nIDCommonMenu);
 }
 
 // ---- CTvWinApp --------------------------------------------------------------------------------------

@@ -18,12 +18,23 @@ constexpr int kLanguageEnglish = 9;
 constexpr int kLanguageJapanese = 17;
 constexpr UINT kMsgLanguageChangedToFrame = 1747;
 
+// With a common menu, every window of the template shows the common menu bar with the window's
+// own menu merged into it: a popup of the window's menu whose title the common menu has adds its
+// items (those the common popup lacks) before the common popup's last group; any other popup is
+// inserted before the common Window menu. A template without a menu or accelerators of its own
+// takes the common ones.
 class CTvMultiDocTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(CTvMultiDocTemplate)
 public:
     CTvMultiDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                        CRuntimeClass* pViewClass)
-        : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass) {}
+                        CRuntimeClass* pViewClass, UINT nIDCommonMenu = 0)
+        : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass), m_nIDCommonMenu(nIDCommonMenu) {}
+
+    void LoadTemplate() override;
+    UINT GetCommonMenuID() const { return m_nIDCommonMenu; }
+
+private:
+    UINT m_nIDCommonMenu;
 };
 
 class CTvWinApp : public CWinApp {

@@ -3,6 +3,7 @@
 // where it was put and report what the user does.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -162,6 +163,31 @@ public:
     std::vector<QRect> separators;
 };
 
+// A button that tells the bar when the pointer is on it, for the frame's status tip.
+class TipToolButton : public QToolButton {
+public:
+    TipToolButton(QWidget* parent, HWND hBar, int nIndex) : QToolButton(parent), m_hBar(hBar), m_nIndex(nIndex) {}
+
+protected:
+    void enterEvent(QEnterEvent* e) override {
+        Hover(m_nIndex);
+        QToolButton::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        Hover(-1);
+        QToolButton::leaveEvent(e);
+    }
+
+private:
+    void Hover(int nIndex) {
+        UserAction([&] {
+            if (auto* tb = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(m_hBar))) AfxUserHoverToolBarButton(tb, nIndex);
+        });
+    }
+    HWND m_hBar;
+    int m_nIndex;
+};
+
 class ToolBarMirror : public Mirror {
 public:
     ToolBarMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
@@ -178,7 +204,7 @@ public:
             m_buttons.clear();
             HWND h = hWnd;
             for (std::size_t i = 0; i < buttons.size(); ++i) {
-                auto* b = new QToolButton(w);
+                auto* b = new TipToolButton(w, h, static_cast<int>(i));
                 b->setAutoRaise(true);
                 b->setFocusPolicy(Qt::NoFocus);
                 int index = static_cast<int>(i);
@@ -218,6 +244,9 @@ public:
                 b->setText(ToQ(btn.strText));
                 b->setToolButtonStyle(well.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
             }
+            CString tip, status;
+            AfxGetCommandTips(btn.nID, tip, status);
+            if (b->toolTip() != ToQ(tip)) b->setToolTip(ToQ(tip));
             b->setCheckable((btn.nStyle & TBBS_CHECKBOX) != 0);
             b->setChecked((btn.nStyle & TBBS_CHECKED) != 0);
             b->setEnabled(!(btn.nStyle & TBBS_DISABLED));

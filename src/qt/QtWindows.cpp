@@ -277,8 +277,14 @@ void FillMenu(QMenu* pQMenu, CMenu* pMenu, HWND hOwner, const std::function<void
             a->setChecked(true);
         }
         QObject::connect(a, &QAction::triggered, pQMenu, [id, onCommand] { onCommand(id); });
+        // The owner's status bar shows the item's tip while the pointer is on it.
+        QObject::connect(a, &QAction::hovered, pQMenu, [id, hOwner, hMenu] {
+            if (hOwner && IsWindow(hOwner))
+                UserAction([&] {
+                    ::SendMessage(hOwner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(id), 0), reinterpret_cast<LPARAM>(hMenu));
+                });
+        });
     }
-    (void)hMenu;
 }
 
 // ---- top-level windows ------------------------------------------------------------------------------
@@ -475,6 +481,10 @@ void TopMirror::SyncState(CWnd* pWnd) {
                             ::SendMessage(h, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hSub), MAKELPARAM(static_cast<WORD>(i), 0));
                         });
                         FillMenu(sub, CMenu::FromHandle(hSub), h, command);
+                    });
+                    // A closed menu leaves the status bar with its idle text.
+                    QObject::connect(sub, &QMenu::aboutToHide, sub, [h] {
+                        if (IsWindow(h)) UserAction([&] { ::SendMessage(h, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
                     });
                 } else {
                     UINT id = menu->GetMenuItemID(i);

@@ -43,6 +43,22 @@ inline std::string StepShot(const char* prefix, int nStep, const char* name) {
     return buf;
 }
 
+// ---- menus -----------------------------------------------------------------------------------------
+
+// A menu item's text without its mnemonic and shortcut.
+inline QString MenuText(QString text) {
+    text = text.section('\t', 0, 0);
+    text.remove('&');
+    return text;
+}
+
+// The item of the menu (or menu bar) with that text; null without one.
+inline QAction* FindMenuAction(QWidget* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (MenuText(a->text()) == text) return a;
+    return nullptr;
+}
+
 // ---- windows on the screen ------------------------------------------------------------------------
 
 // The visible top-level window with that dialog template id.

@@ -14,6 +14,7 @@
 #include "platform/base/Time.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiHost.h"
 
 namespace SensorWindow_cpp {
@@ -182,7 +183,10 @@ void CSensorDoc::RecordImportedFile(LPCTSTR lpszText) {
 }
 
 void CSensorDoc::OnRecalcSensorInfo() {
-    if (AfxMessageBox(SensorWindow_cpp::kAskRecalcSensorInfo, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // The question shares its string with the tool-bar button's tips: it is the first part.
+    CString strAsk;
+    AfxExtractSubString(strAsk, LoadText(SensorWindow_cpp::kAskRecalcSensorInfo), 0);
+    if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CWaitCursor wait;
     CDAQCalculator calculator;
     calculator.SetDAQOptions(nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/resources/RcToolBar.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/DocViewCore.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Gdi.h"
@@ -307,6 +308,30 @@ BOOL AfxUserClickToolBarButton(CToolBar* pBar, int nIndex) {
     if (!pTarget) return FALSE;
     pTarget->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), 0), 0);
     return TRUE;
+}
+
+BOOL AfxGetCommandTips(UINT nID, CString& strToolTip, CString& strStatusTip) {
+    strToolTip.Empty();
+    strStatusTip.Empty();
+    CString full;
+    if (nID == 0 || !full.LoadString(nID)) return FALSE;
+    AfxExtractSubString(strStatusTip, full, 0);
+    AfxExtractSubString(strToolTip, full, 1);
+    return !strToolTip.IsEmpty() && !strStatusTip.IsEmpty();
+}
+
+void AfxUserHoverToolBarButton(CToolBar* pBar, int nIndex) {
+    if (!pBar || !pBar->GetSafeHwnd()) return;
+    CFrameWnd* pFrame = pBar->GetTopLevelFrame();
+    if (!pFrame || !pFrame->GetSafeHwnd()) return;
+    UINT nID = 0;
+    if (nIndex >= 0 && nIndex < pBar->GetCount()) {
+        UINT nStyle = 0;
+        int iImage = 0;
+        pBar->GetButtonInfo(nIndex, nID, nStyle, iImage);
+        if (nStyle & TBBS_SEPARATOR) nID = 0;
+    }
+    pFrame->SendMessage(WM_SETMESSAGESTRING, nID ? nID : AFX_IDS_IDLEMESSAGE, 0);
 }
 
 // ---- CStatusBar ---------------------------------------------------------------------------------

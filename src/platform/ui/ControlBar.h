@@ -192,3 +192,9 @@ BOOL AfxUserDockControlBar(CControlBar* pBar, DWORD dwSide);
 // The host: the user clicked button nIndex of a tool bar (nothing for separators and disabled
 // buttons). The bar's frame gets the command; a check-box button toggles its check first.
 BOOL AfxUserClickToolBarButton(CToolBar* pBar, int nIndex);
+// The tool tip and the status-bar tip of a command: the two parts "status tip\ntool tip" of the
+// string that has the command's id. FALSE when either is missing.
+BOOL AfxGetCommandTips(UINT nID, CString& strToolTip, CString& strStatusTip);
+// The pointer is on the button nIndex of the bar (nIndex -1: it left the bar): the bar's
+// top-level frame shows the button's status tip, or its idle text.
+void AfxUserHoverToolBarButton(CToolBar* pBar, int nIndex);

@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_INITMENUPOPUP()
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
+    ON_MESSAGE(WM_MENUSELECT, &CFrameWnd::OnMenuSelectMsg)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
@@ -603,6 +604,20 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     else if (wParam)
         GetMessageString(static_cast<UINT>(wParam), text);
     pBar->SetWindowText(text);
+    return 0;
+}
+
+// The status bar follows the menu item under the pointer (its command's status tip); a popup or a
+// separator clears it, and the menu's closing (flags 0xFFFF without a menu) shows the idle text.
+LRESULT CFrameWnd::OnMenuSelectMsg(WPARAM wParam, LPARAM lParam) {
+    const UINT nItemID = LOWORD(wParam);
+    const UINT nFlags = HIWORD(wParam);
+    if (nFlags == 0xFFFF && lParam == 0)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    else if (nFlags & (MF_POPUP | MF_SEPARATOR))
+        SetMessageText("");
+    else
+        SetMessageText(nItemID);
     return 0;
 }
 

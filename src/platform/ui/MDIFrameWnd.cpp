@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_HORZ, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, &CMDIFrameWnd::OnUpdateMDIWindowCmd)
     ON_COMMAND(ID_WINDOW_NEW, &CMDIFrameWnd::OnWindowNew)
+    ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
@@ -390,6 +391,19 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // An entry of the window list activates its child.
+    const UINT nID = LOWORD(wParam);
+    if (lParam == 0 && nID >= AFX_IDM_FIRST_MDICHILD && nID < AFX_IDM_FIRST_MDICHILD + AFX_IDM_MDICHILD_COUNT) {
+        std::vector<CMDIChildWnd*> listed;
+        for (CMDIChildWnd* pChild : GetChildFrames())
+            if (pChild->GetStyle() & WS_VISIBLE) listed.push_back(pChild);
+        const std::size_t n = nID - AFX_IDM_FIRST_MDICHILD;
+        if (n < listed.size()) {
+            listed[n]->MDIActivate();
+            if (listed[n]->IsIconic()) MDIRestore(listed[n]);
+        }
+        return TRUE;
+    }
     // The active child sees the command first, through its own window.
     CMDIChildWnd* pActiveChild = MDIGetActive();
     if (pActiveChild && pActiveChild->SendMessage(WM_COMMAND, wParam, lParam) != 0) return TRUE;
@@ -415,6 +429,36 @@ BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID) {
 }
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+
+// The Window menu ends with the list of the visible children ("&1 title"), after a separator,
+// the active one checked; the list is made anew each time the menu opens.
+void CMDIFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    CFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    CMenu* pBar = GetMenu();
+    if (bSysMenu || !pPopupMenu || !pBar || pPopupMenu->GetSafeHmenu() != GetWindowMenuPopup(pBar->GetSafeHmenu())) return;
+    for (int i = pPopupMenu->GetMenuItemCount() - 1; i >= 0; --i) {
+        const UINT id = pPopupMenu->GetMenuItemID(i);
+        if (id >= AFX_IDM_FIRST_MDICHILD && id < AFX_IDM_FIRST_MDICHILD + AFX_IDM_MDICHILD_COUNT) {
+            pPopupMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+            // The separator before the list goes with it.
+            if (i > 0 && (pPopupMenu->GetMenuState(static_cast<UINT>(i - 1), MF_BYPOSITION) & MF_SEPARATOR) &&
+                i - 1 == pPopupMenu->GetMenuItemCount() - 1)
+                pPopupMenu->DeleteMenu(static_cast<UINT>(i - 1), MF_BYPOSITION);
+        }
+    }
+    CMDIChildWnd* pActive = MDIGetActive();
+    UINT n = 0;
+    for (CMDIChildWnd* pChild : GetChildFrames()) {
+        if (!(pChild->GetStyle() & WS_VISIBLE) || n >= AFX_IDM_MDICHILD_COUNT) continue;
+        if (n == 0) pPopupMenu->AppendMenu(MF_SEPARATOR);
+        CString title;
+        pChild->GetWindowText(title);
+        CString text;
+        text.Format("&%u %s", n + 1, title.GetString());
+        pPopupMenu->AppendMenu(MF_STRING | (pChild == pActive ? MF_CHECKED : MF_UNCHECKED), AFX_IDM_FIRST_MDICHILD + n, text);
+        ++n;
+    }
+}
 
 void CMDIFrameWnd::OnWindowNew() {
     CMDIChildWnd* pActiveChild = MDIGetActive();

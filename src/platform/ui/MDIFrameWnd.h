@@ -13,6 +13,11 @@
 class CMenu;
 class CMDIChildWnd;
 
+// The commands of the window list that the frame appends to its Window menu: one per visible
+// child, in creation order, the active one checked.
+inline constexpr UINT AFX_IDM_FIRST_MDICHILD = 0xFF00;
+inline constexpr UINT AFX_IDM_MDICHILD_COUNT = 9;
+
 class CMDIFrameWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIFrameWnd)
 public:
@@ -57,6 +62,7 @@ protected:
     afx_msg BOOL OnMDIWindowCmd(UINT nID);
     afx_msg void OnWindowNew();
     afx_msg void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
     DECLARE_MESSAGE_MAP()
 };
