@@ -98,8 +98,9 @@ public:
 
     // ---- the run --------------------------------------------------------------------------------
     // Starts the worker (on the user-interface thread): 0 while any run is under way or when
-    // the thread cannot be made, else 1. The run takes the flags, this object's stamp as the
-    // process time stamp, the trace counter and the shared logs.
+    // the thread cannot be made, else 1. The run takes a stamp of its own (the process time
+    // stamp), the project's experimental data as they are now, the flags, the trace counter and
+    // the shared logs.
     int StartThread();
     // Asks the run to stop (the user's stop): the worker ends at its next check.
     static void Abort();

@@ -60,9 +60,10 @@ double CAutoHP::TargetValueOf(LPCTSTR lpszSource, double dDefault) const {
     const CString strName(lpszSource);
     if (const auto it = m_mapTargetValue.find(strName); it != m_mapTargetValue.end()) return it->second;
     // The settings name a source with its wave sign, the working table without it.
-    const CString strBase = CGfxUtil::WithoutWaveSuffix(strName);
+    const CString strSigned = WithWaveSign(strName);
+    if (const auto it = m_mapTargetValue.find(strSigned); it != m_mapTargetValue.end()) return it->second;
     for (const auto& [strKey, dValue] : m_mapTargetValue)
-        if (CGfxUtil::WithoutWaveSuffix(strKey) == strBase) return dValue;
+        if (WithWaveSign(strKey) == strSigned) return dValue;
     return dDefault;
 }
 

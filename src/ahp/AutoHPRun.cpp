@@ -407,7 +407,8 @@ int CAutoHP::P3_RemoveCLFDips() {
 int CAutoHP::IsTargetSubsystem(LPCTSTR lpszName) const {
     if (m_bTrInit != 0 || !lpszName || m_strTarget.IsEmpty()) return 0;
     if (m_strTarget == lpszName) return 1;
-    return CGfxUtil::WithoutWaveSuffix(m_strTarget) == CGfxUtil::WithoutWaveSuffix(CString(lpszName)) ? 1 : 0;
+    // Both with the wave sign the project gives them (a name that has one keeps it).
+    return WithWaveSign(m_strTarget) == WithWaveSign(lpszName) ? 1 : 0;
 }
 
 int CAutoHP::CalcSrcSide() {

@@ -13,7 +13,6 @@
 #include "ahp/ResetSubsystemPairs.h"
 #include "core/DbgFile.h"
 #include "core/ElementKinds.h"
-#include "core/GfxUtil.h"
 #include "core/MElement.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
@@ -148,7 +147,7 @@ void CAutoHP::TrCLF_1stAC() {
                     CString strTarget;
                     if (!SearchTargetSubsystem(r, 0, strTarget)) break;
                     if (!strTarget.IsEmpty() && IsAcoustic(strTarget) &&
-                        CGfxUtil::WithoutWaveSuffix(strTarget) != CGfxUtil::WithoutWaveSuffix(m_strTarget)) {
+                        WithWaveSign(strTarget) != WithWaveSign(m_strTarget)) {
                         tagAcBoxContext work;
                         work.SSt = strTarget;
                         work.SrcTargetValue = TargetValueOf(strTarget);
