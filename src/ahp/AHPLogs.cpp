@@ -2,9 +2,12 @@
 
 #include "ahp/AHPProcessState.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,29 @@ CString GetAHPLogPath(LPCTSTR lpszName, const CString& strTime) {
 }
 
 CString FormatAHPLogTime() { return CTime::GetCurrentTime().Format("%m.%d.%y_%H.%M.%S"); }
+
+CString FormatAHPStamp(long long tmStamp) { return CTime(tmStamp).Format("%m.%d.%y_%H.%M.%S"); }
+
+long long TakeAHPRunStamp(long long tmNow) {
+    static std::mutex lock;
+    static long long tmLast = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    long long tmStamp = std::max(tmNow, tmLast + 1);
+    // The stamps that name files of the log folder ("<name>_<stamp>.txt" and copies of the
+    // project "<title>_<stamp>.<ext>").
+    std::set<std::string> used;
+    const CString strFolder = GetAHPLogFolder();
+    std::error_code ec;
+    if (!strFolder.IsEmpty())
+        for (std::filesystem::directory_iterator it(strFolder.GetString(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string strName = it->path().stem().string();
+            constexpr std::size_t kStampLength = 17;  // "%m.%d.%y_%H.%M.%S"
+            if (strName.size() > kStampLength) used.insert(strName.substr(strName.size() - kStampLength));
+        }
+    while (used.count(FormatAHPStamp(tmStamp).str())) ++tmStamp;
+    tmLast = tmStamp;
+    return tmStamp;
+}
 
 CString GetNamedLogPath(LPCTSTR lpszName) { return GetAHPLogPath(lpszName, FormatAHPProcessTime()); }
 

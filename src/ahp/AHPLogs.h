@@ -27,6 +27,13 @@ CString GetAHPLogPath(LPCTSTR lpszName, const CString& strTime);
 // The current local time in the form of log names.
 CString FormatAHPLogTime();
 
+// The stamp of a new run (seconds since 1970): the time given, moved on by whole seconds past
+// the last stamp this process took and past every second whose form names a file in the log
+// folder already, so that no run writes into the logs of an earlier one.
+long long TakeAHPRunStamp(long long tmNow);
+// The stamp in the form of log names.
+CString FormatAHPStamp(long long tmStamp);
+
 // "<log folder>/<name>_<process time stamp>.txt".
 CString GetNamedLogPath(LPCTSTR lpszName);
 // 1 when a file was opened (created when missing, else appended to, text mode) and registered under the name; 0 when the

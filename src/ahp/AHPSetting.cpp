@@ -16,13 +16,22 @@
 
 namespace {
 
-void ShowSettingMessage(UINT nID, LPCTSTR lpszPath) {
+void ShowSettingMessage(UINT nID, LPCTSTR lpszPath, LPCTSTR lpszDetail = nullptr) {
     CString s;
-    if (lpszPath)
+    if (lpszPath && lpszDetail)
+        s.Format(nID, lpszPath, lpszDetail);
+    else if (lpszPath)
         s.Format(nID, lpszPath);
     else
         s.LoadString(nID);
     GetSystemContext().ShowMessage(nID, s);
+}
+
+// The key and, when the key was found, the cell of its value ("ST_REPEAT_COUNT (B7)").
+CString SettingFailedKey(LPCTSTR lpszKey, int nRow, bool bFound) {
+    CString s(lpszKey);
+    if (bFound) s.AppendFormat(" (B%d)", nRow);
+    return s;
 }
 
 // The extension of the path's file name with its dot, as the C library's path splitter gives it.
@@ -131,6 +140,35 @@ int CAHPSetting::ImportFile(LPCTSTR lpszPath) {
     return nResult;
 }
 
+void CAHPSetting::GetRunTargets(CHSEASubsystemTable& table) const {
+    ISystemContext& context = GetSystemContext();
+    table.RemoveAll();
+    for (int i = 0; i < m_tblTargets.GetCount(); ++i) table.Add(context.GetNameWithWaveSign(m_tblTargets.GetName(i)));
+}
+
+void CAHPSetting::GetRunGroups(short nKind, std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups) const {
+    ISystemContext& context = GetSystemContext();
+    groups.clear();
+    const int nCount = m_pGroups->CountGroupNumbers(nKind);
+    for (int g = 0; g < nCount; ++g) {
+        std::vector<CGroup*> rows;
+        m_pGroups->SelectGroups(nullptr, nKind, g, -1.0, rows);
+        auto pTable = std::make_unique<CHSEASubsystemTable>();
+        for (const CGroup* pRow : rows) pTable->Add(context.GetNameWithWaveSign(pRow->GetName()));
+        groups.push_back(std::move(pTable));
+    }
+}
+
+void CAHPSetting::GetRunTargetValues(std::map<CString, double>& values) const {
+    ISystemContext& context = GetSystemContext();
+    values.clear();
+    for (int i = 0; i < m_pGroups->GetSize(); ++i) {
+        const CGroup* pRow = m_pGroups->GetAt(i);
+        if (pRow->GetKind() != kStructureKind && pRow->GetKind() != kAcousticKind) continue;
+        values[context.GetNameWithWaveSign(pRow->GetName())] = pRow->GetValue() > 0.0 ? pRow->GetValue() : m_dTargetError;
+    }
+}
+
 // ---- CImpExcel ----------------------------------------------------------------------------------
 
 CAHPSetting::CImpExcel::CImpExcel(CAHPSetting* pSetting) : CImpBase(pSetting) {}
@@ -158,8 +196,9 @@ int CAHPSetting::CImpExcel::Import(LPCTSTR lpszPath, CString& strVersion) {
         ShowSettingMessage(IDS_NO_SHEET, lpszPath);
     } else {
         ReadFileVersion(strVersion);
-        if (!ReadParams()) {
-            ShowSettingMessage(IDS_BAD_SHEET, lpszPath);
+        CString strFailed;
+        if (!ReadParams(strFailed)) {
+            ShowSettingMessage(IDS_BAD_SHEET, lpszPath, strFailed);
         } else {
             RenumberGroups();
             nResult = 1;
@@ -176,6 +215,9 @@ void CAHPSetting::CImpExcel::ResetSetting() {
     s.m_pGroups->RemoveAll();
     s.m_nStRepeatCount = -1;
     s.m_nAcRepeatCount = -1;
+    s.m_nTargetRepeatCount = -1;
+    s.m_dTargetError = -1.0;
+    s.m_nSlaveMode = 0;
     s.m_nAS2ClfCorrection = 0;
     s.m_nAcFreq = -1;
     s.m_nProcessOption = -1;
@@ -241,9 +283,13 @@ CString CAHPSetting::CImpExcel::ReadKeyValue(LPCTSTR lpszKey, int nRow, int nCol
     return ReadKeyRow(lpszKey, 1, texts, nRow, nCol) > 0 ? texts[0] : CString();
 }
 
-BOOL CAHPSetting::CImpExcel::ReadParams() {
+BOOL CAHPSetting::CImpExcel::ReadParams(CString& strFailed) {
     CAHPSetting& s = *m_pSetting;
     CStringArray texts;
+    strFailed.Empty();
+    const auto failed = [&strFailed](const CString& strKey) {
+        if (strFailed.IsEmpty()) strFailed = strKey;
+    };
 
     BOOL bFreq = FALSE;
     for (int nRow = 1; ReadKeyRow("FREQ", 1, texts, nRow) > 0 && !texts[0].IsEmpty(); ++nRow) {
@@ -258,11 +304,17 @@ BOOL CAHPSetting::CImpExcel::ReadParams() {
         s.m_tblTargets.Add(texts[0]);
         bTarget = TRUE;
     }
+    if (!bFreq) failed("FREQ");
+    if (!bTarget) failed("TARGET_SUBSYSTEM");
     auto readCount = [&](LPCTSTR lpszKey, int& nField) {
-        const CString v = ReadKeyValue(lpszKey);
-        if (!IsIntegerText(v)) return FALSE;
-        const int n = SettingWholeNumber(v);
-        nField = n;
+        int nRow = 1;
+        const bool bFound = ReadKeyRow(lpszKey, 1, texts, nRow) > 0;
+        const CString v = bFound ? texts[0] : CString();
+        if (!IsIntegerText(v)) {
+            failed(SettingFailedKey(lpszKey, nRow, bFound));
+            return FALSE;
+        }
+        nField = SettingWholeNumber(v);
         return TRUE;
     };
     const BOOL bTargetRepeat = readCount("TARGET_REPEAT_COUNT", s.m_nTargetRepeatCount);
@@ -281,13 +333,18 @@ BOOL CAHPSetting::CImpExcel::ReadParams() {
     if (strOption == "0" || strOption == "1" || strOption == "2") s.m_nProcessOption = std::atoi(strOption);
 
     BOOL bTargetError = FALSE;
-    const CString strError = ReadKeyValue("TARGET_ERROR");
+    int nErrorRow = 1;
+    const bool bErrorFound = ReadKeyRow("TARGET_ERROR", 1, texts, nErrorRow) > 0;
+    const CString strError = bErrorFound ? texts[0] : CString();
     if (IsNumberText(strError) && std::atof(strError) >= 0.0) {
         s.m_dTargetError = std::atof(strError);
         bTargetError = TRUE;
+    } else {
+        failed(SettingFailedKey("TARGET_ERROR", nErrorRow, bErrorFound));
     }
     const BOOL bSt = ReadGroups("ST_SRC_GROUP", kStructureKind);
     const BOOL bAc = ReadGroups("AC_SRC_GROUP", kAcousticKind);
+    if (!bSt && !bAc) failed("ST_SRC_GROUP / AC_SRC_GROUP");
     return bFreq && bTarget && bTargetRepeat && bStRepeat && bAcRepeat && bTargetError && (bSt || bAc);
 }
 

@@ -29,7 +29,7 @@ public:
         IDS_CANNOT_OPEN = 8053,  // %s: path
         IDS_NO_FILE = 8099,      // %s: path
         IDS_NO_SHEET = 8147,     // %s: path
-        IDS_BAD_SHEET = 8148,    // %s: path
+        IDS_BAD_SHEET = 8148,    // %s: path, %s: the key (and its cell) that failed
         IDS_NOT_XLS = 8157,      // %s: path
     };
     enum : short { kStructureKind = 5, kAcousticKind = 8 };
@@ -96,7 +96,8 @@ public:
         explicit CImpExcel(CAHPSetting* pSetting);
         ~CImpExcel() override;
         // Resets the setting, opens the workbook and its sheet and reads it; every failure shows
-        // its message (7595, 8053, 8147, 8148 with the path) and gives 0.
+        // its message (7595, 8053, 8147 with the path; 8148 with the path and the key that
+        // failed) and gives 0.
         int Import(LPCTSTR lpszPath, CString& strVersion) override;
 
         // The texts of the count cells right of the key's first row at or after nRow in the key
@@ -112,7 +113,8 @@ public:
         BOOL OpenWorkbook(LPCTSTR lpszPath);
         BOOL OpenSheet();
         void ReadFileVersion(CString& strVersion);
-        BOOL ReadParams();
+        // FALSE with the key that is missing or invalid (with its cell when the key is there).
+        BOOL ReadParams(CString& strFailed);
         void RenumberGroups();
         CString CellText(int nRow, int nCol);
         BOOL ReadGroups(LPCTSTR lpszKey, short nKind);
@@ -131,6 +133,13 @@ public:
     // 1 when the workbook was imported. 0 with message 8099 when the path does not exist, 8157
     // when its extension is not exactly ".xls", or the message of the import.
     int ImportFile(LPCTSTR lpszPath);
+
+    // The targets, the groups of a kind (one table per group number, in order) and the target
+    // value of every group row (the target error when the row's value is not above 0; a later
+    // row of a name replaces an earlier one), named as a run names them: with wave signs.
+    void GetRunTargets(CHSEASubsystemTable& table) const;
+    void GetRunGroups(short nKind, std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups) const;
+    void GetRunTargetValues(std::map<CString, double>& values) const;
 
     std::vector<WORD>& GetBands() { return m_arrBands; }
     CHSEASubsystemTable& GetTargets() { return m_tblTargets; }

@@ -1,5 +1,8 @@
 #include "ahp/AutoHP.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHPStep.h"
@@ -14,15 +17,41 @@ constexpr UINT kAutoHPProcessLogFlags =
 CAutoHP::CAutoHP(CWnd* pOwner) : m_pDlg(pOwner) {
     ISystemContext& context = GetSystemContext();
     m_pProject = context.GetProject();
-    m_pDaqData = dynamic_cast<CHSEADaqData*>(context.GetExperimentalData());
-    // The object's own stamp names the logs of all its runs; nothing process-wide changes until
-    // a run starts.
+    TakeExperimentalData();
+    // The object's own stamp names its process log until a run starts; each start takes a stamp
+    // of its own (StampRun). Nothing process-wide changes until a run starts.
     m_tmStart = CTime::GetCurrentTime().GetTime();
-    m_strStamp = CTime(m_tmStart).Format("%m.%d.%y_%H.%M.%S");
+    m_strStamp = FormatAHPStamp(m_tmStart);
     m_updater.SetProcessTime(m_strStamp);
-    const CString strPath = GetAHPLogPath("Output", m_strStamp);
+    OpenProcessLog();
+}
+
+void CAutoHP::TakeExperimentalData() {
+    m_pDaqData = dynamic_cast<CHSEADaqData*>(GetSystemContext().GetExperimentalData());
+}
+
+void CAutoHP::OpenProcessLog() {
     m_logOutput.Close();
-    if (!strPath.IsEmpty() && m_logOutput.Open(strPath, kAutoHPProcessLogFlags)) m_logOutput.SeekToEnd();
+    m_strOutputPath = GetAHPLogPath("Output", m_strStamp);
+    if (!m_strOutputPath.IsEmpty() && m_logOutput.Open(m_strOutputPath, kAutoHPProcessLogFlags)) m_logOutput.SeekToEnd();
+}
+
+void CAutoHP::RemoveProcessLogIfEmpty() {
+    std::error_code ec;
+    if (m_strOutputPath.IsEmpty()) return;
+    const std::filesystem::path path(m_strOutputPath.GetString());
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        std::filesystem::remove(path, ec);
+}
+
+void CAutoHP::StampRun() {
+    // The process log of the object's own stamp goes when nothing was written into it.
+    m_logOutput.Close();
+    RemoveProcessLogIfEmpty();
+    m_tmStart = TakeAHPRunStamp(CTime::GetCurrentTime().GetTime());
+    m_strStamp = FormatAHPStamp(m_tmStart);
+    m_updater.SetProcessTime(m_strStamp);
+    OpenProcessLog();
 }
 
 CAutoHP::~CAutoHP() {
@@ -37,6 +66,8 @@ CAutoHP::~CAutoHP() {
     m_lstPairVal4.RemoveAll();
     m_logOutput.Close();
     m_logLoopCheck.Close();
+    // An object that wrote nothing (a dialog opened and closed without a run) leaves no log.
+    RemoveProcessLogIfEmpty();
     // The shared logs of this object's last run, unless another run has taken them since.
     if (m_bOwnsSharedLogs && !g_bAHPRunning.load() && g_tmAHPStart.load() == m_tmStart) {
         CloseUpdateResultsTimeLog();

@@ -7,8 +7,9 @@
 // AutoHPRun.cpp (the worker thread and the band loop), AutoHPQueries.cpp (the queries that the
 // steps share and the per-band services).
 //
-// A new object takes its own time stamp, which names every log of its runs, and opens its
-// process log "Output_<stamp>.txt" (appending); it touches nothing process-wide. The flags,
+// A new object takes its own time stamp and opens its process log "Output_<stamp>.txt"
+// (appending); it touches nothing process-wide. Each start takes a new stamp, which no log in
+// the log folder carries yet, and names every log of that run with it. The flags,
 // the process time stamp, the trace counter and the shared logs (the update-results time log
 // and the named log "IO_TIME_LOG") of ahp/AHPProcessState.h and ahp/AHPLogs.h belong to the
 // run: StartThread takes them on the user-interface thread, the worker gives the running flag
@@ -66,6 +67,7 @@ public:
         IDS_AHP_MAX_ER_FACTOR = 7667,
         IDS_AHP_NO_WORK_SUBSYSTEMS = 8231,
         IDS_AHP_NO_MODEL = 8232,
+        IDS_AHP_MODEL_UNCHANGED = 8245,  // %s: the model's update type
     };
     enum : UINT {  // the balance stage
         IDS_AHP_BALANCE_START = 7765,
@@ -96,8 +98,9 @@ public:
 
     // ---- the run --------------------------------------------------------------------------------
     // Starts the worker (on the user-interface thread): 0 while any run is under way or when
-    // the thread cannot be made, else 1. The run takes the flags, this object's stamp as the
-    // process time stamp, the trace counter and the shared logs.
+    // the thread cannot be made, else 1. The run takes a stamp of its own (the process time
+    // stamp), the project's experimental data as they are now, the flags, the trace counter and
+    // the shared logs.
     int StartThread();
     // Asks the run to stop (the user's stop): the worker ends at its next check.
     static void Abort();
@@ -137,10 +140,16 @@ public:
     virtual int RunProcessOption() const;
     // ST_SRC_GROUP and m_mapTargetValue made again from the copies taken at the start of the run.
     void RestoreStructureGroups();
-    // 1 when m_bTrInit is 0 and the name is the main target (exact comparison).
+    // 1 when m_bTrInit is 0 and the name is the main target, either named with or without its
+    // wave sign: the settings give the target with it, the working table and the layers without.
     int IsTargetSubsystem(LPCTSTR lpszName) const;
     // 1 when more sources of the model's results lie on the right side than on the left one.
     int CalcSrcSide();
+    // Whether a run can change the model: 0 when it can (a SACS model; also without a model,
+    // which the run refuses itself), else message 8245 with its text in strText, naming the
+    // model's update type (FULL or SAC), whose runs only update the results, save the project
+    // and write the error tables.
+    static UINT CheckRunChangesModel(const CSEAModelData* pModel, CString& strText);
     // The reason of a failed run; empty when it did not fail.
     const CString& GetFailure() const { return m_strFailure; }
     const CString& GetStamp() const { return m_strStamp; }
@@ -316,12 +325,13 @@ public:
     // The name with its wave sign (as the project knows it), the canonical name of the name map
     // (the name itself when the map has none), a source's result data by name with or without
     // wave sign, a source's target value (3.0 without an entry) and a band's centre frequency.
+    // TargetValueOf takes the source named with or without its wave sign.
     CString WithWaveSign(LPCTSTR lpszName) const;
     CString CanonicalName(LPCTSTR lpszName) const;
     CHSEAResultData* FindSourceResultData(LPCTSTR lpszName);
     double GetSourceTargetValue(CHSEAResultData* pResult) const;
+    double TargetValueOf(LPCTSTR lpszSource, double dDefault = 3.0) const;
     double GetBandCentre(int nBand) const;
-    BOOL IsMainTargetName(LPCTSTR lpszName) const;
     // Binds the result at the band (the current band for -1) with the name map.
     void BindResult(CAHPResultData& result, CHSEAResultData* pResult, int nBand = -1);
 
@@ -1485,6 +1495,15 @@ private:
     void Fail(const CString& strReason);
     void FailID(UINT nID);
     LRESULT SendToOwner(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Opens "Output_<stamp>.txt" for appending as the process log.
+    void OpenProcessLog();
+    // A new stamp for the run that starts, unused by the logs of the log folder, and the process
+    // log of that stamp; the process log of the old stamp is removed when it is empty.
+    void StampRun();
+    // Removes the process log's file when nothing was written into it (the file closed first).
+    void RemoveProcessLogIfEmpty();
+    // The experimental data of the project as it is now.
+    void TakeExperimentalData();
     // Copies the project file into the log folder before anything changes, and logs it.
     void BackUpProject();
     void ShowMessageV(LPCTSTR lpszFormat, va_list ap);
@@ -1497,6 +1516,7 @@ private:
 
     long long m_tmStart = 0;         // the stamp of this object's runs (seconds since 1970)
     CString m_strStamp;              // the stamp as it names logs
+    CString m_strOutputPath;         // the process log's file
     CString m_strFailure;            // the reason of a failed run
     bool m_bSaveSSErrFlag = false;   // "SaveSSErr.flg" lay in the log folder at the run's start
     bool m_bOwnsSharedLogs = false;  // this object's run opened the time logs

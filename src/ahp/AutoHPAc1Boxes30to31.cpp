@@ -107,14 +107,7 @@ bool CAutoHP::Ac1Ss00Error(LPCTSTR lpszTag, tagAcBoxContext* pContext, double dD
         AHP_TRACE("%s\texception occurs", lpszTag);
         return false;
     }
-    t = dDefault;
-    for (const CString& strName : {pContext->SS00, WithWaveSign(pContext->SS00)}) {
-        const auto it = m_mapTargetValue.find(strName);
-        if (it != m_mapTargetValue.end()) {
-            t = it->second;
-            break;
-        }
-    }
+    t = TargetValueOf(pContext->SS00, dDefault);
     AHP_TRACE("%s\tTargetValue=%e", lpszTag, t);
     return true;
 }

@@ -546,12 +546,7 @@ int CAutoHP::AC1_BOX_60(tagAcBoxContext* pContext) {
         if (e >= dMax) dMax = e;
         if (e <= dMin) dMin = e;
     }
-    double dT0 = kAc1Src32DefaultTarget;
-    for (const CString& s : {pContext->SS0, WithWaveSign(pContext->SS0)})
-        if (const auto it = m_mapTargetValue.find(s); it != m_mapTargetValue.end()) {
-            dT0 = it->second;
-            break;
-        }
+    const double dT0 = TargetValueOf(pContext->SS0, kAc1Src32DefaultTarget);
     const double dSpread = std::fabs(dMax - dMin);
     const double dAlpha = dSpread > 2 * dT0 ? dSpread / 2 : dT0;
     AHP_TRACE("(60)S2\tAlpha=%e\tMax Err=%e\tMin Err=%e\tTarget Value=%e", dAlpha, dMax, dMin, dT0);

@@ -33,11 +33,7 @@ bool Ac1AExceeds(double dCalc, double dLimit) { return !AcIsUnset(dLimit) && dCa
 
 // The target value of a source subsystem, named with or without its wave sign; 3.0 without one.
 double Ac1ATargetValue(const CAutoHP& ahp, LPCTSTR lpszSource) {
-    for (const CString& strName : {CString(lpszSource ? lpszSource : ""), ahp.WithWaveSign(lpszSource)}) {
-        const auto it = ahp.m_mapTargetValue.find(strName);
-        if (it != ahp.m_mapTargetValue.end()) return it->second;
-    }
-    return kAc1ADefaultTarget;
+    return ahp.TargetValueOf(lpszSource ? lpszSource : "", kAc1ADefaultTarget);
 }
 
 // The subsystems linked to SS1 at the current band (flag 1), in the model's order.

@@ -25,11 +25,7 @@ static_assert(CGfxCalc::NoValue == kAcClfUnset, "a missing result and an unset C
 
 // The target value of a source subsystem named with or without its wave sign; 3.0 without one.
 double AcBoxTargetValue(const CAutoHP& ahp, LPCTSTR lpszSource) {
-    for (const CString& strName : {CString(lpszSource ? lpszSource : ""), ahp.WithWaveSign(lpszSource)}) {
-        const auto it = ahp.m_mapTargetValue.find(strName);
-        if (it != ahp.m_mapTargetValue.end()) return it->second;
-    }
-    return kAcBoxDefaultTarget;
+    return ahp.TargetValueOf(lpszSource ? lpszSource : "", kAcBoxDefaultTarget);
 }
 
 // The name of a path node without its wave suffix; empty for a marker node.

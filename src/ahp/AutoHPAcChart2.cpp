@@ -722,13 +722,7 @@ int CAutoHP::AC2_BOX_7b(tagAcBoxContext* pContext) {
                              pContext->CLF_d_new_SS1_SSt);
 }
 
-double CAutoHP::Ac2TargetValueOf(LPCTSTR lpszSource) const {
-    for (const CString& strName : {CString(lpszSource ? lpszSource : ""), WithWaveSign(lpszSource)}) {
-        const auto it = m_mapTargetValue.find(strName);
-        if (it != m_mapTargetValue.end()) return it->second;
-    }
-    return 3.0;
-}
+double CAutoHP::Ac2TargetValueOf(LPCTSTR lpszSource) const { return TargetValueOf(lpszSource ? lpszSource : ""); }
 
 double CAutoHP::Ac2ErrorSpread(LPCTSTR lpszTag, tagAcBoxContext* pContext, const std::vector<CHSEAResultData*>& results,
                                std::vector<double>& errors) {

@@ -364,8 +364,7 @@ int CAutoHP::CorrectOtherSrcSSs(int nLayer) {
         const CString SS0 = FirstInputSubsystem(m_arrResultData[c]);
         AHP_TRACE("SS0=%s", SS0.GetString());
         AHP_TRACE("Result Data (SS1) Loop start");
-        double tv0 = 3.0;
-        if (auto it = m_mapTargetValue.find(SS0); it != m_mapTargetValue.end()) tv0 = it->second;
+        const double tv0 = TargetValueOf(SS0);
         for (std::size_t i = 0; i < m_arrResultData.size() && !g_bAHPAbort.load(); ++i) {
             if (i == c) continue;
             const CString SS1 = FirstInputSubsystem(m_arrResultData[i]);
@@ -449,10 +448,8 @@ namespace {
 
 // TV(source, x): the source's target value (3.0 without an entry), 1.0 for a neighbour of the
 // main target.
-double BStepTargetValue(const std::map<CString, double>& map, const CString& source, bool bNeighbour) {
-    if (bNeighbour) return 1.0;
-    const auto it = map.find(source);
-    return it == map.end() ? 3.0 : it->second;
+double BStepTargetValue(const CAutoHP& ahp, const CString& source, bool bNeighbour) {
+    return bNeighbour ? 1.0 : ahp.TargetValueOf(source);
 }
 
 }  // namespace
@@ -517,7 +514,7 @@ int CAutoHP::PostLoopCheck() {
         mer.SetFreqIndex(m_nFreqIndex);
         mer.SetResultData(pResult);
         const double e = mer.GetMERError(SSa);
-        const double tv = BStepTargetValue(m_mapTargetValue, source, IsTargetCoupled(SSa) != 0);
+        const double tv = BStepTargetValue(*this, source, IsTargetCoupled(SSa) != 0);
         AHP_TRACE("(112) SSa Error=%e", e);
         AHP_TRACE("(112)\tTargetValue=%e", tv);
         if (BStepIsMissing(e) || std::fabs(e) <= tv) {
@@ -616,7 +613,7 @@ int CAutoHP::PostInverseCheck() {
             mer.SetFreqIndex(m_nFreqIndex);
             mer.SetResultData(results[j]);
             const double e = mer.GetMERError(SS0);
-            const double tv = BStepTargetValue(m_mapTargetValue, SS2, IsTargetCoupled(SS0) != 0);
+            const double tv = BStepTargetValue(*this, SS2, IsTargetCoupled(SS0) != 0);
             AHP_TRACE("(104) SS2=%s, SS0=%s Error=%e", SS2.GetString(), SS0.GetString(), e);
             AHP_TRACE("(104)\tTargetValue=%e", tv);
             if (BStepIsMissing(e) || std::fabs(e) <= tv) continue;

@@ -113,7 +113,7 @@ int CAutoHP::UPDATE_CLF23(CHSEAResultData* pResult, LPCTSTR lpszSS2, LPCTSTR lps
         m_pModel->GetConnectedSubsystems(lpszSS2, &linked, b, 1);
         for (int i = 0; i < linked.GetCount() && strSS1.IsEmpty(); ++i) {
             const CString& s = linked.GetName(i);
-            if (!IsMainTargetName(s) && IsAcoustic(s) && m_pModel->IsConnected(s, lpszSS2, 0) == 1) strSS1 = s;
+            if (!IsTargetSubsystem(s) && IsAcoustic(s) && m_pModel->IsConnected(s, lpszSS2, 0) == 1) strSS1 = s;
         }
     }
     AHP_TRACE("(E1)\tSS1=%s", strSS1.GetString());

@@ -52,9 +52,19 @@ CHSEAResultData* CAutoHP::FindSourceResultData(LPCTSTR lpszName) {
 }
 
 double CAutoHP::GetSourceTargetValue(CHSEAResultData* pResult) const {
-    if (!pResult) return kClfStepDefaultTarget;
-    const auto it = m_mapTargetValue.find(pResult->GetSourceSubsystem());
-    return it == m_mapTargetValue.end() ? kClfStepDefaultTarget : it->second;
+    return pResult ? TargetValueOf(pResult->GetSourceSubsystem()) : kClfStepDefaultTarget;
+}
+
+double CAutoHP::TargetValueOf(LPCTSTR lpszSource, double dDefault) const {
+    if (!lpszSource) return dDefault;
+    const CString strName(lpszSource);
+    if (const auto it = m_mapTargetValue.find(strName); it != m_mapTargetValue.end()) return it->second;
+    // The settings name a source with its wave sign, the working table without it.
+    const CString strSigned = WithWaveSign(strName);
+    if (const auto it = m_mapTargetValue.find(strSigned); it != m_mapTargetValue.end()) return it->second;
+    for (const auto& [strKey, dValue] : m_mapTargetValue)
+        if (WithWaveSign(strKey) == strSigned) return dValue;
+    return dDefault;
 }
 
 double CAutoHP::GetBandCentre(int nBand) const {
@@ -68,12 +78,6 @@ void CAutoHP::BindResult(CAHPResultData& result, CHSEAResultData* pResult, int n
     result.SetSSMgr(&m_ssMgr);
 }
 
-BOOL CAutoHP::IsMainTargetName(LPCTSTR lpszName) const {
-    if (!lpszName || m_strTarget.IsEmpty()) return FALSE;
-    return IsTargetSubsystem(lpszName) || IsTargetSubsystem(WithWaveSign(lpszName)) ||
-           IsTargetSubsystem(CGfxUtil::WithoutWaveSuffix(CString(lpszName)));
-}
-
 int CAutoHP::HasNetwork(LPCTSTR lpszName) const {
     if (!lpszName) return 0;
     CHSEASubsystemTable networks;
@@ -85,7 +89,7 @@ int CAutoHP::HasNetwork(LPCTSTR lpszName) const {
 }
 
 int CAutoHP::IsTargetCoupled(LPCTSTR lpszSS) {
-    if (m_nProcessKind == 1 || m_nCycle == 0 || !lpszSS || IsMainTargetName(lpszSS) || !m_pModel) return 0;
+    if (m_nProcessKind == 1 || m_nCycle == 0 || !lpszSS || IsTargetSubsystem(lpszSS) || !m_pModel) return 0;
     return m_pModel->IsConnected(m_strTarget, lpszSS, 0) == 1 ? 1 : 0;
 }
 

@@ -479,8 +479,7 @@ int CAutoHP::CheckOtherSrcErrors(LPCTSTR lpszLabel, LPCTSTR lpszMode, LPCTSTR lp
     const CString src = ahppaths::Base(m_mer.GetSourceSubsystem());
     CAHPMER mer;
     mer.SetFreqIndex(m_mer.GetFreqIndex());
-    double tv = 3.0;
-    if (auto it = m_mapTargetValue.find(src); it != m_mapTargetValue.end()) tv = it->second;
+    double tv = TargetValueOf(src);
     if (IsTargetCoupled(SSt)) tv = 1.0;
     AHP_TRACE("%s SSsrc=%s", label.GetString(), src.GetString());
     AHP_TRACE("%s SSt=%s", label.GetString(), SSt.GetString());

@@ -58,9 +58,7 @@ CHSEADominantPathData* CAutoHP::CalcCheckPaths(CHSEAResultData* pResult, LPCTSTR
 double CAutoHP::GetCheckTargetValue(LPCTSTR lpszSource) {
     const CString strName(lpszSource ? lpszSource : "");
     if (IsTargetCoupled(ahppaths::Base(strName))) return 1.0;
-    auto it = m_mapTargetValue.find(strName);
-    if (it == m_mapTargetValue.end()) it = m_mapTargetValue.find(ahppaths::Base(strName));
-    return it == m_mapTargetValue.end() ? 3.0 : it->second;
+    return TargetValueOf(strName);
 }
 
 // ---- FUNC_LP0 ---------------------------------------------------------------------------------------
@@ -213,7 +211,7 @@ int CAutoHP::FUNC_LP2(tagAcBoxContext& work) {
             AHP_TRACE("(LP2-2b)\tCLF_d_new_SSb_SSa=%e", 0.8 * dClfD);
             pending.SetValue(B, A, nBand, 0, 0.8 * dClfD);
         }
-        if (IsStructure(A) && IsMainTargetName(B)) {
+        if (IsStructure(A) && IsTargetSubsystem(B)) {
             AHP_TRACE("(LP2-2d)\tgoto YES");
             SkipClfStep(m_resultData.GetResultData(), A, B, &pending);
         } else {

@@ -65,7 +65,7 @@ int CAutoHP::PostLoopCheck2(const std::vector<CHSEAResultData*>& results) {
             AHP_TRACE("(LC_4)\tDominant Path Rank=%d", r);
             const int L = P->GetPathLength(nBand, r);
             const CString strClosing = L >= 2 ? ahppaths::Base(P->GetNodeName(nBand, r, L - 2)) : CString();
-            if (IsMainTargetName(strClosing)) {
+            if (IsTargetSubsystem(strClosing)) {
                 AHP_TRACE("(LC_6)\tgoto YES");
                 PostLoopCheck2_LCA(pResult, P, r);
             } else {
@@ -129,7 +129,7 @@ int CAutoHP::PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData*
         const double dNew = 0.5 * dClf;
         AHP_TRACE("(LCA_2)\tDCLF_SSa_SSc=%e", dClf);
         AHP_TRACE("(LCA_2)\tDCLF_new_SSa_SSc=%e", dNew);
-        if (!IsMainTargetName(strA) || strB.IsEmpty()) {
+        if (!IsTargetSubsystem(strA) || strB.IsEmpty()) {
             AHP_TRACE("(LCA_2 Note1)\tgoto YES");
             AHP_TRACE("<- PostLoopCheck2_LCA");
             return 1;
@@ -158,7 +158,7 @@ int CAutoHP::PostLoopCheck2_LCA(CHSEAResultData* pResult, CHSEADominantPathData*
         }
         AHP_TRACE("(LCA_3)\tgoto YES");
         AHP_TRACE("(LCA_3)\tDominant Path Rank = %d (0 based index)", j);
-        if (IsMainTargetName(ahppaths::Base(pNew->GetLoopedSubsystem(nBand, j)))) {
+        if (IsTargetSubsystem(ahppaths::Base(pNew->GetLoopedSubsystem(nBand, j)))) {
             AHP_TRACE("(LCA-6)\tgoto NO");
             break;
         }

@@ -70,11 +70,13 @@ int CAutoHP::StartThread() {
         return 0;
     }
     if (m_worker.joinable()) m_worker.join();
+    // Each run has its own stamp and reads the project's experimental data as they are now.
+    StampRun();
+    TakeExperimentalData();
     // The run takes the process-wide state: flags, stamp, trace counter and the shared logs.
     ClearAHPAbort();
     g_nTraceSeqNo.store(0);
     PublishAHPProcessTime(m_tmStart);
-    m_updater.SetProcessTime(m_strStamp);
     CloseNamedLog(kAHPTimeLogName);
     OpenNamedLog(kAHPTimeLogName);
     OpenUpdateResultsTimeLog();
@@ -320,6 +322,13 @@ void CAutoHP::BackUpProject() {
 
 int CAutoHP::RunProcessOption() const { return 5; }
 
+UINT CAutoHP::CheckRunChangesModel(const CSEAModelData* pModel, CString& strText) {
+    strText.Empty();
+    if (!pModel || pModel->GetUpdateModelType() == 2) return 0;
+    strText.Format(IDS_AHP_MODEL_UNCHANGED, AutoHPRunModelTypeName(pModel->GetUpdateModelType()));
+    return IDS_AHP_MODEL_UNCHANGED;
+}
+
 void CAutoHP::RestoreStructureGroups() {
     AutoHPRunCopyGroups(m_lstStSrcGroupOrg, ST_SRC_GROUP);
     TargetValueListCopy(m_mapTargetValue, m_mapTargetValueOrg);
@@ -396,7 +405,10 @@ int CAutoHP::P3_RemoveCLFDips() {
 // ---- target and source side ---------------------------------------------------------------------
 
 int CAutoHP::IsTargetSubsystem(LPCTSTR lpszName) const {
-    return m_bTrInit == 0 && lpszName && m_strTarget == lpszName ? 1 : 0;
+    if (m_bTrInit != 0 || !lpszName || m_strTarget.IsEmpty()) return 0;
+    if (m_strTarget == lpszName) return 1;
+    // Both with the wave sign the project gives them (a name that has one keeps it).
+    return WithWaveSign(m_strTarget) == WithWaveSign(lpszName) ? 1 : 0;
 }
 
 int CAutoHP::CalcSrcSide() {

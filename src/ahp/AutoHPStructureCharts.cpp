@@ -193,7 +193,7 @@ int CAutoHP::Func24(LPCTSTR lpszSSn, LPCTSTR lpszSSt, double dTarget) {
         return 1;
     }
     AHP_TRACE("(27a) go to NO");
-    if (IsMainTargetName(SSn)) {
+    if (IsTargetSubsystem(SSn)) {
         AHP_TRACE("(27c)\tgoto YES");
         AHP_TRACE("(27)\tCannot change the target");
         return 0;

@@ -146,12 +146,11 @@ void CAutoHP::TrCLF_1stAC() {
                     if (IsLayerFinished(0)) break;
                     CString strTarget;
                     if (!SearchTargetSubsystem(r, 0, strTarget)) break;
-                    if (!strTarget.IsEmpty() && IsAcoustic(strTarget) && strTarget != m_strTarget &&
-                        strTarget != WithWaveSign(m_strTarget)) {
+                    if (!strTarget.IsEmpty() && IsAcoustic(strTarget) &&
+                        WithWaveSign(strTarget) != WithWaveSign(m_strTarget)) {
                         tagAcBoxContext work;
                         work.SSt = strTarget;
-                        const auto it = m_mapTargetValue.find(strTarget);
-                        work.SrcTargetValue = it == m_mapTargetValue.end() ? 3.0 : it->second;
+                        work.SrcTargetValue = TargetValueOf(strTarget);
                         const int nResult = AC_Correction(&work);
                         m_ssStatus.SetStatus(strTarget, 1);
                         ResumeAfterLoopAbort();

@@ -107,8 +107,15 @@ CAHPModelUpdater::~CAHPModelUpdater() { m_pTrace->Close(); }
 
 void CAHPModelUpdater::SetProcessTime(const CString& strStamp) {
     if (strStamp == m_strStamp) return;
+    const CString strOld = ProcessLogPath("Update", m_strStamp);
     m_strStamp = strStamp;
     m_pTrace->Close();
+    // The trace of the old stamp goes when nothing was written into it (an object's stamp
+    // before its run takes one of its own).
+    std::error_code ec;
+    if (!strOld.IsEmpty() && strOld != ProcessLogPath("Update", m_strStamp) &&
+        std::filesystem::file_size(strOld.GetString(), ec) == 0 && !ec)
+        std::filesystem::remove(strOld.GetString(), ec);
     OpenForAppend(*m_pTrace, ProcessLogPath("Update", m_strStamp));
 }
 

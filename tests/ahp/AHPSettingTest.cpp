@@ -66,9 +66,10 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
         int result;
         UINT message;  // 0: none
         std::function<void(CAHPSetting&)> check;
+        const char* failed = nullptr;  // the key (and cell) that message 8148 names
     };
     const std::vector<Case> cases = {
-        {"A1 empty: no key at all", "ahp_a1_empty", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }},
+        {"A1 empty: no key at all", "ahp_a1_empty", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }, "FREQ"},
         {"A1 without #@ keeps the default version", "ahp_version_plain", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(s.GetFileVersion(), CString("UNKNOWN")); }},
         {"freq in lower case is no key", "ahp_lower_key", 0, 8148, [](CAHPSetting& s) { EXPECT_TRUE(s.GetBands().empty()); }},
@@ -77,12 +78,15 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
          [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1, 2})); }},
         {"an empty FREQ value ends the list", "ahp_freq_gap", 1, 0,
          [](CAHPSetting& s) { EXPECT_EQ(SettingBands(s), (std::vector<int>{1})); }},
-        {"TARGET_REPEAT_COUNT text 2.0 fails", "ahp_repeat_text", 0, 8148, nullptr},
+        {"TARGET_REPEAT_COUNT text 2.0 fails", "ahp_repeat_text", 0, 8148, nullptr, "TARGET_REPEAT_COUNT (B6)"},
         {"TARGET_REPEAT_COUNT -1 fails", "ahp_repeat_minus", 0, 8148, nullptr},
         {"TARGET_REPEAT_COUNT 0 passes", "ahp_repeat_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetTargetRepeatCount(), 0); }},
         {"TARGET_ERROR 0 passes", "ahp_error_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetTargetError(), 0.0); }},
-        {"TARGET_ERROR -0.5 fails", "ahp_error_minus", 0, 8148, nullptr},
-        {"TARGET_ERROR a word fails", "ahp_error_word", 0, 8148, nullptr},
+        {"TARGET_ERROR -0.5 fails", "ahp_error_minus", 0, 8148, nullptr, "TARGET_ERROR (B13)"},
+        {"TARGET_ERROR a word fails", "ahp_error_word", 0, 8148, nullptr, "TARGET_ERROR (B13)"},
+        {"ST_REPEAT_COUNT missing fails", "ahp_st_repeat_missing", 0, 8148, nullptr, "ST_REPEAT_COUNT"},
+        {"ST_REPEAT_COUNT -1 fails", "ahp_st_repeat_minus", 0, 8148, nullptr, "ST_REPEAT_COUNT (B7)"},
+        {"ST_REPEAT_COUNT 3x fails", "ahp_st_repeat_word", 0, 8148, nullptr, "ST_REPEAT_COUNT (B7)"},
         {"SLAVE_MODE absent is 0", "ahp_no_slave", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetSlaveMode(), 0); }},
         {"AC_FREQ 0 is -1", "ahp_acfreq_zero", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
         {"AC_FREQ 1001 stays -1", "ahp_acfreq_1001", 1, 0, [](CAHPSetting& s) { EXPECT_EQ(s.GetAcFreq(), -1); }},
@@ -111,6 +115,10 @@ TEST(AHPSetting, SheetsGiveTheirResults) {
             ASSERT_EQ(f.messages.size(), 1u) << c.what;
             EXPECT_EQ(f.messages[0].first, c.message) << c.what;
             EXPECT_NE(f.messages[0].second.find(path), std::string::npos) << c.what;
+            if (c.failed) {
+                EXPECT_NE(f.messages[0].second.find(std::string(": ") + c.failed + "."), std::string::npos)
+                    << c.what << ": " << f.messages[0].second;
+            }
         } else {
             EXPECT_TRUE(f.messages.empty()) << c.what;
         }

@@ -7,6 +7,7 @@
 
 #include "core/GfxCalc.h"
 #include "solver/HSEAModelData.h"
+#include "support/AHPRunSettings.h"
 #include "support/AutoHPCheckFixture.h"
 
 using kvtest::CAHPBalanceFixture;
@@ -267,6 +268,30 @@ TEST(AutoHPBalance, AFeederWithAGlobalClfBelowTheFloorIsPassedOverAfterAFailedDi
         EXPECT_EQ(BalanceHas(lines, "(13)S1\tgo to NO"), !c.globalRaise) << c.g;
         EXPECT_EQ(kvtest::CheckCount(lines, "-> ST_BL7"), c.globalRaise ? 1u : 0u) << c.g;
         EXPECT_EQ(s.Matrix(), before) << c.g;
+    }
+}
+
+// The main target as a run takes it from a workbook, with its wave sign: the layers name it
+// without one, and ST_BL3 still takes it into the cavity-interior correction and ST_BL8 into the
+// lowering of the CLF from the structure P-L into it ((59)a).
+TEST(AutoHPBalance, TheMainTargetOfTheWorkbookIsKnownWithoutItsWaveSign) {
+    struct Case {
+        bool bl3;
+        const char* line;
+    };
+    for (const Case& c : {Case{true, "(BL3-0)\tgo to YES"}, Case{false, "(59)a\tgoto YES"}}) {
+        CBalanceObject s;
+        kvtest::TakeWorkbookSettings(s.ahp, "ahp_target_c1");
+        ASSERT_EQ(s.ahp.m_strTarget, CString("C1-"));
+        BalanceLayer(s, {{"C1", 0.0}}, {1});
+        const std::size_t nMark = s.Mark();
+        if (c.bl3)
+            s.ahp.ST_BL3("C1");
+        else
+            s.ahp.ST_BL8("C1");
+        const Lines lines = s.LinesFrom(nMark);
+        EXPECT_TRUE(BalanceHas(lines, c.line)) << c.line;
+        if (c.bl3) EXPECT_TRUE(BalanceHas(lines, "-> UpCorrectCavInterior"));
     }
 }
 

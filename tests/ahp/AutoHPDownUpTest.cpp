@@ -8,6 +8,7 @@
 
 #include "core/GfxCalc.h"
 #include "solver/GClfData.h"
+#include "support/AHPRunSettings.h"
 #include "support/AutoHPCheckFixture.h"
 
 using kvtest::CAHPFixture;
@@ -349,11 +350,14 @@ TEST(AutoHPDownUp, OtherSourcesAboveTheirTargetAreLoweredByTheLayersStep) {
         double errPR, errC1;  // under P-L
         std::vector<std::string> downs;
         bool bC1Checked;
+        bool bWorkbook = false;  // the settings of a workbook: P-L with the target value 2.5
     };
     for (const Case& c : {Case{0, 5.0, 1.0, {"DownCorrection P-R 3.000000"}, true},
                           Case{999, 5.0, 1.0, {"DownCorrection2nd P-R 3.000000"}, true},
-                          Case{0, 1.0, 5.0, {}, false}}) {
+                          Case{0, 1.0, 5.0, {}, false},
+                          Case{0, 5.0, 1.0, {"DownCorrection P-R 2.500000"}, true, true}}) {
         CDownUpObject s(0);
+        if (c.bWorkbook) kvtest::TakeWorkbookSettings(s.ahp, "ahp_no_slave");
         s.ahp.bRecordDowns = true;
         s.SetError(s.f.resultPL, "P-L", "P-R", c.errPR);
         s.SetError(s.f.resultPL, "P-L", "C1", c.errC1);

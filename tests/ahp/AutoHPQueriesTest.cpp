@@ -110,7 +110,8 @@ TEST(AutoHPQueries, SourcesTargetsAndSides) {
     EXPECT_TRUE(q.ahp.GetShellSubsystems(shells));
     EXPECT_EQ(shells.GetCount(), 3);  // P-L, P-R and W
     EXPECT_EQ(q.ahp.IsTargetSubsystem("C2-"), 1);
-    EXPECT_EQ(q.ahp.IsTargetSubsystem("C2"), 0);
+    EXPECT_EQ(q.ahp.IsTargetSubsystem("C2"), 1);  // the working table names it without its wave sign
+    EXPECT_EQ(q.ahp.IsTargetSubsystem("C1-"), 0);
     q.ahp.m_bTrInit = 1;
     EXPECT_EQ(q.ahp.IsTargetSubsystem("C2-"), 0);
     // One source on each side: not more on the right. A second right one tips it.

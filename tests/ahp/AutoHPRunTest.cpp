@@ -3,6 +3,8 @@
 // stop from the user-interface thread, failed runs, and the objects made during a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
+#include "core/GfxCalc.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MsgMap.h"
 #include "platform/ui/Wnd.h"
@@ -185,11 +188,32 @@ TEST(AutoHPRun, FullModelRunsEveryChosenBandAndChangesNoClf) {
     EXPECT_NE(times.find("\tCAutoHP::Main\t"), std::string::npos);
     EXPECT_NE(times.find("\tCAutoHP::Main::freq_loop=1000\t"), std::string::npos);
 
-    // A second run of the object appends to the same process log.
+    // A second run of the object, within the same second, has a stamp of its own: its logs and
+    // its settings record do not mix with those of the first run.
     run.Run(ahp);
-    const std::string twice = run.Output();
-    EXPECT_NE(twice.find("MODEL TYPE=FULL", twice.find("MODEL TYPE=FULL") + 1), std::string::npos);
-    EXPECT_EQ(run.f.LogFiles("Output_").size(), 1u);
+    const std::string second = ahp.GetStamp().str();
+    EXPECT_NE(second, stamp);
+    for (const char* log : {"Output_", "LoopCheck_", "AHP_PARAMS_", "IO_TIME_LOG_"}) {
+        EXPECT_EQ(run.f.LogFiles(log).size(), 2u) << log;
+        EXPECT_TRUE(std::filesystem::exists(run.f.folder / (log + second + ".txt"))) << log;
+    }
+    for (const std::string& s : {stamp, second}) {
+        const std::string text = RunFile(run.f.folder / ("Output_" + s + ".txt"));
+        EXPECT_NE(text.find("MODEL TYPE=FULL"), std::string::npos) << s;
+        EXPECT_EQ(text.find("MODEL TYPE=FULL"), text.rfind("MODEL TYPE=FULL")) << s;
+    }
+}
+
+// A run reads the project's experimental data as they are at its start, not as they were when
+// its object was made (here: none yet).
+TEST(AutoHPRun, TheExperimentalDataAreTakenAtTheStart) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    ahp.m_pDaqData = nullptr;
+    run.Configure(ahp, run.f.sacs, {1});
+    run.Run(ahp);
+    EXPECT_NE(ahp.m_pDaqData, nullptr);
+    EXPECT_EQ(ahp.m_pDaqData, run.f.GetExperimentalData());
 }
 
 TEST(AutoHPRun, FlagFileSkipsTheStagesTheSaveAndTheModelCheck) {
@@ -254,6 +278,45 @@ TEST(AutoHPRun, TheProcessOptionOfTheSettingsChoosesTheStagesOfEachBand) {
         // The band ends with its result update and error tables in every case.
         EXPECT_NE(run.Output().find("Freq=630 end"), std::string::npos) << name;
         EXPECT_TRUE(run.HasErrorTable("P-L-F", 1)) << name;
+    }
+}
+
+// The stage branch as a run would take it: options 0 to 3 each run whole over the bands of the
+// run workbook on the SACS model, through the run's own entry. Each ends as finished, without an
+// abort, and leaves the mean error of its target, over the sources that measure it, no larger.
+TEST(AutoHPRun, EveryStageOptionEndsAndDoesNotRaiseTheErrorOfTheTarget) {
+    for (const int nOption : {0, 1, 2, 3}) {
+        AutoHPRun run;
+        CSettingsOptionAHP ahp(&run.owner);
+        ahp.m_pModel = run.f.sacs;
+        kvtest::TakeWorkbookSettings(ahp, "ahp_run");
+        ASSERT_EQ(ahp.m_strTarget, CString("C2-"));
+        ahp.PROCESS_OPTION = nOption;
+        const auto meanError = [&] {
+            double dSum = 0.0;
+            int nCount = 0;
+            for (CHSEAResultData* pResult : run.f.sacsResults)
+                for (const UINT nBand : ahp.FREQ) {
+                    CAHPMER mer;
+                    mer.SetFreqIndex(static_cast<int>(nBand));
+                    mer.SetResultData(pResult);
+                    const double e = mer.GetMERError("C2");
+                    if (e == CGfxCalc::NoValue) continue;
+                    dSum += std::fabs(e);
+                    ++nCount;
+                }
+            return nCount ? dSum / nCount : -1.0;
+        };
+        const double dBefore = meanError();
+        ASSERT_GT(dBefore, 0.5) << nOption;
+        run.Run(ahp);
+        EXPECT_EQ(run.owner.Ids(), (std::vector<UINT>{0x8201, 0x8202})) << nOption;
+        EXPECT_TRUE(ahp.GetFailure().IsEmpty()) << nOption << ": " << ahp.GetFailure().str();
+        EXPECT_EQ(g_bAHPAbort.load(), 0) << nOption;
+        EXPECT_EQ(ahp.PROCESS_OPTION, nOption);
+        const double dAfter = meanError();
+        std::printf("option %d: mean |error| of C2 %.4f dB before, %.4f dB after\n", nOption, dBefore, dAfter);
+        EXPECT_LE(dAfter, dBefore) << nOption;
     }
 }
 

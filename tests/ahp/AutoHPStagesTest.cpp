@@ -73,8 +73,7 @@ struct StageObject {
     explicit StageObject(bool bSacs = false) {
         ClearAHPAbort();
         ahp.m_pModel = bSacs ? f.sacs : f.full;
-        kvtest::SetRunTargetsAndGroups(ahp);
-        ahp.m_strTarget = "C2";  // as the working table names it
+        kvtest::SetRunTargetsAndGroups(ahp);  // the main target as a run names it: "C2-"
         ahp.ST_REPEAT_COUNT = 1;
         ahp.AC_REPEAT_COUNT = 1;
         if (!ahp.InitProcess()) throw std::runtime_error("the process cannot be prepared");

@@ -85,7 +85,8 @@ TEST(AutoHPStep, AStepEnteredOnAbortWritesItsTimerRecordOnly) {
         EXPECT_EQ(ahp.Box(), -1);
         g_bAHPAbort = 0;
     }
-    EXPECT_EQ(StepFileText(f.LogFiles("Output_").at(0)), "");
+    // The process log held no line, so the object took it away with it.
+    EXPECT_TRUE(f.LogFiles("Output_").empty());
     EXPECT_EQ(StepCount(StepFileText(f.LogFiles("IO_TIME_LOG_").at(0)), "\tCAutoHP::Box\t"), 1u);
 }
 

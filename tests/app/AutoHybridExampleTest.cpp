@@ -101,7 +101,7 @@ TEST_P(EveryOption, TheRunEndsAsFinishedAndNoBandEndsWorse) {
     const std::vector<double> before = MeanErrors();
     CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(model, nullptr);
     ASSERT_NE(pDlg, nullptr);
-    ASSERT_TRUE(pDlg->ImportSetting((std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_AHP_PARAMS.xls").c_str()));
+    ASSERT_EQ(pDlg->ImportSetting((std::string(KV_SOURCE_DIR) + "/examples/two_plates_room_AHP_PARAMS.xls").c_str()), 1);
     if (GetParam() == 5) {
         // The program's run, from the dialog.
         ASSERT_EQ(pDlg->Start(), 1);

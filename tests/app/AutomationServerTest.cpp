@@ -632,8 +632,9 @@ TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
 
 namespace {
 
-// RunAHP on the example project: a model that is no Hybrid SEA model raises 7607; the first
-// call answers True once the worker runs and a second one for that model False; IsAHPRunning
+// RunAHP on the example project: a model that is no Hybrid SEA model raises 7607, a FULL model
+// answers False with the reason; on the SACS model the first call answers True once the worker
+// runs and a second one for that model False; IsAHPRunning
 // is True until the run ends; AbortAHP ends it and the run dialog closes.
 TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CScriptedHost host;
@@ -652,6 +653,12 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     args.SetDispatch(0, analytical->GetIDispatch(FALSE));
     EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), kDispErrBadValue);
     args.SetDispatch(0, model->GetIDispatch(FALSE));
+    // A FULL model lets the run change nothing: RunAHP says why and answers False.
+    ASSERT_EQ(model->GetUpdateModelType(), 0);
+    host.AnswerMessageBox("its update type is FULL", IDOK);
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    model->SetUpdateModelType(2);
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);

@@ -26,12 +26,16 @@ namespace DlgAutoHP_cpp {
 // Posted to itself by the abort message: the dialog closes once the worker's send has returned,
 // so that the worker never waits for a handler that waits for the worker.
 constexpr UINT kMsgCloseAfterAbort = 0x8000 + 0x1490;
-constexpr int kKindStructureGroup = 5;
-constexpr int kKindAcousticGroup = 8;
 
 // The automation's run: the dialog with the main window as parent, the workbook imported and
 // the run started.
 BOOL RunAHP(CHSEAModelData* pModel, LPCTSTR lpszSettings) {
+    // A script is told, and nothing starts, when the run could change nothing of the model.
+    CString strReason;
+    if (CAutoHP::CheckRunChangesModel(pModel, strReason)) {
+        AfxMessageBox(strReason, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
     CDlgAutoHP* pDialog = CDlgAutoHP::OpenForModel(pModel, AfxGetMainWnd());
     return pDialog && pDialog->ImportAndStart(lpszSettings) ? TRUE : FALSE;
 }
@@ -142,45 +146,22 @@ int CDlgAutoHP::IsSettingComplete() const {
 }
 
 int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
-    using namespace DlgAutoHP_cpp;
     CAHPSetting setting;
-    // Whatever the setting holds afterwards is taken, as its own messages said what failed.
-    setting.ImportFile(lpszPath);
+    // A failed import has said why (its own message); the settings held so far stay.
+    if (!setting.ImportFile(lpszPath)) return -1;
     m_strSettingVersion = setting.GetFileVersion();
     FREQ = setting.GetBands();
-    // The sheet names the project's subsystems; the run compares them with the sources of the
-    // results, which carry their wave signs.
-    ISystemContext& context = GetSystemContext();
-    TARGET_SUBSYSTEM.RemoveAll();
-    for (int i = 0; i < setting.GetTargets().GetCount(); ++i)
-        TARGET_SUBSYSTEM.Add(context.GetNameWithWaveSign(setting.GetTargets().GetName(i)));
+    // The sheet names the project's subsystems; the run takes them with their wave signs.
+    setting.GetRunTargets(TARGET_SUBSYSTEM);
     ST_REPEAT_COUNT = setting.GetStRepeatCount();
     AC_REPEAT_COUNT = setting.GetAcRepeatCount();
     TARGET_REPEAT_COUNT = setting.GetTargetRepeatCount();
     SLAVE_MODE = setting.GetSlaveMode();
     AC_FREQ = setting.GetAcFreq();
     TARGET_ERROR = setting.GetTargetError();
-    CAHPSetting::CGroupList* pGroups = setting.GetGroupList();
-    auto rebuild = [pGroups, &context](int nKind, std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups) {
-        groups.clear();
-        const int nCount = pGroups ? pGroups->CountGroupNumbers(nKind) : 0;
-        for (int g = 0; g < nCount; ++g) {
-            std::vector<CAHPSetting::CGroup*> rows;
-            pGroups->SelectGroups(nullptr, nKind, g, -1.0, rows);
-            auto pTable = std::make_unique<CHSEASubsystemTable>();
-            for (CAHPSetting::CGroup* pRow : rows) pTable->Add(context.GetNameWithWaveSign(pRow->GetName()));
-            groups.push_back(std::move(pTable));
-        }
-    };
-    rebuild(kKindStructureGroup, ST_SRC_GROUP);
-    rebuild(kKindAcousticGroup, AC_SRC_GROUP);
-    m_mapTargetValue.clear();
-    for (int i = 0; pGroups && i < pGroups->GetSize(); ++i) {
-        const CAHPSetting::CGroup* pRow = pGroups->GetAt(i);
-        if (!pRow || (pRow->GetKind() != kKindStructureGroup && pRow->GetKind() != kKindAcousticGroup)) continue;
-        m_mapTargetValue[context.GetNameWithWaveSign(pRow->GetName())] =
-            pRow->GetValue() > 0.0 ? pRow->GetValue() : TARGET_ERROR;
-    }
+    setting.GetRunGroups(CAHPSetting::kStructureKind, ST_SRC_GROUP);
+    setting.GetRunGroups(CAHPSetting::kAcousticKind, AC_SRC_GROUP);
+    setting.GetRunTargetValues(m_mapTargetValue);
     return IsSettingComplete();
 }
 
@@ -189,7 +170,7 @@ int CDlgAutoHP::ImportAndStart(LPCTSTR lpszPath) {
         AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
         return 0;
     }
-    return ImportSetting(lpszPath) ? Start() : 0;
+    return ImportSetting(lpszPath) > 0 ? Start() : 0;
 }
 
 // ---- the start ----------------------------------------------------------------------------------
@@ -210,6 +191,13 @@ int CDlgAutoHP::Start() {
     if (nFailed) {
         AfxMessageBox(nFailed, MB_OK | MB_ICONERROR);
         return 0;
+    }
+    // A run that can change nothing of the model starts only when the user wants it so.
+    CString strReason;
+    if (CAutoHP::CheckRunChangesModel(m_pModel, strReason)) {
+        CString strAsk;
+        strAsk.Format(IDS_ASK_RUN_UNCHANGED, strReason.GetString());
+        if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
     }
     if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
 
@@ -281,6 +269,8 @@ void CDlgAutoHP::OnImport() {
         nComplete = ImportSetting(dlg.GetPathName());
         if (nComplete >= 0) m_strSettingFile = dlg.GetPathName();
     }
+    // A failed import has shown its reason and left the settings and OK as they were.
+    if (nComplete < 0) return;
     if (CWnd* p = GetDlgItem(IDOK)) p->EnableWindow(nComplete ? TRUE : FALSE);
     AfxMessageBox(nComplete ? IDS_IMPORTED : IDS_IMPORT_INCOMPLETE, MB_OK | MB_ICONINFORMATION);
 }

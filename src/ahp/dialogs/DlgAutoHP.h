@@ -35,6 +35,7 @@ public:
         IDS_NOT_STARTED = 7725,
         IDS_SETUP_IMPORTED_SETTINGS = 7741,  // %s the caption, %s the workbook's file name
         IDS_SETUP_OWN_SETTINGS = 7742,       // %s the caption
+        IDS_ASK_RUN_UNCHANGED = 8246,  // %s: the reason (8245)
         // The model or a result of it takes part in a run: it cannot be deleted or changed now.
         IDS_MODEL_IN_RUN = 8580,
     };
@@ -55,11 +56,13 @@ public:
 
     // Checks the settings, hands them to the AHP object and starts its worker: 1 when it was
     // started, else 0 after the message of the failed check (7725 while a run is under way:
-    // nothing is copied into the running object).
+    // nothing is copied into the running object). A model whose update type lets the run change
+    // nothing asks first (8246) and starts only on Yes.
     int Start();
     // The dialog's settings into the run object (what Start gives the run before it starts it).
     void CopySettingsTo(CAutoHP& ahp) const;
-    // Fills the settings from a settings workbook; the result is IsSettingComplete.
+    // Fills the settings from a settings workbook: IsSettingComplete, or -1 when the import
+    // failed (its message said why), which leaves the settings as they were.
     int ImportSetting(LPCTSTR lpszPath);
     // ImportSetting, then Start when the setting is complete (whatever the OK button shows).
     int ImportAndStart(LPCTSTR lpszPath);

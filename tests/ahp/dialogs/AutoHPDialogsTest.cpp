@@ -18,11 +18,13 @@
 #include "ahp/AutoHP.h"
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "ahp/dialogs/PSheetAHPSetup.h"
+#include "app/OrvaneDoc.h"
 #include "core/TreeNode.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/TreeCtrl.h"
+#include "platform/ui/UiHost.h"
 #include "support/HybridFixture.h"
 #include "support/ScriptedHost.h"
 
@@ -42,6 +44,16 @@ std::string AutoHPDialogFile(const std::filesystem::path& path) {
 }
 
 const CString kRunWorkbook = CString(KV_FIXTURES_DIR) + "/ahp/ahp_run.xls";
+// The run workbook with the AC_REPEAT_COUNT "3x": its import fails.
+const CString kBadCountWorkbook = CString(KV_FIXTURES_DIR) + "/ahp/ahp_run_bad_count.xls";
+
+// The question of a start on a model of the update type that the run cannot change.
+std::string AutoHPAskUnchanged(const char* type) {
+    CString strReason, strAsk;
+    strReason.Format(CAutoHP::IDS_AHP_MODEL_UNCHANGED, type);
+    strAsk.Format(CDlgAutoHP::IDS_ASK_RUN_UNCHANGED, strReason.GetString());
+    return strAsk.str();
+}
 
 // Holds the worker inside a callback of its own until the user-interface thread lets it go, so
 // that the test looks at the dialog while the run is surely under way.
@@ -106,10 +118,11 @@ struct AutoHPDialogs : ::testing::Test {
         }
         return true;
     }
-    void Import(CDlgAutoHP& dlg, int nAnswer) {
+    // The import command with the workbook; nAnswer 0: no message of the dialog follows.
+    void Import(CDlgAutoHP& dlg, int nAnswer, const CString& workbook = kRunWorkbook) {
         host.AnswerMessageBox(AutoHPDialogText(CDlgAutoHP::IDS_ASK_IMPORT).c_str(), IDYES);
-        host.AnswerFileDialog({kRunWorkbook});
-        host.AnswerMessageBox(AutoHPDialogText(nAnswer).c_str(), IDOK);
+        host.AnswerFileDialog({workbook});
+        if (nAnswer) host.AnswerMessageBox(AutoHPDialogText(nAnswer).c_str(), IDOK);
         CScriptedHost::Click(dlg, CDlgAutoHP::IDC_IMPORT);
     }
 };
@@ -144,6 +157,23 @@ TEST_F(AutoHPDialogs, RunDialogStartsFromTheWorkbookAndStopClosesIt) {
     EXPECT_EQ(dlg.m_mapTargetValue.size(), 3u);
     EXPECT_EQ(dlg.m_mapTargetValue.rbegin()->second, 0.5);
 
+    // A failed import says why and leaves the settings and OK as they were.
+    f.messages.clear();
+    Import(dlg, 0, kBadCountWorkbook);
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].first, 8148u);
+    EXPECT_NE(f.messages[0].second.find(": AC_REPEAT_COUNT (B7)."), std::string::npos) << f.messages[0].second;
+    EXPECT_TRUE(Enabled(dlg, IDOK));
+    EXPECT_EQ(dlg.FREQ, (std::vector<WORD>{1, 3}));
+    EXPECT_EQ(dlg.AC_REPEAT_COUNT, 1);
+    EXPECT_EQ(dlg.m_mapTargetValue.size(), 3u);
+
+    // The FULL model lets the run change nothing: the start asks, and No starts nothing.
+    host.AnswerMessageBox(AutoHPAskUnchanged("FULL").c_str(), IDNO);
+    CScriptedHost::Click(dlg, IDOK);
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    EXPECT_FALSE(dlg.IsRunActive());
+    host.AnswerMessageBox(AutoHPAskUnchanged("FULL").c_str(), IDYES);
     CScriptedHost::Click(dlg, IDOK);
     ASSERT_TRUE(PumpUntil([&] { return gate.Reached(); }));
     EXPECT_FALSE(Enabled(dlg, IDOK));
@@ -200,11 +230,44 @@ TEST_F(AutoHPDialogs, FinishedRunStaysOpenAndRecordsItsSettings) {
     EXPECT_EQ(dlg.GetAutoHP()->PROCESS_OPTION, 5);
     EXPECT_EQ(dlg.GetAutoHP()->AS2_CLF_CORRECTION, 1);
 
+    // A second start from the dialog, at once: a stamp of its own names its record and logs.
+    const CString strFirst = dlg.GetAutoHP()->GetStamp();
+    ASSERT_EQ(dlg.Start(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.IsRunActive(); }));
+    EXPECT_NE(dlg.GetAutoHP()->GetStamp(), strFirst);
+    for (const char* log : {"AHP_PARAMS_", "LoopCheck_", "IO_TIME_LOG_"}) EXPECT_EQ(f.LogFiles(log).size(), 2u) << log;
+    for (const CString& stamp : {strFirst, dlg.GetAutoHP()->GetStamp()}) {
+        const std::string out = AutoHPDialogFile(f.folder / ("Output_" + stamp.str() + ".txt"));
+        EXPECT_EQ(out.find("MODEL TYPE=SACS"), out.rfind("MODEL TYPE=SACS")) << stamp.str();
+        EXPECT_NE(out.find("MODEL TYPE=SACS"), std::string::npos) << stamp.str();
+    }
+
     dlg.SendMessage(CAutoHP::WM_AHP_STARTED);
     dlg.SendMessage(CAutoHP::WM_AHP_FINISHED, 1);
     AfxPumpMessages();
     EXPECT_EQ(CDlgAutoHP::FindForModel(f.sacs), &dlg);
     EXPECT_TRUE(Enabled(dlg, IDOK));
+}
+
+// The automation's run: a FULL model is refused with the reason, which names the update type,
+// and no dialog opens; a workbook whose import fails starts nothing either.
+TEST_F(AutoHPDialogs, RunAHPRefusesAModelItCannotChangeAndAFailedImport) {
+    gate.Release();
+    auto pRun = COrvaneDoc::GetWindowHooks().pRunAHP;
+    ASSERT_NE(pRun, nullptr);
+    {
+        CQuietScope quiet;
+        EXPECT_FALSE(pRun(f.full, kRunWorkbook));
+        ASSERT_TRUE(quiet.HasFailed());
+        EXPECT_NE(quiet.GetFailure().strText.str().find("FULL"), std::string::npos) << quiet.GetFailure().strText.str();
+    }
+    EXPECT_EQ(CDlgAutoHP::FindForModel(f.full), nullptr);
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+
+    EXPECT_FALSE(pRun(f.sacs, kBadCountWorkbook));
+    EXPECT_EQ(f.CountMessages(8148), 1);
+    EXPECT_EQ(g_bAHPRunning.load(), 0);
+    EXPECT_TRUE(f.LogFiles("AHP_PARAMS_").empty());
 }
 
 // The setup sheet on the run fixture: the band rows with the dialog's bands ticked, the target
