@@ -1,12 +1,14 @@
 // Every string id the program's sources load has a text in both language scripts: the loads are
 // found in the sources (LoadString, LoadText, Format and AfxMessageBox with an id as their first
 // argument, AfxFormatString1/2 with one as their second, GetStringResource), the id given as a
-// number or as a named constant (enum entry, constexpr or #define of the sources).
+// number or as a named constant (enum entry, constexpr or #define of the sources); and every
+// constant named as a string id (kIds..., IDS_...), which may reach its load through a helper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -72,6 +74,16 @@ bool LooksConstant(const std::string& name) {
     return std::regex_match(name, constant);
 }
 
+// Calls f(line, number) for each line of the text, numbered from 1.
+void ForEachLine(const std::string& text, const std::function<void(const std::string&, int)>& f) {
+    std::size_t nStart = 0;
+    for (int nLine = 1; nStart <= text.size(); ++nLine) {
+        const std::size_t nEnd = std::min(text.find('\n', nStart), text.size());
+        f(text.substr(nStart, nEnd - nStart), nLine);
+        nStart = nEnd + 1;
+    }
+}
+
 struct CSourceFile {
     fs::path path;
     std::string text;                       // comments blanked
@@ -91,9 +103,12 @@ public:
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             CSourceFile file{entry.path(), WithoutComments(ReadFile(entry.path())), {}};
             static const std::regex assigned(R"re(\b([A-Za-z_]\w*)\s*=\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*[,;}])re");
-            static const std::regex defined(R"re(#\s*define\s+([A-Za-z_]\w*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\)?\s*\n)re");
-            for (const std::regex* re : {&assigned, &defined}) {
-                for (std::sregex_iterator it(file.text.begin(), file.text.end(), *re), end; it != end; ++it) {
+            static const std::regex defined(R"re(#\s*define\s+([A-Za-z_]\w*)\s+\(?(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\)?\s*$)re");
+            ForEachLine(file.text, [&](const std::string& line, int) {
+                const bool bDefine = line.find("define") != std::string::npos;
+                if (!bDefine && line.find('=') == std::string::npos) return;
+                const std::regex& re = bDefine ? defined : assigned;
+                for (std::sregex_iterator it(line.begin(), line.end(), re), end; it != end; ++it) {
                     const std::string name = (*it)[1];
                     if (!LooksConstant(name)) continue;
                     long long value = 0;
@@ -101,29 +116,42 @@ public:
                     file.names[name] = value;
                     m_global[name].insert(value);
                 }
-            }
+            });
             m_files.push_back(std::move(file));
         }
     }
 
     // The loads with the id argument as written.
     std::vector<CLoad> FindLoads() const {
-        static const std::vector<std::regex> patterns = {
-            std::regex(R"re(\bLoadString\s*\(\s*([^,()"]+?)\s*\))re"),
-            std::regex(R"re(\bLoadText\s*\(\s*([^,()"]+?)\s*,)re"),
-            std::regex(R"re(\bAfxMessageBox\s*\(\s*([^,()"]+?)\s*[,)])re"),
-            std::regex(R"re(\bGetStringResource\s*\(\s*([^,()"]+?)\s*[,)])re"),
-            std::regex(R"re((?:\.|->)Format\s*\(\s*([^,()"]+?)\s*[,)])re"),
-            std::regex(R"re(\bAfxFormatString[12]\s*\(\s*[^,()]+,\s*([^,()"]+?)\s*,)re"),
+        std::vector<CLoad> loads = FindLoadCalls();
+        // Ids handed to a helper that loads them (a status line, a message of the context) are
+        // named as string ids are: kIds... and IDS_...
+        static const std::regex stringId(R"re(^(kIds[A-Z]\w*|IDS_\w+)$)re");
+        for (const CSourceFile& file : m_files)
+            for (const auto& [name, value] : file.names)
+                if (std::regex_match(name, stringId)) loads.push_back({file.path.string() + ":0", name});
+        return loads;
+    }
+
+    std::vector<CLoad> FindLoadCalls() const {
+        // Each loader with the word a line must hold for the pattern to be tried.
+        static const std::vector<std::pair<const char*, std::regex>> patterns = {
+            {"LoadString", std::regex(R"re(\bLoadString\s*\(\s*([^,()"]+?)\s*\))re")},
+            {"LoadText", std::regex(R"re(\bLoadText\s*\(\s*([^,()"]+?)\s*,)re")},
+            {"AfxMessageBox", std::regex(R"re(\bAfxMessageBox\s*\(\s*([^,()"]+?)\s*[,)])re")},
+            {"GetStringResource", std::regex(R"re(\bGetStringResource\s*\(\s*([^,()"]+?)\s*[,)])re")},
+            {"Format", std::regex(R"re((?:\.|->)Format\s*\(\s*([^,()"]+?)\s*[,)])re")},
+            {"AfxFormatString", std::regex(R"re(\bAfxFormatString[12]\s*\(\s*[^,()]+,\s*([^,()"]+?)\s*,)re")},
         };
         std::vector<CLoad> loads;
         for (const CSourceFile& file : m_files) {
-            for (const std::regex& re : patterns) {
-                for (std::sregex_iterator it(file.text.begin(), file.text.end(), re), end; it != end; ++it) {
-                    const auto nLine = 1 + std::count(file.text.begin(), file.text.begin() + it->position(0), '\n');
-                    loads.push_back({file.path.string() + ":" + std::to_string(nLine), (*it)[1]});
+            ForEachLine(file.text, [&](const std::string& line, int nLine) {
+                for (const auto& [pszWord, re] : patterns) {
+                    if (line.find(pszWord) == std::string::npos) continue;
+                    for (std::sregex_iterator it(line.begin(), line.end(), re), end; it != end; ++it)
+                        loads.push_back({file.path.string() + ":" + std::to_string(nLine), (*it)[1]});
                 }
-            }
+            });
         }
         return loads;
     }
