@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "automation/Dispatch.h"
-#include "platform/ui/ProcessWindows.h"
+#include "platform/display/ProcessWindows.h"
 #include "platform/ui/UiHost.h"
 #include "platform/xml/XmlDocument.h"
 

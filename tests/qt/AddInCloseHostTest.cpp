@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "automation/AddIn.h"
-#include "platform/ui/ProcessWindows.h"
+#include "platform/display/ProcessWindows.h"
 #include "support/ScriptedHost.h"
 
 namespace {

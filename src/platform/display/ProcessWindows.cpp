@@ -1,4 +1,4 @@
-#include "platform/ui/ProcessWindows.h"
+#include "platform/display/ProcessWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
