@@ -44,7 +44,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AddInManager, StartsTheChosenItemOnceAndEndsItOnClose) {
+TEST_F(AddInManager, StartsTheChosenItemAndEndsItOnClose) {
     CDlgAddInManager* dlg = ShowAddInManager(nullptr);
     ASSERT_NE(dlg, nullptr);
     EXPECT_STREQ(dlg->m_strFolder, dir.c_str());
