@@ -25,6 +25,7 @@
 #include "platform/settings/Registry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageQueue.h"
+#include "views/data/HSEANetwork.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
 #include "solver/ASEAModelData.h"
@@ -219,6 +220,16 @@ void CAppSystemContext::GetNetworkNames(CHSEASubsystemTable& table) {
     if (CHSEAProject* pProject = GetCurrentProject()) pProject->GetNetworkNames(table, FALSE);
 }
 
+BOOL CAppSystemContext::IsShownInNetworkWindow(const CMElement* pData) {
+    CHSEAProject* pProject = GetCurrentProject();
+    if (!pProject || !pData) return FALSE;
+    for (int i = 0; i < pProject->GetNetworkCount(); i++) {
+        const CHSEANetwork* pNetwork = pProject->GetNetwork(i);
+        if (pNetwork->GetFrame() && pNetwork->GetCurrentData() == pData) return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL CAppSystemContext::UsesFlexuralWaveNames() {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject && pProject->UsesFlexuralWaveNames();
@@ -352,6 +363,7 @@ CString CAppSystemContext::GetTempFilesFolder() { return GetTempFolder(); }
 CString CAppSystemContext::GetExpDataFolder(int nIndex) { return theApp.GetExpDataFolder(nIndex); }
 CString CAppSystemContext::GetProjectPathName() { return ::GetProjectPathName(); }
 CString CAppSystemContext::GetProgramVersion() { return CModuleFileInfo().GetVersion(); }
+CString CAppSystemContext::GetAppVersionText() { return ::GetAppVersionText(); }
 CString CAppSystemContext::GetProductVersion() { return CModuleFileInfo().GetProductVersion(); }
 
 CHSEAData* CAppSystemContext::GenerateMeasuredGlobalClfs(CHSEAData* pModel) {

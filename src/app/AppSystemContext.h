@@ -87,6 +87,7 @@ public:
     void GetConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
     void GetDirectlyConnectedSubsystems(LPCTSTR lpszName, CHSEASubsystemTable& table) override;
     void GetNetworkNames(CHSEASubsystemTable& table) override;
+    BOOL IsShownInNetworkWindow(const CMElement* pData) override;
     // The CLF correction of a model against its maximum CLFs (CClfsCorrection).
     int CorrectModelClfs(CHSEAData* pModel, int nBand, LPCTSTR lpszTracePath) override;
     BOOL HasClfCorrection() override { return TRUE; }
@@ -118,6 +119,7 @@ public:
     CString GetExpDataFolder(int nIndex) override;
     CString GetProjectPathName() override;
     CString GetProgramVersion() override;
+    CString GetAppVersionText() override;
     CString GetProductVersion() override;
     long long GetProgramFileTime() override;
     CString GetProgramFileName() override;

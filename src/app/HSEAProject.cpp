@@ -7,6 +7,7 @@
 #include "app/MainProgress.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
+#include "app/OrvaneDoc.h"
 #include "app/ProjectHistory.h"
 #include "core/ElementKinds.h"
 #include "core/GfxUtil.h"
@@ -82,6 +83,8 @@ void CHSEAProject::Construct() {
 CHSEAProject::~CHSEAProject() {
     // Nothing may reach a project that is gone through the application.
     if (GetAppState().GetCurrentProject() == this) GetAppState().SetCurrentProject(nullptr);
+    // The new-experiment sheet of this project edits its runs: it goes with the project.
+    if (auto pClose = COrvaneDoc::GetExpDataHooks().pCloseNewExpSheet) pClose(this);
     DeleteNetworks();
     if (m_pAddedSubsystems) m_pAddedSubsystems->ExternalRelease();
     if (m_pRemovedSubsystems) m_pRemovedSubsystems->ExternalRelease();

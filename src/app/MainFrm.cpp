@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/OrvaneDoc.h"
@@ -10,6 +11,7 @@
 #include "app/RegOptions.h"
 #include "app/VerRes.h"
 #include "app/VersionCheck.h"
+#include "app/DlgToolBars.h"
 #include "core/SubsystemTable.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
@@ -90,6 +92,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(kCmdToggleOutputBar, &CMainFrame::OnUpdateToggleOutputBar)
     ON_WM_CLOSE()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CMainFrame::OnIdleUpdateSheets)
+    ON_COMMAND(kCmdCustomizeToolBars, &CMainFrame::OnCustomizeToolBars)
     ON_COMMAND_RANGE(kCmdToggleToolBarFirst, kCmdToggleToolBarLast, &CMainFrame::OnToggleToolBar)
     ON_UPDATE_COMMAND_UI_RANGE(kCmdToggleToolBarFirst, kCmdToggleToolBarLast, &CMainFrame::OnUpdateToggleToolBar)
     ON_CBN_SELENDOK(kNetworkComboId, &CMainFrame::OnNetworkSelected)
@@ -137,6 +140,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_wndOutput.CreateOutputBar(this)) return -1;
     // The saved layout, unless the user asked for the default bars once.
     if (GetResetToolbarFlag() == 0) LoadBarState(kBarStateName);
+    LoadToolBarButtons();
     // The product version ("2.1" of 2.1.0) after the title.
     CVerRes ver;
     ver.Open(GetModuleFileName());
@@ -183,14 +187,16 @@ BOOL CMainFrame::CreateToolBars() {
             SendMessage(g_msgToolBarWndNotify, MAKEWPARAM(static_cast<WORD>(kNetworkComboId), 0),
                         reinterpret_cast<LPARAM>(&m_wndNetworkCombo));
     }
-    // Each bar docks on its side, in its neighbour's row when it has one.
-    for (int i = 0; i < nToolBars; ++i) {
-        const ToolBarDef& def = g_toolBarDefs[i];
-        CControlBar* pNeighbour = def.nNextToID ? GetControlBar(def.nNextToID) : nullptr;
-        if (pNeighbour) DockControlBarNextTo(m_toolBars[static_cast<std::size_t>(i)].get(), pNeighbour);
-        else DockControlBar(m_toolBars[static_cast<std::size_t>(i)].get(), def.nDockBarID);
-    }
+    for (int i = 0; i < nToolBars; ++i) DockToolBar(i);
     return TRUE;
+}
+
+// Each bar docks on its side, in its neighbour's row when it has one.
+void CMainFrame::DockToolBar(int nIndex) {
+    const ToolBarDef& def = g_toolBarDefs[nIndex];
+    CControlBar* pNeighbour = def.nNextToID ? GetControlBar(def.nNextToID) : nullptr;
+    if (pNeighbour) DockControlBarNextTo(m_toolBars[static_cast<std::size_t>(nIndex)].get(), pNeighbour);
+    else DockControlBar(m_toolBars[static_cast<std::size_t>(nIndex)].get(), def.nDockBarID);
 }
 
 void CMainFrame::OnDestroy() {
@@ -213,6 +219,119 @@ void CMainFrame::ShowToolBar(int nIndex, BOOL bShow) {
     if (CToolBar* pBar = GetToolBar(nIndex); pBar && pBar->GetSafeHwnd()) ShowControlBar(pBar, bShow, FALSE);
 }
 
+BOOL CMainFrame::IsToolBarButtonShown(int nIndex, UINT nCommand) {
+    CToolBar* pBar = GetToolBar(nIndex);
+    const int nButton = pBar && nCommand ? pBar->CommandToIndex(nCommand) : -1;
+    return nButton >= 0 && !(pBar->GetButtonStyle(nButton) & TBBS_HIDDEN);
+}
+
+BOOL CMainFrame::ShowToolBarButton(int nIndex, UINT nCommand, BOOL bShow) {
+    CToolBar* pBar = GetToolBar(nIndex);
+    const int nButton = pBar && nCommand ? pBar->CommandToIndex(nCommand) : -1;
+    if (nButton < 0) return FALSE;
+    const UINT nStyle = pBar->GetButtonStyle(nButton);
+    pBar->SetButtonStyle(nButton, bShow ? nStyle & ~static_cast<UINT>(TBBS_HIDDEN) : nStyle | TBBS_HIDDEN);
+    PlaceNetworkCombo();
+    if (pBar->GetSafeHwnd()) pBar->Invalidate();
+    if (GetSafeHwnd()) RecalcLayout();
+    return TRUE;
+}
+
+void CMainFrame::PlaceNetworkCombo() {
+    CToolBar* pViewBar = GetToolBar(2);
+    if (!pViewBar || !m_wndNetworkCombo.GetSafeHwnd()) return;
+    const int nCombo = pViewBar->CommandToIndex(kCmdNetworkCombo);
+    if (nCombo < 0) return;
+    const BOOL bShown = !(pViewBar->GetButtonStyle(nCombo) & TBBS_HIDDEN);
+    if (bShown) {
+        CRect rc;
+        pViewBar->GetItemRect(nCombo, &rc);
+        rc.bottom = rc.top + kComboDropHeight;
+        m_wndNetworkCombo.MoveWindow(&rc, FALSE);
+    }
+    m_wndNetworkCombo.ShowWindow(bShown ? SW_SHOW : SW_HIDE);
+}
+
+void CMainFrame::ResetToolBars() {
+    for (int i = 0; i < nToolBars; ++i) {
+        const ToolBarDef& def = g_toolBarDefs[i];
+        for (int b = 0; b < def.nButtons; ++b)
+            if (def.pButtons[b]) ShowToolBarButton(i, def.pButtons[b], TRUE);
+        CToolBar* pBar = GetToolBar(i);
+        if (!pBar || !pBar->GetSafeHwnd()) continue;
+        DockToolBar(i);
+        ShowControlBar(pBar, def.bVisible, TRUE);
+    }
+    if (GetSafeHwnd()) RecalcLayout();
+}
+
+namespace {
+
+CString ToolBarButtonsSection() {
+    CString strSection;
+    strSection.Format("%s-Buttons", kBarStateName);
+    return strSection;
+}
+
+CString ToolBarButtonsEntry(UINT nBarID) {
+    CString strEntry;
+    strEntry.Format("Bar%u", nBarID);
+    return strEntry;
+}
+
+}  // namespace
+
+// Each bar's entry lists the commands of its hidden buttons ("2039,2034"); empty for a bar
+// that shows them all.
+void CMainFrame::SaveToolBarButtons() {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp) return;
+    for (int i = 0; i < nToolBars; ++i) {
+        const ToolBarDef& def = g_toolBarDefs[i];
+        CString strHidden;
+        for (int b = 0; b < def.nButtons; ++b) {
+            if (!def.pButtons[b] || IsToolBarButtonShown(i, def.pButtons[b])) continue;
+            CString strID;
+            strID.Format(strHidden.IsEmpty() ? "%u" : ",%u", def.pButtons[b]);
+            strHidden += strID;
+        }
+        pApp->WriteProfileString(ToolBarButtonsSection(), ToolBarButtonsEntry(def.nID), strHidden);
+    }
+}
+
+void CMainFrame::LoadToolBarButtons() {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp) return;
+    for (int i = 0; i < nToolBars; ++i) {
+        const ToolBarDef& def = g_toolBarDefs[i];
+        const CString strHidden = pApp->GetProfileString(ToolBarButtonsSection(), ToolBarButtonsEntry(def.nID), "");
+        std::vector<UINT> hidden;
+        for (const char* p = strHidden.GetString(); *p;) {
+            char* pEnd = nullptr;
+            const unsigned long nID = std::strtoul(p, &pEnd, 10);
+            if (pEnd == p) break;  // a damaged entry: the rest of it is ignored
+            hidden.push_back(static_cast<UINT>(nID));
+            p = *pEnd == ',' ? pEnd + 1 : pEnd;
+        }
+        for (int b = 0; b < def.nButtons; ++b) {
+            const UINT nCommand = def.pButtons[b];
+            if (!nCommand) continue;
+            const BOOL bShow = std::find(hidden.begin(), hidden.end(), nCommand) == hidden.end();
+            if (bShow != IsToolBarButtonShown(i, nCommand)) ShowToolBarButton(i, nCommand, bShow);
+        }
+    }
+}
+
+void CMainFrame::SaveToolBarState() {
+    SaveBarState(kBarStateName);
+    SaveToolBarButtons();
+}
+
+void CMainFrame::OnCustomizeToolBars() {
+    CDlgToolBars sheet(this);
+    sheet.DoModal();
+}
+
 void CMainFrame::ShowOutputPane(int nPane) {
     if (!m_wndOutput.GetSafeHwnd()) return;
     if (!m_wndOutput.IsVisible()) ShowControlBar(&m_wndOutput, TRUE, FALSE);
@@ -222,7 +341,7 @@ void CMainFrame::ShowOutputPane(int nPane) {
 // ---- closing ----------------------------------------------------------------------------------------
 
 void CMainFrame::OnClose() {
-    SaveBarState(kBarStateName);
+    SaveToolBarState();
     if (!theApp.SaveAllModified()) return;
     if (theApp.IsInteractive()) theApp.RevokeAppObject();
     CMDIFrameWnd::OnClose();

@@ -81,6 +81,18 @@ public:
     CToolBar* GetToolBar(int nIndex);
     // Shows or hides the tool bar of definition nIndex.
     void ShowToolBar(int nIndex, BOOL bShow);
+    // The buttons the user chose (the customisation sheet, command 2136): a button of a bar is
+    // shown or hidden (the network combo box goes with its button); FALSE for a command the bar
+    // does not hold.
+    BOOL IsToolBarButtonShown(int nIndex, UINT nCommand);
+    BOOL ShowToolBarButton(int nIndex, UINT nCommand, BOOL bShow);
+    // The default bars: every button shown, each bar shown or hidden and docked as defined.
+    void ResetToolBars();
+    // The hidden buttons of the bars in the settings store, under the bar layout's name.
+    void SaveToolBarButtons();
+    void LoadToolBarButtons();
+    // The settings store's bar layout and buttons, as the frame writes them when it closes.
+    void SaveToolBarState();
     // Restores the output bar when it is hidden and shows its pane (0 "Command Log", 1 "Output").
     void ShowOutputPane(int nPane);
     CComboBox* GetNetworkCombo() const { return m_pNetworkCombo; }
@@ -121,6 +133,9 @@ public:
 
 protected:
     BOOL CreateToolBars();
+    void DockToolBar(int nIndex);
+    // Puts the network combo box on its button's place, shown with the button.
+    void PlaceNetworkCombo();
     void ReloadMenu();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -131,6 +146,7 @@ protected:
     afx_msg void OnOpenModelView();
     afx_msg void OnToggleOutputBar();
     afx_msg void OnUpdateToggleOutputBar(CCmdUI* pCmdUI);
+    afx_msg void OnCustomizeToolBars();
     afx_msg void OnToggleToolBar(UINT nID);
     afx_msg void OnUpdateToggleToolBar(CCmdUI* pCmdUI);
     afx_msg void OnNetworkSelected();

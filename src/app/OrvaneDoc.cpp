@@ -499,6 +499,7 @@ void COrvaneDoc::CheckModelType() {
     if (!theApp.IsQuiet() && AfxMessageBox(kMsgAlignInputPairs, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
     CWaitCursor wait;
     m_pProject->AlignCouplingsWithAnalyticalModel();
+    m_pProject->ResetPairsOfInteriorModels();
 }
 
 void COrvaneDoc::ShowOutputText(LPCTSTR lpszText, BOOL) { theApp.Output(lpszText); }

@@ -314,12 +314,7 @@ BOOL COrvaneDoc::AutoReplaceASEAModel(LPCTSTR lpszPath, BOOL bFlag, BOOL bReplac
     if (!pModel) return FALSE;
     CQuietRequest quiet;
     theApp.SetSourceFile(path, bFlag ? 1 : 0, pModel->GetUpdateModelType());
-    CASEAModelData* pNew = m_pProject->ReplaceAnalyticalModel(FALSE, bReplace);
-    if (pNew) {
-        UpdateAllViews(nullptr, kHintAdded, pNew);
-        CheckModelType();
-    }
-    return pNew != nullptr;
+    return ReplaceAnalyticalModel(FALSE, bReplace) != nullptr;
 }
 
 // ---- the dual interface -------------------------------------------------------------------------

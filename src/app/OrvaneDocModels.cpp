@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "ahp/ResetSubsystemPairs.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RenameSubsystemName.h"
@@ -116,7 +118,9 @@ BOOL COrvaneDoc::MergeSEAModels(LPCTSTR lpszTarget, LPCTSTR lpszSource, const st
 CHSEAModelData* COrvaneDoc::MakeExteriorModel(CHSEAModelData* pModel) {
     if (!m_pProject || !pModel) return nullptr;
     CWaitCursor wait;
-    if (!m_pProject->GetDAQData(TRUE)) return nullptr;
+    CHSEADaqData* pExpData = m_pProject->GetDAQData(TRUE);
+    if (!pExpData) return nullptr;
+    pExpData->RefreshSetSpectra();
     CCreateInitModel tool;
     CHSEAModelData* pExterior = tool.CreateExteriorModel(pModel);
     if (!pExterior) return nullptr;
@@ -137,6 +141,9 @@ BOOL COrvaneDoc::ChangeToStandardModel(CHSEAModelData* pModel) {
     strName.TrimRight(" ");
     pModel->SetElementName(strName);
     UpdateAllViews(nullptr, kHintChanged, pModel);
+    CHSEASubsystemTable acoustic;
+    m_pProject->GetInputGroups()->GetAcousticInputSubsystems(acoustic);
+    ResetSubsystemPairsInModel(acoustic, pModel);
     pModel->SetUpdateFlag(1);
     m_pProject->RecalcResults(pModel);
     SetModifiedFlag();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "automation/Dispatch.h"
+#include "platform/display/ProcessWindows.h"
 #include "platform/ui/UiHost.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -80,7 +81,9 @@ BOOL CTvAddInItem::ShowAlreadyRunning() const {
     return FALSE;
 }
 
-BOOL CTvAddInItem::IsProcessRunning() {
+BOOL CTvAddInItem::IsProcessRunning() { return IsProcessAlive() && FindProcessMainWindow(m_pid) != 0; }
+
+BOOL CTvAddInItem::IsProcessAlive() {
     if (m_pid <= 0) return FALSE;
     int status = 0;
     const pid_t r = waitpid(m_pid, &status, WNOHANG);
@@ -99,6 +102,9 @@ BOOL CTvAddInItem::Start(BOOL bCloseOnRelease, LPCTSTR lpszFolder) {
 
 BOOL CTvAddInItem::StartProgram(LPCTSTR lpszFolder) {
     if (IsProcessRunning()) return ShowAlreadyRunning();
+    // A program that shows no window is not running as far as the item is concerned: it is
+    // forgotten (it may still have work to finish) and a new one starts.
+    m_pid = 0;
     if (m_strTarget.IsEmpty()) return FALSE;
     const std::string folder = lpszFolder ? lpszFolder : "";
     const std::string target = JoinPath(folder, m_strTarget.GetString());
@@ -125,13 +131,14 @@ BOOL CTvAddInItem::StartObject() {
 
 void CTvAddInItem::Stop() {
     if (m_pDriver && m_pDriver->GetDispatch()) m_pDriver->ReleaseDispatch();
-    if (!IsProcessRunning()) return;
-    // Asks the program to close and waits for it; one that is still running after the wait may
-    // be asking its user about unsaved work, so it is left running and the user is told.
-    kill(m_pid, SIGTERM);
+    if (!IsProcessAlive()) return;
+    // The program's windows are asked to close as its user closes them, so that it can save or
+    // ask about unsaved work; a program without a window is asked to end. One that is still
+    // running after the wait may be asking its user, so it is left running and the user is told.
+    if (RequestProcessWindowsClose(m_pid) == 0) kill(m_pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!IsProcessRunning()) return;
+        if (!IsProcessAlive()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     CString strText;

@@ -47,12 +47,15 @@ public:
     // folder (empty: the program's own working folder). FALSE when it did not start, also after
     // the message "[%s] is already running." for an item whose program or object still runs.
     BOOL Start(BOOL bCloseOnRelease, LPCTSTR lpszFolder);
-    // Releases the started object and asks the started program to close, waiting up to 3 s; a
-    // program still running then is left running (it may be saving or asking its user) and the
-    // user is told with message 8545.
+    // Releases the started object and asks the started program to close: its windows get the
+    // close request (WM_DELETE_WINDOW), a program without a window SIGTERM. It waits up to 3 s;
+    // a program still running then is left running (it may be saving or asking its user) and
+    // the user is told with message 8545.
     void Stop();
-    // Whether the program started last still runs (a program that ended is reaped here).
+    // Whether the program started last runs and shows a main window (FindProcessMainWindow).
     BOOL IsProcessRunning();
+    // Whether the program started last has not ended (a program that ended is reaped here).
+    BOOL IsProcessAlive();
 
 private:
     BOOL StartProgram(LPCTSTR lpszFolder);

@@ -89,6 +89,9 @@ public:
     // Fills the table with the names of the project's networks, without wave signs; empty
     // without a project.
     virtual void GetNetworkNames(CHSEASubsystemTable& table) {}
+    // Whether a network diagram of the project is open in a window with the data set as its
+    // current data.
+    virtual BOOL IsShownInNetworkWindow(const CMElement* pData) { return FALSE; }
     // Whether the project names structural subsystems with their flexural wave suffix.
     virtual BOOL UsesFlexuralWaveNames() { return FALSE; }
     // The subsystem element of the imported model that the name (with any wave suffix) names;
@@ -142,6 +145,9 @@ public:
     // The program's version text ("%d.%d.%d build(%d)") and the modification time of its file
     // (seconds since 1970); empty and 0 when unknown.
     virtual CString GetProgramVersion() { return CString(); }
+    // The program's version text as the headers of its text files carry it: the file
+    // description and the build string; empty when unknown.
+    virtual CString GetAppVersionText() { return CString(); }
     // The product version of the program, "%d.%d.%d build(%d)"; empty when it has none.
     virtual CString GetProductVersion() { return CString(); }
     virtual long long GetProgramFileTime() { return 0; }

@@ -124,7 +124,7 @@ private:
 // line per experiment (followed by ": " and the reason for a failed calculation).
 class CDAQCalcReport {
 public:
-    enum { kNotFound = 1, kTwoFiles = 2, kUnreadable = 4, kUnwritten = 8, kFailed = 16 };
+    enum { kNotFound = 1, kTwoFiles = 2, kUnreadable = 4, kUnwritten = 8, kFailed = 16, kAllSections = 31 };
     explicit CDAQCalcReport(const CDAQCalculator& calculator) : m_calculator(calculator) {}
     // Shows the output pane and appends the chosen sections; 1 when any section had an entry.
     int ShowInOutputWindow(int nFlags);

@@ -231,6 +231,10 @@ public:
             CRect r;
             bar->GetItemRect(static_cast<int>(i), &r);
             QRect place(r.left, r.top, r.Width(), r.Height());
+            if (btn.nStyle & TBBS_HIDDEN) {
+                b->hide();
+                continue;
+            }
             if (btn.nStyle & TBBS_SEPARATOR) {
                 b->hide();
                 w->separators.push_back(place);

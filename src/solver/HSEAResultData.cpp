@@ -408,6 +408,10 @@ BOOL CHSEAResultData::SolveBySuperposition(BOOL bShowProgress) {
 // ---------------------------------------------------------------------------------------------
 // Other
 
+int CHSEAResultData::IsFreeOfNetworkViews() const {
+    return GetSystemContext().IsShownInNetworkWindow(this) ? 0 : 1;
+}
+
 int CHSEAResultData::CountNegativeModalEnergies(int nBand, CHSEASubsystemTable* pTable) {
     if (pTable)
         pTable->RemoveAll();

@@ -162,6 +162,8 @@ public:
     // The names of the subsystems whose modal energy in the band is below 0; -1 without
     // "Modal Energy" or for a band out of range.
     int CountNegativeModalEnergies(int nBand, CHSEASubsystemTable* pTable);
+    // 0 when an open network window shows this result as its current data, else 1.
+    int IsFreeOfNetworkViews() const;
     // NoValue for a band out of range, a missing vector or an unknown name.
     double GetModalEnergyValue(LPCTSTR lpszName, int nBand);
     BOOL GetModalEnergies(LPCTSTR lpszName, double* pValues, int nCount);

@@ -423,9 +423,7 @@ int CAVDCS::Recalculate() {
     calculator.SetDAQOptions(nullptr);
     calculator.Run();
     calculator.MarkDocumentModified();
-    CDAQCalcReport(calculator)
-        .ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                            CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kAllSections);
     return 1;
 }
 

@@ -184,6 +184,8 @@ int CClfsCorrection::ApplyUpdates() {
     return 1;
 }
 
+void CClfsCorrection::UpdateResults() { UpdateResultsOfModel(m_pModel, *m_pDbgFile); }
+
 int CClfsCorrection::KeepTrClfs(int nBand) {
     CMElement* pProject = GetProject();
     std::vector<CHSEAGeneralData*> sets;

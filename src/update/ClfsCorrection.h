@@ -36,6 +36,9 @@ public:
     // Records that keep the transmission CLFs of the project's transmission-CLF data at band n
     // (-1 all bands); the number of records, 0 without such data.
     int KeepTrClfs(int nBand);
+    // Solves the model's results again (their input powers from the multiple-input-power
+    // creator), listed in the report.
+    void UpdateResults();
 
     // ---- queries (names without wave sign get the project's) ------------------------------------
     double GetMaxClf(LPCTSTR lpszSource, LPCTSTR lpszReceiver, int nBand);

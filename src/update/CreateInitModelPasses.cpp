@@ -442,9 +442,12 @@ void CCreateInitModel::SetClfsFromVector(LPCTSTR lpszName, CHSEAGeneralData* pDa
         if (!CGfxUtil::SwapSideSuffix(strSwapped) || !m_pExpData->GetTotalDlfs(strSwapped, T.data(), n)) return;
     }
     for (int c = 0; c < m; c++) {
-        CHSEAClfFunction* pClf = pData->FindOrAddClfFunction(strName, Canonical(pValues->GetSubsystemName(c)), nullptr, TRUE);
+        const CString strOther = Canonical(pValues->GetSubsystemName(c));
+        CHSEAClfFunction* pClf = pData->FindOrAddClfFunction(strName, strOther, nullptr, TRUE);
         if (!pClf) continue;
-        const int nSide = pClf->GetSubsystemIndex(strName) == 1 ? 1 : 0;
+        // The column of a name holds the CLF out of it: the ratio of c times the named
+        // subsystem's total DLF is the CLF from c into it.
+        const int nSide = pClf->GetSubsystemIndex(strOther) == 1 ? 1 : 0;
         for (int i = 0; i < n && i < static_cast<int>(pClf->GetFrequencyCount()); i++)
             *pClf->GetClfValuePtr(i, nSide) = std::max(0.0, *pValues->GetValuePtr(i, c) * T[i]);
     }

@@ -494,26 +494,7 @@ void CMultiExpClfsUpdater::DiscardNewClfData() {
     m_NewSetIndexes.clear();
 }
 
-void CMultiExpClfsUpdater::UpdateResults() {
-    CMElement* pProject = GetProject();
-    std::vector<CHSEAResultData*> results;
-    for (int i = 0; m_pModel && pProject && i < pProject->GetChildCount(); ++i) {
-        CMElement* pChild = pProject->GetChild(i);
-        if (pChild->GetID() != CHSEAResultData::nKind)
-            continue;
-        auto* pResult = dynamic_cast<CHSEAResultData*>(pChild);
-        if (pResult && pResult->GetModelNumber() == m_pModel->GetSerialNumber())
-            results.push_back(pResult);
-    }
-    m_pDbgFile->WriteBlockHeader("RESULT DATA UPDATE", m_pModel);
-    for (std::size_t i = 0; i < results.size(); ++i)
-        m_pDbgFile->Write("Result Data #%d=\t%s\n", static_cast<int>(i), results[i]->GetName().GetString());
-    m_pDbgFile->Write("\n\n");
-    for (CHSEAResultData* pResult : results) {
-        pResult->SetMultiInputPowerCalc(TRUE);
-        pResult->Update(FALSE);
-    }
-}
+void CMultiExpClfsUpdater::UpdateResults() { UpdateResultsOfModel(m_pModel, *m_pDbgFile); }
 
 int UpdateMultiExpClfsOfModel(CSEAModelData* pModel, int nBand, BOOL bUpdateResults, LPCTSTR lpszTracePath) {
     if (!pModel)

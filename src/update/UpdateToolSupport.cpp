@@ -1,6 +1,7 @@
 #include "update/UpdateToolSupport.h"
 
 #include <new>
+#include <vector>
 
 #include "core/GfxUtil.h"
 #include "core/MElement.h"
@@ -9,8 +10,10 @@
 #include "core/SystemContext.h"
 #include "expsea/HSEADaqData.h"
 #include "platform/ui/UiHost.h"
+#include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
+#include "update/UpdateTrace.h"
 
 CMElement* GetModelProject(CSEAModelData* pModel) {
     CMElement* pTop = pModel;
@@ -90,4 +93,25 @@ CUpdateLog* NewToolUpdateLog(CSEAModelData* pModel) {
     if (!pLog)
         AfxMessageBox("Out of memory!", MB_OK);
     return pLog;
+}
+
+void UpdateResultsOfModel(CSEAModelData* pModel, CUpdateTraceFile& report) {
+    CMElement* pProject = GetModelProject(pModel);
+    std::vector<CHSEAResultData*> results;
+    for (int i = 0; pModel && pProject && i < pProject->GetChildCount(); ++i) {
+        CMElement* pChild = pProject->GetChild(i);
+        if (pChild->GetID() != CHSEAResultData::nKind)
+            continue;
+        auto* pResult = dynamic_cast<CHSEAResultData*>(pChild);
+        if (pResult && pResult->GetModelNumber() == pModel->GetSerialNumber())
+            results.push_back(pResult);
+    }
+    report.WriteBlockHeader("RESULT DATA UPDATE", pModel);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        report.Write("Result Data #%d=\t%s\n", static_cast<int>(i), results[i]->GetName().GetString());
+    report.Write("\n\n");
+    for (CHSEAResultData* pResult : results) {
+        pResult->SetMultiInputPowerCalc(TRUE);
+        pResult->Update(FALSE);
+    }
 }

@@ -11,6 +11,7 @@ class CHSEASubsystemTable;
 class CMElement;
 class CSEAModelData;
 class CUpdateLog;
+class CUpdateTraceFile;
 
 // The top of the model's tree; the context's project when the model has no parent.
 CMElement* GetModelProject(CSEAModelData* pModel);
@@ -30,5 +31,8 @@ double GetMeasuredEnergyRatio(CHSEADaqData* pDaq, LPCTSTR lpszSource, LPCTSTR lp
 // The new value of the log's first record of the kind for the pair (names as the log
 // holds them) at the band; 0 when none.
 double FindPendingUpdate(const CUpdateLog* pLog, LPCTSTR lpszFirst, LPCTSTR lpszSecond, int nBand, int nType);
+// Solves the project's results of the model again with the input powers of the multiple-input-
+// power creator, after listing them in the report's "RESULT DATA UPDATE" section.
+void UpdateResultsOfModel(CSEAModelData* pModel, CUpdateTraceFile& report);
 // A new update log of the model; null, with "Out of memory!" shown, when it cannot be made.
 CUpdateLog* NewToolUpdateLog(CSEAModelData* pModel);

@@ -152,7 +152,7 @@ void CVDCOutput::Run() {
     GetMaxCounts(list, nA, nB);
     Append("#@%s %s [VDC Output]\r\n# \r\n#\r\n",
            CTime::GetCurrentTime().Format("%m/%d/%Y %H:%M").GetString(),
-           GetSystemContext().GetProgramVersion().GetString());
+           GetSystemContext().GetAppVersionText().GetString());
     CString strTitle;
     strTitle.LoadString(IDS_LOCAL_POINT_TABLE);
     Append("%s\r\n", strTitle.GetString());

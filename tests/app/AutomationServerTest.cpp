@@ -456,6 +456,31 @@ TEST_F(Automation, CloseRefusesToDropAnUnsavedProject) {
     theApp.SetInteractive(bWasInteractive);
 }
 
+// A model replaced by a script is the document's change: the project holds the new model, the
+// document is modified and Close then refuses to drop it.
+TEST_F(Automation, ReplaceASEAModelMarksTheDocumentSoThatCloseAsks) {
+    const BOOL bWasInteractive = theApp.IsInteractive();
+    theApp.SetInteractive(TRUE);
+    COrvaneDoc* doc = NewProjectDoc("Replaced");
+    ASSERT_NE(doc, nullptr);
+    CHSEAProject* project = doc->GetProject();
+    CASEAModelData* old = project->GetASEAModelData(FALSE);
+    ASSERT_NE(old, nullptr);
+    doc->SetModifiedFlag(FALSE);
+    CDispatch d(doc->GetIDispatch(TRUE), TRUE);
+    CDispParams replace(3);
+    replace.SetString(0, (std::string(KV_SOURCE_DIR) + "/examples/two_plates_room.ntf").c_str());
+    replace.SetBool(1, FALSE);
+    replace.SetBool(2, TRUE);
+    EXPECT_EQ(d.CallMethodBool("ReplaceASEAModel", &replace), TRUE);
+    CASEAModelData* now = project->GetASEAModelData(FALSE);
+    EXPECT_NE(now, old);
+    EXPECT_EQ(project->GetChild(0), now);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(DispatchCode([&] { d.CallMethod("Close"); }), kDispErrUnsavedProject);
+    theApp.SetInteractive(bWasInteractive);
+}
+
 }  // namespace
 
 namespace {

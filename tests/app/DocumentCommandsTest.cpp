@@ -211,6 +211,39 @@ TEST_F(DocumentCommands, ChangeToStandardModelStripsTheExteriorText) {
     EXPECT_FALSE(Doc(nullptr)->ChangeToStandardModel(hybrid));
 }
 
+// The acoustic input pairs of the interior models are uncoupled by the model type check and by
+// the change to a standard model; an exterior model keeps its pairs.
+TEST_F(DocumentCommands, InputPairsAreResetByTheTypeCheckAndTheStandardModel) {
+    CHSEAProject* project = MakeBase(Path("pairs.orv"));
+    CTestDoc* doc = Doc(project);
+    CHSEASubsystemTable inputs;
+    inputs.Add("FLOOR-F");
+    inputs.Add("ROOM-");
+    project->GetInputGroups()->SetInputSubsystems(inputs, project);
+    CHSEASubsystemTable acoustic;
+    acoustic.Add("FLOOR");
+    acoustic.Add("ROOM");
+    project->GetInputGroups()->SetAcousticGroups({&acoustic});
+    analytical->SetUpdateModelType(2);
+    auto* exterior = new CHSEAModelData(analytical, project, 1, 0, FALSE, TRUE);
+    exterior->m_bExteriorModel = TRUE;
+    project->AddChild(exterior);
+    const double coupled = hybrid->GetDirectClf("ROOM-", "FLOOR-F", 0);
+    ASSERT_GT(coupled, 0.0);
+    const auto pairs = static_cast<std::size_t>(2 * hybrid->GetBandCount());
+    {
+        CQuietRequest quiet;
+        doc->CheckModelType();
+    }
+    EXPECT_EQ(hybrid->GetChangedPairs().size(), pairs);
+    EXPECT_LT(hybrid->GetDirectClf("ROOM-", "FLOOR-F", 0), coupled * 1e-12);
+    EXPECT_TRUE(exterior->GetChangedPairs().empty());
+
+    ASSERT_TRUE(doc->ChangeToStandardModel(exterior));
+    EXPECT_EQ(exterior->GetChangedPairs().size(), pairs);
+    EXPECT_LT(exterior->GetDirectClf("ROOM-", "FLOOR-F", 0), coupled * 1e-12);
+}
+
 TEST_F(DocumentCommands, MergeOrderCancelledOrMissing) {
     CHSEAProject* project = MakeBase(Path("merge.orv"));
     CTestDoc* doc = Doc(project);

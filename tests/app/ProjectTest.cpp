@@ -10,6 +10,7 @@
 #include "app/HSEAProject.h"
 #include "app/IPSSList.h"
 #include "app/ModuleFileInfo.h"
+#include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
 #include "core/HSEAMatrixFunction.h"
 #include "core/TreeNode.h"
@@ -87,6 +88,43 @@ TEST_F(Project, StoreLoadStoreGivesTheSameBytes) {
     EXPECT_EQ(GetNameWithWaveSign("ROOM"), "ROOM-");
     EXPECT_EQ(loaded->GetSubsystemTable().GetCount(), 3);
     EXPECT_TRUE(loaded->IsConnected("FLOOR-F", "WALL-F"));
+}
+
+// A result that an open network window shows is not free; a diagram without a window, or
+// showing another data set, does not hold it.
+TEST_F(Project, AResultIsHeldOnlyByAnOpenNetworkWindowShowingIt) {
+    CHSEAProject* project = MakeExample(Path("Held.orv"));
+    CHSEAProject* pPrevious = theApp.GetCurrentProject();
+    theApp.SetCurrentProject(project);
+    CMElementList results;
+    project->GetResultsOfModel(hybrid, results);
+    ASSERT_GT(results.GetCount(), 0);
+    auto* result = dynamic_cast<CHSEAResultData*>(results.GetAt(0));
+    ASSERT_NE(result, nullptr);
+    CHSEANetwork* network = project->FindNetwork("FLOOR");
+    ASSERT_NE(network, nullptr);
+    network->SetCurrentData(result, 0, FALSE);
+    EXPECT_EQ(result->IsFreeOfNetworkViews(), 1);  // no window
+    CWnd window;
+    network->SetFrame(&window);
+    EXPECT_EQ(result->IsFreeOfNetworkViews(), 0);
+    network->SetCurrentData(hybrid, 0, FALSE);
+    EXPECT_EQ(result->IsFreeOfNetworkViews(), 1);
+    network->SetFrame(nullptr);
+    theApp.SetCurrentProject(pPrevious);
+}
+
+// The new-experiment sheet of a project is closed when the project goes.
+TEST_F(Project, TheNewExperimentSheetClosesWithItsProject) {
+    static std::vector<const void*> closed;
+    closed.clear();
+    COrvaneDoc::CExpDataHooks& hooks = COrvaneDoc::GetExpDataHooks();
+    const COrvaneDoc::CExpDataHooks saved = hooks;
+    hooks.pCloseNewExpSheet = [](const void* pKey) { closed.push_back(pKey); };
+    auto* project = new CHSEAProject(Path("Sheet.orv").c_str());
+    project->ExternalRelease();
+    hooks = saved;
+    EXPECT_EQ(closed, std::vector<const void*>{project});
 }
 
 TEST_F(Project, SavingUnderTheSameOrANewName) {

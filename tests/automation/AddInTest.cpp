@@ -1,5 +1,6 @@
 // The add-in lists and launcher: reading the add-in files into groups, starting program items
-// with an argument list in the add-in folder, refusing a second start, ending on release.
+// with an argument list in the add-in folder, ending on release. The refusal of a second start
+// while the program shows a window is tested on the X display (tests/qt/AddInCloseHostTest.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -95,7 +96,7 @@ TEST_F(AddInTest, FilesMakeGroupsAndItems) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(AddInTest, ProgramItemsStartOnceInTheFolderAndEndOnRelease) {
+TEST_F(AddInTest, ProgramItemsStartInTheFolderAndEndOnRelease) {
     CScriptedHost host;
     // A program in a folder with spaces, named relative to the add-in folder. It writes its
     // working folder under another name first, so the test never reads a half-written file.
@@ -112,11 +113,7 @@ TEST_F(AddInTest, ProgramItemsStartOnceInTheFolderAndEndOnRelease) {
         EXPECT_EQ(Read("started.txt"), dir.string() + "\n");   // the add-in folder is its working folder
         EXPECT_EQ(fs::current_path(), cwd);                      // and not the program's
 
-        host.AnswerMessageBox("[Runner] is already running.", IDOK);
-        EXPECT_FALSE(item.Start(TRUE, dir.c_str()));
-        EXPECT_EQ(item.GetProcessId(), pid);
-
-        // After it ended, the item starts again.
+        // A program without a window is asked to end with a signal; then the item starts again.
         item.Stop();
         EXPECT_FALSE(Alive(pid));
         fs::remove(dir / "started.txt");
@@ -126,7 +123,7 @@ TEST_F(AddInTest, ProgramItemsStartOnceInTheFolderAndEndOnRelease) {
     }
     // The group went: the program it started was ended.
     EXPECT_FALSE(Alive(pid));
-    EXPECT_EQ(host.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 // A program that does not close when asked is left running, and the user is told.

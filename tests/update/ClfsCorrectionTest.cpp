@@ -14,6 +14,7 @@
 #include "platform/base/Path.h"
 #include "solver/GClfData.h"
 #include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "solver/ModClf.h"
 #include "solver/UpdateLog.h"
 #include "support/HybridFixture.h"
@@ -116,6 +117,32 @@ TEST(ClfsCorrection, ReportHoldsTheCorrectionAndTheUpdate) {
     EXPECT_NE(s.find("########## SEA MODEL UPDATE ##########\n"), std::string::npos);
     EXPECT_NE(s.find("0\tA-F\tB-F\t800\tDCLF\t3.000000e-03\t9.900000e-04\n"), std::string::npos);
     EXPECT_NE(s.find("MESSAGE:\tSEA Model update successfully."), std::string::npos);
+    std::remove(path.c_str());
+}
+
+// The model's results are listed in the report and solved again with their input powers from
+// the multiple-input-power creator.
+TEST(ClfsCorrection, UpdateResultsListsAndSolvesTheModelsResults) {
+    ListedPairs p;
+    CHSEAModelData* model = p.Build({{"A", "B"}});
+    CHSEAResultData* mine = p.f.AddResult(model, "A");
+    mine->SetMultiInputPowerCalc(FALSE);
+    const std::string path = testing::TempDir() + "clfs_correction_results.txt";
+    std::remove(path.c_str());
+    {
+        CClfsCorrection correction(model);
+        correction.SetDebugFileName(path.c_str());
+        correction.UpdateResults();
+    }
+    EXPECT_TRUE(mine->GetMultiInputPowerCalc());
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    EXPECT_NE(s.find("########## RESULT DATA UPDATE ##########\n"), std::string::npos) << s;
+    const std::string listed = "Result Data #0=\t" + std::string(mine->GetName().GetString()) + "\n\n\n";
+    EXPECT_NE(s.find(listed), std::string::npos) << s;
+    EXPECT_EQ(s.find("Result Data #1="), std::string::npos) << s;
     std::remove(path.c_str());
 }
 

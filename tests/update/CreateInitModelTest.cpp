@@ -9,6 +9,7 @@
 
 #include "ahp/ResetSubsystemPairs.h"
 #include "core/HSEAClfFunction.h"
+#include "core/HSEAVectorFunction.h"
 #include "core/SubsystemTable.h"
 #include "support/ExpSEABuilders.h"
 #include "solver/HSEAGeneralData.h"
@@ -202,6 +203,41 @@ TEST(CreateInitModel, CalculatedEnergyRatiosNeedEveryBandAndFallBackToTheMirrorP
 
 // Every ordered pair of acoustic inputs is disconnected in all bands and recorded once per band;
 // one input changes nothing.
+// CLFs from a vector of ratios: the ratio of c times the named subsystem's measured total DLF
+// lands in c's column of the pair's spectrum (the CLF out of c); a negative product gives 0.
+TEST(CreateInitModel, ClfsFromAVectorFillTheColumnOfEachSubsystem) {
+    CInitFixture f({100, 125});
+    f.Plate("A").Plate("B").Plate("C");
+    f.Connect("A", "B").Connect("A", "C");
+    f.MeasuredTdlf("A", {0.02, 0.04});
+    f.Build();
+    CCreateInitModel tool;
+    auto* data = new CHSEAGeneralData("CLFs", f.project, 95, &f.GetBands());
+    f.project->AddChild(data);
+    CHSEASubsystemTable table;
+    table.Add("B-F");
+    table.Add("C-F");
+    CHSEAVectorFunction v("Ratios", &table, 2, nullptr, 0);
+    for (int k = 0; k < 2; k++) {
+        *v.GetValuePtr(k, 0) = 0.1;
+        *v.GetValuePtr(k, 1) = -0.2;
+    }
+    tool.SetClfsFromVector("A", data, &v);
+    ASSERT_EQ(data->GetChildCount(), 2);
+    const double T[] = {0.02, 0.04};
+    for (int i = 0; i < 2; i++) {
+        auto* clf = dynamic_cast<CHSEAClfFunction*>(data->GetChild(i));
+        ASSERT_NE(clf, nullptr);
+        const CString other = i == 0 ? "B-F" : "C-F";
+        const int c = clf->GetSubsystemIndex(other);
+        ASSERT_GE(c, 0) << other.GetString();
+        for (int k = 0; k < 2; k++) {
+            EXPECT_DOUBLE_EQ(*clf->GetClfValuePtr(k, c), i == 0 ? 0.1 * T[k] : 0.0) << i << " " << k;
+            EXPECT_EQ(*clf->GetClfValuePtr(k, 1 - c), 0.0) << i << " " << k;
+        }
+    }
+}
+
 TEST(ResetSubsystemPairs, ResetsEveryOrderedPairOfAcousticInputsOncePerBand) {
     CInitFixture f({100, 125, 160});
     f.Cavity("C1").Cavity("C2").Cavity("C3").Plate("W");

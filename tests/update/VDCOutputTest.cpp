@@ -44,7 +44,8 @@ TEST(VDCOutput, TableRowsColumnsAndVersion) {
     const std::vector<std::string> lines = Lines(output.GetText());
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(0u, lines[0].rfind("#@", 0));
-    EXPECT_NE(std::string::npos, lines[0].find("[VDC Output]"));
+    // The program's version text, not its version number.
+    EXPECT_NE(std::string::npos, lines[0].find(" KELVOR2 2013B7 [VDC Output]")) << lines[0];
     EXPECT_EQ("Local Point Table", lines[3]);
     // A = 4 excitations (the ER run's source), B = 5 points.
     EXPECT_EQ(

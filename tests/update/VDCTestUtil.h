@@ -18,6 +18,8 @@ namespace vdctest {
 struct CContext : expseatest::CContext {
     COctaveManager* bands = nullptr;
     COctaveManager* GetProjectBands() override { return bands; }
+    CString GetAppVersionText() override { return "KELVOR2 2013B7"; }
+    CString GetProgramVersion() override { return "2.0.0 build(0)"; }
 };
 
 inline void SetPoints(CDAQExperiment* pRun, int nSlot, int nPoints) {

@@ -1,6 +1,7 @@
 #include "ahp/dialogs/PSheetAHPSetup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
@@ -9,11 +10,14 @@
 #include "core/SystemContext.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/SpinButtonCtrl.h"
+#include "platform/ui/UiHost.h"
 #include "solver/SEAModelData.h"
 
 namespace PSheetAHPSetup_cpp {
 
 constexpr int kRepeatMax = 10;
+// The target value the process takes for a source it has none for.
+constexpr double kDefaultTargetValue = 3.0;
 
 bool Running() { return g_bAHPRunning.load() != 0; }
 
@@ -366,7 +370,98 @@ void CPPageAHPAcGrouping::OnMoveMember(NMHDR* pNMHDR, LRESULT* pResult) {
 
 IMPLEMENT_DYNCREATE(CPPageAHPTargetValue, CPropertyPage)
 
+BEGIN_MESSAGE_MAP(CPPageAHPTargetValue, CPropertyPage)
+    ON_NOTIFY(LVN_ITEMCHANGED, CPPageAHPTargetValue::IDC_VALUES, &CPPageAHPTargetValue::OnRowChanged)
+    ON_EN_CHANGE(CPPageAHPTargetValue::IDC_VALUE, &CPPageAHPTargetValue::OnValueEdited)
+END_MESSAGE_MAP()
+
 CPPageAHPTargetValue::CPPageAHPTargetValue() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+
+void CPPageAHPTargetValue::DoDataExchange(CDataExchange* pDX) {
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_VALUES, m_Values);
+}
+
+BOOL CPPageAHPTargetValue::OnInitDialog() {
+    CPropertyPage::OnInitDialog();
+    m_Values.SetExtendedStyle(m_Values.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_Values.InsertColumn(0, "Subsystem", LVCFMT_LEFT, 140);
+    m_Values.InsertColumn(1, "Target Value", LVCFMT_LEFT, 90);
+    if (Running()) Enable(this, {IDC_VALUE}, FALSE);
+    return TRUE;
+}
+
+BOOL CPPageAHPTargetValue::OnSetActive() {
+    m_Values.DeleteAllItems();
+    int nRow = 0;
+    for (const CAHPGroupList* pGroups : {m_pStGroups, m_pAcGroups}) {
+        if (!pGroups) continue;
+        for (const auto& pGroup : *pGroups) {
+            for (int i = 0; pGroup && i < pGroup->GetCount(); ++i) {
+                const CString strName = pGroup->GetName(i);
+                // A value edited before wins over the one the sheet was given; a member without
+                // either gets the process's default.
+                double dValue = kDefaultTargetValue;
+                if (auto it = m_mapEdited.find(strName); it != m_mapEdited.end()) dValue = it->second;
+                else if (auto given = m_mapGiven.find(strName); given != m_mapGiven.end()) dValue = given->second;
+                CString strValue;
+                strValue.Format("%.1f", dValue);
+                m_Values.InsertItem(nRow, strName);
+                m_Values.SetItemText(nRow++, 1, strValue);
+            }
+        }
+    }
+    m_bShowingValue = TRUE;
+    SetDlgItemText(IDC_VALUE, "");
+    m_bShowingValue = FALSE;
+    return CPropertyPage::OnSetActive();
+}
+
+void CPPageAHPTargetValue::OnRowChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    const auto* pChange = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    *pResult = 0;
+    if (!(pChange->uNewState & LVIS_SELECTED) || (pChange->uOldState & LVIS_SELECTED)) return;
+    // Showing the row's value is no edit of the other selected rows.
+    m_bShowingValue = TRUE;
+    SetDlgItemText(IDC_VALUE, m_Values.GetItemText(pChange->iItem, 1));
+    m_bShowingValue = FALSE;
+}
+
+void CPPageAHPTargetValue::OnValueEdited() {
+    if (m_bShowingValue) return;
+    CString strText;
+    GetDlgItemText(IDC_VALUE, strText);
+    for (int i = m_Values.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_Values.GetNextItem(i, LVNI_SELECTED))
+        m_Values.SetItemText(i, 1, strText);
+    SetModified();
+}
+
+BOOL CPPageAHPTargetValue::ReadValues(std::map<CString, double>& values) {
+    std::map<CString, double> read;
+    for (int i = 0; i < m_Values.GetItemCount(); ++i) {
+        const CString strText = m_Values.GetItemText(i, 1);
+        char* pEnd = nullptr;
+        const double dValue = std::strtod(strText.GetString(), &pEnd);
+        if (pEnd == strText.GetString() || !(dValue > 0.0)) {
+            AfxMessageBox(kMsgValueNotPositive, MB_OK | MB_ICONERROR);
+            m_Values.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            return FALSE;
+        }
+        read[m_Values.GetItemText(i, 0)] = dValue;
+    }
+    values = std::move(read);
+    return TRUE;
+}
+
+BOOL CPPageAHPTargetValue::OnKillActive() {
+    if (!ReadValues(m_mapEdited)) return FALSE;
+    return CPropertyPage::OnKillActive();
+}
+
+BOOL CPPageAHPTargetValue::OnApply() {
+    if (!ReadValues(m_mapEdited)) return FALSE;
+    return CPropertyPage::OnApply();
+}
 
 IMPLEMENT_DYNCREATE(CPPagePostAHP, CPropertyPage)
 
@@ -389,11 +484,18 @@ IMPLEMENT_DYNAMIC(CPSheetAHPSetup, CPropertySheet)
 CPSheetAHPSetup::CPSheetAHPSetup(LPCTSTR lpszCaption, CWnd* pParent, UINT nSelectPage)
     : CPropertySheet(lpszCaption, pParent, nSelectPage) {
     m_psh.dwFlags &= ~PSH_HASHELP;
+    LinkTargetValues();
 }
 
 CPSheetAHPSetup::CPSheetAHPSetup(UINT nIDCaption, CWnd* pParent, UINT nSelectPage)
     : CPropertySheet(nIDCaption, pParent, nSelectPage) {
     m_psh.dwFlags &= ~PSH_HASHELP;
+    LinkTargetValues();
+}
+
+void CPSheetAHPSetup::LinkTargetValues() {
+    m_PageTargetValue.m_pStGroups = &m_PageStGrouping.m_lstWork;
+    m_PageTargetValue.m_pAcGroups = &m_PageAcGrouping.m_lstWork;
 }
 
 void CPSheetAHPSetup::SetStGroups(const CAHPGroupList& groups) {

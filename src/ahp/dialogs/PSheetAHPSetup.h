@@ -143,15 +143,36 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The target value of every group member; the sheet fills it but does not show it.
+// The target value of every group member; the sheet fills it but does not show it. The rows are
+// the members of the structure groups, then of the acoustic groups, being edited on the group
+// pages; the edit sets the value of every selected row.
 class CPPageAHPTargetValue : public CPropertyPage {
     DECLARE_DYNCREATE(CPPageAHPTargetValue)
 public:
-    enum { IDD = 5288, IDC_VALUES = 4641, IDC_VALUE = 4731 };
+    enum { IDD = 5288, IDC_VALUES = 4641, IDC_VALUE = 4731, kMsgValueNotPositive = 7736 };
     CPPageAHPTargetValue();
 
+    CListCtrl m_Values;
     std::map<CString, double> m_mapGiven;
     std::map<CString, double> m_mapEdited;
+    // The group pages' working groups (set by the sheet; not owned).
+    const CAHPGroupList* m_pStGroups = nullptr;
+    const CAHPGroupList* m_pAcGroups = nullptr;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+
+protected:
+    // The rows' values into the map; FALSE, after message 7736, when one is not above 0.
+    BOOL ReadValues(std::map<CString, double>& values);
+    afx_msg void OnRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnValueEdited();
+    DECLARE_MESSAGE_MAP()
+
+    BOOL m_bShowingValue = FALSE;
 };
 
 // Post-process options (threshold and two counts); no sheet shows it.
@@ -190,6 +211,9 @@ public:
     const CAHPGroupList& GetAcGroups() const { return m_PageAcGrouping.m_lstResult; }
     // Adds the three shown pages and gives the group pages the model's source subsystems.
     void BuildPages();
+
+private:
+    void LinkTargetValues();
 };
 
 // Copies of the groups, in order.

@@ -194,8 +194,7 @@ void CSensorDoc::OnRecalcSensorInfo() {
     calculator.m_nPairMode = 0;
     calculator.RecalcAllExperiments(TRUE);
     calculator.MarkDocumentModified();
-    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kNotFound | CDAQCalcReport::kTwoFiles |
-                                                  CDAQCalcReport::kUnreadable | CDAQCalcReport::kUnwritten);
+    CDAQCalcReport(calculator).ShowInOutputWindow(CDAQCalcReport::kAllSections);
 }
 
 void CSensorDoc::OnUpdateRecalcSensorInfo(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pData != nullptr); }

@@ -385,6 +385,61 @@ TEST(AutoHPSetupSheet, TheRunsTargetsAreShownBesideTheProjects) {
     EXPECT_EQ(sheet.m_PageSetup.TARGET_SUBSYSTEM.GetName(0), CString("C-"));
 }
 
+// The target-value page (placed on the sheet by the test, the sheet does not show it): a row per
+// member of the structure groups, then of the acoustic groups, with the given value or the
+// default; the edit sets every selected row, and a value not above 0 keeps the page open.
+TEST_F(AutoHPDialogs, TargetValuesOfTheGroupMembers) {
+    CPSheetAHPSetup sheet("Setup");
+    sheet.m_pModel = f.full;
+    CAHPGroupList st, ac;
+    st.push_back(std::make_unique<CHSEASubsystemTable>());
+    st.back()->Add("P-L-F");
+    st.back()->Add("P-R-F");
+    ac.push_back(std::make_unique<CHSEASubsystemTable>());
+    ac.back()->Add("W-F");
+    sheet.SetStGroups(st);
+    sheet.SetAcGroups(ac);
+    sheet.SetTargetValues({{"P-L-F", 2.5}});
+    sheet.BuildPages();
+    sheet.AddPage(&sheet.m_PageTargetValue);
+    CPPageAHPTargetValue& page = sheet.m_PageTargetValue;
+    std::size_t nBoxes = 0;
+    host.OnDialog(0, [&](CWnd& d) {
+        CScriptedHost::Select(d, AFX_IDC_TAB_CONTROL, 3);
+        CListCtrl& rows = page.m_Values;
+        ASSERT_EQ(rows.GetItemCount(), 3);
+        const char* expected[][2] = {{"P-L-F", "2.5"}, {"P-R-F", "3.0"}, {"W-F", "3.0"}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(rows.GetItemText(i, 0), expected[i][0]);
+            EXPECT_EQ(rows.GetItemText(i, 1), expected[i][1]);
+        }
+        // Selecting a row shows its value without changing the rows selected before.
+        rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        CString shown;
+        page.GetDlgItemText(CPPageAHPTargetValue::IDC_VALUE, shown);
+        EXPECT_EQ(shown, "2.5");
+        rows.SetItemState(0, 0, LVIS_SELECTED);
+        rows.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        rows.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_EQ(rows.GetItemText(1, 1), "3.0");
+        CScriptedHost::SetText(page, CPPageAHPTargetValue::IDC_VALUE, "0");
+        EXPECT_EQ(rows.GetItemText(1, 1), "0");
+        EXPECT_EQ(rows.GetItemText(2, 1), "0");
+        EXPECT_EQ(rows.GetItemText(0, 1), "2.5");
+        nBoxes = host.MessageBoxes().size();
+        host.AnswerMessageBox(IDOK);
+        CScriptedHost::Click(d, IDOK);
+        EXPECT_EQ(host.MessageBoxes().size(), nBoxes + 1);
+        CScriptedHost::SetText(page, CPPageAHPTargetValue::IDC_VALUE, "4.5");
+        CScriptedHost::Click(d, IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_GT(host.MessageBoxes().size(), nBoxes);
+    EXPECT_EQ(host.MessageBoxes()[nBoxes].text, AutoHPDialogText(CPPageAHPTargetValue::kMsgValueNotPositive).c_str());
+    EXPECT_EQ(page.m_mapEdited, (std::map<CString, double>{{"P-L-F", 2.5}, {"P-R-F", 4.5}, {"W-F", 4.5}}));
+    EXPECT_EQ(page.m_mapGiven, (std::map<CString, double>{{"P-L-F", 2.5}}));
+}
+
 // A model of 21 bands with the bands 3 and 5 chosen shows 21 rows with those two ticked; during a
 // run only the target-repeat edit stays enabled, and unticking every band gives no band.
 TEST(AutoHPSetupSheet, TwentyOneBandsAndTheControlsOfARun) {

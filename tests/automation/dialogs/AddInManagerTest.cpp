@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(AddInManager, StartsTheChosenItemOnceAndEndsItOnClose) {
+TEST_F(AddInManager, StartsTheChosenItemAndEndsItOnClose) {
     CDlgAddInManager* dlg = ShowAddInManager(nullptr);
     ASSERT_NE(dlg, nullptr);
     EXPECT_STREQ(dlg->m_strFolder, dir.c_str());
@@ -71,12 +72,16 @@ TEST_F(AddInManager, StartsTheChosenItemOnceAndEndsItOnClose) {
     const pid_t pid = runner->GetProcessId();
     ASSERT_GT(pid, 0);
 
-    // Again while it runs: the refusal, then the start failure with the target.
-    host.AnswerMessageBox("[Runner] is already running.", IDOK);
-    host.AnswerMessageBox("run me", IDOK);
+    // Again: a program that shows no window does not count as running, so it starts anew and
+    // the first one is forgotten (the refusal of a program whose window shows is tested on the
+    // X display).
     CScriptedHost::Click(*dlg, IDOK);
-    EXPECT_EQ(host.MessageBoxes().size(), 2u);
-    EXPECT_EQ(runner->GetProcessId(), pid);
+    EXPECT_TRUE(host.MessageBoxes().empty());
+    const pid_t second = runner->GetProcessId();
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, pid);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 
     // An item that cannot start.
     CScriptedHost::SelectText(*dlg, CDlgAddInManager::IDC_ITEMS, "Missing");
@@ -89,7 +94,7 @@ TEST_F(AddInManager, StartsTheChosenItemOnceAndEndsItOnClose) {
 
     EXPECT_TRUE(CloseAddInManager());
     EXPECT_EQ(GetAddInManager(), nullptr);
-    EXPECT_NE(kill(pid, 0), 0);   // ended and reaped
+    EXPECT_NE(kill(second, 0), 0);   // ended and reaped
     EXPECT_FALSE(CloseAddInManager());
 }
 
