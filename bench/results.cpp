@@ -2,16 +2,22 @@
 // couplings each) over 31 bands, ten of them excited:
 //   FullSolve        a result of input-power sets solved from an empty 1 W cache (ten source
 //                    solves, then the superposition), and again with the cache filled;
+//   Recalc           the same result recalculated by superposition while the cache is valid
+//                    (its stamps checked against the model, nothing solved), beside a direct
+//                    solve of the same input powers (the baseline; the energies must agree);
 //   PowerFlows       the power contribution of every subsystem;
 //   DominantPaths    the dominant paths into ten subsystems, every band.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../tests/solver/DenseReference.h"
+#include "BenchReport.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
@@ -117,6 +123,57 @@ void BM_FullSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSolve)->Arg(0)->Arg(1)->ArgNames({"cached"})->Unit(benchmark::kMillisecond);
 
+// The largest relative difference of two results' modal energies.
+double EnergyDifference(CHSEAResultData* a, CHSEAResultData* b) {
+    CHSEAVectorFunction* Ea = a->GetModalEnergy(FALSE);
+    CHSEAVectorFunction* Eb = b->GetModalEnergy(FALSE);
+    double d = 0.0;
+    for (int k = 0; k < kBands; ++k)
+        for (int j = 0; j < kSubsystems; ++j) {
+            const double x = *Ea->GetValuePtr(k, j), y = *Eb->GetValuePtr(k, j);
+            const double scale = std::max(std::fabs(x), std::fabs(y));
+            if (scale > 0.0)
+                d = std::max(d, std::fabs(x - y) / scale);
+        }
+    return d;
+}
+
+// The result of the fixture with a main subsystem: solved directly over its input powers.
+CHSEAResultData* DirectResult() {
+    static CHSEAResultData* pDirect = [] {
+        Fixture& f = TheFixture();
+        auto* p = new CHSEAResultData(f.model, f.model->GetSubsystemTable()->GetName(7), "Direct", f.project);
+        p->GetInputPower(FALSE)->CopyValues(f.result->GetInputPower(FALSE));
+        f.project->AddChild(p);
+        return p;
+    }();
+    return pDirect;
+}
+
+void BM_RecalcSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int nStored = f.model->Get1WStoredBandCount();
+    for (auto _ : state)
+        if (!f.result->Update(FALSE))
+            state.SkipWithError("recalculation failed");
+    kvbench::Check(f.model->Get1WStoredBandCount() == nStored, "the recalculation with a valid cache solves nothing");
+    CHSEAResultData* pDirect = DirectResult();
+    if (pDirect->SolveDirect(FALSE, nullptr)) {
+        const double d = EnergyDifference(f.result, pDirect);
+        state.counters["energy difference"] = d;
+        kvbench::Check(d <= 1e-10, "superposition and direct solve give the same energies (1e-10)");
+    }
+}
+BENCHMARK(BM_RecalcSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_RecalcDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    for (auto _ : state)
+        if (!pDirect->SolveDirect(FALSE, nullptr))
+            state.SkipWithError("solve failed");
+}
+BENCHMARK(BM_RecalcDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
 void BM_PowerFlows(benchmark::State& state) {
     Fixture& f = TheFixture();
     CHSEASubsystemTable* pTable = f.result->GetSubsystemTable();
@@ -145,3 +202,15 @@ void BM_DominantPaths(benchmark::State& state) {
 BENCHMARK(BM_DominantPaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kvbench::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kvbench::PrintRatioHeader();
+    std::printf("a result of %d bands, %d subsystems, %d sources:\n", kBands, kSubsystems, kSources);
+    kvbench::PrintRatio(reporter, "  superposition, cache valid / direct", "BM_RecalcSuperposition",
+                        "BM_RecalcDirect", 1);
+    benchmark::Shutdown();
+    return kvbench::PrintChecks();
+}

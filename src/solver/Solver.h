@@ -1,13 +1,17 @@
 // CSolver: solves a result by superposition. For every source subsystem of the result (every
 // subsystem with input power) the model's cached 1 W modal-energy solution is used; a missing
-// one is computed once with the band solver, 1 W at the source in every band, and kept in the
-// model. The result's modal energies are then the sum over the sources of the input power
-// times the 1 W solution, band by band.
+// one, and the bands of a cached one whose system the model no longer gives, are computed with
+// the band solver, 1 W at the source, and kept in the model. The result's modal energies are
+// then the sum over the sources of the input power times the 1 W solution, band by band.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "core/SubsystemTable.h"
 
 class CHSEAResultData;
+class CHSEAVectorFunction;
 class CSEAModelData;
 
 class CSolver {
@@ -25,7 +29,8 @@ public:
     // a failing one stay cached).
     int Solve();
 
-    // Makes sure the model caches the source's 1 W solution; 1 when it is there.
+    // Makes sure the model caches the source's 1 W solution, current in every band; 1 when it
+    // is there.
     int SolveSource(const CString& strSource);
 
 private:
@@ -36,4 +41,6 @@ private:
     CHSEAResultData* m_pResult = nullptr;  // not owned
     CHSEASubsystemTable m_Sources;
     int m_nShowProgress = 1;
+    // The solutions made current by SolveSource, by source name.
+    std::vector<std::pair<CString, CHSEAVectorFunction*>> m_Current;
 };
