@@ -2,9 +2,13 @@
 // couplings each) over 31 bands, ten of them excited:
 //   FullSolve        a result of input-power sets solved from an empty 1 W cache (ten source
 //                    solves, then the superposition), and again with the cache filled;
-//   Recalc           the same result recalculated by superposition while the cache is valid
-//                    (its stamps checked against the model, nothing solved), beside a direct
-//                    solve of the same input powers (the baseline; the energies must agree);
+//   Recalc           the same result recalculated (Update) by superposition while the cache is
+//                    valid (its stamps checked against the model, nothing solved), beside the
+//                    recalculation of a result of the same input powers by a direct solve of
+//                    every band (the baseline; the energies must agree);
+//   OneBandChanged   one loss factor of one band changed, then the result recalculated: by
+//                    superposition (each source solved again in that band only, counted) and,
+//                    as the baseline, directly in that band;
 //   PowerFlows       the power contribution of every subsystem;
 //   DominantPaths    the dominant paths into ten subsystems, every band.
 #include <benchmark/benchmark.h>
@@ -168,11 +172,52 @@ BENCHMARK(BM_RecalcSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench:
 
 void BM_RecalcDirect(benchmark::State& state) {
     CHSEAResultData* pDirect = DirectResult();
-    for (auto _ : state)
-        if (!pDirect->SolveDirect(FALSE, nullptr))
+    for (auto _ : state) {
+        pDirect->SetAllUpdateDataFlags(1);
+        if (!pDirect->Update(FALSE))
             state.SkipWithError("solve failed");
+    }
 }
 BENCHMARK(BM_RecalcDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+// One loss factor of one band changes, as in a step of the automatic hybrid process, and the
+// result is recalculated: by superposition, each source is solved again in that band only; the
+// baseline is the direct recalculation of that band.
+constexpr int kChangedBand = 17;
+
+template <class Recalc>
+void ChangeOneBandAndRecalc(benchmark::State& state, Recalc recalc) {
+    Fixture& f = TheFixture();
+    double* pCell = f.model->GetEtaMatrix(FALSE)->GetValuePtr(kChangedBand, 40, 40);
+    const double dOld = *pCell;
+    long nChanges = 0;
+    for (auto _ : state) {
+        *pCell = ++nChanges % 2 ? dOld * 1.001 : dOld;
+        if (!recalc())
+            state.SkipWithError("recalculation failed");
+    }
+    *pCell = dOld;
+    state.counters["changes"] = static_cast<double>(nChanges);
+}
+
+void BM_OneBandChangedSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int nStored = f.model->Get1WStoredBandCount();
+    ChangeOneBandAndRecalc(state, [&] { return f.result->Update(FALSE); });
+    const int nIterations = static_cast<int>(state.iterations());
+    kvbench::Check(f.model->Get1WStoredBandCount() - nStored == nIterations * kSources,
+                   "a change of one band solves each source again in that band only");
+    f.result->Update(FALSE);
+}
+BENCHMARK(BM_OneBandChangedSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_OneBandChangedDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    ChangeOneBandAndRecalc(state, [&] { return pDirect->Update(FALSE); });
+    pDirect->SetAllUpdateDataFlags(1);
+    pDirect->Update(FALSE);
+}
+BENCHMARK(BM_OneBandChangedDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
 
 void BM_PowerFlows(benchmark::State& state) {
     Fixture& f = TheFixture();
@@ -211,6 +256,8 @@ int main(int argc, char** argv) {
     std::printf("a result of %d bands, %d subsystems, %d sources:\n", kBands, kSubsystems, kSources);
     kvbench::PrintRatio(reporter, "  superposition, cache valid / direct", "BM_RecalcSuperposition",
                         "BM_RecalcDirect", 1);
+    kvbench::PrintRatio(reporter, "  one band changed: superposition / direct", "BM_OneBandChangedSuperposition",
+                        "BM_OneBandChangedDirect", 0);
     benchmark::Shutdown();
     return kvbench::PrintChecks();
 }

@@ -310,8 +310,11 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
     const int nBands = GetBandCount();
     mask.assign(static_cast<std::size_t>(nBands), 0);
     CSEAModelData* pModel = GetSEAModelData(FALSE);
+    // A result without a main subsystem is solved whole by superposition every time: the
+    // stamps of its bands matter to the direct solve only.
     std::vector<std::uint64_t> stamps;
-    if (pModel) {
+    const bool bStamped = pModel && !m_strMainInputPowerSubsystem.IsEmpty();
+    if (bStamped) {
         pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
         // A result read with the project was solved for the model as read.
         if (m_SolvedStamps.empty() && pModel->IsAsRead())
@@ -322,7 +325,8 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
         CErrorLog* pLast = GetLastErrorLog(b);
         CUpdateLog* pUpdate = pModel ? pModel->FindUpdateLog(b) : nullptr;
         const int nUpdate = pUpdate ? pUpdate->GetUpdateNumber() : 0;
-        const bool bCurrent = k < stamps.size() && k < m_SolvedStamps.size() && m_SolvedStamps[k] == stamps[k];
+        const bool bCurrent =
+            !bStamped || (k < stamps.size() && k < m_SolvedStamps.size() && m_SolvedStamps[k] == stamps[k]);
         mask[k] = GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate || !bCurrent ? 1 : 0;
     }
 }
@@ -442,7 +446,8 @@ BOOL CHSEAResultData::SolveBySuperposition(BOOL bShowProgress) {
     if (bResult) {
         SetAllUpdateDataFlags(0);
         std::vector<std::uint64_t> stamps;
-        pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
+        if (!m_strMainInputPowerSubsystem.IsEmpty())
+            pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
         RecordSolvedStamps(stamps, nullptr);
     }
     m_bMultiInputPowerCalc = TRUE;
@@ -731,6 +736,7 @@ int CSolver::Solve() {
     m_Sources.RemoveAll();
     m_pResult->GetInputSubsystems(&m_Sources, FALSE);
     m_Current.clear();
+    m_SharedStamps.clear();
     if (!SolveSources() || !Superpose())
         return 0;
     NotifyProjectViews(2002, m_pModel->GetModalEnergyGroup());
@@ -772,7 +778,7 @@ int CSolver::SolveSource(const CString& strSource) {
     int nStale = 0;
     {
         auto lock = CSEAModelData::Lock1WModalEnergies();
-        m_pModel->GetSolveStamps(strBare, stamps);
+        StampsFor(strBare, stamps);
         CHSEAVectorFunction* pCached = m_pModel->Find1WModalEnergyBands(strSource, stamps, stale, nStale);
         if (pCached && nStale == 0 && !stamps.empty()) {
             m_Current.emplace_back(strSource, pCached);
@@ -796,7 +802,7 @@ int CSolver::SolveSource(const CString& strSource) {
     CHSEAVectorFunction* pEnergy = pUnit->GetModalEnergy(FALSE);
     if (!pMatrix || !pInput || !pEnergy)
         return 0;
-    m_pModel->StampSolverMatrix(pMatrix, stamps);
+    StampsFor(strBare, stamps, pMatrix);
     // Another thread may have solved the source meanwhile.
     if (CHSEAVectorFunction* pCached = m_pModel->Find1WModalEnergyBands(strSource, stamps, stale, nStale);
         pCached && nStale == 0) {
@@ -817,6 +823,21 @@ int CSolver::SolveSource(const CString& strSource) {
         return 0;
     m_Current.emplace_back(strSource, pCached);
     return 1;
+}
+
+void CSolver::StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix) {
+    if (!pMatrix)
+        pMatrix = m_pModel->GetSolverMatrix(strBare);
+    // A model that solves every source with its own loss-factor matrix has one set of stamps
+    // for all sources of this solve.
+    const bool bShared = pMatrix && pMatrix == m_pModel->GetEtaMatrix(FALSE);
+    if (bShared && !m_SharedStamps.empty()) {
+        stamps = m_SharedStamps;
+        return;
+    }
+    m_pModel->StampSolverMatrix(pMatrix, stamps);
+    if (bShared)
+        m_SharedStamps = stamps;
 }
 
 int CSolver::Superpose() {

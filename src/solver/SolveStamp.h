@@ -28,15 +28,20 @@ public:
         Add(static_cast<std::uint64_t>(n));
     }
     void Add(const double* p, std::size_t n) {
-        std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+        std::uint64_t a = kPrime1 + kPrime2, b = kPrime2, c = 0, d = 0 - kPrime1;
         std::size_t i = 0;
-        for (; i + 4 <= n; i += 4)
-            for (int k = 0; k < 4; ++k)
-                lanes[k] = Round(lanes[k], Bits(p[i + static_cast<std::size_t>(k)]));
+        for (; i + 4 <= n; i += 4) {
+            a = Round(a, Bits(p[i]));
+            b = Round(b, Bits(p[i + 1]));
+            c = Round(c, Bits(p[i + 2]));
+            d = Round(d, Bits(p[i + 3]));
+        }
         for (; i < n; ++i)
-            lanes[0] = Round(lanes[0], Bits(p[i]));
-        for (std::uint64_t lane : lanes)
-            Add(lane);
+            a = Round(a, Bits(p[i]));
+        Add(a);
+        Add(b);
+        Add(c);
+        Add(d);
         Add(static_cast<std::uint64_t>(n));
     }
     // Never 0: a stamp of 0 stands for nothing solved.

@@ -5,11 +5,13 @@
 // then the sum over the sources of the input power times the 1 W solution, band by band.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "core/SubsystemTable.h"
 
+class CHSEAMatrixFunction;
 class CHSEAResultData;
 class CHSEAVectorFunction;
 class CSEAModelData;
@@ -36,6 +38,9 @@ public:
 private:
     int SolveSources();
     int Superpose();
+    // The model's solve stamps for the source (bare name) from its solver matrix (taken when
+    // null), under the cache lock.
+    void StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix = nullptr);
 
     CSEAModelData* m_pModel = nullptr;    // not owned
     CHSEAResultData* m_pResult = nullptr;  // not owned
@@ -43,4 +48,7 @@ private:
     int m_nShowProgress = 1;
     // The solutions made current by SolveSource, by source name.
     std::vector<std::pair<CString, CHSEAVectorFunction*>> m_Current;
+    // The stamps of the model's own loss-factor matrix, when it is the solver matrix of every
+    // source, taken once per solve.
+    std::vector<std::uint64_t> m_SharedStamps;
 };

@@ -123,6 +123,26 @@ public:
                    : nullptr;
     }
 
+    // The one-watt result of WALL and the result of the data set, with their places in the
+    // project (a project read back has them at the same places).
+    struct CResults {
+        CHSEAResultData* pWall = nullptr;
+        CHSEAResultData* pSet = nullptr;
+        int nWall = -1;
+        int nSet = -1;
+        bool Made() const { return pWall && pSet; }
+    };
+    CResults MakeResults() {
+        CResults r{OneWatt("WALL"), OfDataSet()};
+        r.nWall = PositionOf(project, r.pWall);
+        r.nSet = PositionOf(project, r.pSet);
+        return r;
+    }
+    void FindAgain(CResults& r) {
+        r.pWall = ResultAt(r.nWall);
+        r.pSet = ResultAt(r.nSet);
+    }
+
     CHSEAProject* project = nullptr;
     CHSEAModelData* model = nullptr;
     std::unique_ptr<CAHPModelUpdater> updater;
@@ -233,22 +253,18 @@ TEST_F(ResultsFollowModel, EveryRouteThatChangesTheModel) {
         SetUp();
         route.prepare(*this);
         // Made before the change, on the cache of the model as it was.
-        CHSEAResultData* pBefore = OneWatt("WALL");
-        CHSEAResultData* pSet = OfDataSet();
-        ASSERT_NE(pBefore, nullptr);
-        ASSERT_NE(pSet, nullptr);
-        const auto before = Energies(pBefore);
-        const int nBefore = PositionOf(project, pBefore), nSet = PositionOf(project, pSet);
+        CResults made = MakeResults();
+        ASSERT_TRUE(made.Made());
+        const auto before = Energies(made.pWall);
         CHSEAProject* pProjectBefore = project;
         route.change(*this);
         if (HasFatalFailure())
             return;
-        if (project != pProjectBefore) {
-            pBefore = ResultAt(nBefore);
-            pSet = ResultAt(nSet);
-            ASSERT_NE(pBefore, nullptr);
-            ASSERT_NE(pSet, nullptr);
-        }
+        if (project != pProjectBefore)
+            FindAgain(made);
+        ASSERT_TRUE(made.Made());
+        CHSEAResultData* pBefore = made.pWall;
+        CHSEAResultData* pSet = made.pSet;
         CHSEAResultData* pDirect = Direct("WALL");
         ASSERT_NE(pDirect, nullptr);
         const auto direct = Energies(pDirect);
@@ -274,19 +290,16 @@ TEST_F(ResultsFollowModel, EveryRouteThatChangesTheModel) {
 // A project read back reuses the solutions stored with it, and a change after reading drops
 // them where they no longer fit.
 TEST_F(ResultsFollowModel, SolutionsReadWithTheProjectBelongToTheModelAsRead) {
-    CHSEAResultData* pWall = OneWatt("WALL");
-    CHSEAResultData* pSet = OfDataSet();
-    ASSERT_NE(pWall, nullptr);
-    ASSERT_NE(pSet, nullptr);
-    const auto wall = Energies(pWall);
-    const int nWall = PositionOf(project, pWall), nSet = PositionOf(project, pSet);
+    CResults made = MakeResults();
+    ASSERT_TRUE(made.Made());
+    const auto wall = Energies(made.pWall);
     SaveAndReopen();
     ASSERT_EQ(model->Get1WStoredBandCount(), 0);
     ASSERT_EQ(model->Get1WModalEnergyCount(), 2);
-    pWall = ResultAt(nWall);
-    pSet = ResultAt(nSet);
-    ASSERT_NE(pWall, nullptr);
-    ASSERT_NE(pSet, nullptr);
+    FindAgain(made);
+    ASSERT_TRUE(made.Made());
+    CHSEAResultData* pWall = made.pWall;
+    CHSEAResultData* pSet = made.pSet;
     ASSERT_TRUE(pWall->Update(FALSE));
     ASSERT_TRUE(pSet->Update(FALSE));
     ASSERT_NE(OneWatt("FLOOR"), nullptr);
