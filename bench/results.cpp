@@ -165,7 +165,7 @@ void BM_RecalcSuperposition(benchmark::State& state) {
     if (pDirect->SolveDirect(FALSE, nullptr)) {
         const double d = EnergyDifference(f.result, pDirect);
         state.counters["energy difference"] = d;
-        kvbench::Check(d <= 1e-10, "superposition and direct solve give the same energies (1e-10)");
+        kvbench::Check(d <= 1e-12, "superposition and direct solve give the same energies (1e-12)");
     }
 }
 BENCHMARK(BM_RecalcSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
