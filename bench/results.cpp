@@ -6,6 +6,7 @@
 //                    valid (its stamps checked against the model, nothing solved), beside the
 //                    recalculation of a result of the same input powers by a direct solve of
 //                    every band (the baseline; the energies must agree);
+//   Solve            the same two without the work of a recalculation around the solve;
 //   OneBandChanged   one loss factor of one band changed, then the result recalculated: by
 //                    superposition (each source solved again in that band only, counted) and,
 //                    as the baseline, directly in that band;
@@ -180,6 +181,24 @@ void BM_RecalcDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
 
+// The solve alone, without what a recalculation does around it (bands to solve, error logs,
+// connections): the stamps checked and the superposition, beside the band solver on every band.
+void BM_SolveSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    for (auto _ : state)
+        if (!f.result->SolveBySuperposition(FALSE))
+            state.SkipWithError("solve failed");
+}
+BENCHMARK(BM_SolveSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_SolveDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    for (auto _ : state)
+        if (!pDirect->SolveDirect(FALSE, nullptr))
+            state.SkipWithError("solve failed");
+}
+BENCHMARK(BM_SolveDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
 // One loss factor of one band changes, as in a step of the automatic hybrid process, and the
 // result is recalculated: by superposition, each source is solved again in that band only; the
 // baseline is the direct recalculation of that band.
@@ -256,6 +275,8 @@ int main(int argc, char** argv) {
     std::printf("a result of %d bands, %d subsystems, %d sources:\n", kBands, kSubsystems, kSources);
     kvbench::PrintRatio(reporter, "  superposition, cache valid / direct", "BM_RecalcSuperposition",
                         "BM_RecalcDirect", 1);
+    kvbench::PrintRatio(reporter, "  solve alone: superposition / direct", "BM_SolveSuperposition", "BM_SolveDirect",
+                        1);
     kvbench::PrintRatio(reporter, "  one band changed: superposition / direct", "BM_OneBandChangedSuperposition",
                         "BM_OneBandChangedDirect", 0);
     benchmark::Shutdown();
