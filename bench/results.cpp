@@ -2,16 +2,27 @@
 // couplings each) over 31 bands, ten of them excited:
 //   FullSolve        a result of input-power sets solved from an empty 1 W cache (ten source
 //                    solves, then the superposition), and again with the cache filled;
+//   Recalc           the same result recalculated (Update) by superposition while the cache is
+//                    valid (its stamps checked against the model, nothing solved), beside the
+//                    recalculation of a result of the same input powers by a direct solve of
+//                    every band (the baseline; the energies must agree);
+//   Solve            the same two without the work of a recalculation around the solve;
+//   OneBandChanged   one loss factor of one band changed, then the result recalculated: by
+//                    superposition (each source solved again in that band only, counted) and,
+//                    as the baseline, directly in that band;
 //   PowerFlows       the power contribution of every subsystem;
 //   DominantPaths    the dominant paths into ten subsystems, every band.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "../tests/solver/DenseReference.h"
+#include "BenchReport.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "core/ElementKinds.h"
@@ -117,6 +128,116 @@ void BM_FullSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSolve)->Arg(0)->Arg(1)->ArgNames({"cached"})->Unit(benchmark::kMillisecond);
 
+// The largest relative difference of two results' modal energies.
+double EnergyDifference(CHSEAResultData* a, CHSEAResultData* b) {
+    CHSEAVectorFunction* Ea = a->GetModalEnergy(FALSE);
+    CHSEAVectorFunction* Eb = b->GetModalEnergy(FALSE);
+    double d = 0.0;
+    for (int k = 0; k < kBands; ++k)
+        for (int j = 0; j < kSubsystems; ++j) {
+            const double x = *Ea->GetValuePtr(k, j), y = *Eb->GetValuePtr(k, j);
+            const double scale = std::max(std::fabs(x), std::fabs(y));
+            if (scale > 0.0)
+                d = std::max(d, std::fabs(x - y) / scale);
+        }
+    return d;
+}
+
+// The result of the fixture with a main subsystem: solved directly over its input powers.
+CHSEAResultData* DirectResult() {
+    static CHSEAResultData* pDirect = [] {
+        Fixture& f = TheFixture();
+        auto* p = new CHSEAResultData(f.model, f.model->GetSubsystemTable()->GetName(7), "Direct", f.project);
+        p->GetInputPower(FALSE)->CopyValues(f.result->GetInputPower(FALSE));
+        f.project->AddChild(p);
+        return p;
+    }();
+    return pDirect;
+}
+
+void BM_RecalcSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int nStored = f.model->Get1WStoredBandCount();
+    for (auto _ : state)
+        if (!f.result->Update(FALSE))
+            state.SkipWithError("recalculation failed");
+    kvbench::Check(f.model->Get1WStoredBandCount() == nStored, "the recalculation with a valid cache solves nothing");
+    CHSEAResultData* pDirect = DirectResult();
+    if (pDirect->SolveDirect(FALSE, nullptr)) {
+        const double d = EnergyDifference(f.result, pDirect);
+        state.counters["energy difference"] = d;
+        kvbench::Check(d <= 1e-12, "superposition and direct solve give the same energies (1e-12)");
+    }
+}
+BENCHMARK(BM_RecalcSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_RecalcDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    for (auto _ : state) {
+        pDirect->SetAllUpdateDataFlags(1);
+        if (!pDirect->Update(FALSE))
+            state.SkipWithError("solve failed");
+    }
+}
+BENCHMARK(BM_RecalcDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+// The solve alone, without what a recalculation does around it (bands to solve, error logs,
+// connections): the stamps checked and the superposition, beside the band solver on every band.
+void BM_SolveSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    for (auto _ : state)
+        if (!f.result->SolveBySuperposition(FALSE))
+            state.SkipWithError("solve failed");
+}
+BENCHMARK(BM_SolveSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_SolveDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    for (auto _ : state)
+        if (!pDirect->SolveDirect(FALSE, nullptr))
+            state.SkipWithError("solve failed");
+}
+BENCHMARK(BM_SolveDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+// One loss factor of one band changes, as in a step of the automatic hybrid process, and the
+// result is recalculated: by superposition, each source is solved again in that band only; the
+// baseline is the direct recalculation of that band.
+constexpr int kChangedBand = 17;
+
+template <class Recalc>
+void ChangeOneBandAndRecalc(benchmark::State& state, Recalc recalc) {
+    Fixture& f = TheFixture();
+    double* pCell = f.model->GetEtaMatrix(FALSE)->GetValuePtr(kChangedBand, 40, 40);
+    const double dOld = *pCell;
+    long nChanges = 0;
+    for (auto _ : state) {
+        *pCell = ++nChanges % 2 ? dOld * 1.001 : dOld;
+        if (!recalc())
+            state.SkipWithError("recalculation failed");
+    }
+    *pCell = dOld;
+    state.counters["changes"] = static_cast<double>(nChanges);
+}
+
+void BM_OneBandChangedSuperposition(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const int nStored = f.model->Get1WStoredBandCount();
+    ChangeOneBandAndRecalc(state, [&] { return f.result->Update(FALSE); });
+    const int nIterations = static_cast<int>(state.iterations());
+    kvbench::Check(f.model->Get1WStoredBandCount() - nStored == nIterations * kSources,
+                   "a change of one band solves each source again in that band only");
+    f.result->Update(FALSE);
+}
+BENCHMARK(BM_OneBandChangedSuperposition)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
+void BM_OneBandChangedDirect(benchmark::State& state) {
+    CHSEAResultData* pDirect = DirectResult();
+    ChangeOneBandAndRecalc(state, [&] { return pDirect->Update(FALSE); });
+    pDirect->SetAllUpdateDataFlags(1);
+    pDirect->Update(FALSE);
+}
+BENCHMARK(BM_OneBandChangedDirect)->Unit(benchmark::kMillisecond)->Apply(kvbench::MinOfRepetitions);
+
 void BM_PowerFlows(benchmark::State& state) {
     Fixture& f = TheFixture();
     CHSEASubsystemTable* pTable = f.result->GetSubsystemTable();
@@ -145,3 +266,19 @@ void BM_DominantPaths(benchmark::State& state) {
 BENCHMARK(BM_DominantPaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kvbench::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kvbench::PrintRatioHeader();
+    std::printf("a result of %d bands, %d subsystems, %d sources:\n", kBands, kSubsystems, kSources);
+    kvbench::PrintRatio(reporter, "  superposition, cache valid / direct", "BM_RecalcSuperposition",
+                        "BM_RecalcDirect", 1);
+    kvbench::PrintRatio(reporter, "  solve alone: superposition / direct", "BM_SolveSuperposition", "BM_SolveDirect",
+                        1);
+    kvbench::PrintRatio(reporter, "  one band changed: superposition / direct", "BM_OneBandChangedSuperposition",
+                        "BM_OneBandChangedDirect", 0);
+    benchmark::Shutdown();
+    return kvbench::PrintChecks();
+}

@@ -310,13 +310,53 @@ void CHSEAResultData::GetBandsToSolve(std::vector<int>& mask) {
     const int nBands = GetBandCount();
     mask.assign(static_cast<std::size_t>(nBands), 0);
     CSEAModelData* pModel = GetSEAModelData(FALSE);
+    // A result without a main subsystem is solved whole by superposition every time: the
+    // stamps of its bands matter to the direct solve only.
+    std::vector<std::uint64_t> stamps;
+    const bool bStamped = pModel && !m_strMainInputPowerSubsystem.IsEmpty();
+    if (bStamped) {
+        pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
+        // A result read with the project was solved for the model as read.
+        if (m_SolvedStamps.empty() && pModel->IsAsRead())
+            m_SolvedStamps = stamps;
+    }
     for (int b = 0; b < nBands; ++b) {
+        const std::size_t k = static_cast<std::size_t>(b);
         CErrorLog* pLast = GetLastErrorLog(b);
         CUpdateLog* pUpdate = pModel ? pModel->FindUpdateLog(b) : nullptr;
         const int nUpdate = pUpdate ? pUpdate->GetUpdateNumber() : 0;
-        mask[static_cast<std::size_t>(b)] =
-            GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate ? 1 : 0;
+        const bool bCurrent =
+            !bStamped || (k < stamps.size() && k < m_SolvedStamps.size() && m_SolvedStamps[k] == stamps[k]);
+        mask[k] = GetUpdateDataFlag(b) == 1 || !pLast || pLast->GetUpdateNumber() != nUpdate || !bCurrent ? 1 : 0;
     }
+}
+
+void CHSEAResultData::RecordSolvedStamps(const std::vector<std::uint64_t>& stamps, const int* pMask) {
+    bool bSolved = !pMask;
+    m_SolvedStamps.resize(stamps.size(), 0);
+    for (std::size_t b = 0; b < stamps.size(); ++b)
+        if (!pMask || pMask[b]) {
+            m_SolvedStamps[b] = stamps[b];
+            bSolved = true;
+        }
+    if (bSolved)
+        ++m_nSolveSerial;
+}
+
+void CHSEAResultData::NoteAnalysis(const CMElement* pChild) {
+    for (auto& [p, nSerial] : m_Analyses)
+        if (p == pChild) {
+            nSerial = m_nSolveSerial;
+            return;
+        }
+    m_Analyses.emplace_back(pChild, m_nSolveSerial);
+}
+
+BOOL CHSEAResultData::IsAnalysisCurrent(const CMElement* pChild) const {
+    for (const auto& [p, nSerial] : m_Analyses)
+        if (p == pChild)
+            return nSerial == m_nSolveSerial;
+    return m_nSolveSerial == 0;
 }
 
 BOOL CHSEAResultData::Update(BOOL bShowProgress) {
@@ -384,8 +424,12 @@ BOOL CHSEAResultData::SolveDirect(BOOL bShowProgress, const int* pBandMask) {
         WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", GetName().GetString(), pModel->GetName().GetString());
     }
     // A failed or cancelled solve leaves the bands marked for solving.
-    if (bResult)
+    if (bResult) {
         SetAllUpdateDataFlags(0);
+        std::vector<std::uint64_t> stamps;
+        pModel->StampSolverMatrix(pMatrix ? pMatrix : GetSolverMatrix(), stamps);
+        RecordSolvedStamps(stamps, pBandMask);
+    }
     m_bMultiInputPowerCalc = TRUE;
     return bResult;
 }
@@ -399,8 +443,13 @@ BOOL CHSEAResultData::SolveBySuperposition(BOOL bShowProgress) {
     solver.SetResult(this);
     solver.SetShowProgress(bShowProgress);
     const BOOL bResult = solver.Solve();
-    if (bResult)
+    if (bResult) {
         SetAllUpdateDataFlags(0);
+        std::vector<std::uint64_t> stamps;
+        if (!m_strMainInputPowerSubsystem.IsEmpty())
+            pModel->GetSolveStamps(m_strMainInputPowerSubsystem, stamps);
+        RecordSolvedStamps(stamps, nullptr);
+    }
     m_bMultiInputPowerCalc = TRUE;
     return bResult;
 }
@@ -690,6 +739,8 @@ int CSolver::Solve() {
         return 0;
     m_Sources.RemoveAll();
     m_pResult->GetInputSubsystems(&m_Sources, FALSE);
+    m_Current.clear();
+    m_SharedStamps.clear();
     if (!SolveSources() || !Superpose())
         return 0;
     NotifyProjectViews(2002, m_pModel->GetModalEnergyGroup());
@@ -724,8 +775,20 @@ int CSolver::SolveSources() {
 int CSolver::SolveSource(const CString& strSource) {
     if (strSource.IsEmpty() || !m_pModel)
         return 0;
-    if (m_pModel->Find1WModalEnergy(strSource))
-        return 1;
+    CString strBare = strSource;
+    CGfxUtil::RemoveWaveSuffix(strBare);
+    std::vector<std::uint64_t> stamps;
+    std::vector<int> stale;
+    int nStale = 0;
+    {
+        auto lock = CSEAModelData::Lock1WModalEnergies();
+        StampsFor(strBare, stamps);
+        CHSEAVectorFunction* pCached = m_pModel->Find1WModalEnergyBands(strSource, stamps, stale, nStale);
+        if (pCached && nStale == 0 && !stamps.empty()) {
+            m_Current.emplace_back(strSource, pCached);
+            return 1;
+        }
+    }
     // The temporary result is made for the model without a parent; it never joins the tree.
     auto* pUnit = new CHSEAResultData(m_pModel, strSource, strSource, nullptr);
     struct Release {
@@ -734,25 +797,51 @@ int CSolver::SolveSource(const CString& strSource) {
     } release{pUnit};
     if (!pUnit->SetUnitInputPower(strSource))
         return 0;
-    CString strBare = strSource;
-    CGfxUtil::RemoveWaveSuffix(strBare);
-    // The solver matrix is the model's one working copy: it is made and solved with under the
-    // cache lock, so that a solve of another source of the model on another thread waits.
+    // The solver matrix is the model's one working copy: it is made, stamped and solved with
+    // under the cache lock, so that a solve of another source of the model on another thread
+    // waits. Only the bands whose system changed are solved again.
     auto lock = CSEAModelData::Lock1WModalEnergies();
     CHSEAMatrixFunction* pMatrix = m_pModel->GetSolverMatrix(strBare);
     CHSEAVectorFunction* pInput = pUnit->GetInputPower(FALSE);
     CHSEAVectorFunction* pEnergy = pUnit->GetModalEnergy(FALSE);
     if (!pMatrix || !pInput || !pEnergy)
         return 0;
+    StampsFor(strBare, stamps, pMatrix);
+    // Another thread may have solved the source meanwhile.
+    if (CHSEAVectorFunction* pCached = m_pModel->Find1WModalEnergyBands(strSource, stamps, stale, nStale);
+        pCached && nStale == 0) {
+        m_Current.emplace_back(strSource, pCached);
+        return 1;
+    }
     CCGMSolver solver(pMatrix, pInput, pEnergy, FALSE);
     solver.SetTolerance(GetMatrixSolverTolerance());
     // A solve shown to the user gets the band progress window, whose Cancel ends it.
     solver.SetProgressOptions(m_nShowProgress, 1, nullptr);
+    solver.SetBandMask(stale.data(), static_cast<int>(stale.size()));
     const BOOL bSolved = solver.Solve();
     WriteSolverErrorLog(&solver, "RESULT=%s,MODEL=%s", pUnit->GetName().GetString(), m_pModel->GetName().GetString());
     if (!bSolved)
         return 0;
-    return m_pModel->Store1WModalEnergy(strSource, pEnergy);
+    CHSEAVectorFunction* pCached = m_pModel->Store1WModalEnergyBands(strSource, pEnergy, stamps, stale);
+    if (!pCached)
+        return 0;
+    m_Current.emplace_back(strSource, pCached);
+    return 1;
+}
+
+void CSolver::StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix) {
+    if (!pMatrix)
+        pMatrix = m_pModel->GetSolverMatrix(strBare);
+    // A model that solves every source with its own loss-factor matrix has one set of stamps
+    // for all sources of this solve.
+    const bool bShared = pMatrix && pMatrix == m_pModel->GetEtaMatrix(FALSE);
+    if (bShared && !m_SharedStamps.empty()) {
+        stamps = m_SharedStamps;
+        return;
+    }
+    m_pModel->StampSolverMatrix(pMatrix, stamps);
+    if (bShared)
+        m_SharedStamps = stamps;
 }
 
 int CSolver::Superpose() {
@@ -768,7 +857,14 @@ int CSolver::Superpose() {
     auto lock = CSEAModelData::Lock1WModalEnergies();
     for (int i = 0; i < m_Sources.GetCount(); ++i) {
         const CString strSource = m_Sources.GetName(i);
-        CHSEAVectorFunction* pUnit = m_pModel->Find1WModalEnergy(strSource);
+        // The solution made current for the source, while it is still in the model's cache.
+        CHSEAVectorFunction* pUnit = nullptr;
+        C1WModalEnergyGroup* pGroup = m_pModel->FindModalEnergyGroup();
+        for (const auto& [strName, pVector] : m_Current)
+            if (strName == strSource && pGroup && pGroup->GetChildList().FindIndex(pVector) >= 0)
+                pUnit = pVector;
+        if (!pUnit)
+            pUnit = m_pModel->Find1WModalEnergy(strSource);
         if (!pUnit)
             return 0;
         const int s = pInput ? pInput->GetSubsystemIndex(strSource) : -1;

@@ -13,6 +13,7 @@
 // (CSolver). A solve clears the per-band "needs solving" flags only when it succeeded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -141,8 +142,10 @@ public:
     BOOL Solve(BOOL bShowProgress, const int* pBandMask);
     BOOL SolveDirect(BOOL bShowProgress, const int* pBandMask);
     BOOL SolveBySuperposition(BOOL bShowProgress);
-    // 1 for every band whose flag is set, that has no error log, or whose last error log is not
-    // of the model's latest update of the band.
+    // 1 for every band whose flag is set, that has no error log, whose last error log is not
+    // of the model's latest update of the band, or whose system the model no longer gives
+    // (its solve stamp differs from the one the band was solved with; a result read with the
+    // project was solved for the model as read).
     void GetBandsToSolve(std::vector<int>& mask);
     void SetUpdateDataFlag(int nBand, int nValue);
     void SetAllUpdateDataFlags(int nValue);
@@ -226,8 +229,16 @@ public:
     // Every band, or only nBand when it is 0 or more.
     CHSEADominantPathData* CalcDominantPath(LPCTSTR lpszName, BOOL bAttach, int nBand);
     int GetDominantPathRankCount(LPCTSTR lpszName);
+    // The target's input contribution: the child of that name while it is current (see
+    // IsAnalysisCurrent; one that is not is taken out of the result, the views told first),
+    // else a new one.
     CInputContribution* CalcInputContribution(LPCTSTR lpszTarget, BOOL bAttach);
     CMultiVectorFunction* CalcInputContributionSpl(LPCTSTR lpszCavity, BOOL bAttach);
+    // An analysis of the result's energies kept as its child (power contribution, dominant
+    // paths, input contribution and its levels) is current while the result has not been
+    // solved again since it was made; one read with the project, until the result is solved.
+    void NoteAnalysis(const CMElement* pChild);
+    BOOL IsAnalysisCurrent(const CMElement* pChild) const;
 
     // ---- error logs ---------------------------------------------------------------------------------
     void CalcModalEnergyError(LPCTSTR lpszSource, CHSEASubsystemTable* pTargets, int nBand, double* pCalc,
@@ -380,4 +391,15 @@ private:
     CString m_strMainInputPowerSubsystem;
     std::vector<int> m_UpdateDataFlags;
     BOOL m_bMultiInputPowerCalc = TRUE;
+    // Per band the model's solve stamp the band was solved with (0: not known); kept in
+    // memory only, empty for a result read with the project.
+    std::vector<std::uint64_t> m_SolvedStamps;
+    // Solves that changed energies since the result was made or read, and the count at which
+    // each analysis child was made.
+    int m_nSolveSerial = 0;
+    std::vector<std::pair<const CMElement*, int>> m_Analyses;
+
+private:
+    // Records the stamps of the bands solved (all with a null mask).
+    void RecordSolvedStamps(const std::vector<std::uint64_t>& stamps, const int* pMask);
 };

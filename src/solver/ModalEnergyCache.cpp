@@ -1,13 +1,24 @@
 // The SEA model's cache of 1 W modal-energy solutions. The cache is reached from the user-interface
 // thread and from the worker thread of the automatic hybrid process, so every operation holds
 // one process-wide lock; solving itself happens outside it.
+//
+// A cached vector is used only where the model's system is still the one it was solved from:
+// each band of each vector keeps the stamp of the solver matrix it was solved with, and a band
+// whose stamp the model no longer gives is solved again. The stamps are taken from the values
+// themselves, so that no way of changing the model (update logs and their undo, the setters,
+// a merge, new bands, table edits) can leave a solution in use that no longer fits it.
 #include <algorithm>
 
 #include "core/ElementKinds.h"
+#include "core/HSEAMatrixFunction.h"
 #include "core/HSEAVectorFunction.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
+#include "platform/ui/MessageQueue.h"
 #include "solver/1WModalEnergyGroup.h"
+#include "solver/ResultSupport.h"
 #include "solver/SEAModelData.h"
+#include "solver/SolveStamp.h"
 
 namespace {
 
@@ -15,11 +26,106 @@ std::recursive_mutex& CacheMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
+
+CSolveStamp StampOfNames(CHSEAMatrixFunction* pMatrix) {
+    CSolveStamp stamp;
+    stamp.Add(static_cast<std::uint64_t>(pMatrix->GetRowCount()));
+    for (UINT i = 0; i < pMatrix->GetRowCount(); ++i)
+        stamp.Add(pMatrix->GetRowSubsystem(static_cast<int>(i)));
+    stamp.Add(static_cast<std::uint64_t>(pMatrix->GetColCount()));
+    for (UINT i = 0; i < pMatrix->GetColCount(); ++i)
+        stamp.Add(pMatrix->GetColSubsystem(static_cast<int>(i)));
+    return stamp;
+}
+
+// The vector fits the model: its bands are the model's and it runs over the model's table.
+bool FitsModel(CHSEAVectorFunction* pVector, CSEAModelData* pModel) {
+    const int nBands = pModel->GetBandCount();
+    CHSEASubsystemTable* pTable = pModel->GetSubsystemTable();
+    if (!pTable || static_cast<int>(pVector->GetFrequencyCount()) != nBands || pVector->GetSubsystemTable() != pTable ||
+        pVector->GetSubsystemCount() != static_cast<UINT>(pTable->GetCount()))
+        return false;
+    for (int b = 0; b < nBands; ++b)
+        if (*pVector->GetFrequencyPtr(static_cast<UINT>(b)) != pModel->GetOctaveManager()->GetFrequency(b))
+            return false;
+    return true;
+}
+
+// The group's vector of the source (name compared without regard to case).
+CHSEAVectorFunction* FindCachedVector(C1WModalEnergyGroup* pGroup, LPCTSTR lpszSource) {
+    for (int i = 0; pGroup && i < pGroup->GetChildCount(); ++i) {
+        CMElement* pChild = pGroup->GetChild(i);
+        if (CMElement::MatchName(pChild->GetName(), lpszSource, TRUE))
+            return DYNAMIC_DOWNCAST(CHSEAVectorFunction, pChild);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> CSEAModelData::Lock1WModalEnergies() {
     return std::unique_lock<std::recursive_mutex>(CacheMutex());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Stamps
+
+void CSEAModelData::StampSolverMatrix(CHSEAMatrixFunction* pMatrix, std::vector<std::uint64_t>& stamps) {
+    stamps.clear();
+    if (!pMatrix)
+        return;
+    const int nBands = GetBandCount();
+    const CSolveStamp names = StampOfNames(pMatrix);
+    const int nMatrixBands = static_cast<int>(pMatrix->GetFrequencyCount());
+    const std::size_t nCells = static_cast<std::size_t>(pMatrix->GetRowCount()) * pMatrix->GetColCount();
+    stamps.resize(static_cast<std::size_t>(nBands));
+    for (int b = 0; b < nBands; ++b) {
+        CSolveStamp stamp = names;
+        stamp.Add(GetOctaveManager()->GetFrequency(b));
+        if (b < nMatrixBands) {
+            stamp.Add(*pMatrix->GetFrequencyPtr(static_cast<UINT>(b)));
+            if (nCells > 0)
+                stamp.Add(pMatrix->GetValuePtr(b, 0, 0), nCells);
+        }
+        stamps[static_cast<std::size_t>(b)] = stamp.Get();
+    }
+}
+
+void CSEAModelData::GetSolveStamps(LPCTSTR lpszSource, std::vector<std::uint64_t>& stamps) {
+    auto lock = Lock1WModalEnergies();
+    StampSolverMatrix(GetSolverMatrix(lpszSource ? lpszSource : ""), stamps);
+}
+
+std::uint64_t CSEAModelData::GetSolveInputStamp() {
+    CSolveStamp stamp;
+    const int nBands = GetBandCount();
+    stamp.Add(static_cast<std::uint64_t>(nBands));
+    for (int b = 0; b < nBands; ++b)
+        stamp.Add(GetOctaveManager()->GetFrequency(b));
+    CHSEASubsystemTable* pTable = GetSubsystemTable();
+    for (int i = 0; pTable && i < pTable->GetCount(); ++i)
+        stamp.Add(pTable->GetName(i));
+    if (CHSEAMatrixFunction* M = GetEtaMatrix(FALSE)) {
+        stamp.Add(StampOfNames(M).Get());
+        const std::size_t nCells = static_cast<std::size_t>(M->GetRowCount()) * M->GetColCount();
+        for (UINT b = 0; b < M->GetFrequencyCount() && nCells > 0; ++b)
+            stamp.Add(M->GetValuePtr(static_cast<int>(b), 0, 0), nCells);
+    }
+    if (CHSEAVectorFunction* n = GetModalDensityFunction(FALSE))
+        for (UINT b = 0; b < n->GetFrequencyCount() && n->GetSubsystemCount() > 0; ++b)
+            stamp.Add(n->GetValuePtr(static_cast<int>(b), 0), n->GetSubsystemCount());
+    return stamp.Get();
+}
+
+BOOL CSEAModelData::IsAsRead() {
+    auto lock = Lock1WModalEnergies();
+    if (m_bAsRead && GetSolveInputStamp() != m_nAsReadStamp)
+        m_bAsRead = false;  // changed once is changed for good: nothing read is adopted after it
+    return m_bAsRead;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cache
 
 int CSEAModelData::Get1WModalEnergyCount() {
     auto lock = Lock1WModalEnergies();
@@ -35,26 +141,76 @@ CHSEAVectorFunction* CSEAModelData::Get1WModalEnergy(int nIndex) {
     return DYNAMIC_DOWNCAST(CHSEAVectorFunction, pGroup->GetChild(nIndex));
 }
 
-CHSEAVectorFunction* CSEAModelData::Find1WModalEnergy(LPCTSTR lpszSource) {
+CHSEAVectorFunction* CSEAModelData::Find1WModalEnergyBands(LPCTSTR lpszSource, const std::vector<std::uint64_t>& stamps,
+                                                           std::vector<int>& stale, int& nStale) {
+    stale.assign(stamps.size(), 1);
+    nStale = static_cast<int>(stamps.size());
     if (!lpszSource)
         return nullptr;
     auto lock = Lock1WModalEnergies();
     C1WModalEnergyGroup* pGroup = FindModalEnergyGroup();
-    if (!pGroup)
-        return nullptr;
-    for (int i = 0; i < pGroup->GetChildCount(); ++i) {
-        CMElement* pChild = pGroup->GetChild(i);
-        if (CMElement::MatchName(pChild->GetName(), lpszSource, TRUE))
-            return DYNAMIC_DOWNCAST(CHSEAVectorFunction, pChild);
+    CHSEAVectorFunction* pVector = FindCachedVector(pGroup, lpszSource);
+    C1WModalEnergyGroup::CSolvedFrom* pFrom = pVector ? pGroup->FindSolvedFrom(pVector) : nullptr;
+    if (!pFrom || !FitsModel(pVector, this))
+        return pVector;
+    if (pFrom->bAsRead) {
+        // A solution read with the project was solved for the model as it was stored.
+        pFrom->bAsRead = false;
+        if (IsAsRead())
+            pFrom->stamps = stamps;
     }
+    nStale = 0;
+    for (std::size_t b = 0; b < stamps.size(); ++b) {
+        const bool bCurrent = b < pFrom->stamps.size() && pFrom->stamps[b] == stamps[b];
+        stale[b] = bCurrent ? 0 : 1;
+        nStale += bCurrent ? 0 : 1;
+    }
+    return pVector;
+}
+
+CHSEAVectorFunction* CSEAModelData::Find1WModalEnergy(LPCTSTR lpszSource) {
+    if (!lpszSource)
+        return nullptr;
+    auto lock = Lock1WModalEnergies();
+    std::vector<std::uint64_t> stamps;
+    GetSolveStamps(lpszSource, stamps);
+    std::vector<int> stale;
+    int nStale = 0;
+    CHSEAVectorFunction* pVector = Find1WModalEnergyBands(lpszSource, stamps, stale, nStale);
+    if (!pVector || (nStale == 0 && !stamps.empty()))
+        return pVector;
+    Drop1WModalEnergy(pVector);
     return nullptr;
+}
+
+void CSEAModelData::Drop1WModalEnergy(CHSEAVectorFunction* pVector) {
+    // The views hold the elements they show; only their thread may take one away.
+    if (!AfxIsUiThread())
+        return;
+    C1WModalEnergyGroup* pGroup = FindModalEnergyGroup();
+    if (!pGroup || pVector->GetParent() != pGroup)
+        return;
+    NotifyProjectViews(2003, pVector);
+    pGroup->RemoveChild(pVector, TRUE);
+}
+
+void CSEAModelData::Drop1WModalEnergiesNotCurrent() {
+    auto lock = Lock1WModalEnergies();
+    C1WModalEnergyGroup* pGroup = FindModalEnergyGroup();
+    if (!pGroup)
+        return;
+    std::vector<CString> names;
+    for (int i = 0; i < pGroup->GetChildCount(); ++i)
+        names.push_back(pGroup->GetChild(i)->GetName());
+    for (const CString& strName : names)
+        Find1WModalEnergy(strName);
 }
 
 CHSEAVectorFunction* CSEAModelData::FindOrAdd1WModalEnergy(LPCTSTR lpszSource) {
     if (!lpszSource)
         return nullptr;
     auto lock = Lock1WModalEnergies();
-    if (CHSEAVectorFunction* pVector = Find1WModalEnergy(lpszSource))
+    if (CHSEAVectorFunction* pVector = FindCachedVector(FindModalEnergyGroup(), lpszSource))
         return pVector;
     C1WModalEnergyGroup* pGroup = GetModalEnergyGroup();
     const int nBands = GetBandCount();
@@ -66,22 +222,55 @@ CHSEAVectorFunction* CSEAModelData::FindOrAdd1WModalEnergy(LPCTSTR lpszSource) {
     return pVector;
 }
 
+CHSEAVectorFunction* CSEAModelData::Store1WModalEnergyBands(LPCTSTR lpszSource, CHSEAVectorFunction* pSolution,
+                                                            const std::vector<std::uint64_t>& stamps,
+                                                            const std::vector<int>& bands) {
+    if (!lpszSource || !pSolution)
+        return nullptr;
+    auto lock = Lock1WModalEnergies();
+    CHSEAVectorFunction* pCached = FindOrAdd1WModalEnergy(lpszSource);
+    if (!pCached)
+        return nullptr;
+    const bool bFits = FitsModel(pCached, this);
+    if (!bFits) {
+        // Bands or table changed since it was solved: it takes the model's shape, and nothing
+        // of it is current until solved again.
+        pCached->SyncFrequencies(GetOctaveManager());
+        pCached->AttachSubsystemTable(GetSubsystemTable());
+    }
+    C1WModalEnergyGroup::CSolvedFrom& from = FindModalEnergyGroup()->GetSolvedFrom(pCached);
+    if (!bFits || from.bAsRead)
+        from.stamps.clear();
+    from.bAsRead = false;
+    if (pCached == pSolution)
+        return pCached;
+    const UINT nSubsystems = pCached->GetSubsystemCount();
+    if (nSubsystems != pSolution->GetSubsystemCount())
+        return nullptr;
+    const int nBands = static_cast<int>(std::min(pCached->GetFrequencyCount(), pSolution->GetFrequencyCount()));
+    from.stamps.resize(static_cast<std::size_t>(GetBandCount()), 0);
+    for (int b = 0; b < nBands; ++b) {
+        const std::size_t k = static_cast<std::size_t>(b);
+        if (k >= bands.size() || !bands[k])
+            continue;
+        if (nSubsystems > 0)
+            std::copy_n(pSolution->GetValuePtr(b, 0), nSubsystems, pCached->GetValuePtr(b, 0));
+        if (k < from.stamps.size())
+            from.stamps[k] = k < stamps.size() ? stamps[k] : 0;
+        ++m_n1WStoredBands;
+    }
+    return pCached;
+}
+
 int CSEAModelData::Store1WModalEnergy(LPCTSTR lpszSource, CHSEAVectorFunction* pVector) {
     if (!lpszSource || !pVector)
         return 0;
     auto lock = Lock1WModalEnergies();
-    CHSEAVectorFunction* pCached = FindOrAdd1WModalEnergy(lpszSource);
-    if (!pCached)
-        return 0;
-    if (pCached == pVector)
-        return 1;
-    const UINT nSubsystems = pCached->GetSubsystemCount();
-    if (nSubsystems != pVector->GetSubsystemCount())
-        return 0;
-    if (nSubsystems == 0)
-        return 1;
-    const int nBands = static_cast<int>(std::min(pCached->GetFrequencyCount(), pVector->GetFrequencyCount()));
-    for (int b = 0; b < nBands; ++b)
-        std::copy_n(pVector->GetValuePtr(b, 0), nSubsystems, pCached->GetValuePtr(b, 0));
-    return 1;
+    std::vector<std::uint64_t> stamps;
+    GetSolveStamps(lpszSource, stamps);
+    const std::vector<int> all(static_cast<std::size_t>(GetBandCount()), 1);
+    CHSEAVectorFunction* pCached = Store1WModalEnergyBands(lpszSource, pVector, stamps, all);
+    if (pCached && pCached == pVector)
+        FindModalEnergyGroup()->GetSolvedFrom(pCached).stamps = stamps;
+    return pCached ? 1 : 0;
 }

@@ -254,8 +254,10 @@ CHSEAPowerContribution* CHSEAResultData::CalcPowerContribution(LPCTSTR lpszName,
         }
     }
     pContribution->CalcTotalsAndRates();
-    if (bAttach)
+    if (bAttach) {
         AddChild(pContribution);
+        NoteAnalysis(pContribution);
+    }
     return pContribution;
 }
 
@@ -380,8 +382,10 @@ CHSEADominantPathData* CHSEAResultData::CalcDominantPath(LPCTSTR lpszName, BOOL 
         for (int r = 0; r < nPositive; ++r)
             search.TracePath(r, pData);
     }
-    if (bAttach)
+    if (bAttach) {
         AddChild(pData);
+        NoteAnalysis(pData);
+    }
     return pData;
 }
 
@@ -392,8 +396,14 @@ CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, B
     const CString strName = FormatText(IDS_INPUT_CONTRIBUTION_NAME, lpszTarget);
     for (int i = 0; i < GetChildCount(); ++i)
         if (auto* pFound = DYNAMIC_DOWNCAST(CInputContribution, GetChild(i)))
-            if (CMElement::MatchName(pFound->GetName(), strName, TRUE))
-                return pFound;
+            if (CMElement::MatchName(pFound->GetName(), strName, TRUE)) {
+                if (IsAnalysisCurrent(pFound))
+                    return pFound;
+                // Made from energies the result no longer has.
+                NotifyProjectViews(2003, pFound);
+                RemoveChild(pFound, TRUE);
+                break;
+            }
     CSEAModelData* pModel = GetSEAModelData(FALSE);
     CHSEAVectorFunction* pInput = GetInputPower(FALSE);
     if (!pModel || !pInput || m_pSubsystems->Find(lpszTarget) < 0) {
@@ -407,8 +417,10 @@ CInputContribution* CHSEAResultData::CalcInputContribution(LPCTSTR lpszTarget, B
     auto* pContribution = new CInputContribution(strName, &sources, nBands, this);
     for (int b = 0; b < nBands; ++b)
         *pContribution->GetFrequencyPtr(static_cast<UINT>(b)) = GetOctaveManager()->GetFrequency(b);
-    if (bAttach)
+    if (bAttach) {
         AddChild(pContribution);
+        NoteAnalysis(pContribution);
+    }
 
     const int nSources = sources.GetCount();
     GetSystemContext().SetMainProgressRange(0, nSources);
@@ -489,6 +501,8 @@ CMultiVectorFunction* CHSEAResultData::CalcInputContributionSpl(LPCTSTR lpszCavi
         if (bAttach)
             AddChild(pTable);
     }
+    if (bAttach)
+        NoteAnalysis(pTable);
     const double k = 343.0 * 343.0 * 1.21 / pCavity->m_dVolume;
     for (int j = 0; j < nSources; ++j)
         for (int b = 0; b < nBands; ++b) {

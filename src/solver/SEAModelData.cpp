@@ -666,6 +666,9 @@ void CSEAModelData::AttachChildTables() {
 
 void CSEAModelData::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
+        // A solution that no longer fits the model is not stored: read back, it would pass for
+        // one of the model as stored.
+        Drop1WModalEnergiesNotCurrent();
         CHSEAData::Serialize(ar);
         SerializeChildren(ar);
         ar << static_cast<DWORD>(m_UpdateLogs.size());
@@ -718,9 +721,14 @@ void CSEAModelData::Serialize(CArchive& ar) {
         ConvertTvDataListToTree(&list, m_pTreeRoot);
     }
     // The cached 1 W solutions use the model's table again; a model without them gets none.
-    if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup())
+    // They, and the results solved from the model, belong to the model as read.
+    if (C1WModalEnergyGroup* pGroup = FindModalEnergyGroup()) {
         for (int i = 0; i < pGroup->GetChildCount(); ++i)
             if (pGroup->GetChild(i)->IsKindOf(RUNTIME_CLASS(CHSEAVectorFunction)))
                 static_cast<CHSEAVectorFunction*>(pGroup->GetChild(i))->AttachSubsystemTable(GetSubsystemTable());
+        pGroup->MarkChildrenAsRead();
+    }
+    m_nAsReadStamp = GetSolveInputStamp();
+    m_bAsRead = true;
     ar.SetObjectSchema(nSchema);
 }

@@ -11,6 +11,7 @@
 // with its own message.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -210,20 +211,57 @@ public:
     C1WModalEnergyGroup* FindModalEnergyGroup();
     // The cached 1 W solutions (one vector of kind 52 per source, named with the source's full
     // name), safe to use from the worker thread and the user-interface thread: every operation
-    // holds the cache lock (Lock1WModalEnergies), also around the group's creation. The vectors
-    // stay until their owner removes them.
+    // holds the cache lock (Lock1WModalEnergies), also around the group's creation. A vector is
+    // used only in the bands where the model's solve stamps (GetSolveStamps) are still those
+    // it was solved for; the group keeps them (C1WModalEnergyGroup).
     int Get1WModalEnergyCount();
-    // Null out of range or for a child of another class.
+    // Null out of range or for a child of another class; whether it is current is not checked.
     CHSEAVectorFunction* Get1WModalEnergy(int nIndex);
-    // The vector of the source (name compared without regard to case); null when none.
+    // The vector of the source (name compared without regard to case) when it is current in
+    // every band; null when there is none or it is not current. One that is not current is
+    // dropped from the group on the user-interface thread (the views are told first); a worker
+    // leaves it to be solved again in place.
     CHSEAVectorFunction* Find1WModalEnergy(LPCTSTR lpszSource);
-    // The found vector, or a new zeroed one over the model's table and bands, added.
+    // The found vector whether current or not, or a new zeroed one over the model's table and
+    // bands, added (current in no band).
     CHSEAVectorFunction* FindOrAdd1WModalEnergy(LPCTSTR lpszSource);
-    // Copies the vector's values into the source's cached vector: 1 on success, 0 for a null
-    // name or vector or when the subsystem counts differ.
+    // Copies the vector's values into the source's cached vector and takes it as solved for
+    // the model as it is now: 1 on success, 0 for a null name or vector or when the subsystem
+    // counts differ.
     int Store1WModalEnergy(LPCTSTR lpszSource, CHSEAVectorFunction* pVector);
+    // The source's cached vector whether current or not (null when none), with the bands in
+    // which it is not current for the stamps given (1 in pStale, one entry per stamp); gives
+    // the count of those bands. A vector read with the project takes the stamps while the
+    // model is as read.
+    CHSEAVectorFunction* Find1WModalEnergyBands(LPCTSTR lpszSource, const std::vector<std::uint64_t>& stamps,
+                                                std::vector<int>& stale, int& nStale);
+    // Copies the bands marked in pBands from the solution into the source's cached vector
+    // (made, or fitted to the model's bands and table, when needed) and records their stamps.
+    // The vector, or null for a solution over another subsystem count.
+    CHSEAVectorFunction* Store1WModalEnergyBands(LPCTSTR lpszSource, CHSEAVectorFunction* pSolution,
+                                                 const std::vector<std::uint64_t>& stamps,
+                                                 const std::vector<int>& bands);
+    // The bands stored into the 1 W cache of this model since it was made (each one a band
+    // solved with 1 W at a source).
+    int Get1WStoredBandCount() const { return m_n1WStoredBands; }
     // The lock of every model's 1 W cache; hold it while reading cached vectors.
     static std::unique_lock<std::recursive_mutex> Lock1WModalEnergies();
+
+    // ---- what solves start from ----------------------------------------------------------------
+    // The stamp of each band of the system that a solve with input at the source starts from:
+    // the solver matrix for the source (GetSolverMatrix), the band centre and the matrix's
+    // subsystem names. One entry per band of the model; empty without a solver matrix. Every
+    // change of the loss factors, modal densities, bands or table that reaches the matrix
+    // changes the band's stamp, whichever way it was made.
+    void GetSolveStamps(LPCTSTR lpszSource, std::vector<std::uint64_t>& stamps);
+    // The same for a solver matrix at hand (the caller holds the cache lock).
+    void StampSolverMatrix(CHSEAMatrixFunction* pMatrix, std::vector<std::uint64_t>& stamps);
+    // One stamp of what the model's solver matrices are made from: M, n, the bands and the
+    // table; derived models add what they fold in.
+    virtual std::uint64_t GetSolveInputStamp();
+    // TRUE while the model is as it was read with its project: solutions read with it (cached
+    // 1 W vectors, results) belong to it. FALSE for a model that was not read or has changed.
+    BOOL IsAsRead();
 
     // Copies by subsystem names, every band: 0 when the band counts differ.
     static int CopyMatrixValuesByName(CHSEAMatrixFunction* pTarget, CHSEAMatrixFunction* pSource);
@@ -307,7 +345,16 @@ protected:
     CTreeNode* m_pTreeRoot = nullptr;                // one reference
     std::vector<CUpdateLog*> m_UpdateLogs;           // one reference each, oldest first
     std::unique_ptr<CModClfList> m_pModClfList;
+    // What the model was read as (GetSolveInputStamp); see IsAsRead.
+    bool m_bAsRead = false;
+    std::uint64_t m_nAsReadStamp = 0;
+    int m_n1WStoredBands = 0;
 
 private:
+    // Takes a cached vector that is not current out of the group (views told first).
+    void Drop1WModalEnergy(CHSEAVectorFunction* pVector);
+    // Drops every cached vector that is not current in all bands.
+    void Drop1WModalEnergiesNotCurrent();
+
     void Construct();
 };

@@ -1,13 +1,19 @@
 // CSolver: solves a result by superposition. For every source subsystem of the result (every
 // subsystem with input power) the model's cached 1 W modal-energy solution is used; a missing
-// one is computed once with the band solver, 1 W at the source in every band, and kept in the
-// model. The result's modal energies are then the sum over the sources of the input power
-// times the 1 W solution, band by band.
+// one, and the bands of a cached one whose system the model no longer gives, are computed with
+// the band solver, 1 W at the source, and kept in the model. The result's modal energies are
+// then the sum over the sources of the input power times the 1 W solution, band by band.
 #pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/SubsystemTable.h"
 
+class CHSEAMatrixFunction;
 class CHSEAResultData;
+class CHSEAVectorFunction;
 class CSEAModelData;
 
 class CSolver {
@@ -25,15 +31,24 @@ public:
     // a failing one stay cached).
     int Solve();
 
-    // Makes sure the model caches the source's 1 W solution; 1 when it is there.
+    // Makes sure the model caches the source's 1 W solution, current in every band; 1 when it
+    // is there.
     int SolveSource(const CString& strSource);
 
 private:
     int SolveSources();
     int Superpose();
+    // The model's solve stamps for the source (bare name) from its solver matrix (taken when
+    // null), under the cache lock.
+    void StampsFor(const CString& strBare, std::vector<std::uint64_t>& stamps, CHSEAMatrixFunction* pMatrix = nullptr);
 
     CSEAModelData* m_pModel = nullptr;    // not owned
     CHSEAResultData* m_pResult = nullptr;  // not owned
     CHSEASubsystemTable m_Sources;
     int m_nShowProgress = 1;
+    // The solutions made current by SolveSource, by source name.
+    std::vector<std::pair<CString, CHSEAVectorFunction*>> m_Current;
+    // The stamps of the model's own loss-factor matrix, when it is the solver matrix of every
+    // source, taken once per solve.
+    std::vector<std::uint64_t> m_SharedStamps;
 };

@@ -180,6 +180,13 @@ BOOL CDlgCavPcView::Prepare() {
 BOOL CDlgCavPcView::PreparePowerContribution() {
     const CString strName = FormatText(datatable::kStrPowerContributionName, m_strCavity);
     m_pPowerContribution = FindChild<CHSEAPowerContribution>(m_pResult, strName);
+    if (m_pPowerContribution && !m_pResult->IsAnalysisCurrent(m_pPowerContribution)) {
+        // Made from energies the result no longer has: the views let go of it, then the result.
+        if (CDocument* pDoc = m_pParentView ? m_pParentView->GetDocument() : nullptr)
+            pDoc->UpdateAllViews(nullptr, datatree::kHintElementRemoved, m_pPowerContribution);
+        m_pResult->RemoveChild(m_pPowerContribution, TRUE);
+        m_pPowerContribution = nullptr;
+    }
     if (!m_pPowerContribution) {
         m_pPowerContribution = m_pResult->CalcPowerContribution(m_strCavity, TRUE);
         if (!m_pPowerContribution) return FALSE;
@@ -191,14 +198,15 @@ BOOL CDlgCavPcView::PreparePowerContribution() {
 BOOL CDlgCavPcView::PrepareInputContribution() {
     const CString strLevels = FormatText(datatable::kStrInputLevelsName, m_strCavity);
     m_pInputLevels = FindChild<CMultiVectorFunction>(m_pResult, strLevels);
-    if (!m_pInputLevels) {
+    // Levels of energies the result no longer has are filled again in place.
+    if (!m_pInputLevels || !m_pResult->IsAnalysisCurrent(m_pInputLevels)) {
         m_pInputLevels = m_pResult->CalcInputContributionSpl(m_strCavity, TRUE);
         if (!m_pInputLevels) return FALSE;
         Announce(m_pInputLevels);
     }
     const CString strContribution = FormatText(datatable::kStrInputContributionName, m_strCavity);
     m_pInputContribution = FindChild<CInputContribution>(m_pResult, strContribution);
-    if (!m_pInputContribution) {
+    if (!m_pInputContribution || !m_pResult->IsAnalysisCurrent(m_pInputContribution)) {
         m_pInputContribution = m_pResult->CalcInputContribution(m_strCavity, TRUE);
         if (!m_pInputContribution) return FALSE;
         Announce(m_pInputContribution);

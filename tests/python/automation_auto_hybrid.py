@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The example script tools/python/examples/auto_hybrid.py on the measured example: run twice on
 fresh copies it succeeds, prints the errors per band before and after, and ends with the same
-model to the bit (the same digest of its loss factors); with settings that leave the model worse
+model to the bit (the same digest of its loss factors); so does a run whose 1 W results are made
+by the one-watt solve (--one-watt: solved from the model's cached 1 W solutions, which must follow
+the model through the run's corrections); with settings that leave the model worse
 (tests/fixtures/ahp/ahp_two_plates_room_loose.xls, a target error of 20 dB) the mean error does
 not fall and the script exits 1.
 
@@ -37,14 +39,14 @@ def table(out):
 
 def body(root):
     digests = []
-    for name in ("first", "second"):
-        done = run_script(root, name)
+    for name, options in (("first", ()), ("second", ()), ("one-watt", ("--one-watt",))):
+        done = run_script(root, name, *options)
         check(done.returncode == 0, "%s run: exit status 0, got %d" % (name, done.returncode))
         rows = table(done.stdout)
         check(len(rows) == 11, "%s run: a row per band of the example (11), got %d" % (name, len(rows)))
         check(all(after < before for _, before, _, after, _ in rows), "%s run: every band's mean |e| fell" % name)
         digests += re.findall(r"^model digest: ([0-9a-f]{64})$", done.stdout, re.M)
-    check(len(digests) == 2 and digests[0] == digests[1], "both runs end with the same model: %r" % digests)
+    check(len(digests) == 3 and len(set(digests)) == 1, "all runs end with the same model: %r" % digests)
 
     done = run_script(root, "loose", "--workbook", LOOSE)
     check(done.returncode == 1, "loose settings: exit status 1, got %d" % done.returncode)

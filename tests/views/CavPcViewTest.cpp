@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "views/ProgramFixture.h"
 #include "app/AppSystemContext.h"
@@ -16,7 +17,9 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageQueue.h"
 #include "solver/ASEAModelData.h"
+#include "core/HSEAMatrixFunction.h"
 #include "solver/HSEAPowerContribution.h"
+#include "solver/InputContribution.h"
 #include "solver/HSEAResultData.h"
 #include "support/ScriptedHost.h"
 #include "views/DlgCavPcView.h"
@@ -117,4 +120,42 @@ TEST_F(CavPcView, OneDialogShowsTheContributionsOfTheRoom) {
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 1);
     EXPECT_EQ(CDlgCavPcView::GetInstance(), nullptr);
     EXPECT_EQ(CDlgCavPcView::CloseInstance(), 0);
+}
+
+// The contributions kept under the result from an earlier opening are made again once the result
+// was solved for a changed model: the dialog shows the new energies, and one of each stays.
+TEST_F(CavPcView, ContributionsFollowTheResultSolvedAgain) {
+    CScriptedHost host;
+    auto levelsOf = [&](int nMode) {
+        CDlgCavPcView* dlg = CDlgCavPcView::OpenCavPcView(m_result, "ROOM-", nMode, nullptr);
+        EXPECT_NE(dlg, nullptr);
+        std::vector<double> cells;  // per band the cells of every contributor
+        for (int b = 0; dlg && b < dlg->GetBandCount(); b++)
+            for (int c = 0; c < dlg->GetContributorCount(); c++) cells.push_back(dlg->GetCell(b, c));
+        CDlgCavPcView::CloseInstance();
+        return cells;
+    };
+    const std::vector<double> power = levelsOf(0), input = levelsOf(1);
+    ASSERT_FALSE(power.empty());
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(levelsOf(0), power);  // reused while current
+
+    // The wall loses twice as much in band 1, written straight into the loss-factor matrix.
+    CHSEAMatrixFunction* M = m_result->GetSEAModelData(FALSE)->GetEtaMatrix(FALSE);
+    const int w = M->GetColIndex("WALL-F");
+    *M->GetValuePtr(1, w, w) *= 2.0;
+    ASSERT_TRUE(m_result->Update(FALSE));
+    const std::vector<double> newPower = levelsOf(0), newInput = levelsOf(1);
+    ASSERT_EQ(newPower.size(), power.size());
+    ASSERT_EQ(newInput.size(), input.size());
+    EXPECT_NE(newPower, power);
+    EXPECT_NE(newInput, input);
+    EXPECT_EQ(newPower[0], power[0]);  // band 0 did not change
+    int nPower = 0, nInput = 0;
+    for (int i = 0; i < m_result->GetChildCount(); i++) {
+        nPower += dynamic_cast<CHSEAPowerContribution*>(m_result->GetChild(i)) ? 1 : 0;
+        nInput += dynamic_cast<CInputContribution*>(m_result->GetChild(i)) ? 1 : 0;
+    }
+    EXPECT_EQ(nPower, 1);
+    EXPECT_EQ(nInput, 1);
 }

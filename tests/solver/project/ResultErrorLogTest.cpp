@@ -161,15 +161,29 @@ TEST_F(ResultErrorLogTest, ModalEnergyErrorsByAutomation) {
                      {"no band", "GetModalEnergyError", DISPATCH_METHOD, {S("P1"), S("P2")}, 11, 0}});
 }
 
-// Only bands changed by a later update, flagged bands and bands without logs are solved again.
+// Only bands changed by a later update or by any other change of the model's loss factors,
+// flagged bands and bands without logs are solved again.
 TEST_F(ResultErrorLogTest, BandsToSolveFollowTheUpdates) {
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 4; ++i) AddDlf(model, b, i, 0.01 * (i + 1));
     std::vector<int> mask;
     result->GetBandsToSolve(mask);
     EXPECT_EQ(mask, (std::vector<int>{1, 1}));
     const int all[] = {1, 1};
     result->MakeErrorLogs(model, all);
+    // Logs alone do not make a band solved.
+    result->GetBandsToSolve(mask);
+    EXPECT_EQ(mask, (std::vector<int>{1, 1}));
+    ASSERT_TRUE(result->Update(FALSE));
     result->GetBandsToSolve(mask);
     EXPECT_EQ(mask, (std::vector<int>{0, 0}));
+    // A loss factor written without an update log makes its band out of date too.
+    CHSEAMatrixFunction* M = model->GetEtaMatrix(FALSE);
+    const double dOld = *M->GetValuePtr(1, 3, 3);
+    *M->GetValuePtr(1, 3, 3) = 2 * dOld;
+    result->GetBandsToSolve(mask);
+    EXPECT_EQ(mask, (std::vector<int>{0, 1}));
+    *M->GetValuePtr(1, 3, 3) = dOld;
     // A log whose records carry no band changes nothing; one of band 0 makes band 0 out of date.
     auto* pNoBand = new CUpdateLog(model);
     pNoBand->AddUpdate("P1-F", "P2-F", UPDATE_DIRECT_CLF, -1, 0.01);

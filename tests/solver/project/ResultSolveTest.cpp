@@ -11,6 +11,7 @@
 #include "core/HSEAMatrixFunction.h"
 #include "solver/1WModalEnergyGroup.h"
 #include "solver/CGMSolver.h"
+#include "solver/InputContribution.h"
 #include "solver/Solver.h"
 
 using namespace result_test;
@@ -180,6 +181,38 @@ TEST_F(ResultSolveTest, CacheAndSolverLogFromTwoThreads) {
     // Every log line took its own serial number.
     const std::string log = SolverLog();
     EXPECT_EQ(SolverLogSerialNumber.load() - nSerial, log.empty() ? 0 : CountLines(log) - 1);
+}
+
+// A change of the model reaches the cached 1 W solutions in the changed band only, and the
+// analyses kept under a result follow its new energies.
+TEST_F(ResultSolveTest, CacheAndAnalysesFollowTheModel) {
+    CSEAModelData* pModel = MakeModel();
+    CHSEAResultData* pSet = MakeSetResult(pModel, {{0, 1.0}, {8, 2.0}});
+    ASSERT_TRUE(pSet->Update(FALSE));
+    CInputContribution* pFirst = pSet->CalcInputContribution("Room-", TRUE);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pSet->CalcInputContribution("Room-", TRUE), pFirst);  // current: reused
+    const double dFirst = *pFirst->GetValuePtr(3, 0, CInputContribution::kindEnergy);
+    CMElement* pPower = pSet->CalcPowerContribution("Room-", TRUE);
+    EXPECT_TRUE(pSet->IsAnalysisCurrent(pPower));
+
+    // A raw write of one loss factor of band 3.
+    const int nStored = pModel->Get1WStoredBandCount();
+    *pModel->GetEtaMatrix(FALSE)->GetValuePtr(3, 0, 0) *= 2.0;
+    ASSERT_TRUE(pSet->Update(FALSE));
+    EXPECT_EQ(pModel->Get1WStoredBandCount(), nStored + 2);  // two sources, one band each
+    ExpectEnergies(pSet, DenseModalEnergies(pModel, pSet));
+    EXPECT_FALSE(pSet->IsAnalysisCurrent(pPower));
+
+    CInputContribution* pSecond = pSet->CalcInputContribution("Room-", TRUE);
+    ASSERT_NE(pSecond, nullptr);
+    int nContributions = 0;
+    for (int i = 0; i < pSet->GetChildCount(); ++i)
+        nContributions += dynamic_cast<CInputContribution*>(pSet->GetChild(i)) ? 1 : 0;
+    EXPECT_EQ(nContributions, 1);  // the one made before the change is gone
+    CInputContribution* pFresh = pSet->CalcInputContribution("Room-", FALSE);
+    ASSERT_EQ(pFresh, pSecond);  // found, not made: current
+    EXPECT_NE(*pSecond->GetValuePtr(3, 0, CInputContribution::kindEnergy), dFirst);
 }
 
 // The 1 W group is found by its class and kind, whatever its name.

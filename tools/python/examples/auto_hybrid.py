@@ -10,12 +10,15 @@ examples/two_plates_room_AHP_PARAMS.xls (RunAHP), waits until it has finished (I
 prints the same table for the updated model, the loss factors the run changed, and a digest of
 the updated model's loss factors (two runs on fresh copies give the same digest).
 
-Usage: auto_hybrid.py [--timeout SECONDS] [--keep FOLDER] [--workbook FILE] [PROGRAM [EXAMPLES]]
+Usage: auto_hybrid.py [--timeout SECONDS] [--keep FOLDER] [--workbook FILE] [--one-watt]
+                      [PROGRAM [EXAMPLES]]
 PROGRAM is the program (build/default/bin/kelvor2 of this repository when left out), EXAMPLES
 the folder of the examples (this repository's examples/ when left out). With --keep the copy of
 the example, the program's settings and its log folder (the run's logs) are made in FOLDER, a new
 or empty folder, and kept; otherwise in a temporary folder that is removed. --workbook gives
-another settings workbook than the example's. The exit status is 1 when
+another settings workbook than the example's. With --one-watt the 1 W results are made by the
+one-watt solve (Create1WResult with oneWatt True: superposition of the model's cached 1 W
+solutions) instead of the direct solve. The exit status is 1 when
 a step fails, the run does not end within the time-out (600 s unless given), the mean |e| over
 the processed bands did not fall, or a band ends more than 0.1 dB worse than it began.
 """
@@ -131,7 +134,7 @@ def wait_or_kill(process, seconds=60):
         process.wait()
 
 
-def run(program, examples, folder, timeout, workbook):
+def run(program, examples, folder, timeout, workbook, one_watt=False):
     """The steps; returns (centres, before, after, processed bands, changed factors, digest)."""
     runtime = os.path.join(folder, "runtime")
     os.mkdir(runtime, 0o700)
@@ -153,7 +156,7 @@ def run(program, examples, folder, timeout, workbook):
             raise RuntimeError("CreateSimpleInitialModel made no model")
         results = {}
         for source in SOURCES:
-            results[source] = project.Create1WResult(model, source, False, True)
+            results[source] = project.Create1WResult(model, source, one_watt, True)
             if results[source] is None:
                 raise RuntimeError("no 1 W result at %s" % source)
         bands = model.OctaveManager()
@@ -193,6 +196,9 @@ def run(program, examples, folder, timeout, workbook):
 def main():
     args = sys.argv[1:]
     timeout, keep, workbook = 600.0, None, None
+    one_watt = "--one-watt" in args
+    if one_watt:
+        args.remove("--one-watt")
     for option in ("--timeout", "--keep", "--workbook"):
         if option in args:
             i = args.index(option)
@@ -216,7 +222,8 @@ def main():
         os.makedirs(keep, exist_ok=True)
     folder = keep if keep is not None else tempfile.mkdtemp(prefix="kv-auto-hybrid-")
     try:
-        centres, before, after, processed, changed, model_digest = run(program, examples, folder, timeout, workbook)
+        centres, before, after, processed, changed, model_digest = run(program, examples, folder, timeout, workbook,
+                                                                       one_watt)
     except (kv.ComError, RuntimeError, OSError) as e:
         print("auto_hybrid: %s" % e, file=sys.stderr)
         return 1
