@@ -64,7 +64,10 @@ std::string WithoutComments(const std::string& text) {
 bool ParseNumber(const std::string& s, long long& value) {
     static const std::regex number(R"re(^(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*$)re");
     if (!std::regex_match(s, number)) return false;
-    value = std::stoll(s, nullptr, 0);
+    // A 64-bit constant (a hash seed, a mask) is no string id: too large for one is no id.
+    const unsigned long long u = std::stoull(s, nullptr, 0);
+    if (u > 0xFFFFFFFFull) return false;
+    value = static_cast<long long>(u);
     return true;
 }
 
@@ -112,7 +115,7 @@ public:
                     const std::string name = (*it)[1];
                     if (!LooksConstant(name)) continue;
                     long long value = 0;
-                    ParseNumber((*it)[2], value);
+                    if (!ParseNumber((*it)[2], value)) continue;
                     file.names[name] = value;
                     m_global[name].insert(value);
                 }
