@@ -265,7 +265,12 @@ BOOL COrvaneApp::InitInstance() {
     ParseCommandLine(cmdInfo);
     if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
         // Started for automation: the class factories serve, the frame stays hidden, and the
-        // process that started the program is served on the connection it handed over.
+        // process that started the program is served on the connection it handed over. While
+        // the frame is hidden nobody can answer a message box, inside a request or not.
+        AfxSetUnattendedTest([] {
+            CWnd* pMain = AfxGetMainWnd();
+            return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();
+        });
         COleObjectFactory::RegisterAll();
         ServeAutomationConnection();
         m_bStartingUp = FALSE;

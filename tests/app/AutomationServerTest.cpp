@@ -633,8 +633,9 @@ TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
 namespace {
 
 // RunAHP on the example project: a model that is no Hybrid SEA model raises 7607; the first
-// call answers True once the worker runs and a second one for that model False; IsAHPRunning
-// is True until the run ends; AbortAHP ends it and the run dialog closes.
+// call answers True once the worker runs and a second one for that model raises error 15;
+// IsAHPRunning is True until the run ends; AbortAHP ends it and the run dialog closes; a
+// finished run leaves the model free for the next.
 TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CScriptedHost host;
     COrvaneDoc* doc = NewProjectDoc("ahp_run");
@@ -654,7 +655,7 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     args.SetDispatch(0, model->GetIDispatch(FALSE));
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
-    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
+    EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), 15);
     d.CallMethod("AbortAHP");
     // One message at a time, so that the dialog's last status line is seen before it closes.
     std::string strLastStatus;
@@ -688,6 +689,12 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CString strFinished;
     strFinished.LoadString(CAutoHP::IDS_AHP_FINISHED);
     EXPECT_EQ(pDlg->m_strStatus.str(), strFinished.str());
+    // A finished run leaves the model free: the next run starts in the same dialog.
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
+    d.CallMethod("AbortAHP");
+    pDlg->GetAutoHP()->WaitForFinish();
+    AfxPumpMessages();
     CModelWindows::CloseAll(model);
 }
 

@@ -1,6 +1,7 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRequest.h"
 #include "ahp/AHPSetting.h"
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
@@ -29,9 +30,22 @@ constexpr int kKindAcousticGroup = 8;
 
 // The automation's run: the dialog with the main window as parent, the workbook imported and
 // the run started.
+// A model whose dialog is idle (a run finished, stopped or refused before) runs again in it; a
+// dialog made for a start that is refused goes again, so that the model stays free.
 BOOL RunAHP(CHSEAModelData* pModel, LPCTSTR lpszSettings) {
-    CDlgAutoHP* pDialog = CDlgAutoHP::OpenForModel(pModel, AfxGetMainWnd());
-    return pDialog && pDialog->ImportAndStart(lpszSettings) ? TRUE : FALSE;
+    CDlgAutoHP* pDialog = CDlgAutoHP::FindForModel(pModel);
+    if (pDialog && pDialog->IsRunActive()) return RefuseAHPRequest(CDlgAutoHP::IDS_MODEL_IN_RUN, 1);
+    const bool bMade = pDialog == nullptr;
+    if (bMade) pDialog = CDlgAutoHP::OpenForModel(pModel, AfxGetMainWnd());
+    if (!pDialog) return RefuseAHPRequest(CDlgAutoHP::IDS_NOT_STARTED, 0);
+    try {
+        if (pDialog->ImportAndStart(lpszSettings)) return TRUE;
+    } catch (...) {
+        if (bMade) CDlgAutoHP::DestroyForModel(pModel);
+        throw;
+    }
+    if (bMade) CDlgAutoHP::DestroyForModel(pModel);
+    return FALSE;
 }
 
 const bool g_bDlgAutoHPInstalled = [] {
@@ -142,8 +156,12 @@ int CDlgAutoHP::IsSettingComplete() const {
 int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
     using namespace DlgAutoHP_cpp;
     CAHPSetting setting;
-    // Whatever the setting holds afterwards is taken, as its own messages said what failed.
-    setting.ImportFile(lpszPath);
+    // Whatever the setting holds afterwards is taken, as its own messages said what failed; a
+    // request of another program is refused with the first of them.
+    if (!setting.ImportFile(lpszPath)) {
+        if (const CAHPRequestScope* pRequest = CAHPRequestScope::Current(); pRequest && pRequest->GetNotedID())
+            return RefuseAHPRequestText(pRequest->GetNotedID(), 2, pRequest->GetNotedText());
+    }
     m_strSettingVersion = setting.GetFileVersion();
     FREQ = setting.GetBands();
     // The sheet names the project's subsystems; the run compares them with the sources of the
@@ -183,21 +201,16 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
 }
 
 int CDlgAutoHP::ImportAndStart(LPCTSTR lpszPath) {
-    if (IsRunActive() || g_bAHPRunning.load()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
-    }
-    return ImportSetting(lpszPath) ? Start() : 0;
+    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
+    if (!ImportSetting(lpszPath)) return CAHPRequestScope::Current() ? Start() : 0;
+    return Start();
 }
 
 // ---- the start ----------------------------------------------------------------------------------
 
 int CDlgAutoHP::Start() {
     // A run under way keeps its settings: nothing is copied into the running object.
-    if (IsRunActive() || g_bAHPRunning.load()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
-    }
+    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     UINT nFailed = 0;
     if (FREQ.empty()) nFailed = IDS_NO_BAND;
     else if (TARGET_SUBSYSTEM.GetCount() == 0) nFailed = IDS_NO_TARGET;
@@ -205,19 +218,20 @@ int CDlgAutoHP::Start() {
     else if (ST_SRC_GROUP.empty() && AC_SRC_GROUP.empty()) nFailed = IDS_NO_GROUP;
     else if (!(TARGET_ERROR > 0.0)) nFailed = IDS_BAD_TARGET_ERROR;
     else if (PROCESS_OPTION < 0) nFailed = IDS_BAD_PROCESS_OPTION;
-    if (nFailed) {
-        AfxMessageBox(nFailed, MB_OK | MB_ICONERROR);
-        return 0;
-    }
-    if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
+    // What the settings lack is the fault of the settings file (the request's second argument).
+    if (nFailed) return RefuseAHPRequest(nFailed, 2);
 
     CAutoHP& ahp = *m_pAutoHP;
     CopySettingsTo(ahp);
-
-    if (!ahp.StartThread()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
+    // The post-process needs the results of every source: a run without them would stop at its
+    // first band.
+    if (ahp.GetModelType() == 2) {
+        const CString strMissing = ahp.GetMissingSourceResults();
+        if (!strMissing.IsEmpty()) return RefuseAHPRequest(IDS_MISSING_RESULTS, 1, strMissing.GetString());
     }
+    if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
+
+    if (!ahp.StartThread()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     // The worker waits on its first message (0x8201) until this thread pumps again, so the
     // property tree is written before the worker reads anything.
     RecordRun();

@@ -35,6 +35,8 @@ public:
         IDS_NOT_STARTED = 7725,
         // The model or a result of it takes part in a run: it cannot be deleted or changed now.
         IDS_MODEL_IN_RUN = 8580,
+        // Sources of the groups without results of the model (one name a line).
+        IDS_MISSING_RESULTS = 8183,
     };
     static constexpr const char* kImportFilter = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
 

@@ -17,7 +17,8 @@ the example, the program's settings and its log folder (the run's logs) are made
 or empty folder, and kept; otherwise in a temporary folder that is removed. --workbook gives
 another settings workbook than the example's. The exit status is 1 when
 a step fails, the run does not end within the time-out (600 s unless given), the mean |e| over
-the processed bands did not fall, or a band ends more than 0.1 dB worse than it began.
+the processed bands did not fall, a band ends more than 0.1 dB worse than it began, or the program
+does not end with exit status 0.
 """
 
 import glob
@@ -186,6 +187,8 @@ def run(program, examples, folder, timeout, workbook):
         app._conn.close()
         del app
         wait_or_kill(process)
+    if process.returncode != 0:
+        raise RuntimeError("the program ended with exit status %d" % process.returncode)
     processed = [b for b in range(nbands) if summary(before[b])[0] is not None]
     return centres, before, after, processed, changed, model_digest
 
