@@ -16,6 +16,7 @@ started for automation without a display (nobody can answer a box there):
 
 Usage: automation_ahp_guard.py PROGRAM SOURCE
 """
+import contextlib
 import hashlib
 import os
 import struct
@@ -65,6 +66,18 @@ def end(app, process, name, quit_first=True):
     check(process.returncode == 0, "%s: exit status 0, got %d" % (name, process.returncode))
 
 
+@contextlib.contextmanager
+def program(root, name):
+    """A program on its own copy of the measured example for the body of the with statement:
+    (app, document, project path); then it is quit and must end with status 0."""
+    app, process, doc, path = start(root, name)
+    try:
+        yield app, doc, path
+    finally:
+        del doc
+        end(app, process, name)
+
+
 def refused(call, code, *texts):
     """Whether the call raised the automation error code whose text holds every text."""
     try:
@@ -105,16 +118,14 @@ def prepared_model(doc, sources=("FLOOR",)):
 
 
 def refusals(root):
-    app, process, doc, _ = start(root, "refusals")
-    try:
+    with program(root, "refusals") as (_, doc, _):
         # No 1 W result at the group's source: the reason, at once, and the program goes on.
         bare = doc.CreateSimpleInitialModel()
         check(refused(lambda: doc.RunAHP(bare, WORKBOOK), 2, "FLOOR"), "no result at FLOOR: error 2 naming it")
         check(doc.IsAHPRunning() is False, "the program answers after the refusal")
-        project, model = prepared_model(doc)
-        missing = os.path.join(root, "missing.xls")
+        _, model = prepared_model(doc)
         cases = [
-            ("a missing workbook", missing, "missing.xls"),
+            ("a missing workbook", os.path.join(root, "missing.xls"), "missing.xls"),
             ("a directory", root, os.path.basename(root)),
             ("no workbook", os.path.join(FIXTURES, "ahp_not_a_workbook.xls"), "ahp_not_a_workbook.xls"),
             ("no sheet AHP_PARAMS", os.path.join(FIXTURES, "ahp_other_sheet.xls"), "AHP_PARAMS"),
@@ -127,30 +138,18 @@ def refusals(root):
             if n == 1:
                 check(refused(lambda: doc.RunAHP(model, WORKBOOK), 15), "a second start while it runs: error 15")
             check(wait_idle(doc, RUN_TIMEOUT) is not None, "run %d ended" % n)
-        del project, model, bare
-    finally:
-        del doc
-        end(app, process, "refusals")
 
 
 def undisturbed_digest(root):
-    app, process, doc, _ = start(root, "undisturbed")
-    digest = None
-    try:
+    with program(root, "undisturbed") as (_, doc, _):
         _, model = prepared_model(doc, ("FLOOR", "WALL"))
         check(doc.RunAHP(model, LONG_WORKBOOK) is True, "undisturbed: the run started")
         check(wait_idle(doc, RUN_TIMEOUT) is not None, "undisturbed: the run ended")
-        digest = model_digest(model)
-        del model
-    finally:
-        del doc
-        end(app, process, "undisturbed")
-    return digest
+        return model_digest(model)
 
 
 def changes_during_run(root, digest):
-    app, process, doc, path = start(root, "changes")
-    try:
+    with program(root, "changes") as (app, doc, _):
         project, model = prepared_model(doc, ("FLOOR", "WALL"))
         daq = project.DAQData()
         check(doc.RunAHP(model, LONG_WORKBOOK) is True, "changes: the run started")
@@ -178,16 +177,11 @@ def changes_during_run(root, digest):
         check(model_digest(model) == digest, "the disturbed run ends with the undisturbed model")
         check(not os.path.exists(os.path.join(root, "copy.orv")), "SaveAs during the run wrote nothing")
         check(project.ChildCount() > 0 and project.DAQData() is not None, "the project keeps its elements")
-        del project, model, daq
-    finally:
-        del doc
-        end(app, process, "changes")
 
 
 def aborts(root):
-    app, process, doc, _ = start(root, "aborts")
     worst = 0.0
-    try:
+    with program(root, "aborts") as (_, doc, _):
         _, model = prepared_model(doc, ("FLOOR", "WALL"))
         for workbook in ENDLESS:
             name = os.path.basename(workbook)
@@ -202,15 +196,10 @@ def aborts(root):
             check(doc.IsAHPRunning() is True, "%s: still running after a second" % name)
             begin = time.time()
             doc.AbortAHP()
-            took = wait_idle(doc, 30)
-            check(took is not None, "%s: AbortAHP ended the run" % name)
+            check(wait_idle(doc, 30) is not None, "%s: AbortAHP ended the run" % name)
             worst = max(worst, time.time() - begin)
-        print("worst abort: %.3f s" % worst, flush=True)
-        check(worst < 1.0, "AbortAHP ends every run within 1 s (worst %.3f s)" % worst)
-        del model
-    finally:
-        del doc
-        end(app, process, "aborts")
+    print("worst abort: %.3f s" % worst, flush=True)
+    check(worst < 1.0, "AbortAHP ends every run within 1 s (worst %.3f s)" % worst)
 
 
 def connection_ends_run(root):
