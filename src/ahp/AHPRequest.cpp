@@ -42,10 +42,12 @@ WORD AHPRefusalCode(UINT nID, int nArgument) {
 }
 
 int RefuseAHPRequestText(UINT nID, int nArgument, const CString& strText) {
-    const CString strRefusal = FormatAHPRefusal(strText, nArgument);
-    if (CAHPRequestScope::Current())
+    if (CAHPRequestScope::Current()) {
+        const CString strRefusal = FormatAHPRefusal(strText, nArgument);
         ThrowDispatchErrorText(AHPRefusalCode(nID, nArgument), "%s", 0, strRefusal.GetString());
-    AfxMessageBox(strRefusal, MB_OK | MB_ICONERROR, nID);
+    }
+    // A person started the run from the dialog: no argument to name.
+    AfxMessageBox(strText, MB_OK | MB_ICONERROR, nID);
     return 0;
 }
 

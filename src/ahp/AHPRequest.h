@@ -35,8 +35,8 @@ inline constexpr WORD kAHPRefusedState = 15;
 
 // Refuses the request with the text of string nID formatted printf-style with the arguments,
 // naming the 1-based automation argument at fault (0 for none). Inside a request it throws the
-// call's automation error with the code AHPRefusalCode gives; otherwise it shows the text in an
-// error box and returns 0.
+// call's automation error with the code AHPRefusalCode gives and the text FormatAHPRefusal
+// gives; otherwise it shows the message alone in an error box and returns 0.
 int RefuseAHPRequest(UINT nID, int nArgument, ...);
 // The same with the text composed already.
 int RefuseAHPRequestText(UINT nID, int nArgument, const CString& strText);

@@ -52,10 +52,12 @@ TEST(AHPRequest, RefusalInARequestIsTheCallsErrorWithItsCodeTextAndArgument) {
     EXPECT_EQ(CAHPRequestScope::Current(), nullptr);
 }
 
+// A person reads the message alone: the dialog has no arguments to name.
 TEST(AHPRequest, RefusalWithoutARequestIsAnErrorBoxAndAnswersZero) {
     AfxSetUiThread();
     CScriptedHost host;
-    EXPECT_EQ(RefuseAHPRequest(8580, 0), 0);
+    host.AnswerMessageBox(IDOK);
+    EXPECT_EQ(RefuseAHPRequest(8580, 1), 0);
     const auto boxes = host.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.str(), RequestText(8580));
