@@ -693,9 +693,14 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
     d.CallMethod("AbortAHP");
-    pDlg->GetAutoHP()->WaitForFinish();
-    AfxPumpMessages();
-    CModelWindows::CloseAll(model);
+    // The stopped run's dialog closes itself once its worker has gone.
+    const auto stopped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CDlgAutoHP::FindForModel(model) && std::chrono::steady_clock::now() < stopped) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
 }
 
 }  // namespace
