@@ -263,14 +263,16 @@ BOOL COrvaneApp::InitInstance() {
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+    // Started for automation, nobody can answer a message box while the frame is hidden, inside
+    // a request or not; a start of a person's program answers none by itself.
+    const bool bForAutomation = cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated;
+    AfxSetUnattendedTest(bForAutomation ? +[] {
+        CWnd* pMain = AfxGetMainWnd();
+        return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();
+    } : nullptr);
+    if (bForAutomation) {
         // Started for automation: the class factories serve, the frame stays hidden, and the
-        // process that started the program is served on the connection it handed over. While
-        // the frame is hidden nobody can answer a message box, inside a request or not.
-        AfxSetUnattendedTest([] {
-            CWnd* pMain = AfxGetMainWnd();
-            return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();
-        });
+        // process that started the program is served on the connection it handed over.
         COleObjectFactory::RegisterAll();
         ServeAutomationConnection();
         m_bStartingUp = FALSE;
@@ -303,6 +305,7 @@ BOOL COrvaneApp::InitInstance() {
 
 int COrvaneApp::ExitInstance() {
     WaitForVersionCheck();
+    AfxSetUnattendedTest(nullptr);
     g_pAutomationServer.reset();
     return CTvMSDIWinApp::ExitInstance();
 }
