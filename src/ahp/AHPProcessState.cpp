@@ -1,5 +1,7 @@
 #include "ahp/AHPProcessState.h"
 
+#include <mutex>
+
 #include "solver/HSEAResultData.h"
 #include "solver/SEAModelData.h"
 
@@ -16,6 +18,31 @@ std::atomic<const CObject*> g_pAHPRunModel{nullptr};
 const CObject* GetAHPRunModel() { return g_pAHPRunModel.load(); }
 
 void SetAHPRunModel(const CObject* pModel) { g_pAHPRunModel.store(pModel); }
+
+void ClearAHPRunModel(const CObject* pModel) {
+    const CObject* pExpected = pModel;
+    g_pAHPRunModel.compare_exchange_strong(pExpected, nullptr);
+}
+
+bool IsAHPRunUnderWay() { return g_pAHPRunModel.load() != nullptr || g_bAHPRunning.load() != 0; }
+
+namespace {
+std::mutex g_ahpRunFailureLock;
+CString g_strAHPRunFailure;
+}  // namespace
+
+void SetAHPRunFailure(const CString& strReason) {
+    std::lock_guard<std::mutex> guard(g_ahpRunFailureLock);
+    g_strAHPRunFailure = strReason;
+}
+
+bool TakeAHPRunFailure(CString& strReason) {
+    std::lock_guard<std::mutex> guard(g_ahpRunFailureLock);
+    if (g_strAHPRunFailure.IsEmpty()) return false;
+    strReason = g_strAHPRunFailure;
+    g_strAHPRunFailure.Empty();
+    return true;
+}
 
 bool IsAHPRunElement(const CMElement* pElement) {
     const CObject* pModel = GetAHPRunModel();

@@ -45,6 +45,16 @@ const CObject* GetAHPRunModel();
 void SetAHPRunModel(const CObject* pModel);
 // Whether the run under way is on the model.
 inline bool IsAHPRunningOn(const CObject* pModel) { return pModel && GetAHPRunModel() == pModel; }
+// Clears the run's model when it is still pModel: a later run's model stays.
+void ClearAHPRunModel(const CObject* pModel);
 // Whether the element is the model of the run under way or one of that model's results.
 class CMElement;
 bool IsAHPRunElement(const CMElement* pElement);
+// Whether a run is under way: from its start until its worker has sent its last message. While
+// one is, nothing but the run changes, adds, removes, saves or closes anything of the project.
+bool IsAHPRunUnderWay();
+
+// The reason a run failed, kept for a client that polls the run: the next poll takes it (once).
+// A start clears it.
+void SetAHPRunFailure(const CString& strReason);
+bool TakeAHPRunFailure(CString& strReason);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "ahp/AHPRequest.h"
 #include "automation/ExcelWrapper.h"
 #include "core/GfxUtil.h"
 #include "core/SystemContext.h"
@@ -24,6 +25,7 @@ void ShowSettingMessage(UINT nID, LPCTSTR lpszPath, LPCTSTR lpszDetail = nullptr
         s.Format(nID, lpszPath);
     else
         s.LoadString(nID);
+    NoteAHPRequestMessage(nID, s);
     GetSystemContext().ShowMessage(nID, s);
 }
 

@@ -164,6 +164,9 @@ public:
     int GetAcSourceResultData(std::vector<CHSEAResultData*>& results);
     int GetAllSourceResultData(std::vector<CHSEAResultData*>& results);
     CHSEAResultData* FindResultData(LPCTSTR lpszSource);
+    // The sources of the structure and acoustic groups that have no result data of the model,
+    // one name a line; empty when every source has one.
+    CString GetMissingSourceResults();
     int FindSourceIndex(LPCTSTR lpszSource) const;
     int GetSourceSubsystems(CHSEASubsystemTable& table) const;
     int GetStSourceSubsystems(CHSEASubsystemTable& table) const;
@@ -1487,6 +1490,7 @@ public:
     int m_nExpERPairKind = 0;
     int m_bTrInit = 0;
     bool m_bMissingResultsShown = false;  // message 8183 was shown in this run
+    long long m_nP3LogLines = 0;          // lines the post-process logged in this run
     CDbgFile m_logOutput;
     CDbgFile m_logLoopCheck;
 

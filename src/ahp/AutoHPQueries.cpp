@@ -124,6 +124,16 @@ CHSEAResultData* CAutoHP::FindResultData(LPCTSTR lpszSource) {
     return nullptr;
 }
 
+CString CAutoHP::GetMissingSourceResults() {
+    CString strMissing;
+    CHSEASubsystemTable sources;
+    AutoHPQueryAppendGroups(ST_SRC_GROUP, sources);
+    AutoHPQueryAppendGroups(AC_SRC_GROUP, sources);
+    for (int i = 0; i < sources.GetCount(); ++i)
+        if (!FindResultData(sources.GetName(i))) strMissing += sources.GetName(i) + "\n";
+    return strMissing;
+}
+
 int CAutoHP::FindSourceIndex(LPCTSTR lpszSource) const {
     if (!lpszSource) return -1;
     for (std::size_t i = 0; i < m_arrResultData.size(); ++i)

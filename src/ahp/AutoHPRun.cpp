@@ -82,13 +82,15 @@ int CAutoHP::StartThread() {
     OpenUpdateResultsTimeLog();
     m_bOwnsSharedLogs = true;
     m_strFailure.Empty();
+    SetAHPRunFailure(CString());
     m_bMissingResultsShown = false;
+    m_nP3LogLines = 0;
     m_bWorkerActive.store(true);
     SetAHPRunModel(m_pModel);
     try {
         m_worker = std::thread(&CAutoHP::ThreadProc, this);
     } catch (...) {
-        SetAHPRunModel(nullptr);
+        ClearAHPRunModel(m_pModel);
         m_bWorkerActive.store(false);
         g_bAHPRunning.store(0);
         return 0;
@@ -127,20 +129,23 @@ int CAutoHP::ThreadProc(CAutoHP* pAutoHP) {
     if (pAutoHP->m_logOutput.IsOpen()) pAutoHP->m_logOutput.Flush();
     FlushAHPLogs();
     // The running flag is cleared before the last message: its handler sees an idle process.
-    if (g_nAHPAbortCause.load() == kAHPAbortFailure && !pAutoHP->m_strFailure.IsEmpty()) {
+    // The run's model is let go first, and only when it is still this run's: a client that sees
+    // the process idle and at once starts a run of another model keeps that run's guard. A
+    // failure's reason stays for the client that polls the run.
+    const bool bFailed = g_nAHPAbortCause.load() == kAHPAbortFailure && !pAutoHP->m_strFailure.IsEmpty();
+    const bool bStopped = !bFailed && g_bAHPAbort.load();
+    if (bFailed) {
         pAutoHP->ShowMessage("%s", pAutoHP->m_strFailure.GetString());
-        g_bAHPRunning.store(0);
-        pAutoHP->SendToOwner(WM_AHP_FINISHED, 1);
-    } else if (g_bAHPAbort.load()) {
-        pAutoHP->ShowMessageID(IDS_AHP_STOPPED);
-        g_bAHPRunning.store(0);
-        pAutoHP->SendToOwner(WM_AHP_ABORTED);
+        SetAHPRunFailure(pAutoHP->m_strFailure);
     } else {
-        pAutoHP->ShowMessageID(IDS_AHP_FINISHED);
-        g_bAHPRunning.store(0);
-        pAutoHP->SendToOwner(WM_AHP_FINISHED);
+        pAutoHP->ShowMessageID(bStopped ? IDS_AHP_STOPPED : IDS_AHP_FINISHED);
     }
-    SetAHPRunModel(nullptr);
+    ClearAHPRunModel(pAutoHP->m_pModel);
+    g_bAHPRunning.store(0);
+    if (bStopped)
+        pAutoHP->SendToOwner(WM_AHP_ABORTED);
+    else
+        pAutoHP->SendToOwner(WM_AHP_FINISHED, bFailed ? 1 : 0);
     pAutoHP->m_bWorkerActive.store(false);
     return 1;
 }

@@ -30,7 +30,10 @@ double PostAHPPositive(double d) { return d > 0 ? d : 0.0; }
 
 }  // namespace
 
-#define P3_LOG(...) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__)
+#define P3_LOG(...)                                                                 \
+    do {                                                                            \
+        if (P3LogHasRoom()) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__); \
+    } while (0)
 
 CPostAHP::CPostAHP(CAutoHP* pAHP) : m_pAHP(pAHP) {
     m_pProject = GetSystemContext().GetProject();
@@ -101,6 +104,16 @@ bool CPostAHP::UndoGroup() {
     return nResult != 0;
 }
 
+bool CPostAHP::P3LogHasRoom() {
+    if (!m_pAHP || !m_logP3.IsOpen()) return true;
+    const long long nLine = ++m_pAHP->m_nP3LogLines;
+    if (nLine < kP3LogLineLimit) return true;
+    if (nLine == kP3LogLineLimit)
+        CDbgFile::TraceTimeCode(&m_logP3, __LINE__, "(P3)\tThe log holds %lld lines; the run goes on without logging.",
+                                kP3LogLineLimit);
+    return false;
+}
+
 // ---- the run ------------------------------------------------------------------------------------
 
 int CPostAHP::Prepare() {
@@ -123,10 +136,7 @@ int CPostAHP::Prepare() {
     m_allResults.clear();
     m_pAHP->GetAllSourceResultData(m_allResults);
 
-    CString strMissing;
-    for (const CHSEASubsystemTable* pTable : {&m_tblStSrc, &m_tblAcSrc})
-        for (int i = 0; i < pTable->GetCount(); ++i)
-            if (!m_pAHP->FindResultData(pTable->GetName(i))) strMissing += pTable->GetName(i) + "\n";
+    const CString strMissing = m_pAHP->GetMissingSourceResults();
     if (strMissing.IsEmpty()) return 1;
     CString strText;
     strText.Format(IDS_P3_MISSING_RESULTS, strMissing.GetString());
@@ -143,6 +153,7 @@ int CPostAHP::Prepare() {
 int CPostAHP::Run() {
     if (!Prepare()) return 0;
     for (m_nTargetCycle = 1; m_nTargetCycle <= m_pAHP->TARGET_REPEAT_COUNT; ++m_nTargetCycle) {
+        if (g_bAHPAbort.load()) return 0;
         for (int i = 0; i < m_pAHP->TARGET_SUBSYSTEM.GetCount(); ++i) {
             m_pAHP->m_strTarget = m_pAHP->TARGET_SUBSYSTEM.GetName(i);
             P3_LOG("(AHP2_START)\tMain Target=%s, Cycle=%d", m_pAHP->m_strTarget.GetString(), m_nTargetCycle);
@@ -156,10 +167,11 @@ int CPostAHP::Run() {
 int CPostAHP::P3() {
     m_nStage = 0;
     P3_LOG("(P3_START)\tFreq=%g", BandCentre());
+    // Every pass tests the abort flag, also one over no source at all.
     for (int nPass = 0; nPass < m_pAHP->ST_REPEAT_COUNT; ++nPass)
-        if (!ProcessSources(m_tblStSrc, 5, nPass)) return 0;
+        if (g_bAHPAbort.load() || !ProcessSources(m_tblStSrc, 5, nPass)) return 0;
     for (int nPass = 0; nPass < m_pAHP->AC_REPEAT_COUNT; ++nPass)
-        if (!ProcessSources(m_tblAcSrc, 8, nPass)) return 0;
+        if (g_bAHPAbort.load() || !ProcessSources(m_tblAcSrc, 8, nPass)) return 0;
     P3_LOG("(P3_END)");
     return 1;
 }

@@ -79,6 +79,10 @@ public:
     // Binds the band, the model and the source tables; 0 when a source has no result data
     // (message 8183 shown unless the run has shown it already).
     int Prepare();
+    // Whether the post-process log takes another line: a run logs at most kP3LogLineLimit lines,
+    // then one line that says so, so that large repeat counts cannot fill the disk.
+    bool P3LogHasRoom();
+    static constexpr long long kP3LogLineLimit = 200000;
     int P3();
     int P3m();
     int P3m2();

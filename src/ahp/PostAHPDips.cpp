@@ -22,7 +22,10 @@
 #include "solver/SEAModelData.h"
 #include "solver/UpdateLog.h"
 
-#define P3_LOG(...) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__)
+#define P3_LOG(...)                                                                 \
+    do {                                                                            \
+        if (P3LogHasRoom()) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__); \
+    } while (0)
 
 namespace {
 

@@ -23,7 +23,10 @@ bool PostAHPVariantsHolds(const CHSEASubsystemTable& table, const CString& strNa
 
 }  // namespace
 
-#define P3_LOG(...) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__)
+#define P3_LOG(...)                                                                 \
+    do {                                                                            \
+        if (P3LogHasRoom()) CDbgFile::TraceTimeCode(&m_logP3, __LINE__, __VA_ARGS__); \
+    } while (0)
 
 // ---- P3m: structure groups ----------------------------------------------------------------------
 
@@ -33,11 +36,13 @@ int CPostAHP::P3m() {
     CHSEASubsystemTable cavities;
     BuildTargetCavities(cavities);
     const CHSEASubsystemTable empty;
-    for (int nCycle = 0; nCycle < m_pAHP->ST_REPEAT_COUNT; ++nCycle)
+    for (int nCycle = 0; nCycle < m_pAHP->ST_REPEAT_COUNT; ++nCycle) {
+        if (g_bAHPAbort.load()) return 0;
         for (const auto& pGroup : m_pAHP->ST_SRC_GROUP)
             if (!CorrectGroup(pGroup ? *pGroup : empty, nCycle, cavities)) return 0;
+    }
     for (int nPass = 0; nPass < m_pAHP->AC_REPEAT_COUNT; ++nPass)
-        if (!CorrectAcSources(nPass)) return 0;
+        if (g_bAHPAbort.load() || !CorrectAcSources(nPass)) return 0;
     P3_LOG("(P3m_END)");
     return 1;
 }
@@ -329,7 +334,7 @@ int CPostAHP::P3m2() {
     P3_LOG("(P3m2_START)\tFreq=%g", BandCentre());
     m_nClfKind[0] = m_nClfKind[1] = -1;
     for (int nPass = 0; nPass < m_pAHP->AC_REPEAT_COUNT; ++nPass)
-        if (!CorrectAcSources2(nPass)) return 0;
+        if (g_bAHPAbort.load() || !CorrectAcSources2(nPass)) return 0;
     P3_LOG("(P3m2_END)");
     return 1;
 }

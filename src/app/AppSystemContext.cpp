@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/AppSystemContext.h"
+
+#include "ahp/AHPProcessState.h"
 #include "app/CommandLogWnd.h"
 #include "app/DlgWarningBox.h"
 #include "app/EditLogWnd.h"
@@ -156,6 +158,8 @@ COctaveManager* CAppSystemContext::GetProjectBands() {
     CHSEAProject* pProject = GetCurrentProject();
     return pProject ? pProject->GetOctaveManager() : nullptr;
 }
+
+bool CAppSystemContext::IsProjectInRun() { return IsAHPRunUnderWay(); }
 
 CHSEASubsystemTable* CAppSystemContext::GetProjectSubsystems() {
     CHSEAProject* pProject = GetCurrentProject();

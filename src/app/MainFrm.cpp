@@ -1,8 +1,12 @@
 #include "app/MainFrm.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include "ahp/AHPProcessState.h"
 
 #include "app/OrvaneDoc.h"
 
@@ -21,6 +25,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/UiHost.h"
 #include "platform/base/StringTable.h"
 #include "views/data/HSEANetwork.h"
@@ -348,11 +353,27 @@ void CMainFrame::OnClose() {
 }
 
 LRESULT CMainFrame::OnCloseRequest(WPARAM wParam, LPARAM) {
+    // The client's Quit and the end of its connection both ask: a request that comes while one
+    // is being handled (its wait below pumps messages) is the same request.
+    static bool s_bHandling = false;
+    if (s_bHandling) return 0;
+    s_bHandling = true;
+    // A run under way ends first, the way a stop ends it; the close asks nobody about it.
+    if (IsAHPRunUnderWay()) {
+        RequestAHPAbort(kAHPAbortUser);
+        while (IsAHPRunUnderWay()) {
+            AfxPumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        AfxPumpMessages();
+    }
     if (CDocument* pDoc = GetMainDocument()) {
         if (wParam) pDoc->SaveModified();
         pDoc->SetModifiedFlag(FALSE);
     }
+    // The flag is the function's own: the frame may be gone once the close returns.
     SendMessage(WM_CLOSE);
+    s_bHandling = false;
     return 0;
 }
 

@@ -263,7 +263,14 @@ BOOL COrvaneApp::InitInstance() {
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+    // Started for automation, nobody can answer a message box while the frame is hidden, inside
+    // a request or not; a start of a person's program answers none by itself.
+    const bool bForAutomation = cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated;
+    AfxSetUnattendedTest(bForAutomation ? +[] {
+        CWnd* pMain = AfxGetMainWnd();
+        return !pMain || !pMain->GetSafeHwnd() || !pMain->IsWindowVisible();
+    } : nullptr);
+    if (bForAutomation) {
         // Started for automation: the class factories serve, the frame stays hidden, and the
         // process that started the program is served on the connection it handed over.
         COleObjectFactory::RegisterAll();
@@ -298,6 +305,7 @@ BOOL COrvaneApp::InitInstance() {
 
 int COrvaneApp::ExitInstance() {
     WaitForVersionCheck();
+    AfxSetUnattendedTest(nullptr);
     g_pAutomationServer.reset();
     return CTvMSDIWinApp::ExitInstance();
 }

@@ -1,6 +1,7 @@
 #include "app/OrvaneDoc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "expsea/HSEAExp.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Path.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/View.h"
@@ -291,9 +293,25 @@ BOOL COrvaneDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
-BOOL COrvaneDoc::IsAHPRunOfProject() const {
-    const auto* pModel = dynamic_cast<const CMElement*>(GetAHPRunModel());
-    return pModel && m_pProject && m_pProject->Contains(pModel);
+// The program holds one project: a run under way is a run of it, also before its model is known
+// to the guard and after the guard let it go, until its worker has ended.
+BOOL COrvaneDoc::IsAHPRunOfProject() const { return m_pProject && IsAHPRunUnderWay(); }
+
+BOOL COrvaneDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    constexpr UINT kFileCommands[] = {ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS};
+    if (IsAHPRunOfProject()) {
+        AFX_CMDHANDLERINFO info{};
+        const bool bFile = std::find(std::begin(kFileCommands), std::end(kFileCommands), nID) != std::end(kFileCommands);
+        if (bFile || CCmdTarget::OnCmdMsg(nID, CN_COMMAND, nullptr, &info)) {
+            if (pHandlerInfo) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+            if (nCode == CN_UPDATE_COMMAND_UI && pExtra)
+                static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+            else if (nCode == CN_COMMAND)
+                AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+            return TRUE;
+        }
+    }
+    return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL COrvaneDoc::SaveModified() {

@@ -99,6 +99,10 @@ public:
     void OnCloseDocument() override;
     // Refused (with a message) while the automatic hybrid process runs on a model of the project.
     BOOL SaveModified() override;
+    // While a run of the automatic hybrid process is under way the document's own commands and
+    // saving, closing and the save's command wait for its end: disabled, and refused with the
+    // run's message when sent. The run saves the project itself.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // Whether the automatic hybrid process runs on a model of this project.
     BOOL IsAHPRunOfProject() const;
     void OnFinalRelease() override;

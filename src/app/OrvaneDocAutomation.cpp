@@ -1,6 +1,7 @@
 // Automation of the project document: saving and closing, the project root, and the
 // project-wide operations that otherwise sit behind menu commands.
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRequest.h"
 #include "ahp/AutoHP.h"
 #include "app/AppAutomation.h"
 #include "app/HSEAProject.h"
@@ -119,12 +120,15 @@ CString COrvaneDoc::AutoGetAppVersion() {
 }
 
 BOOL COrvaneDoc::AutoSave() {
+    // A run saves the project itself as it goes: no one else saves a half-corrected model.
+    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     CQuietRequest quiet;
     return DoSave(GetPathName(), TRUE);
 }
 
 BOOL COrvaneDoc::AutoSaveAs(LPCTSTR lpszPath) {
     if (!lpszPath || !*lpszPath) ThrowArgumentError(kDispErrBadValue, 1);
+    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     CQuietRequest quiet;
     return DoSave(lpszPath, TRUE);
 }
@@ -187,13 +191,23 @@ IDispatch* COrvaneDoc::AutoMakeExtriorModel(const VARIANT& model) {
 
 BOOL COrvaneDoc::AutoRunAHP(const VARIANT& model, LPCTSTR lpszSettings) {
     if (!m_pProject) return FALSE;
+    CAHPRequestScope request;
     auto* pModel = static_cast<CHSEAModelData*>(HybridModelArgument(model));
     auto pRun = GetWindowHooks().pRunAHP;
     if (!pRun) ThrowArgumentError(kDispErrNotSupported);
     return pRun(pModel, lpszSettings);
 }
 
-BOOL COrvaneDoc::AutoIsAHPRunning() { return g_bAHPRunning.load() != 0; }
+// A run that failed is reported once, to the poll that first sees it ended.
+BOOL COrvaneDoc::AutoIsAHPRunning() {
+    if (g_bAHPRunning.load() != 0) return TRUE;
+    CString strReason;
+    if (TakeAHPRunFailure(strReason)) {
+        CAHPRequestScope request;
+        RefuseAHPRequestText(0, 0, strReason);
+    }
+    return FALSE;
+}
 
 void COrvaneDoc::AutoAbortAHP() { CAutoHP::Abort(); }
 
@@ -236,7 +250,7 @@ BOOL COrvaneDoc::AutoDeleteElement(IDispatch* pElement) {
     if (!p || !p->GetParent()) ThrowArgumentError(kDispErrBadValue, 1);
     // Only elements of this project.
     if (p->GetRoot() != m_pProject) ThrowArgumentError(kDispErrBadValue, 1);
-    if (IsAHPRunElement(p)) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
+    if (IsAHPRunOfProject()) ThrowDispatchError(kDispErrAHPRunning, kIdsAHPRunning, 0);
     p->ExternalAddRef();  // alive for the views' announcement
     const BOOL bRemoved = p->GetParent()->RemoveChild(p, TRUE);
     if (bRemoved) UpdateAllViews(nullptr, kHintRemoved, p);

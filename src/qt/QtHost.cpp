@@ -147,7 +147,12 @@ namespace kvqt {
 Mirror::~Mirror() {
     if (outer) {
         // The widget may be inside one of its own signals: it goes later, silent meanwhile.
+        // Hiding it moves the focus; what Qt reports of that is no user's action and pumps no
+        // messages: a window being destroyed must not see a posted close request run inside
+        // its own destruction.
+        if (g_impl) ++g_impl->inputDepth;
         outer->hide();
+        if (g_impl) --g_impl->inputDepth;
         outer->blockSignals(true);
         for (QObject* o : outer->findChildren<QObject*>()) o->blockSignals(true);
         outer->deleteLater();

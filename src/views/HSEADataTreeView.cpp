@@ -636,8 +636,8 @@ BOOL CHSEADataTreeView::CanDeleteElement(CMElement* pElement) {
     CHSEAProject* pProject = GetProject();
     if (!pElement || !pProject || !pProject->Contains(pElement)) return FALSE;
     if (pElement == pProject) return FALSE;
-    // The model of a run under way and its results stay until the run ends.
-    if (IsAHPRunElement(pElement)) return FALSE;
+    // While a run is under way nothing but the run changes the project.
+    if (IsAHPRunUnderWay()) return FALSE;
     if (FlagFileExists(kDeleteTreeItemFlag)) return TRUE;
     const int nKind = pElement->GetID();
     switch (nKind) {
@@ -671,11 +671,10 @@ void CHSEADataTreeView::OnDelete() {
     if (AfxMessageBox(kMsgAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CMElementList list;
     GetSelectedElements(list);
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (IsAHPRunElement(list.GetAt(i))) {
-            AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
-            break;
-        }
+    if (IsAHPRunUnderWay()) {
+        AfxMessageBox(kMsgAHPRunning, MB_OK | MB_ICONERROR);
+        return;
+    }
     BOOL bDataSet = FALSE;
     for (int i = list.GetCount() - 1; i >= 0; --i) {
         CMElement* pElement = list.GetAt(i);
@@ -731,10 +730,9 @@ void CHSEADataTreeView::OnUpdateModelByModule() {
 }
 
 BOOL CHSEADataTreeView::IsGuardedByAHPRun(UINT nID) const {
-    if (!GetAHPRunModel()) return FALSE;
+    if (!IsAHPRunUnderWay()) return FALSE;
     auto in = [nID](const auto& ids) { return std::find(std::begin(ids), std::end(ids), nID) != std::end(ids); };
-    if (in(kAHPRunSolveCommands)) return TRUE;
-    return in(kAHPRunGuardedCommands) && IsAHPRunElement(m_pCurrentElement);
+    return in(kAHPRunSolveCommands) || in(kAHPRunGuardedCommands);
 }
 
 BOOL CHSEADataTreeView::IsPendingCommand(UINT nID) {

@@ -36,6 +36,7 @@ public:
     };
     std::vector<Message> got;
     std::function<void(const std::string& line)> onStatus;
+    std::function<void()> onEnd;  // at the message that the run finished or was stopped
 
     afx_msg LRESULT OnStatus(WPARAM w, LPARAM l) {
         got.push_back({0x8200, w, reinterpret_cast<LPCTSTR>(l)});
@@ -62,6 +63,7 @@ public:
 private:
     LRESULT Record(UINT id, WPARAM w) {
         got.push_back({id, w, {}});
+        if (id != 0x8201 && onEnd) onEnd();
         return 0;
     }
 };
@@ -423,7 +425,40 @@ TEST(AutoHPRun, FailedRunEndsAsFinishedWithItsReasonAsTheLastLine) {
         EXPECT_EQ(run.Output().find("Freq=630"), std::string::npos) << c.name;
         // The missing results are shown once in the run, not again by the dip removal.
         EXPECT_EQ(run.f.CountMessages(8183), c.sourceWithoutResults ? 1 : 0) << c.name;
+        // The reason waits for the client that polls the run, once.
+        CString strReason;
+        EXPECT_TRUE(TakeAHPRunFailure(strReason)) << c.name;
+        EXPECT_EQ(strReason.str(), c.reason) << c.name;
+        EXPECT_FALSE(TakeAHPRunFailure(strReason)) << c.name;
     }
+}
+
+// The worker lets the run's model go before it says the run ended, and only its own: a run of
+// another model started by the handler of that message, or just before, keeps its guard.
+TEST(AutoHPRun, TheEndLetsGoOfTheRunsModelFirstAndOnlyOfItsOwn) {
+    AutoHPRun run;
+    CAutoHP ahp(&run.owner);
+    run.Configure(ahp, run.f.full, {0});
+    const CObject* pAtLastLine = nullptr;
+    const CObject* pAtEnd = run.f.full;
+    int nRunningAtEnd = -1;
+    run.owner.onStatus = [&](const std::string&) { pAtLastLine = GetAHPRunModel(); };
+    run.owner.onEnd = [&] {
+        pAtEnd = GetAHPRunModel();
+        nRunningAtEnd = g_bAHPRunning.load();
+    };
+    run.Run(ahp);
+    EXPECT_EQ(run.owner.Ids().back(), 0x8202u);
+    // The last status line still belongs to the run; the end message sees the process idle.
+    EXPECT_EQ(pAtLastLine, run.f.full);
+    EXPECT_EQ(pAtEnd, nullptr);
+    EXPECT_EQ(nRunningAtEnd, 0);
+
+    SetAHPRunModel(run.f.sacs);
+    ClearAHPRunModel(run.f.full);
+    EXPECT_EQ(GetAHPRunModel(), run.f.sacs);
+    ClearAHPRunModel(run.f.sacs);
+    EXPECT_EQ(GetAHPRunModel(), nullptr);
 }
 
 TEST(AutoHPRun, ObjectDestroyedDuringItsRunStopsAndWaitsForIt) {

@@ -658,9 +658,10 @@ TEST_F(Automation, DualInterfacesAnswerAsTheDispatchMembers) {
 namespace {
 
 // RunAHP on the example project: a model that is no Hybrid SEA model raises 7607, a FULL model
-// answers False with the reason; on the SACS model the first call answers True once the worker
-// runs and a second one for that model False; IsAHPRunning
-// is True until the run ends; AbortAHP ends it and the run dialog closes.
+// raises an error naming its update type; on the SACS model the first call answers True once the
+// worker runs and a second one for that model raises error 15; IsAHPRunning is True until the run
+// ends; AbortAHP ends it and the run dialog closes; a finished run leaves the model free for the
+// next.
 TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CScriptedHost host;
     COrvaneDoc* doc = NewProjectDoc("ahp_run");
@@ -678,15 +679,20 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     args.SetDispatch(0, analytical->GetIDispatch(FALSE));
     EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), kDispErrBadValue);
     args.SetDispatch(0, model->GetIDispatch(FALSE));
-    // A FULL model lets the run change nothing: RunAHP says why and answers False.
+    // A FULL model lets the run change nothing: RunAHP raises an error that names the update type.
     ASSERT_EQ(model->GetUpdateModelType(), 0);
-    host.AnswerMessageBox("its update type is FULL", IDOK);
-    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
+    CString strRefusal;
+    try {
+        d.CallMethodBool("RunAHP", &args);
+    } catch (COleDispatchException& e) {
+        strRefusal = e.m_strDescription;
+    }
+    EXPECT_NE(strRefusal.Find("its update type is FULL"), -1) << strRefusal.GetString();
     EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
     model->SetUpdateModelType(2);
     EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
     EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), TRUE);
-    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), FALSE);
+    EXPECT_EQ(DispatchCode([&] { d.CallMethodBool("RunAHP", &args); }), 15);
     d.CallMethod("AbortAHP");
     // One message at a time, so that the dialog's last status line is seen before it closes.
     std::string strLastStatus;
@@ -720,7 +726,18 @@ TEST_F(Automation, RunAHPStartsOneRunPerModelAndAbortAHPEndsIt) {
     CString strFinished;
     strFinished.LoadString(CAutoHP::IDS_AHP_FINISHED);
     EXPECT_EQ(pDlg->m_strStatus.str(), strFinished.str());
-    CModelWindows::CloseAll(model);
+    // A finished run leaves the model free: the next run starts in the same dialog.
+    EXPECT_EQ(d.CallMethodBool("RunAHP", &args), TRUE);
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), pDlg);
+    d.CallMethod("AbortAHP");
+    // The stopped run's dialog closes itself once its worker has gone.
+    const auto stopped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CDlgAutoHP::FindForModel(model) && std::chrono::steady_clock::now() < stopped) {
+        AfxPumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(CDlgAutoHP::FindForModel(model), nullptr);
+    EXPECT_EQ(d.CallMethodBool("IsAHPRunning"), FALSE);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 examples/two_plates_room_acquired.orv opened in a program started for automation without a
 display, the simple initial model created and solved with 1 W at the floor, then RunAHP with the
 settings workbook of the two plates and the room. RunAHP answers True once the worker runs and a
-second call for the model False; the analytical model is no Hybrid SEA model (error 2, message
+second call for the model raises error 15 (8580); the analytical model is no Hybrid SEA model (error 2, message
 7607); IsAHPRunning is True until AbortAHP has ended the run, within seconds, and RunAHP then
 starts the model's run again.
 
@@ -35,7 +35,11 @@ def on_project(app, doc):
         check(e.code == 2, "RunAHP on the analytical model: error 2 (7607), got %r" % e)
     check(doc.RunAHP(model, WORKBOOK) is True, "RunAHP answered True")
     check(doc.IsAHPRunning() is True, "IsAHPRunning while the run is under way")
-    check(doc.RunAHP(model, WORKBOOK) is False, "a second RunAHP for the model answered False")
+    try:
+        doc.RunAHP(model, WORKBOOK)
+        check(False, "a second RunAHP for the model raised no error")
+    except kv.ComError as e:
+        check(e.code == 15, "a second RunAHP for the model: error 15 (8580), got %r" % e)
     doc.AbortAHP()
     until = time.time() + 5
     while doc.IsAHPRunning() and time.time() < until:

@@ -496,9 +496,10 @@ TEST_F(DataTreeCommands, PairCopyOfAModel) {
     m_view->SendMessage(kMsgPairPicker, 2, 0);
 }
 
-// While a run of the automatic hybrid process is under way on a model, the model and its results
-// can be neither deleted nor changed, and no model is solved; another model stays free.
-TEST_F(DataTreeCommands, ARunKeepsItsModelAndResultsFromChanges) {
+// While a run of the automatic hybrid process is under way nothing but the run changes the
+// project: no element is deleted, cut, pasted or changed, also not another model or the measured
+// data, and no model is solved.
+TEST_F(DataTreeCommands, ARunKeepsTheProjectFromChanges) {
     CScriptedHost host;
     CHSEAModelData* running = AddHybridModel();
     CHSEAModelData* other = AddHybridModel();
@@ -513,8 +514,13 @@ TEST_F(DataTreeCommands, ARunKeepsItsModelAndResultsFromChanges) {
     Command(kCmdDelete);  // disabled: nothing asked, nothing deleted
     EXPECT_TRUE(Project()->Contains(result));
     m_view->SelectElement(other);
-    EXPECT_TRUE(Enabled(kCmdDelete));
-    EXPECT_FALSE(Enabled(kCmdSolve));
+    for (UINT nID : {kCmdDelete, kCmdCut, kCmdPaste, kCmdEditLabel, kCmdSolve}) EXPECT_FALSE(Enabled(nID)) << nID;
+    Command(kCmdDelete);
+    EXPECT_TRUE(Project()->Contains(other));
+    if (CHSEADaqData* daq = Project()->GetDAQData(FALSE)) {
+        m_view->SelectElement(daq);
+        EXPECT_FALSE(Enabled(kCmdDelete));
+    }
     SetAHPRunModel(nullptr);
     m_view->SelectElement(running);
     EXPECT_TRUE(Enabled(kCmdDelete));

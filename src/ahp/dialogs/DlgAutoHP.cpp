@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ahp/AHPProcessState.h"
+#include "ahp/AHPRequest.h"
 #include "ahp/AHPSetting.h"
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
@@ -29,15 +30,26 @@ constexpr UINT kMsgCloseAfterAbort = 0x8000 + 0x1490;
 
 // The automation's run: the dialog with the main window as parent, the workbook imported and
 // the run started.
+// A model whose dialog is idle (a run finished, stopped or refused before) runs again in it; a
+// dialog made for a start that is refused goes again, so that the model stays free.
 BOOL RunAHP(CHSEAModelData* pModel, LPCTSTR lpszSettings) {
+    CDlgAutoHP* pDialog = CDlgAutoHP::FindForModel(pModel);
+    if (pDialog && pDialog->IsRunActive()) return RefuseAHPRequest(CDlgAutoHP::IDS_MODEL_IN_RUN, 1);
     // A script is told, and nothing starts, when the run could change nothing of the model.
     CString strReason;
-    if (CAutoHP::CheckRunChangesModel(pModel, strReason)) {
-        AfxMessageBox(strReason, MB_OK | MB_ICONERROR);
-        return FALSE;
+    if (const UINT nReason = CAutoHP::CheckRunChangesModel(pModel, strReason))
+        return RefuseAHPRequestText(nReason, 1, strReason);
+    const bool bMade = pDialog == nullptr;
+    if (bMade) pDialog = CDlgAutoHP::OpenForModel(pModel, AfxGetMainWnd());
+    if (!pDialog) return RefuseAHPRequest(CDlgAutoHP::IDS_NOT_STARTED, 0);
+    try {
+        if (pDialog->ImportAndStart(lpszSettings)) return TRUE;
+    } catch (...) {
+        if (bMade) CDlgAutoHP::DestroyForModel(pModel);
+        throw;
     }
-    CDlgAutoHP* pDialog = CDlgAutoHP::OpenForModel(pModel, AfxGetMainWnd());
-    return pDialog && pDialog->ImportAndStart(lpszSettings) ? TRUE : FALSE;
+    if (bMade) CDlgAutoHP::DestroyForModel(pModel);
+    return FALSE;
 }
 
 const bool g_bDlgAutoHPInstalled = [] {
@@ -147,8 +159,13 @@ int CDlgAutoHP::IsSettingComplete() const {
 
 int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
     CAHPSetting setting;
-    // A failed import has said why (its own message); the settings held so far stay.
-    if (!setting.ImportFile(lpszPath)) return -1;
+    // A failed import has said why (its own message) and the settings held so far stay; a
+    // request of another program is refused with the first of its messages.
+    if (!setting.ImportFile(lpszPath)) {
+        if (const CAHPRequestScope* pRequest = CAHPRequestScope::Current(); pRequest && pRequest->GetNotedID())
+            return RefuseAHPRequestText(pRequest->GetNotedID(), 2, pRequest->GetNotedText());
+        return -1;
+    }
     m_strSettingVersion = setting.GetFileVersion();
     FREQ = setting.GetBands();
     // The sheet names the project's subsystems; the run takes them with their wave signs.
@@ -166,21 +183,19 @@ int CDlgAutoHP::ImportSetting(LPCTSTR lpszPath) {
 }
 
 int CDlgAutoHP::ImportAndStart(LPCTSTR lpszPath) {
-    if (IsRunActive() || g_bAHPRunning.load()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
-    }
-    return ImportSetting(lpszPath) > 0 ? Start() : 0;
+    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
+    const int nImported = ImportSetting(lpszPath);
+    if (nImported < 0) return 0;
+    // Settings that lack something: Start names what, as a request's refusal.
+    if (nImported == 0 && !CAHPRequestScope::Current()) return 0;
+    return Start();
 }
 
 // ---- the start ----------------------------------------------------------------------------------
 
 int CDlgAutoHP::Start() {
     // A run under way keeps its settings: nothing is copied into the running object.
-    if (IsRunActive() || g_bAHPRunning.load()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
-    }
+    if (IsRunActive() || g_bAHPRunning.load()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     UINT nFailed = 0;
     if (FREQ.empty()) nFailed = IDS_NO_BAND;
     else if (TARGET_SUBSYSTEM.GetCount() == 0) nFailed = IDS_NO_TARGET;
@@ -188,10 +203,8 @@ int CDlgAutoHP::Start() {
     else if (ST_SRC_GROUP.empty() && AC_SRC_GROUP.empty()) nFailed = IDS_NO_GROUP;
     else if (!(TARGET_ERROR > 0.0)) nFailed = IDS_BAD_TARGET_ERROR;
     else if (PROCESS_OPTION < 0) nFailed = IDS_BAD_PROCESS_OPTION;
-    if (nFailed) {
-        AfxMessageBox(nFailed, MB_OK | MB_ICONERROR);
-        return 0;
-    }
+    // What the settings lack is the fault of the settings file (the request's second argument).
+    if (nFailed) return RefuseAHPRequest(nFailed, 2);
     // A run that can change nothing of the model starts only when the user wants it so.
     CString strReason;
     if (CAutoHP::CheckRunChangesModel(m_pModel, strReason)) {
@@ -203,11 +216,15 @@ int CDlgAutoHP::Start() {
 
     CAutoHP& ahp = *m_pAutoHP;
     CopySettingsTo(ahp);
-
-    if (!ahp.StartThread()) {
-        AfxMessageBox(IDS_NOT_STARTED, MB_OK | MB_ICONERROR);
-        return 0;
+    // The post-process needs the results of every source: a run without them would stop at its
+    // first band.
+    if (ahp.GetModelType() == 2) {
+        const CString strMissing = ahp.GetMissingSourceResults();
+        if (!strMissing.IsEmpty()) return RefuseAHPRequest(IDS_MISSING_RESULTS, 1, strMissing.GetString());
     }
+    if (m_pModel) m_pModel->ShowUpdateLogDlg(AfxGetMainWnd());
+
+    if (!ahp.StartThread()) return RefuseAHPRequest(IDS_NOT_STARTED, 0);
     // The worker waits on its first message (0x8201) until this thread pumps again, so the
     // property tree is written before the worker reads anything.
     RecordRun();

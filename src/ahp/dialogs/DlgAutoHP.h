@@ -38,6 +38,8 @@ public:
         IDS_ASK_RUN_UNCHANGED = 8246,  // %s: the reason (8245)
         // The model or a result of it takes part in a run: it cannot be deleted or changed now.
         IDS_MODEL_IN_RUN = 8580,
+        // Sources of the groups without results of the model (one name a line).
+        IDS_MISSING_RESULTS = 8183,
     };
     static constexpr const char* kImportFilter = "Excel File (*.xls)|*.xls|All Files (*.*)|*.*||";
 

@@ -90,6 +90,7 @@ namespace {
 
 CQuietScope* g_pQuiet = nullptr;  // the UI thread's
 std::atomic<QuietOutput> g_quietOutput{nullptr};
+std::atomic<UnattendedTest> g_unattended{nullptr};
 
 int ShowBoxOrRecord(const CString& text, UINT nType, UINT nID) {
     CString caption = AfxGetAppTitle();
@@ -101,6 +102,16 @@ int ShowBoxOrRecord(const CString& text, UINT nType, UINT nID) {
             const UINT nIcon = nType & MB_ICONMASK;
             const bool bQuestion = nButtons != MB_OK || nIcon == MB_ICONQUESTION;
             pQuiet->Record(text, nID, !bQuestion && nIcon != MB_ICONINFORMATION);
+            return;
+        }
+        // Outside any request, a program nobody sees answers for itself as a quiet request
+        // would: a box that no one can answer would stop the program for good.
+        if (UnattendedTest pfn = g_unattended.load(); pfn && pfn()) {
+            result = AfxQuietMessageBoxAnswer(nType);
+            if (QuietOutput pfnOut = g_quietOutput.load())
+                pfnOut(text);
+            else
+                std::fprintf(stderr, "%s\n", text.GetString());
             return;
         }
         CModalLoopScope modal;
@@ -137,6 +148,11 @@ void CQuietScope::Record(const CString& strText, UINT nID, BOOL bFailure) {
 BOOL AfxIsQuiet() { return AfxIsUiThread() && g_pQuiet != nullptr; }
 CQuietScope* AfxGetQuietScope() { return AfxIsUiThread() ? g_pQuiet : nullptr; }
 QuietOutput AfxSetQuietOutput(QuietOutput pfn) { return g_quietOutput.exchange(pfn); }
+UnattendedTest AfxSetUnattendedTest(UnattendedTest pfn) { return g_unattended.exchange(pfn); }
+BOOL AfxIsUnattended() {
+    UnattendedTest pfn = g_unattended.load();
+    return pfn && pfn() ? TRUE : FALSE;
+}
 
 int AfxQuietMessageBoxAnswer(UINT nType) {
     static constexpr int kButtons[][3] = {

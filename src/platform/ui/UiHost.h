@@ -151,6 +151,13 @@ using QuietOutput = void (*)(const CString& strText);
 QuietOutput AfxSetQuietOutput(QuietOutput pfn);
 // The answer a message box of the type gives unasked in a quiet request.
 int AfxQuietMessageBoxAnswer(UINT nType);
+// Whether nobody sees the program (one started for another program, its main window hidden),
+// asked on the UI thread. While it answers true, a message box outside any quiet request is not
+// shown either: its text goes to the quiet output and it answers as in a quiet request. Null
+// (the default): always attended. Returns the previous test.
+using UnattendedTest = bool (*)();
+UnattendedTest AfxSetUnattendedTest(UnattendedTest pfn);
+BOOL AfxIsUnattended();
 
 // The wait cursor, counted: shown while at least one CWaitCursor lives.
 class CWaitCursor {

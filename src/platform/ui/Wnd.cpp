@@ -1181,6 +1181,9 @@ int CWnd::RunModalLoop(DWORD) {
         strText.Format("The window \"%s\" needs an answer, and the program is not visible.", strCaption.GetString());
         pQuiet->Record(strText, 0, TRUE);
         EndModalLoop(IDCANCEL);
+    } else if (ContinueModal() && AfxIsUnattended()) {
+        // Outside a request, in a program nobody sees, the window ends as cancelled too.
+        EndModalLoop(IDCANCEL);
     }
     if (ContinueModal()) {
         CModalLoopScope modal;

@@ -20,7 +20,8 @@ another settings workbook than the example's. With --one-watt the 1 W results ar
 one-watt solve (Create1WResult with oneWatt True: superposition of the model's cached 1 W
 solutions) instead of the direct solve. The exit status is 1 when
 a step fails, the run does not end within the time-out (600 s unless given), the mean |e| over
-the processed bands did not fall, or a band ends more than 0.1 dB worse than it began.
+the processed bands did not fall, a band ends more than 0.1 dB worse than it began, or the program
+does not end with exit status 0.
 """
 
 import glob
@@ -189,6 +190,8 @@ def run(program, examples, folder, timeout, workbook, one_watt=False):
         app._conn.close()
         del app
         wait_or_kill(process)
+    if process.returncode != 0:
+        raise RuntimeError("the program ended with exit status %d" % process.returncode)
     processed = [b for b in range(nbands) if summary(before[b])[0] is not None]
     return centres, before, after, processed, changed, model_digest
 
