@@ -235,6 +235,42 @@ TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {
     EXPECT_EQ(Count(Diagram(pFrame), IsLinkComponent), 3);
 }
 
+// Subsystems added from a node's "Add Connected Subsystem..." take free places: no symbol (with
+// its labels) overlaps another, and each new one is linked to what it is connected with.
+TEST_F(NetworkWindow, AddedConnectedSubsystemsOverlapNoSymbol) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkView* pView = View(pFrame);
+    for (const char* name : {"WALL", "ROOM"}) {
+        ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
+        pView->SendMessage(WM_COMMAND, 2143, 0);
+        CDlgSelectSubsystem* pPicker = pView->GetPicker();
+        ASSERT_NE(pPicker, nullptr);
+        ASSERT_GE(pPicker->m_Table.Find(name), 0) << name;
+        pPicker->m_strResult = name;
+        pView->SendMessage(kMsgPickerReport, 1, 0);
+        pView->SendMessage(kMsgPickerReport, 2, 0);
+    }
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    std::vector<std::pair<CString, CRect>> extents;
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
+        const CODComponent* pSymbol = pDiagram->FindComponent(name);
+        ASSERT_NE(pSymbol, nullptr) << name;
+        CRect r = pSymbol->GetBounds();
+        for (int i = 0; i < pSymbol->GetLabelCount(); i++) r.UnionRect(r, pSymbol->GetLabel(i)->GetBounds());
+        extents.emplace_back(name, r);
+    }
+    for (size_t i = 0; i < extents.size(); i++)
+        for (size_t j = i + 1; j < extents.size(); j++) {
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(extents[i].second, extents[j].second))
+                << extents[i].first.GetString() << " overlaps " << extents[j].first.GetString();
+        }
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "ROOM"), nullptr);
+}
+
 // The view's commands: the modeless picker adds subsystems (one shown already is reported and the
 // picker stays), finding a subsystem selects it, the level layout and its check mark, and the
 // project's modified flag set through message 9225.
