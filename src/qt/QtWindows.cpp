@@ -414,6 +414,7 @@ protected:
     // that the next change of the window does not put it back.
     void moveEvent(QMoveEvent* e) override {
         QWidget::moveEvent(e);
+        KeepOnScreen();
         NotePlace();
     }
     void closeEvent(QCloseEvent* e) override {
@@ -424,6 +425,11 @@ protected:
     }
 
 public:
+    // Moves the window back onto the screen when its frame (known once the window manager has
+    // framed it) reaches beyond; a few times per showing, so that a window manager that insists
+    // on its own place is not fought for ever.
+    void KeepOnScreen();
+    int m_nPlacings = 0;
     // Tells the window system where the window is when that differs from its rectangle.
     void NotePlace() {
         Mirror* m = FindMirror(m_hWnd);
@@ -460,6 +466,16 @@ QPoint PlaceOnScreen(CWnd* pWnd, QPoint pos, QSize frame) {
     const int x = std::max(area.left(), std::min(pos.x(), area.left() + area.width() - frame.width()));
     const int y = std::max(area.top(), std::min(pos.y(), area.top() + area.height() - frame.height()));
     return QPoint(x, y);
+}
+
+void TopWidget::KeepOnScreen() {
+    Mirror* m = FindMirror(m_hWnd);
+    CWnd* w = m ? m->Wnd() : nullptr;
+    if (!w || !isVisible() || isMaximized() || isMinimized() || m_nPlacings >= 3) return;
+    const QPoint at = PlaceOnScreen(w, pos(), frameGeometry().size());
+    if (at == pos()) return;
+    ++m_nPlacings;
+    move(at);
 }
 
 TopWidget* TopMirror::Top() const { return static_cast<TopWidget*>(outer.data()); }
@@ -545,6 +561,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
+        top->m_nPlacings = 0;
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
@@ -559,10 +576,7 @@ void TopMirror::SyncState(CWnd* pWnd) {
             CWnd* w = m ? m->Wnd() : nullptr;
             if (!w || !m->outer || !m->outer->isVisible()) return;
             auto* shown = static_cast<TopWidget*>(m->outer.data());
-            if (!shown->isMaximized() && !shown->isMinimized()) {
-                QPoint at = PlaceOnScreen(w, shown->pos(), shown->frameGeometry().size());
-                if (at != shown->pos()) shown->move(at);
-            }
+            shown->KeepOnScreen();
             shown->NotePlace();
         });
         // Windows it owns (a splash, tool windows) stay above it, also without a window manager.

@@ -26,6 +26,7 @@
 #include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdate.h"
+#include "views/DataTreeCommands.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
@@ -64,6 +65,7 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_MESSAGE(kMsgSetProjectModified, &CNetworkView::OnSetProjectModified)
     ON_MESSAGE(kMsgPickerReport, &CNetworkView::OnPickerReport)
     ON_MESSAGE(kMsgUpdateDlgReport, &CNetworkView::OnUpdateDlgReport)
+    ON_MESSAGE(datatree::kMsgShowErrorSource, &CNetworkView::OnShowErrorSource)
     ON_MESSAGE(kMsgDominantPathReport, &CNetworkView::OnDominantPathReport)
     ON_MESSAGE(kMsgErrEstimationReport, &CNetworkView::OnErrEstimationReport)
     ON_COMMAND(kCmdAddSubsystem, &CNetworkView::OnAddSubsystem)
@@ -342,6 +344,13 @@ LRESULT CNetworkView::OnPickerReport(WPARAM wParam, LPARAM) {
         ClosePicker();
     }
     return 0;
+}
+
+LRESULT CNetworkView::OnShowErrorSource(WPARAM wParam, LPARAM lParam) {
+    CNetworkDoc* pDoc = GetDocument();
+    COrvaneDoc* pProjectDoc = pDoc ? pDoc->GetProjectDoc() : nullptr;
+    CView* pTree = pProjectDoc ? pProjectDoc->FindDataTreeView() : nullptr;
+    return pTree ? pTree->SendMessage(datatree::kMsgShowErrorSource, wParam, lParam) : static_cast<LRESULT>(-1);
 }
 
 void CNetworkView::OnFindSubsystem() {

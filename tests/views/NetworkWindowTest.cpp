@@ -769,6 +769,28 @@ TEST_F(NetworkWindow, TheErrorTableOpensAtTheShownBand) {
     pModel->CloseErrTable();
 }
 
+// A source shown from an error table that the network window opened reaches the data tree,
+// which brings the source's network (named without the source's wave sign) to the table's band,
+// as from a table the tree opened.
+TEST_F(NetworkWindow, AnErrorTableOfTheNetworkShowsItsSource) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->SelectBand(3);
+    View(pFrame)->SendMessage(WM_COMMAND, 2207, 0);
+    auto* pTable = dynamic_cast<CDlgErrTable*>(CModelWindows::Find(pModel, EModelWindow::ErrTable));
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_GT(pTable->GetSourceCount(), 0);
+    EXPECT_EQ(pTable->GetOwner(), View(pFrame));
+    pFrame->SelectBand(1);
+    host.AnswerMessageBox(IDOK);  // the grid's current row may name no subsystem of the diagram
+    pTable->ShowSource(0);
+    EXPECT_EQ(Doc(pFrame)->GetCurrentBand(), 3);
+    pModel->CloseErrTable();
+}
+
 }  // namespace
 
 namespace {
