@@ -814,8 +814,9 @@ void CNetworkDoc::OnUpdateProjectHasExpData(CCmdUI* pCmdUI) {
 }
 
 void CNetworkDoc::OnPlanAddSubsystem() {
-    CDlgExpPlanMap* pTarget = CDlgExpPlanMap::GetInstance();
-    if (!pTarget) pTarget = CDlgExpPlanCableMap::GetInstance();
+    // The cable-map plan first, else the plan map.
+    CDlgExpPlanMap* pTarget = CDlgExpPlanCableMap::GetInstance();
+    if (!pTarget) pTarget = CDlgExpPlanMap::GetInstance();
     if (!pTarget) return;
     CHSEASubsystemTable table;
     if (GetSelectedSubsystems(table) == 0) return;

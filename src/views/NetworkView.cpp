@@ -477,8 +477,10 @@ void CNetworkView::OnManualUpdate() {
 void CNetworkView::OnUpdateManualUpdate(CCmdUI* pCmdUI) {
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
     CNetworkDoc* pDoc = GetDocument();
-    pCmdUI->Enable(!m_pUpdateDlg && pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) &&
-                   pDoc && !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
+    pCmdUI->Enable(pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && pDoc &&
+                   !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
+    // While its dialog is open the command shows a check mark (choosing it again does nothing).
+    pCmdUI->SetCheck(m_pUpdateDlg != nullptr);
 }
 
 LRESULT CNetworkView::OnUpdateDlgReport(WPARAM wParam, LPARAM) {

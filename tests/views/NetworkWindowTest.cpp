@@ -855,6 +855,17 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
     ASSERT_NE(pData->FindExpSet("FLOOR"), nullptr);
     EXPECT_NE(pData->FindExpSet("FLOOR")->FindExperimentTo("WALL"), nullptr);
 
+    // With a cable map open beside the editor, the cable map takes the selection.
+    CDlgExpPlanCableMap* pCables = CDlgExpPlanCableMap::ShowInstance(CTvArray<int>(), nullptr);
+    ASSERT_NE(pCables, nullptr);
+    pEditor->GetWorkingPlan().SetNetwork("");
+    pCables->GetWorkingPlan().SetNetwork("");
+    host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    pView->SendMessage(WM_COMMAND, 2230, 0);
+    EXPECT_EQ(pCables->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString());
+    CDlgExpPlanCableMap::CloseInstance();
+
     // Choosing a network in the editor brings its window up showing the experimental data.
     pEditor->GetWorkingPlan().SetNetwork("");
     EXPECT_FALSE(pEditor->SelectNetwork("NO SUCH NETWORK"));
@@ -1275,12 +1286,13 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     CNetworkView* pView = View(pFrame);
     ASSERT_EQ(pFrame->GetSelectedData(), pResult) << pFrame->GetSelectedDataName().str();
     ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
-    auto enabled = [&] {
+    auto state = [&] {
         CTestCmdUI ui;
         ui.m_nID = 2147;
         pView->OnCmdMsg(2147, CN_UPDATE_COMMAND_UI, &ui, nullptr);
-        return ui.m_bEnabled;
+        return ui;
     };
+    auto enabled = [&] { return state().m_bEnabled; };
     g_bAHPRunning = 1;
     EXPECT_FALSE(enabled());
     pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
@@ -1292,7 +1304,12 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     ASSERT_NE(pDlg, nullptr);
     EXPECT_EQ(pDlg->GetSteps().GetDonee(), CString("FLOOR-F"));
     ASSERT_GT(pDlg->GetSteps().GetPartnerCount(), 0);
-    EXPECT_FALSE(enabled());  // one at a time
+    // One at a time: while the window is open the command shows a check mark, and choosing it
+    // again opens no second window.
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(state().m_nCheck, 1);
+    pView->SendMessage(WM_COMMAND, 2147, 0);
+    EXPECT_EQ(pView->GetUpdateDialog(), pDlg);
     // Opening and closing the details changes nothing that is there to confirm or undo.
     for (int i = 0; i < 2; i++) {
         CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_DETAILS);
