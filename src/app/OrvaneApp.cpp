@@ -12,6 +12,7 @@
 #include "app/HSEAOptions.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
+#include "app/OrvaneDoc.h"
 #include "app/ModuleFileInfo.h"
 #include "app/RegOptions.h"
 #include "app/SplashWnd.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/View.h"
 #include "solver/ASEAModelData.h"
 
 COrvaneApp theApp;
@@ -298,6 +300,19 @@ BOOL COrvaneApp::InitInstance() {
 
     m_nCmdShow = SW_SHOWMAXIMIZED;
     pMainFrame->ShowWindow(m_nCmdShow);
+    // A project named on the command line opened its data tree in the frame before it was
+    // maximised: the tree takes its place again in the working area the user sees, a third of
+    // its width and its full height.
+    if (auto* pDoc = dynamic_cast<COrvaneDoc*>(GetMainDocument())) {
+        CView* pTree = pDoc->FindDataTreeView();
+        CFrameWnd* pTreeFrame = pTree ? pTree->GetParentFrame() : nullptr;
+        CWnd* pArea = pTreeFrame && pTreeFrame != pMainFrame ? pTreeFrame->GetParent() : nullptr;
+        if (pArea && !pTreeFrame->IsZoomed()) {
+            CRect rc;
+            pArea->GetClientRect(&rc);
+            pTreeFrame->MoveWindow(0, 0, rc.Width() / 3, rc.Height());
+        }
+    }
     pMainFrame->UpdateWindow();
     CheckLatestVersionAuto();
     return TRUE;

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -555,11 +556,8 @@ INT_PTR CQtHost::FileDialog(CFileDialogRequest& req) {
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !(req.dwFlags & kOfnOverwritePrompt));
     }
     QStringList filters;
-    for (auto& [desc, patterns] : req.filters) {
-        QString p = ToQ(patterns);
-        p.replace(';', ' ');
-        filters << ToQ(desc) + " (" + p.simplified() + ")";
-    }
+    for (auto& [desc, patterns] : req.filters)
+        filters << ToQ(KvQtNameFilter(std::string(desc.GetString()), std::string(patterns.GetString())).c_str());
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
         int idx = req.nFilterIndex >= 1 && req.nFilterIndex <= filters.size() ? req.nFilterIndex - 1 : 0;
@@ -575,6 +573,19 @@ INT_PTR CQtHost::FileDialog(CFileDialogRequest& req) {
     int chosen = static_cast<int>(filters.indexOf(dlg.selectedNameFilter()));
     if (chosen >= 0) req.nFilterIndex = chosen + 1;
     return IDOK;
+}
+
+std::string KvQtNameFilter(const std::string& desc, const std::string& patterns) {
+    QString p = QString::fromStdString(patterns);
+    p.replace(';', ' ');
+    // The file dialog filters by the patterns in the name's last parentheses and shows the name
+    // as it stands: a name that lists its patterns already gets the real ones there once.
+    QString name = QString::fromStdString(desc).trimmed();
+    if (name.endsWith(')')) {
+        const qsizetype open = name.lastIndexOf('(');
+        if (open > 0) name = name.left(open).trimmed();
+    }
+    return (name + " (" + p.simplified() + ")").toStdString();
 }
 
 BOOL CQtHost::BrowseForFolder(CFolderRequest& req) {
@@ -626,6 +637,13 @@ UINT CQtHost::TrackPopupMenu(CMenu* pMenu, UINT, int x, int y, CWnd* pOwner) {
     kvqt::FillMenu(&menu, pMenu, pOwner ? pOwner->m_hWnd : nullptr, [&](UINT id) { chosen = id; });
     menu.exec(QPoint(x, y));
     return chosen;
+}
+
+CPoint CQtHost::ScreenPointOf(const CWnd* pWnd, CPoint pt) {
+    QWidget* client = pWnd && QThread::currentThread() == qApp->thread() ? KvQtClientWidget(pWnd) : nullptr;
+    if (!client || !client->window()->isVisible()) return CUiHost::ScreenPointOf(pWnd, pt);
+    const QPoint at = client->mapToGlobal(QPoint(pt.x, pt.y));
+    return CPoint(at.x(), at.y());
 }
 
 void CQtHost::SetWaitCursor(BOOL bWait) {

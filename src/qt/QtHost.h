@@ -55,6 +55,9 @@ public:
     BOOL ChooseColor(CWnd* pOwner, COLORREF& clr, DWORD dwFlags) override;
     BOOL ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF& clr, DWORD dwFlags) override;
     UINT TrackPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner) override;
+    // Where Qt shows the point: the window system's screen is not Qt's, whose window manager
+    // adds frames of its own.
+    CPoint ScreenPointOf(const CWnd* pWnd, CPoint pt) override;
     void SetWaitCursor(BOOL bWait) override;
     void SetCursor(HCURSOR hCursor) override;
     void SetCursorPos(int x, int y) override;
@@ -86,6 +89,10 @@ int KvQtWinMain(int argc, char** argv);
 // environment is read through getEnv).
 std::vector<std::string> KvQtApplicationArguments(int argc, const char* const* argv,
                                                   const std::function<const char*(const char*)>& getEnv);
+
+// The name filter of the file dialog for one filter of a request: the description with the
+// patterns ("*.xls;*.xlsx") in parentheses, once, also where the description lists them already.
+std::string KvQtNameFilter(const std::string& desc, const std::string& patterns);
 
 // The widget that shows pWnd (a control's own widget; for other windows the widget whose
 // inside is the window's client area); nullptr when the window is not shown by a Qt host.

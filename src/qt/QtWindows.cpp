@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -414,6 +416,13 @@ protected:
         e->acceptProposedAction();
         UserAction([&] { AfxUserDropFiles(w, paths, CPoint(at.x(), at.y())); });
     }
+    // The window manager or the screen moved the window: the window system learns its place, so
+    // that the next change of the window does not put it back.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        KeepOnScreen();
+        NotePlace();
+    }
     void closeEvent(QCloseEvent* e) override {
         // The window system decides: WM_CLOSE destroys the window (and with it this widget).
         e->ignore();
@@ -421,10 +430,59 @@ protected:
         if (w) UserAction([&] { AfxUserClose(w); });
     }
 
+public:
+    // Moves the window back onto the screen when its frame (known once the window manager has
+    // framed it) reaches beyond; a few times per showing, so that a window manager that insists
+    // on its own place is not fought for ever.
+    void KeepOnScreen();
+    int m_nPlacings = 0;
+    // Tells the window system where the window is when that differs from its rectangle.
+    void NotePlace() {
+        Mirror* m = FindMirror(m_hWnd);
+        if (!m || m->syncing || !isVisible() || isMaximized() || isMinimized()) return;
+        CWnd* w = m->Wnd();
+        kv_ui::WndCore* c = w ? kv_ui::Core(w) : nullptr;
+        const QPoint at = pos();
+        if (!c || (c->rect.left == at.x() && c->rect.top == at.y())) return;
+        HWND h = m_hWnd;
+        UserAction([&] {
+            if (IsWindow(h)) w->SetWindowPos(nullptr, at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        });
+    }
+
 private:
     TopClient* m_client = nullptr;
     QMenuBar* m_menuBar = nullptr;
 };
+
+// The place of a top-level window of the given frame size nearest to pos that lies wholly on
+// the working area of the screen that holds its owner (of the screen at pos when it has none);
+// a window larger than the area keeps its top-left corner on it.
+QPoint PlaceOnScreen(CWnd* pWnd, QPoint pos, QSize frame) {
+    QScreen* screen = nullptr;
+    CWnd* owner = pWnd->GetOwner();
+    if (!owner) owner = pWnd->GetParent();
+    if (QWidget* ow = owner ? KvQtWidget(owner) : nullptr) {
+        if (ow->window()->isVisible()) screen = ow->window()->screen();
+    }
+    if (!screen) screen = QGuiApplication::screenAt(pos);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return pos;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(pos.x(), area.left() + area.width() - frame.width()));
+    const int y = std::max(area.top(), std::min(pos.y(), area.top() + area.height() - frame.height()));
+    return QPoint(x, y);
+}
+
+void TopWidget::KeepOnScreen() {
+    Mirror* m = FindMirror(m_hWnd);
+    CWnd* w = m ? m->Wnd() : nullptr;
+    if (!w || !isVisible() || isMaximized() || isMinimized() || m_nPlacings >= 3) return;
+    const QPoint at = PlaceOnScreen(w, pos(), frameGeometry().size());
+    if (at == pos()) return;
+    ++m_nPlacings;
+    move(at);
+}
 
 TopWidget* TopMirror::Top() const { return static_cast<TopWidget*>(outer.data()); }
 
@@ -501,18 +559,36 @@ void TopMirror::SyncState(CWnd* pWnd) {
     QSize want(rc.Width(), rc.Height() + top->MenuHeight());
     if (top->size() != want) top->resize(want);
     top->LayOut();
+    // The frame the window manager adds is known once the window is shown; before, the window's
+    // own rectangle stands for it.
+    QSize frame = top->isVisible() ? top->frameGeometry().size() : top->size();
+    frame = frame.expandedTo(QSize(c->rect.Width(), c->rect.Height()));
+    const bool placed = !(c->style & (WS_MAXIMIZE | WS_MINIMIZE));
     QPoint pos(c->rect.left, c->rect.top);
+    if (placed) pos = PlaceOnScreen(pWnd, pos, frame);
     if (top->pos() != pos) top->move(pos);
     bool visible = (c->style & WS_VISIBLE) != 0;
     if (visible && !top->isVisible()) {
         if (!shownOnce && (pWnd->m_nFlags & WF_CONTINUEMODAL)) top->setWindowModality(Qt::ApplicationModal);
         shownOnce = true;
+        top->m_nPlacings = 0;
         if (c->style & WS_MAXIMIZE)
             top->showMaximized();
         else if (c->style & WS_MINIMIZE)
             top->showMinimized();
         else
             top->show();
+        // A window manager adds its frame once the window is mapped: the window is placed on the
+        // screen again with it, and the window system learns where it went.
+        HWND h = hWnd;
+        QTimer::singleShot(0, top, [h] {
+            Mirror* m = FindMirror(h);
+            CWnd* w = m ? m->Wnd() : nullptr;
+            if (!w || !m->outer || !m->outer->isVisible()) return;
+            auto* shown = static_cast<TopWidget*>(m->outer.data());
+            shown->KeepOnScreen();
+            shown->NotePlace();
+        });
         // Windows it owns (a splash, tool windows) stay above it, also without a window manager.
         for (QWidget* other : QApplication::topLevelWidgets()) {
             auto* ownedTop = dynamic_cast<TopWidget*>(other);

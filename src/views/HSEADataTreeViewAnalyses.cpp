@@ -511,6 +511,12 @@ LRESULT CHSEADataTreeView::OnShowInNetwork(WPARAM wParam, LPARAM lParam) {
     pResult->GetInputSubsystems(&inputs, TRUE);
     if (inputs.GetCount() == 0) return -1;
     CHSEANetwork* pNetwork = pProject->FindNetwork(inputs.GetName(0));
+    if (!pNetwork) {
+        // Networks are named after their source without its wave-type suffix.
+        CString strSource = inputs.GetName(0);
+        CGfxUtil::RemoveWaveSuffix(strSource);
+        pNetwork = pProject->FindNetwork(strSource);
+    }
     if (!pNetwork) return -1;
     pDoc->OpenNetworkView(pNetwork);
     auto* pFrame = dynamic_cast<CNetworkFrame*>(pNetwork->GetFrameWnd());

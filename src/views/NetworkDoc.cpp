@@ -1,8 +1,8 @@
 #include "views/NetworkDoc.h"
 
 #include <algorithm>
-
 #include <cmath>
+#include <vector>
 
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
@@ -303,9 +303,54 @@ int CNetworkDoc::AddSubsystem(const CString& strName, BOOL bReport) {
         if (bReport) AfxMessageBox(FormatText(kMsgCannotAddToNetwork, strName));
         return 0;
     }
+    PlaceInFreeCell(strName);
     AddLinksOf(strName);
     if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag(TRUE);
     return 1;
+}
+
+namespace {
+// What a symbol takes of the diagram: the symbol and its labels.
+CRect NetworkSymbolExtent(const CODComponent* pComp) {
+    CRect r = pComp->GetBounds();
+    for (int i = 0; i < pComp->GetLabelCount(); i++)
+        if (const CODComponent* pLabel = pComp->GetLabel(i)) r.UnionRect(r, pLabel->GetBounds());
+    return r;
+}
+} // namespace
+
+void CNetworkDoc::PlaceInFreeCell(const CString& strName) {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    CODComponent* pNew = pDiagram ? pDiagram->FindComponent(strName) : nullptr;
+    if (!pNew) return;
+    std::vector<CRect> taken;
+    const CHSEASubsystemTable* pTable = pDiagram->GetSubsystemTable();
+    for (int i = 0; i < pTable->GetCount(); i++) {
+        const CODComponent* pOther = pTable->GetName(i) != strName ? pDiagram->FindComponent(pTable->GetName(i)) : nullptr;
+        if (pOther) taken.push_back(NetworkSymbolExtent(pOther));
+    }
+    // Cells of the symbol's size with a gap, row by row from the top-left corner, as many to a
+    // row as the page holds (at least four).
+    constexpr int kOrigin = 50, kGap = 30;
+    const CPoint at = pNew->GetPosition();
+    const CRect extent = NetworkSymbolExtent(pNew);
+    const CSize cell(extent.Width() + kGap, extent.Height() + kGap);
+    const int nPerRow = std::max(4, (pDiagram->GetSize().cx - kOrigin) / std::max<int>(1, cell.cx));
+    for (int n = 0;; n++) {
+        const CPoint cellAt(kOrigin + (n % nPerRow) * cell.cx, kOrigin + (n / nPerRow) * cell.cy);
+        CRect place = extent;
+        place.OffsetRect(cellAt.x - at.x, cellAt.y - at.y);
+        CRect spaced = place;
+        spaced.InflateRect(kGap / 2, kGap / 2);
+        const bool bFree = std::none_of(taken.begin(), taken.end(), [&](const CRect& r) {
+            CRect both;
+            return both.IntersectRect(spaced, r) != FALSE;
+        });
+        if (bFree || n > static_cast<int>(taken.size()) * 4 + 64) {
+            pNew->MoveTo(cellAt.x, cellAt.y);
+            return;
+        }
+    }
 }
 
 void CNetworkDoc::AddLinksOf(const CString& strName) {
@@ -769,8 +814,9 @@ void CNetworkDoc::OnUpdateProjectHasExpData(CCmdUI* pCmdUI) {
 }
 
 void CNetworkDoc::OnPlanAddSubsystem() {
-    CDlgExpPlanMap* pTarget = CDlgExpPlanMap::GetInstance();
-    if (!pTarget) pTarget = CDlgExpPlanCableMap::GetInstance();
+    // The cable-map plan first, else the plan map.
+    CDlgExpPlanMap* pTarget = CDlgExpPlanCableMap::GetInstance();
+    if (!pTarget) pTarget = CDlgExpPlanMap::GetInstance();
     if (!pTarget) return;
     CHSEASubsystemTable table;
     if (GetSelectedSubsystems(table) == 0) return;

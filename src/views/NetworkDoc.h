@@ -89,6 +89,8 @@ public:
     // the project is marked modified. 0 (reported with strings 1024 or 7310 when bReport) when
     // the subsystem is shown already or cannot be added.
     int AddSubsystem(const CString& strName, BOOL bReport);
+    // Moves the named symbol to the first cell of the diagram's grid where it overlaps no other.
+    void PlaceInFreeCell(const CString& strName);
     // Selects the symbols of the named subsystems the project knows; nothing changes when none
     // is found.
     void SelectSubsystems(const CHSEASubsystemTable& table);

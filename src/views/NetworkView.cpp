@@ -26,6 +26,7 @@
 #include "update/dialogs/DlgErrEstimation.h"
 #include "update/dialogs/DlgMHP.h"
 #include "update/dialogs/DlgUpdate.h"
+#include "views/DataTreeCommands.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
@@ -64,6 +65,7 @@ BEGIN_MESSAGE_MAP(CNetworkView, CScrollView)
     ON_MESSAGE(kMsgSetProjectModified, &CNetworkView::OnSetProjectModified)
     ON_MESSAGE(kMsgPickerReport, &CNetworkView::OnPickerReport)
     ON_MESSAGE(kMsgUpdateDlgReport, &CNetworkView::OnUpdateDlgReport)
+    ON_MESSAGE(datatree::kMsgShowErrorSource, &CNetworkView::OnShowErrorSource)
     ON_MESSAGE(kMsgDominantPathReport, &CNetworkView::OnDominantPathReport)
     ON_MESSAGE(kMsgErrEstimationReport, &CNetworkView::OnErrEstimationReport)
     ON_COMMAND(kCmdAddSubsystem, &CNetworkView::OnAddSubsystem)
@@ -344,6 +346,13 @@ LRESULT CNetworkView::OnPickerReport(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+LRESULT CNetworkView::OnShowErrorSource(WPARAM wParam, LPARAM lParam) {
+    CNetworkDoc* pDoc = GetDocument();
+    COrvaneDoc* pProjectDoc = pDoc ? pDoc->GetProjectDoc() : nullptr;
+    CView* pTree = pProjectDoc ? pProjectDoc->FindDataTreeView() : nullptr;
+    return pTree ? pTree->SendMessage(datatree::kMsgShowErrorSource, wParam, lParam) : static_cast<LRESULT>(-1);
+}
+
 void CNetworkView::OnFindSubsystem() {
     CNetworkDoc* pDoc = GetDocument();
     if (m_pPicker || !pDoc || !pDoc->GetDiagram()) return;
@@ -468,8 +477,10 @@ void CNetworkView::OnManualUpdate() {
 void CNetworkView::OnUpdateManualUpdate(CCmdUI* pCmdUI) {
     auto* pResult = dynamic_cast<CHSEAResultData*>(GetCurrentResult());
     CNetworkDoc* pDoc = GetDocument();
-    pCmdUI->Enable(!m_pUpdateDlg && pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) &&
-                   pDoc && !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
+    pCmdUI->Enable(pResult && dynamic_cast<CHSEAModelData*>(pResult->GetSEAModelData(FALSE)) && pDoc &&
+                   !pDoc->GetCurrentSubsystem().IsEmpty() && !g_bAHPRunning.load());
+    // While its dialog is open the command shows a check mark (choosing it again does nothing).
+    pCmdUI->SetCheck(m_pUpdateDlg != nullptr);
 }
 
 LRESULT CNetworkView::OnUpdateDlgReport(WPARAM wParam, LPARAM) {

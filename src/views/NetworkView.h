@@ -78,6 +78,8 @@ protected:
     afx_msg LRESULT OnSetProjectModified(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPickerReport(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUpdateDlgReport(WPARAM wParam, LPARAM lParam);
+    // An error table opened from this window shows a source's subsystem: the data tree does it.
+    afx_msg LRESULT OnShowErrorSource(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCloseUpdateDlg(WPARAM wParam, LPARAM lParam);
     afx_msg void OnManualUpdate();
     afx_msg void OnUpdateManualUpdate(CCmdUI* pCmdUI);

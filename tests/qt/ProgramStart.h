@@ -1,6 +1,8 @@
 // Starting the program in a Qt host test as main() starts it.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/AppSystemContext.h"
@@ -40,4 +42,14 @@ inline COrvaneDoc* NewExampleProject(const std::string& path) {
     theApp.NewProjectFromFile(path.c_str(), source.strPath, 0, 0);
     CAppSystemContext::Get().ClearPresetModelSource();
     return dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+}
+
+// Copies examples/two_plates_room_measured.orv into a new folder of the temporary folder (named
+// from the pattern, ending in "XXXXXX") and runs `kelvor2 <copy>`; null when it did not start.
+inline CMainFrame* StartProgramOnMeasuredExample(const char* folderPattern) {
+    std::string dir = (std::filesystem::temp_directory_path() / folderPattern).string();
+    if (!::mkdtemp(dir.data())) return nullptr;
+    const std::filesystem::path example = std::filesystem::path(KV_SOURCE_DIR) / "examples" / "two_plates_room_measured.orv";
+    std::filesystem::copy_file(example, dir + "/measured.orv");
+    return StartProgram(dir + "/measured.orv");
 }

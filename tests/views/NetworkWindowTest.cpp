@@ -235,6 +235,42 @@ TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {
     EXPECT_EQ(Count(Diagram(pFrame), IsLinkComponent), 3);
 }
 
+// Subsystems added from a node's "Add Connected Subsystem..." take free places: no symbol (with
+// its labels) overlaps another, and each new one is linked to what it is connected with.
+TEST_F(NetworkWindow, AddedConnectedSubsystemsOverlapNoSymbol) {
+    CScriptedHost host;
+    CNetworkFrame* pFrame = OpenFloorNetwork(FALSE);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkView* pView = View(pFrame);
+    for (const char* name : {"WALL", "ROOM"}) {
+        ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
+        pView->SendMessage(WM_COMMAND, 2143, 0);
+        CDlgSelectSubsystem* pPicker = pView->GetPicker();
+        ASSERT_NE(pPicker, nullptr);
+        ASSERT_GE(pPicker->m_Table.Find(name), 0) << name;
+        pPicker->m_strResult = name;
+        pView->SendMessage(kMsgPickerReport, 1, 0);
+        pView->SendMessage(kMsgPickerReport, 2, 0);
+    }
+    CNetworkDiagram* pDiagram = Diagram(pFrame);
+    std::vector<std::pair<CString, CRect>> extents;
+    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
+        const CODComponent* pSymbol = pDiagram->FindComponent(name);
+        ASSERT_NE(pSymbol, nullptr) << name;
+        CRect r = pSymbol->GetBounds();
+        for (int i = 0; i < pSymbol->GetLabelCount(); i++) r.UnionRect(r, pSymbol->GetLabel(i)->GetBounds());
+        extents.emplace_back(name, r);
+    }
+    for (size_t i = 0; i < extents.size(); i++)
+        for (size_t j = i + 1; j < extents.size(); j++) {
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(extents[i].second, extents[j].second))
+                << extents[i].first.GetString() << " overlaps " << extents[j].first.GetString();
+        }
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
+    EXPECT_NE(pDiagram->FindLink("FLOOR", "ROOM"), nullptr);
+}
+
 // The view's commands: the modeless picker adds subsystems (one shown already is reported and the
 // picker stays), finding a subsystem selects it, the level layout and its check mark, and the
 // project's modified flag set through message 9225.
@@ -733,6 +769,28 @@ TEST_F(NetworkWindow, TheErrorTableOpensAtTheShownBand) {
     pModel->CloseErrTable();
 }
 
+// A source shown from an error table that the network window opened reaches the data tree,
+// which brings the source's network (named without the source's wave sign) to the table's band,
+// as from a table the tree opened.
+TEST_F(NetworkWindow, AnErrorTableOfTheNetworkShowsItsSource) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->SelectBand(3);
+    View(pFrame)->SendMessage(WM_COMMAND, 2207, 0);
+    auto* pTable = dynamic_cast<CDlgErrTable*>(CModelWindows::Find(pModel, EModelWindow::ErrTable));
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_GT(pTable->GetSourceCount(), 0);
+    EXPECT_EQ(pTable->GetOwner(), View(pFrame));
+    pFrame->SelectBand(1);
+    host.AnswerMessageBox(IDOK);  // the grid's current row may name no subsystem of the diagram
+    pTable->ShowSource(0);
+    EXPECT_EQ(Doc(pFrame)->GetCurrentBand(), 3);
+    pModel->CloseErrTable();
+}
+
 }  // namespace
 
 namespace {
@@ -796,6 +854,17 @@ TEST_F(NetworkWindow, ThePlanEditorTakesTheSubsystemSelectedInTheDiagram) {
     EXPECT_NE(pData->FindExpSet("WALL"), nullptr);
     ASSERT_NE(pData->FindExpSet("FLOOR"), nullptr);
     EXPECT_NE(pData->FindExpSet("FLOOR")->FindExperimentTo("WALL"), nullptr);
+
+    // With a cable map open beside the editor, the cable map takes the selection.
+    CDlgExpPlanCableMap* pCables = CDlgExpPlanCableMap::ShowInstance(CTvArray<int>(), nullptr);
+    ASSERT_NE(pCables, nullptr);
+    pEditor->GetWorkingPlan().SetNetwork("");
+    pCables->GetWorkingPlan().SetNetwork("");
+    host.OnDialog(CDlgExpPlanAddSubsystem::IDD, [&](CWnd& d) { CScriptedHost::Click(d, IDCANCEL); });
+    pView->SendMessage(WM_COMMAND, 2230, 0);
+    EXPECT_EQ(pCables->GetWorkingPlan().GetNetwork(), CString("FLOOR"));
+    EXPECT_EQ(pEditor->GetWorkingPlan().GetNetwork(), CString());
+    CDlgExpPlanCableMap::CloseInstance();
 
     // Choosing a network in the editor brings its window up showing the experimental data.
     pEditor->GetWorkingPlan().SetNetwork("");
@@ -1217,12 +1286,13 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     CNetworkView* pView = View(pFrame);
     ASSERT_EQ(pFrame->GetSelectedData(), pResult) << pFrame->GetSelectedDataName().str();
     ASSERT_TRUE(pView->FindAndSelect("FLOOR"));
-    auto enabled = [&] {
+    auto state = [&] {
         CTestCmdUI ui;
         ui.m_nID = 2147;
         pView->OnCmdMsg(2147, CN_UPDATE_COMMAND_UI, &ui, nullptr);
-        return ui.m_bEnabled;
+        return ui;
     };
+    auto enabled = [&] { return state().m_bEnabled; };
     g_bAHPRunning = 1;
     EXPECT_FALSE(enabled());
     pView->OpenUpdateDlg(pResult, "FLOOR", "", 0);
@@ -1234,7 +1304,12 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     ASSERT_NE(pDlg, nullptr);
     EXPECT_EQ(pDlg->GetSteps().GetDonee(), CString("FLOOR-F"));
     ASSERT_GT(pDlg->GetSteps().GetPartnerCount(), 0);
-    EXPECT_FALSE(enabled());  // one at a time
+    // One at a time: while the window is open the command shows a check mark, and choosing it
+    // again opens no second window.
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(state().m_nCheck, 1);
+    pView->SendMessage(WM_COMMAND, 2147, 0);
+    EXPECT_EQ(pView->GetUpdateDialog(), pDlg);
     // Opening and closing the details changes nothing that is there to confirm or undo.
     for (int i = 0; i < 2; i++) {
         CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_DETAILS);

@@ -1,6 +1,7 @@
 #include "platform/ui/GraphModel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -474,8 +475,18 @@ void CGraphModel::Draw(CDC* pDC, const CRect& rc) const {
                 Marker(pDC, pt, a.nType > PEPT_DIAMOND ? PEPT_DOT : a.nType);
             }
             if (!a.text.IsEmpty()) {
+                // A leading "|L", "|C" or "|R" places the text left of, centred on or right of
+                // its point (the last is the default); the code is not shown.
+                CString strText = a.text;
+                char cPlace = 'R';
+                if (strText.GetLength() >= 2 && strText[0] == '|' && std::strchr("LCRlcr", strText[1])) {
+                    cPlace = static_cast<char>(std::toupper(static_cast<unsigned char>(strText[1])));
+                    strText = strText.Mid(2);
+                }
+                const int cx = pDC->GetTextExtent(strText).cx;
+                const int x = cPlace == 'L' ? pt.x - 5 - cx : cPlace == 'C' ? pt.x - cx / 2 : pt.x + 5;
                 pDC->SetTextColor(a.color);
-                pDC->TextOut(pt.x + 5, pt.y - 12, a.text);
+                pDC->TextOut(x, pt.y - 12, strText);
                 pDC->SetTextColor(m_clrText);
             }
         }

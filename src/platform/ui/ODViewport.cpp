@@ -449,8 +449,8 @@ BOOL CODViewport::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     case WM_MOUSEMOVE: bHandled = pController->OnMouseMove(static_cast<UINT>(wParam), WindowToModel(PointOf(lParam))); break;
     case WM_LBUTTONUP: bHandled = pController->OnLButtonUp(static_cast<UINT>(wParam), WindowToModel(PointOf(lParam))); break;
     case WM_RBUTTONUP: {
-        CPoint ptScreen = PointOf(lParam);
-        if (m_pHost) m_pHost->ClientToScreen(&ptScreen);
+        // Mapped once, from the view's own coordinates, to where the pointer is on the screen.
+        const CPoint ptScreen = AfxGetUiHost()->ScreenPointOf(m_pHost, PointOf(lParam));
         CWnd* pOwner = m_pHost;
         while (pOwner && (pOwner->GetStyle() & WS_CHILD) && pOwner->GetParent()) pOwner = pOwner->GetParent();
         bHandled = pController->OnRButtonUp(static_cast<UINT>(wParam), WindowToModel(PointOf(lParam)), ptScreen, pOwner);

@@ -220,6 +220,11 @@ void AfxSetCursorPosState(int x, int y) {
     g_cursor = POINT{x, y};
 }
 
+CPoint CUiHost::ScreenPointOf(const CWnd* pWnd, CPoint pt) {
+    if (pWnd) pWnd->ClientToScreen(&pt);
+    return pt;
+}
+
 BOOL GetCursorPos(LPPOINT lpPoint) {
     if (!lpPoint) return FALSE;
     std::lock_guard<std::mutex> g(g_inputLock);

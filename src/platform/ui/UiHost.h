@@ -73,6 +73,9 @@ public:
     virtual BOOL ChooseFont(CWnd* pOwner, LOGFONT& lf, COLORREF& clr, DWORD dwFlags) = 0;
     // Shows a popup menu at screen x, y; returns the chosen command id, 0 when dismissed.
     virtual UINT TrackPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner) = 0;
+    // The screen point where the host shows point pt of pWnd's client area, in the coordinates
+    // of TrackPopupMenu and GetCursorPos; by default the window system's own reckoning.
+    virtual CPoint ScreenPointOf(const CWnd* pWnd, CPoint pt);
 
     // ---- services --------------------------------------------------------------------------
     virtual void SetWaitCursor(BOOL bWait) {}

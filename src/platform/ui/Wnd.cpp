@@ -923,6 +923,16 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     CRect r = c->rect;
     int x = area.left + (area.Width() - r.Width()) / 2;
     int y = area.top + (area.Height() - r.Height()) / 2;
+    if (!(c->style & WS_CHILD)) {
+        // Centred on a small owner, a window stays wholly on the working area.
+        int cx = GetSystemMetrics(SM_CXFULLSCREEN), cy = GetSystemMetrics(SM_CYFULLSCREEN);
+        if (cx <= 0 || cy <= 0) {
+            cx = GetSystemMetrics(SM_CXSCREEN);
+            cy = GetSystemMetrics(SM_CYSCREEN);
+        }
+        x = std::max(0, std::min(x, cx - r.Width()));
+        y = std::max(0, std::min(y, cy - r.Height()));
+    }
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 

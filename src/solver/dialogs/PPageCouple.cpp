@@ -48,8 +48,8 @@ BOOL CPPageCouple::OnInitDialog() {
     m_nBand = 0;
     CPropertyPage::OnInitDialog();
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_List.InsertColumn(0, "Main Inpurt Power", LVCFMT_LEFT, 150);
-    m_List.InsertColumn(1, "Sub Inpurt Power", LVCFMT_LEFT, 150);
+    m_List.InsertColumn(0, "Main Input Power", LVCFMT_LEFT, 150);
+    m_List.InsertColumn(1, "Sub Input Power", LVCFMT_LEFT, 150);
     FillList();
     return TRUE;
 }

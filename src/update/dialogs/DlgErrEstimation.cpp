@@ -45,6 +45,9 @@ BOOL CDlgErrEstimation::OnInitDialog() {
     ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
     CString strFormat;
     strFormat.LoadString(DlgErrEstimation_cpp::kTitleString);
+    // The string is also the menu item that opens the window: the title goes without its dots.
+    strFormat.TrimRight();
+    if (strFormat.GetLength() > 3 && strFormat.Right(3) == "...") strFormat = strFormat.Left(strFormat.GetLength() - 3);
     CString strTitle;
     strTitle.Format("%s - %s/%s", strFormat.GetString(), m_strSubsystem.GetString(),
                     m_pNetwork ? m_pNetwork->GetName().GetString() : "");

@@ -263,10 +263,28 @@ TEST_F(GraphCtrlTest, TheWrapperTakesDispatchIdsAndReportsClickedPoints) {
     graph.SetGraphAnnotationType(0, 4);
     graph.SetGraphAnnotationColor(0, RGB(1, 2, 3));
     graph.SetGraphAnnotationText(0, "mark");
+    // A leading "|L" or "|R" places a text left or right of its point and is not shown.
+    for (int i = 1; i <= 2; ++i) {
+        graph.SetGraphAnnotationX(i, 3);
+        graph.SetGraphAnnotationY(i, 50);
+        graph.SetGraphAnnotationColor(i, RGB(1, 2, 3));
+    }
+    graph.SetGraphAnnotationText(1, "|LWALL,+1.0");
+    graph.SetGraphAnnotationText(2, "|RROOM,***");
     CDrawing d = AfxPaintWindow(&graph);
     bool sawMark = false;
-    for (const CDrawOp& op : d.ops) sawMark = sawMark || (op.kind == CDrawOp::Text && op.text == "mark" && op.textColor == RGB(1, 2, 3));
+    int xLeft = -1, xRight = -1;
+    for (const CDrawOp& op : d.ops) {
+        if (op.kind != CDrawOp::Text) continue;
+        sawMark = sawMark || (op.text == "mark" && op.textColor == RGB(1, 2, 3));
+        EXPECT_EQ(op.text.Find('|'), -1) << op.text.GetString();
+        if (op.text == "WALL,+1.0") xLeft = op.points[0].x;
+        if (op.text == "ROOM,***") xRight = op.points[0].x;
+    }
     EXPECT_TRUE(sawMark);
+    ASSERT_GE(xLeft, 0);
+    ASSERT_GE(xRight, 0);
+    EXPECT_LT(xLeft, xRight);
 }
 
 } // namespace

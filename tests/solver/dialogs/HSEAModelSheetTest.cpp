@@ -116,6 +116,15 @@ TEST_F(ModelSheet, RemovedAndAddedCouplesBothAreRecalculated) {
     sheet.SetModel(hybrid);
     OnCouplePage(sheet, [&](CWnd& page) {
         CListCtrl& list = List(page, CPPageCouple::IDC_COUPLES);
+        for (const auto& [nCol, heading] : {std::pair{0, "Main Input Power"}, std::pair{1, "Sub Input Power"}}) {
+            char text[64] = {};
+            LVCOLUMN column = {};
+            column.mask = LVCF_TEXT;
+            column.pszText = text;
+            column.cchTextMax = sizeof(text);
+            ASSERT_TRUE(list.GetColumn(nCol, &column));
+            EXPECT_STREQ(text, heading);
+        }
         EXPECT_EQ(ListRows(list), Rows{});  // band 0 first
         auto* bands = static_cast<CComboBox*>(page.GetDlgItem(CPPageCouple::IDC_BAND));
         EXPECT_EQ(bands->GetCount(), hybrid->GetBandCount());

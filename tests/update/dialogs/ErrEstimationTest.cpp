@@ -176,10 +176,10 @@ TEST_F(ErrEstimation, TheWindowShowsTheRoomAndReportsToItsOwner) {
     CDlgErrEstimation dlg(project, network, "ROOM", &owner);
     ASSERT_TRUE(dlg.Create(CDlgErrEstimation::IDD, &owner));
     dlg.ShowWindow(SW_SHOW);
-    CString title, format;
+    // The title is the menu item's text without its dots.
+    CString title;
     dlg.GetWindowText(title);
-    format.LoadString(7374);
-    EXPECT_EQ(title, format + " - ROOM/FLOOR");
+    EXPECT_EQ(title, "Error Estimation - ROOM/FLOOR");
     EXPECT_FALSE(dlg.IsExpanded());
 
     EXPECT_FALSE(dlg.SetResultData(nullptr, kBand));

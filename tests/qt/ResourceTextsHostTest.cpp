@@ -1,0 +1,88 @@
+// The texts users read in file dialogs and windows: every file filter of the English and
+// Japanese resource scripts, and of the program's own, names its patterns once in the Qt file
+// dialog, and no resource string holds a misspelling found before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qt/QtHost.h"
+
+namespace {
+
+// The quoted strings of every resource script, with the file they come from.
+std::vector<std::pair<std::string, std::string>> ResourceStrings() {
+    std::vector<std::pair<std::string, std::string>> all;
+    const std::regex quoted("\"((?:[^\"]|\"\")*)\"");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/resources")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".rc") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), quoted); it != std::sregex_iterator(); ++it)
+            all.emplace_back(name, (*it)[1].str());
+    }
+    return all;
+}
+
+// The (description, patterns) pairs of a filter "A (*.a)|*.a|B|*.b||".
+std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& filter) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char ch : filter) {
+        if (ch == '|') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += ch;
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+    return pairs;
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(QtFileFilters, ANameListsItsPatternsOnce) {
+    const struct {
+        const char* desc;
+        const char* patterns;
+        const char* shown;
+    } cases[] = {
+        {"Excel File (*.xls)", "*.xls", "Excel File (*.xls)"},
+        {"Excel Files(*.xls;*.xlsx)", "*.xls;*.xlsx", "Excel Files (*.xls *.xlsx)"},
+        {"All Files (*.*)", "*.*", "All Files (*.*)"},
+        {"Projects", "*.qvr", "Projects (*.qvr)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KvQtNameFilter(c.desc, c.patterns), c.shown) << c.desc;
+
+    int filters = 0;
+    for (const auto& [file, text] : ResourceStrings()) {
+        for (const auto& [desc, patterns] : FilterPairs(text)) {
+            if (patterns.find('*') == std::string::npos) continue;
+            ++filters;
+            const std::string shown = KvQtNameFilter(desc, patterns);
+            EXPECT_EQ(Count(shown, "("), 1u) << file << ": " << shown;
+        }
+    }
+    EXPECT_GT(filters, 8);
+}
+
+TEST(QtResourceTexts, NoStringHoldsAKnownMisspelling) {
+    const char* misspelt[] = {"Inpurt", "Excel File (*.xls) (*.xls)"};
+    for (const auto& [file, text] : ResourceStrings())
+        for (const char* m : misspelt) EXPECT_EQ(text.find(m), std::string::npos) << file << ": " << text;
+}
