@@ -1,13 +1,27 @@
 #include "model/NeutralFileTokens.h"
 
+#include <array>
 #include <iterator>
 
 #include "platform/base/CrtFormat.h"
 
 namespace neutral_file_tokens {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsPunctuation(char c) { return c == '{' || c == '}' || c == '(' || c == ')' || c == ','; }
+// What each character is to the tokenizer, looked up once per character.
+enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
+    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
+    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+inline bool IsBlank(char c) { return ClassOf(c) == classBlank; }
+inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 
 }  // namespace neutral_file_tokens
 
@@ -72,13 +86,10 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
         return outcomeToken;
     }
     {
+        using neutral_file_tokens::ClassOf;
         std::size_t nEnd = m_nPos;
-        while (nEnd < n) {
-            const char c = m_line[nEnd];
-            if (IsBlank(c) || IsPunctuation(c) || c == '"' || c == '\'') break;
-            ++nEnd;
-        }
-        if (nEnd < n && nEnd > m_nPos && m_line[nEnd] != '"' && m_line[nEnd] != '\'') {
+        while (nEnd < n && ClassOf(m_line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
+        if (nEnd < n && nEnd > m_nPos && ClassOf(m_line[nEnd]) != neutral_file_tokens::classQuote) {
             text.assign(m_line.data() + m_nPos, nEnd - m_nPos);
             m_nPos = nEnd;
             return outcomeToken;
