@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "import/ImportMessage.h"
 #include "model/BlockGrammar.h"
@@ -130,9 +131,14 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         {"SINK_CAVITY_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkCavityAreaConnection), familyConnections, -1, false},
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
     };
-    for (const SBlockKind& kind : kinds)
-        if (strToken == kind.pszKeyword) return &kind;
-    return nullptr;
+    // The keywords, indexed once.
+    static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
+        std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
+        for (const SBlockKind& kind : kinds) byKeyword.emplace(kind.pszKeyword, &kind);
+        return byKeyword;
+    }();
+    const auto it = index.find(std::string_view(strToken.str()));
+    return it == index.end() ? nullptr : it->second;
 }
 
 CMElement* NewSet(EFamily family, CMElement* pDocument) {

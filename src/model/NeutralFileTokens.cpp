@@ -168,4 +168,6 @@ CString CNeutralFileTokenStream::GetFailText() const {
     return CString(CrtFormat("line %d: %s", m_nFailLine, m_strFailCause.GetString()).c_str());
 }
 
-bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) { return strToken == "END_OF_FILE"; }
+bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) {
+    return std::string_view(strToken.str()) == "END_OF_FILE";
+}
