@@ -520,8 +520,11 @@ std::string DumpLegacy(CHSEANeutralFile& document) {
     return faces + plates + junctions;
 }
 
+// The legacy files written by this run (removed at its end).
+std::map<long, std::string> g_legacyFiles;
+
 const std::string& LegacyFile(long nFaces) {
-    static std::map<long, std::string> files;
+    std::map<long, std::string>& files = g_legacyFiles;
     auto it = files.find(nFaces);
     if (it != files.end()) return it->second;
     std::string text = GenerateLegacy(nFaces, g_legacyExpected[nFaces]);
@@ -691,6 +694,7 @@ int main(int argc, char** argv) {
         else
             std::printf("\nlegacy import of %ld faces: the peak resident memory could not be measured\n", kSizes[2]);
     }
+    for (const auto& [n, path] : g_legacyFiles) std::remove(path.c_str());
     benchmark::Shutdown();
     return 0;
 }
