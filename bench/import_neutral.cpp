@@ -1,22 +1,30 @@
 // Importing a large neutral file: a generated model of rows of quadrilateral faces (the rows are
 // flat plates, every ten rows bound a cavity, neighbouring rows meet in line junctions and every
 // plate meets its cavity in an area junction), at 5,000, 50,000 and 500,000 faces (about 1, 11
-// and 113 MB). Each import is timed against reading the same file's bytes from the page cache
-// into memory in the same run (the file is read once before either is timed); the ratio of each
-// size is printed at the end (the fastest repetition: the
-// machine may be busy). The import's time per face should stay flat as the model grows. The imported model is
+// and 113 MB). Each import is timed in the same run beside two yardsticks: reading the same
+// file's bytes from the page cache into memory (the file is read once before either is timed),
+// and the cost that every reader of the file must pay, one pass over the bytes already in memory
+// that splits them into lines and tokens and converts every number with std::from_chars into one
+// preallocated array. The ratios of each size are printed at the end (the fastest repetition:
+// the machine may be busy), and the peak resident memory of the largest legacy import, made in a
+// process of its own, against the file's size. The import's time per face should stay flat as the model grows. The imported model is
 // checked against the generator's own record of what it wrote: a dump of every node (id and
 // position as the C library reads the written text), face (id and nodes), plate (cross section
 // and faces), cavity (fluid and faces), junction (connected subsystems in order) and stored line,
 // and a digest of its element sets' stored bytes against the digest the earlier reader gave.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #include "core/StringList.h"
@@ -205,8 +213,10 @@ std::string Dump(CModelData& model, std::string& lines) {
 }
 
 // A digest (64-bit FNV-1a) of the model's bytes: its element sets as the project file stores
-// them (the model's own header, which holds the file's path, is left out).
-std::string ModelDigest(CModelData& model) {
+// them (the model's own header, which holds the file's path, is left out). The legacy document
+// is digested the same way.
+template <class TDocument>
+std::string ModelDigest(TDocument& model) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -219,6 +229,25 @@ std::string ModelDigest(CModelData& model) {
     char text[24];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
+}
+
+// The numbers the import stored, as the generator writes them: the revision and the two
+// frequencies of the header, the fluid's, the solid's and the cross section's seven values, ten
+// spectra of 28 numbers, a node's identifier and position, a face's identifier and its four nodes
+// with the plate's reference to it, and the 51 nodes of each line junction.
+std::map<std::string, std::size_t> g_storedNumbers;
+
+std::size_t StoredNumbers(CModelData& model) {
+    std::size_t n = 3 + 7 + 10 * 28;
+    if (CModelNodeSet* pNodes = model.GetNodeSet(FALSE)) n += 4 * static_cast<std::size_t>(pNodes->GetNodeCount());
+    if (CModelSubsystemSet* pSubsystems = model.GetSubsystemSet(FALSE))
+        for (int i = 0; i < pSubsystems->GetFaceCount(); i++) n += 2 + pSubsystems->GetFace(i)->GetNodeIDs().size();
+    CModelJunctionSet* pJunctions = model.GetJunctionSet(FALSE);
+    for (int i = 0; pJunctions && i < pJunctions->GetChildCount(); i++) {
+        auto* pJunction = static_cast<CModelJunction*>(pJunctions->GetChild(i));
+        if (std::string_view(pJunction->GetName().GetString()).starts_with("EDGE_")) n += kFacesPerRow + 1;
+    }
+    return n;
 }
 
 // The digests of the models that the earlier, line-by-line reader made of these files: the
@@ -278,6 +307,75 @@ void BM_ReadBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+// ---- the baseline: splitting the text into its fields and converting its numbers ------------------
+// One pass over the bytes in memory as both grammars split them: lines end at LF (a CR before it
+// is a blank), blanks and tabs separate tokens, "{", "}", "(", ")" and "," are tokens of their
+// own, a quoted text runs to its closing quote (or its line's end), and a "#" that begins a token
+// makes the rest of the line a comment. Every token that begins like a number and reads whole
+// with std::from_chars is a number, written to the next place of values (preallocated by the
+// caller, one place per two bytes at most); the count of numbers.
+std::size_t SplitAndConvert(std::string_view text, double* values) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    double* out = values;
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++p;
+            continue;
+        }
+        if (c == '{' || c == '}' || c == '(' || c == ')' || c == ',') {
+            ++p;
+            continue;
+        }
+        if (c == '#') {
+            while (p < end && *p != '\n') ++p;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            ++p;
+            while (p < end && *p != c && *p != '\n') ++p;
+            if (p < end && *p == c) ++p;
+            continue;
+        }
+        const char* const first = p;
+        while (p < end) {
+            const char t = *p;
+            if (t == ' ' || t == '\t' || t == '\r' || t == '\n' || t == '{' || t == '}' || t == '(' || t == ')' ||
+                t == ',' || t == '"' || t == '\'')
+                break;
+            ++p;
+        }
+        const char* from = first;
+        if (*from == '+') ++from;
+        if ((*from >= '0' && *from <= '9') || *from == '-' || *from == '.') {
+            const auto res = std::from_chars(from, p, *out);
+            if (res.ec == std::errc() && res.ptr == p) ++out;
+        }
+    }
+    return static_cast<std::size_t>(out - values);
+}
+
+// The numbers of each file that the baseline read (checked against what the import stored).
+std::map<std::string, std::size_t> g_baselineNumbers;
+
+void RunBaseline(benchmark::State& state, const std::string& key, const std::string& text) {
+    std::vector<double> values(text.size() / 2 + 1);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        n = SplitAndConvert(text, values.data());
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    g_baselineNumbers[key] = n;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Baseline(benchmark::State& state) {
+    ModelFile(state.range(0));
+    RunBaseline(state, "neutral/" + std::to_string(state.range(0)), g_text[state.range(0)]);
+}
+
 void BM_Import(benchmark::State& state) {
     const std::string& path = ModelFile(state.range(0));
     // Messages of the import go to stderr.
@@ -304,6 +402,7 @@ void BM_Import(benchmark::State& state) {
         const bool bModel = Dump(*pModel, lines) == g_expected[state.range(0)];
         const bool bLines = lines == g_text[state.range(0)];
         g_digests[state.range(0)] = ModelDigest(*pModel);
+        g_storedNumbers["neutral/" + std::to_string(state.range(0))] = StoredNumbers(*pModel);
         const bool bBytes = g_digests[state.range(0)] == kExpectedDigests.at(state.range(0));
         check = !bModel  ? "model DIFFERS from the generator's record"
                 : !bLines ? "stored lines DIFFER"
@@ -315,6 +414,7 @@ void BM_Import(benchmark::State& state) {
     if (check.find("equal") == std::string::npos) state.SkipWithError(check.c_str());
 }
 
+BENCHMARK(BM_Baseline)->Name("baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Name("read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 
@@ -323,7 +423,11 @@ BENCHMARK(BM_Import)->Name("import")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes
 // face form per quadrilateral, and a line junction between neighbours in a row with its two
 // shell line connections. The record lists every face (id and nodes), plate (face id and cross
 // section) and junction (its ports in order).
-std::map<long, std::string> g_legacyText, g_legacyExpected, g_legacyChecks;
+std::map<long, std::string> g_legacyText, g_legacyExpected, g_legacyChecks, g_legacyDigests;
+
+// The digests of the documents that the line-by-line reader made of these files.
+const std::map<long, std::string> kExpectedLegacyDigests = {
+    {5000, "eaf87964fb7c9949"}, {50000, "db94f5722768fa7c"}, {500000, "111347076f2a6458"}};
 
 std::string GenerateLegacy(long nFaces, std::string& expected) {
     const int nRows = static_cast<int>(nFaces / kFacesPerRow);
@@ -416,8 +520,11 @@ std::string DumpLegacy(CHSEANeutralFile& document) {
     return faces + plates + junctions;
 }
 
+// The legacy files written by this run (removed at its end).
+std::map<long, std::string> g_legacyFiles;
+
 const std::string& LegacyFile(long nFaces) {
-    static std::map<long, std::string> files;
+    std::map<long, std::string>& files = g_legacyFiles;
     auto it = files.find(nFaces);
     if (it != files.end()) return it->second;
     std::string text = GenerateLegacy(nFaces, g_legacyExpected[nFaces]);
@@ -443,6 +550,30 @@ void BM_LegacyReadBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
+void BM_LegacyBaseline(benchmark::State& state) {
+    LegacyFile(state.range(0));
+    RunBaseline(state, "legacy/" + std::to_string(state.range(0)), g_legacyText[state.range(0)]);
+}
+
+// The numbers the reading stored, as the generator writes them: the revision and the two
+// frequencies, the fluid's, the solid's and the cross section's seven values, a node's
+// identifier and position, a face's identifier, nodes and two coverages, a plate's face and six
+// values, and a junction's two nodes with the two offsets of each of its two connections.
+std::size_t LegacyStoredNumbers(CHSEANeutralFile& document) {
+    std::size_t n = 3 + 7;
+    for (int i = 0; i < document.GetChildCount(); ++i) {
+        CMElement* pSet = document.GetChild(i);
+        if (auto* pNodes = dynamic_cast<CHSEANode*>(pSet)) n += 4 * static_cast<std::size_t>(pNodes->GetNodeCount());
+        for (int j = 0; j < pSet->GetChildCount(); ++j) {
+            CMElement* p = pSet->GetChild(j);
+            if (auto* pFace = dynamic_cast<CHSEAFace*>(p)) n += 3 + pFace->GetNodes().size();
+            else if (dynamic_cast<CHSEAFlatPlate*>(p)) n += 7;
+            else if (dynamic_cast<CHSEAJunction*>(p)) n += 2 + 2 * 2;
+        }
+    }
+    return n;
+}
+
 void BM_Legacy(benchmark::State& state) {
     const std::string& path = LegacyFile(state.range(0));
     {
@@ -456,13 +587,19 @@ void BM_Legacy(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     CHSEANeutralFile document(nullptr);
     std::string check = "the reading failed";
-    if (document.ReadNeutralFile(path.c_str()))
-        check = DumpLegacy(document) == g_legacyExpected[state.range(0)] ? "document equals the generator's record"
-                                                                         : "document DIFFERS from the generator's record";
+    if (document.ReadNeutralFile(path.c_str())) {
+        g_legacyDigests[state.range(0)] = ModelDigest(document);
+        check = DumpLegacy(document) != g_legacyExpected[state.range(0)] ? "document DIFFERS from the generator's record"
+                : g_legacyDigests[state.range(0)] != kExpectedLegacyDigests.at(state.range(0))
+                    ? "document bytes DIFFER from the earlier reader's"
+                    : "document equals the generator's record, its bytes the earlier reader's";
+        g_storedNumbers["legacy/" + std::to_string(state.range(0))] = LegacyStoredNumbers(document);
+    }
     g_legacyChecks[state.range(0)] = check;
     if (check.find("equals") == std::string::npos) state.SkipWithError(check.c_str());
 }
 
+BENCHMARK(BM_LegacyBaseline)->Name("legacy_baseline")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LegacyReadBytes)->Name("legacy_read_bytes")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Legacy)->Name("legacy")->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Repetitions(3)->Unit(benchmark::kMillisecond);
 
@@ -480,31 +617,84 @@ public:
     std::map<std::string, double> times;
 };
 
+// The peak resident memory (VmHWM) of this process, in kB; 0 when it cannot be read.
+long PeakResidentKb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+// The peak resident memory of a legacy import alone: this program run again to read the file
+// and nothing else (a process of its own, so that the generated texts held here do not count);
+// its peak in kB, or -1.
+long LegacyImportPeakKb(const std::string& path) {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return -1;
+    exe[n] = 0;
+    const std::string command = std::string("'") + exe + "' --legacy-peak '" + path + "'";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    long kb = -1;
+    if (std::fscanf(p, "%ld", &kb) != 1) kb = -1;
+    ::pclose(p);
+    return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--legacy-peak") {
+        CHSEANeutralFile document(nullptr);
+        if (!document.ReadNeutralFile(argv[2])) return 1;
+        std::printf("%ld\n", PeakResidentKb());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%8s  %8s  %8s  %12s  %12s  %14s  %16s  %s\n", "faces", "nodes", "MB", "read [ms]", "import [ms]",
-                "import / read", "model digest", "check (goal: import / read <= 10)");
-    for (long n : kSizes) {
-        const std::string size = "/" + std::to_string(n);
-        auto read = reporter.times.find("read_bytes" + size), import = reporter.times.find("import" + size);
-        if (read == reporter.times.end() || import == reporter.times.end() || read->second <= 0) continue;
-        std::printf("%8ld  %8ld  %8.1f  %12.2f  %12.2f  %14.1f  %16s  %s\n", n, 2 * n / kFacesPerRow * (kFacesPerRow + 1),
-                    g_text[n].size() / 1e6, read->second, import->second, import->second / read->second,
-                    g_digests[n].c_str(), g_checks[n].c_str());
+    // Per reader and size: the yardsticks, the import, its ratios, and whether the baseline read
+    // as many numbers as the import stored.
+    const auto time = [&](const std::string& name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-8s %8s %8s %10s %13s %12s %10s %15s %12s %16s  %s\n", "reader", "faces", "MB", "read [ms]",
+                "baseline [ms]", "import [ms]", "imp/read", "imp/baseline", "numbers", "digest", "check (goal: import / baseline <= 3)");
+    for (const char* reader : {"neutral", "legacy"}) {
+        const bool bLegacy = std::string_view(reader) == "legacy";
+        for (long n : kSizes) {
+            const std::string size = "/" + std::to_string(n), key = reader + size;
+            const double read = time(bLegacy ? "legacy_read_bytes" + size : "read_bytes" + size);
+            const double baseline = time(bLegacy ? "legacy_baseline" + size : "baseline" + size);
+            const double import = time(bLegacy ? "legacy" + size : "import" + size);
+            if (read <= 0 || baseline <= 0 || import <= 0) continue;
+            const std::size_t nRead = g_baselineNumbers[key], nStored = g_storedNumbers[key];
+            std::string check = bLegacy ? g_legacyChecks[n] : g_checks[n];
+            if (nRead != nStored)
+                check = "baseline read " + std::to_string(nRead) + " numbers, the import stored " + std::to_string(nStored) +
+                        "; " + check;
+            std::printf("%-8s %8ld %8.1f %10.2f %13.2f %12.2f %10.1f %15.2f %12zu %16s  %s\n", reader, n,
+                        (bLegacy ? g_legacyText[n] : g_text[n]).size() / 1e6, read, baseline, import, import / read,
+                        import / baseline, nRead, (bLegacy ? g_legacyDigests[n] : g_digests[n]).c_str(), check.c_str());
+        }
     }
-    std::printf("\n%8s  %8s  %12s  %12s  %14s  %s\n", "faces", "MB", "read [ms]", "legacy [ms]", "legacy / read",
-                "check");
-    for (long n : kSizes) {
-        const std::string size = "/" + std::to_string(n);
-        auto read = reporter.times.find("legacy_read_bytes" + size), legacy = reporter.times.find("legacy" + size);
-        if (read == reporter.times.end() || legacy == reporter.times.end() || read->second <= 0) continue;
-        std::printf("%8ld  %8.1f  %12.2f  %12.2f  %14.1f  %s\n", n, g_legacyText[n].size() / 1e6, read->second,
-                    legacy->second, legacy->second / read->second, g_legacyChecks[n].c_str());
+    // The peak resident memory of the largest legacy import, in a process of its own.
+    if (g_legacyText.count(kSizes[2])) {
+        const long kb = LegacyImportPeakKb(LegacyFile(kSizes[2]));
+        const double mb = kb * 1024 / 1e6, fileMb = g_legacyText[kSizes[2]].size() / 1e6;
+        if (kb > 0)
+            std::printf("\nlegacy import of %ld faces: peak resident memory %.0f MB, file %.0f MB, %.2f x the file (goal <= 3)\n",
+                        kSizes[2], mb, fileMb, mb / fileMb);
+        else
+            std::printf("\nlegacy import of %ld faces: the peak resident memory could not be measured\n", kSizes[2]);
     }
+    for (const auto& [n, path] : g_legacyFiles) std::remove(path.c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -56,15 +56,18 @@ public:
     CString strToken;
 
     // The next token; FALSE (recorded) at the end of the stream or at the file's end marker.
-    bool Next(const CString& strExpected) {
+    bool Next(const CString& strExpected) { return Next(strExpected.GetString(), "", ""); }
+    // The same, with what was expected told in three parts (joined only when the step fails).
+    bool Next(const char* pszBefore, const char* pszWhat, const char* pszAfter) {
         if (bPending) {
             bPending = false;
             return true;
         }
-        if (!stream.NextToken()) return stream.Fail("the text ends inside a block; expected " + strExpected);
-        strToken = stream.GetToken();
+        if (!stream.NextToken())
+            return stream.Fail(CString("the text ends inside a block; expected ") + pszBefore + pszWhat + pszAfter);
+        strToken.str() = stream.GetToken().str();
         if (CNeutralFileTokenStream::IsEndOfFileMarker(strToken))
-            return stream.Fail("END_OF_FILE inside a block; expected " + strExpected);
+            return stream.Fail(CString("END_OF_FILE inside a block; expected ") + pszBefore + pszWhat + pszAfter);
         return true;
     }
     // The token just read is read again by the next step.
@@ -74,16 +77,18 @@ public:
     }
     bool Holds(const char* pszKeyword) const { return strToken.Find(pszKeyword) >= 0; }
     bool Begins(char c) const { return !strToken.IsEmpty() && strToken[0] == c; }
-    bool Keyword(const CString& strKeyword) {
-        return Next(strKeyword) && (strToken.Find(strKeyword.GetString()) >= 0 || Mismatch(strKeyword));
+    bool Keyword(const CString& strKeyword) { return Keyword(strKeyword.GetString()); }
+    bool Keyword(const char* pszKeyword) {
+        return Next("", pszKeyword, "") && (strToken.Find(pszKeyword) >= 0 || Mismatch(pszKeyword));
     }
     bool Punctuation(char c) {
-        const CString strExpected = CString("'") + c + "'";
-        return Next(strExpected) && (Begins(c) || Mismatch(strExpected));
+        const char expected[] = {'\'', c, '\'', '\0'};
+        return Next("", expected, "") && (Begins(c) || Mismatch(expected));
     }
     // The token after a keyword, as a real (left as it was when it is no number).
-    bool Real(const CString& strKeyword, double& dValue) {
-        if (!Next("the value of " + strKeyword)) return false;
+    bool Real(const CString& strKeyword, double& dValue) { return Real(strKeyword.GetString(), dValue); }
+    bool Real(const char* pszKeyword, double& dValue) {
+        if (!Next("the value of ", pszKeyword, "")) return false;
         NeutralFileReadReal(strToken, dValue);
         return true;
     }
@@ -359,14 +364,14 @@ private:
             walk.bPending = walk.strToken.Find(item.strKeyword.GetString()) < 0;
             return true;
         case itemValue:
-            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of " + item.strKeyword)) return false;
+            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
             item.read(block, walk.strToken);
             return true;
         case itemTuple:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('(')) return false;
             for (std::size_t i = 0; i < item.reals.size(); ++i) {
                 if (i > 0 && !walk.Punctuation(',')) return false;
-                if (!walk.Next("a value of " + item.strKeyword)) return false;
+                if (!walk.Next("a value of ", item.strKeyword, "")) return false;
                 NeutralFileReadReal(walk.strToken, item.reals[i](block));
             }
             return walk.Punctuation(')');
@@ -381,7 +386,7 @@ private:
             return !walk.Holds(item.strKeyword.GetString()) || item.group->ReadItems(walk, block);
         case itemCustom: return item.readCustom(walk, block);
         case itemFlag:
-            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of " + item.strKeyword)) return false;
+            if (!walk.Keyword(item.strKeyword) || !walk.Next("the value of ", item.strKeyword, "")) return false;
             if (walk.Holds("ktrue"))
                 block.*item.flag = true;
             else if (walk.Holds("kfalse"))
@@ -393,7 +398,7 @@ private:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
             int n = 0;
             for (;;) {
-                if (!walk.Next("a value of " + item.strKeyword + " or '}'")) return false;
+                if (!walk.Next("a value of ", item.strKeyword, " or '}'")) return false;
                 if (walk.Begins('}')) return true;
                 NeutralFileReadSigned(walk.strToken, n);
                 (block.*item.integers).push_back(n);
@@ -402,7 +407,7 @@ private:
         case itemTexts:
             if (!walk.Keyword(item.strKeyword) || !walk.Punctuation('{')) return false;
             for (;;) {
-                if (!walk.Next("a name of " + item.strKeyword + " or '}'")) return false;
+                if (!walk.Next("a name of ", item.strKeyword, " or '}'")) return false;
                 if (walk.Begins('}')) return true;
                 (block.*item.texts).push_back(walk.strToken);
             }
@@ -411,7 +416,7 @@ private:
             std::vector<double>& values = block.*item.list;
             values.clear();
             for (;;) {
-                if (!walk.Next("a value of " + item.strKeyword + " or '}'")) return false;
+                if (!walk.Next("a value of ", item.strKeyword, " or '}'")) return false;
                 if (!walk.strToken.IsEmpty() && walk.strToken[0] == '}') return true;
                 double d = 0.0;
                 if (NeutralFileReadReal(walk.strToken, d)) values.push_back(d);
@@ -434,12 +439,11 @@ private:
             return walk.Keyword(item.strKeyword) && walk.Punctuation('{') && item.group->ReadItems(walk, block);
         case itemRecords:
             for (;;) {
-                const CString strExpected = item.strKeyword + " or '}'";
-                if (!walk.Next(strExpected)) return false;
+                if (!walk.Next("", item.strKeyword, " or '}'")) return false;
                 if (!walk.strToken.IsEmpty() && walk.strToken[0] == '}') return true;
-                if (walk.strToken.Find(item.strKeyword.GetString()) < 0) return walk.Mismatch(strExpected);
+                if (walk.strToken.Find(item.strKeyword.GetString()) < 0) return walk.Mismatch(item.strKeyword + " or '}'");
                 do {
-                    if (!walk.Next("'{' of " + item.strKeyword)) return false;
+                    if (!walk.Next("'{' of ", item.strKeyword, "")) return false;
                 } while (walk.strToken.IsEmpty() || walk.strToken[0] != '{');
                 if (!item.readRecord(walk.stream, block))
                     return walk.stream.Fail("a record of " + item.strKeyword + " cannot be read");

@@ -4,8 +4,8 @@
 // cause, and leaves the document as it was before.
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "import/ImportMessage.h"
 #include "model/BlockGrammar.h"
@@ -131,9 +131,14 @@ const SBlockKind* FindBlockKind(const CString& strToken) {
         {"SINK_CAVITY_AREA_CONNECTION", RUNTIME_CLASS(CHSEASinkCavityAreaConnection), familyConnections, -1, false},
         {"INDIRECT_USER_DEFINED_JUNCTION", RUNTIME_CLASS(CHSEAIndirectUserDefinedJunction), familyConnections, -1, true},
     };
-    for (const SBlockKind& kind : kinds)
-        if (strToken == kind.pszKeyword) return &kind;
-    return nullptr;
+    // The keywords, indexed once.
+    static const std::unordered_map<std::string_view, const SBlockKind*> index = [] {
+        std::unordered_map<std::string_view, const SBlockKind*> byKeyword;
+        for (const SBlockKind& kind : kinds) byKeyword.emplace(kind.pszKeyword, &kind);
+        return byKeyword;
+    }();
+    const auto it = index.find(std::string_view(strToken.str()));
+    return it == index.end() ? nullptr : it->second;
 }
 
 CMElement* NewSet(EFamily family, CMElement* pDocument) {
@@ -166,8 +171,7 @@ struct SScan {
 
 SScan ScanText(const std::string& text) {
     SScan scan;
-    std::istringstream in(text);
-    CNeutralFileTokenStream stream(in);
+    CNeutralFileTokenStream stream{std::string_view(text)};
     int nState = 0;
     while (stream.NextToken()) {
         const CString& strToken = stream.GetToken();
@@ -213,15 +217,28 @@ const char* const kOptionKeywords[] = {"SYMMETRIC_PBE", "OVERRIDE_WAVEFIELDS", "
                                        "BEAM_EXTEN",    "BEAM_TORS",           "SHELL_EXTEN", "SHELL_SHEAR",
                                        "SHELL_FLEX",    "ACOUSTIC",            "AVERAGE_RADEFF"};
 
+// The whole file in one buffer (what can be read of it); FALSE when it cannot be opened.
+bool ReadWholeFile(LPCTSTR lpszPath, std::string& text) {
+    text.clear();
+    std::ifstream in(lpszPath, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff nSize = in.tellg();
+    if (nSize <= 0) return true;
+    text.resize(static_cast<std::size_t>(nSize));
+    in.seekg(0);
+    in.read(text.data(), nSize);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+
 }  // namespace hsea_neutral_file_reader
 
 int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
-    std::ifstream in(lpszPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return variantNone;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto scan = hsea_neutral_file_reader::ScanText(text);
     if (scan.bRevision) m_nRevision = scan.nRevision;
     if (scan.bVersion) m_strVersionText = scan.strVersion;
@@ -230,13 +247,12 @@ int CHSEANeutralFile::ScanVersion(LPCTSTR lpszPath) {
 
 BOOL CHSEANeutralFile::ReadNeutralFile(LPCTSTR lpszPath) {
     m_strReadError.Empty();
-    std::ifstream in(lpszPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!hsea_neutral_file_reader::ReadWholeFile(lpszPath, text)) {
         m_strReadError.Format("%s: the file cannot be opened", lpszPath);
         ShowImportMessage(IDS_NTF_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!ReadNeutralText(text, lpszPath)) {
         ShowImportMessageText(m_strReadError);
         return FALSE;
@@ -260,8 +276,7 @@ BOOL CHSEANeutralFile::ReadNeutralText(const std::string& text, LPCTSTR lpszFile
     const auto optionsBefore = m_bOptions;
     const auto countsBefore = m_nTypeCounts;
 
-    std::istringstream in(text);
-    CNeutralFileTokenStream stream(in);
+    CNeutralFileTokenStream stream{std::string_view(text)};
     CMElement* pBuilding = nullptr;  // the element being read (owned until filed)
     const auto fail = [&]() -> BOOL {
         if (pBuilding) pBuilding->ExternalRelease();

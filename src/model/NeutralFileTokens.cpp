@@ -1,45 +1,65 @@
 #include "model/NeutralFileTokens.h"
 
+#include <array>
+#include <iterator>
+
 #include "platform/base/CrtFormat.h"
 
 namespace neutral_file_tokens {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsPunctuation(char c) { return c == '{' || c == '}' || c == '(' || c == ')' || c == ','; }
+// What each character is to the tokenizer, looked up once per character.
+enum ECharClass : unsigned char { classText, classBlank, classPunctuation, classQuote };
+
+constexpr std::array<unsigned char, 256> MakeCharClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {' ', '\t', '\n'}) classes[c] = classBlank;
+    for (unsigned char c : {'{', '}', '(', ')', ','}) classes[c] = classPunctuation;
+    for (unsigned char c : {'"', '\''}) classes[c] = classQuote;
+    return classes;
+}
+constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
+
+inline unsigned char ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+inline bool IsBlank(char c) { return ClassOf(c) == classBlank; }
+inline bool IsPunctuation(char c) { return ClassOf(c) == classPunctuation; }
 
 }  // namespace neutral_file_tokens
 
-CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in) : m_in(in) {}
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::istream& in)
+    : m_owned(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), m_text(m_owned) {}
 
-BOOL CNeutralFileTokenStream::NeutralFileReadLine() {
-    m_nPos = 0;
-    m_line.clear();
-    if (m_bAtEnd || !std::getline(m_in, m_line)) {
-        // getline fails only when it met the end before any character: a last line without a
-        // line feed has been delivered by the call before.
+CNeutralFileTokenStream::CNeutralFileTokenStream(std::string_view text) : m_text(text) {}
+
+bool CNeutralFileTokenStream::NextLine(std::string_view& line) {
+    if (m_bAtEnd || m_nNext >= m_text.size()) {
+        // The text ends after a line feed (or is empty): a last line without a line feed has
+        // been delivered by the call before.
         m_bAtEnd = true;
-        m_line.clear();
-        return FALSE;
+        line = {};
+        return false;
     }
+    const std::size_t nEnd = m_text.find('\n', m_nNext);
+    const std::size_t nStop = nEnd == std::string_view::npos ? m_text.size() : nEnd;
+    line = m_text.substr(m_nNext, nStop - m_nNext);
+    m_nNext = nEnd == std::string_view::npos ? m_text.size() : nEnd + 1;
     ++m_nLines;
     // A line ends at its first NUL (what follows it on the line is not text of the file); a
     // CR before the line feed is the line end of a file written with CR LF.
-    if (const std::size_t nul = m_line.find('\0'); nul != std::string::npos) m_line.resize(nul);
-    if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
-    return TRUE;
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) line = line.substr(0, nul);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+BOOL CNeutralFileTokenStream::NeutralFileReadLine() {
+    m_nPos = 0;
+    return NextLine(m_line) ? TRUE : FALSE;
 }
 
 BOOL CNeutralFileTokenStream::ReadLineAside(CString& strLine) {
     strLine.Empty();
-    std::string line;
-    if (m_bAtEnd || !std::getline(m_in, line)) {
-        m_bAtEnd = true;
-        return FALSE;
-    }
-    ++m_nLines;
-    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    strLine = CString(line.data(), static_cast<int>(line.size()));
+    std::string_view line;
+    if (!NextLine(line)) return FALSE;
+    strLine.str().assign(line.data(), line.size());
     return TRUE;
 }
 
@@ -53,13 +73,30 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
         return NeutralFileReadLine() ? outcomeNoToken : outcomeEndOfStream;
     }
     m_nTokenLine = m_nLines;
+    std::string& text = m_token.str();
     if (m_line[m_nPos] == '#') {
-        m_token = CString(m_line.data() + m_nPos, static_cast<int>(n - m_nPos));
+        text.assign(m_line.data() + m_nPos, n - m_nPos);
         m_nPos = n;
         return outcomeToken;
     }
+    // Punctuation is a token of its own, and a plain token (no quote, not at the line's end) is
+    // one run of the line: each is taken at once.
+    if (IsPunctuation(m_line[m_nPos])) {
+        text.assign(1, m_line[m_nPos++]);
+        return outcomeToken;
+    }
+    {
+        using neutral_file_tokens::ClassOf;
+        std::size_t nEnd = m_nPos;
+        while (nEnd < n && ClassOf(m_line[nEnd]) == neutral_file_tokens::classText) ++nEnd;
+        if (nEnd < n && nEnd > m_nPos && ClassOf(m_line[nEnd]) != neutral_file_tokens::classQuote) {
+            text.assign(m_line.data() + m_nPos, nEnd - m_nPos);
+            m_nPos = nEnd;
+            return outcomeToken;
+        }
+    }
     enum { none, single, dbl } quote = none;
-    std::string text;
+    text.clear();
     for (;;) {
         if (m_nPos >= n) {
             // The line ends the token, whatever the quotes; the next line is read at once.
@@ -104,7 +141,6 @@ CNeutralFileTokenStream::EOutcome CNeutralFileTokenStream::NeutralFileNextToken(
         text += c;
         ++m_nPos;
     }
-    m_token = CString(text.data(), static_cast<int>(text.size()));
     return outcomeToken;
 }
 
@@ -132,4 +168,6 @@ CString CNeutralFileTokenStream::GetFailText() const {
     return CString(CrtFormat("line %d: %s", m_nFailLine, m_strFailCause.GetString()).c_str());
 }
 
-bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) { return strToken == "END_OF_FILE"; }
+bool CNeutralFileTokenStream::IsEndOfFileMarker(const CString& strToken) {
+    return std::string_view(strToken.str()) == "END_OF_FILE";
+}

@@ -1,7 +1,7 @@
 // The token stream of the legacy model's neutral-file text: a line reader and a tokenizer over
-// one input stream, used by one reading (the pre-scan, the file reader and every block reader it
-// hands the stream to). Each reading makes its own stream object, so nothing of an earlier
-// reading is served to a later one.
+// the text in memory (one buffer, read line by line through views into it), used by one reading
+// (the pre-scan, the file reader and every block reader it hands the stream to). Each reading
+// makes its own stream object, so nothing of an earlier reading is served to a later one.
 //
 // Tokens: blanks, tabs and line ends separate them; "{", "}", "(", ")" and "," are tokens of
 // their own; single or double quotes hold blanks, punctuation and the other quote character (a
@@ -13,6 +13,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "platform/base/String.h"
 
@@ -25,7 +26,10 @@ public:
         outcomeEndOfStream,
     };
 
+    // Over the rest of the input stream (read whole into a buffer of the stream object's own).
     explicit CNeutralFileTokenStream(std::istream& in);
+    // Over text that the caller keeps unchanged while the stream is used.
+    explicit CNeutralFileTokenStream(std::string_view text);
     CNeutralFileTokenStream(const CNeutralFileTokenStream&) = delete;
     CNeutralFileTokenStream& operator=(const CNeutralFileTokenStream&) = delete;
 
@@ -58,8 +62,13 @@ public:
     static bool IsEndOfFileMarker(const CString& strToken);
 
 private:
-    std::istream& m_in;
-    std::string m_line;
+    // The next line of the text, without its line end (FALSE past the last line).
+    bool NextLine(std::string_view& line);
+
+    std::string m_owned;      // the text read from an input stream
+    std::string_view m_text;  // the text the lines come from
+    std::size_t m_nNext = 0;  // where the next line begins
+    std::string_view m_line;
     std::size_t m_nPos = 0;
     CString m_token;
     int m_nLines = 0;
