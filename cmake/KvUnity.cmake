@@ -11,6 +11,37 @@
 option(KV_UNITY "Compile each target's C++ sources in batches (unity build)" OFF)
 set(KV_UNITY_BATCH 12 CACHE STRING "Sources per unity batch")
 
+# Precompiled headers beside the batches: with clang, which spends about half of an unoptimized
+# batch's time in its front end, each library and the test programs compile the headers nearly
+# every file of theirs includes once (GCC at -O2 spends its time in the optimizer and gains too
+# little for the headers' own build). A tree without batches compiles every file with its own
+# includes only, which keeps those complete.
+if(KV_UNITY AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(_kv_pch_default ON)
+else()
+  set(_kv_pch_default OFF)
+endif()
+option(KV_PCH "Precompiled headers for the libraries and the test programs (unity builds with clang)" ${_kv_pch_default})
+
+# The standard headers that most files of the system include.
+set(KV_PCH_STD <algorithm> <array> <atomic> <cmath> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+    <mutex> <string> <unordered_map> <utility> <vector>)
+
+# A precompiled header for target of the standard headers and the given headers of the system
+# (named as the sources include them; they must lie on the target's layer or below).
+function(kv_pch target)
+  if(NOT KV_PCH)
+    return()
+  endif()
+  # C++ headers for the C++ sources only.
+  set(headers)
+  foreach(h ${KV_PCH_STD} ${ARGN})
+    string(REPLACE ">" "$<ANGLE-R>" h "${h}")
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(kv_unity_target target)
   get_target_property(type ${target} TYPE)
   if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
