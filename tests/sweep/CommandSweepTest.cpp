@@ -517,6 +517,7 @@ protected:
     // Opens a window with open (null: it cannot open on this project), sweeps it with each of its
     // views active, then saves and reopens the project.
     void SweepWindow(const std::string& kind, const std::function<CFrameWnd*()>& open) {
+        if (m_passWindows.count(kind)) return;
         auto opened = [&]() -> CFrameWnd* {
             CommandSweepTest_cpp::SetCurrent(m_strProject + ": opening the " + kind);
             m_watchdog->Arm();
@@ -528,6 +529,7 @@ protected:
         CFrameWnd* pFrame = opened();
         if (!pFrame) return;
         m_windows.insert(kind);
+        m_passWindows.insert(kind);
         std::vector<std::string> views;
         if (CDocument* pDoc = pFrame->GetActiveDocument())
             for (POSITION pos = pDoc->GetFirstViewPosition(); pos;)
@@ -555,6 +557,7 @@ protected:
             if (!pFrame) break;
         }
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the " + kind));
+        if (m_bRestore) ASSERT_NO_FATAL_FAILURE(Restore());
     }
 
     // The measurement window on a measured run, with each kind of element of its tree selected
@@ -588,24 +591,32 @@ protected:
     }
 
     void SweepMeasurementWindow() {
+        if (m_passWindows.count("measurement window")) return;
         CExpFrame* pFrame = OpenMeasurementWindow();
         if (!pFrame) return;
         m_windows.insert("measurement window");
+        m_passWindows.insert("measurement window");
         std::set<int> kinds;
-        std::vector<std::pair<std::size_t, int>> places;  // index in the tree and kind
+        struct Place {
+            std::size_t index;  // in the tree's order
+            int nKind;
+            std::string strClass;
+        };
+        std::vector<Place> places;
         const std::vector<CMElement*> elements = TreeElements(pFrame);
         for (std::size_t i = 0; i < elements.size(); ++i) {
-            if (m_bFull || kinds.insert(elements[i]->GetID()).second) places.emplace_back(i, elements[i]->GetID());
-            m_classes.insert(CommandSweepTest_cpp::ClassOf(elements[i]));
+            const std::string strClass = CommandSweepTest_cpp::ClassOf(elements[i]);
+            if (m_bFull || kinds.insert(elements[i]->GetID()).second) places.push_back({i, elements[i]->GetID(), strClass});
+            m_classes.insert(strClass);
         }
         CMenu menu;
         std::vector<UINT> ids;
         if (menu.LoadMenu(CExpFrame::IDR_MENU)) CommandSweepTest_cpp::CollectMenuIds(&menu, ids);
         const std::vector<UINT> bars = MenuAndBarIds(pFrame);
         ids.insert(ids.end(), bars.begin(), bars.end());
-        for (const auto& [index, nKind] : places) {
-            const std::string where = "measurement window, " + CommandSweepTest_cpp::ClassOf(elements[index]);
-            SendAll(where, ids, [this, index = index, nKind = nKind](Target& t) {
+        for (const Place& place : places) {
+            const std::string where = "measurement window, " + place.strClass;
+            SendAll(where, ids, [this, index = place.index, nKind = place.nKind](Target& t) {
                 CExpFrame* pNow = OpenMeasurementWindow();
                 const std::vector<CMElement*> now = TreeElements(pNow);
                 if (index >= now.size() || now[index]->GetID() != nKind) return false;
@@ -625,6 +636,7 @@ protected:
             if (HasFatalFailure()) return;
         }
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the measurement window"));
+        if (m_bRestore) ASSERT_NO_FATAL_FAILURE(Restore());
     }
 
     void SweepWindows() {
@@ -635,7 +647,7 @@ protected:
         CHSEAProject* pProject = MainDoc()->GetProject();
         const int nNetworks = m_bFull ? pProject->GetNetworkCount() : std::min(1, pProject->GetNetworkCount());
         for (int n = 0; n < nNetworks; ++n) {
-            std::set<std::string> shown;
+            std::set<std::string>& shown = m_passNetworkData[n];
             for (std::size_t i = 0;; ++i) {
                 // The network and the data set it shows, found anew after each reopening.
                 auto find = [&](CHSEANetwork*& pNetwork, CHSEAData*& pData) {
@@ -689,12 +701,45 @@ protected:
         const std::vector<CSweepHost::EPass> passes =
             m_bFull ? std::vector<CSweepHost::EPass>{CSweepHost::EPass::Decline, CSweepHost::EPass::Accept}
                     : std::vector<CSweepHost::EPass>{CSweepHost::EPass::Accept};
+        // The project as it was, put back before each window kind so that every kind meets the
+        // example's elements (an accepted Delete before would leave nothing to show).
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(path).parent_path();
+        m_strPristine = (folder.parent_path() / (folder.filename().string() + "-pristine")).string();
+        fs::remove_all(m_strPristine);
+        fs::copy(folder, m_strPristine, fs::copy_options::recursive);
         for (CSweepHost::EPass pass : passes) {
             m_host->SetPass(pass);
-            ASSERT_NO_FATAL_FAILURE(Open(path));
+            m_passWindows.clear();
+            m_passNetworkData.clear();
+            m_strPath = path;
+            ASSERT_NO_FATAL_FAILURE(Restore());
+            m_bRestore = true;
+            ASSERT_NO_FATAL_FAILURE(SweepWindows());
+            // The data tree goes on with what its commands made, and the windows that could not
+            // open before (a text pad made by a command ...) are swept after it.
+            m_bRestore = false;
+            ASSERT_NO_FATAL_FAILURE(Restore());
             ASSERT_NO_FATAL_FAILURE(SweepDataTree());
             ASSERT_NO_FATAL_FAILURE(SweepWindows());
         }
+    }
+
+    // Puts the project's folder back as it was and opens the project.
+    void Restore() {
+        namespace fs = std::filesystem;
+        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
+            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
+            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
+        }
+        if (MainDoc()) {
+            ASSERT_TRUE(theApp.CloseMainDocument()) << m_strProject;
+        }
+        AfxPumpMessages();
+        const fs::path folder = fs::path(m_strPath).parent_path();
+        fs::remove_all(folder);
+        fs::copy(m_strPristine, folder, fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(Open(m_strPath));
     }
 
     // The measured example after the automatic hybrid process of the README: the initial SEA
@@ -745,6 +790,10 @@ protected:
     std::string m_strProject;
     std::string m_strPath;
     bool m_bReopened = false;
+    std::string m_strPristine;
+    bool m_bRestore = false;
+    std::set<std::string> m_passWindows;
+    std::map<int, std::set<std::string>> m_passNetworkData;
     int m_nSent = 0;
     int m_nReopened = 0;
     int m_nProjectChanges = 0;
