@@ -295,7 +295,6 @@ protected:
         AfxPumpMessages();
         ASSERT_NE(theApp.OpenDocumentFile(path.c_str()), nullptr) << path;
         ASSERT_NE(MainDoc(), nullptr) << path;
-        m_strPath = path;
         AfxPumpMessages();
     }
     // The project saves where it lies and opens again from there.
@@ -320,6 +319,8 @@ protected:
             m_notSent.insert(nID);
             return;
         }
+        // The quick form sends a command that closes or replaces the project once in all.
+        if (!m_bFull && m_replacing.count(nID)) return;
         if (!IsEnabled(pRoute, nID)) return;
         const std::string what = m_strProject + ", " + where + ": command " + CommandName(nID) +
                                  (m_host->Pass() == CSweepHost::EPass::Decline ? " (declining)" : " (accepting)");
@@ -354,6 +355,7 @@ protected:
         if (MainDoc() != pDoc || !MainDoc()) {
             // The command closed the project or made another one: the sweep goes on with its own.
             ++m_nProjectChanges;
+            m_replacing.insert(nID);
             m_bReopened = true;
             Open(m_strPath);
         } else if (m_bFull) {
@@ -381,23 +383,27 @@ protected:
         std::set<UINT> done;
         first.insert(first.end(), m_commands.begin(), m_commands.end());
         Target t;
-        m_bReopened = false;
-        if (!acquire(t)) return;
-        auto gone = [&] {
-            return m_bReopened || !::IsWindow(t.pRoute->GetSafeHwnd()) || (t.pFrame && !::IsWindow(t.pFrame->GetSafeHwnd()));
+        HWND hRoute = nullptr, hFrame = nullptr;
+        auto made = [&] {
+            t = Target();
+            if (!acquire(t)) return false;
+            hRoute = t.pRoute->GetSafeHwnd();
+            hFrame = t.pFrame ? t.pFrame->GetSafeHwnd() : nullptr;
+            return true;
         };
+        m_bReopened = false;
+        if (!made()) return;
+        auto gone = [&] { return m_bReopened || !::IsWindow(hRoute) || (hFrame && !::IsWindow(hFrame)); };
         for (UINT nID : first) {
             if (!CommandSweepTest_cpp::IsCommandId(nID) || !done.insert(nID).second) continue;
             if (gone()) {
                 // A command before closed the window, or the project was opened again.
                 m_bReopened = false;
-                t = Target();
-                if (!acquire(t)) return;
+                if (!made()) return;
             }
             if (t.pFrame) t.pFrame->ActivateFrame(SW_SHOW);
             if (t.select && !t.select()) {
-                t = Target();
-                if (!acquire(t) || (t.select && !t.select())) return;
+                if (!made() || (t.select && !t.select())) return;
             }
             Send(where, t.pRoute, nID);
             if (HasFatalFailure()) return;
@@ -430,12 +436,25 @@ protected:
 
     // ---- the data tree -----------------------------------------------------------------------
     // The key of an element in the sweep: its class, kind and menu (quick) or its place (full).
-    std::string KeyOf(CHSEADataTreeView* view, CMElement* p) {
+    std::string KeyOf(CHSEADataTreeView* view, CMElement* p) { return KeyOf(view, p, m_bFull); }
+    std::string KeyOf(CHSEADataTreeView* view, CMElement* p, bool bPlace) {
         std::string key = CommandSweepTest_cpp::ClassOf(p) + "/" + std::to_string(p->GetID()) + "/" +
                           std::to_string(view->GetContextMenuID(p));
-        if (!m_bFull) return key;
+        if (!bPlace) return key;
         for (CMElement* q = p; q; q = q->GetParent()) key += "/" + q->GetName().str();
         return key;
+    }
+
+    std::set<std::string> AllKeys(CHSEADataTreeView* view) {
+        std::set<std::string> keys;
+        std::vector<CMElement*> todo{MainDoc()->GetProject()};
+        while (!todo.empty()) {
+            CMElement* p = todo.back();
+            todo.pop_back();
+            for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
+            if (view->FindItem(p)) keys.insert(KeyOf(view, p));
+        }
+        return keys;
     }
 
     CMElement* FindByKey(CHSEADataTreeView* view, const std::string& key) {
@@ -449,8 +468,11 @@ protected:
         return nullptr;
     }
 
+    // Every element of the project as opened, then one of each class, kind and menu that the
+    // commands made (each command may make more: the full sweep would never end on them).
     void SweepDataTree() {
-        std::set<std::string> done;
+        std::set<std::string> done, doneClasses, initial;
+        if (auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView())) initial = AllKeys(view);
         for (;;) {
             auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
             ASSERT_NE(view, nullptr) << m_strProject;
@@ -463,10 +485,14 @@ protected:
                 for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
                 if (!view->FindItem(p)) continue;
                 key = KeyOf(view, p);
-                if (!done.count(key)) pNext = p;
+                const std::string classKey = KeyOf(view, p, false);
+                if (done.count(key) || (!m_bFull && m_sweptKeys.count(key))) continue;
+                if (!m_bFull || initial.count(key) || !doneClasses.count(classKey)) pNext = p;
             }
             if (!pNext) break;
             done.insert(key);
+            doneClasses.insert(KeyOf(view, pNext, false));
+            m_sweptKeys.insert(key);
             m_classes.insert(CommandSweepTest_cpp::ClassOf(pNext));
             std::vector<std::pair<UINT, UINT>> appended;
             std::vector<UINT> ids;
@@ -514,10 +540,21 @@ protected:
         return found;
     }
 
+    // A window kind without the names of what it shows ("network window on CHSEAModelData").
+    static std::string WindowClassKey(const std::string& kind) {
+        std::string key;
+        bool bQuoted = false;
+        for (char c : kind) {
+            if (c == '"') bQuoted = !bQuoted;
+            else if (!bQuoted) key += c;
+        }
+        return key;
+    }
+
     // Opens a window with open (null: it cannot open on this project), sweeps it with each of its
     // views active, then saves and reopens the project.
     void SweepWindow(const std::string& kind, const std::function<CFrameWnd*()>& open) {
-        if (m_passWindows.count(kind)) return;
+        if (m_passWindows.count(kind) || (!m_bFull && m_sweptKeys.count("window " + WindowClassKey(kind)))) return;
         auto opened = [&]() -> CFrameWnd* {
             CommandSweepTest_cpp::SetCurrent(m_strProject + ": opening the " + kind);
             m_watchdog->Arm();
@@ -528,8 +565,9 @@ protected:
         };
         CFrameWnd* pFrame = opened();
         if (!pFrame) return;
-        m_windows.insert(kind);
+        m_windows.insert(WindowClassKey(kind));
         m_passWindows.insert(kind);
+        m_sweptKeys.insert("window " + WindowClassKey(kind));
         std::vector<std::string> views;
         if (CDocument* pDoc = pFrame->GetActiveDocument())
             for (POSITION pos = pDoc->GetFirstViewPosition(); pos;)
@@ -591,11 +629,12 @@ protected:
     }
 
     void SweepMeasurementWindow() {
-        if (m_passWindows.count("measurement window")) return;
+        if (m_passWindows.count("measurement window") || (!m_bFull && m_sweptKeys.count("window measurement"))) return;
         CExpFrame* pFrame = OpenMeasurementWindow();
         if (!pFrame) return;
         m_windows.insert("measurement window");
         m_passWindows.insert("measurement window");
+        m_sweptKeys.insert("window measurement");
         std::set<int> kinds;
         struct Place {
             std::size_t index;  // in the tree's order
@@ -749,6 +788,7 @@ protected:
         namespace fs = std::filesystem;
         const fs::path path = CommandSweepTest_cpp::CopyExample(
             fs::path(KV_SOURCE_DIR) / "examples" / "two_plates_room_acquired.orv", folder);
+        m_strPath = path.string();
         Open(path.string());
         if (HasFatalFailure()) return {};
         CommandSweepTest_cpp::SetCurrent("the automatic hybrid process on the measured example");
@@ -798,6 +838,9 @@ protected:
     int m_nReopened = 0;
     int m_nProjectChanges = 0;
     std::set<UINT> m_sent;
+    std::set<UINT> m_replacing;
+    // The quick form's elements and windows of the projects before: not swept again.
+    std::set<std::string> m_sweptKeys;
     std::set<UINT> m_notSent;
     std::set<std::string> m_classes;
     std::set<std::string> m_windows;
