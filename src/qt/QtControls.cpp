@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -683,11 +684,34 @@ private:
     int m_cols = 0;
 };
 
+// A list view whose navigation keys reach the window, which moves its selection and tells its
+// parent (LVN_KEYDOWN, LVN_ITEMCHANGED) as it does for a click; the widget then shows the
+// window's selection.
+class HostListView : public QTreeView {
+public:
+    HostListView(QWidget* parent, HWND h) : QTreeView(parent), m_hWnd(h) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const UINT vk = VirtualKeyOf(e->key(), e->text());
+        const bool navigation = vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_HOME || vk == VK_END;
+        if (!navigation || Ignoring(m_hWnd)) {
+            QTreeView::keyPressEvent(e);
+            return;
+        }
+        Act(m_hWnd, [&](CWnd* w) { w->SendMessage(WM_KEYDOWN, vk, e->isAutoRepeat() ? 0x40000001 : 1); });
+        e->accept();
+    }
+
+private:
+    HWND m_hWnd;
+};
+
 class ListViewMirror : public Mirror {
 public:
     ListViewMirror(CWnd* pWnd, QWidget* parent) : Mirror(pWnd->m_hWnd) {
         HWND h = hWnd;
-        auto* v = new QTreeView(parent);
+        auto* v = new HostListView(parent, h);
         m_model = new ListModel(h);
         v->setModel(m_model);
         m_model->setParent(v);

@@ -187,6 +187,7 @@ int CHSEAModelData::RemoveTinyGlobalClfs() {
         return 0;
     }
     CHSEAData::Update(nullptr, 0, nullptr);
+    RefreshUpdateLogDlg();
     return 1;
 }
 

@@ -227,6 +227,10 @@ CUpdateLog* CAHPModelUpdater::Update(CUpdateLog* pLog, LPCTSTR lpszLabel, int nR
         }
         dwRecalc = timeGetTime() - dwRecalcStart;
     }
+    // The model's update-log window lists the new log (after the recalculation, so that the
+    // results' error statistics of the update are there); an update without recalculation, an
+    // undo among them, is listed too.
+    m_pModel->RefreshUpdateLogDlg();
 
     if (m_pTrace->IsOpen() && !m_bTraceHeader) {
         CDbgFile::WriteLine(m_pTrace.get(), "%s",
@@ -308,6 +312,7 @@ int CAHPModelUpdater::ApplyLog(CUpdateLog* pLog, int nRecalc) {
         ReleaseLog(pCopy);
         return 1;
     }
+    m_pModel->RefreshUpdateLogDlg();
     m_pLastUpdate = pCopy;
     return 1;
 }

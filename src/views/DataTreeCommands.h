@@ -265,6 +265,7 @@ inline constexpr UINT kStrYoungsModulus = 7428;
 inline constexpr int kLogAddItem = 0;
 inline constexpr int kLogDeleteItem = 1;
 inline constexpr int kLogRename = 15;
+inline constexpr int kLogUpdateModel = 8;
 
 // Flag files in the program's folder.
 inline constexpr const char* kDeleteTreeItemFlag = "delete_tree_item.flg";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CommandLogWnd.h"
 #include "app/HSEAProject.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
@@ -29,6 +30,7 @@
 #include "solver/HSEAResultData.h"
 #include "solver/MassLawClfFunction.h"
 #include "solver/SEAModelData.h"
+#include "solver/UpdateLog.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeHooks.h"
 #include "views/HSEADataTreeView.h"
@@ -298,8 +300,15 @@ void CHSEADataTreeView::OnClearTinyGlobalClfs() {
     if (!pModel) return;
     if (AfxMessageBox(kMsgAskClearTinyGlobalClfs, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     CWaitCursor wait;
-    if (pModel->ClearTinyGlobalClfs())
-        if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+    const int nLogs = pModel->GetUpdateLogCount();
+    if (!pModel->ClearTinyGlobalClfs()) return;
+    if (COrvaneDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag(TRUE);
+    // The change is an update of the model: the command log says so as for any other update.
+    if (pModel->GetUpdateLogCount() > nLogs) {
+        CString strUpdate;
+        strUpdate.Format("Update #:%d", pModel->GetUpdateLog(pModel->GetUpdateLogCount() - 1)->GetUpdateNumber());
+        AddCommandLog(theApp.GetCommandLogWnd(), kLogUpdateModel, 2, pModel->GetName().GetString(), strUpdate.GetString());
+    }
 }
 
 // Global-CLF markers from the model's results; 7510 when they were applied, 7511 otherwise.

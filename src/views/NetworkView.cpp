@@ -246,9 +246,11 @@ void CNetworkView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         }
     }
     if (CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance(); pFlow && pFlow->GetParent() == this) {
+        // The window announces its own band when it draws its tree: only another band rebuilds
+        // the tree, or each drawing would start the next.
         if (pFlow->GetResult() != pData)
             CDlgPowerFlow::CloseInstance();
-        else if (pFlow->GetRoot())
+        else if (pFlow->GetRoot() && nBand != pFlow->GetBand())
             pFlow->SetSubsystem(pFlow->GetRoot()->GetName(), nBand);
     }
     Redraw();

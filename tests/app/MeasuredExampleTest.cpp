@@ -18,6 +18,8 @@
 #include "app/AppTestUtil.h"
 #include "app/DlgNewProject.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
+#include "core/SubsystemTable.h"
 #include "app/OrvaneDoc.h"
 #include "automation/Dispatch.h"
 #include "core/ElementKinds.h"
@@ -619,6 +621,17 @@ TEST_F(MeasuredExample, VDCTableOfTheExample) {
     EXPECT_NE(text.find("[VDC Output]"), std::string::npos);
     EXPECT_NE(text.find("\tFLOOR\tWALL\t1\t"), std::string::npos) << text;
     EXPECT_NE(text.find("\tWALL\tFLOOR\t1\t"), std::string::npos) << text;
+}
+
+// The room is the example's target: the manual hybrid process opens on it, and the automatic
+// one's setup lists it (the target editor offers only centre cavities as new targets).
+TEST_F(MeasuredExample, TheRoomIsTheTarget) {
+    COrvaneDoc* doc = OpenCopy();
+    ASSERT_NE(doc, nullptr);
+    CHSEASubsystemTable targets;
+    doc->GetProject()->GetInputGroups()->GetTargetSubsystems(targets);
+    ASSERT_EQ(targets.GetCount(), 1);
+    EXPECT_EQ(targets.GetName(0), CString("ROOM"));
 }
 
 }  // namespace MeasuredExampleTest_cpp

@@ -2,6 +2,9 @@
 // the example project after three manual updates, expanded with its history graph.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "ExampleProgramHost.h"
 #include "FloorNetwork.h"
 #include "QtTestSupport.h"
@@ -52,8 +55,20 @@ TEST_F(QtUpdateLogHost, TheHistoryOfAModelAfterThreeUpdates) {
     EXPECT_GE(dlg->GetLogList().GetItemCount(), 4);
     CScriptedHost::Click(*dlg, CDlgUpdateLog::IDC_DETAILS);
     ASSERT_TRUE(dlg->IsExpanded());
-    dlg->SelectLog(dlg->GetLogList().GetItemCount() - 1);
+    // The keys of the list on the screen move the selection, and the panes follow it.
+    QWidget* list = KvQtWidget(&dlg->GetLogList());
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
     Settle();
+    EXPECT_EQ(dlg->GetSelectedEntry(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(dlg->GetSelectedEntry(), 1);
+    EXPECT_EQ(dlg->GetSelectedLog(), dlg->GetHistory().GetLog(1));
+    QTest::keyClick(list, Qt::Key_End);
+    Settle();
+    EXPECT_EQ(dlg->GetSelectedEntry(), dlg->GetLogList().GetItemCount() - 1);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "kelvor2_update_log_after_three_updates")), 4);
 
     model->CloseUpdateLogDlg();

@@ -24,6 +24,7 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
+#include "app/ModelWindows.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
@@ -39,6 +40,7 @@
 #include "solver/dialogs/SolverDialogs.h"
 #include "update/dialogs/DlgCreateInitModel.h"
 #include "update/dialogs/DlgUpdateLog.h"
+#include "update/dialogs/UpdateLogHistory.h"
 #include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
@@ -246,8 +248,17 @@ TEST(AutoHybridScenario, TheProcessFromTheDataTreeBringsTheModelToTheMeasuredEne
     for (const char* source : kSources)
         EXPECT_TRUE(fs::is_regular_file(logs / "AHP" / source / (std::string(source) + "_0"))) << source;
 
-    // 8. Every change is in the model's update history, and its window (2206) lists the run's logs.
+    // 8. Every change is in the model's update history. The window that the start showed followed
+    // the run: it lists every log of the model at the band it shows, as a new window would.
     EXPECT_GT(pModel->GetUpdateLogCount(), 0);
+    auto* pFollowing = dynamic_cast<CDlgUpdateLog*>(CModelWindows::Find(pModel, EModelWindow::UpdateLog));
+    ASSERT_NE(pFollowing, nullptr);
+    CUpdateLogHistory history(pModel, &project);
+    ASSERT_TRUE(history.SetBand(pFollowing->GetHistory().GetBand()));
+    EXPECT_GT(history.GetLogCount(), 1);
+    EXPECT_EQ(pFollowing->GetLogList().GetItemCount(), history.GetLogCount());
+    EXPECT_EQ(pFollowing->GetHistory().GetLogCount(), history.GetLogCount());
+    Screenshot(KvQtWidget(pFollowing)->window(), HybridShot(8, "update_log_followed_the_run").c_str());
     ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pModel->GetName().GetString()))));
     treeView->SendMessage(WM_COMMAND, datatree::kCmdUpdateLog, 0);
     Settle();
@@ -256,7 +267,7 @@ TEST(AutoHybridScenario, TheProcessFromTheDataTreeBringsTheModelToTheMeasuredEne
     pLogWindow->SetBand(0);
     Settle();
     EXPECT_GT(pLogWindow->GetLogList().GetItemCount(), 0);
-    Screenshot(KvQtWidget(pLogWindow)->window(), HybridShot(8, "update_history").c_str());
+    Screenshot(KvQtWidget(pLogWindow)->window(), HybridShot(9, "update_history").c_str());
 
     // 9. The energies: the mean |e| falls and no band ends more than 0.1 dB worse than it began.
     const std::vector<double> after = MeanErrors(project, pModel, *pData);

@@ -147,6 +147,32 @@ TEST(AHPModelUpdater, NonPositiveValueRefusesTheWholeLogAndUndoesOnlyOnce) {
     EXPECT_EQ(CHybridFixture::Bytes(c.model), undone);
 }
 
+// Every log the model keeps through the updater (an update, its undo, an applied log) is
+// announced to the model's update-log window once the model holds it; a refused one is not.
+TEST(AHPModelUpdater, EveryKeptLogIsAnnouncedToTheUpdateLogWindow) {
+    Chain c;
+    std::vector<int> notices;  // the model's log count at each notice
+    c.f.onSendModelWindowMessage = [&](CObject* pModel, EModelWindow nKind, UINT nMessage, WPARAM) -> LRESULT {
+        if (pModel == c.model && nKind == EModelWindow::UpdateLog && nMessage == 0x2400)
+            notices.push_back(c.model->GetUpdateLogCount());
+        return 0;
+    };
+    CAHPModelUpdater u;
+    c.Configure(u);
+    const int n = c.model->GetUpdateLogCount();
+    ASSERT_NE(u.MakeDClfUpdate("A", "B", 3e-3, 1), nullptr);
+    EXPECT_EQ(notices, (std::vector<int>{n + 1}));
+    EXPECT_EQ(u.MakeDClfUpdate("A", "B", 0.0, 1), nullptr);
+    EXPECT_EQ(notices.size(), 1U);
+    ASSERT_NE(u.MakeDClfUpdate("B", "C", 3e-3, 0), nullptr);
+    EXPECT_EQ(u.UndoLastUpdate(0), 1);
+    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 2, n + 3}));
+    CUpdateLog log(c.model);
+    log.AddUpdate("C-F", "D-F", UPDATE_DIRECT_CLF, 0, 6e-4);
+    ASSERT_EQ(u.ApplyLog(&log, 1), 1);
+    EXPECT_EQ(notices, (std::vector<int>{n + 1, n + 2, n + 3, n + 4}));
+}
+
 TEST(AHPModelUpdater, TraceLinesMipCommentsAndAffectedResults) {
     Chain c;
     c.f.networks = {"B", "X-L"};

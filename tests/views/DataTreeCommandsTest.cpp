@@ -16,6 +16,8 @@
 
 #include "views/ProgramFixture.h"
 #include "ahp/AHPProcessState.h"
+#include "solver/UpdateLog.h"
+#include "app/CommandLogWnd.h"
 #include "app/AppSystemContext.h"
 #include "core/SystemContext.h"
 #include "app/EditLogWnd.h"
@@ -917,10 +919,22 @@ TEST_F(DataTreeCommands, LossFactorCommandsOfModels) {
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), -1e-5);
     EXPECT_EQ(host.MessageBoxes().back().text, LoadText(kMsgAskClearTinyGlobalClfs));
     host.AnswerMessageBox(IDYES);
+    const int nLogs = hybrid->GetUpdateLogCount();
     Command(kCmdClearTinyGlobalClfs);
     EXPECT_EQ(*global->GetClfValuePtr(0, 0), 0.0);
     EXPECT_EQ(*global->GetClfValuePtr(0, 1), 2e-20);
     EXPECT_TRUE(Doc()->IsModified());
+    // The change is an update of the model, in its history and in the command log.
+    ASSERT_EQ(hybrid->GetUpdateLogCount(), nLogs + 1);
+    CCommandLogWnd* pLog = theApp.GetCommandLogWnd();
+    ASSERT_NE(pLog, nullptr);
+    ASSERT_GT(pLog->GetRowCount(), 0);
+    const int nRow = pLog->GetRowCount() - 1;
+    EXPECT_EQ(pLog->GetRowCommand(nRow), kLogUpdateModel);
+    EXPECT_EQ(pLog->GetRowText(nRow, 2), hybrid->GetName());
+    CString strUpdate;
+    strUpdate.Format("Update #:%d", hybrid->GetUpdateLog(nLogs)->GetUpdateNumber());
+    EXPECT_EQ(pLog->GetRowText(nRow, 3), strUpdate);
 }
 
 // 2108 makes the data of the CLFs in which the current result differs from the chosen one.

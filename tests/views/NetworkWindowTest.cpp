@@ -39,6 +39,7 @@
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
 #include "solver/ASEAModelData.h"
+#include "solver/dialogs/DlgPowerFlow.h"
 #include "update/dialogs/DlgMHP.h"
 #include "support/ScriptedHost.h"
 #include "app/dialogs/DlgSelectSubsystem.h"
@@ -1234,6 +1235,12 @@ TEST_F(NetworkWindow, TheManualUpdateWindowOpensFollowsAndCloses) {
     EXPECT_EQ(pDlg->GetSteps().GetDonee(), CString("FLOOR-F"));
     ASSERT_GT(pDlg->GetSteps().GetPartnerCount(), 0);
     EXPECT_FALSE(enabled());  // one at a time
+    // Opening and closing the details changes nothing that is there to confirm or undo.
+    for (int i = 0; i < 2; i++) {
+        CScriptedHost::Click(*pDlg, CDlgUpdate::IDC_DETAILS);
+        EXPECT_FALSE(pDlg->GetDlgItem(IDOK)->IsWindowEnabled()) << i;
+        EXPECT_FALSE(pDlg->GetDlgItem(CDlgUpdate::IDC_UNDO)->IsWindowEnabled()) << i;
+    }
 
     pDoc->UpdateAllViews(nullptr, 2, pResult);
     EXPECT_EQ(pDlg->GetBand(), 2);
@@ -1311,6 +1318,53 @@ TEST_F(NetworkWindow, TheManualHybridProcessOpensOnTheSelectedSymbols) {
     EXPECT_EQ(pDlg->GetParent(), pView);
     pFrame->DestroyWindow();
     EXPECT_EQ(GetMHPDlg(), nullptr);
+}
+
+// 2660 opens the power flow window on the selected symbol, from the bar's button and from a
+// symbol's menu. Drawing the tree announces the band to the views, and the view rebuilds the tree
+// only for another band: the program survives the opening, a band change and the closing.
+TEST_F(NetworkWindow, PowerFlowOpensFromTheButtonAndTheMenuAndFollowsTheBand) {
+    CScriptedHost host;
+    CHSEAModelData* pModel = nullptr;
+    CHSEAResultData* pResult = nullptr;
+    CNetworkFrame* pFrame = OpenFloorNetworkOnNewResult(pModel, pResult);
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkDoc* pDoc = Doc(pFrame);
+    CNetworkView* pView = View(pFrame);
+    ASSERT_TRUE(pView->FindAndSelect("WALL"));
+    pView->SendMessage(WM_COMMAND, 2660, 0);
+    CDlgPowerFlow* pFlow = CDlgPowerFlow::GetInstance();
+    ASSERT_NE(pFlow, nullptr);
+    EXPECT_EQ(pFlow->GetParent(), pView);
+    ASSERT_NE(pFlow->GetRoot(), nullptr);
+    EXPECT_EQ(CString(pFlow->GetRoot()->GetName()), CString("WALL-F"));
+    EXPECT_GT(pFlow->GetRoot()->GetChildCount(), 0);
+
+    const CPowerNode* pRoot = pFlow->GetRoot();
+    pDoc->UpdateAllViews(nullptr, pFlow->GetBand(), pResult);
+    EXPECT_EQ(pFlow->GetRoot(), pRoot);  // the same band: the tree stays
+    pDoc->UpdateAllViews(nullptr, 2, pResult);
+    EXPECT_EQ(pFlow->GetBand(), 2);
+    EXPECT_NE(pFlow->GetRoot(), nullptr);
+
+    // The close box: the view, told of no data set, closes the window.
+    pFlow->SendMessage(WM_CLOSE, 0, 0);
+    AfxPumpMessages();
+    EXPECT_EQ(CDlgPowerFlow::GetInstance(), nullptr);
+
+    pFrame->ActivateFrame(SW_SHOW);
+    const CPoint p = Diagram(pFrame)->FindComponent("ROOM")->GetBounds().CenterPoint();
+    host.AnswerPopupMenu(2660);
+    pView->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    AfxPumpMessages();
+    ASSERT_EQ(host.PopupMenusShown().size(), 1u);
+    pFlow = CDlgPowerFlow::GetInstance();
+    ASSERT_NE(pFlow, nullptr);
+    ASSERT_NE(pFlow->GetRoot(), nullptr);
+    EXPECT_EQ(CString(pFlow->GetRoot()->GetName()), CString("ROOM-"));
+    pFrame->DestroyWindow();
+    EXPECT_EQ(CDlgPowerFlow::GetInstance(), nullptr);
+    EXPECT_TRUE(host.MessageBoxes().empty());
 }
 
 }  // namespace

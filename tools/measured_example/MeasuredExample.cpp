@@ -12,6 +12,7 @@
 
 #include "app/AppSystemContext.h"
 #include "app/HSEAProject.h"
+#include "app/IPSSList.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "core/ElementKinds.h"
@@ -431,6 +432,10 @@ bool WriteMeasuredExample(const std::string& strSourceDir, const std::string& st
             strError = std::string("no network diagram of ") + pszPlate;
             return false;
         }
+    // The room is the target of the hybrid processes (the manual one offers the project's targets,
+    // the automatic one's setup lists them). The input and target editor offers only centre
+    // cavities ("-C", "-C-L", "-C-R") as new targets, and the room is named otherwise.
+    pProject->GetInputGroups()->AddTargetSubsystem("ROOM");
     CHSEAExpSet* pSet = pData->AddExpSet();
     if (!pSet) {
         strError = "no experiment set";

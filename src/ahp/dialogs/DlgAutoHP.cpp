@@ -1,5 +1,7 @@
 #include "ahp/dialogs/DlgAutoHP.h"
 
+#include <algorithm>
+
 #include "ahp/AHPProcessState.h"
 #include "ahp/AHPSetting.h"
 #include "ahp/AHPVersion.h"
@@ -277,13 +279,23 @@ void CDlgAutoHP::OnImport() {
     {
         CWaitCursor wait;
         nComplete = ImportSetting(dlg.GetPathName());
+        if (nComplete >= 0) m_strSettingFile = dlg.GetPathName();
     }
     if (CWnd* p = GetDlgItem(IDOK)) p->EnableWindow(nComplete ? TRUE : FALSE);
     AfxMessageBox(nComplete ? IDS_IMPORTED : IDS_IMPORT_INCOMPLETE, MB_OK | MB_ICONINFORMATION);
 }
 
 void CDlgAutoHP::OnSetup() {
-    CPSheetAHPSetup sheet(IDS_SETUP_CAPTION, this);
+    // The settings live as long as this window: the caption says where they came from.
+    CString strTitle, strCaption;
+    strTitle.LoadString(IDS_SETUP_CAPTION);
+    if (m_strSettingFile.IsEmpty()) {
+        strCaption.Format(IDS_SETUP_OWN_SETTINGS, strTitle.GetString());
+    } else {
+        const int nSlash = std::max(m_strSettingFile.ReverseFind('/'), m_strSettingFile.ReverseFind('\\'));
+        strCaption.Format(IDS_SETUP_IMPORTED_SETTINGS, strTitle.GetString(), m_strSettingFile.Mid(nSlash + 1).GetString());
+    }
+    CPSheetAHPSetup sheet(strCaption, this);
     sheet.m_pModel = m_pModel;
     sheet.SetBands(FREQ);
     sheet.SetTargets(TARGET_SUBSYSTEM);

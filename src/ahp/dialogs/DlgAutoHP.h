@@ -33,6 +33,8 @@ public:
         IDS_ASK_STOP = 7723,
         IDS_SETUP_CAPTION = 7724,
         IDS_NOT_STARTED = 7725,
+        IDS_SETUP_IMPORTED_SETTINGS = 7741,  // %s the caption, %s the workbook's file name
+        IDS_SETUP_OWN_SETTINGS = 7742,       // %s the caption
         // The model or a result of it takes part in a run: it cannot be deleted or changed now.
         IDS_MODEL_IN_RUN = 8580,
     };
@@ -83,6 +85,7 @@ public:
     int AC_FREQ = -1;
     int PROCESS_OPTION = 5;
     CString m_strSettingVersion;
+    CString m_strSettingFile;  // the workbook imported last in this window; empty: none
     double TARGET_ERROR = 0.5;
 
     BOOL OnInitDialog() override;

@@ -4,6 +4,7 @@
 
 #include "ahp/AHPProcessState.h"
 #include "ahp/AutoHP.h"
+#include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "platform/ui/DataExchange.h"
@@ -117,6 +118,21 @@ BOOL CPPageAHPSetup::OnInitDialog() {
         if (nBand < m_Bands.GetItemCount()) m_Bands.SetCheck(nBand, TRUE);
     CHSEASubsystemTable targets;
     GetSystemContext().GetTargetSubsystems(targets);
+    if (TARGET_SUBSYSTEM.GetCount() > 0) {
+        // The run's targets (an imported workbook's) that the project's list lacks are listed
+        // after it, so that the page shows, and OK keeps, the targets the run uses.
+        ISystemContext& context = GetSystemContext();
+        for (int j = 0; j < TARGET_SUBSYSTEM.GetCount(); ++j) {
+            const CString strRun = TARGET_SUBSYSTEM.GetName(j);
+            bool bListed = false;
+            for (int i = 0; i < targets.GetCount() && !bListed; ++i)
+                bListed = strRun == targets.GetName(i) || strRun == context.GetNameWithWaveSign(targets.GetName(i));
+            if (bListed) continue;
+            CString strBare = strRun;
+            CGfxUtil::RemoveWaveSuffix(strBare);
+            targets.Add(strBare);
+        }
+    }
     for (int i = 0; i < targets.GetCount(); ++i) m_Subsystems.AddString(targets.GetName(i));
     if (TARGET_SUBSYSTEM.GetCount() > 0) {
         // The run holds the targets with their wave signs; the project's list may not.

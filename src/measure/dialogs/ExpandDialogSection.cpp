@@ -21,12 +21,13 @@ void ExpandDialogSection(CWnd* pDlg, int nCollapseMarker, int nExpandMarker, int
     CRect marker, window;
     pMarker->GetWindowRect(&marker);
     pDlg->GetWindowRect(&window);
-    const int nBottom = marker.top;
+    const int nBottom = marker.top, nOldBottom = window.bottom;
     pDlg->SetWindowPos(nullptr, 0, 0, window.Width(), nBottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
     for (CWnd* pChild = pDlg->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
         CRect rc;
         pChild->GetWindowRect(&rc);
-        pChild->EnableWindow(rc.top <= nBottom);
+        const bool bShown = rc.top <= nBottom, bWasShown = rc.top <= nOldBottom;
+        if (bShown != bWasShown || !bShown) pChild->EnableWindow(bShown);
     }
     if (!CWnd::GetFocus())
         if (CWnd* pFirst = pDlg->GetNextDlgTabItem(nullptr)) pFirst->SetFocus();

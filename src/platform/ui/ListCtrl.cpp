@@ -52,9 +52,10 @@ public:
         return sub >= 0 && sub < static_cast<int>(it.texts.size()) ? it.texts[static_cast<std::size_t>(sub)] : CString();
     }
 
-    LRESULT WndProc(CWnd* w, UINT msg, WPARAM, LPARAM, bool& handled) override {
+    LRESULT WndProc(CWnd* w, UINT msg, WPARAM wParam, LPARAM, bool& handled) override {
         handled = true;
         switch (msg) {
+        case WM_KEYDOWN: return OnKeyDown(w, static_cast<UINT>(wParam));
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             NMHDR hdr{};
@@ -64,6 +65,40 @@ public:
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         default: handled = false; return 0;
         }
+    }
+
+    // A key in the list: LVN_KEYDOWN to the parent, then the navigation keys move the focus and
+    // the selection to the item they name (one item selected, as a click leaves it).
+    static LRESULT OnKeyDown(CWnd* w, UINT nKey) {
+        HWND h = w->m_hWnd;
+        NMLVKEYDOWN key{};
+        key.wVKey = static_cast<WORD>(nKey);
+        SendNotify(w, key.hdr, LVN_KEYDOWN);
+        auto* s = IsWindow(h) ? CtlOf<ListState>(w) : nullptr;
+        if (!s || s->items.empty()) return 0;
+        const int n = static_cast<int>(s->items.size());
+        int focus = -1;
+        for (int k = 0; k < n && focus < 0; ++k)
+            if (s->At(k).state & LVIS_FOCUSED) focus = k;
+        const int page = std::max(static_cast<CListCtrl*>(w)->GetCountPerPage(), 1);
+        int next = -1;
+        switch (nKey) {
+        case VK_UP: next = focus < 0 ? 0 : focus - 1; break;
+        case VK_DOWN: next = focus < 0 ? 0 : focus + 1; break;
+        case VK_PRIOR: next = focus < 0 ? 0 : focus - page; break;
+        case VK_NEXT: next = focus < 0 ? 0 : focus + page; break;
+        case VK_HOME: next = 0; break;
+        case VK_END: next = n - 1; break;
+        default: return 0;
+        }
+        next = std::clamp(next, 0, n - 1);
+        for (int k = 0; k < n; ++k) {
+            if (k != next && (s->At(k).state & LVIS_SELECTED)) ChangeState(w, k, 0, LVIS_SELECTED);
+            if (!IsWindow(h) || !(s = CtlOf<ListState>(w)) || static_cast<int>(s->items.size()) != n) return 0;
+        }
+        SetState(w, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        if (IsWindow(h)) static_cast<CListCtrl*>(w)->EnsureVisible(next, FALSE);
+        return 0;
     }
 
     // Changes an item's state with LVN_ITEMCHANGING / LVN_ITEMCHANGED; false when refused.

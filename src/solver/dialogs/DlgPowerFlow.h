@@ -46,6 +46,8 @@ public:
 
     CPowerNode* GetRoot() const { return m_pRoot; }
     CHSEAResultData* GetResult() const { return m_pResult; }
+    int GetBand() const { return m_nBand; }
+    const CString& GetSubsystem() const { return m_strName; }
 
     int m_bHold = 0;
     int m_nThreshold = 10;

@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(CDlgUpdateLog, CDialog)
     ON_CBN_SELENDOK(CDlgUpdateLog::IDC_BAND, &CDlgUpdateLog::OnBandChosen)
     ON_NOTIFY(NM_CLICK, CDlgUpdateLog::IDC_LOGS, &CDlgUpdateLog::OnLogClick)
     ON_NOTIFY(LVN_KEYDOWN, CDlgUpdateLog::IDC_LOGS, &CDlgUpdateLog::OnLogKey)
+    ON_NOTIFY(LVN_ITEMCHANGED, CDlgUpdateLog::IDC_LOGS, &CDlgUpdateLog::OnLogChanged)
     ON_EN_KILLFOCUS(CDlgUpdateLog::IDC_COMMENT, &CDlgUpdateLog::OnCommentLeft)
     ON_BN_CLICKED(CDlgUpdateLog::IDC_MODE_ALL, &CDlgUpdateLog::OnModeAll)
     ON_BN_CLICKED(CDlgUpdateLog::IDC_MODE_RECENT, &CDlgUpdateLog::OnModeRecent)
@@ -176,12 +177,15 @@ void CDlgUpdateLog::SelectLog(int i) {
 
 void CDlgUpdateLog::OnLogAdded() {
     if (!m_Logs.GetSafeHwnd() || !m_Graph.GetSafeHwnd() || m_pModel->GetUpdateLogCount() == 0) return;
-    const int i = m_History.AddLastLog();
-    if (i < 0) return;
-    m_Logs.InsertItem(i, m_History.GetLogNumber(i));
-    m_Logs.SetItemText(i, 1, m_History.GetLogTime(i));
-    SelectLog(i);
-    if (m_nGraphMode == 0 && m_History.GetResultCount() > 0) m_History.AppendHistoryPoint(*m_Graph.GetModel(), i);
+    const int nFirst = m_History.AddNewLogs();
+    if (nFirst < 0) return;
+    const int nLast = m_History.GetLogCount() - 1;
+    for (int i = nFirst; i <= nLast; i++) {
+        m_Logs.InsertItem(i, m_History.GetLogNumber(i));
+        m_Logs.SetItemText(i, 1, m_History.GetLogTime(i));
+        if (m_nGraphMode == 0 && m_History.GetResultCount() > 0) m_History.AppendHistoryPoint(*m_Graph.GetModel(), i);
+    }
+    SelectLog(nLast);
 }
 
 void CDlgUpdateLog::SetGraphMode(int nMode) {
@@ -223,6 +227,17 @@ void CDlgUpdateLog::StoreComment() {
 void CDlgUpdateLog::OnLogClick(NMHDR*, LRESULT* pResult) {
     const int i = m_Logs.GetNextItem(-1, LVNI_SELECTED);
     if (i >= 0) SelectLog(i);
+    if (pResult) *pResult = 0;
+}
+
+// The keyboard moves the focused row without a click: the panes follow it. A row selected
+// beside the others (rows chosen for Ctrl+C) leaves them as they are.
+void CDlgUpdateLog::OnLogChanged(NMHDR* pHeader, LRESULT* pResult) {
+    const auto* pChange = reinterpret_cast<const NMLISTVIEW*>(pHeader);
+    const UINT nNow = LVIS_SELECTED | LVIS_FOCUSED;
+    if (pChange && (pChange->uNewState & nNow) == nNow && (pChange->uOldState & nNow) != nNow &&
+        pChange->iItem != m_nSelected)
+        SelectLog(pChange->iItem);
     if (pResult) *pResult = 0;
 }
 

@@ -73,6 +73,7 @@ protected:
     afx_msg void OnBandChosen();
     afx_msg void OnLogClick(NMHDR* pHeader, LRESULT* pResult);
     afx_msg void OnLogKey(NMHDR* pHeader, LRESULT* pResult);
+    afx_msg void OnLogChanged(NMHDR* pHeader, LRESULT* pResult);
     afx_msg void OnCommentLeft() { StoreComment(); }
     afx_msg void OnModeAll() { SetGraphMode(1); }
     afx_msg void OnModeRecent() { SetGraphMode(0); }

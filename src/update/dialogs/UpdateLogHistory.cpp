@@ -64,13 +64,24 @@ CUpdateLog* CUpdateLogHistory::GetLog(int i) const {
     return i >= 0 && i < GetLogCount() ? m_Logs[static_cast<std::size_t>(i)] : nullptr;
 }
 
-int CUpdateLogHistory::AddLastLog() {
-    if (!m_pModel || m_pModel->GetUpdateLogCount() == 0) return -1;
-    CUpdateLog* pLog = m_pModel->GetUpdateLog(m_pModel->GetUpdateLogCount() - 1);
-    if (!pLog || !HasBand_UpdateLogHistory(pLog, m_nBand)) return -1;
-    if (std::find(m_Logs.begin(), m_Logs.end(), pLog) != m_Logs.end()) return -1;
-    m_Logs.push_back(pLog);
-    return GetLogCount() - 1;
+int CUpdateLogHistory::AddNewLogs() {
+    if (!m_pModel) return -1;
+    const int nModel = m_pModel->GetUpdateLogCount();
+    // The model keeps its logs in order: the new ones follow the last one listed.
+    int nFrom = 0;
+    if (const CUpdateLog* pLast = m_Logs.back())
+        for (int i = nModel - 1; i >= 0; i--)
+            if (m_pModel->GetUpdateLog(i) == pLast) {
+                nFrom = i + 1;
+                break;
+            }
+    const int nFirst = GetLogCount();
+    for (int i = nFrom; i < nModel; i++) {
+        CUpdateLog* pLog = m_pModel->GetUpdateLog(i);
+        if (pLog && HasBand_UpdateLogHistory(pLog, m_nBand) && std::find(m_Logs.begin(), m_Logs.end(), pLog) == m_Logs.end())
+            m_Logs.push_back(pLog);
+    }
+    return GetLogCount() > nFirst ? nFirst : -1;
 }
 
 CString CUpdateLogHistory::GetLogNumber(int i) const {

@@ -34,9 +34,10 @@ public:
     void CollectLogs();
     int GetLogCount() const { return static_cast<int>(m_Logs.size()); }
     CUpdateLog* GetLog(int i) const;
-    // The model's last log when it has a record at the band: appended, its index returned; -1
-    // otherwise.
-    int AddLastLog();
+    // The model's logs made after the last one listed that have a record at the band: appended
+    // in the model's order, the index of the first returned; -1 when there is none. Several logs
+    // may come between two notices (an update and its correction), and none of them is lost.
+    int AddNewLogs();
 
     // "%d" of the entry and its time (the model's creation time for entry 0).
     CString GetLogNumber(int i) const;

@@ -237,6 +237,33 @@ TEST_F(AutoHPDialogs, SetupSheetShowsAndReturnsTheSettings) {
     EXPECT_EQ(dlg.m_mapTargetValue.at("W-F"), static_cast<double>(0.1f));
 }
 
+// The settings live as long as the run dialog: the setup sheet's caption says whether they are
+// the window's own (the defaults of a new window) or which workbook they came from.
+TEST_F(AutoHPDialogs, SetupCaptionSaysWhereTheSettingsCameFrom) {
+    CDlgAutoHP* pDlg = CDlgAutoHP::OpenForModel(f.full, nullptr);
+    ASSERT_NE(pDlg, nullptr);
+    CDlgAutoHP& dlg = *pDlg;
+    std::vector<std::string> captions;
+    auto caption = [&](CWnd& sheet) {
+        CString strText;
+        sheet.GetWindowText(strText);
+        captions.push_back(strText.str());
+        CScriptedHost::Click(sheet, IDCANCEL);
+    };
+    host.OnDialog(0, caption);
+    CScriptedHost::Click(dlg, CDlgAutoHP::IDC_SETUP);
+    Import(dlg, CDlgAutoHP::IDS_IMPORTED);
+    host.OnDialog(0, caption);
+    CScriptedHost::Click(dlg, CDlgAutoHP::IDC_SETUP);
+    ASSERT_EQ(captions.size(), 2u);
+    const std::string title = AutoHPDialogText(CDlgAutoHP::IDS_SETUP_CAPTION);
+    CString strOwn, strImported;
+    strOwn.Format(CDlgAutoHP::IDS_SETUP_OWN_SETTINGS, title.c_str());
+    strImported.Format(CDlgAutoHP::IDS_SETUP_IMPORTED_SETTINGS, title.c_str(), "ahp_run.xls");
+    EXPECT_EQ(captions[0], strOwn.str());
+    EXPECT_EQ(captions[1], strImported.str());
+}
+
 // The structure page: deleting the first of three groups renumbers the others, and its members
 // go back to the free list.
 TEST_F(AutoHPDialogs, DeletingAStructureGroupRenumbersTheOthers) {
@@ -266,6 +293,33 @@ TEST_F(AutoHPDialogs, DeletingAStructureGroupRenumbersTheOthers) {
     ASSERT_EQ(sheet.DoModal(), IDOK);
     ASSERT_EQ(sheet.GetStGroups().size(), 2u);
     EXPECT_EQ(sheet.GetStGroups()[0]->GetName(0), "P-R-F");
+}
+
+// The run's targets (an imported workbook's) that the project does not list as targets are
+// shown ticked after the project's, and OK keeps them: the page shows what the run uses.
+TEST(AutoHPSetupSheet, TheRunsTargetsAreShownBesideTheProjects) {
+    kvtest::CHybridFixture f({500, 630});
+    f.Plate("P").Cavity("C").Connect("P", "C");
+    CHSEAModelData* pModel = f.Build();
+    CScriptedHost host;
+    CPSheetAHPSetup sheet("Setup");
+    sheet.m_pModel = pModel;
+    CHSEASubsystemTable targets;
+    targets.Add("C-");
+    sheet.SetTargets(targets);
+    sheet.BuildPages();
+    host.OnDialog(0, [&](CWnd& d) {
+        CCheckListBox& list = sheet.m_PageSetup.m_Subsystems;
+        ASSERT_EQ(list.GetCount(), 1);
+        CString strText;
+        list.GetText(0, strText);
+        EXPECT_EQ(strText, CString("C"));
+        EXPECT_EQ(list.GetCheck(0), 1);
+        CScriptedHost::Click(d, IDOK);
+    });
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_EQ(sheet.m_PageSetup.TARGET_SUBSYSTEM.GetCount(), 1);
+    EXPECT_EQ(sheet.m_PageSetup.TARGET_SUBSYSTEM.GetName(0), CString("C-"));
 }
 
 // A model of 21 bands with the bands 3 and 5 chosen shows 21 rows with those two ticked; during a

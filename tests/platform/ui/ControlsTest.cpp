@@ -385,6 +385,35 @@ TEST(ListControls, ReportViewItemsStateSortingEditingAndColours) {
     EXPECT_EQ(std::string("notify 20:-108"), e.parent.log.at(0));
 }
 
+// The keys of a list: LVN_KEYDOWN, then the navigation keys move the focused and selected item
+// (with LVN_ITEMCHANGED, as a click does) and stop at the ends.
+TEST(ListControls, NavigationKeysMoveTheSelection) {
+    Env e;
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 300, 200), &e.parent, 21));
+    list.InsertColumn(0, "No.", LVCFMT_RIGHT, 40);
+    for (int i = 0; i < 5; ++i) list.InsertItem(i, "row");
+    struct Case {
+        UINT key;
+        int expected;
+    };
+    const Case cases[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_END, 4}, {VK_DOWN, 4}, {VK_UP, 3}, {VK_HOME, 0}, {VK_UP, 0}};
+    for (const Case& c : cases) {
+        e.parent.log.clear();
+        list.SendMessage(WM_KEYDOWN, c.key, 1);
+        EXPECT_EQ(c.expected, list.GetNextItem(-1, LVNI_FOCUSED)) << c.key;
+        EXPECT_EQ(c.expected, list.GetNextItem(-1, LVNI_SELECTED)) << c.key;
+        EXPECT_EQ(1u, list.GetSelectedCount()) << c.key;
+        ASSERT_FALSE(e.parent.log.empty());
+        EXPECT_EQ("notify 21:-155", e.parent.log.front()) << c.key;
+    }
+    // Another key only tells the parent.
+    e.parent.log.clear();
+    list.SendMessage(WM_KEYDOWN, 'C', 1);
+    EXPECT_EQ(std::vector<std::string>{"notify 21:-155"}, e.parent.log);
+    EXPECT_EQ(0, list.GetNextItem(-1, LVNI_SELECTED));
+}
+
 TEST(TreeControls, ItemsExpandSelectChecksDeleteAndHitTest) {
     Env e;
     CTreeCtrl tree;

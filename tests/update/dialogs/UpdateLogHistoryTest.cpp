@@ -52,9 +52,16 @@ TEST(UpdateLogHistory, ABandWithoutUpdatesShowsOnlyTheStateBefore) {
     EXPECT_FALSE(history.SetBand(2));
     // A new log of band 1 only is not added to band 0; one of band 0 is.
     h.AddLog({1});
-    EXPECT_EQ(history.AddLastLog(), -1);
+    EXPECT_EQ(history.AddNewLogs(), -1);
     h.AddLog({0, 1});
-    EXPECT_EQ(history.AddLastLog(), 1);
+    EXPECT_EQ(history.AddNewLogs(), 1);
+    // Two logs between two notices: both are listed.
+    h.AddLog({0});
+    h.AddLog({1});
+    h.AddLog({0});
+    EXPECT_EQ(history.AddNewLogs(), 2);
+    EXPECT_EQ(history.GetLogCount(), 4);
+    EXPECT_EQ(history.AddNewLogs(), -1);
     EXPECT_EQ(history.GetEntryRows(1).size(), 2u);  // every band of the log
     EXPECT_EQ(history.GetEntryRows(1)[1][1], "630");
 }
@@ -120,6 +127,22 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
     h.model->RefreshUpdateLogDlg();
     EXPECT_EQ(dlg->GetLogList().GetItemCount(), 5);
     EXPECT_EQ(dlg->GetSelectedEntry(), 4);
+    // Two logs between two notices (an update and its correction): both are listed.
+    h.AddLog({0});
+    h.AddLog({0});
+    h.model->RefreshUpdateLogDlg();
+    EXPECT_EQ(dlg->GetLogList().GetItemCount(), 7);
+    EXPECT_EQ(dlg->GetSelectedEntry(), 6);
+    // The keyboard moves the selection and the panes follow it.
+    struct KeyCase {
+        UINT key;
+        int entry;
+    };
+    for (const KeyCase& c : {KeyCase{VK_HOME, 0}, KeyCase{VK_DOWN, 1}, KeyCase{VK_END, 6}, KeyCase{VK_UP, 5}}) {
+        dlg->GetLogList().SendMessage(WM_KEYDOWN, c.key, 1);
+        EXPECT_EQ(dlg->GetSelectedEntry(), c.entry) << c.key;
+        EXPECT_EQ(dlg->GetSelectedLog(), dlg->GetHistory().GetLog(c.entry)) << c.key;
+    }
     // The band from the automatic process's worker, a blocking send.
     std::atomic<bool> finished{false};
     std::thread worker([&] {
