@@ -81,7 +81,6 @@ namespace fs = std::filesystem;
 // The commands the sweep does not send, and why.
 const std::map<UINT, const char*> kNotSent = {
     {57665, "ends the program (the program's start and end have their own tests)"},
-    {2660, "Power Flow: the dialog and the network view redraw each other until the stack ends"},
 };
 
 // ---- what runs, for the record of a crash or a hang ---------------------------------------------
