@@ -67,6 +67,7 @@
 #include "sweep/SweepHost.h"
 #include "update/CreateInitModel.h"
 #include "update/dialogs/InitialModelDialogs.h"
+#include "views/DataTreeCommands.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTreeView.h"
@@ -292,6 +293,7 @@ protected:
             ASSERT_TRUE(theApp.CloseMainDocument()) << m_strProject;
         }
         AfxPumpMessages();
+        m_quickKeys.clear();
         ASSERT_NE(theApp.OpenDocumentFile(path.c_str()), nullptr) << path;
         ASSERT_NE(MainDoc(), nullptr) << path;
         AfxPumpMessages();
@@ -380,6 +382,8 @@ protected:
     // active and its element selected.
     void SendAll(const std::string& where, std::vector<UINT> first, const Acquire& acquire) {
         std::set<UINT> done;
+        for (UINT nID : first)
+            if (CommandSweepTest_cpp::IsCommandId(nID)) m_onMenus.insert(nID);
         first.insert(first.end(), m_commands.begin(), m_commands.end());
         Target t;
         HWND hRoute = nullptr, hFrame = nullptr;
@@ -435,12 +439,38 @@ protected:
 
     // ---- the data tree -----------------------------------------------------------------------
     // The key of an element in the sweep: its class, kind and menu (quick) or its place (full).
-    std::string KeyOf(CHSEADataTreeView* view, CMElement* p) { return KeyOf(view, p, m_bFull); }
     std::string KeyOf(CHSEADataTreeView* view, CMElement* p, bool bPlace) {
         std::string key = CommandSweepTest_cpp::ClassOf(p) + "/" + std::to_string(p->GetID()) + "/" +
                           std::to_string(view->GetContextMenuID(p));
         if (!bPlace) return key;
         for (CMElement* q = p; q; q = q->GetParent()) key += "/" + q->GetName().str();
+        return key;
+    }
+
+    // The ids of the element's context menu.
+    static std::vector<UINT> ContextMenuIds(CHSEADataTreeView* view, CMElement* p) {
+        std::vector<std::pair<UINT, UINT>> appended;
+        std::vector<UINT> ids;
+        CMenu menu;
+        if (const UINT nMenu = view->GetContextMenuID(p, &appended); nMenu && menu.LoadMenu(nMenu))
+            CommandSweepTest_cpp::CollectMenuIds(menu.GetSubMenu(0), ids);
+        for (const auto& item : appended)
+            if (item.first) ids.push_back(item.first);
+        return ids;
+    }
+
+    // The key of the quick form: the element's class, kind and menu, and the commands of its
+    // menu that are enabled on it (a model with 1 W results offers more than one without).
+    // An element's key is worked out once while the project is open (selecting each element
+    // on every walk of the tree would make the walks slow).
+    std::string QuickKeyOf(CHSEADataTreeView* view, CMElement* p) {
+        if (auto it = m_quickKeys.find(p); it != m_quickKeys.end()) return it->second;
+        std::string& key = m_quickKeys[p];
+        key = KeyOf(view, p, false) + "/";
+        if (CFrameWnd* pFrame = view->GetParentFrame()) pFrame->ActivateFrame(SW_SHOW);
+        view->SelectElement(p);
+        for (UINT nID : ContextMenuIds(view, p))
+            if (CommandSweepTest_cpp::IsEnabled(theApp.m_pMainWnd, nID)) key += std::to_string(nID) + ",";
         return key;
     }
 
@@ -451,7 +481,7 @@ protected:
             CMElement* p = todo.back();
             todo.pop_back();
             for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
-            if (view->FindItem(p)) keys.insert(KeyOf(view, p));
+            if (view->FindItem(p)) keys.insert(KeyOf(view, p, true));
         }
         return keys;
     }
@@ -462,7 +492,7 @@ protected:
             CMElement* p = todo.back();
             todo.pop_back();
             for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
-            if (view->FindItem(p) && KeyOf(view, p) == key) return p;
+            if (view->FindItem(p) && KeyOf(view, p, true) == key) return p;
         }
         return nullptr;
     }
@@ -483,22 +513,20 @@ protected:
                 todo.pop_back();
                 for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
                 if (!view->FindItem(p)) continue;
-                key = KeyOf(view, p);
-                const std::string classKey = KeyOf(view, p, false);
-                if (done.count(key) || (!m_bFull && m_sweptKeys.count(key))) continue;
-                if (!m_bFull || initial.count(key) || !doneClasses.count(classKey)) pNext = p;
+                key = KeyOf(view, p, true);
+                if (done.count(key)) continue;
+                if (m_bFull) {
+                    if (initial.count(key) || !doneClasses.count(KeyOf(view, p, false))) pNext = p;
+                } else if (!m_sweptKeys.count(QuickKeyOf(view, p))) {
+                    pNext = p;
+                }
             }
             if (!pNext) break;
             done.insert(key);
             doneClasses.insert(KeyOf(view, pNext, false));
-            m_sweptKeys.insert(key);
+            if (!m_bFull) m_sweptKeys.insert(QuickKeyOf(view, pNext));
             m_classes.insert(CommandSweepTest_cpp::ClassOf(pNext));
-            std::vector<std::pair<UINT, UINT>> appended;
-            std::vector<UINT> ids;
-            CMenu menu;
-            if (const UINT nMenu = view->GetContextMenuID(pNext, &appended); nMenu && menu.LoadMenu(nMenu))
-                CommandSweepTest_cpp::CollectMenuIds(menu.GetSubMenu(0), ids);
-            for (const auto& item : appended) ids.push_back(item.first);
+            std::vector<UINT> ids = ContextMenuIds(view, pNext);
             const std::vector<UINT> bars = MenuAndBarIds(view->GetParentFrame());
             ids.insert(ids.end(), bars.begin(), bars.end());
             const std::string where = "data tree, " + CommandSweepTest_cpp::ClassOf(pNext) + " \"" +
@@ -519,7 +547,9 @@ protected:
             });
             if (HasFatalFailure()) return;
             m_windows.insert("data tree");
-            if (m_bFull) ASSERT_NO_FATAL_FAILURE(SaveAndReopen(where));
+            if (m_bFull) {
+                ASSERT_NO_FATAL_FAILURE(SaveAndReopen(where));
+            }
         }
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the data tree"));
     }
@@ -594,7 +624,9 @@ protected:
             if (!pFrame) break;
         }
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the " + kind));
-        if (m_bRestore) ASSERT_NO_FATAL_FAILURE(Restore());
+        if (m_bRestore) {
+            ASSERT_NO_FATAL_FAILURE(Restore());
+        }
     }
 
     // The measurement window on a measured run, with each kind of element of its tree selected
@@ -674,7 +706,9 @@ protected:
             if (HasFatalFailure()) return;
         }
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the measurement window"));
-        if (m_bRestore) ASSERT_NO_FATAL_FAILURE(Restore());
+        if (m_bRestore) {
+            ASSERT_NO_FATAL_FAILURE(Restore());
+        }
     }
 
     void SweepWindows() {
@@ -729,6 +763,17 @@ protected:
         }));
         ASSERT_NO_FATAL_FAILURE(SweepWindow("text pad", [&]() -> CFrameWnd* {
             std::vector<CHSEATextPad*> pads = ElementsOf<CHSEATextPad>();
+            if (pads.empty()) {
+                // A project without one gets one as a user makes it: the data tree's Text Pad
+                // on a data set.
+                auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
+                std::vector<CHSEAData*> data = ElementsOf<CHSEAData>();
+                if (!view || data.empty() || !view->FindItem(data.front())) return nullptr;
+                view->SelectElement(data.front());
+                theApp.m_pMainWnd->SendMessage(WM_COMMAND, datatree::kCmdTextPad, 0);
+                AfxPumpMessages();
+                pads = ElementsOf<CHSEATextPad>();
+            }
             return pads.empty() ? nullptr : MainDoc()->OpenTextPad(pads.front());
         }));
         ASSERT_NO_FATAL_FAILURE(SweepMeasurementWindow());
@@ -838,8 +883,10 @@ protected:
     int m_nProjectChanges = 0;
     std::set<UINT> m_sent;
     std::set<UINT> m_replacing;
+    std::set<UINT> m_onMenus;  // the commands of the menus and tool bars of the windows swept
     // The quick form's elements and windows of the projects before: not swept again.
     std::set<std::string> m_sweptKeys;
+    std::map<CMElement*, std::string> m_quickKeys;
     std::set<UINT> m_notSent;
     std::set<std::string> m_classes;
     std::set<std::string> m_windows;
@@ -873,6 +920,11 @@ TEST_F(CommandSweep, EveryEnabledCommandOnEveryExampleLeavesTheProgramWorking) {
     for (const std::string& w : m_windows) std::printf(" [%s]", w.c_str());
     std::printf("\nelement classes:");
     for (const std::string& c : m_classes) std::printf(" %s", c.c_str());
+    // The commands of the menus and tool bars that no window and element of the examples
+    // enabled, for the record.
+    std::printf("\ncommands of the menus and tool bars never enabled:");
+    for (UINT nID : m_onMenus)
+        if (!m_sent.count(nID) && !CommandSweepTest_cpp::kNotSent.count(nID)) std::printf(" %u", nID);
     std::printf("\nnot sent:");
     for (const auto& [nID, why] : CommandSweepTest_cpp::kNotSent) std::printf("\n  %u: %s", nID, why);
     std::printf("\n");
