@@ -379,11 +379,14 @@ protected:
     using Acquire = std::function<bool(Target&)>;
 
     // Sends the listed commands, then every other command of the program, each with the window
-    // active and its element selected.
-    void SendAll(const std::string& where, std::vector<UINT> first, const Acquire& acquire) {
+    // active and its element selected. Gives the commands not sent because a command took the
+    // element or the window away for good.
+    std::vector<UINT> SendAll(const std::string& where, std::vector<UINT> first, const Acquire& acquire,
+                              bool bMenus = true) {
         std::set<UINT> done;
-        for (UINT nID : first)
-            if (CommandSweepTest_cpp::IsCommandId(nID)) m_onMenus.insert(nID);
+        if (bMenus)
+            for (UINT nID : first)
+                if (CommandSweepTest_cpp::IsCommandId(nID)) m_onMenus.insert(nID);
         first.insert(first.end(), m_commands.begin(), m_commands.end());
         Target t;
         HWND hRoute = nullptr, hFrame = nullptr;
@@ -395,22 +398,26 @@ protected:
             return true;
         };
         m_bReopened = false;
-        if (!made()) return;
+        if (!made()) return first;
         auto gone = [&] { return m_bReopened || !::IsWindow(hRoute) || (hFrame && !::IsWindow(hFrame)); };
-        for (UINT nID : first) {
-            if (!CommandSweepTest_cpp::IsCommandId(nID) || !done.insert(nID).second) continue;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            const UINT nID = first[i];
+            if (!CommandSweepTest_cpp::IsCommandId(nID) || done.count(nID)) continue;
+            const std::vector<UINT> rest(first.begin() + static_cast<std::ptrdiff_t>(i), first.end());
             if (gone()) {
                 // A command before closed the window, or the project was opened again.
                 m_bReopened = false;
-                if (!made()) return;
+                if (!made()) return rest;
             }
             if (t.pFrame) t.pFrame->ActivateFrame(SW_SHOW);
             if (t.select && !t.select()) {
-                if (!made() || (t.select && !t.select())) return;
+                if (!made() || (t.select && !t.select())) return rest;
             }
+            done.insert(nID);
             Send(where, t.pRoute, nID);
-            if (HasFatalFailure()) return;
+            if (HasFatalFailure()) return {};
         }
+        return {};
     }
 
     // The ids of the frame's menu (that of its template, or the main window's while it is
@@ -443,7 +450,8 @@ protected:
         std::string key = CommandSweepTest_cpp::ClassOf(p) + "/" + std::to_string(p->GetID()) + "/" +
                           std::to_string(view->GetContextMenuID(p));
         if (!bPlace) return key;
-        for (CMElement* q = p; q; q = q->GetParent()) key += "/" + q->GetName().str();
+        // The project's own name is its path, which Save As changes.
+        for (CMElement* q = p; q && q->GetParent(); q = q->GetParent()) key += "/" + q->GetName().str();
         return key;
     }
 
@@ -497,11 +505,64 @@ protected:
         return nullptr;
     }
 
+    // The element of the data tree with the key, selected there.
+    Acquire ElementOfTree(const std::string& key) {
+        return [this, key](Target& t) {
+            auto* pView = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
+            CMElement* pElement = pView ? FindByKey(pView, key) : nullptr;
+            if (!pElement) return false;
+            CHSEAProject* pProject = MainDoc()->GetProject();
+            t.pFrame = pView->GetParentFrame();
+            t.pRoute = theApp.m_pMainWnd;
+            t.select = [pView, pElement, pProject] {
+                if (!pProject->Contains(pElement) || !pView->FindItem(pElement)) return false;
+                pView->SelectElement(pElement);
+                return true;
+            };
+            return true;
+        };
+    }
+
+    // The commands of the elements that a command of theirs took away (an accepted Delete):
+    // sent on the element of the example as it was.
+    void SendCutShort() {
+        std::vector<CutShort> list;
+        list.swap(m_cutShort);
+        for (const CutShort& cut : list) {
+            ASSERT_NO_FATAL_FAILURE(Restore());
+            const std::vector<UINT> rest = SendAll(cut.where, cut.rest, ElementOfTree(cut.key), false);
+            if (HasFatalFailure()) return;
+            // An element that a command made is not in the example as it was: the next project
+            // with one like it sweeps that.
+            if (rest.size() == cut.rest.size()) m_sweptKeys.erase(cut.quickKey);
+        }
+        if (!list.empty()) {
+            ASSERT_NO_FATAL_FAILURE(SaveAndReopen("the commands after a removal"));
+        }
+    }
+
     // Every element of the project as opened, then one of each class, kind and menu that the
     // commands made (each command may make more: the full sweep would never end on them).
     void SweepDataTree() {
         std::set<std::string> done, doneClasses, initial;
-        if (auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView())) initial = AllKeys(view);
+        // The quick form's elements as the project opens: one of each key not met before, swept
+        // even when a command before changed what its menu enables.
+        std::map<std::string, std::string> planned;  // place key -> quick key
+        if (auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView())) {
+            initial = AllKeys(view);
+            if (!m_bFull) {
+                std::set<std::string> quick;
+                std::vector<CMElement*> todo{MainDoc()->GetProject()};
+                while (!todo.empty()) {
+                    CMElement* p = todo.back();
+                    todo.pop_back();
+                    for (int i = p->GetChildCount() - 1; i >= 0; i--) todo.push_back(p->GetChild(i));
+                    if (!view->FindItem(p)) continue;
+                    const std::string q = QuickKeyOf(view, p);
+                    if (!m_sweptKeys.count(q) && quick.insert(q).second) planned[KeyOf(view, p, true)] = q;
+                }
+            }
+        }
         for (;;) {
             auto* view = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
             ASSERT_NE(view, nullptr) << m_strProject;
@@ -517,35 +578,25 @@ protected:
                 if (done.count(key)) continue;
                 if (m_bFull) {
                     if (initial.count(key) || !doneClasses.count(KeyOf(view, p, false))) pNext = p;
-                } else if (!m_sweptKeys.count(QuickKeyOf(view, p))) {
+                } else if (planned.count(key) || !m_sweptKeys.count(QuickKeyOf(view, p))) {
                     pNext = p;
                 }
             }
             if (!pNext) break;
             done.insert(key);
             doneClasses.insert(KeyOf(view, pNext, false));
-            if (!m_bFull) m_sweptKeys.insert(QuickKeyOf(view, pNext));
+            const std::string quickKey = planned.count(key) ? planned[key] : QuickKeyOf(view, pNext);
+            planned.erase(key);
+            if (!m_bFull) m_sweptKeys.insert(quickKey);
             m_classes.insert(CommandSweepTest_cpp::ClassOf(pNext));
             std::vector<UINT> ids = ContextMenuIds(view, pNext);
             const std::vector<UINT> bars = MenuAndBarIds(view->GetParentFrame());
             ids.insert(ids.end(), bars.begin(), bars.end());
             const std::string where = "data tree, " + CommandSweepTest_cpp::ClassOf(pNext) + " \"" +
                                       pNext->GetName().str() + "\"";
-            SendAll(where, ids, [this, key](Target& t) {
-                auto* pView = dynamic_cast<CHSEADataTreeView*>(MainDoc()->FindDataTreeView());
-                CMElement* pElement = pView ? FindByKey(pView, key) : nullptr;
-                if (!pElement) return false;
-                CHSEAProject* pProject = MainDoc()->GetProject();
-                t.pFrame = pView->GetParentFrame();
-                t.pRoute = theApp.m_pMainWnd;
-                t.select = [pView, pElement, pProject] {
-                    if (!pProject->Contains(pElement) || !pView->FindItem(pElement)) return false;
-                    pView->SelectElement(pElement);
-                    return true;
-                };
-                return true;
-            });
+            std::vector<UINT> rest = SendAll(where, ids, ElementOfTree(key));
             if (HasFatalFailure()) return;
+            if (!rest.empty()) m_cutShort.push_back({where, key, quickKey, std::move(rest)});
             m_windows.insert("data tree");
             if (m_bFull) {
                 ASSERT_NO_FATAL_FAILURE(SaveAndReopen(where));
@@ -805,6 +856,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Restore());
             ASSERT_NO_FATAL_FAILURE(SweepDataTree());
             ASSERT_NO_FATAL_FAILURE(SweepWindows());
+            ASSERT_NO_FATAL_FAILURE(SendCutShort());
         }
     }
 
@@ -883,6 +935,13 @@ protected:
     int m_nProjectChanges = 0;
     std::set<UINT> m_sent;
     std::set<UINT> m_replacing;
+    struct CutShort {
+        std::string where;
+        std::string key;
+        std::string quickKey;
+        std::vector<UINT> rest;
+    };
+    std::vector<CutShort> m_cutShort;
     std::set<UINT> m_onMenus;  // the commands of the menus and tool bars of the windows swept
     // The quick form's elements and windows of the projects before: not swept again.
     std::set<std::string> m_sweptKeys;
