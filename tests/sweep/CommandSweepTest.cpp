@@ -64,6 +64,7 @@
 #include "platform/ui/View.h"
 #include "solver/HSEAModelData.h"
 #include "solver/dialogs/SolverDialogs.h"
+#include "support/MenuIds.h"
 #include "sweep/SweepHost.h"
 #include "update/CreateInitModel.h"
 #include "update/dialogs/InitialModelDialogs.h"
@@ -183,17 +184,6 @@ int EnvInt(const char* name, int nDefault) {
     return value && *value ? std::atoi(value) : nDefault;
 }
 
-void CollectMenuIds(CMenu* pMenu, std::vector<UINT>& ids) {
-    for (int i = 0; pMenu && i < pMenu->GetMenuItemCount(); i++) {
-        if (CMenu* pSub = pMenu->GetSubMenu(i)) {
-            CollectMenuIds(pSub, ids);
-            continue;
-        }
-        const UINT nID = pMenu->GetMenuItemID(i);
-        if (nID != 0 && nID != static_cast<UINT>(-1)) ids.push_back(nID);
-    }
-}
-
 // Whether the id can be a command sent to a window's route (not a system command or a window
 // of the Window menu).
 bool IsCommandId(UINT nID) { return nID > 0 && nID < 0xF000; }
@@ -284,7 +274,8 @@ protected:
     }
 
     // ---- the project ---------------------------------------------------------------------------
-    void Open(const std::string& path) {
+    // Closes the project and its windows without asking to save.
+    void Close() {
         for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
             CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
             for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
@@ -293,6 +284,9 @@ protected:
             ASSERT_TRUE(theApp.CloseMainDocument()) << m_strProject;
         }
         AfxPumpMessages();
+    }
+    void Open(const std::string& path) {
+        ASSERT_NO_FATAL_FAILURE(Close());
         m_quickKeys.clear();
         ASSERT_NE(theApp.OpenDocumentFile(path.c_str()), nullptr) << path;
         ASSERT_NE(MainDoc(), nullptr) << path;
@@ -424,11 +418,11 @@ protected:
     // active) and of its tool bars and the main window's.
     std::vector<UINT> MenuAndBarIds(CFrameWnd* pFrame) {
         std::vector<UINT> ids;
-        if (CMenu* pMenu = theApp.m_pMainWnd->GetMenu()) CommandSweepTest_cpp::CollectMenuIds(pMenu, ids);
+        if (CMenu* pMenu = theApp.m_pMainWnd->GetMenu()) CollectMenuIds(pMenu, ids);
         if (CDocument* pDoc = pFrame ? pFrame->GetActiveDocument() : nullptr)
             if (CDocTemplate* pTemplate = pDoc->GetDocTemplate()) {
                 CMenu menu;
-                if (menu.LoadMenu(pTemplate->GetResourceID())) CommandSweepTest_cpp::CollectMenuIds(&menu, ids);
+                if (menu.LoadMenu(pTemplate->GetResourceID())) CollectMenuIds(&menu, ids);
             }
         for (CFrameWnd* pOwner : {pFrame, static_cast<CFrameWnd*>(theApp.m_pMainWnd)}) {
             if (!pOwner) continue;
@@ -461,7 +455,7 @@ protected:
         std::vector<UINT> ids;
         CMenu menu;
         if (const UINT nMenu = view->GetContextMenuID(p, &appended); nMenu && menu.LoadMenu(nMenu))
-            CommandSweepTest_cpp::CollectMenuIds(menu.GetSubMenu(0), ids);
+            CollectMenuIds(menu.GetSubMenu(0), ids);
         for (const auto& item : appended)
             if (item.first) ids.push_back(item.first);
         return ids;
@@ -732,7 +726,7 @@ protected:
         }
         CMenu menu;
         std::vector<UINT> ids;
-        if (menu.LoadMenu(CExpFrame::IDR_MENU)) CommandSweepTest_cpp::CollectMenuIds(&menu, ids);
+        if (menu.LoadMenu(CExpFrame::IDR_MENU)) CollectMenuIds(&menu, ids);
         const std::vector<UINT> bars = MenuAndBarIds(pFrame);
         ids.insert(ids.end(), bars.begin(), bars.end());
         for (const Place& place : places) {
@@ -863,14 +857,7 @@ protected:
     // Puts the project's folder back as it was and opens the project.
     void Restore() {
         namespace fs = std::filesystem;
-        for (POSITION pos = theApp.GetFirstDocTemplatePosition(); pos;) {
-            CDocTemplate* pTemplate = theApp.GetNextDocTemplate(pos);
-            for (POSITION d = pTemplate->GetFirstDocPosition(); d;) pTemplate->GetNextDoc(d)->SetModifiedFlag(FALSE);
-        }
-        if (MainDoc()) {
-            ASSERT_TRUE(theApp.CloseMainDocument()) << m_strProject;
-        }
-        AfxPumpMessages();
+        ASSERT_NO_FATAL_FAILURE(Close());
         const fs::path folder = fs::path(m_strPath).parent_path();
         fs::remove_all(folder);
         fs::copy(m_strPristine, folder, fs::copy_options::recursive);

@@ -15,6 +15,16 @@ constexpr int kSweepDepth = 6;
 
 bool UsableButton(CWnd* pButton) { return pButton && pButton->IsWindowEnabled() && pButton->IsWindowVisible(); }
 
+// Cancel, or the close box of a window without one.
+void Decline(CWnd* pWnd) {
+    CWnd* pCancel = pWnd->GetDlgItem(IDCANCEL);
+    if (UsableButton(pCancel))
+        AfxUserClick(pCancel);
+    else
+        AfxUserClose(pWnd);
+    AfxPumpMessages();
+}
+
 std::string Describe(CWnd* pWnd) {
     CString title;
     pWnd->GetWindowText(title);
@@ -52,12 +62,7 @@ std::vector<std::string> CSweepHost::CloseNewWindows() {
     for (HWND h : created) {
         CWnd* pWnd = ::IsWindow(h) ? CWnd::FromHandle(h) : nullptr;
         if (!pWnd || (pWnd->GetStyle() & WS_CHILD) || !pWnd->IsWindowVisible()) continue;
-        CWnd* pCancel = pWnd->GetDlgItem(IDCANCEL);
-        if (UsableButton(pCancel))
-            AfxUserClick(pCancel);
-        else
-            AfxUserClose(pWnd);
-        AfxPumpMessages();
+        Decline(pWnd);
         if (!::IsWindow(h) || !pWnd->IsWindowVisible()) continue;
         stayed.push_back(Describe(pWnd));
         pWnd->DestroyWindow();
@@ -81,12 +86,7 @@ void CSweepHost::RunModalLoop(CWnd* pWnd) {
     }
     if (modal()) {
         // The dialog refused its OK (a value it does not take), or it is the declining pass.
-        CWnd* pCancel = pWnd->GetDlgItem(IDCANCEL);
-        if (UsableButton(pCancel))
-            AfxUserClick(pCancel);
-        else
-            AfxUserClose(pWnd);
-        AfxPumpMessages();
+        Decline(pWnd);
     }
     if (modal()) pWnd->EndModalLoop(IDCANCEL);
     --m_depth;
