@@ -85,6 +85,14 @@ const std::map<UINT, const char*> kNotSent = {
     {57665, "ends the program (the program's start and end have their own tests)"},
 };
 
+// What the sweep sends but does not reach, because it needs a second program: left to their own
+// tests.
+const char* const kLeftToOwnTests[] = {
+    "2694 on a Hybrid SEA model: a model out of another project file runs a second instance of the program "
+    "(its file choice names no file here; ImportHSEAModelTest)",
+    "2711: the add-in manager opens; an add-in is a program started from its list (AddInTest)",
+};
+
 // ---- what runs, for the record of a crash or a hang ---------------------------------------------
 
 char g_current[1024] = "the sweep's start";
@@ -971,6 +979,8 @@ TEST_F(CommandSweep, EveryEnabledCommandOnEveryExampleLeavesTheProgramWorking) {
     std::printf("\ncommands of the menus and tool bars never enabled:");
     for (UINT nID : m_onMenus)
         if (!m_sent.count(nID) && !CommandSweepTest_cpp::kNotSent.count(nID)) std::printf(" %u", nID);
+    std::printf("\nleft to their own tests:");
+    for (const char* what : CommandSweepTest_cpp::kLeftToOwnTests) std::printf("\n  %s", what);
     std::printf("\nnot sent:");
     for (const auto& [nID, why] : CommandSweepTest_cpp::kNotSent) std::printf("\n  %u: %s", nID, why);
     std::printf("\n");
