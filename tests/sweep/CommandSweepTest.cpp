@@ -4,12 +4,14 @@
 // elements of each class in its data tree, every command whose update handler enables it is
 // sent, with every dialog answered by the sweep's user. After each command the program's message
 // loop runs, an automation call returns and no dialog is left open; the project saves and
-// reopens after each window and element, and after every command in the full sweep.
+// reopens after each window kind (then the example is put back as it was) and after the data
+// tree, and in the full sweep after each element and, saving only, after every command.
 //
 // KV_SWEEP=full sweeps every element of the tree, first declining every dialog and then
-// accepting them; the quick form (the default) sends every command once to one element of each
-// class and to each window kind, accepting the dialogs. KV_SWEEP_COMMAND_SECONDS bounds each
-// command (default 120 s): one that does not return in time ends the run with its name.
+// accepting them; the quick form (the default) accepts the dialogs and sends the commands to each
+// window kind and to one element of each class, kind and set of enabled menu commands, each once
+// over all the examples. KV_SWEEP_COMMAND_SECONDS bounds each command (default 120 s): one that
+// does not return in time ends the run with its name, as a crash or a sanitizer report does.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
