@@ -38,6 +38,7 @@
 #include "platform/ui/UserInput.h"
 #include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
+#include "support/MenuIds.h"
 #include "views/ProgramFixture.h"
 
 namespace CommandWalkTest_cpp {
@@ -133,18 +134,6 @@ const std::map<UINT, const char*> kNotRun = {
     {2635, "closes the measurement window that the walk goes on in (tested with the measurement window)"},
     {2043, "starts editing the label in place (tested with the data tree's renaming)"},
 };
-
-// The ids of a menu and its popups, in order.
-void CollectIds(CMenu* pMenu, std::vector<UINT>& ids) {
-    for (int i = 0; pMenu && i < pMenu->GetMenuItemCount(); i++) {
-        if (CMenu* pSub = pMenu->GetSubMenu(i)) {
-            CollectIds(pSub, ids);
-            continue;
-        }
-        const UINT nID = pMenu->GetMenuItemID(i);
-        if (nID != 0 && nID != static_cast<UINT>(-1)) ids.push_back(nID);
-    }
-}
 
 struct Outcome {
     BOOL bEnabled = FALSE;
@@ -245,7 +234,7 @@ protected:
             CMenu menu;
             if (!nMenu || !menu.LoadMenu(nMenu)) continue;
             std::vector<UINT> ids;
-            CommandWalkTest_cpp::CollectIds(menu.GetSubMenu(0), ids);
+            CollectMenuIds(menu.GetSubMenu(0), ids);
             for (const auto& item : appended)
                 if (item.first) ids.push_back(item.first);
             auto select = [&] {
@@ -315,7 +304,7 @@ TEST_F(CommandWalk, EveryEnabledCommandOfTheExamplesDoesSomething) {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(CExpFrame::IDR_MENU));
     std::vector<UINT> ids;
-    CommandWalkTest_cpp::CollectIds(&menu, ids);
+    CollectMenuIds(&menu, ids);
     std::set<int> kinds;
     std::vector<CMElement*> elements;
     todo = {tree->GetDocument()->GetProject(0)};
