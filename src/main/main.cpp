@@ -2,15 +2,8 @@
 #include <cstring>
 
 #include "app/OrvaneApp.h"
-#include "app/dialogs/DocumentDialogs.h"
-#include "automation/server/ExternalModules.h"
-#include "import/dialogs/ImportDialogs.h"
-#include "expsea/dialogs/DlgCompareLP.h"
-#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "qt/QtHost.h"
-#include "solver/dialogs/SolverDialogs.h"
-#include "update/dialogs/InitialModelDialogs.h"
-#include "views/DataTreeOwners.h"
+#include "views/ProgramServices.h"
 
 extern "C" const char* KvSystemVersion();
 
@@ -22,14 +15,7 @@ int main(int argc, char** argv) {
         }
     }
     // The dialogs the lower layers ask for through the application's system context.
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
-    InstallRepeatEstimateWindow();
-    InstallCompareLPWindow();
-    InstallInitialModelDialogs();
+    InstallProgramServices();
     // The application object runs on the Qt host: start-up, the event loop, the end.
     CWinApp* pApp = &theApp;
     (void)pApp;

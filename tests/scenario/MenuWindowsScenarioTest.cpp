@@ -29,25 +29,18 @@
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
 #include "app/RegOptions.h"
-#include "app/dialogs/DocumentDialogs.h"
-#include "automation/server/ExternalModules.h"
-#include "expsea/dialogs/DlgCompareLP.h"
-#include "import/dialogs/ImportDialogs.h"
-#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/Dialog.h"
 #include "solver/HSEAModelData.h"
 #include "solver/HSEAResultData.h"
-#include "solver/dialogs/SolverDialogs.h"
 #include "support/MeasuredExampleCopy.h"
 #include "update/MHPProcess.h"
-#include "update/dialogs/InitialModelDialogs.h"
 #include "views/DataTreeCommands.h"
-#include "views/DataTreeOwners.h"
 #include "views/HSEADataTreeView.h"
 #include "views/NetworkDoc.h"
 #include "views/NetworkFrame.h"
 #include "views/data/NetworkDiagram.h"
+#include "views/ProgramServices.h"
 
 namespace MenuWindowsScenarioTest_cpp {
 
@@ -153,14 +146,7 @@ QTreeWidget* ProjectTree(CView* view) { return view ? qobject_cast<QTreeWidget*>
 
 TEST(MenuWindowsScenario, TheModelWindowsOpenFromTheMenus) {
     using namespace MenuWindowsScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    InstallExternalModules();
-    InstallRepeatEstimateWindow();
-    InstallCompareLPWindow();
-    InstallInitialModelDialogs();
+    InstallProgramServices();
     SetAutoCheckSetting(0);
     std::string dir = (fs::temp_directory_path() / "kvmenuwindows-XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(dir.data()));

@@ -39,18 +39,13 @@
 #include "app/ModelWindows.h"
 #include "app/OrvaneApp.h"
 #include "app/OrvaneDoc.h"
-#include "app/dialogs/DocumentDialogs.h"
-#include "automation/server/ExternalModules.h"
 #include "core/DispatchInvoke.h"
 #include "core/HSEATableData.h"
 #include "core/MElement.h"
 #include "daq/MultiQBXInterface.h"
 #include "expsea/HSEADaqData.h"
-#include "expsea/dialogs/DlgCompareLP.h"
-#include "import/dialogs/ImportDialogs.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpDoc.h"
-#include "measure/dialogs/acquisition/DlgDaqRepeatEst.h"
 #include "measure/dialogs/review/ExpFrame.h"
 #include "measure/dialogs/review/ExpTreeView.h"
 #include "platform/daqbox/BoxServer.h"
@@ -65,18 +60,16 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
 #include "solver/HSEAModelData.h"
-#include "solver/dialogs/SolverDialogs.h"
 #include "support/MenuIds.h"
 #include "sweep/SweepHost.h"
 #include "update/CreateInitModel.h"
-#include "update/dialogs/InitialModelDialogs.h"
 #include "views/DataTreeCommands.h"
-#include "views/DataTreeOwners.h"
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTreeView.h"
 #include "views/ProgramFixture.h"
 #include "views/data/HSEANetwork.h"
 #include "views/data/HSEATextPad.h"
+#include "views/ProgramServices.h"
 
 namespace CommandSweepTest_cpp {
 
@@ -257,14 +250,7 @@ protected:
         m_bFull = std::getenv("KV_SWEEP") && std::string(std::getenv("KV_SWEEP")) == "full";
         ASSERT_NO_FATAL_FAILURE(StartWithExample("kvsweep", "Start.orv"));
         // The windows and tools the program installs at its start.
-        InstallImportDialogs();
-        InstallSolverDialogs();
-        InstallDocumentDialogs();
-        InstallDataTreeOwners();
-        InstallExternalModules();
-        InstallRepeatEstimateWindow();
-        InstallCompareLPWindow();
-        InstallInitialModelDialogs();
+        InstallProgramServices();
         m_host = std::make_unique<CSweepHost>(m_home + "/chosen");
         fs::create_directories(m_home + "/chosen");
         m_watchdog = std::make_unique<CWatchdog>(EnvInt("KV_SWEEP_COMMAND_SECONDS", 120));
