@@ -46,6 +46,7 @@
 #include "app/dialogs/SelectSubsystemDlg.h"
 #include "app/SubsystemChoices.h"
 #include "views/3DModelDoc.h"
+#include "views/DataTreeOwners.h"
 #include "views/DlgNetworkAutoArrange.h"
 #include "views/DlgSelectNetwork.h"
 #include "views/DlgSelectWaveType.h"
@@ -1112,6 +1113,7 @@ TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreFoundAndDeleted) {
 // without asking; made elsewhere, a link's experiment is asked for and No makes nothing.
 TEST_F(NetworkWindow, ExperimentsOfTheDiagramAreMade) {
     CScriptedHost host;
+    InstallDataTreeOwners();  // the new run's sheet is opened through the data tree's owners
     CNetworkFrame* pFrame = OpenFloorNetwork();
     ASSERT_NE(pFrame, nullptr);
     CNetworkDoc* pDoc = Doc(pFrame);
