@@ -14,6 +14,7 @@
 #include "support/ScriptedHost.h"
 #include "update/dialogs/DlgUpdateLog.h"
 
+#include "platform/com/OleVariant.h"
 #include "platform/ui/GraphModel.h"
 #include "solver/HSEAModelData.h"
 #include "solver/UpdateLog.h"
@@ -103,6 +104,7 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
     h.AddLog({0});
     h.AddLog({0});
     h.AddLog({0, 1}, 4e-3);
+    h.f.AddResult(h.model, "A-F");  // a series for the history graph
     ASSERT_TRUE(h.model->ShowUpdateLogDlg(nullptr));
     auto* dlg = static_cast<CDlgUpdateLog*>(CModelWindows::Find(h.model, EModelWindow::UpdateLog));
     ASSERT_NE(dlg, nullptr);
@@ -142,6 +144,33 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
         dlg->GetLogList().SendMessage(WM_KEYDOWN, c.key, 1);
         EXPECT_EQ(dlg->GetSelectedEntry(), c.entry) << c.key;
         EXPECT_EQ(dlg->GetSelectedLog(), dlg->GetHistory().GetLog(c.entry)) << c.key;
+    }
+    // Both point events of the history graph select the entry of the point's label, each with
+    // the arguments the graph control fires: event 4 (short, long), event 7 (two variants).
+    const CGraphModel& graph = *dlg->GetGraph().GetModel();
+    for (int nEntry : {2, 5}) {
+        int nPoint = graph.GetPoints() - 1;
+        while (nPoint >= 0 && graph.GetPointLabel(nPoint) != CString(std::to_string(nEntry).c_str())) --nPoint;
+        ASSERT_GE(nPoint, 0) << "no point of entry " << nEntry;
+        dlg->SelectLog(0);
+        SHORT subset = 0;
+        LONG point = nPoint;
+        VARIANT a[2];
+        a[0].vt = VT_I2 | VT_BYREF;
+        a[0].piVal = &subset;
+        a[1].vt = VT_I4 | VT_BYREF;
+        a[1].plVal = &point;
+        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), DISPID_PEGRAPH_POINTCLICK, a, 2));
+        EXPECT_EQ(dlg->GetSelectedEntry(), nEntry) << "event 4, point " << nPoint;
+        dlg->SelectLog(0);
+        COleVariant vs(static_cast<LONG>(0)), vp(static_cast<LONG>(nPoint));
+        VARIANT b[2];
+        b[0].vt = VT_VARIANT | VT_BYREF;
+        b[0].pvarVal = &vs;
+        b[1].vt = VT_VARIANT | VT_BYREF;
+        b[1].pvarVal = &vp;
+        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), DISPID_PEGRAPH_SUBSETPOINTCLICK, b, 2));
+        EXPECT_EQ(dlg->GetSelectedEntry(), nEntry) << "event 7, point " << nPoint;
     }
     // The band from the automatic process's worker, a blocking send.
     std::atomic<bool> finished{false};
