@@ -88,12 +88,12 @@ TEST(QtResourceTexts, NoStringHoldsAKnownMisspelling) {
         for (const char* m : misspelt) EXPECT_EQ(text.find(m), std::string::npos) << file << ": " << text;
 }
 
-// A string id given twice in the scripts of one language would show one of the two texts in
-// both places.
-TEST(QtResourceTexts, EachStringIdHasOneTextPerLanguage) {
-    const std::regex entry(R"(^\s+(\d+)\s+")");
+// A string id or a dialog template id given twice in the scripts of one language would show
+// one of the two in both places.
+TEST(QtResourceTexts, EachIdHasOneStringAndOneTemplatePerLanguage) {
+    const std::regex entry(R"(^\s+(\d+)\s+")"), dialog(R"(^(\d+)\s+DIALOGEX?\b)");
     for (const char* language : {"_eng.rc", "_jpn.rc"}) {
-        std::map<int, std::string> seen;
+        std::map<int, std::string> strings, dialogs;
         for (const auto& file : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/resources")) {
             const std::string name = file.path().filename().string();
             if (name.size() < 7 || name.compare(name.size() - 7, 7, language) != 0) continue;
@@ -103,11 +103,16 @@ TEST(QtResourceTexts, EachStringIdHasOneTextPerLanguage) {
                 if (line.rfind("STRINGTABLE", 0) == 0) inTable = true;
                 if (line.rfind("END", 0) == 0) inTable = false;
                 std::smatch m;
-                if (!inTable || !std::regex_search(line, m, entry)) continue;
-                const auto [it, added] = seen.emplace(std::stoi(m[1].str()), name);
-                EXPECT_TRUE(added) << "string " << m[1] << " in " << it->second << " and " << name;
+                if (inTable && std::regex_search(line, m, entry)) {
+                    const auto [it, added] = strings.emplace(std::stoi(m[1].str()), name);
+                    EXPECT_TRUE(added) << "string " << m[1] << " in " << it->second << " and " << name;
+                } else if (!inTable && std::regex_search(line, m, dialog)) {
+                    const auto [it, added] = dialogs.emplace(std::stoi(m[1].str()), name);
+                    EXPECT_TRUE(added) << "dialog " << m[1] << " in " << it->second << " and " << name;
+                }
             }
         }
-        EXPECT_GT(seen.size(), 100u) << language;
+        EXPECT_GT(strings.size(), 100u) << language;
+        EXPECT_GT(dialogs.size(), 50u) << language;
     }
 }
