@@ -1,6 +1,5 @@
 #include "update/dialogs/DlgVDConsistTable.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "app/HSEAProject.h"
@@ -11,9 +10,6 @@
 #include "measure/DAQExperiment.h"
 #include "measure/DAQOptions.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/DC.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/GridModel.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "update/dialogs/TableWindow.h"
@@ -27,18 +23,6 @@ constexpr int kFixedColumns = 4;
 constexpr long kColumnWidths[kFixedColumns] = {1000, 1300, 1300, 800};  // twips
 constexpr COLORREF kOn = RGB(255, 255, 255), kOff = RGB(255, 255, 0);
 
-// Column c at least as wide as its longest text in the grid's font (and never below its set
-// width): the experiment column holds "<experiment> - <run>".
-void FitColumnToText(CMSFlexGrid& grid, long c, long nMinTwips) {
-    CClientDC dc(&grid);
-    CFont font;
-    font.CreatePointFont(static_cast<int>(grid.GetFontSize() * 10.0f), grid.GetFontName(), &dc);
-    CFont* pOldFont = dc.SelectObject(&font);
-    int nWidest = 0;
-    for (long r = 0; r < grid.GetRows(); r++) nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, c)).cx));
-    dc.SelectObject(pOldFont);
-    grid.SetColWidth(c, std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + 8))));
-}
 }  // namespace DlgVDConsistTable_cpp
 
 BEGIN_MESSAGE_MAP(CDlgVDConsistTable, CDialog)
@@ -128,7 +112,8 @@ void CDlgVDConsistTable::FillTable() {
         strText.Format("LP#%d", static_cast<int>(c - kFixedColumns + 1));
         m_Grid.SetTextMatrix(0, c, strText);
     }
-    FitColumnToText(m_Grid, 0, kColumnWidths[0]);
+    // The experiment column holds "<experiment> - <run>": it shows them whole.
+    FitFlexGridColumn(m_Grid, 0, kColumnWidths[0]);
 }
 
 void CDlgVDConsistTable::AddExperimentRows(CDAQExperiment* pRun, const CString& strFirst, const CString& strSecond) {

@@ -230,6 +230,7 @@ TEST(SelectDataByVD, HistoryCancelAndLockedRuns) {
     EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(0), pDlg->GetGraph().GetSubsetLabels(3));
     EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(0).Find("A"), -1);
     EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(3).Find("B"), -1);
+    EXPECT_GT(pDlg->GetTable().GetColWidth(0), 600) << "\"Freq.[Hz]\" whole";
 
     ASSERT_TRUE(AfxUserCheck(&pDlg->GetList(0), 1, FALSE));
     clock.Pass(10);
