@@ -148,29 +148,26 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
     // Both point events of the history graph select the entry of the point's label, each with
     // the arguments the graph control fires: event 4 (short, long), event 7 (two variants).
     const CGraphModel& graph = *dlg->GetGraph().GetModel();
+    // Fires a point event with two by-reference arguments; the entry it selects.
+    auto fire = [&](DISPID nEvent, VARTYPE vt0, void* p0, VARTYPE vt1, void* p1) {
+        dlg->SelectLog(0);
+        VARIANT args[2];
+        args[0].vt = vt0 | VT_BYREF;
+        args[0].byref = p0;
+        args[1].vt = vt1 | VT_BYREF;
+        args[1].byref = p1;
+        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), nEvent, args, 2)) << nEvent;
+        return dlg->GetSelectedEntry();
+    };
     for (int nEntry : {2, 5}) {
         int nPoint = graph.GetPoints() - 1;
         while (nPoint >= 0 && graph.GetPointLabel(nPoint) != CString(std::to_string(nEntry).c_str())) --nPoint;
         ASSERT_GE(nPoint, 0) << "no point of entry " << nEntry;
-        dlg->SelectLog(0);
         SHORT subset = 0;
         LONG point = nPoint;
-        VARIANT a[2];
-        a[0].vt = VT_I2 | VT_BYREF;
-        a[0].piVal = &subset;
-        a[1].vt = VT_I4 | VT_BYREF;
-        a[1].plVal = &point;
-        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), DISPID_PEGRAPH_POINTCLICK, a, 2));
-        EXPECT_EQ(dlg->GetSelectedEntry(), nEntry) << "event 4, point " << nPoint;
-        dlg->SelectLog(0);
+        EXPECT_EQ(fire(DISPID_PEGRAPH_POINTCLICK, VT_I2, &subset, VT_I4, &point), nEntry) << "event 4, point " << nPoint;
         COleVariant vs(static_cast<LONG>(0)), vp(static_cast<LONG>(nPoint));
-        VARIANT b[2];
-        b[0].vt = VT_VARIANT | VT_BYREF;
-        b[0].pvarVal = &vs;
-        b[1].vt = VT_VARIANT | VT_BYREF;
-        b[1].pvarVal = &vp;
-        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), DISPID_PEGRAPH_SUBSETPOINTCLICK, b, 2));
-        EXPECT_EQ(dlg->GetSelectedEntry(), nEntry) << "event 7, point " << nPoint;
+        EXPECT_EQ(fire(DISPID_PEGRAPH_SUBSETPOINTCLICK, VT_VARIANT, &vs, VT_VARIANT, &vp), nEntry) << "event 7, point " << nPoint;
     }
     // The band from the automatic process's worker, a blocking send.
     std::atomic<bool> finished{false};
