@@ -46,6 +46,7 @@
 #include "solver/dialogs/DlgSelectSPLErrIP.h"
 #include "update/dialogs/DlgCavSplErr.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgVDConsistTable.h"
 #include "core/SubsystemTable.h"
 #include "app/IPSSList.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -358,6 +359,20 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
         for (int j = 0; j < i; ++j) EXPECT_NE(spectra.GetSubsetLabels(i), spectra.GetSubsetLabels(j)) << i << " " << j;
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSelect)->window(), Shot(12, "response_spectra").c_str())), 2);
     CDlgSelectDataByVD::CloseInstance();
+    Settle();
+
+    // 10. The switch table of the local points ("Local Point Switches") on the experimental
+    //     data: the experiment column shows "<experiment> - <run>" whole.
+    ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pDaqData->GetName().GetString()))));
+    Settle();
+    treeView->SendMessage(WM_COMMAND, datatree::kCmdVDConsistencyTable, 0);
+    Settle();
+    CDlgVDConsistTable* pSwitches = CDlgVDConsistTable::GetInstance();
+    ASSERT_NE(pSwitches, nullptr);
+    EXPECT_GT(pSwitches->GetGrid().GetRows(), 1);
+    EXPECT_GT(pSwitches->GetGrid().GetColWidth(0), 1000);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSwitches)->window(), Shot(13, "local_point_switches").c_str())), 2);
+    CDlgVDConsistTable::CloseInstance();
     Settle();
 
     // The measurement window closes with the program, its results not computed again.
