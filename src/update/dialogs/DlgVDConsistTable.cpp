@@ -22,7 +22,6 @@ constexpr short kRightButton = 2;
 constexpr int kFixedColumns = 4;
 constexpr long kColumnWidths[kFixedColumns] = {1000, 1300, 1300, 800};  // twips
 constexpr COLORREF kOn = RGB(255, 255, 255), kOff = RGB(255, 255, 0);
-
 }  // namespace DlgVDConsistTable_cpp
 
 BEGIN_MESSAGE_MAP(CDlgVDConsistTable, CDialog)
