@@ -6,7 +6,9 @@
 #include "ahp/AHPLogs.h"
 #include "ahp/AHPVersion.h"
 #include "ahp/AutoHP.h"
+#include "core/GfxUtil.h"
 #include "core/OctaveManager.h"
+#include "core/SubsystemTable.h"
 #include "core/SystemContext.h"
 #include "platform/base/Time.h"
 #include "solver/ModClf.h"
@@ -16,13 +18,23 @@ namespace {
 
 constexpr UINT IDS_EXE_TIME_FORMAT = 8144;
 
+// A subsystem as the sheet names it: a run holds its names with their wave signs, the sheet
+// (and its import) takes the names of the project's subsystem table. A name the table does not
+// hold with or without its sign is written as it is.
+CString ParamsSheetName(const CString& strName) {
+    CHSEASubsystemTable* pTable = GetSystemContext().GetProjectSubsystems();
+    if (!pTable || pTable->Index(strName, 0) >= 0) return strName;
+    const CString strBare = CGfxUtil::WithoutWaveSuffix(strName);
+    return pTable->Index(strBare, 0) >= 0 ? strBare : strName;
+}
+
 void WriteParamsGroups(CDbgFile* pFile, LPCTSTR lpszKey,
                        const std::vector<std::unique_ptr<CHSEASubsystemTable>>& groups, const CAutoHP& ahp) {
     for (std::size_t g = 0; g < groups.size(); ++g)
         for (int i = 0; groups[g] && i < groups[g]->GetCount(); ++i) {
             const CString& strName = groups[g]->GetName(i);
-            CDbgFile::Write(pFile, "%s\t%d\t%s\t%g\n", lpszKey, static_cast<int>(g), strName.GetString(),
-                            ahp.GetTargetValue(strName));
+            CDbgFile::Write(pFile, "%s\t%d\t%s\t%g\n", lpszKey, static_cast<int>(g),
+                            ParamsSheetName(strName).GetString(), ahp.GetTargetValue(strName));
         }
 }
 
@@ -56,7 +68,7 @@ void CAutoHP::WriteAHPParams() {
                     context.GetProgramVersion().GetString(), context.GetProductVersion().GetString(), strTime.GetString());
     for (UINT nBand : FREQ) CDbgFile::Write(&file, "%s\t%g\n", "FREQ", centre(static_cast<int>(nBand)));
     for (int i = 0; i < TARGET_SUBSYSTEM.GetCount(); ++i)
-        CDbgFile::Write(&file, "%s\t%s\n", "TARGET_SUBSYSTEM", TARGET_SUBSYSTEM.GetName(i).GetString());
+        CDbgFile::Write(&file, "%s\t%s\n", "TARGET_SUBSYSTEM", ParamsSheetName(TARGET_SUBSYSTEM.GetName(i)).GetString());
     CDbgFile::Write(&file, "%s\t%d\n", "TARGET_REPEAT_COUNT", TARGET_REPEAT_COUNT);
     CDbgFile::Write(&file, "%s\t%d\n", "ST_REPEAT_COUNT", ST_REPEAT_COUNT);
     CDbgFile::Write(&file, "%s\t%d\n", "AC_REPEAT_COUNT", AC_REPEAT_COUNT);

@@ -265,8 +265,9 @@ public:
     // 1 for measured pairs the model connects, 16 for measured pairs it does not.
     BOOL Recompute() override;
     // Removes the indirect part through b from the CLF a->b band by band; 0 at the first band
-    // where it cannot (the bands before stay corrected).
-    int SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszC);
+    // where it cannot (the bands before stay corrected). pnChanged, when given, receives the
+    // number of bands corrected.
+    int SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszC, int* pnChanged = nullptr);
     // Refreshes the experiments' masses and volumes (or recalculates them) after a model change.
     BOOL Update(CHSEAData* pData, int nFlag, CHSEAData* pSecond) override;
 

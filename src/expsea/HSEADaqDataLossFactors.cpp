@@ -407,8 +407,9 @@ BOOL CHSEADaqData::Recompute() {
 
 // ---- corrections --------------------------------------------------------------------------------
 
-int CHSEADaqData::SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszC) {
+int CHSEADaqData::SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpszC, int* pnChanged) {
     using HSEADaqDataLossFactors_cpp::WithSign;
+    if (pnChanged) *pnChanged = 0;
     const CString a = WithSign(lpszA ? lpszA : ""), b = WithSign(lpszB ? lpszB : ""), c = WithSign(lpszC ? lpszC : "");
     CHSEAMatrixFunction* M = GetMeasuredMatrix();
     if (!M) return 0;
@@ -424,6 +425,7 @@ int CHSEADaqData::SubtractIndirectClf(LPCTSTR lpszA, LPCTSTR lpszB, LPCTSTR lpsz
         const double B = E[static_cast<std::size_t>(k)] * *M->GetValuePtr(k, ib, jc);
         if (!(B > 0.0) || !(B < L)) return 0;
         L -= B;
+        if (pnChanged) ++*pnChanged;
     }
     return 1;
 }

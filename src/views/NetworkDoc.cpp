@@ -798,9 +798,10 @@ void CNetworkDoc::OnThreeSubsystemCheck() {
     GetSelectedSubsystems(names);
     BOOL bDone = FALSE;
     if (names.GetCount() >= 3) {
-        bDone = pExpData->SubtractIndirectClf(names.GetName(0), names.GetName(1), names.GetName(2)) != 0;
-        // Bands corrected before a band that could not be stay corrected.
-        if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag();
+        int nChanged = 0;
+        bDone = pExpData->SubtractIndirectClf(names.GetName(0), names.GetName(1), names.GetName(2), &nChanged) != 0;
+        // Bands corrected before a band that could not be stay corrected; no band, no change.
+        if (nChanged > 0 && m_pProjectDoc) m_pProjectDoc->SetModifiedFlag();
     }
     AfxMessageBox(bDone ? "OK" : "NG");
 }

@@ -17,17 +17,19 @@ using kvtest::CAHPFixture;
 
 namespace {
 
-std::unique_ptr<CHSEASubsystemTable> ParamsGroup(std::initializer_list<const char*> names) {
+std::unique_ptr<CHSEASubsystemTable> ParamsGroup(std::initializer_list<CString> names) {
     auto p = std::make_unique<CHSEASubsystemTable>();
-    for (const char* s : names) p->Add(s);
+    for (const CString& s : names) p->Add(s);
     return p;
 }
 
-// The settings of a run on the fixture's hybrid model.
+// The settings of a run on the fixture's hybrid model, named as a run names them: with the wave
+// signs of the subsystems.
 void SetUpParamsRun(CAutoHP& ahp, CAHPFixture& f) {
+    auto sign = [&f](const char* s) { return f.GetNameWithWaveSign(s); };
     ahp.m_pModel = f.hybrid;
     ahp.FREQ = {CAHPFixture::kBand1000, CAHPFixture::kBand1250};
-    ahp.TARGET_SUBSYSTEM.Add("C3");
+    ahp.TARGET_SUBSYSTEM.Add(sign("C3"));
     ahp.TARGET_REPEAT_COUNT = 2;
     ahp.ST_REPEAT_COUNT = 1;
     ahp.AC_REPEAT_COUNT = 3;
@@ -36,10 +38,10 @@ void SetUpParamsRun(CAutoHP& ahp, CAHPFixture& f) {
     ahp.AS2_CLF_CORRECTION = 1;
     ahp.SLAVE_MODE = 1;
     ahp.TARGET_ERROR = 0.5;
-    ahp.ST_SRC_GROUP.push_back(ParamsGroup({"P-L", "C1"}));
-    ahp.ST_SRC_GROUP.push_back(ParamsGroup({"P-R"}));
-    ahp.AC_SRC_GROUP.push_back(ParamsGroup({"C2"}));
-    ahp.m_mapTargetValue = {{"P-L", 2.5}, {"P-R", 1.5}, {"C1", 1.0}};
+    ahp.ST_SRC_GROUP.push_back(ParamsGroup({sign("P-L"), sign("C1")}));
+    ahp.ST_SRC_GROUP.push_back(ParamsGroup({sign("P-R")}));
+    ahp.AC_SRC_GROUP.push_back(ParamsGroup({sign("C2")}));
+    ahp.m_mapTargetValue = {{sign("P-L"), 2.5}, {sign("P-R"), 1.5}, {sign("C1"), 1.0}};
 }
 
 std::string ParamsRecord(CAHPFixture& f) {
@@ -88,7 +90,7 @@ TEST(AHPParams, RecordIsWrittenByteForByte) {
                                "GCLF:\tC1-\tC3-\r\n";
     EXPECT_EQ(ParamsRecord(f), golden);
     // Writing the record looks target values up without adding to the map.
-    EXPECT_EQ(ahp.m_mapTargetValue.count("C2"), 0u);
+    EXPECT_EQ(ahp.m_mapTargetValue.count(f.GetNameWithWaveSign("C2")), 0u);
 }
 
 TEST(AHPParams, ModifierBlockOnlyInSlaveModeWithModifiers) {

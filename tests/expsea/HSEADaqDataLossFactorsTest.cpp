@@ -212,12 +212,15 @@ TEST(DaqLossFactors, IndirectClfIsSubtractedUntilABandCannotTakeIt) {
     // in the third band.
     CHSEAExpSet* pSet = f.daq->CreateExpSet("A");
     expseatest::AddRun(expseatest::AddExp(pSet, 72, "A", "C"), {0.1, 0.1, 0.1, 0.1}, {0.2, 0.2, 0.2, 0.2});
-    EXPECT_EQ(0, f.daq->SubtractIndirectClf("A", "B", "C"));
+    int nChanged = -1;
+    EXPECT_EQ(0, f.daq->SubtractIndirectClf("A", "B", "C", &nChanged));
+    EXPECT_EQ(nChanged, 2);
     EXPECT_DOUBLE_EQ(0.008, *M->GetValuePtr(0, a, b));
     EXPECT_DOUBLE_EQ(0.008, *M->GetValuePtr(1, a, b));
     EXPECT_DOUBLE_EQ(0.001, *M->GetValuePtr(2, a, b));
     EXPECT_DOUBLE_EQ(0.01, *M->GetValuePtr(3, a, b)) << "nothing after the band that stopped it";
-    EXPECT_EQ(0, f.daq->SubtractIndirectClf("A", "B", "X")) << "a name the matrix lacks";
+    EXPECT_EQ(0, f.daq->SubtractIndirectClf("A", "B", "X", &nChanged)) << "a name the matrix lacks";
+    EXPECT_EQ(nChanged, 0);
 }
 
 TEST(DaqLossFactors, BandCountMismatchLeavesNoMatrixButSucceeds) {

@@ -54,6 +54,10 @@ TEST_F(ComparisonTablesHost, ExperimentalClfCheckShowsTheLinksWithoutMeasuredClf
     dlg->Refresh(0, f.GetBandCount(), 2);  // every band and source
     ASSERT_GT(dlg->GetGrid().GetRows(), 4);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(dlg), "exp_clf_check")), 3);
+    // Report #2, which finds no branch on these paths: its header alone.
+    dlg->Refresh(1, f.GetBandCount(), 2);
+    EXPECT_EQ(dlg->GetGrid().GetRows(), 1);
+    Screenshot(KvQtWidget(dlg), "exp_clf_check_report2");
 }
 
 // The table over pairs the test gives.

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -85,4 +86,33 @@ TEST(QtResourceTexts, NoStringHoldsAKnownMisspelling) {
     const char* misspelt[] = {"Inpurt", "Excel File (*.xls) (*.xls)"};
     for (const auto& [file, text] : ResourceStrings())
         for (const char* m : misspelt) EXPECT_EQ(text.find(m), std::string::npos) << file << ": " << text;
+}
+
+// A string id or a dialog template id given twice in the scripts of one language would show
+// one of the two in both places.
+TEST(QtResourceTexts, EachIdHasOneStringAndOneTemplatePerLanguage) {
+    const std::regex entry(R"(^\s+(\d+)\s+")"), dialog(R"(^(\d+)\s+DIALOGEX?\b)");
+    for (const char* language : {"_eng.rc", "_jpn.rc"}) {
+        std::map<int, std::string> strings, dialogs;
+        for (const auto& file : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/resources")) {
+            const std::string name = file.path().filename().string();
+            if (name.size() < 7 || name.compare(name.size() - 7, 7, language) != 0) continue;
+            std::ifstream in(file.path());
+            bool inTable = false;
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("STRINGTABLE", 0) == 0) inTable = true;
+                if (line.rfind("END", 0) == 0) inTable = false;
+                std::smatch m;
+                if (inTable && std::regex_search(line, m, entry)) {
+                    const auto [it, added] = strings.emplace(std::stoi(m[1].str()), name);
+                    EXPECT_TRUE(added) << "string " << m[1] << " in " << it->second << " and " << name;
+                } else if (!inTable && std::regex_search(line, m, dialog)) {
+                    const auto [it, added] = dialogs.emplace(std::stoi(m[1].str()), name);
+                    EXPECT_TRUE(added) << "dialog " << m[1] << " in " << it->second << " and " << name;
+                }
+            }
+        }
+        EXPECT_GT(strings.size(), 100u) << language;
+        EXPECT_GT(dialogs.size(), 50u) << language;
+    }
 }

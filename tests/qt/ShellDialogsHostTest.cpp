@@ -2,6 +2,8 @@
 // the Hybrid SEA model settings sheet, each with a screenshot, driven as a person does.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -17,6 +19,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UserInput.h"
+#include "solver/ModClf.h"
 #include "solver/dialogs/PSheetHSEAModel.h"
 
 using namespace kvqttest;
@@ -134,6 +137,7 @@ TEST_F(ShellDialogsOnScreen, SubsystemPicker) {
 TEST_F(ShellDialogsOnScreen, SettingsSheetCouplePage) {
     hybrid->GetCoupleList().AddCouple(1, "FLOOR", "ROOM");
     hybrid->GetCoupleList().AddCouple(1, "WALL", "ROOM");
+    hybrid->GetModClfList()->Add(std::make_unique<CModClf>("FLOOR-F", "WALL-F", "", -1, 0));
     CPSheetHSEAModel sheet(7382u);
     sheet.SetModel(hybrid);
     bool ran = false;
@@ -172,6 +176,10 @@ TEST_F(ShellDialogsOnScreen, SettingsSheetCouplePage) {
         Settle();
         EXPECT_EQ(list->GetItemCount(), 1);
         Screenshot(top, "hsea_settings_couples_after");
+        // The CLF modifiers: the kind column shows its header "Direct/Global" whole.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        Settle();
+        Screenshot(top, "hsea_settings_clf_modifiers");
         ClickOk(sheet);
     });
     ASSERT_EQ(sheet.DoModal(), IDOK);

@@ -31,6 +31,7 @@
 #include "daq/dialogs/DlgQBXConnection.h"
 #include "daq/dialogs/DlgSensorProperty.h"
 #include "expsea/HSEADaqData.h"
+#include "expsea/dialogs/DlgSelectDataByVD.h"
 #include "measure/DAQExperiment.h"
 #include "measure/ExpData.h"
 #include "measure/ExpDoc.h"
@@ -45,6 +46,7 @@
 #include "solver/dialogs/DlgSelectSPLErrIP.h"
 #include "update/dialogs/DlgCavSplErr.h"
 #include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgVDConsistTable.h"
 #include "core/SubsystemTable.h"
 #include "app/IPSSList.h"
 #include "solver/dialogs/SolverDialogs.h"
@@ -336,6 +338,41 @@ TEST(MeasurementCommandsScenario, PropertiesBoxListAndResultCommandsAreReachedBy
     EXPECT_GT(pCheck->GetGrid().GetRows(), 1);
     EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pCheck)->window(), Shot(11, "clf_check").c_str())), 2);
     CDlgExpClfCheck::CloseForModel(dynamic_cast<CHSEAModelData*>(pHybrid));
+    Settle();
+
+    // 9. The response spectra of the first measured run, to switch its local points, opened on
+    //    the experimental data and shown for the run clicked then: the legend tells the source's
+    //    points from the response's.
+    CHSEADaqData* pDaqData = doc->GetProject()->GetDAQData(FALSE);
+    ASSERT_NE(pDaqData, nullptr);
+    ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pDaqData->GetName().GetString()))));
+    Settle();
+    treeView->SendMessage(WM_COMMAND, datatree::kCmdSelectDataByVD, 0);
+    Settle();
+    CDlgSelectDataByVD* pSelect = CDlgSelectDataByVD::GetInstance();
+    ASSERT_NE(pSelect, nullptr);
+    ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pRun->GetName().GetString()))));
+    Settle();
+    EXPECT_EQ(pSelect->GetExperiment(), pRun);
+    CPesgo& spectra = pSelect->GetGraph();
+    for (int i = 0; i < spectra.GetSubsets(); ++i)
+        for (int j = 0; j < i; ++j) EXPECT_NE(spectra.GetSubsetLabels(i), spectra.GetSubsetLabels(j)) << i << " " << j;
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSelect)->window(), Shot(12, "response_spectra").c_str())), 2);
+    CDlgSelectDataByVD::CloseInstance();
+    Settle();
+
+    // 10. The switch table of the local points ("Local Point Switches") on the experimental
+    //     data: the experiment column shows "<experiment> - <run>" whole.
+    ClickItem(tree, PathOf(FindItem(tree, QString::fromUtf8(pDaqData->GetName().GetString()))));
+    Settle();
+    treeView->SendMessage(WM_COMMAND, datatree::kCmdVDConsistencyTable, 0);
+    Settle();
+    CDlgVDConsistTable* pSwitches = CDlgVDConsistTable::GetInstance();
+    ASSERT_NE(pSwitches, nullptr);
+    EXPECT_GT(pSwitches->GetGrid().GetRows(), 1);
+    EXPECT_GT(pSwitches->GetGrid().GetColWidth(0), 1000);
+    EXPECT_GT(DistinctColours(Screenshot(KvQtWidget(pSwitches)->window(), Shot(13, "local_point_switches").c_str())), 2);
+    CDlgVDConsistTable::CloseInstance();
     Settle();
 
     // The measurement window closes with the program, its results not computed again.

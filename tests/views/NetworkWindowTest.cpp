@@ -918,11 +918,14 @@ TEST_F(NetworkWindow, ThePlanListOpenForEditingPutsTheDiagramInPlanMode) {
     pController->Select({pWall, Diagram(pFrame)->FindComponent("ROOM")});
     host.AnswerMessageBox("NG", IDOK);
     View(pFrame)->SendMessage(WM_COMMAND, 2161, 0);
-    // Three symbols, but no measured CLF/DLF matrix to correct.
+    // Three symbols, but no measured CLF/DLF matrix to correct: nothing changed, the project is
+    // not marked modified.
     pController->Select({pWall, Diagram(pFrame)->FindComponent("ROOM"), Diagram(pFrame)->FindComponent("FLOOR")});
     host.AnswerMessageBox("NG", IDOK);
+    MainDoc()->SetModifiedFlag(FALSE);
     View(pFrame)->SendMessage(WM_COMMAND, 2161, 0);
     EXPECT_EQ(host.MessageBoxes().size(), 2u);
+    EXPECT_FALSE(MainDoc()->IsModified());
 }
 
 // 2594 turns over the option of the zero global CLFs and shows it with a check mark.

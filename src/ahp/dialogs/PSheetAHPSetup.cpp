@@ -111,7 +111,10 @@ void CPPageAHPSetup::DoDataExchange(CDataExchange* pDX) {
 BOOL CPPageAHPSetup::OnInitDialog() {
     CPropertyPage::OnInitDialog();
     m_Bands.SetExtendedStyle(m_Bands.GetExtendedStyle() | LVS_EX_CHECKBOXES);
-    m_Bands.InsertColumn(0, "Freq", LVCFMT_LEFT, 50);
+    // The column spans the list beside its check boxes, so that "1000" and its like are not cut.
+    CRect rcBands;
+    m_Bands.GetClientRect(&rcBands);
+    m_Bands.InsertColumn(0, "Freq", LVCFMT_LEFT, std::max(50, rcBands.Width() - GetSystemMetrics(SM_CXVSCROLL)));
     COctaveManager* pBands = m_pModel ? m_pModel->GetOctaveManager() : nullptr;
     for (int i = 0; pBands && i < pBands->GetCount(); ++i) {
         CString s;

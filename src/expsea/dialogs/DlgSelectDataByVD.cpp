@@ -258,11 +258,11 @@ void CDlgSelectDataByVD::Draw() {
             for (size_t k = 0; k < plot.centres.size(); k++)
                 row.push_back(bUsed && k < m_spectra[side][i].size() ? m_spectra[side][i][k] : 0.0);
             plot.values.push_back(std::move(row));
-            CString s;
-            s.Format("LP#%1d", static_cast<int>(i) + 1);
-            plot.subsetLabels.push_back(s);
+            // The legend names the subsystem of each LP, as the table's header does: source and
+            // response LPs share their numbers.
             CString strHeader;
             strHeader.Format("%s LP#%d", m_pExperiment->GetSubsystemName(nSlot[side]).GetString(), static_cast<int>(i) + 1);
+            plot.subsetLabels.push_back(strHeader);
             plot.columnHeaders.push_back(strHeader);
         }
     ReviewWindows::DrawLPPlot(m_Graph, m_Table, plot);

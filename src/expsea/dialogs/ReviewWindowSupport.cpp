@@ -119,6 +119,8 @@ void DrawLPPlot(CGraphCtrl& graph, CMSFlexGrid& table, const CLPPlot& plot) {
                 table.SetTextMatrix(k + 1, i + 1, FormatCell(k < static_cast<int>(row.size()) ? row[static_cast<size_t>(k)] : 0.0));
             }
         }
+        // The headers ("Freq.[Hz]", "<subsystem> LP#<n>") shown whole.
+        for (long c = 0; c <= n; c++) FitFlexGridColumn(table, c, c == 0 ? kFirstColumnWidth : kColumnWidth);
         table.SetRedraw(TRUE);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ui/DC.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/GridCore.h"
 #include "platform/ui/UiHost.h"
 
@@ -820,4 +821,17 @@ BOOL AfxUserGridDoubleClick(CWnd* pGrid, long nRow, long nCol) {
     if (IsWindow(h)) pGrid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, lParam);
     if (IsWindow(h)) pGrid->SendMessage(WM_LBUTTONUP, 0, lParam);
     return TRUE;
+}
+
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips) {
+    if (!grid.GetSafeHwnd() || c < 0 || c >= grid.GetCols()) return;
+    CClientDC dc(&grid);
+    CFont font;
+    font.CreatePointFont(static_cast<int>(grid.GetFontSize() * 10.0f), grid.GetFontName(), &dc);
+    CFont* pOldFont = dc.SelectObject(&font);
+    int nWidest = 0;
+    for (long r = 0; r < grid.GetRows(); r++) nWidest = std::max(nWidest, static_cast<int>(dc.GetTextExtent(grid.GetTextMatrix(r, c)).cx));
+    dc.SelectObject(pOldFont);
+    const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + 8)));
+    if (nTwips > grid.GetColWidth(c)) grid.SetColWidth(c, nTwips);
 }

@@ -201,6 +201,10 @@ public:
     CGridModel* GetModel() const;
 };
 
+// Widens column c to its longest text in the grid's font (a margin included), never below
+// nMinTwips; a narrower column is not made narrower.
+void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips);
+
 // The host: the user clicks or double-clicks cell (row, col) of a grid (FlexGrid or embedded
 // grid), with the key flags (MK_SHIFT, MK_CONTROL) held; FALSE when the cell is not shown.
 BOOL AfxUserGridClick(CWnd* pGrid, long nRow, long nCol, UINT nFlags = 0);

@@ -198,7 +198,8 @@ std::vector<LegendEntry> Legend(const CGraphModel& m, const CRect& rc, int& widt
     int maxChars = 0;
     for (int s = 0; s < m.GetSubsets(); ++s) maxChars = std::max(maxChars, m.GetSubsetLabel(s).GetLength());
     if (maxChars == 0) return out;
-    width = std::min(maxChars * kCharWidth + 34, static_cast<int>(rc.Width()) / 3);
+    // Labels are often capitals and digits ("FLOOR LP#1"), wider than the average character.
+    width = std::min(maxChars * (kCharWidth + 1) + 34, static_cast<int>(rc.Width()) / 3);
     int y = rc.top + 30;
     for (int s = 0; s < m.GetSubsets(); ++s) {
         if (m.GetSubsetLabel(s).IsEmpty()) continue;

@@ -155,7 +155,7 @@ BOOL CPPageModifier::OnInitDialog() {
     m_List.SetExtendedStyle(m_List.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     m_List.InsertColumn(0, "Subsystem 1", LVCFMT_LEFT, 150);
     m_List.InsertColumn(1, "Subsystem 2", LVCFMT_LEFT, 150);
-    m_List.InsertColumn(2, "Direct/Global", LVCFMT_LEFT, 50);
+    m_List.InsertColumn(2, "Direct/Global", LVCFMT_LEFT, 90);
     ShowModifiers();
     return TRUE;
 }

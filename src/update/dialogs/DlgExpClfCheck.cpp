@@ -192,8 +192,13 @@ void CDlgExpClfCheck::SetupGrid(int nType) {
 
 void CDlgExpClfCheck::ShowReports(int nType) {
     SetupGrid(nType);
+    if (!m_Grid.GetSafeHwnd()) return;
     const int nCount = m_pCheck->CountReports(nType);
-    if (nCount == 0 || !m_Grid.GetSafeHwnd()) return;
+    // A report that found nothing shows its header only, no empty line.
+    if (nCount == 0) {
+        m_Grid.SetRows(1);
+        return;
+    }
     m_Grid.SetRedraw(FALSE);
     m_Grid.SetRows(1 + nCount);
     long r = 0;

@@ -40,7 +40,7 @@ public:
         WM_NETWORK_REFRESH = 0x2400,
         IDS_ASK_REMOVE = 1014,
         IDS_KEEP_UNRESTRICTED = 7244,
-        IDS_ASK_APPLY = 7332,
+        IDS_ASK_APPLY = 8340,
         IDS_DONE = 7555,
         IDI_CAPTURE = 6098,
     };

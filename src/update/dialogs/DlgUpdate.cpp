@@ -96,13 +96,14 @@ BOOL CDlgUpdate::OnInitDialog() {
     Enable(IDC_CLF_FROM_ER, FALSE);
     Enable(IDC_GLOBAL_FROM_ER, FALSE);
     for (CListCtrl* p : {&m_Ranks, &m_History}) p->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_Ranks.InsertColumn(0, "Rank #", LVCFMT_RIGHT, 30);
+    m_Ranks.InsertColumn(0, "Rank #", LVCFMT_RIGHT, 50);
     m_Ranks.InsertColumn(1, "Donee", LVCFMT_LEFT, 150);
     m_Ranks.InsertColumn(2, "Calc CLF", LVCFMT_LEFT, 80);
     m_Ranks.InsertColumn(3, "Max CLF", LVCFMT_LEFT, 80);
     m_History.InsertColumn(0, "History", LVCFMT_LEFT, 150);
-    m_History.InsertColumn(1, "Type", LVCFMT_LEFT, 50);
-    m_History.InsertColumn(2, "Freq [Hz]", LVCFMT_LEFT, 40);
+    // Wide enough for the longest type name ("Modal Density") and the header "Freq [Hz]".
+    m_History.InsertColumn(1, "Type", LVCFMT_LEFT, 90);
+    m_History.InsertColumn(2, "Freq [Hz]", LVCFMT_LEFT, 65);
     m_History.InsertColumn(3, "Old", LVCFMT_LEFT, 80);
     m_History.InsertColumn(4, "New", LVCFMT_LEFT, 80);
     // A cavity has no wave fields to scale between.

@@ -7,6 +7,7 @@
 #include "core/OctaveManager.h"
 #include "core/SystemContext.h"
 #include "measure/dialogs/ExpandDialogSection.h"
+#include "platform/com/OleVariant.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/GraphModel.h"
@@ -50,7 +51,7 @@ END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CDlgUpdateLog, CDialog)
     ON_EVENT(CDlgUpdateLog, CDlgUpdateLog::IDC_HISTORY, DISPID_PEGRAPH_SUBSETPOINTCLICK,
-             &CDlgUpdateLog::OnGraphSubsetPointClick, VTS_PI2 VTS_PI4 VTS_PI4)
+             &CDlgUpdateLog::OnGraphSubsetPointClick, VTS_PVARIANT VTS_PVARIANT)
     ON_EVENT(CDlgUpdateLog, CDlgUpdateLog::IDC_HISTORY, DISPID_PEGRAPH_POINTCLICK, &CDlgUpdateLog::OnGraphPointClick,
              VTS_PI2 VTS_PI4)
 END_EVENTSINK_MAP()
@@ -81,7 +82,7 @@ BOOL CDlgUpdateLog::OnInitDialog() {
     m_Logs.InsertColumn(0, "No.", LVCFMT_RIGHT, 40);
     m_Logs.InsertColumn(1, "Date", LVCFMT_LEFT, 120);
     const char* entryColumns[] = {"Type", "Freq.", "Source", "Target", "Old", "New"};
-    const int entryWidths[] = {50, 40, 150, 150, 90, 90};
+    const int entryWidths[] = {90, 45, 150, 150, 90, 90};  // the type names in full ("Modal Density")
     for (int i = 0; i < 6; i++) m_Entries.InsertColumn(i, entryColumns[i], LVCFMT_LEFT, entryWidths[i]);
     const char* statColumns[] = {"Source", "Total", "Positive", "Negative", "Max.", "Min."};
     const int statWidths[] = {150, 40, 110, 110, 40, 40};
@@ -257,8 +258,11 @@ LRESULT CDlgUpdateLog::OnSetBandMessage(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-void CDlgUpdateLog::OnGraphSubsetPointClick(short*, LONG*, LONG* pPoint) {
-    if (pPoint) SelectLog(CUpdateLogHistory::EntryOfPoint(*m_Graph.GetModel(), static_cast<int>(*pPoint)));
+void CDlgUpdateLog::OnGraphSubsetPointClick(VARIANT*, VARIANT* pPoint) {
+    if (!pPoint) return;
+    COleVariant point(*pPoint);
+    point.ChangeType(VT_I4);
+    SelectLog(CUpdateLogHistory::EntryOfPoint(*m_Graph.GetModel(), static_cast<int>(point.lVal)));
 }
 
 void CDlgUpdateLog::OnGraphPointClick(short*, LONG* pPoint) {

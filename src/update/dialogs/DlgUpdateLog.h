@@ -80,7 +80,8 @@ protected:
     afx_msg void OnRedraw();
     afx_msg LRESULT OnLogAddedMessage(WPARAM, LPARAM);
     afx_msg LRESULT OnSetBandMessage(WPARAM wParam, LPARAM);
-    void OnGraphSubsetPointClick(short* pType, LONG* pSubset, LONG* pPoint);
+    // Event 7 of the graph: the subset and the point, each a by-reference variant.
+    void OnGraphSubsetPointClick(VARIANT* pSubset, VARIANT* pPoint);
     void OnGraphPointClick(short* pType, LONG* pPoint);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

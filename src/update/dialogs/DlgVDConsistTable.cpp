@@ -111,6 +111,8 @@ void CDlgVDConsistTable::FillTable() {
         strText.Format("LP#%d", static_cast<int>(c - kFixedColumns + 1));
         m_Grid.SetTextMatrix(0, c, strText);
     }
+    // The experiment column holds "<experiment> - <run>": it shows them whole.
+    FitFlexGridColumn(m_Grid, 0, kColumnWidths[0]);
 }
 
 void CDlgVDConsistTable::AddExperimentRows(CDAQExperiment* pRun, const CString& strFirst, const CString& strSecond) {

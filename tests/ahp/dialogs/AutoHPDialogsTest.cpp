@@ -287,6 +287,8 @@ TEST_F(AutoHPDialogs, SetupSheetShowsAndReturnsTheSettings) {
         CListCtrl& bands = pages.m_PageSetup.m_Bands;
         EXPECT_EQ(bands.GetItemCount(), CAHPRunFixture::kBandCount);
         for (int i = 0; i < bands.GetItemCount(); ++i) EXPECT_EQ(bands.GetCheck(i) != 0, i == 1 || i == 3) << i;
+        // The band column spans the list beside its check boxes: "1000" is not cut.
+        EXPECT_GT(bands.GetColumnWidth(0), 50);
         CScriptedHost::Select(sheet, AFX_IDC_TAB_CONTROL, 2);  // the acoustic page merges its groups
         CScriptedHost::Click(sheet, IDOK);
     });

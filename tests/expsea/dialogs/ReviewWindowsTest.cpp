@@ -225,6 +225,12 @@ TEST(SelectDataByVD, HistoryCancelAndLockedRuns) {
     EXPECT_EQ(5, pDlg->GetGraph().GetSubsets());
     EXPECT_EQ(2, pDlg->GetLoadingPoints().GetCount() >= 1 ? 2 : 0);
     EXPECT_FLOAT_EQ(4.0f, pDlg->GetGraph().GetYData(3, 0));  // response point 1: column 3
+    // The legend tells the source's LP#1 from the response's.
+    EXPECT_EQ(pDlg->GetGraph().GetSubsetLabels(0), pDlg->GetTable().GetTextMatrix(0, 1));
+    EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(0), pDlg->GetGraph().GetSubsetLabels(3));
+    EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(0).Find("A"), -1);
+    EXPECT_NE(pDlg->GetGraph().GetSubsetLabels(3).Find("B"), -1);
+    EXPECT_GT(pDlg->GetTable().GetColWidth(0), 600) << "\"Freq.[Hz]\" whole";
 
     ASSERT_TRUE(AfxUserCheck(&pDlg->GetList(0), 1, FALSE));
     clock.Pass(10);

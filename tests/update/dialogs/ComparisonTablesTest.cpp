@@ -106,6 +106,14 @@ TEST_F(ExpClfCheckWindow, RefreshShowsTheFirstReportAndCopiesIt) {
               "1\t500\tS1\t1\t3->2\tS1\tA\r\n"
               "2\t500\tS1\t1\t2->1\tA\tT\r\n");
 
+    // Report #2 finds no branch on these paths (every link is a direct connection): the grid
+    // shows its header and no empty line.
+    CScriptedHost::Click(*dlg, CDlgExpClfCheck::IDC_REPORT2);
+    EXPECT_EQ(dlg->GetReportType(), 1);
+    EXPECT_EQ(grid.GetCols(), 7);
+    EXPECT_EQ(grid.GetRows(), 1);
+    EXPECT_EQ(grid.GetTextMatrix(0, 4), "Path");
+
     // Report #3 from its radio button: the target's neighbourhood.
     CScriptedHost::Click(*dlg, CDlgExpClfCheck::IDC_REPORT3);
     EXPECT_EQ(dlg->GetReportType(), 2);

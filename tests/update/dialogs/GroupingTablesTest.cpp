@@ -383,6 +383,9 @@ TEST_F(GroupingWindows, SwitchTableListsEachPairsRunsByLocalPoint) {
     EXPECT_EQ(grid.GetCellBackColor(), RGB(255, 255, 0));
     grid.SetCol(4);
     EXPECT_EQ(grid.GetCellBackColor(), RGB(255, 255, 255));
+    // The experiment column widens to show "CD001 - <run>" whole; the pair's columns keep theirs.
+    EXPECT_GT(grid.GetColWidth(0), 1000);
+    EXPECT_EQ(grid.GetColWidth(1), 1300);
     // The ID and the pair merge over the rows of one run.
     EXPECT_EQ(grid.GetMergeCells(), flexMergeFree);
     for (int c = 0; c < 4; c++) EXPECT_EQ(grid.GetMergeCol(c), c < 3) << c;

@@ -289,6 +289,12 @@ TEST(MHPDialog, ApplyReportsOnlyWhatItDidAndStoresTheTransmissionRecords) {
     w.host.AnswerMessageBox(IDCANCEL);
     CScriptedHost::Click(*w.dlg, CDlgMHP::IDC_APPLY);
     EXPECT_EQ(process.GetCollectedUpdates().GetUpdateCount(), 1);
+    // The question is its own text (not a menu label such as "Manual Update...").
+    CString strAsk;
+    strAsk.LoadString(CDlgMHP::IDS_ASK_APPLY);
+    ASSERT_EQ(w.host.MessageBoxes().size(), 1u);
+    EXPECT_EQ(w.host.MessageBoxes()[0].text, strAsk);
+    EXPECT_EQ(strAsk.Right(1), "?");
     // While an automatic process runs, Apply refuses and reports no success.
     g_bAHPRunning = 1;
     w.host.AnswerMessageBox(IDOK);

@@ -14,6 +14,7 @@
 #include "support/ScriptedHost.h"
 #include "update/dialogs/DlgUpdateLog.h"
 
+#include "platform/com/OleVariant.h"
 #include "platform/ui/GraphModel.h"
 #include "solver/HSEAModelData.h"
 #include "solver/UpdateLog.h"
@@ -103,6 +104,7 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
     h.AddLog({0});
     h.AddLog({0});
     h.AddLog({0, 1}, 4e-3);
+    h.f.AddResult(h.model, "A-F");  // a series for the history graph
     ASSERT_TRUE(h.model->ShowUpdateLogDlg(nullptr));
     auto* dlg = static_cast<CDlgUpdateLog*>(CModelWindows::Find(h.model, EModelWindow::UpdateLog));
     ASSERT_NE(dlg, nullptr);
@@ -142,6 +144,30 @@ TEST(UpdateLogWindow, FollowsTheModelAndItsBand) {
         dlg->GetLogList().SendMessage(WM_KEYDOWN, c.key, 1);
         EXPECT_EQ(dlg->GetSelectedEntry(), c.entry) << c.key;
         EXPECT_EQ(dlg->GetSelectedLog(), dlg->GetHistory().GetLog(c.entry)) << c.key;
+    }
+    // Both point events of the history graph select the entry of the point's label, each with
+    // the arguments the graph control fires: event 4 (short, long), event 7 (two variants).
+    const CGraphModel& graph = *dlg->GetGraph().GetModel();
+    // Fires a point event with two by-reference arguments; the entry it selects.
+    auto fire = [&](DISPID nEvent, VARTYPE vt0, void* p0, VARTYPE vt1, void* p1) {
+        dlg->SelectLog(0);
+        VARIANT args[2];
+        args[0].vt = vt0 | VT_BYREF;
+        args[0].byref = p0;
+        args[1].vt = vt1 | VT_BYREF;
+        args[1].byref = p1;
+        EXPECT_TRUE(AfxFireControlEvent(&dlg->GetGraph(), nEvent, args, 2)) << nEvent;
+        return dlg->GetSelectedEntry();
+    };
+    for (int nEntry : {2, 5}) {
+        int nPoint = graph.GetPoints() - 1;
+        while (nPoint >= 0 && graph.GetPointLabel(nPoint) != CString(std::to_string(nEntry).c_str())) --nPoint;
+        ASSERT_GE(nPoint, 0) << "no point of entry " << nEntry;
+        SHORT subset = 0;
+        LONG point = nPoint;
+        EXPECT_EQ(fire(DISPID_PEGRAPH_POINTCLICK, VT_I2, &subset, VT_I4, &point), nEntry) << "event 4, point " << nPoint;
+        COleVariant vs(static_cast<LONG>(0)), vp(static_cast<LONG>(nPoint));
+        EXPECT_EQ(fire(DISPID_PEGRAPH_SUBSETPOINTCLICK, VT_VARIANT, &vs, VT_VARIANT, &vp), nEntry) << "event 7, point " << nPoint;
     }
     // The band from the automatic process's worker, a blocking send.
     std::atomic<bool> finished{false};
