@@ -170,9 +170,8 @@ void CDlgCompareLP::Draw() {
             if (m_bDifference) {
                 plot.subsetLabels.push_back(CLPDistribution::DifferenceLabel(l, bOwn, GetDeviationSum(side, l)));
             } else {
-                CString s;
-                s.Format("LP#%1d", l + 1);
-                plot.subsetLabels.push_back(s);
+                // Source and response LPs share their numbers: the legend names the subsystem too.
+                plot.subsetLabels.push_back(strHeader);
             }
         }
     }

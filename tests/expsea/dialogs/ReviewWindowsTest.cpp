@@ -82,6 +82,7 @@ TEST(CompareLP, ReferencePointsDifferenceModeAndSwitches) {
     EXPECT_EQ(CString("Src:DECK, Res:DECK"), pDlg->GetGraph().GetMainTitle());
     EXPECT_EQ(CString("Velocity, m/s"), pDlg->GetGraph().GetYAxisLabel());
     EXPECT_EQ(CString("DECK LP#4"), pDlg->GetTable().GetTextMatrix(0, 4));
+    EXPECT_EQ(CString("DECK LP#4"), pDlg->GetGraph().GetSubsetLabels(3));  // the legend names the subsystem
     const float f4 = pDlg->GetGraph().GetYData(3, 0);
     EXPECT_NEAR(8.0 * pDlg->GetGraph().GetYData(0, 0), f4, 1e-3 * f4);
 
