@@ -1,5 +1,6 @@
 #include "views/HSEADataTableView.h"
 
+
 #include <algorithm>
 
 #include "app/HSEAOptions.h"
@@ -9,6 +10,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DocViewDefs.h"
@@ -17,6 +19,7 @@
 #include "views/DataTableHooks.h"
 #include "views/DlgTableCalc.h"
 #include "views/HSEADataGraphView.h"
+#include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableDoc.h"
 
 IMPLEMENT_DYNCREATE(CHSEADataTableView, CFormView)
@@ -76,6 +79,8 @@ void CHSEADataTableView::FitGrid() {
 
 void CHSEADataTableView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
+    // The grid fills the view at any size and scrolls itself: the view never scrolls.
+    SetScrollSizes(MM_TEXT, CSize(0, 0));
     FitGrid();
     CMSFlexGrid& grid = GetGrid();
     if (!grid.GetSafeHwnd()) return;
@@ -83,6 +88,7 @@ void CHSEADataTableView::OnInitialUpdate() {
     if (grid.GetCols() > 1) grid.SetLeftCol(1);
     if (grid.GetRows() > 1) grid.SetRow(1);
     if (grid.GetCols() > 1) grid.SetCol(1);
+    if (auto* pFrame = dynamic_cast<CHSEADataTableFrame*>(GetParentFrame())) pFrame->FitToTable();
 }
 
 void CHSEADataTableView::OnSize(UINT nType, int cx, int cy) {
