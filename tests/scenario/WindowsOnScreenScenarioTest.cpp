@@ -18,6 +18,7 @@
 #include "expsea/HSEADaqData.h"
 #include "expsea/dialogs/DlgPostExpProcess.h"
 #include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "platform/ui/DocViewDefs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/GridModel.h"
 #include "solver/HSEAResultData.h"
@@ -99,6 +100,24 @@ void ExpectGridFillsItsPane(CMSFlexGrid& grid, const char* what) {
             << what << ": " << client.Width() - cells.cx << " px beside the cells";
 }
 
+// The project's data tree lies at the top-left corner of the main window's working area at its
+// full height and a third of its width.
+void ExpectTreeAtFullHeight(COrvaneDoc* doc, const char* what) {
+    ASSERT_NE(doc, nullptr) << what;
+    CView* pTree = doc->FindDataTreeView();
+    CFrameWnd* pTreeFrame = pTree ? pTree->GetParentFrame() : nullptr;
+    CWnd* pArea = pTreeFrame ? pTreeFrame->GetParent() : nullptr;
+    ASSERT_NE(pArea, nullptr) << what;
+    Settle();
+    CRect rcArea, rcTree;
+    pArea->GetClientRect(&rcArea);
+    pTreeFrame->GetWindowRect(&rcTree);
+    pArea->ScreenToClient(&rcTree);
+    EXPECT_EQ(rcTree.TopLeft(), CPoint(0, 0)) << what;
+    EXPECT_EQ(rcTree.Height(), rcArea.Height()) << what;
+    EXPECT_EQ(rcTree.Width(), rcArea.Width() / 3) << what;
+}
+
 std::string TablesShot(int nStep, const char* name) { return StepShot("kelvor2_tables_on_screen", nStep, name); }
 
 // A window of the template on the screen, with its screenshot; the grid of that id (0: none
@@ -153,6 +172,7 @@ void OpenSolvedExample(SolvedExample& ex, const char* folderPattern, const char*
     ASSERT_TRUE(OpenThroughFileDialog(ex.frame, projectFile, StepShot(shotPrefix, 1, "open_dialog")));
     ex.doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
     ASSERT_NE(ex.doc, nullptr);
+    ExpectTreeAtFullHeight(ex.doc, "File > Open");
     ex.treeView = dynamic_cast<CHSEADataTreeView*>(ex.doc->FindDataTreeView());
     ex.tree = OnScreenTree(ex.treeView);
     ASSERT_NE(ex.tree, nullptr);
@@ -327,4 +347,34 @@ TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFil
     Settle();
     EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
     CloseProgram(ex);
+}
+
+// A project opened again from the recent files shows its data tree as File > Open did.
+TEST(WindowsOnScreenScenario, TheDataTreeTakesTheWorkingAreasHeightFromTheRecentFiles) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvonrecent-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenThroughFileDialog(frame, projectFile, StepShot("kelvor2_recent", 1, "open_dialog")));
+    ExpectTreeAtFullHeight(dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()), "File > Open");
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    Settle();
+    ASSERT_EQ(theApp.GetMainDocument(), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+    Settle();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ExpectTreeAtFullHeight(doc, "recent file");
+    Screenshot(KvQtWidget(frame)->window(), StepShot("kelvor2_recent", 2, "reopened").c_str());
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    if (doc) doc->SetModifiedFlag(FALSE);
+    frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
