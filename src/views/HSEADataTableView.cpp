@@ -1,6 +1,5 @@
 #include "views/HSEADataTableView.h"
 
-
 #include <algorithm>
 
 #include "app/HSEAOptions.h"
@@ -10,17 +9,17 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 #include "platform/base/GlobalMemory.h"
-#include "platform/ui/DC.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableHooks.h"
 #include "views/DlgTableCalc.h"
 #include "views/HSEADataGraphView.h"
-#include "views/HSEADataTableFrame.h"
 #include "views/HSEADataTableDoc.h"
+#include "views/HSEADataTableFrame.h"
 
 IMPLEMENT_DYNCREATE(CHSEADataTableView, CFormView)
 
