@@ -422,6 +422,12 @@ protected:
         QWidget::moveEvent(e);
         KeepOnScreen();
         NotePlace();
+        // The window manager may measure its frame anew after the move without moving the
+        // window again: its place is checked once more when that has settled.
+        QTimer::singleShot(100, this, [this] {
+            KeepOnScreen();
+            NotePlace();
+        });
     }
     void closeEvent(QCloseEvent* e) override {
         // The window system decides: WM_CLOSE destroys the window (and with it this widget).
@@ -557,7 +563,19 @@ void TopMirror::SyncState(CWnd* pWnd) {
     CRect rc;
     pWnd->GetClientRect(&rc);
     QSize want(rc.Width(), rc.Height() + top->MenuHeight());
-    if (top->size() != want) top->resize(want);
+    if (top->size() != want) {
+        top->resize(want);
+        // A window the program resizes while it is shown is placed on the screen again with its
+        // new frame, however often it was placed before.
+        if (top->isVisible()) {
+            top->m_nPlacings = 0;
+            HWND h = hWnd;
+            QTimer::singleShot(0, top, [h] {
+                Mirror* m = FindMirror(h);
+                if (m && m->outer && m->outer->isVisible()) static_cast<TopWidget*>(m->outer.data())->KeepOnScreen();
+            });
+        }
+    }
     top->LayOut();
     // The frame the window manager adds is known once the window is shown; before, the window's
     // own rectangle stands for it.

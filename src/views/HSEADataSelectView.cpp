@@ -2,6 +2,7 @@
 
 #include "core/HSEAFunctionElement.h"
 #include "core/HSEATableData.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/ListBox.h"
 #include "views/DataTableCommands.h"
 #include "views/HSEADataTableDoc.h"
@@ -31,6 +32,8 @@ void CHSEADataSelectView::FitList() {
 
 void CHSEADataSelectView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
+    // The list fills the view at any size: the view never scrolls.
+    SetScrollSizes(MM_TEXT, CSize(0, 0));
     FitList();
 }
 

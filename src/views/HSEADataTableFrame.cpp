@@ -5,6 +5,7 @@
 #include "core/HSEAVectorFunction.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocViewDefs.h"
+#include "platform/ui/FlexGrid.h"
 #include "views/DataTableCommands.h"
 #include "views/DataTableFindDlgs.h"
 #include "views/HSEADataGraphView.h"
@@ -58,6 +59,14 @@ void CHSEADataTableFrame::HidePane(int nCol) {
     // An ideal width below the minimum hides the column.
     m_wndSplitter.SetColumnInfo(nCol, 100, 2048);
     m_wndSplitter.RecalcLayout();
+}
+
+void CHSEADataTableFrame::FitToTable() {
+    if (!m_wndSplitter.GetSafeHwnd()) return;
+    int cxGraph = 0, cxMin = 0;
+    m_wndSplitter.GetColumnInfo(kColGraph, cxGraph, cxMin);
+    auto* pTable = dynamic_cast<CHSEADataTableView*>(m_wndSplitter.GetPane(0, kColTable));
+    if (cxGraph <= 0 && pTable) AfxShrinkWindowToGrid(this, pTable->GetGrid());
 }
 
 void CHSEADataTableFrame::HideSelectPane() { HidePane(kColSelect); }

@@ -22,6 +22,9 @@ public:
     virtual void HideGraphPane();
     virtual void FindInVector();
     virtual void FindInMatrix();
+    // Without its graph, the window takes the size of its table: no empty background below or
+    // beside the cells (the page list scrolls when it is longer).
+    void FitToTable();
 
     CSplitterWnd& GetSplitter() { return m_wndSplitter; }
 

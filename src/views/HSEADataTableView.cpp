@@ -11,6 +11,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/DC.h"
 #include "platform/ui/DocViewDefs.h"
 #include "platform/ui/UiHost.h"
 #include "views/DataTableCommands.h"
@@ -18,6 +19,7 @@
 #include "views/DlgTableCalc.h"
 #include "views/HSEADataGraphView.h"
 #include "views/HSEADataTableDoc.h"
+#include "views/HSEADataTableFrame.h"
 
 IMPLEMENT_DYNCREATE(CHSEADataTableView, CFormView)
 
@@ -76,6 +78,8 @@ void CHSEADataTableView::FitGrid() {
 
 void CHSEADataTableView::OnInitialUpdate() {
     CFormView::OnInitialUpdate();
+    // The grid fills the view at any size and scrolls itself: the view never scrolls.
+    SetScrollSizes(MM_TEXT, CSize(0, 0));
     FitGrid();
     CMSFlexGrid& grid = GetGrid();
     if (!grid.GetSafeHwnd()) return;
@@ -83,6 +87,7 @@ void CHSEADataTableView::OnInitialUpdate() {
     if (grid.GetCols() > 1) grid.SetLeftCol(1);
     if (grid.GetRows() > 1) grid.SetRow(1);
     if (grid.GetCols() > 1) grid.SetCol(1);
+    if (auto* pFrame = dynamic_cast<CHSEADataTableFrame*>(GetParentFrame())) pFrame->FitToTable();
 }
 
 void CHSEADataTableView::OnSize(UINT nType, int cx, int cy) {

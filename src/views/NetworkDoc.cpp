@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/HSEAProject.h"
@@ -165,7 +166,49 @@ void CNetworkDoc::SetProjectDoc(COrvaneDoc* pDoc) {
     m_pProject = pDoc ? pDoc->GetProject() : nullptr;
 }
 
-void CNetworkDoc::SetElement(CObject* pElement) { m_pNetwork = dynamic_cast<CHSEANetwork*>(pElement); }
+namespace {
+// What a symbol takes of the diagram: the symbol and its labels.
+CRect NetworkSymbolExtent(const CODComponent* pComp) {
+    CRect r = pComp->GetBounds();
+    for (int i = 0; i < pComp->GetLabelCount(); i++)
+        if (const CODComponent* pLabel = pComp->GetLabel(i)) r.UnionRect(r, pLabel->GetBounds());
+    return r;
+}
+
+// The last symbol of the diagram that lies on an earlier one; empty when none does.
+CString LastOverlappingSymbol(const CNetworkDiagram* pDiagram) {
+    const CHSEASubsystemTable* pTable = pDiagram->GetSubsystemTable();
+    std::vector<std::pair<CString, CRect>> extents;
+    for (int i = 0; i < pTable->GetCount(); i++)
+        if (const CODComponent* pComp = pDiagram->FindComponent(pTable->GetName(i)))
+            extents.emplace_back(pTable->GetName(i), NetworkSymbolExtent(pComp));
+    for (std::size_t i = extents.size(); i-- > 1;)
+        for (std::size_t j = 0; j < i; j++) {
+            CRect both;
+            if (both.IntersectRect(extents[i].second, extents[j].second)) return extents[i].first;
+        }
+    return CString();
+}
+} // namespace
+
+void CNetworkDoc::SetElement(CObject* pElement) {
+    m_pNetwork = dynamic_cast<CHSEANetwork*>(pElement);
+    LayOutUnplacedSymbols();
+}
+
+// Symbols that lie on one another were given no place of their own: the network opens laid out
+// by level, and a symbol the levels leave on another takes the next free cell.
+void CNetworkDoc::LayOutUnplacedSymbols() {
+    CNetworkDiagram* pDiagram = GetDiagram();
+    if (!pDiagram || LastOverlappingSymbol(pDiagram).IsEmpty()) return;
+    if (!m_pNetwork->IsLayoutOn()) m_pNetwork->SetLayoutMode(1);
+    for (int n = pDiagram->GetSubsystemTable()->GetCount(); n > 0; n--) {
+        const CString strName = LastOverlappingSymbol(pDiagram);
+        if (strName.IsEmpty()) break;
+        PlaceInFreeCell(strName);
+    }
+    pDiagram->UpdateLinks();
+}
 
 CNetworkDiagram* CNetworkDoc::GetDiagram() const { return m_pNetwork ? m_pNetwork->GetDiagram() : nullptr; }
 
@@ -308,16 +351,6 @@ int CNetworkDoc::AddSubsystem(const CString& strName, BOOL bReport) {
     if (m_pProjectDoc) m_pProjectDoc->SetModifiedFlag(TRUE);
     return 1;
 }
-
-namespace {
-// What a symbol takes of the diagram: the symbol and its labels.
-CRect NetworkSymbolExtent(const CODComponent* pComp) {
-    CRect r = pComp->GetBounds();
-    for (int i = 0; i < pComp->GetLabelCount(); i++)
-        if (const CODComponent* pLabel = pComp->GetLabel(i)) r.UnionRect(r, pLabel->GetBounds());
-    return r;
-}
-} // namespace
 
 void CNetworkDoc::PlaceInFreeCell(const CString& strName) {
     CNetworkDiagram* pDiagram = GetDiagram();

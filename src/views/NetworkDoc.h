@@ -50,6 +50,7 @@ public:
     void SetProjectDoc(COrvaneDoc* pDoc) override;
     // The network shown (other objects are not taken).
     void SetElement(CObject* pElement) override;
+    void LayOutUnplacedSymbols();
     COrvaneDoc* GetProjectDoc() const { return m_pProjectDoc; }
     CHSEAProject* GetProject() const { return m_pProject; }
     CHSEANetwork* GetNetwork() const { return m_pNetwork; }

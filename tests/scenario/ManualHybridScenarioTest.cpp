@@ -54,19 +54,6 @@ constexpr UINT kCmdManualHybridProcess = 2687;
 
 std::string ManualShot(int nStep, const char* name) { return StepShot("manual_hybrid", nStep, name); }
 
-// The 1 W result of the model at the source.
-CHSEAResultData* ResultOf(CHSEAProject& project, CHSEAModelData* pModel, const char* source) {
-    CMElementList results;
-    project.GetResultsOfModel(pModel, results);
-    for (int i = 0; i < results.GetCount(); ++i) {
-        auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
-        CHSEASubsystemTable inputs;
-        if (pResult) pResult->GetInputSubsystems(&inputs, TRUE);
-        if (inputs.GetCount() > 0 && inputs.GetName(0) == source) return pResult;
-    }
-    return nullptr;
-}
-
 }  // namespace ManualHybridScenarioTest_cpp
 
 TEST(ManualHybridScenario, PowerFlowAndTheManualProcessOnTheMeasuredExample) {

@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "qt/QtTestSupport.h"
+#include "app/HSEAProject.h"
+#include "solver/HSEAModelData.h"
+#include "solver/HSEAResultData.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/UserInput.h"
 #include "views/HSEADataTableFrame.h"
@@ -176,6 +179,21 @@ inline void DoubleClickItem(QTreeWidget* tree, const QStringList& path) {
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
     Settle();
+}
+
+// ---- results ---------------------------------------------------------------------------------------
+
+// The 1 W result of the model at the source.
+inline CHSEAResultData* ResultOf(CHSEAProject& project, CHSEAModelData* pModel, const char* source) {
+    CMElementList results;
+    project.GetResultsOfModel(pModel, results);
+    for (int i = 0; i < results.GetCount(); ++i) {
+        auto* pResult = dynamic_cast<CHSEAResultData*>(results.GetAt(i));
+        CHSEASubsystemTable inputs;
+        if (pResult) pResult->GetInputSubsystems(&inputs, TRUE);
+        if (inputs.GetCount() > 0 && inputs.GetName(0) == source) return pResult;
+    }
+    return nullptr;
 }
 
 // ---- the energy table --------------------------------------------------------------------------------

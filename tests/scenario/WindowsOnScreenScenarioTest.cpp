@@ -1,7 +1,9 @@
 // The windows of the measured example as a user opens them, each checked to lie wholly on the
-// screen, frame included: the data tree, the automatic hybrid process and its setup. The run
-// dialog stays where the user moved it while its setup opens and closes. The suite also runs
-// under a window manager (ctest's test_scenario_window_manager), which adds frames of its own.
+// screen, frame included: the data tree, the automatic hybrid process and its setup, the check
+// and table windows of the measured data and of a model. The run dialog stays where the user
+// moved it while its setup opens and closes; the grids of the tables fill their panes. The suite
+// also runs under a window manager (ctest's test_scenario_window_manager), which adds frames of
+// its own.
 #include <gtest/gtest.h>
 
 #include <QScreen>
@@ -12,6 +14,24 @@
 #include "ScenarioSupport.h"
 #include "qt/ProgramStart.h"
 #include "ahp/dialogs/DlgAutoHP.h"
+#include "app/dialogs/DlgSelectSubsystem.h"
+#include "expsea/HSEADaqData.h"
+#include "expsea/dialogs/DlgPostExpProcess.h"
+#include "expsea/dialogs/DlgSelectDataByVD.h"
+#include "platform/ui/DocViewDefs.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/GridModel.h"
+#include "solver/HSEAResultData.h"
+#include "update/dialogs/DlgErrEstimation.h"
+#include "update/dialogs/DlgErrTable.h"
+#include "update/dialogs/DlgExpClfCheck.h"
+#include "update/dialogs/DlgVDConsistTable.h"
+#include "views/HSEADataTableFrame.h"
+#include "views/HSEADataTableView.h"
+#include "views/NetworkDoc.h"
+#include "views/NetworkFrame.h"
+#include "views/NetworkView.h"
+#include "views/data/HSEANetwork.h"
 #include "ahp/dialogs/PSheetAHPSetup.h"
 #include "app/HSEAProject.h"
 #include "app/MainFrm.h"
@@ -43,69 +63,161 @@ void ExpectOnScreen(QWidget* w, const char* what) {
     QWidget* top = w->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(top)) << what;
     Settle();
-    const QRect frame = top->isMaximized() ? top->geometry() : top->frameGeometry();
+    // A window manager frames and moves a window in its own time.
+    auto frameOf = [top] { return top->isMaximized() ? top->geometry() : top->frameGeometry(); };
     const QRect area = top->screen()->availableGeometry();
+    WaitUntil([&] { return area.contains(frameOf()); }, 1000);
+    const QRect frame = frameOf();
     EXPECT_TRUE(area.contains(frame)) << what << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                       << "x" << frame.height() << " on " << area.width() << "x" << area.height();
 }
 
 QTreeWidget* OnScreenTree(CHSEADataTreeView* view) { return view ? qobject_cast<QTreeWidget*>(KvQtWidget(view)) : nullptr; }
 
-}  // namespace WindowsOnScreenScenarioTest_cpp
+// The grid's widget lies inside its pane (the dialog or view that holds it) and shows no empty
+// background below its cells, nor beside them unless the pane's other controls need the width.
+void ExpectGridFillsItsPane(CMSFlexGrid& grid, const char* what) {
+    QWidget* w = KvQtWidget(&grid);
+    ASSERT_NE(w, nullptr) << what;
+    QWidget* pane = w->parentWidget();
+    ASSERT_NE(pane, nullptr) << what;
+    const QRect g = w->geometry();
+    EXPECT_TRUE(pane->rect().contains(g)) << what << ": grid " << g.x() << "," << g.y() << " " << g.width() << "x"
+                                          << g.height() << " in " << pane->width() << "x" << pane->height();
+    ASSERT_NE(grid.GetModel(), nullptr) << what;
+    const CSize cells = grid.GetModel()->GetExtent();
+    CRect client;
+    grid.GetClientRect(&client);
+    EXPECT_LE(client.Height() - cells.cy, 0) << what << ": " << client.Height() - cells.cy << " px below the cells";
+    int nControls = 0, nMargin = -1;
+    for (QWidget* other : pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other == w || !other->isVisible() || other->isWindow()) continue;
+        nControls = std::max(nControls, other->geometry().right() + 1);
+        nMargin = nMargin < 0 ? other->x() : std::min(nMargin, other->x());
+    }
+    if (client.Width() > cells.cx)
+        EXPECT_LE(pane->width(), nControls + std::max(nMargin, 0) + 2)
+            << what << ": " << client.Width() - cells.cx << " px beside the cells";
+}
 
-TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
-    using namespace WindowsOnScreenScenarioTest_cpp;
-    InstallImportDialogs();
-    InstallSolverDialogs();
-    InstallDocumentDialogs();
-    InstallDataTreeOwners();
-    SetAutoCheckSetting(0);
-    std::string dir = (fs::temp_directory_path() / "kvonscreen-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
-    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
-
-    CMainFrame* frame = StartProgram();
-    ASSERT_NE(frame, nullptr);
-    CMessageBoxes boxes;
-    ASSERT_TRUE(OpenThroughFileDialog(frame, projectFile, OnScreenShot(1, "open_dialog")));
-    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
-    ASSERT_NE(doc, nullptr);
-    CHSEAProject& project = *doc->GetProject();
-    auto* treeView = dynamic_cast<CHSEADataTreeView*>(doc->FindDataTreeView());
-    QTreeWidget* tree = OnScreenTree(treeView);
-    ASSERT_NE(tree, nullptr);
-    ExpectOnScreen(tree, "data tree");
-    Screenshot(KvQtWidget(frame)->window(), OnScreenShot(1, "opened").c_str());
-
-    // A model of the example, solved with 1 W, selected in the data tree.
-    bool bCreated = false;
-    WhenShown(CDlgCreateInitModel::IDD, [&](CWnd& dlg) {
-        ExpectOnScreen(KvQtWidget(&dlg), "initial model");
-        Click(dlg, IDOK);
-    }, &bCreated);
-    treeView->SendMessage(WM_COMMAND, COrvaneDoc::kCmdCreateInitialModel, 0);
+// The project's data tree lies at the top-left corner of the main window's working area at its
+// full height and a third of its width.
+void ExpectTreeAtFullHeight(COrvaneDoc* doc, const char* what) {
+    ASSERT_NE(doc, nullptr) << what;
+    CView* pTree = doc->FindDataTreeView();
+    CFrameWnd* pTreeFrame = pTree ? pTree->GetParentFrame() : nullptr;
+    CWnd* pArea = pTreeFrame ? pTreeFrame->GetParent() : nullptr;
+    ASSERT_NE(pArea, nullptr) << what;
     Settle();
-    ASSERT_TRUE(bCreated);
+    CRect rcArea, rcTree;
+    pArea->GetClientRect(&rcArea);
+    pTreeFrame->GetWindowRect(&rcTree);
+    pArea->ScreenToClient(&rcTree);
+    EXPECT_EQ(rcTree.TopLeft(), CPoint(0, 0)) << what;
+    EXPECT_EQ(rcTree.Height(), rcArea.Height()) << what;
+    EXPECT_EQ(rcTree.Width(), rcArea.Width() / 3) << what;
+}
+
+std::string TablesShot(int nStep, const char* name) { return StepShot("kelvor2_tables_on_screen", nStep, name); }
+
+// A window of the template on the screen, with its screenshot; the grid of that id (0: none
+// checked) fills its pane.
+CWnd* ExpectTableWindow(UINT nTemplate, int nGridID, int nStep, const char* name) {
+    CWnd* pWnd = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (pWnd = ShownWindow(nTemplate)) != nullptr; })) << name;
+    if (!pWnd) return nullptr;
+    ExpectOnScreen(KvQtWidget(pWnd), name);
+    if (nGridID) {
+        if (auto* pGrid = dynamic_cast<CMSFlexGrid*>(pWnd->GetDlgItem(nGridID)))
+            ExpectGridFillsItsPane(*pGrid, name);
+        else
+            ADD_FAILURE() << name << ": no grid " << nGridID;
+    }
+    Screenshot(KvQtWidget(pWnd)->window(), TablesShot(nStep, name).c_str());
+    return pWnd;
+}
+
+
+// The measured example opened through File > Open, a model of it made and solved with 1 W, each
+// of their windows on the screen.
+struct SolvedExample {
+    CMainFrame* frame = nullptr;
+    COrvaneDoc* doc = nullptr;
+    CHSEADataTreeView* treeView = nullptr;
+    QTreeWidget* tree = nullptr;
     CHSEAModelData* pModel = nullptr;
-    for (int i = 0; i < project.GetChildCount(); ++i)
-        if (auto* m = dynamic_cast<CHSEAModelData*>(project.GetChild(i))) pModel = m;
-    ASSERT_NE(pModel, nullptr);
-    auto selectModel = [&] {
+
+    CHSEAProject& Project() const { return *doc->GetProject(); }
+    void SelectModel() const {
         tree->expandAll();
         Settle();
         QTreeWidgetItem* item = FindItem(tree, QString::fromUtf8(pModel->GetName().GetString()));
         ASSERT_NE(item, nullptr);
         ClickItem(tree, PathOf(item));
-    };
-    selectModel();
+    }
+};
+
+void OpenSolvedExample(SolvedExample& ex, const char* folderPattern, const char* shotPrefix) {
+    InstallImportDialogs();
+    InstallSolverDialogs();
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / folderPattern).string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+
+    ex.frame = StartProgram();
+    ASSERT_NE(ex.frame, nullptr);
+    ASSERT_TRUE(OpenThroughFileDialog(ex.frame, projectFile, StepShot(shotPrefix, 1, "open_dialog")));
+    ex.doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ASSERT_NE(ex.doc, nullptr);
+    ExpectTreeAtFullHeight(ex.doc, "File > Open");
+    ex.treeView = dynamic_cast<CHSEADataTreeView*>(ex.doc->FindDataTreeView());
+    ex.tree = OnScreenTree(ex.treeView);
+    ASSERT_NE(ex.tree, nullptr);
+    ExpectOnScreen(ex.tree, "data tree");
+    Screenshot(KvQtWidget(ex.frame)->window(), StepShot(shotPrefix, 1, "opened").c_str());
+
+    bool bCreated = false;
+    WhenShown(CDlgCreateInitModel::IDD, [&](CWnd& dlg) {
+        ExpectOnScreen(KvQtWidget(&dlg), "initial model");
+        Click(dlg, IDOK);
+    }, &bCreated);
+    ex.treeView->SendMessage(WM_COMMAND, COrvaneDoc::kCmdCreateInitialModel, 0);
+    Settle();
+    ASSERT_TRUE(bCreated);
+    CHSEAProject& project = ex.Project();
+    for (int i = 0; i < project.GetChildCount(); ++i)
+        if (auto* m = dynamic_cast<CHSEAModelData*>(project.GetChild(i))) ex.pModel = m;
+    ASSERT_NE(ex.pModel, nullptr);
+    ex.SelectModel();
     bool bSolved = false;
     WhenShown(CDlgSolveWith1W::IDD, [&](CWnd& dlg) {
         ExpectOnScreen(KvQtWidget(&dlg), "solve with 1 W");
         Click(dlg, IDOK);
     }, &bSolved);
-    treeView->SendMessage(WM_COMMAND, datatree::kCmdSolveWith1W, 0);
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdSolveWith1W, 0);
     Settle();
     ASSERT_TRUE(bSolved);
+}
+
+void CloseProgram(SolvedExample& ex) {
+    ex.doc->SetModifiedFlag(FALSE);
+    ex.frame->PostMessage(WM_CLOSE);
+    EXPECT_EQ(theApp.Run(), 0);
+}
+
+}  // namespace WindowsOnScreenScenarioTest_cpp
+
+TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvonscreen-XXXXXX", "kelvor2_on_screen"));
+    CHSEAModelData* pModel = ex.pModel;
+    auto* treeView = ex.treeView;
+    auto selectModel = [&] { ex.SelectModel(); };
 
     // The automatic hybrid process: on the screen although it is centred on the narrow tree.
     selectModel();
@@ -142,7 +254,127 @@ TEST(WindowsOnScreenScenario, TheRunDialogAndItsSetupLieOnTheScreen) {
 
     pDlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     Settle();
-    doc->SetModifiedFlag(FALSE);
+    CloseProgram(ex);
+}
+
+TEST(WindowsOnScreenScenario, TheCheckAndTableWindowsLieOnTheScreenTheirGridsFillingThem) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    SolvedExample ex;
+    ASSERT_NO_FATAL_FAILURE(OpenSolvedExample(ex, "kvontables-XXXXXX", "kelvor2_tables_on_screen"));
+
+    // The model's error table and its experimental CLF check (for the room).
+    ex.SelectModel();
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdErrorTable, 0);
+    Settle();
+    if (CWnd* pTable = ExpectTableWindow(CDlgErrTable::IDD, CDlgErrTable::IDC_GRID, 2, "error_table"))
+        pTable->SendMessage(WM_CLOSE);
+    Settle();
+    ex.SelectModel();
+    bool bTarget = false;
+    WhenShown(CDlgSelectSubsystem::IDD, [&](CWnd& picker) {
+        ASSERT_TRUE(AfxUserSelectText(picker.GetDlgItem(CDlgSelectSubsystem::IDC_SUBSYSTEM), "ROOM"));
+        Click(picker, IDOK);
+    }, &bTarget);
+    ex.treeView->SendMessage(WM_COMMAND, datatree::kCmdExpClfCheck, 0);
+    ASSERT_TRUE(WaitUntil([&] { return bTarget; }));
+    Settle();
+    ExpectTableWindow(CDlgExpClfCheck::IDD, CDlgExpClfCheck::IDC_GRID, 3, "exp_clf_check");
+    CDlgExpClfCheck::CloseForModel(ex.pModel);
+    Settle();
+
+    // The model's loss factor matrix in its data table window.
+    CMElement* pMatrix = nullptr;
+    for (int i = 0; i < ex.pModel->GetChildCount() && !pMatrix; ++i)
+        if (ex.pModel->GetChild(i)->GetName() == "Loss Factor Matrix") pMatrix = ex.pModel->GetChild(i);
+    ASSERT_NE(pMatrix, nullptr);
+    auto* pMatrixFrame = dynamic_cast<CHSEADataTableFrame*>(ex.doc->OpenDataTable(pMatrix, 0, ex.treeView));
+    ASSERT_NE(pMatrixFrame, nullptr);
+    Settle();
+    CHSEADataTableView* pMatrixView = TableOf(pMatrixFrame);
+    ASSERT_NE(pMatrixView, nullptr);
+    ExpectOnScreen(KvQtWidget(pMatrixFrame), "loss factor matrix");
+    ExpectGridFillsItsPane(pMatrixView->GetGrid(), "loss factor matrix");
+    Screenshot(KvQtWidget(ex.frame)->window(), TablesShot(4, "loss_factor_matrix").c_str());
+    pMatrixFrame->SendMessage(WM_CLOSE);
+    Settle();
+
+    // The windows of the measured data: the consistency table, the post-experiment check and
+    // the selection by response spectra (the last two with grids among other controls).
+    CHSEADaqData* pData = ex.Project().GetDAQData(FALSE);
+    ASSERT_NE(pData, nullptr);
+    struct MeasuredWindow {
+        UINT nCommand, nTemplate;
+        int nGrid;
+        const char* name;
+    };
+    const MeasuredWindow measured[] = {
+        {datatree::kCmdVDConsistencyTable, CDlgVDConsistTable::IDD, CDlgVDConsistTable::IDC_GRID, "consistency_table"},
+        {datatree::kCmdPostExpProcess, CDlgPostExpProcess::IDD, 0, "post_experiment_check"},
+        {datatree::kCmdSelectDataByVD, CDlgSelectDataByVD::IDD, 0, "select_by_response_spectra"},
+    };
+    int nStep = 5;
+    for (const MeasuredWindow& m : measured) {
+        ASSERT_TRUE(ex.treeView->SelectElement(pData));
+        ex.treeView->SendMessage(WM_COMMAND, m.nCommand, 0);
+        Settle();
+        if (CWnd* pWnd = ExpectTableWindow(m.nTemplate, m.nGrid, nStep++, m.name)) pWnd->SendMessage(WM_CLOSE);
+        Settle();
+    }
+
+    // The error estimation of the room in the floor's network, its details shown.
+    CHSEANetwork* pNetwork = ex.Project().FindNetwork("FLOOR");
+    ASSERT_NE(pNetwork, nullptr);
+    auto* pFrame = dynamic_cast<CNetworkFrame*>(ex.doc->OpenNetworkView(pNetwork));
+    ASSERT_NE(pFrame, nullptr);
+    CNetworkDoc* pNetDoc = pFrame->GetNetworkDocument();
+    if (!pNetDoc->IsInDiagram("ROOM")) pNetDoc->AddSubsystem("ROOM", FALSE);
+    CHSEAResultData* pResult = ResultOf(ex.Project(), ex.pModel, "FLOOR-F");
+    ASSERT_NE(pResult, nullptr);
+    ASSERT_TRUE(pFrame->SelectData(pResult));
+    Settle();
+    CNetworkView* pView = pNetDoc->GetNetworkView();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(pView->FindAndSelect("ROOM"));
+    pView->SendMessage(WM_COMMAND, 2164, 0);
+    Settle();
+    auto* pEstimation = dynamic_cast<CDlgErrEstimation*>(pNetwork->FindErrEstimation("ROOM"));
+    ASSERT_NE(pEstimation, nullptr);
+    Click(*pEstimation, CDlgErrEstimation::IDC_DETAILS);
+    Settle();
+    ExpectTableWindow(CDlgErrEstimation::IDD, CDlgErrEstimation::IDC_GRID, nStep++, "error_estimation_details");
+    pFrame->DestroyWindow();
+    Settle();
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    CloseProgram(ex);
+}
+
+// A project opened again from the recent files shows its data tree as File > Open did.
+TEST(WindowsOnScreenScenario, TheDataTreeTakesTheWorkingAreasHeightFromTheRecentFiles) {
+    using namespace WindowsOnScreenScenarioTest_cpp;
+    CMessageBoxes boxes;
+    InstallDocumentDialogs();
+    InstallDataTreeOwners();
+    SetAutoCheckSetting(0);
+    std::string dir = (fs::temp_directory_path() / "kvonrecent-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(dir.data()));
+    const fs::path projectFile = CopyMeasuredExample(fs::path(dir) / "Example");
+    CMainFrame* frame = StartProgram();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenThroughFileDialog(frame, projectFile, StepShot("kelvor2_recent", 1, "open_dialog")));
+    ExpectTreeAtFullHeight(dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument()), "File > Open");
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+    Settle();
+    ASSERT_EQ(theApp.GetMainDocument(), nullptr);
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0);
+    Settle();
+    auto* doc = dynamic_cast<COrvaneDoc*>(theApp.GetMainDocument());
+    ExpectTreeAtFullHeight(doc, "recent file");
+    Screenshot(KvQtWidget(frame)->window(), StepShot("kelvor2_recent", 2, "reopened").c_str());
+    EXPECT_TRUE(boxes.Unexpected().empty()) << boxes.Unexpected().front();
+    if (doc) doc->SetModifiedFlag(FALSE);
     frame->PostMessage(WM_CLOSE);
     EXPECT_EQ(theApp.Run(), 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }

@@ -236,6 +236,24 @@ TEST_F(NetworkWindow, AddingSubsystemsLinksThemAsTheModelConnectsThem) {
     EXPECT_EQ(Count(Diagram(pFrame), IsLinkComponent), 3);
 }
 
+// No symbol of the diagram (with its labels) overlaps another.
+void ExpectNoSymbolOverlaps(CNetworkDiagram* pDiagram, std::initializer_list<const char*> names) {
+    std::vector<std::pair<CString, CRect>> extents;
+    for (const char* name : names) {
+        const CODComponent* pSymbol = pDiagram->FindComponent(name);
+        ASSERT_NE(pSymbol, nullptr) << name;
+        CRect r = pSymbol->GetBounds();
+        for (int i = 0; i < pSymbol->GetLabelCount(); i++) r.UnionRect(r, pSymbol->GetLabel(i)->GetBounds());
+        extents.emplace_back(name, r);
+    }
+    for (size_t i = 0; i < extents.size(); i++)
+        for (size_t j = i + 1; j < extents.size(); j++) {
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(extents[i].second, extents[j].second))
+                << extents[i].first.GetString() << " overlaps " << extents[j].first.GetString();
+        }
+}
+
 // Subsystems added from a node's "Add Connected Subsystem..." take free places: no symbol (with
 // its labels) overlaps another, and each new one is linked to what it is connected with.
 TEST_F(NetworkWindow, AddedConnectedSubsystemsOverlapNoSymbol) {
@@ -254,22 +272,27 @@ TEST_F(NetworkWindow, AddedConnectedSubsystemsOverlapNoSymbol) {
         pView->SendMessage(kMsgPickerReport, 2, 0);
     }
     CNetworkDiagram* pDiagram = Diagram(pFrame);
-    std::vector<std::pair<CString, CRect>> extents;
-    for (const char* name : {"FLOOR", "WALL", "ROOM"}) {
-        const CODComponent* pSymbol = pDiagram->FindComponent(name);
-        ASSERT_NE(pSymbol, nullptr) << name;
-        CRect r = pSymbol->GetBounds();
-        for (int i = 0; i < pSymbol->GetLabelCount(); i++) r.UnionRect(r, pSymbol->GetLabel(i)->GetBounds());
-        extents.emplace_back(name, r);
-    }
-    for (size_t i = 0; i < extents.size(); i++)
-        for (size_t j = i + 1; j < extents.size(); j++) {
-            CRect both;
-            EXPECT_FALSE(both.IntersectRect(extents[i].second, extents[j].second))
-                << extents[i].first.GetString() << " overlaps " << extents[j].first.GetString();
-        }
+    ExpectNoSymbolOverlaps(pDiagram, {"FLOOR", "WALL", "ROOM"});
     EXPECT_NE(pDiagram->FindLink("FLOOR", "WALL"), nullptr);
     EXPECT_NE(pDiagram->FindLink("FLOOR", "ROOM"), nullptr);
+}
+
+// A network whose symbols were stored on one place opens from the tool bar's list laid out:
+// no symbol lies on another.
+TEST_F(NetworkWindow, ANetworkOpenedFromTheToolBarLaysOutWhatItHolds) {
+    CScriptedHost host;
+    CHSEANetwork* pNetwork = Project()->AddNetwork("FLOOR");
+    ASSERT_NE(pNetwork, nullptr);
+    for (const char* name : {"WALL", "ROOM"}) {
+        CString strType = name;
+        ASSERT_NE(pNetwork->GetDiagram()->AddSymbol(CPoint(55, 5), name, Project()->GetSubsystemType(strType, FALSE), 0),
+                  nullptr) << name;
+    }
+    ASSERT_NE(Frame(), nullptr);
+    auto* pFrame = dynamic_cast<CNetworkFrame*>(Frame()->OpenNetworkByName("FLOOR"));
+    ASSERT_NE(pFrame, nullptr);
+    ExpectNoSymbolOverlaps(Diagram(pFrame), {"FLOOR", "WALL", "ROOM"});
+    EXPECT_TRUE(pNetwork->IsLayoutOn());
 }
 
 // The view's commands: the modeless picker adds subsystems (one shown already is reported and the

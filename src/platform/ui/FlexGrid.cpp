@@ -835,3 +835,38 @@ void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips) {
     const long nTwips = std::max(nMinTwips, static_cast<long>(CGridModel::PixelsToTwips(nWidest + 8)));
     if (nTwips > grid.GetColWidth(c)) grid.SetColWidth(c, nTwips);
 }
+
+void AfxShrinkWindowToGrid(CWnd* pWindow, CMSFlexGrid& grid) {
+    if (!pWindow || !pWindow->GetSafeHwnd() || !grid.GetSafeHwnd() || !grid.GetModel()) return;
+    CWnd* pPane = grid.GetParent();
+    if (!pPane) return;
+    const CSize client = kv_ui::ClientSize(&grid);
+    const CSize cells = grid.GetModel()->GetExtent();
+    int dx = std::max(0, static_cast<int>(client.cx - cells.cx));
+    int dy = std::max(0, static_cast<int>(client.cy - cells.cy));
+    CRect rcGrid, rcPane;
+    grid.GetWindowRect(&rcGrid);
+    pPane->ScreenToClient(&rcGrid);
+    pPane->GetClientRect(&rcPane);
+    // The other controls keep their room: as wide as the rightmost one with the margin of the
+    // leftmost one, and the full height when one lies beside or below the grid.
+    int nRight = 0, nMargin = -1;
+    for (CWnd* pChild = pPane->GetWindow(GW_CHILD); pChild; pChild = pChild->GetWindow(GW_HWNDNEXT)) {
+        if (pChild == &grid || !(pChild->GetStyle() & WS_VISIBLE)) continue;
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        pPane->ScreenToClient(&rc);
+        nRight = std::max(nRight, static_cast<int>(rc.right));
+        nMargin = nMargin < 0 ? static_cast<int>(rc.left) : std::min(nMargin, static_cast<int>(rc.left));
+        // A combo box's rectangle holds its drop-down list; the box itself is its top line.
+        const bool bCombo = pChild->GetClassName().CompareNoCase("ComboBox") == 0;
+        if (rc.top >= rcGrid.top || (!bCombo && rc.bottom > rcGrid.top)) dy = 0;
+    }
+    if (nMargin > 0) nRight += nMargin;
+    dx = std::min(dx, std::max(0, static_cast<int>(rcPane.Width()) - nRight));
+    if (dx == 0 && dy == 0) return;
+    grid.SetWindowPos(nullptr, 0, 0, rcGrid.Width() - dx, rcGrid.Height() - dy, SWP_NOMOVE | SWP_NOZORDER);
+    CRect rcWindow;
+    pWindow->GetWindowRect(&rcWindow);
+    pWindow->SetWindowPos(nullptr, 0, 0, rcWindow.Width() - dx, rcWindow.Height() - dy, SWP_NOMOVE | SWP_NOZORDER);
+}

@@ -205,6 +205,13 @@ public:
 // nMinTwips; a narrower column is not made narrower.
 void FitFlexGridColumn(CMSFlexGrid& grid, long c, long nMinTwips);
 
+// Takes the empty background beside and below the grid's cells off the window that holds it (a
+// dialog, or the frame of the grid's view): the window shrinks by that much and the grid with it,
+// so that the grid's pane is no larger than its cells. The window stays as wide as its other
+// controls need, and keeps its height when a control lies beside or below the grid; it never
+// grows. Windows call it once their grid is first filled.
+void AfxShrinkWindowToGrid(CWnd* pWindow, CMSFlexGrid& grid);
+
 // The host: the user clicks or double-clicks cell (row, col) of a grid (FlexGrid or embedded
 // grid), with the key flags (MK_SHIFT, MK_CONTROL) held; FALSE when the cell is not shown.
 BOOL AfxUserGridClick(CWnd* pGrid, long nRow, long nCol, UINT nFlags = 0);

@@ -424,6 +424,13 @@ void CGridModel::ScrollIntoView(long r, long c, CSize client) {
     scroll(c, m_nFixedCols, m_nCols, m_nLeftCol, client.cx, [&](long k) { return ColPx(k); });
 }
 
+CSize CGridModel::GetExtent() const {
+    CSize extent(0, 0);
+    for (long r = 0; r < m_nRows; ++r) extent.cy += RowPx(r);
+    for (long c = 0; c < m_nCols; ++c) extent.cx += ColPx(c);
+    return extent;
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 void CGridModel::Draw(CDC* pDC, CSize client) const {

@@ -136,6 +136,8 @@ public:
     long GetLastVisibleCol(CSize client) const;
     // Moves the top row and left column so that the cell is shown whole (when it fits).
     void ScrollIntoView(long r, long c, CSize client);
+    // The size of all rows and columns together.
+    CSize GetExtent() const;
 
     // ---- look ----------------------------------------------------------------------------------
     COLORREF m_clrBack;

@@ -1,5 +1,6 @@
 #include "update/dialogs/DlgErrEstimation.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/HSEAProject.h"
@@ -43,6 +44,13 @@ BOOL CDlgErrEstimation::OnInitDialog() {
     CDialog::OnInitDialog();
     m_bExpanded = FALSE;
     ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
+    if (CWnd* pBottom = GetDlgItem(IDC_SECTION_BOTTOM); pBottom && m_Grid.GetSafeHwnd()) {
+        CRect grid, bottom;
+        m_Grid.GetWindowRect(&grid);
+        pBottom->GetWindowRect(&bottom);
+        m_sizeGrid = grid.Size();
+        m_nBelowGrid = bottom.top - grid.bottom;
+    }
     CString strFormat;
     strFormat.LoadString(DlgErrEstimation_cpp::kTitleString);
     // The string is also the menu item that opens the window: the title goes without its dots.
@@ -97,6 +105,7 @@ void CDlgErrEstimation::FillTable() {
     for (long r = 0; r < nRows; r++)
         for (long c = 0; c < nCols; c++) m_Grid.SetTextMatrix(r, c, m_Estimation.GetCell(static_cast<int>(r), static_cast<int>(c)));
     m_Grid.SetRedraw(TRUE);
+    FitDetails();
 
     m_strEstimatedError.Format("%6.1f", EstimateError());
     m_strLargestError.Format("%6.1f", m_Estimation.GetLargestError());
@@ -107,6 +116,25 @@ void CDlgErrEstimation::FillTable() {
         SetDlgItemText(nID, *pText);
         if (CWnd* pField = GetDlgItem(nID)) pField->ShowWindow(SW_SHOW);
     }
+}
+
+// The details section takes the size of its table, at most the template's: the grid shrinks to
+// its cells, the section's lower edge follows it, and an open section is sized anew.
+void CDlgErrEstimation::FitDetails() {
+    CWnd* pBottom = GetDlgItem(IDC_SECTION_BOTTOM);
+    if (!pBottom || !m_Grid.GetSafeHwnd() || !m_Grid.GetModel() || m_sizeGrid.cy <= 0) return;
+    CRect grid, client, bottom;
+    m_Grid.GetWindowRect(&grid);
+    ScreenToClient(&grid);
+    m_Grid.GetClientRect(&client);
+    pBottom->GetWindowRect(&bottom);
+    ScreenToClient(&bottom);
+    const CSize cells = m_Grid.GetModel()->GetExtent();
+    const CSize size(std::min<int>(m_sizeGrid.cx, cells.cx + grid.Width() - client.Width()),
+                     std::min<int>(m_sizeGrid.cy, cells.cy + grid.Height() - client.Height()));
+    m_Grid.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    pBottom->SetWindowPos(nullptr, bottom.left, grid.top + size.cy + m_nBelowGrid, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (m_bExpanded) ExpandDialogSection(this, IDC_SECTION_TOP, IDC_SECTION_BOTTOM, IDC_DETAILS, m_bExpanded);
 }
 
 void CDlgErrEstimation::ReportToOwner(WPARAM wParam) {

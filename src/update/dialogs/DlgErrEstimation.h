@@ -69,6 +69,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void FillTable();
+    void FitDetails();
     void ReportToOwner(WPARAM wParam);
 
     CHSEAProject* m_pProject;
@@ -80,4 +81,6 @@ protected:
     BOOL m_bExpanded = FALSE;
     CErrEstimation m_Estimation;
     CMSFlexGrid m_Grid;
+    CSize m_sizeGrid{0, 0};  // the grid's largest size, the template's
+    int m_nBelowGrid = 0;    // from the grid's lower edge to the section's
 };

@@ -154,6 +154,7 @@ BOOL CDlgErrTable::OnInitDialog() {
     }
     m_Grid.SetAllowBigSelection(TRUE);
     UpdateTable();
+    AfxShrinkWindowToGrid(this, m_Grid);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "update/dialogs/DlgExpClfCheck.h"
 
+#include <algorithm>
+
 #include "app/ModelWindows.h"
 #include "app/OrvaneDoc.h"
 #include "core/SubsystemTable.h"
@@ -29,6 +31,7 @@ const bool g_bExpClfCheckTargetInstalled = [] {
 
 BEGIN_MESSAGE_MAP(CDlgExpClfCheck, CDialog)
     ON_WM_CLOSE()
+    ON_WM_SIZE()
     ON_BN_CLICKED(CDlgExpClfCheck::IDC_REPORT1, &CDlgExpClfCheck::OnReportChanged)
     ON_BN_CLICKED(CDlgExpClfCheck::IDC_REPORT2, &CDlgExpClfCheck::OnReportChanged)
     ON_BN_CLICKED(CDlgExpClfCheck::IDC_REPORT3, &CDlgExpClfCheck::OnReportChanged)
@@ -162,6 +165,10 @@ void CDlgExpClfCheck::Rebuild(int nType, int nBandItem, int nSourceItem) {
     m_nReportType = nType;
     UpdateData(FALSE);
     ShowReports(nType);
+    if (!m_bFitted && m_Grid.GetSafeHwnd()) {
+        m_bFitted = true;
+        AfxShrinkWindowToGrid(this, m_Grid);
+    }
 }
 
 void CDlgExpClfCheck::SetupGrid(int nType) {
@@ -227,6 +234,17 @@ void CDlgExpClfCheck::ShowReports(int nType) {
         m_Grid.SetTextMatrix(r, 6, report.strNames[nType == 0 ? 1 : 2]);
     }
     m_Grid.SetRedraw(TRUE);
+}
+
+// The grid keeps its top and fills the rest of the window.
+void CDlgExpClfCheck::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_Grid.GetSafeHwnd()) return;
+    CRect rect;
+    m_Grid.GetWindowRect(&rect);
+    ScreenToClient(&rect);
+    m_Grid.SetWindowPos(nullptr, rect.left, rect.top, std::max(0, cx - static_cast<int>(rect.left)),
+                        std::max(0, cy - static_cast<int>(rect.top)), SWP_NOZORDER);
 }
 
 // ---- copy ------------------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ protected:
     void FillCombos();
 
     afx_msg void OnClose();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnReportChanged();
     void OnGridKeyDown(short* pKeyCode, short nShift);
     DECLARE_MESSAGE_MAP()
@@ -78,4 +79,5 @@ protected:
     std::unique_ptr<CExpClfCheck> m_pCheck;
     CMSFlexGrid m_Grid;
     int m_nReportType = -1;
+    bool m_bFitted = false;  // the window took the size of the first reports shown
 };

@@ -71,6 +71,7 @@ BOOL CDlgVDConsistTable::OnInitDialog() {
     CRect rect;
     GetClientRect(&rect);
     if (m_Grid.GetSafeHwnd()) m_Grid.SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOREDRAW);
+    AfxShrinkWindowToGrid(this, m_Grid);
     return TRUE;
 }
 

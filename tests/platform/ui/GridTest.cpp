@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,4 +383,53 @@ TEST_F(GridTest, ScrollBarsFollowTheRowsAndColumnsBeyondTheWindow) {
     // flexScrollBarNone hides them.
     grid.SetScrollBars(0);
     EXPECT_EQ(grid.GetStyle() & (WS_VSCROLL | WS_HSCROLL), 0u);
+}
+
+// A window sheds the empty background below and beside its grid's cells, down to the room its
+// other controls take: controls above the grid keep their width (a combo box's drop-down list
+// does not count as lying beside the grid), a control below it keeps the height, and a grid
+// larger than its cells' needs never makes the window grow.
+TEST(GridFit, TheWindowShrinksToItsGridAndKeepsItsControlsRoom) {
+    struct Control {
+        const char* cls;
+        CRect rc;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Control> controls;
+        long rows, cols;
+        CSize expected;  // the window's size after the fit
+    };
+    // Cells: 64 x 17 pixels by default; in a 400 x 380 window the grid lies at (0, 40) and is
+    // 400 x 300, so that three rows leave 249 pixels below them.
+    const Case cases[] = {
+        {"grid alone", {}, 3, 2, {128, 380 - 249}},
+        {"button above", {{"Button", CRect(10, 5, 310, 30)}}, 3, 2, {320, 380 - 249}},
+        {"combo box above", {{"ComboBox", CRect(10, 5, 200, 200)}}, 3, 2, {210, 380 - 249}},
+        {"button below", {{"Button", CRect(10, 345, 60, 375)}}, 3, 2, {128, 380}},
+        {"larger cells", {}, 40, 10, {400, 380}},
+    };
+    for (const Case& c : cases) {
+        CScriptedHost host;
+        CWnd window;
+        ASSERT_TRUE(window.CreateEx(0, nullptr, "fit", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 380), nullptr, 0)) << c.what;
+        std::vector<std::unique_ptr<CWnd>> controls;
+        for (const Control& ctl : c.controls) {
+            controls.push_back(std::make_unique<CWnd>());
+            ASSERT_TRUE(controls.back()->CreateEx(0, ctl.cls, "", WS_CHILD | WS_VISIBLE, ctl.rc, &window, 100)) << c.what;
+        }
+        CMSFlexGrid grid;
+        ASSERT_TRUE(grid.Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 40, 400, 340), &window, IDC_GRID)) << c.what;
+        grid.SetRows(c.rows);
+        grid.SetCols(c.cols);
+        AfxShrinkWindowToGrid(&window, grid);
+        CRect rcWindow, rcGrid;
+        window.GetWindowRect(&rcWindow);
+        EXPECT_EQ(rcWindow.Size(), c.expected) << c.what;
+        grid.GetWindowRect(&rcGrid);
+        window.ScreenToClient(&rcGrid);
+        EXPECT_EQ(rcGrid.TopLeft(), CPoint(0, 40)) << c.what;
+        grid.DestroyWindow();
+        window.DestroyWindow();
+    }
 }
