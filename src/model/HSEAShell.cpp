@@ -56,6 +56,26 @@ bool ReadFlag(CNeutralBlockWalk& walk, const char* pszKeyword, bool& b, bool bSt
     return true;
 }
 
+// A keyword and a text of the shell's texts, read and written as a text field of a grammar is.
+TNeutralBlockGrammar<CHSEAShell>& AddTextField(TNeutralBlockGrammar<CHSEAShell>& g, const char* pszKeyword,
+                                               CString CHSEAShell::SShellTexts::* pText) {
+    return g.Custom(
+        [pszKeyword, pText](CNeutralBlockWalk& walk, CHSEAShell& shell) {
+            if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
+            shell.OwnTexts().*pText = walk.strToken;
+            return true;
+        },
+        [pszKeyword, pText](std::string& out, const CHSEAShell& shell, CString& strCause, const std::string& indent, int) {
+            CString strValue;
+            if (!NeutralFileQuoteText(shell.Texts().*pText, strValue, strCause)) {
+                strCause = CString(pszKeyword) + ": " + strCause;
+                return false;
+            }
+            out += indent + pszKeyword + "\t" + strValue.GetString() + "\n";
+            return true;
+        });
+}
+
 }  // namespace hsea_shell
 
 CHSEAShell::CHSEAShell() : CHSEAShell(typeNone, "", nullptr) {}
@@ -67,11 +87,13 @@ CHSEAShell::~CHSEAShell() = default;
 void CHSEAShell::Serialize(CArchive& ar) {
     CHSEASubsystem::Serialize(ar);
     if (ar.IsStoring()) {
+        const SShellTexts& texts = Texts();
         ar << static_cast<DWORD>(m_Nodes.size());
         for (int n : m_Nodes) ar << n;
         ar << m_nFaceId << m_strXSection << m_dXSectionAngle << m_nProjectionType << m_dTension1 << m_dTension2
-           << m_dTensionAngle << m_dPositivePressure << m_strPositiveFluid << m_strPositiveTrim << m_dNegativePressure
-           << m_strNegativeFluid << m_strNegativeTrim << m_strDampingExten << m_strDampingShear << m_strDampingFlex
+           << m_dTensionAngle << m_dPositivePressure << texts.strPositiveFluid << texts.strPositiveTrim
+           << m_dNegativePressure << texts.strNegativeFluid << texts.strNegativeTrim << texts.strDampingExten
+           << texts.strDampingShear << texts.strDampingFlex
            << static_cast<DWORD>(m_bModalExten ? 1 : 0) << static_cast<DWORD>(m_bModalShear ? 1 : 0)
            << static_cast<DWORD>(m_bModalFlex ? 1 : 0) << m_dMassPerArea << m_dArea << m_dShellPerimeter;
         for (double d : m_dReserved) ar << d;
@@ -81,10 +103,11 @@ void CHSEAShell::Serialize(CArchive& ar) {
     m_Nodes.resize(ReadCheckedCount(ar, hsea_shell::kNodeSize));
     for (int& n : m_Nodes) ar >> n;
     DWORD nModal[3] = {};
+    SShellTexts& texts = OwnTexts();
     ar >> m_nFaceId >> m_strXSection >> m_dXSectionAngle >> m_nProjectionType >> m_dTension1 >> m_dTension2 >>
-        m_dTensionAngle >> m_dPositivePressure >> m_strPositiveFluid >> m_strPositiveTrim >> m_dNegativePressure >>
-        m_strNegativeFluid >> m_strNegativeTrim >> m_strDampingExten >> m_strDampingShear >> m_strDampingFlex >>
-        nModal[0] >> nModal[1] >> nModal[2] >> m_dMassPerArea >> m_dArea >> m_dShellPerimeter;
+        m_dTensionAngle >> m_dPositivePressure >> texts.strPositiveFluid >> texts.strPositiveTrim >>
+        m_dNegativePressure >> texts.strNegativeFluid >> texts.strNegativeTrim >> texts.strDampingExten >>
+        texts.strDampingShear >> texts.strDampingFlex >> nModal[0] >> nModal[1] >> nModal[2] >> m_dMassPerArea >> m_dArea >> m_dShellPerimeter;
     m_bModalExten = nModal[0] != 0;
     m_bModalShear = nModal[1] != 0;
     m_bModalFlex = nModal[2] != 0;
@@ -102,8 +125,8 @@ CString CHSEAShell::GetCellText(int nRow, int nColumn, int nPage, int) {
         case 1: return nColumn == 0 ? CString("XSection") : m_strXSection;
         case 2: return nColumn == 0 ? CString("Area (m^2)") : CString(CrtFormat("%g", GetArea()).c_str());
         case 3: return nColumn == 0 ? CString("Mass [kg]") : CString(CrtFormat("%g", GetArea() * GetMassPerArea()).c_str());
-        case 4: return nColumn == 0 ? CString("Positive Trim") : m_strPositiveTrim;
-        case 5: return nColumn == 0 ? CString("Negative Trim") : m_strNegativeTrim;
+        case 4: return nColumn == 0 ? CString("Positive Trim") : Texts().strPositiveTrim;
+        case 5: return nColumn == 0 ? CString("Negative Trim") : Texts().strNegativeTrim;
         default: return CString();
         }
     }
@@ -132,7 +155,8 @@ void CHSEAShell::ComputeMassPerArea() {
     CMElementList& sets = pDocument->FindAllByName("Cross Sections", -1, 1);
     if (sets.GetCount() == 0) return;
     CMElement* pSections = sets.GetAt(0);
-    for (const CString* pName : {&m_strXSection, &m_strPositiveTrim, &m_strNegativeTrim}) {
+    const SShellTexts& texts = Texts();
+    for (const CString* pName : {static_cast<const CString*>(&m_strXSection), &texts.strPositiveTrim, &texts.strNegativeTrim}) {
         if (pName->IsEmpty()) continue;
         CMElementList& found = pSections->FindAllByName(*pName, -1, 1);
         auto* pXSection = found.GetCount() > 0 ? dynamic_cast<CHSEAXSection*>(found.GetAt(0)) : nullptr;
@@ -262,15 +286,15 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     for (int nSide = 0; nSide < 2; ++nSide) {
         const char* pszSide = nSide == 0 ? "POSITIVE_FACE" : "NEGATIVE_FACE";
         double T::* pPressure = nSide == 0 ? &T::m_dPositivePressure : &T::m_dNegativePressure;
-        CString T::* pFluid = nSide == 0 ? &T::m_strPositiveFluid : &T::m_strNegativeFluid;
-        CString T::* pTrim = nSide == 0 ? &T::m_strPositiveTrim : &T::m_strNegativeTrim;
+        CString SShellTexts::* pFluid = nSide == 0 ? &SShellTexts::strPositiveFluid : &SShellTexts::strNegativeFluid;
+        CString SShellTexts::* pTrim = nSide == 0 ? &SShellTexts::strPositiveTrim : &SShellTexts::strNegativeTrim;
         g->Custom(
             [=](CNeutralBlockWalk& walk, T& shell) {
                 if (!walk.Keyword(pszSide) || !walk.Punctuation('{') || !walk.Keyword("PRESSURE") ||
                     !walk.Real("PRESSURE", shell.*pPressure) || !walk.Keyword("FLUID") ||
                     !walk.Next("the value of FLUID"))
                     return false;
-                shell.*pFluid = walk.strToken;
+                shell.OwnTexts().*pFluid = walk.strToken;
                 if (bOpen) {
                     if (!walk.Next("TRIM or '}'")) return false;
                     if (walk.Begins('}')) return true;
@@ -281,15 +305,16 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                     return false;
                 }
                 if (!walk.Next("the value of TRIM")) return false;
-                shell.*pTrim = walk.strToken;
+                shell.OwnTexts().*pTrim = walk.strToken;
                 return walk.Punctuation('}');
             },
             [=](std::string& out, const T& shell, CString& strCause, const std::string&, int nVariant) {
                 out += std::string(pszSide) + "\t{\n";
                 if (!hsea_shell::AppendReal(out, "PRESSURE", shell.*pPressure, strCause) ||
-                    !hsea_shell::AppendLine(out, "FLUID", shell.*pFluid, strCause))
+                    !hsea_shell::AppendLine(out, "FLUID", shell.Texts().*pFluid, strCause))
                     return false;
-                if (nVariant == CHSEANeutralFile::variant200 && !hsea_shell::AppendLine(out, "TRIM", shell.*pTrim, strCause))
+                if (nVariant == CHSEANeutralFile::variant200 &&
+                    !hsea_shell::AppendLine(out, "TRIM", shell.Texts().*pTrim, strCause))
                     return false;
                 out += "}\n";
                 return true;
@@ -331,9 +356,9 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
     g->When("NONSTRUCTURAL_MASS", mass, [](const T&, int) { return true; });
     // Damping and modal lines, indented by a tab in variants 1 and 2.
     auto damping = std::make_shared<G>("");
-    damping->Field("DAMPING_EXTEN", &T::m_strDampingExten)
-        .Field("DAMPING_SHEAR", &T::m_strDampingShear)
-        .Field("DAMPING_FLEX", &T::m_strDampingFlex)
+    hsea_shell::AddTextField(*damping, "DAMPING_EXTEN", &SShellTexts::strDampingExten);
+    hsea_shell::AddTextField(*damping, "DAMPING_SHEAR", &SShellTexts::strDampingShear);
+    hsea_shell::AddTextField(*damping, "DAMPING_FLEX", &SShellTexts::strDampingFlex)
         .Flag("MODAL_EXTEN", &T::m_bModalExten)
         .Flag("MODAL_SHEAR", &T::m_bModalShear)
         .Flag("MODAL_FLEX", &T::m_bModalFlex);
@@ -354,7 +379,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (std::size_t i = 0; i < 9; ++i) {
                 const char* pszKeyword = hsea_shell::kExtensionNames[i];
                 if (!walk.Keyword(pszKeyword) || !walk.Next(CString("the value of ") + pszKeyword)) return false;
-                shell.m_ExtensionNames[i] = walk.strToken;
+                shell.OwnTexts().extensionNames[i] = walk.strToken;
             }
             for (std::size_t i = 0; i < 4; ++i) {
                 bool b = shell.m_ExtensionFlags[i];
@@ -368,13 +393,13 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             out += std::string("PLATE_FLEX") + flag(shell.m_bPlateFlex) + "PLATE_EXTEN" + flag(shell.m_bPlateExten) +
                    "PLATE_SHEAR" + flag(shell.m_bPlateShear);
             for (std::size_t i = 0; i < 9; ++i)
-                if (!hsea_shell::AppendLine(out, hsea_shell::kExtensionNames[i], shell.m_ExtensionNames[i], strCause))
+                if (!hsea_shell::AppendLine(out, hsea_shell::kExtensionNames[i], shell.Texts().extensionNames[i], strCause))
                     return false;
             for (std::size_t i = 0; i < 4; ++i) out += hsea_shell::kExtensionFlags[i] + std::string(flag(shell.m_ExtensionFlags[i]));
             return true;
         });
     auto partition = std::make_shared<G>("\t");
-    partition->Field("ENERGY_PARTITION_METHOD", &T::m_strEnergyPartitionMethod);
+    hsea_shell::AddTextField(*partition, "ENERGY_PARTITION_METHOD", &SShellTexts::strEnergyPartitionMethod);
     g->When("ENERGY_PARTITION_METHOD", partition, [](const T&, int v) { return v != CHSEANeutralFile::variant200; })
         .When("PLATE_FLEX", extension, [](const T&, int v) { return v == CHSEANeutralFile::variant21; })
         .End();
@@ -385,7 +410,41 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
 BOOL CHSEAShell::ReadBlock(CNeutralFileTokenStream& stream) {
     if (!Keyword(m_nType)) return TRUE;
     m_bFacesFlag = DocumentHasFaces();
-    return Grammar(m_nType).Read(stream, *this);
+    if (!Grammar(m_nType).Read(stream, *this)) return FALSE;
+    ShareTexts();
+    return TRUE;
+}
+
+const CHSEAShell::SShellTexts& CHSEAShell::Texts() const {
+    static const SShellTexts none;
+    return m_pTexts ? *m_pTexts : none;
+}
+
+CHSEAShell::SShellTexts& CHSEAShell::OwnTexts() {
+    if (!m_pTexts) m_pTexts = std::make_shared<SShellTexts>();
+    else if (m_pTexts.use_count() > 1) m_pTexts = std::make_shared<SShellTexts>(*m_pTexts);
+    return *m_pTexts;
+}
+
+void CHSEAShell::ShareTexts() {
+    if (!m_pTexts) return;
+    if (auto* pSet = dynamic_cast<CHSEASubsystemSet*>(GetParent())) m_pTexts = pSet->ShellTexts().Share(std::move(m_pTexts));
+}
+
+std::shared_ptr<CHSEAShell::SShellTexts> CHSEAShellTextPool::Share(std::shared_ptr<CHSEAShell::SShellTexts> pTexts) {
+    const CHSEAShell::SShellTexts& texts = *pTexts;
+    std::size_t h = 0;
+    const auto mix = [&h](const CString& s) { h = h * 1000003u ^ std::hash<std::string>()(s.str()); };
+    for (const CString* p : {&texts.strPositiveFluid, &texts.strPositiveTrim, &texts.strNegativeFluid,
+                             &texts.strNegativeTrim, &texts.strDampingExten, &texts.strDampingShear,
+                             &texts.strDampingFlex, &texts.strEnergyPartitionMethod})
+        mix(*p);
+    for (const CString& s : texts.extensionNames) mix(s);
+    auto& entries = m_byHash[h];
+    for (const auto& pEntry : entries)
+        if (*pEntry == texts) return pEntry;
+    entries.push_back(pTexts);
+    return pTexts;
 }
 
 BOOL CHSEAShell::AppendBlock(std::string& out, int nVariant, CString& strCause) const {

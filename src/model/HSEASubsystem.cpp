@@ -58,6 +58,11 @@ CHSEASubsystemSet::CHSEASubsystemSet(CMElement* pParent) : CMElement("Subsystems
 
 CHSEASubsystemSet::~CHSEASubsystemSet() = default;
 
+CHSEAShellTextPool& CHSEASubsystemSet::ShellTexts() {
+    if (!m_pShellTexts) m_pShellTexts = std::make_unique<CHSEAShellTextPool>();
+    return *m_pShellTexts;
+}
+
 void CHSEASubsystemSet::Serialize(CArchive& ar) {
     CMElement::Serialize(ar);
     // Each child is at least a two-byte tag.

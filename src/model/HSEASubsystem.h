@@ -6,6 +6,7 @@
 // other variant, or a subsystem that does not fit the variant, stops the writer with the cause.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 
 class CHSEANeutralFile;
 class CHSEAShell;
+class CHSEAShellTextPool;
 class CHSEASubsystemTable;
 
 class CHSEASubsystem : public CHSEAModelElement {
@@ -115,8 +117,11 @@ public:
     // What FindByName (name, depth 1, exact) finds, through an index of the children's names, so
     // that many lookups stay linear.
     CMElement* FindElementByName(LPCTSTR lpszName) { return m_Names.Find(this, lpszName); }
+    // The texts that the set's shells share (made on first use).
+    CHSEAShellTextPool& ShellTexts();
 
 private:
     CElementNameIndex m_Names;
     std::unordered_map<int, std::pair<int, CHSEAShell*>> m_ShellIndex;
+    std::unique_ptr<CHSEAShellTextPool> m_pShellTexts;
 };
