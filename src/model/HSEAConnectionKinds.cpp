@@ -1,5 +1,7 @@
 #include "model/HSEAConnectionKinds.h"
 
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,15 +126,41 @@ CHSEALineTieConnection::CHSEALineTieConnection(int nType, const char* pszLabel, 
 
 CHSEALineTieConnection::~CHSEALineTieConnection() = default;
 
+const CHSEALineTieConnection::SImpedance& CHSEALineTieConnection::Impedance() const {
+    static const SImpedance none;
+    return m_pImpedance ? *m_pImpedance : none;
+}
+
+CHSEALineTieConnection::SImpedance& CHSEALineTieConnection::OwnImpedance() {
+    if (!m_pImpedance) m_pImpedance = std::make_unique<SImpedance>();
+    return *m_pImpedance;
+}
+
 void CHSEALineTieConnection::Serialize(CArchive& ar) {
     CHSEAConnection::Serialize(ar);
     SerializeArchiveFlag(ar, m_bHasImpedance);
-    if (ar.IsStoring())
-        ar << m_strImpedanceName << m_dAngle;
-    else
-        ar >> m_strImpedanceName >> m_dAngle;
+    if (ar.IsStoring()) {
+        const SImpedance& impedance = Impedance();
+        ar << impedance.strName << impedance.dAngle;
+        hsea_connection_kinds::SerializeReals(ar, m_Offset);
+        std::array<double, 3> offset = impedance.offset;
+        hsea_connection_kinds::SerializeReals(ar, offset);
+        return;
+    }
+    CString strName;
+    double dAngle = 0.0;
+    std::array<double, 3> offset{};
+    ar >> strName >> dAngle;
     hsea_connection_kinds::SerializeReals(ar, m_Offset);
-    hsea_connection_kinds::SerializeReals(ar, m_ImpedanceOffset);
+    hsea_connection_kinds::SerializeReals(ar, offset);
+    // Values that are not all +0.0 (bit for bit, so that a stored -0.0 is stored back) are kept.
+    const auto zero = [](double d) { return std::bit_cast<std::uint64_t>(d) == 0; };
+    if (!strName.IsEmpty() || !zero(dAngle) || !zero(offset[0]) || !zero(offset[1]) || !zero(offset[2]) || m_pImpedance) {
+        SImpedance& impedance = OwnImpedance();
+        impedance.strName = strName;
+        impedance.dAngle = dAngle;
+        impedance.offset = offset;
+    }
 }
 
 const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Grammar() {
@@ -175,12 +203,13 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         if (!walk.Holds("LINE_IMPEDANCE")) return walk.Mismatch("NODES_LIST, LINE_IMPEDANCE or '}'");
                         t.m_bHasImpedance = true;
                         if (!walk.Next("the impedance name")) return false;
-                        t.m_strImpedanceName = walk.strToken;
-                        if (!walk.Punctuation('{') || !walk.Keyword("ANGLE") || !walk.Real("ANGLE", t.m_dAngle))
+                        SImpedance& impedance = t.OwnImpedance();
+                        impedance.strName = walk.strToken;
+                        if (!walk.Punctuation('{') || !walk.Keyword("ANGLE") || !walk.Real("ANGLE", impedance.dAngle))
                             return false;
                         if (!walk.Keyword("OFFSET") || !walk.Punctuation('(') ||
-                            !walk.Real("OFFSET", t.m_ImpedanceOffset[1]) || !walk.Punctuation(',') ||
-                            !walk.Real("OFFSET", t.m_ImpedanceOffset[2]) || !walk.Punctuation(')'))
+                            !walk.Real("OFFSET", impedance.offset[1]) || !walk.Punctuation(',') ||
+                            !walk.Real("OFFSET", impedance.offset[2]) || !walk.Punctuation(')'))
                             return false;
                         for (;;) {
                             if (!walk.Next("NODES_LIST or '}'")) return false;
@@ -197,15 +226,16 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         out += " }\n";
                     }
                     if (!t.m_bHasImpedance) return true;
+                    const SImpedance& impedance = t.Impedance();
                     CString strName;
-                    if (!NeutralFileQuoteText(t.m_strImpedanceName, strName, strCause)) return false;
+                    if (!NeutralFileQuoteText(impedance.strName, strName, strCause)) return false;
                     out += indent + "LINE_IMPEDANCE\t" + strName.GetString() + "\t{\n";
                     out += indent + "\tANGLE\t";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_dAngle, "ANGLE", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.dAngle, "ANGLE", strCause)) return false;
                     out += "\n" + indent + "\tOFFSET\t( ";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_ImpedanceOffset[1], "OFFSET", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.offset[1], "OFFSET", strCause)) return false;
                     out += " , ";
-                    if (!hsea_connection_kinds::AppendReal(out, t.m_ImpedanceOffset[2], "OFFSET", strCause)) return false;
+                    if (!hsea_connection_kinds::AppendReal(out, impedance.offset[2], "OFFSET", strCause)) return false;
                     out += " )\n" + indent + "}\n";
                     return true;
                 })

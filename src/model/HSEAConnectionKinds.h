@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,12 @@ public:
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
     BOOL AppendBlock(std::string& out, CString& strCause) const override;
 
-    virtual double GetImpedanceOffset(int i) const { return m_ImpedanceOffset.at(static_cast<std::size_t>(i)); }
-    virtual void SetImpedanceOffset(int i, double d) { m_ImpedanceOffset.at(static_cast<std::size_t>(i)) = d; }
-    virtual double GetAngle() const { return m_dAngle; }
-    virtual void SetAngle(double d) { m_dAngle = d; }
-    virtual CString& GetImpedanceName() { return m_strImpedanceName; }
-    virtual void SetImpedanceName(const CString& s) { m_strImpedanceName = s; }
+    virtual double GetImpedanceOffset(int i) const { return Impedance().offset.at(static_cast<std::size_t>(i)); }
+    virtual void SetImpedanceOffset(int i, double d) { OwnImpedance().offset.at(static_cast<std::size_t>(i)) = d; }
+    virtual double GetAngle() const { return Impedance().dAngle; }
+    virtual void SetAngle(double d) { OwnImpedance().dAngle = d; }
+    virtual CString& GetImpedanceName() { return OwnImpedance().strName; }
+    virtual void SetImpedanceName(const CString& s) { OwnImpedance().strName = s; }
     virtual bool HasImpedance() const { return m_bHasImpedance; }
     virtual void SetHasImpedance(bool b) { m_bHasImpedance = b; }
     virtual double GetOffset(int i) const { return m_Offset.at(static_cast<std::size_t>(i)); }
@@ -46,15 +47,23 @@ protected:
                            CMElement* pParent);
 
 private:
+    // The name, angle and offset of the line impedance: most connections have none, so they are
+    // kept apart, made when a value is first set (the flag says whether the block has the part).
+    struct SImpedance {
+        CString strName;
+        double dAngle = 0.0;
+        std::array<double, 3> offset{};
+    };
+    const SImpedance& Impedance() const;
+    SImpedance& OwnImpedance();
+
     static const TNeutralBlockGrammar<CHSEALineTieConnection>& Grammar();
     const char* m_pszKeyword;
     const char* m_pszSubsystem;
     std::array<double, 3> m_Offset{};
     std::vector<int> m_Nodes;
+    std::unique_ptr<SImpedance> m_pImpedance;
     bool m_bHasImpedance = false;
-    CString m_strImpedanceName;
-    double m_dAngle = 0.0;
-    std::array<double, 3> m_ImpedanceOffset{};
 };
 
 class CHSEABeamLineConnection : public CHSEALineTieConnection {

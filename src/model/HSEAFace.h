@@ -17,6 +17,7 @@
 
 #include <ostream>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,23 +51,32 @@ public:
     static const char* KindWord(int nType);
     static int KindFromWord(const CString& strWord);
 
-    CString& GetPositiveTrim() { return m_strPositiveTrim; }
-    int GetPositiveCoverage() const { return m_nPositiveCoverage; }
-    CString& GetNegativeTrim() { return m_strNegativeTrim; }
-    int GetNegativeCoverage() const { return m_nNegativeCoverage; }
+    CString& GetPositiveTrim() { return OwnSides().strPositiveTrim; }
+    int GetPositiveCoverage() const { return Sides().nPositiveCoverage; }
+    CString& GetNegativeTrim() { return OwnSides().strNegativeTrim; }
+    int GetNegativeCoverage() const { return Sides().nNegativeCoverage; }
     const std::vector<int>& GetNodes() const { return m_Nodes; }
-    const std::vector<int>& GetCornerIndices() const { return m_Corners; }
-    void AddCornerIndex(int n) { m_Corners.push_back(n); }
-    int GetNumberOfRings() const { return m_nRings; }
+    const std::vector<int>& GetCornerIndices() const { return Sides().corners; }
+    void AddCornerIndex(int n) { OwnSides().corners.push_back(n); }
+    int GetNumberOfRings() const { return Sides().nRings; }
 
 private:
-    CString m_strPositiveTrim;
-    int m_nPositiveCoverage = 0;
-    CString m_strNegativeTrim;
-    int m_nNegativeCoverage = 0;
+    // The trims and coverages of the two sides, the corner indices and the number of rings: most
+    // faces have none of them, so they are kept apart, made when one of them first differs from
+    // its default.
+    struct SSides {
+        CString strPositiveTrim;
+        int nPositiveCoverage = 0;
+        CString strNegativeTrim;
+        int nNegativeCoverage = 0;
+        std::vector<int> corners;
+        int nRings = 0;
+    };
+    const SSides& Sides() const;
+    SSides& OwnSides();
+
     std::vector<int> m_Nodes;
-    std::vector<int> m_Corners;
-    int m_nRings = 0;
+    std::unique_ptr<SSides> m_pSides;
     int m_nSubsystemType = -1;
     int m_nFaceId = 0;
 };
