@@ -61,18 +61,10 @@ TNeutralBlockGrammar<CHSEAShell>& AddTextField(TNeutralBlockGrammar<CHSEAShell>&
                                                CString CHSEAShell::SShellTexts::* pText) {
     return g.Custom(
         [pszKeyword, pText](CNeutralBlockWalk& walk, CHSEAShell& shell) {
-            if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
-            shell.OwnTexts().*pText = walk.strToken;
-            return true;
+            return NeutralFileReadTextField(walk, pszKeyword, shell.OwnTexts().*pText);
         },
         [pszKeyword, pText](std::string& out, const CHSEAShell& shell, CString& strCause, const std::string& indent, int) {
-            CString strValue;
-            if (!NeutralFileQuoteText(shell.Texts().*pText, strValue, strCause)) {
-                strCause = CString(pszKeyword) + ": " + strCause;
-                return false;
-            }
-            out += indent + pszKeyword + "\t" + strValue.GetString() + "\n";
-            return true;
+            return NeutralFileAppendTextField(out, indent, pszKeyword, shell.Texts().*pText, strCause);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "model/HSEASubsystem.h"
 
 #include "core/SubsystemTable.h"
+#include "model/BlockGrammar.h"
 #include "model/HSEAFace.h"
 #include "model/HSEANeutralFile.h"
 #include "model/HSEAShell.h"
@@ -16,6 +17,51 @@ CHSEASubsystem::CHSEASubsystem(int nType, LPCTSTR lpszName, CMElement* pParent)
     : CHSEAModelElement(lpszName, pParent, kKindLegacyElement), m_nType(nType) {}
 
 CHSEASubsystem::~CHSEASubsystem() = default;
+
+const std::pair<const char*, CString CHSEASubsystem::SUserTexts::*> CHSEASubsystem::kUserTextFields[3] = {
+    {"XSEA_NAME", &SUserTexts::strXSEAName},
+    {"UD_VOLUME", &SUserTexts::strUDVolume},
+    {"UD_MODALDENSITY", &SUserTexts::strUDModalDensity},
+};
+
+const CHSEASubsystem::SUserTexts& CHSEASubsystem::UserTexts() const {
+    static const SUserTexts none;
+    return m_pUserTexts ? *m_pUserTexts : none;
+}
+
+CHSEASubsystem::SUserTexts& CHSEASubsystem::OwnUserTexts() {
+    if (!m_pUserTexts) m_pUserTexts = std::make_unique<SUserTexts>();
+    return *m_pUserTexts;
+}
+
+bool CHSEASubsystem::ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText) {
+    CString strText;
+    if (!NeutralFileReadTextField(walk, pszKeyword, strText)) return false;
+    if (m_pUserTexts || !strText.IsEmpty()) OwnUserTexts().*pText = strText;
+    return true;
+}
+
+bool CHSEASubsystem::AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
+                                    CString SUserTexts::* pText, CString& strCause) const {
+    return NeutralFileAppendTextField(out, indent, pszKeyword, UserTexts().*pText, strCause);
+}
+
+bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText) {
+    if (!walk.Keyword(pszKeyword) || !walk.Next("the value of ", pszKeyword, "")) return false;
+    strText = walk.strToken;
+    return true;
+}
+
+bool NeutralFileAppendTextField(std::string& out, const std::string& indent, const char* pszKeyword,
+                                const CString& strText, CString& strCause) {
+    CString strValue;
+    if (!NeutralFileQuoteText(strText, strValue, strCause)) {
+        strCause = CString(pszKeyword) + ": " + strCause;
+        return false;
+    }
+    out += indent + pszKeyword + "\t" + strValue.GetString() + "\n";
+    return true;
+}
 
 void CHSEASubsystem::Serialize(CArchive& ar) {
     CHSEAModelElement::Serialize(ar);

@@ -17,6 +17,7 @@
 #include "model/HSEAModelElement.h"
 
 class CHSEANeutralFile;
+class CNeutralBlockWalk;
 class CHSEAShell;
 class CHSEAShellTextPool;
 class CHSEASubsystemTable;
@@ -60,12 +61,12 @@ public:
     virtual void SetPerimeter(double d) { m_dPerimeter = d; }
     virtual BOOL GetIncludeInPBE() const { return m_bIncludeInPBE; }
     virtual void SetIncludeInPBE(BOOL b) { m_bIncludeInPBE = b != FALSE; }
-    virtual CString& GetXSEAName() { return m_strXSEAName; }
-    virtual void SetXSEAName(const CString& s) { m_strXSEAName = s; }
-    virtual CString& GetUDVolume() { return m_strUDVolume; }
-    virtual void SetUDVolume(const CString& s) { m_strUDVolume = s; }
-    virtual CString& GetUDModalDensity() { return m_strUDModalDensity; }
-    virtual void SetUDModalDensity(const CString& s) { m_strUDModalDensity = s; }
+    virtual CString& GetXSEAName() { return OwnUserTexts().strXSEAName; }
+    virtual void SetXSEAName(const CString& s) { OwnUserTexts().strXSEAName = s; }
+    virtual CString& GetUDVolume() { return OwnUserTexts().strUDVolume; }
+    virtual void SetUDVolume(const CString& s) { OwnUserTexts().strUDVolume = s; }
+    virtual CString& GetUDModalDensity() { return OwnUserTexts().strUDModalDensity; }
+    virtual void SetUDModalDensity(const CString& s) { OwnUserTexts().strUDModalDensity = s; }
     // Writes the block for the format variant; FALSE (nothing written, the cause in strCause)
     // for a plain subsystem, another variant, or what the variant cannot carry.
     virtual BOOL WriteBlock(std::ostream& out, int nVariant, CString& strCause);
@@ -78,6 +79,21 @@ public:
     int GetSubsystemId() const { return m_nId; }
 
 protected:
+    // The XSEA name and the user-defined volume and modal density, which only cavity and duct
+    // blocks give: kept apart, made when one is first given, since shells are most of a large model.
+    struct SUserTexts {
+        CString strXSEAName, strUDVolume, strUDModalDensity;
+    };
+    // The user texts' keywords and places, in block order.
+    static const std::pair<const char*, CString SUserTexts::*> kUserTextFields[3];
+    const SUserTexts& UserTexts() const;
+    SUserTexts& OwnUserTexts();
+    // Reads the keyword and its text into the user text (made only for a text that is not empty);
+    // writes them back as a grammar's text field is written.
+    bool ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText);
+    bool AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
+                        CString SUserTexts::* pText, CString& strCause) const;
+
     // Variants 0, 1 and 2 are written; FALSE with the cause for another.
     bool WritableVariant(int nVariant, CString& strCause) const;
 
@@ -90,10 +106,14 @@ protected:
     double m_dSurfaceArea = 0.0;
     double m_dPerimeter = 0.0;
     bool m_bIncludeInPBE = true;
-    CString m_strXSEAName;
-    CString m_strUDVolume;
-    CString m_strUDModalDensity;
+    std::unique_ptr<SUserTexts> m_pUserTexts;
 };
+
+// A keyword and its text, as a grammar's text field reads and writes them, for the texts that an
+// element keeps outside its own fields.
+bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText);
+bool NeutralFileAppendTextField(std::string& out, const std::string& indent, const char* pszKeyword,
+                                const CString& strText, CString& strCause);
 
 class CHSEASubsystemSet : public CMElement {
     DECLARE_SERIAL(CHSEASubsystemSet)
