@@ -1,5 +1,8 @@
 #include "model/HSEAShell.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -88,7 +91,7 @@ void CHSEAShell::Serialize(CArchive& ar) {
            << texts.strDampingShear << texts.strDampingFlex
            << static_cast<DWORD>(m_bModalExten ? 1 : 0) << static_cast<DWORD>(m_bModalShear ? 1 : 0)
            << static_cast<DWORD>(m_bModalFlex ? 1 : 0) << m_dMassPerArea << m_dArea << m_dShellPerimeter;
-        for (double d : m_dReserved) ar << d;
+        for (double d : Rare().reserved) ar << d;
         return;
     }
     m_Nodes.clear();
@@ -103,7 +106,11 @@ void CHSEAShell::Serialize(CArchive& ar) {
     m_bModalExten = nModal[0] != 0;
     m_bModalShear = nModal[1] != 0;
     m_bModalFlex = nModal[2] != 0;
-    for (double& d : m_dReserved) ar >> d;
+    std::array<double, 4> reserved{};
+    for (double& d : reserved) ar >> d;
+    // Reals that are not all +0.0 (bit for bit, so that a stored -0.0 is stored back) are kept.
+    if (m_pRare || std::any_of(reserved.begin(), reserved.end(), [](double d) { return std::bit_cast<std::uint64_t>(d) != 0; }))
+        OwnRare().reserved = reserved;
 }
 
 CString CHSEAShell::GetPageText(int nPage) {
@@ -228,16 +235,17 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
         corners->Custom(
             [](CNeutralBlockWalk& walk, T& shell) {
                 if (!walk.Keyword("CORNER_INDICES")) return false;
+                std::array<UINT, 3>& corners = shell.OwnRare().corners;
                 for (std::size_t i = 0; i < 3; ++i) {
                     if (i > 0 && !walk.Punctuation(',')) return false;
                     if (!walk.Next("a corner index")) return false;
-                    NeutralFileReadUnsigned(walk.strToken, shell.m_nCorners[i]);
+                    NeutralFileReadUnsigned(walk.strToken, corners[i]);
                 }
                 return true;
             },
             [](std::string& out, const T& shell, CString&, const std::string&, int) {
-                out += CrtFormat("CORNER_INDICES\t%u,%u,%u\n", shell.m_nCorners[0], shell.m_nCorners[1],
-                                 shell.m_nCorners[2]);
+                const std::array<UINT, 3>& corners = shell.Rare().corners;
+                out += CrtFormat("CORNER_INDICES\t%u,%u,%u\n", corners[0], corners[1], corners[2]);
                 return true;
             });
         g->When("CORNER_INDICES", corners, [](const T&, int v) { return v == CHSEANeutralFile::variant200; });
@@ -320,23 +328,24 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (int i = 0; i < 4; ++i) {
                 double d = 0.0;
                 if ((i > 0 && !walk.Punctuation(',')) || !walk.Real("NONSTRUCTURAL_MASS", d)) return false;
-                shell.m_NonstructuralMass.push_back(d);
+                shell.OwnRare().nonstructuralMass.push_back(d);
             }
             return true;
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int) {
-            if (shell.m_NonstructuralMass.empty()) return true;
-            if (shell.m_NonstructuralMass.size() != 4) {
+            const std::vector<double>& masses = shell.Rare().nonstructuralMass;
+            if (masses.empty()) return true;
+            if (masses.size() != 4) {
                 strCause = CString(CrtFormat("the shell \"%s\" has %d nonstructural masses; a block holds 4",
                                              shell.GetName().GetString(),
-                                             static_cast<int>(shell.m_NonstructuralMass.size()))
+                                             static_cast<int>(masses.size()))
                                        .c_str());
                 return false;
             }
             std::string line = "NONSTRUCTURAL_MASS\t";
             for (std::size_t i = 0; i < 4; ++i) {
                 CString strValue;
-                if (!NeutralFileFormatReal(shell.m_NonstructuralMass[i], strValue)) {
+                if (!NeutralFileFormatReal(masses[i], strValue)) {
                     strCause = "NONSTRUCTURAL_MASS: a value that is not finite";
                     return false;
                 }
@@ -405,6 +414,16 @@ BOOL CHSEAShell::ReadBlock(CNeutralFileTokenStream& stream) {
     if (!Grammar(m_nType).Read(stream, *this)) return FALSE;
     ShareTexts();
     return TRUE;
+}
+
+const CHSEAShell::SRareValues& CHSEAShell::Rare() const {
+    static const SRareValues none;
+    return m_pRare ? *m_pRare : none;
+}
+
+CHSEAShell::SRareValues& CHSEAShell::OwnRare() {
+    if (!m_pRare) m_pRare = std::make_unique<SRareValues>();
+    return *m_pRare;
 }
 
 const CHSEAShell::SShellTexts& CHSEAShell::Texts() const {
@@ -482,17 +501,19 @@ void CHSEAOpenCylinder::Serialize(CArchive& ar) {
     CHSEAShell::Serialize(ar);
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_bOverrideRadii ? 1 : 0) << m_dCurvature1;
-        for (UINT n : m_nCorners) ar << static_cast<DWORD>(n);
+        for (UINT n : Rare().corners) ar << static_cast<DWORD>(n);
         return;
     }
     DWORD nOverride = 0;
     ar >> nOverride >> m_dCurvature1;
     m_bOverrideRadii = nOverride != 0;
-    for (UINT& n : m_nCorners) {
+    std::array<UINT, 3> corners{};
+    for (UINT& n : corners) {
         DWORD nStored = 0;
         ar >> nStored;
         n = nStored;
     }
+    if (m_pRare || corners != std::array<UINT, 3>{}) OwnRare().corners = corners;
 }
 
 CHSEASpheroidalCap::CHSEASpheroidalCap() : CHSEASpheroidalCap("", nullptr) {}

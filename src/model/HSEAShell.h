@@ -69,9 +69,9 @@ public:
     virtual void AddNode(int n) { m_Nodes.push_back(n); }
     virtual int GetNode(int i) const { return m_Nodes.at(static_cast<std::size_t>(i)); }
     virtual int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
-    virtual double GetNonstructuralMass(int i) const { return m_NonstructuralMass.at(static_cast<std::size_t>(i)); }
-    virtual void AddNonstructuralMass(double d) { m_NonstructuralMass.push_back(d); }
-    virtual int GetNonstructuralMassCount() const { return static_cast<int>(m_NonstructuralMass.size()); }
+    virtual double GetNonstructuralMass(int i) const { return Rare().nonstructuralMass.at(static_cast<std::size_t>(i)); }
+    virtual void AddNonstructuralMass(double d) { OwnRare().nonstructuralMass.push_back(d); }
+    virtual int GetNonstructuralMassCount() const { return static_cast<int>(Rare().nonstructuralMass.size()); }
 
     virtual BOOL GetModalFlex() const { return m_bModalFlex; }
     virtual void SetModalFlex(BOOL b) { m_bModalFlex = b != FALSE; }
@@ -110,9 +110,9 @@ public:
     virtual CString& GetXSection() { return m_strXSection; }
     virtual void SetXSection(const CString& s) { m_strXSection = s; }
     // Index 0 to 2; another reads 0 and sets nothing.
-    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? m_nCorners[static_cast<std::size_t>(i)] : 0; }
+    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? Rare().corners[static_cast<std::size_t>(i)] : 0; }
     virtual void SetCornerIndex(int i, UINT n) {
-        if (i >= 0 && i < 3) m_nCorners[static_cast<std::size_t>(i)] = n;
+        if (i >= 0 && i < 3) OwnRare().corners[static_cast<std::size_t>(i)] = n;
     }
     virtual UINT GetNumberOfRings() const { return m_nRings; }
     virtual void SetNumberOfRings(UINT n) { m_nRings = n; }
@@ -190,6 +190,16 @@ protected:
     // Shares the texts with the shells of the set above that hold equal ones.
     void ShareTexts();
 
+    // The four reserved reals, the nonstructural masses and the corner indices, which most
+    // shells do not have: kept apart, made when one of them is first given.
+    struct SRareValues {
+        std::array<double, 4> reserved{};
+        std::vector<double> nonstructuralMass;
+        std::array<UINT, 3> corners{};
+    };
+    const SRareValues& Rare() const;
+    SRareValues& OwnRare();
+
     std::vector<int> m_Nodes;
     int m_nFaceId = -1;
     CString m_strXSection;
@@ -198,18 +208,16 @@ protected:
     double m_dTension1 = 0.0, m_dTension2 = 0.0, m_dTensionAngle = 0.0;
     double m_dPositivePressure = 0.0;
     double m_dNegativePressure = 0.0;
-    std::array<double, 4> m_dReserved{};
     // Null while every text is empty; shared with other shells while its use count is above 1.
     std::shared_ptr<SShellTexts> m_pTexts;
     bool m_bModalExten = false, m_bModalShear = false, m_bModalFlex = false;
     double m_dMassPerArea = 0.0;
     double m_dArea = 0.0;
     double m_dShellPerimeter = 0.0;
-    std::array<UINT, 3> m_nCorners{};
     UINT m_nRings = 2;
     bool m_bOverrideRadii = false;
     double m_dCurvature1 = 0.0, m_dCurvature2 = 0.0, m_dCurvatureAngle = 0.0;
-    std::vector<double> m_NonstructuralMass;
+    std::unique_ptr<SRareValues> m_pRare;
     bool m_bPlateFlex = true, m_bPlateExten = true, m_bPlateShear = true;
     std::array<bool, 4> m_ExtensionFlags{};
     bool m_bFacesFlag = false;  // while a block is read: the document holds face records
