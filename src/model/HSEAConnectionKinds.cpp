@@ -1,7 +1,5 @@
 #include "model/HSEAConnectionKinds.h"
 
-#include <bit>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -126,21 +124,11 @@ CHSEALineTieConnection::CHSEALineTieConnection(int nType, const char* pszLabel, 
 
 CHSEALineTieConnection::~CHSEALineTieConnection() = default;
 
-const CHSEALineTieConnection::SImpedance& CHSEALineTieConnection::Impedance() const {
-    static const SImpedance none;
-    return m_pImpedance ? *m_pImpedance : none;
-}
-
-CHSEALineTieConnection::SImpedance& CHSEALineTieConnection::OwnImpedance() {
-    if (!m_pImpedance) m_pImpedance = std::make_unique<SImpedance>();
-    return *m_pImpedance;
-}
-
 void CHSEALineTieConnection::Serialize(CArchive& ar) {
     CHSEAConnection::Serialize(ar);
     SerializeArchiveFlag(ar, m_bHasImpedance);
     if (ar.IsStoring()) {
-        const SImpedance& impedance = Impedance();
+        const SHSEALineImpedance& impedance = m_Impedance.Get();
         ar << impedance.strName << impedance.dAngle;
         hsea_connection_kinds::SerializeReals(ar, m_Offset);
         std::array<double, 3> offset = impedance.offset;
@@ -153,10 +141,9 @@ void CHSEALineTieConnection::Serialize(CArchive& ar) {
     ar >> strName >> dAngle;
     hsea_connection_kinds::SerializeReals(ar, m_Offset);
     hsea_connection_kinds::SerializeReals(ar, offset);
-    // Values that are not all +0.0 (bit for bit, so that a stored -0.0 is stored back) are kept.
-    const auto zero = [](double d) { return std::bit_cast<std::uint64_t>(d) == 0; };
-    if (!strName.IsEmpty() || !zero(dAngle) || !zero(offset[0]) || !zero(offset[1]) || !zero(offset[2]) || m_pImpedance) {
-        SImpedance& impedance = OwnImpedance();
+    if (m_Impedance.IsMade() || !strName.IsEmpty() || !IsPositiveZero(dAngle) || !IsPositiveZero(offset[0]) ||
+        !IsPositiveZero(offset[1]) || !IsPositiveZero(offset[2])) {
+        SHSEALineImpedance& impedance = m_Impedance.Own();
         impedance.strName = strName;
         impedance.dAngle = dAngle;
         impedance.offset = offset;
@@ -203,7 +190,7 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         if (!walk.Holds("LINE_IMPEDANCE")) return walk.Mismatch("NODES_LIST, LINE_IMPEDANCE or '}'");
                         t.m_bHasImpedance = true;
                         if (!walk.Next("the impedance name")) return false;
-                        SImpedance& impedance = t.OwnImpedance();
+                        SHSEALineImpedance& impedance = t.m_Impedance.Own();
                         impedance.strName = walk.strToken;
                         if (!walk.Punctuation('{') || !walk.Keyword("ANGLE") || !walk.Real("ANGLE", impedance.dAngle))
                             return false;
@@ -226,7 +213,7 @@ const TNeutralBlockGrammar<CHSEALineTieConnection>& CHSEALineTieConnection::Gram
                         out += " }\n";
                     }
                     if (!t.m_bHasImpedance) return true;
-                    const SImpedance& impedance = t.Impedance();
+                    const SHSEALineImpedance& impedance = t.m_Impedance.Get();
                     CString strName;
                     if (!NeutralFileQuoteText(impedance.strName, strName, strCause)) return false;
                     out += indent + "LINE_IMPEDANCE\t" + strName.GetString() + "\t{\n";

@@ -18,6 +18,7 @@
 
 #include "model/BlockGrammar.h"
 #include "model/HSEAConnection.h"
+#include "model/HSEARarePart.h"
 
 // ---- line connections -------------------------------------------------------------------------------
 class CHSEALineTieConnection : public CHSEAConnection {
@@ -28,12 +29,12 @@ public:
     BOOL ReadBlock(CNeutralFileTokenStream& stream) override;
     BOOL AppendBlock(std::string& out, CString& strCause) const override;
 
-    virtual double GetImpedanceOffset(int i) const { return Impedance().offset.at(static_cast<std::size_t>(i)); }
-    virtual void SetImpedanceOffset(int i, double d) { OwnImpedance().offset.at(static_cast<std::size_t>(i)) = d; }
-    virtual double GetAngle() const { return Impedance().dAngle; }
-    virtual void SetAngle(double d) { OwnImpedance().dAngle = d; }
-    virtual CString& GetImpedanceName() { return OwnImpedance().strName; }
-    virtual void SetImpedanceName(const CString& s) { OwnImpedance().strName = s; }
+    virtual double GetImpedanceOffset(int i) const { return m_Impedance.Get().offset.at(static_cast<std::size_t>(i)); }
+    virtual void SetImpedanceOffset(int i, double d) { m_Impedance.Own().offset.at(static_cast<std::size_t>(i)) = d; }
+    virtual double GetAngle() const { return m_Impedance.Get().dAngle; }
+    virtual void SetAngle(double d) { m_Impedance.Own().dAngle = d; }
+    virtual CString& GetImpedanceName() { return m_Impedance.Own().strName; }
+    virtual void SetImpedanceName(const CString& s) { m_Impedance.Own().strName = s; }
     virtual bool HasImpedance() const { return m_bHasImpedance; }
     virtual void SetHasImpedance(bool b) { m_bHasImpedance = b; }
     virtual double GetOffset(int i) const { return m_Offset.at(static_cast<std::size_t>(i)); }
@@ -47,22 +48,13 @@ protected:
                            CMElement* pParent);
 
 private:
-    // The name, angle and offset of the line impedance: most connections have none, so they are
-    // kept apart, made when a value is first set (the flag says whether the block has the part).
-    struct SImpedance {
-        CString strName;
-        double dAngle = 0.0;
-        std::array<double, 3> offset{};
-    };
-    const SImpedance& Impedance() const;
-    SImpedance& OwnImpedance();
-
     static const TNeutralBlockGrammar<CHSEALineTieConnection>& Grammar();
     const char* m_pszKeyword;
     const char* m_pszSubsystem;
     std::array<double, 3> m_Offset{};
     std::vector<int> m_Nodes;
-    std::unique_ptr<SImpedance> m_pImpedance;
+    // Most connections have no line impedance (the flag says whether the block has the part).
+    THSEARarePart<SHSEALineImpedance> m_Impedance;
     bool m_bHasImpedance = false;
 };
 

@@ -52,13 +52,7 @@ const TNeutralBlockGrammar<CHSEADuct>& CHSEADuct::Grammar() {
         // A flag value that is neither ktrue nor kfalse leaves the flag as it was.
         auto names = std::make_shared<G>("");
         names->Flag("INCLUDE_IN_PBE", &T::m_bIncludeInPBE, true);
-        for (const auto& field : kUserTextFields) {
-            const char* pszKeyword = field.first;
-            CString SUserTexts::* pText = field.second;
-            names->Custom([pszKeyword, pText](CNeutralBlockWalk& walk, T& t) { return t.ReadUserText(walk, pszKeyword, pText); },
-                          [pszKeyword, pText](std::string& out, const T& t, CString& strCause, const std::string& indent,
-                                              int) { return t.AppendUserText(out, indent, pszKeyword, pText, strCause); });
-        }
+        AddUserTextFields(*names);
         auto geometry = std::make_shared<G>("\t");
         geometry->Flag("OVERRIDE_VOLUME", &T::m_bOverrideVolume, true)
             .Flag("OVERRIDE_SURFACE_AREA", &T::m_bOverrideSurfaceArea, true)

@@ -91,38 +91,29 @@ BOOL CHSEAFace::ReadBlock(CNeutralFileTokenStream& stream) {
                 NeutralFileReadSigned(walk.strToken, n);
                 corners.push_back(n);
             }
-            std::vector<int>& kept = OwnSides().corners;
+            std::vector<int>& kept = m_Sides.Own().corners;
             kept.insert(kept.end(), corners.begin(), corners.end());
         } else if (walk.Holds("NUMBER_OF_RINGS")) {
             if (!walk.Next("the value of NUMBER_OF_RINGS")) return FALSE;
-            int nRings = Sides().nRings;
+            int nRings = m_Sides.Get().nRings;
             NeutralFileReadSigned(walk.strToken, nRings);
-            if (nRings != Sides().nRings) OwnSides().nRings = nRings;
+            if (nRings != m_Sides.Get().nRings) m_Sides.Own().nRings = nRings;
         } else {
             return walk.Mismatch(strExpected);
         }
     }
-    SSides sides = Sides();
+    SSides sides = m_Sides.Get();
     const bool bRead = hsea_face::ReadSide(walk, sides.strPositiveTrim, sides.nPositiveCoverage) &&
                        walk.Keyword("NEGATIVE_FACE") &&
                        hsea_face::ReadSide(walk, sides.strNegativeTrim, sides.nNegativeCoverage);
     // What was read stays, as far as the reading came.
-    if (m_pSides || !sides.strPositiveTrim.IsEmpty() || sides.nPositiveCoverage != 0 ||
+    if (m_Sides.IsMade() || !sides.strPositiveTrim.IsEmpty() || sides.nPositiveCoverage != 0 ||
         !sides.strNegativeTrim.IsEmpty() || sides.nNegativeCoverage != 0)
-        OwnSides() = std::move(sides);
+        m_Sides.Own() = std::move(sides);
     if (!bRead || !walk.Next("'}'")) return FALSE;
     return walk.Holds("}") || walk.Mismatch("'}'");
 }
 
-const CHSEAFace::SSides& CHSEAFace::Sides() const {
-    static const SSides none;
-    return m_pSides ? *m_pSides : none;
-}
-
-CHSEAFace::SSides& CHSEAFace::OwnSides() {
-    if (!m_pSides) m_pSides = std::make_unique<SSides>();
-    return *m_pSides;
-}
 
 BOOL CHSEAFace::AppendBlock(std::string& out, CString& strCause) const {
     const char* pszKind = KindWord(m_nSubsystemType);
@@ -140,12 +131,12 @@ BOOL CHSEAFace::AppendBlock(std::string& out, CString& strCause) const {
     record += "\t}\n}\n";
     if (m_nSubsystemType == 2) {
         record += "CORNER_INDICES\t";
-        const std::vector<int>& corners = Sides().corners;
+        const std::vector<int>& corners = m_Sides.Get().corners;
         for (std::size_t i = 0; i < corners.size() && i < 3; ++i)
             record += std::to_string(corners[i]) + (i < 2 ? "," : "");
         record += "\n";
     }
-    const SSides& sides = Sides();
+    const SSides& sides = m_Sides.Get();
     if (m_nSubsystemType == 3) record += "NUMBER_OF_RINGS " + std::to_string(sides.nRings) + "\n";
     if (!hsea_face::AppendSide(record, "POSITIVE_FACE", sides.strPositiveTrim, sides.nPositiveCoverage, strCause) ||
         !hsea_face::AppendSide(record, "NEGATIVE_FACE", sides.strNegativeTrim, sides.nNegativeCoverage, strCause))

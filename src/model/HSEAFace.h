@@ -24,6 +24,7 @@
 
 #include "core/MElement.h"
 #include "model/HSEAModelElement.h"
+#include "model/HSEARarePart.h"
 
 class CHSEAFace : public CHSEAModelElement {
     DECLARE_SERIAL(CHSEAFace)
@@ -51,14 +52,14 @@ public:
     static const char* KindWord(int nType);
     static int KindFromWord(const CString& strWord);
 
-    CString& GetPositiveTrim() { return OwnSides().strPositiveTrim; }
-    int GetPositiveCoverage() const { return Sides().nPositiveCoverage; }
-    CString& GetNegativeTrim() { return OwnSides().strNegativeTrim; }
-    int GetNegativeCoverage() const { return Sides().nNegativeCoverage; }
+    CString& GetPositiveTrim() { return m_Sides.Own().strPositiveTrim; }
+    int GetPositiveCoverage() const { return m_Sides.Get().nPositiveCoverage; }
+    CString& GetNegativeTrim() { return m_Sides.Own().strNegativeTrim; }
+    int GetNegativeCoverage() const { return m_Sides.Get().nNegativeCoverage; }
     const std::vector<int>& GetNodes() const { return m_Nodes; }
-    const std::vector<int>& GetCornerIndices() const { return Sides().corners; }
-    void AddCornerIndex(int n) { OwnSides().corners.push_back(n); }
-    int GetNumberOfRings() const { return Sides().nRings; }
+    const std::vector<int>& GetCornerIndices() const { return m_Sides.Get().corners; }
+    void AddCornerIndex(int n) { m_Sides.Own().corners.push_back(n); }
+    int GetNumberOfRings() const { return m_Sides.Get().nRings; }
 
 private:
     // The trims and coverages of the two sides, the corner indices and the number of rings: most
@@ -72,11 +73,9 @@ private:
         std::vector<int> corners;
         int nRings = 0;
     };
-    const SSides& Sides() const;
-    SSides& OwnSides();
 
     std::vector<int> m_Nodes;
-    std::unique_ptr<SSides> m_pSides;
+    THSEARarePart<SSides> m_Sides;
     int m_nSubsystemType = -1;
     int m_nFaceId = 0;
 };

@@ -1,8 +1,5 @@
 #include "model/HSEAMultiportJunctions.h"
 
-#include <bit>
-#include <cstdint>
-
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -101,20 +98,10 @@ CHSEALineImpedanceJunction::CHSEALineImpedanceJunction(int nType, const char* ps
 
 CHSEALineImpedanceJunction::~CHSEALineImpedanceJunction() = default;
 
-const CHSEALineImpedanceJunction::SImpedance& CHSEALineImpedanceJunction::Impedance() const {
-    static const SImpedance none;
-    return m_pImpedance ? *m_pImpedance : none;
-}
-
-CHSEALineImpedanceJunction::SImpedance& CHSEALineImpedanceJunction::OwnImpedance() {
-    if (!m_pImpedance) m_pImpedance = std::make_unique<SImpedance>();
-    return *m_pImpedance;
-}
-
 void CHSEALineImpedanceJunction::Serialize(CArchive& ar) {
     CHSEAJunction::Serialize(ar);
     if (ar.IsStoring()) {
-        const SImpedance& impedance = Impedance();
+        const SHSEALineImpedance& impedance = m_Impedance.Get();
         hsea_multiport_junctions::StoreNodes(ar, m_Nodes);
         SerializeArchiveFlag(ar, m_bHasLineImpedance);
         ar << impedance.strName << impedance.dAngle << impedance.offset[1] << impedance.offset[2] << m_strRefSubsystem;
@@ -122,14 +109,12 @@ void CHSEALineImpedanceJunction::Serialize(CArchive& ar) {
     }
     hsea_multiport_junctions::LoadNodes(ar, m_Nodes);
     SerializeArchiveFlag(ar, m_bHasLineImpedance);
-    SImpedance stored;
+    SHSEALineImpedance stored;
     ar >> stored.strName >> stored.dAngle >> stored.offset[1] >> stored.offset[2] >> m_strRefSubsystem;
-    // Values that are not all +0.0 (bit for bit, so that a stored -0.0 is stored back) are kept.
-    const auto zero = [](double d) { return std::bit_cast<std::uint64_t>(d) == 0; };
-    if (m_pImpedance || !stored.strName.IsEmpty() || !zero(stored.dAngle) || !zero(stored.offset[1]) ||
-        !zero(stored.offset[2])) {
-        stored.offset[0] = Impedance().offset[0];
-        OwnImpedance() = std::move(stored);
+    if (m_Impedance.IsMade() || !stored.strName.IsEmpty() || !IsPositiveZero(stored.dAngle) ||
+        !IsPositiveZero(stored.offset[1]) || !IsPositiveZero(stored.offset[2])) {
+        stored.offset[0] = m_Impedance.Get().offset[0];
+        m_Impedance.Own() = std::move(stored);
     }
 }
 
@@ -139,7 +124,7 @@ const TNeutralBlockGrammar<CHSEALineImpedanceJunction>& CHSEALineImpedanceJuncti
     static const G grammar = [] {
         // The part reads into the impedance, made when the part is met; it is written one
         // indent in, up to its "}" at the indent of the block's items.
-        using S = SImpedance;
+        using S = SHSEALineImpedance;
         auto part = std::make_shared<TNeutralBlockGrammar<S>>("");
         part->Field("LINE_IMPEDANCE", &S::strName)
             .Punctuation("{")
@@ -151,10 +136,10 @@ const TNeutralBlockGrammar<CHSEALineImpedanceJunction>& CHSEALineImpedanceJuncti
         hsea_multiport_junctions::MarkPart(*impedance, &T::m_bHasLineImpedance);
         impedance->Custom(
             [part, reference](CNeutralBlockWalk& walk, T& t) {
-                return part->ReadFrom(walk, t.OwnImpedance()) && reference->ReadFrom(walk, t);
+                return part->ReadFrom(walk, t.m_Impedance.Own()) && reference->ReadFrom(walk, t);
             },
             [part, reference](std::string& out, const T& t, CString& strCause, const std::string& indent, int nVariant) {
-                return part->WriteTo(out, t.Impedance(), strCause, indent, nVariant) &&
+                return part->WriteTo(out, t.m_Impedance.Get(), strCause, indent, nVariant) &&
                        reference->WriteTo(out, t, strCause, indent, nVariant);
             });
         G g("\t");

@@ -1,8 +1,6 @@
 #include "model/HSEAShell.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -91,7 +89,7 @@ void CHSEAShell::Serialize(CArchive& ar) {
            << texts.strDampingShear << texts.strDampingFlex
            << static_cast<DWORD>(m_bModalExten ? 1 : 0) << static_cast<DWORD>(m_bModalShear ? 1 : 0)
            << static_cast<DWORD>(m_bModalFlex ? 1 : 0) << m_dMassPerArea << m_dArea << m_dShellPerimeter;
-        for (double d : Rare().reserved) ar << d;
+        for (double d : m_Rare.Get().reserved) ar << d;
         return;
     }
     m_Nodes.clear();
@@ -108,9 +106,9 @@ void CHSEAShell::Serialize(CArchive& ar) {
     m_bModalFlex = nModal[2] != 0;
     std::array<double, 4> reserved{};
     for (double& d : reserved) ar >> d;
-    // Reals that are not all +0.0 (bit for bit, so that a stored -0.0 is stored back) are kept.
-    if (m_pRare || std::any_of(reserved.begin(), reserved.end(), [](double d) { return std::bit_cast<std::uint64_t>(d) != 0; }))
-        OwnRare().reserved = reserved;
+    // Reals that are not all +0.0 are kept (a stored -0.0 is stored back).
+    if (m_Rare.IsMade() || !std::all_of(reserved.begin(), reserved.end(), IsPositiveZero))
+        m_Rare.Own().reserved = reserved;
 }
 
 CString CHSEAShell::GetPageText(int nPage) {
@@ -235,7 +233,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
         corners->Custom(
             [](CNeutralBlockWalk& walk, T& shell) {
                 if (!walk.Keyword("CORNER_INDICES")) return false;
-                std::array<UINT, 3>& corners = shell.OwnRare().corners;
+                std::array<UINT, 3>& corners = shell.m_Rare.Own().corners;
                 for (std::size_t i = 0; i < 3; ++i) {
                     if (i > 0 && !walk.Punctuation(',')) return false;
                     if (!walk.Next("a corner index")) return false;
@@ -244,7 +242,7 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
                 return true;
             },
             [](std::string& out, const T& shell, CString&, const std::string&, int) {
-                const std::array<UINT, 3>& corners = shell.Rare().corners;
+                const std::array<UINT, 3>& corners = shell.m_Rare.Get().corners;
                 out += CrtFormat("CORNER_INDICES\t%u,%u,%u\n", corners[0], corners[1], corners[2]);
                 return true;
             });
@@ -328,12 +326,12 @@ const TNeutralBlockGrammar<CHSEAShell>& CHSEAShell::Grammar(int nType) {
             for (int i = 0; i < 4; ++i) {
                 double d = 0.0;
                 if ((i > 0 && !walk.Punctuation(',')) || !walk.Real("NONSTRUCTURAL_MASS", d)) return false;
-                shell.OwnRare().nonstructuralMass.push_back(d);
+                shell.m_Rare.Own().nonstructuralMass.push_back(d);
             }
             return true;
         },
         [](std::string& out, const T& shell, CString& strCause, const std::string&, int) {
-            const std::vector<double>& masses = shell.Rare().nonstructuralMass;
+            const std::vector<double>& masses = shell.m_Rare.Get().nonstructuralMass;
             if (masses.empty()) return true;
             if (masses.size() != 4) {
                 strCause = CString(CrtFormat("the shell \"%s\" has %d nonstructural masses; a block holds 4",
@@ -416,16 +414,6 @@ BOOL CHSEAShell::ReadBlock(CNeutralFileTokenStream& stream) {
     return TRUE;
 }
 
-const CHSEAShell::SRareValues& CHSEAShell::Rare() const {
-    static const SRareValues none;
-    return m_pRare ? *m_pRare : none;
-}
-
-CHSEAShell::SRareValues& CHSEAShell::OwnRare() {
-    if (!m_pRare) m_pRare = std::make_unique<SRareValues>();
-    return *m_pRare;
-}
-
 const CHSEAShell::SShellTexts& CHSEAShell::Texts() const {
     static const SShellTexts none;
     return m_pTexts ? *m_pTexts : none;
@@ -501,7 +489,7 @@ void CHSEAOpenCylinder::Serialize(CArchive& ar) {
     CHSEAShell::Serialize(ar);
     if (ar.IsStoring()) {
         ar << static_cast<DWORD>(m_bOverrideRadii ? 1 : 0) << m_dCurvature1;
-        for (UINT n : Rare().corners) ar << static_cast<DWORD>(n);
+        for (UINT n : m_Rare.Get().corners) ar << static_cast<DWORD>(n);
         return;
     }
     DWORD nOverride = 0;
@@ -513,7 +501,7 @@ void CHSEAOpenCylinder::Serialize(CArchive& ar) {
         ar >> nStored;
         n = nStored;
     }
-    if (m_pRare || corners != std::array<UINT, 3>{}) OwnRare().corners = corners;
+    if (m_Rare.IsMade() || corners != std::array<UINT, 3>{}) m_Rare.Own().corners = corners;
 }
 
 CHSEASpheroidalCap::CHSEASpheroidalCap() : CHSEASpheroidalCap("", nullptr) {}

@@ -31,6 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/HSEARarePart.h"
 #include "model/HSEASubsystem.h"
 
 template <class T> class TNeutralBlockGrammar;
@@ -69,9 +70,9 @@ public:
     virtual void AddNode(int n) { m_Nodes.push_back(n); }
     virtual int GetNode(int i) const { return m_Nodes.at(static_cast<std::size_t>(i)); }
     virtual int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
-    virtual double GetNonstructuralMass(int i) const { return Rare().nonstructuralMass.at(static_cast<std::size_t>(i)); }
-    virtual void AddNonstructuralMass(double d) { OwnRare().nonstructuralMass.push_back(d); }
-    virtual int GetNonstructuralMassCount() const { return static_cast<int>(Rare().nonstructuralMass.size()); }
+    virtual double GetNonstructuralMass(int i) const { return m_Rare.Get().nonstructuralMass.at(static_cast<std::size_t>(i)); }
+    virtual void AddNonstructuralMass(double d) { m_Rare.Own().nonstructuralMass.push_back(d); }
+    virtual int GetNonstructuralMassCount() const { return static_cast<int>(m_Rare.Get().nonstructuralMass.size()); }
 
     virtual BOOL GetModalFlex() const { return m_bModalFlex; }
     virtual void SetModalFlex(BOOL b) { m_bModalFlex = b != FALSE; }
@@ -110,9 +111,9 @@ public:
     virtual CString& GetXSection() { return m_strXSection; }
     virtual void SetXSection(const CString& s) { m_strXSection = s; }
     // Index 0 to 2; another reads 0 and sets nothing.
-    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? Rare().corners[static_cast<std::size_t>(i)] : 0; }
+    virtual UINT GetCornerIndex(int i) const { return i >= 0 && i < 3 ? m_Rare.Get().corners[static_cast<std::size_t>(i)] : 0; }
     virtual void SetCornerIndex(int i, UINT n) {
-        if (i >= 0 && i < 3) OwnRare().corners[static_cast<std::size_t>(i)] = n;
+        if (i >= 0 && i < 3) m_Rare.Own().corners[static_cast<std::size_t>(i)] = n;
     }
     virtual UINT GetNumberOfRings() const { return m_nRings; }
     virtual void SetNumberOfRings(UINT n) { m_nRings = n; }
@@ -197,8 +198,6 @@ protected:
         std::vector<double> nonstructuralMass;
         std::array<UINT, 3> corners{};
     };
-    const SRareValues& Rare() const;
-    SRareValues& OwnRare();
 
     std::vector<int> m_Nodes;
     int m_nFaceId = -1;
@@ -217,7 +216,7 @@ protected:
     UINT m_nRings = 2;
     bool m_bOverrideRadii = false;
     double m_dCurvature1 = 0.0, m_dCurvature2 = 0.0, m_dCurvatureAngle = 0.0;
-    std::unique_ptr<SRareValues> m_pRare;
+    THSEARarePart<SRareValues> m_Rare;
     bool m_bPlateFlex = true, m_bPlateExten = true, m_bPlateShear = true;
     std::array<bool, 4> m_ExtensionFlags{};
     bool m_bFacesFlag = false;  // while a block is read: the document holds face records

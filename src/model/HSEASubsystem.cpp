@@ -24,26 +24,16 @@ const std::pair<const char*, CString CHSEASubsystem::SUserTexts::*> CHSEASubsyst
     {"UD_MODALDENSITY", &SUserTexts::strUDModalDensity},
 };
 
-const CHSEASubsystem::SUserTexts& CHSEASubsystem::UserTexts() const {
-    static const SUserTexts none;
-    return m_pUserTexts ? *m_pUserTexts : none;
-}
-
-CHSEASubsystem::SUserTexts& CHSEASubsystem::OwnUserTexts() {
-    if (!m_pUserTexts) m_pUserTexts = std::make_unique<SUserTexts>();
-    return *m_pUserTexts;
-}
-
 bool CHSEASubsystem::ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText) {
     CString strText;
     if (!NeutralFileReadTextField(walk, pszKeyword, strText)) return false;
-    if (m_pUserTexts || !strText.IsEmpty()) OwnUserTexts().*pText = strText;
+    if (m_UserTexts.IsMade() || !strText.IsEmpty()) m_UserTexts.Own().*pText = strText;
     return true;
 }
 
 bool CHSEASubsystem::AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
                                     CString SUserTexts::* pText, CString& strCause) const {
-    return NeutralFileAppendTextField(out, indent, pszKeyword, UserTexts().*pText, strCause);
+    return NeutralFileAppendTextField(out, indent, pszKeyword, m_UserTexts.Get().*pText, strCause);
 }
 
 bool NeutralFileReadTextField(CNeutralBlockWalk& walk, const char* pszKeyword, CString& strText) {

@@ -15,6 +15,7 @@
 #include "core/MElement.h"
 #include "import/ElementNameIndex.h"
 #include "model/HSEAModelElement.h"
+#include "model/HSEARarePart.h"
 
 class CHSEANeutralFile;
 class CNeutralBlockWalk;
@@ -61,12 +62,12 @@ public:
     virtual void SetPerimeter(double d) { m_dPerimeter = d; }
     virtual BOOL GetIncludeInPBE() const { return m_bIncludeInPBE; }
     virtual void SetIncludeInPBE(BOOL b) { m_bIncludeInPBE = b != FALSE; }
-    virtual CString& GetXSEAName() { return OwnUserTexts().strXSEAName; }
-    virtual void SetXSEAName(const CString& s) { OwnUserTexts().strXSEAName = s; }
-    virtual CString& GetUDVolume() { return OwnUserTexts().strUDVolume; }
-    virtual void SetUDVolume(const CString& s) { OwnUserTexts().strUDVolume = s; }
-    virtual CString& GetUDModalDensity() { return OwnUserTexts().strUDModalDensity; }
-    virtual void SetUDModalDensity(const CString& s) { OwnUserTexts().strUDModalDensity = s; }
+    virtual CString& GetXSEAName() { return m_UserTexts.Own().strXSEAName; }
+    virtual void SetXSEAName(const CString& s) { m_UserTexts.Own().strXSEAName = s; }
+    virtual CString& GetUDVolume() { return m_UserTexts.Own().strUDVolume; }
+    virtual void SetUDVolume(const CString& s) { m_UserTexts.Own().strUDVolume = s; }
+    virtual CString& GetUDModalDensity() { return m_UserTexts.Own().strUDModalDensity; }
+    virtual void SetUDModalDensity(const CString& s) { m_UserTexts.Own().strUDModalDensity = s; }
     // Writes the block for the format variant; FALSE (nothing written, the cause in strCause)
     // for a plain subsystem, another variant, or what the variant cannot carry.
     virtual BOOL WriteBlock(std::ostream& out, int nVariant, CString& strCause);
@@ -86,13 +87,24 @@ protected:
     };
     // The user texts' keywords and places, in block order.
     static const std::pair<const char*, CString SUserTexts::*> kUserTextFields[3];
-    const SUserTexts& UserTexts() const;
-    SUserTexts& OwnUserTexts();
     // Reads the keyword and its text into the user text (made only for a text that is not empty);
     // writes them back as a grammar's text field is written.
     bool ReadUserText(CNeutralBlockWalk& walk, const char* pszKeyword, CString SUserTexts::* pText);
     bool AppendUserText(std::string& out, const std::string& indent, const char* pszKeyword,
                         CString SUserTexts::* pText, CString& strCause) const;
+    // Adds the three user texts to a kind's grammar, in block order.
+    template <class TGrammar>
+    static void AddUserTextFields(TGrammar& grammar) {
+        for (const auto& field : kUserTextFields) {
+            const char* pszKeyword = field.first;
+            CString SUserTexts::* pText = field.second;
+            grammar.Custom(
+                [pszKeyword, pText](CNeutralBlockWalk& walk, auto& t) { return t.ReadUserText(walk, pszKeyword, pText); },
+                [pszKeyword, pText](std::string& out, const auto& t, CString& strCause, const std::string& indent, int) {
+                    return t.AppendUserText(out, indent, pszKeyword, pText, strCause);
+                });
+        }
+    }
 
     // Variants 0, 1 and 2 are written; FALSE with the cause for another.
     bool WritableVariant(int nVariant, CString& strCause) const;
@@ -106,7 +118,7 @@ protected:
     double m_dSurfaceArea = 0.0;
     double m_dPerimeter = 0.0;
     bool m_bIncludeInPBE = true;
-    std::unique_ptr<SUserTexts> m_pUserTexts;
+    THSEARarePart<SUserTexts> m_UserTexts;
 };
 
 // A keyword and its text, as a grammar's text field reads and writes them, for the texts that an
