@@ -180,6 +180,9 @@ public:
     // an accessor never changes another shell.
     const SShellTexts& Texts() const;
     SShellTexts& OwnTexts();
+    // Shares the texts with the shells of the set above that hold equal ones (after a block or
+    // an archive is read).
+    void ShareTexts();
 
 protected:
     // The grammar of the kind of this shell (by its type).
@@ -188,8 +191,6 @@ protected:
     static const char* Keyword(int nType);
     // Whether the document above the shell holds exactly one element named "Faces".
     bool DocumentHasFaces() const;
-    // Shares the texts with the shells of the set above that hold equal ones.
-    void ShareTexts();
 
     // The four reserved reals, the nonstructural masses and the corner indices, which most
     // shells do not have: kept apart, made when one of them is first given.

@@ -104,6 +104,9 @@ void CHSEASubsystemSet::Serialize(CArchive& ar) {
     // Each child is at least a two-byte tag.
     if (ar.IsLoading()) ar.EnsureAvailable(static_cast<ULONGLONG>(m_nChildCount) * 2);
     SerializeChildren(ar);
+    if (ar.IsLoading())
+        for (int i = 0; i < GetChildCount(); ++i)
+            if (auto* pShell = dynamic_cast<CHSEAShell*>(GetChild(i))) pShell->ShareTexts();
 }
 
 BOOL CHSEASubsystemSet::ReadSet(CNeutralFileTokenStream&) { return TRUE; }

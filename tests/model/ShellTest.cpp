@@ -231,6 +231,28 @@ TEST(Shell, ShellsThatReadEqualTextsKeepThemApart) {
     EXPECT_EQ(Written(*pShells[1], CHSEANeutralFile::variant21), written);
 }
 
+// A stored set's shells with equal texts share them once loaded, store back byte for byte, and
+// keep a change to one of them to that one.
+TEST(Shell, AStoredSetSharesTheEqualTextsOfItsShells) {
+    CShellModel model(false);
+    for (int i = 0; i < 2; ++i) {
+        CHSEAShell* pShell = model.Add("FLAT_PLATE");
+        pShell->SetPositiveFluid("Air");
+        pShell->SetDampingFlex("D");
+    }
+    const std::vector<BYTE> bytes = model_test::StoreObject(model.pSubsystems);
+    const auto pBack = model_test::LoadElement<CHSEASubsystemSet>(bytes);
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_EQ(pBack->GetChildCount(), 2);
+    auto* pFirst = static_cast<CHSEAShell*>(pBack->GetChild(0));
+    auto* pSecond = static_cast<CHSEAShell*>(pBack->GetChild(1));
+    EXPECT_EQ(&pFirst->Texts(), &pSecond->Texts());
+    EXPECT_EQ(model_test::StoreObject(pBack.get()), bytes);
+    pFirst->SetPositiveFluid("Water");
+    EXPECT_EQ(pSecond->GetPositiveFluid(), "Air");
+    EXPECT_EQ(pSecond->GetDampingFlex(), "D");
+}
+
 TEST(Shell, WrittenBlocksReadBackTheSame) {
     struct Case {
         const char* pszKeyword;
